@@ -1,0 +1,70 @@
+# Build rules shared by every module.
+
+# Our own code builds with every warning as an error; the ANSI API throughout.
+function(qv_module target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX)
+endfunction()
+
+# The C++ runtime is linked as DLLs shipped beside our binaries: the OWL stand-in
+# is a DLL whose C++ objects cross into qvmodel and qvdesk, so all modules must
+# share one heap, one runtime and one exception unwinder.
+function(qv_copy_runtime_dlls)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(names libstdc++-6.dll libgcc_s_seh-1.dll)
+  else()
+    set(names libstdc++-6.dll libgcc_s_dw2-1.dll)
+  endif()
+  foreach(name ${names})
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "C++ runtime ${name} not found by ${CMAKE_CXX_COMPILER}")
+    endif()
+    file(COPY "${path}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endforeach()
+  find_file(QV_WINPTHREAD_DLL libwinpthread-1.dll
+            PATHS /usr/${QV_TRIPLE}/lib /usr/${QV_TRIPLE}/bin NO_DEFAULT_PATH REQUIRED)
+  file(COPY "${QV_WINPTHREAD_DLL}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endfunction()
+
+# Tests run under Wine through scripts/wine-run, with one prefix per build tree
+# (made once) and one persistent wineserver for the whole run.
+function(qv_setup_wine_tests)
+  set(QV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE INTERNAL "")
+  set(QV_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run CACHE INTERNAL "")
+  set(QV_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots CACHE INTERNAL "")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} PARENT_SCOPE)
+  add_test(NAME wine_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix start ${QV_WINE_PREFIX})
+  add_test(NAME wine_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix stop ${QV_WINE_PREFIX})
+  set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+endfunction()
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+function(qv_add_googletest)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endfunction()
+
+# One test program per module, one CTest entry each:
+#   qv_add_test(NAME name SOURCES ... [LIBS ...] [RESOURCES ...])
+# A second entry NAME_screenshots runs the same program on an Xvfb display and
+# keeps only the tests that draw (their names end in Screenshot).
+function(qv_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  qv_module(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-*Screenshot*)
+  set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()
+
+function(qv_add_screenshot_test name)
+  add_test(NAME ${name}_screenshots
+           COMMAND ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
+                   $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
+  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()

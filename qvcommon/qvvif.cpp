@@ -1,0 +1,359 @@
+// Program folders and description files.
+//
+// The program-folder and export operations leave the program folder current,
+// as their callers expect. The item-description operations work on full paths
+// and leave the current directory alone.
+#include "qvvif.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One search at a time per module; starting one ends the one in progress.
+struct Search {
+    HANDLE hFind = INVALID_HANDLE_VALUE;
+    char suffix[16] = "";  // what every match must end with (case aside)
+    char prefix[QV_PATH_SIZE] = "";  // what every match must start with, if anything
+};
+Search s_search;
+
+BOOL ReadRegistryFolder(const char* lpszValue, char* lpszDir)
+{
+    lpszDir[0] = '\0';
+    HKEY hKey;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return FALSE;
+    char buffer[QV_PATH_SIZE + 1] = {};
+    DWORD cb = QV_PATH_SIZE;
+    LONG rc = RegQueryValueExA(hKey, lpszValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &cb);
+    RegCloseKey(hKey);
+    // A value that does not fit the buffer counts as missing.
+    if (rc != ERROR_SUCCESS || std::strlen(buffer) >= static_cast<size_t>(QV_PATH_SIZE))
+        return FALSE;
+    std::strcpy(lpszDir, buffer);
+    return TRUE;
+}
+
+// Joins pieces into a 260-character path; false when they do not fit.
+bool Join(char* out, const char* a, const char* b, const char* c = "")
+{
+    int n = std::snprintf(out, QV_PATH_SIZE, "%s%s%s", a, b, c);
+    return n >= 0 && n < QV_PATH_SIZE;
+}
+
+// The program folder, always ending with a backslash.
+void ProgramFolder(char* lpszDir)
+{
+    if (!GetProgDir(lpszDir) || lpszDir[0] == '\0')
+        std::strcpy(lpszDir, QV_DEFAULT_PROG_DIR);
+    size_t len = std::strlen(lpszDir);
+    if (lpszDir[len - 1] != '\\' && len + 1 < static_cast<size_t>(QV_PATH_SIZE))
+        std::strcpy(lpszDir + len, "\\");
+}
+
+bool SubFolder(char* lpszDir, const char* lpszSub)
+{
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    return Join(lpszDir, prog, lpszSub);
+}
+
+void MakeProgramFolderCurrent()
+{
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    SetCurrentDirectoryA(prog);
+}
+
+// A name from a caller stays inside its folder and matches only itself.
+bool IsPlainName(const char* lpszName)
+{
+    return lpszName != nullptr && lpszName[0] != '\0' && std::strpbrk(lpszName, "\\/:*?\"<>|") == nullptr;
+}
+
+bool EndsWithNoCase(const char* s, const char* suffix)
+{
+    size_t n = std::strlen(s), m = std::strlen(suffix);
+    return n >= m && lstrcmpiA(s + n - m, suffix) == 0;
+}
+
+bool StartsWithNoCase(const char* s, const char* prefix)
+{
+    int m = static_cast<int>(std::strlen(prefix));
+    return static_cast<int>(std::strlen(s)) >= m &&
+           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, s, m, prefix, m) == CSTR_EQUAL;
+}
+
+bool IsMatch(const WIN32_FIND_DATAA& fd)
+{
+    const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return (fd.dwFileAttributes & kNotOrdinary) == 0 && EndsWithNoCase(fd.cFileName, s_search.suffix) &&
+           StartsWithNoCase(fd.cFileName, s_search.prefix);
+}
+
+void EndSearch()
+{
+    if (s_search.hFind != INVALID_HANDLE_VALUE)
+        FindClose(s_search.hFind);
+    s_search.hFind = INVALID_HANDLE_VALUE;
+}
+
+bool ContinueSearch(WIN32_FIND_DATAA& fd)
+{
+    while (s_search.hFind != INVALID_HANDLE_VALUE) {
+        if (!FindNextFileA(s_search.hFind, &fd)) {
+            EndSearch();
+            return false;
+        }
+        if (IsMatch(fd))
+            return true;
+    }
+    return false;
+}
+
+// Starts the module's search for `pattern` in `folder`; matches must end with
+// `suffix` and start with `prefix`, which keeps the system's looser wildcard
+// rules (short names) out of the results.
+bool BeginSearch(const char* folder, const char* pattern, const char* suffix, const char* prefix,
+                 WIN32_FIND_DATAA& fd)
+{
+    EndSearch();
+    std::snprintf(s_search.suffix, sizeof s_search.suffix, "%s", suffix);
+    std::snprintf(s_search.prefix, sizeof s_search.prefix, "%s", prefix);
+    char path[QV_PATH_SIZE];
+    if (!Join(path, folder, pattern))
+        return false;
+    s_search.hFind = FindFirstFileA(path, &fd);
+    if (s_search.hFind == INVALID_HANDLE_VALUE)
+        return false;
+    return IsMatch(fd) || ContinueSearch(fd);
+}
+
+bool FileExists(const char* folder, const char* name, const char* ext)
+{
+    char file[QV_PATH_SIZE];
+    if (!Join(file, name, ext))
+        return false;
+    WIN32_FIND_DATAA fd;
+    return BeginSearch(folder, file, file, file, fd) && lstrcmpiA(fd.cFileName, file) == 0;
+}
+
+// The first line of a description file, at most 99 characters.
+bool ReadFirstLine(const char* lpszPath, char* lpszDescription)
+{
+    lpszDescription[0] = '\0';
+    FILE* f = std::fopen(lpszPath, "rt");
+    if (f == nullptr)
+        return false;
+    if (std::fgets(lpszDescription, QV_DESCRIPTION_SIZE, f) == nullptr)
+        lpszDescription[0] = '\0';
+    std::fclose(f);
+    lpszDescription[std::strcspn(lpszDescription, "\r\n")] = '\0';
+    return true;
+}
+
+// Creates the file (never over an existing one) with the text and one NUL.
+bool WriteDescription(const char* lpszPath, const char* lpszText)
+{
+    int fd = _open(lpszPath, _O_CREAT | _O_EXCL | _O_WRONLY | _O_TEXT, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return false;
+    FILE* f = _fdopen(fd, "wt");
+    if (f == nullptr) {
+        _close(fd);
+        return false;
+    }
+    bool ok = std::fputs(lpszText ? lpszText : "", f) >= 0 && std::fputc('\0', f) != EOF;
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+// Voice items are named with a lower-case 'v'; every other item is a fax item.
+bool ItemFolder(const char* lpszItem, char* lpszFolder)
+{
+    return IsPlainName(lpszItem) && SubFolder(lpszFolder, lpszItem[0] == 'v' ? "Voice\\" : "Fax\\");
+}
+
+bool ItemDescriptionPath(const char* lpszItem, char* lpszPath)
+{
+    char folder[QV_PATH_SIZE];
+    return ItemFolder(lpszItem, folder) && Join(lpszPath, folder, lpszItem, ".dsc");
+}
+
+// Library name (up to its first dot) and description of a found export file.
+BOOL ExportMatch(bool found, const WIN32_FIND_DATAA& fd, char* lpszName, char* lpszDescription)
+{
+    MakeProgramFolderCurrent();
+    lpszName[0] = '\0';
+    lpszDescription[0] = '\0';
+    if (!found)
+        return FALSE;
+    std::snprintf(lpszName, QV_PATH_SIZE, "%s", fd.cFileName);
+    lpszName[std::strcspn(lpszName, ".")] = '\0';
+    char prog[QV_PATH_SIZE], dsc[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    if (Join(dsc, prog, lpszName, ".dsc"))
+        ReadFirstLine(dsc, lpszDescription);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL GetProgDir(char* lpszDir) { return ReadRegistryFolder("ProgDir", lpszDir); }
+
+BOOL GetIncludeDir(char* lpszDir) { return ReadRegistryFolder("IncludeDir", lpszDir); }
+
+BOOL GetHelpDir(char* lpszDir) { return ReadRegistryFolder("HelpDir", lpszDir); }
+
+BOOL FindFirstProgramFile(char* lpszPath)
+{
+    lpszPath[0] = '\0';
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    SetCurrentDirectoryA(prog);
+    WIN32_FIND_DATAA fd;
+    return BeginSearch(prog, "*.ed", ".ed", "", fd) && Join(lpszPath, prog, fd.cFileName);
+}
+
+BOOL FindNextProgramFile(char* lpszPath)
+{
+    lpszPath[0] = '\0';
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    SetCurrentDirectoryA(prog);
+    WIN32_FIND_DATAA fd;
+    return ContinueSearch(fd) && Join(lpszPath, prog, fd.cFileName);
+}
+
+void DeleteProgramFiles(const char* lpszPath)
+{
+    if (lpszPath == nullptr)
+        return;
+    // The file name without folder and extension.
+    const char* file = lpszPath;
+    for (const char* p = lpszPath; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            file = p + 1;
+    char name[QV_PATH_SIZE];
+    std::snprintf(name, sizeof name, "%s", file);
+    if (char* dot = std::strrchr(name, '.'))
+        *dot = '\0';
+    if (!IsPlainName(name))
+        return;
+
+    char prog[QV_PATH_SIZE], pattern[QV_PATH_SIZE], stem[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    if (!Join(pattern, prog, name, ".*") || !Join(stem, name, "."))
+        return;
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA(pattern, &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+        // Exactly <name> or <name>.<anything>: never a longer name that
+        // happens to match the pattern.
+        bool mine = lstrcmpiA(fd.cFileName, name) == 0 || StartsWithNoCase(fd.cFileName, stem);
+        char file_path[QV_PATH_SIZE];
+        if (mine && (fd.dwFileAttributes & kNotOrdinary) == 0 && Join(file_path, prog, fd.cFileName))
+            DeleteFileA(file_path);
+    } while (FindNextFileA(hFind, &fd));
+    FindClose(hFind);
+}
+
+BOOL CreateProgramDescription(const char* lpszName, const char* lpszText)
+{
+    char prog[QV_PATH_SIZE], path[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    SetCurrentDirectoryA(prog);
+    return IsPlainName(lpszName) && Join(path, prog, lpszName, ".dsc") && WriteDescription(path, lpszText);
+}
+
+BOOL ProgramDescriptionExists(const char* lpszName)
+{
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    SetCurrentDirectoryA(prog);
+    if (!IsPlainName(lpszName)) {
+        EndSearch();
+        return FALSE;
+    }
+    return FileExists(prog, lpszName, ".dsc");
+}
+
+BOOL CreateExportFile(const char* lpszName)
+{
+    char exp[QV_PATH_SIZE], name[QV_PATH_SIZE], tpl[QV_PATH_SIZE], rll[QV_PATH_SIZE];
+    BOOL made = FALSE;
+    if (SubFolder(exp, "Export\\") && IsPlainName(lpszName)) {
+        SetCurrentDirectoryA(exp);
+        std::snprintf(name, sizeof name, "%s", lpszName);
+        name[std::strcspn(name, ".")] = '\0';
+        if (name[0] != '\0' && Join(tpl, exp, "rll.tpl") && Join(rll, exp, name, ".rll"))
+            made = CopyFileA(tpl, rll, TRUE);
+    }
+    MakeProgramFolderCurrent();
+    return made;
+}
+
+BOOL FindFirstExportFile(char* lpszName, char* lpszDescription)
+{
+    char exp[QV_PATH_SIZE];
+    WIN32_FIND_DATAA fd;
+    bool found = false;
+    if (SubFolder(exp, "Export\\")) {
+        SetCurrentDirectoryA(exp);
+        found = BeginSearch(exp, "*.rll", ".rll", "", fd);
+    } else {
+        EndSearch();
+    }
+    return ExportMatch(found, fd, lpszName, lpszDescription);
+}
+
+BOOL FindNextExportFile(char* lpszName, char* lpszDescription)
+{
+    char exp[QV_PATH_SIZE];
+    if (SubFolder(exp, "Export\\"))
+        SetCurrentDirectoryA(exp);
+    WIN32_FIND_DATAA fd;
+    bool found = ContinueSearch(fd);
+    return ExportMatch(found, fd, lpszName, lpszDescription);
+}
+
+BOOL ReadItemDescription(const char* lpszItem, char* lpszDescription)
+{
+    lpszDescription[0] = '\0';
+    char folder[QV_PATH_SIZE], path[QV_PATH_SIZE];
+    if (!ItemFolder(lpszItem, folder) || !FileExists(folder, lpszItem, ".dsc") || !Join(path, folder, lpszItem, ".dsc"))
+        return FALSE;
+    return ReadFirstLine(path, lpszDescription);
+}
+
+BOOL WriteItemDescription(const char* lpszItem, const char* lpszText)
+{
+    char path[QV_PATH_SIZE];
+    if (!ItemDescriptionPath(lpszItem, path))
+        return FALSE;
+    DeleteFileA(path);
+    return WriteDescription(path, lpszText);
+}
+
+BOOL ReplaceItemDescription(const char* lpszItem, const char* lpszText)
+{
+    char path[QV_PATH_SIZE];
+    if (!ItemDescriptionPath(lpszItem, path) || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    return WriteItemDescription(lpszItem, lpszText);
+}
+
+void DeleteItemDescription(const char* lpszItem)
+{
+    char path[QV_PATH_SIZE];
+    if (ItemDescriptionPath(lpszItem, path))
+        DeleteFileA(path);
+}

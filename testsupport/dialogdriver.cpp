@@ -1,0 +1,152 @@
+// The message-box and dialog driver of the tests.
+#include "qvtest/dialogdriver.h"
+
+#include <algorithm>
+
+namespace qvtest {
+
+namespace {
+thread_local DialogDriver* t_driver = nullptr;
+
+std::string ClassOf(HWND hWnd)
+{
+    char name[256] = "";
+    GetClassNameA(hWnd, name, sizeof name);
+    return name;
+}
+
+// A top-level window whose class keeps the dialog manager's extra bytes.
+bool IsDialog(HWND hWnd)
+{
+    if (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD)
+        return false;
+    return ClassOf(hWnd) == "#32770" || GetClassLongPtrA(hWnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
+}
+
+UINT IconOf(HICON hIcon)
+{
+    static const struct {
+        LPCSTR id;
+        UINT icon;
+    } kIcons[] = {{IDI_HAND, MB_ICONHAND},
+                  {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                  {IDI_ASTERISK, MB_ICONASTERISK},
+                  {IDI_QUESTION, MB_ICONQUESTION}};
+    for (const auto& k : kIcons)
+        if (hIcon != nullptr && LoadIconA(nullptr, k.id) == hIcon)
+            return k.icon;
+    return 0;
+}
+}  // namespace
+
+DialogDriver::DialogDriver()
+{
+    m_hook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+    t_driver = this;
+}
+
+DialogDriver::~DialogDriver()
+{
+    if (m_timer)
+        KillTimer(nullptr, m_timer);
+    UnhookWindowsHookEx(m_hook);
+    t_driver = nullptr;
+}
+
+std::string DialogDriver::WindowText(HWND hWnd)
+{
+    int n = GetWindowTextLengthA(hWnd);
+    std::string text(n + 1, '\0');
+    GetWindowTextA(hWnd, &text[0], n + 1);
+    text.resize(std::min<size_t>(text.size() - 1, strlen(text.c_str())));
+    return text;
+}
+
+BoxRecord DialogDriver::Inspect(HWND hDlg)
+{
+    BoxRecord r;
+    r.className = ClassOf(hDlg);
+    r.caption = WindowText(hDlg);
+    r.topmost = (GetWindowLongPtrA(hDlg, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        std::string cls = ClassOf(h);
+        LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+        int id = GetDlgCtrlID(h);
+        if (lstrcmpiA(cls.c_str(), "Static") == 0) {
+            if ((style & SS_TYPEMASK) == SS_ICON)
+                r.icon = IconOf(reinterpret_cast<HICON>(SendMessageA(h, STM_GETICON, 0, 0)));
+            else if (id == 0xFFFF || r.text.empty())
+                r.text = WindowText(h);
+        } else if (lstrcmpiA(cls.c_str(), "Button") == 0 && (style & WS_VISIBLE)) {
+            LONG_PTR type = style & BS_TYPEMASK;
+            if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+                r.buttons.push_back(id);
+                if (type == BS_DEFPUSHBUTTON)
+                    r.defaultButton = id;
+            }
+        }
+    }
+    // The button styled as default is what the user sees; a dialog that
+    // styles none may still name one.
+    if (r.defaultButton == 0) {
+        LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+        if (HIWORD(def) == DC_HASDEFID)
+            r.defaultButton = LOWORD(def);
+    }
+    return r;
+}
+
+LRESULT CALLBACK DialogDriver::CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    DialogDriver* self = t_driver;
+    if (self != nullptr && nCode == HCBT_ACTIVATE) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        if (IsDialog(hWnd) && std::find(self->m_pending.begin(), self->m_pending.end(), hWnd) == self->m_pending.end()) {
+            self->m_pending.push_back(hWnd);
+            // A thread timer fires only when the dialog's loop has nothing
+            // else to do, so the dialog is complete and painted by then.
+            if (!self->m_timer)
+                self->m_timer = SetTimer(nullptr, 0, 1, TimerProc);
+        }
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+void CALLBACK DialogDriver::TimerProc(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    KillTimer(nullptr, idEvent);
+    DialogDriver* self = t_driver;
+    if (self == nullptr)
+        return;
+    self->m_timer = 0;
+    std::vector<HWND> pending;
+    pending.swap(self->m_pending);
+    for (HWND hDlg : pending)
+        if (IsWindow(hDlg) && IsWindowVisible(hDlg))
+            self->Drive(hDlg);
+}
+
+void DialogDriver::Drive(HWND hDlg)
+{
+    BoxRecord record = Inspect(hDlg);
+    int button = m_handler ? m_handler(hDlg, record) : 0;
+    if (button == 0) {
+        if (!m_answers.empty()) {
+            button = m_answers.front();
+            m_answers.pop_front();
+        } else {
+            button = record.defaultButton ? record.defaultButton : IDCANCEL;
+        }
+    }
+    record.pressed = button > 0 ? button : 0;
+    m_records.push_back(record);
+    if (button > 0) {
+        HWND hButton = GetDlgItem(hDlg, button);
+        if (hButton != nullptr)
+            SendMessageA(hButton, BM_CLICK, 0, 0);
+        else
+            SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+}
+
+}  // namespace qvtest

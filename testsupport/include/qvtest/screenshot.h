@@ -1,0 +1,18 @@
+// Screenshots of what the tests draw. They exist only when the test runs on
+// the Xvfb display (scripts/wine-run --x11), which sets QV_SCREENSHOT_DIR.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace qvtest {
+
+// The folder that receives screenshots; empty when nothing is drawn.
+std::string ScreenshotDir();
+
+// Saves the display, or only the area of hWnd, as <dir>\<name>.png; returns
+// the path written, or an empty string when there is no display.
+std::string SaveScreenshot(const std::string& name, HWND hWnd = nullptr);
+
+}  // namespace qvtest
