@@ -1,12 +1,9 @@
 #!/bin/sh
-# Sets up the machine, builds the tested 64-bit build and runs every test
-# under Wine (screenshots land in build/x86_64/screenshots).
+# Sets up the machine, builds both targets and runs every test of the tested
+# 64-bit build under Wine (screenshots land in build/x86_64/screenshots).
+# Arguments go to ctest.
 set -eu
 cd "$(dirname "$0")"
-scripts/setup.sh
-dir=build/x86_64
-[ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$dir"
-cd "$dir"
+./build.sh
+cd build/x86_64
 ctest --output-on-failure "$@"

@@ -148,10 +148,7 @@ CString CString::Mid(int nFirst, int nCount) const
 
 CString CString::Left(int nCount) const
 {
-    if (nCount < 0)
-        nCount = 0;
-    else if (nCount > GetData()->nDataLength)
-        nCount = GetData()->nDataLength;
+    nCount = Max(0, Min(nCount, GetData()->nDataLength));
     CString dest;
     AllocCopy(dest, nCount, 0);
     return dest;
@@ -159,10 +156,7 @@ CString CString::Left(int nCount) const
 
 CString CString::Right(int nCount) const
 {
-    if (nCount < 0)
-        nCount = 0;
-    else if (nCount > GetData()->nDataLength)
-        nCount = GetData()->nDataLength;
+    nCount = Max(0, Min(nCount, GetData()->nDataLength));
     CString dest;
     AllocCopy(dest, nCount, GetData()->nDataLength - nCount);
     return dest;
