@@ -3,6 +3,11 @@
 # Our own code builds with every warning as an error; the ANSI API throughout.
 function(qv_module target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # 32-bit __stdcall exports carry plain names (.def files); let the linker
+  # match them to the decorated names that callers use.
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
+  endif()
   target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX)
 endfunction()
 
