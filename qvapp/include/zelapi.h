@@ -1,0 +1,51 @@
+// The model interface of qvmodel.dll: its exported functions and integer
+// flags, and the opaque handle through which callers name model objects.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// A program, a symbol, a block's data or a variable reference, as the caller
+// sees it: 0 is none, any other value is an entry of qvmodel's handle table.
+// It is 32 bits wide in every build so that stored slots keep their layout.
+typedef uint32_t ZelHandleType;
+
+#ifdef QVMODEL_BUILD
+#define ZEL_IMPORT
+#else
+#define ZEL_IMPORT __declspec(dllimport)
+#endif
+
+extern "C" {
+
+// Set to 1 whenever the library writes an "ERROR: " line into a caller's log
+// stream; never reset by the library.
+ZEL_IMPORT extern int _appErrorExists;
+// Set to 1 together with _appErrorExists; never reset by the library.
+ZEL_IMPORT extern int _clbFailure;
+// Kept for the designer's batch mode; the library does not consult it.
+ZEL_IMPORT extern int _IgnoreVoiceSentenceError;
+// Non-zero: re-imports of libraries and headers go on after a failure.
+ZEL_IMPORT extern int _UnconditionalBuild;
+
+// Stores the window-message number of notifications and returns it; 0 means
+// "not set", and nothing is sent until it is set.
+ZEL_IMPORT UINT WINAPI ZelSetNotificationMessage(UINT nMessage);
+// The interface version: 512.
+ZEL_IMPORT int WINAPI ZelGetVersion(void);
+// The program's long name "Flowsmith", in a text that the library owns.
+ZEL_IMPORT const char* WINAPI ZelGetProductName(void);
+// The voice type "Brindlewave".
+ZEL_IMPORT const char* WINAPI ZelGetVoiceType(void);
+// The number of block types: 416 (ids 0..415).
+ZEL_IMPORT int WINAPI ZelMaxPowerBlockType(void);
+// The block type id of a custom PowerBlock call: -100.
+ZEL_IMPORT int WINAPI ZelCustomPowerBlockType(void);
+// Closes the open fax-document editors of a program (0: the current one);
+// always true.
+ZEL_IMPORT BOOL WINAPI ZelCloseGFaxEditor(ZelHandleType hProgram);
+// Passes an idle count to every open fax-document editor; always 0.
+ZEL_IMPORT int WINAPI ZelIdleAction(LONG nIdleCount);
+
+}

@@ -1,0 +1,28 @@
+// Height-balanced name trees of symbol nodes. Nodes are never unlinked one by
+// one: a deleted symbol stays in its tree as a tombstone (see define.h).
+#pragma once
+
+#include "symbol.h"
+
+// Orders names: negative, zero or positive. Every caller passes lstrcmpA, so
+// two names are the same name exactly when lstrcmpA says so.
+typedef int(WINAPI* SymbolNameCompare)(LPCSTR, LPCSTR);
+
+// A zeroed node: payload size 60, balance even, can-delete 1; null when
+// memory is exhausted.
+Symbol* NewSymbolNode();
+
+// The node of that name, tombstones included; null when there is none.
+Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare);
+
+// Inserts the node and rebalances. Null when it was inserted; the name of the
+// node already present when the tree holds an equal name (nothing changes).
+const char* InsertSymbolNode(Symbol** root, Symbol* node, SymbolNameCompare compare);
+
+// Puts newNode in the place of the tree node named like oldNode: it takes
+// over that node's links and header word. 0, or -1 when no such node exists.
+int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, SymbolNameCompare compare);
+
+// Frees every node, children before their parent, and empties the root. The
+// nodes' values are the caller's to release first.
+void FreeSymbolTree(Symbol** root);

@@ -1,0 +1,260 @@
+// Name trees: order by lstrcmpA as Wine implements it, height balance under
+// ordered insertion, duplicates refused, replacement in place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "symtree.h"
+
+namespace {
+
+Symbol* Node(const char* name)
+{
+    Symbol* p = NewSymbolNode();
+    EXPECT_NE(p, nullptr);
+    lstrcpynA(p->Name, name, SYMBOL_NAME_SIZE);
+    return p;
+}
+
+void InOrder(const Symbol* p, std::vector<std::string>& out)
+{
+    if (p == nullptr)
+        return;
+    InOrder(p->left, out);
+    out.push_back(p->Name);
+    InOrder(p->right, out);
+}
+
+// Height of the subtree; fails the test where a stored balance is not the
+// true one or the heights differ by more than one.
+int CheckedHeight(const Symbol* p)
+{
+    if (p == nullptr)
+        return 0;
+    int hl = CheckedHeight(p->left);
+    int hr = CheckedHeight(p->right);
+    int expected = hl > hr ? BALANCE_LEFT_HIGH : hl < hr ? BALANCE_RIGHT_HIGH : BALANCE_EVEN;
+    EXPECT_LE(std::abs(hl - hr), 1) << "at " << p->Name;
+    EXPECT_EQ(GetSymbolBalance(p), expected) << "at " << p->Name;
+    EXPECT_EQ(GetSymbolPayloadSize(p), SYMBOL_PAYLOAD_SIZE) << "at " << p->Name;
+    return 1 + std::max(hl, hr);
+}
+
+std::vector<std::string> SortedByLstrcmp(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lstrcmpA(a.c_str(), b.c_str()) < 0; });
+    return names;
+}
+
+struct Tree {
+    Symbol* root = nullptr;
+    ~Tree() { FreeSymbolTree(&root); }
+    const char* Insert(const char* name)
+    {
+        Symbol* p = Node(name);
+        const char* existing = InsertSymbolNode(&root, p, lstrcmpA);
+        if (existing != nullptr)
+            delete p;
+        return existing;
+    }
+};
+
+TEST(SymbolTreeTest, NewNodeIsZeroedEvenAndDeletable)
+{
+    Symbol* p = NewSymbolNode();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->left, nullptr);
+    EXPECT_EQ(p->right, nullptr);
+    EXPECT_EQ(GetSymbolPayloadSize(p), 60);
+    EXPECT_EQ(GetSymbolBalance(p), BALANCE_EVEN);
+    EXPECT_EQ(p->CanDelete, 1);
+    EXPECT_EQ(p->Name[0], '\0');
+    EXPECT_EQ(p->Variable, nullptr);
+    EXPECT_EQ(p->RefCnt, 0);
+    delete p;
+}
+
+TEST(SymbolTreeTest, ThreeDescendingNamesRotateToTheMiddle)
+{
+    Tree t;
+    for (const char* name : {"C", "B", "A"})
+        EXPECT_EQ(t.Insert(name), nullptr);
+    ASSERT_NE(t.root, nullptr);
+    EXPECT_STREQ(t.root->Name, "B");
+    ASSERT_NE(t.root->left, nullptr);
+    ASSERT_NE(t.root->right, nullptr);
+    EXPECT_STREQ(t.root->left->Name, "A");
+    EXPECT_STREQ(t.root->right->Name, "C");
+    for (const Symbol* p : {t.root, t.root->left, t.root->right})
+        EXPECT_EQ(GetSymbolBalance(p), BALANCE_EVEN) << p->Name;
+}
+
+// Ordered input is the worst case of an unbalanced tree: every order must
+// still give an AVL tree whose stored balances are true.
+TEST(SymbolTreeTest, OrderedInsertsStayBalanced)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "Var%04d", i);
+        names.push_back(buf);
+    }
+    std::vector<std::string> ascending = SortedByLstrcmp(names);
+    std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+    std::vector<std::string> zigzag;  // both ends towards the middle: double rotations
+    for (size_t i = 0, j = ascending.size() - 1; i <= j; ++i, --j) {
+        zigzag.push_back(ascending[i]);
+        if (i != j)
+            zigzag.push_back(ascending[j]);
+    }
+    struct Row {
+        const char* label;
+        const std::vector<std::string>* order;
+    } rows[] = {{"ascending", &ascending}, {"descending", &descending}, {"zigzag", &zigzag}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        Tree t;
+        for (const std::string& name : *row.order)
+            ASSERT_EQ(t.Insert(name.c_str()), nullptr) << name;
+        int height = CheckedHeight(t.root);
+        EXPECT_LE(height, static_cast<int>(1.4405 * std::log2(names.size() + 2)));
+        std::vector<std::string> walked;
+        InOrder(t.root, walked);
+        EXPECT_EQ(walked, ascending);
+        for (const std::string& name : names) {
+            Symbol* found = FindSymbolNode(t.root, name.c_str(), lstrcmpA);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_STREQ(found->Name, name.c_str());
+        }
+        EXPECT_EQ(FindSymbolNode(t.root, "Var1000", lstrcmpA), nullptr);
+    }
+}
+
+// The order Wine's lstrcmpA gives: lower case before upper case of the same
+// letter, "_" before digits, hyphens and apostrophes weigh only on ties.
+TEST(SymbolTreeTest, NamesAreOrderedAsLstrcmpOrdersThem)
+{
+    const std::vector<std::string> expected = {"__a", "_x",  "1",   "10",   "9",    "a",  "a'",   "a-",
+                                               "'a",  "-a",  "A",   "a_b",  "ab",   "ab-", "a'b", "a-b",
+                                               "a--b", "aB", "Ab",  "b",    "B",    "coop", "co'op", "co-op",
+                                               "x$y", "x1",  "X1",  "z",    "Z"};
+    ASSERT_EQ(SortedByLstrcmp(expected), expected);
+    std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+    std::vector<std::string> shuffled = expected;
+    std::rotate(shuffled.begin(), shuffled.begin() + 11, shuffled.end());
+    std::swap(shuffled[2], shuffled[20]);
+    struct Row {
+        const char* label;
+        const std::vector<std::string>* order;
+    } rows[] = {{"given", &expected}, {"reversed", &reversed}, {"shuffled", &shuffled}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        Tree t;
+        for (const std::string& name : *row.order)
+            ASSERT_EQ(t.Insert(name.c_str()), nullptr) << name;
+        CheckedHeight(t.root);
+        std::vector<std::string> walked;
+        InOrder(t.root, walked);
+        EXPECT_EQ(walked, expected);
+        // Names that differ only in case or punctuation are different names.
+        for (const std::string& name : expected) {
+            Symbol* found = FindSymbolNode(t.root, name.c_str(), lstrcmpA);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_EQ(found->Name, name);
+        }
+    }
+}
+
+TEST(SymbolTreeTest, DuplicateNameLeavesTreeAndNodeUntouched)
+{
+    Tree t;
+    for (const char* name : {"m", "f", "t", "a", "h"})
+        t.Insert(name);
+    std::vector<std::string> before;
+    InOrder(t.root, before);
+    Symbol* present = FindSymbolNode(t.root, "f", lstrcmpA);
+    uint16_t headerBefore = present->Header;
+    Symbol* dup = Node("f");
+    Symbol sentinel;
+    dup->left = &sentinel;
+    dup->right = &sentinel;
+    SetSymbolBalance(dup, BALANCE_LEFT_HIGH);
+    uint16_t dupHeader = dup->Header;
+    EXPECT_EQ(InsertSymbolNode(&t.root, dup, lstrcmpA), present->Name);
+    EXPECT_EQ(dup->left, &sentinel);
+    EXPECT_EQ(dup->right, &sentinel);
+    EXPECT_EQ(dup->Header, dupHeader);
+    EXPECT_EQ(present->Header, headerBefore);
+    std::vector<std::string> after;
+    InOrder(t.root, after);
+    EXPECT_EQ(after, before);
+    delete dup;
+}
+
+// A rename puts a tombstone copy in the node's place: shape, balance and
+// order must not change, wherever the node sits.
+TEST(SymbolTreeTest, ReplaceKeepsShapeAndBalance)
+{
+    Tree t;
+    for (const char* name : {"d", "b", "f", "a", "c", "e", "g", "h"})
+        t.Insert(name);
+    for (const char* name : {"d", "a", "f", "h"}) {
+        SCOPED_TRACE(name);
+        Symbol* old = FindSymbolNode(t.root, name, lstrcmpA);
+        ASSERT_NE(old, nullptr);
+        Symbol* oldLeft = old->left;
+        Symbol* oldRight = old->right;
+        uint16_t oldHeader = old->Header;
+        Symbol* copy = Node(name);
+        copy->Deleted = 1;
+        ASSERT_EQ(ReplaceSymbolNode(&t.root, copy, old, lstrcmpA), 0);
+        EXPECT_EQ(FindSymbolNode(t.root, name, lstrcmpA), copy);
+        EXPECT_EQ(copy->left, oldLeft);
+        EXPECT_EQ(copy->right, oldRight);
+        EXPECT_EQ(copy->Header, oldHeader);
+        CheckedHeight(t.root);
+        delete old;
+    }
+    std::vector<std::string> walked;
+    InOrder(t.root, walked);
+    EXPECT_EQ(walked, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h"}));
+
+    Symbol* stranger = Node("x");
+    Symbol* probe = Node("x");
+    Symbol* rootBefore = t.root;
+    EXPECT_EQ(ReplaceSymbolNode(&t.root, stranger, probe, lstrcmpA), -1);
+    EXPECT_EQ(t.root, rootBefore);
+    EXPECT_EQ(stranger->left, nullptr);
+    EXPECT_EQ(FindSymbolNode(t.root, "x", lstrcmpA), nullptr);
+    delete stranger;
+    delete probe;
+}
+
+TEST(SymbolTreeTest, FindReturnsTombstonesToo)
+{
+    Tree t;
+    t.Insert("gone");
+    FindSymbolNode(t.root, "gone", lstrcmpA)->Deleted = 1;
+    Symbol* found = FindSymbolNode(t.root, "gone", lstrcmpA);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Deleted, 1);
+}
+
+TEST(SymbolTreeTest, FreeEmptiesTheRoot)
+{
+    Symbol* root = nullptr;
+    FreeSymbolTree(&root);
+    EXPECT_EQ(root, nullptr);
+    for (const char* name : {"x", "y", "z", "w"})
+        InsertSymbolNode(&root, Node(name), lstrcmpA);
+    FreeSymbolTree(&root);
+    EXPECT_EQ(root, nullptr);
+}
+
+}  // namespace
