@@ -2,7 +2,9 @@
 
 # Our own code builds with every warning as an error; the ANSI API throughout.
 function(qv_module target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # Response tables keep handlers of many signatures in one member-pointer
+  # type and cast each back by its dispatch kind.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-cast-function-type)
   # 32-bit __stdcall exports carry plain names (.def files); let the linker
   # match them to the decorated names that callers use.
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")

@@ -98,6 +98,11 @@ std::string SaveScreenshot(const std::string& name, HWND hWnd)
     std::string dir = ScreenshotDir();
     if (dir.empty())
         return "";
+    // What was just painted reaches the display when the thread waits.
+    if (hWnd != nullptr)
+        RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (int i = 0; i < 4; ++i)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, 0);
     RECT rc = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (hWnd != nullptr)
         GetWindowRect(hWnd, &rc);

@@ -1,6 +1,8 @@
 // Module objects.
 #include <owl/module.h>
 
+#include <owl/window.h>
+
 #include <cstdio>
 
 TModule::TModule(const char* name, HINSTANCE hInstance) : Status(0), m_hInstance(hInstance)
@@ -16,4 +18,12 @@ int TModule::LoadString(UINT id, char* buffer, int size) const
         return 0;
     buffer[0] = '\0';
     return ::LoadStringA(m_hInstance, id, buffer, size);
+}
+
+TWindow* TModule::GetParentObject(HWND hWnd)
+{
+    if (hWnd == nullptr)
+        return nullptr;
+    TWindow* window = TWindow::GetWindowPtr(hWnd);
+    return window ? window : new TWindow(hWnd, this);
 }
