@@ -4,6 +4,9 @@
 #include <owl/applicat.h>
 #include <owl/window.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class IdleApp : public TApplication {
@@ -53,6 +56,64 @@ TEST(ApplicationTest, DestroyingTheMainWindowEndsTheLoop)
     ClosingApp app;
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.GetMainWindow()->GetHandle(), nullptr);
+}
+
+// Records the commands and messages that reach it, and swallows one message
+// before dispatch, as a modeless dialog swallows its keys.
+class KeyWindow : public TWindow {
+public:
+    KeyWindow() : TWindow(static_cast<TWindow*>(nullptr), "keys") {}
+    bool PreProcessMsg(MSG& msg) override
+    {
+        if (msg.message != WM_USER + 1)
+            return false;
+        seen.push_back("PreProcessMsg");
+        return true;
+    }
+    LRESULT EvUser(WPARAM, LPARAM)
+    {
+        seen.push_back("dispatched");
+        return 0;
+    }
+    void CmHelp() { seen.push_back("CmHelp"); }
+    std::vector<std::string> seen;
+    DECLARE_RESPONSE_TABLE(KeyWindow);
+};
+DEFINE_RESPONSE_TABLE1(KeyWindow, TWindow)
+    EV_MESSAGE(WM_USER + 1, EvUser),
+    EV_COMMAND(4160, CmHelp),
+END_RESPONSE_TABLE;
+
+class KeyApp : public TApplication {
+public:
+    KeyApp() : TApplication("keys", nullptr, nullptr, nullptr, SW_HIDE) {}
+    void InitMainWindow() override
+    {
+        window = new KeyWindow;
+        SetMainWindow(window);
+        ACCEL f1 = {FVIRTKEY, VK_F1, 4160};
+        SetAccelerators(CreateAcceleratorTable(&f1, 1));
+    }
+    bool IdleAction(long) override
+    {
+        if (++rounds == 1) {
+            window->PostMessage(WM_KEYDOWN, VK_F1, 1);
+            window->PostMessage(WM_USER + 1);
+        } else {
+            PostQuitMessage(0);
+        }
+        return false;
+    }
+    KeyWindow* window = nullptr;
+    int rounds = 0;
+};
+
+TEST(ApplicationTest, LoopTranslatesAcceleratorsAndLetsWindowsPreProcess)
+{
+    KeyApp app;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.window->seen, (std::vector<std::string>{"CmHelp", "PreProcessMsg"}));
+    DestroyAcceleratorTable(app.HAccTable);
 }
 
 class NoWindowApp : public TApplication {
