@@ -19,7 +19,6 @@ std::unordered_map<HWND, TWindow*>& HandleMap()
     return map;
 }
 
-// The object whose window is being created; its first message binds it.
 thread_local TWindow* t_creating = nullptr;
 
 char* CopyText(const char* text)
@@ -106,6 +105,10 @@ TWindow::~TWindow()
     }
     delete[] Title;
 }
+
+TWindow*& TWindow::Creating() { return t_creating; }
+
+void TWindow::NotifyAtChild(UINT, WPARAM) {}
 
 TWindow* TWindow::GetWindowPtr(HWND hWnd)
 {
@@ -214,6 +217,11 @@ void TWindow::Paint(HDC, bool, RECT&) {}
 
 void TWindow::EvPaint()
 {
+    // A control of a system or foreign class paints itself.
+    if (DefaultProc != nullptr) {
+        DefaultProcessing();
+        return;
+    }
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(HWindow, &ps);
     Paint(dc, ps.fErase != 0, ps.rcPaint);
@@ -244,13 +252,16 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT TWindow::DefaultProcessing() { return DefWindowProc(m_current.Msg, m_current.WParam, m_current.LParam); }
 
-void TWindow::SubclassWindowFunction()
+bool TWindow::SubclassWindowFunction()
 {
     if (HWindow == nullptr || DefaultProc != nullptr)
-        return;
+        return false;
     Bind(HWindow);
+    if (::GetWindowLongPtrA(HWindow, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(StdWndProc))
+        return false;
     DefaultProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StdWndProc)));
+    return true;
 }
 
 void TWindow::EnableMenuCommands(HMENU hMenu)
@@ -275,6 +286,8 @@ void TWindow::EnableMenuCommands(HMENU hMenu)
 LRESULT TWindow::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 {
     if (hWndCtl != nullptr) {
+        if (TWindow* child = GetWindowPtr(hWndCtl))
+            child->NotifyAtChild(WM_COMMAND, MAKEWPARAM(id, notifyCode));
         TEventInfo notify(TEventInfo::Notify, 0, id, notifyCode);
         if (Find(notify))
             return Dispatch(notify, 0, 0);
@@ -294,6 +307,9 @@ LRESULT TWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return EvCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
     if (msg == WM_INITMENUPOPUP && HIWORD(lParam) == 0)
         EnableMenuCommands(reinterpret_cast<HMENU>(wParam));
+    if ((msg == WM_HSCROLL || msg == WM_VSCROLL) && lParam != 0)
+        if (TWindow* control = GetWindowPtr(reinterpret_cast<HWND>(lParam)))
+            control->NotifyAtChild(msg, wParam);
     TEventInfo ev(TEventInfo::Message, msg);
     if (Find(ev))
         return Dispatch(ev, wParam, lParam);

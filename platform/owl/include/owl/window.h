@@ -109,18 +109,27 @@ protected:
     // a subclassed control, else DefWindowProc. Dialogs and MDI windows
     // override it.
     virtual LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
-    // Takes over a window that exists already (a control of a template).
-    void SubclassWindowFunction();
+    // Takes over a window that exists already (a control of a template, or
+    // one of a system class); false when its messages already reach us.
+    bool SubclassWindowFunction();
     void AddChild(TWindow* child);
     void RemoveChild(TWindow* child);
     void Bind(HWND hWnd);
+    // Runs a message through WindowProc with the framework's own steps
+    // around it (set-up after creation, unbinding at the end).
+    LRESULT ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // A control's own handling of its notifications, before its parent's
+    // response table sees them (WM_COMMAND codes, WM_HSCROLL and WM_VSCROLL).
+    virtual void NotifyAtChild(UINT msg, WPARAM wParam);
+    // The object whose window is being created on this thread: its first
+    // message binds it.
+    static TWindow*& Creating();
 
     WNDPROC DefaultProc = nullptr;
     std::vector<TWindow*> Children;
 
 private:
     static LRESULT CALLBACK StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     struct CurrentEvent {
         UINT Msg;
