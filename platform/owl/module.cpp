@@ -1,6 +1,7 @@
 // Module objects.
 #include <owl/module.h>
 
+#include <owl/dialog.h>
 #include <owl/window.h>
 
 #include <cstdio>
@@ -27,3 +28,5 @@ TWindow* TModule::GetParentObject(HWND hWnd)
     TWindow* window = TWindow::GetWindowPtr(hWnd);
     return window ? window : new TWindow(hWnd, this);
 }
+
+int TModule::ExecDialog(TDialog* dialog) { return dialog ? dialog->Execute() : -1; }

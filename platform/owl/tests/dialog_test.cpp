@@ -231,6 +231,25 @@ TEST_F(DialogTest, ControlsWorkThroughTheirObjects)
                                                   "HScroll 7 at 100"}));
 }
 
+TEST_F(DialogTest, ModuleRunsADialogAndLeavesTheObjectToTheCaller)
+{
+    TModule module("tests", GetModuleHandleA(nullptr));
+    auto* dialog = new AllControls;
+    TransferBuffer buffer;
+    std::strcpy(buffer.name, "x");
+    dialog->SetTransferBuffer(&buffer);
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord&) {
+        SetDlgItemTextA(hDlg, 101, "kept after the run");
+        return IDOK;
+    });
+    EXPECT_EQ(module.ExecDialog(dialog), IDOK);
+    EXPECT_STREQ(buffer.name, "kept after the run");
+    EXPECT_EQ(dialog->GetHandle(), nullptr);
+    delete dialog;
+    EXPECT_EQ(module.ExecDialog(nullptr), -1);
+}
+
 TEST_F(DialogTest, MissingTemplateRunsNothing)
 {
     DialogDriver driver;

@@ -7,6 +7,7 @@
 #include <owl/defs.h>
 
 class TWindow;
+class TDialog;
 
 class OWL_API TModule {
 public:
@@ -25,6 +26,11 @@ public:
     // The window object of a handle: the process's own object when the handle
     // belongs to one, else a new alias that leaves the window as it is.
     TWindow* GetParentObject(HWND hWnd);
+
+    // Runs the dialog modally and returns its end code. The dialog object
+    // stays the caller's, as with TDialog::Execute, so its data can be read
+    // after the run; the caller deletes it.
+    int ExecDialog(TDialog* dialog);
 
     int Status;  // 0 when the module is usable
 
