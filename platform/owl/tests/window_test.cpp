@@ -275,6 +275,31 @@ TEST(WindowCloseTest, ChildrenAreCreatedWithTheParentAndCanRefuseTheClose)
     delete parent;  // deletes the child too
 }
 
+// A window class of its own name and style, as the designer's panes make.
+class Pane : public TWindow {
+public:
+    Pane() : TWindow(static_cast<TWindow*>(nullptr), "pane") {}
+    const char* GetClassName() override { return "UIOBJECTCHILD"; }
+    void GetWindowClass(WNDCLASSA& wc) override
+    {
+        TWindow::GetWindowClass(wc);
+        wc.style |= CS_OWNDC;
+    }
+};
+
+TEST(WindowClassTest, RegisteredOnceFromTheObjectsClassRecord)
+{
+    Pane a, b;
+    ASSERT_TRUE(a.Create());
+    ASSERT_TRUE(b.Create());
+    char name[32];
+    GetClassNameA(b.GetHandle(), name, sizeof name);
+    EXPECT_STREQ(name, "UIOBJECTCHILD");
+    EXPECT_TRUE(GetClassLongPtrA(a.GetHandle(), GCL_STYLE) & CS_OWNDC);
+    EXPECT_TRUE(GetClassLongPtrA(a.GetHandle(), GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_NE(a.GetHandle(), b.GetHandle());
+}
+
 int g_foreignMessages = 0;
 LRESULT CALLBACK ForeignProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
