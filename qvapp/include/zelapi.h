@@ -11,6 +11,39 @@
 // It is 32 bits wide in every build so that stored slots keep their layout.
 typedef uint32_t ZelHandleType;
 
+// Notification codes: wParam of the notification message that the library
+// sends to a program's designer window.
+enum {
+    ZEL_NOTIFY_BLOCK_CHANGED = 1,         // event record {program, block}
+    ZEL_NOTIFY_BUSY_BEGIN = 3,            // lParam 0
+    ZEL_NOTIFY_BUSY_END = 4,              // lParam 0
+    ZEL_NOTIFY_STATUS_TEXT = 5,           // a text, or 0
+    ZEL_NOTIFY_PAGES_CHANGED = 6,         // event record {program, value = page kind}
+    ZEL_NOTIFY_BLOCK_FIELDS_CHANGED = 8,  // event record {program, block}
+    ZEL_NOTIFY_SHOW_PAGE = 10,            // page record
+};
+
+// Sent with wParam 0 and lParam 1 after a block was created or its property
+// form accepted.
+enum { ZEL_MSG_BLOCK_DONE = 2029 };
+
+#pragma pack(push, 1)
+// lParam of codes 1, 6 and 8; valid only during the call.
+struct ZelEventRecord {
+    ZelHandleType Program;
+    ZelHandleType Block;
+    uint16_t Unused;
+    uint16_t Value;
+};
+// lParam of code 10: the page name is NUL-terminated, at most 30 characters.
+struct ZelPageRecord {
+    ZelHandleType Program;
+    char PageName[88];
+};
+#pragma pack(pop)
+static_assert(sizeof(ZelEventRecord) == 12, "event record is 12 bytes");
+static_assert(sizeof(ZelPageRecord) == 92, "page record is 92 bytes");
+
 #ifdef QVMODEL_BUILD
 #define ZEL_IMPORT
 #else

@@ -1,0 +1,275 @@
+// The program object: construction and destruction, the current page and the
+// page check, open fax-document editors, and clearing a program.
+#include "app.h"
+
+#include <bwcc/bwcc.h>
+#include <owl/module.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "compiler.h"
+#include "define.h"
+#include "errors.h"
+#include "handles.h"
+#include "state.h"
+#include "sysvar.h"
+
+namespace {
+
+// Messages to an open fax-document editor.
+enum { WM_FAX_EDITOR_CLOSE = 3331, WM_FAX_EDITOR_IDLE = 3332 };
+
+// One open fax-document editor; two are the same when their documents are.
+struct GFaxClass {
+    FaxDocument* pDocument;
+    HWND hEditor;
+    Symbol* pSymbol;
+};
+
+std::vector<GFaxClass> s_faxEditors;
+
+// Drops the editors whose window is gone and returns a copy of the rest, so
+// that an editor may end while it handles a message sent to it.
+std::vector<GFaxClass> LiveFaxEditors()
+{
+    std::vector<GFaxClass> live;
+    for (size_t i = 0; i < s_faxEditors.size();) {
+        if (IsWindow(s_faxEditors[i].hEditor)) {
+            live.push_back(s_faxEditors[i]);
+            ++i;
+        } else {
+            s_faxEditors.erase(s_faxEditors.begin() + i);
+        }
+    }
+    return live;
+}
+
+const char* const s_voicePathTexts[VOICE_PATH_COUNT] = {
+    "'\\ZEL\\PRMT\\",
+    "'\\ZEL\\UVOICE\\",
+    "'\\ZEL\\VOICE\\SYS.IDX",
+    "'\\ZEL\\VOICE\\",
+};
+
+// The dialog resource module: found when loaded already, else loaded. Inside
+// the library's entry routine it is only looked for, since loading a library
+// or showing a box there could deadlock the loader.
+TModule* OpenDialogModule(HWND hOwner)
+{
+    HMODULE hModule = GetModuleHandleA(g_Model.pszDialogModule);
+    if (hModule == nullptr && !g_Model.bStarting)
+        hModule = LoadLibraryA(g_Model.pszDialogModule);
+    if (hModule == nullptr) {
+        if (!g_Model.bStarting)
+            MessageBoxA(hOwner, "Unable to load application dialog module", ZEL_PRODUCT_NAME, MB_OK | MB_ICONHAND);
+        return nullptr;
+    }
+    BWCCRegister(hModule);
+    TModule* pModule = new (std::nothrow) TModule("qvdlg.dll", hModule);
+    if (pModule != nullptr && pModule->Status != 0) {
+        delete pModule;
+        pModule = nullptr;
+    }
+    return pModule;
+}
+
+}  // namespace
+
+TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool bSystemVariables)
+    : m_hWnd(hWindow),
+      m_pWindow(pWindow),
+      m_pModelModule(pModelModule),
+      m_pDialogModule(nullptr),
+      m_pCustomNames(nullptr),
+      m_Roots(),
+      m_pStructs(nullptr),
+      m_pLibraryRoot(nullptr),
+      m_pHeaderRoot(nullptr),
+      m_pCustomGroup(nullptr),
+      m_nCustomGroupSize(0),
+      m_pPageGroups(),
+      m_nPageGroupSizes(),
+      m_pCurrentPage(nullptr),
+      m_pszCurrentPage(nullptr),
+      m_bOnMain(1),
+      m_bPageCheck(1),
+      m_nPastePageMode(0),
+      m_nPageLocalMode(1),
+      m_bTearDown(0),
+      m_fFileVersion(0),
+      m_VoicePaths(),
+      m_VoicePathText(),
+      m_nBlockCount(0),
+      m_pDllProto(nullptr),
+      m_bCustomEditorOpen(0),
+      m_bDllEditorOpen(0),
+      m_pDllEditor(nullptr),
+      m_nSerial(0),
+      m_hSelf(0)
+{
+    InitCustomBlockNameList(&m_pCustomNames);
+    m_pDialogModule = OpenDialogModule(hWindow);
+    m_nSerial = g_Model.nProgramSerial++;
+    m_hSelf = MakeHandle(this, ZelHandleKind::Program, nullptr);
+    SetCurrentProgram(this);
+
+    m_pStructs = new (std::nothrow) StructList{nullptr, TYPE_FIRST_USER_STRUCT};
+
+    for (int i = 0; i < VOICE_PATH_COUNT; ++i) {
+        lstrcpynA(m_VoicePathText[i], s_voicePathTexts[i], VOICE_PATH_SIZE);
+        m_VoicePaths[i].ConstPtr = MakeHandle(m_VoicePathText[i], ZelHandleKind::Buffer, this);
+        m_VoicePaths[i].ConstType = TYPE_STRING;
+    }
+
+    g_Model.pEditedCustomBlock = nullptr;
+    g_Model.pCustomBlockEditor = nullptr;
+
+    if (!bSystemVariables)
+        return;
+    int err = m_pStructs != nullptr ? CreateSystemVariables(this) : ZEL_E_NO_MEMORY;
+    if (err != 0)
+        ShowModelText(GetModelMessage(err), MB_OK | MB_ICONEXCLAMATION);
+    else
+        InitCompilerLibrary();
+}
+
+TProgram::~TProgram()
+{
+    TProgram* pWasCurrent = GetCurrentProgram();
+    CloseFaxEditors();
+    SetCurrentProgram(this);
+    m_bTearDown = 1;
+    if (m_pStructs != nullptr)
+        ClearProgram(this);
+    // A program destroyed while current leaves no current program behind.
+    SetCurrentProgram(pWasCurrent == this ? nullptr : pWasCurrent);
+
+    std::free(m_pCustomGroup);
+    for (IconInfoTable* pGroup : m_pPageGroups)
+        std::free(pGroup);
+    for (char* text : m_VoicePathText)
+        ReleaseHandle(text);
+    delete m_pStructs;
+    delete m_pDialogModule;
+    RecycleReleasedHandles(this);
+    ReleaseHandle(this);
+}
+
+TProgram::DisableSymbolPageCheck::DisableSymbolPageCheck(TProgram* pProgram)
+    : m_pProgram(pProgram), m_bSaved(pProgram->m_bPageCheck)
+{
+    m_pProgram->m_bPageCheck = 0;
+}
+
+TProgram::DisableSymbolPageCheck::~DisableSymbolPageCheck() { m_pProgram->m_bPageCheck = m_bSaved; }
+
+void TProgram::SetCurrentPage(Symbol* pPage)
+{
+    m_pCurrentPage = pPage;
+    m_pszCurrentPage = pPage != nullptr ? pPage->Name : nullptr;
+    m_bOnMain = pPage != nullptr && std::strcmp(pPage->Name, "Main") == 0;
+}
+
+bool TProgram::EditFaxDocument(Symbol* pSymbol)
+{
+    std::vector<GFaxClass> live = LiveFaxEditors();
+    FaxDocument* pDocument = static_cast<FaxDocument*>(pSymbol->Variable);
+    if (pDocument != nullptr) {
+        for (const GFaxClass& editor : live) {
+            if (editor.pDocument == pDocument) {
+                BringWindowToTop(editor.hEditor);
+                return true;
+            }
+        }
+    } else {
+        pDocument = static_cast<FaxDocument*>(std::calloc(1, sizeof(FaxDocument)));
+        if (pDocument == nullptr)
+            return false;
+        pSymbol->Variable = pDocument;
+    }
+    pDocument->Owner = m_hSelf;
+    return true;
+}
+
+void TProgram::CloseFaxEditors()
+{
+    for (const GFaxClass& editor : LiveFaxEditors()) {
+        if (editor.pDocument->Owner == m_hSelf)
+            SendMessageA(editor.hEditor, WM_FAX_EDITOR_CLOSE, 0, 0);
+    }
+}
+
+void TProgram::IdleFaxEditors(LONG nIdleCount)
+{
+    for (const GFaxClass& editor : LiveFaxEditors())
+        SendMessageA(editor.hEditor, WM_FAX_EDITOR_IDLE, 0, nIdleCount);
+}
+
+void ForgetFaxEditors(const FaxDocument* pDocument)
+{
+    for (size_t i = 0; i < s_faxEditors.size();) {
+        if (s_faxEditors[i].pDocument == pDocument)
+            s_faxEditors.erase(s_faxEditors.begin() + i);
+        else
+            ++i;
+    }
+}
+
+void RegisterFaxEditor(FaxDocument* pDocument, HWND hEditor, Symbol* pSymbol)
+{
+    for (GFaxClass& editor : s_faxEditors) {
+        if (editor.pDocument == pDocument) {
+            editor.hEditor = hEditor;
+            editor.pSymbol = pSymbol;
+            return;
+        }
+    }
+    s_faxEditors.push_back(GFaxClass{pDocument, hEditor, pSymbol});
+}
+
+bool PageOfFaxDocument(const FaxDocument* pDocument, char* pageName)
+{
+    for (const GFaxClass& editor : LiveFaxEditors()) {
+        if (editor.pDocument != pDocument)
+            continue;
+        if (PagePartOfName(editor.pSymbol->Name, pageName) == nullptr)
+            lstrcpynA(pageName, "Main", SYMBOL_NAME_SIZE);
+        return true;
+    }
+    return false;
+}
+
+int ClearProgram(TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
+        return 0;
+    pProgram->m_bPageCheck = 0;
+    pProgram->m_pStructs->NextStructNum = TYPE_FIRST_USER_STRUCT;
+    pProgram->m_nBlockCount = 0;
+    FreeAllSymbolData(pProgram);
+    DeleteAllSymbolTrees(pProgram);
+    FreeStructureTypes(pProgram->m_pStructs);
+    FreeCustomBlockNames(&pProgram->m_pCustomNames);
+    std::free(pProgram->m_pDllProto);
+    pProgram->m_pDllProto = nullptr;
+    g_Model.pEditedCustomBlock = nullptr;
+    g_Model.pCustomBlockEditor = nullptr;
+    pProgram->m_bCustomEditorOpen = 0;
+    pProgram->m_bDllEditorOpen = 0;
+    pProgram->m_pDllEditor = nullptr;
+    // The current page was a node of the trees just freed.
+    pProgram->m_pCurrentPage = nullptr;
+    pProgram->m_pszCurrentPage = nullptr;
+    pProgram->m_bOnMain = 1;
+    RecycleReleasedHandles(pProgram);
+    return 0;
+}
+
+TProgram* ProgramOfHandle(ZelHandleType hProgram)
+{
+    return static_cast<TProgram*>(ResolveHandle(hProgram, ZelHandleKind::Program));
+}

@@ -1,0 +1,128 @@
+// TProgram: one program of the model, with its symbol trees by data type, its
+// structure types, current page and page check, and the bookkeeping of open
+// fax-document editors.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "custom.h"
+#include "dttype.h"
+#include "symbol.h"
+
+class TModule;
+class TWindow;
+struct IconInfoTable;
+
+enum { VOICE_PATH_COUNT = 4, VOICE_PATH_SIZE = 50, PAGE_GROUP_COUNT = 3 };
+
+// Which of the four voice paths a record holds.
+enum { VOICE_PATH_PROMPT = 0, VOICE_PATH_USER_VOICE = 1, VOICE_PATH_SYSTEM_INDEX = 2, VOICE_PATH_VOICE = 3 };
+
+class TProgram {
+public:
+    // Keeps the designer window object and its handle (tests and the clipboard
+    // pass none), loads the dialog module, becomes the current program and
+    // creates the system variables unless told not to (the clipboard's hidden
+    // program holds only what is copied into it).
+    TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool bSystemVariables = true);
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // Turns the page check off for one operation and puts back what it was.
+    class DisableSymbolPageCheck {
+    public:
+        explicit DisableSymbolPageCheck(TProgram* pProgram);
+        ~DisableSymbolPageCheck();
+        DisableSymbolPageCheck(const DisableSymbolPageCheck&) = delete;
+        DisableSymbolPageCheck& operator=(const DisableSymbolPageCheck&) = delete;
+
+    private:
+        TProgram* m_pProgram;
+        int m_bSaved;
+    };
+
+    // Makes the page current; on Main when it is named "Main" (case-sensitive).
+    void SetCurrentPage(Symbol* pPage);
+
+    // Brings the open editor of the symbol's fax document to the front, or
+    // gives the symbol a document (when it has none) owned by this program.
+    // False when memory runs out.
+    bool EditFaxDocument(Symbol* pSymbol);
+    // Sends message 3331 to every open editor of this program's documents.
+    void CloseFaxEditors();
+    // Sends message 3332 with the idle count to every open editor.
+    void IdleFaxEditors(LONG nIdleCount);
+
+    HWND GetWindowHandle() const { return m_hWnd; }
+    StructList* GetStructList() const { return m_pStructs; }
+    // The root link of a built-in type's tree (0..63).
+    Symbol** GetTypeRoot(int type) { return &m_Roots[type]; }
+    ZelHandleType GetHandle() const { return m_hSelf; }
+    // Whether construction made everything a program needs.
+    bool IsValid() const { return m_pStructs != nullptr && m_hSelf != 0; }
+
+    HWND m_hWnd;                        // receives notifications, owns message boxes
+    TWindow* m_pWindow;                 // parent of the model dialogs opened for this program
+    TModule* m_pModelModule;            // the library's module
+    TModule* m_pDialogModule;           // qvdlg; null when it could not be loaded
+    CustomBlockName* m_pCustomNames;    // the program's custom PowerBlocks
+    Symbol* m_Roots[SYMBOL_TREE_COUNT]; // one tree per built-in type code
+    StructList* m_pStructs;             // the structure types, user ones from 100
+    Symbol* m_pLibraryRoot;             // imported libraries (type 65)
+    Symbol* m_pHeaderRoot;              // imported headers (type 66)
+    IconInfoTable* m_pCustomGroup;      // cached palette group of custom PowerBlocks
+    int m_nCustomGroupSize;
+    IconInfoTable* m_pPageGroups[PAGE_GROUP_COUNT];  // all pages, SuperBlock pages, Verification Block pages
+    int m_nPageGroupSizes[PAGE_GROUP_COUNT];
+    Symbol* m_pCurrentPage;             // where new blocks go; null when none
+    const char* m_pszCurrentPage;       // its name (inside the symbol); null when none
+    int m_bOnMain;                      // current page is "Main", or there is none yet
+    int m_bPageCheck;                   // 1: unqualified names are taken on the current page
+    int m_nPastePageMode;               // how SuperBlock and Verification Block calls are pasted
+    int m_nPageLocalMode;               // 1 normally; 2 or 0 while a picker filters page-locals
+    int m_bTearDown;                    // 1 while the program is being destroyed
+    double m_fFileVersion;              // version of the program file read; 0 for a new program
+    SymbolRef m_VoicePaths[VOICE_PATH_COUNT];             // string constants over the texts below
+    char m_VoicePathText[VOICE_PATH_COUNT][VOICE_PATH_SIZE];
+    int m_nBlockCount;                  // live blocks
+    char* m_pDllProto;                  // DLL prototype text (C heap; the editor may replace it)
+    int m_bCustomEditorOpen;
+    int m_bDllEditorOpen;
+    void* m_pDllEditor;                 // the outside editor's window record while open
+    unsigned m_nSerial;                 // program serial given at construction
+
+private:
+    ZelHandleType m_hSelf;  // this program's handle
+};
+
+// A fax-document variable's value: 532 bytes, its owner by handle.
+#pragma pack(push, 1)
+struct FaxDocument {
+    int32_t Value1;
+    int32_t Value2;
+    char Text1[260];
+    char Text2[260];
+    ZelHandleType Owner;  // the TProgram that owns the document
+};
+#pragma pack(pop)
+static_assert(sizeof(FaxDocument) == 532, "fax document record is 532 bytes");
+
+// Where an opened editor of a fax document is recorded; the editor window is
+// kept by its handle, which is all the bookkeeping uses.
+void RegisterFaxEditor(FaxDocument* pDocument, HWND hEditor, Symbol* pSymbol);
+// Forgets the editors of a document whose record is being freed.
+void ForgetFaxEditors(const FaxDocument* pDocument);
+// The page part of the name of the symbol whose open editor shows the
+// document, "Main" when the name has no "$"; false (and the buffer unchanged)
+// when no open editor shows it. The buffer holds 32 characters.
+bool PageOfFaxDocument(const FaxDocument* pDocument, char* pageName);
+
+// Empties the program: every value, tree node, user structure type and custom
+// PowerBlock name, and the DLL prototype text. 0.
+int ClearProgram(TProgram* pProgram = nullptr);
+
+// The program of a handle, or null.
+TProgram* ProgramOfHandle(ZelHandleType hProgram);

@@ -1,0 +1,34 @@
+// The model clipboard: independent of the Windows clipboard, it keeps what is
+// copied in a hidden program of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "symbol.h"
+
+class TModule;
+class TProgram;
+class TWindow;
+
+// Kind of the last copy.
+enum { CLIP_EMPTY = 0, CLIP_POWERBLOCKS = 1, CLIP_PAGE = 2, CLIP_SENTENCE = 3, CLIP_VARIABLE = 4, CLIP_STRUCTURE = 5 };
+
+class TZelClipboard {
+public:
+    // Creates the hidden program with the window and module; its page check
+    // stays off and it counts as being on its Main page.
+    TZelClipboard(TModule* pModule, TWindow* pWindow);
+    // Deletes the hidden program.
+    ~TZelClipboard();
+    TZelClipboard(const TZelClipboard&) = delete;
+    TZelClipboard& operator=(const TZelClipboard&) = delete;
+
+    TProgram* GetClipProgram() const { return m_pClipProgram; }
+    bool IsValid() const;
+
+    SymbolTypeFilter m_Filter;  // every type: the filter of every look-up by name
+    TProgram* m_pClipProgram;   // the hidden program, owned
+    uint32_t m_nSourceSerial;   // serial of the program blocks were last copied from
+    int16_t m_nClipType;        // CLIP_*
+    char m_szPageName[128];     // the page being copied
+};

@@ -1,0 +1,482 @@
+// The symbol table: trees by type, page-local visibility, name checks, and
+// adding, finding, renaming and deleting symbols.
+#include "define.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app.h"
+#include "custom.h"
+#include "dttype.h"
+#include "errors.h"
+#include "handles.h"
+#include "state.h"
+#include "symtree.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the part of the name before its first "$" is the page's name.
+bool HasPagePrefix(const char* name, const char* dollar, const char* pageName)
+{
+    if (pageName == nullptr)
+        return false;
+    size_t len = static_cast<size_t>(dollar - name);
+    return std::strlen(pageName) == len && std::strncmp(name, pageName, len) == 0;
+}
+
+bool StartsWith(const char* name, const char* prefix)
+{
+    return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
+
+// Children first, then the node: a callback may change the node's payload.
+void WalkPostOrder(Symbol* p, const std::function<void(Symbol*)>& callback)
+{
+    if (p == nullptr)
+        return;
+    WalkPostOrder(p->left, callback);
+    WalkPostOrder(p->right, callback);
+    callback(p);
+}
+
+Symbol* FirstByNumber(Symbol* p, int number)
+{
+    if (p == nullptr)
+        return nullptr;
+    if (p->Scope == number)
+        return p;
+    if (Symbol* hit = FirstByNumber(p->left, number))
+        return hit;
+    return FirstByNumber(p->right, number);
+}
+
+void CopyPayload(Symbol* pTo, const Symbol* pFrom)
+{
+    std::memcpy(pTo->Name, pFrom->Name, sizeof(Symbol) - offsetof(Symbol, Name));
+}
+
+// Releases every registration of a tree's nodes and frees them.
+void FreeTree(Symbol** ppRoot)
+{
+    WalkPostOrder(*ppRoot, [](Symbol* p) { ReleaseHandle(p); });
+    FreeSymbolTree(ppRoot);
+}
+
+// The trees other than the 64 type trees: the variables of each user
+// structure type, then the library and header trees.
+template <class F>
+void ForEachOtherTree(TProgram* pProgram, F f)
+{
+    for (StructType* s = pProgram->m_pStructs->First; s != nullptr; s = s->NextDef)
+        f(&s->root);
+    f(&pProgram->m_pLibraryRoot);
+    f(&pProgram->m_pHeaderRoot);
+}
+
+int AdjustCount(int16_t* pCount, int add)
+{
+    if (add)
+        ++*pCount;
+    else if (*pCount > 0)
+        --*pCount;
+    return 0;
+}
+
+}  // namespace
+
+void InitSymbol(Symbol* pRecord, const char* name, int size, int type, int canDelete, int invisible, int scope,
+                int arraySize, int isConst)
+{
+    std::memset(pRecord, 0, sizeof *pRecord);
+    pRecord->Header = SYMBOL_PAYLOAD_SIZE;
+    SetSymbolBalance(pRecord, BALANCE_EVEN);
+    lstrcpynA(pRecord->Name, name, SYMBOL_NAME_SIZE);
+    pRecord->Size = static_cast<int16_t>(size);
+    pRecord->Type = static_cast<int16_t>(type);
+    pRecord->CanDelete = static_cast<int16_t>(canDelete);
+    pRecord->Invisible = static_cast<int16_t>(invisible);
+    pRecord->Scope = static_cast<int16_t>(scope);
+    pRecord->ArraySize = static_cast<int16_t>(arraySize);
+    pRecord->IsConst = static_cast<int16_t>(isConst);
+}
+
+void SetSymbolStructFlag(Symbol* pRecord, int type)
+{
+    pRecord->IsStructType = IsStructuredType(type) ? 1 : 0;
+}
+
+Symbol** LocateSymbolTree(int type, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || type < 0)
+        return nullptr;
+    if (type < SYMBOL_TREE_COUNT)
+        return pProgram->GetTypeRoot(type);
+    if (type == TYPE_LIBRARY)
+        return &pProgram->m_pLibraryRoot;
+    if (type == TYPE_HEADER)
+        return &pProgram->m_pHeaderRoot;
+    if (type >= TYPE_FIRST_USER_STRUCT) {
+        StructType* pStruct = FindStructTypeById(type, pProgram);
+        return pStruct != nullptr ? &pStruct->root : nullptr;
+    }
+    return nullptr;
+}
+
+bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || !pProgram->m_bPageCheck)
+        return true;
+    const char* dollar = std::strchr(pSymbol->Name, '$');
+    if (dollar == nullptr)
+        return pSymbol->Type != TYPE_POWERBLOCK || pProgram->m_bOnMain;
+    if (pProgram->m_bOnMain)
+        return false;
+    return HasPagePrefix(pSymbol->Name, dollar, pProgram->m_pszCurrentPage);
+}
+
+Symbol* FindSymbol(const char* name, int type, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    Symbol** ppRoot = LocateSymbolTree(type, pProgram);
+    if (ppRoot == nullptr || name == nullptr || std::strlen(name) >= SYMBOL_NAME_SIZE)
+        return nullptr;
+    Symbol* p = FindSymbolNode(*ppRoot, name, lstrcmpA);
+    if (p == nullptr || p->Deleted || !IsSymbolVisible(p, pProgram))
+        return nullptr;
+    return p;
+}
+
+Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
+        return nullptr;
+    Symbol* hit = nullptr;
+    if (filter.mode == -1) {
+        for (int id = TYPE_FIRST_USER_STRUCT; hit == nullptr && id < pProgram->m_pStructs->NextStructNum; ++id)
+            hit = FindSymbol(name, id, pProgram);
+    } else if (filter.mode == 1) {
+        hit = FindSymbol(name, filter.value, pProgram);
+    } else if (filter.mode == 2) {
+        for (StructType* s = pProgram->m_pStructs->First; hit == nullptr && s != nullptr; s = s->NextDef) {
+            int size = 0;
+            StructByteSize(s, &size, pProgram);
+            if (IsStructSelected(s->TypeNum, filter) || size == filter.value)
+                hit = FindSymbol(name, s->TypeNum, pProgram);
+        }
+    }
+    for (int t = 0; hit == nullptr && t < SYMBOL_TREE_COUNT; ++t) {
+        uint32_t mask = t < 32 ? filter.mask0 : filter.mask1;
+        if ((mask >> (t % 32)) & 1)
+            hit = FindSymbol(name, t, pProgram);
+    }
+    return hit;
+}
+
+Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || type < 0 || type >= SYMBOL_TREE_COUNT)
+        return nullptr;
+    return FirstByNumber(*pProgram->GetTypeRoot(type), number);
+}
+
+Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* pProgram, int* pError)
+{
+    int dummy;
+    int& err = pError != nullptr ? *pError : dummy;
+    err = 0;
+    pProgram = ProgramOrCurrent(pProgram);
+    Symbol** ppRoot = LocateSymbolTree(type, pProgram);
+    if (ppRoot == nullptr) {
+        err = -1;
+        return nullptr;
+    }
+    StructType* pStruct = nullptr;
+    if (type >= TYPE_FIRST_USER_STRUCT || pRecord->IsStructType)
+        pStruct = FindStructTypeById(type, pProgram);
+    Symbol* pNode = FindSymbolNode(*ppRoot, pRecord->Name, lstrcmpA);
+    if (pNode != nullptr) {
+        // A live symbol of the name keeps its node and value: taking it over
+        // would orphan its value and every reference to it.
+        if (!pNode->Deleted) {
+            err = ZEL_E_NAME_IN_USE;
+            return nullptr;
+        }
+        CopyPayload(pNode, pRecord);
+        pNode->Deleted = 0;
+    } else {
+        pNode = NewSymbolNode();
+        if (pNode == nullptr) {
+            err = ZEL_E_NO_MEMORY;
+            return nullptr;
+        }
+        CopyPayload(pNode, pRecord);
+        InsertSymbolNode(ppRoot, pNode, lstrcmpA);
+    }
+    if (pStruct != nullptr && countUse && (pRecord->IsStructType || type >= TYPE_FIRST_USER_STRUCT))
+        ++pStruct->RefCnt;
+    return pNode;
+}
+
+int DeleteSymbolByName(const char* name, int type, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    Symbol* p = FindSymbol(name, type, pProgram);
+    if (p == nullptr)
+        return -1;
+    if (p->RefCnt != 0)
+        return ZEL_E_IN_USE;
+    if (p->CanDelete == 0)
+        return ZEL_E_CANT_DELETE;
+    p->Deleted = 1;
+    FreeSymbolValue(p);
+    if (type >= TYPE_FIRST_USER_STRUCT) {
+        StructType* pStruct = FindStructTypeById(type, pProgram);
+        if (pStruct != nullptr && pStruct->RefCnt > 0)
+            --pStruct->RefCnt;
+    }
+    return 0;
+}
+
+int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    int err = CheckNewSymbolName(newName, 30, '_', pProgram);
+    if (err != 0)
+        return err;
+    Symbol** ppRoot = LocateSymbolTree(pSymbol->Type, pProgram);
+    if (ppRoot == nullptr)
+        return ZEL_E_INTERNAL1;
+    // The visibility rules can hide a live symbol of the new name from the
+    // check above (a block of Main seen from another page); the tree cannot
+    // hold two.
+    Symbol* pTaken = FindSymbolNode(*ppRoot, newName, lstrcmpA);
+    if (pTaken != nullptr && !pTaken->Deleted)
+        return ZEL_E_NAME_IN_USE;
+    Symbol* pTombstone = NewSymbolNode();
+    if (pTombstone == nullptr)
+        return ZEL_E_NO_MEMORY;
+    CopyPayload(pTombstone, pSymbol);
+    pTombstone->Deleted = 1;
+    pTombstone->Variable = nullptr;
+    if (ReplaceSymbolNode(ppRoot, pTombstone, pSymbol, lstrcmpA) != 0) {
+        delete pTombstone;
+        return ZEL_E_INTERNAL1;
+    }
+    lstrcpynA(pSymbol->Name, newName, SYMBOL_NAME_SIZE);
+    if (pTaken != nullptr) {
+        ReplaceSymbolNode(ppRoot, pSymbol, pTaken, lstrcmpA);
+        ReleaseHandle(pTaken);
+        delete pTaken;
+    } else {
+        InsertSymbolNode(ppRoot, pSymbol, lstrcmpA);
+    }
+    return 0;
+}
+
+int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (name == nullptr || name[0] == '\0' || std::strcmp(name, "_") == 0)
+        return ZEL_E_INVALID_NAME;
+    if (!IsAsciiLetter(name[0]) && name[0] != '_')
+        return ZEL_E_INVALID_NAME;
+    bool onMain = pProgram == nullptr || pProgram->m_bOnMain;
+    const char* dollar = nullptr;
+    for (const char* p = name + 1; *p != '\0'; ++p) {
+        char c = *p;
+        if (IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_')
+            continue;
+        if (c == '$' && dollar == nullptr && !onMain) {
+            if (!HasPagePrefix(name, p, pProgram->m_pszCurrentPage))
+                return ZEL_E_INVALID_NAME;
+            dollar = p;
+            continue;
+        }
+        if (c == extra && c != '\0')
+            continue;
+        return ZEL_E_INVALID_NAME;
+    }
+    const char* part = dollar != nullptr && pProgram->m_bPageCheck ? dollar + 1 : name;
+    if (*part == '\0')
+        return ZEL_E_INVALID_NAME;
+    if (static_cast<int>(std::strlen(part)) > maxLength)
+        return ZEL_E_NAME_TOO_LONG;
+    // A page-local name is stored whole: cut to the field it would change
+    // page or meet another name.
+    if (std::strlen(name) >= SYMBOL_NAME_SIZE)
+        return ZEL_E_NAME_TOO_LONG;
+    if (IsReservedName(part))
+        return ZEL_E_RESERVED_NAME;
+    if (IsReservedEventName(name) && FindSymbol(name, TYPE_POWERBLOCK, pProgram) != nullptr)
+        return ZEL_E_RESERVED_NAME;
+    if (pProgram == nullptr)
+        return 0;
+    if (FindStructTypeByName(part, pProgram) != nullptr)
+        return ZEL_E_STRUCT_EXISTS;
+    if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
+        return ZEL_E_CUSTOM_EXISTS;
+    return 0;
+}
+
+int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram)
+{
+    int err = CheckSymbolName(name, maxLength, extra, pProgram);
+    if (err != 0)
+        return err;
+    if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
+        return ZEL_E_NAME_IN_USE;
+    return 0;
+}
+
+Symbol* AddBlockSymbol(const char* name, TProgram* pProgram)
+{
+    Symbol record;
+    InitSymbol(&record, name, 1, TYPE_POWERBLOCK, 0, 0, 0, 0, 0);
+    return AddSymbolNode(&record, TYPE_POWERBLOCK, 0, pProgram);
+}
+
+int GetSymbolValueSize(const Symbol* pSymbol, TProgram* pProgram)
+{
+    if (pSymbol->Type == TYPE_STRING)
+        return pSymbol->Size;
+    return GetDataTypeSize(pSymbol->Type, pProgram);
+}
+
+char* PagePartOfName(const char* name, char* buffer)
+{
+    buffer[0] = '\0';
+    const char* dollar = std::strchr(name, '$');
+    if (dollar == nullptr)
+        return nullptr;
+    size_t len = static_cast<size_t>(dollar - name);
+    if (len >= SYMBOL_NAME_SIZE)
+        len = SYMBOL_NAME_SIZE - 1;
+    std::memcpy(buffer, name, len);
+    buffer[len] = '\0';
+    return buffer;
+}
+
+void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
+        return;
+    auto collect = [&](Symbol* p) {
+        if (StartsWith(p->Name, prefix))
+            list.push_back(p);
+    };
+    for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
+        WalkPostOrder(*pProgram->GetTypeRoot(t), collect);
+    for (StructType* s = pProgram->m_pStructs->First; s != nullptr; s = s->NextDef)
+        WalkPostOrder(s->root, collect);
+}
+
+void ForEachSymbolNode(Symbol* root, const std::function<void(Symbol*)>& callback)
+{
+    WalkPostOrder(root, callback);
+}
+
+void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix)
+{
+    WalkPostOrder(root, [prefix](Symbol* p) {
+        if (StartsWith(p->Name, prefix)) {
+            p->Deleted = 1;
+            FreeSymbolValue(p);
+        }
+    });
+}
+
+bool AnySymbolReferenced(Symbol* root, const char* name)
+{
+    bool found = false;
+    WalkPostOrder(root, [&](Symbol* p) {
+        if (p->RefCnt > 0 && lstrcmpiA(p->Name, name) == 0)
+            found = true;
+    });
+    return found;
+}
+
+void CollectSymbolNames(Symbol* root, std::vector<const char*>& list)
+{
+    WalkPostOrder(root, [&](Symbol* p) {
+        if (!p->Deleted)
+            list.push_back(p->Name);
+    });
+}
+
+int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pRef->SymbolPtr == 0)
+        return 0;
+    Symbol* pSymbol = static_cast<Symbol*>(ResolveHandle(pRef->SymbolPtr, ZelHandleKind::Symbol));
+    if (pSymbol == nullptr)
+        return 0;
+    AdjustCount(&pSymbol->RefCnt, add);
+    if (pRef->StructMemNum == 0)
+        return 0;
+    StructMember* pMember = FindMemberByNumber(pSymbol->Type, pRef->StructMemNum, pProgram);
+    if (pMember == nullptr)
+        return -1;
+    if (pRef->Struct2MemNum == 0)
+        return AdjustCount(&pMember->RefCnt, add);
+    if (!IsStructuredType(pMember->Type))
+        return -1;
+    StructMember* pInner = FindMemberByNumber(pMember->Type, pRef->Struct2MemNum, pProgram);
+    if (pInner == nullptr)
+        return -1;
+    return AdjustCount(&pInner->RefCnt, add);
+}
+
+ZelHandleType HandleOfSymbol(Symbol* pSymbol, TProgram* pProgram)
+{
+    return MakeHandle(pSymbol, ZelHandleKind::Symbol, ProgramOrCurrent(pProgram));
+}
+
+// A value is one block of the C heap; parts that a value owns besides are
+// released by its owner's routines before this.
+void FreeSymbolValue(Symbol* pSymbol)
+{
+    if (pSymbol->Variable == nullptr)
+        return;
+    if (pSymbol->Type == TYPE_FAX_DOCUMENT) {
+        TProgram* pCurrent = GetCurrentProgram();
+        if (pCurrent != nullptr)
+            pCurrent->CloseFaxEditors();
+        ForgetFaxEditors(static_cast<FaxDocument*>(pSymbol->Variable));
+    }
+    ReleaseHandle(pSymbol->Variable);
+    std::free(pSymbol->Variable);
+    pSymbol->Variable = nullptr;
+}
+
+void FreeAllSymbolData(TProgram* pProgram)
+{
+    auto freeValue = [](Symbol* p) {
+        if (p->Variable != nullptr) {
+            if (p->Type == TYPE_FAX_DOCUMENT)
+                ForgetFaxEditors(static_cast<FaxDocument*>(p->Variable));
+            ReleaseHandle(p->Variable);
+            std::free(p->Variable);
+            p->Variable = nullptr;
+        }
+    };
+    for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
+        WalkPostOrder(*pProgram->GetTypeRoot(t), freeValue);
+    ForEachOtherTree(pProgram, [&](Symbol** ppRoot) { WalkPostOrder(*ppRoot, freeValue); });
+}
+
+void DeleteAllSymbolTrees(TProgram* pProgram)
+{
+    for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
+        FreeTree(pProgram->GetTypeRoot(t));
+    ForEachOtherTree(pProgram, [](Symbol** ppRoot) { FreeTree(ppRoot); });
+}

@@ -1,0 +1,101 @@
+// The symbol table of a program: one name tree per data type and per user
+// structure type, the name rules of the model (valid, reserved, page-local
+// names), and the operations that find, add, rename and delete symbols.
+//
+// Every operation takes the program last; null means the current program.
+// Deleting never unlinks a node: it leaves a tombstone, so that a symbol's
+// address stays valid until the program is cleared; adding the name again
+// revives the tombstone in place.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "symbol.h"
+
+class TProgram;
+
+// Fills a fresh record: zeroed, header word set, the given fields set.
+void InitSymbol(Symbol* pRecord, const char* name, int size, int type, int canDelete, int invisible, int scope,
+                int arraySize, int isConst);
+// IsStructType from the type: 1 for user structures, else the type's structured flag.
+void SetSymbolStructFlag(Symbol* pRecord, int type);
+
+// The root link of the tree of a type, or null when the type has no tree.
+Symbol** LocateSymbolTree(int type, TProgram* pProgram = nullptr);
+
+// Whether the page check lets the current page see the symbol.
+bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram = nullptr);
+
+// The live, visible symbol of that name and type, or null.
+Symbol* FindSymbol(const char* name, int type, TProgram* pProgram = nullptr);
+// The first live, visible symbol of that name in the trees the filter selects.
+Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram = nullptr);
+// The first symbol in pre-order of a built-in type's tree whose Scope is the
+// number, tombstones included.
+Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram = nullptr);
+
+// Puts a filled record into the tree of the type: revives a tombstone of its
+// name, else inserts a new node. Null when the type has no tree (*pError -1),
+// memory runs out (-102) or a live symbol already has the name (-168): such a
+// symbol is never replaced.
+Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* pProgram = nullptr,
+                      int* pError = nullptr);
+// 0; -1 not found; -109 still referenced; -110 protected.
+int DeleteSymbolByName(const char* name, int type, TProgram* pProgram = nullptr);
+// Renames in place (references follow); the old name is left as a tombstone.
+// 0, a name error, -168 taken, -157 no tree, -102 out of memory.
+int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram = nullptr);
+
+// 0 or -103, -148, -149, -167, -171.
+int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr);
+// As CheckSymbolName, then -168 when any symbol already has the name.
+int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr);
+
+// A new PowerBlock symbol (type 34, size 1, undeletable by name), or null.
+Symbol* AddBlockSymbol(const char* name, TProgram* pProgram = nullptr);
+// Size for a string, else the size of a value of the type.
+int GetSymbolValueSize(const Symbol* pSymbol, TProgram* pProgram = nullptr);
+// Copies the part of the name before "$" into the buffer (32 bytes) and
+// returns it; an empty buffer and null when the name has no "$".
+char* PagePartOfName(const char* name, char* buffer);
+
+// Every symbol, tombstones included, whose name starts with the prefix: the
+// 64 type trees in type order, then the structure-variable trees in list
+// order; children before their node.
+void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TProgram* pProgram = nullptr);
+// Calls the callback for every node of the tree, children first.
+void ForEachSymbolNode(Symbol* root, const std::function<void(Symbol*)>& callback);
+// Tombstones every symbol whose name starts with the prefix and frees its
+// value; no reference or protection check.
+void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix);
+// Whether a symbol of that name (case aside, tombstones included) is referenced.
+bool AnySymbolReferenced(Symbol* root, const char* name);
+// The names of the live symbols of the tree.
+void CollectSymbolNames(Symbol* root, std::vector<const char*>& list);
+
+// Adds (add set) or removes one reference on what the slot names; 0, or -1
+// when a member is missing. Never takes a count below 0.
+int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram = nullptr);
+
+// The symbol's handle, registering the node for its program.
+ZelHandleType HandleOfSymbol(Symbol* pSymbol, TProgram* pProgram = nullptr);
+
+// Frees a symbol's value and clears the pointer; a fax document's editors of
+// the current program are closed first.
+void FreeSymbolValue(Symbol* pSymbol);
+// Frees every value and then every node of every tree of the program.
+void FreeAllSymbolData(TProgram* pProgram);
+void DeleteAllSymbolTrees(TProgram* pProgram);
+
+// The reserved words: the run-time language's words and two per block type.
+bool IsReservedName(const char* name);
+// "HUNGUP", "ERROR", "TONE", "STOPPED", "SILENCE", "Continue", compared on the
+// part after the first "$".
+bool IsReservedEventName(const char* name);
+// Adds a block type's code name and its upper-case copy; false when the table
+// would reach its capacity of 2048.
+bool AddReservedBlockName(const char* codeName);
+// Sorts the table for the binary search; once, after every block type is registered.
+void SortReservedWords();
+int ReservedWordCount();

@@ -1,0 +1,55 @@
+// The model's result codes -100 .. -197 and their message table; how a
+// failure is shown (a box captioned "Flowsmith") or logged ("ERROR: " lines).
+#pragma once
+
+#include <windows.h>
+
+#include <iosfwd>
+
+// The program's long name: the caption of the model's boxes.
+#define ZEL_PRODUCT_NAME "Flowsmith"
+
+// Model codes that the code refers to by name; every code has its text.
+enum {
+    ZEL_E_FIRST = -100,
+    ZEL_E_MEMBER_NOT_FOUND = -101,
+    ZEL_E_NO_MEMORY = -102,
+    ZEL_E_INVALID_NAME = -103,
+    ZEL_E_IN_USE = -109,
+    ZEL_E_CANT_DELETE = -110,
+    ZEL_E_STRUCT_HAS_VARIABLES = -112,
+    ZEL_E_NAME_TOO_LONG = -148,
+    ZEL_E_RESERVED_NAME = -149,
+    ZEL_E_INTERNAL1 = -157,
+    ZEL_E_STRUCT_EXISTS = -167,
+    ZEL_E_NAME_IN_USE = -168,
+    ZEL_E_CUSTOM_IN_USE = -170,
+    ZEL_E_CUSTOM_EXISTS = -171,
+    ZEL_E_INTERNAL2 = -180,
+    ZEL_E_LAST = -197,
+    ZEL_E_COUNT = 98,
+};
+
+// The table text of a model code; "" outside -100 .. -197.
+const char* GetModelMessage(int code);
+
+// Stop icon for lack of memory and internal errors, warning icon for refusals.
+UINT ModelMessageIcon(int code);
+
+// The designer window of the current program, or none.
+HWND ModelMessageOwner();
+
+// A box owned by the current program's designer window, captioned "Flowsmith";
+// returns the button pressed.
+int ShowModelText(const char* text, UINT style);
+
+// The text of a model code in such a box with the code's icon.
+int ShowModelMessage(int code, UINT buttons = MB_OK);
+
+// Writes "ERROR: " + text + "\n" and sets _appErrorExists and _clbFailure.
+void WriteErrorLine(std::ostream& log, const char* text);
+
+// A failure of batch-capable work: a log line when the caller passed a log
+// stream, else an OK box with the icon.
+void ReportModelText(const char* text, UINT icon, std::ostream* log);
+void ReportModelError(int code, std::ostream* log);

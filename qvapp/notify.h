@@ -1,0 +1,20 @@
+// The notifications by which the library tells the designer about changes:
+// the notification message, sent to a program's designer window with a code
+// and a small record, and the fixed message 2029.
+#pragma once
+
+#include "zelapi.h"
+
+class TProgram;
+
+void NotifyBlockChanged(TProgram* pProgram, ZelHandleType hBlock);
+void NotifyBusyBegin(TProgram* pProgram);
+void NotifyBusyEnd(TProgram* pProgram);
+void NotifyStatusText(TProgram* pProgram, const char* text);
+// To the current program's window, or with the clipboard flag the clipboard
+// program's; the page kind is 1 (SuperBlock page) or 2 (Verification Block page).
+void NotifyPagesChanged(int clipboard, int pageKind);
+void NotifyBlockFieldsChanged(TProgram* pProgram, ZelHandleType hBlock);
+void NotifyShowPage(TProgram* pProgram, const char* pageName);
+// Message 2029 to the current program's designer window.
+void NotifyBlockDone();

@@ -1,0 +1,66 @@
+// The model library's module state and its start-up.
+#include "state.h"
+
+#include <bwcc/bwcc.h>
+#include <owl/module.h>
+
+#include <new>
+
+#include "app.h"
+#include "cutpaste.h"
+#include "define.h"
+#include "qvflthnd.h"
+
+extern "C" {
+int _appErrorExists = 0;
+int _clbFailure = 0;
+int _IgnoreVoiceSentenceError = 0;
+int _UnconditionalBuild = 0;
+}
+
+ZelModuleState g_Model;
+
+TProgram* GetCurrentProgram() { return g_Model.pCurrentProgram; }
+
+void SetCurrentProgram(TProgram* pProgram)
+{
+    g_Model.pCurrentProgram = pProgram;
+    g_Model.ppActiveCustomList = pProgram != nullptr ? &pProgram->m_pCustomNames : nullptr;
+}
+
+namespace {
+
+// Clears the starting flag however the start-up ends.
+struct StartingScope {
+    StartingScope() { g_Model.bStarting = true; }
+    ~StartingScope() { g_Model.bStarting = false; }
+};
+
+}  // namespace
+
+BOOL StartModelLibrary(HINSTANCE hInstance)
+{
+    StartingScope starting;
+    // Failed allocations give null, and every caller tests for it.
+    std::set_new_handler(nullptr);
+    BWCCRegister(hInstance);
+    TModule* pModule = new (std::nothrow) TModule("zelDLL", hInstance);
+    if (pModule == nullptr)
+        return FALSE;
+    if (pModule->Status != 0) {
+        delete pModule;
+        return FALSE;
+    }
+    g_Model.pModelModule = pModule;
+    SortReservedWords();
+    // The clipboard's hidden program is the first program, and current until
+    // the designer adds its own.
+    g_Model.pClipboard = new (std::nothrow) TZelClipboard(pModule, nullptr);
+    if (g_Model.pClipboard == nullptr || !g_Model.pClipboard->IsValid())
+        return FALSE;
+    g_Model.pFaultHandler = new (std::nothrow) QvFaultHandlerObj();
+    if (g_Model.pFaultHandler == nullptr)
+        return FALSE;
+    SetFaultHandler(g_Model.pFaultHandler);
+    return TRUE;
+}

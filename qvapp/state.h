@@ -1,0 +1,42 @@
+// The module-wide state of the model library (one instance per loaded
+// library, nothing per thread) and its start-up sequence.
+#pragma once
+
+#include <windows.h>
+
+class TModule;
+class TWindow;
+class TProgram;
+class TZelClipboard;
+class QvFaultHandlerObj;
+struct CustomBlockName;
+
+struct ZelModuleState {
+    TProgram* pCurrentProgram = nullptr;  // the program nearly every export works on
+    int nDisplayNames = 1;                // block types are shown by display name; never changed
+    unsigned nProgramSerial = 1;          // serial of the next TProgram
+    TModule* pModelModule = nullptr;      // "zelDLL", owner of the model's dialog resources
+    TWindow* pDesignerWindow = nullptr;   // parent object of the window last passed to ZelAddProgram
+    UINT nNotifyMessage = 0;              // notification message number; 0: not set, nothing is sent
+    TZelClipboard* pClipboard = nullptr;  // the one model clipboard with its hidden program
+    QvFaultHandlerObj* pFaultHandler = nullptr;       // the library's error channel
+    CustomBlockName** ppActiveCustomList = nullptr;   // custom PowerBlock list of the current program
+    CustomBlockName* pEditedCustomBlock = nullptr;    // the custom PowerBlock open in the outside editor
+    void* pCustomBlockEditor = nullptr;               // that editor's window record
+    const char* pszDialogModule = "qvdlg.dll";        // file of the dialog resource module
+    bool bStarting = false;  // inside the entry routine: load no library, show no window
+};
+
+extern ZelModuleState g_Model;
+
+TProgram* GetCurrentProgram();
+// Makes the program current (null: none) and its custom PowerBlock list the active one.
+void SetCurrentProgram(TProgram* pProgram);
+// A program argument, or the current program when it is null.
+inline TProgram* ProgramOrCurrent(TProgram* pProgram)
+{
+    return pProgram != nullptr ? pProgram : GetCurrentProgram();
+}
+
+// The library's start-up on process attach; FALSE makes the load fail.
+BOOL StartModelLibrary(HINSTANCE hInstance);

@@ -1,0 +1,9 @@
+// The system variables that every program holds for the run-time system.
+#pragma once
+
+class TProgram;
+
+// Creates the 47 system variables in the current program, skipping names that
+// are taken. 0, or -102 when memory runs out (what was made stays). The
+// program argument names the program whose "DefMail" is removed.
+int CreateSystemVariables(TProgram* pProgram = nullptr);

@@ -1,0 +1,106 @@
+// Helpers of the model's tests: a program to work on, and a window that
+// records the messages the model sends to its designer window.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "define.h"
+#include "state.h"
+#include "symtree.h"
+
+namespace modeltest {
+
+// A program of its own for each test, made current; the one that was current
+// before is current again afterwards. The dialog module is one the process has
+// loaded already, so that constructing a program shows no box.
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pWasCurrent = GetCurrentProgram();
+        m_pszWasDialogModule = g_Model.pszDialogModule;
+        g_Model.pszDialogModule = "bwcc.dll";
+        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        ASSERT_TRUE(m_pProgram->IsValid());
+    }
+    void TearDown() override
+    {
+        delete m_pProgram;
+        g_Model.pszDialogModule = m_pszWasDialogModule;
+        SetCurrentProgram(m_pWasCurrent);
+    }
+
+    // A live variable of a type, added unchecked.
+    Symbol* Add(const char* name, int type = 3, int canDelete = 1, int scope = 3)
+    {
+        Symbol record;
+        InitSymbol(&record, name, 1, type, canDelete, 0, scope, 0, 0);
+        SetSymbolStructFlag(&record, type);
+        return AddSymbolNode(&record, type, 1, m_pProgram);
+    }
+
+    // A page symbol made the current page.
+    Symbol* GoToPage(const char* name)
+    {
+        Symbol* page = FindSymbolNode(*m_pProgram->GetTypeRoot(TYPE_PAGE), name, lstrcmpA);
+        if (page == nullptr) {
+            TProgram::DisableSymbolPageCheck off(m_pProgram);
+            page = Add(name, TYPE_PAGE, 0, 0);
+        }
+        m_pProgram->SetCurrentPage(page);
+        return page;
+    }
+
+    // Nodes of a tree with that exact name, tombstones counted apart.
+    void CountNodes(int type, const char* name, int* pLive, int* pDead)
+    {
+        *pLive = *pDead = 0;
+        ForEachSymbolNode(*LocateSymbolTree(type, m_pProgram), [&](Symbol* p) {
+            if (std::string(p->Name) == name)
+                ++*(p->Deleted ? pDead : pLive);
+        });
+    }
+
+    TProgram* m_pProgram = nullptr;
+
+private:
+    TProgram* m_pWasCurrent = nullptr;
+    const char* m_pszWasDialogModule = nullptr;
+};
+
+// One message as the sink window received it, with a copy of its record.
+struct SinkMessage {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::string record;  // bytes of the record lParam pointed to (codes 1, 5, 6, 8, 10)
+};
+
+// A top-level window that records the messages at or above WM_USER.
+class MessageSink {
+public:
+    MessageSink();
+    ~MessageSink();
+    MessageSink(const MessageSink&) = delete;
+    MessageSink& operator=(const MessageSink&) = delete;
+
+    HWND Handle() const { return m_hWnd; }
+    const std::vector<SinkMessage>& Messages() const { return m_messages; }
+    void Clear() { m_messages.clear(); }
+    // Which notification message's records to copy.
+    void WatchNotification(UINT msg) { m_notify = msg; }
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hWnd;
+    UINT m_notify = 0;
+    std::vector<SinkMessage> m_messages;
+};
+
+}  // namespace modeltest
