@@ -73,6 +73,27 @@ private:
     const char* m_pszWasDialogModule = nullptr;
 };
 
+// Height of a name tree; fails the calling test where a stored balance is
+// not the true one or the heights of two subtrees differ by more than one.
+inline int CheckedTreeHeight(const Symbol* p)
+{
+    if (p == nullptr)
+        return 0;
+    int hl = CheckedTreeHeight(p->left);
+    int hr = CheckedTreeHeight(p->right);
+    int expected = hl > hr ? BALANCE_LEFT_HIGH : hl < hr ? BALANCE_RIGHT_HIGH : BALANCE_EVEN;
+    EXPECT_LE(hl > hr ? hl - hr : hr - hl, 1) << "at " << p->Name;
+    EXPECT_EQ(GetSymbolBalance(p), expected) << "at " << p->Name;
+    EXPECT_EQ(GetSymbolPayloadSize(p), SYMBOL_PAYLOAD_SIZE) << "at " << p->Name;
+    if (p->left != nullptr) {
+        EXPECT_LT(lstrcmpA(p->left->Name, p->Name), 0) << "at " << p->Name;
+    }
+    if (p->right != nullptr) {
+        EXPECT_GT(lstrcmpA(p->right->Name, p->Name), 0) << "at " << p->Name;
+    }
+    return 1 + (hl > hr ? hl : hr);
+}
+
 // One message as the sink window received it, with a copy of its record.
 struct SinkMessage {
     UINT msg;

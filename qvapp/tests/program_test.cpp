@@ -106,6 +106,22 @@ TEST(ProgramTest, NewProgramState)
     }
 }
 
+// Everything a program registered goes with it.
+TEST(ProgramTest, DestroyingAProgramReleasesItsHandles)
+{
+    StateGuard guard;
+    g_Model.pszDialogModule = "bwcc.dll";
+    size_t before = LiveHandleCount();
+    TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+    ZelHandleType hProgram = program->GetHandle();
+    for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
+        ForEachSymbolNode(*program->GetTypeRoot(t), [&](Symbol* p) { HandleOfSymbol(p, program); });
+    EXPECT_GT(LiveHandleCount(), before + 47);
+    delete program;
+    EXPECT_EQ(LiveHandleCount(), before);
+    EXPECT_EQ(ProgramOfHandle(hProgram), nullptr);
+}
+
 TEST(ProgramTest, CurrentPageIsMainOnlyByExactName)
 {
     StateGuard guard;

@@ -2,6 +2,7 @@
 // name checks, reference counts and the trees a search looks in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,6 +127,53 @@ TEST_F(SymbolTableTest, RenameOntoAHiddenLiveNameIsRefused)
     Symbol* root = *LocateSymbolTree(TYPE_POWERBLOCK, m_pProgram);
     EXPECT_EQ(FindSymbolNode(root, "Menu1", lstrcmpA), mainBlock);
     EXPECT_EQ(FindSymbolNode(root, "Sub1$Menu2", lstrcmpA), subBlock);
+}
+
+// Symbols are never unlinked: deletes leave tombstones and renames put one in
+// the old place, so the tree must keep its shape through all of them.
+TEST_F(SymbolTableTest, TreeStaysBalancedThroughDeletesRevivalsAndRenames)
+{
+    const int n = 300;
+    std::vector<Symbol*> made;
+    for (int i = 0; i < n; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "v%03d", i);
+        made.push_back(Add(name, 3));
+        ASSERT_NE(made.back(), nullptr) << name;
+    }
+    for (int i = 0; i < n; i += 3) {
+        char name[16];
+        std::snprintf(name, sizeof name, "v%03d", i);
+        ASSERT_EQ(DeleteSymbolByName(name, 3, m_pProgram), 0) << name;
+    }
+    int renamed = 0;
+    for (int i = 1; i < n; i += 5) {
+        if (i % 3 == 0)
+            continue;  // only live symbols are renamed
+        char name[16];
+        std::snprintf(name, sizeof name, "w%03d", i);
+        ASSERT_EQ(RenameSymbol(made[i], name, m_pProgram), 0) << name;
+        ++renamed;
+    }
+    int revived = 0;
+    for (int i = 0; i < n; i += 6) {
+        char name[16];
+        std::snprintf(name, sizeof name, "v%03d", i);
+        EXPECT_EQ(Add(name, 3), made[i]) << name;  // revived in place
+        ++revived;
+    }
+    Symbol* root = *LocateSymbolTree(3, m_pProgram);
+    modeltest::CheckedTreeHeight(root);
+    int live = 0, dead = 0;
+    ForEachSymbolNode(root, [&](Symbol* p) { ++*(p->Deleted ? &dead : &live); });
+    // The three system variables of the type are live as well.
+    EXPECT_EQ(live, n - n / 3 + revived + 3);
+    EXPECT_EQ(dead, n / 3 - revived + renamed);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        bool deleted = i % 3 == 0 && i % 6 != 0;
+        EXPECT_EQ(FindSymbol(made[i]->Name, 3, m_pProgram), deleted ? nullptr : made[i]);
+    }
 }
 
 TEST_F(SymbolTableTest, PageLocalVisibility)
@@ -434,6 +482,31 @@ TEST_F(SymbolTableTest, BlockSymbolsAndValueSizes)
     InsertMemberAt(2, &s->FstMem, NewStructMember("c", 2, 1, s));
     Symbol* v = Add("SizedVar", s->TypeNum);
     EXPECT_EQ(GetSymbolValueSize(v, m_pProgram), 16);
+}
+
+TEST_F(SymbolTableTest, CustomPowerBlockNames)
+{
+    CustomBlockName** list = &m_pProgram->m_pCustomNames;
+    EXPECT_EQ(AddCustomBlockName(list, "Billing", m_pProgram), 0);
+    EXPECT_EQ(AddCustomBlockName(list, "Billing", m_pProgram), ZEL_E_CUSTOM_EXISTS);
+    EXPECT_EQ(AddCustomBlockName(list, std::string(16, 'c').c_str(), m_pProgram), ZEL_E_NAME_TOO_LONG);
+    EXPECT_EQ(AddCustomBlockName(list, std::string(15, 'c').c_str(), m_pProgram), 0);
+    EXPECT_EQ(AddCustomBlockName(list, "Error", m_pProgram), ZEL_E_NAME_IN_USE);
+    EXPECT_EQ(AddCustomBlockName(list, "bad-name", m_pProgram), ZEL_E_INVALID_NAME);
+    EXPECT_EQ(FindCustomBlockName(*list, "billing"), nullptr);
+    // In use whether it stands first in the list or further on.
+    for (const char* name : {"Billing", "ccccccccccccccc"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(UseCustomBlockName(*list, name), 0);
+        EXPECT_EQ(RemoveCustomBlockName(list, name), ZEL_E_CUSTOM_IN_USE);
+        ASSERT_EQ(ReleaseCustomBlockName(*list, name), 0);
+        ASSERT_EQ(ReleaseCustomBlockName(*list, name), 0);
+        EXPECT_EQ(FindCustomBlockName(*list, name)->UseCount, 0);
+        EXPECT_EQ(RemoveCustomBlockName(list, name), 0);
+        EXPECT_EQ(RemoveCustomBlockName(list, name), -1);
+    }
+    EXPECT_EQ(UseCustomBlockName(*list, "Gone"), -1);
+    EXPECT_EQ(*list, nullptr);
 }
 
 TEST(ReservedWordTest, TableAndSearch)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "modeltest.h"
 #include "symtree.h"
 
 namespace {
@@ -28,21 +29,6 @@ void InOrder(const Symbol* p, std::vector<std::string>& out)
     InOrder(p->left, out);
     out.push_back(p->Name);
     InOrder(p->right, out);
-}
-
-// Height of the subtree; fails the test where a stored balance is not the
-// true one or the heights differ by more than one.
-int CheckedHeight(const Symbol* p)
-{
-    if (p == nullptr)
-        return 0;
-    int hl = CheckedHeight(p->left);
-    int hr = CheckedHeight(p->right);
-    int expected = hl > hr ? BALANCE_LEFT_HIGH : hl < hr ? BALANCE_RIGHT_HIGH : BALANCE_EVEN;
-    EXPECT_LE(std::abs(hl - hr), 1) << "at " << p->Name;
-    EXPECT_EQ(GetSymbolBalance(p), expected) << "at " << p->Name;
-    EXPECT_EQ(GetSymbolPayloadSize(p), SYMBOL_PAYLOAD_SIZE) << "at " << p->Name;
-    return 1 + std::max(hl, hr);
 }
 
 std::vector<std::string> SortedByLstrcmp(std::vector<std::string> names)
@@ -122,7 +108,7 @@ TEST(SymbolTreeTest, OrderedInsertsStayBalanced)
         Tree t;
         for (const std::string& name : *row.order)
             ASSERT_EQ(t.Insert(name.c_str()), nullptr) << name;
-        int height = CheckedHeight(t.root);
+        int height = modeltest::CheckedTreeHeight(t.root);
         EXPECT_LE(height, static_cast<int>(1.4405 * std::log2(names.size() + 2)));
         std::vector<std::string> walked;
         InOrder(t.root, walked);
@@ -158,7 +144,7 @@ TEST(SymbolTreeTest, NamesAreOrderedAsLstrcmpOrdersThem)
         Tree t;
         for (const std::string& name : *row.order)
             ASSERT_EQ(t.Insert(name.c_str()), nullptr) << name;
-        CheckedHeight(t.root);
+        modeltest::CheckedTreeHeight(t.root);
         std::vector<std::string> walked;
         InOrder(t.root, walked);
         EXPECT_EQ(walked, expected);
@@ -218,7 +204,7 @@ TEST(SymbolTreeTest, ReplaceKeepsShapeAndBalance)
         EXPECT_EQ(copy->left, oldLeft);
         EXPECT_EQ(copy->right, oldRight);
         EXPECT_EQ(copy->Header, oldHeader);
-        CheckedHeight(t.root);
+        modeltest::CheckedTreeHeight(t.root);
         delete old;
     }
     std::vector<std::string> walked;
