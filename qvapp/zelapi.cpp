@@ -18,15 +18,15 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 
 extern "C" {
 
-UINT WINAPI ZelSetNotificationMessage(UINT nMessage)
+UINT __cdecl ZelSetNotificationMessage(UINT nMessage)
 {
     g_Model.nNotifyMessage = nMessage;
     return nMessage;
 }
 
-int WINAPI ZelGetVersion(void) { return 512; }
+int __cdecl ZelGetVersion(void) { return 512; }
 
-const char* WINAPI ZelGetProductName(void)
+const char* __cdecl ZelGetProductName(void)
 {
     static char s_productName[32];
     if (s_productName[0] == '\0')
@@ -34,13 +34,13 @@ const char* WINAPI ZelGetProductName(void)
     return s_productName;
 }
 
-const char* WINAPI ZelGetVoiceType(void) { return "Brindlewave"; }
+const char* __cdecl ZelGetVoiceType(void) { return "Brindlewave"; }
 
-int WINAPI ZelMaxPowerBlockType(void) { return 416; }
+int __cdecl ZelMaxPowerBlockType(void) { return 416; }
 
-int WINAPI ZelCustomPowerBlockType(void) { return -100; }
+int __cdecl ZelCustomPowerBlockType(void) { return -100; }
 
-BOOL WINAPI ZelCloseGFaxEditor(ZelHandleType hProgram)
+BOOL __cdecl ZelCloseGFaxEditor(ZelHandleType hProgram)
 {
     TProgram* pProgram = hProgram != 0 ? ProgramOfHandle(hProgram) : GetCurrentProgram();
     if (pProgram != nullptr)
@@ -48,7 +48,7 @@ BOOL WINAPI ZelCloseGFaxEditor(ZelHandleType hProgram)
     return TRUE;
 }
 
-int WINAPI ZelIdleAction(LONG nIdleCount)
+int __cdecl ZelIdleAction(LONG nIdleCount)
 {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram != nullptr)

@@ -44,6 +44,8 @@ struct ZelPageRecord {
 static_assert(sizeof(ZelEventRecord) == 12, "event record is 12 bytes");
 static_assert(sizeof(ZelPageRecord) == 92, "page record is 92 bytes");
 
+// The exports use the C calling convention: their plain names serve the
+// export table and the import library alike in both builds.
 #ifdef QVMODEL_BUILD
 #define ZEL_IMPORT
 #else
@@ -64,21 +66,21 @@ ZEL_IMPORT extern int _UnconditionalBuild;
 
 // Stores the window-message number of notifications and returns it; 0 means
 // "not set", and nothing is sent until it is set.
-ZEL_IMPORT UINT WINAPI ZelSetNotificationMessage(UINT nMessage);
+ZEL_IMPORT UINT __cdecl ZelSetNotificationMessage(UINT nMessage);
 // The interface version: 512.
-ZEL_IMPORT int WINAPI ZelGetVersion(void);
+ZEL_IMPORT int __cdecl ZelGetVersion(void);
 // The program's long name "Flowsmith", in a text that the library owns.
-ZEL_IMPORT const char* WINAPI ZelGetProductName(void);
+ZEL_IMPORT const char* __cdecl ZelGetProductName(void);
 // The voice type "Brindlewave".
-ZEL_IMPORT const char* WINAPI ZelGetVoiceType(void);
+ZEL_IMPORT const char* __cdecl ZelGetVoiceType(void);
 // The number of block types: 416 (ids 0..415).
-ZEL_IMPORT int WINAPI ZelMaxPowerBlockType(void);
+ZEL_IMPORT int __cdecl ZelMaxPowerBlockType(void);
 // The block type id of a custom PowerBlock call: -100.
-ZEL_IMPORT int WINAPI ZelCustomPowerBlockType(void);
+ZEL_IMPORT int __cdecl ZelCustomPowerBlockType(void);
 // Closes the open fax-document editors of a program (0: the current one);
 // always true.
-ZEL_IMPORT BOOL WINAPI ZelCloseGFaxEditor(ZelHandleType hProgram);
+ZEL_IMPORT BOOL __cdecl ZelCloseGFaxEditor(ZelHandleType hProgram);
 // Passes an idle count to every open fax-document editor; always 0.
-ZEL_IMPORT int WINAPI ZelIdleAction(LONG nIdleCount);
+ZEL_IMPORT int __cdecl ZelIdleAction(LONG nIdleCount);
 
 }
