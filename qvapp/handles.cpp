@@ -45,7 +45,9 @@ ZelHandleType MakeHandle(const void* object, ZelHandleKind kind, const void* own
             // one was freed, so its handle must stop resolving.
             ReleaseIndex(it->second);
         }
-        s_entries.reserve(s_entries.size() + 1);
+        // Room first, so that nothing below can fail half-way.
+        if (s_entries.size() == s_entries.capacity())
+            s_entries.reserve(s_entries.capacity() * 2 + 64);
         uint32_t index;
         if (!s_free.empty()) {
             index = s_free.back();

@@ -1,0 +1,58 @@
+// The handle table: stable handles, kind-checked resolution, and indexes that
+// come back only after their owner has been cleared.
+#include <gtest/gtest.h>
+
+#include "handles.h"
+
+namespace {
+
+TEST(HandleTableTest, OneHandlePerObjectResolvedOnlyAsItsKind)
+{
+    int object = 0, owner = 0;
+    ZelHandleType h = MakeHandle(&object, ZelHandleKind::Buffer, &owner);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(MakeHandle(&object, ZelHandleKind::Buffer, &owner), h);
+    EXPECT_EQ(FindHandle(&object), h);
+    EXPECT_EQ(ResolveHandle(h, ZelHandleKind::Buffer), &object);
+    EXPECT_EQ(ResolveHandle(h, ZelHandleKind::Symbol), nullptr);
+    EXPECT_EQ(ResolveHandle(0, ZelHandleKind::Buffer), nullptr);
+    EXPECT_EQ(ResolveHandle(0xFFFFFFF0u, ZelHandleKind::Buffer), nullptr);
+    EXPECT_EQ(MakeHandle(nullptr, ZelHandleKind::Buffer, &owner), 0u);
+    // The address taken by an object of another kind: the old handle dies.
+    ZelHandleType h2 = MakeHandle(&object, ZelHandleKind::Symbol, &owner);
+    EXPECT_NE(h2, h);
+    EXPECT_EQ(ResolveHandle(h, ZelHandleKind::Buffer), nullptr);
+    EXPECT_EQ(ResolveHandle(h2, ZelHandleKind::Symbol), &object);
+    ReleaseHandle(&object);
+    RecycleReleasedHandles(&owner);
+}
+
+TEST(HandleTableTest, ReleasedIndexesWaitForTheirOwnersClear)
+{
+    int a = 0, b = 0, c = 0, d = 0;
+    int ownerA = 0, ownerB = 0;
+    ZelHandleType ha = MakeHandle(&a, ZelHandleKind::Buffer, &ownerA);
+    size_t live = LiveHandleCount();
+    ReleaseHandle(&a);
+    EXPECT_EQ(LiveHandleCount(), live - 1);
+    EXPECT_EQ(ResolveHandle(ha, ZelHandleKind::Buffer), nullptr);
+    EXPECT_EQ(FindHandle(&a), 0u);
+    // Another owner's clear does not free it, nor does time.
+    RecycleReleasedHandles(&ownerB);
+    ZelHandleType hb = MakeHandle(&b, ZelHandleKind::Buffer, &ownerB);
+    EXPECT_NE(hb, ha);
+    RecycleReleasedHandles(&ownerA);
+    ZelHandleType hc = MakeHandle(&c, ZelHandleKind::Buffer, &ownerA);
+    EXPECT_EQ(hc, ha);  // now it may serve again
+    EXPECT_EQ(ResolveHandle(ha, ZelHandleKind::Buffer), &c);
+    // Without an owner a released index never comes back.
+    ZelHandleType hd = MakeHandle(&d, ZelHandleKind::Program, nullptr);
+    ReleaseHandle(&d);
+    RecycleReleasedHandles(nullptr);
+    ZelHandleType hd2 = MakeHandle(&d, ZelHandleKind::Program, nullptr);
+    EXPECT_NE(hd2, hd);
+    for (void* p : {static_cast<void*>(&b), static_cast<void*>(&c), static_cast<void*>(&d)})
+        ReleaseHandle(p);
+}
+
+}  // namespace
