@@ -266,6 +266,8 @@ int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram)
     CopyPayload(pTombstone, pSymbol);
     pTombstone->Deleted = 1;
     pTombstone->Variable = nullptr;
+    // The references follow the renamed node; the old name keeps none of them.
+    pTombstone->RefCnt = 0;
     if (ReplaceSymbolNode(ppRoot, pTombstone, pSymbol, lstrcmpA) != 0) {
         delete pTombstone;
         return ZEL_E_INTERNAL1;

@@ -98,6 +98,20 @@ TEST_F(SymbolTableTest, RenameThereAndBackLeavesOneLiveNode)
         EXPECT_NE(FindSymbolNode(*LocateSymbolTree(3, m_pProgram), name, lstrcmpA), nullptr) << name;
 }
 
+// References follow the renamed node, so the old name is not in use.
+TEST_F(SymbolTableTest, RenamedSymbolTakesItsReferencesAlong)
+{
+    Symbol* a = Add("Old");
+    SymbolRef ref = RefTo(a);
+    AdjustSymbolRefCount(&ref, 1, m_pProgram);
+    ASSERT_EQ(RenameSymbol(a, "New", m_pProgram), 0);
+    EXPECT_EQ(a->RefCnt, 1);
+    EXPECT_EQ(ResolveHandle(ref.SymbolPtr, ZelHandleKind::Symbol), a);
+    EXPECT_FALSE(AnySymbolReferenced(*LocateSymbolTree(3, m_pProgram), "Old"));
+    EXPECT_TRUE(AnySymbolReferenced(*LocateSymbolTree(3, m_pProgram), "New"));
+    EXPECT_EQ(DeleteSymbolByName("New", 3, m_pProgram), ZEL_E_IN_USE);
+}
+
 TEST_F(SymbolTableTest, RenameRefusals)
 {
     Symbol* a = Add("First");
