@@ -89,6 +89,7 @@ TWindow::TWindow(HWND hWnd, TModule* module)
 TWindow::~TWindow()
 {
     if (!m_alias) {
+        DeleteWithWindow = false;
         if (HWindow != nullptr && ::IsWindow(HWindow))
             ::DestroyWindow(HWindow);
         // Children constructed with this window as parent belong to it.
@@ -426,5 +427,9 @@ LRESULT CALLBACK TWindow::StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
         t_creating = nullptr;
         window->Bind(hWnd);
     }
-    return window->ReceiveMessage(msg, wParam, lParam);
+    ++window->m_nesting;
+    LRESULT result = window->ReceiveMessage(msg, wParam, lParam);
+    if (--window->m_nesting == 0 && window->HWindow == nullptr && window->DeleteWithWindow)
+        delete window;
+    return result;
 }

@@ -127,6 +127,9 @@ protected:
 
     WNDPROC DefaultProc = nullptr;
     std::vector<TWindow*> Children;
+    // The framework deletes the object once its window is gone and the
+    // messages it is handling are done (MDI children).
+    bool DeleteWithWindow = false;
 
 private:
     static LRESULT CALLBACK StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -136,6 +139,7 @@ private:
         WPARAM WParam;
         LPARAM LParam;
     } m_current = {0, 0, 0};
+    int m_nesting = 0;  // messages of this window being handled, one inside another
     bool m_alias = false;
     static const TResponseTableEntry __entries[];
 };
