@@ -197,7 +197,7 @@ TEST_F(SheetTest, DestructionRunsTheCancelPathOnce)
     }
 }
 
-TEST_F(SheetTest, PagesAreMadeWhenFirstShown)
+TEST_F(SheetTest, PagesAreMadeWhenFirstShownAndSeeTheirNotifications)
 {
     Sheet sheet;
     DialogDriver driver;
@@ -207,13 +207,14 @@ TEST_F(SheetTest, PagesAreMadeWhenFirstShown)
         EXPECT_NE(sheet.outputs->GetHandle(), nullptr);
         EXPECT_EQ(GetParent(sheet.outputs->GetHandle()), hSheet);
         SendMessageA(hSheet, PSM_SETCURSEL, 0, 0);
+        SendMessageA(Button(hSheet, IDHELP), BM_CLICK, 0, 0);
         return IDCANCEL;
     });
     EXPECT_EQ(sheet.Execute(), IDCANCEL);
     EXPECT_EQ(g_log, (std::vector<std::string>{"sheet SetupWindow", "General SetupWindow", "General INITDIALOG",
                                                "General SETACTIVE", "General KILLACTIVE", "Outputs SetupWindow",
                                                "Outputs INITDIALOG", "Outputs SETACTIVE", "Outputs KILLACTIVE",
-                                               "General SETACTIVE", "sheet Cancel", "General QUERYCANCEL",
+                                               "General SETACTIVE", "General HELP", "sheet Cancel", "General QUERYCANCEL",
                                                "General RESET", "Outputs RESET", "sheet destroyed: Cancel"}));
 }
 
