@@ -3,6 +3,7 @@
 // handlers.
 #include <gtest/gtest.h>
 
+#include <owl/applicat.h>
 #include <owl/mdi.h>
 
 #include <string>
@@ -218,6 +219,23 @@ TEST_F(MdiTest, CommandsGoToTheFrameThenTheClient)
     EXPECT_TRUE(IsWindow(frame->GetHandle())) << "Exit has no default handling";
     // The Window pop-up's child entries keep working through DefFrameProc.
     frame->SendMessage(WM_COMMAND, TMDIClient::FirstChildId + 1);
+    EXPECT_EQ(client->GetActiveMDIChild(), second);
+}
+
+TEST_F(MdiTest, LoopLetsTheFrameTranslateMdiKeys)
+{
+    TApplication app("mdi");
+    client->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first->GetHandle()));
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    // Ctrl+F6 at the active child: the frame, an ancestor, moves to the next child.
+    MSG msg = {first->GetHandle(), WM_KEYDOWN, VK_F6, 1, 0, {0, 0}};
+    bool handled = app.ProcessAppMsg(msg);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(handled);
     EXPECT_EQ(client->GetActiveMDIChild(), second);
 }
 
