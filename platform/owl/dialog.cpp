@@ -105,8 +105,10 @@ INT_PTR CALLBACK TDialog::StdDlgProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
 
 INT_PTR TDialog::DialogFunction(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // WM_INITDIALOG passes through WindowProc too (an override sees it
+    // first); its default processing is the dialog's set-up.
     if (msg == WM_INITDIALOG)
-        return EvInitDialog(reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
+        return static_cast<INT_PTR>(ReceiveMessage(msg, wParam, lParam));
     bool outer = m_defaulted;
     m_defaulted = false;
     LRESULT result = ReceiveMessage(msg, wParam, lParam);
@@ -127,8 +129,10 @@ INT_PTR TDialog::DialogFunction(UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 // Not handled by a table: the dialog manager's own handling applies.
-LRESULT TDialog::DefWindowProc(UINT, WPARAM, LPARAM)
+LRESULT TDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM)
 {
+    if (msg == WM_INITDIALOG)
+        return EvInitDialog(reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
     m_defaulted = true;
     return 0;
 }

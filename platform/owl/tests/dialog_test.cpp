@@ -55,6 +55,12 @@ public:
         g_events.push_back(refuse ? "CanClose refused" : "CanClose");
         return !refuse;
     }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_INITDIALOG)
+            g_events.push_back("WindowProc WM_INITDIALOG");
+        return TDialog::WindowProc(msg, wParam, lParam);
+    }
     void SetupWindow() override
     {
         TDialog::SetupWindow();
@@ -126,7 +132,7 @@ TEST_F(DialogTest, TransferInAndOutOnOk)
     EXPECT_EQ(seen, "initial");
     EXPECT_STREQ(buffer.name, "a name far longer t") << "cut to the text limit";
     EXPECT_EQ(dialog.GetHandle(), nullptr);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"SetupWindow", "CanClose"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"WindowProc WM_INITDIALOG", "SetupWindow", "CanClose"}));
 }
 
 TEST_F(DialogTest, CancelDiscards)
@@ -142,7 +148,7 @@ TEST_F(DialogTest, CancelDiscards)
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     EXPECT_STREQ(buffer.name, "kept");
-    EXPECT_EQ(g_events, std::vector<std::string>{"SetupWindow"}) << "Cancel asks nobody";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"WindowProc WM_INITDIALOG", "SetupWindow"})) << "Cancel asks nobody";
 }
 
 TEST_F(DialogTest, RefusedCanCloseKeepsTheDialogOpen)
@@ -159,7 +165,7 @@ TEST_F(DialogTest, RefusedCanCloseKeepsTheDialogOpen)
     });
     EXPECT_EQ(dialog.Execute(), IDOK);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"SetupWindow", "CanClose refused", "CanClose"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"WindowProc WM_INITDIALOG", "SetupWindow", "CanClose refused", "CanClose"}));
 }
 
 TEST_F(DialogTest, ModalInsideModalWithAPostedMessageToTheOuter)
@@ -181,7 +187,7 @@ TEST_F(DialogTest, ModalInsideModalWithAPostedMessageToTheOuter)
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     ASSERT_EQ(driver.Records().size(), 2u);
     EXPECT_EQ(driver.Records()[0].caption, "Inner") << "recorded when answered: the inner one first";
-    EXPECT_EQ(g_events, (std::vector<std::string>{"SetupWindow", "2032", "inner 1", "outer again"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"WindowProc WM_INITDIALOG", "SetupWindow", "2032", "inner 1", "outer again"}));
 }
 
 TEST_F(DialogTest, ControlsWorkThroughTheirObjects)
@@ -227,7 +233,7 @@ TEST_F(DialogTest, ControlsWorkThroughTheirObjects)
         return IDCANCEL;
     });
     dialog.Execute();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"SetupWindow", "SelectionChanged 106 checked 1", "HScroll 1 at 5",
+    EXPECT_EQ(g_events, (std::vector<std::string>{"WindowProc WM_INITDIALOG", "SetupWindow", "SelectionChanged 106 checked 1", "HScroll 1 at 5",
                                                   "HScroll 7 at 100"}));
 }
 

@@ -18,7 +18,7 @@ struct TWindowAttr {
     DWORD Style;
     DWORD ExStyle;
     int X, Y, W, H;
-    int Id;       // child id, or the menu of a top-level window (when not 0)
+    int Id;       // child id
     void* Param;  // lpParam of the creation
 };
 
