@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "handles.h"
 #include "state.h"
+#include "structs.h"
 #include "sysvar.h"
 
 namespace {
@@ -116,7 +117,7 @@ TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool b
     m_hSelf = MakeHandle(this, ZelHandleKind::Program, nullptr);
     SetCurrentProgram(this);
 
-    m_pStructs = new (std::nothrow) StructList{nullptr, TYPE_FIRST_USER_STRUCT};
+    m_pStructs = new (std::nothrow) StructList{ChainBuiltInStructures(), TYPE_FIRST_USER_STRUCT};
 
     for (int i = 0; i < VOICE_PATH_COUNT; ++i) {
         lstrcpynA(m_VoicePathText[i], s_voicePathTexts[i], VOICE_PATH_SIZE);

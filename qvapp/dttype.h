@@ -3,6 +3,8 @@
 // (numbered from 100, newest first), then the built-in ones.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "symbol.h"
@@ -48,11 +50,30 @@ static_assert(sizeof(StructMember) == 46, "structure member is 46 bytes");
 static_assert(sizeof(StructType) == 74, "structure type is 74 bytes");
 #endif
 
+// One slot of the data-type table, by code.
+struct DataTypeChange;
+struct DataTypeSlot {
+    int16_t Number;
+    const char* Name;         // the registered name; null for an empty slot
+    int16_t Size;             // registered size; -1 for types without a fixed size
+    int16_t StructFlag;       // registered structure flag
+    uint32_t Spare;           // always 0
+    DataTypeChange* Changes;  // head of the type's version change records
+};
+
 // The program's structure list.
 struct StructList {
     StructType* First;
     int16_t NextStructNum;  // number of the next user structure type; starts at 100
 };
+
+// The slot of a code 0-63, or null for an empty slot (30, 31) or another code.
+DataTypeSlot* GetDataTypeSlot(int code);
+// The name a type is shown and typed by; "" for codes without one.
+const char* GetTypeName(int code);
+// The code whose type name is the name (codes 0-63 first), else the number of
+// the first structure type of that name, else -1.
+int FindTypeNumberByName(const char* name, TProgram* pProgram = nullptr);
 
 // The byte-size column of the data-type table; 0 above 63.
 int TypeByteSize(int code);
@@ -64,10 +85,21 @@ bool IsStructuredType(int code);
 // sum, else its scalar size.
 int GetDataTypeSize(int code, TProgram* pProgram = nullptr);
 int MemberByteSize(const StructMember* pMember);
+// The member sum of one structure type, nested structures one level deep.
+int GetStructureSize(const StructType* pStruct, TProgram* pProgram = nullptr);
+// The byte offset in a value of the structure of the member named "m" or
+// "m.n"; stores the member found. -1 when a name is not found.
+int GetMemberOffset(const StructType* pStruct, const char* names, StructMember** ppMember = nullptr,
+                    TProgram* pProgram = nullptr);
 // Adds the structure's byte size to the counter, nested structures expanded.
 void StructByteSize(const StructType* pStruct, int* pCounter, TProgram* pProgram = nullptr);
 // Whether a user structure number is selected by the masks of a filter.
 bool IsStructSelected(int number, const SymbolTypeFilter& filter);
+
+// The first user structure type whose number the filter's masks select.
+StructType* FindStructTypeByFilter(const SymbolTypeFilter& filter, TProgram* pProgram = nullptr);
+// Sets the mask bit of every user structure type (100-163) of that byte size.
+void SelectStructsBySize(uint32_t* pMask0, uint32_t* pMask1, int size, TProgram* pProgram = nullptr);
 
 StructType* FindStructTypeById(int code, TProgram* pProgram = nullptr);
 StructType* FindStructTypeByName(const char* name, TProgram* pProgram = nullptr);
@@ -75,10 +107,40 @@ StructType* FindStructTypeByName(const char* name, TProgram* pProgram = nullptr)
 // The caller has checked the name.
 StructType* NewStructureType(const char* name, int cantDelete, int membersInvisible, TProgram* pProgram = nullptr,
                              int fromHeader = 0);
+// Unlinks and frees the structure type of that name with its members. 0; -1
+// not found; -110 a built-in type; -112 while variables use it.
+int DeleteStructureType(const char* name, TProgram* pProgram = nullptr);
+// 0 after renaming the first structure type of the old name; 1 when none.
+int RenameStructureType(const char* oldName, const char* newName, TProgram* pProgram = nullptr);
+// Adds the name of every deletable structure type from the first on to a list box.
+void ListStructTypes(const StructType* pFirst, HWND hList);
+// 0, or -117, -154, -149, -171, -167, -168.
+int CheckStructureName(const char* name, TProgram* pProgram = nullptr);
+
 // A new, unlinked member with the structure's next member number.
 StructMember* NewStructMember(const char* name, int type, int size, StructType* pStruct);
 // Links the member in at a 0-based position (count appends); -1 past the end.
 int InsertMemberAt(int position, StructMember** ppHead, StructMember* pMember);
+// Links the member in after the one at a 0-based position; -1 when none is there.
+int InsertMemberAfter(int position, StructMember** ppHead, StructMember* pMember);
+// Unlinks and frees the member at a 0-based position; -1 when none is there.
+int RemoveMemberAt(int position, StructMember** ppHead);
+StructMember* GetMemberAt(int position, const StructType* pStruct);
 StructMember* FindMemberByNumber(int code, int number, TProgram* pProgram = nullptr);
+// The number of the member of that name; 0 none; -1 the structure type is unknown.
+int FindMemberNumber(int code, const char* name, TProgram* pProgram = nullptr);
+// 0, or -114, -152, -153, -149.
+int CheckMemberName(const char* name, const StructType* pStruct);
+// One line per member: "%03d: %s %s %d" (number, name, type name, Size).
+void ListStructMembers(const StructType* pStruct, HWND hList);
+// The members whose types the mask selects; a nested structure that holds
+// such members is listed as "@name" and then as its name.
+void ListMembersOfTypes(const StructType* pStruct, HWND hList, uint64_t mask, TProgram* pProgram = nullptr);
+// Sets the bits of the code and, for a structure, of its members' codes; -1
+// for a negative code.
+int AddTypeToMask(uint64_t* pMask, int code, TProgram* pProgram = nullptr);
+// Clears the code's bit unless a member of the list still has that code; -1
+// for a negative code.
+int RemoveTypeFromMask(uint64_t* pMask, int code, const StructMember* pMembers);
 // Frees the program's own structure types at the head of the list.
 void FreeStructureTypes(StructList* pList);

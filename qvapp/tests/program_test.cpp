@@ -307,7 +307,9 @@ TEST_F(ClearProgramTest, EmptiesEverythingAndRenumbersStructures)
     EXPECT_EQ(m_pProgram->m_pCustomNames, nullptr);
     EXPECT_EQ(m_pProgram->m_pDllProto, nullptr);
     EXPECT_EQ(m_pProgram->m_pCurrentPage, nullptr);
-    EXPECT_EQ(m_pProgram->GetStructList()->First, nullptr);
+    // Only the built-in structure types are left, "bMail" first.
+    ASSERT_NE(m_pProgram->GetStructList()->First, nullptr);
+    EXPECT_STREQ(m_pProgram->GetStructList()->First->Name, "bMail");
     EXPECT_EQ(ResolveHandle(hv, ZelHandleKind::Symbol), nullptr);
     EXPECT_EQ(NewStructureType("Again", 0, 0, m_pProgram)->TypeNum, 100);
 }
