@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app.h"
 #include "define.h"
@@ -15,11 +17,10 @@
 
 namespace {
 
-// One preset member value of a value record: its byte offset in the record
-// (the sum of the sizes of the members before it), its width and its value.
+// One preset member value of a value record, by the member's name in the
+// built-in structure type of the variable.
 struct Preset {
-    int16_t offset;
-    int8_t width;  // 2 or 4
+    const char* member;  // null ends a list
     int32_t value;
 };
 
@@ -35,24 +36,22 @@ struct SystemVariable {
     const Preset* presets;  // ends with width 0
 };
 
-// CurBody (BodyStruct): Level follows BodyIndex, BodyType, BodySize, Offset.
-const Preset s_curBody[] = {{12, 2, 1}, {0, 0, 0}};
-// DefPlayParm (PlayParms): the four skip members first.
-const Preset s_playParm[] = {{0, 4, 10000}, {4, 4, 10000}, {8, 4, 2000}, {12, 4, 2000}, {0, 0, 0}};
-// DefPlayKParm (PlayKParms): KeyIgnore first, ClearTypeAhead after eight integers.
-const Preset s_playKParm[] = {{0, 4, -1}, {32, 2, 1}, {0, 0, 0}};
-// DefKEntryParm (EntryKStruct): IgnoreKeys first.
-const Preset s_kEntryParm[] = {{0, 4, -1}, {0, 0, 0}};
-// DefAddrFParm (AddrFParm): fifteen booleans, all set.
-const Preset s_addrFParm[] = {{0, 2, 1},  {2, 2, 1},  {4, 2, 1},  {6, 2, 1},  {8, 2, 1},
-                              {10, 2, 1}, {12, 2, 1}, {14, 2, 1}, {16, 2, 1}, {18, 2, 1},
-                              {20, 2, 1}, {22, 2, 1}, {24, 2, 1}, {26, 2, 1}, {28, 2, 1}, {0, 0, 0}};
-// DefToneParm (ToneParms): Accept every key bit but bit 11, TermMask bit 11.
-const Preset s_toneParm[] = {{2, 4, -2049}, {10, 4, 2048}, {0, 0, 0}};
-// DefRecVoiceParm (RecordVoiceParms): IgnoreKeys, ClearTypeAhead, AllowIntPrompt,
-// PlayTone, PlayWarnTone, WarnToneLength, TermOnSilence, TrmSilenceTime.
-const Preset s_recVoiceParm[] = {{0, 4, -1},   {12, 2, 1}, {14, 2, 1},    {18, 2, 1},
-                                 {20, 2, 1},   {22, 4, 2000}, {26, 2, 1}, {28, 4, 60000}, {0, 0, 0}};
+const Preset s_curBody[] = {{"Level", 1}, {nullptr, 0}};
+const Preset s_playParm[] = {
+    {"SkipForward", 10000}, {"SkipBackward", 10000}, {"SkipForwS", 2000}, {"SkipBackS", 2000}, {nullptr, 0}};
+const Preset s_playKParm[] = {{"KeyIgnore", -1}, {"ClearTypeAhead", 1}, {nullptr, 0}};
+const Preset s_kEntryParm[] = {{"IgnoreKeys", -1}, {nullptr, 0}};
+const Preset s_addrFParm[] = {
+    {"AllowLocal", 1},    {"AllowAMIS", 1},     {"AllowEntNtwk", 1},   {"AllowDigNtwk", 1}, {"Loopback", 1},
+    {"AllowPhone", 1},    {"AllowLocBroad", 1}, {"AllowCustDist", 1},  {"AllowPersDist", 1}, {"AllowSystem", 1},
+    {"PhoneOnNet", 1},    {"AllowNtwkBroad", 1}, {"AllowUnknown", 1},  {"NWLocatBroad", 1}, {"LocLocatBroad", 1},
+    {nullptr, 0}};
+// Accept: every key bit but bit 11; TermMask: bit 11.
+const Preset s_toneParm[] = {{"Accept", -2049}, {"TermMask", 2048}, {nullptr, 0}};
+const Preset s_recVoiceParm[] = {
+    {"IgnoreKeys", -1},         {"ClearTypeAhead", 1}, {"AllowIntPrompt", 1},      {"PlayTone", 1},
+    {"PlayWarnTone", 1},        {"WarnToneLength", 2000}, {"TermOnSilence", 1}, {"TrmSilenceTime", 60000},
+    {nullptr, 0}};
 
 const SystemVariable s_variables[] = {
     {"Error", 2, 1, 1, 0, NONE, nullptr},
@@ -116,33 +115,51 @@ bool AdoptedWhenPresent(const char* name)
     return false;
 }
 
-// The root of the server's voice tree followed by the folder, cut to 47 characters.
+// The root of the server's voice tree followed by the folder, cut to 47
+// characters. The environment is read at every call, so that a program made
+// after ZEL changed sees the new root.
 void FormatVoiceDirectory(char* text, int size, const char* folder)
 {
-    char root[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("ZEL", root, sizeof root);
-    if (n == 0 || n >= sizeof root)
-        lstrcpynA(root, "\\ZEL", sizeof root);
-    std::snprintf(text, size, "%s%s", root, folder);
+    std::string root;
+    SetLastError(ERROR_SUCCESS);
+    DWORD n = GetEnvironmentVariableA("ZEL", nullptr, 0);
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+        root = "\\ZEL";
+    } else if (n != 0) {
+        std::vector<char> value(n);
+        DWORD got = GetEnvironmentVariableA("ZEL", value.data(), n);
+        if (got < n)
+            root.assign(value.data(), got);
+    }
+    std::snprintf(text, size, "%s%s", root.c_str(), folder);
     text[47] = '\0';
 }
 
+// A zeroed record of the variable's size with its preset members; a preset
+// member is written with the width of its type.
 void* MakeValue(const SystemVariable& v, int size)
 {
     char* p = static_cast<char*>(std::calloc(1, size));
     if (p == nullptr)
         return nullptr;
     switch (v.value) {
-    case PRESET:
-        for (const Preset* q = v.presets; q->width != 0; ++q) {
-            if (q->width == 2) {
+    case PRESET: {
+        const StructType* pStruct = FindStructTypeById(v.type);
+        for (const Preset* q = v.presets; q->member != nullptr; ++q) {
+            StructMember* pMember = nullptr;
+            int offset = GetMemberOffset(pStruct, q->member, &pMember);
+            int width = pMember != nullptr ? ScalarTypeSize(pMember->Type) : 0;
+            if (offset < 0 || (width != 2 && width != 4) || offset + width > size)
+                continue;
+            if (width == 2) {
                 int16_t w = static_cast<int16_t>(q->value);
-                std::memcpy(p + q->offset, &w, 2);
+                std::memcpy(p + offset, &w, 2);
             } else {
-                std::memcpy(p + q->offset, &q->value, 4);
+                std::memcpy(p + offset, &q->value, 4);
             }
         }
         break;
+    }
     case VOICE_DIR: FormatVoiceDirectory(p, size, "\\VOICE\\"); break;
     case USER_VOICE_DIR: FormatVoiceDirectory(p, size, "\\UVOICE\\"); break;
     case PROMPT_DIR: FormatVoiceDirectory(p, size, "\\PRMT\\"); break;

@@ -4,11 +4,15 @@
 
 #include <owl/module.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler.h"
+#include "dttype.h"
 #include "cutpaste.h"
 #include "errors.h"
 #include "handles.h"
@@ -239,6 +243,66 @@ TEST_F(SystemVariableTest, PresetValues)
     EXPECT_EQ(i32("DefSEntryParm", 10, 0), 0);
 }
 
+// Each preset by its member's name, at the member's offset and width; every
+// other byte of the record is zero.
+TEST_F(SystemVariableTest, PresetMembersAndNothingElse)
+{
+    const struct {
+        const char* variable;
+        int type;
+        std::vector<std::pair<const char*, int32_t>> presets;
+    } rows[] = {
+        {"CurBody", 59, {{"Level", 1}}},
+        {"DefPlayParm", 42, {{"SkipForward", 10000}, {"SkipBackward", 10000}, {"SkipForwS", 2000}, {"SkipBackS", 2000}}},
+        {"DefPlayKParm", 57, {{"KeyIgnore", -1}, {"ClearTypeAhead", 1}}},
+        {"DefKEntryParm", 9, {{"IgnoreKeys", -1}}},
+        {"DefSEntryParm", 10, {}},
+        {"DefSMenuParm", 24, {}},
+        {"DefPlaySParm", 58, {}},
+        {"CurMessage", 60, {}},
+        {"CurMailbox", 61, {}},
+        {"CurAddress", 55, {}},
+        {"DefFaxSessInfo", 26, {}},
+        {"DefSRResult", 27, {}},
+        {"DefAddrFParm", 56, {{"AllowLocal", 1}, {"AllowAMIS", 1}, {"AllowEntNtwk", 1}, {"AllowDigNtwk", 1},
+                               {"Loopback", 1}, {"AllowPhone", 1}, {"AllowLocBroad", 1}, {"AllowCustDist", 1},
+                               {"AllowPersDist", 1}, {"AllowSystem", 1}, {"PhoneOnNet", 1}, {"AllowNtwkBroad", 1},
+                               {"AllowUnknown", 1}, {"NWLocatBroad", 1}, {"LocLocatBroad", 1}}},
+        {"DefToneParm", 54, {{"Accept", -2049}, {"TermMask", 2048}}},
+        {"DefRecVoiceParm", 50, {{"IgnoreKeys", -1}, {"ClearTypeAhead", 1}, {"AllowIntPrompt", 1}, {"PlayTone", 1},
+                                  {"PlayWarnTone", 1}, {"WarnToneLength", 2000}, {"TermOnSilence", 1},
+                                  {"TrmSilenceTime", 60000}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.variable);
+        Symbol* p = FindSymbol(row.variable, row.type, m_pProgram);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->Variable, nullptr);
+        std::vector<unsigned char> bytes(static_cast<unsigned char*>(p->Variable),
+                                         static_cast<unsigned char*>(p->Variable) + TypeByteSize(row.type));
+        const StructType* s = FindStructTypeById(row.type, m_pProgram);
+        for (const auto& preset : row.presets) {
+            SCOPED_TRACE(preset.first);
+            StructMember* m = nullptr;
+            int offset = GetMemberOffset(s, preset.first, &m, m_pProgram);
+            ASSERT_GE(offset, 0);
+            int width = ScalarTypeSize(m->Type);
+            int32_t value = 0;
+            if (width == 2) {
+                int16_t w;
+                std::memcpy(&w, &bytes[offset], 2);
+                value = w;
+            } else {
+                ASSERT_EQ(width, 4);
+                std::memcpy(&value, &bytes[offset], 4);
+            }
+            EXPECT_EQ(value, preset.second);
+            std::fill(bytes.begin() + offset, bytes.begin() + offset + width, 0);
+        }
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), static_cast<long>(bytes.size()));
+    }
+}
+
 TEST(SystemVariableZelTest, PromptDirectoriesFollowTheVoiceRoot)
 {
     StateGuard guard;
@@ -251,6 +315,7 @@ TEST(SystemVariableZelTest, PromptDirectoriesFollowTheVoiceRoot)
     } rows[] = {
         {nullptr, "\\ZEL\\VOICE\\", "\\ZEL\\UVOICE\\", "\\ZEL\\PRMT\\"},
         {"R", "R\\VOICE\\", "R\\UVOICE\\", "R\\PRMT\\"},
+        {"", "\\VOICE\\", "\\UVOICE\\", "\\PRMT\\"},
         {"D:\\a-very-long-voice-root-folder-name-for-tests",
          "D:\\a-very-long-voice-root-folder-name-for-tests",  // cut to 47 characters
          "D:\\a-very-long-voice-root-folder-name-for-tests", "D:\\a-very-long-voice-root-folder-name-for-tests"},
@@ -267,6 +332,14 @@ TEST(SystemVariableZelTest, PromptDirectoriesFollowTheVoiceRoot)
         EXPECT_EQ(text("_PR_DATABASE1"), row.prompts);
         EXPECT_EQ(text("_PR_DATABASE9"), row.prompts);
         EXPECT_LE(text("_PR_USER").size(), 47u);
+    }
+    // A root longer than a path is still the root, cut with the rest.
+    std::string longRoot = "E:" + std::string(300, 'r');
+    SetEnvironmentVariableA("ZEL", longRoot.c_str());
+    {
+        TProgram program(nullptr, nullptr, g_Model.pModelModule);
+        EXPECT_EQ(std::string(static_cast<const char*>(FindSymbol("_PR_SYSTEM", 6, &program)->Variable)),
+                  longRoot.substr(0, 47));
     }
     SetEnvironmentVariableA("ZEL", nullptr);
 }
