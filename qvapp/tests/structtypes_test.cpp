@@ -76,10 +76,11 @@ TEST_F(StructTypeTest, SizeAndOffsetOfMembers)
         SCOPED_TRACE(row.names);
         StructMember* found = nullptr;
         EXPECT_EQ(GetMemberOffset(row.s, row.names, &found, m_pProgram), row.offset);
-        if (row.found == nullptr)
+        if (row.found == nullptr) {
             EXPECT_EQ(found, nullptr);
-        else
+        } else {
             EXPECT_STREQ(found != nullptr ? found->Name : "", row.found);
+        }
     }
     // The nested member adds its own member sum; expanded, the same bytes.
     EXPECT_EQ(GetStructureSize(outer, m_pProgram), 1 + 16 + 8 + 2);
