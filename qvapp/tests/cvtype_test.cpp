@@ -125,11 +125,17 @@ TEST_F(ReferenceTest, FilterAndLimits)
     // Members are found with every type, whatever the filter.
     ParseSymbolRef("S.m", &ref, strings, &type, m_pProgram);
     EXPECT_EQ(NameOf(ref.SymbolPtr), "S");
-    // The text is cut to 140 characters: what lies beyond is never read.
-    std::string longText = "S.m" + std::string(137, ' ') + ".in";
-    ASSERT_EQ(longText.size(), 143u);
-    ParseSymbolRef(longText.c_str(), &ref, AllTypesFilter(), &type, m_pProgram);
-    EXPECT_EQ(ref.SymbolPtr, 0u);  // "m" followed by blanks is no member
+    // The text is cut to 140 characters: a closing bracket beyond them is
+    // never read.
+    std::string fits = "A[" + std::string(136, '0') + "3]";
+    ASSERT_EQ(fits.size(), 140u);
+    ParseSymbolRef(fits.c_str(), &ref, AllTypesFilter(), &type, m_pProgram);
+    EXPECT_EQ(NameOf(ref.SymbolPtr), "A");
+    ReleaseSymbolRefParts(&ref);
+    std::string cut = "A[" + std::string(137, '0') + "3]";
+    ParseSymbolRef(cut.c_str(), &ref, AllTypesFilter(), &type, m_pProgram);
+    EXPECT_EQ(ref.SymbolPtr, 0u);
+    EXPECT_EQ(ref.ArrayIndex, 0u);
     std::string longBase(87, 'B');
     ParseSymbolRef(longBase.c_str(), &ref, AllTypesFilter(), &type, m_pProgram);
     EXPECT_EQ(ref.SymbolPtr, 0u);

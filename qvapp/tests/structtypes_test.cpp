@@ -193,6 +193,7 @@ TEST_F(StructTypeTest, StructureNameChecks)
         {"A23456789012345678901234567890", -154},
         {"A2345678901234567890123456789", 0},
         {"while", -149},
+        {"HUNGUP", -149},
         {"Custom1", -171},
         {"Taken", -167},
         {"bMail", -167},
