@@ -1,0 +1,165 @@
+// Ids of the resources of qvdlg.dll: the text and the controls that the
+// model's editors and forms bind by number.
+#pragma once
+
+// Strings.
+#define IDS_INCLUDE_NOT_FOUND 7
+
+// Shared by the model's forms: Done, Cancel, Help and the group box that
+// holds radio buttons or key boxes.
+#define IDC_GROUP 10
+
+// "QR_VCE_PLYVCE_PARM": play parameters.
+#define IDC_PLAY_SKIPFORWARD 601
+#define IDC_PLAY_SKIPBACKWARD 602
+#define IDC_PLAY_SKIPFORWS 603
+#define IDC_PLAY_SKIPBACKS 604
+#define IDC_PLAY_IGNOREFERRORS 441
+
+// "QR_VCE_ENTDIG_SPARM", "QR_VCE_VCEMNU_SPARM", "QR_VCE_PLYVCE_SPARM":
+// speech recognition settings.
+#define IDC_SPEECH_CONFTHRESH 601
+#define IDC_SPEECH_MINCONF 602
+#define IDC_SPEECH_VOCABID 603
+#define IDC_SPEECH_SUBVOCID 604
+#define IDC_SPEECH_CUTTHROUGH 441
+#define IDC_SPEECH_BEEPBEFORE 442
+#define IDC_SPEECH_CONTINUOUS 701  // value 0
+#define IDC_SPEECH_DISCRETE 702    // value 1
+#define IDC_SPEECH_CMDBACKWARDL 605
+#define IDC_SPEECH_CMDTOTOP 606
+#define IDC_SPEECH_CMDFORWARDL 607
+#define IDC_SPEECH_CMDFORWARDS 608
+#define IDC_SPEECH_CMDBACKWARDS 609
+
+// "QR_VCE_ENTDIG_PARM": flag bits 0..4; "QR_VCE_VCEMNU_KPARM": one flag.
+#define IDC_OTHER_BIT0 441
+#define IDC_OTHER_BIT1 442
+#define IDC_OTHER_BIT2 443
+#define IDC_OTHER_BIT3 444
+#define IDC_OTHER_BIT4 445
+#define IDC_MENUK_ON 441
+
+// "QR_VCE_ENTDIG_KPARM": key masks (text 601 + n, button 401 + n).
+#define IDC_EK_IGNORE 601
+#define IDC_EK_ACCEPT 602
+#define IDC_EK_TERM 603
+#define IDC_EK_TERMSAVE 604
+#define IDC_EK_ABORT 605
+#define IDC_EK_DECIMAL 606
+#define IDC_EK_FIRSTABORT 607
+#define IDC_EK_TERMAPPEND 608
+#define IDC_EK_ACCEPT_BTN 402
+#define IDC_EK_TERM_BTN 403
+#define IDC_EK_TERMSAVE_BTN 404
+#define IDC_EK_ABORT_BTN 405
+#define IDC_EK_DECIMAL_BTN 406
+#define IDC_EK_FIRSTABORT_BTN 407
+#define IDC_EK_TERMAPPEND_BTN 408
+#define IDC_EK_CLRTYPEAHEAD 441
+#define IDC_EK_VERIFYONEACH 442
+#define IDC_EK_ASSUMESILENCE 443
+
+// "QR_VCE_PLYVCE_KPARM": key masks (text 601 + n, button 401 + n).
+#define IDC_PK_IGNORE 601
+#define IDC_PK_SKIPFORWL 602
+#define IDC_PK_SKIPBACKL 603
+#define IDC_PK_SPEEDUP 604
+#define IDC_PK_SPEEDDOWN 605
+#define IDC_PK_VOLUMEUP 606
+#define IDC_PK_VOLUMEDOWN 607
+#define IDC_PK_PAUSE 608
+#define IDC_PK_RESUME 609
+#define IDC_PK_TERMPLAYBACK 610
+#define IDC_PK_TERMSAVE 611
+#define IDC_PK_SEMITIMEOUT 612
+#define IDC_PK_SKIPFORWL_BTN 402
+#define IDC_PK_SKIPBACKL_BTN 403
+#define IDC_PK_SPEEDUP_BTN 404
+#define IDC_PK_SPEEDDOWN_BTN 405
+#define IDC_PK_VOLUMEUP_BTN 406
+#define IDC_PK_VOLUMEDOWN_BTN 407
+#define IDC_PK_PAUSE_BTN 408
+#define IDC_PK_RESUME_BTN 409
+#define IDC_PK_TERMPLAYBACK_BTN 410
+#define IDC_PK_TERMSAVE_BTN 411
+#define IDC_PK_CLEARTYPEAHEAD 441
+#define IDC_PK_ENABLESEMI 442
+
+// "QR_VCE_RECVCE_PARM": record voice parameters.
+#define IDC_RV_WARNTONELENGTH 601
+#define IDC_RV_SILENCETIMEOUT 602
+#define IDC_RV_MINRECLENGTH 603
+#define IDC_RV_IGNORE 604
+#define IDC_RV_TERMINATE 605
+#define IDC_RV_TERMSAVE 606
+#define IDC_RV_TERMINATE_BTN 402
+#define IDC_RV_TERMSAVE_BTN 403
+#define IDC_RV_IGNORE_LABEL 501
+#define IDC_RV_TERMINATE_LABEL 502
+#define IDC_RV_TERMSAVE_LABEL 503
+#define IDC_RV_CLEARTYPEAHEAD 441
+#define IDC_RV_ALLOWINTPROMPT 442
+#define IDC_RV_PLAYTONE 443
+#define IDC_RV_PLAYWARNTONE 444
+#define IDC_RV_TERMONSILENCE 445
+#define IDC_RV_DISCARDSHORT 446
+#define IDC_RV_IGNOREFERRORS 447
+#define IDC_RV_POSITION0 702
+#define IDC_RV_POSITION1 703
+#define IDC_RV_POSITION2 704
+
+// "QR_VCE_KEYMAP_PARM": key box 441 + bit for the 28 keys, and the three
+// group boxes, all inside group box IDC_GROUP.
+#define IDC_KEY_FIRST 441
+#define IDC_KEY_LAST 468
+#define IDC_KEYS_DIGITS 469
+#define IDC_KEYS_LETTERS 470
+#define IDC_KEYS_SOFT 471
+
+// "QR_ADL_RESADR_PARM": all kinds at once, then one box per address kind.
+#define IDC_ADR_ALL 441
+#define IDC_ADR_LOCAL 442
+#define IDC_ADR_AMIS 443
+#define IDC_ADR_ENTNTWK 444
+#define IDC_ADR_DIGNTWK 445
+#define IDC_ADR_LOOPBACK 446
+#define IDC_ADR_PHONE 447
+#define IDC_ADR_LOCBROAD 448
+#define IDC_ADR_CUSTDIST 449
+#define IDC_ADR_PERSDIST 450
+#define IDC_ADR_SYSTEM 451
+#define IDC_ADR_PHONEONNET 452
+#define IDC_ADR_NTWKBROAD 453
+#define IDC_ADR_UNKNOWN 454
+#define IDC_ADR_NWLOCATBROAD 455
+#define IDC_ADR_LOCLOCATBROAD 456
+
+// "DIALOG_MENUPARMS_NA2": menu parameters.
+#define IDC_MP_NUMNOANSWERS 471
+#define IDC_MP_TIMEBETWEEN 472
+#define IDC_MP_NUMWRONGANSWERS 474
+#define IDC_MP_WRONGRESETSNOANS 475
+#define IDC_MP_TOSSTYPEAHEAD 476
+#define IDC_MP_IGNOREFILEERROR 477
+#define IDC_MP_INTERRUPTMAIN 478
+#define IDC_MP_INTERRUPTERRORS 479
+#define IDC_MP_NOREPPROMPT 480
+
+// "DIALOG_VRECPARMS": voice-recognition entry parameters.
+#define IDC_VR_NOANSREPEAT 601
+#define IDC_VR_TIMETOWAIT 602
+#define IDC_VR_WRONGANSREPEAT 603
+#define IDC_VR_WRONGRESETSNOANS 441
+#define IDC_VR_IGNOREFILEERRORS 442
+#define IDC_VR_DONTREPEATPROMPT 443
+
+// "IDD_BLK_SUPERBLOCK": the table-driven form's rows. Row k has label
+// 501 + k, pick button 401 + k and edit 601 + k; the first exit row takes
+// k = 24 and the rows after it follow on. A page has at most 10 parameters,
+// so ten rows from 0 and ten from 24 hold any call.
+#define IDC_ROW_LABEL 501
+#define IDC_ROW_PICK 401
+#define IDC_ROW_EDIT 601
+#define IDC_FIRST_EXIT_ROW 24
+#define IDC_ROWS_PER_COLUMN 10
