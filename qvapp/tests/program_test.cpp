@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "compiler.h"
-#include "dttype.h"
 #include "cutpaste.h"
+#include "dttype.h"
 #include "errors.h"
 #include "handles.h"
 #include "modeltest.h"
@@ -253,7 +253,8 @@ TEST_F(SystemVariableTest, PresetMembersAndNothingElse)
         std::vector<std::pair<const char*, int32_t>> presets;
     } rows[] = {
         {"CurBody", 59, {{"Level", 1}}},
-        {"DefPlayParm", 42, {{"SkipForward", 10000}, {"SkipBackward", 10000}, {"SkipForwS", 2000}, {"SkipBackS", 2000}}},
+        {"DefPlayParm", 42,
+         {{"SkipForward", 10000}, {"SkipBackward", 10000}, {"SkipForwS", 2000}, {"SkipBackS", 2000}}},
         {"DefPlayKParm", 57, {{"KeyIgnore", -1}, {"ClearTypeAhead", 1}}},
         {"DefKEntryParm", 9, {{"IgnoreKeys", -1}}},
         {"DefSEntryParm", 10, {}},
