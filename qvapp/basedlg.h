@@ -1,0 +1,32 @@
+// The base of every dialog the model library shows: it finds the dialog's
+// template (the given module or the library's own, then the dialog resource
+// module qvdlg), carries a help context and answers the Help button.
+#pragma once
+
+#include <owl/dialog.h>
+
+class TBaseDialog : public TDialog {
+public:
+    // A null module means the library's own. The name "FAKE" (any case)
+    // looks nothing up: such an object only holds data.
+    TBaseDialog(TWindow* parent, const char* name, TModule* module = nullptr);
+
+    // Runs the dialog; a dialog whose template was found nowhere shows
+    // nothing and ends as Cancel.
+    int Execute() override;
+    // The dialog's class record, private to the library.
+    void GetWindowClass(WNDCLASSA& wndClass) override;
+    void CmHelp();
+
+    bool HasTemplate() const { return m_bHasTemplate; }
+
+    int HelpContext = 0;
+
+private:
+    bool m_bHasTemplate = false;
+
+    DECLARE_RESPONSE_TABLE(TBaseDialog);
+};
+
+// The dialog's help context: the editor library's context of the topic word.
+void SetDialogHelpId(TBaseDialog* dialog, const char* word);
