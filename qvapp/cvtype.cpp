@@ -97,6 +97,11 @@ SymbolRef* ParseIndex(const char* text, TProgram* pProgram)
     int type = GuessNumberType(pConst, scratch);
     std::memcpy(pConst, scratch, MIN_CONST_BUFFER);
     pIndex->ConstPtr = MakeHandle(pConst, ZelHandleKind::Buffer, pProgram);
+    if (pIndex->ConstPtr == 0) {
+        std::free(pConst);
+        delete pIndex;
+        return nullptr;
+    }
     if (type != 0)
         pIndex->ConstType = static_cast<int16_t>(type);
     return pIndex;
@@ -197,6 +202,11 @@ void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& f
         if (pIndex == nullptr)
             return;
         pRef->ArrayIndex = MakeHandle(pIndex, ZelHandleKind::SymbolRef, pProgram);
+        if (pRef->ArrayIndex == 0) {
+            ReleaseSymbolRefParts(pIndex);
+            delete pIndex;
+            return;
+        }
     }
 
     Symbol* pSymbol = nullptr;

@@ -25,7 +25,8 @@ enum {
 void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& filter, int* pType = nullptr,
                     TProgram* pProgram = nullptr);
 // Frees the index reference (with its own parts) and the constant buffer of
-// a slot and clears them.
+// a slot and clears them. Index records are the parser's; constant buffers
+// are blocks of the C heap.
 void ReleaseSymbolRefParts(SymbolRef* pRef);
 // The reference's text in the buffer; empty when it names no symbol (a
 // symbol that is gone also clears SymbolPtr).

@@ -475,15 +475,18 @@ void ListStructTypes(const StructType* pFirst, HWND hList)
 
 namespace {
 
-// Letters, digits and "_", starting with a letter or "_", and not a lone "_".
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Letters, digits and "_" of the run-time language's identifiers, starting
+// with a letter or "_", and not a lone "_".
 bool IsIdentifier(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || std::strcmp(name, "_") == 0)
         return false;
-    if (!IsCharAlphaA(name[0]) && name[0] != '_')
+    if (!IsAsciiLetter(name[0]) && name[0] != '_')
         return false;
     for (const char* p = name; *p != '\0'; ++p) {
-        if (!IsCharAlphaNumericA(*p) && *p != '_')
+        if (!IsAsciiLetter(*p) && !(*p >= '0' && *p <= '9') && *p != '_')
             return false;
     }
     return true;

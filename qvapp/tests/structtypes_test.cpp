@@ -189,6 +189,7 @@ TEST_F(StructTypeTest, StructureNameChecks)
         {"9lives", -117},
         {"a-b", -117},
         {"a b", -117},
+        {"\xC4pfel", -117},  // letters of the code page are no identifier letters
         {"_ok", 0},
         {"A23456789012345678901234567890", -154},
         {"A2345678901234567890123456789", 0},
@@ -214,7 +215,7 @@ TEST_F(StructTypeTest, MemberNameChecks)
         const char* name;
         int result;
     } rows[] = {
-        {"", -114},       {"_", -114},  {"1st", -114},    {"has.dot", -114},
+        {"", -114},       {"_", -114},  {"\xC4pfel", -114},  {"1st", -114},    {"has.dot", -114},
         {"A23456789012345678901234567890", -152},          {"A2345678901234567890123456789", 0},
         {"Present", -153}, {"present", 0}, {"goto", -149}, {"_x1", 0},
     };
