@@ -77,7 +77,8 @@ BoxRecord DialogDriver::Inspect(HWND hDlg)
                 r.icon = IconOf(reinterpret_cast<HICON>(SendMessageA(h, STM_GETICON, 0, 0)));
             else if (id == 0xFFFF || r.text.empty())
                 r.text = WindowText(h);
-        } else if (lstrcmpiA(cls.c_str(), "Button") == 0 && (style & WS_VISIBLE)) {
+        } else if ((lstrcmpiA(cls.c_str(), "Button") == 0 || lstrcmpiA(cls.c_str(), "BorBtn") == 0) &&
+                   (style & WS_VISIBLE)) {
             LONG_PTR type = style & BS_TYPEMASK;
             if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
                 r.buttons.push_back(id);
@@ -96,20 +97,34 @@ BoxRecord DialogDriver::Inspect(HWND hDlg)
     return r;
 }
 
+// Dialogs are noticed when they are made as well as when they activate: a
+// window of a process that is not in the foreground may never be activated.
 LRESULT CALLBACK DialogDriver::CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     DialogDriver* self = t_driver;
-    if (self != nullptr && nCode == HCBT_ACTIVATE) {
+    if (self != nullptr && (nCode == HCBT_ACTIVATE || nCode == HCBT_CREATEWND)) {
         HWND hWnd = reinterpret_cast<HWND>(wParam);
-        if (IsDialog(hWnd) && std::find(self->m_pending.begin(), self->m_pending.end(), hWnd) == self->m_pending.end()) {
+        // A closed dialog's handle may come back for a new one.
+        self->m_driven.erase(std::remove_if(self->m_driven.begin(), self->m_driven.end(),
+                                            [](HWND h) { return !IsWindow(h); }),
+                             self->m_driven.end());
+        bool child = nCode == HCBT_CREATEWND &&
+                     (reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD) != 0;
+        if (!child && IsDialog(hWnd) && std::find(self->m_driven.begin(), self->m_driven.end(), hWnd) == self->m_driven.end() &&
+            std::find(self->m_pending.begin(), self->m_pending.end(), hWnd) == self->m_pending.end()) {
             self->m_pending.push_back(hWnd);
-            // A thread timer fires only when the dialog's loop has nothing
-            // else to do, so the dialog is complete and painted by then.
-            if (!self->m_timer)
-                self->m_timer = SetTimer(nullptr, 0, 1, TimerProc);
+            self->Arm(1);
         }
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// A thread timer fires only when the dialog's loop has nothing else to do,
+// so the dialog is complete and painted by then.
+void DialogDriver::Arm(UINT delay)
+{
+    if (!m_timer)
+        m_timer = SetTimer(nullptr, 0, delay, TimerProc);
 }
 
 void CALLBACK DialogDriver::TimerProc(HWND, UINT, UINT_PTR idEvent, DWORD)
@@ -121,9 +136,19 @@ void CALLBACK DialogDriver::TimerProc(HWND, UINT, UINT_PTR idEvent, DWORD)
     self->m_timer = 0;
     std::vector<HWND> pending;
     pending.swap(self->m_pending);
-    for (HWND hDlg : pending)
-        if (IsWindow(hDlg) && IsWindowVisible(hDlg))
-            self->Drive(hDlg);
+    for (HWND hDlg : pending) {
+        if (!IsWindow(hDlg))
+            continue;
+        if (!IsWindowVisible(hDlg)) {
+            // Made but not shown yet: look again a little later.
+            self->m_pending.push_back(hDlg);
+            continue;
+        }
+        self->m_driven.push_back(hDlg);
+        self->Drive(hDlg);
+    }
+    if (!self->m_pending.empty())
+        self->Arm(20);
 }
 
 void DialogDriver::Drive(HWND hDlg)

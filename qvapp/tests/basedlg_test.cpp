@@ -125,6 +125,7 @@ TEST_F(BaseDialogTest, HelpButtonAsksForTheDialogsContext)
     SetDialogHelpId(&without, "No such topic");
     EXPECT_EQ(without.HelpContext, 0);
     for (TBaseDialog* dialog : {&withContext, &without}) {
+        ASSERT_TRUE(winhelp::StartRecorder());
         DialogDriver driver;
         driver.OnDialog([](HWND hDlg, const BoxRecord&) {
             SendDlgItemMessageA(hDlg, 9, BM_CLICK, 0, 0);

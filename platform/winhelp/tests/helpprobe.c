@@ -8,7 +8,18 @@
 
 int main(int argc, char** argv)
 {
+    UINT command;
+    ULONG_PTR data;
+    int i;
     if (argc != 4)
         return 2;
-    return WinHelpA(NULL, argv[1], (UINT)strtoul(argv[2], NULL, 0), (ULONG_PTR)strtoul(argv[3], NULL, 0)) ? 1 : 0;
+    command = (UINT)strtoul(argv[2], NULL, 0);
+    data = (ULONG_PTR)strtoul(argv[3], NULL, 0);
+    if (WinHelpA(NULL, argv[1], command, data))
+        return 1;
+    /* Wine's WinHelpA may look for the help window before the viewer it
+     * started has made it; a viewer that did start answers a second call. */
+    for (i = 0; i < 250 && !FindWindowA("MS_WINHELP", NULL); ++i)
+        Sleep(20);
+    return FindWindowA("MS_WINHELP", NULL) && WinHelpA(NULL, argv[1], command, data) ? 1 : 0;
 }

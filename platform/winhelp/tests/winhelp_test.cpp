@@ -66,6 +66,7 @@ TEST(WinHelpRecorderTest, EachCommandIsLoggedOnce)
     std::vector<HelpRequest> expected;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected.command + " " + row.file);
+        ASSERT_TRUE(winhelp::StartRecorder());
         EXPECT_TRUE(WinHelpA(nullptr, row.file, row.command, row.data));
         expected.push_back(row.expected);
         EXPECT_EQ(log.Read(), expected);
@@ -75,6 +76,7 @@ TEST(WinHelpRecorderTest, EachCommandIsLoggedOnce)
 TEST(WinHelpRecorderTest, RecorderEndsAfterItsRequest)
 {
     HelpLog log("qv_help_once.log");
+    ASSERT_TRUE(winhelp::StartRecorder());
     ASSERT_TRUE(WinHelpA(nullptr, "qvdesk.hlp", HELP_CONTENTS, 0));
     EXPECT_EQ(FindWindowA(winhelp::kWindowClass, nullptr), nullptr);
     // With no help window, HELP_QUIT has nothing to close and starts nothing.

@@ -51,12 +51,14 @@ private:
     static LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam);
     static void CALLBACK TimerProc(HWND, UINT, UINT_PTR idEvent, DWORD);
     void Drive(HWND hDlg);
+    void Arm(UINT delay);
 
     HHOOK m_hook;
     std::deque<int> m_answers;
     Handler m_handler;
     std::vector<BoxRecord> m_records;
     std::vector<HWND> m_pending;
+    std::vector<HWND> m_driven;  // answered already and still open
     UINT_PTR m_timer = 0;
 };
 
