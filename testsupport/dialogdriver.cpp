@@ -8,19 +8,13 @@ namespace qvtest {
 namespace {
 thread_local DialogDriver* t_driver = nullptr;
 
-std::string ClassOf(HWND hWnd)
-{
-    char name[256] = "";
-    GetClassNameA(hWnd, name, sizeof name);
-    return name;
-}
 
 // A top-level window whose class keeps the dialog manager's extra bytes.
 bool IsDialog(HWND hWnd)
 {
     if (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD)
         return false;
-    return ClassOf(hWnd) == "#32770" || GetClassLongPtrA(hWnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
+    return DialogDriver::ClassName(hWnd) == "#32770" || GetClassLongPtrA(hWnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
 }
 
 UINT IconOf(HICON hIcon)
@@ -53,6 +47,13 @@ DialogDriver::~DialogDriver()
     t_driver = nullptr;
 }
 
+std::string DialogDriver::ClassName(HWND hWnd)
+{
+    char name[256] = "";
+    GetClassNameA(hWnd, name, sizeof name);
+    return name;
+}
+
 std::string DialogDriver::WindowText(HWND hWnd)
 {
     int n = GetWindowTextLengthA(hWnd);
@@ -65,11 +66,11 @@ std::string DialogDriver::WindowText(HWND hWnd)
 BoxRecord DialogDriver::Inspect(HWND hDlg)
 {
     BoxRecord r;
-    r.className = ClassOf(hDlg);
+    r.className = DialogDriver::ClassName(hDlg);
     r.caption = WindowText(hDlg);
     r.topmost = (GetWindowLongPtrA(hDlg, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
-        std::string cls = ClassOf(h);
+        std::string cls = DialogDriver::ClassName(h);
         LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
         int id = GetDlgCtrlID(h);
         if (lstrcmpiA(cls.c_str(), "Static") == 0) {

@@ -172,13 +172,10 @@ bool TMDIChild::Create()
     TMDIClient* client = Client();
     if (client == nullptr || client->HWindow == nullptr)
         return false;
-    WNDCLASSA wc = {};
-    GetWindowClass(wc);
-    const char* className = GetClassName();
-    wc.lpszClassName = className;
-    WNDCLASSA existing;
-    if (!::GetClassInfoA(wc.hInstance, className, &existing) && !::RegisterClassA(&wc))
+    WNDCLASSA wc;
+    if (!RegisterWindowClass(wc))
         return false;
+    const char* className = wc.lpszClassName;
 
     MDICREATESTRUCTA mcs = {className, Title ? Title : "", wc.hInstance, Attr.X, Attr.Y, Attr.W, Attr.H,
                             Attr.Style, reinterpret_cast<LPARAM>(Attr.Param)};

@@ -158,18 +158,24 @@ void TWindow::GetWindowClass(WNDCLASSA& wndClass)
     wndClass.lpszClassName = GetClassName();
 }
 
+bool TWindow::RegisterWindowClass(WNDCLASSA& wndClass)
+{
+    wndClass = WNDCLASSA();
+    GetWindowClass(wndClass);
+    wndClass.lpszClassName = GetClassName();
+    WNDCLASSA existing;
+    // Registered once per process, from the first window of the class.
+    return ::GetClassInfoA(wndClass.hInstance, wndClass.lpszClassName, &existing) || ::RegisterClassA(&wndClass);
+}
+
 bool TWindow::Create()
 {
     if (HWindow != nullptr)
         return true;
-    WNDCLASSA wc = {};
-    GetWindowClass(wc);
-    const char* className = GetClassName();
-    wc.lpszClassName = className;
-    WNDCLASSA existing;
-    // Registered once per process, from the first window of the class.
-    if (!::GetClassInfoA(wc.hInstance, className, &existing) && !::RegisterClassA(&wc))
+    WNDCLASSA wc;
+    if (!RegisterWindowClass(wc))
         return false;
+    const char* className = wc.lpszClassName;
 
     HMENU menuOrId = (Attr.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Attr.Id)) : nullptr;
     TWindow* outer = t_creating;

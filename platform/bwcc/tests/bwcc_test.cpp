@@ -22,12 +22,6 @@ INT_PTR CALLBACK TestDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-std::string ClassOf(HWND h)
-{
-    char name[64] = "";
-    GetClassNameA(h, name, sizeof name);
-    return name;
-}
 
 TEST(BWCCTest, RegistrationAcceptsAnyModuleHandle)
 {
@@ -55,10 +49,10 @@ TEST(BWCCTest, BorDlgTemplateLoadsWithItsControls)
     DialogDriver driver;
     std::vector<std::string> seen;
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        seen.push_back(ClassOf(hDlg));
+        seen.push_back(DialogDriver::ClassName(hDlg));
         seen.push_back(box.caption);
         for (int id : {501, 441, 701, IDOK})
-            seen.push_back(ClassOf(GetDlgItem(hDlg, id)));
+            seen.push_back(DialogDriver::ClassName(GetDlgItem(hDlg, id)));
         seen.push_back(qvtest::DialogDriver::WindowText(GetDlgItem(hDlg, 501)));
         // Check boxes and radio buttons are automatic whatever the template says.
         SendDlgItemMessageA(hDlg, 441, BM_CLICK, 0, 0);

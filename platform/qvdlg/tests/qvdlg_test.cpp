@@ -37,12 +37,6 @@ INT_PTR CALLBACK EndOnButton(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-std::string ClassOf(HWND h)
-{
-    char name[64] = "";
-    GetClassNameA(h, name, sizeof name);
-    return name;
-}
 
 class QvdlgTest : public ::testing::Test {
 protected:
@@ -128,8 +122,8 @@ std::vector<std::string> Problems(HWND hDlg, const TemplateRow& row)
             HWND h = GetDlgItem(hDlg, id);
             if (h == nullptr)
                 problems.push_back(std::to_string(id) + " missing");
-            else if (lstrcmpiA(ClassOf(h).c_str(), cls) != 0)
-                problems.push_back(std::to_string(id) + " is " + ClassOf(h) + ", not " + cls);
+            else if (lstrcmpiA(DialogDriver::ClassName(h).c_str(), cls) != 0)
+                problems.push_back(std::to_string(id) + " is " + DialogDriver::ClassName(h) + ", not " + cls);
         }
     };
     expect(row.edits, "Edit");

@@ -45,6 +45,7 @@ public:
 
     // The texts of a dialog's controls, for handlers.
     static std::string WindowText(HWND hWnd);
+    static std::string ClassName(HWND hWnd);
     static BoxRecord Inspect(HWND hDlg);
 
 private:

@@ -112,6 +112,9 @@ protected:
     // Takes over a window that exists already (a control of a template, or
     // one of a system class); false when its messages already reach us.
     bool SubclassWindowFunction();
+    // Fills the class record from GetWindowClass and GetClassName and
+    // registers it the first time a window of the class is made.
+    bool RegisterWindowClass(WNDCLASSA& wndClass);
     void AddChild(TWindow* child);
     void RemoveChild(TWindow* child);
     void Bind(HWND hWnd);
