@@ -51,20 +51,24 @@ protected:
 TEST_F(BaseDialogTest, TemplatesComeFromTheLibraryThenQvdlg)
 {
     HMODULE hQvdlg = m_pProgram->m_pDialogModule->GetHandle();
+    TModule other("other", hQvdlg);
     struct Case {
         const char* name;
+        TModule* given;
         HINSTANCE module;
         const char* caption;  // of the template that runs
     };
     const Case cases[] = {
-        {"MODEL_ONLY", g_Model.pModelModule->GetHandle(), "Model template"},
-        {"DIALOG_VRECPARMS", g_Model.pModelModule->GetHandle(), "The model's copy"},
-        {"QR_ADL_RESADR_PARM", hQvdlg, nullptr},
+        {"MODEL_ONLY", nullptr, g_Model.pModelModule->GetHandle(), "Model template"},
+        {"DIALOG_VRECPARMS", nullptr, g_Model.pModelModule->GetHandle(), "The model's copy"},
+        {"QR_ADL_RESADR_PARM", nullptr, hQvdlg, nullptr},
+        // A module the caller names is searched first, and runs what it holds.
+        {"DIALOG_VRECPARMS", &other, hQvdlg, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DialogDriver boxes;
-        TBaseDialog dialog(nullptr, c.name);
+        TBaseDialog dialog(nullptr, c.name, c.given);
         EXPECT_TRUE(boxes.Records().empty()) << "found: no message";
         EXPECT_TRUE(dialog.HasTemplate());
         EXPECT_EQ(dialog.GetModule()->GetHandle(), c.module);
