@@ -96,6 +96,9 @@ bool IsReservedEventName(const char* name);
 // Adds a block type's code name and its upper-case copy; false when the table
 // would reach its capacity of 2048.
 bool AddReservedBlockName(const char* codeName);
+// Appends two words the caller keeps alive; false when the table would reach
+// its capacity.
+bool AddReservedWordPair(const char* word, const char* upper);
 // Sorts the table for the binary search; once, after every block type is registered.
 void SortReservedWords();
 int ReservedWordCount();

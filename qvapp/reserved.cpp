@@ -75,6 +75,17 @@ bool AddReservedBlockName(const char* codeName)
     return true;
 }
 
+bool AddReservedWordPair(const char* word, const char* upper)
+{
+    FillBuiltIns();
+    if (s_count + 2 >= RESERVED_CAPACITY)
+        return false;
+    s_words[s_count++] = word;
+    s_words[s_count++] = upper;
+    s_sorted = false;
+    return true;
+}
+
 void SortReservedWords()
 {
     FillBuiltIns();
