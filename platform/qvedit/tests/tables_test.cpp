@@ -1,0 +1,181 @@
+// The editor library's tables by id: the 5.06 definitions it serves, the
+// earlier definitions they lead, and the ids under which it holds nothing.
+#include <gtest/gtest.h>
+
+#include <qvedit/earlier.h>
+#include <qvedit/qvedit.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+int Count(const VerifyField* table)
+{
+    int n = 0;
+    while (table[n].Name[0] != '\0')
+        ++n;
+    return n;
+}
+
+const VerifyField* Find(const VerifyField* table, const char* name)
+{
+    for (int i = 0; table[i].Name[0] != '\0'; ++i) {
+        if (std::strcmp(table[i].Name, name) == 0)
+            return &table[i];
+    }
+    return nullptr;
+}
+
+std::string Text(const char* p)
+{
+    return p != nullptr ? p : "(null)";
+}
+
+// Equal members; texts compare by content, as each module has its own copy.
+void ExpectSameField(const VerifyField& a, const VerifyField& b)
+{
+    SCOPED_TRACE(a.Name);
+    VerifyField x = a, y = b;
+    EXPECT_EQ(Text(x.GotoStrs), Text(y.GotoStrs));
+    EXPECT_EQ(Text(x.InitValue), Text(y.InitValue));
+    EXPECT_EQ(Text(x.RadioNames), Text(y.RadioNames));
+    x.GotoStrs = y.GotoStrs = nullptr;
+    x.InitValue = y.InitValue = nullptr;
+    x.RadioNames = y.RadioNames = nullptr;
+    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0);
+}
+
+const VerifyField* Table(uint16_t id)
+{
+    return static_cast<const VerifyField*>(AssignPtrsInDLL1(id, nullptr));
+}
+
+// The field of that name; a failure and an empty field when there is none.
+const VerifyField& Get(const VerifyField* table, const char* name)
+{
+    static const VerifyField none{};
+    const VerifyField* f = Find(table, name);
+    if (f == nullptr) {
+        ADD_FAILURE() << "no field " << name;
+        return none;
+    }
+    return *f;
+}
+
+TEST(FieldTableIdTest, VariantTablesLeadTheLaterDefinitions)
+{
+    struct Row {
+        uint16_t id;
+        const VerifyField* later;  // the 6.07 table, or the table itself
+        int fields;
+    } rows[] = {
+        {10294, earlier::kThruDial607, 10},
+        {10295, earlier::kPasswordCheck607, 26},
+        {10296, earlier::kFaxSelect506, 6},
+        {10297, earlier::kMenu607, 21},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        int16_t count = -1;
+        const VerifyField* t = static_cast<const VerifyField*>(AssignPtrsInDLL1(row.id, &count));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(count, row.fields);
+        ASSERT_EQ(Count(t), row.fields);
+        EXPECT_EQ(Table(row.id), t) << "the same table at every call";
+        for (int i = 0; i < row.fields; ++i)
+            ExpectSameField(t[i], row.later[i]);
+        EXPECT_EQ(Find(t, "Rotary"), nullptr) << "the 5.06 definitions have no Rotary exit";
+    }
+}
+
+TEST(FieldTableIdTest, LaterDefinitionsEndWithTheRotaryExit)
+{
+    for (const VerifyField* t : {earlier::kMenu607, earlier::kThruDial607, earlier::kPasswordCheck607}) {
+        const VerifyField& last = t[Count(t) - 1];
+        SCOPED_TRACE(t[0].Name);
+        EXPECT_STREQ(last.Name, "Rotary");
+        EXPECT_STREQ(last.GotoStrs, "Rotary");
+        EXPECT_STREQ(last.InitValue, "Rotary");
+    }
+    EXPECT_EQ(Count(earlier::kMenu607), 22);
+    EXPECT_EQ(Count(earlier::kThruDial607), 11);
+    EXPECT_EQ(Count(earlier::kPasswordCheck607), 27);
+    EXPECT_EQ(Count(earlier::kCallTransfer607), 6);
+}
+
+// Library layout: slots at 80 + 18k below the raw words from 980, check-box
+// words from 0, radio words from 980; exits take only blocks.
+TEST(FieldTableIdTest, EarlierTablesUseTheLibraryLayout)
+{
+    for (const VerifyField* t : {earlier::kCallTransfer607, earlier::kMenu607, earlier::kThruDial607,
+                                 earlier::kPasswordCheck607, earlier::kFaxSelect506}) {
+        std::set<int> offsets;
+        std::set<std::string> names;
+        for (int i = 0; t[i].Name[0] != '\0'; ++i) {
+            const VerifyField& f = t[i];
+            SCOPED_TRACE(std::string(t[0].Name) + " / " + f.Name);
+            EXPECT_TRUE(names.insert(f.Name).second);
+            EXPECT_TRUE(offsets.insert(f.FieldOffset).second);
+            if (f.UIElement == 1) {
+                EXPECT_EQ(f.FieldOffset % 2, 0);
+                EXPECT_LT(f.FieldOffset, 80);
+            } else if (f.UIElement == 2) {
+                EXPECT_GE(f.FieldOffset, 980);
+                EXPECT_LT(f.NumRadioInArray, 0);
+            } else {
+                EXPECT_GE(f.FieldOffset, 80);
+                EXPECT_LT(f.FieldOffset, 80 + 40 * 18);
+                EXPECT_EQ((f.FieldOffset - 80) % 18, 0);
+            }
+            if (f.GotoStrs != nullptr) {
+                EXPECT_EQ(f.Allowed1, 0u);
+                EXPECT_EQ(f.Allowed2, 1u << 2);
+            }
+        }
+    }
+}
+
+TEST(FieldTableIdTest, ListedFields)
+{
+    const VerifyField& dialing = Get(earlier::kThruDial607, "Dialing options");
+    EXPECT_EQ(dialing.NumRadioInArray, -3);
+    EXPECT_STREQ(dialing.RadioNames, "Number Only|Name Only|Number Or Name");
+    EXPECT_STREQ(dialing.InitValue, "1");
+    const VerifyField& length = Get(earlier::kThruDial607, "Number length");
+    EXPECT_EQ(length.Allowed1, 0x3Eu) << "a number length accepts the numeric types";
+    EXPECT_EQ(length.Allowed2, 0u);
+    const VerifyField& pad = Get(earlier::kThruDial607, "Left pad for fixed length nums");
+    EXPECT_EQ(pad.Allowed1, (1u << 6) | (1u << 20));
+    EXPECT_EQ(pad.SpecialRange, 5);
+
+    const VerifyField& attendant = Get(earlier::kFaxSelect506, "Attendant");
+    EXPECT_EQ(attendant.ControlPtr, 1u) << "an exit that may stay unconnected";
+    const VerifyField& allow = Get(earlier::kFaxSelect506, "Allow transfer to an attendant");
+    EXPECT_EQ(allow.UIElement, 1);
+    EXPECT_EQ(allow.FieldOffset, 0);
+    EXPECT_STREQ(allow.InitValue, "1");
+
+    const VerifyField& password = Get(earlier::kPasswordCheck607, "Password Entry 3");
+    EXPECT_EQ(password.StrSize, 17);
+    EXPECT_EQ(password.ScalarType, 6);
+    EXPECT_EQ(Get(earlier::kPasswordCheck607, "Password Voice Item").FieldOffset, 350);
+
+    const VerifyField& one = Get(earlier::kMenu607, "1");
+    EXPECT_EQ(one.CanFieldBeBlank, 0);
+    EXPECT_EQ(Get(earlier::kMenu607, "2").CanFieldBeBlank, 1);
+    EXPECT_STREQ(Get(earlier::kMenu607, "Max number of no responses").InitValue, "'3");
+}
+
+TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
+{
+    for (uint16_t id : {0, 1, 5, 69, 1001, 1005, 1069, 5001, 5077, 5258, 10271, 10293, 10298}) {
+        SCOPED_TRACE(id);
+        int16_t count = -1;
+        EXPECT_EQ(AssignPtrsInDLL1(id, &count), nullptr);
+        EXPECT_EQ(count, 0);
+    }
+}
+
+}  // namespace
