@@ -66,12 +66,14 @@ function(qv_add_test)
   qv_module(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-*Screenshot*)
-  set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine)
+  # A test that waits for something that never comes fails instead of
+  # holding the whole run.
+  set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 endfunction()
 
 function(qv_add_screenshot_test name)
   add_test(NAME ${name}_screenshots
            COMMAND ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
                    $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
-  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine)
+  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 endfunction()

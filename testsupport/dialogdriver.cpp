@@ -1,6 +1,8 @@
 // The message-box and dialog driver of the tests.
 #include "qvtest/dialogdriver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace qvtest {
@@ -36,6 +38,7 @@ UINT IconOf(HICON hIcon)
 DialogDriver::DialogDriver()
 {
     m_hook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+    m_previous = t_driver;
     t_driver = this;
 }
 
@@ -44,7 +47,7 @@ DialogDriver::~DialogDriver()
     if (m_timer)
         KillTimer(nullptr, m_timer);
     UnhookWindowsHookEx(m_hook);
-    t_driver = nullptr;
+    t_driver = m_previous;
 }
 
 std::string DialogDriver::ClassName(HWND hWnd)
@@ -174,5 +177,33 @@ void DialogDriver::Drive(HWND hDlg)
             SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     }
 }
+
+namespace {
+
+// A box that no test planned for would wait for a person for ever: the guard
+// answers it with Cancel and fails the running test instead.
+class UnexpectedDialogGuard : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_driver = new DialogDriver;
+        m_driver->OnDialog([](HWND, const BoxRecord& box) {
+            ADD_FAILURE() << "unexpected dialog \"" << box.caption << "\": " << box.text;
+            return IDCANCEL;
+        });
+    }
+    void TearDown() override
+    {
+        delete m_driver;
+        m_driver = nullptr;
+    }
+
+private:
+    DialogDriver* m_driver = nullptr;
+};
+
+testing::Environment* const s_guard = testing::AddGlobalTestEnvironment(new UnexpectedDialogGuard);
+
+}  // namespace
 
 }  // namespace qvtest

@@ -1,5 +1,6 @@
 // The fault handler's boxes, driven as a user would answer them; the
 // exceptions' texts.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "qvflthnd.h"
@@ -202,6 +203,19 @@ TEST(FaultHandlerTest, StopBoxScreenshot)
     fseek(f, 0, SEEK_END);
     EXPECT_GT(ftell(f), 1000);
     fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A box nobody planned for is answered with Cancel and fails the test.
+TEST(UnexpectedDialogTest, GuardAnswersAndFails)
+{
+    static int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = MessageBoxA(nullptr, "Nobody expects this.", "Surprise", MB_OKCANCEL),
+                            "unexpected dialog \"Surprise\": Nobody expects this.");
+    EXPECT_EQ(answer, IDCANCEL);
 }
 
 }  // namespace

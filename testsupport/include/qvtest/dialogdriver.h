@@ -1,5 +1,6 @@
 // Drives the message boxes and dialogs that code under test shows, as a user
-// would: a WH_CBT hook on the test's thread notices each dialog as it
+// would (the newest driver of a thread answers; a test program that links
+// this driver also gets a guard that fails the test on an unplanned box): a WH_CBT hook on the test's thread notices each dialog as it
 // activates; once the dialog's modal loop is idle (it has been painted), the
 // driver records what it shows, lets the test act on it, and presses a button
 // by sending it BM_CLICK.
@@ -61,6 +62,7 @@ private:
     std::vector<HWND> m_pending;
     std::vector<HWND> m_driven;  // answered already and still open
     UINT_PTR m_timer = 0;
+    DialogDriver* m_previous = nullptr;  // the driver this one stands in front of
 };
 
 }  // namespace qvtest
