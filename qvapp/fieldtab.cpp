@@ -1206,6 +1206,7 @@ VerifyField s_t146[] = {
 
 VerifyField* ModelFieldTable(int typeId)
 {
+    // clang-format off
     switch (typeId) {
     case 1: return s_t1;
     case 2: return s_t2;
@@ -1348,4 +1349,5 @@ VerifyField* ModelFieldTable(int typeId)
     case 289: return s_t126;
     default: return nullptr;
     }
+    // clang-format on
 }

@@ -1,20 +1,18 @@
 // The block-type table, its registration at load and its look-ups.
 #include "pbdef.h"
 
+#include <qvedit/qvedit.h>
 #include <windows.h>
 
 #include <cstring>
 #include <new>
-
-#include <qvedit/qvedit.h>
 
 #include "define.h"
 
 // Check boxes take the words from 0; slots start at 80 (library layouts) or
 // 24 (model layout); radio groups take the words from 980 or 474.
 const LayoutRun LibraryLayout[] = {{RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, 40}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
-const LayoutRun WideLibraryLayout[] = {{RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, 50}, {RUN_BYTES, 980, 40},
-                                       {RUN_END, 0, 0}};
+const LayoutRun WideLibraryLayout[] = {{RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, 50}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
 const LayoutRun ModelLayout[] = {{RUN_BYTES, 0, 24}, {RUN_SLOTS, 24, 25}, {RUN_BYTES, 474, 12}, {RUN_END, 0, 0}};
 const LayoutRun MessageLayout[] = {{RUN_BYTES, 0, 4}, {RUN_SLOTS, 4, 4}, {RUN_END, 0, 0}};
 const LayoutRun EntryLayout[] = {{RUN_BYTES, 0, 4}, {RUN_SLOTS, 4, 17}, {RUN_END, 0, 0}};
@@ -97,8 +95,7 @@ void RegisterTypeParameterSets(int number, const char* const* displayNames, cons
         return;
     }
     set.DisplayNames = static_cast<const char* const*>(AssignPtrsInDLL1(static_cast<uint16_t>(number), nullptr));
-    set.CodeNames =
-        static_cast<const char* const*>(AssignPtrsInDLL1(static_cast<uint16_t>(number + 1000), nullptr));
+    set.CodeNames = static_cast<const char* const*>(AssignPtrsInDLL1(static_cast<uint16_t>(number + 1000), nullptr));
 }
 
 VerifyField* GetTypeVerifyTable(int typeId)

@@ -3,9 +3,9 @@
 // fills it at load and the look-ups over it.
 #pragma once
 
-#include <cstdint>
-
 #include <qvedit/verifyfield.h>
+
+#include <cstdint>
 
 class TProgram;
 class TWindow;
@@ -16,12 +16,12 @@ struct PowerBlockDef;
 enum {
     BLOCK_TYPE_COUNT = 416,
     PARAMETER_SET_COUNT = 70,
-    BLOCK_DATA_SIZE = 1020,       // the data area of every block
-    FIELD_SLOT_SIZE = 18,         // a reference slot
+    BLOCK_DATA_SIZE = 1020,  // the data area of every block
+    FIELD_SLOT_SIZE = 18,    // a reference slot
     GENERATOR_BUFFER_SIZE = 16383,
-    CUSTOM_BLOCK_TYPE = -100,     // custom PowerBlock call
-    SUPERBLOCK_TYPE = -101,       // SuperBlock call
-    EXIT_LIST_END = -101,         // FieldIndex that ends a section of an ExitTable
+    CUSTOM_BLOCK_TYPE = -100,  // custom PowerBlock call
+    SUPERBLOCK_TYPE = -101,    // SuperBlock call
+    EXIT_LIST_END = -101,      // FieldIndex that ends a section of an ExitTable
 };
 
 // Property form kinds.
@@ -75,25 +75,25 @@ struct BlockChange;
 struct BlockVariant;
 
 struct PowerBlockDef {
-    int16_t TypeId;              // repeats the index
-    const char* CodeName;        // routine name in generated code; a reserved word
-    const char* DisplayName;     // palette, block lists, form caption
-    const char* GroupCode;       // palette group code
-    const char* BitmapName;      // palette bitmap; null: the group's
-    VerifyField* VerifyTable;    // the field table (for a FieldTableId: what the editor library gave at load)
-    uint16_t FieldTableId;       // 0, or the editor library's id of the table
-    const LayoutRun* DataLayout; // how the data area is stored
+    int16_t TypeId;                   // repeats the index
+    const char* CodeName;             // routine name in generated code; a reserved word
+    const char* DisplayName;          // palette, block lists, form caption
+    const char* GroupCode;            // palette group code
+    const char* BitmapName;           // palette bitmap; null: the group's
+    VerifyField* VerifyTable;         // the field table (for a FieldTableId: what the editor library gave at load)
+    uint16_t FieldTableId;            // 0, or the editor library's id of the table
+    const LayoutRun* DataLayout;      // how the data area is stored
     const ExitTableEntry* ExitTable;  // arguments then exits of the generated call
     GeneratorHookFn GeneratorHook;
-    int16_t FormKind;            // FORM_*
-    const char* DialogName;      // template of the property form; empty for none
+    int16_t FormKind;        // FORM_*
+    const char* DialogName;  // template of the property form; empty for none
     FormFactoryFn FormFactory;
     ActionRoutineFn ActionRoutine;
     BlockHookFn BlockHook;
-    const char* SuccessLabel;    // null: "Completed*"
-    const char* FailureLabel;    // null: "Failed*"
-    BlockChange* ChangeList;     // ascending by version
-    BlockVariant* VariantList;   // ascending by version
+    const char* SuccessLabel;   // null: "Completed*"
+    const char* FailureLabel;   // null: "Failed*"
+    BlockChange* ChangeList;    // ascending by version
+    BlockVariant* VariantList;  // ascending by version
 };
 
 extern PowerBlockDef BlockTypeTable[BLOCK_TYPE_COUNT];
@@ -106,10 +106,9 @@ extern ParameterSet ParameterSets[PARAMETER_SET_COUNT];
 // owns that upper-case copy.
 class DefinePB {
 public:
-    DefinePB(int typeId, const char* codeName, const char* displayName, const char* groupCode,
-             VerifyField* verifyTable, uint16_t fieldTableId, const LayoutRun* dataLayout,
-             const ExitTableEntry* exitTable, int formKind, const char* dialogName, const char* bitmapName,
-             const char* successLabel, const char* failureLabel);
+    DefinePB(int typeId, const char* codeName, const char* displayName, const char* groupCode, VerifyField* verifyTable,
+             uint16_t fieldTableId, const LayoutRun* dataLayout, const ExitTableEntry* exitTable, int formKind,
+             const char* dialogName, const char* bitmapName, const char* successLabel, const char* failureLabel);
     ~DefinePB();
     DefinePB(const DefinePB&) = delete;
     DefinePB& operator=(const DefinePB&) = delete;

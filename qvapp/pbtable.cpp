@@ -452,12 +452,18 @@ const CatalogueRow kCatalogue[BLOCK_TYPE_COUNT] = {
 const LayoutRun* LayoutOf(Layout layout)
 {
     switch (layout) {
-    case LIB: return LibraryLayout;
-    case WIDE: return WideLibraryLayout;
-    case MOD: return ModelLayout;
-    case MSG: return MessageLayout;
-    case ENT: return EntryLayout;
-    case NONE: return EmptyLayout;
+        case LIB:
+            return LibraryLayout;
+        case WIDE:
+            return WideLibraryLayout;
+        case MOD:
+            return ModelLayout;
+        case MSG:
+            return MessageLayout;
+        case ENT:
+            return EntryLayout;
+        case NONE:
+            return EmptyLayout;
     }
     return nullptr;
 }
@@ -500,9 +506,8 @@ private:
         for (int id = first; id <= last; ++id) {
             const CatalogueRow& r = kCatalogue[id];
             VerifyField* table = r.table == MODEL ? ModelFieldTable(id) : nullptr;
-            new (Slot(m_count++)) DefinePB(r.id, r.codeName, r.displayName, r.group, table, r.table,
-                                           LayoutOf(r.layout), nullptr, r.form, r.dialog, r.bitmap, r.success,
-                                           r.failure);
+            new (Slot(m_count++)) DefinePB(r.id, r.codeName, r.displayName, r.group, table, r.table, LayoutOf(r.layout),
+                                           nullptr, r.form, r.dialog, r.bitmap, r.success, r.failure);
         }
     }
 

@@ -44,11 +44,16 @@ int CountFields(const VerifyField* table)
 VerifyField* FieldTable(uint16_t id)
 {
     switch (id) {
-    case 10294: return s_thruDial506.fields;
-    case 10295: return s_passwordCheck506.fields;
-    case 10296: return s_faxSelect506.fields;
-    case 10297: return s_menu506.fields;
-    default: return nullptr;
+        case 10294:
+            return s_thruDial506.fields;
+        case 10295:
+            return s_passwordCheck506.fields;
+        case 10296:
+            return s_faxSelect506.fields;
+        case 10297:
+            return s_menu506.fields;
+        default:
+            return nullptr;
     }
 }
 

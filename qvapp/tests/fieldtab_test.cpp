@@ -1,6 +1,8 @@
 // The field tables held in the model: which types have one, the members
 // every field of a kind shares, the offset rule and its exceptions, and rows
 // singled out.
+#include "fieldtab.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <set>
 #include <string>
 
-#include "fieldtab.h"
 #include "pbdef.h"
 
 namespace {
@@ -114,8 +115,8 @@ TEST(ModelFieldTableTest, FieldsFollowTheRulesOfTheirKind)
 TEST(ModelFieldTableTest, OffsetsFollowTheLayoutRuleExceptForListedExits)
 {
     const std::map<std::pair<int, std::string>, int> exceptions = {
-        {{10, "Goto if Found"}, 60}, {{10, "Goto if Not Found"}, 78}, {{23, "Goto"}, 78},
-        {{144, "Goto"}, 60},         {{246, "Goto"}, 60},
+        {{10, "Goto if Found"}, 60}, {{10, "Goto if Not Found"}, 78}, {{23, "Goto"}, 78}, {{144, "Goto"}, 60},
+        {{246, "Goto"}, 60},
     };
     int departures = 0;
     for (int id = 0; id < BLOCK_TYPE_COUNT; ++id) {

@@ -130,8 +130,9 @@ TEST(BlockTypeTableTest, LayoutRunsFitTheDataArea)
         const LayoutRun* runs;
         int bytes;  // end of the last run
     } rows[] = {
-        {"library", LibraryLayout, 1020}, {"wide library", WideLibraryLayout, 1020}, {"model", ModelLayout, 486},
-        {"message", MessageLayout, 76},   {"entry", EntryLayout, 310},               {"empty", EmptyLayout, 0},
+        {"library", LibraryLayout, 1020}, {"wide library", WideLibraryLayout, 1020},
+        {"model", ModelLayout, 486},      {"message", MessageLayout, 76},
+        {"entry", EntryLayout, 310},      {"empty", EmptyLayout, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -170,12 +171,9 @@ TEST(BlockTypeTableTest, ExitClassLabels)
         const char* success;
         const char* failure;
     } rows[] = {
-        {{0}, "Completed*", "Failed*"},
-        {{7, 13, 14, 127, 218, 225}, "Completed*", "Failed*"},
-        {{9}, "Got Char*", "No Char*"},
-        {{17, 22, 206, 207, 208, 209, 213, 241, 242}, "Completed*", "Timeout*"},
-        {{109}, "Found*", "Not Found*"},
-        {{110, 224, 235, 236}, "Completed*", "Not Found*"},
+        {{0}, "Completed*", "Failed*"},  {{7, 13, 14, 127, 218, 225}, "Completed*", "Failed*"},
+        {{9}, "Got Char*", "No Char*"},  {{17, 22, 206, 207, 208, 209, 213, 241, 242}, "Completed*", "Timeout*"},
+        {{109}, "Found*", "Not Found*"}, {{110, 224, 235, 236}, "Completed*", "Not Found*"},
         {{180}, "Valid*", "Invalid*"},
     };
     std::set<int> listed;
@@ -283,8 +281,12 @@ TEST(ReservedBlockWordsTest, UpperCaseFormKeepsALeadingLowerB)
         const char* code;
         const char* upper;
     } rows[] = {
-        {"bVEntry", "bVENTRY"}, {"Start", "START"}, {"bMMBAdd", "bMMBADD"},
-        {"QVGAM_FILE_OPENFILE", "QVGAM_FILE_OPENFILE"}, {"OSTRA_vB_MENU", "OSTRA_VB_MENU"}, {"b", "b"},
+        {"bVEntry", "bVENTRY"},
+        {"Start", "START"},
+        {"bMMBAdd", "bMMBADD"},
+        {"QVGAM_FILE_OPENFILE", "QVGAM_FILE_OPENFILE"},
+        {"OSTRA_vB_MENU", "OSTRA_VB_MENU"},
+        {"b", "b"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);

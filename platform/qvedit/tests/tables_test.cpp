@@ -1,7 +1,6 @@
 // The editor library's tables by id: the 5.06 definitions it serves, the
 // earlier definitions they lead, and the ids under which it holds nothing.
 #include <gtest/gtest.h>
-
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 

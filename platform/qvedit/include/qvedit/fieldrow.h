@@ -2,9 +2,9 @@
 // so that a table reads one field per line.
 #pragma once
 
-#include <cstdint>
-
 #include <qvedit/verifyfield.h>
+
+#include <cstdint>
 
 namespace fieldrow {
 
