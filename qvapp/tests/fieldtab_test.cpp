@@ -159,6 +159,39 @@ TEST(ModelFieldTableTest, OffsetsFollowTheLayoutRuleExceptForListedExits)
     EXPECT_EQ(departures, 5);
 }
 
+// The template of a table-driven form over a model table is named after its
+// fields; the Begin type's "DIALOG_0_1" follows the same rule.
+TEST(ModelFieldTableTest, GenericFormTemplatesNameTheirFields)
+{
+    int named = 0;
+    for (int id = 0; id < BLOCK_TYPE_COUNT; ++id) {
+        const PowerBlockDef& e = BlockTypeTable[id];
+        if (e.FieldTableId != 0 || (e.FormKind != FORM_GEN && e.FormKind != FORM_WHOLE_TAB))
+            continue;
+        SCOPED_TRACE(id);
+        int entries = 0, exits = 0, checks = 0;
+        std::string radios;
+        for (const VerifyField* f = e.VerifyTable; f->Name[0] != '\0'; ++f) {
+            if (f->GotoStrs != nullptr)
+                ++exits;
+            else if (f->UIElement == 1)
+                ++checks;
+            else if (f->UIElement == 2)
+                radios += "_R" + std::to_string(std::abs(f->NumRadioInArray));
+            else
+                ++entries;
+        }
+        std::string expected = "DIALOG_" + std::to_string(entries) + "_" + std::to_string(exits);
+        if (checks > 0)
+            expected += "_C" + std::to_string(checks);
+        EXPECT_EQ(e.DialogName, expected + radios);
+        ++named;
+    }
+    EXPECT_EQ(named, 125 + 4);
+    EXPECT_STREQ(BlockTypeTable[87].DialogName, "DIALOG_1_2_R4");
+    EXPECT_STREQ(BlockTypeTable[9].DialogName, "DIALOG_2_2_C2");
+}
+
 TEST(ModelFieldTableTest, ListedFields)
 {
     const VerifyField* entry = ModelFieldTable(2);
