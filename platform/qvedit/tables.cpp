@@ -1,5 +1,9 @@
 // Field tables and parameter-set lists by id. Under the ids of the 5.06
-// definitions this library serves the earlier tables. The tables of the
+// definitions this library serves the earlier tables. Of the current block
+// set it serves Call Transfer, Thru-Dial and Password Check as their 6.07
+// tables, which already hold every field their generated calls and the
+// designer's property sheets name, and Fax Select as its 5.06 table with the
+// Rotary exit its generated call reads as field 6. The tables of the
 // older block types (5001-5258) and the parameter-set lists are not known, so
 // nothing is held under those ids: the model keeps the fields of such blocks
 // as read.
@@ -33,6 +37,24 @@ Leading<earlier::MENU_506_FIELDS> s_menu506 = LeadingFields<earlier::MENU_506_FI
 Leading<sizeof earlier::kFaxSelect506 / sizeof(VerifyField) - 1> s_faxSelect506 =
     LeadingFields<sizeof earlier::kFaxSelect506 / sizeof(VerifyField) - 1>(earlier::kFaxSelect506);
 
+Leading<6> s_callTransfer = LeadingFields<6>(earlier::kCallTransfer607);
+Leading<11> s_thruDial = LeadingFields<11>(earlier::kThruDial607);
+Leading<27> s_passwordCheck = LeadingFields<27>(earlier::kPasswordCheck607);
+
+constexpr Leading<7> CurrentFaxSelect()
+{
+    Leading<7> t = LeadingFields<7>(earlier::kFaxSelect506);
+    t.fields[6] = fieldrow::Field("Rotary", 3, 2, 3, 170)
+                      .Accepts(fieldrow::Type(34))
+                      .NewNameOk()
+                      .Exit("Rotary")
+                      .Flags(16)
+                      .Default("Rotary");
+    return t;
+}
+
+Leading<7> s_faxSelect = CurrentFaxSelect();
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -44,6 +66,14 @@ int CountFields(const VerifyField* table)
 VerifyField* FieldTable(uint16_t id)
 {
     switch (id) {
+        case 10272:
+            return s_callTransfer.fields;
+        case 10283:
+            return s_thruDial.fields;
+        case 10289:
+            return s_passwordCheck.fields;
+        case 10291:
+            return s_faxSelect.fields;
         case 10294:
             return s_thruDial506.fields;
         case 10295:

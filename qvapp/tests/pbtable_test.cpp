@@ -1,6 +1,7 @@
 // The block-type table as registered at load: invariants over all 416 types,
 // spot checks of single rows, the reserved words and the look-ups.
 #include <gtest/gtest.h>
+#include <qvedit/qvedit.h>
 
 #include <cstring>
 #include <set>
@@ -333,6 +334,14 @@ TEST(BlockTypeLookupTest, FieldTablesByType)
     const VerifyField* end = GetTypeVerifyTable(181);
     ASSERT_NE(end, nullptr) << "End Block has a table, and it is empty";
     EXPECT_EQ(CountVerifyFields(end), 0);
+
+    // A type with an editor-library id takes the table served under it, at
+    // registration and at each look-up.
+    const VerifyField* callTransfer = GetTypeVerifyTable(394);
+    ASSERT_NE(callTransfer, nullptr);
+    EXPECT_EQ(callTransfer, AssignPtrsInDLL1(10272, nullptr));
+    EXPECT_EQ(BlockTypeTable[394].VerifyTable, callTransfer);
+    EXPECT_STREQ(callTransfer[0].Name, "Prompt to play before transfer");
 
     // The older editor-library tables are not known, so none is served.
     EXPECT_EQ(GetTypeVerifyTable(0), nullptr);

@@ -167,9 +167,64 @@ TEST(FieldTableIdTest, ListedFields)
     EXPECT_STREQ(Get(earlier::kMenu607, "Max number of no responses").InitValue, "'3");
 }
 
+// A current table served so far keeps its earlier definition as leading
+// fields, holds every field its generated call reads as an exit where the
+// call takes an exit, and every member name the designer binds.
+TEST(FieldTableIdTest, CurrentTablesServed)
+{
+    struct Row {
+        uint16_t id;
+        const VerifyField* earlier;
+        int earlierFields;
+        int fields;
+        std::initializer_list<int> exits;          // exit fields of the generated call
+        std::initializer_list<const char*> names;  // members the property sheets bind
+    } rows[] = {
+        {10272,
+         earlier::kCallTransfer607,
+         6,
+         6,
+         {2, 3, 5},
+         {"Prompt to play before transfer", "Transfer to", "Extension number for transfer"}},
+        {10283,
+         earlier::kThruDial607,
+         11,
+         11,
+         {3, 4, 5, 6, 10},
+         {"Thru-Dial greeting", "Dialing options", "Use Fixed Length Numbers", "Number length",
+          "Left pad for fixed length nums", "Restriction/permission list"}},
+        {10289,
+         earlier::kPasswordCheck607,
+         27,
+         27,
+         {11, 13, 15, 17, 19, 24, 25, 22, 23, 26},
+         {"Password Voice Item", "Maximum Password Entries", "Password Check 1", "Password Entry 1",
+          "Confirmation Entry 1", "Password Check 5", "Password Entry 5", "Confirmation Entry 5"}},
+        {10291, earlier::kFaxSelect506, 6, 7, {1, 3, 4, 5, 6}, {"Fax Item", "Allow transfer to an attendant"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        int16_t count = 0;
+        const VerifyField* t = static_cast<const VerifyField*>(AssignPtrsInDLL1(row.id, &count));
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(count, row.fields);
+        for (int i = 0; i < row.earlierFields; ++i)
+            ExpectSameField(t[i], row.earlier[i]);
+        for (int i : row.exits)
+            EXPECT_NE(t[i].GotoStrs, nullptr) << t[i].Name;
+        for (const char* name : row.names)
+            EXPECT_NE(Find(t, name), nullptr) << name;
+    }
+    const VerifyField* faxSelect = Table(10291);
+    EXPECT_STREQ(faxSelect[6].Name, "Rotary");
+    EXPECT_STREQ(faxSelect[6].GotoStrs, "Rotary");
+    EXPECT_STREQ(faxSelect[6].InitValue, "Rotary");
+    EXPECT_EQ(faxSelect[6].FieldOffset, 170) << "the slot after the last exit";
+}
+
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
 {
-    for (uint16_t id : {0, 1, 5, 69, 1001, 1005, 1069, 5001, 5077, 5258, 10271, 10293, 10298}) {
+    for (uint16_t id : {0, 1, 5, 69, 1001, 1005, 1069, 5001, 5077, 5258, 10271, 10280, 10293, 10298}) {
         SCOPED_TRACE(id);
         int16_t count = -1;
         EXPECT_EQ(AssignPtrsInDLL1(id, &count), nullptr);
