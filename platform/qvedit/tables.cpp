@@ -2,11 +2,12 @@
 // definitions this library serves the earlier tables. Of the current block
 // set it serves Call Transfer, Thru-Dial and Password Check as their 6.07
 // tables, which already hold every field their generated calls and the
-// designer's property sheets name, and Fax Select as its 5.06 table with the
-// Rotary exit its generated call reads as field 6. The tables of the
-// older block types (5001-5258) and the parameter-set lists are not known, so
-// nothing is held under those ids: the model keeps the fields of such blocks
-// as read.
+// designer's property sheets name, Fax Select as its 5.06 table with the
+// Rotary exit its generated call reads as field 6, and Rotary Dial with its
+// one exit "Done", which a new program connects to its attendant block. The
+// tables of the older block types (5001-5258) and the parameter-set lists
+// are not known, so nothing is held under those ids: the model keeps the
+// fields of such blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -55,6 +56,12 @@ constexpr Leading<7> CurrentFaxSelect()
 
 Leading<7> s_faxSelect = CurrentFaxSelect();
 
+// Its call reads the one exit as field 0 and passes no argument.
+VerifyField s_rotaryDial[] = {
+    fieldrow::Field("Done", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
+    VerifyField{},
+};
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -70,6 +77,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_callTransfer.fields;
         case 10283:
             return s_thruDial.fields;
+        case 10286:
+            return s_rotaryDial;
         case 10289:
             return s_passwordCheck.fields;
         case 10291:

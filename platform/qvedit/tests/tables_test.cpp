@@ -106,34 +106,38 @@ TEST(FieldTableIdTest, LaterDefinitionsEndWithTheRotaryExit)
 
 // Library layout: slots at 80 + 18k below the raw words from 980, check-box
 // words from 0, radio words from 980; exits take only blocks.
+void ExpectLibraryLayout(const VerifyField* t)
+{
+    std::set<int> offsets;
+    std::set<std::string> names;
+    for (int i = 0; t[i].Name[0] != '\0'; ++i) {
+        const VerifyField& f = t[i];
+        SCOPED_TRACE(std::string(t[0].Name) + " / " + f.Name);
+        EXPECT_TRUE(names.insert(f.Name).second);
+        EXPECT_TRUE(offsets.insert(f.FieldOffset).second);
+        if (f.UIElement == 1) {
+            EXPECT_EQ(f.FieldOffset % 2, 0);
+            EXPECT_LT(f.FieldOffset, 80);
+        } else if (f.UIElement == 2) {
+            EXPECT_GE(f.FieldOffset, 980);
+            EXPECT_LT(f.NumRadioInArray, 0);
+        } else {
+            EXPECT_GE(f.FieldOffset, 80);
+            EXPECT_LT(f.FieldOffset, 80 + 40 * 18);
+            EXPECT_EQ((f.FieldOffset - 80) % 18, 0);
+        }
+        if (f.GotoStrs != nullptr) {
+            EXPECT_EQ(f.Allowed1, 0u);
+            EXPECT_EQ(f.Allowed2, 1u << 2);
+        }
+    }
+}
+
 TEST(FieldTableIdTest, EarlierTablesUseTheLibraryLayout)
 {
     for (const VerifyField* t : {earlier::kCallTransfer607, earlier::kMenu607, earlier::kThruDial607,
-                                 earlier::kPasswordCheck607, earlier::kFaxSelect506}) {
-        std::set<int> offsets;
-        std::set<std::string> names;
-        for (int i = 0; t[i].Name[0] != '\0'; ++i) {
-            const VerifyField& f = t[i];
-            SCOPED_TRACE(std::string(t[0].Name) + " / " + f.Name);
-            EXPECT_TRUE(names.insert(f.Name).second);
-            EXPECT_TRUE(offsets.insert(f.FieldOffset).second);
-            if (f.UIElement == 1) {
-                EXPECT_EQ(f.FieldOffset % 2, 0);
-                EXPECT_LT(f.FieldOffset, 80);
-            } else if (f.UIElement == 2) {
-                EXPECT_GE(f.FieldOffset, 980);
-                EXPECT_LT(f.NumRadioInArray, 0);
-            } else {
-                EXPECT_GE(f.FieldOffset, 80);
-                EXPECT_LT(f.FieldOffset, 80 + 40 * 18);
-                EXPECT_EQ((f.FieldOffset - 80) % 18, 0);
-            }
-            if (f.GotoStrs != nullptr) {
-                EXPECT_EQ(f.Allowed1, 0u);
-                EXPECT_EQ(f.Allowed2, 1u << 2);
-            }
-        }
-    }
+                                 earlier::kPasswordCheck607, earlier::kFaxSelect506})
+        ExpectLibraryLayout(t);
 }
 
 TEST(FieldTableIdTest, ListedFields)
@@ -214,12 +218,50 @@ TEST(FieldTableIdTest, CurrentTablesServed)
             EXPECT_NE(t[i].GotoStrs, nullptr) << t[i].Name;
         for (const char* name : row.names)
             EXPECT_NE(Find(t, name), nullptr) << name;
+        ExpectLibraryLayout(t);
     }
     const VerifyField* faxSelect = Table(10291);
     EXPECT_STREQ(faxSelect[6].Name, "Rotary");
     EXPECT_STREQ(faxSelect[6].GotoStrs, "Rotary");
     EXPECT_STREQ(faxSelect[6].InitValue, "Rotary");
     EXPECT_EQ(faxSelect[6].FieldOffset, 170) << "the slot after the last exit";
+}
+
+// Current tables with no earlier definition: at least the fields their
+// generated calls read, each exit at the position its completion code names,
+// in the library layout.
+TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
+{
+    struct Exit {
+        int field;
+        const char* name;
+        const char* label;
+    };
+    struct Row {
+        uint16_t id;
+        int minFields;
+        std::initializer_list<Exit> exits;
+    } rows[] = {
+        {10286, 1, {{0, "Done", "Done"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        int16_t count = 0;
+        const VerifyField* t = static_cast<const VerifyField*>(AssignPtrsInDLL1(row.id, &count));
+        ASSERT_NE(t, nullptr);
+        ASSERT_GE(count, row.minFields);
+        EXPECT_EQ(Count(t), count);
+        EXPECT_EQ(Table(row.id), t) << "the same table at every call";
+        for (const Exit& e : row.exits) {
+            ASSERT_LT(e.field, count);
+            const VerifyField& f = t[e.field];
+            EXPECT_STREQ(f.Name, e.name);
+            EXPECT_EQ(Text(f.GotoStrs), e.label);
+            EXPECT_EQ(f.UIElement, 3);
+            EXPECT_EQ(f.ControlPtr, 0u) << "a connected exit";
+        }
+        ExpectLibraryLayout(t);
+    }
 }
 
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
