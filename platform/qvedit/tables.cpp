@@ -3,11 +3,11 @@
 // set it serves Call Transfer, Thru-Dial and Password Check as their 6.07
 // tables, which already hold every field their generated calls and the
 // designer's property sheets name, Fax Select as its 5.06 table with the
-// Rotary exit its generated call reads as field 6, and Rotary Dial with its
-// one exit "Done", which a new program connects to its attendant block. The
-// tables of the older block types (5001-5258) and the parameter-set lists
-// are not known, so nothing is held under those ids: the model keeps the
-// fields of such blocks as read.
+// Rotary exit its generated call reads as field 6, and the tables of the
+// types whose call reads a single exit "Done" as field 0: Rotary Dial and
+// Fax Item Maintenance. The tables of the older block types (5001-5258) and
+// the parameter-set lists are not known, so nothing is held under those ids:
+// the model keeps the fields of such blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -56,8 +56,15 @@ constexpr Leading<7> CurrentFaxSelect()
 
 Leading<7> s_faxSelect = CurrentFaxSelect();
 
-// Its call reads the one exit as field 0 and passes no argument.
+// Its call passes no argument; a new program connects "Done" to its
+// attendant block.
 VerifyField s_rotaryDial[] = {
+    fieldrow::Field("Done", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
+    VerifyField{},
+};
+
+// The call passes no argument and has no property a sheet binds.
+VerifyField s_faxItemMaintenance[] = {
     fieldrow::Field("Done", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
     VerifyField{},
 };
@@ -75,6 +82,8 @@ VerifyField* FieldTable(uint16_t id)
     switch (id) {
         case 10272:
             return s_callTransfer.fields;
+        case 10277:
+            return s_faxItemMaintenance;
         case 10283:
             return s_thruDial.fields;
         case 10286:
