@@ -243,6 +243,7 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         std::initializer_list<Exit> exits;
     } rows[] = {
         {10277, 1, {{0, "Done", "Done"}}},
+        {10282, 1, {{0, "Done", "Done"}}},
         {10286, 1, {{0, "Done", "Done"}}},
     };
     for (const Row& row : rows) {
