@@ -5,9 +5,10 @@
 // designer's property sheets name, Fax Select as its 5.06 table with the
 // Rotary exit its generated call reads as field 6, and the tables of the
 // types whose call reads a single exit "Done" as field 0: Rotary Dial, Fax
-// Item Maintenance and Multimedia Messaging. The tables of the older block types (5001-5258) and
-// the parameter-set lists are not known, so nothing is held under those ids:
-// the model keeps the fields of such blocks as read.
+// Item Maintenance, Multimedia Messaging and Voice Item Maintenance. The
+// tables of the older block types (5001-5258) and the parameter-set lists
+// are not known, so nothing is held under those ids: the model keeps the
+// fields of such blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -75,6 +76,12 @@ VerifyField s_multimediaMessaging[] = {
     VerifyField{},
 };
 
+// The call passes no argument and has no property a sheet binds.
+VerifyField s_voiceItemMaintenance[] = {
+    fieldrow::Field("Done", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
+    VerifyField{},
+};
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -94,6 +101,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_multimediaMessaging;
         case 10283:
             return s_thruDial.fields;
+        case 10285:
+            return s_voiceItemMaintenance;
         case 10286:
             return s_rotaryDial;
         case 10289:

@@ -244,6 +244,7 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
     } rows[] = {
         {10277, 1, {{0, "Done", "Done"}}},
         {10282, 1, {{0, "Done", "Done"}}},
+        {10285, 1, {{0, "Done", "Done"}}},
         {10286, 1, {{0, "Done", "Done"}}},
     };
     for (const Row& row : rows) {
