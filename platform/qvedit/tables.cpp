@@ -3,12 +3,13 @@
 // set it serves Call Transfer, Thru-Dial and Password Check as their 6.07
 // tables, which already hold every field their generated calls and the
 // designer's property sheets name, Fax Select as its 5.06 table with the
-// Rotary exit its generated call reads as field 6, and the tables of the
-// types whose call reads a single exit "Done" as field 0: Rotary Dial, Fax
-// Item Maintenance, Multimedia Messaging and Voice Item Maintenance. The
-// tables of the older block types (5001-5258) and the parameter-set lists
-// are not known, so nothing is held under those ids: the model keeps the
-// fields of such blocks as read.
+// Rotary exit its generated call reads as field 6, the tables of the types
+// whose call reads a single exit "Done" as field 0 (Rotary Dial, Fax Item
+// Maintenance, Multimedia Messaging and Voice Item Maintenance), and SA
+// Messaging, whose one option follows its exit. The tables of the older
+// block types (5001-5258) and the parameter-set lists are not known, so
+// nothing is held under those ids: the model keeps the fields of such blocks
+// as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -82,6 +83,14 @@ VerifyField s_voiceItemMaintenance[] = {
     VerifyField{},
 };
 
+// The call passes the check box as 0 or 1; the property sheet binds it by
+// its name.
+VerifyField s_saMessaging[] = {
+    fieldrow::Field("Done", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
+    fieldrow::Field("Use paced speech recognition", 1, 1, 2, 0).Base(1).Flags(1).Default("0"),
+    VerifyField{},
+};
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -109,6 +118,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_passwordCheck.fields;
         case 10291:
             return s_faxSelect.fields;
+        case 10292:
+            return s_saMessaging;
         case 10294:
             return s_thruDial506.fields;
         case 10295:

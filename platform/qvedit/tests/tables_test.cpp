@@ -246,6 +246,7 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         {10282, 1, {{0, "Done", "Done"}}},
         {10285, 1, {{0, "Done", "Done"}}},
         {10286, 1, {{0, "Done", "Done"}}},
+        {10292, 2, {{0, "Done", "Done"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -265,6 +266,13 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         }
         ExpectLibraryLayout(t);
     }
+
+    // Passed as 0 or 1 from its slot, and bound by the property sheet by name.
+    const VerifyField& paced = Table(10292)[1];
+    EXPECT_STREQ(paced.Name, "Use paced speech recognition");
+    EXPECT_EQ(paced.UIElement, 1);
+    EXPECT_EQ(paced.RadioCheckBase, 1);
+    EXPECT_EQ(paced.GotoStrs, nullptr);
 }
 
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
