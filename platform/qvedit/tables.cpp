@@ -5,8 +5,9 @@
 // designer's property sheets name, Fax Select as its 5.06 table with the
 // Rotary exit its generated call reads as field 6, the tables of the types
 // whose call reads a single exit "Done" as field 0 (Rotary Dial, Fax Item
-// Maintenance, Multimedia Messaging and Voice Item Maintenance), and SA
-// Messaging, whose one option follows its exit. The tables of the older
+// Maintenance, Multimedia Messaging and Voice Item Maintenance), SA
+// Messaging, whose one option follows its exit, and Express Voice Messaging
+// with its mailbox. The tables of the older
 // block types (5001-5258) and the parameter-set lists are not known, so
 // nothing is held under those ids: the model keeps the fields of such blocks
 // as read.
@@ -91,6 +92,20 @@ VerifyField s_saMessaging[] = {
     VerifyField{},
 };
 
+// The call passes the radio word (0 lets the caller name the mailbox, 1 uses
+// the mailbox number) and the number, which may stay blank with choice 0.
+// The property sheet binds both by name.
+VerifyField s_expressVoiceMessaging[] = {
+    fieldrow::Field("Mailbox number", 3, 3, 3, 80).Accepts(fieldrow::Types(1, 5)).MayBeBlank().Flags(1),
+    fieldrow::Field("Done", 3, 2, 3, 98).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
+    fieldrow::Field("Mailbox selection options", 2, 1, 2, 980)
+        .Choices(-2)
+        .Base(1)
+        .Default("1")
+        .Names("Allow caller to specify mailbox number|Use specific mailbox"),
+    VerifyField{},
+};
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -120,6 +135,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_faxSelect.fields;
         case 10292:
             return s_saMessaging;
+        case 10275:
+            return s_expressVoiceMessaging;
         case 10294:
             return s_thruDial506.fields;
         case 10295:

@@ -242,11 +242,12 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         int minFields;
         std::initializer_list<Exit> exits;
     } rows[] = {
-        {10277, 1, {{0, "Done", "Done"}}},
-        {10282, 1, {{0, "Done", "Done"}}},
-        {10285, 1, {{0, "Done", "Done"}}},
-        {10286, 1, {{0, "Done", "Done"}}},
-        {10292, 2, {{0, "Done", "Done"}}},
+        {10275, 3, {{1, "Done", "Done"}}},  // Express Voice Messaging
+        {10277, 1, {{0, "Done", "Done"}}},  // Fax Item Maintenance
+        {10282, 1, {{0, "Done", "Done"}}},  // Multimedia Messaging
+        {10285, 1, {{0, "Done", "Done"}}},  // Voice Item Maintenance
+        {10286, 1, {{0, "Done", "Done"}}},  // Rotary Dial
+        {10292, 2, {{0, "Done", "Done"}}},  // SA Messaging
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -273,6 +274,17 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
     EXPECT_EQ(paced.UIElement, 1);
     EXPECT_EQ(paced.RadioCheckBase, 1);
     EXPECT_EQ(paced.GotoStrs, nullptr);
+
+    // The mailbox number is passed as field 0 and the radio word of field 2
+    // as the choice, counted from 0; the number may stay blank.
+    const VerifyField* express = Table(10275);
+    EXPECT_STREQ(express[0].Name, "Mailbox number");
+    EXPECT_EQ(express[0].CanFieldBeBlank, 1);
+    EXPECT_EQ(express[0].Allowed1, 0x3Eu) << "the numeric types";
+    EXPECT_STREQ(express[2].Name, "Mailbox selection options");
+    EXPECT_EQ(express[2].UIElement, 2);
+    EXPECT_EQ(express[2].NumRadioInArray, -2);
+    EXPECT_STREQ(express[2].RadioNames, "Allow caller to specify mailbox number|Use specific mailbox");
 }
 
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
