@@ -6,11 +6,10 @@
 // Rotary exit its generated call reads as field 6, the tables of the types
 // whose call reads a single exit "Done" as field 0 (Rotary Dial, Fax Item
 // Maintenance, Multimedia Messaging and Voice Item Maintenance), SA
-// Messaging, whose one option follows its exit, and Express Voice Messaging
-// with its mailbox. The tables of the older
-// block types (5001-5258) and the parameter-set lists are not known, so
-// nothing is held under those ids: the model keeps the fields of such blocks
-// as read.
+// Messaging, whose one option follows its exit, and Express Voice and
+// Express Fax Messaging with their mailbox. The tables of the older block
+// types (5001-5258) and the parameter-set lists are not known, so nothing is
+// held under those ids: the model keeps the fields of such blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -92,19 +91,25 @@ VerifyField s_saMessaging[] = {
     VerifyField{},
 };
 
-// The call passes the radio word (0 lets the caller name the mailbox, 1 uses
-// the mailbox number) and the number, which may stay blank with choice 0.
-// The property sheet binds both by name.
-VerifyField s_expressVoiceMessaging[] = {
-    fieldrow::Field("Mailbox number", 3, 3, 3, 80).Accepts(fieldrow::Types(1, 5)).MayBeBlank().Flags(1),
-    fieldrow::Field("Done", 3, 2, 3, 98).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
-    fieldrow::Field("Mailbox selection options", 2, 1, 2, 980)
-        .Choices(-2)
-        .Base(1)
-        .Default("1")
-        .Names("Allow caller to specify mailbox number|Use specific mailbox"),
-    VerifyField{},
-};
+// Express Voice and Express Fax Messaging: the call passes the radio word (0
+// lets the caller name the mailbox, 1 uses the mailbox number) and the
+// number, which may stay blank with choice 0. The property sheets bind both
+// by name.
+constexpr Leading<3> ExpressMessaging()
+{
+    Leading<3> t{};
+    t.fields[0] = fieldrow::Field("Mailbox number", 3, 3, 3, 80).Accepts(fieldrow::Types(1, 5)).MayBeBlank().Flags(1);
+    t.fields[1] = fieldrow::Field("Done", 3, 2, 3, 98).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16);
+    t.fields[2] = fieldrow::Field("Mailbox selection options", 2, 1, 2, 980)
+                      .Choices(-2)
+                      .Base(1)
+                      .Default("1")
+                      .Names("Allow caller to specify mailbox number|Use specific mailbox");
+    return t;
+}
+
+Leading<3> s_expressVoiceMessaging = ExpressMessaging();
+Leading<3> s_expressFaxMessaging = ExpressMessaging();
 
 int CountFields(const VerifyField* table)
 {
@@ -119,6 +124,8 @@ VerifyField* FieldTable(uint16_t id)
     switch (id) {
         case 10272:
             return s_callTransfer.fields;
+        case 10275:
+            return s_expressVoiceMessaging.fields;
         case 10277:
             return s_faxItemMaintenance;
         case 10282:
@@ -131,12 +138,12 @@ VerifyField* FieldTable(uint16_t id)
             return s_rotaryDial;
         case 10289:
             return s_passwordCheck.fields;
+        case 10290:
+            return s_expressFaxMessaging.fields;
         case 10291:
             return s_faxSelect.fields;
         case 10292:
             return s_saMessaging;
-        case 10275:
-            return s_expressVoiceMessaging;
         case 10294:
             return s_thruDial506.fields;
         case 10295:

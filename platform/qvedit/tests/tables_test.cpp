@@ -247,6 +247,7 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         {10282, 1, {{0, "Done", "Done"}}},  // Multimedia Messaging
         {10285, 1, {{0, "Done", "Done"}}},  // Voice Item Maintenance
         {10286, 1, {{0, "Done", "Done"}}},  // Rotary Dial
+        {10290, 3, {{1, "Done", "Done"}}},  // Express Fax Messaging
         {10292, 2, {{0, "Done", "Done"}}},  // SA Messaging
     };
     for (const Row& row : rows) {
@@ -277,14 +278,18 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
 
     // The mailbox number is passed as field 0 and the radio word of field 2
     // as the choice, counted from 0; the number may stay blank.
-    const VerifyField* express = Table(10275);
-    EXPECT_STREQ(express[0].Name, "Mailbox number");
-    EXPECT_EQ(express[0].CanFieldBeBlank, 1);
-    EXPECT_EQ(express[0].Allowed1, 0x3Eu) << "the numeric types";
-    EXPECT_STREQ(express[2].Name, "Mailbox selection options");
-    EXPECT_EQ(express[2].UIElement, 2);
-    EXPECT_EQ(express[2].NumRadioInArray, -2);
-    EXPECT_STREQ(express[2].RadioNames, "Allow caller to specify mailbox number|Use specific mailbox");
+    for (uint16_t id : {10275, 10290}) {
+        SCOPED_TRACE(id);
+        const VerifyField* express = Table(id);
+        EXPECT_STREQ(express[0].Name, "Mailbox number");
+        EXPECT_EQ(express[0].CanFieldBeBlank, 1);
+        EXPECT_EQ(express[0].Allowed1, 0x3Eu) << "the numeric types";
+        EXPECT_STREQ(express[2].Name, "Mailbox selection options");
+        EXPECT_EQ(express[2].UIElement, 2);
+        EXPECT_EQ(express[2].NumRadioInArray, -2);
+        EXPECT_STREQ(express[2].RadioNames, "Allow caller to specify mailbox number|Use specific mailbox");
+    }
+    EXPECT_NE(Table(10275), Table(10290)) << "a table of its own for each type";
 }
 
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
