@@ -6,10 +6,11 @@
 // Rotary exit its generated call reads as field 6, the tables of the types
 // whose call reads a single exit "Done" as field 0 (Rotary Dial, Fax Item
 // Maintenance, Multimedia Messaging and Voice Item Maintenance), SA
-// Messaging, whose one option follows its exit, and Express Voice and
-// Express Fax Messaging with their mailbox. The tables of the older block
-// types (5001-5258) and the parameter-set lists are not known, so nothing is
-// held under those ids: the model keeps the fields of such blocks as read.
+// Messaging, whose one option follows its exit, Express Voice and Express
+// Fax Messaging with their mailbox, and Day Control with an exit per day and
+// the holiday exit. The tables of the older block types (5001-5258) and the
+// parameter-set lists are not known, so nothing is held under those ids: the
+// model keeps the fields of such blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -111,6 +112,28 @@ constexpr Leading<3> ExpressMessaging()
 Leading<3> s_expressVoiceMessaging = ExpressMessaging();
 Leading<3> s_expressFaxMessaging = ExpressMessaging();
 
+// The call reads the seven days and the holiday as exits 0-7 and passes the
+// check box of field 8, by whose name the property sheet binds it and shows
+// or hides the output "Holiday"; unticked, the holiday exit may stay
+// unconnected and then produces no goto.
+VerifyField s_dayControl[] = {
+    fieldrow::Field("Monday", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Monday").Flags(16),
+    fieldrow::Field("Tuesday", 3, 2, 3, 98).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Tuesday").Flags(16),
+    fieldrow::Field("Wednesday", 3, 2, 3, 116).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Wednesday").Flags(16),
+    fieldrow::Field("Thursday", 3, 2, 3, 134).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Thursday").Flags(16),
+    fieldrow::Field("Friday", 3, 2, 3, 152).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Friday").Flags(16),
+    fieldrow::Field("Saturday", 3, 2, 3, 170).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Saturday").Flags(16),
+    fieldrow::Field("Sunday", 3, 2, 3, 188).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Sunday").Flags(16),
+    fieldrow::Field("Holiday", 3, 2, 3, 206)
+        .Accepts(fieldrow::Type(34))
+        .NewNameOk()
+        .OptionalExit()
+        .Exit("Holiday")
+        .Flags(16),
+    fieldrow::Field("Check for holidays", 1, 1, 2, 0).Base(1).Flags(1).Default("0"),
+    VerifyField{},
+};
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -124,6 +147,8 @@ VerifyField* FieldTable(uint16_t id)
     switch (id) {
         case 10272:
             return s_callTransfer.fields;
+        case 10273:
+            return s_dayControl;
         case 10275:
             return s_expressVoiceMessaging.fields;
         case 10277:

@@ -242,6 +242,15 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         int minFields;
         std::initializer_list<Exit> exits;
     } rows[] = {
+        {10273,
+         9,
+         {{0, "Monday", "Monday"},
+          {1, "Tuesday", "Tuesday"},
+          {2, "Wednesday", "Wednesday"},
+          {3, "Thursday", "Thursday"},
+          {4, "Friday", "Friday"},
+          {5, "Saturday", "Saturday"},
+          {6, "Sunday", "Sunday"}}},        // Day Control
         {10275, 3, {{1, "Done", "Done"}}},  // Express Voice Messaging
         {10277, 1, {{0, "Done", "Done"}}},  // Fax Item Maintenance
         {10282, 1, {{0, "Done", "Done"}}},  // Multimedia Messaging
@@ -290,6 +299,16 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
         EXPECT_STREQ(express[2].RadioNames, "Allow caller to specify mailbox number|Use specific mailbox");
     }
     EXPECT_NE(Table(10275), Table(10290)) << "a table of its own for each type";
+
+    // The holiday exit is optional, as its output is shown only with the
+    // check box ticked; the check box is passed from its word.
+    const VerifyField* day = Table(10273);
+    EXPECT_STREQ(day[7].Name, "Holiday");
+    EXPECT_STREQ(day[7].GotoStrs, "Holiday");
+    EXPECT_EQ(day[7].ControlPtr, 1u);
+    EXPECT_STREQ(day[8].Name, "Check for holidays");
+    EXPECT_EQ(day[8].UIElement, 1);
+    EXPECT_EQ(day[8].RadioCheckBase, 1);
 }
 
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
