@@ -7,10 +7,11 @@
 // whose call reads a single exit "Done" as field 0 (Rotary Dial, Fax Item
 // Maintenance, Multimedia Messaging and Voice Item Maintenance), SA
 // Messaging, whose one option follows its exit, Express Voice and Express
-// Fax Messaging with their mailbox, and Day Control with an exit per day and
-// the holiday exit. The tables of the older block types (5001-5258) and the
-// parameter-set lists are not known, so nothing is held under those ids: the
-// model keeps the fields of such blocks as read.
+// Fax Messaging with their mailbox, Day Control with an exit per day and the
+// holiday exit, and Date Control with its five periods. The tables of the
+// older block types (5001-5258) and the parameter-set lists are not known,
+// so nothing is held under those ids: the model keeps the fields of such
+// blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -134,6 +135,29 @@ VerifyField s_dayControl[] = {
     VerifyField{},
 };
 
+// Date Control: the call passes, for each of five periods, whether its
+// "From" field is set and the month and day on either side of the "/" in
+// both fields, then reads the exits 10 and 11. The texts are constants (the
+// call splits them), any period may stay empty, and the property sheet binds
+// the ten fields by name.
+constexpr Leading<12> DateControl()
+{
+    const char* const names[10] = {"Date period 1 - From", "Date period 2 - From", "Date period 3 - From",
+                                   "Date period 4 - From", "Date period 5 - From", "Date period 1 - To",
+                                   "Date period 2 - To",   "Date period 3 - To",   "Date period 4 - To",
+                                   "Date period 5 - To"};
+    Leading<12> t{};
+    for (int i = 0; i < 10; ++i)
+        t.fields[i] = fieldrow::Field(names[i], 3, 1, 6, 80 + 18 * i).Size(6).MayBeBlank().Flags(1);
+    t.fields[10] =
+        fieldrow::Field("Inside", 3, 2, 3, 260).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Inside").Flags(16);
+    t.fields[11] =
+        fieldrow::Field("Outside", 3, 2, 3, 278).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Outside").Flags(16);
+    return t;
+}
+
+Leading<12> s_dateControl = DateControl();
+
 int CountFields(const VerifyField* table)
 {
     int n = 0;
@@ -161,6 +185,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_voiceItemMaintenance;
         case 10286:
             return s_rotaryDial;
+        case 10288:
+            return s_dateControl.fields;
         case 10289:
             return s_passwordCheck.fields;
         case 10290:

@@ -250,14 +250,15 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
           {3, "Thursday", "Thursday"},
           {4, "Friday", "Friday"},
           {5, "Saturday", "Saturday"},
-          {6, "Sunday", "Sunday"}}},        // Day Control
-        {10275, 3, {{1, "Done", "Done"}}},  // Express Voice Messaging
-        {10277, 1, {{0, "Done", "Done"}}},  // Fax Item Maintenance
-        {10282, 1, {{0, "Done", "Done"}}},  // Multimedia Messaging
-        {10285, 1, {{0, "Done", "Done"}}},  // Voice Item Maintenance
-        {10286, 1, {{0, "Done", "Done"}}},  // Rotary Dial
-        {10290, 3, {{1, "Done", "Done"}}},  // Express Fax Messaging
-        {10292, 2, {{0, "Done", "Done"}}},  // SA Messaging
+          {6, "Sunday", "Sunday"}}},                                          // Day Control
+        {10275, 3, {{1, "Done", "Done"}}},                                    // Express Voice Messaging
+        {10277, 1, {{0, "Done", "Done"}}},                                    // Fax Item Maintenance
+        {10282, 1, {{0, "Done", "Done"}}},                                    // Multimedia Messaging
+        {10285, 1, {{0, "Done", "Done"}}},                                    // Voice Item Maintenance
+        {10286, 1, {{0, "Done", "Done"}}},                                    // Rotary Dial
+        {10288, 12, {{10, "Inside", "Inside"}, {11, "Outside", "Outside"}}},  // Date Control
+        {10290, 3, {{1, "Done", "Done"}}},                                    // Express Fax Messaging
+        {10292, 2, {{0, "Done", "Done"}}},                                    // SA Messaging
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -309,6 +310,22 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
     EXPECT_STREQ(day[8].Name, "Check for holidays");
     EXPECT_EQ(day[8].UIElement, 1);
     EXPECT_EQ(day[8].RadioCheckBase, 1);
+
+    // Each period's "From" is field i and its "To" field i + 5; the call
+    // splits their constant texts.
+    const VerifyField* date = Table(10288);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string period = "Date period " + std::to_string(i + 1);
+        EXPECT_EQ(std::string(date[i].Name), period + " - From");
+        EXPECT_EQ(std::string(date[i + 5].Name), period + " - To");
+        for (const VerifyField* f : {&date[i], &date[i + 5]}) {
+            EXPECT_EQ(f->FieldRepresentation, 1);
+            EXPECT_EQ(f->ScalarType, 6);
+            EXPECT_EQ(f->CanFieldBeBlank, 1);
+            EXPECT_EQ(f->GotoStrs, nullptr);
+        }
+    }
 }
 
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
