@@ -8,7 +8,8 @@
 // Maintenance, Multimedia Messaging and Voice Item Maintenance), SA
 // Messaging, whose one option follows its exit, Express Voice and Express
 // Fax Messaging with their mailbox, Day Control with an exit per day and the
-// holiday exit, and Date Control with its five periods. The tables of the
+// holiday exit, and Date Control and Time Control with their five periods.
+// The tables of the
 // older block types (5001-5258) and the parameter-set lists are not known,
 // so nothing is held under those ids: the model keeps the fields of such
 // blocks as read.
@@ -135,17 +136,13 @@ VerifyField s_dayControl[] = {
     VerifyField{},
 };
 
-// Date Control: the call passes, for each of five periods, whether its
-// "From" field is set and the month and day on either side of the "/" in
-// both fields, then reads the exits 10 and 11. The texts are constants (the
-// call splits them), any period may stay empty, and the property sheet binds
-// the ten fields by name.
-constexpr Leading<12> DateControl()
+// Date Control and Time Control: the call passes, for each of five periods,
+// whether its "From" field is set and the two numbers on either side of the
+// "/" (month and day) or ":" (hours and minutes) in both fields, then reads
+// the exits 10 and 11. The texts are constants (the call splits them), any
+// period may stay empty, and the property sheets bind the ten fields by name.
+constexpr Leading<12> PeriodControl(const char* const (&names)[10])
 {
-    const char* const names[10] = {"Date period 1 - From", "Date period 2 - From", "Date period 3 - From",
-                                   "Date period 4 - From", "Date period 5 - From", "Date period 1 - To",
-                                   "Date period 2 - To",   "Date period 3 - To",   "Date period 4 - To",
-                                   "Date period 5 - To"};
     Leading<12> t{};
     for (int i = 0; i < 10; ++i)
         t.fields[i] = fieldrow::Field(names[i], 3, 1, 6, 80 + 18 * i).Size(6).MayBeBlank().Flags(1);
@@ -156,7 +153,17 @@ constexpr Leading<12> DateControl()
     return t;
 }
 
-Leading<12> s_dateControl = DateControl();
+constexpr const char* kDatePeriods[10] = {"Date period 1 - From", "Date period 2 - From", "Date period 3 - From",
+                                          "Date period 4 - From", "Date period 5 - From", "Date period 1 - To",
+                                          "Date period 2 - To",   "Date period 3 - To",   "Date period 4 - To",
+                                          "Date period 5 - To"};
+constexpr const char* kTimePeriods[10] = {"Time period 1 - From", "Time period 2 - From", "Time period 3 - From",
+                                          "Time period 4 - From", "Time period 5 - From", "Time period 1 - To",
+                                          "Time period 2 - To",   "Time period 3 - To",   "Time period 4 - To",
+                                          "Time period 5 - To"};
+
+Leading<12> s_dateControl = PeriodControl(kDatePeriods);
+Leading<12> s_timeControl = PeriodControl(kTimePeriods);
 
 int CountFields(const VerifyField* table)
 {
@@ -183,6 +190,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_thruDial.fields;
         case 10285:
             return s_voiceItemMaintenance;
+        case 10284:
+            return s_timeControl.fields;
         case 10286:
             return s_rotaryDial;
         case 10288:

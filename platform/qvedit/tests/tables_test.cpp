@@ -313,17 +313,23 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
 
     // Each period's "From" is field i and its "To" field i + 5; the call
     // splits their constant texts.
-    const VerifyField* date = Table(10288);
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        const std::string period = "Date period " + std::to_string(i + 1);
-        EXPECT_EQ(std::string(date[i].Name), period + " - From");
-        EXPECT_EQ(std::string(date[i + 5].Name), period + " - To");
-        for (const VerifyField* f : {&date[i], &date[i + 5]}) {
-            EXPECT_EQ(f->FieldRepresentation, 1);
-            EXPECT_EQ(f->ScalarType, 6);
-            EXPECT_EQ(f->CanFieldBeBlank, 1);
-            EXPECT_EQ(f->GotoStrs, nullptr);
+    struct Periods {
+        uint16_t id;
+        const char* word;
+    } periods[] = {{10288, "Date"}, {10284, "Time"}};
+    for (const Periods& p : periods) {
+        const VerifyField* t = Table(p.id);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(std::to_string(p.id) + " / " + std::to_string(i));
+            const std::string period = std::string(p.word) + " period " + std::to_string(i + 1);
+            EXPECT_EQ(std::string(t[i].Name), period + " - From");
+            EXPECT_EQ(std::string(t[i + 5].Name), period + " - To");
+            for (const VerifyField* f : {&t[i], &t[i + 5]}) {
+                EXPECT_EQ(f->FieldRepresentation, 1);
+                EXPECT_EQ(f->ScalarType, 6);
+                EXPECT_EQ(f->CanFieldBeBlank, 1);
+                EXPECT_EQ(f->GotoStrs, nullptr);
+            }
         }
     }
 }
