@@ -5,14 +5,13 @@
 // designer's property sheets name, Fax Select as its 5.06 table with the
 // Rotary exit its generated call reads as field 6, the tables of the types
 // whose call reads a single exit "Done" as field 0 (Rotary Dial, Fax Item
-// Maintenance, Multimedia Messaging and Voice Item Maintenance), SA
-// Messaging, whose one option follows its exit, Express Voice and Express
-// Fax Messaging with their mailbox, Day Control with an exit per day and the
-// holiday exit, and Date Control and Time Control with their five periods.
-// The tables of the
-// older block types (5001-5258) and the parameter-set lists are not known,
-// so nothing is held under those ids: the model keeps the fields of such
-// blocks as read.
+// Maintenance, Multimedia Messaging and Voice Item Maintenance), Fax Send
+// with its two exits, SA Messaging, whose one option follows its exit,
+// Express Voice and Express Fax Messaging with their mailbox, Day Control
+// with an exit per day and the holiday exit, and Date Control and Time
+// Control with their five periods. The tables of the older block types
+// (5001-5258) and the parameter-set lists are not known, so nothing is held
+// under those ids: the model keeps the fields of such blocks as read.
 #include <qvedit/earlier.h>
 #include <qvedit/qvedit.h>
 
@@ -71,6 +70,18 @@ VerifyField s_rotaryDial[] = {
 // The call passes no argument and has no property a sheet binds.
 VerifyField s_faxItemMaintenance[] = {
     fieldrow::Field("Done", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Done").Flags(16),
+    VerifyField{},
+};
+
+// The call passes no argument and reads the exits for a sent fax and for no
+// fax chosen as fields 0 and 1; no property sheet binds a field.
+VerifyField s_faxSend[] = {
+    fieldrow::Field("Sent", 3, 2, 3, 80).Accepts(fieldrow::Type(34)).NewNameOk().Exit("Sent").Flags(16),
+    fieldrow::Field("None Selected", 3, 2, 3, 98)
+        .Accepts(fieldrow::Type(34))
+        .NewNameOk()
+        .Exit("None Selected")
+        .Flags(16),
     VerifyField{},
 };
 
@@ -182,6 +193,8 @@ VerifyField* FieldTable(uint16_t id)
             return s_dayControl;
         case 10275:
             return s_expressVoiceMessaging.fields;
+        case 10276:
+            return s_faxSend;
         case 10277:
             return s_faxItemMaintenance;
         case 10282:
