@@ -6,177 +6,49 @@
 // read as they are.
 #include "fieldtab.h"
 
+#include <qvedit/fieldrow.h>
+
 namespace {
 
-constexpr uint64_t Type(int t)
-{
-    return uint64_t{1} << t;
-}
-
-constexpr uint64_t Types(int first, int last)
-{
-    uint64_t mask = 0;
-    for (int t = first; t <= last; ++t)
-        mask |= Type(t);
-    return mask;
-}
+using fieldrow::Field;
+using fieldrow::Type;
+using fieldrow::Types;
 
 constexpr uint64_t AllTypesBut(uint64_t refused)
 {
     return ~refused;
 }
 
-// One field descriptor, built by naming what departs from its kind's rules.
-class F {
-public:
-    constexpr explicit F(const char* name) : m_f()
-    {
-        for (int i = 0; i < 31 && name[i] != '\0'; ++i)
-            m_f.Name[i] = name[i];
-    }
-
-    constexpr operator VerifyField() const { return m_f; }
-
-    // Exits hold a reference to a block, which may name one not made yet.
-    static constexpr F Exit(const char* name, int offset, const char* label, int flags)
-    {
-        F f = Slot(name, offset, Type(34));
-        f.m_f.CanFieldBeWrong = 1;
-        f.m_f.GotoStrs = label;
-        f.m_f.GotoNotOnIcon = static_cast<uint8_t>(flags);
-        return f;
-    }
-
-    // A reference accepting the types of the mask. Fields that take voice
-    // sentences carry 1 in NumRadioInArray.
-    static constexpr F Ref(const char* name, int offset, uint64_t types)
-    {
-        F f = Slot(name, offset, types);
-        f.m_f.CanFieldBeWrong = 1;
-        if ((types & Type(35)) != 0)
-            f.m_f.NumRadioInArray = 1;
-        return f;
-    }
-
-    static constexpr F CheckBox(const char* name, int offset)
-    {
-        F f(name);
-        f.m_f.UIElement = 1;
-        f.m_f.FieldRepresentation = 1;
-        f.m_f.ScalarType = 2;
-        f.m_f.RadioCheckBase = 1;
-        f.m_f.FieldOffset = static_cast<int16_t>(offset);
-        return f;
-    }
-
-    static constexpr F Radio(const char* name, int offset, int choices, const char* choiceNames)
-    {
-        F f = CheckBox(name, offset);
-        f.m_f.UIElement = 2;
-        f.m_f.NumRadioInArray = static_cast<int8_t>(choices);
-        f.m_f.RadioNames = choiceNames;
-        return f;
-    }
-
-    constexpr F OrConstant(int type) const
-    {
-        F f = *this;
-        f.m_f.FieldRepresentation = 3;
-        f.m_f.ScalarType = static_cast<int16_t>(type);
-        return f;
-    }
-
-    constexpr F AnyStructure() const
-    {
-        F f = *this;
-        f.m_f.AddStructs = -1;
-        return f;
-    }
-
-    constexpr F Size(int size) const
-    {
-        F f = *this;
-        f.m_f.StrSize = static_cast<int16_t>(size);
-        return f;
-    }
-
-    constexpr F InRange(double min, double max) const
-    {
-        F f = *this;
-        f.m_f.NeedItBeInRange = 1;
-        f.m_f.MinValRange = min;
-        f.m_f.MaxValRange = max;
-        return f;
-    }
-
-    constexpr F WholeArray() const
-    {
-        F f = *this;
-        f.m_f.WholeArray = 1;
-        return f;
-    }
-
-    constexpr F MayBeBlank() const
-    {
-        F f = *this;
-        f.m_f.CanFieldBeBlank = 1;
-        return f;
-    }
-
-    constexpr F NoNewNames() const
-    {
-        F f = *this;
-        f.m_f.CanFieldBeWrong = 0;
-        return f;
-    }
-
-    constexpr F Base(int base) const
-    {
-        F f = *this;
-        f.m_f.RadioCheckBase = static_cast<uint8_t>(base);
-        return f;
-    }
-
-    constexpr F Default(const char* value) const
-    {
-        F f = *this;
-        f.m_f.InitValue = value;
-        return f;
-    }
-
-private:
-    // ScalarType 3 for a reference-only field: only constants read it.
-    static constexpr F Slot(const char* name, int offset, uint64_t types)
-    {
-        F f(name);
-        f.m_f.UIElement = 3;
-        f.m_f.FieldRepresentation = 2;
-        f.m_f.ScalarType = 3;
-        f.m_f.FieldOffset = static_cast<int16_t>(offset);
-        f.m_f.Allowed1 = static_cast<uint32_t>(types);
-        f.m_f.Allowed2 = static_cast<uint32_t>(types >> 32);
-        return f;
-    }
-
-    VerifyField m_f;
-};
-
-constexpr F Exit(const char* name, int offset, const char* label, int flags)
+// Slot fields hold a reference accepting the types of the mask; ScalarType
+// 3 for a reference-only field, since only constants read it.
+constexpr Field Slot(const char* name, int offset, uint64_t types)
 {
-    return F::Exit(name, offset, label, flags);
+    return Field(name, 3, 2, 3, offset).Accepts(types);
 }
-constexpr F Ref(const char* name, int offset, uint64_t types)
+
+// Exits hold a reference to a block, which may name one not made yet.
+constexpr Field Exit(const char* name, int offset, const char* label, int flags)
 {
-    return F::Ref(name, offset, types);
+    return Slot(name, offset, Type(34)).NewNameOk().Exit(label).Flags(flags);
 }
-constexpr F CheckBox(const char* name, int offset)
+
+// Fields that take voice sentences carry 1 in NumRadioInArray.
+constexpr Field Ref(const char* name, int offset, uint64_t types)
 {
-    return F::CheckBox(name, offset);
+    Field f = Slot(name, offset, types).NewNameOk();
+    return (types & Type(35)) != 0 ? f.Choices(1) : f;
 }
-constexpr F Radio(const char* name, int offset, int choices, const char* choiceNames)
+
+constexpr Field CheckBox(const char* name, int offset)
 {
-    return F::Radio(name, offset, choices, choiceNames);
+    return Field(name, 1, 1, 2, offset).Base(1);
 }
+
+constexpr Field Radio(const char* name, int offset, int choices, const char* choiceNames)
+{
+    return Field(name, 2, 1, 2, offset).Base(1).Choices(choices).Names(choiceNames);
+}
+
 constexpr VerifyField End()
 {
     return VerifyField{};

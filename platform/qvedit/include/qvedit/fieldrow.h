@@ -63,6 +63,32 @@ public:
         f.m_f.StrSize = static_cast<int16_t>(size);
         return f;
     }
+    // A reference or a constant of this type.
+    constexpr Field OrConstant(int type) const
+    {
+        Field f = *this;
+        f.m_f.FieldRepresentation = 3;
+        f.m_f.ScalarType = static_cast<int16_t>(type);
+        return f;
+    }
+    constexpr Field AnyStructure() const
+    {
+        Field f = *this;
+        f.m_f.AddStructs = -1;
+        return f;
+    }
+    constexpr Field WholeArray() const
+    {
+        Field f = *this;
+        f.m_f.WholeArray = 1;
+        return f;
+    }
+    constexpr Field NoNewNames() const
+    {
+        Field f = *this;
+        f.m_f.CanFieldBeWrong = 0;
+        return f;
+    }
     constexpr Field MayBeBlank() const
     {
         Field f = *this;
