@@ -142,6 +142,30 @@ const VerifyField* GetExitField(const VerifyField* table, int n)
     return nullptr;
 }
 
+VerifyField* MakeGenericVerifyTable(int count, int firstSlot)
+{
+    if (count < 0 || count > MAX_GENERIC_FIELDS)
+        return nullptr;
+    VerifyField* table = new (std::nothrow) VerifyField[count + 1]();
+    if (table == nullptr)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        VerifyField& f = table[i];
+        wsprintfA(f.Name, "Field %d", i + 1);
+        f.UIElement = 3;
+        f.FieldRepresentation = 3;
+        f.ScalarType = 6;
+        f.FieldOffset = static_cast<int16_t>(firstSlot + FIELD_SLOT_SIZE * i);
+        f.Allowed1 = 0xFFFFFFFFu;
+        f.Allowed2 = 0xFFFFFFFFu;
+        f.AddStructs = -1;
+        f.WholeArray = 1;
+        f.CanFieldBeBlank = 1;
+        f.CanFieldBeWrong = 1;
+    }
+    return table;
+}
+
 const char* GetBlockTypeCodeName(int typeId)
 {
     return typeId >= 0 && typeId < BLOCK_TYPE_COUNT ? BlockTypeCodeNames[typeId] : nullptr;

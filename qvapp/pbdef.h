@@ -144,6 +144,15 @@ int CountVerifyFields(const VerifyField* table);
 // The n-th exit (from 0) of a table, or null.
 const VerifyField* GetExitField(const VerifyField* table, int n);
 
+// A table of fields whose meaning is not known, for blocks of the older types
+// whose own table the editor library does not serve: entry fields "Field 1"
+// to "Field n" that take any reference or constant, may stay blank and are
+// no exits, on consecutive slots from firstSlot. Such a block keeps the values
+// it was read with and writes them back unchanged. The caller frees the
+// table with delete[]; null for a count out of range or without memory.
+enum { MAX_GENERIC_FIELDS = 50 };
+VerifyField* MakeGenericVerifyTable(int count, int firstSlot);
+
 const char* GetBlockTypeCodeName(int typeId);
 const char* GetBlockTypeDisplayName(int typeId);
 

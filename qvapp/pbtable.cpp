@@ -10,6 +10,7 @@
 
 #include "fieldtab.h"
 #include "pbdef.h"
+#include "pbnewtbl.h"
 
 namespace {
 
@@ -510,7 +511,7 @@ private:
             const CatalogueRow& r = kCatalogue[id];
             VerifyField* table = r.table == MODEL ? ModelFieldTable(id) : nullptr;
             new (Slot(m_count++)) DefinePB(r.id, r.codeName, r.displayName, r.group, table, r.table, LayoutOf(r.layout),
-                                           nullptr, r.form, r.dialog, r.bitmap, r.success, r.failure);
+                                           CurrentSetExitTable(id), r.form, r.dialog, r.bitmap, r.success, r.failure);
         }
     }
 

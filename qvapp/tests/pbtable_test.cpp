@@ -393,3 +393,45 @@ TEST(ParameterSetTest, GivenListsAreStoredUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks of the older types keep what they were read with through fields of
+// no known meaning.
+TEST(GenericFieldTableTest, FieldsTakeAnyValueAndNoneIsAnExit)
+{
+    VerifyField* t = MakeGenericVerifyTable(3, 80);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(CountVerifyFields(t), 3);
+    const char* names[] = {"Field 1", "Field 2", "Field 3"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(t[i].Name, names[i]);
+        EXPECT_EQ(t[i].UIElement, 3);
+        EXPECT_EQ(t[i].FieldRepresentation, 3);
+        EXPECT_EQ(t[i].FieldOffset, 80 + 18 * i);
+        EXPECT_EQ(t[i].Allowed1, 0xFFFFFFFFu);
+        EXPECT_EQ(t[i].Allowed2, 0xFFFFFFFFu);
+        EXPECT_EQ(t[i].AddStructs, -1);
+        EXPECT_EQ(t[i].CanFieldBeBlank, 1);
+        EXPECT_EQ(t[i].CanFieldBeWrong, 1);
+        EXPECT_EQ(t[i].GotoStrs, nullptr);
+    }
+    EXPECT_EQ(GetExitField(t, 0), nullptr);
+    delete[] t;
+
+    VerifyField* model = MakeGenericVerifyTable(25, 24);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model[24].FieldOffset, 24 + 18 * 24) << "the last slot of the model layout";
+    delete[] model;
+
+    VerifyField* none = MakeGenericVerifyTable(0, 80);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(CountVerifyFields(none), 0);
+    delete[] none;
+
+    EXPECT_EQ(MakeGenericVerifyTable(-1, 80), nullptr);
+    EXPECT_EQ(MakeGenericVerifyTable(MAX_GENERIC_FIELDS + 1, 80), nullptr);
+}
+
+}  // namespace

@@ -120,7 +120,8 @@ void ExpectLibraryLayout(const VerifyField* t)
             EXPECT_LT(f.FieldOffset, 80);
         } else if (f.UIElement == 2) {
             EXPECT_GE(f.FieldOffset, 980);
-            EXPECT_LT(f.NumRadioInArray, 0);
+            EXPECT_EQ(f.FieldOffset % 2, 0);
+            EXPECT_NE(f.NumRadioInArray, 0);
         } else {
             EXPECT_GE(f.FieldOffset, 80);
             EXPECT_LT(f.FieldOffset, 80 + 40 * 18);
@@ -334,9 +335,118 @@ TEST(FieldTableIdTest, CurrentTablesWithoutEarlierDefinition)
     }
 }
 
+// The system prompt and the language are chosen from lists the server
+// offers: the word keeps the chosen number, -1 while none is chosen, and the
+// call passes it as it stands.
+TEST(FieldTableIdTest, ServerChoicesKeepTheirWord)
+{
+    for (uint16_t id : {10271, 10281}) {
+        SCOPED_TRACE(id);
+        const VerifyField& prompt = Get(Table(id), "System prompt");
+        EXPECT_EQ(prompt.UIElement, 2);
+        EXPECT_GT(prompt.NumRadioInArray, 0) << "positive: no shift of the stored word";
+        EXPECT_EQ(prompt.RadioCheckBase, 0);
+        EXPECT_STREQ(prompt.InitValue, "-1");
+        EXPECT_EQ(prompt.RadioNames, nullptr);
+    }
+    const VerifyField& type = Get(Table(10271), "Prompt Type Selected");
+    EXPECT_EQ(type.NumRadioInArray, -2);
+    EXPECT_STREQ(type.RadioNames, "Custom voice file|System prompt");
+}
+
+// Announcement: the key exits apply only while their key is accepted.
+TEST(FieldTableIdTest, AnnouncementKeyExits)
+{
+    const VerifyField* t = Table(10271);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(Count(t), 15);
+    struct Key {
+        int exit;
+        const char* label;
+        const char* box;
+    } keys[] = {{4, "Menu key", "Accept menu keys (1-9)"},
+                {6, "0 (Attendant)", "Accept attendant key (0)"},
+                {8, "* (Help)", "Accept help key (*)"},
+                {10, "# (Cancel)", "Accept cancel key (#)"}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.label);
+        EXPECT_EQ(Text(t[k.exit].GotoStrs), k.label);
+        EXPECT_EQ(t[k.exit].ControlPtr, 1u);
+        EXPECT_STREQ(t[k.exit + 1].Name, k.box);
+    }
+    EXPECT_STREQ(t[3].GotoStrs, "Done");
+    EXPECT_EQ(t[3].ControlPtr, 0u) << "the exit after playing is always taken";
+    const VerifyField& times = Get(t, "Number of repetitions");
+    EXPECT_EQ(times.NeedItBeInRange, 1);
+    EXPECT_EQ(times.MinValRange, 1);
+    EXPECT_EQ(times.MaxValRange, 10);
+}
+
+// Menu: the 5.06 fields, the two replay check boxes the call passes as
+// fields 21 and 22, and the Rotary exit read as field 23.
+TEST(FieldTableIdTest, MenuReplayAndRotary)
+{
+    const VerifyField* t = Table(10280);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(Count(t), 24);
+    for (int i = 0; i < earlier::MENU_506_FIELDS; ++i)
+        ExpectSameField(t[i], earlier::kMenu607[i]);
+    EXPECT_STREQ(t[21].Name, "Replay main after no response");
+    EXPECT_STREQ(t[22].Name, "Replay main after invalid");
+    for (int i : {21, 22}) {
+        EXPECT_EQ(t[i].UIElement, 1);
+        EXPECT_EQ(t[i].RadioCheckBase, 1);
+    }
+    ExpectSameField(t[23], earlier::kMenu607[21]);
+}
+
+// Exits the code never waits on (the session's end) are neither drawn nor
+// need connecting; the exits it jumps along must be connected.
+TEST(FieldTableIdTest, ExitsToTheSessionEnd)
+{
+    struct Row {
+        uint16_t id;
+        int hidden;
+        int taken;  // -1: none
+        const char* takenLabel;
+    } rows[] = {{10278, 0, 1, "Done"}, {10287, 0, 1, "Continue"}, {10293, 0, -1, nullptr}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const VerifyField* t = Table(row.id);
+        ASSERT_NE(t, nullptr);
+        ExpectLibraryLayout(t);
+        const VerifyField& hidden = t[row.hidden];
+        EXPECT_NE(hidden.GotoStrs, nullptr);
+        EXPECT_EQ(hidden.GotoNotOnIcon & 1, 1);
+        EXPECT_EQ(hidden.CanFieldBeBlank, 1);
+        EXPECT_STREQ(hidden.InitValue, "End");
+        if (row.taken >= 0) {
+            EXPECT_STREQ(t[row.taken].GotoStrs, row.takenLabel);
+            EXPECT_EQ(t[row.taken].CanFieldBeBlank, 0);
+            EXPECT_EQ(t[row.taken].GotoNotOnIcon & 1, 0);
+        }
+    }
+    for (uint16_t id : {10274, 10279}) {
+        SCOPED_TRACE(id);
+        int16_t count = -1;
+        ASSERT_NE(AssignPtrsInDLL1(id, &count), nullptr) << "End and Continue have a table, and it is empty";
+        EXPECT_EQ(count, 0);
+    }
+}
+
+TEST(FieldTableIdTest, EveryCurrentTableUsesTheLibraryLayout)
+{
+    for (uint16_t id = 10271; id <= 10293; ++id) {
+        SCOPED_TRACE(id);
+        const VerifyField* t = Table(id);
+        ASSERT_NE(t, nullptr);
+        ExpectLibraryLayout(t);
+    }
+}
+
 TEST(FieldTableIdTest, NothingIsHeldUnderUnknownIds)
 {
-    for (uint16_t id : {0, 1, 5, 69, 1001, 1005, 1069, 5001, 5077, 5258, 10271, 10280, 10293, 10298}) {
+    for (uint16_t id : {0, 1, 5, 69, 1001, 1005, 1069, 5001, 5077, 5258, 10270, 10298}) {
         SCOPED_TRACE(id);
         int16_t count = -1;
         EXPECT_EQ(AssignPtrsInDLL1(id, &count), nullptr);
