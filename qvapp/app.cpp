@@ -14,6 +14,7 @@
 #include "define.h"
 #include "errors.h"
 #include "handles.h"
+#include "pbdata.h"
 #include "state.h"
 #include "structs.h"
 #include "sysvar.h"
@@ -248,6 +249,9 @@ int ClearProgram(TProgram* pProgram)
     pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
         return 0;
+    pProgram->m_bPageCheck = 0;
+    // References are given back while every symbol they name still exists.
+    FreeBlockValues(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
     pProgram->m_bPageCheck = 0;
     pProgram->m_pStructs->NextStructNum = TYPE_FIRST_USER_STRUCT;
     pProgram->m_nBlockCount = 0;

@@ -11,6 +11,7 @@
 #include "dttype.h"
 #include "errors.h"
 #include "handles.h"
+#include "page.h"
 #include "state.h"
 #include "symtree.h"
 
@@ -449,6 +450,10 @@ void FreeSymbolValue(Symbol* pSymbol)
 {
     if (pSymbol->Variable == nullptr)
         return;
+    if (pSymbol->Type == TYPE_PAGE || pSymbol->Type == TYPE_VERIFY_PAGE) {
+        FreePageRecord(pSymbol);
+        return;
+    }
     if (pSymbol->Type == TYPE_FAX_DOCUMENT) {
         TProgram* pCurrent = GetCurrentProgram();
         if (pCurrent != nullptr)
@@ -463,7 +468,9 @@ void FreeSymbolValue(Symbol* pSymbol)
 void FreeAllSymbolData(TProgram* pProgram)
 {
     auto freeValue = [](Symbol* p) {
-        if (p->Variable != nullptr) {
+        if (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE) {
+            FreePageRecord(p);
+        } else if (p->Variable != nullptr) {
             if (p->Type == TYPE_FAX_DOCUMENT)
                 ForgetFaxEditors(static_cast<FaxDocument*>(p->Variable));
             ReleaseHandle(p->Variable);

@@ -4,6 +4,7 @@
 #include <qvedit/qvedit.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -146,7 +147,7 @@ VerifyField* MakeGenericVerifyTable(int count, int firstSlot)
 {
     if (count < 0 || count > MAX_GENERIC_FIELDS)
         return nullptr;
-    VerifyField* table = new (std::nothrow) VerifyField[count + 1]();
+    VerifyField* table = static_cast<VerifyField*>(std::calloc(count + 1, sizeof(VerifyField)));
     if (table == nullptr)
         return nullptr;
     for (int i = 0; i < count; ++i) {

@@ -148,8 +148,9 @@ const VerifyField* GetExitField(const VerifyField* table, int n);
 // whose own table the editor library does not serve: entry fields "Field 1"
 // to "Field n" that take any reference or constant, may stay blank and are
 // no exits, on consecutive slots from firstSlot. Such a block keeps the values
-// it was read with and writes them back unchanged. The caller frees the
-// table with delete[]; null for a count out of range or without memory.
+// it was read with and writes them back unchanged. The table is a block of
+// the C heap, as a block's own table is; null for a count out of range or
+// without memory.
 enum { MAX_GENERIC_FIELDS = 50 };
 VerifyField* MakeGenericVerifyTable(int count, int firstSlot);
 

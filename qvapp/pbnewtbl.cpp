@@ -28,7 +28,7 @@ const ExitTableEntry kAnnouncement[] = {
 };
 
 const ExitTableEntry kCallTransfer[] = {
-    A(ARG_VALUE, 1), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_FLAG, 5), End,
+    A(ARG_VALUE, 1), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_FLAG, 4), End,
     A(D_XFR_SUCCESS, 2), A(D_XFR_FAILED, 3), A(D_XFR_BUSY, 5), A(D_XFR_END), HandleError, End,
 };
 

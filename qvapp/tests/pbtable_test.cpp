@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvedit/qvedit.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -418,17 +419,17 @@ TEST(GenericFieldTableTest, FieldsTakeAnyValueAndNoneIsAnExit)
         EXPECT_EQ(t[i].GotoStrs, nullptr);
     }
     EXPECT_EQ(GetExitField(t, 0), nullptr);
-    delete[] t;
+    std::free(t);
 
     VerifyField* model = MakeGenericVerifyTable(25, 24);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model[24].FieldOffset, 24 + 18 * 24) << "the last slot of the model layout";
-    delete[] model;
+    std::free(model);
 
     VerifyField* none = MakeGenericVerifyTable(0, 80);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(CountVerifyFields(none), 0);
-    delete[] none;
+    std::free(none);
 
     EXPECT_EQ(MakeGenericVerifyTable(-1, 80), nullptr);
     EXPECT_EQ(MakeGenericVerifyTable(MAX_GENERIC_FIELDS + 1, 80), nullptr);

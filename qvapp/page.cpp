@@ -1,0 +1,514 @@
+// Page parameter tables, the calls that follow them, page exit tables and the
+// governing tables of blocks.
+#include "page.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app.h"
+#include "define.h"
+#include "errors.h"
+#include "fieldtab.h"
+#include "handles.h"
+#include "notify.h"
+#include "pbdata.h"
+#include "sscntrl.h"
+#include "state.h"
+
+namespace {
+
+// The one exit of a custom PowerBlock call.
+VerifyField MakeCustomCallExit()
+{
+    VerifyField f{};
+    lstrcpynA(f.Name, "Goto", sizeof f.Name);
+    f.UIElement = 3;
+    f.FieldRepresentation = 2;
+    f.ScalarType = 3;
+    f.FieldOffset = 24;
+    f.Allowed2 = 1u << (TYPE_POWERBLOCK - 32);
+    f.CanFieldBeWrong = 1;
+    f.GotoStrs = "Goto";
+    f.GotoNotOnIcon = 16;
+    return f;
+}
+
+bool IsExit(const VerifyField& f) { return f.GotoStrs != nullptr; }
+
+int CountEntries(const VerifyField* table)
+{
+    int n = 0;
+    while (table[n].Name[0] != '\0')
+        ++n;
+    return n;
+}
+
+// Entry i takes slot i of a call; an exit's label is its own name.
+void Renumber(VerifyField* table)
+{
+    for (int i = 0; table[i].Name[0] != '\0'; ++i) {
+        table[i].FieldOffset = static_cast<int16_t>(FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * i);
+        if (IsExit(table[i]))
+            table[i].GotoStrs = table[i].Name;
+    }
+}
+
+VerifyField NewParameter(const char* name, int type, int stringSize)
+{
+    VerifyField f{};
+    lstrcpynA(f.Name, name, sizeof f.Name);
+    f.UIElement = 3;
+    if (type < 0) {
+        f.FieldRepresentation = 2;
+        f.ScalarType = 3;
+        f.Allowed2 = 1u << (TYPE_POWERBLOCK - 32);
+        f.GotoStrs = f.Name;  // pointed at the entry's place in the table when it is stored
+        return f;
+    }
+    f.FieldRepresentation = 3;
+    f.ScalarType = static_cast<int16_t>(type);
+    if (type == 6 || type == 20) {
+        f.Allowed1 = 0x100040;
+        if (type == 6)
+            f.StrSize = static_cast<int16_t>(stringSize);
+    } else if ((type >= 1 && type <= 5) || type == 19) {
+        f.Allowed1 = 0x8003E;
+    } else if (type >= TYPE_FIRST_USER_STRUCT) {
+        f.AddStructs = 1;
+        f.StructNum = static_cast<int16_t>(type);
+    } else if (type == 46) {
+        f.Allowed2 = 0x4008;
+    } else if (type < 32) {
+        f.Allowed1 = 1u << type;
+    } else if (type < 64) {
+        f.Allowed2 = 1u << (type - 32);
+    }
+    if (type == TYPE_VOICE_SENTENCE)
+        f.NumRadioInArray = 1;
+    return f;
+}
+
+// The page's table as a list, without the end entry.
+std::vector<VerifyField> Entries(const VerifyField* table)
+{
+    return std::vector<VerifyField>(table, table + CountEntries(table));
+}
+
+// Stores the entries as the page's table: a new allocation when the count
+// grows or the page still has the shared table, else in place. False without
+// memory (nothing changed).
+bool StoreEntries(PageParmEdit* pEdit, const std::vector<VerifyField>& entries, TProgram* pProgram)
+{
+    VerifyField* old = pEdit->table;
+    VerifyField* table = old;
+    const bool grow = old == SharedEmptyPageTable() || static_cast<int>(entries.size()) > CountEntries(old);
+    if (grow) {
+        table = static_cast<VerifyField*>(std::calloc(entries.size() + 1, sizeof(VerifyField)));
+        if (table == nullptr)
+            return false;
+        ZelHandleType handle = MakeHandle(table, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+        if (handle == 0) {
+            std::free(table);
+            return false;
+        }
+        pEdit->record->Table = handle;
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        table[i] = entries[i];
+    table[entries.size()] = VerifyField{};
+    Renumber(table);
+    if (grow && old != SharedEmptyPageTable()) {
+        ReleaseHandle(old);
+        std::free(old);
+    }
+    pEdit->table = table;
+    return true;
+}
+
+// Where a new entry of that name goes among the entries of its kind; -1 with
+// *pError when an entry there has the name.
+int InsertPosition(const std::vector<VerifyField>& entries, const char* name, bool exit, int* pError)
+{
+    size_t i = 0;
+    if (exit) {
+        while (i < entries.size() && !IsExit(entries[i]))
+            ++i;
+    }
+    for (; i < entries.size(); ++i) {
+        const int cmp = lstrcmpA(entries[i].Name, name);
+        if (cmp == 0) {
+            *pError = exit ? ZEL_E_GOTO_EXISTS : ZEL_E_INTERNAL2;
+            return -1;
+        }
+        if (cmp > 0 || (!exit && IsExit(entries[i])))
+            break;
+    }
+    return static_cast<int>(i);
+}
+
+void NotifyPageKind(const PageParmEdit* pEdit)
+{
+    NotifyPagesChanged(0, pEdit->page->Type == TYPE_VERIFY_PAGE ? 2 : 1);
+}
+
+// Every live block of the program that calls the page.
+template <typename F>
+void ForEachCaller(const PageParmEdit* pEdit, TProgram* pProgram, F&& action)
+{
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock == nullptr || pBlock->FuncType != SUPERBLOCK_TYPE)
+            return;
+        const char* called = GetBlockComment(pBlock);
+        if (called != nullptr && std::strcmp(called, pEdit->page->Name) == 0)
+            action(pBlock);
+    });
+}
+
+SymbolRef* CallSlot(PowerBlockData* pBlock, int i)
+{
+    return SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * i);
+}
+
+void Recheck(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    UpdateBlockFieldStates(pBlock);
+    CheckBlockComplete(pBlock, pProgram);
+}
+
+void NotifyCaller(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    NotifyBlockChanged(pProgram, MakeHandle(pBlock, ZelHandleKind::BlockData, pProgram));
+}
+
+}  // namespace
+
+const VerifyField CustomCallVerifyTable[] = {MakeCustomCallExit(), VerifyField{}};
+
+VerifyField* SharedEmptyPageTable()
+{
+    return ModelFieldTable(126);
+}
+
+bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram)
+{
+    (void)pProgram;
+    PageRecord* pRecord = static_cast<PageRecord*>(std::calloc(1, sizeof(PageRecord)));
+    if (pRecord == nullptr)
+        return false;
+    pRecord->PageType = static_cast<int16_t>(pageType);
+    std::free(pPage->Variable);
+    pPage->Variable = pRecord;
+    return true;
+}
+
+VerifyField* GetPageTable(const Symbol* pPage)
+{
+    const PageRecord* pRecord = pPage != nullptr ? static_cast<const PageRecord*>(pPage->Variable) : nullptr;
+    if (pRecord == nullptr)
+        return nullptr;
+    if (pRecord->Table == 0)
+        return SharedEmptyPageTable();
+    return static_cast<VerifyField*>(ResolveHandle(pRecord->Table, ZelHandleKind::Buffer));
+}
+
+void FreePageRecord(Symbol* pPage)
+{
+    PageRecord* pRecord = static_cast<PageRecord*>(pPage->Variable);
+    if (pRecord == nullptr)
+        return;
+    if (void* table = ResolveHandle(pRecord->Table, ZelHandleKind::Buffer)) {
+        ReleaseHandle(table);
+        std::free(table);
+    }
+    ReleaseHandle(pRecord);
+    std::free(pRecord);
+    pPage->Variable = nullptr;
+}
+
+void InitPageParmEdit(PageParmEdit* pEdit, Symbol* pPage)
+{
+    if (pPage == nullptr)
+        return;
+    pEdit->page = pPage;
+    pEdit->record = static_cast<PageRecord*>(pPage->Variable);
+    pEdit->table = GetPageTable(pPage);
+    pEdit->exit = 0;
+}
+
+int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int stringSize, int slotMode,
+                     TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    const bool exit = type < 0;
+    pEdit->exit = exit;
+    std::vector<VerifyField> entries = Entries(pEdit->table);
+    int error = 0;
+    const int at = InsertPosition(entries, name, exit, &error);
+    if (at < 0)
+        return error;
+    entries.insert(entries.begin() + at, NewParameter(name, type, stringSize));
+    if (!StoreEntries(pEdit, entries, pProgram))
+        return ZEL_E_NO_MEMORY;
+    NotifyPageKind(pEdit);
+
+    ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
+        if (slotMode != 2) {
+            // The last slot drops out: what it holds is given back first.
+            EmptySlot(CallSlot(pBlock, SUPERBLOCK_SLOT_COUNT - 1), true, pProgram);
+            for (int i = SUPERBLOCK_SLOT_COUNT - 1; i > at; --i)
+                *CallSlot(pBlock, i) = *CallSlot(pBlock, i - 1);
+            std::memset(CallSlot(pBlock, at), 0, sizeof(SymbolRef));
+        }
+        Recheck(pBlock, pProgram);
+        if (exit)
+            NotifyCaller(pBlock, pProgram);
+    });
+    return 0;
+}
+
+int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    std::vector<VerifyField> entries = Entries(pEdit->table);
+    int at = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (std::strcmp(entries[i].Name, name) == 0) {
+            at = static_cast<int>(i);
+            break;
+        }
+    }
+    if (at < 0)
+        return ZEL_E_INTERNAL2;
+    const bool exit = IsExit(entries[at]);
+    pEdit->exit = exit;
+    entries.erase(entries.begin() + at);
+    StoreEntries(pEdit, entries, pProgram);  // in place: cannot fail
+    NotifyPageKind(pEdit);
+
+    ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
+        EmptySlot(CallSlot(pBlock, at), true, pProgram);
+        for (int i = at; i < SUPERBLOCK_SLOT_COUNT - 1; ++i)
+            *CallSlot(pBlock, i) = *CallSlot(pBlock, i + 1);
+        std::memset(CallSlot(pBlock, SUPERBLOCK_SLOT_COUNT - 1), 0, sizeof(SymbolRef));
+        Recheck(pBlock, pProgram);
+        if (exit)
+            NotifyCaller(pBlock, pProgram);
+    });
+    return 0;
+}
+
+int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* newName, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    std::vector<VerifyField> entries = Entries(pEdit->table);
+    int from = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (std::strcmp(entries[i].Name, newName) == 0)
+            return IsExit(entries[i]) ? ZEL_E_GOTO_EXISTS : ZEL_E_INTERNAL2;
+        if (std::strcmp(entries[i].Name, oldName) == 0 && from < 0)
+            from = static_cast<int>(i);
+    }
+    if (from < 0)
+        return ZEL_E_INTERNAL2;
+    VerifyField kept = entries[from];
+    const bool exit = IsExit(kept);
+    pEdit->exit = exit;
+    entries.erase(entries.begin() + from);
+    int error = 0;
+    const int to = InsertPosition(entries, newName, exit, &error);
+    if (to < 0)
+        return ZEL_E_INTERNAL2;
+    std::memset(kept.Name, 0, sizeof kept.Name);
+    lstrcpynA(kept.Name, newName, sizeof kept.Name);
+    entries.insert(entries.begin() + to, kept);
+    StoreEntries(pEdit, entries, pProgram);  // in place: cannot fail
+    NotifyPageKind(pEdit);
+
+    ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
+        const SymbolRef moved = *CallSlot(pBlock, from);
+        if (from < to) {
+            for (int i = from; i < to; ++i)
+                *CallSlot(pBlock, i) = *CallSlot(pBlock, i + 1);
+        } else {
+            for (int i = from; i > to; --i)
+                *CallSlot(pBlock, i) = *CallSlot(pBlock, i - 1);
+        }
+        *CallSlot(pBlock, to) = moved;
+        if (exit)
+            NotifyCaller(pBlock, pProgram);
+    });
+    return 0;
+}
+
+int SetPageParameterSize(PageParmEdit* pEdit, const char* name, int size)
+{
+    for (int i = 0; pEdit->table[i].Name[0] != '\0'; ++i) {
+        if (std::strcmp(pEdit->table[i].Name, name) == 0) {
+            pEdit->table[i].StrSize = static_cast<int16_t>(size);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CountPageParameters(const PageParmEdit* pEdit)
+{
+    int n = 0;
+    for (int i = 0; pEdit->table[i].Name[0] != '\0'; ++i)
+        n += IsExit(pEdit->table[i]) ? 0 : 1;
+    return n;
+}
+
+int CountPageExits(const PageParmEdit* pEdit)
+{
+    int n = 0;
+    for (int i = 0; pEdit->table[i].Name[0] != '\0'; ++i)
+        n += IsExit(pEdit->table[i]) ? 1 : 0;
+    return n;
+}
+
+void CountFieldKinds(const VerifyField* pTable, int* pSize, int* pEntries, int* pChecks, int* pLists)
+{
+    int n = 0, entries = 0, checks = 0, lists = 0;
+    for (; pTable != nullptr && pTable[n].Name[0] != '\0'; ++n) {
+        entries += pTable[n].UIElement == 3 ? 1 : 0;
+        checks += pTable[n].UIElement == 1 ? 1 : 0;
+        lists += pTable[n].UIElement == 5 ? 1 : 0;
+    }
+    if (pSize != nullptr)
+        *pSize = (n + 1) * static_cast<int>(sizeof(VerifyField));
+    if (pEntries != nullptr)
+        *pEntries = entries;
+    if (pChecks != nullptr)
+        *pChecks = checks;
+    if (pLists != nullptr)
+        *pLists = lists;
+}
+
+VerifyField* FindPageParameterTable(const char* pageName, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pageName == nullptr)
+        return nullptr;
+    for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
+        if (Symbol* pPage = FindSymbol(pageName, type, pProgram))
+            return GetPageTable(pPage);
+    }
+    return nullptr;
+}
+
+const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    static ExitTableEntry s_list[1 + SUPERBLOCK_SLOT_COUNT + 7 + 1];
+    Symbol* pPage = nullptr;
+    for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
+        if (pPage == nullptr && pProgram != nullptr && pageName != nullptr)
+            pPage = FindSymbol(pageName, type, pProgram);
+    }
+    const VerifyField* table = GetPageTable(pPage);
+    if (table == nullptr)
+        return nullptr;
+    const bool verify = pPage->Type == TYPE_VERIFY_PAGE;
+    const bool library = std::strchr(pPage->Name, '.') != nullptr;
+    int n = 0;
+    s_list[n++] = ExitTableEntry{0, EXIT_LIST_END};
+    int code = 100;
+    for (int i = 0; table[i].Name[0] != '\0' && n < 1 + SUPERBLOCK_SLOT_COUNT; ++i) {
+        if (!IsExit(table[i]))
+            continue;
+        int exitCode;
+        if (verify)
+            exitCode = std::strcmp(table[i].Name, "Success") == 0   ? 100
+                       : std::strcmp(table[i].Name, "Failure") == 0 ? 101
+                                                                    : 102;
+        else if (library && code > 100)
+            exitCode = table[i].StrSize;
+        else
+            exitCode = code;
+        ++code;
+        s_list[n++] = ExitTableEntry{static_cast<int16_t>(exitCode), static_cast<int16_t>(i)};
+    }
+    for (int common : {-1, -3, -2, -10, -30, -31, -278})
+        s_list[n++] = ExitTableEntry{static_cast<int16_t>(common), 0};
+    s_list[n] = ExitTableEntry{0, EXIT_LIST_END};
+    return s_list;
+}
+
+VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram)
+{
+    if (pBlock != nullptr && pBlock->Tab != nullptr)
+        return pBlock->Tab;
+    if (type == SUPERBLOCK_TYPE)
+        return pBlock != nullptr ? FindPageParameterTable(GetBlockComment(pBlock), pProgram) : nullptr;
+    if (type == CUSTOM_BLOCK_TYPE)
+        return const_cast<VerifyField*>(CustomCallVerifyTable);
+    return GetTypeVerifyTable(type);
+}
+
+const ExitTableEntry* GetBlockExitTable(int type, const PowerBlockData* pBlock, TProgram* pProgram)
+{
+    if (type == SUPERBLOCK_TYPE)
+        return pBlock != nullptr ? GetPageExitTable(GetBlockComment(pBlock), pProgram) : nullptr;
+    if (type == CUSTOM_BLOCK_TYPE || type < 0 || type >= BLOCK_TYPE_COUNT)
+        return nullptr;
+    return BlockTypeTable[type].ExitTable;
+}
+
+void NotifyPageCallers(const PageParmEdit* pEdit, Symbol* blockRoot, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    ForEachSymbolNode(blockRoot, [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock == nullptr || pBlock->FuncType != SUPERBLOCK_TYPE)
+            return;
+        const char* called = GetBlockComment(pBlock);
+        if (called != nullptr && std::strcmp(called, pEdit->page->Name) == 0)
+            NotifyCaller(pBlock, pProgram);
+    });
+}
+
+void CountVisiblePages(Symbol* root, int* pCount)
+{
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        if (!p->Deleted && !p->Invisible)
+            ++*pCount;
+    });
+}
+
+void CountLibraryPages(Symbol* root, int* pCount, const char* libraryFileName)
+{
+    char prefix[SYMBOL_NAME_SIZE + 4];
+    lstrcpynA(prefix, libraryFileName, sizeof prefix);
+    // The file name without its three-letter extension keeps its ".".
+    const size_t length = std::strlen(prefix);
+    if (length >= 3)
+        prefix[length - 3] = '\0';
+    const size_t n = std::strlen(prefix);
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        if (!p->Deleted && p->Invisible && std::strcmp(p->Name, "Main") != 0 && std::strncmp(p->Name, prefix, n) == 0)
+            ++*pCount;
+    });
+}
+
+void RenamePageInBlock(Symbol* pBlockSymbol, const char* oldPage, const char* newPage, TProgram* pProgram)
+{
+    PowerBlockData* pBlock = BlockOfSymbol(pBlockSymbol);
+    if (pBlock == nullptr)
+        return;
+    const size_t n = std::strlen(oldPage);
+    if (std::strncmp(pBlock->Name, oldPage, n) == 0 && pBlock->Name[n] == '$') {
+        char renamed[BLOCK_NAME_SIZE];
+        const char* rest = std::strchr(pBlock->Name, '$') + 1;
+        std::snprintf(renamed, sizeof renamed, "%s$%s", newPage, rest);
+        lstrcpynA(pBlock->Name, renamed, sizeof pBlock->Name);
+    }
+    const char* second = GetBlockComment(pBlock);
+    if (second != nullptr && std::strcmp(second, oldPage) == 0)
+        SetBlockComment(pBlock, newPage, BLOCK_COMMENT_SIZE, pProgram);
+}

@@ -1,0 +1,82 @@
+// Pages: each page's table of parameters and exits, kept in step with every
+// block that calls the page; the page exit tables; and which field table and
+// exit table govern a block.
+#pragma once
+
+#include <qvedit/verifyfield.h>
+
+#include <cstdint>
+
+#include "pbdef.h"
+#include "symbol.h"
+
+class TProgram;
+struct PowerBlockData;
+
+enum { PAGE_ORDINARY = 0, PAGE_EXPORTED = 1, PAGE_IMPORTED = 2 };
+
+// The value of a page symbol (types 41 and 43): 6 bytes, the table by handle.
+#pragma pack(push, 1)
+struct PageRecord {
+    ZelHandleType Table;  // the parameter table; 0 or the shared empty table
+    int16_t PageType;     // PAGE_*
+};
+#pragma pack(pop)
+static_assert(sizeof(PageRecord) == 6, "a page's value is 6 bytes");
+
+// The table every new page starts with; never freed.
+VerifyField* SharedEmptyPageTable();
+
+// Gives a page symbol its record with the shared empty table; false without
+// memory.
+bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram = nullptr);
+// The page's table (the shared empty one when it has no own), or null when
+// the symbol has no record.
+VerifyField* GetPageTable(const Symbol* pPage);
+// Frees the page's own table (not the shared one) and its record.
+void FreePageRecord(Symbol* pPage);
+
+struct PageParmEdit {
+    Symbol* page;
+    PageRecord* record;
+    VerifyField* table;
+    int exit;  // set by each operation: it worked on an exit
+};
+
+void InitPageParmEdit(PageParmEdit* pEdit, Symbol* pPage);
+// type < 0 adds an exit. Slot mode 2 leaves the calling blocks' slots where
+// they are (the table is being rebuilt for slots already in place).
+// 0, -179 (exit exists), -180 (parameter exists), -102.
+int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int stringSize, int slotMode = 0,
+                     TProgram* pProgram = nullptr);
+// 0 or -180.
+int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram = nullptr);
+// 0, -179 or -180.
+int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* newName, TProgram* pProgram = nullptr);
+int SetPageParameterSize(PageParmEdit* pEdit, const char* name, int size);
+int CountPageParameters(const PageParmEdit* pEdit);
+int CountPageExits(const PageParmEdit* pEdit);
+
+// Size in bytes with the end entry, and the numbers of entry fields, check
+// boxes and list fields. Any out pointer may be null.
+void CountFieldKinds(const VerifyField* pTable, int* pSize, int* pEntries, int* pChecks, int* pLists);
+
+// The table of the first live, visible page of that name (type 41 or 43).
+VerifyField* FindPageParameterTable(const char* pageName, TProgram* pProgram = nullptr);
+// The exit table of a called page; one buffer, valid until the next call.
+const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram = nullptr);
+
+// The custom PowerBlock call's one exit "Goto".
+extern const VerifyField CustomCallVerifyTable[];
+
+VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+const ExitTableEntry* GetBlockExitTable(int type, const PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+
+// Notification 1 for every block that calls the page.
+void NotifyPageCallers(const PageParmEdit* pEdit, Symbol* blockRoot, TProgram* pProgram = nullptr);
+void CountVisiblePages(Symbol* root, int* pCount);
+// Live hidden pages of the library (named "<file name without extension>."...), Main excluded.
+void CountLibraryPages(Symbol* root, int* pCount, const char* libraryFileName);
+
+// The page rename's callback on each block symbol, tombstones included.
+void RenamePageInBlock(Symbol* pBlockSymbol, const char* oldPage, const char* newPage, TProgram* pProgram = nullptr);

@@ -1,0 +1,204 @@
+// Block instances: their second name, their slots, and their release.
+#include "pbdata.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app.h"
+#include "custom.h"
+#include "cvtype.h"
+#include "define.h"
+#include "handles.h"
+#include "page.h"
+#include "sscntrl.h"
+#include "state.h"
+
+char* GetBlockComment(const PowerBlockData* pBlock)
+{
+    return static_cast<char*>(ResolveHandle(pBlock->Comment, ZelHandleKind::Buffer));
+}
+
+bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TProgram* pProgram)
+{
+    const size_t length = std::strlen(text);
+    if (size < length + 1)
+        size = length + 1;
+    char* buffer = static_cast<char*>(std::calloc(size, 1));
+    if (buffer == nullptr)
+        return false;
+    std::memcpy(buffer, text, length);
+    ZelHandleType handle = MakeHandle(buffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+    if (handle == 0) {
+        std::free(buffer);
+        return false;
+    }
+    FreeBlockComment(pBlock);
+    pBlock->Comment = handle;
+    return true;
+}
+
+void FreeBlockComment(PowerBlockData* pBlock)
+{
+    if (char* comment = GetBlockComment(pBlock)) {
+        ReleaseHandle(comment);
+        std::free(comment);
+    }
+    pBlock->Comment = 0;
+}
+
+SymbolRef* SlotAt(PowerBlockData* pBlock, int offset)
+{
+    if (offset < 0 || offset + static_cast<int>(sizeof(SymbolRef)) > BLOCK_DATA_SIZE)
+        return nullptr;
+    return reinterpret_cast<SymbolRef*>(pBlock->Data + offset);
+}
+
+int16_t* FieldWord(PowerBlockData* pBlock, const VerifyField& field)
+{
+    if (field.FieldOffset < 0 || field.FieldOffset + 2 > BLOCK_DATA_SIZE)
+        return nullptr;
+    return reinterpret_cast<int16_t*>(pBlock->Data + field.FieldOffset);
+}
+
+Symbol* SlotSymbol(const SymbolRef* pSlot)
+{
+    return static_cast<Symbol*>(ResolveHandle(pSlot->SymbolPtr, ZelHandleKind::Symbol));
+}
+
+void* SlotConstant(const SymbolRef* pSlot)
+{
+    return ResolveHandle(pSlot->ConstPtr, ZelHandleKind::Buffer);
+}
+
+const char* SlotKeptText(const SymbolRef* pSlot)
+{
+    if (pSlot->SymbolPtr != 0 || pSlot->ConstType != 0)
+        return nullptr;
+    return static_cast<const char*>(SlotConstant(pSlot));
+}
+
+bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* pProgram)
+{
+    ZelHandleType handle = MakeHandle(pBuffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+    if (handle == 0) {
+        std::free(pBuffer);
+        return false;
+    }
+    pSlot->ConstPtr = handle;
+    pSlot->ConstType = static_cast<int16_t>(constType);
+    return true;
+}
+
+bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram)
+{
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy == nullptr)
+        return false;
+    std::memcpy(copy, text, length + 1);
+    return SetSlotConstant(pSlot, copy, 0, pProgram);
+}
+
+void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram)
+{
+    if (releaseReference && pSlot->SymbolPtr != 0)
+        AdjustSymbolRefCount(pSlot, 0, pProgram);
+    ReleaseSymbolRefParts(pSlot);
+    std::memset(pSlot, 0, sizeof *pSlot);
+}
+
+PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram)
+{
+    (void)pProgram;
+    PowerBlockData* pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+    if (pBlock == nullptr)
+        return nullptr;
+    lstrcpynA(pBlock->Name, pSymbol->Name, sizeof pBlock->Name);
+    pBlock->FuncType = static_cast<int16_t>(type);
+    pSymbol->Variable = pBlock;
+    return pBlock;
+}
+
+int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram, bool unlinkGotos)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return 0;
+    TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
+    Symbol* pSymbol = FindSymbol(pBlock->Name, TYPE_POWERBLOCK, pProgram);
+    if (pSymbol != nullptr && pSymbol->Variable != pBlock)
+        pSymbol = nullptr;
+    if (unlinkGotos && !pProgram->m_bTearDown)
+        UnlinkGotosTo(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock, pProgram);
+    if (pTable == nullptr)
+        return 0;
+
+    // Every slot the table names gives back what it holds; constants, kept
+    // texts, list texts and index records alike, so that nothing is lost.
+    for (int i = 0; pTable[i].Name[0] != '\0'; ++i) {
+        if (!IsSlotField(pTable[i]))
+            continue;
+        if (SymbolRef* pSlot = FieldSlot(pBlock, pTable[i]))
+            EmptySlot(pSlot, true, pProgram);
+    }
+    if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
+        if (const char* name = GetBlockComment(pBlock))
+            ReleaseCustomBlockName(pProgram->m_pCustomNames, name);
+    }
+    FreeBlockComment(pBlock);
+    FreeOwnVerifyTable(pBlock);
+    if (pSymbol != nullptr) {
+        pSymbol->Deleted = 1;
+        ReleaseHandle(pBlock);
+        std::free(pBlock);
+        pSymbol->Variable = nullptr;
+    }
+    if (pProgram->m_nBlockCount > 0)
+        --pProgram->m_nBlockCount;
+    return 0;
+}
+
+int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pBlock == nullptr)
+        return 0;
+    return ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram);
+}
+
+void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock == nullptr)
+            return;
+        const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+        for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+            if (table[i].GotoStrs == nullptr)
+                continue;
+            SymbolRef* pSlot = FieldSlot(pBlock, table[i]);
+            if (pSlot == nullptr || pSlot->ConstType != 0 || pSlot->ConstPtr != 0)
+                continue;
+            Symbol* pTo = SlotSymbol(pSlot);
+            if (pTo != nullptr && pTo->Variable == pTarget)
+                EmptySlot(pSlot, true, pProgram);
+        }
+    });
+}
+
+void FreeBlockValues(Symbol* root, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock != nullptr) {
+            // The whole program goes: no exit needs unlinking, and the
+            // references are released before any node is freed.
+            ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram,
+                                    false);
+        }
+    });
+}

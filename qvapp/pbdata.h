@@ -1,0 +1,125 @@
+// A PowerBlock placed on a page: the block instance that its symbol (type 34)
+// owns, with the header the program file stores, the data area in which each
+// field of its table keeps its value, and its own table copy when one field's
+// descriptor was changed for this block alone.
+#pragma once
+
+#include <qvedit/verifyfield.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pbdef.h"
+#include "symbol.h"
+
+class TProgram;
+
+enum {
+    BLOCK_NAME_SIZE = 32,
+    BLOCK_HEADER_SIZE = 134,
+    BLOCK_COMMENT_SIZE = 87,   // buffer of a second name: at most 86 characters
+    SUPERBLOCK_SLOT_COUNT = 50,  // room of a SuperBlock call; the file keeps 40
+    SUPERBLOCK_FILE_SLOTS = 40,
+    LIST_VALUE_SIZE = 48,      // a list field's text buffer
+    FIRST_LIBRARY_SLOT = 80,   // slot offset of entry 0 in the library layouts and of a page's table
+};
+
+#pragma pack(push, 1)
+struct PowerBlockData {
+    char Name[BLOCK_NAME_SIZE];  // as its symbol has it ("Page$Block" off Main)
+    int16_t FuncType;            // 0-415, CUSTOM_BLOCK_TYPE or SUPERBLOCK_TYPE
+    int16_t Page;
+    int16_t X;
+    int16_t Y;
+    int16_t Finished;       // the designer's icon-finished state
+    int16_t Selected;
+    int16_t JustGotosLeft;  // 1: every required entry holds a value
+    int16_t Res3;
+    ZelHandleType Comment;  // the second name (a C-heap buffer of this module), 0 for none
+    uint32_t Next;          // never followed; always 0
+    int16_t SelectedGoto;
+    int16_t NumGotos;
+    uint16_t LineMask;      // bit n: exit n
+    uint8_t Reserved[72];
+    uint8_t Data[BLOCK_DATA_SIZE];
+    VerifyField* Tab;       // the block's own table copy (C heap), or null
+};
+#pragma pack(pop)
+
+static_assert(offsetof(PowerBlockData, Comment) == 48, "second name after the eight header words");
+static_assert(offsetof(PowerBlockData, LineMask) == 60, "exit mask");
+static_assert(offsetof(PowerBlockData, Data) == BLOCK_HEADER_SIZE, "the data area follows the 134-byte header");
+static_assert(sizeof(PowerBlockData) == BLOCK_HEADER_SIZE + BLOCK_DATA_SIZE + sizeof(void*), "block instance");
+
+// The block instance of a block symbol, or null.
+inline PowerBlockData* BlockOfSymbol(const Symbol* pSymbol)
+{
+    return pSymbol != nullptr && pSymbol->Type == TYPE_POWERBLOCK ? static_cast<PowerBlockData*>(pSymbol->Variable)
+                                                                   : nullptr;
+}
+
+// ---- Second name ----
+
+// The block's second name, or null when it has none.
+char* GetBlockComment(const PowerBlockData* pBlock);
+// Gives the block a buffer of `size` bytes (at least the text's length + 1)
+// holding the text, replacing one it had. False without memory.
+bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TProgram* pProgram = nullptr);
+void FreeBlockComment(PowerBlockData* pBlock);
+
+// ---- Slots ----
+
+// The 18-byte slot at a field's offset; null when the offset does not leave a
+// whole slot inside the data area.
+SymbolRef* SlotAt(PowerBlockData* pBlock, int offset);
+inline SymbolRef* FieldSlot(PowerBlockData* pBlock, const VerifyField& field)
+{
+    return SlotAt(pBlock, field.FieldOffset);
+}
+// The 16-bit word of a check box or radio group; null when outside the area.
+int16_t* FieldWord(PowerBlockData* pBlock, const VerifyField& field);
+
+// Whether a field keeps its value in a slot (entry and list fields).
+inline bool IsSlotField(const VerifyField& field)
+{
+    return field.UIElement != 1 && field.UIElement != 2;
+}
+
+// What a slot refers to, its constant buffer (or kept text), and its index.
+Symbol* SlotSymbol(const SymbolRef* pSlot);
+void* SlotConstant(const SymbolRef* pSlot);
+// The text a slot keeps for a name that named nothing yet, or null.
+const char* SlotKeptText(const SymbolRef* pSlot);
+
+// Puts a new C-heap buffer into the slot's constant (the slot takes it).
+// False when no handle can be made (the buffer is then freed).
+bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* pProgram = nullptr);
+// Keeps a copy of the text as the slot's unresolved name; false without memory.
+bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram = nullptr);
+
+// Empties the slot: the reference it holds is released first when asked, then
+// its constant or text and its index record are freed.
+void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram = nullptr);
+
+// ---- Life ----
+
+// Gives the block symbol a new zero-filled instance named after it and of the
+// type; the symbol owns it. Null without memory.
+PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram = nullptr);
+
+// Releases a block with the table that governs it: unless the program is torn
+// down (or the caller is clearing the whole program) the exits of other
+// blocks that lead to it are cleared; every slot of the table is emptied
+// (references released, buffers freed); a custom call's use of its custom
+// PowerBlock ends; the second name and the own table are freed; the block's
+// symbol is marked deleted and loses its data; the program's block count
+// falls by one. 0.
+int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram = nullptr,
+                            bool unlinkGotos = true);
+int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+
+// Clears every exit of every live block of the tree that leads to the block,
+// releasing the reference it held.
+void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram = nullptr);
+// Releases the fields of every live block of the tree (children first).
+void FreeBlockValues(Symbol* root, TProgram* pProgram = nullptr);

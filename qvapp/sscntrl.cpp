@@ -1,0 +1,747 @@
+// The entry control: a block's fields read, set and checked through the table
+// that governs it, the change tables, completeness and exits.
+#include "sscntrl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app.h"
+#include "cvtype.h"
+#include "define.h"
+#include "dttype.h"
+#include "errors.h"
+#include "handles.h"
+#include "notify.h"
+#include "page.h"
+#include "state.h"
+
+namespace {
+
+enum { ERR_QUOTED_IN_REFERENCE = -144, ERR_NO_SUCH_VARIABLE = -147, ERR_BLOCK_NOT_YET = -150 };
+
+bool ValidIndex(const EntryControl* pControl, int i)
+{
+    if (pControl->table == nullptr || i < 0)
+        return false;
+    for (int n = 0; n <= i; ++n) {
+        if (pControl->table[n].Name[0] == '\0')
+            return false;
+    }
+    return true;
+}
+
+bool IsQuoted(const char* text)
+{
+    return text[0] == '\'' || text[0] == '"';
+}
+
+SymbolTypeFilter FilterOf(const VerifyField& d)
+{
+    return SymbolTypeFilter{d.Allowed1, d.Allowed2, d.AddStructs, d.StructNum};
+}
+
+SymbolTypeFilter BlocksOnly()
+{
+    return SymbolTypeFilter{0, 1u << (TYPE_POWERBLOCK - 32), 0, 0};
+}
+
+int ConstantBufferSize(const VerifyField& d)
+{
+    if (d.ScalarType == TYPE_STRING)
+        return d.StrSize;
+    int size = d.ScalarType == 20 ? DATE_TEXT_SIZE : TypeByteSize(d.ScalarType);
+    return size < 8 ? 8 : size;
+}
+
+int16_t RadioToStored(const VerifyField& d, int choice)
+{
+    if (d.NumRadioInArray < 0)
+        return static_cast<int16_t>(choice - 1);
+    return static_cast<int16_t>(choice - 1 - d.RadioCheckBase);
+}
+
+int RadioFromStored(const VerifyField& d, int16_t stored)
+{
+    if (d.NumRadioInArray < 0)
+        return stored < 0 ? 1 : stored + 1;
+    return stored + 1 + d.RadioCheckBase;
+}
+
+// Stores a reference text: the symbol it names (one more reference), else the
+// text kept for later. The previous content is given back first.
+bool StoreReference(SymbolRef* pSlot, const char* text, const SymbolTypeFilter& filter, TProgram* pProgram)
+{
+    SymbolRef parsed{};
+    ParseSymbolRef(text, &parsed, filter, nullptr, pProgram);
+    EmptySlot(pSlot, true, pProgram);
+    if (parsed.SymbolPtr != 0) {
+        *pSlot = parsed;
+        AdjustSymbolRefCount(pSlot, 1, pProgram);
+        return true;
+    }
+    ReleaseSymbolRefParts(&parsed);
+    return text[0] == '\0' || KeepSlotText(pSlot, text, pProgram);
+}
+
+// Converts the text into a new value buffer first, so that a refused text
+// leaves the slot as it was.
+bool StoreConstant(SymbolRef* pSlot, const VerifyField& d, const char* text, TProgram* pProgram)
+{
+    const int size = ConstantBufferSize(d);
+    void* buffer = std::calloc(size > 0 ? size : 1, 1);
+    if (buffer == nullptr)
+        return false;
+    if (ParseConstant(text, buffer, d.ScalarType, size, true) != 0) {
+        std::free(buffer);
+        return false;
+    }
+    EmptySlot(pSlot, true, pProgram);
+    return SetSlotConstant(pSlot, buffer, d.ScalarType, pProgram);
+}
+
+// Steps shared by setting an entry and applying its default; the filter is
+// the one references are looked up with.
+bool SetEntryField(SymbolRef* pSlot, const VerifyField& d, const char* text, const SymbolTypeFilter& filter,
+                   TProgram* pProgram)
+{
+    if (d.FieldRepresentation == 2 || (d.FieldRepresentation == 3 && !IsQuoted(text)))
+        return StoreReference(pSlot, text, filter, pProgram);
+    if (d.FieldRepresentation == 3 || d.FieldRepresentation == 1)
+        return StoreConstant(pSlot, d, text, pProgram);
+    return false;
+}
+
+bool SetListField(SymbolRef* pSlot, const char* text, TProgram* pProgram)
+{
+    char* buffer = static_cast<char*>(SlotConstant(pSlot));
+    if (buffer == nullptr) {
+        buffer = static_cast<char*>(std::calloc(LIST_VALUE_SIZE, 1));
+        if (buffer == nullptr || !SetSlotConstant(pSlot, buffer, 0, pProgram))
+            return false;
+    }
+    lstrcpynA(buffer, text, LIST_VALUE_SIZE);
+    return true;
+}
+
+// The text of a slot field by its kind.
+void SlotText(const VerifyField& d, SymbolRef* pSlot, char* text, int size, TProgram* pProgram)
+{
+    text[0] = '\0';
+    if (d.UIElement == 5) {
+        if (const char* value = static_cast<const char*>(SlotConstant(pSlot)))
+            lstrcpynA(text, value, size);
+        return;
+    }
+    if (pSlot->SymbolPtr != 0) {
+        FormatSymbolRef(text, size, pSlot, pProgram);
+        return;
+    }
+    const void* value = SlotConstant(pSlot);
+    if (value == nullptr)
+        return;
+    if (pSlot->ConstType == 0) {
+        // A name that named nothing yet reads back as typed, in every
+        // representation, so that it can be set again unchanged.
+        lstrcpynA(text, static_cast<const char*>(value), size);
+        return;
+    }
+    if (d.FieldRepresentation == 2)
+        return;
+    FormatConstant(text, size, value, pSlot->ConstType);
+}
+
+bool SlotHasValue(const SymbolRef* pSlot)
+{
+    return pSlot->SymbolPtr != 0 || pSlot->ConstPtr != 0;
+}
+
+TProgram* ProgramOf(const EntryControl* pControl)
+{
+    return ProgramOrCurrent(pControl->program);
+}
+
+ZelHandleType BlockHandle(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    return MakeHandle(pBlock, ZelHandleKind::BlockData, pProgram);
+}
+
+void Recheck(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    UpdateBlockFieldStates(pBlock);
+    CheckBlockComplete(pBlock, pProgram);
+}
+
+void ShowRefusal(HWND hWindow, int code, const VerifyField& d, const char* text)
+{
+    std::string message = std::string(GetModelMessage(code)) + "\n Field: " + d.Name + " Value: " + text;
+    MessageBoxA(hWindow, message.c_str(), "", MB_OK | MB_ICONSTOP);
+}
+
+bool AskNewName(HWND hWindow, const VerifyField& d, const char* text)
+{
+    std::string message = std::string(GetModelMessage(ERR_BLOCK_NOT_YET)) + "\n Field: " + d.Name +
+                          " PowerBlock: " + text;
+    return MessageBoxA(hWindow, message.c_str(), "", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int Refuse(HWND hWindow, int code, const VerifyField& d, const char* text)
+{
+    if (hWindow != nullptr)
+        ShowRefusal(hWindow, code, d, text);
+    return 0;
+}
+
+// Label buffers that change tables give exits of a block's own table are
+// registered, so that the release of the table frees exactly those.
+char* OwnLabelBuffer(VerifyField& t, TProgram* pProgram)
+{
+    char* label = const_cast<char*>(t.GotoStrs);
+    if (label != nullptr && FindHandle(label) != 0)
+        return label;
+    char* buffer = static_cast<char*>(std::calloc(EXIT_LABEL_SIZE, 1));
+    if (buffer == nullptr)
+        return nullptr;
+    if (MakeHandle(buffer, ZelHandleKind::Buffer, pProgram) == 0) {
+        std::free(buffer);
+        return nullptr;
+    }
+    if (label != nullptr)
+        lstrcpynA(buffer, label, EXIT_LABEL_SIZE);
+    t.GotoStrs = buffer;
+    return buffer;
+}
+
+// The data type a reference text designates, -1 when it names nothing.
+int ReferenceType(const char* text, const SymbolTypeFilter& filter, TProgram* pProgram)
+{
+    SymbolRef parsed{};
+    int type = -1;
+    ParseSymbolRef(text, &parsed, filter, &type, pProgram);
+    const bool found = parsed.SymbolPtr != 0;
+    ReleaseSymbolRefParts(&parsed);
+    return found ? type : -1;
+}
+
+void FollowType(EntryControl* pControl, int i, VerifyField& t, int targetIndex)
+{
+    TProgram* pProgram = ProgramOf(pControl);
+    const SymbolTypeFilter filter = FilterOf(pControl->table[i]);
+    char source[REF_TEXT_LIMIT + 1];
+    char target[REF_TEXT_LIMIT + 1];
+    GetEntryText(pControl, i, source, sizeof source);
+    GetEntryText(pControl, targetIndex, target, sizeof target);
+    t.Allowed1 = 0;
+    t.Allowed2 = 0;
+    t.ScalarType = static_cast<int16_t>(ReferenceType(source, filter, pProgram));
+    const int type = ReferenceType(target, filter, pProgram);
+    SymbolRef probe{};
+    ParseSymbolRef(target, &probe, filter, nullptr, pProgram);
+    const bool namesSomething = probe.SymbolPtr != 0;
+    ReleaseSymbolRefParts(&probe);
+    if (!namesSomething) {
+        t.Allowed1 = 0x18007E;
+        t.Allowed2 = 0x200000;
+        return;
+    }
+    if ((type >= 1 && type <= 5) || type == 21)
+        t.Allowed1 = 0x3E;
+    else if (type == 6 || type == 20)
+        t.Allowed1 = 0x100040;
+    else if (type == 19)
+        t.Allowed1 = 0x8003E;
+    else if (type == 53)
+        t.Allowed2 = 0x200000;
+    else if (type >= 0 && type < 32)
+        t.Allowed1 = 1u << type;
+    else if (type >= 32 && type < 64)
+        t.Allowed2 = 1u << (type - 32);
+}
+
+int ApplyChangeAction(EntryControl* pControl, int i, const ChangeAction& action)
+{
+    const int target = action.Target;
+    if (!ValidIndex(pControl, target))
+        return 0;
+    TProgram* pProgram = ProgramOf(pControl);
+    if ((action.ValueKind == 1 || action.ValueKind == 2 || action.ValueKind == 3 || action.ValueKind == 5) &&
+        action.Value != nullptr && std::strcmp(action.Value, "^") != 0) {
+        if (!SetEntryText(pControl, target, action.Value))
+            return 0;
+    }
+    if (action.Blank == 0 || action.Blank == 1) {
+        if (!MakeOwnVerifyTable(pControl))
+            return 0;
+        pControl->table[target].CanFieldBeBlank = static_cast<uint8_t>(action.Blank);
+    }
+    for (unsigned bit = CHANGE_FILTER; bit <= CHANGE_FOLLOW_TYPE; bit <<= 1) {
+        if ((action.Mask & bit) == 0)
+            continue;
+        if (!MakeOwnVerifyTable(pControl))
+            return 0;
+        VerifyField& t = pControl->table[target];
+        switch (bit) {
+            case CHANGE_FILTER:
+                t.Allowed1 = action.Allowed1;
+                t.Allowed2 = action.Allowed2;
+                t.AddStructs = action.AddStructs;
+                t.StructNum = action.StructNum;
+                t.WholeArray = action.WholeArray;
+                t.MinNumber = action.MinNumber;
+                break;
+            case CHANGE_RANGE:
+                t.MinValRange = action.MinValRange;
+                t.MaxValRange = action.MaxValRange;
+                t.NeedItBeInRange = 1;
+                break;
+            case CHANGE_STRSIZE:
+                t.StrSize = action.StrSize;
+                break;
+            case CHANGE_SCALAR_TYPE:
+                t.ScalarType = action.ScalarType;
+                t.NumRadioInArray = action.ScalarType == TYPE_VOICE_SENTENCE ? 1 : 0;
+                break;
+            case CHANGE_SPECIAL_RANGE:
+                t.SpecialRange = action.SpecialRange;
+                break;
+            case CHANGE_ICON_FLAGS:
+                if (t.GotoNotOnIcon != action.GotoNotOnIcon) {
+                    t.GotoNotOnIcon = action.GotoNotOnIcon;
+                    if (pControl->notify)
+                        NotifyBlockFieldsChanged(pProgram, BlockHandle(pControl->block, pProgram));
+                    pControl->changed = 1;
+                }
+                break;
+            case CHANGE_REPRESENTATION:
+                t.FieldRepresentation = action.FieldRepresentation;
+                break;
+            case CHANGE_LABEL: {
+                char text[EXIT_LABEL_SIZE];
+                GetEntryText(pControl, i, text, sizeof text);
+                char* label = OwnLabelBuffer(t, pProgram);
+                if (label == nullptr)
+                    return 0;
+                if (std::strcmp(label, text) != 0) {
+                    lstrcpynA(label, text, EXIT_LABEL_SIZE);
+                    if (pControl->notify)
+                        NotifyBlockFieldsChanged(pProgram, BlockHandle(pControl->block, pProgram));
+                    pControl->changed = 1;
+                }
+                break;
+            }
+            case CHANGE_FOLLOW_TYPE:
+                FollowType(pControl, i, t, target);
+                break;
+        }
+    }
+    return 1;
+}
+
+bool NumberMatches(const ChangeCondition& row, int value)
+{
+    const bool equal = row.Value != nullptr && std::atoi(row.Value) == value;
+    return row.Op != CHANGE_DIFFERENT ? equal : !equal;
+}
+
+}  // namespace
+
+void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, VerifyField* pTable, int recheck,
+                      TProgram* pProgram)
+{
+    pControl->block = pBlock;
+    pControl->program = pProgram;
+    pControl->table = pTable != nullptr ? pTable : GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    pControl->notify = notify;
+    pControl->recheck = recheck;
+    pControl->changed = 0;
+}
+
+int FindEntryIndex(const EntryControl* pControl, const char* name)
+{
+    return pControl->table != nullptr && name != nullptr ? FindEntryIndex(pControl->table, name) : -1;
+}
+
+int SetEntryValue(EntryControl* pControl, int i, const EntryValue& value)
+{
+    if (!ValidIndex(pControl, i))
+        return 0;
+    const VerifyField& d = pControl->table[i];
+    TProgram* pProgram = ProgramOf(pControl);
+    PowerBlockData* pBlock = pControl->block;
+    if (d.UIElement == 1 || d.UIElement == 2) {
+        int16_t* word = FieldWord(pBlock, d);
+        if (word == nullptr)
+            return 0;
+        *word = d.UIElement == 1 ? static_cast<int16_t>(value.number != 0 ? d.RadioCheckBase : 0)
+                                 : RadioToStored(d, value.number);
+    } else {
+        SymbolRef* pSlot = FieldSlot(pBlock, d);
+        if (pSlot == nullptr || value.text == nullptr)
+            return 0;
+        const bool done = d.UIElement == 5 ? SetListField(pSlot, value.text, pProgram)
+                                           : SetEntryField(pSlot, d, value.text, AllTypesFilter(), pProgram);
+        if (!done)
+            return 0;
+    }
+    if (d.GrayTab != nullptr)
+        RunFieldChangeTable(pControl, i);
+    if (pControl->recheck)
+        Recheck(pBlock, pProgram);
+    return 1;
+}
+
+int SetEntryValueByName(EntryControl* pControl, const char* name, const EntryValue& value)
+{
+    return SetEntryValue(pControl, FindEntryIndex(pControl, name), value);
+}
+
+int SetEntryText(EntryControl* pControl, int i, const char* text)
+{
+    if (!ValidIndex(pControl, i) || text == nullptr)
+        return 0;
+    const VerifyField& d = pControl->table[i];
+    if (d.UIElement == 1 || d.UIElement == 2)
+        return SetEntryValue(pControl, i, EntryValue{std::atoi(text), nullptr});
+    return SetEntryValue(pControl, i, EntryValue{0, text});
+}
+
+void* GetEntryValue(EntryControl* pControl, int i, int* pNumber, char* text, int size)
+{
+    if (!ValidIndex(pControl, i))
+        return nullptr;
+    const VerifyField& d = pControl->table[i];
+    if (d.UIElement == 1 || d.UIElement == 2) {
+        int16_t* word = FieldWord(pControl->block, d);
+        if (word != nullptr && pNumber != nullptr)
+            *pNumber = d.UIElement == 1 ? *word : RadioFromStored(d, *word);
+        return word;
+    }
+    SymbolRef* pSlot = FieldSlot(pControl->block, d);
+    if (pSlot != nullptr && text != nullptr && size > 0)
+        SlotText(d, pSlot, text, size, ProgramOf(pControl));
+    return pSlot;
+}
+
+void* GetEntryValueByName(EntryControl* pControl, const char* name, int* pNumber, char* text, int size)
+{
+    return GetEntryValue(pControl, FindEntryIndex(pControl, name), pNumber, text, size);
+}
+
+bool GetEntryText(EntryControl* pControl, int i, char* text, int size)
+{
+    if (size <= 0)
+        return false;
+    text[0] = '\0';
+    if (!ValidIndex(pControl, i))
+        return false;
+    const VerifyField& d = pControl->table[i];
+    if (d.UIElement == 1 || d.UIElement == 2) {
+        int number = 0;
+        if (GetEntryValue(pControl, i, &number) == nullptr)
+            return false;
+        std::snprintf(text, size, "%d", number);
+        return true;
+    }
+    return GetEntryValue(pControl, i, nullptr, text, size) != nullptr;
+}
+
+int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWindow)
+{
+    if (!ValidIndex(pControl, i))
+        return 0;
+    if (text == nullptr)
+        return 1;
+    const VerifyField& d = pControl->table[i];
+    TProgram* pProgram = ProgramOf(pControl);
+    if (IsQuoted(text) || d.FieldRepresentation == 1) {
+        if (d.FieldRepresentation != 1 && d.FieldRepresentation != 3)
+            return Refuse(hWindow, ERR_QUOTED_IN_REFERENCE, d, text);
+        const int code = ParseConstant(text, nullptr, d.ScalarType, ConstantBufferSize(d), false);
+        return code == 0 ? 1 : Refuse(hWindow, code, d, text);
+    }
+    if (text[0] == '\0')
+        return 1;
+    SymbolRef parsed{};
+    ParseSymbolRef(text, &parsed, FilterOf(d), nullptr, pProgram);
+    const bool found = parsed.SymbolPtr != 0;
+    ReleaseSymbolRefParts(&parsed);
+    if (found)
+        return 1;
+    const int code = CheckNewSymbolName(text, 30, '_', pProgram);
+    if (code == 0 || code == ZEL_E_NAME_IN_USE) {
+        if (!d.CanFieldBeWrong)
+            return Refuse(hWindow, ERR_NO_SUCH_VARIABLE, d, text);
+        return hWindow != nullptr && AskNewName(hWindow, d, text) ? 1 : 0;
+    }
+    return Refuse(hWindow, code, d, text);
+}
+
+int VerifyEntryByName(EntryControl* pControl, const char* name, const char* text, HWND hWindow)
+{
+    return VerifyEntryValue(pControl, FindEntryIndex(pControl, name), text, hWindow);
+}
+
+int ApplyFieldDefaults(EntryControl* pControl)
+{
+    if (pControl->table == nullptr)
+        return 1;
+    TProgram* pProgram = ProgramOf(pControl);
+    for (int i = 0; pControl->table[i].Name[0] != '\0'; ++i) {
+        const VerifyField& d = pControl->table[i];
+        if (d.InitValue == nullptr)
+            continue;
+        if (d.UIElement == 1 || d.UIElement == 2) {
+            int16_t* word = FieldWord(pControl->block, d);
+            if (word == nullptr)
+                continue;
+            const int number = std::atoi(d.InitValue);
+            if (d.UIElement == 1)
+                *word = static_cast<int16_t>(number != 0 ? d.RadioCheckBase : 0);
+            else
+                *word = static_cast<int16_t>(d.NumRadioInArray < 0 ? number - d.RadioCheckBase : number);
+            continue;
+        }
+        SymbolRef* pSlot = FieldSlot(pControl->block, d);
+        if (pSlot == nullptr)
+            continue;
+        const bool done = d.UIElement == 5 ? SetListField(pSlot, d.InitValue, pProgram)
+                                           : SetEntryField(pSlot, d, d.InitValue, FilterOf(d), pProgram);
+        if (!done && (d.UIElement == 5 || d.FieldRepresentation == 2 || !IsQuoted(d.InitValue)))
+            return 0;  // only memory can make these fail
+    }
+    return 1;
+}
+
+int ExecuteChangeTables(EntryControl* pControl)
+{
+    const int recheck = pControl->recheck;
+    pControl->recheck = 0;
+    int result = 1;
+    if (pControl->table == nullptr) {
+        result = 0;
+    } else {
+        for (int i = 0; pControl->table[i].Name[0] != '\0'; ++i) {
+            if (!RunFieldChangeTable(pControl, i)) {
+                result = 0;
+                break;
+            }
+        }
+        if (result && recheck)
+            Recheck(pControl->block, ProgramOf(pControl));
+    }
+    pControl->recheck = recheck;
+    return result;
+}
+
+int RunFieldChangeTable(EntryControl* pControl, int i)
+{
+    if (!ValidIndex(pControl, i))
+        return 0;
+    const auto* rows = static_cast<const ChangeCondition*>(pControl->table[i].GrayTab);
+    if (rows == nullptr)
+        return 1;
+    const VerifyField& d = pControl->table[i];
+    const ChangeCondition* fired = nullptr;
+    if (d.UIElement == 1 || d.UIElement == 2) {
+        int value = 0;
+        GetEntryValue(pControl, i, &value);
+        for (const ChangeCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
+            if (NumberMatches(*row, value))
+                fired = row;
+        }
+    } else if (d.UIElement == 5) {
+        char text[LIST_VALUE_SIZE];
+        GetEntryText(pControl, i, text, sizeof text);
+        const ChangeCondition* row = rows;
+        for (; row->Op != CHANGE_END && row->Op != CHANGE_OTHERWISE; ++row) {
+            const bool equal = row->Value != nullptr && std::strcmp(text, row->Value) == 0;
+            if (row->Op != CHANGE_DIFFERENT ? equal : !equal) {
+                fired = row;
+                break;
+            }
+        }
+        if (fired == nullptr && row->Op == CHANGE_OTHERWISE)
+            fired = row;
+    } else {
+        char text[REF_TEXT_LIMIT + 1];
+        GetEntryText(pControl, i, text, sizeof text);
+        const int empty = text[0] == '\0' ? 1 : 0;
+        for (const ChangeCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
+            if (NumberMatches(*row, empty))
+                fired = row;
+        }
+    }
+    if (fired == nullptr)
+        return 1;
+    // An action may replace the control's table by the block's own copy;
+    // the rows stay those of the table that fired.
+    for (const ChangeAction* action = fired->Actions; action != nullptr && action->Target != -1; ++action) {
+        if (!ApplyChangeAction(pControl, i, *action))
+            return 0;
+    }
+    if (pControl->recheck)
+        Recheck(pControl->block, ProgramOf(pControl));
+    return 1;
+}
+
+int MakeOwnVerifyTable(EntryControl* pControl)
+{
+    if (pControl->block->Tab != nullptr)
+        return 1;
+    if (pControl->table == nullptr)
+        return 0;
+    const int n = CountVerifyFields(pControl->table);
+    VerifyField* copy = static_cast<VerifyField*>(std::malloc((n + 1) * sizeof(VerifyField)));
+    if (copy == nullptr)
+        return 0;
+    std::memcpy(copy, pControl->table, (n + 1) * sizeof(VerifyField));
+    // A page's exits are labelled by their own names: the copy's by its own.
+    for (int i = 0; i < n; ++i) {
+        if (pControl->table[i].GotoStrs == pControl->table[i].Name)
+            copy[i].GotoStrs = copy[i].Name;
+    }
+    pControl->block->Tab = copy;
+    pControl->table = copy;
+    return 1;
+}
+
+void FreeOwnVerifyTable(PowerBlockData* pBlock)
+{
+    if (pBlock->Tab == nullptr)
+        return;
+    for (int i = 0; pBlock->Tab[i].Name[0] != '\0'; ++i) {
+        const char* label = pBlock->Tab[i].GotoStrs;
+        if (label != nullptr && FindHandle(label) != 0) {
+            ReleaseHandle(label);
+            std::free(const_cast<char*>(label));
+        }
+    }
+    std::free(pBlock->Tab);
+    pBlock->Tab = nullptr;
+}
+
+void UpdateBlockFieldStates(PowerBlockData*) {}
+
+int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    UpdateBlockFieldStates(pBlock);
+    const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    VerifyField record[32];
+    if (pBlock->FuncType == 3 && GetTypeVerifyTable(3) != nullptr) {
+        // The record block: its menu and message settings are needed only
+        // when their switch is on.
+        const VerifyField* typeTable = GetTypeVerifyTable(3);
+        const int n = CountVerifyFields(typeTable);
+        if (n < 32) {
+            std::memcpy(record, typeTable, (n + 1) * sizeof(VerifyField));
+            EntryControl control;
+            InitEntryControl(&control, pBlock, 0, record, 0, pProgram);
+            int supervised = 0;
+            GetEntryValueByName(&control, "Menu Supervision", &supervised);
+            char sentence[REF_TEXT_LIMIT + 1] = "";
+            SymbolRef* pSentence =
+                static_cast<SymbolRef*>(GetEntryValueByName(&control, "Msg Voice Sentence", nullptr));
+            const bool refers = pSentence != nullptr && pSentence->SymbolPtr != 0;
+            (void)sentence;
+            for (const char* name : {"File Parameters", "Menu Parameters", "Menu Voice Sent", "Max No Answer",
+                                     "Max Wrong Answer", "Max Menu Answered"}) {
+                const int k = FindEntryIndex(record, name);
+                if (k >= 0)
+                    record[k].CanFieldBeBlank = supervised ? 0 : 1;
+            }
+            const int message = FindEntryIndex(record, "Message Parameters");
+            if (message >= 0)
+                record[message].CanFieldBeBlank = refers ? 0 : 1;
+            pBlock->JustGotosLeft = 1;
+            for (int k = 0; k < n; ++k) {
+                const VerifyField& d = record[k];
+                if (d.UIElement != 3 || d.GotoStrs != nullptr || d.CanFieldBeBlank)
+                    continue;
+                SymbolRef* pSlot = FieldSlot(pBlock, d);
+                if (pSlot == nullptr || !SlotHasValue(pSlot)) {
+                    pBlock->JustGotosLeft = 0;
+                    break;
+                }
+            }
+            table = record;
+        }
+    }
+    if (pBlock->JustGotosLeft == 0 || table == nullptr)
+        return 1;
+    for (int k = 0; table[k].Name[0] != '\0'; ++k) {
+        const VerifyField& d = table[k];
+        if (d.GotoStrs == nullptr || d.CanFieldBeBlank)
+            continue;
+        SymbolRef* pSlot = FieldSlot(pBlock, d);
+        if (pSlot == nullptr || pSlot->SymbolPtr == 0)
+            return 1;
+    }
+    return 0;
+}
+
+int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    const VerifyField* exit = GetExitField(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), n);
+    SymbolRef* pSlot = exit != nullptr ? FieldSlot(pBlock, *exit) : nullptr;
+    if (pSlot == nullptr)
+        return -1;
+    // The target it led to before gives its reference back.
+    EmptySlot(pSlot, true, pProgram);
+    SymbolRef parsed{};
+    ParseSymbolRef(name != nullptr ? name : "", &parsed, BlocksOnly(), nullptr, pProgram);
+    if (parsed.SymbolPtr != 0) {
+        *pSlot = parsed;
+        AdjustSymbolRefCount(pSlot, 1, pProgram);
+    } else {
+        ReleaseSymbolRefParts(&parsed);
+    }
+    return 0;
+}
+
+void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (n >= 0 && n < 16)
+        pBlock->LineMask = static_cast<uint16_t>(pBlock->LineMask & ~(1u << n));
+    const VerifyField* exit = GetExitField(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), n);
+    SymbolRef* pSlot = exit != nullptr ? FieldSlot(pBlock, *exit) : nullptr;
+    if (pSlot == nullptr)
+        return;
+    Symbol* pTarget = SlotSymbol(pSlot);
+    EmptySlot(pSlot, pTarget != nullptr && pTarget->Type == TYPE_POWERBLOCK, pProgram);
+}
+
+void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock == nullptr)
+            return;
+        const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+        bool changed = false;
+        for (int k = 0; table != nullptr && table[k].Name[0] != '\0'; ++k) {
+            if (table[k].GotoStrs == nullptr)
+                continue;
+            SymbolRef* pSlot = FieldSlot(pBlock, table[k]);
+            const char* kept = pSlot != nullptr ? SlotKeptText(pSlot) : nullptr;
+            if (kept == nullptr || std::strcmp(kept, name) != 0)
+                continue;
+            EmptySlot(pSlot, false, pProgram);
+            SymbolRef parsed{};
+            ParseSymbolRef(name, &parsed, BlocksOnly(), nullptr, pProgram);
+            if (parsed.SymbolPtr != 0) {
+                *pSlot = parsed;
+                AdjustSymbolRefCount(pSlot, 1, pProgram);
+            } else {
+                ReleaseSymbolRefParts(&parsed);
+            }
+            changed = true;
+        }
+        if (changed)
+            NotifyBlockChanged(pProgram, BlockHandle(pBlock, pProgram));
+    });
+}

@@ -1,0 +1,115 @@
+// Reading, setting and checking a block's fields through the table that
+// governs it, the fields' change tables, the completeness check and the
+// three operations on exits.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "pbdata.h"
+
+class TProgram;
+
+// A field's change table: condition rows ended by op -1, each with its action
+// rows ended by a target of -1.
+#pragma pack(push, 1)
+struct ChangeAction {
+    int16_t Target;      // field index; -1 ends the rows
+    int16_t ValueKind;   // 1, 2: a number given as text; 3, 5: a text; else nothing
+    uint8_t Unused1[6];
+    const char* Value;   // "^" leaves the value alone
+    uint8_t Unused2[4];
+    int16_t Blank;       // -1 leave, 0 clear, 1 set CanFieldBeBlank
+    uint16_t Mask;       // CHANGE_* bits
+    uint32_t Allowed1, Allowed2;
+    int16_t AddStructs, StructNum, WholeArray, MinNumber;
+    double MinValRange, MaxValRange;
+    int16_t StrSize;
+    int16_t ScalarType;
+    uint8_t SpecialRange;
+    uint8_t FieldRepresentation;
+    uint8_t GotoNotOnIcon;
+};
+
+struct ChangeCondition {
+    int16_t Op;           // CHANGE_EQUAL, CHANGE_DIFFERENT, CHANGE_OTHERWISE; CHANGE_END ends the rows
+    const char* Value;
+    const ChangeAction* Actions;
+};
+#pragma pack(pop)
+
+enum { CHANGE_END = -1, CHANGE_DIFFERENT = 0, CHANGE_EQUAL = 1, CHANGE_OTHERWISE = 2 };
+
+enum {
+    CHANGE_FILTER = 1,
+    CHANGE_RANGE = 2,
+    CHANGE_STRSIZE = 4,
+    CHANGE_SCALAR_TYPE = 8,
+    CHANGE_SPECIAL_RANGE = 16,
+    CHANGE_ICON_FLAGS = 32,
+    CHANGE_REPRESENTATION = 64,
+    CHANGE_LABEL = 128,
+    CHANGE_FOLLOW_TYPE = 256,
+};
+
+enum { EXIT_LABEL_SIZE = 140 };
+
+// One binding of a block to its table for one operation; owns nothing.
+struct EntryControl {
+    PowerBlockData* block;
+    VerifyField* table;  // replaced by the block's own copy when an action makes one
+    int notify;          // descriptor changes notify the designer (code 8)
+    int recheck;         // re-check the block after a value is set or a table ran
+    int changed;         // an action changed an exit's label or icon flag
+    TProgram* program;   // the block's program; null: the current one
+};
+
+// A null table binds the block's governing table.
+void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, VerifyField* pTable, int recheck,
+                      TProgram* pProgram = nullptr);
+int FindEntryIndex(const EntryControl* pControl, const char* name);
+
+// The value forms: check boxes and radio groups take an int (passed as
+// `number`), the others text.
+struct EntryValue {
+    int number;
+    const char* text;
+};
+
+// 1 done, 0 refused.
+int SetEntryValue(EntryControl* pControl, int i, const EntryValue& value);
+int SetEntryValueByName(EntryControl* pControl, const char* name, const EntryValue& value);
+// Check boxes and radio groups read the text as a decimal number.
+int SetEntryText(EntryControl* pControl, int i, const char* text);
+
+// The address of the field's value in the data area (its word or its slot),
+// null for a bad index. The value goes to *pNumber for check boxes and radio
+// groups and as text to `text` (size bytes) for the others.
+void* GetEntryValue(EntryControl* pControl, int i, int* pNumber, char* text = nullptr, int size = 0);
+void* GetEntryValueByName(EntryControl* pControl, const char* name, int* pNumber, char* text = nullptr, int size = 0);
+// Every kind as text; check boxes and radio groups in decimal. False for a bad index.
+bool GetEntryText(EntryControl* pControl, int i, char* text, int size);
+
+// Non-zero accepts. With a window the refusals and the question are shown.
+int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWindow);
+int VerifyEntryByName(EntryControl* pControl, const char* name, const char* text, HWND hWindow);
+
+// 1, or 0 when memory ran out.
+int ApplyFieldDefaults(EntryControl* pControl);
+int ExecuteChangeTables(EntryControl* pControl);
+int RunFieldChangeTable(EntryControl* pControl, int i);
+int MakeOwnVerifyTable(EntryControl* pControl);
+// Frees the block's own table with the label buffers its change tables gave it.
+void FreeOwnVerifyTable(PowerBlockData* pBlock);
+
+// 1 incomplete, 0 complete.
+int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+// Runs before every completeness check; nothing to do.
+void UpdateBlockFieldStates(PowerBlockData* pBlock);
+
+// 0 done, -1 when the block has no table or no exit n.
+int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram = nullptr);
+// Turns exits that keep `name` as text into references to that block.
+void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram = nullptr);

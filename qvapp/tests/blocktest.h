@@ -1,0 +1,61 @@
+// Blocks and pages for the model's tests.
+#pragma once
+
+#include "modeltest.h"
+#include "page.h"
+#include "pbdata.h"
+#include "sscntrl.h"
+
+namespace modeltest {
+
+class BlockTest : public ProgramTest {
+protected:
+    // A block symbol with a new instance of the type; its second name for
+    // calls. Not counted, no defaults.
+    PowerBlockData* MakeBlock(const char* name, int type, const char* second = nullptr)
+    {
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        Symbol* s = AddBlockSymbol(name, m_pProgram);
+        EXPECT_NE(s, nullptr) << name;
+        if (s == nullptr)
+            return nullptr;
+        PowerBlockData* b = AttachBlockData(s, type, m_pProgram);
+        if (second != nullptr) {
+            EXPECT_TRUE(SetBlockComment(b, second, BLOCK_COMMENT_SIZE, m_pProgram));
+        }
+        ++m_pProgram->m_nBlockCount;
+        return b;
+    }
+
+    Symbol* MakePage(const char* name, int type = TYPE_PAGE)
+    {
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        Symbol* page = Add(name, type, 0, 0);
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(CreatePageRecord(page, PAGE_ORDINARY, m_pProgram));
+        return page;
+    }
+
+    EntryControl Bind(PowerBlockData* b, VerifyField* table = nullptr, int recheck = 0)
+    {
+        EntryControl c;
+        InitEntryControl(&c, b, 1, table, recheck, m_pProgram);
+        return c;
+    }
+
+    std::string Text(EntryControl& c, int i)
+    {
+        char text[200];
+        EXPECT_TRUE(GetEntryText(&c, i, text, sizeof text));
+        return text;
+    }
+
+    int Number(EntryControl& c, int i)
+    {
+        int n = -12345;
+        EXPECT_NE(GetEntryValue(&c, i, &n), nullptr);
+        return n;
+    }
+};
+
+}  // namespace modeltest
