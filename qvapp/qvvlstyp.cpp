@@ -1,0 +1,318 @@
+// Typed records, the tagged-section text and the module's record stream.
+#include "qvvlstyp.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "qvcheck.h"
+
+namespace {
+
+struct Tags {
+    const char* begin;
+    const char* end;
+};
+
+// The tag lines written for each kind. Kinds 7, 15 and 16 have tags that only
+// serve as end lines; nothing writes them.
+const Tags s_writtenTags[] = {
+    {"{Segments}", "{EndofSegments}"},
+    {"{Gotos}", "{EndofGotos}"},
+    {"{GotoBlocks}", "{EndofGotoBlocks}"},
+    {"{PowerBlocks}", "{EndofPowerBlocks}"},
+    {"{Pages}", "{EndofPages}"},
+    {"{Program}", "{EndofProgram}"},
+    {"{Symbols}", "{EndofSymbols}"},
+    {"{SymbolsPointers}", "{EndofSymbolPointers}"},
+    {"{PowerBlocks}", "{EndofPowerBlocks}"},
+    {nullptr, nullptr},
+    {"{FileHeader}", "{EndofFileHeader}"},
+    {"{VERSION}", "{EndofVersion}"},
+    {nullptr, nullptr},
+    {"{Structures}", "{EndofStructures}"},
+    {"{Members}", "{LastMember}"},
+    {"{VoiceSegment}", "{EndOfVoiceSegment}"},
+    {"{VoiceSegItem}", "{EndOfVoiceSegItem}"},
+    {nullptr, nullptr},
+    {"{DLLs}", "{EndOfDLLs}"},
+    {"{CustomPowerblocks}", "{EndOfCustomPowerblocks}"},
+    {"{DiskDefaults}", "{EndofDiskDefaults}"},
+    {"{VerifyTables}", "{EndofVerifyTables}"},
+    {"{TextNotes}", "{EndOfTextNotes}"},
+    {"{CommentSection}", "{EndOfCommentSection}"},
+};
+const int kTaggedKinds = sizeof s_writtenTags / sizeof s_writtenTags[0];
+
+const Tags* WrittenTags(SectionKind kind)
+{
+    if (kind < 0 || kind >= kTaggedKinds || s_writtenTags[kind].begin == nullptr)
+        return nullptr;
+    return &s_writtenTags[kind];
+}
+
+// The stream of the module's own files (OpenRecordStream), and the current one.
+std::fstream s_ownStream;
+std::iostream* s_pCurrentStream = nullptr;
+
+}  // namespace
+
+delimiter GetDelimiter(SectionKind kind)
+{
+    switch (kind) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8:
+    case 10: case 11: case 13: case 18: case 19: case 22:
+        return {",", "[", "]"};
+    case 7: case 9: case 14: case 16: case 17:
+        return {",", "<", ">"};
+    case 12: case 15: case 21:
+        return {",", "(", ")"};
+    default:
+        return {"", "", ""};
+    }
+}
+
+int WriteSectionTag(SectionKind kind, int end)
+{
+    const Tags* tags = WrittenTags(kind);
+    if (tags == nullptr)
+        return 0;
+    WriteRecordLine(end ? tags->end : tags->begin);
+    return 1;
+}
+
+const char* SectionTag(SectionKind kind, int end)
+{
+    // 9, 11 and 12 end at an empty line; 17 (written without tags) ends at
+    // the end tag of the voice segment items it was modelled on.
+    switch (kind) {
+    case SECTION_CONSTANT:
+    case SECTION_VERSION:
+    case SECTION_BLOCK_TABLE:
+        return "";
+    case SECTION_CATALOGUE_VALUE:
+        kind = SECTION_VOICE_SEG_ITEM;
+        break;
+    }
+    const Tags* tags = WrittenTags(kind);
+    if (tags == nullptr)
+        return "";
+    return end ? tags->end : tags->begin;
+}
+
+// AbstrRecord
+
+AbstrRecord::AbstrRecord(const AbstrRecord& other)
+{
+    for (int i = 0; i < other.GetFieldCount(); ++i) {
+        AbstrField* copy = other.GetField(i)->Clone();
+        QV_CHECK(copy != nullptr);
+        m_fields.Add(copy);
+    }
+}
+
+AbstrRecord::~AbstrRecord() { AbstrRecord::Clear(); }
+
+void AbstrRecord::AddField(AbstrField* field)
+{
+    QV_CHECK(field != nullptr);
+    m_fields.Add(field);
+}
+
+uint32_t AbstrRecord::Size() const
+{
+    uint32_t size = 0;
+    for (int i = 0; i < GetFieldCount(); ++i)
+        size += GetField(i)->Length();
+    return size;
+}
+
+void AbstrRecord::ToBuffer(void* buffer) const
+{
+    uint8_t* p = static_cast<uint8_t*>(buffer);
+    for (int i = 0; i < GetFieldCount(); ++i) {
+        GetField(i)->CopyTo(p);
+        p += GetField(i)->Length();
+    }
+}
+
+void AbstrRecord::FromBuffer(const void* buffer)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(buffer);
+    for (int i = 0; i < GetFieldCount(); ++i) {
+        GetField(i)->CopyFrom(p);
+        p += GetField(i)->Length();
+    }
+}
+
+int AbstrRecord::WriteText(SectionKind kind)
+{
+    delimiter d = GetDelimiter(kind);
+    if (*d.separator == '\0')
+        return 0;
+    return WriteTextDelimited(d.prefix, d.separator, d.suffix);
+}
+
+int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, const char* suffix)
+{
+    CString line(prefix);
+    for (int i = 0; i < GetFieldCount(); ++i) {
+        line += GetField(i)->ToString();
+        line += separator;
+    }
+    line += suffix;
+    return WriteRecordLine(line);
+}
+
+int AbstrRecord::ReadText(SectionKind kind)
+{
+    delimiter d = GetDelimiter(kind);
+    return ReadTextDelimited(d.prefix, d.separator, d.suffix, SectionTag(kind, 1));
+}
+
+int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, const char* suffix, const char* endLine)
+{
+    CString read;
+    if (!ReadRecordLine(read))
+        return RECORD_END_OF_STREAM;
+    // The line is worked on as a whole, with its length, so that nothing in
+    // it (a missing separator, a NUL, any length) can lead outside it.
+    std::string line(static_cast<const char*>(read), read.GetLength());
+    if (line == (endLine ? endLine : ""))
+        return RECORD_END_LINE;
+    if (separator == nullptr || *separator == '\0')
+        return RECORD_MALFORMED;
+    const std::string sep(separator);
+    size_t pos = line.find(prefix ? prefix : "");
+    if (pos == std::string::npos)
+        return RECORD_MALFORMED;
+    pos += std::strlen(prefix ? prefix : "");
+    for (int i = 0; i < GetFieldCount(); ++i) {
+        size_t at = line.find(sep, pos);
+        // A separator right after a "~" belongs to the text: "~," stands for ",".
+        while (at != std::string::npos && at > pos && line[at - 1] == '~') {
+            line.erase(at - 1, 1);
+            at = line.find(sep, at - 1 + sep.size());
+        }
+        if (at == std::string::npos)
+            return RECORD_MALFORMED;
+        GetField(i)->FromString(line.substr(pos, at - pos).c_str());
+        pos = at + sep.size();
+    }
+    // What follows the suffix is ignored.
+    const size_t suffixLength = std::strlen(suffix ? suffix : "");
+    if (pos + suffixLength > line.size() || line.compare(pos, suffixLength, suffix ? suffix : "") != 0)
+        return RECORD_MALFORMED;
+    return RECORD_READ;
+}
+
+void AbstrRecord::Clear()
+{
+    for (int i = 0; i < GetFieldCount(); ++i)
+        delete GetField(i);
+    m_fields.RemoveAll();
+}
+
+void AbstrRecord::Dump()
+{
+    for (int i = 0; i < GetFieldCount(); ++i)
+        std::cout << GetField(i)->Name() << " = " << static_cast<const char*>(GetField(i)->ToString()) << " ;\n";
+}
+
+void AbstrRecord::Trace()
+{
+    for (int i = 0; i < GetFieldCount(); ++i)
+        (void)GetField(i);
+}
+
+AbstrRecord& AbstrRecord::operator=(const AbstrRecord& other)
+{
+    if (this == &other)
+        return *this;
+    if (GetFieldCount() != other.GetFieldCount()) {
+        MessageBoxA(nullptr, "Cannot copy record. Size is not the same!", "ERROR", MB_OK);
+        return *this;
+    }
+    for (int i = 0; i < GetFieldCount(); ++i)
+        *GetField(i) = *other.GetField(i);
+    return *this;
+}
+
+bool AbstrRecord::operator==(const AbstrRecord& other) const
+{
+    if (GetFieldCount() != other.GetFieldCount())
+        return false;
+    for (int i = 0; i < GetFieldCount(); ++i)
+        if (*GetField(i) != *other.GetField(i))
+            return false;
+    return true;
+}
+
+AbstrField* AbstrRecord::FindField(const char* name) const
+{
+    for (int i = 0; i < GetFieldCount(); ++i)
+        if (name != nullptr && std::strcmp(GetField(i)->Name(), name) == 0)
+            return GetField(i);
+    return nullptr;
+}
+
+// The record stream
+
+std::iostream* GetRecordStream() { return s_pCurrentStream; }
+
+std::iostream* OpenRecordStream(int mode, const char* path)
+{
+    std::ios_base::openmode openMode = {};
+    if (mode & RECORD_STREAM_READ)
+        openMode |= std::ios_base::in;
+    if (mode & RECORD_STREAM_WRITE)
+        openMode |= std::ios_base::out;
+    if (path == nullptr || openMode == std::ios_base::openmode{})
+        return nullptr;
+    if (s_ownStream.is_open())
+        s_ownStream.close();
+    s_ownStream.clear();
+    s_ownStream.open(path, openMode);
+    if (!s_ownStream.is_open())
+        return nullptr;
+    s_pCurrentStream = &s_ownStream;
+    return s_pCurrentStream;
+}
+
+int SetRecordStream(std::iostream* stream)
+{
+    s_pCurrentStream = stream;
+    return 0;
+}
+
+void CloseRecordStream(std::iostream* stream)
+{
+    if (auto* file = dynamic_cast<std::fstream*>(stream))
+        file->close();
+}
+
+int WriteRecordLine(const char* line)
+{
+    QV_CHECK(s_pCurrentStream != nullptr);
+    *s_pCurrentStream << (line ? line : "") << '\n';
+    return s_pCurrentStream->fail() ? 0 : 1;
+}
+
+int ReadRecordLine(CString& line)
+{
+    QV_CHECK(s_pCurrentStream != nullptr);
+    std::string text;
+    if (!std::getline(*s_pCurrentStream, text)) {
+        line.Empty();
+        return 0;
+    }
+    // A file written with CR LF and opened without text mode still gives
+    // lines without their line end.
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    line = CString(text.data(), static_cast<int>(text.size()));
+    return 1;
+}

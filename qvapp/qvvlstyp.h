@@ -1,0 +1,152 @@
+// Typed records and the tagged-section text of the program file and the
+// design file: records of typed fields with their flat byte form and their
+// one-line text form, the delimiters and tags of each section kind, and the
+// one current record stream of the module.
+//
+// The engine is linked into the model library and into the designer; each
+// module has its own current stream.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include <owl/vectimp.h>
+
+#include "qvafx.h"
+#include "qvvlsfld.h"
+
+// Section kinds: each selects the tag lines of a section and the delimiters
+// of its record lines.
+typedef int SectionKind;
+enum : SectionKind {
+    SECTION_SEGMENTS = 0,
+    SECTION_GOTOS = 1,
+    SECTION_GOTO_BLOCKS = 2,
+    SECTION_DESIGNER_BLOCKS = 3,  // the designer's block section
+    SECTION_PAGES = 4,
+    SECTION_PROGRAM = 5,
+    SECTION_SYMBOLS = 6,
+    SECTION_SYMBOL_POINTERS = 7,  // field value lines inside the model's sections
+    SECTION_POWER_BLOCKS = 8,     // the model part's block section, same tags as 3
+    SECTION_CONSTANT = 9,         // constant value lines; ends at an empty line
+    SECTION_FILE_HEADER = 10,
+    SECTION_VERSION = 11,
+    SECTION_BLOCK_TABLE = 12,     // raw runs of 16-bit values; ends at an empty line
+    SECTION_STRUCTURES = 13,
+    SECTION_MEMBERS = 14,
+    SECTION_VOICE_SEGMENT = 15,
+    SECTION_VOICE_SEG_ITEM = 16,
+    SECTION_CATALOGUE_VALUE = 17,  // value lines of the structure-type catalogue
+    SECTION_DLLS = 18,
+    SECTION_CUSTOM_POWERBLOCKS = 19,
+    SECTION_DISK_DEFAULTS = 20,
+    SECTION_VERIFY_TABLES = 21,
+    SECTION_TEXT_NOTES = 22,
+    SECTION_COMMENT = 23,
+};
+
+// What a record line is made of; three empty strings for a kind whose
+// sections hold no record lines.
+struct delimiter {
+    const char* separator;
+    const char* prefix;
+    const char* suffix;
+};
+
+delimiter GetDelimiter(SectionKind kind);
+
+// Writes the begin (end = 0) or end tag line of the kind; 0, writing
+// nothing, for a kind without tags.
+int WriteSectionTag(SectionKind kind, int end);
+// The begin or end tag of the kind as a line read is compared with; "" for
+// a kind without one.
+const char* SectionTag(SectionKind kind, int end);
+
+// Results of reading a record line.
+enum {
+    // The stream has no more lines: a read loop must stop here (the program
+    // file code gives up with its "corrupt file" code).
+    RECORD_END_OF_STREAM = -1,
+    RECORD_MALFORMED = 0,
+    RECORD_READ = 1,
+    RECORD_END_LINE = 2,  // the line is the section's end line
+};
+
+// An array of object pointers over the container library's vector array.
+// It never deletes what it holds.
+template <class T>
+class MFCArray {
+public:
+    MFCArray() : m_array(8, 0, 8) { m_array.OwnsElements(false); }
+    MFCArray(const MFCArray&) = delete;
+    MFCArray& operator=(const MFCArray&) = delete;
+
+    int GetSize() const { return m_array.GetItemsInContainer(); }
+    T* GetAt(int nIndex) const { return m_array[nIndex]; }
+    T* operator[](int nIndex) const { return m_array[nIndex]; }
+    void Add(T* p) { m_array.Add(p); }
+    void RemoveAll() { m_array.Flush(); }
+
+private:
+    TIVectorArray<T> m_array;
+};
+
+class AbstrRecord {
+public:
+    AbstrRecord() = default;
+    // Clones every field of the other record.
+    AbstrRecord(const AbstrRecord& other);
+    virtual ~AbstrRecord();
+
+    // The record owns the field from now on.
+    virtual void AddField(AbstrField* field);
+    // Bytes of the flat form: the fields' lengths added up. Wider than the
+    // fields' 16 bits so that a large record cannot wrap to a short count.
+    virtual uint32_t Size() const;
+    virtual void ToBuffer(void* buffer) const;
+    virtual void FromBuffer(const void* buffer);
+    // 1 written; 0 when the kind has no delimiter (or the stream failed).
+    virtual int WriteText(SectionKind kind);
+    // A RECORD_* result. Fields before a malformed spot keep what they read.
+    virtual int ReadText(SectionKind kind);
+    virtual int WriteTextDelimited(const char* prefix, const char* separator, const char* suffix);
+    virtual int ReadTextDelimited(const char* prefix, const char* separator, const char* suffix,
+                                  const char* endLine);
+    // Deletes every field.
+    virtual void Clear();
+    // "name = text ;" per field on the standard output.
+    virtual void Dump();
+    virtual void Trace();
+
+    // Field by field when both have as many fields; otherwise says so in a
+    // box and changes nothing.
+    AbstrRecord& operator=(const AbstrRecord& other);
+    bool operator==(const AbstrRecord& other) const;
+    bool operator!=(const AbstrRecord& other) const { return !(*this == other); }
+
+    AbstrField* FindField(const char* name) const;
+    int GetFieldCount() const { return m_fields.GetSize(); }
+    AbstrField* GetField(int nIndex) const { return m_fields[nIndex]; }
+
+private:
+    MFCArray<AbstrField> m_fields;
+};
+
+// The record stream: one current text stream per module.
+
+// Open modes of OpenRecordStream, in text mode.
+enum { RECORD_STREAM_READ = 1, RECORD_STREAM_WRITE = 2 };
+
+std::iostream* GetRecordStream();
+// Opens the module's own stream on the path and makes it current; null, with
+// the current stream unchanged, when the file cannot be opened.
+std::iostream* OpenRecordStream(int mode, const char* path);
+// Makes a stream current (null: none); returns 0.
+int SetRecordStream(std::iostream* stream);
+// Closes a file stream; the current stream stays what it was.
+void CloseRecordStream(std::iostream* stream);
+// Writes the line and a newline; 1, or 0 when the stream has failed.
+int WriteRecordLine(const char* line);
+// The next line without its line end; 0, with the line empty, at the end of
+// the stream.
+int ReadRecordLine(CString& line);
