@@ -1,9 +1,12 @@
-// Typed records, the tagged-section text and the module's record stream.
+// Typed records, the tagged-section text, the module's record stream and the
+// report of load and save problems.
 #include "qvvlstyp.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -57,6 +60,8 @@ const Tags* WrittenTags(SectionKind kind)
 // The stream of the module's own files (OpenRecordStream), and the current one.
 std::fstream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
+
+LoadSaveErrorReport s_report;
 
 }  // namespace
 
@@ -315,4 +320,41 @@ int ReadRecordLine(CString& line)
         text.pop_back();
     line = CString(text.data(), static_cast<int>(text.size()));
     return 1;
+}
+
+// The report of load and save problems
+
+const char LOAD_SAVE_LOG[] = "zellslog.txt";
+
+int LoadSaveErrorReport::Report(int16_t* mode, const char* message, int16_t number)
+{
+    QV_CHECK(mode != nullptr);
+    if (message == nullptr)
+        message = "";
+    if (m_nReports < LOAD_SAVE_LOG_LIMIT) {
+        ++m_nReports;
+        char date[16];
+        char time[16];
+        _strdate(date);
+        _strtime(time);
+        // Built to its full length: a long message is logged whole.
+        CString entry;
+        entry.Format("%s %s %d %s\n", date, time, static_cast<int>(number), message);
+        if (FILE* log = std::fopen(LOAD_SAVE_LOG, "a")) {
+            std::fputs(entry, log);
+            std::fclose(log);
+        }
+    }
+    if (*mode == REPORT_GO_ON)
+        return 1;
+    CString text("Load and Save Error!!\n\n");
+    text += message;
+    if (*mode == REPORT_STOP)
+        return 0;
+    return RunLoadSaveDialog(text, mode) == 1 ? 1 : 0;
+}
+
+int ReportLoadSaveError(int16_t* mode, const char* message, int16_t number)
+{
+    return s_report.Report(mode, message, number);
 }

@@ -1,10 +1,11 @@
 // Typed records and the tagged-section text of the program file and the
 // design file: records of typed fields with their flat byte form and their
-// one-line text form, the delimiters and tags of each section kind, and the
-// one current record stream of the module.
+// one-line text form, the delimiters and tags of each section kind, the one
+// current record stream of the module, and the report of load and save
+// problems ("zellslog.txt" and the "LOAD AND SAVE ERROR" dialog).
 //
 // The engine is linked into the model library and into the designer; each
-// module has its own current stream.
+// module has its own current stream and its own report counter.
 #pragma once
 
 #include <cstdint>
@@ -150,3 +151,33 @@ int WriteRecordLine(const char* line);
 // The next line without its line end; 0, with the line empty, at the end of
 // the stream.
 int ReadRecordLine(CString& line);
+
+// Load and save problems.
+
+// Report modes, owned by the caller; any other value asks.
+enum : int16_t { REPORT_ASK = 0, REPORT_GO_ON = 1, REPORT_STOP = 3 };
+
+extern const char LOAD_SAVE_LOG[];        // "zellslog.txt", in the current folder
+const int LOAD_SAVE_LOG_LIMIT = 49;        // lines logged in the life of a module
+
+// One report channel; the module has one (ReportLoadSaveError), and its
+// counter never goes back.
+class LoadSaveErrorReport {
+public:
+    // 1 go on, 0 stop.
+    int Report(int16_t* mode, const char* message, int16_t number);
+    // Reports logged so far.
+    int Count() const { return m_nReports; }
+
+private:
+    int16_t m_nReports = 0;  // stops at the limit, so it never wraps round to log again
+};
+
+// Logs the problem while the module's counter allows, then by the mode goes
+// on, stops or asks the user; 1 go on, 0 stop.
+int ReportLoadSaveError(int16_t* mode, const char* message, int16_t number);
+
+// Shows the module's "LOAD AND SAVE ERROR" dialog modally, without a parent,
+// over the text; 1 when the user chose Continue. Each module that links the
+// engine supplies it, since the dialog derives from that module's dialog base.
+int RunLoadSaveDialog(const char* text, int16_t* mode);

@@ -1,0 +1,41 @@
+// The "LOAD AND SAVE ERROR" dialog of the model library, and the hook by which
+// the record engine shows it.
+#include "lsmsg.h"
+
+#include <owl/control.h>
+
+#include "lsmsgids.h"
+#include "qvvlstyp.h"
+
+DEFINE_RESPONSE_TABLE1(TLSMsg, TBaseDialog)
+    EV_BN_CLICKED(IDC_LS_NO_WARNINGS, EvNoWarnings),
+END_RESPONSE_TABLE;
+
+TLSMsg::TLSMsg(const char* text, int16_t* mode)
+    : TBaseDialog(nullptr, IDD_LS_MSG), m_pszText(text), m_pMode(mode)
+{
+    m_pMessage = new TStatic(this, IDC_LS_MESSAGE);
+    m_pNoWarnings = new TCheckBox(this, IDC_LS_NO_WARNINGS);
+    *m_pMode = REPORT_ASK;
+}
+
+TLSMsg::~TLSMsg()
+{
+    delete m_pMessage;
+    delete m_pNoWarnings;
+}
+
+void TLSMsg::SetupWindow()
+{
+    TBaseDialog::SetupWindow();
+    m_pMessage->SetText(m_pszText);
+    m_pNoWarnings->Uncheck();
+}
+
+void TLSMsg::EvNoWarnings() { *m_pMode = *m_pMode == REPORT_GO_ON ? REPORT_ASK : REPORT_GO_ON; }
+
+int RunLoadSaveDialog(const char* text, int16_t* mode)
+{
+    TLSMsg dialog(text, mode);
+    return dialog.Execute();
+}
