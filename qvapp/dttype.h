@@ -51,14 +51,14 @@ static_assert(sizeof(StructType) == 74, "structure type is 74 bytes");
 #endif
 
 // One slot of the data-type table, by code.
-struct DataTypeChange;
+struct TypeChange;
 struct DataTypeSlot {
     int16_t Number;
     const char* Name;         // the registered name; null for an empty slot
     int16_t Size;             // registered size; -1 for types without a fixed size
     int16_t StructFlag;       // registered structure flag
     uint32_t Spare;           // always 0
-    DataTypeChange* Changes;  // head of the type's version change records
+    TypeChange* Changes;      // head of the type's version change records
 };
 
 // The program's structure list.

@@ -142,6 +142,30 @@ const ExitTableEntry kCustomCommands[] = {
     End, A(D_SRT_DONE), HandleError, End,
 };
 
+// The 5.06 definitions have no Rotary exit field: their lists give the Rotary
+// completion with field 0, and the generator then always jumps to "Rotary".
+const ExitTableEntry kThruDial506[] = {
+    A(ARG_VALUE, 1), A(ARG_WORD, 9), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_VALUE, 2), A(ARG_VALUE, 7),
+    A(ARG_FLAG, 8), End,
+    A(D_TDL_SUCCESS, 3), A(D_TDL_ATTENDANT, 4), A(D_TDL_CANCEL, 5), A(D_TDL_NORESPONSE, 6), A(D_TDL_ROTARY, 0),
+    A(D_TDL_END), HandleError, End,
+};
+
+const ExitTableEntry kPasswordCheck506[] = {
+    A(ARG_VALUE, 21), A(ARG_FLAG, 12), A(ARG_PASSWORD, 1), A(ARG_FLAG, 14), A(ARG_PASSWORD, 3), A(ARG_FLAG, 16),
+    A(ARG_PASSWORD, 5), A(ARG_FLAG, 18), A(ARG_PASSWORD, 7), A(ARG_FLAG, 20), A(ARG_PASSWORD, 9),
+    A(ARG_MISAFID), A(ARG_NUMBER, 0), End,
+    A(D_PWD_PASSWORD1, 11), A(D_PWD_PASSWORD2, 13), A(D_PWD_PASSWORD3, 15), A(D_PWD_PASSWORD4, 17),
+    A(D_PWD_PASSWORD5, 19), A(D_PWD_MAXINVALID, 24), A(D_PWD_MAXSESINVALID, 25), A(D_PWD_CANCEL, 22),
+    A(D_PWD_NORESPONSE, 23), A(D_PWD_ROTARY, 0), A(D_PWD_END), HandleError, End,
+};
+
+const ExitTableEntry kFaxSelect506[] = {
+    A(ARG_FLAG, 2), A(ARG_MISAFID), A(ARG_NUMBER_20000, 0), A(ARG_MISAFID), A(ARG_NUMBER_10000, 0), End,
+    A(D_FSL_ATTENDANT, 1), A(D_FSL_DONE, 3), A(D_FSL_MAXSELECT, 4), A(D_FSL_NORESPONSE, 5), A(D_FSL_ROTARY, 0),
+    A(D_FSL_END), HandleError, End,
+};
+
 // By type id from 393; End (396) and Continue (401) generate nothing.
 const ExitTableEntry* const kLists[] = {
     kAnnouncement,        kCallTransfer,   kDayControl,          nullptr,
@@ -161,6 +185,22 @@ const ExitTableEntry* CurrentSetExitTable(int typeId)
     if (typeId < 393 || typeId > 415)
         return nullptr;
     return kLists[typeId - 393];
+}
+
+const ExitTableEntry* VariantExitTable(int typeId)
+{
+    switch (typeId) {
+        case 402:
+            return kMenu;  // its arguments past the 5.06 table are the generator's to fill
+        case 405:
+            return kThruDial506;
+        case 411:
+            return kPasswordCheck506;
+        case 413:
+            return kFaxSelect506;
+        default:
+            return nullptr;
+    }
 }
 
 bool IsEndCompletionCode(int code)

@@ -54,6 +54,10 @@ enum {
 // types that generate no call statement.
 const ExitTableEntry* CurrentSetExitTable(int typeId);
 
+// The list of a type's 5.06 definition (Menu, Thru-Dial, Password Check, Fax
+// Select), or null.
+const ExitTableEntry* VariantExitTable(int typeId);
+
 // Whether a completion code always leads to the session's end, whatever its
 // exit field holds.
 bool IsEndCompletionCode(int code);

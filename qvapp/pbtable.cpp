@@ -11,6 +11,7 @@
 #include "fieldtab.h"
 #include "pbdef.h"
 #include "pbnewtbl.h"
+#include "vertab2.h"
 
 namespace {
 
@@ -492,6 +493,7 @@ public:
         Define(301, 335);
         Define(341, 361);
         Define(368, 392);
+        RegisterBlockChanges();
         Define(393, 415);
     }
 
