@@ -225,3 +225,39 @@ TEST_F(PageTest, ClearingAProgramWithPagesAndCallsLeavesNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+class BlockReleaseTest : public modeltest::BlockTest {};
+
+TEST_F(BlockReleaseTest, ADeletedBlockIsNoLongerATarget)
+{
+    PowerBlockData* target = MakeBlock("Target", 408);
+    PowerBlockData* from = MakeBlock("From", 394);
+    Symbol* targetSymbol = FindSymbol("Target", TYPE_POWERBLOCK, m_pProgram);
+    ASSERT_EQ(ConnectExit("Target", 0, from, m_pProgram), 0);
+    ASSERT_EQ(targetSymbol->RefCnt, 1);
+    const int blocks = m_pProgram->m_nBlockCount;
+    ReleasePowerBlock(target, m_pProgram);
+    EXPECT_EQ(targetSymbol->RefCnt, 0);
+    EXPECT_EQ(targetSymbol->Deleted, 1);
+    EXPECT_EQ(targetSymbol->Variable, nullptr);
+    EXPECT_EQ(m_pProgram->m_nBlockCount, blocks - 1);
+    EntryControl c = Bind(from);
+    EXPECT_EQ(FieldSlot(from, c.table[2])->SymbolPtr, 0u) << "the exit that led to it is cleared";
+    ReleasePowerBlock(from, m_pProgram);
+}
+
+TEST_F(BlockReleaseTest, ACustomCallEndsItsUseOfTheCustomPowerBlock)
+{
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ASSERT_EQ(UseCustomBlockName(m_pProgram->m_pCustomNames, "Billing"), 0);
+    PowerBlockData* call = MakeBlock("Bill", CUSTOM_BLOCK_TYPE, "Billing");
+    EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), -170);
+    const bool wasCheck = m_pProgram->m_bPageCheck;
+    ReleasePowerBlock(call, m_pProgram);
+    EXPECT_EQ(m_pProgram->m_bPageCheck, wasCheck) << "the page check is as it was";
+    EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), 0);
+}
+
+}  // namespace
