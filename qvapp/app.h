@@ -56,6 +56,10 @@ public:
     // Sends message 3332 with the idle count to every open editor.
     void IdleFaxEditors(LONG nIdleCount);
 
+    // ---- PowerBlocks and gotos ----
+
+    // ---- Variables, symbols and voice sentences ----
+
     HWND GetWindowHandle() const { return m_hWnd; }
     StructList* GetStructList() const { return m_pStructs; }
     // The root link of a built-in type's tree (0..63).

@@ -83,4 +83,20 @@ ZEL_IMPORT BOOL __cdecl ZelCloseGFaxEditor(ZelHandleType hProgram);
 // Passes an idle count to every open fax-document editor; always 0.
 ZEL_IMPORT int __cdecl ZelIdleAction(LONG nIdleCount);
 
+// ---- Programs, program files and pages ----
+
+// ---- PowerBlocks and gotos ----
+
+// ---- Block palette and block definitions ----
+
+// ---- Variables, symbols and voice sentences ----
+
+// ---- Structured block data for property sheets ----
+
+// ---- Library and header imports ----
+
+// ---- Commands, custom PowerBlocks, DLL prototypes and printing ----
+
+// ---- Clipboard ----
+
 }
