@@ -60,6 +60,16 @@ public:
 
     // ---- Variables, symbols and voice sentences ----
 
+    // Checks the name (pages of type 41 excepted), adds the symbol and gives a
+    // page (41, 43) its record with page type `extra`. Types 65 and 66 and
+    // extra 2 allow "." in the name (extra 2 also 86 characters). 0 and the
+    // symbol, or the code and null; with showMessages a refusal is shown.
+    int AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, int canDelete, int invisible, int scope,
+                  bool showMessages, int extra = 0);
+    // 0; -109 still referenced; -110 protected and not forced. With
+    // showMessage a refusal is shown.
+    int DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage);
+
     HWND GetWindowHandle() const { return m_hWnd; }
     StructList* GetStructList() const { return m_pStructs; }
     // The root link of a built-in type's tree (0..63).
