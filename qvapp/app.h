@@ -12,6 +12,7 @@
 #include "symbol.h"
 
 class TModule;
+struct PowerBlockData;
 class TWindow;
 struct IconInfoTable;
 
@@ -57,6 +58,22 @@ public:
     void IdleFaxEditors(LONG nIdleCount);
 
     // ---- PowerBlocks and gotos ----
+
+    // The name of a block on the current page: "Page$Name" off Main.
+    void FullBlockName(const char* name, char* buffer, int size) const;
+    // A new block of the type on the current page, or null after showing why.
+    // *pError becomes 1 only when the name was refused.
+    PowerBlockData* CreatePowerBlock(int type, const char* name, int* pError, const char* secondName);
+    // 0, or the code shown.
+    int RenamePowerBlock(PowerBlockData* pBlock, const char* newName);
+    int DeletePowerBlock(PowerBlockData* pBlock);
+    // Whether the block's property form ended with OK.
+    bool ModifyPowerBlock(PowerBlockData* pBlock);
+    // 0, or -1 when the block has no exit n.
+    int CreateGoto(PowerBlockData* pBlock, const char* targetName, int exitIndex);
+    void DeleteGoto(PowerBlockData* pBlock, const char* label);
+    // The live block of that name, or null.
+    PowerBlockData* FindPowerBlock(const char* name, bool allPages);
 
     // ---- Variables, symbols and voice sentences ----
 

@@ -28,6 +28,15 @@ enum {
 enum { ZEL_MSG_BLOCK_DONE = 2029 };
 
 #pragma pack(push, 1)
+// One block of a program as ZelGetPowerBlockInfo(program) hands it out.
+struct ZelBlockIterRecord {
+    ZelHandleType Block;
+    ZelHandleType NameBlock;  // the same block again
+    int16_t FuncType;
+    const char* Comment;      // the second name, owned by the block
+    int16_t X;
+    int16_t Y;
+};
 // lParam of codes 1, 6 and 8; valid only during the call.
 struct ZelEventRecord {
     ZelHandleType Program;
@@ -45,11 +54,14 @@ static_assert(sizeof(ZelEventRecord) == 12, "event record is 12 bytes");
 static_assert(sizeof(ZelPageRecord) == 92, "page record is 92 bytes");
 
 // The exports use the C calling convention: their plain names serve the
-// export table and the import library alike in both builds.
+// export table and the import library alike in both builds. One name serves
+// two exports with different arguments; those two have C++ names.
 #ifdef QVMODEL_BUILD
 #define ZEL_IMPORT
+#define ZEL_CPP_EXPORT __declspec(dllexport)
 #else
 #define ZEL_IMPORT __declspec(dllimport)
+#define ZEL_CPP_EXPORT __declspec(dllimport)
 #endif
 
 extern "C" {
@@ -87,6 +99,47 @@ ZEL_IMPORT int __cdecl ZelIdleAction(LONG nIdleCount);
 
 // ---- PowerBlocks and gotos ----
 
+// A new block of the type on the current page (second name: the custom
+// PowerBlock, the called page, or the imported application), or 0 after the
+// reason was shown; *pError is 1 only when the name was refused.
+ZEL_IMPORT ZelHandleType __cdecl ZelCreatePowerBlock(int type, const char* name, int* pError, const char* secondName);
+// 0; -2 out of memory; -1 refused (*pError 1); -3 without a program.
+ZEL_IMPORT int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* pError);
+// With the clipboard flag the block of the clipboard's program. 0.
+ZEL_IMPORT int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard);
+ZEL_IMPORT ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPages, int clipboard);
+ZEL_IMPORT void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock);
+ZEL_IMPORT int __cdecl ZelIsPowerBlockFinished(ZelHandleType hBlock);
+// Sets a field by name: check boxes and radio groups from a decimal text.
+// 0; -11 refused or out of memory; -3 without a program.
+ZEL_IMPORT int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* value);
+// The field's value as text into the buffer (size bytes); the value's place
+// in the block, or null for an unknown field or without a program.
+ZEL_IMPORT void* __cdecl ZelGetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, char* buffer, int size);
+// Non-zero accepts; with a window the refusal is shown.
+ZEL_IMPORT int __cdecl ZelVerifyPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* text,
+                                                HWND hWindow);
+ZEL_IMPORT int __cdecl ZelExecutePowerBlockChangeTables(ZelHandleType hBlock);
+ZEL_IMPORT void __cdecl ZelVerifyPBEntries(ZelHandleType hBlock);
+ZEL_IMPORT int __cdecl ZelUpdatePBInfo(ZelHandleType hBlock);
+ZEL_IMPORT int __cdecl ZelUsesDefaultPowerBlockInfo(ZelHandleType hBlock);
+ZEL_IMPORT void __cdecl ZelSetSQLPBFinished(ZelHandleType hBlock, int value);
+ZEL_IMPORT void __cdecl ZelTurnObsoletePBPink(ZelHandleType hBlock);
+// Connects exit n to the block of that full name. 0; -11; -3.
+ZEL_IMPORT int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exitIndex);
+ZEL_IMPORT void __cdecl ZelDeleteGoto(ZelHandleType hBlock, const char* label);
+ZEL_IMPORT ZelHandleType __cdecl ZelGetGotoConnection(ZelHandleType hBlock, int exitIndex);
+ZEL_IMPORT int __cdecl ZelGetNumPBs(void);
+// The symbol handles of the live blocks, at most `capacity`; their number.
+ZEL_IMPORT int __cdecl ZelGetAllPBSymbols(ZelHandleType* pSymbols, int capacity);
+ZEL_IMPORT int __cdecl ZelGetPBType(ZelHandleType hSymbol);
+ZEL_IMPORT int __cdecl ZelIsPBComplete(ZelHandleType hSymbol);
+ZEL_IMPORT const char* __cdecl ZelGetSBName(ZelHandleType hSymbol);
+ZEL_IMPORT int __cdecl ZelIsPBInPage(ZelHandleType hSymbol, const char* pageName);
+ZEL_IMPORT int __cdecl ZelIsPBUseVariable(ZelHandleType hSymbol, const char* name);
+ZEL_IMPORT int __cdecl ZelIsPBUseVSentence(ZelHandleType hSymbol, const char* name);
+ZEL_IMPORT int __cdecl ZelItsAReservedPB(const char* name);
+
 // ---- Block palette and block definitions ----
 
 // ---- Variables, symbols and voice sentences ----
@@ -100,3 +153,7 @@ ZEL_IMPORT int __cdecl ZelIdleAction(LONG nIdleCount);
 // ---- Clipboard ----
 
 }
+
+// The program's blocks one per call, the record overwritten each time; null
+// after the last. Another program than the last call's starts again.
+ZEL_CPP_EXPORT const ZelBlockIterRecord* __cdecl ZelGetPowerBlockInfo(ZelHandleType hProgram);

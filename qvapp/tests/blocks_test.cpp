@@ -1,0 +1,242 @@
+// Blocks and gotos through the model's exports: names on pages, the refusals
+// and their messages, End Blocks as page exits, fields by name, gotos, and
+// the designer's questions about blocks.
+#include <qvtest/dialogdriver.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "blocktest.h"
+#include "handles.h"
+#include "zelapi.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+class BlockExportTest : public modeltest::BlockTest {
+protected:
+    ZelHandleType Create(int type, const char* name, const char* second = nullptr, int* pError = nullptr)
+    {
+        int error = -1;
+        ZelHandleType h = ZelCreatePowerBlock(type, name, pError != nullptr ? pError : &error, second);
+        return h;
+    }
+    PowerBlockData* Block(ZelHandleType h)
+    {
+        return static_cast<PowerBlockData*>(ResolveHandle(h, ZelHandleKind::BlockData));
+    }
+    Symbol* OnPage(const char* name, int type = TYPE_PAGE)
+    {
+        Symbol* page = MakePage(name, type);
+        m_pProgram->SetCurrentPage(page);
+        return page;
+    }
+};
+
+TEST_F(BlockExportTest, NamesArePageQualifiedOffMain)
+{
+    ZelHandleType main = Create(408, "Menu1");
+    ASSERT_NE(main, 0u);
+    EXPECT_STREQ(Block(main)->Name, "Menu1");
+    OnPage("Sub");
+    ZelHandleType sub = Create(408, "Menu1");
+    ASSERT_NE(sub, 0u);
+    EXPECT_STREQ(Block(sub)->Name, "Sub$Menu1");
+    EXPECT_EQ(ZelGetNumPBs(), 2);
+
+    // Found from anywhere with the all-pages flag; else the page check applies.
+    m_pProgram->SetCurrentPage(FindSymbol("Main", TYPE_PAGE, m_pProgram));
+    m_pProgram->m_bPageCheck = 1;
+    EXPECT_EQ(ZelFindPowerBlock("Sub$Menu1", 1, 0), sub);
+    EXPECT_EQ(ZelFindPowerBlock("Sub$Menu1", 0, 0), 0u);
+
+    std::vector<ZelHandleType> symbols(5);
+    ASSERT_EQ(ZelGetAllPBSymbols(symbols.data(), 5), 2);
+    EXPECT_EQ(ZelGetAllPBSymbols(symbols.data(), 1), 1) << "never more than the room given";
+    TProgram::DisableSymbolPageCheck off(m_pProgram);
+    const ZelHandleType subSymbol = HandleOfSymbol(FindSymbol("Sub$Menu1", TYPE_POWERBLOCK, m_pProgram), m_pProgram);
+    EXPECT_EQ(ZelIsPBInPage(subSymbol, "Sub"), 1);
+    EXPECT_EQ(ZelIsPBInPage(subSymbol, "Su"), 0);
+    EXPECT_EQ(ZelIsPBInPage(subSymbol, nullptr), 0);
+    EXPECT_EQ(ZelGetPBType(subSymbol), 408);
+}
+
+TEST_F(BlockExportTest, RefusalsAndTheirMessages)
+{
+    DialogDriver driver;
+    struct Row {
+        int type;
+        const char* name;
+        const char* text;
+        int error;
+    } rows[] = {
+        {181, "Out", "End Block PowerBlocks may not be added to Main", 0},
+        {247, "Back", "This powerblock may not be added to the Main page", 0},
+        {408, "ERROR", "The name can not be used because it is a reserved word or system variable name", 1},
+        {408, "bad name", nullptr, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        driver.Clear();
+        driver.Answer(IDOK);
+        int error = -1;
+        EXPECT_EQ(Create(row.type, row.name, nullptr, &error), 0u);
+        EXPECT_EQ(error, row.error);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+        if (row.text != nullptr) {
+            EXPECT_EQ(driver.Records()[0].text, row.text);
+        }
+    }
+    EXPECT_EQ(ZelGetNumPBs(), 0) << "a refused block is not counted";
+
+    // A Continue block may be named after an event; an existing "ERROR"
+    // block makes the name "in use".
+    EXPECT_NE(Create(401, "Continue"), 0u);
+    driver.Clear();
+    driver.Answer(IDOK);
+    MakeBlock("ERROR", 408);
+    int error = 0;
+    EXPECT_EQ(Create(408, "ERROR", nullptr, &error), 0u);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "The specified name is either invalid or currently in use.");
+}
+
+TEST_F(BlockExportTest, EndBlocksAreThePageExits)
+{
+    Symbol* sub = OnPage("Sub");
+    ZelHandleType done = Create(181, "Done");
+    ASSERT_NE(done, 0u);
+    EXPECT_STREQ(GetBlockComment(Block(done)), "Done");
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, sub);
+    EXPECT_EQ(CountPageExits(&edit), 1);
+    EXPECT_STREQ(edit.table[0].Name, "Done");
+
+    int error = 0;
+    ASSERT_EQ(ZelRenamePowerBlock(done, "Finished", &error), 0);
+    EXPECT_STREQ(Block(done)->Name, "Sub$Finished");
+    InitPageParmEdit(&edit, sub);
+    EXPECT_STREQ(edit.table[0].Name, "Finished") << "the page exit follows the rename";
+    EXPECT_STREQ(GetBlockComment(Block(done)), "Finished");
+
+    ASSERT_EQ(ZelDeletePowerBlock(done, 0), 0);
+    InitPageParmEdit(&edit, sub);
+    EXPECT_EQ(CountPageExits(&edit), 0);
+    EXPECT_EQ(ZelGetNumPBs(), 0);
+
+    // A Verification Block page takes three End Blocks.
+    OnPage("Check", TYPE_VERIFY_PAGE);
+    for (const char* name : {"Success", "Failure", "Other"})
+        ASSERT_NE(Create(181, name), 0u) << name;
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(Create(181, "Fourth"), 0u);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "End Block PowerBlocks may not be added or deleted on verify SuperBlock");
+}
+
+TEST_F(BlockExportTest, TheFortyFirstEndBlockIsRefused)
+{
+    OnPage("Sub");
+    for (int i = 0; i < 40; ++i)
+        ASSERT_NE(Create(181, ("E" + std::to_string(i)).c_str()), 0u) << i;
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(Create(181, "E40"), 0u);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "A maximum of 40 End Block PowerBlocks are allowed in a SuperBlock");
+    EXPECT_EQ(FindSymbol("Sub$E40", TYPE_POWERBLOCK, m_pProgram), nullptr);
+}
+
+TEST_F(BlockExportTest, FieldsGotosAndConnections)
+{
+    ZelHandleType transfer = Create(394, "Attendant");
+    ZelHandleType menu = Create(408, "Menu1");
+    ASSERT_NE(transfer, 0u);
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "'4000"), 0);
+    char text[64];
+    EXPECT_NE(ZelGetPowerBlockEntry(transfer, "Extension number for transfer", text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "'4000");
+    EXPECT_EQ(ZelGetPowerBlockEntry(transfer, "No such field", text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "");
+    EXPECT_NE(ZelVerifyPowerBlockEntry(transfer, "Extension number for transfer", "'123", nullptr), 0);
+    EXPECT_EQ(ZelVerifyPowerBlockEntry(transfer, "Extension number for transfer", "'1234567890123456789", nullptr), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Transfer to", "1"), 0);
+    ZelGetPowerBlockEntry(transfer, "Transfer to", text, sizeof text);
+    EXPECT_STREQ(text, "1");
+
+    EXPECT_EQ(ZelCreateGoto(transfer, "Menu1", 1), 0);
+    EXPECT_EQ(ZelGetGotoConnection(transfer, 1), menu);
+    EXPECT_EQ(ZelGetGotoConnection(transfer, 2), 0u);
+    EXPECT_EQ(ZelCreateGoto(transfer, "Menu1", 7), -11);
+    ZelDeleteGoto(transfer, "Failed");
+    EXPECT_EQ(ZelGetGotoConnection(transfer, 1), 0u);
+
+    // Deleting a block clears the gotos that led to it.
+    ASSERT_EQ(ZelCreateGoto(transfer, "Menu1", 2), 0);
+    ZelDeletePowerBlock(menu, 0);
+    EXPECT_EQ(ZelGetGotoConnection(transfer, 2), 0u);
+    EXPECT_EQ(ZelUsesDefaultPowerBlockInfo(transfer), 1);
+}
+
+TEST_F(BlockExportTest, IterationVisitsEveryBlockOnce)
+{
+    std::set<std::string> made;
+    for (const char* name : {"M", "C", "X", "A", "E", "P", "Z"}) {
+        ASSERT_NE(Create(408, name), 0u);
+        made.insert(name);
+    }
+    std::set<std::string> seen;
+    for (const ZelBlockIterRecord* r = ZelGetPowerBlockInfo(m_pProgram->GetHandle()); r != nullptr;
+         r = ZelGetPowerBlockInfo(m_pProgram->GetHandle())) {
+        EXPECT_EQ(r->NameBlock, r->Block);
+        EXPECT_EQ(r->FuncType, 408);
+        EXPECT_TRUE(seen.insert(Block(r->Block)->Name).second);
+    }
+    EXPECT_EQ(seen, made);
+
+    // Another program in between starts again.
+    const ZelBlockIterRecord* first = ZelGetPowerBlockInfo(m_pProgram->GetHandle());
+    ASSERT_NE(first, nullptr);
+    const std::string firstName = Block(first->Block)->Name;
+    EXPECT_EQ(ZelGetPowerBlockInfo(0), nullptr);
+    const ZelBlockIterRecord* again = ZelGetPowerBlockInfo(m_pProgram->GetHandle());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Block(again->Block)->Name, firstName);
+    while (ZelGetPowerBlockInfo(m_pProgram->GetHandle()) != nullptr) {
+    }
+}
+
+TEST_F(BlockExportTest, CallsKeepTheirSecondNames)
+{
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ZelHandleType custom = Create(CUSTOM_BLOCK_TYPE, "Bill", "Billing");
+    ASSERT_NE(custom, 0u);
+    EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), -170) << "in use by the block";
+    MakePage("Sub");
+    ZelHandleType call = Create(SUPERBLOCK_TYPE, "CallSub", "Sub");
+    ASSERT_NE(call, 0u);
+    TProgram::DisableSymbolPageCheck off(m_pProgram);
+    EXPECT_STREQ(ZelGetSBName(HandleOfSymbol(FindSymbol("CallSub", TYPE_POWERBLOCK, m_pProgram), m_pProgram)), "Sub");
+
+    // An imported application needs its page, which it then holds.
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(Create(409, "App", "LIB.Nowhere"), 0u);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+    Symbol* page = MakePage("LIB.App");
+    ZelHandleType app = Create(409, "App", "LIB.App");
+    ASSERT_NE(app, 0u);
+    EXPECT_EQ(page->RefCnt, 1);
+    ZelDeletePowerBlock(app, 0);
+    EXPECT_EQ(page->RefCnt, 0);
+    ZelDeletePowerBlock(custom, 0);
+    EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The block exports: blocks, their fields and gotos, and the designer's
+// questions about them.
+#include <bwcc/bwcc.h>
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app.h"
+#include "cutpaste.h"
+#include "cvtype.h"
+#include "define.h"
+#include "errors.h"
+#include "handles.h"
+#include "page.h"
+#include "pbdata.h"
+#include "sscntrl.h"
+#include "state.h"
+#include "zelapi.h"
+
+namespace {
+
+PowerBlockData* BlockOf(ZelHandleType hBlock)
+{
+    return static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
+}
+
+ZelHandleType HandleOf(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    return pBlock != nullptr ? MakeHandle(pBlock, ZelHandleKind::BlockData, pProgram) : 0;
+}
+
+Symbol* SymbolOf(ZelHandleType hSymbol)
+{
+    Symbol* p = static_cast<Symbol*>(ResolveHandle(hSymbol, ZelHandleKind::Symbol));
+    return p != nullptr && p->Type == TYPE_POWERBLOCK ? p : nullptr;
+}
+
+TProgram* Target(int clipboard)
+{
+    if (!clipboard)
+        return GetCurrentProgram();
+    return g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
+}
+
+// Every entry field's text from the first on, while the fields are entries.
+template <typename F>
+bool AnyEntryText(Symbol* pSymbol, F&& test)
+{
+    PowerBlockData* pBlock = BlockOfSymbol(pSymbol);
+    TProgram* pProgram = GetCurrentProgram();
+    if (pBlock == nullptr || pProgram == nullptr)
+        return false;
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
+    for (int i = 0; control.table != nullptr && control.table[i].Name[0] != '\0'; ++i) {
+        if (control.table[i].UIElement != 3)
+            break;
+        char text[REF_TEXT_LIMIT + 1];
+        GetEntryText(&control, i, text, sizeof text);
+        if (test(control.table[i], text))
+            return true;
+    }
+    return false;
+}
+
+struct BlockWalk {
+    TProgram* program = nullptr;
+    std::vector<Symbol*> pending;  // right subtrees still to visit
+    Symbol* next = nullptr;
+    ZelBlockIterRecord record{};
+};
+
+BlockWalk s_walk;
+
+}  // namespace
+
+extern "C" {
+
+ZelHandleType __cdecl ZelCreatePowerBlock(int type, const char* name, int* pError, const char* secondName)
+{
+    if (pError != nullptr)
+        *pError = 0;
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return 0;
+    return HandleOf(pProgram->CreatePowerBlock(type, name, pError, secondName), pProgram);
+}
+
+int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* pError)
+{
+    if (pError != nullptr)
+        *pError = 0;
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return -3;
+    const int code = pProgram->RenamePowerBlock(pBlock, newName);
+    if (code == 0)
+        return 0;
+    if (code == ZEL_E_NO_MEMORY)
+        return -2;
+    if (pError != nullptr)
+        *pError = 1;
+    return -1;
+}
+
+int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard)
+{
+    TProgram* pProgram = Target(clipboard);
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return 0;
+    return pProgram->DeletePowerBlock(pBlock);
+}
+
+ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPages, int clipboard)
+{
+    TProgram* pProgram = Target(clipboard);
+    if (pProgram == nullptr || name == nullptr)
+        return 0;
+    return HandleOf(pProgram->FindPowerBlock(name, allPages != 0 || clipboard != 0), pProgram);
+}
+
+void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram != nullptr && pBlock != nullptr)
+        pProgram->ModifyPowerBlock(pBlock);
+}
+
+int __cdecl ZelIsPowerBlockFinished(ZelHandleType hBlock)
+{
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    return pBlock != nullptr ? pBlock->Finished : 0;
+}
+
+int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* value)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return -3;
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
+    if (!SetEntryText(&control, FindEntryIndex(&control, fieldName), value)) {
+        BWCCMessageBox(ModelMessageOwner(), GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONHAND);
+        return -11;
+    }
+    return 0;
+}
+
+void* __cdecl ZelGetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, char* buffer, int size)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (buffer != nullptr && size > 0)
+        buffer[0] = '\0';
+    if (pProgram == nullptr || pBlock == nullptr)
+        return nullptr;
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
+    const int i = FindEntryIndex(&control, fieldName);
+    void* place = GetEntryValue(&control, i, nullptr);
+    if (place != nullptr && buffer != nullptr && size > 0)
+        GetEntryText(&control, i, buffer, size);
+    return place;
+}
+
+int __cdecl ZelVerifyPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* text, HWND hWindow)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return 0;
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
+    return VerifyEntryByName(&control, fieldName, text, hWindow);
+}
+
+int __cdecl ZelExecutePowerBlockChangeTables(ZelHandleType hBlock)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return 0;
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
+    return ExecuteChangeTables(&control) && control.changed ? 1 : 0;
+}
+
+void __cdecl ZelVerifyPBEntries(ZelHandleType hBlock)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr || !pBlock->Finished)
+        return;
+    VerifyField* table = pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(pBlock->FuncType);
+    if (table == nullptr)
+        return;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 0, table, 0, pProgram);
+    for (int i = 0; table[i].Name[0] != '\0'; ++i) {
+        char text[REF_TEXT_LIMIT + 1];
+        GetEntryText(&control, i, text, sizeof text);
+        if (!VerifyEntryByName(&control, table[i].Name, text, nullptr))
+            break;
+    }
+}
+
+int __cdecl ZelUpdatePBInfo(ZelHandleType hBlock)
+{
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pBlock != nullptr && GetCurrentProgram() != nullptr) {
+        UpdateBlockFieldStates(pBlock);
+        CheckBlockComplete(pBlock, GetCurrentProgram());
+    }
+    return 0;
+}
+
+int __cdecl ZelUsesDefaultPowerBlockInfo(ZelHandleType hBlock)
+{
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    return pBlock != nullptr && pBlock->Tab == nullptr ? 1 : 0;
+}
+
+// Both kept for the designer, which still calls them; nothing to do.
+void __cdecl ZelSetSQLPBFinished(ZelHandleType, int) {}
+void __cdecl ZelTurnObsoletePBPink(ZelHandleType) {}
+
+int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exitIndex)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return -3;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    return pProgram->CreateGoto(pBlock, targetName, exitIndex) == 0 ? 0 : -11;
+}
+
+void __cdecl ZelDeleteGoto(ZelHandleType hBlock, const char* label)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    pProgram->DeleteGoto(pBlock, label);
+}
+
+ZelHandleType __cdecl ZelGetGotoConnection(ZelHandleType hBlock, int exitIndex)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr)
+        return 0;
+    const VerifyField* exit = GetExitField(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), exitIndex);
+    SymbolRef* pSlot = exit != nullptr ? FieldSlot(pBlock, *exit) : nullptr;
+    Symbol* pTarget = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;
+    return HandleOf(BlockOfSymbol(pTarget), pProgram);
+}
+
+int __cdecl ZelGetNumPBs(void)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    return pProgram != nullptr ? pProgram->m_nBlockCount : 0;
+}
+
+int __cdecl ZelGetAllPBSymbols(ZelHandleType* pSymbols, int capacity)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || pSymbols == nullptr)
+        return 0;
+    int n = 0;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+        if (n < capacity && !p->Deleted && p->Variable != nullptr)
+            pSymbols[n++] = HandleOfSymbol(p, pProgram);
+    });
+    return n;
+}
+
+int __cdecl ZelGetPBType(ZelHandleType hSymbol)
+{
+    PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
+    return pBlock != nullptr ? pBlock->FuncType : 0;
+}
+
+int __cdecl ZelIsPBComplete(ZelHandleType hSymbol)
+{
+    PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
+    return pBlock != nullptr ? pBlock->Finished : 0;
+}
+
+const char* __cdecl ZelGetSBName(ZelHandleType hSymbol)
+{
+    PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
+    return pBlock != nullptr && pBlock->FuncType == SUPERBLOCK_TYPE ? GetBlockComment(pBlock) : nullptr;
+}
+
+int __cdecl ZelIsPBInPage(ZelHandleType hSymbol, const char* pageName)
+{
+    Symbol* pSymbol = SymbolOf(hSymbol);
+    if (pSymbol == nullptr)
+        return 0;
+    if (pageName == nullptr)
+        return std::strchr(pSymbol->Name, '$') == nullptr ? 1 : 0;
+    const size_t n = std::strlen(pageName);
+    return std::strncmp(pSymbol->Name, pageName, n) == 0 && pSymbol->Name[n] == '$' ? 1 : 0;
+}
+
+int __cdecl ZelIsPBUseVariable(ZelHandleType hSymbol, const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    const size_t n = std::strlen(name);
+    return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField&, const char* text) {
+        if (std::strcmp(text, name) == 0)
+            return true;
+        if (std::strncmp(text, name, n) == 0 && (text[n] == '.' || text[n] == '['))
+            return true;
+        const char* question = std::strchr(text, '?');
+        return question != nullptr && std::strstr(question + 1, name) != nullptr;
+    }) ? 1 : 0;
+}
+
+int __cdecl ZelIsPBUseVSentence(ZelHandleType hSymbol, const char* name)
+{
+    if (name == nullptr)
+        return 0;
+    return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
+        return field.ScalarType == TYPE_VOICE_SENTENCE && std::strcmp(text, name) == 0;
+    }) ? 1 : 0;
+}
+
+int __cdecl ZelItsAReservedPB(const char* name)
+{
+    return name != nullptr && IsReservedEventName(name) ? -1 : 0;
+}
+
+}  // extern "C"
+
+const ZelBlockIterRecord* __cdecl ZelGetPowerBlockInfo(ZelHandleType hProgram)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    BlockWalk& w = s_walk;
+    if (pProgram != w.program) {
+        w.program = pProgram;
+        w.pending.clear();
+        w.next = pProgram != nullptr ? *pProgram->GetTypeRoot(TYPE_POWERBLOCK) : nullptr;
+    }
+    // Pre-order: the node, its left subtree, then the right subtrees kept.
+    Symbol* p = w.next;
+    if (p == nullptr && !w.pending.empty()) {
+        p = w.pending.back();
+        w.pending.pop_back();
+    }
+    while (p != nullptr) {
+        if (p->right != nullptr)
+            w.pending.push_back(p->right);
+        w.next = p->left;
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock != nullptr) {
+            w.record.Block = HandleOf(pBlock, pProgram);
+            w.record.NameBlock = w.record.Block;
+            w.record.FuncType = pBlock->FuncType;
+            w.record.Comment = GetBlockComment(pBlock);
+            w.record.X = pBlock->X;
+            w.record.Y = pBlock->Y;
+            return &w.record;
+        }
+        // Blocks deleted since are passed over.
+        p = w.next;
+        if (p == nullptr && !w.pending.empty()) {
+            p = w.pending.back();
+            w.pending.pop_back();
+        }
+    }
+    w.program = nullptr;
+    w.pending.clear();
+    w.next = nullptr;
+    return nullptr;
+}
