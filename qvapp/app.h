@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "custom.h"
 #include "dttype.h"
@@ -56,6 +57,12 @@ public:
     void CloseFaxEditors();
     // Sends message 3332 with the idle count to every open editor.
     void IdleFaxEditors(LONG nIdleCount);
+
+    // ---- Builds ----
+
+    // 0 success, 1 failure (already shown, or logged with a log stream).
+    int Build(const char* path, long customerId, long applicationId, int library, int mode, std::ostream* log,
+              int trace, int reserved, int stub);
 
     // ---- PowerBlocks and gotos ----
 

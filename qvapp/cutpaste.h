@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "symbol.h"
 
@@ -26,9 +28,15 @@ public:
     TProgram* GetClipProgram() const { return m_pClipProgram; }
     bool IsValid() const;
 
+    // Records a page being copied, so that the copy can tell pages it brought
+    // along from those it only refers to.
+    void AddPageToCopy(const char* name) { m_PagesToCopy.emplace_back(name != nullptr ? name : ""); }
+    const std::vector<std::string>& PagesToCopy() const { return m_PagesToCopy; }
+
     SymbolTypeFilter m_Filter;  // every type: the filter of every look-up by name
     TProgram* m_pClipProgram;   // the hidden program, owned
     uint32_t m_nSourceSerial;   // serial of the program blocks were last copied from
     int16_t m_nClipType;        // CLIP_*
     char m_szPageName[128];     // the page being copied
+    std::vector<std::string> m_PagesToCopy;
 };

@@ -51,12 +51,12 @@ void NotifyBlockFieldsChanged(TProgram* pProgram, ZelHandleType hBlock)
     SendEvent(pProgram, ZEL_NOTIFY_BLOCK_FIELDS_CHANGED, hBlock, 0);
 }
 
-void NotifyShowPage(TProgram* pProgram, const char* pageName)
+void NotifyShowPage(TProgram* pProgram, const char* pageName, TProgram* pOwner)
 {
     if (pProgram == nullptr)
         return;
     ZelPageRecord record = {};
-    record.Program = pProgram->GetHandle();
+    record.Program = (pOwner != nullptr ? pOwner : pProgram)->GetHandle();
     lstrcpynA(record.PageName, pageName != nullptr ? pageName : "", 31);
     Send(pProgram, ZEL_NOTIFY_SHOW_PAGE, &record);
 }

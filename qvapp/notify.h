@@ -15,6 +15,8 @@ void NotifyStatusText(TProgram* pProgram, const char* text);
 // program's; the page kind is 1 (SuperBlock page) or 2 (Verification Block page).
 void NotifyPagesChanged(int clipboard, int pageKind);
 void NotifyBlockFieldsChanged(TProgram* pProgram, ZelHandleType hBlock);
-void NotifyShowPage(TProgram* pProgram, const char* pageName);
+// To the program's window; the record names the owner of the page (the
+// program itself when none is given).
+void NotifyShowPage(TProgram* pProgram, const char* pageName, TProgram* pOwner = nullptr);
 // Message 2029 to the current program's designer window.
 void NotifyBlockDone();

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <iosfwd>
 
 // A program, a symbol, a block's data or a variable reference, as the caller
 // sees it: 0 is none, any other value is an entry of qvmodel's handle table.
@@ -96,6 +98,39 @@ ZEL_IMPORT BOOL __cdecl ZelCloseGFaxEditor(ZelHandleType hProgram);
 ZEL_IMPORT int __cdecl ZelIdleAction(LONG nIdleCount);
 
 // ---- Programs, program files and pages ----
+
+// A new program for the designer window, made current; with the clipboard
+// flag the clipboard's hidden program. 0 when it cannot be made.
+ZEL_IMPORT ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard);
+ZEL_IMPORT int __cdecl ZelRemoveProgram(ZelHandleType hProgram);
+// 0: no program is current.
+ZEL_IMPORT int __cdecl ZelActivateProgram(ZelHandleType hProgram);
+// Reads the model part of a program file into the current program (cleared
+// first). 0; -3 no program; -10 the reader's code shown or logged; -2 an old
+// file's voice sentences could not be converted; 9754 the user stopped.
+ZEL_IMPORT int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog);
+// 0; -3; -10 with the writer's code shown; 9754.
+ZEL_IMPORT int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode);
+// 0 success; 1 failure (shown, or logged with a log stream) or no program.
+ZEL_IMPORT int __cdecl ZelBuildProgram(const char* path, long customerId, long applicationId, int mode,
+                                       std::ofstream* pLog, int trace, int reserved, int stub);
+ZEL_IMPORT int __cdecl ZelBuildLibrary(const char* path, int mode, std::ofstream* pLog, int trace, int reserved,
+                                       int stub);
+// Kind 1 a page ("Main" is hidden), 2 a Verification Block page; the new
+// page becomes current unless it goes to the clipboard. 0 when refused.
+ZEL_IMPORT ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard);
+ZEL_IMPORT void __cdecl ZelRenamePage(ZelHandleType hPage, const char* newName, int kind, int clipboard);
+// A page still called stays.
+ZEL_IMPORT void __cdecl ZelRemovePage(ZelHandleType hPage, int clipboard);
+ZEL_IMPORT void __cdecl ZelActivatePage(ZelHandleType hPage);
+ZEL_IMPORT int __cdecl ZelActivateMainPage(void* pFaxDocument);
+ZEL_IMPORT ZelHandleType __cdecl ZelFindPage(const char* name);
+ZEL_IMPORT int __cdecl ZelPageInUse(ZelHandleType hPage);
+// -1 when no page of that name has a record.
+ZEL_IMPORT int __cdecl ZelGetPageType(ZelHandleType hProgram, const char* pageName);
+ZEL_IMPORT int __cdecl ZelSetPageType(ZelHandleType hProgram, const char* pageName, int type);
+// Names of the live pages (texts the library owns), at most `capacity`.
+ZEL_IMPORT int __cdecl ZelGetAllPageNames(const char** pNames, short capacity);
 
 // ---- PowerBlocks and gotos ----
 

@@ -1,0 +1,18 @@
+#include "prompts.h"
+
+namespace {
+
+int s_nextPrompt[PROMPT_DATABASE_COUNT] = {};
+
+}  // namespace
+
+void ResetPromptNumbers()
+{
+    for (int& n : s_nextPrompt)
+        n = FIRST_PROMPT_NUMBER;
+}
+
+int GetNextPromptNumber(int database)
+{
+    return database >= 0 && database < PROMPT_DATABASE_COUNT ? s_nextPrompt[database] : 0;
+}

@@ -1,0 +1,187 @@
+// Programs and pages through the model's exports: creating, finding,
+// renaming and removing pages, page types, and what reading, writing and
+// building answer while those parts are missing.
+#include <qvtest/dialogdriver.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "blocktest.h"
+#include "cutpaste.h"
+#include "handles.h"
+#include "zelapi.h"
+
+namespace {
+
+using modeltest::MessageSink;
+using qvtest::DialogDriver;
+
+class PageExportTest : public modeltest::BlockTest {
+protected:
+    void SetUp() override
+    {
+        BlockTest::SetUp();
+        m_was = g_Model.nNotifyMessage;
+        g_Model.nNotifyMessage = WM_USER + 25;
+        m_sink.WatchNotification(WM_USER + 25);
+        m_pProgram->m_hWnd = m_sink.Handle();
+    }
+    void TearDown() override
+    {
+        m_pProgram->m_hWnd = nullptr;
+        g_Model.nNotifyMessage = m_was;
+        BlockTest::TearDown();
+    }
+    Symbol* PageSymbol(ZelHandleType h) { return static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol)); }
+    int PagesChanged()
+    {
+        int n = 0;
+        for (const auto& m : m_sink.Messages())
+            n += m.wParam == ZEL_NOTIFY_PAGES_CHANGED ? 1 : 0;
+        return n;
+    }
+
+    MessageSink m_sink;
+    UINT m_was = 0;
+};
+
+TEST_F(PageExportTest, CreatingPages)
+{
+    ZelHandleType main = ZelCreatePage("Main", 1, 0);
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(PageSymbol(main)->Invisible, 1);
+    EXPECT_EQ(PagesChanged(), 0) << "the hidden Main page is announced to nobody";
+
+    ZelHandleType sub = ZelCreatePage("Sub", 1, 0);
+    ASSERT_NE(sub, 0u);
+    EXPECT_EQ(PageSymbol(sub)->Invisible, 0);
+    EXPECT_EQ(PagesChanged(), 1);
+    EXPECT_EQ(m_pProgram->m_pCurrentPage, PageSymbol(sub));
+    EXPECT_EQ(ZelGetPageType(m_pProgram->GetHandle(), "Sub"), 0);
+    EXPECT_EQ(ZelSetPageType(m_pProgram->GetHandle(), "Sub", 1), 1);
+    EXPECT_EQ(ZelGetPageType(m_pProgram->GetHandle(), "Sub"), 1);
+    EXPECT_EQ(ZelGetPageType(m_pProgram->GetHandle(), "Nowhere"), -1);
+
+    EXPECT_EQ(ZelCreatePage("Odd", 3, 0), 0u);
+    EXPECT_EQ(ZelFindPage("Odd"), 0u);
+
+    // A Verification Block page is found only when no page has its name.
+    ZelHandleType check = ZelCreatePage("Check", 2, 0);
+    ASSERT_NE(check, 0u);
+    EXPECT_EQ(ZelFindPage("Check"), check);
+    EXPECT_EQ(ZelFindPage("Sub"), sub);
+
+    for (const char* name : {"P1", "P2"})
+        ASSERT_NE(ZelCreatePage(name, 1, 0), 0u);
+    const char* names[8] = {};
+    EXPECT_EQ(ZelGetAllPageNames(names, 2), 2);
+    EXPECT_EQ(ZelGetAllPageNames(names, 8), 4) << "Main, Sub, P1 and P2";
+}
+
+TEST_F(PageExportTest, RenamingAPageTakesItsBlocksVariablesAndCalls)
+{
+    ZelHandleType a = ZelCreatePage("A", 1, 0);
+    int error = 0;
+    ZelHandleType menu = ZelCreatePowerBlock(408, "Menu1", &error, nullptr);
+    ASSERT_NE(menu, 0u);
+    Symbol* x = Add("A$x");
+    ASSERT_NE(x, nullptr);
+    ZelHandleType main = ZelCreatePage("Main", 1, 0);
+    ZelActivatePage(main);
+    ZelHandleType call = ZelCreatePowerBlock(SUPERBLOCK_TYPE, "CallA", &error, "A");
+    ASSERT_NE(call, 0u);
+
+    ZelRenamePage(a, "B", 1, 0);
+    EXPECT_STREQ(PageSymbol(a)->Name, "B");
+    auto block = [](ZelHandleType h) { return static_cast<PowerBlockData*>(ResolveHandle(h, ZelHandleKind::BlockData)); };
+    EXPECT_STREQ(block(menu)->Name, "B$Menu1");
+    EXPECT_STREQ(x->Name, "B$x");
+    EXPECT_STREQ(GetBlockComment(block(call)), "B");
+    TProgram::DisableSymbolPageCheck off(m_pProgram);
+    EXPECT_NE(FindSymbol("B$Menu1", TYPE_POWERBLOCK, m_pProgram), nullptr);
+    EXPECT_EQ(m_pProgram->m_pCurrentPage, PageSymbol(main)) << "the current page is as it was";
+}
+
+TEST_F(PageExportTest, APageStillCalledIsNotRemoved)
+{
+    ZelHandleType app = ZelCreatePage("LIB.App", 1, 0);
+    ZelHandleType main = ZelCreatePage("Main", 1, 0);
+    ZelActivatePage(main);
+    int error = 0;
+    ZelHandleType imported = ZelCreatePowerBlock(409, "App", &error, "LIB.App");
+    ASSERT_NE(imported, 0u);
+    EXPECT_EQ(ZelPageInUse(app), 1);
+    ZelRemovePage(app, 0);
+    EXPECT_EQ(PageSymbol(app)->Deleted, 0);
+    EXPECT_NE(GetPageTable(PageSymbol(app)), nullptr) << "its record is kept";
+
+    ZelDeletePowerBlock(imported, 0);
+    EXPECT_EQ(ZelPageInUse(app), 0);
+    ZelHandleType sub = ZelCreatePage("Sub", 1, 0);
+    Symbol* local = Add("Sub$y");
+    ZelRemovePage(sub, 0);
+    EXPECT_EQ(ZelFindPage("Sub"), 0u);
+    EXPECT_EQ(local->Deleted, 1);
+}
+
+TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
+{
+    const std::string logPath = "programs_test.log";
+    {
+        std::ofstream log(logPath);
+        _appErrorExists = _clbFailure = 0;
+        EXPECT_EQ(ZelBuildProgram("C:\\app", 1, 2, 0, &log, 0, 0, 0), 1);
+        EXPECT_EQ(_appErrorExists, 1);
+        std::fstream stream;
+        EXPECT_EQ(ZelReadProgram(nullptr, &stream, 0, &log), -10);
+    }
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("ERROR: Internal Error #1"), std::string::npos);
+    EXPECT_NE(text.str().find("ERROR: Error reading file"), std::string::npos);
+    std::remove(logPath.c_str());
+
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(ZelWriteProgram(nullptr, nullptr, 0), -10);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+    _appErrorExists = _clbFailure = 0;
+
+    TProgram* was = GetCurrentProgram();
+    SetCurrentProgram(nullptr);
+    EXPECT_EQ(ZelReadProgram(nullptr, nullptr, 0, nullptr), -3);
+    EXPECT_EQ(ZelWriteProgram(nullptr, nullptr, 0), -3);
+    EXPECT_EQ(ZelBuildLibrary("C:\\lib", 0, nullptr, 0, 0, 0), 1);
+    SetCurrentProgram(was);
+}
+
+TEST(ProgramExportTest, ProgramsComeAndGo)
+{
+    TProgram* was = GetCurrentProgram();
+    const char* wasModule = g_Model.pszDialogModule;
+    g_Model.pszDialogModule = "bwcc.dll";
+    MessageSink sink;
+    ZelHandleType first = ZelAddProgram(sink.Handle(), 0);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(GetCurrentProgram(), ProgramOfHandle(first));
+    ZelHandleType second = ZelAddProgram(sink.Handle(), 0);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(ZelActivateProgram(first), 0);
+    EXPECT_EQ(GetCurrentProgram(), ProgramOfHandle(first));
+    EXPECT_EQ(ZelRemoveProgram(first), 0);
+    EXPECT_EQ(GetCurrentProgram(), nullptr);
+    EXPECT_EQ(ProgramOfHandle(first), nullptr);
+    EXPECT_EQ(ZelRemoveProgram(second), 0);
+    ZelHandleType clip = ZelAddProgram(nullptr, 1);
+    EXPECT_EQ(ProgramOfHandle(clip), g_Model.pClipboard->GetClipProgram());
+    EXPECT_EQ(ZelRemoveProgram(clip), 0);
+    EXPECT_NE(ProgramOfHandle(clip), nullptr) << "the clipboard's program stays";
+    g_Model.pszDialogModule = wasModule;
+    SetCurrentProgram(was);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The program and page exports: programs of open applications, their files
+// and builds, and the pages blocks stand on.
+#include <bwcc/bwcc.h>
+#include <owl/module.h>
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "cutpaste.h"
+#include "define.h"
+#include "disk.h"
+#include "errors.h"
+#include "handles.h"
+#include "notify.h"
+#include "page.h"
+#include "pbdata.h"
+#include "prompts.h"
+#include "state.h"
+#include "sysvar.h"
+#include "zelapi.h"
+
+namespace {
+
+enum { LOAD_STOPPED = 9754 };
+
+TProgram* Target(int clipboard)
+{
+    if (!clipboard)
+        return GetCurrentProgram();
+    return g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
+}
+
+Symbol* PageOf(ZelHandleType hPage)
+{
+    Symbol* p = static_cast<Symbol*>(ResolveHandle(hPage, ZelHandleKind::Symbol));
+    return p != nullptr && (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE) ? p : nullptr;
+}
+
+void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
+{
+    if (log != nullptr)
+        WriteErrorLine(*log, GetModelMessage(code));
+    else
+        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
+}
+
+// "Old$rest" becomes "New$rest"; false when the name is not on the old page.
+bool Requalified(const char* name, const char* oldPage, const char* newPage, std::string* pResult)
+{
+    const size_t n = std::strlen(oldPage);
+    if (std::strncmp(name, oldPage, n) != 0 || name[n] != '$')
+        return false;
+    *pResult = std::string(newPage) + (name + n);
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
+{
+    if (clipboard) {
+        TProgram* pClip = Target(1);
+        return pClip != nullptr ? pClip->GetHandle() : 0;
+    }
+    TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
+    g_Model.pDesignerWindow = pWindow;
+    TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule);
+    if (pProgram == nullptr)
+        return 0;
+    if (!pProgram->IsValid()) {
+        delete pProgram;
+        return 0;
+    }
+    ResetPromptNumbers();
+    return pProgram->GetHandle();
+}
+
+int __cdecl ZelRemoveProgram(ZelHandleType hProgram)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    if (pProgram != nullptr && (g_Model.pClipboard == nullptr || pProgram != g_Model.pClipboard->GetClipProgram()))
+        delete pProgram;
+    return 0;
+}
+
+int __cdecl ZelActivateProgram(ZelHandleType hProgram)
+{
+    SetCurrentProgram(hProgram != 0 ? ProgramOfHandle(hProgram) : nullptr);
+    return 0;
+}
+
+int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return -3;
+    ClearProgram(pProgram);
+    pProgram->m_bPageCheck = 0;
+    const int result = ReadProgramModel(pFile, pStream, reportMode);
+    if (result == LOAD_STOPPED)
+        return LOAD_STOPPED;
+    if (result != 0) {
+        ReportFileError(pProgram, result, pLog);
+        return -10;
+    }
+    pProgram->m_bPageCheck = 1;
+    CreateSystemVariables(pProgram);
+    return 0;
+}
+
+int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return -3;
+    const int result = WriteProgramModel(pFile, pStream, reportMode);
+    if (result == 0 || result == LOAD_STOPPED)
+        return result;
+    ReportFileError(pProgram, result, nullptr);
+    return -10;
+}
+
+int __cdecl ZelBuildProgram(const char* path, long customerId, long applicationId, int mode, std::ofstream* pLog,
+                            int trace, int reserved, int stub)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return 1;
+    return pProgram->Build(path, customerId, applicationId, 0, mode, pLog, trace, reserved, stub);
+}
+
+int __cdecl ZelBuildLibrary(const char* path, int mode, std::ofstream* pLog, int trace, int reserved, int stub)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return 1;
+    return pProgram->Build(path, 0, 0, 1, mode, pLog, trace, reserved, stub);
+}
+
+ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard)
+{
+    if (clipboard && g_Model.pClipboard != nullptr)
+        g_Model.pClipboard->AddPageToCopy(name);
+    TProgram* pProgram = Target(clipboard);
+    if (pProgram == nullptr || name == nullptr || (kind != 1 && kind != 2))
+        return 0;
+    const int type = kind == 1 ? TYPE_PAGE : TYPE_VERIFY_PAGE;
+    const int invisible = type == TYPE_PAGE && std::strcmp(name, "Main") == 0 ? 1 : 0;
+    Symbol* pPage = nullptr;
+    // Adding a visible page announces it.
+    if (pProgram->AddSymbol(pPage, name, type, 1, 0, invisible, 0, true, PAGE_ORDINARY) != 0 || pPage == nullptr)
+        return 0;
+    if (!clipboard)
+        pProgram->SetCurrentPage(pPage);
+    return HandleOfSymbol(pPage, pProgram);
+}
+
+void __cdecl ZelRenamePage(ZelHandleType hPage, const char* newName, int kind, int clipboard)
+{
+    TProgram* pProgram = Target(clipboard);
+    Symbol* pPage = PageOf(hPage);
+    if (pProgram == nullptr || pPage == nullptr || newName == nullptr)
+        return;
+    const std::string oldName = pPage->Name;
+    // A refused name leaves the page, its blocks and its symbols as they were.
+    if (RenameSymbol(pPage, newName, pProgram) != 0)
+        return;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK),
+                      [&](Symbol* p) { RenamePageInBlock(p, oldName.c_str(), newName, pProgram); });
+
+    Symbol* pWasCurrent = pProgram->m_pCurrentPage;
+    pProgram->SetCurrentPage(pPage);
+    std::vector<Symbol*> locals;
+    CollectSymbolsWithPrefix(locals, (oldName + "$").c_str(), pProgram);
+    for (Symbol* p : locals) {
+        std::string renamed;
+        if (!p->Deleted && Requalified(p->Name, oldName.c_str(), newName, &renamed))
+            RenameSymbol(p, renamed.c_str(), pProgram);
+    }
+    NotifyPagesChanged(clipboard, kind);
+    if (pWasCurrent != nullptr) {
+        pProgram->SetCurrentPage(pWasCurrent);
+    } else {
+        // No page was current: as before, the program counts as on Main.
+        pProgram->m_pCurrentPage = nullptr;
+        pProgram->m_pszCurrentPage = nullptr;
+        pProgram->m_bOnMain = 1;
+    }
+}
+
+void __cdecl ZelRemovePage(ZelHandleType hPage, int clipboard)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    Symbol* pPage = PageOf(hPage);
+    if (clipboard || pProgram == nullptr || pPage == nullptr)
+        return;
+    // A page still called keeps its symbol and its record.
+    if (pPage->RefCnt > 0)
+        return;
+    const std::string prefix = std::string(pPage->Name) + "$";
+    FreePageRecord(pPage);
+    pProgram->DeleteSymbol(pPage, true, false);
+    std::vector<Symbol*> locals;
+    CollectSymbolsWithPrefix(locals, prefix.c_str(), pProgram);
+    for (Symbol* p : locals)
+        p->Deleted = 1;
+    if (pProgram->m_pCurrentPage == pPage)
+        pProgram->SetCurrentPage(FindSymbol("Main", TYPE_PAGE, pProgram));
+}
+
+void __cdecl ZelActivatePage(ZelHandleType hPage)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    Symbol* pPage = PageOf(hPage);
+    if (pProgram != nullptr && pPage != nullptr)
+        pProgram->SetCurrentPage(pPage);
+}
+
+int __cdecl ZelActivateMainPage(void* pDocument)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || pDocument == nullptr)
+        return 0;
+    const FaxDocument* pFax = static_cast<const FaxDocument*>(pDocument);
+    TProgram* pOwner = ProgramOfHandle(pFax->Owner);
+    char page[SYMBOL_NAME_SIZE] = "";
+    PageOfFaxDocument(pFax, page);
+    const char* current = pProgram->m_pszCurrentPage != nullptr ? pProgram->m_pszCurrentPage : "";
+    if (pOwner != pProgram || std::strcmp(current, page) != 0)
+        NotifyShowPage(pProgram, page, pOwner);
+    return 0;
+}
+
+ZelHandleType __cdecl ZelFindPage(const char* name)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr)
+        return 0;
+    Symbol* pPage = FindSymbol(name, TYPE_PAGE, pProgram);
+    if (pPage == nullptr)
+        pPage = FindSymbol(name, TYPE_VERIFY_PAGE, pProgram);
+    return pPage != nullptr ? HandleOfSymbol(pPage, pProgram) : 0;
+}
+
+int __cdecl ZelPageInUse(ZelHandleType hPage)
+{
+    Symbol* pPage = PageOf(hPage);
+    return pPage != nullptr && pPage->RefCnt > 0 ? 1 : 0;
+}
+
+int __cdecl ZelGetPageType(ZelHandleType hProgram, const char* pageName)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    if (pProgram == nullptr || pageName == nullptr)
+        return -1;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    Symbol* pPage = FindSymbol(pageName, TYPE_PAGE, pProgram);
+    const PageRecord* pRecord = pPage != nullptr ? static_cast<const PageRecord*>(pPage->Variable) : nullptr;
+    return pRecord != nullptr ? pRecord->PageType : -1;
+}
+
+int __cdecl ZelSetPageType(ZelHandleType hProgram, const char* pageName, int type)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    if (pProgram == nullptr || pageName == nullptr)
+        return -1;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    Symbol* pPage = FindSymbol(pageName, TYPE_PAGE, pProgram);
+    PageRecord* pRecord = pPage != nullptr ? static_cast<PageRecord*>(pPage->Variable) : nullptr;
+    if (pRecord == nullptr)
+        return -1;
+    pRecord->PageType = static_cast<int16_t>(type);
+    return type;
+}
+
+int __cdecl ZelGetAllPageNames(const char** pNames, short capacity)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || pNames == nullptr)
+        return 0;
+    int n = 0;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_PAGE), [&](Symbol* p) {
+        if (n < capacity && !p->Deleted)
+            pNames[n++] = p->Name;
+    });
+    return n;
+}
+
+}  // extern "C"
