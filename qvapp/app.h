@@ -64,6 +64,28 @@ public:
     int Build(const char* path, long customerId, long applicationId, int library, int mode, std::ostream* log,
               int trace, int reserved, int stub);
 
+    // ---- Library and header imports ----
+
+    // The name of the library's page (the library recorded, upper-cased),
+    // or null when it could not be recorded.
+    const char* ImportRLL(const char* name);
+    // 1 done; 0 stopped at a library that could not be recorded (batch).
+    int ImportAllRLLs(std::ostream* log);
+    int RemoveRLL(const char* name);
+    int RLLInUse(const char* name);
+    // 0 read into the current program; 1 the file is missing; -10 unreadable.
+    int ReadHeaderFile(const char* name, std::ostream* log);
+    // 1 imported, 0 not.
+    int ImportHeader(const char* name, TProgram* pScratch, std::ostream* log);
+    // The live constants of a tree of the scratch program into the target.
+    void ImportHeaderConstants(Symbol* root, TProgram* pTarget, std::ostream* log);
+    // A structure type of the scratch program into the target.
+    void ImportHeaderStructure(StructType* pStruct, TProgram* pTarget, std::ostream* log);
+    // 1 done, 0 stopped (batch).
+    int ImportAllHeaders(TProgram* pScratch, std::ostream* log);
+    // 0 removed, 1 in use, 2 not found or unreadable.
+    int RemoveHeader(const char* name, TProgram* pScratch);
+
     // ---- PowerBlocks and gotos ----
 
     // The name of a block on the current page: "Page$Name" off Main.

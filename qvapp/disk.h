@@ -10,5 +10,10 @@
 // layout of the file.
 int ReadProgramModel(FILE* pFile, std::iostream* pStream, int reportMode);
 int WriteProgramModel(FILE* pFile, std::iostream* pStream, int reportMode);
+class TProgram;
+// Clears the program and reads a program file into it, as the designer's read
+// export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.
+int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog);
+
 // The version of the program file last read; 0 before any.
 double LastReadFileVersion();

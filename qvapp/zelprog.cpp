@@ -60,6 +60,24 @@ bool Requalified(const char* name, const char* oldPage, const char* newPage, std
 
 }  // namespace
 
+int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog)
+{
+    if (pProgram == nullptr)
+        return -3;
+    ClearProgram(pProgram);
+    pProgram->m_bPageCheck = 0;
+    const int result = ReadProgramModel(pFile, pStream, reportMode);
+    if (result == LOAD_STOPPED)
+        return LOAD_STOPPED;
+    if (result != 0) {
+        ReportFileError(pProgram, result, pLog);
+        return -10;
+    }
+    pProgram->m_bPageCheck = 1;
+    CreateSystemVariables(pProgram);
+    return 0;
+}
+
 extern "C" {
 
 ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
@@ -97,21 +115,7 @@ int __cdecl ZelActivateProgram(ZelHandleType hProgram)
 
 int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog)
 {
-    TProgram* pProgram = GetCurrentProgram();
-    if (pProgram == nullptr)
-        return -3;
-    ClearProgram(pProgram);
-    pProgram->m_bPageCheck = 0;
-    const int result = ReadProgramModel(pFile, pStream, reportMode);
-    if (result == LOAD_STOPPED)
-        return LOAD_STOPPED;
-    if (result != 0) {
-        ReportFileError(pProgram, result, pLog);
-        return -10;
-    }
-    pProgram->m_bPageCheck = 1;
-    CreateSystemVariables(pProgram);
-    return 0;
+    return ReadProgramInto(GetCurrentProgram(), pFile, pStream, reportMode, pLog);
 }
 
 int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode)

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <iosfwd>
 
+template <class T>
+class TIListImp;
+
 // A program, a symbol, a block's data or a variable reference, as the caller
 // sees it: 0 is none, any other value is an entry of qvmodel's handle table.
 // It is 32 bits wide in every build so that stored slots keep their layout.
@@ -182,6 +185,26 @@ ZEL_IMPORT int __cdecl ZelItsAReservedPB(const char* name);
 // ---- Structured block data for property sheets ----
 
 // ---- Library and header imports ----
+
+// The name of the library's page (the library recorded upper-cased), or
+// null when it could not be recorded (reported).
+ZEL_IMPORT const char* __cdecl ZelImportRLL(ZelHandleType hProgram, const char* name, std::ofstream* pLog);
+// 1 done; 0 stopped at a library that could not be recorded (batch).
+ZEL_IMPORT int __cdecl ZelImportAllRLLs(ZelHandleType hProgram, std::ofstream* pLog);
+// Removes the library, its page and the pages named "<library>." on.
+ZEL_IMPORT int __cdecl ZelRemoveRLL(ZelHandleType hProgram, const char* name);
+ZEL_IMPORT int __cdecl ZelRLLInUse(ZelHandleType hProgram, const char* name);
+// The list is flushed without deleting its texts, then holds the names
+// (texts the library owns).
+ZEL_IMPORT void __cdecl ZelGetRLList(ZelHandleType hProgram, TIListImp<char>* pList);
+ZEL_IMPORT void __cdecl ZelGetHeaderList(ZelHandleType hProgram, TIListImp<char>* pList);
+// The scratch program is a second program of the caller's, cleared again
+// before each call returns. 1 imported, 0 not.
+ZEL_IMPORT int __cdecl ZelImportHeader(ZelHandleType hProgram, ZelHandleType hScratch, const char* name,
+                                       std::ofstream* pLog);
+ZEL_IMPORT int __cdecl ZelImportAllHeaders(ZelHandleType hProgram, ZelHandleType hScratch, std::ofstream* pLog);
+// 0 removed, 1 in use, 2 not found.
+ZEL_IMPORT int __cdecl ZelRemoveHeader(ZelHandleType hProgram, ZelHandleType hScratch, const char* name);
 
 // ---- Commands, custom PowerBlocks, DLL prototypes and printing ----
 

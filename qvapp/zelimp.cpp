@@ -1,0 +1,91 @@
+// The exports of imported libraries and header programs.
+#include <owl/listimp.h>
+
+#include <fstream>
+#include <vector>
+
+#include "app.h"
+#include "define.h"
+#include "zelapi.h"
+
+namespace {
+
+void FillNames(Symbol* root, TIListImp<char>* pList)
+{
+    if (pList == nullptr)
+        return;
+    pList->Flush(0);  // the texts are not the list's
+    std::vector<const char*> names;
+    CollectSymbolNames(root, names);
+    for (const char* name : names)
+        pList->Add(const_cast<char*>(name));
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* __cdecl ZelImportRLL(ZelHandleType hProgram, const char* name, std::ofstream*)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    return pProgram != nullptr ? pProgram->ImportRLL(name) : nullptr;
+}
+
+int __cdecl ZelImportAllRLLs(ZelHandleType hProgram, std::ofstream* pLog)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    return pProgram != nullptr ? pProgram->ImportAllRLLs(pLog) : 0;
+}
+
+int __cdecl ZelRemoveRLL(ZelHandleType hProgram, const char* name)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    return pProgram != nullptr ? pProgram->RemoveRLL(name) : 0;
+}
+
+int __cdecl ZelRLLInUse(ZelHandleType hProgram, const char* name)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    return pProgram != nullptr ? pProgram->RLLInUse(name) : 0;
+}
+
+void __cdecl ZelGetRLList(ZelHandleType hProgram, TIListImp<char>* pList)
+{
+    if (TProgram* pProgram = ProgramOfHandle(hProgram))
+        FillNames(pProgram->m_pLibraryRoot, pList);
+}
+
+void __cdecl ZelGetHeaderList(ZelHandleType hProgram, TIListImp<char>* pList)
+{
+    if (TProgram* pProgram = ProgramOfHandle(hProgram))
+        FillNames(pProgram->m_pHeaderRoot, pList);
+}
+
+int __cdecl ZelImportHeader(ZelHandleType hProgram, ZelHandleType hScratch, const char* name, std::ofstream* pLog)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    TProgram* pScratch = ProgramOfHandle(hScratch);
+    if (pProgram == nullptr || pScratch == nullptr || pScratch == pProgram)
+        return 0;
+    return pProgram->ImportHeader(name, pScratch, pLog);
+}
+
+int __cdecl ZelImportAllHeaders(ZelHandleType hProgram, ZelHandleType hScratch, std::ofstream* pLog)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    TProgram* pScratch = ProgramOfHandle(hScratch);
+    if (pProgram == nullptr || pScratch == nullptr || pScratch == pProgram)
+        return 0;
+    return pProgram->ImportAllHeaders(pScratch, pLog);
+}
+
+int __cdecl ZelRemoveHeader(ZelHandleType hProgram, ZelHandleType hScratch, const char* name)
+{
+    TProgram* pProgram = ProgramOfHandle(hProgram);
+    TProgram* pScratch = ProgramOfHandle(hScratch);
+    if (pProgram == nullptr || pScratch == nullptr || pScratch == pProgram)
+        return 2;
+    return pProgram->RemoveHeader(name, pScratch);
+}
+
+}  // extern "C"
