@@ -1,0 +1,265 @@
+// The exports of the block palettes and block definitions, and of the
+// structured block data that the designer's property sheets edit in place.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app.h"
+#include "dttype.h"
+#include "handles.h"
+#include "palette.h"
+#include "pbdata.h"
+#include "pbdef.h"
+#include "sscntrl.h"
+#include "state.h"
+#include "zelapi.h"
+
+namespace {
+
+TProgram* ProgramOrCurrentOfHandle(ZelHandleType hProgram)
+{
+    return hProgram != 0 ? ProgramOfHandle(hProgram) : GetCurrentProgram();
+}
+
+PowerBlockData* BlockOfHandle(ZelHandleType hBlock)
+{
+    return static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
+}
+
+// The field a sheet names, in the type's table; null when the type has no
+// table or no such field.
+const VerifyField* SheetField(int type, const char* name)
+{
+    const VerifyField* table = GetTypeVerifyTable(type);
+    const int i = FindEntryIndex(table, name);
+    return i >= 0 ? &table[i] : nullptr;
+}
+
+// Binds the block to its own table copy, made from the type's table (end
+// entry included) when it has none; null without a table or memory.
+VerifyField* OwnTable(int type, PowerBlockData* pBlock)
+{
+    if (pBlock->Tab == nullptr) {
+        VerifyField* table = GetTypeVerifyTable(type);
+        if (table == nullptr)
+            return nullptr;
+        EntryControl control;
+        InitEntryControl(&control, pBlock, 0, table, 0);
+        if (!MakeOwnVerifyTable(&control))
+            return nullptr;
+    }
+    return pBlock->Tab;
+}
+
+VerifyField* OwnExit(VerifyField* table, int n)
+{
+    return const_cast<VerifyField*>(GetExitField(table, n));
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Block palette and block definitions ----
+
+int __cdecl ZelGetPowerBlockList(IconInfoTable** pTable, int bOldTypes)
+{
+    if (pTable == nullptr)
+        return -11;
+    return FillPowerBlockList(pTable, bOldTypes);
+}
+
+const char* __cdecl ZelGetPowerBlockName(int nType)
+{
+    return nType >= 0 && nType < BLOCK_TYPE_COUNT ? BlockTypeTable[nType].DisplayName : nullptr;
+}
+
+IconInfoTable* __cdecl ZelGetCustomPowerBlocks(ZelHandleType hProgram)
+{
+    TProgram* pProgram = ProgramOrCurrentOfHandle(hProgram);
+    return pProgram != nullptr ? GetCustomBlockGroup(pProgram) : nullptr;
+}
+
+IconInfoTable* __cdecl ZelGetPagePowerBlocks(ZelHandleType hProgram, int nKind)
+{
+    TProgram* pProgram = ProgramOrCurrentOfHandle(hProgram);
+    return pProgram != nullptr ? GetPageBlockGroup(pProgram, nKind) : nullptr;
+}
+
+IconInfoTable* __cdecl ZelGetRLLPagePowerBlocks(ZelHandleType hProgram, const char* pszLibrary)
+{
+    TProgram* pProgram = ProgramOrCurrentOfHandle(hProgram);
+    return pProgram != nullptr ? GetRLLPageGroup(pProgram, pszLibrary) : nullptr;
+}
+
+void __cdecl ZelUpdatePowerblockDefinitions(const char* pszServerVersion)
+{
+    UpdateBlockDefinitions(pszServerVersion);
+}
+
+// ---- Structured block data for property sheets ----
+
+int __cdecl ZelSDOGetSymbolOffset(int nType, const char* pszField)
+{
+    if (GetCurrentProgram() == nullptr)
+        return 0;
+    const VerifyField* f = SheetField(nType, pszField);
+    return f != nullptr ? f->FieldOffset : -1;
+}
+
+BYTE __cdecl ZelSDOGetSymbolType(int nType, const char* pszField)
+{
+    if (GetCurrentProgram() == nullptr)
+        return 255;
+    const VerifyField* f = SheetField(nType, pszField);
+    return f != nullptr ? static_cast<BYTE>(f->ScalarType) : 255;
+}
+
+void* __cdecl ZelSDOGetSymbolPtr(int nType, const char* pszField, ZelHandleType hBlock, int nOffset)
+{
+    if (GetCurrentProgram() == nullptr)
+        return nullptr;
+    const VerifyField* f = SheetField(nType, pszField);
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    if (f == nullptr || pBlock == nullptr)
+        return nullptr;
+    if (!IsSlotField(*f)) {
+        if (nOffset < 0 || nOffset + 2 > BLOCK_DATA_SIZE)
+            return nullptr;
+        return pBlock->Data + nOffset;
+    }
+    SymbolRef* pSlot = SlotAt(pBlock, nOffset);
+    return pSlot != nullptr ? SlotConstant(pSlot) : nullptr;
+}
+
+void* __cdecl ZelSDOAllocateMem(int nType, const char* pszField, ZelHandleType hBlock, int nOffset)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return nullptr;
+    const VerifyField* f = SheetField(nType, pszField);
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    SymbolRef* pSlot = pBlock != nullptr ? SlotAt(pBlock, nOffset) : nullptr;
+    if (f == nullptr || pSlot == nullptr || !IsSlotField(*f))
+        return nullptr;
+    const int size = f->ScalarType == TYPE_STRING ? f->StrSize : GetDataTypeSize(f->ScalarType, pProgram);
+    if (size <= 0)
+        return nullptr;
+    void* pBuffer = std::calloc(1, static_cast<size_t>(size));
+    if (pBuffer == nullptr)
+        return nullptr;
+    // The block owns its buffers: the one it had goes here, once the new
+    // one is in place, and the designer never frees one.
+    void* pOld = SlotConstant(pSlot);
+    if (!SetSlotConstant(pSlot, pBuffer, f->ScalarType, pProgram))
+        return nullptr;
+    if (pOld != nullptr) {
+        ReleaseHandle(pOld);
+        std::free(pOld);
+    }
+    return pBuffer;
+}
+
+const char* __cdecl ZelSDOGetOutputDataName(int nType, int nExit, ZelHandleType)
+{
+    if (GetCurrentProgram() == nullptr)
+        return nullptr;
+    const VerifyField* exit = GetExitField(GetTypeVerifyTable(nType), nExit);
+    return exit != nullptr ? exit->GotoStrs : nullptr;
+}
+
+const char* __cdecl ZelSDOGetOutputDataConnection(int nType, int nExit, ZelHandleType hBlock)
+{
+    if (GetCurrentProgram() == nullptr)
+        return nullptr;
+    const VerifyField* exit = GetExitField(GetTypeVerifyTable(nType), nExit);
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    if (exit == nullptr || pBlock == nullptr)
+        return nullptr;
+    const SymbolRef* pSlot = FieldSlot(pBlock, *exit);
+    const Symbol* pTarget = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;
+    return pTarget != nullptr ? pTarget->Name : "<not connected>";
+}
+
+BYTE* __cdecl ZelSDOGetOutputDataRequired(int nType, int nExit, ZelHandleType hBlock)
+{
+    if (GetCurrentProgram() == nullptr)
+        return nullptr;
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    if (pBlock == nullptr || GetExitField(GetTypeVerifyTable(nType), nExit) == nullptr)
+        return nullptr;
+    VerifyField* exit = OwnExit(OwnTable(nType, pBlock), nExit);
+    return exit != nullptr ? &exit->CanFieldBeBlank : nullptr;
+}
+
+void __cdecl ZelSDOSetOutputDataRequired(int nType, int nExit, ZelHandleType hBlock, BYTE value)
+{
+    (void)nType;
+    if (GetCurrentProgram() == nullptr)
+        return;
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    VerifyField* exit = pBlock != nullptr ? OwnExit(pBlock->Tab, nExit) : nullptr;
+    if (exit != nullptr)
+        exit->CanFieldBeBlank = value;
+}
+
+int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, const char* pszLabel)
+{
+    if (GetCurrentProgram() == nullptr)
+        return 0xffff;
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    VerifyField* table = pBlock != nullptr ? OwnTable(nType, pBlock) : nullptr;
+    if (table == nullptr || pszLabel == nullptr)
+        return 0;
+    for (int i = 0; table[i].Name[0] != '\0'; ++i) {
+        const VerifyField& f = table[i];
+        if (f.GotoStrs == nullptr || lstrcmpA(f.GotoStrs, pszLabel) != 0)
+            continue;
+        int bits = ZEL_SDO_EXIT_APPLIES;
+        const SymbolRef* pSlot = FieldSlot(pBlock, f);
+        if (pSlot != nullptr && pSlot->SymbolPtr != 0)
+            bits |= ZEL_SDO_EXIT_CONNECTED;
+        if (f.CanFieldBeBlank)
+            bits |= ZEL_SDO_EXIT_MAY_BE_BLANK;
+        const VerifyField& next = table[i + 1];
+        if (f.ControlPtr != 0 && next.Name[0] != '\0' && next.UIElement == 1) {
+            const int16_t* word = FieldWord(pBlock, next);
+            if (word != nullptr && *word == 0)
+                bits &= ~ZEL_SDO_EXIT_APPLIES;
+        }
+        return bits;
+    }
+    return 0;
+}
+
+int __cdecl ZelSDOIsPBUnfinished(ZelHandleType hBlock, int value)
+{
+    if (GetCurrentProgram() == nullptr)
+        return -3;
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    if (pBlock == nullptr)
+        return -9;
+    pBlock->JustGotosLeft = static_cast<int16_t>(value);
+    return CheckBlockComplete(pBlock);
+}
+
+void __cdecl ZelSDOSetIconFinished(ZelHandleType hBlock, int value)
+{
+    if (GetCurrentProgram() == nullptr)
+        return;
+    if (PowerBlockData* pBlock = BlockOfHandle(hBlock))
+        pBlock->Finished = static_cast<int16_t>(value);
+}
+
+}  // extern "C"
+
+PowerBlockInfo* __cdecl ZelGetPowerBlockInfo(ZelHandleType hBlock, PowerBlockInfo* pInfo)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    if (pProgram == nullptr || pBlock == nullptr || pInfo == nullptr)
+        return nullptr;
+    BuildPowerBlockInfo(pInfo, pBlock->FuncType, pBlock, pProgram);
+    return pInfo;
+}
