@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
@@ -180,9 +181,143 @@ ZEL_IMPORT int __cdecl ZelItsAReservedPB(const char* name);
 
 // ---- Block palette and block definitions ----
 
+enum {
+    ZEL_MAX_EXITS = 40,           // exit entries of one PowerBlockInfo
+    ZEL_GROUP_ITEMS = 30,         // item records of a palette group: at most 29 items and the ending one
+    ZEL_PALETTE_GROUP_SLOTS = 30, // group pointers of a palette table: at most 29 groups and the ending null
+};
+
+// Exit entry flags.
+enum {
+    ZEL_EXIT_CLASS = 1,     // the class exit that stands for the members of its class
+    ZEL_EXIT_HIDDEN = 2,    // not drawn on the block icon
+    ZEL_EXIT_MARK4 = 4,     // drawing flags passed on from the field
+    ZEL_EXIT_MARK8 = 8,
+    ZEL_EXIT_MARK16 = 16,
+};
+
+// Exit classes.
+enum { ZEL_CLASS_NONE = 0, ZEL_CLASS_COMPLETED = 1, ZEL_CLASS_FAILED = 2 };
+
+// The records below are byte-packed because the designer reads them field by
+// field; their texts are the library's and live as long as what they name
+// (the block-type table, a page's table, a custom PowerBlock).
+#pragma pack(push, 1)
+struct PowerBlockExit {
+    const char* Label;  // drawn beside the exit
+    uint8_t Flags;      // ZEL_EXIT_* bits
+    uint8_t Number;     // 1 completed class, 2 failed class, 5, 6, ... the exits in table order
+    uint8_t Class;      // ZEL_CLASS_*
+};
+
+// One palette item, and the exits of a block as the designer draws them.
+struct PowerBlockInfo {
+    const char* Name;    // the block type's display name (a page's or custom PowerBlock's name)
+    const char* Label;   // second copy of the name
+    const char* Bitmap;  // name of the item's bitmap in the designer's bitmap table
+    uint8_t ExitCount;   // entries of Exits in use
+    int16_t BlockType;   // 0..415, -100 custom PowerBlock call, -101 SuperBlock call
+    PowerBlockExit Exits[ZEL_MAX_EXITS];
+};
+
+// One palette group: its items end with one whose Name is null. The groups
+// that the program keeps for its pages and custom PowerBlocks may hold more
+// items than Items declares; they too end with an item without a name.
+struct IconInfoTable {
+    const char* Name;
+    const char* Code;     // the block types' GroupCode
+    const char* Title;
+    const char* Bitmap;
+    uint8_t SystemGroup;  // 1 for the group "System", which the designer does not show
+    PowerBlockInfo Items[ZEL_GROUP_ITEMS];
+};
+#pragma pack(pop)
+static_assert(offsetof(PowerBlockInfo, Exits) == 3 * sizeof(void*) + 3, "exits follow count and type");
+static_assert(sizeof(PowerBlockExit) == sizeof(void*) + 3, "exit entry: label and three bytes");
+#if !defined(_WIN64)
+static_assert(sizeof(PowerBlockExit) == 7, "an exit entry is 7 bytes");
+static_assert(sizeof(PowerBlockInfo) == 295, "a PowerBlockInfo is 295 bytes");
+static_assert(offsetof(IconInfoTable, Items) == 17, "items follow four texts and the flag");
+#endif
+
+// Fills a palette table of ZEL_PALETTE_GROUP_SLOTS group pointers, ended by
+// a null pointer: bOldTypes 0 the groups of the current block set, else those
+// of the older types (none). The groups stay the library's for the process.
+// 0, or -11 when the groups do not fit (the table is still ended).
+ZEL_IMPORT int __cdecl ZelGetPowerBlockList(IconInfoTable** pTable, int bOldTypes);
+// The display name of a block type; null for an id outside 0..415.
+ZEL_IMPORT const char* __cdecl ZelGetPowerBlockName(int nType);
+// The palette group of the program's custom PowerBlocks (0: the current
+// program), kept by the program; null without a program.
+ZEL_IMPORT IconInfoTable* __cdecl ZelGetCustomPowerBlocks(ZelHandleType hProgram);
+// The palette group of the program's pages: kind 0 all, 1 SuperBlock pages,
+// 2 Verification Block pages; kept by the program; null without a program or
+// for another kind.
+ZEL_IMPORT IconInfoTable* __cdecl ZelGetPagePowerBlocks(ZelHandleType hProgram, int nKind);
+// The palette group of the pages of one imported library (its file name).
+// The library keeps it: it stays valid until the next call for the same
+// program and library, or until the program is removed; the caller never
+// frees it. Null without a program or without memory.
+ZEL_IMPORT IconInfoTable* __cdecl ZelGetRLLPagePowerBlocks(ZelHandleType hProgram, const char* pszLibrary);
+// Chooses the program-file format for the server of that version text and
+// adapts the block definitions to it.
+ZEL_IMPORT void __cdecl ZelUpdatePowerblockDefinitions(const char* pszServerVersion);
+
+// Fills the exit count and exits of the record from the block's table,
+// leaving name, label, bitmap and type alone; the record, or null for a
+// handle that names no block or without a current program. The name is
+// shared with the program form of the block iterator, told apart by the
+// arguments, so this form too has its C++ name.
+extern "C++" ZEL_CPP_EXPORT PowerBlockInfo* __cdecl ZelGetPowerBlockInfo(ZelHandleType hBlock, PowerBlockInfo* pInfo);
+
 // ---- Variables, symbols and voice sentences ----
 
 // ---- Structured block data for property sheets ----
+
+// State bits of an exit.
+enum {
+    ZEL_SDO_EXIT_APPLIES = 0x1000,
+    ZEL_SDO_EXIT_CONNECTED = 0x0010,
+    ZEL_SDO_EXIT_MAY_BE_BLANK = 0x0001,
+};
+
+// These work on the field table of a block type (the editor library's for a
+// table id, else the type's own) and on a block's data. Without a current
+// program each does nothing and returns the value named last. A type
+// without a field table answers as one without fields.
+
+// Byte offset of the named field's value in the data area; -1 for an unknown
+// field (0).
+ZEL_IMPORT int __cdecl ZelSDOGetSymbolOffset(int nType, const char* pszField);
+// The field's data type (255, also for an unknown field).
+ZEL_IMPORT BYTE __cdecl ZelSDOGetSymbolType(int nType, const char* pszField);
+// Where the field's value lies: in the data area for a check box or radio
+// group, the value buffer of an entry field (null until it has one); null
+// for an offset outside the data area (null).
+ZEL_IMPORT void* __cdecl ZelSDOGetSymbolPtr(int nType, const char* pszField, ZelHandleType hBlock, int nOffset);
+// Gives an entry field a new zeroed value buffer of the field's value size
+// and returns it; the buffer it had is freed. Without memory the old buffer
+// stays and the result is null (null).
+ZEL_IMPORT void* __cdecl ZelSDOAllocateMem(int nType, const char* pszField, ZelHandleType hBlock, int nOffset);
+// The label of exit n (from 0), or null (null).
+ZEL_IMPORT const char* __cdecl ZelSDOGetOutputDataName(int nType, int nExit, ZelHandleType hBlock);
+// The name of the block that exit n leads to, "<not connected>", or null
+// when there is no exit n (null).
+ZEL_IMPORT const char* __cdecl ZelSDOGetOutputDataConnection(int nType, int nExit, ZelHandleType hBlock);
+// Exit n's "may stay unconnected" byte in the block's own table copy, made
+// first when the block has none; null when there is no exit n (null).
+ZEL_IMPORT BYTE* __cdecl ZelSDOGetOutputDataRequired(int nType, int nExit, ZelHandleType hBlock);
+// Sets that byte; nothing when the block has no own table copy or no exit n.
+ZEL_IMPORT void __cdecl ZelSDOSetOutputDataRequired(int nType, int nExit, ZelHandleType hBlock, BYTE value);
+// ZEL_SDO_EXIT_* bits of the exit with that label; 0 for an unknown label
+// (0xffff).
+ZEL_IMPORT int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, const char* pszLabel);
+// Stores whether every entry holds a value and returns the completeness
+// check: 1 incomplete, 0 complete (-3; also -9 for a handle that names no
+// block).
+ZEL_IMPORT int __cdecl ZelSDOIsPBUnfinished(ZelHandleType hBlock, int value);
+// Stores the block's icon-finished state.
+ZEL_IMPORT void __cdecl ZelSDOSetIconFinished(ZelHandleType hBlock, int value);
 
 // ---- Library and header imports ----
 
