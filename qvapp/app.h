@@ -115,6 +115,16 @@ public:
     // 0; -109 still referenced; -110 protected and not forced. With
     // showMessage a refusal is shown.
     int DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage);
+    // Renames a voice or fax item: off Main the current page's name and "$"
+    // go in front. 0, -149 reserved, -148 too long, or a code of
+    // RenameSymbol; refusals are shown.
+    int RenameVoiceFaxItem(Symbol* pSymbol, const char* newName);
+    // Offers the variable picker over the window object with the filter
+    // (null: every type) and the reference the text gives; the handle of the
+    // module-wide reference holding the choice, or 0. Without a window object
+    // the fax-item list runs instead, and the result is 0.
+    ZelHandleType SelectVariable(const SymbolTypeFilter* pFilter, const char* text, TWindow* pWindow,
+                                 int16_t wholeArray = 0, int16_t minNumber = 0);
 
     HWND GetWindowHandle() const { return m_hWnd; }
     StructList* GetStructList() const { return m_pStructs; }

@@ -1,17 +1,34 @@
 // The program object's work behind the variable, symbol and voice-sentence
 // exports: adding and deleting symbols with their checks, messages and page
-// notifications.
+// notifications, renaming voice and fax items, and the variable picker's
+// module-wide reference.
 #include "app.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "cutpaste.h"
+#include "cvtype.h"
 #include "define.h"
 #include "dttype.h"
 #include "errors.h"
+#include "handles.h"
 #include "notify.h"
 #include "page.h"
 #include "state.h"
+#include "varpick.h"
+
+VariableDialogs g_VariableDialogs = {};
+int g_bOfferOldTypes = 0;
 
 namespace {
+
+// The one reference that the picker's choice is left in; each call
+// overwrites it.
+SymbolRef s_selected;
+
+// The limit of an item's whole name.
+const int ITEM_NAME_LIMIT = 30;
 
 // Page kind of the pages-changed notification: 1 SuperBlock page, 2
 // Verification Block page; 0 for other symbols.
@@ -93,4 +110,67 @@ int TProgram::DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage)
     if (kind != 0 && !pSymbol->Invisible)
         NotifyPageChange(this, kind);
     return 0;
+}
+
+int TProgram::RenameVoiceFaxItem(Symbol* pSymbol, const char* newName)
+{
+    if (pSymbol == nullptr || newName == nullptr)
+        return Refuse(ZEL_E_INVALID_NAME, true);
+    if (IsReservedEventName(newName) || IsReservedName(newName))
+        return Refuse(ZEL_E_RESERVED_NAME, true);
+    char fullName[SYMBOL_NAME_SIZE * 2];
+    if (m_bOnMain || m_pszCurrentPage == nullptr)
+        std::snprintf(fullName, sizeof fullName, "%s", newName);
+    else
+        std::snprintf(fullName, sizeof fullName, "%s$%s", m_pszCurrentPage, newName);
+    // An item name longer than its field is refused, never cut to another name.
+    if (std::strlen(newName) > static_cast<size_t>(ITEM_NAME_LIMIT) ||
+        std::strlen(fullName) > static_cast<size_t>(ITEM_NAME_LIMIT))
+        return Refuse(ZEL_E_NAME_TOO_LONG, true);
+    int err = RenameSymbol(pSymbol, fullName, this);
+    return err != 0 ? Refuse(err, true) : 0;
+}
+
+ZelHandleType TProgram::SelectVariable(const SymbolTypeFilter* pFilter, const char* text, TWindow* pWindow,
+                                       int16_t wholeArray, int16_t minNumber)
+{
+    VarPickCarrier carrier = {};
+    carrier.AllTypes = pFilter == nullptr;
+    carrier.Filter = pFilter != nullptr ? *pFilter : SymbolTypeFilter{0xFFFFFFFEu, 0xFFFFF5F1u, -1, 0};
+    carrier.WholeArray = wholeArray;
+    carrier.MinNumber = minNumber;
+
+    ReleaseSymbolRefParts(&s_selected);
+    s_selected = SymbolRef{};
+    ParseSymbolRef(text, &s_selected, carrier.Filter, nullptr, this);
+    carrier.pSymbol = static_cast<Symbol*>(ResolveHandle(s_selected.SymbolPtr, ZelHandleKind::Symbol));
+    carrier.StructMemNum = s_selected.StructMemNum;
+    carrier.Struct2MemNum = s_selected.Struct2MemNum;
+    carrier.ArrayIndex = s_selected.ArrayIndex;
+
+    if (pWindow == nullptr) {
+        if (g_VariableDialogs.RunItemList != nullptr)
+            g_VariableDialogs.RunItemList(m_pWindow, "OSTRA_FAX_FILE", &carrier);
+        ReleaseSymbolRefParts(&s_selected);
+        s_selected = SymbolRef{};
+        return 0;
+    }
+
+    int answer = g_VariableDialogs.RunVarPick != nullptr
+                     ? g_VariableDialogs.RunVarPick(pWindow, &carrier, pFilter != nullptr ? 1 : 0)
+                     : IDCANCEL;
+    if (answer != 1 || carrier.pSymbol == nullptr) {
+        ReleaseSymbolRefParts(&s_selected);
+        s_selected = SymbolRef{};
+        return 0;
+    }
+    // An index the picker made replaces the one parsed from the text.
+    if (carrier.ArrayIndex != s_selected.ArrayIndex) {
+        ReleaseSymbolRefParts(&s_selected);
+        s_selected.ArrayIndex = carrier.ArrayIndex;
+    }
+    s_selected.SymbolPtr = HandleOfSymbol(carrier.pSymbol, this);
+    s_selected.StructMemNum = carrier.StructMemNum;
+    s_selected.Struct2MemNum = carrier.Struct2MemNum;
+    return MakeHandle(&s_selected, ZelHandleKind::SymbolRef, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "page.h"
 #include "state.h"
 #include "symtree.h"
+#include "vsent.h"
 
 namespace {
 
@@ -454,6 +455,10 @@ void FreeSymbolValue(Symbol* pSymbol)
         FreePageRecord(pSymbol);
         return;
     }
+    if (pSymbol->Type == TYPE_VOICE_SENTENCE) {
+        FreeVoiceSentenceData(pSymbol);
+        return;
+    }
     if (pSymbol->Type == TYPE_FAX_DOCUMENT) {
         TProgram* pCurrent = GetCurrentProgram();
         if (pCurrent != nullptr)
@@ -467,9 +472,11 @@ void FreeSymbolValue(Symbol* pSymbol)
 
 void FreeAllSymbolData(TProgram* pProgram)
 {
-    auto freeValue = [](Symbol* p) {
+    auto freeValue = [pProgram](Symbol* p) {
         if (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE) {
             FreePageRecord(p);
+        } else if (p->Type == TYPE_VOICE_SENTENCE) {
+            FreeVoiceSentenceData(p, pProgram);
         } else if (p->Variable != nullptr) {
             if (p->Type == TYPE_FAX_DOCUMENT)
                 ForgetFaxEditors(static_cast<FaxDocument*>(p->Variable));

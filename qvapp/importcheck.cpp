@@ -27,6 +27,36 @@ int main()
     ZelSDOIsOutputOptionalApplicable(0, 0, "");
     ZelSDOIsPBUnfinished(0, 0);
     ZelSDOSetIconFinished(0, 0);
+    ZelHandleType hVar = 0;
+    ZelVoiceSegmentInfo segment{};
+    ZelSelectVariable(nullptr, -1, -1, -1, nullptr);
+    ZelDefineVariableCommand();
+    ZelAddVariable("", 0, 0, 0, 0, 0);
+    ZelDeleteVariable(hVar, 0);
+    ZelDeleteVariable("", 0);
+    ZelReferenceVariable(hVar, 0);
+    ZelReferenceVariable("", 0);
+    ZelGetVariableInfo(hVar);
+    ZelGetVariableInfo("", 0);
+    ZelSetupVariable("", "");
+    ZelAddSymbol(hVar, "", 0, 0, 0, 0, 0, nullptr);
+    ZelDeleteSymbol("", 0);
+    ZelFindSymbol("");
+    ZelIsNameInUse("");
+    ZelIsNameUsed("", 0);
+    ZelGetSymbolName(0);
+    ZelGetATypeOfSymbols(&hVar, 0, 1);
+    ZelGetTreeSize(0);
+    ZelRenameVoiceFaxItem(0, "");
+    ZelIsTextInVSentence(0, "");
+    ZelPickVoiceSentence(nullptr, "");
+    ZelDefineVoiceSentenceCommand();
+    ZelToggleBackTypes();
+    ZelAddVoiceSegment(0, 0, 0, "");
+    ZelAddVoiceSegmentItem(0, 0, "", 0);
+    ZelSetVoiceSegmentComment(0, 0, "");
+    ZelGetVoiceSegmentCount(0);
+    ZelGetVoiceSegment(0, 0, &segment);
     return ZelGetVersion() + ZelGetProductName()[0] + ZelGetVoiceType()[0] + ZelMaxPowerBlockType() +
            ZelCustomPowerBlockType() + ZelCloseGFaxEditor(0) + ZelIdleAction(0);
 }

@@ -272,6 +272,110 @@ extern "C++" ZEL_CPP_EXPORT PowerBlockInfo* __cdecl ZelGetPowerBlockInfo(ZelHand
 
 // ---- Variables, symbols and voice sentences ----
 
+class TWindow;
+
+#pragma pack(push, 1)
+// What ZelGetVariableInfo tells of a reference; the record and its text are
+// the library's and are overwritten by the next call.
+struct ZelVariableInfo {
+    uint32_t ValueOffset;  // bytes from the start of the value to the member or element named
+    const char* Text;      // the reference as text; a constant's text
+    int16_t Type;          // data type of what is named; a constant's type
+    int16_t Size;          // its size field; -1 for a constant
+    ZelHandleType Value;   // the variable's value buffer, 0 when it has none
+    int16_t RefCnt;        // the variable's reference count; -1 for a constant
+};
+// One component of a voice sentence as ZelGetVoiceSegment describes it; the
+// texts are the library's and stay valid while the component is unchanged.
+struct ZelVoiceSegmentInfo {
+    int16_t Type;               // component type number
+    int16_t Media;              // 0 voice, 3 fax
+    int16_t ItemCount;
+    int16_t FirstItemVar;       // 1: the first item is a variable
+    const char* Comment;        // "" when none
+    const char* FirstItemText;  // "" when there is no item or it is a variable
+    ZelHandleType FirstItemRef; // a variable first item's reference, for ZelGetVariableInfo
+};
+#pragma pack(pop)
+#if !defined(_WIN64)
+static_assert(sizeof(ZelVariableInfo) == 18, "variable information record is 18 bytes");
+#endif
+
+// Runs the variable picker over the window for the reference the text gives,
+// with the filter that kind and masks give (-1: the masks; 16: a fixed
+// filter; else flags 1 strings, 2 numbers, 8 dates, 4 blocks). The handle of
+// the chosen reference (one record, overwritten by each call), or 0.
+ZEL_IMPORT ZelHandleType __cdecl ZelSelectVariable(const char* text, int kind, LONG mask0, LONG mask1, HWND hWnd);
+// The fax-item list over every type.
+ZEL_IMPORT void __cdecl ZelDefineVariableCommand(void);
+// 0; -2 out of memory; -3 no program; -5 name of a structure, custom
+// PowerBlock or symbol; -6 other refusal; -7 reserved name.
+ZEL_IMPORT int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int deletable, int invisible);
+// Converts the value text into the named variable's value (made when it has
+// none); 1 done, 0 not (no program, no such variable, a bad value).
+ZEL_IMPORT int __cdecl ZelSetupVariable(const char* name, const char* value);
+// A symbol of the current program without a name check (at most 30
+// characters) with a copy of the data (a restriction/permission list's 8
+// bytes, else the value size of the type); a voice sentence starts without
+// components. True and its handle, or false.
+ZEL_IMPORT BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, int size, int scope,
+                                     int deletable, int invisible, const void* data);
+// Deletes the symbol of that name and type when it may be deleted; true.
+ZEL_IMPORT BOOL __cdecl ZelDeleteSymbol(const char* name, int type);
+// The live symbol of that name of any type, or 0.
+ZEL_IMPORT ZelHandleType __cdecl ZelFindSymbol(const char* name);
+// 0 when the name is free for a new symbol, else the model code.
+ZEL_IMPORT int __cdecl ZelIsNameInUse(const char* name);
+// 0.
+ZEL_IMPORT int __cdecl ZelIsNameUsed(const char* name, int unused);
+// The symbol's name; "" for a handle that names no symbol.
+ZEL_IMPORT const char* __cdecl ZelGetSymbolName(ZelHandleType hSymbol);
+// Stores the handles of the live symbols of a type 0..63 (children before
+// their node), at most `capacity`; the number stored.
+ZEL_IMPORT int __cdecl ZelGetATypeOfSymbols(ZelHandleType* handles, short type, int capacity);
+// The number of live symbols of a type 0..63; 0 for other types.
+ZEL_IMPORT int __cdecl ZelGetTreeSize(short type);
+// 0; -1 refused (the model has shown why); -2 out of memory; -3 no program.
+ZEL_IMPORT int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName);
+// 1 when a component's comment holds the text (case aside), else 0.
+ZEL_IMPORT int __cdecl ZelIsTextInVSentence(ZelHandleType hSentence, const char* text);
+// Runs the voice-sentence picker from the sentence of that name; the one
+// chosen, the given one after Cancel, 0 without a program.
+ZEL_IMPORT ZelHandleType __cdecl ZelPickVoiceSentence(TWindow* parent, const char* name);
+// The voice-file list; 0.
+ZEL_IMPORT int __cdecl ZelDefineVoiceSentenceCommand(void);
+// Switches whether the model's dialogs offer the old data types.
+ZEL_IMPORT void __cdecl ZelToggleBackTypes(void);
+
+// Components of a voice sentence, for callers that cannot reach the model's
+// records: each gives -3 without a program and -9 when the handle is no live
+// voice sentence or the index no component of it.
+// Appends a component with the comment; its index, or -2 out of memory.
+ZEL_IMPORT int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, const char* comment);
+// Appends an item to a component: the text, or the variable it names; its
+// index, -2 out of memory, -9 also for a text over 127 characters or a name
+// that names nothing.
+ZEL_IMPORT int __cdecl ZelAddVoiceSegmentItem(ZelHandleType hSentence, int index, const char* text, int isVariable);
+// Replaces a component's comment (null or empty: none); 0 or -2.
+ZEL_IMPORT int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const char* comment);
+// The number of components.
+ZEL_IMPORT int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence);
+// Describes a component; 0.
+ZEL_IMPORT int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegmentInfo* info);
+
+// These three names each serve two exports: by reference handle and by name.
+// 0; -3 no program; -4 still referenced; -8 may not be deleted; -9 not found.
+extern "C++" ZEL_CPP_EXPORT int __cdecl ZelDeleteVariable(ZelHandleType hRef, int force);
+extern "C++" ZEL_CPP_EXPORT int __cdecl ZelDeleteVariable(const char* name, int force);
+// Adds (change non-zero) or removes one reference on what the reference
+// names; by name, -1 adds one to the symbol itself.
+extern "C++" ZEL_CPP_EXPORT void __cdecl ZelReferenceVariable(ZelHandleType hRef, int change);
+extern "C++" ZEL_CPP_EXPORT void __cdecl ZelReferenceVariable(const char* name, int change);
+// Null when the reference names neither a variable nor a constant. By name,
+// strip cuts a page parameter's text to the part after its last "$".
+extern "C++" ZEL_CPP_EXPORT const ZelVariableInfo* __cdecl ZelGetVariableInfo(ZelHandleType hRef);
+extern "C++" ZEL_CPP_EXPORT const ZelVariableInfo* __cdecl ZelGetVariableInfo(const char* name, int strip);
+
 // ---- Structured block data for property sheets ----
 
 // State bits of an exit.

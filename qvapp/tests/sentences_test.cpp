@@ -1,0 +1,271 @@
+// Voice sentences: components with their items and comments built through
+// the model interface, the search in comments, the voice-sentence picker,
+// renames of voice and fax items, and freeing every record with the sentence
+// or the program.
+#include <gtest/gtest.h>
+
+#include <qvtest/dialogdriver.h>
+
+#include <cstring>
+#include <string>
+
+#include "errors.h"
+#include "handles.h"
+#include "modeltest.h"
+#include "varpick.h"
+#include "vsent.h"
+#include "zelapi.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+class SentencesTest : public modeltest::ProgramTest {
+protected:
+    void TearDown() override
+    {
+        g_VariableDialogs = VariableDialogs{};
+        ProgramTest::TearDown();
+    }
+    // A voice item: a sentence symbol numbered by its id, no components yet.
+    ZelHandleType Sentence(const char* name, int id = 1000)
+    {
+        ZelHandleType h = 0;
+        EXPECT_TRUE(ZelAddSymbol(h, name, TYPE_VOICE_SENTENCE, 1, id, 1, 0, nullptr));
+        return h;
+    }
+    Symbol* SymbolOf(ZelHandleType h) { return static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol)); }
+    Symbol* Find(const char* name) { return FindSymbolOfTypes(name, AllTypesFilter(), m_pProgram); }
+};
+
+TEST_F(SentencesTest, ComponentsKeepTheirOrderItemsAndComments)
+{
+    ASSERT_EQ(ZelAddVariable("Caller", 6, 20, 3, 1, 0), 0);
+    ZelHandleType h = Sentence("Greeting");
+    EXPECT_EQ(ZelGetVoiceSegmentCount(h), 0);
+    EXPECT_EQ(ZelAddVoiceSegment(h, 0, 0, "Welcome text"), 0);
+    EXPECT_EQ(ZelAddVoiceSegment(h, 7, 0, nullptr), 1);
+    EXPECT_EQ(ZelAddVoiceSegment(h, 1, 3, ""), 2);
+    EXPECT_EQ(ZelGetVoiceSegmentCount(h), 3);
+
+    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 0, "hello.vox", 0), 0);
+    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 0, "Caller", 1), 1);
+    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 1, "Caller", 1), 0);
+    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 1, "Nobody", 1), -9);             // names nothing
+    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 1, std::string(128, 'x').c_str(), 0), -9);  // past 127
+    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 3, "x", 0), -9);                  // no such component
+    EXPECT_EQ(Find("Caller")->RefCnt, 2);  // each variable item counts
+
+    ZelVoiceSegmentInfo info;
+    ASSERT_EQ(ZelGetVoiceSegment(h, 0, &info), 0);
+    EXPECT_EQ(info.Type, 0);
+    EXPECT_EQ(info.Media, 0);
+    EXPECT_EQ(info.ItemCount, 2);
+    EXPECT_EQ(info.FirstItemVar, 0);
+    EXPECT_STREQ(info.Comment, "Welcome text");
+    EXPECT_STREQ(info.FirstItemText, "hello.vox");
+
+    ASSERT_EQ(ZelGetVoiceSegment(h, 1, &info), 0);
+    EXPECT_EQ(info.Type, 7);
+    EXPECT_STREQ(info.Comment, "");
+    EXPECT_EQ(info.FirstItemVar, 1);
+    const ZelVariableInfo* pVar = ZelGetVariableInfo(info.FirstItemRef);
+    ASSERT_NE(pVar, nullptr);
+    EXPECT_STREQ(pVar->Text, "Caller");
+
+    ASSERT_EQ(ZelGetVoiceSegment(h, 2, &info), 0);
+    EXPECT_EQ(info.Media, 3);
+    EXPECT_EQ(info.ItemCount, 0);
+    EXPECT_EQ(ZelGetVoiceSegment(h, 3, &info), -9);
+
+    EXPECT_EQ(ZelSetVoiceSegmentComment(h, 2, "Confirmation"), 0);
+    EXPECT_EQ(ZelSetVoiceSegmentComment(h, 0, nullptr), 0);
+    ASSERT_EQ(ZelGetVoiceSegment(h, 2, &info), 0);
+    EXPECT_STREQ(info.Comment, "Confirmation");
+    ASSERT_EQ(ZelGetVoiceSegment(h, 0, &info), 0);
+    EXPECT_STREQ(info.Comment, "");
+    EXPECT_EQ(VoiceComponentComment(VoiceComponentAt(SymbolOf(h), 0)), nullptr);
+
+    // The variable stays while the sentence uses it.
+    EXPECT_EQ(ZelDeleteVariable("Caller", 0), -4);
+}
+
+TEST_F(SentencesTest, ComponentExportsRefuseWhatIsNoSentence)
+{
+    ASSERT_EQ(ZelAddVariable("Plain", 3, 1, 3, 1, 0), 0);
+    ZelHandleType plain = ZelFindSymbol("Plain");
+    ZelVoiceSegmentInfo info;
+    EXPECT_EQ(ZelAddVoiceSegment(plain, 0, 0, "x"), -9);
+    EXPECT_EQ(ZelAddVoiceSegment(0, 0, 0, "x"), -9);
+    EXPECT_EQ(ZelGetVoiceSegmentCount(plain), -9);
+    EXPECT_EQ(ZelGetVoiceSegment(plain, 0, &info), -9);
+    ZelHandleType h = Sentence("Gone");
+    ASSERT_TRUE(ZelDeleteSymbol("Gone", TYPE_VOICE_SENTENCE));
+    EXPECT_EQ(ZelAddVoiceSegment(h, 0, 0, "x"), -9);  // a deleted sentence is no sentence
+
+    SetCurrentProgram(nullptr);
+    EXPECT_EQ(ZelAddVoiceSegment(h, 0, 0, "x"), -3);
+    EXPECT_EQ(ZelGetVoiceSegmentCount(h), -3);
+    SetCurrentProgram(m_pProgram);
+}
+
+// The search looks in the comments, case aside, as the sentence dialog's
+// Search does.
+TEST_F(SentencesTest, TextIsFoundInAComponentComment)
+{
+    ZelHandleType h = Sentence("Intro");
+    ZelAddVoiceSegment(h, 0, 0, "first part");
+    ZelAddVoiceSegment(h, 0, 0, "say hello world");
+    ZelAddVoiceSegmentItem(h, 0, "goodbye.vox", 0);
+    struct Case {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"HELLO", 1},
+        {"say hello world", 1},
+        {"First", 1},
+        {"goodbye", 0},  // an item's text is not searched
+        {"hello  world", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ZelIsTextInVSentence(h, c.text), c.expected);
+    }
+    // Only the first 511 characters of a comment count.
+    ZelHandleType longer = Sentence("Long");
+    std::string comment(511, 'a');
+    comment += "needle";
+    ZelAddVoiceSegment(longer, 0, 0, comment.c_str());
+    EXPECT_EQ(ZelIsTextInVSentence(longer, "needle"), 0);
+    EXPECT_EQ(ZelIsTextInVSentence(longer, "aaaa"), 1);
+    EXPECT_EQ(ZelIsTextInVSentence(ZelFindSymbol("CallState"), "x"), 0);
+}
+
+TEST_F(SentencesTest, PickVoiceSentenceGivesTheChoiceOrTheGivenOne)
+{
+    ZelHandleType given = Sentence("Given");
+    ZelHandleType other = Sentence("Other", 1001);
+    // Without the dialog the answer is Cancel: the given sentence.
+    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), given);
+    EXPECT_EQ(ZelPickVoiceSentence(nullptr, ""), 0u);
+    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Unknown"), 0u);
+
+    static Symbol* s_offered;
+    static Symbol* s_pick;
+    g_VariableDialogs.RunSentencePick = [](TWindow*, VarPickCarrier* pCarrier) {
+        s_offered = pCarrier->pSentence;
+        if (s_pick != nullptr)
+            pCarrier->pSentence = s_pick;
+    };
+    s_pick = SymbolOf(other);
+    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), other);
+    EXPECT_EQ(s_offered, SymbolOf(given));
+    s_pick = nullptr;
+    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), given);
+
+    SetCurrentProgram(nullptr);
+    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), 0u);
+    SetCurrentProgram(m_pProgram);
+}
+
+TEST_F(SentencesTest, RenameVoiceFaxItemTakesThePageAndKeepsTheNode)
+{
+    ZelHandleType h = Sentence("Item1");
+    Symbol* pItem = SymbolOf(h);
+    EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Welcome"), 0);
+    EXPECT_STREQ(ZelGetSymbolName(h), "Welcome");
+    EXPECT_EQ(ZelFindSymbol("Welcome"), h);
+    EXPECT_EQ(ZelFindSymbol("Item1"), 0u);
+
+    GoToPage("Sub");
+    EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Local"), 0);
+    EXPECT_STREQ(pItem->Name, "Sub$Local");
+}
+
+// Refusals show the model's message and give -1; -2 is kept for lack of
+// memory alone.
+TEST_F(SentencesTest, RenameVoiceFaxItemRefusalsAreShown)
+{
+    ZelHandleType h = Sentence("Item1");
+    Sentence("Taken", 1001);
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"HUNGUP", ZEL_E_RESERVED_NAME},
+        {"integer", ZEL_E_RESERVED_NAME},
+        {"__x", ZEL_E_RESERVED_NAME},
+        {"Taken", ZEL_E_NAME_IN_USE},
+        {"ThisNameIsLongerThanThirtyChars", ZEL_E_NAME_TOO_LONG},
+        {"bad-name", ZEL_E_INVALID_NAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogDriver driver;
+        EXPECT_EQ(ZelRenameVoiceFaxItem(h, c.name), -1);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
+        EXPECT_EQ(driver.Records()[0].text, GetModelMessage(c.code));
+        EXPECT_STREQ(ZelGetSymbolName(h), "Item1");
+    }
+    // A page part makes the whole name too long as well.
+    GoToPage("APageNamedLong");
+    {
+        DialogDriver driver;
+        EXPECT_EQ(ZelRenameVoiceFaxItem(h, "SixteenCharsName"), -1);
+        EXPECT_EQ(driver.Records().size(), 1u);
+    }
+    SetCurrentProgram(nullptr);
+    EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Other"), -3);
+    SetCurrentProgram(m_pProgram);
+}
+
+// Deleting a sentence frees its chain and gives back what its items held.
+TEST_F(SentencesTest, DeletingASentenceFreesItsChain)
+{
+    ASSERT_EQ(ZelAddVariable("Path", 6, 40, 3, 1, 0), 0);
+    ZelHandleType h = Sentence("Menu");
+    ASSERT_NE(ZelFindSymbol("Path"), 0u);  // a symbol's handle lives as long as its node
+    size_t before = LiveHandleCount();
+    ZelAddVoiceSegment(h, 0, 0, "one");
+    ZelAddVoiceSegment(h, 1, 0, "two");
+    ZelAddVoiceSegmentItem(h, 0, "Path", 1);
+    ZelAddVoiceSegmentItem(h, 1, "12", 0);
+    VoiceComponent* pFirst = VoiceComponentAt(SymbolOf(h), 0);
+    ASSERT_TRUE(SetVoiceComponentPathVariable(pFirst, "Path", m_pProgram));
+    EXPECT_EQ(Find("Path")->RefCnt, 2);
+    EXPECT_GT(LiveHandleCount(), before);
+
+    SymbolOf(h)->RefCnt = 1;
+    EXPECT_EQ(DeleteVoiceSentence("Menu"), ZEL_E_IN_USE);
+    SymbolOf(h)->RefCnt = 0;
+    EXPECT_EQ(DeleteVoiceSentence("Nothing"), -147);
+    EXPECT_EQ(DeleteVoiceSentence("Menu"), 0);
+    EXPECT_EQ(SymbolOf(h)->Variable, nullptr);
+    EXPECT_EQ(Find("Path")->RefCnt, 0);
+    EXPECT_EQ(LiveHandleCount(), before);
+    EXPECT_EQ(ZelDeleteVariable("Path", 0), 0);
+}
+
+TEST_F(SentencesTest, ClearingTheProgramFreesEverySentence)
+{
+    ClearProgram(m_pProgram);
+    size_t before = LiveHandleCount();
+    ASSERT_EQ(ZelAddVariable("Name", 6, 30, 3, 1, 0), 0);
+    for (const char* name : {"s1", "s2", "s3"}) {
+        ZelHandleType h = Sentence(name);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(ZelAddVoiceSegment(h, i, 0, "a comment"), i);
+            ASSERT_EQ(ZelAddVoiceSegmentItem(h, i, "Name", 1), 0);
+            ASSERT_EQ(ZelAddVoiceSegmentItem(h, i, "text", 0), 1);
+        }
+        ZelVoiceSegmentInfo info;
+        ASSERT_EQ(ZelGetVoiceSegment(h, 0, &info), 0);
+        ASSERT_NE(ZelGetVariableInfo(info.FirstItemRef), nullptr);
+    }
+    ASSERT_TRUE(ZelDeleteSymbol("s2", TYPE_VOICE_SENTENCE) != 0);
+    ClearProgram(m_pProgram);
+    EXPECT_EQ(LiveHandleCount(), before);
+}
+
+}  // namespace

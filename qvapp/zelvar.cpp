@@ -1,0 +1,541 @@
+// The exports of variables, symbols and voice sentences: picking, adding,
+// deleting, referencing and describing variables, giving them values, listing
+// symbols by type, renaming voice and fax items, and reading and building the
+// components of voice sentences.
+#include "zelapi.h"
+
+#include <owl/window.h>
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app.h"
+#include "cvtype.h"
+#include "define.h"
+#include "dttype.h"
+#include "errors.h"
+#include "handles.h"
+#include "state.h"
+#include "varpick.h"
+#include "vsent.h"
+
+static_assert(offsetof(ZelVariableInfo, Text) == 4, "text after the first four bytes");
+
+namespace {
+
+// Interface codes of this family.
+enum {
+    RESULT_NO_MEMORY = -2,
+    RESULT_NO_PROGRAM = -3,
+    RESULT_REFERENCED = -4,
+    RESULT_NAME_TAKEN = -5,
+    RESULT_REFUSED = -6,
+    RESULT_RESERVED = -7,
+    RESULT_PROTECTED = -8,
+    RESULT_NOT_FOUND = -9,
+};
+
+// A restriction/permission list's value: its id and the count kept with it.
+const int RES_PERM_VALUE_SIZE = 8;
+// An item's or variable's name added without the name check.
+const int ADDED_NAME_LIMIT = 30;
+
+ZelVariableInfo s_info;
+char s_infoText[REF_TEXT_LIMIT * 2];
+
+Symbol* SymbolOf(ZelHandleType h) { return static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol)); }
+SymbolRef* RefOf(ZelHandleType h) { return static_cast<SymbolRef*>(ResolveHandle(h, ZelHandleKind::SymbolRef)); }
+
+// A reference parsed from a text, whose parts go when it goes.
+struct ParsedRef {
+    SymbolRef ref = {};
+    ParsedRef(const char* text, TProgram* pProgram) { ParseSymbolRef(text, &ref, AllTypesFilter(), nullptr, pProgram); }
+    ~ParsedRef() { ReleaseSymbolRefParts(&ref); }
+    ParsedRef(const ParsedRef&) = delete;
+    ParsedRef& operator=(const ParsedRef&) = delete;
+};
+
+// The element a constant index names (1 for none or a variable index); 0
+// when the index lies outside the array.
+int ElementOf(const SymbolRef* pRef, const Symbol* pSymbol)
+{
+    const SymbolRef* pIndex = RefOf(pRef->ArrayIndex);
+    if (pIndex == nullptr || pIndex->SymbolPtr != 0)
+        return 1;
+    const void* p = ResolveHandle(pIndex->ConstPtr, ZelHandleKind::Buffer);
+    if (p == nullptr)
+        return 1;
+    double n = 0;
+    switch (pIndex->ConstType) {
+    case 2: { int16_t v; std::memcpy(&v, p, 2); n = v; break; }
+    case 3: { int32_t v; std::memcpy(&v, p, 4); n = v; break; }
+    case 4: { float v; std::memcpy(&v, p, 4); n = v; break; }
+    case 5: std::memcpy(&n, p, 8); break;
+    default: return 1;
+    }
+    if (n < 1 || n > (pSymbol->ArraySize > 0 ? pSymbol->ArraySize : 1))
+        return 0;
+    return static_cast<int>(n);
+}
+
+// Bytes from the start of the symbol's value to what the reference names
+// (element, then member); -1 when the element or member does not exist.
+int OffsetOf(const SymbolRef* pRef, const Symbol* pSymbol, const char* text, TProgram* pProgram)
+{
+    int element = ElementOf(pRef, pSymbol);
+    if (element == 0)
+        return -1;
+    int offset = (element - 1) * GetSymbolValueSize(pSymbol, pProgram);
+    if (pRef->StructMemNum == 0)
+        return offset;
+    const char* dot = std::strchr(text, '.');
+    int member = dot != nullptr ? GetMemberOffset(FindStructTypeById(pSymbol->Type, pProgram), dot + 1, nullptr,
+                                                  pProgram)
+                                : -1;
+    return member < 0 ? -1 : offset + member;
+}
+
+const ZelVariableInfo* DescribeRef(SymbolRef* pRef, TProgram* pProgram)
+{
+    s_info = ZelVariableInfo{};
+    s_infoText[0] = '\0';
+    s_info.Text = s_infoText;
+    Symbol* pSymbol = SymbolOf(pRef->SymbolPtr);
+    if (pSymbol != nullptr) {
+        FormatSymbolRef(s_infoText, sizeof s_infoText, pRef, pProgram);
+        int size = 0;
+        s_info.Type = static_cast<int16_t>(GetSymbolRefType(pRef, &size, pProgram));
+        s_info.Size = static_cast<int16_t>(size);
+        int offset = OffsetOf(pRef, pSymbol, s_infoText, pProgram);
+        if (offset < 0)
+            return nullptr;
+        if (pSymbol->Variable != nullptr) {
+            s_info.Value = MakeHandle(pSymbol->Variable, ZelHandleKind::Buffer, pProgram);
+            s_info.ValueOffset = static_cast<uint32_t>(offset);
+        }
+        s_info.RefCnt = pSymbol->RefCnt;
+        return &s_info;
+    }
+    const void* pConst = ResolveHandle(pRef->ConstPtr, ZelHandleKind::Buffer);
+    if (pConst == nullptr)
+        return nullptr;
+    if (pRef->ConstType == 0 || FormatConstant(s_infoText, sizeof s_infoText, pConst, pRef->ConstType) < 0)
+        lstrcpynA(s_infoText, static_cast<const char*>(pConst), sizeof s_infoText);
+    s_info.Type = pRef->ConstType;
+    s_info.Size = -1;
+    s_info.RefCnt = -1;
+    return &s_info;
+}
+
+int DeleteMapped(Symbol* pSymbol, int force, TProgram* pProgram)
+{
+    if (pSymbol == nullptr || pSymbol->Deleted)
+        return RESULT_NOT_FOUND;
+    switch (pProgram->DeleteSymbol(pSymbol, force != 0, false)) {
+    case 0: return 0;
+    case ZEL_E_CANT_DELETE: return RESULT_PROTECTED;
+    case ZEL_E_IN_USE: return RESULT_REFERENCED;
+    default: return RESULT_NOT_FOUND;
+    }
+}
+
+// Live symbols of a type 0..63, children before their node.
+void ForEachLive(short type, const std::function<void(Symbol*)>& f)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || type < 0 || type >= SYMBOL_TREE_COUNT)
+        return;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(type), [&](Symbol* p) {
+        if (!p->Deleted)
+            f(p);
+    });
+}
+
+// The live voice sentence of a handle, or null.
+Symbol* SentenceOf(ZelHandleType h)
+{
+    Symbol* p = SymbolOf(h);
+    return p != nullptr && p->Type == TYPE_VOICE_SENTENCE && !p->Deleted ? p : nullptr;
+}
+
+// The sentence and its component at the index for the component exports.
+int FindComponent(ZelHandleType hSentence, int index, VoiceComponent** ppComponent)
+{
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    *ppComponent = VoiceComponentAt(SentenceOf(hSentence), index);
+    return *ppComponent != nullptr ? 0 : RESULT_NOT_FOUND;
+}
+
+// A copy of the caller's data for a new symbol's value; false when the type
+// has no known size for it or memory runs out.
+bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
+{
+    if (data == nullptr)
+        return true;
+    if (pSymbol->Type == TYPE_VOICE_SENTENCE)
+        return false;
+    int size = pSymbol->Type == 21 ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
+    if (size <= 0)
+        return false;
+    void* pValue = std::malloc(static_cast<size_t>(size));
+    if (pValue == nullptr)
+        return false;
+    std::memcpy(pValue, data, static_cast<size_t>(size));
+    pSymbol->Variable = pValue;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZelHandleType __cdecl ZelSelectVariable(const char* text, int kind, LONG mask0, LONG mask1, HWND hWnd)
+{
+    TWindow* pWindow = hWnd != nullptr ? new TWindow(hWnd) : nullptr;
+    SymbolTypeFilter filter = {};
+    int16_t wholeArray = 0, minNumber = 0;
+    if (kind == -1) {
+        filter = SymbolTypeFilter{static_cast<uint32_t>(mask0), static_cast<uint32_t>(mask1), -1, 0};
+    } else if (kind == 16) {
+        filter = SymbolTypeFilter{0xFFFFFFFEu, 0xFFFFF4F1u, -1, 0};
+        wholeArray = 2;
+        minNumber = -1;
+    } else {
+        if (kind & 1)
+            filter.mask0 = 0x100040;  // strings and date strings
+        if (kind & 2)
+            filter.mask0 |= 0x3e;     // character to *NUMBER
+        if (kind & 8)
+            filter.mask0 |= 0x180000; // date numbers and date strings
+        filter.mask1 = (kind & 4) ? 4u : 0u;  // PowerBlocks
+    }
+    TProgram* pProgram = GetCurrentProgram();
+    ZelHandleType h = 0;
+    if (pProgram != nullptr)
+        h = pProgram->SelectVariable(&filter, text, pWindow, wholeArray, minNumber);
+    delete pWindow;
+    return h;
+}
+
+void __cdecl ZelDefineVariableCommand(void)
+{
+    if (TProgram* pProgram = GetCurrentProgram())
+        pProgram->SelectVariable(nullptr, nullptr, nullptr);
+}
+
+int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int deletable, int invisible)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* pSymbol = nullptr;
+    switch (pProgram->AddSymbol(pSymbol, name, type, size, deletable, invisible, scope, false)) {
+    case 0: return 0;
+    case ZEL_E_STRUCT_EXISTS:
+    case ZEL_E_NAME_IN_USE:
+    case ZEL_E_CUSTOM_EXISTS: return RESULT_NAME_TAKEN;
+    case ZEL_E_RESERVED_NAME: return RESULT_RESERVED;
+    case ZEL_E_NO_MEMORY: return RESULT_NO_MEMORY;
+    default: return RESULT_REFUSED;
+    }
+}
+
+int __cdecl ZelSetupVariable(const char* name, const char* value)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr || value == nullptr)
+        return 0;
+    ParsedRef parsed(name, pProgram);
+    Symbol* pSymbol = SymbolOf(parsed.ref.SymbolPtr);
+    if (pSymbol == nullptr)
+        return 0;
+    int size = 0;
+    int type = GetSymbolRefType(&parsed.ref, &size, pProgram);
+    int width = type == TYPE_STRING ? size : GetDataTypeSize(type, pProgram);
+    char text[REF_TEXT_LIMIT * 2];
+    FormatSymbolRef(text, sizeof text, &parsed.ref, pProgram);
+    int offset = OffsetOf(&parsed.ref, pSymbol, text, pProgram);
+    if (type < 0 || width <= 0 || offset < 0)
+        return 0;
+    // Converted apart first: a bad value leaves the variable as it was.
+    std::vector<char> converted(static_cast<size_t>(width) + 8);
+    if (ParseConstant(value, converted.data(), type, width, true) != 0)
+        return 0;
+    bool made = false;
+    if (pSymbol->Variable == nullptr) {
+        int elements = pSymbol->ArraySize > 1 ? pSymbol->ArraySize : 1;
+        size_t total = static_cast<size_t>(GetSymbolValueSize(pSymbol, pProgram)) * elements;
+        pSymbol->Variable = std::calloc(total > 0 ? total : 1, 1);
+        if (pSymbol->Variable == nullptr)
+            return 0;
+        made = true;
+    }
+    if (static_cast<size_t>(offset) + static_cast<size_t>(width) > _msize(pSymbol->Variable)) {
+        if (made)
+            FreeSymbolValue(pSymbol);
+        return 0;
+    }
+    std::memcpy(static_cast<char*>(pSymbol->Variable) + offset, converted.data(), static_cast<size_t>(width));
+    return 1;
+}
+
+BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, int size, int scope, int deletable,
+                          int invisible, const void* data)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr || name[0] == '\0' ||
+        std::strlen(name) > static_cast<size_t>(ADDED_NAME_LIMIT))
+        return FALSE;
+    if (type == TYPE_VOICE_SENTENCE && data != nullptr)
+        return FALSE;
+    Symbol record;
+    InitSymbol(&record, name, size, type, deletable, invisible, scope, 0, 0);
+    SetSymbolStructFlag(&record, type);
+    Symbol* pSymbol = AddSymbolNode(&record, type, 1, pProgram);
+    if (pSymbol == nullptr)
+        return FALSE;
+    if (!CopyValue(pSymbol, data, pProgram)) {
+        pSymbol->Deleted = 1;
+        return FALSE;
+    }
+    hSymbol = HandleOfSymbol(pSymbol, pProgram);
+    return TRUE;
+}
+
+BOOL __cdecl ZelDeleteSymbol(const char* name, int type)
+{
+    if (GetCurrentProgram() != nullptr && name != nullptr)
+        DeleteSymbolByName(name, type, GetCurrentProgram());
+    return TRUE;
+}
+
+ZelHandleType __cdecl ZelFindSymbol(const char* name)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr)
+        return 0;
+    Symbol* pSymbol = FindSymbolOfTypes(name, AllTypesFilter(), pProgram);
+    return pSymbol != nullptr ? HandleOfSymbol(pSymbol, pProgram) : 0;
+}
+
+int __cdecl ZelIsNameInUse(const char* name)
+{
+    return CheckNewSymbolName(name, REF_TEXT_LIMIT, '_', GetCurrentProgram());
+}
+
+int __cdecl ZelIsNameUsed(const char*, int) { return 0; }
+
+const char* __cdecl ZelGetSymbolName(ZelHandleType hSymbol)
+{
+    Symbol* pSymbol = SymbolOf(hSymbol);
+    return pSymbol != nullptr ? pSymbol->Name : "";
+}
+
+int __cdecl ZelGetATypeOfSymbols(ZelHandleType* handles, short type, int capacity)
+{
+    int n = 0;
+    if (handles == nullptr)
+        return 0;
+    ForEachLive(type, [&](Symbol* p) {
+        if (n < capacity)
+            handles[n++] = HandleOfSymbol(p, GetCurrentProgram());
+    });
+    return n;
+}
+
+int __cdecl ZelGetTreeSize(short type)
+{
+    int n = 0;
+    ForEachLive(type, [&](Symbol*) { ++n; });
+    return n;
+}
+
+int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    int err = pProgram->RenameVoiceFaxItem(SymbolOf(hSymbol), newName);
+    return err == 0 ? 0 : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : -1;
+}
+
+int __cdecl ZelIsTextInVSentence(ZelHandleType hSentence, const char* text)
+{
+    Symbol* pSentence = SentenceOf(hSentence);
+    return pSentence != nullptr && text != nullptr && VoiceSentenceHasText(pSentence, text) ? 1 : 0;
+}
+
+ZelHandleType __cdecl ZelPickVoiceSentence(TWindow* parent, const char* name)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return 0;
+    VarPickCarrier carrier = {};
+    if (name != nullptr && name[0] != '\0')
+        carrier.pSentence = FindSymbol(name, TYPE_VOICE_SENTENCE, pProgram);
+    if (g_VariableDialogs.RunSentencePick != nullptr)
+        g_VariableDialogs.RunSentencePick(parent, &carrier);
+    return carrier.pSentence != nullptr ? HandleOfSymbol(carrier.pSentence, pProgram) : 0;
+}
+
+int __cdecl ZelDefineVoiceSentenceCommand(void)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return 0;
+    VarPickCarrier carrier = {};
+    if (g_VariableDialogs.RunItemList != nullptr)
+        g_VariableDialogs.RunItemList(pProgram->m_pWindow, "OSTRA_VOICE_FILE", &carrier);
+    return 0;
+}
+
+void __cdecl ZelToggleBackTypes(void) { g_bOfferOldTypes = g_bOfferOldTypes ? 0 : 1; }
+
+int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, const char* comment)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* pSentence = SentenceOf(hSentence);
+    if (pSentence == nullptr)
+        return RESULT_NOT_FOUND;
+    VoiceComponent* pComponent = NewVoiceComponent(type, media, pProgram);
+    if (pComponent == nullptr)
+        return RESULT_NO_MEMORY;
+    if (!SetVoiceComponentComment(pComponent, comment, pProgram)) {
+        FreeVoiceComponents(pComponent, pProgram);
+        return RESULT_NO_MEMORY;
+    }
+    AppendVoiceComponent(pSentence, pComponent);
+    return CountVoiceComponents(pSentence) - 1;
+}
+
+int __cdecl ZelAddVoiceSegmentItem(ZelHandleType hSentence, int index, const char* text, int isVariable)
+{
+    VoiceComponent* pComponent = nullptr;
+    if (int err = FindComponent(hSentence, index, &pComponent))
+        return err;
+    TProgram* pProgram = GetCurrentProgram();
+    VoiceItem* pItem = NewVoiceItem(pProgram);
+    if (pItem == nullptr)
+        return RESULT_NO_MEMORY;
+    bool set = isVariable ? SetVoiceItemVariable(pItem, text, pProgram) : SetVoiceItemText(pItem, text, pProgram);
+    if (!set) {
+        ReleaseHandle(pItem);
+        std::free(pItem);
+        return RESULT_NOT_FOUND;
+    }
+    AppendVoiceItem(pComponent, pItem);
+    return CountVoiceItems(pComponent) - 1;
+}
+
+int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const char* comment)
+{
+    VoiceComponent* pComponent = nullptr;
+    if (int err = FindComponent(hSentence, index, &pComponent))
+        return err;
+    return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? 0 : RESULT_NO_MEMORY;
+}
+
+int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence)
+{
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* pSentence = SentenceOf(hSentence);
+    return pSentence != nullptr ? CountVoiceComponents(pSentence) : RESULT_NOT_FOUND;
+}
+
+int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegmentInfo* info)
+{
+    VoiceComponent* pComponent = nullptr;
+    if (int err = FindComponent(hSentence, index, &pComponent))
+        return err;
+    if (info == nullptr)
+        return RESULT_NOT_FOUND;
+    *info = ZelVoiceSegmentInfo{};
+    info->Type = pComponent->Type;
+    info->Media = pComponent->Media;
+    info->ItemCount = static_cast<int16_t>(CountVoiceItems(pComponent));
+    const char* comment = VoiceComponentComment(pComponent);
+    info->Comment = comment != nullptr ? comment : "";
+    info->FirstItemText = "";
+    if (VoiceItem* pItem = FirstVoiceItem(pComponent)) {
+        info->FirstItemVar = pItem->ItemVar;
+        if (pItem->ItemVar)
+            info->FirstItemRef = MakeHandle(&pItem->Item.Ref, ZelHandleKind::SymbolRef, GetCurrentProgram());
+        else
+            info->FirstItemText = pItem->Item.Text;
+    }
+    return 0;
+}
+
+}  // extern "C"
+
+int __cdecl ZelDeleteVariable(ZelHandleType hRef, int force)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    const SymbolRef* pRef = RefOf(hRef);
+    return DeleteMapped(pRef != nullptr ? SymbolOf(pRef->SymbolPtr) : nullptr, force, pProgram);
+}
+
+int __cdecl ZelDeleteVariable(const char* name, int force)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    ParsedRef parsed(name, pProgram);
+    return DeleteMapped(SymbolOf(parsed.ref.SymbolPtr), force, pProgram);
+}
+
+void __cdecl ZelReferenceVariable(ZelHandleType hRef, int change)
+{
+    const SymbolRef* pRef = RefOf(hRef);
+    if (pRef != nullptr && pRef->SymbolPtr != 0)
+        AdjustSymbolRefCount(pRef, change != 0 ? 1 : 0, GetCurrentProgram());
+}
+
+void __cdecl ZelReferenceVariable(const char* name, int change)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr)
+        return;
+    if (change == -1) {
+        if (Symbol* pSymbol = FindSymbolOfTypes(name, AllTypesFilter(), pProgram))
+            ++pSymbol->RefCnt;
+        return;
+    }
+    ParsedRef parsed(name, pProgram);
+    if (parsed.ref.SymbolPtr != 0)
+        AdjustSymbolRefCount(&parsed.ref, change != 0 ? 1 : 0, pProgram);
+}
+
+const ZelVariableInfo* __cdecl ZelGetVariableInfo(ZelHandleType hRef)
+{
+    SymbolRef* pRef = RefOf(hRef);
+    return pRef != nullptr ? DescribeRef(pRef, GetCurrentProgram()) : nullptr;
+}
+
+const ZelVariableInfo* __cdecl ZelGetVariableInfo(const char* name, int strip)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr)
+        return nullptr;
+    ParsedRef parsed(name, pProgram);
+    Symbol* pSymbol = SymbolOf(parsed.ref.SymbolPtr);
+    if (pSymbol == nullptr)
+        return nullptr;
+    const ZelVariableInfo* pInfo = DescribeRef(&parsed.ref, pProgram);
+    if (pInfo != nullptr && strip && pSymbol->Scope == 2) {
+        if (const char* dollar = std::strrchr(s_infoText, '$'))
+            std::memmove(s_infoText, dollar + 1, std::strlen(dollar + 1) + 1);
+    }
+    return pInfo;
+}
