@@ -258,6 +258,7 @@ int ClearProgram(TProgram* pProgram)
     FreeAllSymbolData(pProgram);
     DeleteAllSymbolTrees(pProgram);
     FreeStructureTypes(pProgram->m_pStructs);
+    CloseProgramEditors(pProgram);
     FreeCustomBlockNames(&pProgram->m_pCustomNames);
     std::free(pProgram->m_pDllProto);
     pProgram->m_pDllProto = nullptr;

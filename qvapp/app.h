@@ -63,6 +63,11 @@ public:
     // 0 success, 1 failure (already shown, or logged with a log stream).
     int Build(const char* path, long customerId, long applicationId, int library, int mode, std::ostream* log,
               int trace, int reserved, int stub);
+    // The outside editor over the custom PowerBlock being edited, or over the
+    // DLL prototype text, at a line; false ("Out of memory" shown) when no
+    // window opened.
+    bool OpenCustomBlockEditor(int line);
+    bool OpenDllProtoEditor(int line);
 
     // ---- Library and header imports ----
 
@@ -189,6 +194,10 @@ void ForgetFaxEditors(const FaxDocument* pDocument);
 // document, "Main" when the name has no "$"; false (and the buffer unchanged)
 // when no open editor shows it. The buffer holds 32 characters.
 bool PageOfFaxDocument(const FaxDocument* pDocument, char* pageName);
+
+// Closes the outside editors open on the program's texts (they write their
+// texts back first).
+void CloseProgramEditors(TProgram* pProgram);
 
 // Empties the program: every value, tree node, user structure type and custom
 // PowerBlock name, and the DLL prototype text. 0.

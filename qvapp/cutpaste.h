@@ -11,6 +11,10 @@
 class TModule;
 class TProgram;
 class TWindow;
+struct PowerBlockData;
+struct TClipInfo;
+template <class T>
+class TIListImp;
 
 // Kind of the last copy.
 enum { CLIP_EMPTY = 0, CLIP_POWERBLOCKS = 1, CLIP_PAGE = 2, CLIP_SENTENCE = 3, CLIP_VARIABLE = 4, CLIP_STRUCTURE = 5 };
@@ -27,6 +31,25 @@ public:
 
     TProgram* GetClipProgram() const { return m_pClipProgram; }
     bool IsValid() const;
+
+    // Empties the hidden program and every list; the clip type becomes 0. 0.
+    int Empty();
+    // The copy operations. Copying symbols into the clipboard is not part of
+    // this library yet: nothing is copied and each says so by its result.
+    int CopySymbol(Symbol* pSymbol, bool fromOtherPage);  // 0 copied
+    int CopyVariableReference(const char* text);          // 0 copied
+    void FixupSymbolPointers(TProgram* pProgram);
+    // The name of the Verification Block page one of the block's slots
+    // refers to; false when none does.
+    bool GetCalledPageName(PowerBlockData* pBlock, char* buffer, int size, TProgram* pProgram);
+    // The name under which a copied item will be pasted; empty when it is not
+    // copied or marked "Don't Copy".
+    void GetNewName(const char* name, char* buffer, int size);
+    bool IsPageSelected(const char* pageName);
+    int CollectNameConflicts(TIListImp<TClipInfo>* pList, TProgram* pProgram);
+    // 0 done, 1 failed.
+    int Paste(TProgram* pProgram, long applicationId);
+    int PasteParameters(int useClipProgram, int mode);
 
     // Records a page being copied, so that the copy can tell pages it brought
     // along from those it only refers to.

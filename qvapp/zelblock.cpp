@@ -16,6 +16,7 @@
 #include "pbdata.h"
 #include "sscntrl.h"
 #include "state.h"
+#include "vsent.h"
 #include "zelapi.h"
 
 namespace {
@@ -60,6 +61,29 @@ bool AnyEntryText(Symbol* pSymbol, F&& test)
         GetEntryText(&control, i, text, sizeof text);
         if (test(control.table[i], text))
             return true;
+    }
+    return false;
+}
+
+bool RefNames(const SymbolRef& ref, const char* name)
+{
+    Symbol* p = SlotSymbol(&ref);
+    return p != nullptr && std::strcmp(p->Name, name) == 0;
+}
+
+// Whether a component of the sentence of that name uses the variable: as its
+// path, an item, or an item's offset or length.
+bool SentenceUsesVariable(const char* sentence, const char* name)
+{
+    Symbol* pSentence = FindSymbol(sentence, TYPE_VOICE_SENTENCE, GetCurrentProgram());
+    for (VoiceComponent* c = FirstVoiceComponent(pSentence); c != nullptr; c = NextVoiceComponent(c)) {
+        if (c->PathVar && RefNames(c->Path.Ref, name))
+            return true;
+        for (VoiceItem* i = FirstVoiceItem(c); i != nullptr; i = NextVoiceItem(i)) {
+            if ((i->ItemVar && RefNames(i->Item.Ref, name)) || (i->OffVar && RefNames(i->Off.Ref, name)) ||
+                (i->LenVar && RefNames(i->Len.Ref, name)))
+                return true;
+        }
     }
     return false;
 }
@@ -315,7 +339,9 @@ int __cdecl ZelIsPBUseVariable(ZelHandleType hSymbol, const char* name)
     if (name == nullptr || name[0] == '\0')
         return 0;
     const size_t n = std::strlen(name);
-    return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField&, const char* text) {
+    return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
+        if (field.ScalarType == TYPE_VOICE_SENTENCE && SentenceUsesVariable(text, name))
+            return true;
         if (std::strcmp(text, name) == 0)
             return true;
         if (std::strncmp(text, name, n) == 0 && (text[n] == '.' || text[n] == '['))

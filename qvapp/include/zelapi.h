@@ -447,7 +447,63 @@ ZEL_IMPORT int __cdecl ZelRemoveHeader(ZelHandleType hProgram, ZelHandleType hSc
 
 // ---- Commands, custom PowerBlocks, DLL prototypes and printing ----
 
+#pragma pack(push, 1)
+// One entry of a table of texts by value, ended by the value 0x7FFF.
+struct ComboStruct {
+    int16_t Value;
+    const char* Text;
+};
+#pragma pack(pop)
+
+ZEL_IMPORT void __cdecl ZelDefineStructureCommand(void);
+// Refused while a custom PowerBlock is being edited.
+ZEL_IMPORT void __cdecl ZelCustomPowerBlockCommand(void);
+// 1 when the editor opened on the custom PowerBlock of that name.
+ZEL_IMPORT int __cdecl ZelOpenCustomPB(const char* name);
+// Opens the DLL prototype editor, or brings the open one forward.
+ZEL_IMPORT void __cdecl ZelDefineDLLProtoCommand(void);
+ZEL_IMPORT void __cdecl ZelPrintVoiceSentenceCommand(void);
+ZEL_IMPORT void __cdecl ZelPrintPBInfoCommand(void);
+ZEL_IMPORT void __cdecl ZelPrintAppPB(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage);
+// The tables are the caller's and must stay valid until the next
+// ZelPrintAppPB has returned.
+ZEL_IMPORT void __cdecl ZelSetupComboString(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
+                                            ComboStruct* pRestrictionLists, ComboStruct* pPrompts,
+                                            ComboStruct* pFaxItems);
+// The number of user-defined sentence types read.
+ZEL_IMPORT int __cdecl ZelLoadUserDefINI(void);
+ZEL_IMPORT void __cdecl ZelFreeUserDefINI(void);
+
 // ---- Clipboard ----
+
+struct TClipInfo;
+
+// The clip type before.
+ZEL_IMPORT int __cdecl ZelSetClipType(int clipType);
+// What 0 blocks, 1 a page: 1 when the clipboard holds that kind.
+ZEL_IMPORT int __cdecl ZelCanIPaste(int what);
+ZEL_IMPORT int __cdecl ZelEmptyClipboard(void);
+// 0 copied, 1 not.
+ZEL_IMPORT int __cdecl ZelCopyPowerblocks(const char* name);
+ZEL_IMPORT int __cdecl ZelAddSymToClipboard(const char* name);
+ZEL_IMPORT int __cdecl ZelPageToCopy(const char* name, short flag);
+// 1 and the page's name in the buffer (size bytes) when the block refers to a
+// Verification Block page.
+ZEL_IMPORT int __cdecl ZelCheckForSuperVerInCopy(const char* name, char* buffer, int size);
+// 1 when the name exists in the current program; the buffer then holds the
+// new name, empty when the user kept the name.
+ZEL_IMPORT int __cdecl ZelCheckSuperVerBlockForConf(const char* name, char* buffer, int size);
+ZEL_IMPORT ZelHandleType __cdecl ZelSetupPasteSuperVerBlock(int mode);
+ZEL_IMPORT int __cdecl ZelGetAllNameConflicts(TIListImp<TClipInfo>* pList);
+// 1 when the user cancelled the conflict dialog.
+ZEL_IMPORT int __cdecl ZelResolveNameConflicts(void);
+// The name an item will be pasted under, empty when it is not copied.
+ZEL_IMPORT int __cdecl ZelWhatIsNewName(const char* name, char* buffer, int size);
+ZEL_IMPORT int __cdecl ZelIsSuperBeingPasted(const char* pageName);
+// 0 done, 1 failed.
+ZEL_IMPORT short __cdecl ZelPastePowerblocks(int parameterMode, long applicationId);
+ZEL_IMPORT int __cdecl ZelUpdateParmsAfterPaste(int useClipProgram);
+ZEL_IMPORT int __cdecl ZelDisplayClipboard(void);
 
 }
 

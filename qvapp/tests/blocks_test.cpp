@@ -9,6 +9,7 @@
 
 #include "blocktest.h"
 #include "handles.h"
+#include "vsent.h"
 #include "zelapi.h"
 
 namespace {
@@ -237,6 +238,32 @@ TEST_F(BlockExportTest, CallsKeepTheirSecondNames)
     EXPECT_EQ(page->RefCnt, 0);
     ZelDeletePowerBlock(custom, 0);
     EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), 0);
+}
+
+TEST_F(BlockExportTest, BlocksUsingAVariable)
+{
+    Add("Amount");
+    Add("Other");
+    Symbol* sentence = Add("Greeting", TYPE_VOICE_SENTENCE);
+    ASSERT_NE(sentence, nullptr);
+    VoiceComponent* c = NewVoiceComponent(2, 0, m_pProgram);
+    ASSERT_NE(c, nullptr);
+    AppendVoiceComponent(sentence, c);
+    VoiceItem* item = NewVoiceItem(m_pProgram);
+    ASSERT_NE(item, nullptr);
+    AppendVoiceItem(c, item);
+    ASSERT_TRUE(SetVoiceItemVariable(item, "Amount", m_pProgram));
+
+    ZelHandleType transfer = Create(394, "Attendant");
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Prompt to play before transfer", "Greeting"), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "Other.Part"), 0);
+    TProgram::DisableSymbolPageCheck off(m_pProgram);
+    const ZelHandleType symbol = HandleOfSymbol(FindSymbol("Attendant", TYPE_POWERBLOCK, m_pProgram), m_pProgram);
+    EXPECT_EQ(ZelIsPBUseVariable(symbol, "Amount"), 1) << "through the sentence's item";
+    EXPECT_EQ(ZelIsPBUseVariable(symbol, "Other"), 1) << "a member of it";
+    EXPECT_EQ(ZelIsPBUseVariable(symbol, "Oth"), 0);
+    EXPECT_EQ(ZelIsPBUseVSentence(symbol, "Greeting"), 1);
+    EXPECT_EQ(ZelIsPBUseVSentence(symbol, "Amount"), 0);
 }
 
 }  // namespace

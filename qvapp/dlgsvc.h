@@ -1,0 +1,24 @@
+// The model dialogs and printing that the model's commands hand over to. The
+// dialogs run on the library's templates; printing is not part of the library
+// yet and says so.
+#pragma once
+
+#include <windows.h>
+
+class TProgram;
+class TWindow;
+struct ComboStruct;
+
+// Runs the dialog of that template for the program; its result (Cancel when
+// the template is found nowhere, after the "Unable to load dialog." box).
+int RunModelDialog(TProgram* pProgram, const char* templateName);
+
+// The "Name Conflicts" dialog: mode 0 all conflicts of the clipboard, mode 1
+// the one name given.
+int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, const char* name);
+
+void PrintVoiceSentences();
+void PrintPowerBlockReport();
+void PrintPowerBlockInfo(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage);
+void SetupPrintComboStrings(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
+                            ComboStruct* pRestrictionLists, ComboStruct* pPrompts, ComboStruct* pFaxItems);

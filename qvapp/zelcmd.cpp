@@ -1,0 +1,155 @@
+// The command exports: structure and custom PowerBlock dialogs, the editors of
+// custom PowerBlock texts and DLL prototypes, printing, and the user-defined
+// sentence types.
+#include <bwcc/bwcc.h>
+#include <qvedit/qvedit.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app.h"
+#include "custom.h"
+#include "dlgsvc.h"
+#include "errors.h"
+#include "state.h"
+#include "userdef.h"
+#include "zelapi.h"
+
+namespace {
+
+enum { ERR_EDITOR_OPEN = -172 };
+
+// The editor library hands out its window as the editor's value.
+void FocusEditorWindow(void* editor)
+{
+    HWND hWnd = static_cast<HWND>(editor);
+    if (IsWindow(hWnd)) {
+        SetForegroundWindow(hWnd);
+        SetFocus(hWnd);
+    }
+}
+
+}  // namespace
+
+void CloseProgramEditors(TProgram* pProgram)
+{
+    // Closing writes the texts back, while they and the flags still exist.
+    if (pProgram->m_bCustomEditorOpen && IsWindow(static_cast<HWND>(g_Model.pCustomBlockEditor)))
+        SendMessageA(static_cast<HWND>(g_Model.pCustomBlockEditor), WM_CLOSE, 0, 0);
+    if (pProgram->m_bDllEditorOpen && IsWindow(static_cast<HWND>(pProgram->m_pDllEditor)))
+        SendMessageA(static_cast<HWND>(pProgram->m_pDllEditor), WM_CLOSE, 0, 0);
+}
+
+bool TProgram::OpenCustomBlockEditor(int line)
+{
+    CustomBlockName* pEntry = g_Model.pEditedCustomBlock;
+    if (pEntry == nullptr)
+        return false;
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "Custom PowerBlock / %s", pEntry->Name);
+    if (MakeFileWindow(m_hWnd, caption, &pEntry->Text, &m_bCustomEditorOpen, &g_Model.pCustomBlockEditor, line) != 0) {
+        ShowModelText(GetModelMessage(ZEL_E_NO_MEMORY), MB_OK | MB_ICONEXCLAMATION);
+        m_bCustomEditorOpen = 0;
+        return false;
+    }
+    m_bCustomEditorOpen = 1;
+    return true;
+}
+
+bool TProgram::OpenDllProtoEditor(int line)
+{
+    if (MakeFileWindow(m_hWnd, "DLL Function Definitions", &m_pDllProto, &m_bDllEditorOpen, &m_pDllEditor, line) !=
+        0) {
+        ShowModelText(GetModelMessage(ZEL_E_NO_MEMORY), MB_OK | MB_ICONEXCLAMATION);
+        m_bDllEditorOpen = 0;
+        return false;
+    }
+    m_bDllEditorOpen = 1;
+    return true;
+}
+
+extern "C" {
+
+void __cdecl ZelDefineStructureCommand(void)
+{
+    if (TProgram* pProgram = GetCurrentProgram())
+        RunModelDialog(pProgram, "DIALOG_STRUCTEDIT");
+}
+
+void __cdecl ZelCustomPowerBlockCommand(void)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return;
+    if (pProgram->m_bCustomEditorOpen) {
+        ShowModelText(GetModelMessage(ERR_EDITOR_OPEN), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    g_Model.pEditedCustomBlock = nullptr;
+    RunModelDialog(pProgram, "DIALOG_ADDPB");
+    if (g_Model.pEditedCustomBlock != nullptr)
+        pProgram->OpenCustomBlockEditor(0);
+}
+
+int __cdecl ZelOpenCustomPB(const char* name)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr)
+        return 0;
+    if (pProgram->m_bCustomEditorOpen) {
+        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(ERR_EDITOR_OPEN), "", MB_OK | MB_ICONHAND);
+        return 0;
+    }
+    CustomBlockName* pList = g_Model.ppActiveCustomList != nullptr ? *g_Model.ppActiveCustomList : nullptr;
+    CustomBlockName* pEntry = FindCustomBlockName(pList, name);
+    if (pEntry == nullptr)
+        return 0;
+    g_Model.pEditedCustomBlock = pEntry;
+    return pProgram->OpenCustomBlockEditor(0) ? 1 : 0;
+}
+
+void __cdecl ZelDefineDLLProtoCommand(void)
+{
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return;
+    if (pProgram->m_bDllEditorOpen && pProgram->m_pDllEditor != nullptr)
+        FocusEditorWindow(pProgram->m_pDllEditor);
+    else
+        pProgram->OpenDllProtoEditor(0);
+}
+
+void __cdecl ZelPrintVoiceSentenceCommand(void)
+{
+    if (GetCurrentProgram() != nullptr)
+        PrintVoiceSentences();
+}
+
+void __cdecl ZelPrintPBInfoCommand(void)
+{
+    if (GetCurrentProgram() != nullptr)
+        PrintPowerBlockReport();
+}
+
+void __cdecl ZelPrintAppPB(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage)
+{
+    PrintPowerBlockInfo(text, hdc, pPrintState, pLine, pPage);
+}
+
+void __cdecl ZelSetupComboString(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
+                                 ComboStruct* pRestrictionLists, ComboStruct* pPrompts, ComboStruct* pFaxItems)
+{
+    SetupPrintComboStrings(mode, pLanguages, pSystemPrompts, pRestrictionLists, pPrompts, pFaxItems);
+}
+
+int __cdecl ZelLoadUserDefINI(void)
+{
+    return LoadUserDefinedSentenceTypes();
+}
+
+void __cdecl ZelFreeUserDefINI(void)
+{
+    FreeUserDefinedSentenceTypes();
+}
+
+}  // extern "C"
