@@ -1,0 +1,221 @@
+// The model library as the designer meets it: qvmodel.dll linked through its
+// import library and driven only through its exports, with notifications
+// arriving at a window of the test.
+#include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <windows.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "zelapi.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+const UINT kNotify = WM_USER + 2025;
+
+// The designer window: records the notifications and message 2029.
+class DesignerWindow {
+public:
+    DesignerWindow()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "InterfaceTestDesigner";
+        RegisterClassA(&wc);
+        m_hWnd = CreateWindowA(wc.lpszClassName, "Designer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~DesignerWindow() { DestroyWindow(m_hWnd); }
+
+    struct Message {
+        UINT msg;
+        WPARAM code;
+        ZelEventRecord event;
+    };
+    HWND Handle() const { return m_hWnd; }
+    std::vector<Message> messages;
+
+    int Count(UINT msg, WPARAM code) const
+    {
+        int n = 0;
+        for (const Message& m : messages)
+            n += m.msg == msg && m.code == code ? 1 : 0;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<DesignerWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (self != nullptr && (msg == kNotify || msg == ZEL_MSG_BLOCK_DONE)) {
+            Message m{msg, wParam, {}};
+            if (msg == kNotify && lParam != 0 &&
+                (wParam == ZEL_NOTIFY_BLOCK_CHANGED || wParam == ZEL_NOTIFY_PAGES_CHANGED ||
+                 wParam == ZEL_NOTIFY_BLOCK_FIELDS_CHANGED))
+                std::memcpy(&m.event, reinterpret_cast<const void*>(lParam), sizeof m.event);
+            self->messages.push_back(m);
+            return 0;
+        }
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+
+    HWND m_hWnd;
+};
+
+class InterfaceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelSetNotificationMessage(kNotify);
+        m_program = ZelAddProgram(m_designer.Handle(), 0);
+        ASSERT_NE(m_program, 0u);
+        m_main = ZelCreatePage("Main", 1, 0);
+        ASSERT_NE(m_main, 0u);
+    }
+    void TearDown() override { ZelRemoveProgram(m_program); }
+
+    ZelHandleType Block(int type, const char* name, const char* second = nullptr)
+    {
+        int error = -1;
+        ZelHandleType h = ZelCreatePowerBlock(type, name, &error, second);
+        EXPECT_EQ(error, 0) << name;
+        return h;
+    }
+
+    DesignerWindow m_designer;
+    ZelHandleType m_program = 0;
+    ZelHandleType m_main = 0;
+};
+
+TEST_F(InterfaceTest, PagesBlocksAndGotos)
+{
+    ZelHandleType sub = ZelCreatePage("Sub", 1, 0);
+    ASSERT_NE(sub, 0u);
+    ASSERT_GE(m_designer.Count(kNotify, ZEL_NOTIFY_PAGES_CHANGED), 1);
+    EXPECT_EQ(m_designer.messages.back().event.Program, m_program);
+    EXPECT_EQ(m_designer.messages.back().event.Value, 1);
+
+    const size_t before = m_designer.messages.size();
+    ZelHandleType menu = Block(408, "Menu1");
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(m_designer.Count(ZEL_MSG_BLOCK_DONE, 0), 1) << "a new block is announced";
+    EXPECT_GT(m_designer.messages.size(), before);
+    EXPECT_EQ(ZelFindPowerBlock("Sub$Menu1", 1, 0), menu);
+
+    ZelActivatePage(m_main);
+    ZelHandleType attendant = Block(394, "Attendant");
+    ASSERT_NE(attendant, 0u);
+    EXPECT_EQ(ZelCreateGoto(attendant, "Sub$Menu1", 0), 0);
+    EXPECT_EQ(ZelGetGotoConnection(attendant, 0), menu);
+
+    // Renaming the page renames its blocks and keeps the goto.
+    ZelRenamePage(sub, "Other", 1, 0);
+    EXPECT_EQ(ZelFindPowerBlock("Other$Menu1", 1, 0), menu);
+    EXPECT_EQ(ZelFindPowerBlock("Sub$Menu1", 1, 0), 0u);
+    EXPECT_EQ(ZelGetGotoConnection(attendant, 0), menu);
+
+    std::set<ZelHandleType> blocks;
+    for (const ZelBlockIterRecord* r = ZelGetPowerBlockInfo(m_program); r != nullptr;
+         r = ZelGetPowerBlockInfo(m_program))
+        blocks.insert(r->Block);
+    EXPECT_EQ(blocks, (std::set<ZelHandleType>{menu, attendant}));
+    EXPECT_EQ(ZelGetNumPBs(), 2);
+
+    int error = 0;
+    EXPECT_EQ(ZelRenamePowerBlock(attendant, "Operator", &error), 0);
+    EXPECT_EQ(ZelFindPowerBlock("Operator", 0, 0), attendant);
+    EXPECT_EQ(ZelDeletePowerBlock(menu, 0), 0);
+    EXPECT_EQ(ZelGetGotoConnection(attendant, 0), 0u) << "the goto to a deleted block goes with it";
+    EXPECT_EQ(ZelGetNumPBs(), 1);
+}
+
+TEST_F(InterfaceTest, EndBlocksLimitsAndRefusals)
+{
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    int error = 0;
+    EXPECT_EQ(ZelCreatePowerBlock(181, "Out", &error, nullptr), 0u);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "End Block PowerBlocks may not be added to Main");
+    EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
+
+    ZelHandleType verify = ZelCreatePage("Verify", 2, 0);
+    ASSERT_NE(verify, 0u);
+    for (const char* name : {"Success", "Failure", "Maybe"})
+        ASSERT_NE(Block(181, name), 0u);
+    driver.Clear();
+    driver.Answer(IDOK);
+    EXPECT_EQ(ZelCreatePowerBlock(181, "More", &error, nullptr), 0u);
+    EXPECT_EQ(driver.Records().size(), 1u);
+
+    // A block calling the page takes its exits as its own.
+    ZelActivatePage(m_main);
+    ZelHandleType call = Block(-101, "CallVerify", "Verify");
+    ASSERT_NE(call, 0u);
+    EXPECT_STREQ(ZelGetSBName(ZelFindSymbol("CallVerify")), "Verify");
+    PowerBlockInfo info{};
+    ASSERT_NE(ZelGetPowerBlockInfo(call, &info), nullptr);
+    EXPECT_EQ(info.ExitCount, 3);
+    EXPECT_EQ(ZelItsAReservedPB("Main$ERROR"), -1);
+    EXPECT_EQ(ZelItsAReservedPB("Menu"), 0);
+}
+
+TEST_F(InterfaceTest, PaletteAndBlockNames)
+{
+    IconInfoTable* groups[ZEL_PALETTE_GROUP_SLOTS] = {};
+    ASSERT_EQ(ZelGetPowerBlockList(groups, 0), 0);
+    int items = 0;
+    for (int g = 0; groups[g] != nullptr; ++g) {
+        for (int i = 0; groups[g]->Items[i].Name != nullptr; ++i)
+            ++items;
+    }
+    EXPECT_GT(items, 20);
+    EXPECT_STREQ(ZelGetPowerBlockName(394), "Call Transfer");
+
+    ZelHandleType transfer = Block(394, "Attendant");
+    PowerBlockInfo info{};
+    ASSERT_NE(ZelGetPowerBlockInfo(transfer, &info), nullptr);
+    EXPECT_GE(info.ExitCount, 3);
+}
+
+TEST_F(InterfaceTest, VariablesAndBlockEntries)
+{
+    ASSERT_EQ(ZelAddVariable("Extension", 6, 20, 3, 1, 0), 0);
+    EXPECT_NE(ZelIsNameInUse("Extension"), 0);
+    ZelHandleType transfer = Block(394, "Attendant");
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "Extension"), 0);
+    char text[64];
+    ASSERT_NE(ZelGetPowerBlockEntry(transfer, "Extension number for transfer", text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "Extension");
+    const ZelVariableInfo* info = ZelGetVariableInfo("Extension", 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Type, 6);
+    EXPECT_EQ(info->RefCnt, 1) << "referenced by the block";
+    EXPECT_NE(ZelDeleteVariable("Extension", 0), 0) << "a variable in use stays";
+    EXPECT_EQ(ZelIsPBUseVariable(ZelFindSymbol("Attendant"), "Extension"), 1);
+
+    EXPECT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "'4000"), 0);
+    EXPECT_EQ(ZelGetVariableInfo("Extension", 0)->RefCnt, 0);
+    EXPECT_EQ(ZelDeleteVariable("Extension", 0), 0);
+}
+
+TEST_F(InterfaceTest, FilesAndBuildsReportWhatTheyCannotDo)
+{
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(ZelWriteProgram(nullptr, nullptr, 0), -10);
+    EXPECT_EQ(driver.Records().size(), 1u);
+    driver.Clear();
+    driver.Answer(IDOK);
+    EXPECT_EQ(ZelBuildProgram("C:\\app", 1, 1, 0, nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(driver.Records().size(), 1u);
+}
+
+}  // namespace
