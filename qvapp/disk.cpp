@@ -1,20 +1,197 @@
-// Program files are not read or written by this library yet: both directions
-// answer with the model's file error, so that callers report a failure.
+// The model part of a program file: the version record with its checks, the
+// layout switches, and the two drivers over the sections.
 #include "disk.h"
 
-#include "errors.h"
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 
-int ReadProgramModel(FILE*, std::iostream*, int)
+#include "app.h"
+#include "palette.h"
+#include "qvvlsfld.h"
+#include "qvvlstyp.h"
+#include "state.h"
+
+namespace {
+
+const float CURRENT_VERSION = 8.03f;
+
+LayoutSwitches s_switches = {4, 3, 3, 4, 3, true};
+int16_t s_reportMode = REPORT_ASK;
+double s_lastVersion = 0;
+
+int WriteVersionRecord()
 {
-    return -162;  // "Error reading file"
+    AbstrRecord record;
+    record.AddField(new STRING_Field("Version", 9));
+    char tag[16];
+    const float target = GetTargetVersion();
+    if (target != CURRENT_VERSION)
+        GetVersionTag(target, tag);
+    else
+        std::strcpy(tag, "ZELV8.03");
+    record.GetField(0)->SetValue(tag);
+    if (!WriteSectionTag(SECTION_VERSION, 0) || !record.WriteText(SECTION_VERSION) || !WriteSectionTag(SECTION_VERSION, 1))
+        return ERR_WRITE_FILE;
+    return 0;
 }
 
-int WriteProgramModel(FILE*, std::iostream*, int)
+// The version text from its fifth character on, as a number; "2.0A" is 2.001.
+double VersionOf(const char* tag)
 {
-    return -156;  // "Error writing file, check to see if disk is full or busy"
+    const char* text = std::strlen(tag) > 4 ? tag + 4 : "";
+    if (std::strncmp(text, "2.0A", 4) == 0)
+        return 2.001;
+    return std::atof(text);
+}
+
+// Lines before "{VERSION}" are the designer's header, or sections this
+// library keeps beyond the specified layout.
+int ReadVersionRecord(int* pRefused, TProgram* pProgram)
+{
+    *pRefused = 0;
+    char buffer[64] = {};
+    CString line;
+    for (;;) {
+        if (!ReadRecordLine(line))
+            return ERR_END_OF_STREAM;
+        if (std::strcmp(line, "{VERSION}") == 0)
+            break;
+        const int extension = ReadExtensionSection(line, pProgram);
+        if (extension < 0 || extension == LOAD_STOPPED)
+            return extension;
+    }
+    AbstrRecord record;
+    record.AddField(new STRING_Field("Version", 9));
+    const int read = record.ReadText(SECTION_VERSION);
+    if (read == RECORD_END_OF_STREAM)
+        return ERR_END_OF_STREAM;
+    if (read == RECORD_MALFORMED) {
+        if (!ReportLoadSaveError(&s_reportMode, "Invalid file header found.\n Continue Loading?", 11))
+            return LOAD_STOPPED;
+        // Going on without a version: the file counts as refused, since
+        // nothing says the readers can take it.
+        *pRefused = 1;
+        return 0;
+    }
+    std::memcpy(buffer, record.GetField(0)->Value(), 9);
+    ReadRecordLine(line);  // "{EndofVersion}", not looked at
+
+    s_lastVersion = VersionOf(buffer);
+    pProgram->m_fFileVersion = s_lastVersion;
+    SetLayoutSwitches(s_lastVersion);
+    if (std::strncmp(buffer, "ZELV", 4) != 0) {
+        *pRefused = 1;
+    } else {
+        char mine[6] = {}, current[6] = "8.03";
+        std::memcpy(mine, buffer + 4, 5);
+        *pRefused = std::atof(mine) > std::atof(current) ? 1 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const LayoutSwitches& GetLayoutSwitches()
+{
+    return s_switches;
+}
+
+void SetLayoutSwitches(double v)
+{
+    LayoutSwitches& s = s_switches;
+    s.SkipWord = v >= 1.5;
+    if (v < 2.0) {
+        s = {1, 1, 1, 1, 1, v >= 1.5};
+    } else if (v <= 2.001) {
+        s = {2, 1, 1, 2, 1, true};
+    } else if (v <= 2.01) {
+        s = {2, 2, 2, 2, 1, true};
+    } else if (v <= 2.02) {
+        s = {3, 3, 3, 2, 1, true};
+    } else if (v <= 2.5) {
+        s = {3, 3, 3, 3, 1, true};
+    } else if (v < 3.08) {
+        s = {3, 3, 3, 4, 1, true};
+    } else if (v < 3.12) {
+        s = {4, 3, 3, 4, 1, true};
+    } else if (v < 4.03 || v == 4.03 || v == 4.04 || v == 4.05 || v == 4.06) {
+        s = {4, 3, 3, 4, 2, true};
+    } else {
+        s = {4, 3, 3, 4, 3, true};
+    }
+}
+
+void GetVersionTag(float version, char* text)
+{
+    if (version == 0.0f)
+        std::strcpy(text, "ZELV8.03");
+    else if (version - 5.06f < 0.01f)
+        std::strcpy(text, "ZELV5.06");
+    else if (version - 6.07f < 0.01f)
+        std::strcpy(text, "ZELV6.07");
+    else
+        std::strcpy(text, "ZELV8.03");
+}
+
+int16_t* ReportMode()
+{
+    return &s_reportMode;
 }
 
 double LastReadFileVersion()
 {
-    return 0;
+    return s_lastVersion;
+}
+
+int WriteProgramModel(FILE* pFile, std::iostream* pStream, int reportMode)
+{
+    SetRecordStream(pStream);
+    s_reportMode = static_cast<int16_t>(reportMode);
+    ResetFieldValueRecord();
+    if (pFile == nullptr || pStream == nullptr)
+        return ERR_WRITE_FILE;
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return ERR_WRITE_FILE;
+    int result = WriteExtensionSections(pProgram);
+    if (result == 0)
+        result = WriteVersionRecord();
+    if (result == 0)
+        result = WriteSymbolsSection(pProgram);
+    if (result == 0)
+        result = WritePowerBlocksSection(pProgram);
+    return result;
+}
+
+int ReadProgramModel(FILE* pFile, std::iostream* pStream, int reportMode)
+{
+    if (pStream != nullptr) {
+        SetRecordStream(pStream);
+        s_reportMode = static_cast<int16_t>(reportMode);
+        ResetFieldValueRecord();
+    }
+    if (pFile == nullptr)
+        return ERR_BAD_FILE;
+    // The older binary layout is not read by this library.
+    if (pStream == nullptr)
+        return ERR_BAD_FILE;
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return ERR_BAD_FILE;
+    ResetExtensionState();
+    int refused = 0;
+    int result = ReadVersionRecord(&refused, pProgram);
+    if (result != 0)
+        return result;
+    if (refused)
+        return ERR_BAD_VERSION;
+    result = ReadSymbolsSection(pProgram);
+    if (result == 0)
+        result = ApplyExtensionsAfterSymbols(pProgram);
+    if (result == 0)
+        result = ReadPowerBlocksSection(pProgram);
+    if (result == 0)
+        result = ApplyExtensionsAfterBlocks(pProgram);
+    return result;
 }

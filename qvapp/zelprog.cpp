@@ -25,8 +25,6 @@
 
 namespace {
 
-enum { LOAD_STOPPED = 9754 };
-
 TProgram* Target(int clipboard)
 {
     if (!clipboard)

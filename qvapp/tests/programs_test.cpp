@@ -141,7 +141,7 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("ERROR: Internal Error #1"), std::string::npos);
-    EXPECT_NE(text.str().find("ERROR: Error reading file"), std::string::npos);
+    EXPECT_NE(text.str().find("ERROR: The (.ED) file is corrupt or invalid"), std::string::npos);
     std::remove(logPath.c_str());
 
     DialogDriver driver;
