@@ -1,24 +1,1011 @@
-// The sections before the version record.
+// The sections before the version record: what the model part's specified
+// sections do not carry, so that a save and a reload lose nothing. Readers
+// that know only the specified sections skip these lines, as they skip every
+// line before "{VERSION}".
+//
+// "{Structures}": the program's own structure types with their members.
+// "{CustomPowerblocks}", "{DLLs}": the custom PowerBlock texts and the DLL
+// prototype text. "{VerifyTables}": the page types that are not 0 (the page
+// tables themselves are rebuilt from the page-local symbols). "{DiskDefaults}":
+// the values of the variables, as catalogue value lines where the catalogue's
+// layout keeps a value whole, else as raw 16-bit words.
 #include "disk.h"
 
-int WriteExtensionSections(TProgram*)
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#include "app.h"
+#include "custom.h"
+#include "define.h"
+#include "dttype.h"
+#include "errors.h"
+#include "page.h"
+#include "pbdata.h"
+#include "pbdef.h"
+#include "qvvlsfld.h"
+#include "qvvlstyp.h"
+#include "qvvlsvar.h"
+#include "state.h"
+#include "sysvar.h"
+#include "typedval.h"
+
+namespace {
+
+const char LOAD_ERROR[] = "Load Error.\nContinue?";
+
+enum { FORM_TYPED = 1, FORM_WORDS = 2 };
+enum { ELEMENT_LIMIT = 32767 };
+
+// A value read before the symbols exist: applied after the symbol section.
+struct PendingValue {
+    std::string name;
+    int type;
+    int count;
+    int form;
+    std::vector<std::string> lines;
+};
+
+// A structure type read, with the use count its file gave.
+struct ReadStructure {
+    int16_t number;
+    int16_t refCnt;
+};
+
+std::map<std::string, int> s_pageTypes;
+std::vector<PendingValue> s_values;
+std::vector<ReadStructure> s_structures;
+
+// 0 to go on, 9754 when the user stopped.
+int Problem(const std::string& text, int16_t number)
 {
+    return ReportLoadSaveError(ReportMode(), text.c_str(), number) ? 0 : LOAD_STOPPED;
+}
+
+int16_t ShortOf(const AbstrRecord& record, int index)
+{
+    int16_t value;
+    std::memcpy(&value, record.GetField(index)->Value(), 2);
+    return value;
+}
+
+int32_t LongOf(const AbstrRecord& record, int index)
+{
+    int32_t value;
+    std::memcpy(&value, record.GetField(index)->Value(), 4);
+    return value;
+}
+
+const char* TextOf(const AbstrRecord& record, int index)
+{
+    return static_cast<const STRING_Field*>(record.GetField(index))->Text();
+}
+
+void SetShort(AbstrRecord& record, int index, int value)
+{
+    const int16_t v = static_cast<int16_t>(value);
+    record.GetField(index)->SetValue(&v);
+}
+
+void SetLong(AbstrRecord& record, int index, uint32_t value)
+{
+    record.GetField(index)->SetValue(&value);
+}
+
+// Parses one line already read with the record reader's own rules, by
+// giving it a stream of that one line.
+int ParseLine(AbstrRecord& record, const std::string& line, const delimiter& d)
+{
+    std::stringstream one(line + "\n");
+    std::iostream* pSaved = GetRecordStream();
+    SetRecordStream(&one);
+    const int read = record.ReadTextDelimited(d.prefix, d.separator, d.suffix, nullptr);
+    SetRecordStream(pSaved);
+    return read == RECORD_READ ? RECORD_READ : RECORD_MALFORMED;
+}
+
+// Splits a text line as the record reader does ("~," inside a field stands
+// for ","), without the field lengths the record reader needs: texts of any
+// length. The fields come back unescaped.
+bool SplitTextLine(std::string line, const delimiter& d, size_t fields, std::vector<CString>& out)
+{
+    out.clear();
+    const std::string sep(d.separator);
+    size_t pos = line.find(d.prefix);
+    if (pos == std::string::npos)
+        return false;
+    pos += std::strlen(d.prefix);
+    for (size_t i = 0; i < fields; ++i) {
+        size_t at = line.find(sep, pos);
+        while (at != std::string::npos && at > pos && line[at - 1] == '~') {
+            line.erase(at - 1, 1);
+            at = line.find(sep, at - 1 + sep.size());
+        }
+        if (at == std::string::npos)
+            return false;
+        out.push_back(UnescapeFieldText(line.substr(pos, at - pos).c_str()));
+        pos = at + sep.size();
+    }
+    const size_t n = std::strlen(d.suffix);
+    return pos + n <= line.size() && line.compare(pos, n, d.suffix) == 0;
+}
+
+int WriteTextLine(const delimiter& d, const std::vector<const char*>& texts)
+{
+    CString line(d.prefix);
+    for (const char* text : texts) {
+        line += EscapeFieldText(text != nullptr ? text : "");
+        line += d.separator;
+    }
+    line += d.suffix;
+    return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
+}
+
+// ---- Structure types ----
+
+std::unique_ptr<AbstrRecord> StructRecord()
+{
+    std::unique_ptr<AbstrRecord> r(new AbstrRecord);
+    r->AddField(new STRING_Field("Name", STRUCT_NAME_SIZE));
+    for (const char* name : {"TypeNum", "CantDelete", "MembersAreInvisible", "NextStructMemNum", "RefCnt",
+                             "PutInCurListBox"})
+        r->AddField(new SHORT_Field(name));
+    r->AddField(new LONG_Field("Allowed1"));
+    r->AddField(new LONG_Field("Allowed2"));
+    for (const char* name : {"AddStructs", "StructNum", "WholeArray", "MinNumber", "CheckDefForMem", "FromHeader"})
+        r->AddField(new SHORT_Field(name));
+    return r;
+}
+
+std::unique_ptr<AbstrRecord> MemberRecord()
+{
+    std::unique_ptr<AbstrRecord> r(new AbstrRecord);
+    r->AddField(new STRING_Field("Name", STRUCT_NAME_SIZE));
+    for (const char* name : {"ElemNum", "Type", "Size", "RefCnt"})
+        r->AddField(new SHORT_Field(name));
+    r->AddField(new STRING_Field("Comment", 512));
+    return r;
+}
+
+bool IsUserStructure(const StructType* p)
+{
+    return p->TypeNum >= TYPE_FIRST_USER_STRUCT;
+}
+
+int WriteStructures(TProgram* pProgram)
+{
+    StructList* pList = pProgram->GetStructList();
+    bool any = false;
+    for (StructType* p = pList->First; p != nullptr; p = p->NextDef)
+        any = any || IsUserStructure(p);
+    if (!any)
+        return 0;
+    WriteSectionTag(SECTION_STRUCTURES, 0);
+    AbstrRecord head;
+    head.AddField(new SHORT_Field("NextStructNum"));
+    SetShort(head, 0, pList->NextStructNum);
+    head.WriteText(SECTION_STRUCTURES);
+    for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
+        if (!IsUserStructure(p))
+            continue;
+        std::unique_ptr<AbstrRecord> r = StructRecord();
+        char name[STRUCT_NAME_SIZE + 1] = {};
+        std::memcpy(name, p->Name, STRUCT_NAME_SIZE);
+        r->GetField(0)->SetValue(name);
+        const int shorts[] = {p->TypeNum, p->CantDelete, p->MembersAreInvisible, p->NextStructMemNum, p->RefCnt,
+                              p->PutInCurListBox};
+        for (int i = 0; i < 6; ++i)
+            SetShort(*r, 1 + i, shorts[i]);
+        SetLong(*r, 7, p->Allowed1);
+        SetLong(*r, 8, p->Allowed2);
+        // A header's structure read back in a later session is one of an
+        // earlier session.
+        const int more[] = {p->AddStructs, p->StructNum, p->WholeArray, p->MinNumber, p->CheckDefForMem,
+                            p->FromHeader == 1 ? 2 : p->FromHeader};
+        for (int i = 0; i < 6; ++i)
+            SetShort(*r, 9 + i, more[i]);
+        r->WriteText(SECTION_STRUCTURES);
+        WriteSectionTag(SECTION_MEMBERS, 0);
+        for (StructMember* m = p->FstMem; m != nullptr; m = m->Next) {
+            std::unique_ptr<AbstrRecord> mr = MemberRecord();
+            char memberName[STRUCT_NAME_SIZE + 1] = {};
+            std::memcpy(memberName, m->Name, STRUCT_NAME_SIZE);
+            mr->GetField(0)->SetValue(memberName);
+            SetShort(*mr, 1, m->ElemNum);
+            SetShort(*mr, 2, m->Type);
+            SetShort(*mr, 3, m->Size);
+            SetShort(*mr, 4, m->RefCnt);
+            mr->GetField(5)->SetValue(m->Comment != nullptr ? m->Comment : "");
+            mr->WriteText(SECTION_MEMBERS);
+        }
+        WriteSectionTag(SECTION_MEMBERS, 1);
+    }
+    return WriteSectionTag(SECTION_STRUCTURES, 1) ? 0 : ERR_WRITE_FILE;
+}
+
+// The structure being read: its members are checked against each other, and
+// its next member number is settled when its member lines are done.
+struct StructInProgress {
+    StructType* p = nullptr;
+    int nextMember = 1;
+    StructMember** tail = nullptr;
+};
+
+void FinishStructure(StructInProgress& s)
+{
+    if (s.p == nullptr)
+        return;
+    int next = s.nextMember;
+    for (StructMember* m = s.p->FstMem; m != nullptr; m = m->Next)
+        next = std::max(next, m->ElemNum + 1);
+    s.p->NextStructMemNum = static_cast<int16_t>(std::min(next, 32767));
+    s.p = nullptr;
+}
+
+// A structure line: the type re-created with its number, behind the ones
+// read before it, so that the list keeps its order. 0 also when the line
+// was refused (reported); -102; 9754.
+int ReadStructureLine(const std::string& line, TProgram* pProgram, StructType*** pppTail, StructInProgress& s)
+{
+    std::unique_ptr<AbstrRecord> r = StructRecord();
+    if (ParseLine(*r, line, GetDelimiter(SECTION_STRUCTURES)) != RECORD_READ)
+        return Problem(std::string("A structure definition could not be read.\n") + LOAD_ERROR, 71);
+    const char* name = TextOf(*r, 0);
+    const int number = ShortOf(*r, 1);
+    if (number < TYPE_FIRST_USER_STRUCT || FindStructTypeById(number, pProgram) != nullptr ||
+        CheckStructureName(name, pProgram) != 0)
+        return Problem(std::string("Structure ") + name + " can not be created.\n" + LOAD_ERROR, 72);
+    StructList* pList = pProgram->GetStructList();
+    StructType* p = NewStructureType(name, ShortOf(*r, 2), ShortOf(*r, 3), pProgram, ShortOf(*r, 14));
+    if (p == nullptr)
+        return ZEL_E_NO_MEMORY;
+    // Made at the head of the list; moved behind the types read before it.
+    pList->First = p->NextDef;
+    p->NextDef = **pppTail;
+    **pppTail = p;
+    *pppTail = &p->NextDef;
+    p->TypeNum = static_cast<int16_t>(number);
+    p->RefCnt = 0;
+    p->PutInCurListBox = ShortOf(*r, 6);
+    p->Allowed1 = static_cast<uint32_t>(LongOf(*r, 7));
+    p->Allowed2 = static_cast<uint32_t>(LongOf(*r, 8));
+    p->AddStructs = ShortOf(*r, 9);
+    p->StructNum = ShortOf(*r, 10);
+    p->WholeArray = ShortOf(*r, 11);
+    p->MinNumber = ShortOf(*r, 12);
+    p->CheckDefForMem = ShortOf(*r, 13);
+    s_structures.push_back({static_cast<int16_t>(number), ShortOf(*r, 5)});
+    s.p = p;
+    s.nextMember = ShortOf(*r, 4);
+    s.tail = &p->FstMem;
     return 0;
 }
 
-int ReadExtensionSection(const char*, TProgram*)
+int ReadMemberLine(const std::string& line, StructInProgress& s)
 {
+    std::unique_ptr<AbstrRecord> r = MemberRecord();
+    if (ParseLine(*r, line, GetDelimiter(SECTION_MEMBERS)) != RECORD_READ)
+        return Problem(std::string("A structure member could not be read.\n") + LOAD_ERROR, 73);
+    const char* name = TextOf(*r, 0);
+    const int number = ShortOf(*r, 1);
+    const int type = ShortOf(*r, 2);
+    const int size = ShortOf(*r, 3);
+    bool clash = false;
+    for (StructMember* m = s.p->FstMem; m != nullptr; m = m->Next)
+        clash = clash || m->ElemNum == number || std::strncmp(m->Name, name, STRUCT_NAME_SIZE) == 0;
+    if (*name == '\0' || number < 1 || type < 0 || size < 0 || clash)
+        return Problem(std::string("Member ") + name + " of " + s.p->Name + " can not be created.\n" + LOAD_ERROR, 74);
+    StructMember* m = NewStructMember(name, type, size, s.p);
+    if (m == nullptr)
+        return ZEL_E_NO_MEMORY;
+    m->ElemNum = static_cast<int16_t>(number);
+    m->RefCnt = ShortOf(*r, 4);
+    const char* comment = TextOf(*r, 5);
+    if (*comment != '\0') {
+        m->Comment = new (std::nothrow) char[std::strlen(comment) + 1];
+        if (m->Comment == nullptr) {
+            delete m;
+            return ZEL_E_NO_MEMORY;
+        }
+        std::strcpy(m->Comment, comment);
+    }
+    *s.tail = m;
+    s.tail = &m->Next;
     return 0;
 }
 
-int ApplyExtensionsAfterSymbols(TProgram*)
+int ReadStructures(TProgram* pProgram)
 {
+    const char* end = SectionTag(SECTION_STRUCTURES, 1);
+    const char* membersBegin = SectionTag(SECTION_MEMBERS, 0);
+    const char* membersEnd = SectionTag(SECTION_MEMBERS, 1);
+    StructList* pList = pProgram->GetStructList();
+    // The types read go in front of the ones the program has, in file order.
+    StructType** ppTail = &pList->First;
+    int nextNumber = TYPE_FIRST_USER_STRUCT;
+    StructInProgress s;
+    bool first = true, inMembers = false;
+    CString text;
+    int result = 0;
+    for (;;) {
+        if (!ReadRecordLine(text)) {
+            result = ERR_END_OF_STREAM;
+            break;
+        }
+        const std::string line(static_cast<const char*>(text), text.GetLength());
+        if (line == end)
+            break;
+        if (first) {
+            first = false;
+            AbstrRecord head;
+            head.AddField(new SHORT_Field("NextStructNum"));
+            if (ParseLine(head, line, GetDelimiter(SECTION_STRUCTURES)) == RECORD_READ) {
+                nextNumber = ShortOf(head, 0);
+                continue;
+            }
+            // Not the number: taken as the first structure line.
+        }
+        if (line == membersBegin) {
+            inMembers = true;
+        } else if (line == membersEnd) {
+            inMembers = false;
+            FinishStructure(s);
+        } else if (inMembers) {
+            // The members of a refused structure are skipped with it.
+            if (s.p != nullptr)
+                result = ReadMemberLine(line, s);
+        } else {
+            FinishStructure(s);
+            result = ReadStructureLine(line, pProgram, &ppTail, s);
+        }
+        if (result != 0)
+            break;
+    }
+    FinishStructure(s);
+    int highest = TYPE_FIRST_USER_STRUCT - 1;
+    for (StructType* p = pList->First; p != nullptr; p = p->NextDef)
+        highest = std::max<int>(highest, p->TypeNum);
+    pList->NextStructNum = static_cast<int16_t>(std::min(std::max(nextNumber, highest + 1), 32767));
+    return result;
+}
+
+// ---- Custom PowerBlocks and the DLL prototype text ----
+
+int WriteCustomBlocks(TProgram* pProgram)
+{
+    if (pProgram->m_pCustomNames == nullptr)
+        return 0;
+    WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 0);
+    const delimiter d = GetDelimiter(SECTION_CUSTOM_POWERBLOCKS);
+    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next) {
+        char name[CUSTOM_NAME_SIZE + 1] = {};
+        std::memcpy(name, p->Name, CUSTOM_NAME_SIZE);
+        if (WriteTextLine(d, {name, p->Text}) != 0)
+            return ERR_WRITE_FILE;
+    }
+    return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ERR_WRITE_FILE;
+}
+
+// The entry made for the name, moved to the end of the list so that the
+// list keeps the file's order.
+CustomBlockName* AppendCustomBlock(TProgram* pProgram, const char* name, int* pError)
+{
+    *pError = AddCustomBlockName(&pProgram->m_pCustomNames, name, pProgram);
+    if (*pError != 0)
+        return nullptr;
+    CustomBlockName* p = pProgram->m_pCustomNames;
+    if (p->Next != nullptr) {
+        pProgram->m_pCustomNames = p->Next;
+        CustomBlockName* last = pProgram->m_pCustomNames;
+        while (last->Next != nullptr)
+            last = last->Next;
+        last->Next = p;
+        p->Next = nullptr;
+    }
+    return p;
+}
+
+char* CopyText(const char* text)
+{
+    const size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(n));
+    if (copy != nullptr)
+        std::memcpy(copy, text, n);
+    return copy;
+}
+
+int ReadCustomBlocks(TProgram* pProgram)
+{
+    const char* end = SectionTag(SECTION_CUSTOM_POWERBLOCKS, 1);
+    const delimiter d = GetDelimiter(SECTION_CUSTOM_POWERBLOCKS);
+    CString text;
+    std::vector<CString> fields;
+    for (;;) {
+        if (!ReadRecordLine(text))
+            return ERR_END_OF_STREAM;
+        if (std::strcmp(text, end) == 0)
+            return 0;
+        int result = 0;
+        if (!SplitTextLine(std::string(static_cast<const char*>(text), text.GetLength()), d, 2, fields)) {
+            result = Problem(std::string("A custom PowerBlock could not be read.\n") + LOAD_ERROR, 75);
+        } else {
+            int error = 0;
+            CustomBlockName* p = AppendCustomBlock(pProgram, fields[0], &error);
+            if (error == ZEL_E_NO_MEMORY)
+                return error;
+            if (p == nullptr) {
+                result = Problem(std::string("Custom PowerBlock ") + static_cast<const char*>(fields[0]) +
+                                     " can not be created.\n" + LOAD_ERROR,
+                                 76);
+            } else if (fields[1].GetLength() > 0 && (p->Text = CopyText(fields[1])) == nullptr) {
+                return ZEL_E_NO_MEMORY;
+            }
+        }
+        if (result != 0)
+            return result;
+    }
+}
+
+int WriteDllText(TProgram* pProgram)
+{
+    if (pProgram->m_pDllProto == nullptr || *pProgram->m_pDllProto == '\0')
+        return 0;
+    WriteSectionTag(SECTION_DLLS, 0);
+    if (WriteTextLine(GetDelimiter(SECTION_DLLS), {pProgram->m_pDllProto}) != 0)
+        return ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ERR_WRITE_FILE;
+}
+
+int ReadDllText(TProgram* pProgram)
+{
+    const char* end = SectionTag(SECTION_DLLS, 1);
+    const delimiter d = GetDelimiter(SECTION_DLLS);
+    CString text;
+    std::vector<CString> fields;
+    bool read = false;
+    for (;;) {
+        if (!ReadRecordLine(text))
+            return ERR_END_OF_STREAM;
+        if (std::strcmp(text, end) == 0)
+            return 0;
+        int result = 0;
+        if (read || !SplitTextLine(std::string(static_cast<const char*>(text), text.GetLength()), d, 1, fields)) {
+            result = Problem(std::string("The DLL prototypes could not be read.\n") + LOAD_ERROR, 77);
+        } else {
+            read = true;
+            char* copy = CopyText(fields[0]);
+            if (copy == nullptr)
+                return ZEL_E_NO_MEMORY;
+            std::free(pProgram->m_pDllProto);
+            pProgram->m_pDllProto = copy;
+        }
+        if (result != 0)
+            return result;
+    }
+}
+
+// ---- Page types ----
+
+bool IsLivePage(const Symbol* p)
+{
+    return !p->Deleted && (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE);
+}
+
+int PageTypeOf(const Symbol* p)
+{
+    const PageRecord* pRecord = static_cast<const PageRecord*>(p->Variable);
+    return pRecord != nullptr ? pRecord->PageType : 0;
+}
+
+std::vector<Symbol*> LivePages(TProgram* pProgram)
+{
+    std::vector<Symbol*> pages;
+    for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE})
+        ForEachSymbolNode(*pProgram->GetTypeRoot(type), [&](Symbol* p) {
+            if (IsLivePage(p))
+                pages.push_back(p);
+        });
+    return pages;
+}
+
+std::unique_ptr<AbstrRecord> PageTypeRecord()
+{
+    std::unique_ptr<AbstrRecord> r(new AbstrRecord);
+    r->AddField(new STRING_Field("Name", SYMBOL_NAME_SIZE));
+    r->AddField(new SHORT_Field("PageType"));
+    return r;
+}
+
+int WritePageTypes(TProgram* pProgram)
+{
+    std::vector<Symbol*> pages;
+    for (Symbol* p : LivePages(pProgram))
+        if (PageTypeOf(p) != 0)
+            pages.push_back(p);
+    if (pages.empty())
+        return 0;
+    WriteSectionTag(SECTION_VERIFY_TABLES, 0);
+    for (Symbol* p : pages) {
+        std::unique_ptr<AbstrRecord> r = PageTypeRecord();
+        r->GetField(0)->SetValue(p->Name);
+        SetShort(*r, 1, PageTypeOf(p));
+        if (!r->WriteText(SECTION_VERIFY_TABLES))
+            return ERR_WRITE_FILE;
+    }
+    return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ERR_WRITE_FILE;
+}
+
+int ReadPageTypes()
+{
+    for (;;) {
+        std::unique_ptr<AbstrRecord> r = PageTypeRecord();
+        const int read = r->ReadText(SECTION_VERIFY_TABLES);
+        if (read == RECORD_END_OF_STREAM)
+            return ERR_END_OF_STREAM;
+        if (read == RECORD_END_LINE)
+            return 0;
+        const int type = ShortOf(*r, 1);
+        int result = 0;
+        if (read != RECORD_READ || type < PAGE_ORDINARY || type > PAGE_IMPORTED)
+            result = Problem(std::string("A page type could not be read.\n") + LOAD_ERROR, 78);
+        else
+            s_pageTypes[TextOf(*r, 0)] = type;
+        if (result != 0)
+            return result;
+    }
+}
+
+// ---- Values ----
+
+// Blocks, sentences, lists, pages, libraries and headers keep their data
+// elsewhere or have none.
+bool ValueType(int type)
+{
+    switch (type) {
+    case TYPE_POWERBLOCK:
+    case TYPE_VOICE_SENTENCE:
+    case 21:
+    case TYPE_PAGE:
+    case TYPE_VERIFY_PAGE:
+    case TYPE_LIBRARY:
+    case TYPE_HEADER:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CarriesValue(const Symbol* p)
+{
+    return ValueType(p->Type) && !p->Deleted && p->Variable != nullptr;
+}
+
+// The bytes of one element of the symbol's value: a string's size, 4 for
+// MenuKParm, a fax document's record, a user structure's member sum, and
+// for the other types the largest of the sizes the model gives the type,
+// so that no way of making the value holds more than the file keeps.
+int ElementSize(const Symbol* p, TProgram* pProgram)
+{
+    if (p->Type == TYPE_STRING)
+        return p->Size;
+    if (p->Type == TYPE_FAX_DOCUMENT)
+        return static_cast<int>(sizeof(FaxDocument));
+    if (p->Type >= TYPE_FIRST_USER_STRUCT)
+        return GetDataTypeSize(p->Type, pProgram);
+    int size = std::max(TypeByteSize(p->Type), GetDataTypeSize(p->Type, pProgram));
+    if (const DataTypeSlot* pSlot = GetDataTypeSlot(p->Type))
+        size = std::max<int>(size, pSlot->Size);
+    return size;
+}
+
+int ElementCount(const Symbol* p)
+{
+    return p->ArraySize > 1 ? p->ArraySize : 1;
+}
+
+// Whether the catalogue has a layout of the element's size for the type.
+bool TypedFormFits(int type, int size)
+{
+    if (type == 7 || type == 32 || type == 52 || type == TYPE_PAGE || type == TYPE_VERIFY_PAGE)
+        return false;
+    const CatalogueLayout* pLayout = FindCatalogueLayout(type);
+    if (pLayout == nullptr)
+        return false;
+    return type == TYPE_STRING ? size >= 1 && size <= 255 : pLayout->size == size;
+}
+
+// Whether the element comes back byte for byte from its typed line (a double
+// in the catalogue's number text, or a string with bytes after its end,
+// would not).
+bool TypedFormKeeps(int type, const uint8_t* element, int size)
+{
+    const CatalogueLayout* pLayout = FindCatalogueLayout(type);
+    std::unique_ptr<AbstrRecord> out;
+    if (type == TYPE_STRING) {
+        const void* nul = std::memchr(element, '\0', static_cast<size_t>(size));
+        if (nul == nullptr)
+            return false;
+        for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < element + size; ++q)
+            if (*q != 0)
+                return false;
+        out.reset(new AbstrRecord);
+        out->AddField(new STRING_Field("String", size, element));
+    } else {
+        out.reset(new Qvvls_Variable(*pLayout, element));
+    }
+    std::stringstream temp;
+    std::iostream* pSaved = GetRecordStream();
+    SetRecordStream(&temp);
+    WriteStructValueLine(out.get());
+    temp.seekg(0);
+    std::unique_ptr<AbstrRecord> in(out->GetFieldCount() == 1 && type == TYPE_STRING ? new AbstrRecord(*out)
+                                                                                       : new Qvvls_Variable(*pLayout));
+    const int read = ReadStructValueLine(in.get());
+    SetRecordStream(pSaved);
+    if (read != RECORD_READ || in->Size() != static_cast<uint32_t>(size))
+        return false;
+    std::vector<uint8_t> back(static_cast<size_t>(size));
+    in->ToBuffer(back.data());
+    return std::memcmp(back.data(), element, static_cast<size_t>(size)) == 0;
+}
+
+std::unique_ptr<AbstrRecord> ValueHeadRecord()
+{
+    std::unique_ptr<AbstrRecord> r(new AbstrRecord);
+    r->AddField(new STRING_Field("Name", SYMBOL_NAME_SIZE));
+    for (const char* name : {"Type", "Count", "Form"})
+        r->AddField(new SHORT_Field(name));
+    return r;
+}
+
+int WriteWordsLine(const uint8_t* element, int size)
+{
+    const delimiter d = GetDelimiter(SECTION_BLOCK_TABLE);
+    CString line(d.prefix);
+    for (int i = 0; i < size; i += 2) {
+        const uint16_t word = static_cast<uint16_t>(element[i] | (i + 1 < size ? element[i + 1] << 8 : 0));
+        char number[16];
+        std::snprintf(number, sizeof number, "%hd", static_cast<int16_t>(word));
+        line += number;
+        line += d.separator;
+    }
+    line += d.suffix;
+    return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
+}
+
+int WriteValue(Symbol* p, TProgram* pProgram)
+{
+    const int size = ElementSize(p, pProgram);
+    const int count = ElementCount(p);
+    if (size <= 0 || static_cast<long long>(size) * count > 0x7FFFFFFF) {
+        std::string text = std::string("The value of ") + p->Name + " can not be saved.\nContinue Saving?";
+        return ReportLoadSaveError(ReportMode(), text.c_str(), 79) ? 0 : LOAD_STOPPED;
+    }
+    // The element images, never reading past the value's own block.
+    std::vector<uint8_t> bytes(static_cast<size_t>(size) * count, 0);
+    const size_t held = _msize(p->Variable);
+    std::memcpy(bytes.data(), p->Variable, std::min(held, bytes.size()));
+
+    int form = TypedFormFits(p->Type, size) ? FORM_TYPED : FORM_WORDS;
+    for (int i = 0; form == FORM_TYPED && i < count; ++i)
+        if (!TypedFormKeeps(p->Type, &bytes[static_cast<size_t>(i) * size], size))
+            form = FORM_WORDS;
+
+    std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
+    head->GetField(0)->SetValue(p->Name);
+    SetShort(*head, 1, p->Type);
+    SetShort(*head, 2, count);
+    SetShort(*head, 3, form);
+    if (!head->WriteTextDelimited("[", ",", "]"))
+        return ERR_WRITE_FILE;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* element = &bytes[static_cast<size_t>(i) * size];
+        if (form == FORM_WORDS) {
+            if (WriteWordsLine(element, size) != 0)
+                return ERR_WRITE_FILE;
+            continue;
+        }
+        bool failed = false;
+        const int result = WriteTypedValue(p->Type, element, size, p->Name, &failed);
+        if (result != 0)
+            return result;
+        if (failed)
+            return ERR_WRITE_FILE;
+    }
     return 0;
 }
 
-int ApplyExtensionsAfterBlocks(TProgram*)
+std::vector<Symbol*> ValueSymbols(TProgram* pProgram)
 {
+    std::vector<Symbol*> list;
+    auto take = [&](Symbol* p) {
+        if (CarriesValue(p))
+            list.push_back(p);
+    };
+    for (int type = 0; type < SYMBOL_TREE_COUNT; ++type)
+        ForEachSymbolNode(*pProgram->GetTypeRoot(type), take);
+    for (StructType* s = pProgram->GetStructList()->First; s != nullptr; s = s->NextDef)
+        if (IsUserStructure(s))
+            ForEachSymbolNode(s->root, take);
+    return list;
+}
+
+int WriteValues(TProgram* pProgram)
+{
+    std::vector<Symbol*> symbols = ValueSymbols(pProgram);
+    if (symbols.empty())
+        return 0;
+    WriteSectionTag(SECTION_DISK_DEFAULTS, 0);
+    for (Symbol* p : symbols) {
+        const int result = WriteValue(p, pProgram);
+        if (result != 0)
+            return result;
+    }
+    return WriteSectionTag(SECTION_DISK_DEFAULTS, 1) ? 0 : ERR_WRITE_FILE;
+}
+
+// Keeps each head line with its element lines for after the symbol section.
+int ReadValues()
+{
+    const char* end = SectionTag(SECTION_DISK_DEFAULTS, 1);
+    CString text;
+    for (;;) {
+        if (!ReadRecordLine(text))
+            return ERR_END_OF_STREAM;
+        if (std::strcmp(text, end) == 0)
+            return 0;
+        std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
+        const std::string line(static_cast<const char*>(text), text.GetLength());
+        PendingValue value;
+        if (ParseLine(*head, line, GetDelimiter(SECTION_SYMBOLS)) != RECORD_READ || ShortOf(*head, 2) < 1) {
+            const int result = Problem(std::string("A value could not be read.\n") + LOAD_ERROR, 80);
+            if (result != 0)
+                return result;
+            continue;
+        }
+        value.name = TextOf(*head, 0);
+        value.type = ShortOf(*head, 1);
+        value.count = ShortOf(*head, 2);
+        value.form = ShortOf(*head, 3);
+        for (int i = 0; i < value.count; ++i) {
+            if (!ReadRecordLine(text))
+                return ERR_END_OF_STREAM;
+            if (std::strcmp(text, end) == 0) {
+                // Fewer lines than the head said: the value is left out.
+                return Problem("The value of " + value.name + " is cut short.\n" + LOAD_ERROR, 81);
+            }
+            value.lines.emplace_back(static_cast<const char*>(text), text.GetLength());
+        }
+        s_values.push_back(std::move(value));
+    }
+}
+
+int ReadWordsLine(const std::string& line, uint8_t* element, int size)
+{
+    AbstrRecord words;
+    for (int i = 0; i < size; i += 2)
+        words.AddField(new SHORT_Field("Word"));
+    if (ParseLine(words, line, GetDelimiter(SECTION_BLOCK_TABLE)) != RECORD_READ)
+        return 0;
+    for (int i = 0; i < size; i += 2) {
+        const uint16_t word = static_cast<uint16_t>(ShortOf(words, i / 2));
+        element[i] = static_cast<uint8_t>(word & 0xFF);
+        if (i + 1 < size)
+            element[i + 1] = static_cast<uint8_t>(word >> 8);
+    }
+    return 1;
+}
+
+// One kept value onto its symbol; a problem is reported and the value left out.
+int ApplyValue(const PendingValue& value, TProgram* pProgram)
+{
+    Symbol* p = value.type >= 0 ? FindSymbol(value.name.c_str(), value.type, pProgram) : nullptr;
+    if (p == nullptr || !ValueType(p->Type))
+        return Problem("No variable " + value.name + " for its value.\n" + LOAD_ERROR, 82);
+    const int size = ElementSize(p, pProgram);
+    const bool formOk = value.form == FORM_WORDS || (value.form == FORM_TYPED && TypedFormFits(p->Type, size));
+    if (size <= 0 || value.count != ElementCount(p) || !formOk)
+        return Problem("The value of " + value.name + " does not fit its variable.\n" + LOAD_ERROR, 83);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size) * value.count, 0);
+    for (int i = 0; i < value.count; ++i) {
+        uint8_t* element = &bytes[static_cast<size_t>(i) * size];
+        const std::string& line = value.lines[static_cast<size_t>(i)];
+        if (value.form == FORM_WORDS) {
+            if (!ReadWordsLine(line, element, size))
+                return Problem("The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
+            continue;
+        }
+        std::stringstream one(line + "\n");
+        std::iostream* pSaved = GetRecordStream();
+        SetRecordStream(&one);
+        bool failed = false;
+        const int result = ReadTypedValue(p->Type, element, size, ("The value of " + value.name).c_str(), &failed);
+        SetRecordStream(pSaved);
+        if (result != 0 || failed)
+            return result;
+    }
+    void* pValue = std::malloc(bytes.size());
+    if (pValue == nullptr)
+        return ZEL_E_NO_MEMORY;
+    std::memcpy(pValue, bytes.data(), bytes.size());
+    FreeSymbolValue(p);
+    p->Variable = pValue;
+    // A fax document belongs to the program that holds it now.
+    if (p->Type == TYPE_FAX_DOCUMENT)
+        static_cast<FaxDocument*>(pValue)->Owner = pProgram->GetHandle();
     return 0;
 }
 
-void ResetExtensionState() {}
+// ---- Pages ----
+
+// The page's table from its live page-local parameters: variables and
+// sentence parameters of scope 2 (a sentence with components is a voice
+// item, whose Scope is its number).
+int RebuildPageTable(Symbol* pPage, TProgram* pProgram)
+{
+    std::vector<Symbol*> locals;
+    CollectSymbolsWithPrefix(locals, (std::string(pPage->Name) + "$").c_str(), pProgram);
+    PageParmEdit edit;
+    InitPageParmEdit(&edit, pPage);
+    for (Symbol* p : locals) {
+        if (p->Deleted || p->Scope != 2 || p->Type == TYPE_POWERBLOCK || p->Type == TYPE_PAGE ||
+            p->Type == TYPE_VERIFY_PAGE || (p->Type == TYPE_VOICE_SENTENCE && p->Variable != nullptr))
+            continue;
+        const char* name = std::strchr(p->Name, '$') + 1;
+        const int result = AddPageParameter(&edit, name, p->Type, p->Type == TYPE_STRING ? p->Size : 0, 2, pProgram);
+        if (result == ZEL_E_NO_MEMORY)
+            return result;
+    }
+    return 0;
+}
+
+int ApplyPages(TProgram* pProgram)
+{
+    for (const auto& entry : s_pageTypes) {
+        Symbol* p = FindSymbol(entry.first.c_str(), TYPE_PAGE, pProgram);
+        if (p == nullptr)
+            p = FindSymbol(entry.first.c_str(), TYPE_VERIFY_PAGE, pProgram);
+        if (p == nullptr) {
+            const int result = Problem("No page " + entry.first + " for its page type.\n" + LOAD_ERROR, 85);
+            if (result != 0)
+                return result;
+        }
+    }
+    for (Symbol* p : LivePages(pProgram)) {
+        if (p->Variable != nullptr)
+            continue;
+        auto known = s_pageTypes.find(p->Name);
+        int type = PAGE_ORDINARY;
+        if (known != s_pageTypes.end())
+            type = known->second;
+        else if (p->Type == TYPE_PAGE && p->Invisible && FindSymbol(p->Name, TYPE_LIBRARY, pProgram) != nullptr)
+            type = PAGE_IMPORTED;
+        if (!CreatePageRecord(p, type, pProgram))
+            return ZEL_E_NO_MEMORY;
+        const int result = RebuildPageTable(p, pProgram);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+// Structure types count their variables: the file's count unless the
+// symbols read show more.
+void SettleStructureCounts(TProgram* pProgram)
+{
+    for (const ReadStructure& read : s_structures) {
+        StructType* p = FindStructTypeById(read.number, pProgram);
+        if (p == nullptr)
+            continue;
+        int live = 0;
+        ForEachSymbolNode(p->root, [&](Symbol* s) { live += s->Deleted ? 0 : 1; });
+        p->RefCnt = static_cast<int16_t>(std::max<int>(live, read.refCnt));
+    }
+}
+
+}  // namespace
+
+int WriteExtensionSections(TProgram* pProgram)
+{
+    if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
+        return ERR_WRITE_FILE;
+    int result = WriteStructures(pProgram);
+    if (result == 0)
+        result = WriteCustomBlocks(pProgram);
+    if (result == 0)
+        result = WriteDllText(pProgram);
+    if (result == 0)
+        result = WritePageTypes(pProgram);
+    if (result == 0)
+        result = WriteValues(pProgram);
+    if (result == 0 && GetRecordStream()->fail())
+        result = ERR_WRITE_FILE;
+    return result;
+}
+
+int ReadExtensionSection(const char* tagLine, TProgram* pProgram)
+{
+    if (tagLine == nullptr || pProgram == nullptr || pProgram->GetStructList() == nullptr)
+        return 0;
+    int result;
+    if (std::strcmp(tagLine, SectionTag(SECTION_STRUCTURES, 0)) == 0)
+        result = ReadStructures(pProgram);
+    else if (std::strcmp(tagLine, SectionTag(SECTION_CUSTOM_POWERBLOCKS, 0)) == 0)
+        result = ReadCustomBlocks(pProgram);
+    else if (std::strcmp(tagLine, SectionTag(SECTION_DLLS, 0)) == 0)
+        result = ReadDllText(pProgram);
+    else if (std::strcmp(tagLine, SectionTag(SECTION_VERIFY_TABLES, 0)) == 0)
+        result = ReadPageTypes();
+    else if (std::strcmp(tagLine, SectionTag(SECTION_DISK_DEFAULTS, 0)) == 0)
+        result = ReadValues();
+    else
+        return 0;
+    return result == 0 ? 1 : result;
+}
+
+int ApplyExtensionsAfterSymbols(TProgram* pProgram)
+{
+    if (pProgram == nullptr)
+        return ERR_BAD_FILE;
+    TProgram::DisableSymbolPageCheck unchecked(pProgram);
+    SettleStructureCounts(pProgram);
+    int result = ApplyPages(pProgram);
+    for (size_t i = 0; result == 0 && i < s_values.size(); ++i)
+        result = ApplyValue(s_values[i], pProgram);
+    if (result == 0)
+        result = GiveSystemVariableValues(pProgram);
+    ResetExtensionState();
+    return result;
+}
+
+int ApplyExtensionsAfterBlocks(TProgram* pProgram)
+{
+    if (pProgram == nullptr)
+        return ERR_BAD_FILE;
+    // The use counts follow the blocks that call each name.
+    std::map<std::string, int> calls;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        const char* called = pBlock != nullptr && pBlock->FuncType == CUSTOM_BLOCK_TYPE ? GetBlockComment(pBlock)
+                                                                                         : nullptr;
+        if (called != nullptr && *called != '\0')
+            ++calls[called];
+    });
+    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next)
+        p->UseCount = 0;
+    for (const auto& call : calls) {
+        CustomBlockName* p = FindCustomBlockName(pProgram->m_pCustomNames, call.first.c_str());
+        if (p == nullptr) {
+            int error = 0;
+            p = AppendCustomBlock(pProgram, call.first.c_str(), &error);
+            if (error == ZEL_E_NO_MEMORY)
+                return error;
+            if (p == nullptr) {
+                const int result =
+                    Problem("Custom PowerBlock " + call.first + " can not be created.\n" + LOAD_ERROR, 86);
+                if (result != 0)
+                    return result;
+                continue;
+            }
+        }
+        p->UseCount = static_cast<int16_t>(std::min(call.second, 32767));
+    }
+    return 0;
+}
+
+void ResetExtensionState()
+{
+    s_pageTypes.clear();
+    s_values.clear();
+    s_structures.clear();
+    SetStructLayoutRevision(NEWEST_LAYOUT_REVISION);
+}

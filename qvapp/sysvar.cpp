@@ -216,3 +216,23 @@ int CreateSystemVariables(TProgram* pProgram)
     }
     return 0;
 }
+
+int GiveSystemVariableValues(TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr)
+        return 0;
+    TProgram::DisableSymbolPageCheck unchecked(pProgram);
+    for (const SystemVariable& v : s_variables) {
+        if (v.value == NONE)
+            continue;
+        Symbol* pSymbol = FindSymbol(v.name, v.type, pProgram);
+        if (pSymbol == nullptr || pSymbol->Variable != nullptr)
+            continue;
+        const int size = v.type == TYPE_STRING ? v.size : TypeByteSize(v.type);
+        pSymbol->Variable = MakeValue(v, size);
+        if (pSymbol->Variable == nullptr)
+            return ZEL_E_NO_MEMORY;
+    }
+    return 0;
+}

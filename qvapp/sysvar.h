@@ -7,3 +7,7 @@ class TProgram;
 // are taken. 0, or -102 when memory runs out (what was made stays). The
 // program argument names the program whose "DefMail" is removed.
 int CreateSystemVariables(TProgram* pProgram = nullptr);
+// Gives each system variable of the program that has no value record the
+// value it is created with (a program file may have carried none). 0, or
+// -102 when memory runs out.
+int GiveSystemVariableValues(TProgram* pProgram = nullptr);

@@ -1,0 +1,170 @@
+// Typed values through the structure-type catalogue: the writer always uses a
+// type's newest layout; the reader takes the layout of the file's revision and
+// carries an older one over into the newest by field name.
+#include "typedval.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disk.h"
+#include "page.h"
+#include "qvvlsvar.h"
+
+namespace {
+
+int s_revision = NEWEST_LAYOUT_REVISION;
+
+bool Refused(int type, bool writing)
+{
+    return type == 7 || type == 52 || (writing && type == 32);
+}
+
+bool IsPage(int type)
+{
+    return type == 41 || type == 43;
+}
+
+// Reports through the load and save channel; 0 go on, 9754 stop.
+int Prompt(const char* message, const char* tail, int16_t number)
+{
+    CString text;
+    if (message != nullptr && *message != '\0') {
+        text = message;
+        text += "\n";
+    }
+    text += tail;
+    return ReportLoadSaveError(ReportMode(), text, number) ? 0 : LOAD_STOPPED;
+}
+
+int Fail(bool* pFailed, const char* message, const char* tail, int16_t number)
+{
+    if (pFailed != nullptr)
+        *pFailed = true;
+    return Prompt(message, tail, number);
+}
+
+size_t BoundedLength(const char* text, size_t limit)
+{
+    const void* end = std::memchr(text, '\0', limit);
+    return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : limit;
+}
+
+// An older layout's fields moved into the newest layout by name; the fields
+// that only the newest layout has stay zero.
+void CarryOver(const Qvvls_Variable& older, Qvvls_Variable& newest)
+{
+    for (int i = 0; i < newest.GetFieldCount(); ++i) {
+        AbstrField* pTo = newest.GetField(i);
+        const AbstrField* pFrom = older.FindField(pTo->Name());
+        if (pFrom == nullptr)
+            continue;
+        if (pFrom->ElementDescr.dwType == pTo->ElementDescr.dwType && pFrom->Length() == pTo->Length()) {
+            pTo->CopyFrom(pFrom->Value());
+        } else if (pFrom->ElementDescr.dwType == FIELD_STRING && pTo->ElementDescr.dwType == FIELD_STRING) {
+            // SetValue keeps the text within the newer length.
+            const STRING_Field* pText = static_cast<const STRING_Field*>(pFrom);
+            std::string text(pText->Text(), BoundedLength(pText->Text(), pFrom->Length()));
+            pTo->SetValue(text.c_str());
+        } else if (pFrom->ElementDescr.dwType != FIELD_STRING && pTo->ElementDescr.dwType != FIELD_STRING) {
+            // Another width or number class: through the number's text.
+            pTo->FromString(const_cast<AbstrField*>(pFrom)->ToString());
+        }
+    }
+}
+
+}  // namespace
+
+int GetStructLayoutRevision()
+{
+    return s_revision;
+}
+
+void SetStructLayoutRevision(int revision)
+{
+    s_revision = revision >= 1 && revision <= NEWEST_LAYOUT_REVISION ? revision : NEWEST_LAYOUT_REVISION;
+}
+
+int WriteTypedValue(int type, const void* value, int expectedSize, const char* message, bool* pFailed)
+{
+    if (pFailed != nullptr)
+        *pFailed = false;
+    if (Refused(type, true))
+        return Fail(pFailed, nullptr, "Save Error.\nContinue?", 60);
+    const CatalogueLayout* pLayout = FindCatalogueLayout(type);
+    if (pLayout == nullptr || value == nullptr || expectedSize <= 0)
+        return Fail(pFailed, message, "Save Error.\nContinue?", 61);
+    std::unique_ptr<AbstrRecord> record;
+    if (type == 6) {
+        const char* text = static_cast<const char*>(value);
+        std::string copy(text, BoundedLength(text, static_cast<size_t>(expectedSize)));
+        if (copy.size() > 65534)
+            return Fail(pFailed, message, "Save Error.\nContinue?", 62);
+        record.reset(new AbstrRecord);
+        record->AddField(new STRING_Field("String", static_cast<int>(copy.size()) + 1, copy.c_str()));
+    } else if (IsPage(type)) {
+        if (expectedSize < static_cast<int>(sizeof(PageRecord)))
+            return Fail(pFailed, message, "Save Error.\nContinue?", 61);
+        PageRecord page;
+        std::memcpy(&page, value, sizeof page);
+        const int16_t flat[2] = {static_cast<int16_t>(page.Table != 0 ? 1 : 0), page.PageType};
+        record.reset(new Qvvls_Variable(*pLayout, flat));
+    } else {
+        if (pLayout->size != expectedSize)
+            return Fail(pFailed, message, "Save Error.\nContinue?", 63);
+        record.reset(new Qvvls_Variable(*pLayout, value));
+    }
+    if (!WriteStructValueLine(record.get()))
+        return Fail(pFailed, message, "Save Error.\nContinue?", 64);
+    return 0;
+}
+
+int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message, bool* pFailed)
+{
+    if (pFailed != nullptr)
+        *pFailed = false;
+    if (Refused(type, false))
+        return Fail(pFailed, nullptr, "Load Error.\nContinue?", 65);
+    const CatalogueLayout* pNewest = FindCatalogueLayout(type);
+    const CatalogueLayout* pLayout = FindCatalogueLayout(type, s_revision);
+    if (pNewest == nullptr || pLayout == nullptr || buffer == nullptr || expectedSize <= 0)
+        return Fail(pFailed, message, "Load Error.\nContinue?", 66);
+    const bool special = type == 6 || IsPage(type);
+    if (!special && pNewest->size != expectedSize)
+        return Fail(pFailed, message, "Load Error.\nContinue?", 67);
+    if (IsPage(type) && expectedSize < static_cast<int>(sizeof(PageRecord)))
+        return Fail(pFailed, message, "Load Error.\nContinue?", 67);
+
+    Qvvls_Variable record(*pLayout);
+    const int read = ReadStructValueLine(&record);
+    if (pLayout != pNewest) {
+        if (read != RECORD_READ)
+            return read == RECORD_END_LINE ? 0 : Fail(pFailed, message, "Load Error.\nContinue?", 68);
+        Qvvls_Variable newest(*pNewest);
+        CarryOver(record, newest);
+        std::memset(buffer, 0, static_cast<size_t>(expectedSize));
+        newest.ToBuffer(buffer);
+        return 0;
+    }
+    // The newest layout: the record goes to the buffer whatever the line gave.
+    if (type == 6) {
+        const STRING_Field* pText = static_cast<const STRING_Field*>(record.GetField(0));
+        const size_t n = BoundedLength(pText->Text(), static_cast<size_t>(expectedSize) - 1);
+        std::memset(buffer, 0, static_cast<size_t>(expectedSize));
+        std::memcpy(buffer, pText->Text(), n);
+    } else if (IsPage(type)) {
+        int16_t flat[2] = {};
+        record.ToBuffer(flat);
+        PageRecord page = {};
+        page.PageType = flat[1];
+        std::memcpy(buffer, &page, sizeof page);
+    } else {
+        std::vector<uint8_t> flat(record.Size());
+        record.ToBuffer(flat.data());
+        std::memcpy(buffer, flat.data(), static_cast<size_t>(expectedSize));
+    }
+    if (read == RECORD_MALFORMED || read == RECORD_END_OF_STREAM)
+        return Fail(pFailed, message, "Load Error.\nContinue?", 68);
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Typed values: one value of a data type as one value line of a file, through
+// the layout that the structure-type catalogue gives the type.
+#pragma once
+
+#include <cstdint>
+
+// The catalogue revision that values are read with: the newest (15) for every
+// file that carries values, so the older layouts serve only older values.
+int GetStructLayoutRevision();
+void SetStructLayoutRevision(int revision);
+
+// Writes the value of the type (a flat image of expectedSize bytes; a page's
+// 6-byte record; a string's text within expectedSize bytes) as one line.
+// Types 7, 32 and 52, a type without a layout, a size mismatch or a failed
+// write are reported with the caller's text; 0 written or continued, 9754
+// when the user stopped. *pFailed, when given, says whether no line was
+// written.
+int WriteTypedValue(int type, const void* value, int expectedSize, const char* message, bool* pFailed = nullptr);
+// Reads one value line of the type into the buffer of expectedSize bytes
+// (strings: text of at most expectedSize - 1 characters, terminated). 0 read
+// or continued, 9754 stopped; *pFailed says whether the buffer holds no value
+// read from the line.
+int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message, bool* pFailed = nullptr);
