@@ -1,12 +1,736 @@
-// The symbol section of the program file.
+// The symbol section of the program file: one record line per live symbol of
+// every tree, the component and item lines of voice sentences, the line of a
+// restriction/permission list, and the renames that older programs' default
+// variables get on the way out and in.
+//
+// Reading takes every count from the file: references that sentences hold
+// are bound without touching a count. A damaged file never ends a read loop
+// by itself: every loop stops at the end of the stream.
 #include "disk.h"
 
-int WriteSymbolsSection(TProgram*)
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "cvtype.h"
+#include "define.h"
+#include "dttype.h"
+#include "errors.h"
+#include "pbdata.h"
+#include "qvvlsfld.h"
+#include "qvvlstyp.h"
+#include "symtree.h"
+#include "vsent.h"
+
+namespace {
+
+const char END_OF_SYMBOLS[] = "{EndofSymbols}";
+const char BAD_SYMBOL[] = "'Bad_Symbol";
+const int TYPE_RES_PERM_LIST = 21;
+const int RES_PERM_SIZE = 8;  // the list's id and its count, two int32
+
+// Report numbers of the sites of this section (they go to the log only).
+enum : int16_t {
+    AT_SYMBOL_LINE = 6,
+    AT_FIELD_VALUE_LINE = 7,
+    AT_REFERENCE = 9,
+    AT_COMPONENT_LINE = 15,
+    AT_ITEM_LINE = 16,
+    AT_DUPLICATE = 17,
+    AT_NO_TREE = 18,
+};
+
+// Legacy default variables whose 32 bits at NotInCode are cleared on writing
+// and on reading; reading clears two more.
+const char* const WRITE_CLEARS[] = {"DefOEntryParm", "DefKMenuParm", "DefOMenuParm", "DefAddrFParm"};
+const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm", "DefOMenuParm",
+                                   "DefAddrFParm", "DefFaxSessInf", "DefSRResult"};
+
+template <size_t N>
+bool NameIn(const char* name, const char* const (&names)[N])
 {
-    return ERR_WRITE_FILE;
+    for (const char* n : names) {
+        if (std::strcmp(name, n) == 0)
+            return true;
+    }
+    return false;
 }
 
-int ReadSymbolsSection(TProgram*)
+// 1 go on, 0 stop.
+bool GoOn(const std::string& message, int16_t number)
 {
-    return ERR_BAD_FILE;
+    return ReportLoadSaveError(ReportMode(), message.c_str(), number) != 0;
+}
+
+// ---- Records ----
+
+// The symbol record line, in the order of its fields.
+void BuildSymbolRecord(AbstrRecord& r, bool withIsConst)
+{
+    r.AddField(new SHORT_Field("Header"));
+    r.AddField(new STRING_Field("Name", SYMBOL_NAME_SIZE));
+    r.AddField(new SHORT_Field("Size"));
+    r.AddField(new SHORT_Field("Type"));
+    r.AddField(new SHORT_Field("IsStructType"));
+    r.AddField(new SHORT_Field("Invisible"));
+    r.AddField(new SHORT_Field("CanDelete"));
+    r.AddField(new SHORT_Field("RefCnt"));
+    r.AddField(new LONG_Field("NotInCode"));
+    r.AddField(new SHORT_Field("Deleted"));
+    r.AddField(new SHORT_Field("Variable"));
+    r.AddField(new SHORT_Field("Scope"));
+    r.AddField(new SHORT_Field("ArraySize"));
+    if (withIsConst)
+        r.AddField(new SHORT_Field("IsConst"));
+}
+
+enum { S_HEADER, S_NAME, S_SIZE, S_TYPE, S_STRUCT, S_INVISIBLE, S_CANDELETE, S_REFCNT, S_NOTINCODE, S_DELETED,
+       S_VARIABLE, S_SCOPE, S_ARRAY, S_ISCONST };
+
+void BuildComponentRecord(AbstrRecord& r)
+{
+    r.AddField(new SHORT_Field("Type"));
+    r.AddField(new SHORT_Field("PathVar"));
+    r.AddField(new SHORT_Field("Media"));
+    r.AddField(new SHORT_Field("Next"));
+    r.AddField(new SHORT_Field("ItemOffLenPtr"));
+    r.AddField(new STRING_Field("Path", VOICE_TEXT_SIZE));
+    r.AddField(new STRING_Field("Comment", 512));
+}
+
+enum { C_TYPE, C_PATHVAR, C_MEDIA, C_NEXT, C_ITEMS, C_PATH, C_COMMENT };
+
+void BuildItemRecord(AbstrRecord& r)
+{
+    r.AddField(new SHORT_Field("ItemVar"));
+    r.AddField(new SHORT_Field("LenVar"));
+    r.AddField(new SHORT_Field("OffVar"));
+    r.AddField(new SHORT_Field("Next"));
+    r.AddField(new STRING_Field("Item", VOICE_TEXT_SIZE));
+    r.AddField(new LONG_Field("Off"));
+    r.AddField(new STRING_Field("OffName", SYMBOL_NAME_SIZE));
+    r.AddField(new LONG_Field("Len"));
+    r.AddField(new STRING_Field("LenName", SYMBOL_NAME_SIZE));
+}
+
+enum { I_ITEMVAR, I_LENVAR, I_OFFVAR, I_NEXT, I_ITEM, I_OFF, I_OFFNAME, I_LEN, I_LENNAME };
+
+void BuildResPermRecord(AbstrRecord& r)
+{
+    r.AddField(new LONG_Field("ResPermID"));
+    r.AddField(new LONG_Field("Count"));
+}
+
+// The field-value line that follows a variable item: a reference, as the
+// block section writes the reference of a slot.
+void BuildFieldValueRecord(AbstrRecord& r)
+{
+    r.AddField(new SHORT_Field("SymbolPtr"));
+    r.AddField(new SHORT_Field("StructMemNum"));
+    r.AddField(new SHORT_Field("ConstPtr"));
+    r.AddField(new SHORT_Field("ConstType"));
+    r.AddField(new SHORT_Field("ArrayIndex"));
+    r.AddField(new SHORT_Field("Struct2MemNum"));
+    r.AddField(new STRING_Field("Value", 128));
+}
+
+enum { F_SYMBOLPTR, F_MEMBER, F_CONSTPTR, F_CONSTTYPE, F_INDEX, F_TYPE, F_VALUE };
+
+void SetShort(AbstrRecord& r, int i, int value)
+{
+    const int16_t v = static_cast<int16_t>(value);
+    r.GetField(i)->SetValue(&v);
+}
+
+void SetLong(AbstrRecord& r, int i, int32_t value)
+{
+    r.GetField(i)->SetValue(&value);
+}
+
+void SetText(AbstrRecord& r, int i, const char* text)
+{
+    r.GetField(i)->SetValue(text != nullptr ? text : "");
+}
+
+int16_t GetShort(const AbstrRecord& r, int i)
+{
+    int16_t v;
+    std::memcpy(&v, r.GetField(i)->Value(), sizeof v);
+    return v;
+}
+
+int32_t GetLong(const AbstrRecord& r, int i)
+{
+    int32_t v;
+    std::memcpy(&v, r.GetField(i)->Value(), sizeof v);
+    return v;
+}
+
+// STRING values are always terminated within their field.
+const char* GetText(const AbstrRecord& r, int i)
+{
+    return reinterpret_cast<const char*>(r.GetField(i)->Value());
+}
+
+// ---- Writing ----
+
+class SymbolWriter {
+public:
+    explicit SymbolWriter(TProgram* pProgram) : m_pProgram(pProgram)
+    {
+        BuildSymbolRecord(m_symbol, true);
+        BuildComponentRecord(m_component);
+        BuildItemRecord(m_item);
+        BuildResPermRecord(m_resPerm);
+        BuildFieldValueRecord(m_fieldValue);
+    }
+
+    // Post-order: left, right, the node; the first non-zero result ends it.
+    int WriteTree(Symbol* p)
+    {
+        if (p == nullptr)
+            return 0;
+        int result = WriteTree(p->left);
+        if (result == 0)
+            result = WriteTree(p->right);
+        if (result == 0)
+            result = WriteSymbol(p);
+        return result;
+    }
+
+private:
+    int WriteSymbol(Symbol* p)
+    {
+        if (p->Deleted)
+            return 0;
+        if (p->IsConst == 1)
+            p->IsConst = 2;
+        if (NameIn(p->Name, WRITE_CLEARS))
+            p->NotInCode = 0;
+        SetShort(m_symbol, S_HEADER, 0);
+        SetText(m_symbol, S_NAME, p->Name);
+        SetShort(m_symbol, S_SIZE, p->Size);
+        SetShort(m_symbol, S_TYPE, p->Type);
+        SetShort(m_symbol, S_STRUCT, p->IsStructType);
+        SetShort(m_symbol, S_INVISIBLE, p->Invisible);
+        SetShort(m_symbol, S_CANDELETE, p->CanDelete);
+        SetShort(m_symbol, S_REFCNT, p->RefCnt);
+        SetLong(m_symbol, S_NOTINCODE, p->NotInCode);
+        SetShort(m_symbol, S_DELETED, 0);
+        SetShort(m_symbol, S_VARIABLE, p->Variable != nullptr ? 1 : 0);
+        SetShort(m_symbol, S_SCOPE, p->Scope);
+        SetShort(m_symbol, S_ARRAY, p->ArraySize);
+        SetShort(m_symbol, S_ISCONST, p->IsConst);
+        if (!m_symbol.WriteText(SECTION_SYMBOLS))
+            return ERR_WRITE_FILE;
+        if (p->Variable == nullptr)
+            return 0;
+        if (p->Type == TYPE_VOICE_SENTENCE)
+            return WriteVoiceSegments(FirstVoiceComponent(p));
+        if (p->Type == TYPE_RES_PERM_LIST)
+            return WriteResPerm(p->Variable);
+        return 0;
+    }
+
+    int WriteVoiceSegments(VoiceComponent* c)
+    {
+        for (; c != nullptr; c = NextVoiceComponent(c)) {
+            VoiceItem* first = FirstVoiceItem(c);
+            SetShort(m_component, C_TYPE, c->Type);
+            SetShort(m_component, C_PATHVAR, c->PathVar);
+            SetShort(m_component, C_MEDIA, c->Media);
+            SetShort(m_component, C_NEXT, NextVoiceComponent(c) != nullptr ? 1 : 0);
+            SetShort(m_component, C_ITEMS, first != nullptr ? 1 : 0);
+            if (c->PathVar) {
+                char text[VOICE_TEXT_SIZE];
+                FormatSymbolRef(text, sizeof text, &c->Path.Ref, m_pProgram);
+                SetText(m_component, C_PATH, text);
+            } else {
+                char text[VOICE_TEXT_SIZE];
+                lstrcpynA(text, c->Path.Text, sizeof text);
+                SetText(m_component, C_PATH, text);
+            }
+            SetText(m_component, C_COMMENT, VoiceComponentComment(c));
+            if (!m_component.WriteTextDelimited("(", ",", ")"))
+                return ERR_WRITE_FILE;
+            for (VoiceItem* i = first; i != nullptr; i = NextVoiceItem(i)) {
+                const int result = WriteItem(i);
+                if (result != 0)
+                    return result;
+            }
+        }
+        return 0;
+    }
+
+    int WriteItem(VoiceItem* i)
+    {
+        // The offset's flag goes in LenVar and the length's in OffVar, as
+        // every file has them.
+        SetShort(m_item, I_ITEMVAR, i->ItemVar);
+        SetShort(m_item, I_LENVAR, i->OffVar);
+        SetShort(m_item, I_OFFVAR, i->LenVar);
+        SetShort(m_item, I_NEXT, NextVoiceItem(i) != nullptr ? 1 : 0);
+        if (i->ItemVar) {
+            SetText(m_item, I_ITEM, "");
+        } else {
+            char text[VOICE_TEXT_SIZE];
+            lstrcpynA(text, i->Item.Text, sizeof text);
+            SetText(m_item, I_ITEM, text);
+        }
+        char name[REF_TEXT_LIMIT + 1];
+        if (i->OffVar) {
+            FormatSymbolRef(name, sizeof name, &i->Off.Ref, m_pProgram);
+            SetLong(m_item, I_OFF, 0);
+            SetText(m_item, I_OFFNAME, name);
+        } else {
+            SetLong(m_item, I_OFF, i->Off.Number);
+            SetText(m_item, I_OFFNAME, "");
+        }
+        if (i->LenVar) {
+            FormatSymbolRef(name, sizeof name, &i->Len.Ref, m_pProgram);
+            SetLong(m_item, I_LEN, 0);
+            SetText(m_item, I_LENNAME, name);
+        } else {
+            SetLong(m_item, I_LEN, i->Len.Number);
+            SetText(m_item, I_LENNAME, "");
+        }
+        if (!m_item.WriteTextDelimited("<", ",", ">"))
+            return ERR_WRITE_FILE;
+        return i->ItemVar ? WriteReference(&i->Item.Ref) : 0;
+    }
+
+    int WriteReference(SymbolRef* pRef)
+    {
+        char text[REF_TEXT_LIMIT + 1];
+        FormatSymbolRef(text, sizeof text, pRef, m_pProgram);
+        const Symbol* s = SlotSymbol(pRef);
+        SetShort(m_fieldValue, F_SYMBOLPTR, s != nullptr ? 1 : 2);
+        SetShort(m_fieldValue, F_MEMBER, pRef->StructMemNum);
+        SetShort(m_fieldValue, F_CONSTPTR, 0);
+        SetShort(m_fieldValue, F_CONSTTYPE, pRef->ConstType);
+        SetShort(m_fieldValue, F_INDEX, pRef->ArrayIndex != 0 ? 1 : 0);
+        SetShort(m_fieldValue, F_TYPE, s != nullptr ? s->Type : 0);
+        SetText(m_fieldValue, F_VALUE, s != nullptr ? text : "");
+        return m_fieldValue.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
+    }
+
+    int WriteResPerm(const void* data)
+    {
+        int32_t values[2];
+        std::memcpy(values, data, sizeof values);
+        SetLong(m_resPerm, 0, values[0]);
+        SetLong(m_resPerm, 1, values[1]);
+        return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ERR_WRITE_FILE;
+    }
+
+    TProgram* m_pProgram;
+    AbstrRecord m_symbol, m_component, m_item, m_resPerm, m_fieldValue;
+};
+
+// An older program's "DefAddrParm" is saved as the deletable, unreferenced
+// "NewAddress". The rename is made before the trees are walked, since it
+// moves the node within its tree; a program that already has a live
+// "NewAddress" keeps its old name, so that the file never holds the name twice.
+void ConvertLegacyAddress(TProgram* pProgram)
+{
+    std::vector<Symbol*> found;
+    CollectSymbolsWithPrefix(found, "DefAddrParm", pProgram);
+    for (Symbol* p : found) {
+        if (p->Deleted || std::strcmp(p->Name, "DefAddrParm") != 0)
+            continue;
+        if (RenameSymbol(p, "NewAddress", pProgram) != 0)
+            continue;
+        p->CanDelete = 1;
+        p->RefCnt = 0;
+        p->NotInCode = 0;
+    }
+}
+
+// ---- Reading ----
+
+// The sentence or list being read, owned here until its symbol is created.
+struct PendingData {
+    Symbol* pRecord = nullptr;
+    TProgram* pProgram = nullptr;
+
+    void Drop()
+    {
+        if (pRecord->Type == TYPE_VOICE_SENTENCE) {
+            FreeVoiceComponents(FirstVoiceComponent(pRecord), pProgram);
+        } else {
+            std::free(pRecord->Variable);
+        }
+        pRecord->Variable = nullptr;
+    }
+};
+
+// What a data reader met besides its lines.
+enum DataResult {
+    DATA_READ = 0,
+    DATA_DROPPED = 1,       // reported and answered "continue": the symbol has no data
+    DATA_SECTION_END = 2,   // the section's end line came too early: reported, continue
+};
+
+class SymbolReader {
+public:
+    explicit SymbolReader(TProgram* pProgram) : m_pProgram(pProgram)
+    {
+        const LayoutSwitches& s = GetLayoutSwitches();
+        BuildSymbolRecord(m_symbol, s.SymbolRev == 4);
+        BuildComponentRecord(m_component);
+        BuildItemRecord(m_item);
+        BuildResPermRecord(m_resPerm);
+        BuildFieldValueRecord(m_fieldValue);
+        m_nBlockRev = s.BlockRev;
+        m_fVersion = pProgram->m_fFileVersion;
+    }
+
+    // 0, 9754, -158 at the end of the stream, or -102; done once the end
+    // line was read.
+    int ReadSymbol(bool* pDone)
+    {
+        const int read = m_symbol.ReadText(SECTION_SYMBOLS);
+        if (read == RECORD_END_OF_STREAM)
+            return ERR_END_OF_STREAM;
+        if (read == RECORD_END_LINE) {
+            *pDone = true;
+            return 0;
+        }
+        // A line without a name cannot become a symbol either.
+        if (read == RECORD_MALFORMED || GetText(m_symbol, S_NAME)[0] == '\0')
+            return GoOn("Error reading block field.\nContinue Loading?", AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
+
+        Symbol record;
+        int type = GetShort(m_symbol, S_TYPE);
+        const char* name = GetText(m_symbol, S_NAME);
+        if (m_fVersion < 4.08 && std::strcmp(name, "CallState") == 0)
+            type = 3;
+        const int isConst = m_symbol.GetFieldCount() > S_ISCONST ? GetShort(m_symbol, S_ISCONST) : 0;
+        InitSymbol(&record, name, GetShort(m_symbol, S_SIZE), type, GetShort(m_symbol, S_CANDELETE),
+                   GetShort(m_symbol, S_INVISIBLE), GetShort(m_symbol, S_SCOPE), GetShort(m_symbol, S_ARRAY), isConst);
+        record.IsStructType = GetShort(m_symbol, S_STRUCT);
+        record.RefCnt = GetShort(m_symbol, S_REFCNT);
+        record.NotInCode = GetLong(m_symbol, S_NOTINCODE);
+        record.Deleted = GetShort(m_symbol, S_DELETED);
+        if (record.IsConst != 0)
+            record.Scope = 3;
+
+        PendingData pending{&record, m_pProgram};
+        int dataResult = DATA_READ;
+        if (GetShort(m_symbol, S_VARIABLE) == 1) {
+            int result = 0;
+            if (type == TYPE_VOICE_SENTENCE)
+                result = ReadVoiceSegments(&record, &dataResult);
+            else if (type == TYPE_RES_PERM_LIST)
+                result = ReadResPerm(&record, &dataResult);
+            if (result != 0) {
+                pending.Drop();
+                return result;
+            }
+        }
+        if (dataResult == DATA_SECTION_END)
+            *pDone = true;
+
+        if (NameIn(record.Name, READ_CLEARS))
+            record.NotInCode = 0;
+        if (type == 56)
+            record.IsStructType = 1;
+
+        // Only the writer's own records carry Deleted 0; a tombstone in a
+        // file has nothing to bring back.
+        if (record.Deleted != 0) {
+            pending.Drop();
+            return 0;
+        }
+        int err = 0;
+        if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr)
+            return 0;
+        pending.Drop();
+        if (err == ZEL_E_NO_MEMORY)
+            return ZEL_E_NO_MEMORY;
+        // A second live symbol of a name, or one whose tree the program lacks
+        // (a structure type that was not carried over), is refused: the one
+        // already read keeps its value and references.
+        const std::string message =
+            std::string(record.Name) + ".  This symbol has encountered an error.\nContinue Loading?";
+        return GoOn(message, err == ZEL_E_NAME_IN_USE ? AT_DUPLICATE : AT_NO_TREE) ? 0 : LOAD_STOPPED;
+    }
+
+private:
+    // A data line: the read's RECORD_* result, with the section's own end
+    // line taken as the end, so that a sentence cut short does not swallow
+    // the lines after the section.
+    int ReadDataLine(AbstrRecord& r, const char* prefix, const char* suffix)
+    {
+        return r.ReadTextDelimited(prefix, ",", suffix, END_OF_SYMBOLS);
+    }
+
+    // The data's reading failed at a line: reported; continue drops the
+    // data, stop gives 9754, the end of the stream -158.
+    int DataLineFailed(int read, int16_t number, int* pDataResult)
+    {
+        if (read == RECORD_END_OF_STREAM)
+            return ERR_END_OF_STREAM;
+        if (!GoOn("Load Error.\nContinue?", number))
+            return LOAD_STOPPED;
+        *pDataResult = read == RECORD_END_LINE ? DATA_SECTION_END : DATA_DROPPED;
+        return 0;
+    }
+
+    int ReadVoiceSegments(Symbol* pSentence, int* pDataResult)
+    {
+        for (;;) {
+            const int read = ReadDataLine(m_component, "(", ")");
+            if (read != RECORD_READ) {
+                const int result = DataLineFailed(read, AT_COMPONENT_LINE, pDataResult);
+                if (result == 0)
+                    PendingData{pSentence, m_pProgram}.Drop();
+                return result;
+            }
+            VoiceComponent* c = NewVoiceComponent(GetShort(m_component, C_TYPE), GetShort(m_component, C_MEDIA),
+                                                  m_pProgram);
+            if (c == nullptr)
+                return ZEL_E_NO_MEMORY;
+            AppendVoiceComponent(pSentence, c);
+            BindPath(c, GetShort(m_component, C_PATHVAR) != 0, GetText(m_component, C_PATH));
+            if (!SetVoiceComponentComment(c, GetText(m_component, C_COMMENT), m_pProgram))
+                return ZEL_E_NO_MEMORY;
+            const bool moreComponents = GetShort(m_component, C_NEXT) == 1;
+            if (GetShort(m_component, C_ITEMS) == 1) {
+                const int result = ReadItems(c, pDataResult);
+                if (result != 0 || *pDataResult != DATA_READ) {
+                    if (result == 0)
+                        PendingData{pSentence, m_pProgram}.Drop();
+                    return result;
+                }
+            }
+            if (!moreComponents)
+                return 0;
+        }
+    }
+
+    // A variable path is the name of a string variable or, failing that, any
+    // reference; a path that names nothing becomes the text "'Bad_Symbol".
+    void BindPath(VoiceComponent* c, bool isVariable, const char* text)
+    {
+        std::memset(&c->Path, 0, sizeof c->Path);
+        c->PathVar = 0;
+        if (!isVariable) {
+            lstrcpynA(c->Path.Text, text, VOICE_TEXT_SIZE);
+            return;
+        }
+        Symbol* s = FindSymbolNode(*m_pProgram->GetTypeRoot(TYPE_STRING), text, lstrcmpA);
+        SymbolRef ref = {};
+        if (s != nullptr && !s->Deleted)
+            ref.SymbolPtr = HandleOfSymbol(s, m_pProgram);
+        else
+            ParseSymbolRef(text, &ref, AllTypesFilter(), nullptr, m_pProgram);
+        if (ref.SymbolPtr == 0) {
+            ReleaseSymbolRefParts(&ref);
+            lstrcpynA(c->Path.Text, BAD_SYMBOL, VOICE_TEXT_SIZE);
+            return;
+        }
+        c->Path.Ref = ref;
+        c->PathVar = 1;
+    }
+
+    int ReadItems(VoiceComponent* c, int* pDataResult)
+    {
+        for (;;) {
+            const int read = ReadDataLine(m_item, "<", ">");
+            if (read != RECORD_READ)
+                return DataLineFailed(read, AT_ITEM_LINE, pDataResult);
+            VoiceItem* i = NewVoiceItem(m_pProgram);
+            if (i == nullptr)
+                return ZEL_E_NO_MEMORY;
+            AppendVoiceItem(c, i);
+            const bool more = GetShort(m_item, I_NEXT) == 1;
+            int result = BindNumberOrVariable(&i->OffVar, &i->Off, GetShort(m_item, I_LENVAR) != 0,
+                                              GetLong(m_item, I_OFF), GetText(m_item, I_OFFNAME));
+            if (result == 0)
+                result = BindNumberOrVariable(&i->LenVar, &i->Len, GetShort(m_item, I_OFFVAR) != 0,
+                                              GetLong(m_item, I_LEN), GetText(m_item, I_LENNAME));
+            if (result != 0)
+                return result;
+            if (GetShort(m_item, I_ITEMVAR) != 0) {
+                i->ItemVar = 1;
+                result = ReadReference(&i->Item.Ref, pDataResult);
+                if (result != 0 || *pDataResult != DATA_READ)
+                    return result;
+                // A reference that names nothing is kept as a text that says so.
+                if (i->Item.Ref.SymbolPtr == 0) {
+                    ReleaseSymbolRefParts(&i->Item.Ref);
+                    std::memset(&i->Item, 0, sizeof i->Item);
+                    lstrcpynA(i->Item.Text, BAD_SYMBOL, VOICE_TEXT_SIZE);
+                    i->ItemVar = 0;
+                }
+            } else {
+                lstrcpynA(i->Item.Text, GetText(m_item, I_ITEM), VOICE_TEXT_SIZE);
+            }
+            if (!more)
+                return 0;
+        }
+    }
+
+    // An item's offset or length: a number, or the variable the file names.
+    // A name that names nothing is reported; continue makes it the number 0.
+    int BindNumberOrVariable(int16_t* pFlag, VoiceNumberOrRef* pValue, bool isVariable, int32_t number,
+                             const char* name)
+    {
+        std::memset(pValue, 0, sizeof *pValue);
+        *pFlag = 0;
+        if (!isVariable) {
+            pValue->Number = number;
+            return 0;
+        }
+        SymbolRef ref = {};
+        ParseSymbolRef(name, &ref, AllTypesFilter(), nullptr, m_pProgram);
+        if (ref.SymbolPtr != 0) {
+            pValue->Ref = ref;
+            *pFlag = 1;
+            return 0;
+        }
+        ReleaseSymbolRefParts(&ref);
+        if (!GoOn(std::string(name) + "Error reading block field..\nContinue Loading?", AT_REFERENCE))
+            return LOAD_STOPPED;
+        return 0;
+    }
+
+    // The field-value line of a variable item: the reference is bound to
+    // what it names without counting it (the counts come from the records).
+    int ReadReference(SymbolRef* pRef, int* pDataResult)
+    {
+        const int read = ReadDataLine(m_fieldValue, "<", ">");
+        if (read != RECORD_READ) {
+            if (read == RECORD_MALFORMED)
+                return GoOn("Error reading block field.\nContinue Loading?", AT_FIELD_VALUE_LINE) ? 0 : LOAD_STOPPED;
+            return DataLineFailed(read, AT_ITEM_LINE, pDataResult);
+        }
+        std::memset(pRef, 0, sizeof *pRef);
+        pRef->StructMemNum = GetShort(m_fieldValue, F_MEMBER);
+        pRef->ConstType = GetShort(m_fieldValue, F_CONSTTYPE);
+        if (GetShort(m_fieldValue, F_SYMBOLPTR) != 1)
+            return 0;
+        const char* text = GetText(m_fieldValue, F_VALUE);
+        if (!BindByName(pRef, text, GetShort(m_fieldValue, F_TYPE))) {
+            const int16_t member = pRef->StructMemNum;
+            ParseSymbolRef(text, pRef, AllTypesFilter(), nullptr, m_pProgram);
+            if (pRef->SymbolPtr == 0) {
+                ReleaseSymbolRefParts(pRef);
+                pRef->StructMemNum = member;
+                if (!GoOn(std::string(text) + "Error reading block field..\nContinue Loading?", AT_REFERENCE))
+                    return LOAD_STOPPED;
+            }
+        }
+        return 0;
+    }
+
+    // "name" or "name.member" found in the tree of the type the line gives;
+    // false sends the text to the full parse.
+    bool BindByName(SymbolRef* pRef, const char* text, int typeCode)
+    {
+        if (m_nBlockRev == 1 || std::strchr(text, '[') != nullptr)
+            return false;
+        const char* dot = std::strchr(text, '.');
+        if (dot != nullptr && std::strchr(dot + 1, '.') != nullptr)
+            return false;
+        const size_t length = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);
+        if (length >= SYMBOL_NAME_SIZE)
+            return false;
+        char name[SYMBOL_NAME_SIZE];
+        std::memcpy(name, text, length);
+        name[length] = '\0';
+        Symbol** ppRoot = nullptr;
+        if (typeCode >= TYPE_FIRST_USER_STRUCT || (typeCode >= 0 && typeCode < SYMBOL_TREE_COUNT) ||
+            typeCode == TYPE_LIBRARY || typeCode == TYPE_HEADER)
+            ppRoot = LocateSymbolTree(typeCode, m_pProgram);
+        if (ppRoot == nullptr)
+            return false;
+        Symbol* s = FindSymbolNode(*ppRoot, name, lstrcmpA);
+        if (s == nullptr || s->Deleted)
+            return false;
+        if (dot != nullptr && typeCode >= TYPE_FIRST_USER_STRUCT) {
+            const int member = FindMemberNumber(typeCode, dot + 1, m_pProgram);
+            if (member <= 0)
+                return false;
+            pRef->StructMemNum = static_cast<int16_t>(member);
+        }
+        pRef->SymbolPtr = HandleOfSymbol(s, m_pProgram);
+        return pRef->SymbolPtr != 0;
+    }
+
+    int ReadResPerm(Symbol* pList, int* pDataResult)
+    {
+        const int read = ReadDataLine(m_resPerm, "(", ")");
+        if (read != RECORD_READ)
+            return DataLineFailed(read, AT_COMPONENT_LINE, pDataResult);
+        auto* values = static_cast<int32_t*>(std::malloc(RES_PERM_SIZE));
+        if (values == nullptr)
+            return ZEL_E_NO_MEMORY;
+        values[0] = GetLong(m_resPerm, 0);
+        values[1] = GetLong(m_resPerm, 1);
+        pList->Variable = values;
+        return 0;
+    }
+
+    TProgram* m_pProgram;
+    AbstrRecord m_symbol, m_component, m_item, m_resPerm, m_fieldValue;
+    int m_nBlockRev;
+    double m_fVersion;
+};
+
+}  // namespace
+
+int WriteSymbolsSection(TProgram* pProgram)
+{
+    if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
+        return ERR_WRITE_FILE;
+    ConvertLegacyAddress(pProgram);
+    SymbolWriter writer(pProgram);
+    if (!WriteSectionTag(SECTION_SYMBOLS, 0))
+        return ERR_WRITE_FILE;
+    int result = 0;
+    for (int t = 0; t < SYMBOL_TREE_COUNT && result == 0; ++t) {
+        if (t != TYPE_VOICE_SENTENCE && t != TYPE_RES_PERM_LIST)
+            result = writer.WriteTree(*pProgram->GetTypeRoot(t));
+    }
+    for (StructType* s = pProgram->GetStructList()->First; s != nullptr && result == 0; s = s->NextDef) {
+        if (s->TypeNum < TYPE_FIRST_USER_STRUCT)
+            continue;
+        if (std::strcmp(s->Name, "DefAddrParm") == 0)
+            lstrcpynA(s->Name, "CurAddress", STRUCT_NAME_SIZE);
+        result = writer.WriteTree(s->root);
+    }
+    if (result == 0)
+        result = writer.WriteTree(*pProgram->GetTypeRoot(TYPE_VOICE_SENTENCE));
+    if (result == 0)
+        result = writer.WriteTree(*pProgram->GetTypeRoot(TYPE_RES_PERM_LIST));
+    if (result == 0)
+        result = writer.WriteTree(pProgram->m_pLibraryRoot);
+    if (result == 0)
+        result = writer.WriteTree(pProgram->m_pHeaderRoot);
+    if (result != 0)
+        return result;
+    return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ERR_WRITE_FILE;
+}
+
+int ReadSymbolsSection(TProgram* pProgram)
+{
+    if (pProgram == nullptr)
+        return ERR_BAD_FILE;
+    CString line;
+    if (!ReadRecordLine(line))  // "{Symbols}", not looked at
+        return ERR_END_OF_STREAM;
+    SymbolReader reader(pProgram);
+    bool done = false;
+    while (!done) {
+        const int result = reader.ReadSymbol(&done);
+        if (result != 0)
+            return result;
+    }
+    return 0;
 }
