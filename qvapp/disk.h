@@ -61,6 +61,13 @@ int ReadSymbolsSection(TProgram* pProgram);
 int WritePowerBlocksSection(TProgram* pProgram);
 int ReadPowerBlocksSection(TProgram* pProgram);
 void ResetFieldValueRecord();
+// One slot as its field-value line, a constant followed by its constant
+// line; the voice-sentence items use them too. Writing: 0, 9754 or -156.
+// Reading overwrites the slot, which must own nothing: 0, 9754, -102, or
+// -158 at the end of the stream. References read do not change counts.
+struct SymbolRef;
+int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram = nullptr);
+int ReadFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram = nullptr);
 
 // The sections before "{VERSION}" that keep what the specified layout does
 // not carry: structure types, custom PowerBlocks, DLL prototype text, page

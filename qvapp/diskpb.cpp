@@ -1,14 +1,865 @@
-// The block section of the program file.
+// The block section of the program file: one block record line per block,
+// then a block-table line per raw run of its data area and a field-value line
+// per slot (a constant followed by its constant line); and the reader that
+// rebuilds the blocks, converting those of older files to the current
+// definitions and giving pages back the exits of their End Blocks.
 #include "disk.h"
 
-void ResetFieldValueRecord() {}
+#include <windows.h>
 
-int WritePowerBlocksSection(TProgram*)
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "cvtype.h"
+#include "define.h"
+#include "dttype.h"
+#include "page.h"
+#include "palette.h"
+#include "pbdata.h"
+#include "pbdef.h"
+#include "qvvlsfld.h"
+#include "qvvlstyp.h"
+#include "sscntrl.h"
+#include "state.h"
+#include "symtree.h"
+#include "vertab2.h"
+
+namespace {
+
+const float CURRENT_FORMAT = 8.03f;
+const int ERR_NO_MEMORY = -102;
+const int ERR_CANNOT_CONVERT = -188;
+const int END_BLOCK_TYPE = 181;
+const int OLD_SPLIT_TYPE = 309;  // its first text-layout files held one value more
+
+enum {
+    VALUE_TEXT_SIZE = REF_TEXT_LIMIT + 1,  // every reference text FormatSymbolRef gives
+    CONSTANT_TEXT_SIZE = 256,
+    DATE_CONSTANT_SIZE = 15,
+    MIN_TEXT_CONSTANT = 48,  // a list field's text buffer
+};
+
+// Internal result of the block record reader: the line was damaged and the
+// user went on, so the rest of the section is passed over.
+const int BLOCK_RECORD_SKIP = 3;
+
+const LayoutRun kSuperBlockLayout[] = {
+    {RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, SUPERBLOCK_FILE_SLOTS}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
+const LayoutRun kCustomCallLayout[] = {{RUN_BYTES, 0, 24}, {RUN_SLOTS, 24, 25}, {RUN_BYTES, 474, 12}, {RUN_END, 0, 0}};
+
+enum BlockRecordField {
+    BF_NAME,
+    BF_FUNC_TYPE,
+    BF_PAGE,
+    BF_X,
+    BF_Y,
+    BF_FINISHED,
+    BF_SELECTED,
+    BF_JUST_GOTOS_LEFT,
+    BF_RES3,
+    BF_COMMENT,
+    BF_NEXT,
+    BF_SELECTED_GOTO,
+    BF_NUM_GOTOS,
+    BF_LINE_MASK,
+    BF_COUNT
+};
+
+enum FieldValueField { VF_SYMBOL_PTR, VF_STRUCT_MEM_NUM, VF_CONST_PTR, VF_CONST_TYPE, VF_ARRAY_INDEX, VF_TYPE, VF_VALUE,
+                       VF_COUNT };
+
+AbstrRecord s_blockRecord;
+AbstrRecord s_fieldValueRecord;
+
+const uint8_t kZeros[CONSTANT_TEXT_SIZE + VALUE_TEXT_SIZE] = {};
+
+void ZeroRecord(AbstrRecord& record)
 {
-    return ERR_WRITE_FILE;
+    for (int i = 0; i < record.GetFieldCount(); ++i)
+        record.GetField(i)->SetValue(kZeros);
 }
 
-int ReadPowerBlocksSection(TProgram*)
+void SetShort(AbstrRecord& record, int i, int value)
 {
-    return ERR_BAD_FILE;
+    const int16_t v = static_cast<int16_t>(value);
+    record.GetField(i)->SetValue(&v);
+}
+
+int16_t GetShort(const AbstrRecord& record, int i)
+{
+    int16_t v;
+    std::memcpy(&v, record.GetField(i)->Value(), sizeof v);
+    return v;
+}
+
+const char* GetText(const AbstrRecord& record, int i)
+{
+    return reinterpret_cast<const char*>(record.GetField(i)->Value());
+}
+
+void BuildBlockRecord()
+{
+    s_blockRecord.Clear();
+    s_blockRecord.AddField(new STRING_Field("Name", BLOCK_NAME_SIZE));
+    for (const char* name : {"FuncType", "Page", "X", "Y", "Finished", "Selected", "JustGotosLeft", "Res3"})
+        s_blockRecord.AddField(new SHORT_Field(name));
+    // Room for the longest second name a block keeps (86 characters).
+    s_blockRecord.AddField(new STRING_Field("Comment", BLOCK_COMMENT_SIZE));
+    for (const char* name : {"Next", "SelectedGoto", "NumGotos", "LineMask"})
+        s_blockRecord.AddField(new SHORT_Field(name));
+}
+
+void EnsureFieldValueRecord()
+{
+    if (s_fieldValueRecord.GetFieldCount() != VF_COUNT)
+        ResetFieldValueRecord();
+}
+
+int Report(const std::string& text, int number)
+{
+    return ReportLoadSaveError(ReportMode(), text.c_str(), static_cast<int16_t>(number));
+}
+
+std::string BlockError(const char* name, bool saving)
+{
+    return std::string(name) + (saving ? ".  This block has encountered an error.\nContinue Saving?"
+                                       : ".  This block has encountered an error.\nContinue Loading?");
+}
+
+bool StreamFailed()
+{
+    std::iostream* stream = GetRecordStream();
+    return stream == nullptr || stream->fail();
+}
+
+const LayoutRun* BlockLayout(int type)
+{
+    if (type == SUPERBLOCK_TYPE)
+        return kSuperBlockLayout;
+    if (type == CUSTOM_BLOCK_TYPE)
+        return kCustomCallLayout;
+    if (type < 0 || type >= BLOCK_TYPE_COUNT)
+        return nullptr;
+    return BlockTypeTable[type].DataLayout;
+}
+
+bool IsKnownType(int type)
+{
+    return type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE || (type >= 0 && type < BLOCK_TYPE_COUNT);
+}
+
+// A run that lies inside the data area; runs are static data, but a bad one
+// must not lead outside the block.
+bool RunFits(const LayoutRun& run)
+{
+    if (run.Offset < 0 || run.Length < 0)
+        return false;
+    if (run.Kind == RUN_BYTES)
+        return run.Offset + run.Length <= BLOCK_DATA_SIZE;
+    if (run.Kind == RUN_SLOTS)
+        return run.Offset + FIELD_SLOT_SIZE * run.Length <= BLOCK_DATA_SIZE;
+    return true;
+}
+
+// ---- Writing ----
+
+int WriteBlockRecord(PowerBlockData* pBlock)
+{
+    s_blockRecord.GetField(BF_NAME)->SetValue(pBlock->Name);
+    SetShort(s_blockRecord, BF_FUNC_TYPE, pBlock->FuncType);
+    SetShort(s_blockRecord, BF_PAGE, pBlock->Page);
+    SetShort(s_blockRecord, BF_X, pBlock->X);
+    SetShort(s_blockRecord, BF_Y, pBlock->Y);
+    SetShort(s_blockRecord, BF_FINISHED, pBlock->Finished);
+    SetShort(s_blockRecord, BF_SELECTED, pBlock->Selected);
+    SetShort(s_blockRecord, BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
+    SetShort(s_blockRecord, BF_RES3, pBlock->Res3);
+    const char* comment = GetBlockComment(pBlock);
+    s_blockRecord.GetField(BF_COMMENT)->SetValue(comment != nullptr ? comment : "");
+    SetShort(s_blockRecord, BF_NEXT, 0);
+    SetShort(s_blockRecord, BF_SELECTED_GOTO, pBlock->SelectedGoto);
+    SetShort(s_blockRecord, BF_NUM_GOTOS, pBlock->NumGotos);
+    SetShort(s_blockRecord, BF_LINE_MASK, pBlock->LineMask);
+    return s_blockRecord.WriteText(SECTION_POWER_BLOCKS) ? 0 : ERR_WRITE_FILE;
+}
+
+int WriteBlockTableRecord(int count, const uint8_t* values)
+{
+    AbstrRecord record;
+    for (int i = 0; i < count; ++i)
+        record.AddField(new SHORT_Field("Afield", values + 2 * i));
+    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ERR_WRITE_FILE;
+}
+
+int WriteConstantLine(const void* pValue, int type)
+{
+    AbstrRecord record;
+    switch (type) {
+    case 1:
+        record.AddField(new UCHAR_Field("TheField", pValue));
+        break;
+    case 2:
+    case 53:
+        record.AddField(new SHORT_Field("TheField", pValue));
+        break;
+    case 3:
+    case 19:
+    case 21:
+        record.AddField(new LONG_Field("TheField", pValue));
+        break;
+    case 4:
+        record.AddField(new FLOAT_Field("TheField", pValue));
+        break;
+    case 5:
+        record.AddField(new DOUBLE_Field("TheField", pValue));
+        break;
+    case 20:
+        record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE, pValue));
+        break;
+    default: {
+        const char* text = static_cast<const char*>(pValue);
+        if (std::strlen(text) > CONSTANT_TEXT_SIZE - 1 &&
+            !Report("Illegal String in Block field.\nContinue Saving?", 9))
+            return LOAD_STOPPED;
+        // Cut to what the line holds: the field-value line has announced a
+        // constant line, so one must follow for the reader to stay in step.
+        record.AddField(new STRING_Field("TheField", CONSTANT_TEXT_SIZE, text));
+        break;
+    }
+    }
+    return record.WriteText(SECTION_CONSTANT) ? 0 : ERR_WRITE_FILE;
+}
+
+// Slots are written in the order of the run; a slot past the run (a table
+// longer than its run) is written empty so that reader and writer agree on
+// the line count.
+int WriteRunSlot(PowerBlockData* pBlock, const LayoutRun& run, int k, TProgram* pProgram)
+{
+    SymbolRef empty = {};
+    SymbolRef* pSlot = k < run.Length ? SlotAt(pBlock, run.Offset + FIELD_SLOT_SIZE * k) : nullptr;
+    return WriteFieldValueRecord(pSlot != nullptr ? pSlot : &empty, pProgram);
+}
+
+int WritePowerBlockRecords(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    const int type = pBlock->FuncType;
+    const LayoutRun* layout = BlockLayout(type);
+    pBlock->Selected = 0;
+    int result = WriteBlockRecord(pBlock);
+    if (result != 0)
+        return result;
+    // The table the block's own copy stands for (a block of an older type
+    // keeps a generic one of as many entries as it was read with).
+    const VerifyField* table = nullptr;
+    if (type >= 0)
+        table = pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type);
+    for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END; ++run) {
+        if (!RunFits(*run))
+            continue;
+        if (run->Kind == RUN_BYTES) {
+            result = WriteBlockTableRecord(run->Length / 2, pBlock->Data + run->Offset);
+        } else if (run->Kind == RUN_SLOTS) {
+            const int count = type < 0 ? run->Length : CountVerifyFields(table);
+            for (int k = 0; k < count && result == 0; ++k)
+                result = WriteRunSlot(pBlock, *run, k, pProgram);
+        }
+        if (result != 0)
+            return result;
+    }
+    Symbol* pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
+    if ((pSymbol == nullptr || pSymbol->Deleted) && !Report(BlockError(pBlock->Name, true), 3))
+        return LOAD_STOPPED;
+    return 0;
+}
+
+// ---- Reading ----
+
+int ReadBlockTableRecord(int count, uint8_t* values)
+{
+    AbstrRecord record;
+    for (int i = 0; i < count; ++i)
+        record.AddField(new SHORT_Field("Afield"));
+    const int read = record.ReadText(SECTION_BLOCK_TABLE);
+    if (read == RECORD_END_OF_STREAM)
+        return ERR_END_OF_STREAM;
+    std::memset(values, 0, 2 * count);
+    if (read == RECORD_MALFORMED) {
+        if (!Report("Invalid Block table encountered.\nContinue Loading?", 12))
+            return LOAD_STOPPED;
+        return 0;
+    }
+    if (read == RECORD_READ) {
+        for (int i = 0; i < count; ++i)
+            std::memcpy(values + 2 * i, record.GetField(i)->Value(), 2);
+    }
+    return 0;
+}
+
+// A member of a built-in structure type that later versions no longer have.
+bool IsDroppedMember(int type, const char* member, double version)
+{
+    if (version < 4.03 && ((type == 55 && std::strcmp(member, "PrimaryDN") == 0) ||
+                           (type == 56 && std::strcmp(member, "AllowFax") == 0)))
+        return true;
+    return version < 4.08 && type == 62 && std::strcmp(member, "CallID") == 0;
+}
+
+Symbol** ReferenceTree(int type, TProgram* pProgram)
+{
+    if (type >= TYPE_FIRST_USER_STRUCT || (type >= 0 && type < SYMBOL_TREE_COUNT) || type == TYPE_LIBRARY ||
+        type == TYPE_HEADER)
+        return LocateSymbolTree(type, pProgram);
+    return nullptr;
+}
+
+// Fills the slot from a reference text. Returns 0 or the stop.
+int ReadReference(SymbolRef* pSlot, const char* text, int type, int lineMember, TProgram* pProgram)
+{
+    const LayoutSwitches& switches = GetLayoutSwitches();
+    bool parseWhole = switches.BlockRev == 1 || std::strchr(text, '[') != nullptr;
+    if (!parseWhole) {
+        const char* dot = std::strchr(text, '.');
+        if (dot != nullptr && std::strchr(dot + 1, '.') != nullptr) {
+            parseWhole = true;
+        } else {
+            std::string name = dot != nullptr ? std::string(text, dot - text) : std::string(text);
+            std::string member = dot != nullptr ? std::string(dot + 1) : std::string();
+            if (!member.empty() && IsDroppedMember(type, member.c_str(), pProgram->m_fFileVersion)) {
+                std::memset(pSlot, 0, sizeof *pSlot);
+                return 0;
+            }
+            Symbol** ppTree = ReferenceTree(type, pProgram);
+            Symbol* pSymbol = ppTree != nullptr ? FindSymbolNode(*ppTree, name.c_str(), lstrcmpA) : nullptr;
+            // A tombstone is no target: the whole parse decides then.
+            int memberNumber = lineMember;
+            if (pSymbol == nullptr || pSymbol->Deleted) {
+                parseWhole = true;
+            } else if (type >= TYPE_FIRST_USER_STRUCT && !member.empty()) {
+                parseWhole = true;
+                const StructType* pStruct = FindStructTypeById(type, pProgram);
+                for (const StructMember* m = pStruct != nullptr ? pStruct->FstMem : nullptr; m != nullptr;
+                     m = m->Next) {
+                    if (std::strcmp(m->Name, member.c_str()) == 0) {
+                        memberNumber = m->ElemNum;
+                        parseWhole = false;
+                        break;
+                    }
+                }
+            }
+            if (!parseWhole) {
+                pSlot->SymbolPtr = HandleOfSymbol(pSymbol, pProgram);
+                pSlot->StructMemNum = static_cast<int16_t>(memberNumber);
+                if (pSlot->SymbolPtr == 0)
+                    return ERR_NO_MEMORY;
+                return 0;
+            }
+        }
+    }
+    ParseSymbolRef(text, pSlot, AllTypesFilter(), nullptr, pProgram);
+    if (pSlot->SymbolPtr == 0 && !Report(std::string(text) + "Error reading block field..\nContinue Loading?", 9))
+        return LOAD_STOPPED;
+    return 0;
+}
+
+int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
+{
+    AbstrRecord record;
+    size_t size = 0;  // the buffer of a number; 0 for a text
+    switch (type) {
+    case 1:
+        record.AddField(new UCHAR_Field("TheField"));
+        size = 1;
+        break;
+    case 2:
+    case 53:
+        record.AddField(new SHORT_Field("TheField"));
+        size = 2;
+        break;
+    case 3:
+    case 19:
+    case 21:
+        record.AddField(new LONG_Field("TheField"));
+        size = 4;
+        break;
+    case 4:
+        record.AddField(new FLOAT_Field("TheField"));
+        size = 4;
+        break;
+    case 5:
+        record.AddField(new DOUBLE_Field("TheField"));
+        size = 8;
+        break;
+    case 20:
+        record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE));
+        size = DATE_CONSTANT_SIZE;
+        break;
+    default:
+        record.AddField(new STRING_Field("TheField", CONSTANT_TEXT_SIZE));
+        break;
+    }
+    const int read = record.ReadText(SECTION_CONSTANT);
+    if (read == RECORD_END_OF_STREAM)
+        return ERR_END_OF_STREAM;
+    if (read != RECORD_READ) {
+        // An empty line is no constant either.
+        if (!Report("Error reading block field.\nContinue Loading?", 9))
+            return LOAD_STOPPED;
+        if (size == 0) {
+            pSlot->ConstType = 0;
+            return 0;
+        }
+        ZeroRecord(record);
+    }
+    void* pBuffer;
+    if (size != 0) {
+        pBuffer = std::calloc(size, 1);
+        if (pBuffer != nullptr)
+            std::memcpy(pBuffer, record.GetField(0)->Value(), size);
+    } else {
+        const char* text = GetText(record, 0);
+        size = std::strlen(text) + 1;
+        if (type == 0 && size < MIN_TEXT_CONSTANT)
+            size = MIN_TEXT_CONSTANT;
+        pBuffer = std::calloc(size, 1);
+        if (pBuffer != nullptr)
+            std::memcpy(pBuffer, text, std::strlen(text));
+    }
+    if (pBuffer == nullptr || !SetSlotConstant(pSlot, pBuffer, type, pProgram))
+        return ERR_NO_MEMORY;
+    return 0;
+}
+
+// Empties every slot of the layout's slot runs: references given back only
+// when asked (references read from the file were never counted by reading).
+void EmptyLayoutSlots(PowerBlockData* pBlock, const LayoutRun* layout, bool releaseReferences, TProgram* pProgram)
+{
+    for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END; ++run) {
+        if (run->Kind != RUN_SLOTS || !RunFits(*run))
+            continue;
+        for (int k = 0; k < run->Length; ++k)
+            EmptySlot(SlotAt(pBlock, run->Offset + FIELD_SLOT_SIZE * k), releaseReferences, pProgram);
+    }
+}
+
+// Frees a block that never became its symbol's: its slots, second name,
+// own table and memory.
+void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table, bool releaseReferences,
+                  TProgram* pProgram)
+{
+    if (pBlock == nullptr)
+        return;
+    if (layout != nullptr)
+        EmptyLayoutSlots(pBlock, layout, releaseReferences, pProgram);
+    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+        if (IsSlotField(table[i])) {
+            if (SymbolRef* pSlot = FieldSlot(pBlock, table[i]))
+                EmptySlot(pSlot, releaseReferences, pProgram);
+        }
+    }
+    FreeBlockComment(pBlock);
+    FreeOwnVerifyTable(pBlock);
+    std::free(pBlock);
+}
+
+int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
+{
+    ZeroRecord(s_blockRecord);
+    const int read = s_blockRecord.ReadText(SECTION_POWER_BLOCKS);
+    if (read == RECORD_END_OF_STREAM)
+        return ERR_END_OF_STREAM;
+    if (read == RECORD_END_LINE)
+        return 2;
+    if (read == RECORD_MALFORMED) {
+        if (!Report("Invalid Block encountered.\nContinue Loading?", 8))
+            return LOAD_STOPPED;
+        return BLOCK_RECORD_SKIP;
+    }
+    lstrcpynA(pHeader->Name, GetText(s_blockRecord, BF_NAME), BLOCK_NAME_SIZE);
+    int type = GetShort(s_blockRecord, BF_FUNC_TYPE);
+    pHeader->Page = GetShort(s_blockRecord, BF_PAGE);
+    pHeader->X = GetShort(s_blockRecord, BF_X);
+    pHeader->Y = GetShort(s_blockRecord, BF_Y);
+    pHeader->Finished = GetShort(s_blockRecord, BF_FINISHED);
+    pHeader->Selected = GetShort(s_blockRecord, BF_SELECTED);
+    pHeader->JustGotosLeft = GetShort(s_blockRecord, BF_JUST_GOTOS_LEFT);
+    pHeader->Res3 = GetShort(s_blockRecord, BF_RES3);
+    pHeader->Next = 0;
+    pHeader->SelectedGoto = GetShort(s_blockRecord, BF_SELECTED_GOTO);
+    pHeader->NumGotos = GetShort(s_blockRecord, BF_NUM_GOTOS);
+    pHeader->LineMask = static_cast<uint16_t>(GetShort(s_blockRecord, BF_LINE_MASK));
+
+    // Types were inserted into the catalogue in these versions.
+    const double version = pProgram->m_fFileVersion;
+    if (version < 4.02 && type > 361)
+        type += 11;
+    if (version < 4.09 && type > 390)
+        type += 1;
+    if (version < 5.02 && type > 391)
+        type += 1;
+    if (!IsKnownType(type)) {
+        // No layout says how its lines go on: the rest of the section is
+        // passed over as after any damaged block line.
+        if (!Report("Invalid Block encountered.\nContinue Loading?", 8))
+            return LOAD_STOPPED;
+        return BLOCK_RECORD_SKIP;
+    }
+    pHeader->FuncType = static_cast<int16_t>(type);
+    if (pHeader->Name[0] != '\0' &&
+        !SetBlockComment(pHeader, GetText(s_blockRecord, BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
+        return ERR_NO_MEMORY;
+    return 0;
+}
+
+// The lines up to the section's end line.
+int SkipToSectionEnd()
+{
+    CString line;
+    for (;;) {
+        if (!ReadRecordLine(line))
+            return ERR_END_OF_STREAM;
+        if (std::strcmp(line, SectionTag(SECTION_POWER_BLOCKS, 1)) == 0)
+            return 0;
+    }
+}
+
+bool NextLineIsFieldValue()
+{
+    std::iostream* stream = GetRecordStream();
+    return stream != nullptr && stream->peek() == '<';
+}
+
+// An End Block is an exit of its page: its second name joins the page's
+// table, the slots of the calling blocks staying where they are.
+int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    const char* exitName = GetBlockComment(pBlock);
+    char page[BLOCK_NAME_SIZE];
+    if (exitName == nullptr || exitName[0] == '\0' || PagePartOfName(pBlock->Name, page) == nullptr)
+        return 0;
+    Symbol* pPage = FindSymbol(page, TYPE_PAGE, pProgram);
+    if (pPage == nullptr)
+        pPage = FindSymbol(page, TYPE_VERIFY_PAGE, pProgram);
+    if (pPage == nullptr)
+        return 0;
+    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
+        return ERR_NO_MEMORY;
+    PageParmEdit edit;
+    InitPageParmEdit(&edit, pPage);
+    // An exit of that name is there already: nothing to add.
+    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ERR_NO_MEMORY ? ERR_NO_MEMORY : 0;
+}
+
+int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
+{
+    PowerBlockData* pImage = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+    if (pImage == nullptr)
+        return ERR_NO_MEMORY;
+    int result = ReadBlockRecord(pImage, pProgram);
+    if (result == 2) {
+        *pDone = 1;
+        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        return 0;
+    }
+    if (result == 0 && pImage->Name[0] == '\0')
+        result = BLOCK_RECORD_SKIP;
+    if (result == BLOCK_RECORD_SKIP) {
+        // The lines after a damaged block record belong to no block; the
+        // caller expects the line after the section's end.
+        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        *pDone = 1;
+        return SkipToSectionEnd();
+    }
+    if (result != 0) {
+        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        return result;
+    }
+
+    const int type = pImage->FuncType;
+    const double version = pProgram->m_fFileVersion;
+    const BlockChange* pEntry = nullptr;
+    if (static_cast<double>(CURRENT_FORMAT) - version >= 0.001 && type >= 0 &&
+        BlockTypeTable[type].ChangeList != nullptr && GetTargetMode() != TARGET_MODE_OLDER)
+        pEntry = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, static_cast<float>(version));
+    const LayoutRun* layout = pEntry != nullptr ? pEntry->OldLayout : BlockLayout(type);
+    const VerifyField* readTable = pEntry != nullptr ? pEntry->OldTable : GetTypeVerifyTable(type);
+    const int blockRev = GetLayoutSwitches().BlockRev;
+    // Without the table the block was written with, its values are taken as
+    // they stand: every field-value line up to the next other line.
+    const bool generic = blockRev >= 2 && type >= 0 && (readTable == nullptr || readTable == UnknownOldTable);
+    int genericCount = -1;
+    int genericOffset = 0;
+
+    for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END && result == 0; ++run) {
+        if (!RunFits(*run))
+            continue;
+        if (run->Kind == RUN_BYTES) {
+            result = ReadBlockTableRecord(run->Length / 2, pImage->Data + run->Offset);
+            continue;
+        }
+        if (run->Kind != RUN_SLOTS)
+            continue;
+        const bool fixed = blockRev < 2 || type < 0;
+        const int count = fixed ? run->Length : generic ? run->Length : CountVerifyFields(readTable);
+        int k = 0;
+        for (; k < count && result == 0; ++k) {
+            if (generic && !NextLineIsFieldValue())
+                break;
+            int slot = k;
+            if (blockRev == 1 && type == OLD_SPLIT_TYPE) {
+                if (k == 4)
+                    slot = -1;
+                else if (k == 5)
+                    slot = 4;
+            }
+            SymbolRef scratch = {};
+            SymbolRef* pSlot = slot >= 0 && slot < run->Length ? SlotAt(pImage, run->Offset + FIELD_SLOT_SIZE * slot)
+                                                                : &scratch;
+            result = ReadFieldValueRecord(pSlot, pProgram);
+            if (pSlot == &scratch)
+                EmptySlot(&scratch, false, pProgram);
+        }
+        if (generic && genericCount < 0) {
+            genericCount = k;
+            genericOffset = run->Offset;
+        }
+    }
+    if (result != 0) {
+        DiscardBlock(pImage, layout, nullptr, false, pProgram);
+        return result;
+    }
+
+    Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, pProgram);
+    if (pSymbol == nullptr || pSymbol->Variable != nullptr) {
+        // The block is dropped; the references its lines held were counted
+        // by the symbol records and go with it.
+        const std::string text = BlockError(pImage->Name, false);
+        DiscardBlock(pImage, layout, nullptr, true, pProgram);
+        return Report(text, 3) ? 0 : LOAD_STOPPED;
+    }
+
+    PowerBlockData* pBlock = pImage;
+    if (pEntry == nullptr) {
+        pBlock->Tab = nullptr;
+        if (generic && GetTypeVerifyTable(type) == nullptr) {
+            pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
+            if (pBlock->Tab == nullptr) {
+                DiscardBlock(pImage, layout, nullptr, false, pProgram);
+                return ERR_NO_MEMORY;
+            }
+        }
+    } else {
+        pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+        if (pBlock == nullptr) {
+            DiscardBlock(pImage, layout, nullptr, false, pProgram);
+            return ERR_NO_MEMORY;
+        }
+        std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
+        pImage->Comment = 0;  // the new block owns the second name now
+        pBlock->FuncType = static_cast<int16_t>(pEntry->NewType);
+        EntryControl control;
+        InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
+        int converted;
+        if (control.table == nullptr) {
+            // No table to convert into: refused like any conversion that
+            // cannot be made.
+            ReleaseBlockReferences(pEntry, pImage, pProgram);
+            converted = ERR_CANNOT_CONVERT;
+        } else if (!ApplyFieldDefaults(&control)) {
+            converted = ERR_NO_MEMORY;
+        } else {
+            converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
+        }
+        // What the conversion left in the old image is its own.
+        DiscardBlock(pImage, layout, nullptr, false, pProgram);
+        if (converted == ERR_NO_MEMORY) {
+            DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
+            return ERR_NO_MEMORY;
+        }
+        if (converted != 0 && !Report(BlockError(pBlock->Name, false), 3)) {
+            DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
+            return LOAD_STOPPED;
+        }
+    }
+
+    pSymbol->Variable = pBlock;
+    ++pProgram->m_nBlockCount;
+    if (pBlock->FuncType == END_BLOCK_TYPE) {
+        result = AddEndBlockExit(pBlock, pProgram);
+        if (result != 0)
+            return result;
+    }
+
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
+    if (control.table != nullptr && !ExecuteChangeTables(&control) && !Report(BlockError(pBlock->Name, false), 3))
+        return LOAD_STOPPED;
+    return 0;
+}
+
+// A page's table is complete only after the whole section: its calls are
+// checked against it now.
+void CheckSuperBlockCalls(TProgram* pProgram)
+{
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock == nullptr || pBlock->FuncType != SUPERBLOCK_TYPE)
+            return;
+        EntryControl control;
+        InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
+        if (control.table != nullptr)
+            ExecuteChangeTables(&control);
+        CheckBlockComplete(pBlock, pProgram);
+    });
+}
+
+// Block symbols whose block never arrived cannot stay live: every walk of the
+// block tree expects a block behind a live symbol.
+int DropBlocklessSymbols(TProgram* pProgram)
+{
+    std::vector<Symbol*> dropped;
+    Symbol* root = *pProgram->GetTypeRoot(TYPE_POWERBLOCK);
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        if (!p->Deleted && p->Variable == nullptr) {
+            p->Deleted = 1;
+            dropped.push_back(p);
+        }
+    });
+    if (dropped.empty())
+        return 0;
+    // Exits that led to them are cleared.
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        const VerifyField* table = pBlock != nullptr ? GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram) : nullptr;
+        for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+            SymbolRef* pSlot = IsSlotField(table[i]) ? FieldSlot(pBlock, table[i]) : nullptr;
+            const Symbol* pTo = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;
+            if (pTo != nullptr && pTo->Type == TYPE_POWERBLOCK && pTo->Deleted)
+                EmptySlot(pSlot, true, pProgram);
+        }
+    });
+    for (Symbol* p : dropped) {
+        if (!Report(BlockError(p->Name, false), 3))
+            return LOAD_STOPPED;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ResetFieldValueRecord()
+{
+    s_fieldValueRecord.Clear();
+    for (const char* name : {"SymbolPtr", "StructMemNum", "ConstPtr", "ConstType", "ArrayIndex", "Struct2MemNum"})
+        s_fieldValueRecord.AddField(new SHORT_Field(name));
+    // Room for every reference text the value syntax forms.
+    s_fieldValueRecord.AddField(new STRING_Field("Value", VALUE_TEXT_SIZE));
+}
+
+int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    EnsureFieldValueRecord();
+    AbstrRecord& r = s_fieldValueRecord;
+    char text[VALUE_TEXT_SIZE] = "";
+    Symbol* pSymbol = nullptr;
+    if (pSlot->SymbolPtr != 0) {
+        // A symbol that is gone clears the reference here.
+        FormatSymbolRef(text, sizeof text, pSlot, pProgram);
+        pSymbol = SlotSymbol(pSlot);
+    }
+    if (pSymbol != nullptr) {
+        SetShort(r, VF_SYMBOL_PTR, 1);
+        SetShort(r, VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
+        SetShort(r, VF_CONST_PTR, 0);
+        SetShort(r, VF_CONST_TYPE, pSlot->ConstType);
+        SetShort(r, VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
+        SetShort(r, VF_TYPE, pSymbol->Type);
+        r.GetField(VF_VALUE)->SetValue(text);
+        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
+    }
+    const void* pConst = SlotConstant(pSlot);
+    SetShort(r, VF_SYMBOL_PTR, 2);
+    SetShort(r, VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
+    SetShort(r, VF_CONST_PTR, pConst != nullptr ? 1 : 0);
+    SetShort(r, VF_CONST_TYPE, pSlot->ConstType);
+    SetShort(r, VF_ARRAY_INDEX, 0);
+    SetShort(r, VF_TYPE, 0);
+    r.GetField(VF_VALUE)->SetValue("");
+    if (!r.WriteText(SECTION_SYMBOL_POINTERS))
+        return ERR_WRITE_FILE;
+    return pConst != nullptr ? WriteConstantLine(pConst, pSlot->ConstType) : 0;
+}
+
+int ReadFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    EnsureFieldValueRecord();
+    AbstrRecord& r = s_fieldValueRecord;
+    std::memset(pSlot, 0, sizeof *pSlot);
+    ZeroRecord(r);
+    const int read = r.ReadText(SECTION_SYMBOL_POINTERS);
+    if (read == RECORD_END_OF_STREAM)
+        return ERR_END_OF_STREAM;
+    if (read != RECORD_READ)
+        return Report("Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
+    pSlot->StructMemNum = GetShort(r, VF_STRUCT_MEM_NUM);
+    pSlot->ConstType = GetShort(r, VF_CONST_TYPE);
+    if (GetShort(r, VF_SYMBOL_PTR) == 1) {
+        char text[VALUE_TEXT_SIZE];
+        lstrcpynA(text, GetText(r, VF_VALUE), sizeof text);
+        return ReadReference(pSlot, text, GetShort(r, VF_TYPE), pSlot->StructMemNum, pProgram);
+    }
+    if (GetShort(r, VF_CONST_PTR) != 0)
+        return ReadConstantLine(pSlot, pSlot->ConstType, pProgram);
+    return 0;
+}
+
+int WritePowerBlocksSection(TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || GetRecordStream() == nullptr)
+        return ERR_WRITE_FILE;
+    TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
+    EnsureFieldValueRecord();
+    WriteSectionTag(SECTION_POWER_BLOCKS, 0);
+    BuildBlockRecord();
+    int result = 0;
+    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (result == 0 && pBlock != nullptr)
+            result = WritePowerBlockRecords(pBlock, pProgram);
+    });
+    if (result != 0) {
+        s_blockRecord.Clear();
+        return result;
+    }
+    WriteSectionTag(SECTION_POWER_BLOCKS, 1);
+    s_blockRecord.Clear();
+    return StreamFailed() ? ERR_WRITE_FILE : 0;
+}
+
+int ReadPowerBlocksSection(TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || GetRecordStream() == nullptr)
+        return ERR_BAD_FILE;
+    TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
+    EnsureFieldValueRecord();
+    CString line;
+    if (!ReadRecordLine(line))  // "{PowerBlocks}"
+        return ERR_END_OF_STREAM;
+    BuildBlockRecord();
+    int16_t done = 0;
+    int result = 0;
+    while (done == 0 && result == 0)
+        result = ReadPowerBlockRecords(&done, pProgram);
+    s_blockRecord.Clear();
+    if (result != 0)
+        return result;
+    CheckSuperBlockCalls(pProgram);
+    return DropBlocklessSymbols(pProgram);
 }
