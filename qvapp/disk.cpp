@@ -11,6 +11,7 @@
 #include "qvvlsfld.h"
 #include "qvvlstyp.h"
 #include "state.h"
+#include "typedval.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ const LayoutSwitches& GetLayoutSwitches()
 
 void SetLayoutSwitches(double v)
 {
+    // Every value the file keeps beyond the specified layout is in the
+    // newest layout of the structure-type catalogue.
+    SetStructLayoutRevision(15);
     LayoutSwitches& s = s_switches;
     s.SkipWord = v >= 1.5;
     if (v < 2.0) {

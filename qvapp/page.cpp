@@ -254,10 +254,14 @@ int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int string
     entries.insert(entries.begin() + at, NewParameter(name, type, stringSize));
     if (!StoreEntries(pEdit, entries, pProgram))
         return ZEL_E_NO_MEMORY;
-    NotifyPageKind(pEdit);
+    // Slot mode 2 rebuilds a table for calls whose slots are already in
+    // place, while a program is read: nobody is told.
+    const bool rebuilding = slotMode == 2;
+    if (!rebuilding)
+        NotifyPageKind(pEdit);
 
     ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
-        if (slotMode != 2) {
+        if (!rebuilding) {
             // The last slot drops out: what it holds is given back first.
             EmptySlot(CallSlot(pBlock, SUPERBLOCK_SLOT_COUNT - 1), true, pProgram);
             for (int i = SUPERBLOCK_SLOT_COUNT - 1; i > at; --i)
@@ -265,7 +269,7 @@ int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int string
             std::memset(CallSlot(pBlock, at), 0, sizeof(SymbolRef));
         }
         Recheck(pBlock, pProgram);
-        if (exit)
+        if (exit && !rebuilding)
             NotifyCaller(pBlock, pProgram);
     });
     return 0;

@@ -261,3 +261,31 @@ TEST_F(BlockReleaseTest, ACustomCallEndsItsUseOfTheCustomPowerBlock)
 }
 
 }  // namespace
+
+namespace {
+
+class PageRebuildTest : public modeltest::BlockTest {};
+
+// A table rebuilt while a program is read moves no slots and tells nobody.
+TEST_F(PageRebuildTest, SlotModeTwoIsSilent)
+{
+    modeltest::MessageSink sink;
+    const UINT was = g_Model.nNotifyMessage;
+    g_Model.nNotifyMessage = WM_USER + 31;
+    m_pProgram->m_hWnd = sink.Handle();
+    Symbol* page = MakePage("Sub");
+    PowerBlockData* call = MakeBlock("Call", SUPERBLOCK_TYPE, "Sub");
+    Symbol* x = Add("X");
+    SlotAt(call, 80)->SymbolPtr = HandleOfSymbol(x, m_pProgram);
+    sink.Clear();
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, page);
+    ASSERT_EQ(AddPageParameter(&edit, "Done", -1, 0, 2, m_pProgram), 0);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(SlotSymbol(SlotAt(call, 80)), x) << "the slot stays where it is";
+    SlotAt(call, 80)->SymbolPtr = 0;
+    m_pProgram->m_hWnd = nullptr;
+    g_Model.nNotifyMessage = was;
+}
+
+}  // namespace
