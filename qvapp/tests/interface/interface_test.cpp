@@ -5,7 +5,9 @@
 #include <qvtest/dialogdriver.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,3 +221,48 @@ TEST_F(InterfaceTest, FilesAndBuildsReportWhatTheyCannotDo)
 }
 
 }  // namespace
+
+TEST_F(InterfaceTest, AProgramSavedAndReadBackThroughTheExports)
+{
+    ZelHandleType sub = ZelCreatePage("Sub", 1, 0);
+    ASSERT_NE(sub, 0u);
+    ZelHandleType menu = Block(408, "Menu1");
+    ZelActivatePage(m_main);
+    ZelHandleType transfer = Block(394, "Attendant");
+    ASSERT_EQ(ZelAddVariable("Extension", 6, 10, 3, 1, 0), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "Extension"), 0);
+    ASSERT_EQ(ZelCreateGoto(transfer, "Sub$Menu1", 0), 0);
+    (void)menu;
+
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "qvi", 0, path);
+    {
+        // The caller hands over the open file as well as its stream.
+        FILE* file = std::tmpfile();
+        std::fstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        EXPECT_EQ(ZelWriteProgram(file, &out, 0), 0);
+        std::fclose(file);
+    }
+
+    ZelHandleType second = ZelAddProgram(m_designer.Handle(), 0);
+    ASSERT_NE(second, 0u);
+    {
+        std::fstream in(path, std::ios::in | std::ios::binary);
+        std::ofstream log;
+        FILE* file = std::tmpfile();
+        EXPECT_EQ(ZelReadProgram(file, &in, 0, &log), 0);
+        std::fclose(file);
+    }
+    DeleteFileA(path);
+    EXPECT_EQ(ZelGetNumPBs(), 2);
+    ZelHandleType read = ZelFindPowerBlock("Attendant", 0, 0);
+    ASSERT_NE(read, 0u);
+    EXPECT_EQ(ZelGetGotoConnection(read, 0), ZelFindPowerBlock("Sub$Menu1", 1, 0));
+    char text[64] = {};
+    ASSERT_NE(ZelGetPowerBlockEntry(read, "Extension number for transfer", text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "Extension");
+    ASSERT_NE(ZelGetVariableInfo("Extension", 0), nullptr);
+    EXPECT_EQ(ZelGetVariableInfo("Extension", 0)->RefCnt, 1);
+    ZelRemoveProgram(second);
+}
