@@ -71,36 +71,6 @@ int Problem(const std::string& text, int16_t number)
     return ReportLoadSaveError(ReportMode(), text.c_str(), number) ? 0 : LOAD_STOPPED;
 }
 
-int16_t ShortOf(const AbstrRecord& record, int index)
-{
-    int16_t value;
-    std::memcpy(&value, record.GetField(index)->Value(), 2);
-    return value;
-}
-
-int32_t LongOf(const AbstrRecord& record, int index)
-{
-    int32_t value;
-    std::memcpy(&value, record.GetField(index)->Value(), 4);
-    return value;
-}
-
-const char* TextOf(const AbstrRecord& record, int index)
-{
-    return static_cast<const STRING_Field*>(record.GetField(index))->Text();
-}
-
-void SetShort(AbstrRecord& record, int index, int value)
-{
-    const int16_t v = static_cast<int16_t>(value);
-    record.GetField(index)->SetValue(&v);
-}
-
-void SetLong(AbstrRecord& record, int index, uint32_t value)
-{
-    record.GetField(index)->SetValue(&value);
-}
-
 // Parses one line already read with the record reader's own rules, by
 // giving it a stream of that one line.
 int ParseLine(AbstrRecord& record, const std::string& line, const delimiter& d)
@@ -192,7 +162,7 @@ int WriteStructures(TProgram* pProgram)
     WriteSectionTag(SECTION_STRUCTURES, 0);
     AbstrRecord head;
     head.AddField(new SHORT_Field("NextStructNum"));
-    SetShort(head, 0, pList->NextStructNum);
+    head.SetShort(0, pList->NextStructNum);
     head.WriteText(SECTION_STRUCTURES);
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
         if (!IsUserStructure(p))
@@ -204,15 +174,15 @@ int WriteStructures(TProgram* pProgram)
         const int shorts[] = {p->TypeNum, p->CantDelete, p->MembersAreInvisible, p->NextStructMemNum, p->RefCnt,
                               p->PutInCurListBox};
         for (int i = 0; i < 6; ++i)
-            SetShort(*r, 1 + i, shorts[i]);
-        SetLong(*r, 7, p->Allowed1);
-        SetLong(*r, 8, p->Allowed2);
+            r->SetShort(1 + i, shorts[i]);
+        r->SetLong(7, p->Allowed1);
+        r->SetLong(8, p->Allowed2);
         // A header's structure read back in a later session is one of an
         // earlier session.
         const int more[] = {p->AddStructs, p->StructNum, p->WholeArray, p->MinNumber, p->CheckDefForMem,
                             p->FromHeader == 1 ? 2 : p->FromHeader};
         for (int i = 0; i < 6; ++i)
-            SetShort(*r, 9 + i, more[i]);
+            r->SetShort(9 + i, more[i]);
         r->WriteText(SECTION_STRUCTURES);
         WriteSectionTag(SECTION_MEMBERS, 0);
         for (StructMember* m = p->FstMem; m != nullptr; m = m->Next) {
@@ -220,10 +190,10 @@ int WriteStructures(TProgram* pProgram)
             char memberName[STRUCT_NAME_SIZE + 1] = {};
             std::memcpy(memberName, m->Name, STRUCT_NAME_SIZE);
             mr->GetField(0)->SetValue(memberName);
-            SetShort(*mr, 1, m->ElemNum);
-            SetShort(*mr, 2, m->Type);
-            SetShort(*mr, 3, m->Size);
-            SetShort(*mr, 4, m->RefCnt);
+            mr->SetShort(1, m->ElemNum);
+            mr->SetShort(2, m->Type);
+            mr->SetShort(3, m->Size);
+            mr->SetShort(4, m->RefCnt);
             mr->GetField(5)->SetValue(m->Comment != nullptr ? m->Comment : "");
             mr->WriteText(SECTION_MEMBERS);
         }
@@ -259,13 +229,13 @@ int ReadStructureLine(const std::string& line, TProgram* pProgram, StructType***
     std::unique_ptr<AbstrRecord> r = StructRecord();
     if (ParseLine(*r, line, GetDelimiter(SECTION_STRUCTURES)) != RECORD_READ)
         return Problem(std::string("A structure definition could not be read.\n") + LOAD_ERROR, 71);
-    const char* name = TextOf(*r, 0);
-    const int number = ShortOf(*r, 1);
+    const char* name = r->Text(0);
+    const int number = r->Short(1);
     if (number < TYPE_FIRST_USER_STRUCT || FindStructTypeById(number, pProgram) != nullptr ||
         CheckStructureName(name, pProgram) != 0)
         return Problem(std::string("Structure ") + name + " can not be created.\n" + LOAD_ERROR, 72);
     StructList* pList = pProgram->GetStructList();
-    StructType* p = NewStructureType(name, ShortOf(*r, 2), ShortOf(*r, 3), pProgram, ShortOf(*r, 14));
+    StructType* p = NewStructureType(name, r->Short(2), r->Short(3), pProgram, r->Short(14));
     if (p == nullptr)
         return ZEL_E_NO_MEMORY;
     // Made at the head of the list; moved behind the types read before it.
@@ -275,17 +245,17 @@ int ReadStructureLine(const std::string& line, TProgram* pProgram, StructType***
     *pppTail = &p->NextDef;
     p->TypeNum = static_cast<int16_t>(number);
     p->RefCnt = 0;
-    p->PutInCurListBox = ShortOf(*r, 6);
-    p->Allowed1 = static_cast<uint32_t>(LongOf(*r, 7));
-    p->Allowed2 = static_cast<uint32_t>(LongOf(*r, 8));
-    p->AddStructs = ShortOf(*r, 9);
-    p->StructNum = ShortOf(*r, 10);
-    p->WholeArray = ShortOf(*r, 11);
-    p->MinNumber = ShortOf(*r, 12);
-    p->CheckDefForMem = ShortOf(*r, 13);
-    s_structures.push_back({static_cast<int16_t>(number), ShortOf(*r, 5)});
+    p->PutInCurListBox = r->Short(6);
+    p->Allowed1 = static_cast<uint32_t>(r->Long(7));
+    p->Allowed2 = static_cast<uint32_t>(r->Long(8));
+    p->AddStructs = r->Short(9);
+    p->StructNum = r->Short(10);
+    p->WholeArray = r->Short(11);
+    p->MinNumber = r->Short(12);
+    p->CheckDefForMem = r->Short(13);
+    s_structures.push_back({static_cast<int16_t>(number), r->Short(5)});
     s.p = p;
-    s.nextMember = ShortOf(*r, 4);
+    s.nextMember = r->Short(4);
     s.tail = &p->FstMem;
     return 0;
 }
@@ -295,10 +265,10 @@ int ReadMemberLine(const std::string& line, StructInProgress& s)
     std::unique_ptr<AbstrRecord> r = MemberRecord();
     if (ParseLine(*r, line, GetDelimiter(SECTION_MEMBERS)) != RECORD_READ)
         return Problem(std::string("A structure member could not be read.\n") + LOAD_ERROR, 73);
-    const char* name = TextOf(*r, 0);
-    const int number = ShortOf(*r, 1);
-    const int type = ShortOf(*r, 2);
-    const int size = ShortOf(*r, 3);
+    const char* name = r->Text(0);
+    const int number = r->Short(1);
+    const int type = r->Short(2);
+    const int size = r->Short(3);
     bool clash = false;
     for (StructMember* m = s.p->FstMem; m != nullptr; m = m->Next)
         clash = clash || m->ElemNum == number || std::strncmp(m->Name, name, STRUCT_NAME_SIZE) == 0;
@@ -308,8 +278,8 @@ int ReadMemberLine(const std::string& line, StructInProgress& s)
     if (m == nullptr)
         return ZEL_E_NO_MEMORY;
     m->ElemNum = static_cast<int16_t>(number);
-    m->RefCnt = ShortOf(*r, 4);
-    const char* comment = TextOf(*r, 5);
+    m->RefCnt = r->Short(4);
+    const char* comment = r->Text(5);
     if (*comment != '\0') {
         m->Comment = new (std::nothrow) char[std::strlen(comment) + 1];
         if (m->Comment == nullptr) {
@@ -349,7 +319,7 @@ int ReadStructures(TProgram* pProgram)
             AbstrRecord head;
             head.AddField(new SHORT_Field("NextStructNum"));
             if (ParseLine(head, line, GetDelimiter(SECTION_STRUCTURES)) == RECORD_READ) {
-                nextNumber = ShortOf(head, 0);
+                nextNumber = head.Short(0);
                 continue;
             }
             // Not the number: taken as the first structure line.
@@ -537,7 +507,7 @@ int WritePageTypes(TProgram* pProgram)
     for (Symbol* p : pages) {
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
         r->GetField(0)->SetValue(p->Name);
-        SetShort(*r, 1, PageTypeOf(p));
+        r->SetShort(1, PageTypeOf(p));
         if (!r->WriteText(SECTION_VERIFY_TABLES))
             return ERR_WRITE_FILE;
     }
@@ -553,12 +523,12 @@ int ReadPageTypes()
             return ERR_END_OF_STREAM;
         if (read == RECORD_END_LINE)
             return 0;
-        const int type = ShortOf(*r, 1);
+        const int type = r->Short(1);
         int result = 0;
         if (read != RECORD_READ || type < PAGE_ORDINARY || type > PAGE_IMPORTED)
             result = Problem(std::string("A page type could not be read.\n") + LOAD_ERROR, 78);
         else
-            s_pageTypes[TextOf(*r, 0)] = type;
+            s_pageTypes[r->Text(0)] = type;
         if (result != 0)
             return result;
     }
@@ -702,9 +672,9 @@ int WriteValue(Symbol* p, TProgram* pProgram)
 
     std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
     head->GetField(0)->SetValue(p->Name);
-    SetShort(*head, 1, p->Type);
-    SetShort(*head, 2, count);
-    SetShort(*head, 3, form);
+    head->SetShort(1, p->Type);
+    head->SetShort(2, count);
+    head->SetShort(3, form);
     if (!head->WriteTextDelimited("[", ",", "]"))
         return ERR_WRITE_FILE;
     for (int i = 0; i < count; ++i) {
@@ -766,16 +736,16 @@ int ReadValues()
         std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
         const std::string line(static_cast<const char*>(text), text.GetLength());
         PendingValue value;
-        if (ParseLine(*head, line, GetDelimiter(SECTION_SYMBOLS)) != RECORD_READ || ShortOf(*head, 2) < 1) {
+        if (ParseLine(*head, line, GetDelimiter(SECTION_SYMBOLS)) != RECORD_READ || head->Short(2) < 1) {
             const int result = Problem(std::string("A value could not be read.\n") + LOAD_ERROR, 80);
             if (result != 0)
                 return result;
             continue;
         }
-        value.name = TextOf(*head, 0);
-        value.type = ShortOf(*head, 1);
-        value.count = ShortOf(*head, 2);
-        value.form = ShortOf(*head, 3);
+        value.name = head->Text(0);
+        value.type = head->Short(1);
+        value.count = head->Short(2);
+        value.form = head->Short(3);
         for (int i = 0; i < value.count; ++i) {
             if (!ReadRecordLine(text))
                 return ERR_END_OF_STREAM;
@@ -797,7 +767,7 @@ int ReadWordsLine(const std::string& line, uint8_t* element, int size)
     if (ParseLine(words, line, GetDelimiter(SECTION_BLOCK_TABLE)) != RECORD_READ)
         return 0;
     for (int i = 0; i < size; i += 2) {
-        const uint16_t word = static_cast<uint16_t>(ShortOf(words, i / 2));
+        const uint16_t word = static_cast<uint16_t>(words.Short(i / 2));
         element[i] = static_cast<uint8_t>(word & 0xFF);
         if (i + 1 < size)
             element[i + 1] = static_cast<uint8_t>(word >> 8);

@@ -83,24 +83,6 @@ void ZeroRecord(AbstrRecord& record)
         record.GetField(i)->SetValue(kZeros);
 }
 
-void SetShort(AbstrRecord& record, int i, int value)
-{
-    const int16_t v = static_cast<int16_t>(value);
-    record.GetField(i)->SetValue(&v);
-}
-
-int16_t GetShort(const AbstrRecord& record, int i)
-{
-    int16_t v;
-    std::memcpy(&v, record.GetField(i)->Value(), sizeof v);
-    return v;
-}
-
-const char* GetText(const AbstrRecord& record, int i)
-{
-    return reinterpret_cast<const char*>(record.GetField(i)->Value());
-}
-
 void BuildBlockRecord()
 {
     s_blockRecord.Clear();
@@ -170,20 +152,20 @@ bool RunFits(const LayoutRun& run)
 int WriteBlockRecord(PowerBlockData* pBlock)
 {
     s_blockRecord.GetField(BF_NAME)->SetValue(pBlock->Name);
-    SetShort(s_blockRecord, BF_FUNC_TYPE, pBlock->FuncType);
-    SetShort(s_blockRecord, BF_PAGE, pBlock->Page);
-    SetShort(s_blockRecord, BF_X, pBlock->X);
-    SetShort(s_blockRecord, BF_Y, pBlock->Y);
-    SetShort(s_blockRecord, BF_FINISHED, pBlock->Finished);
-    SetShort(s_blockRecord, BF_SELECTED, pBlock->Selected);
-    SetShort(s_blockRecord, BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
-    SetShort(s_blockRecord, BF_RES3, pBlock->Res3);
+    s_blockRecord.SetShort(BF_FUNC_TYPE, pBlock->FuncType);
+    s_blockRecord.SetShort(BF_PAGE, pBlock->Page);
+    s_blockRecord.SetShort(BF_X, pBlock->X);
+    s_blockRecord.SetShort(BF_Y, pBlock->Y);
+    s_blockRecord.SetShort(BF_FINISHED, pBlock->Finished);
+    s_blockRecord.SetShort(BF_SELECTED, pBlock->Selected);
+    s_blockRecord.SetShort(BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
+    s_blockRecord.SetShort(BF_RES3, pBlock->Res3);
     const char* comment = GetBlockComment(pBlock);
     s_blockRecord.GetField(BF_COMMENT)->SetValue(comment != nullptr ? comment : "");
-    SetShort(s_blockRecord, BF_NEXT, 0);
-    SetShort(s_blockRecord, BF_SELECTED_GOTO, pBlock->SelectedGoto);
-    SetShort(s_blockRecord, BF_NUM_GOTOS, pBlock->NumGotos);
-    SetShort(s_blockRecord, BF_LINE_MASK, pBlock->LineMask);
+    s_blockRecord.SetShort(BF_NEXT, 0);
+    s_blockRecord.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
+    s_blockRecord.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
+    s_blockRecord.SetShort(BF_LINE_MASK, pBlock->LineMask);
     return s_blockRecord.WriteText(SECTION_POWER_BLOCKS) ? 0 : ERR_WRITE_FILE;
 }
 
@@ -420,7 +402,7 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
         if (pBuffer != nullptr)
             std::memcpy(pBuffer, record.GetField(0)->Value(), size);
     } else {
-        const char* text = GetText(record, 0);
+        const char* text = record.Text(0);
         size = std::strlen(text) + 1;
         if (type == 0 && size < MIN_TEXT_CONSTANT)
             size = MIN_TEXT_CONSTANT;
@@ -478,19 +460,19 @@ int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
             return LOAD_STOPPED;
         return BLOCK_RECORD_SKIP;
     }
-    lstrcpynA(pHeader->Name, GetText(s_blockRecord, BF_NAME), BLOCK_NAME_SIZE);
-    int type = GetShort(s_blockRecord, BF_FUNC_TYPE);
-    pHeader->Page = GetShort(s_blockRecord, BF_PAGE);
-    pHeader->X = GetShort(s_blockRecord, BF_X);
-    pHeader->Y = GetShort(s_blockRecord, BF_Y);
-    pHeader->Finished = GetShort(s_blockRecord, BF_FINISHED);
-    pHeader->Selected = GetShort(s_blockRecord, BF_SELECTED);
-    pHeader->JustGotosLeft = GetShort(s_blockRecord, BF_JUST_GOTOS_LEFT);
-    pHeader->Res3 = GetShort(s_blockRecord, BF_RES3);
+    lstrcpynA(pHeader->Name, s_blockRecord.Text(BF_NAME), BLOCK_NAME_SIZE);
+    int type = s_blockRecord.Short(BF_FUNC_TYPE);
+    pHeader->Page = s_blockRecord.Short(BF_PAGE);
+    pHeader->X = s_blockRecord.Short(BF_X);
+    pHeader->Y = s_blockRecord.Short(BF_Y);
+    pHeader->Finished = s_blockRecord.Short(BF_FINISHED);
+    pHeader->Selected = s_blockRecord.Short(BF_SELECTED);
+    pHeader->JustGotosLeft = s_blockRecord.Short(BF_JUST_GOTOS_LEFT);
+    pHeader->Res3 = s_blockRecord.Short(BF_RES3);
     pHeader->Next = 0;
-    pHeader->SelectedGoto = GetShort(s_blockRecord, BF_SELECTED_GOTO);
-    pHeader->NumGotos = GetShort(s_blockRecord, BF_NUM_GOTOS);
-    pHeader->LineMask = static_cast<uint16_t>(GetShort(s_blockRecord, BF_LINE_MASK));
+    pHeader->SelectedGoto = s_blockRecord.Short(BF_SELECTED_GOTO);
+    pHeader->NumGotos = s_blockRecord.Short(BF_NUM_GOTOS);
+    pHeader->LineMask = static_cast<uint16_t>(s_blockRecord.Short(BF_LINE_MASK));
 
     // Types were inserted into the catalogue in these versions.
     const double version = pProgram->m_fFileVersion;
@@ -509,7 +491,7 @@ int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
     }
     pHeader->FuncType = static_cast<int16_t>(type);
     if (pHeader->Name[0] != '\0' &&
-        !SetBlockComment(pHeader, GetText(s_blockRecord, BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
+        !SetBlockComment(pHeader, s_blockRecord.Text(BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
         return ERR_NO_MEMORY;
     return 0;
 }
@@ -772,22 +754,22 @@ int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
         pSymbol = SlotSymbol(pSlot);
     }
     if (pSymbol != nullptr) {
-        SetShort(r, VF_SYMBOL_PTR, 1);
-        SetShort(r, VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
-        SetShort(r, VF_CONST_PTR, 0);
-        SetShort(r, VF_CONST_TYPE, pSlot->ConstType);
-        SetShort(r, VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
-        SetShort(r, VF_TYPE, pSymbol->Type);
+        r.SetShort(VF_SYMBOL_PTR, 1);
+        r.SetShort(VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
+        r.SetShort(VF_CONST_PTR, 0);
+        r.SetShort(VF_CONST_TYPE, pSlot->ConstType);
+        r.SetShort(VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
+        r.SetShort(VF_TYPE, pSymbol->Type);
         r.GetField(VF_VALUE)->SetValue(text);
         return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
     }
     const void* pConst = SlotConstant(pSlot);
-    SetShort(r, VF_SYMBOL_PTR, 2);
-    SetShort(r, VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
-    SetShort(r, VF_CONST_PTR, pConst != nullptr ? 1 : 0);
-    SetShort(r, VF_CONST_TYPE, pSlot->ConstType);
-    SetShort(r, VF_ARRAY_INDEX, 0);
-    SetShort(r, VF_TYPE, 0);
+    r.SetShort(VF_SYMBOL_PTR, 2);
+    r.SetShort(VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
+    r.SetShort(VF_CONST_PTR, pConst != nullptr ? 1 : 0);
+    r.SetShort(VF_CONST_TYPE, pSlot->ConstType);
+    r.SetShort(VF_ARRAY_INDEX, 0);
+    r.SetShort(VF_TYPE, 0);
     r.GetField(VF_VALUE)->SetValue("");
     if (!r.WriteText(SECTION_SYMBOL_POINTERS))
         return ERR_WRITE_FILE;
@@ -806,14 +788,14 @@ int ReadFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
         return ERR_END_OF_STREAM;
     if (read != RECORD_READ)
         return Report("Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
-    pSlot->StructMemNum = GetShort(r, VF_STRUCT_MEM_NUM);
-    pSlot->ConstType = GetShort(r, VF_CONST_TYPE);
-    if (GetShort(r, VF_SYMBOL_PTR) == 1) {
+    pSlot->StructMemNum = r.Short(VF_STRUCT_MEM_NUM);
+    pSlot->ConstType = r.Short(VF_CONST_TYPE);
+    if (r.Short(VF_SYMBOL_PTR) == 1) {
         char text[VALUE_TEXT_SIZE];
-        lstrcpynA(text, GetText(r, VF_VALUE), sizeof text);
-        return ReadReference(pSlot, text, GetShort(r, VF_TYPE), pSlot->StructMemNum, pProgram);
+        lstrcpynA(text, r.Text(VF_VALUE), sizeof text);
+        return ReadReference(pSlot, text, r.Short(VF_TYPE), pSlot->StructMemNum, pProgram);
     }
-    if (GetShort(r, VF_CONST_PTR) != 0)
+    if (r.Short(VF_CONST_PTR) != 0)
         return ReadConstantLine(pSlot, pSlot->ConstType, pProgram);
     return 0;
 }

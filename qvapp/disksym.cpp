@@ -140,42 +140,6 @@ void BuildFieldValueRecord(AbstrRecord& r)
 
 enum { F_SYMBOLPTR, F_MEMBER, F_CONSTPTR, F_CONSTTYPE, F_INDEX, F_TYPE, F_VALUE };
 
-void SetShort(AbstrRecord& r, int i, int value)
-{
-    const int16_t v = static_cast<int16_t>(value);
-    r.GetField(i)->SetValue(&v);
-}
-
-void SetLong(AbstrRecord& r, int i, int32_t value)
-{
-    r.GetField(i)->SetValue(&value);
-}
-
-void SetText(AbstrRecord& r, int i, const char* text)
-{
-    r.GetField(i)->SetValue(text != nullptr ? text : "");
-}
-
-int16_t GetShort(const AbstrRecord& r, int i)
-{
-    int16_t v;
-    std::memcpy(&v, r.GetField(i)->Value(), sizeof v);
-    return v;
-}
-
-int32_t GetLong(const AbstrRecord& r, int i)
-{
-    int32_t v;
-    std::memcpy(&v, r.GetField(i)->Value(), sizeof v);
-    return v;
-}
-
-// STRING values are always terminated within their field.
-const char* GetText(const AbstrRecord& r, int i)
-{
-    return reinterpret_cast<const char*>(r.GetField(i)->Value());
-}
-
 // ---- Writing ----
 
 class SymbolWriter {
@@ -211,20 +175,20 @@ private:
             p->IsConst = 2;
         if (NameIn(p->Name, WRITE_CLEARS))
             p->NotInCode = 0;
-        SetShort(m_symbol, S_HEADER, 0);
-        SetText(m_symbol, S_NAME, p->Name);
-        SetShort(m_symbol, S_SIZE, p->Size);
-        SetShort(m_symbol, S_TYPE, p->Type);
-        SetShort(m_symbol, S_STRUCT, p->IsStructType);
-        SetShort(m_symbol, S_INVISIBLE, p->Invisible);
-        SetShort(m_symbol, S_CANDELETE, p->CanDelete);
-        SetShort(m_symbol, S_REFCNT, p->RefCnt);
-        SetLong(m_symbol, S_NOTINCODE, p->NotInCode);
-        SetShort(m_symbol, S_DELETED, 0);
-        SetShort(m_symbol, S_VARIABLE, p->Variable != nullptr ? 1 : 0);
-        SetShort(m_symbol, S_SCOPE, p->Scope);
-        SetShort(m_symbol, S_ARRAY, p->ArraySize);
-        SetShort(m_symbol, S_ISCONST, p->IsConst);
+        m_symbol.SetShort(S_HEADER, 0);
+        m_symbol.SetText(S_NAME, p->Name);
+        m_symbol.SetShort(S_SIZE, p->Size);
+        m_symbol.SetShort(S_TYPE, p->Type);
+        m_symbol.SetShort(S_STRUCT, p->IsStructType);
+        m_symbol.SetShort(S_INVISIBLE, p->Invisible);
+        m_symbol.SetShort(S_CANDELETE, p->CanDelete);
+        m_symbol.SetShort(S_REFCNT, p->RefCnt);
+        m_symbol.SetLong(S_NOTINCODE, p->NotInCode);
+        m_symbol.SetShort(S_DELETED, 0);
+        m_symbol.SetShort(S_VARIABLE, p->Variable != nullptr ? 1 : 0);
+        m_symbol.SetShort(S_SCOPE, p->Scope);
+        m_symbol.SetShort(S_ARRAY, p->ArraySize);
+        m_symbol.SetShort(S_ISCONST, p->IsConst);
         if (!m_symbol.WriteText(SECTION_SYMBOLS))
             return ERR_WRITE_FILE;
         if (p->Variable == nullptr)
@@ -240,21 +204,21 @@ private:
     {
         for (; c != nullptr; c = NextVoiceComponent(c)) {
             VoiceItem* first = FirstVoiceItem(c);
-            SetShort(m_component, C_TYPE, c->Type);
-            SetShort(m_component, C_PATHVAR, c->PathVar);
-            SetShort(m_component, C_MEDIA, c->Media);
-            SetShort(m_component, C_NEXT, NextVoiceComponent(c) != nullptr ? 1 : 0);
-            SetShort(m_component, C_ITEMS, first != nullptr ? 1 : 0);
+            m_component.SetShort(C_TYPE, c->Type);
+            m_component.SetShort(C_PATHVAR, c->PathVar);
+            m_component.SetShort(C_MEDIA, c->Media);
+            m_component.SetShort(C_NEXT, NextVoiceComponent(c) != nullptr ? 1 : 0);
+            m_component.SetShort(C_ITEMS, first != nullptr ? 1 : 0);
             if (c->PathVar) {
                 char text[VOICE_TEXT_SIZE];
                 FormatSymbolRef(text, sizeof text, &c->Path.Ref, m_pProgram);
-                SetText(m_component, C_PATH, text);
+                m_component.SetText(C_PATH, text);
             } else {
                 char text[VOICE_TEXT_SIZE];
                 lstrcpynA(text, c->Path.Text, sizeof text);
-                SetText(m_component, C_PATH, text);
+                m_component.SetText(C_PATH, text);
             }
-            SetText(m_component, C_COMMENT, VoiceComponentComment(c));
+            m_component.SetText(C_COMMENT, VoiceComponentComment(c));
             if (!m_component.WriteTextDelimited("(", ",", ")"))
                 return ERR_WRITE_FILE;
             for (VoiceItem* i = first; i != nullptr; i = NextVoiceItem(i)) {
@@ -270,33 +234,33 @@ private:
     {
         // The offset's flag goes in LenVar and the length's in OffVar, as
         // every file has them.
-        SetShort(m_item, I_ITEMVAR, i->ItemVar);
-        SetShort(m_item, I_LENVAR, i->OffVar);
-        SetShort(m_item, I_OFFVAR, i->LenVar);
-        SetShort(m_item, I_NEXT, NextVoiceItem(i) != nullptr ? 1 : 0);
+        m_item.SetShort(I_ITEMVAR, i->ItemVar);
+        m_item.SetShort(I_LENVAR, i->OffVar);
+        m_item.SetShort(I_OFFVAR, i->LenVar);
+        m_item.SetShort(I_NEXT, NextVoiceItem(i) != nullptr ? 1 : 0);
         if (i->ItemVar) {
-            SetText(m_item, I_ITEM, "");
+            m_item.SetText(I_ITEM, "");
         } else {
             char text[VOICE_TEXT_SIZE];
             lstrcpynA(text, i->Item.Text, sizeof text);
-            SetText(m_item, I_ITEM, text);
+            m_item.SetText(I_ITEM, text);
         }
         char name[REF_TEXT_LIMIT + 1];
         if (i->OffVar) {
             FormatSymbolRef(name, sizeof name, &i->Off.Ref, m_pProgram);
-            SetLong(m_item, I_OFF, 0);
-            SetText(m_item, I_OFFNAME, name);
+            m_item.SetLong(I_OFF, 0);
+            m_item.SetText(I_OFFNAME, name);
         } else {
-            SetLong(m_item, I_OFF, i->Off.Number);
-            SetText(m_item, I_OFFNAME, "");
+            m_item.SetLong(I_OFF, i->Off.Number);
+            m_item.SetText(I_OFFNAME, "");
         }
         if (i->LenVar) {
             FormatSymbolRef(name, sizeof name, &i->Len.Ref, m_pProgram);
-            SetLong(m_item, I_LEN, 0);
-            SetText(m_item, I_LENNAME, name);
+            m_item.SetLong(I_LEN, 0);
+            m_item.SetText(I_LENNAME, name);
         } else {
-            SetLong(m_item, I_LEN, i->Len.Number);
-            SetText(m_item, I_LENNAME, "");
+            m_item.SetLong(I_LEN, i->Len.Number);
+            m_item.SetText(I_LENNAME, "");
         }
         if (!m_item.WriteTextDelimited("<", ",", ">"))
             return ERR_WRITE_FILE;
@@ -308,13 +272,13 @@ private:
         char text[REF_TEXT_LIMIT + 1];
         FormatSymbolRef(text, sizeof text, pRef, m_pProgram);
         const Symbol* s = SlotSymbol(pRef);
-        SetShort(m_fieldValue, F_SYMBOLPTR, s != nullptr ? 1 : 2);
-        SetShort(m_fieldValue, F_MEMBER, pRef->StructMemNum);
-        SetShort(m_fieldValue, F_CONSTPTR, 0);
-        SetShort(m_fieldValue, F_CONSTTYPE, pRef->ConstType);
-        SetShort(m_fieldValue, F_INDEX, pRef->ArrayIndex != 0 ? 1 : 0);
-        SetShort(m_fieldValue, F_TYPE, s != nullptr ? s->Type : 0);
-        SetText(m_fieldValue, F_VALUE, s != nullptr ? text : "");
+        m_fieldValue.SetShort(F_SYMBOLPTR, s != nullptr ? 1 : 2);
+        m_fieldValue.SetShort(F_MEMBER, pRef->StructMemNum);
+        m_fieldValue.SetShort(F_CONSTPTR, 0);
+        m_fieldValue.SetShort(F_CONSTTYPE, pRef->ConstType);
+        m_fieldValue.SetShort(F_INDEX, pRef->ArrayIndex != 0 ? 1 : 0);
+        m_fieldValue.SetShort(F_TYPE, s != nullptr ? s->Type : 0);
+        m_fieldValue.SetText(F_VALUE, s != nullptr ? text : "");
         return m_fieldValue.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
     }
 
@@ -322,8 +286,8 @@ private:
     {
         int32_t values[2];
         std::memcpy(values, data, sizeof values);
-        SetLong(m_resPerm, 0, values[0]);
-        SetLong(m_resPerm, 1, values[1]);
+        m_resPerm.SetLong(0, values[0]);
+        m_resPerm.SetLong(1, values[1]);
         return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ERR_WRITE_FILE;
     }
 
@@ -401,27 +365,27 @@ public:
             return 0;
         }
         // A line without a name cannot become a symbol either.
-        if (read == RECORD_MALFORMED || GetText(m_symbol, S_NAME)[0] == '\0')
+        if (read == RECORD_MALFORMED || m_symbol.Text(S_NAME)[0] == '\0')
             return GoOn("Error reading block field.\nContinue Loading?", AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
 
         Symbol record;
-        int type = GetShort(m_symbol, S_TYPE);
-        const char* name = GetText(m_symbol, S_NAME);
+        int type = m_symbol.Short(S_TYPE);
+        const char* name = m_symbol.Text(S_NAME);
         if (m_fVersion < 4.08 && std::strcmp(name, "CallState") == 0)
             type = 3;
-        const int isConst = m_symbol.GetFieldCount() > S_ISCONST ? GetShort(m_symbol, S_ISCONST) : 0;
-        InitSymbol(&record, name, GetShort(m_symbol, S_SIZE), type, GetShort(m_symbol, S_CANDELETE),
-                   GetShort(m_symbol, S_INVISIBLE), GetShort(m_symbol, S_SCOPE), GetShort(m_symbol, S_ARRAY), isConst);
-        record.IsStructType = GetShort(m_symbol, S_STRUCT);
-        record.RefCnt = GetShort(m_symbol, S_REFCNT);
-        record.NotInCode = GetLong(m_symbol, S_NOTINCODE);
-        record.Deleted = GetShort(m_symbol, S_DELETED);
+        const int isConst = m_symbol.GetFieldCount() > S_ISCONST ? m_symbol.Short(S_ISCONST) : 0;
+        InitSymbol(&record, name, m_symbol.Short(S_SIZE), type, m_symbol.Short(S_CANDELETE),
+                   m_symbol.Short(S_INVISIBLE), m_symbol.Short(S_SCOPE), m_symbol.Short(S_ARRAY), isConst);
+        record.IsStructType = m_symbol.Short(S_STRUCT);
+        record.RefCnt = m_symbol.Short(S_REFCNT);
+        record.NotInCode = m_symbol.Long(S_NOTINCODE);
+        record.Deleted = m_symbol.Short(S_DELETED);
         if (record.IsConst != 0)
             record.Scope = 3;
 
         PendingData pending{&record, m_pProgram};
         int dataResult = DATA_READ;
-        if (GetShort(m_symbol, S_VARIABLE) == 1) {
+        if (m_symbol.Short(S_VARIABLE) == 1) {
             int result = 0;
             if (type == TYPE_VOICE_SENTENCE)
                 result = ReadVoiceSegments(&record, &dataResult);
@@ -491,16 +455,16 @@ private:
                     PendingData{pSentence, m_pProgram}.Drop();
                 return result;
             }
-            VoiceComponent* c = NewVoiceComponent(GetShort(m_component, C_TYPE), GetShort(m_component, C_MEDIA),
+            VoiceComponent* c = NewVoiceComponent(m_component.Short(C_TYPE), m_component.Short(C_MEDIA),
                                                   m_pProgram);
             if (c == nullptr)
                 return ZEL_E_NO_MEMORY;
             AppendVoiceComponent(pSentence, c);
-            BindPath(c, GetShort(m_component, C_PATHVAR) != 0, GetText(m_component, C_PATH));
-            if (!SetVoiceComponentComment(c, GetText(m_component, C_COMMENT), m_pProgram))
+            BindPath(c, m_component.Short(C_PATHVAR) != 0, m_component.Text(C_PATH));
+            if (!SetVoiceComponentComment(c, m_component.Text(C_COMMENT), m_pProgram))
                 return ZEL_E_NO_MEMORY;
-            const bool moreComponents = GetShort(m_component, C_NEXT) == 1;
-            if (GetShort(m_component, C_ITEMS) == 1) {
+            const bool moreComponents = m_component.Short(C_NEXT) == 1;
+            if (m_component.Short(C_ITEMS) == 1) {
                 const int result = ReadItems(c, pDataResult);
                 if (result != 0 || *pDataResult != DATA_READ) {
                     if (result == 0)
@@ -548,15 +512,15 @@ private:
             if (i == nullptr)
                 return ZEL_E_NO_MEMORY;
             AppendVoiceItem(c, i);
-            const bool more = GetShort(m_item, I_NEXT) == 1;
-            int result = BindNumberOrVariable(&i->OffVar, &i->Off, GetShort(m_item, I_LENVAR) != 0,
-                                              GetLong(m_item, I_OFF), GetText(m_item, I_OFFNAME));
+            const bool more = m_item.Short(I_NEXT) == 1;
+            int result = BindNumberOrVariable(&i->OffVar, &i->Off, m_item.Short(I_LENVAR) != 0,
+                                              m_item.Long(I_OFF), m_item.Text(I_OFFNAME));
             if (result == 0)
-                result = BindNumberOrVariable(&i->LenVar, &i->Len, GetShort(m_item, I_OFFVAR) != 0,
-                                              GetLong(m_item, I_LEN), GetText(m_item, I_LENNAME));
+                result = BindNumberOrVariable(&i->LenVar, &i->Len, m_item.Short(I_OFFVAR) != 0,
+                                              m_item.Long(I_LEN), m_item.Text(I_LENNAME));
             if (result != 0)
                 return result;
-            if (GetShort(m_item, I_ITEMVAR) != 0) {
+            if (m_item.Short(I_ITEMVAR) != 0) {
                 i->ItemVar = 1;
                 result = ReadReference(&i->Item.Ref, pDataResult);
                 if (result != 0 || *pDataResult != DATA_READ)
@@ -569,7 +533,7 @@ private:
                     i->ItemVar = 0;
                 }
             } else {
-                lstrcpynA(i->Item.Text, GetText(m_item, I_ITEM), VOICE_TEXT_SIZE);
+                lstrcpynA(i->Item.Text, m_item.Text(I_ITEM), VOICE_TEXT_SIZE);
             }
             if (!more)
                 return 0;
@@ -611,12 +575,12 @@ private:
             return DataLineFailed(read, AT_ITEM_LINE, pDataResult);
         }
         std::memset(pRef, 0, sizeof *pRef);
-        pRef->StructMemNum = GetShort(m_fieldValue, F_MEMBER);
-        pRef->ConstType = GetShort(m_fieldValue, F_CONSTTYPE);
-        if (GetShort(m_fieldValue, F_SYMBOLPTR) != 1)
+        pRef->StructMemNum = m_fieldValue.Short(F_MEMBER);
+        pRef->ConstType = m_fieldValue.Short(F_CONSTTYPE);
+        if (m_fieldValue.Short(F_SYMBOLPTR) != 1)
             return 0;
-        const char* text = GetText(m_fieldValue, F_VALUE);
-        if (!BindByName(pRef, text, GetShort(m_fieldValue, F_TYPE))) {
+        const char* text = m_fieldValue.Text(F_VALUE);
+        if (!BindByName(pRef, text, m_fieldValue.Short(F_TYPE))) {
             const int16_t member = pRef->StructMemNum;
             ParseSymbolRef(text, pRef, AllTypesFilter(), nullptr, m_pProgram);
             if (pRef->SymbolPtr == 0) {
@@ -671,8 +635,8 @@ private:
         auto* values = static_cast<int32_t*>(std::malloc(RES_PERM_SIZE));
         if (values == nullptr)
             return ZEL_E_NO_MEMORY;
-        values[0] = GetLong(m_resPerm, 0);
-        values[1] = GetLong(m_resPerm, 1);
+        values[0] = m_resPerm.Long(0);
+        values[1] = m_resPerm.Long(1);
         pList->Variable = values;
         return 0;
     }

@@ -264,6 +264,41 @@ AbstrField* AbstrRecord::FindField(const char* name) const
     return nullptr;
 }
 
+int16_t AbstrRecord::Short(int nIndex) const
+{
+    int16_t value;
+    std::memcpy(&value, GetField(nIndex)->Value(), sizeof value);
+    return value;
+}
+
+int32_t AbstrRecord::Long(int nIndex) const
+{
+    int32_t value;
+    std::memcpy(&value, GetField(nIndex)->Value(), sizeof value);
+    return value;
+}
+
+const char* AbstrRecord::Text(int nIndex) const
+{
+    return reinterpret_cast<const char*>(GetField(nIndex)->Value());
+}
+
+void AbstrRecord::SetShort(int nIndex, int value)
+{
+    const int16_t v = static_cast<int16_t>(value);
+    GetField(nIndex)->SetValue(&v);
+}
+
+void AbstrRecord::SetLong(int nIndex, int32_t value)
+{
+    GetField(nIndex)->SetValue(&value);
+}
+
+void AbstrRecord::SetText(int nIndex, const char* text)
+{
+    GetField(nIndex)->SetValue(text != nullptr ? text : "");
+}
+
 // The record stream
 
 std::iostream* GetRecordStream() { return s_pCurrentStream; }

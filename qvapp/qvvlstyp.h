@@ -129,6 +129,16 @@ public:
     int GetFieldCount() const { return m_fields.GetSize(); }
     AbstrField* GetField(int nIndex) const { return m_fields[nIndex]; }
 
+    // A field's value by position, for fields of the matching kind (SHORT,
+    // LONG, STRING); STRING values are always terminated within their field.
+    int16_t Short(int nIndex) const;
+    int32_t Long(int nIndex) const;
+    const char* Text(int nIndex) const;
+    void SetShort(int nIndex, int value);
+    void SetLong(int nIndex, int32_t value);
+    // A null text sets the empty text.
+    void SetText(int nIndex, const char* text);
+
 private:
     MFCArray<AbstrField> m_fields;
 };
