@@ -61,6 +61,9 @@ int ReadSymbolsSection(TProgram* pProgram);
 int WritePowerBlocksSection(TProgram* pProgram);
 int ReadPowerBlocksSection(TProgram* pProgram);
 void ResetFieldValueRecord();
+class AbstrRecord;
+// The fields of a field-value line, in their order.
+void BuildFieldValueRecord(AbstrRecord& record);
 // One slot as its field-value line, a constant followed by its constant
 // line; the voice-sentence items use them too. Writing: 0, 9754 or -156.
 // Reading overwrites the slot, which must own nothing: 0, 9754, -102, or

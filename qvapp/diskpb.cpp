@@ -732,13 +732,18 @@ int DropBlocklessSymbols(TProgram* pProgram)
 
 }  // namespace
 
+void BuildFieldValueRecord(AbstrRecord& record)
+{
+    record.Clear();
+    for (const char* name : {"SymbolPtr", "StructMemNum", "ConstPtr", "ConstType", "ArrayIndex", "Struct2MemNum"})
+        record.AddField(new SHORT_Field(name));
+    // Room for every reference text the value syntax forms.
+    record.AddField(new STRING_Field("Value", VALUE_TEXT_SIZE));
+}
+
 void ResetFieldValueRecord()
 {
-    s_fieldValueRecord.Clear();
-    for (const char* name : {"SymbolPtr", "StructMemNum", "ConstPtr", "ConstType", "ArrayIndex", "Struct2MemNum"})
-        s_fieldValueRecord.AddField(new SHORT_Field(name));
-    // Room for every reference text the value syntax forms.
-    s_fieldValueRecord.AddField(new STRING_Field("Value", VALUE_TEXT_SIZE));
+    BuildFieldValueRecord(s_fieldValueRecord);
 }
 
 int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)

@@ -125,19 +125,7 @@ void BuildResPermRecord(AbstrRecord& r)
     r.AddField(new LONG_Field("Count"));
 }
 
-// The field-value line that follows a variable item: a reference, as the
-// block section writes the reference of a slot.
-void BuildFieldValueRecord(AbstrRecord& r)
-{
-    r.AddField(new SHORT_Field("SymbolPtr"));
-    r.AddField(new SHORT_Field("StructMemNum"));
-    r.AddField(new SHORT_Field("ConstPtr"));
-    r.AddField(new SHORT_Field("ConstType"));
-    r.AddField(new SHORT_Field("ArrayIndex"));
-    r.AddField(new SHORT_Field("Struct2MemNum"));
-    r.AddField(new STRING_Field("Value", 128));
-}
-
+// The field-value line that follows a variable item.
 enum { F_SYMBOLPTR, F_MEMBER, F_CONSTPTR, F_CONSTTYPE, F_INDEX, F_TYPE, F_VALUE };
 
 // ---- Writing ----
@@ -150,7 +138,6 @@ public:
         BuildComponentRecord(m_component);
         BuildItemRecord(m_item);
         BuildResPermRecord(m_resPerm);
-        BuildFieldValueRecord(m_fieldValue);
     }
 
     // Post-order: left, right, the node; the first non-zero result ends it.
@@ -264,22 +251,8 @@ private:
         }
         if (!m_item.WriteTextDelimited("<", ",", ">"))
             return ERR_WRITE_FILE;
-        return i->ItemVar ? WriteReference(&i->Item.Ref) : 0;
-    }
-
-    int WriteReference(SymbolRef* pRef)
-    {
-        char text[REF_TEXT_LIMIT + 1];
-        FormatSymbolRef(text, sizeof text, pRef, m_pProgram);
-        const Symbol* s = SlotSymbol(pRef);
-        m_fieldValue.SetShort(F_SYMBOLPTR, s != nullptr ? 1 : 2);
-        m_fieldValue.SetShort(F_MEMBER, pRef->StructMemNum);
-        m_fieldValue.SetShort(F_CONSTPTR, 0);
-        m_fieldValue.SetShort(F_CONSTTYPE, pRef->ConstType);
-        m_fieldValue.SetShort(F_INDEX, pRef->ArrayIndex != 0 ? 1 : 0);
-        m_fieldValue.SetShort(F_TYPE, s != nullptr ? s->Type : 0);
-        m_fieldValue.SetText(F_VALUE, s != nullptr ? text : "");
-        return m_fieldValue.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
+        // A variable item is followed by its reference, as a block slot is.
+        return i->ItemVar ? WriteFieldValueRecord(&i->Item.Ref, m_pProgram) : 0;
     }
 
     int WriteResPerm(const void* data)
@@ -292,7 +265,7 @@ private:
     }
 
     TProgram* m_pProgram;
-    AbstrRecord m_symbol, m_component, m_item, m_resPerm, m_fieldValue;
+    AbstrRecord m_symbol, m_component, m_item, m_resPerm;
 };
 
 // An older program's "DefAddrParm" is saved as the deletable, unreferenced
