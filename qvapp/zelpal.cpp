@@ -27,6 +27,14 @@ PowerBlockData* BlockOfHandle(ZelHandleType hBlock)
     return static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
 }
 
+// The block of the handle when the sheet's type is the block's: another
+// type's table would place fields over the values of the block's own.
+PowerBlockData* BlockOfType(ZelHandleType hBlock, int type)
+{
+    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    return pBlock != nullptr && pBlock->FuncType == type ? pBlock : nullptr;
+}
+
 // The field a sheet names, in the type's table; null when the type has no
 // table or no such field.
 const VerifyField* SheetField(int type, const char* name)
@@ -121,8 +129,9 @@ void* __cdecl ZelSDOGetSymbolPtr(int nType, const char* pszField, ZelHandleType 
     if (GetCurrentProgram() == nullptr)
         return nullptr;
     const VerifyField* f = SheetField(nType, pszField);
-    PowerBlockData* pBlock = BlockOfHandle(hBlock);
-    if (f == nullptr || pBlock == nullptr)
+    PowerBlockData* pBlock = BlockOfType(hBlock, nType);
+    // Only the field's own place: any other offset lies over another value.
+    if (f == nullptr || pBlock == nullptr || nOffset != f->FieldOffset)
         return nullptr;
     if (!IsSlotField(*f)) {
         if (nOffset < 0 || nOffset + 2 > BLOCK_DATA_SIZE)
@@ -139,9 +148,9 @@ void* __cdecl ZelSDOAllocateMem(int nType, const char* pszField, ZelHandleType h
     if (pProgram == nullptr)
         return nullptr;
     const VerifyField* f = SheetField(nType, pszField);
-    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    PowerBlockData* pBlock = BlockOfType(hBlock, nType);
     SymbolRef* pSlot = pBlock != nullptr ? SlotAt(pBlock, nOffset) : nullptr;
-    if (f == nullptr || pSlot == nullptr || !IsSlotField(*f))
+    if (f == nullptr || pSlot == nullptr || !IsSlotField(*f) || nOffset != f->FieldOffset)
         return nullptr;
     const int size = f->ScalarType == TYPE_STRING ? f->StrSize : GetDataTypeSize(f->ScalarType, pProgram);
     if (size <= 0)
@@ -174,7 +183,7 @@ const char* __cdecl ZelSDOGetOutputDataConnection(int nType, int nExit, ZelHandl
     if (GetCurrentProgram() == nullptr)
         return nullptr;
     const VerifyField* exit = GetExitField(GetTypeVerifyTable(nType), nExit);
-    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    PowerBlockData* pBlock = BlockOfType(hBlock, nType);
     if (exit == nullptr || pBlock == nullptr)
         return nullptr;
     const SymbolRef* pSlot = FieldSlot(pBlock, *exit);
@@ -186,7 +195,7 @@ BYTE* __cdecl ZelSDOGetOutputDataRequired(int nType, int nExit, ZelHandleType hB
 {
     if (GetCurrentProgram() == nullptr)
         return nullptr;
-    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    PowerBlockData* pBlock = BlockOfType(hBlock, nType);
     if (pBlock == nullptr || GetExitField(GetTypeVerifyTable(nType), nExit) == nullptr)
         return nullptr;
     VerifyField* exit = OwnExit(OwnTable(nType, pBlock), nExit);
@@ -208,7 +217,7 @@ int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, co
 {
     if (GetCurrentProgram() == nullptr)
         return 0xffff;
-    PowerBlockData* pBlock = BlockOfHandle(hBlock);
+    PowerBlockData* pBlock = BlockOfType(hBlock, nType);
     VerifyField* table = pBlock != nullptr ? OwnTable(nType, pBlock) : nullptr;
     if (table == nullptr || pszLabel == nullptr)
         return 0;

@@ -182,6 +182,45 @@ TEST_F(SdoTest, FinishedStates)
     EXPECT_EQ(b->Finished, 0);
 }
 
+// A field of another type's table, or an offset other than the field's own,
+// would read and write the block's data where its own fields keep other
+// values: such a request gets the failure answer and leaves the block as it
+// was.
+TEST_F(SdoTest, AFieldOfAnotherTypeOrOffsetLeavesTheBlockAlone)
+{
+    PowerBlockData* day = nullptr;
+    ZelHandleType h = Block("Day", DAY_CONTROL, &day);
+    MakeBlock("Target", MULTIMEDIA);
+    ASSERT_EQ(ConnectExit("Target", MONDAY, day, m_pProgram), 0);
+    uint8_t before[BLOCK_DATA_SIZE];
+    std::memcpy(before, day->Data, sizeof before);
+    const int number = ZelSDOGetSymbolOffset(EXPRESS_VOICE, "Mailbox number");
+    const int options = ZelSDOGetSymbolOffset(EXPRESS_VOICE, "Mailbox selection options");
+    const int holidays = ZelSDOGetSymbolOffset(DAY_CONTROL, "Check for holidays");
+
+    struct Case {
+        const char* what;
+        int type;
+        const char* field;
+        int offset;
+    } cases[] = {
+        {"entry field of another type", EXPRESS_VOICE, "Mailbox number", number},
+        {"check box of another type", EXPRESS_VOICE, "Mailbox selection options", options},
+        {"own check box at another offset", DAY_CONTROL, "Check for holidays", holidays + 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ZelSDOGetSymbolPtr(c.type, c.field, h, c.offset), nullptr);
+        EXPECT_EQ(ZelSDOAllocateMem(c.type, c.field, h, c.offset), nullptr);
+    }
+    EXPECT_EQ(ZelSDOGetOutputDataRequired(EXPRESS_VOICE, 0, h), nullptr);
+    EXPECT_EQ(ZelSDOGetOutputDataConnection(EXPRESS_VOICE, 0, h), nullptr);
+    EXPECT_EQ(ZelSDOIsOutputOptionalApplicable(EXPRESS_VOICE, h, "Done"), 0);
+    EXPECT_EQ(day->Tab, nullptr);
+    EXPECT_EQ(std::memcmp(before, day->Data, sizeof before), 0);
+    EXPECT_STREQ(ZelSDOGetOutputDataConnection(DAY_CONTROL, MONDAY, h), "Target");
+}
+
 TEST_F(SdoTest, WithoutCurrentProgramNothingIsDone)
 {
     PowerBlockData* b = nullptr;
