@@ -136,6 +136,10 @@ int DeleteMapped(Symbol* pSymbol, int force, TProgram* pProgram)
 {
     if (pSymbol == nullptr || pSymbol->Deleted)
         return RESULT_NOT_FOUND;
+    // Blocks and pages go only with what releases their records and what
+    // stands on them.
+    if (pSymbol->Type == TYPE_POWERBLOCK || pSymbol->Type == TYPE_PAGE || pSymbol->Type == TYPE_VERIFY_PAGE)
+        return RESULT_PROTECTED;
     switch (pProgram->DeleteSymbol(pSymbol, force != 0, false)) {
     case 0: return 0;
     case ZEL_E_CANT_DELETE: return RESULT_PROTECTED;

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "cvtype.h"
+#include "define.h"
 #include "dttype.h"
 #include "errors.h"
 #include "handles.h"
 #include "modeltest.h"
+#include "pbdata.h"
 #include "varpick.h"
 #include "zelapi.h"
 
@@ -108,6 +110,42 @@ TEST_F(VariablesTest, SystemVariablesAreProtectedUnlessForced)
     EXPECT_EQ(Find("CallState"), pSystem);
     EXPECT_EQ(ZelDeleteVariable("CallState", 1), 0);
     EXPECT_EQ(Find("CallState"), nullptr);
+}
+
+// A block's or a page's symbol is not a variable: deleting it here, even
+// forced, would free a block or page record without what releases it
+// (its references, its calls, its blocks), so it is refused as protected.
+TEST_F(VariablesTest, DeleteVariableRefusesBlocksAndPages)
+{
+    Symbol* pBlockSymbol = AddBlockSymbol("Menu1", m_pProgram);
+    ASSERT_NE(pBlockSymbol, nullptr);
+    PowerBlockData* pBlock = AttachBlockData(pBlockSymbol, 0, m_pProgram);
+    ASSERT_NE(pBlock, nullptr);
+    const ZelHandleType hBlock = MakeHandle(pBlock, ZelHandleKind::BlockData, m_pProgram);
+    ZelHandleType hPage = ZelCreatePage("Sub", 1, 0);
+    ASSERT_NE(hPage, 0u);
+    GoToPage("Main");
+    Symbol* pPage = static_cast<Symbol*>(ResolveHandle(hPage, ZelHandleKind::Symbol));
+    ASSERT_NE(pPage, nullptr);
+    void* pPageRecord = pPage->Variable;
+    ASSERT_NE(pPageRecord, nullptr);
+
+    for (Symbol* pSymbol : {pBlockSymbol, pPage}) {
+        SCOPED_TRACE(pSymbol->Name);
+        SymbolRef ref = {};
+        ref.SymbolPtr = HandleOfSymbol(pSymbol, m_pProgram);
+        const ZelHandleType hRef = MakeHandle(&ref, ZelHandleKind::SymbolRef, nullptr);
+        for (int force : {0, 1}) {
+            EXPECT_EQ(ZelDeleteVariable(pSymbol->Name, force), -8);
+            EXPECT_EQ(ZelDeleteVariable(hRef, force), -8);
+        }
+        ReleaseHandle(&ref);
+        EXPECT_EQ(pSymbol->Deleted, 0);
+    }
+    EXPECT_EQ(pBlockSymbol->Variable, pBlock);
+    EXPECT_EQ(ResolveHandle(hBlock, ZelHandleKind::BlockData), pBlock);
+    EXPECT_EQ(pPage->Variable, pPageRecord);
+    EXPECT_EQ(ZelFindPage("Sub"), hPage);
 }
 
 TEST_F(VariablesTest, ReferenceByNameMinusOneCountsTheSymbolItself)
