@@ -114,7 +114,10 @@ int TProgram::DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage)
 
 int TProgram::RenameVoiceFaxItem(Symbol* pSymbol, const char* newName)
 {
-    if (pSymbol == nullptr || newName == nullptr)
+    // A block's or page's name is kept beyond its symbol (the block record,
+    // the names on the page): those are renamed by their own operations.
+    if (pSymbol == nullptr || newName == nullptr || pSymbol->Deleted || pSymbol->Type == TYPE_POWERBLOCK ||
+        pSymbol->Type == TYPE_PAGE || pSymbol->Type == TYPE_VERIFY_PAGE)
         return Refuse(ZEL_E_INVALID_NAME, true);
     if (IsReservedEventName(newName) || IsReservedName(newName))
         return Refuse(ZEL_E_RESERVED_NAME, true);

@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "handles.h"
 #include "modeltest.h"
+#include "pbdata.h"
 #include "varpick.h"
 #include "vsent.h"
 #include "zelapi.h"
@@ -218,6 +219,40 @@ TEST_F(SentencesTest, RenameVoiceFaxItemRefusalsAreShown)
     SetCurrentProgram(nullptr);
     EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Other"), -3);
     SetCurrentProgram(m_pProgram);
+}
+
+// Only an item is renamed here: a block's or a page's name is also kept by
+// its block record and by the names of what stands on the page, which this
+// rename would leave behind; a deleted item is gone.
+TEST_F(SentencesTest, RenameVoiceFaxItemRefusesBlocksPagesAndDeletedItems)
+{
+    Symbol* pBlockSymbol = AddBlockSymbol("Menu1", m_pProgram);
+    ASSERT_NE(pBlockSymbol, nullptr);
+    ASSERT_NE(AttachBlockData(pBlockSymbol, 0, m_pProgram), nullptr);
+    ZelHandleType hPage = ZelCreatePage("Sub", 1, 0);
+    ASSERT_NE(hPage, 0u);
+    GoToPage("Main");
+    ZelHandleType hGone = Sentence("Gone");
+    ASSERT_TRUE(ZelDeleteSymbol("Gone", TYPE_VOICE_SENTENCE));
+
+    struct Case {
+        const char* what;
+        ZelHandleType handle;
+        const char* name;
+    } cases[] = {
+        {"block", HandleOfSymbol(pBlockSymbol, m_pProgram), "Menu1"},
+        {"page", hPage, "Sub"},
+        {"deleted item", hGone, "Gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogDriver driver;
+        EXPECT_EQ(ZelRenameVoiceFaxItem(c.handle, "Renamed"), -1);
+        EXPECT_EQ(driver.Records().size(), 1u);
+        EXPECT_STREQ(ZelGetSymbolName(c.handle), c.name);
+    }
+    EXPECT_STREQ(static_cast<PowerBlockData*>(pBlockSymbol->Variable)->Name, "Menu1");
+    EXPECT_EQ(ZelFindSymbol("Renamed"), 0u);
 }
 
 // Deleting a sentence frees its chain and gives back what its items held.
