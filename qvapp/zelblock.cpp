@@ -26,6 +26,18 @@ PowerBlockData* BlockOf(ZelHandleType hBlock)
     return static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
 }
 
+// The block of the handle when it stands in the program: the handle table
+// is the module's, and another program's block is not this one's to change.
+PowerBlockData* BlockIn(ZelHandleType hBlock, TProgram* pProgram)
+{
+    PowerBlockData* pBlock = BlockOf(hBlock);
+    if (pBlock == nullptr || pProgram == nullptr)
+        return nullptr;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    Symbol* pSymbol = FindSymbol(pBlock->Name, TYPE_POWERBLOCK, pProgram);
+    return pSymbol != nullptr && pSymbol->Variable == pBlock ? pBlock : nullptr;
+}
+
 ZelHandleType HandleOf(PowerBlockData* pBlock, TProgram* pProgram)
 {
     return pBlock != nullptr ? MakeHandle(pBlock, ZelHandleKind::BlockData, pProgram) : 0;
@@ -132,7 +144,7 @@ int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* 
 int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard)
 {
     TProgram* pProgram = Target(clipboard);
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = BlockIn(hBlock, pProgram);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
     return pProgram->DeletePowerBlock(pBlock);

@@ -184,6 +184,35 @@ TEST_F(BlockExportTest, FieldsGotosAndConnections)
     EXPECT_EQ(ZelUsesDefaultPowerBlockInfo(transfer), 1);
 }
 
+// A block of another program than the one named is not deleted there: its
+// fields were emptied while it stayed, and the other program's count fell.
+TEST_F(BlockExportTest, DeletingABlockOfAnotherProgramLeavesItAlone)
+{
+    ZelHandleType transfer = Create(394, "Attendant");
+    ASSERT_NE(transfer, 0u);
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "'4000"), 0);
+    const int count = m_pProgram->m_nBlockCount;
+
+    TProgram* pOther = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+    ASSERT_TRUE(pOther->IsValid());
+    ZelHandleType own = Create(394, "Attendant");
+    ASSERT_NE(own, 0u);
+    const int otherCount = pOther->m_nBlockCount;
+    EXPECT_EQ(ZelDeletePowerBlock(transfer, 0), 0);
+    EXPECT_EQ(pOther->m_nBlockCount, otherCount);
+    EXPECT_NE(Block(own), nullptr);
+    delete pOther;
+
+    SetCurrentProgram(m_pProgram);
+    ASSERT_NE(Block(transfer), nullptr);
+    EXPECT_EQ(m_pProgram->m_nBlockCount, count);
+    char text[64];
+    EXPECT_NE(ZelGetPowerBlockEntry(transfer, "Extension number for transfer", text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "'4000");
+    EXPECT_EQ(ZelDeletePowerBlock(transfer, 0), 0);
+    EXPECT_EQ(Block(transfer), nullptr);
+}
+
 TEST_F(BlockExportTest, IterationVisitsEveryBlockOnce)
 {
     std::set<std::string> made;
