@@ -783,9 +783,25 @@ int ApplyValue(const PendingValue& value, TProgram* pProgram)
         return Problem("No variable " + value.name + " for its value.\n" + LOAD_ERROR, 82);
     const int size = ElementSize(p, pProgram);
     const bool formOk = value.form == FORM_WORDS || (value.form == FORM_TYPED && TypedFormFits(p->Type, size));
-    if (size <= 0 || value.count != ElementCount(p) || !formOk)
+    // The head's count and the variable's size are only numbers: no more is
+    // taken than the writer ever writes, and a value in words is not taken
+    // before its lines show that they can hold it, so that what is allocated
+    // never outgrows the file.
+    const long long total = static_cast<long long>(size) * value.count;
+    if (size <= 0 || value.count != ElementCount(p) || !formOk || total > 0x7FFFFFFF)
         return Problem("The value of " + value.name + " does not fit its variable.\n" + LOAD_ERROR, 83);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size) * value.count, 0);
+    if (value.form == FORM_WORDS) {
+        // "(" and ")" around a number and its separator per word.
+        const size_t shortest = 2 + 2 * ((static_cast<size_t>(size) + 1) / 2);
+        for (const std::string& line : value.lines)
+            if (line.size() < shortest)
+                return Problem("The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
+    }
+    std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
+        static_cast<uint8_t*>(std::calloc(static_cast<size_t>(total), 1)), &std::free);
+    if (buffer == nullptr)
+        return ZEL_E_NO_MEMORY;
+    uint8_t* const bytes = buffer.get();
     for (int i = 0; i < value.count; ++i) {
         uint8_t* element = &bytes[static_cast<size_t>(i) * size];
         const std::string& line = value.lines[static_cast<size_t>(i)];
@@ -803,11 +819,8 @@ int ApplyValue(const PendingValue& value, TProgram* pProgram)
         if (result != 0 || failed)
             return result;
     }
-    void* pValue = std::malloc(bytes.size());
-    if (pValue == nullptr)
-        return ZEL_E_NO_MEMORY;
-    std::memcpy(pValue, bytes.data(), bytes.size());
     FreeSymbolValue(p);
+    void* pValue = buffer.release();
     p->Variable = pValue;
     // A fax document belongs to the program that holds it now.
     if (p->Type == TYPE_FAX_DOCUMENT)

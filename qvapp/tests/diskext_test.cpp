@@ -10,6 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include <windows.h>
+
+#include <psapi.h>
+
 #include "blocktest.h"
 #include "custom.h"
 #include "disk.h"
@@ -500,6 +504,47 @@ TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
                 ++n;
             EXPECT_EQ(n, 40 + (FindStructTypeById(100, m_pProgram) ? 1 : 0));
         }
+    }
+}
+
+// The bytes of memory the process has touched at its peak.
+size_t PeakMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+TEST_F(DiskExtTest, AValueHeadDoesNotMakeTheReaderAllocateWhatTheFileDoesNotHold)
+{
+    // Sizes and counts in range for their fields: a string of 32767 bytes and
+    // a structure of three such strings, each in an array of 32767, with
+    // lines that hold next to nothing.
+    StructType* s = MakeStructure("Big", m_pProgram, {{"A", 6, 32767}, {"B", 6, 32767}, {"C", 6, 32767}});
+    const int big = s->TypeNum;
+    const std::string structures = Write();
+    struct Case {
+        const char* name;
+        int type, size;
+        const char* line;
+    } cases[] = {
+        {"Text", 6, 32767, "()"},
+        {"Text", 6, 32767, "(1,2,3,)"},
+        {"Recs", big, 1, "()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.line);
+        std::string text = structures + "{DiskDefaults}\n[" + std::string(c.name) + "," + std::to_string(c.type) + ",32767,2,]\n";
+        for (int i = 0; i < 32767; ++i)
+            text += std::string(c.line) + "\n";
+        text += "{EndofDiskDefaults}\n";
+        const std::vector<SymbolShape> shapes = {{c.name, c.type, c.size, 3, 32767, 0, 1}};
+        *ReportMode() = REPORT_GO_ON;
+        const size_t before = PeakMemory();
+        EXPECT_EQ(Read(text, shapes), 0);
+        EXPECT_LT(PeakMemory() - before, size_t{64} << 20);
+        EXPECT_EQ(Bytes(c.name, c.type), "<none>");
     }
 }
 
