@@ -249,6 +249,7 @@ int ClearProgram(TProgram* pProgram)
     pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
         return 0;
+    EndBlockWalk(pProgram);
     pProgram->m_bPageCheck = 0;
     // References are given back while every symbol they name still exists.
     FreeBlockValues(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);

@@ -111,6 +111,15 @@ BlockWalk s_walk;
 
 }  // namespace
 
+void EndBlockWalk(TProgram* pProgram)
+{
+    if (s_walk.program != pProgram)
+        return;
+    s_walk.program = nullptr;
+    s_walk.pending.clear();
+    s_walk.next = nullptr;
+}
+
 extern "C" {
 
 ZelHandleType __cdecl ZelCreatePowerBlock(int type, const char* name, int* pError, const char* secondName)
@@ -415,8 +424,6 @@ const ZelBlockIterRecord* __cdecl ZelGetPowerBlockInfo(ZelHandleType hProgram)
             w.pending.pop_back();
         }
     }
-    w.program = nullptr;
-    w.pending.clear();
-    w.next = nullptr;
+    EndBlockWalk(pProgram);
     return nullptr;
 }

@@ -241,6 +241,21 @@ TEST_F(BlockExportTest, IterationVisitsEveryBlockOnce)
     }
 }
 
+TEST_F(BlockExportTest, AWalkLeftOpenEndsWhenTheProgramIsCleared)
+{
+    for (const char* name : {"M", "C", "X", "A", "E"})
+        ASSERT_NE(Create(408, name), 0u);
+    ASSERT_NE(ZelGetPowerBlockInfo(m_pProgram->GetHandle()), nullptr);
+    // The walk is left half done, and the nodes it stood on go.
+    ClearProgram(m_pProgram);
+    ZelCreatePage("Main", 1, 0);
+    ASSERT_NE(Create(408, "Only"), 0u);
+    const ZelBlockIterRecord* r = ZelGetPowerBlockInfo(m_pProgram->GetHandle());
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(Block(r->Block)->Name, "Only");
+    EXPECT_EQ(ZelGetPowerBlockInfo(m_pProgram->GetHandle()), nullptr);
+}
+
 TEST_F(BlockExportTest, CallsKeepTheirSecondNames)
 {
     ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
