@@ -1,8 +1,12 @@
 // Data type sizes and the program's structure types.
 #include "dttype.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "app.h"
@@ -130,21 +134,32 @@ void FreeMembers(StructMember* pMember)
     }
 }
 
-// Structures that contain each other would recurse for ever; no real
-// structure nests this deep.
-void AddStructBytes(const StructType* pStruct, int* pCounter, TProgram* pProgram, int depth)
+// Each structure is counted once per call and then looked up, so a file's
+// structures that hold many members of one another cannot multiply the work;
+// one that holds itself, or nests deeper than any real structure, adds
+// nothing more. The total stops at the largest int.
+int64_t StructBytes(const StructType* pStruct, TProgram* pProgram, int depth,
+                    std::map<const StructType*, int64_t>& known)
 {
     if (depth > 16)
-        return;
+        return 0;
+    const auto found = known.find(pStruct);
+    if (found != known.end())
+        return found->second;
+    known[pStruct] = 0;  // while it is being counted
+    int64_t total = 0;
     for (const StructMember* m = pStruct->FstMem; m != nullptr; m = m->Next) {
         if (m->Type >= SYMBOL_TREE_COUNT) {
             const StructType* pNested = FindStructTypeById(m->Type, pProgram);
             if (pNested != nullptr)
-                AddStructBytes(pNested, pCounter, pProgram, depth + 1);
+                total += StructBytes(pNested, pProgram, depth + 1, known);
         } else {
-            *pCounter += MemberByteSize(m);
+            total += MemberByteSize(m);
         }
+        total = std::min<int64_t>(total, INT_MAX);
     }
+    known[pStruct] = total;
+    return total;
 }
 
 }  // namespace
@@ -198,7 +213,8 @@ int MemberByteSize(const StructMember* pMember)
 
 void StructByteSize(const StructType* pStruct, int* pCounter, TProgram* pProgram)
 {
-    AddStructBytes(pStruct, pCounter, pProgram, 0);
+    std::map<const StructType*, int64_t> known;
+    *pCounter = static_cast<int>(std::min<int64_t>(*pCounter + StructBytes(pStruct, pProgram, 0, known), INT_MAX));
 }
 
 bool IsStructSelected(int number, const SymbolTypeFilter& filter)

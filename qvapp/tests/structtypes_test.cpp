@@ -2,6 +2,7 @@
 // name checks, deletion guards, the listings and the type masks.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -87,6 +88,30 @@ TEST_F(StructTypeTest, SizeAndOffsetOfMembers)
     int bytes = 0;
     StructByteSize(outer, &bytes, m_pProgram);
     EXPECT_EQ(bytes, 27);
+}
+
+// A program file can name any structure as a member's type: one that holds
+// itself, or many members of one another, must still be counted, and soon.
+TEST_F(StructTypeTest, ByteSizeOfStructuresThatHoldThemselvesOrEachOther)
+{
+    StructType* self = Make("Self", {{"a", 3, 1}});
+    for (int i = 0; i < 10; ++i)
+        InsertMemberAt(1, &self->FstMem, NewStructMember(("s" + std::to_string(i)).c_str(), self->TypeNum, 1, self));
+    int bytes = 0;
+    StructByteSize(self, &bytes, m_pProgram);
+    EXPECT_EQ(bytes, 4);
+
+    // Twelve levels of ten members of the next level: each level counted once.
+    StructType* inner = Make("L0", {{"n", 3, 1}});
+    for (int level = 1; level <= 12; ++level) {
+        StructType* outer = Make(("L" + std::to_string(level)).c_str(), {});
+        for (int i = 0; i < 10; ++i)
+            InsertMemberAt(i, &outer->FstMem, NewStructMember(("m" + std::to_string(i)).c_str(), inner->TypeNum, 1, outer));
+        inner = outer;
+    }
+    bytes = 0;
+    StructByteSize(inner, &bytes, m_pProgram);
+    EXPECT_EQ(bytes, INT_MAX) << "10^12 times four bytes stops at the largest int";
 }
 
 TEST_F(StructTypeTest, MemberNumbersStayWithTheirMembers)
