@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +209,9 @@ struct StructInProgress {
     StructType* p = nullptr;
     int nextMember = 1;
     StructMember** tail = nullptr;
+    // Looked up rather than walked: a file may hold any number of lines.
+    std::set<int> numbers;
+    std::set<std::string> names;
 };
 
 void FinishStructure(StructInProgress& s)
@@ -219,6 +223,8 @@ void FinishStructure(StructInProgress& s)
         next = std::max(next, m->ElemNum + 1);
     s.p->NextStructMemNum = static_cast<int16_t>(std::min(next, 32767));
     s.p = nullptr;
+    s.numbers.clear();
+    s.names.clear();
 }
 
 // A structure line: the type re-created with its number, behind the ones
@@ -269,9 +275,8 @@ int ReadMemberLine(const std::string& line, StructInProgress& s)
     const int number = r->Short(1);
     const int type = r->Short(2);
     const int size = r->Short(3);
-    bool clash = false;
-    for (StructMember* m = s.p->FstMem; m != nullptr; m = m->Next)
-        clash = clash || m->ElemNum == number || std::strncmp(m->Name, name, STRUCT_NAME_SIZE) == 0;
+    const std::string key(name, strnlen(name, STRUCT_NAME_SIZE));
+    const bool clash = s.numbers.count(number) != 0 || s.names.count(key) != 0;
     if (*name == '\0' || number < 1 || type < 0 || size < 0 || clash)
         return Problem(std::string("Member ") + name + " of " + s.p->Name + " can not be created.\n" + LOAD_ERROR, 74);
     StructMember* m = NewStructMember(name, type, size, s.p);
@@ -290,6 +295,8 @@ int ReadMemberLine(const std::string& line, StructInProgress& s)
     }
     *s.tail = m;
     s.tail = &m->Next;
+    s.numbers.insert(number);
+    s.names.insert(key);
     return 0;
 }
 

@@ -507,6 +507,26 @@ TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
     }
 }
 
+TEST_F(DiskExtTest, AMemberWhoseNumberOrNameIsTakenIsReported)
+{
+    const std::string text =
+        "{Structures}\n[101,]\n[Pair,100,0,0,4,0,0,0,0,0,0,0,0,0,0,]\n{Members}\n"
+        "<Left,1,3,1,0,,>\n"
+        "<Other,1,3,1,0,,>\n"  // the number is taken
+        "<Left,2,3,1,0,,>\n"   // the name is taken
+        "<Right,3,6,8,0,,>\n"
+        "{LastMember}\n{EndofStructures}\n";
+    *ReportMode() = REPORT_GO_ON;
+    EXPECT_EQ(Read(text, {}), 0);
+    const StructType* pair = FindStructTypeById(100, m_pProgram);
+    ASSERT_NE(pair, nullptr);
+    std::string members;
+    for (const StructMember* m = pair->FstMem; m != nullptr; m = m->Next)
+        members += std::string(m->Name) + "#" + std::to_string(m->ElemNum) + " ";
+    EXPECT_EQ(members, "Left#1 Right#3 ");
+    EXPECT_EQ(pair->NextStructMemNum, 4);
+}
+
 // The bytes of memory the process has touched at its peak.
 size_t PeakMemory()
 {
