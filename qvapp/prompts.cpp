@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include "errors.h"
+
 namespace {
 
 int s_nextPrompt[PROMPT_DATABASE_COUNT] = {};
@@ -16,3 +18,10 @@ int GetNextPromptNumber(int database)
 {
     return database >= 0 && database < PROMPT_DATABASE_COUNT ? s_nextPrompt[database] : 0;
 }
+
+int ConvertVoiceSentences(TProgram*)
+{
+    return ZEL_E_INTERNAL1;
+}
+
+void ScanPromptNumbers(TProgram*) {}

@@ -73,6 +73,16 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
     }
     pProgram->m_bPageCheck = 1;
     CreateSystemVariables(pProgram);
+    // Sentences of files before 2.0 name prompt folders and old component
+    // kinds; they are taken over into the prompt databases.
+    if (pProgram->m_fFileVersion < 2.0) {
+        const int converted = ConvertVoiceSentences(pProgram);
+        if (converted != 0) {
+            ReportFileError(pProgram, converted, pLog);
+            return -2;
+        }
+    }
+    ScanPromptNumbers(pProgram);
     return 0;
 }
 

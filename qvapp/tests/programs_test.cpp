@@ -126,6 +126,43 @@ TEST_F(PageExportTest, APageStillCalledIsNotRemoved)
     EXPECT_EQ(local->Deleted, 1);
 }
 
+// Files before 2.0 keep voice sentences in a form the prompt databases have
+// to take over; until that conversion exists, such a file is read but the
+// read says it is not whole.
+TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
+{
+    const char* body = "{VERSION}\n[%s,]\n{EndofVersion}\n{Symbols}\n{EndofSymbols}\n{PowerBlocks}\n{EndofPowerBlocks}\n";
+    const struct {
+        const char* tag;
+        int result;
+    } rows[] = {{"ZELV1.50", -2}, {"ZELV2.0A", 0}, {"ZELV8.03", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tag);
+        char text[256];
+        std::snprintf(text, sizeof text, body, row.tag);
+        const std::string logPath = "programs_test_old.log";
+        {
+            std::fstream stream(logPath + ".in", std::ios::in | std::ios::out | std::ios::trunc);
+            stream << text;
+            stream.seekg(0);
+            std::ofstream log(logPath);
+            FILE* file = std::tmpfile();
+            _appErrorExists = _clbFailure = 0;
+            EXPECT_EQ(ZelReadProgram(file, &stream, 0, &log), row.result);
+            std::fclose(file);
+        }
+        std::ifstream in(logPath);
+        std::stringstream logged;
+        logged << in.rdbuf();
+        in.close();
+        EXPECT_EQ(logged.str().find("ERROR: Internal Error #1") != std::string::npos, row.result != 0);
+        std::remove(logPath.c_str());
+        std::remove((logPath + ".in").c_str());
+        EXPECT_NE(FindSymbol("_PR_SYSTEM", TYPE_STRING, m_pProgram), nullptr) << "the program is usable";
+    }
+    _appErrorExists = _clbFailure = 0;
+}
+
 TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
 {
     const std::string logPath = "programs_test.log";
