@@ -57,11 +57,16 @@ function(qv_add_googletest)
 endfunction()
 
 # One test program per module, one CTest entry each:
-#   qv_add_test(NAME name SOURCES ... [LIBS ...] [RESOURCES ...])
+#   qv_add_test(NAME name SOURCES ... [LIBS ...] [LOCKS ...])
+# The run is parallel (ctest -j): LOCKS names what a program shares with other
+# programs of the same Wine prefix, so that CTest runs those one at a time:
+#   winhelp   the help window, found by class across the desktop, and Wine's
+#             DLL overrides that decide which help viewer starts
+#   settings  the machine-wide settings under HKLM (program folder, password key)
 # A second entry NAME_screenshots runs the same program on an Xvfb display and
 # keeps only the tests that draw (their names end in Screenshot).
 function(qv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LOCKS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_module(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
@@ -69,11 +74,16 @@ function(qv_add_test)
   # A test that waits for something that never comes fails instead of
   # holding the whole run.
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  if(T_LOCKS)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+  endif()
 endfunction()
 
+# Every screenshot entry shares the one x11 prefix, whose wineserver each ends
+# when it is done: they run one at a time.
 function(qv_add_screenshot_test name)
   add_test(NAME ${name}_screenshots
            COMMAND ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
                    $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
-  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_x11)
 endfunction()

@@ -11,9 +11,15 @@ namespace {
 thread_local DialogDriver* t_driver = nullptr;
 
 
-// A top-level window whose class keeps the dialog manager's extra bytes.
+// A top-level window of this process whose class keeps the dialog manager's
+// extra bytes. Test programs of one Wine prefix share a desktop, and Wine can
+// tell a thread's hook that another process's window activates.
 bool IsDialog(HWND hWnd)
 {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != GetCurrentProcessId())
+        return false;
     if (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD)
         return false;
     return DialogDriver::ClassName(hWnd) == "#32770" || GetClassLongPtrA(hWnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA;
