@@ -5,6 +5,8 @@
 // and leave the current directory alone.
 #include "qvvif.h"
 
+#include "qvhandle.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -25,13 +27,12 @@ Search s_search;
 BOOL ReadRegistryFolder(const char* lpszValue, char* lpszDir)
 {
     lpszDir[0] = '\0';
-    HKEY hKey;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    QvRegKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return FALSE;
     char buffer[QV_PATH_SIZE + 1] = {};
     DWORD cb = QV_PATH_SIZE;
-    LONG rc = RegQueryValueExA(hKey, lpszValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &cb);
-    RegCloseKey(hKey);
+    LONG rc = RegQueryValueExA(key.get(), lpszValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &cb);
     // A value that does not fit the buffer counts as missing.
     if (rc != ERROR_SUCCESS || std::strlen(buffer) >= static_cast<size_t>(QV_PATH_SIZE))
         return FALSE;
@@ -147,12 +148,11 @@ bool FileExists(const char* folder, const char* name, const char* ext)
 bool ReadFirstLine(const char* lpszPath, char* lpszDescription)
 {
     lpszDescription[0] = '\0';
-    FILE* f = std::fopen(lpszPath, "rt");
+    QvFile f(std::fopen(lpszPath, "rt"));
     if (f == nullptr)
         return false;
-    if (std::fgets(lpszDescription, QV_DESCRIPTION_SIZE, f) == nullptr)
+    if (std::fgets(lpszDescription, QV_DESCRIPTION_SIZE, f.get()) == nullptr)
         lpszDescription[0] = '\0';
-    std::fclose(f);
     lpszDescription[std::strcspn(lpszDescription, "\r\n")] = '\0';
     return true;
 }
@@ -251,8 +251,8 @@ void DeleteProgramFiles(const char* lpszPath)
     if (!Join(pattern, prog, name, ".*") || !Join(stem, name, "."))
         return;
     WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA(pattern, &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
+    QvFindHandle find(FindFirstFileA(pattern, &fd));
+    if (!find)
         return;
     const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
@@ -262,8 +262,7 @@ void DeleteProgramFiles(const char* lpszPath)
         char file_path[QV_PATH_SIZE];
         if (mine && (fd.dwFileAttributes & kNotOrdinary) == 0 && Join(file_path, prog, fd.cFileName))
             DeleteFileA(file_path);
-    } while (FindNextFileA(hFind, &fd));
-    FindClose(hFind);
+    } while (FindNextFileA(find.get(), &fd));
 }
 
 BOOL CreateProgramDescription(const char* lpszName, const char* lpszText)
