@@ -64,7 +64,7 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return -3;
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
-    const int result = ReadProgramModel(pFile, pStream, reportMode);
+    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
     if (result == LOAD_STOPPED)
         return LOAD_STOPPED;
     if (result != 0) {
@@ -131,7 +131,7 @@ int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return -3;
-    const int result = WriteProgramModel(pFile, pStream, reportMode);
+    const int result = WriteProgramModel(pProgram, pFile, pStream, reportMode);
     if (result == 0 || result == LOAD_STOPPED)
         return result;
     ReportFileError(pProgram, result, nullptr);

@@ -78,21 +78,18 @@ protected:
     {
         BlockTest::SetUp();
         m_pWasStream = GetRecordStream();
-        m_wasMode = *ReportMode();
         GetCurrentDirectoryA(MAX_PATH, m_was);
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         m_folder = std::string(temp) + "qvpb" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(m_folder.c_str(), nullptr);
         SetCurrentDirectoryA(m_folder.c_str());
-        *ReportMode() = REPORT_GO_ON;
+        m_mode = REPORT_GO_ON;
     }
     void TearDown() override
     {
         m_fresh.reset();
         SetRecordStream(m_pWasStream);
-        *ReportMode() = m_wasMode;
-        SetLayoutSwitches(8.03);
         SetCurrentDirectoryA(m_was);
         DeleteFileA((m_folder + LOAD_SAVE_LOG).c_str());
         RemoveDirectoryA(m_folder.c_str());
@@ -222,8 +219,8 @@ protected:
     {
         std::stringstream out;
         SetRecordStream(&out);
-        ResetFieldValueRecord();
-        EXPECT_EQ(WritePowerBlocksSection(p), 0);
+        ModelFileContext context(p, m_mode);
+        EXPECT_EQ(WritePowerBlocksSection(context), 0);
         SetRecordStream(m_pWasStream);
         return out.str();
     }
@@ -242,10 +239,10 @@ protected:
     {
         std::stringstream in(text);
         SetRecordStream(&in);
-        ResetFieldValueRecord();
+        ModelFileContext context(p, m_mode);
         p->m_fFileVersion = version;
-        SetLayoutSwitches(version);
-        const int result = ReadPowerBlocksSection(p);
+        SetLayoutSwitches(context, version);
+        const int result = ReadPowerBlocksSection(context);
         m_rest.clear();
         for (std::string line; std::getline(in, line);)
             m_rest.push_back(line);
@@ -286,10 +283,10 @@ protected:
     std::unique_ptr<TProgram> m_fresh;
     std::vector<std::string> m_rest;  // the lines the reader left
     std::string m_folder;
+    int16_t m_mode = REPORT_GO_ON;  // of the next write or read
 
 private:
     std::iostream* m_pWasStream = nullptr;
-    int16_t m_wasMode = 0;
     char m_was[MAX_PATH] = {};
 };
 
@@ -494,9 +491,9 @@ TEST_F(BlockFileTest, RefusedConversionIsReported)
             messages.push_back(DialogDriver::WindowText(GetDlgItem(hDlg, IDC_LS_MESSAGE)));
             return row.button;
         });
-        *ReportMode() = REPORT_ASK;
+        m_mode = REPORT_ASK;
         EXPECT_EQ(Read(p, text, 8.02), row.result);
-        *ReportMode() = REPORT_GO_ON;
+        m_mode = REPORT_GO_ON;
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find("Old.  This block has encountered an error."), std::string::npos) << messages[0];
         if (row.result == 0) {
@@ -535,10 +532,11 @@ TEST_F(BlockFileTest, LongTextConstantIsCutAndReported)
         EmptySlot(SlotAt(old, 80), false, m_pProgram);
         ASSERT_TRUE(KeepSlotText(SlotAt(old, 80), std::string(length, 'x').c_str(), m_pProgram));
         for (int16_t mode : {REPORT_GO_ON, REPORT_STOP}) {
-            *ReportMode() = mode;
+            m_mode = mode;
             std::stringstream out;
             SetRecordStream(&out);
-            const int result = WritePowerBlocksSection(m_pProgram);
+            ModelFileContext context(m_pProgram, m_mode);
+            const int result = WritePowerBlocksSection(context);
             EXPECT_EQ(result, length > 255 && mode == REPORT_STOP ? LOAD_STOPPED : 0);
             if (result == 0) {
                 const std::vector<std::string> lines = Lines(out.str());
@@ -560,7 +558,7 @@ TEST_F(BlockFileTest, DamagedInputGivesCleanResults)
         for (size_t n = 0; n <= lines.size(); ++n) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " first " << n << " lines");
             TProgram* p = Fresh();
-            *ReportMode() = mode;
+            m_mode = mode;
             const int result = Read(p, Join(lines, n));
             if (n == lines.size()) {
                 EXPECT_EQ(result, 0);
@@ -585,7 +583,7 @@ TEST_F(BlockFileTest, DamagedInputGivesCleanResults)
                 std::vector<std::string> damaged = lines;
                 damaged[i] = bad;
                 TProgram* p = Fresh();
-                *ReportMode() = mode;
+                m_mode = mode;
                 const int result = Read(p, Join(damaged, damaged.size()));
                 EXPECT_TRUE(result == 0 || result == LOAD_STOPPED || result == ERR_END_OF_STREAM) << result;
                 if (result == 0) {

@@ -177,7 +177,7 @@ protected:
     {
         std::stringstream stream;
         FILE* file = std::tmpfile();
-        EXPECT_EQ(WriteProgramModel(file, &stream, REPORT_STOP), 0);
+        EXPECT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
         std::fclose(file);
         SetRecordStream(nullptr);
         return stream.str();
