@@ -183,6 +183,20 @@ protected:
         return stream.str();
     }
 
+    // The reader alone on the cleared program, as the read export calls it,
+    // going on at every problem: the reader's own result.
+    int ReadModel(const std::string& text)
+    {
+        ClearProgram(m_pProgram);
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        std::stringstream stream(text);
+        FILE* file = std::tmpfile();
+        const int result = ReadProgramModel(m_pProgram, file, &stream, REPORT_GO_ON);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        return result;
+    }
+
     // Read problems are logged, never shown: a load here asks nobody.
     int Load(const std::string& text, int mode = REPORT_STOP)
     {
@@ -237,22 +251,37 @@ TEST_F(RoundTripTest, DamagedFilesReadCleanly)
 {
     Build();
     const std::string text = Save();
-    // Cut at every length, then every byte replaced by characters that
-    // matter to the layout.
-    for (size_t n = 0; n < text.size(); n += 1) {
-        const int result = Load(text.substr(0, n), REPORT_GO_ON);
-        EXPECT_NE(result, 0x7fff) << n;  // any result, but a result
+    ASSERT_EQ(text.back(), '\n');
+    ClearProgram(m_pProgram);
+    const size_t handles = LiveHandleCount();
+    // Every read ends in one of the reader's own results, and what it read
+    // goes with the clear, handles and all.
+    auto readAndClear = [&](const std::string& damaged) {
+        const int result = ReadModel(damaged);
+        ClearProgram(m_pProgram);
+        EXPECT_EQ(LiveHandleCount(), handles);
+        return result;
+    };
+    // A file cut anywhere never reads as whole; without its last line end
+    // it is whole.
+    for (size_t n = 0; n + 1 < text.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "cut to " << n << " of " << text.size());
+        const int result = readAndClear(text.substr(0, n));
+        EXPECT_TRUE(result == ERR_END_OF_STREAM || result == ERR_BAD_VERSION) << result;
     }
+    EXPECT_EQ(readAndClear(text.substr(0, text.size() - 1)), 0);
+    // Every fifth byte replaced by characters that matter to the layout.
     const char flips[] = {'\0', ',', '~', ']', '\n', '9'};
     for (size_t i = 0; i < text.size(); i += 5) {
         for (char c : flips) {
+            SCOPED_TRACE(testing::Message() << "byte " << i << " = " << int(c));
             std::string damaged = text;
             damaged[i] = c;
-            Load(damaged, REPORT_GO_ON);
+            const int result = readAndClear(damaged);
+            EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == ERR_BAD_VERSION) << result;
         }
     }
     // The program is still usable afterwards.
-    ClearProgram(m_pProgram);
     ASSERT_EQ(Load(text), 0);
     _appErrorExists = _clbFailure = 0;
 }
