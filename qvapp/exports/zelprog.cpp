@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,17 @@ int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return -3;
-    const int result = WriteProgramModel(pProgram, pFile, pStream, reportMode);
+    int result;
+    try {
+        result = WriteProgramModel(pProgram, pFile, pStream, reportMode);
+        // A full disk shows only when the stream's buffer goes out: the
+        // save counts as made once the lines have reached the file.
+        if (result == 0 && pStream->flush().fail())
+            result = ERR_WRITE_FILE;
+    } catch (const std::ios_base::failure&) {
+        // A stream that throws on failure fails the same way.
+        result = ERR_WRITE_FILE;
+    }
     if (result == 0 || result == LOAD_STOPPED)
         return result;
     ReportFileError(pProgram, result, nullptr);
