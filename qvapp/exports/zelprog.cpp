@@ -2,6 +2,7 @@
 // and builds, and the pages blocks stand on.
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
+#include <owl/window.h>
 #include <windows.h>
 
 #include <cstring>
@@ -45,6 +46,25 @@ void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
         WriteErrorLine(*log, GetModelMessage(code));
     else
         BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
+}
+
+// For a window that is none of this process's window objects (a plain
+// Win32 window) ZelAddProgram is given a new alias object, which is its
+// program's alone: it goes with the program.
+void DeleteAliasWindow(TWindow* pWindow)
+{
+    if (pWindow == nullptr || !pWindow->IsAlias())
+        return;
+    if (g_Model.pDesignerWindow == pWindow)
+        g_Model.pDesignerWindow = nullptr;
+    delete pWindow;
+}
+
+void DeleteProgram(TProgram* pProgram)
+{
+    TWindow* pWindow = pProgram->m_pWindow;
+    delete pProgram;
+    DeleteAliasWindow(pWindow);
 }
 
 // "Old$rest" becomes "New$rest"; false when the name is not on the old page.
@@ -98,10 +118,12 @@ ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
     TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
     g_Model.pDesignerWindow = pWindow;
     TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule);
-    if (pProgram == nullptr)
+    if (pProgram == nullptr) {
+        DeleteAliasWindow(pWindow);
         return 0;
+    }
     if (!pProgram->IsValid()) {
-        delete pProgram;
+        DeleteProgram(pProgram);
         return 0;
     }
     ResetPromptNumbers();
@@ -112,7 +134,7 @@ int __cdecl ZelRemoveProgram(ZelHandleType hProgram)
 {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram != nullptr && (g_Model.pClipboard == nullptr || pProgram != g_Model.pClipboard->GetClipProgram()))
-        delete pProgram;
+        DeleteProgram(pProgram);
     return 0;
 }
 

@@ -15,8 +15,10 @@
 #include "cvtype.h"
 #include "disk.h"
 #include "dttype.h"
+#include "handles.h"
 #include "lsmsgids.h"
 #include "qvvlstyp.h"
+#include "vertab2.h"
 
 namespace {
 
@@ -67,6 +69,20 @@ int OlderType()
         const PowerBlockDef& entry = BlockTypeTable[type];
         if (entry.CodeName != nullptr && entry.FieldTableId != 0 && GetTypeVerifyTable(type) == nullptr &&
             entry.ChangeList == nullptr && entry.DataLayout == LibraryLayout)
+            return type;
+    }
+    return -1;
+}
+
+// A type whose blocks in a file of the version are converted to a type that
+// has no field table; its blocks were written in the library layout, their
+// values taken as they stand.
+int TypeConvertedWithoutTable(float version)
+{
+    for (int type = 0; type < BLOCK_TYPE_COUNT; ++type) {
+        const BlockChange* entry = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, version);
+        if (entry != nullptr && entry->OldTable == UnknownOldTable && entry->OldLayout == LibraryLayout &&
+            GetTypeVerifyTable(entry->NewType) == nullptr)
             return type;
     }
     return -1;
@@ -503,6 +519,44 @@ TEST_F(BlockFileTest, RefusedConversionIsReported)
             EXPECT_TRUE(m_rest.empty());
         }
     }
+}
+
+// A block converted while reading to a type without a field table kept its
+// second name and that name's handle after the program was cleared.
+TEST_F(BlockFileTest, ABlockConvertedToATypeWithoutATableIsFreedWhole)
+{
+    const int type = TypeConvertedWithoutTable(4.09f);
+    ASSERT_GE(type, 0);
+    const std::string text =
+        "{VERSION}\n[ZELV4.09,]\n{EndofVersion}\n{Symbols}\n[0,Old,1,34,0,0,0,0,0,0,1,0,0,0,]\n"
+        "{EndofSymbols}\n{PowerBlocks}\n[Old," +
+        std::to_string(type) + ",0,0,0,0,0,0,0,Second name,0,0,0,0,]\n" + ZeroTable(40) + "\n" + kEmptyField + "\n" +
+        ZeroTable(20) + "\n{EndofPowerBlocks}\n";
+    auto readAndClear = [&](bool check) {
+        std::stringstream stream(text);
+        FILE* file = std::tmpfile();
+        EXPECT_EQ(ReadProgramInto(m_pProgram, file, &stream, REPORT_GO_ON, nullptr), 0);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        if (check) {
+            PowerBlockData* b = BlockOf(m_pProgram, "Old");
+            ASSERT_NE(b, nullptr) << "kept, reported as not converted";
+            EXPECT_EQ(GetBlockVerifyTable(b->FuncType, b, m_pProgram), nullptr);
+            EXPECT_STREQ(GetBlockComment(b), "Second name");
+        }
+        ClearProgram(m_pProgram);
+    };
+    readAndClear(true);
+    for (int i = 0; i < 20; ++i)
+        readAndClear(false);
+    const size_t handles = LiveHandleCount();
+    const size_t bytes = modeltest::HeapBytesInUse();
+    const int reads = 1000;
+    for (int i = 0; i < reads; ++i)
+        readAndClear(false);
+    EXPECT_EQ(LiveHandleCount(), handles);
+    const long long grown = static_cast<long long>(modeltest::HeapBytesInUse()) - static_cast<long long>(bytes);
+    EXPECT_LT(grown, 8LL * reads) << "bytes left behind by " << reads << " reads";
 }
 
 TEST_F(BlockFileTest, MissingSymbolsAndMissingBlocks)
