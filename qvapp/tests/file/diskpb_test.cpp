@@ -559,6 +559,26 @@ TEST_F(BlockFileTest, ABlockConvertedToATypeWithoutATableIsFreedWhole)
     EXPECT_LT(grown, 8LL * reads) << "bytes left behind by " << reads << " reads";
 }
 
+// A call of a page that the file does not have kept its second name and the
+// constants of its slots after the program was cleared.
+TEST_F(BlockFileTest, ACallOfAMissingPageIsFreedWhole)
+{
+    const std::string text = "{PowerBlocks}\n[Call,-101,0,0,0,0,0,0,0,Nowhere,0,0,0,0,]\n" + ZeroTable(40) +
+                             "\n<2,0,1,3,0,0,,>\n<7,>\n" + Repeat(kEmptyField, SUPERBLOCK_FILE_SLOTS - 1) +
+                             ZeroTable(20) + "\n{EndofPowerBlocks}\n";
+    TProgram* p = Fresh(false);
+    ClearProgram(p);
+    const size_t handles = LiveHandleCount();
+    ASSERT_NE(AddBlockSymbol("Call", p), nullptr);
+    ASSERT_EQ(Read(p, text), 0);
+    PowerBlockData* b = BlockOf(p, "Call");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetBlockVerifyTable(b->FuncType, b, p), nullptr) << "no page, no table";
+    EXPECT_NE(SlotConstant(SlotAt(b, FIRST_LIBRARY_SLOT)), nullptr);
+    ClearProgram(p);
+    EXPECT_EQ(LiveHandleCount(), handles);
+}
+
 TEST_F(BlockFileTest, MissingSymbolsAndMissingBlocks)
 {
     BuildSource();
