@@ -66,7 +66,7 @@ int main()
     std::stringstream stream;
     FILE* file = std::tmpfile();
     auto start = std::chrono::steady_clock::now();
-    const int written = WriteProgramModel(file, &stream, REPORT_GO_ON);
+    const int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
     const double writeSeconds = Seconds(start);
     const std::string text = stream.str();
 

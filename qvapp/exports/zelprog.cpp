@@ -2,10 +2,12 @@
 // and builds, and the pages blocks stand on.
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
+#include <owl/window.h>
 #include <windows.h>
 
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,25 @@ void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
         BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
 }
 
+// For a window that is none of this process's window objects (a plain
+// Win32 window) ZelAddProgram is given a new alias object, which is its
+// program's alone: it goes with the program.
+void DeleteAliasWindow(TWindow* pWindow)
+{
+    if (pWindow == nullptr || !pWindow->IsAlias())
+        return;
+    if (g_Model.pDesignerWindow == pWindow)
+        g_Model.pDesignerWindow = nullptr;
+    delete pWindow;
+}
+
+void DeleteProgram(TProgram* pProgram)
+{
+    TWindow* pWindow = pProgram->m_pWindow;
+    delete pProgram;
+    DeleteAliasWindow(pWindow);
+}
+
 // "Old$rest" becomes "New$rest"; false when the name is not on the old page.
 bool Requalified(const char* name, const char* oldPage, const char* newPage, std::string* pResult)
 {
@@ -64,7 +85,7 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return -3;
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
-    const int result = ReadProgramModel(pFile, pStream, reportMode);
+    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
     if (result == LOAD_STOPPED)
         return LOAD_STOPPED;
     if (result != 0) {
@@ -97,10 +118,12 @@ ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
     TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
     g_Model.pDesignerWindow = pWindow;
     TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule);
-    if (pProgram == nullptr)
+    if (pProgram == nullptr) {
+        DeleteAliasWindow(pWindow);
         return 0;
+    }
     if (!pProgram->IsValid()) {
-        delete pProgram;
+        DeleteProgram(pProgram);
         return 0;
     }
     ResetPromptNumbers();
@@ -111,7 +134,7 @@ int __cdecl ZelRemoveProgram(ZelHandleType hProgram)
 {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram != nullptr && (g_Model.pClipboard == nullptr || pProgram != g_Model.pClipboard->GetClipProgram()))
-        delete pProgram;
+        DeleteProgram(pProgram);
     return 0;
 }
 
@@ -131,7 +154,17 @@ int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return -3;
-    const int result = WriteProgramModel(pFile, pStream, reportMode);
+    int result;
+    try {
+        result = WriteProgramModel(pProgram, pFile, pStream, reportMode);
+        // A full disk shows only when the stream's buffer goes out: the
+        // save counts as made once the lines have reached the file.
+        if (result == 0 && pStream->flush().fail())
+            result = ERR_WRITE_FILE;
+    } catch (const std::ios_base::failure&) {
+        // A stream that throws on failure fails the same way.
+        result = ERR_WRITE_FILE;
+    }
     if (result == 0 || result == LOAD_STOPPED)
         return result;
     ReportFileError(pProgram, result, nullptr);

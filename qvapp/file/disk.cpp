@@ -10,16 +10,11 @@
 #include "palette.h"
 #include "qvvlsfld.h"
 #include "qvvlstyp.h"
-#include "state.h"
-#include "typedval.h"
+#include "qvvlsvar.h"
 
 namespace {
 
 const float CURRENT_VERSION = 8.03f;
-
-LayoutSwitches s_switches = {4, 3, 3, 4, 3, true};
-int16_t s_reportMode = REPORT_ASK;
-double s_lastVersion = 0;
 
 int WriteVersionRecord()
 {
@@ -48,7 +43,7 @@ double VersionOf(const char* tag)
 
 // Lines before "{VERSION}" are the designer's header, or sections this
 // library keeps beyond the specified layout.
-int ReadVersionRecord(int* pRefused, TProgram* pProgram)
+int ReadVersionRecord(int* pRefused, ModelFileContext& context)
 {
     *pRefused = 0;
     char buffer[64] = {};
@@ -58,7 +53,7 @@ int ReadVersionRecord(int* pRefused, TProgram* pProgram)
             return ERR_END_OF_STREAM;
         if (std::strcmp(line, "{VERSION}") == 0)
             break;
-        const int extension = ReadExtensionSection(line, pProgram);
+        const int extension = ReadExtensionSection(context, line);
         if (extension < 0 || extension == LOAD_STOPPED)
             return extension;
     }
@@ -68,7 +63,7 @@ int ReadVersionRecord(int* pRefused, TProgram* pProgram)
     if (read == RECORD_END_OF_STREAM)
         return ERR_END_OF_STREAM;
     if (read == RECORD_MALFORMED) {
-        if (!ReportLoadSaveError(&s_reportMode, "Invalid file header found.\n Continue Loading?", 11))
+        if (!ReportLoadSaveError(&context.reportMode, "Invalid file header found.\n Continue Loading?", 11))
             return LOAD_STOPPED;
         // Going on without a version: the file counts as refused, since
         // nothing says the readers can take it.
@@ -78,9 +73,9 @@ int ReadVersionRecord(int* pRefused, TProgram* pProgram)
     std::memcpy(buffer, record.GetField(0)->Value(), 9);
     ReadRecordLine(line);  // "{EndofVersion}", not looked at
 
-    s_lastVersion = VersionOf(buffer);
-    pProgram->m_fFileVersion = s_lastVersion;
-    SetLayoutSwitches(s_lastVersion);
+    const double version = VersionOf(buffer);
+    context.pProgram->m_fFileVersion = version;
+    SetLayoutSwitches(context, version);
     if (std::strncmp(buffer, "ZELV", 4) != 0) {
         *pRefused = 1;
     } else {
@@ -93,18 +88,35 @@ int ReadVersionRecord(int* pRefused, TProgram* pProgram)
 
 }  // namespace
 
-const LayoutSwitches& GetLayoutSwitches()
+ModelFileContext::ModelFileContext(TProgram* pProgram_, int reportMode_)
+    : pProgram(pProgram_), reportMode(REPORT_ASK), switches(), structLayoutRevision(NEWEST_LAYOUT_REVISION)
 {
-    return s_switches;
+    Reset(reportMode_);
 }
 
-void SetLayoutSwitches(double v)
+void ModelFileContext::Reset(int reportMode_)
 {
+    reportMode = static_cast<int16_t>(reportMode_);
+    switches = LayoutSwitchesOf(8.03);
+    structLayoutRevision = NEWEST_LAYOUT_REVISION;
+    BuildFieldValueRecord(fieldValueRecord);
+    blockRecord.Clear();
+    pageTypes.clear();
+    values.clear();
+    structures.clear();
+}
+
+void SetLayoutSwitches(ModelFileContext& context, double v)
+{
+    context.switches = LayoutSwitchesOf(v);
     // Every value the file keeps beyond the specified layout is in the
     // newest layout of the structure-type catalogue.
-    SetStructLayoutRevision(15);
-    LayoutSwitches& s = s_switches;
-    s.SkipWord = v >= 1.5;
+    context.structLayoutRevision = NEWEST_LAYOUT_REVISION;
+}
+
+LayoutSwitches LayoutSwitchesOf(double v)
+{
+    LayoutSwitches s;
     if (v < 2.0) {
         s = {1, 1, 1, 1, 1, v >= 1.5};
     } else if (v <= 2.001) {
@@ -124,6 +136,7 @@ void SetLayoutSwitches(double v)
     } else {
         s = {4, 3, 3, 4, 3, true};
     }
+    return s;
 }
 
 void GetVersionTag(float version, char* text)
@@ -138,64 +151,44 @@ void GetVersionTag(float version, char* text)
         std::strcpy(text, "ZELV8.03");
 }
 
-int16_t* ReportMode()
-{
-    return &s_reportMode;
-}
-
-double LastReadFileVersion()
-{
-    return s_lastVersion;
-}
-
-int WriteProgramModel(FILE* pFile, std::iostream* pStream, int reportMode)
+int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode)
 {
     SetRecordStream(pStream);
-    s_reportMode = static_cast<int16_t>(reportMode);
-    ResetFieldValueRecord();
-    if (pFile == nullptr || pStream == nullptr)
+    if (pFile == nullptr || pStream == nullptr || pProgram == nullptr)
         return ERR_WRITE_FILE;
-    TProgram* pProgram = GetCurrentProgram();
-    if (pProgram == nullptr)
-        return ERR_WRITE_FILE;
-    int result = WriteExtensionSections(pProgram);
+    ModelFileContext context(pProgram, reportMode);
+    int result = WriteExtensionSections(context);
     if (result == 0)
         result = WriteVersionRecord();
     if (result == 0)
-        result = WriteSymbolsSection(pProgram);
+        result = WriteSymbolsSection(context);
     if (result == 0)
-        result = WritePowerBlocksSection(pProgram);
+        result = WritePowerBlocksSection(context);
     return result;
 }
 
-int ReadProgramModel(FILE* pFile, std::iostream* pStream, int reportMode)
+int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode)
 {
-    if (pStream != nullptr) {
+    if (pStream != nullptr)
         SetRecordStream(pStream);
-        s_reportMode = static_cast<int16_t>(reportMode);
-        ResetFieldValueRecord();
-    }
     if (pFile == nullptr)
         return ERR_BAD_FILE;
     // The older binary layout is not read by this library.
-    if (pStream == nullptr)
+    if (pStream == nullptr || pProgram == nullptr)
         return ERR_BAD_FILE;
-    TProgram* pProgram = GetCurrentProgram();
-    if (pProgram == nullptr)
-        return ERR_BAD_FILE;
-    ResetExtensionState();
+    ModelFileContext context(pProgram, reportMode);
     int refused = 0;
-    int result = ReadVersionRecord(&refused, pProgram);
+    int result = ReadVersionRecord(&refused, context);
     if (result != 0)
         return result;
     if (refused)
         return ERR_BAD_VERSION;
-    result = ReadSymbolsSection(pProgram);
+    result = ReadSymbolsSection(context);
     if (result == 0)
-        result = ApplyExtensionsAfterSymbols(pProgram);
+        result = ApplyExtensionsAfterSymbols(context);
     if (result == 0)
-        result = ReadPowerBlocksSection(pProgram);
+        result = ReadPowerBlocksSection(context);
     if (result == 0)
-        result = ApplyExtensionsAfterBlocks(pProgram);
+        result = ApplyExtensionsAfterBlocks(context);
     return result;
 }

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qvvlstyp.h"
 
 class TProgram;
-class CString;
 
 enum {
     LOAD_STOPPED = 9754,  // the user stopped at a load or save prompt
@@ -18,20 +22,7 @@ enum {
     ERR_END_OF_STREAM = -158,  // a section ended by the end of the stream
 };
 
-// 0, 9754 when the user stopped at a load prompt, or a model code. With a
-// stream the text layout is read or written, without one the older binary
-// layout of the file (which is not read by this library: -158).
-int ReadProgramModel(FILE* pFile, std::iostream* pStream, int reportMode);
-int WriteProgramModel(FILE* pFile, std::iostream* pStream, int reportMode);
-
-class TProgram;
-// Clears the program and reads a program file into it, as the designer's read
-// export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.
-int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog);
-
-// ---- Shared by the sections ----
-
-// The switches of the file version last read.
+// The switches of a file version: which older form each reader meets.
 struct LayoutSwitches {
     int SymbolRev;
     int ValueRev;
@@ -40,28 +31,81 @@ struct LayoutSwitches {
     int BlockRev;
     bool SkipWord;
 };
-const LayoutSwitches& GetLayoutSwitches();
-void SetLayoutSwitches(double fileVersion);
+LayoutSwitches LayoutSwitchesOf(double fileVersion);
+
+// A value read before the symbols exist: applied after the symbol section.
+struct PendingValue {
+    std::string name;
+    int type;
+    int count;
+    int form;
+    std::vector<std::string> lines;
+};
+
+// A structure type read, with the use count its file gave.
+struct ReadStructure {
+    int16_t number;
+    int16_t refCnt;
+};
+
+// Everything one write or one read of a model part works with. Each write
+// and each read makes its own and hands it down to every section, so that
+// nothing of one read is left for the next.
+struct ModelFileContext {
+    ModelFileContext(TProgram* pProgram, int reportMode);
+    ModelFileContext(const ModelFileContext&) = delete;
+    ModelFileContext& operator=(const ModelFileContext&) = delete;
+
+    // Back to the state of a new write or read with the mode: the switches
+    // of the current format, the newest structure layouts, the field-value
+    // record with its fields, nothing kept for later.
+    void Reset(int reportMode);
+
+    TProgram* const pProgram;
+    // By address, as the load and save report takes it; the report's dialog
+    // may change it for the rest of the write or read.
+    int16_t reportMode;
+    // Of the file version read (the current format's before any).
+    LayoutSwitches switches;
+    // The structure-type catalogue revision that typed values are read with.
+    int structLayoutRevision;
+    // The field-value line of every slot.
+    AbstrRecord fieldValueRecord;
+    // The block record line; it has its fields only within the block section.
+    AbstrRecord blockRecord;
+    // What the sections before "{VERSION}" read for after the symbol section.
+    std::map<std::string, int> pageTypes;
+    std::vector<PendingValue> values;
+    std::vector<ReadStructure> structures;
+};
+
+// 0, 9754 when the user stopped at a load prompt, or a model code. With a
+// stream the text layout is read or written, without one the older binary
+// layout of the file (which is not read by this library: -158).
+int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
+int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
+
+// Clears the program and reads a program file into it, as the designer's read
+// export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.
+int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog);
+
+// ---- Shared by the sections ----
+
+// The switches of the file version, and the structure layouts of a file
+// that carries values (always the newest).
+void SetLayoutSwitches(ModelFileContext& context, double fileVersion);
 // The version tag of a target version ("ZELV8.03", "ZELV6.07", "ZELV5.06");
 // the buffer holds at least 9 characters.
 void GetVersionTag(float version, char* text);
-// The report mode of the write or read under way, by address as the load and
-// save report takes it.
-int16_t* ReportMode();
-// The version of the program file last read; 0 before any.
-double LastReadFileVersion();
 
 // ---- The sections, each in its own unit ----
 
 // "{Symbols}" ... "{EndofSymbols}" (disksym.cpp).
-int WriteSymbolsSection(TProgram* pProgram);
-int ReadSymbolsSection(TProgram* pProgram);
-// "{PowerBlocks}" ... "{EndofPowerBlocks}" (diskpb.cpp). The field-value
-// record is refilled at the start of every write and text read.
-int WritePowerBlocksSection(TProgram* pProgram);
-int ReadPowerBlocksSection(TProgram* pProgram);
-void ResetFieldValueRecord();
-class AbstrRecord;
+int WriteSymbolsSection(ModelFileContext& context);
+int ReadSymbolsSection(ModelFileContext& context);
+// "{PowerBlocks}" ... "{EndofPowerBlocks}" (diskpb.cpp).
+int WritePowerBlocksSection(ModelFileContext& context);
+int ReadPowerBlocksSection(ModelFileContext& context);
 // The fields of a field-value line, in their order.
 void BuildFieldValueRecord(AbstrRecord& record);
 // One slot as its field-value line, a constant followed by its constant
@@ -69,22 +113,20 @@ void BuildFieldValueRecord(AbstrRecord& record);
 // Reading overwrites the slot, which must own nothing: 0, 9754, -102, or
 // -158 at the end of the stream. References read do not change counts.
 struct SymbolRef;
-int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram = nullptr);
-int ReadFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram = nullptr);
+int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot);
+int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot);
 
 // The sections before "{VERSION}" that keep what the specified layout does
 // not carry: structure types, custom PowerBlocks, DLL prototype text, page
 // types and variable values (diskext.cpp). Written first, each only when not
 // empty.
-int WriteExtensionSections(TProgram* pProgram);
+int WriteExtensionSections(ModelFileContext& context);
 // A tag line met before "{VERSION}": 1 when it began an extension section,
 // which has then been read up to its end line; 0 when it is no such tag; or a
 // negative code / 9754.
-int ReadExtensionSection(const char* tagLine, TProgram* pProgram);
+int ReadExtensionSection(ModelFileContext& context, const char* tagLine);
 // After the symbol section: page types and variable values read before it
 // are applied, and pages without a record get one with their table rebuilt.
-int ApplyExtensionsAfterSymbols(TProgram* pProgram);
+int ApplyExtensionsAfterSymbols(ModelFileContext& context);
 // After the block section: custom PowerBlock use counts follow the blocks.
-int ApplyExtensionsAfterBlocks(TProgram* pProgram);
-// Forgets what a read kept for later (at the start of every read).
-void ResetExtensionState();
+int ApplyExtensionsAfterBlocks(ModelFileContext& context);

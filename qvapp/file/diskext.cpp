@@ -47,29 +47,10 @@ const char LOAD_ERROR[] = "Load Error.\nContinue?";
 enum { FORM_TYPED = 1, FORM_WORDS = 2 };
 enum { ELEMENT_LIMIT = 32767 };
 
-// A value read before the symbols exist: applied after the symbol section.
-struct PendingValue {
-    std::string name;
-    int type;
-    int count;
-    int form;
-    std::vector<std::string> lines;
-};
-
-// A structure type read, with the use count its file gave.
-struct ReadStructure {
-    int16_t number;
-    int16_t refCnt;
-};
-
-std::map<std::string, int> s_pageTypes;
-std::vector<PendingValue> s_values;
-std::vector<ReadStructure> s_structures;
-
 // 0 to go on, 9754 when the user stopped.
-int Problem(const std::string& text, int16_t number)
+int Problem(ModelFileContext& context, const std::string& text, int16_t number)
 {
-    return ReportLoadSaveError(ReportMode(), text.c_str(), number) ? 0 : LOAD_STOPPED;
+    return ReportLoadSaveError(&context.reportMode, text.c_str(), number) ? 0 : LOAD_STOPPED;
 }
 
 // Parses one line already read with the record reader's own rules, by
@@ -230,16 +211,17 @@ void FinishStructure(StructInProgress& s)
 // A structure line: the type re-created with its number, behind the ones
 // read before it, so that the list keeps its order. 0 also when the line
 // was refused (reported); -102; 9754.
-int ReadStructureLine(const std::string& line, TProgram* pProgram, StructType*** pppTail, StructInProgress& s)
+int ReadStructureLine(ModelFileContext& context, const std::string& line, StructType*** pppTail, StructInProgress& s)
 {
+    TProgram* pProgram = context.pProgram;
     std::unique_ptr<AbstrRecord> r = StructRecord();
     if (ParseLine(*r, line, GetDelimiter(SECTION_STRUCTURES)) != RECORD_READ)
-        return Problem(std::string("A structure definition could not be read.\n") + LOAD_ERROR, 71);
+        return Problem(context, std::string("A structure definition could not be read.\n") + LOAD_ERROR, 71);
     const char* name = r->Text(0);
     const int number = r->Short(1);
     if (number < TYPE_FIRST_USER_STRUCT || FindStructTypeById(number, pProgram) != nullptr ||
         CheckStructureName(name, pProgram) != 0)
-        return Problem(std::string("Structure ") + name + " can not be created.\n" + LOAD_ERROR, 72);
+        return Problem(context, std::string("Structure ") + name + " can not be created.\n" + LOAD_ERROR, 72);
     StructList* pList = pProgram->GetStructList();
     StructType* p = NewStructureType(name, r->Short(2), r->Short(3), pProgram, r->Short(14));
     if (p == nullptr)
@@ -259,18 +241,18 @@ int ReadStructureLine(const std::string& line, TProgram* pProgram, StructType***
     p->WholeArray = r->Short(11);
     p->MinNumber = r->Short(12);
     p->CheckDefForMem = r->Short(13);
-    s_structures.push_back({static_cast<int16_t>(number), r->Short(5)});
+    context.structures.push_back({static_cast<int16_t>(number), r->Short(5)});
     s.p = p;
     s.nextMember = r->Short(4);
     s.tail = &p->FstMem;
     return 0;
 }
 
-int ReadMemberLine(const std::string& line, StructInProgress& s)
+int ReadMemberLine(ModelFileContext& context, const std::string& line, StructInProgress& s)
 {
     std::unique_ptr<AbstrRecord> r = MemberRecord();
     if (ParseLine(*r, line, GetDelimiter(SECTION_MEMBERS)) != RECORD_READ)
-        return Problem(std::string("A structure member could not be read.\n") + LOAD_ERROR, 73);
+        return Problem(context, std::string("A structure member could not be read.\n") + LOAD_ERROR, 73);
     const char* name = r->Text(0);
     const int number = r->Short(1);
     const int type = r->Short(2);
@@ -278,7 +260,8 @@ int ReadMemberLine(const std::string& line, StructInProgress& s)
     const std::string key(name, strnlen(name, STRUCT_NAME_SIZE));
     const bool clash = s.numbers.count(number) != 0 || s.names.count(key) != 0;
     if (*name == '\0' || number < 1 || type < 0 || size < 0 || clash)
-        return Problem(std::string("Member ") + name + " of " + s.p->Name + " can not be created.\n" + LOAD_ERROR, 74);
+        return Problem(context,
+                       std::string("Member ") + name + " of " + s.p->Name + " can not be created.\n" + LOAD_ERROR, 74);
     StructMember* m = NewStructMember(name, type, size, s.p);
     if (m == nullptr)
         return ZEL_E_NO_MEMORY;
@@ -300,8 +283,9 @@ int ReadMemberLine(const std::string& line, StructInProgress& s)
     return 0;
 }
 
-int ReadStructures(TProgram* pProgram)
+int ReadStructures(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     const char* end = SectionTag(SECTION_STRUCTURES, 1);
     const char* membersBegin = SectionTag(SECTION_MEMBERS, 0);
     const char* membersEnd = SectionTag(SECTION_MEMBERS, 1);
@@ -339,10 +323,10 @@ int ReadStructures(TProgram* pProgram)
         } else if (inMembers) {
             // The members of a refused structure are skipped with it.
             if (s.p != nullptr)
-                result = ReadMemberLine(line, s);
+                result = ReadMemberLine(context, line, s);
         } else {
             FinishStructure(s);
-            result = ReadStructureLine(line, pProgram, &ppTail, s);
+            result = ReadStructureLine(context, line, &ppTail, s);
         }
         if (result != 0)
             break;
@@ -400,8 +384,9 @@ char* CopyText(const char* text)
     return copy;
 }
 
-int ReadCustomBlocks(TProgram* pProgram)
+int ReadCustomBlocks(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     const char* end = SectionTag(SECTION_CUSTOM_POWERBLOCKS, 1);
     const delimiter d = GetDelimiter(SECTION_CUSTOM_POWERBLOCKS);
     CString text;
@@ -413,14 +398,15 @@ int ReadCustomBlocks(TProgram* pProgram)
             return 0;
         int result = 0;
         if (!SplitTextLine(std::string(static_cast<const char*>(text), text.GetLength()), d, 2, fields)) {
-            result = Problem(std::string("A custom PowerBlock could not be read.\n") + LOAD_ERROR, 75);
+            result = Problem(context, std::string("A custom PowerBlock could not be read.\n") + LOAD_ERROR, 75);
         } else {
             int error = 0;
             CustomBlockName* p = AppendCustomBlock(pProgram, fields[0], &error);
             if (error == ZEL_E_NO_MEMORY)
                 return error;
             if (p == nullptr) {
-                result = Problem(std::string("Custom PowerBlock ") + static_cast<const char*>(fields[0]) +
+                result = Problem(context,
+                                 std::string("Custom PowerBlock ") + static_cast<const char*>(fields[0]) +
                                      " can not be created.\n" + LOAD_ERROR,
                                  76);
             } else if (fields[1].GetLength() > 0 && (p->Text = CopyText(fields[1])) == nullptr) {
@@ -442,8 +428,9 @@ int WriteDllText(TProgram* pProgram)
     return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ERR_WRITE_FILE;
 }
 
-int ReadDllText(TProgram* pProgram)
+int ReadDllText(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     const char* end = SectionTag(SECTION_DLLS, 1);
     const delimiter d = GetDelimiter(SECTION_DLLS);
     CString text;
@@ -456,7 +443,7 @@ int ReadDllText(TProgram* pProgram)
             return 0;
         int result = 0;
         if (read || !SplitTextLine(std::string(static_cast<const char*>(text), text.GetLength()), d, 1, fields)) {
-            result = Problem(std::string("The DLL prototypes could not be read.\n") + LOAD_ERROR, 77);
+            result = Problem(context, std::string("The DLL prototypes could not be read.\n") + LOAD_ERROR, 77);
         } else {
             read = true;
             char* copy = CopyText(fields[0]);
@@ -521,7 +508,7 @@ int WritePageTypes(TProgram* pProgram)
     return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ERR_WRITE_FILE;
 }
 
-int ReadPageTypes()
+int ReadPageTypes(ModelFileContext& context)
 {
     for (;;) {
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
@@ -533,9 +520,9 @@ int ReadPageTypes()
         const int type = r->Short(1);
         int result = 0;
         if (read != RECORD_READ || type < PAGE_ORDINARY || type > PAGE_IMPORTED)
-            result = Problem(std::string("A page type could not be read.\n") + LOAD_ERROR, 78);
+            result = Problem(context, std::string("A page type could not be read.\n") + LOAD_ERROR, 78);
         else
-            s_pageTypes[r->Text(0)] = type;
+            context.pageTypes[r->Text(0)] = type;
         if (result != 0)
             return result;
     }
@@ -659,13 +646,14 @@ int WriteWordsLine(const uint8_t* element, int size)
     return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
 }
 
-int WriteValue(Symbol* p, TProgram* pProgram)
+int WriteValue(ModelFileContext& context, Symbol* p)
 {
+    TProgram* pProgram = context.pProgram;
     const int size = ElementSize(p, pProgram);
     const int count = ElementCount(p);
     if (size <= 0 || static_cast<long long>(size) * count > 0x7FFFFFFF) {
         std::string text = std::string("The value of ") + p->Name + " can not be saved.\nContinue Saving?";
-        return ReportLoadSaveError(ReportMode(), text.c_str(), 79) ? 0 : LOAD_STOPPED;
+        return ReportLoadSaveError(&context.reportMode, text.c_str(), 79) ? 0 : LOAD_STOPPED;
     }
     // The element images, never reading past the value's own block.
     std::vector<uint8_t> bytes(static_cast<size_t>(size) * count, 0);
@@ -692,7 +680,7 @@ int WriteValue(Symbol* p, TProgram* pProgram)
             continue;
         }
         bool failed = false;
-        const int result = WriteTypedValue(p->Type, element, size, p->Name, &failed);
+        const int result = WriteTypedValue(context, p->Type, element, size, p->Name, &failed);
         if (result != 0)
             return result;
         if (failed)
@@ -716,14 +704,14 @@ std::vector<Symbol*> ValueSymbols(TProgram* pProgram)
     return list;
 }
 
-int WriteValues(TProgram* pProgram)
+int WriteValues(ModelFileContext& context)
 {
-    std::vector<Symbol*> symbols = ValueSymbols(pProgram);
+    std::vector<Symbol*> symbols = ValueSymbols(context.pProgram);
     if (symbols.empty())
         return 0;
     WriteSectionTag(SECTION_DISK_DEFAULTS, 0);
     for (Symbol* p : symbols) {
-        const int result = WriteValue(p, pProgram);
+        const int result = WriteValue(context, p);
         if (result != 0)
             return result;
     }
@@ -731,7 +719,7 @@ int WriteValues(TProgram* pProgram)
 }
 
 // Keeps each head line with its element lines for after the symbol section.
-int ReadValues()
+int ReadValues(ModelFileContext& context)
 {
     const char* end = SectionTag(SECTION_DISK_DEFAULTS, 1);
     CString text;
@@ -744,7 +732,7 @@ int ReadValues()
         const std::string line(static_cast<const char*>(text), text.GetLength());
         PendingValue value;
         if (ParseLine(*head, line, GetDelimiter(SECTION_SYMBOLS)) != RECORD_READ || head->Short(2) < 1) {
-            const int result = Problem(std::string("A value could not be read.\n") + LOAD_ERROR, 80);
+            const int result = Problem(context, std::string("A value could not be read.\n") + LOAD_ERROR, 80);
             if (result != 0)
                 return result;
             continue;
@@ -758,11 +746,11 @@ int ReadValues()
                 return ERR_END_OF_STREAM;
             if (std::strcmp(text, end) == 0) {
                 // Fewer lines than the head said: the value is left out.
-                return Problem("The value of " + value.name + " is cut short.\n" + LOAD_ERROR, 81);
+                return Problem(context, "The value of " + value.name + " is cut short.\n" + LOAD_ERROR, 81);
             }
             value.lines.emplace_back(static_cast<const char*>(text), text.GetLength());
         }
-        s_values.push_back(std::move(value));
+        context.values.push_back(std::move(value));
     }
 }
 
@@ -783,11 +771,12 @@ int ReadWordsLine(const std::string& line, uint8_t* element, int size)
 }
 
 // One kept value onto its symbol; a problem is reported and the value left out.
-int ApplyValue(const PendingValue& value, TProgram* pProgram)
+int ApplyValue(ModelFileContext& context, const PendingValue& value)
 {
+    TProgram* pProgram = context.pProgram;
     Symbol* p = value.type >= 0 ? FindSymbol(value.name.c_str(), value.type, pProgram) : nullptr;
     if (p == nullptr || !ValueType(p->Type))
-        return Problem("No variable " + value.name + " for its value.\n" + LOAD_ERROR, 82);
+        return Problem(context, "No variable " + value.name + " for its value.\n" + LOAD_ERROR, 82);
     const int size = ElementSize(p, pProgram);
     const bool formOk = value.form == FORM_WORDS || (value.form == FORM_TYPED && TypedFormFits(p->Type, size));
     // The head's count and the variable's size are only numbers: no more is
@@ -796,13 +785,13 @@ int ApplyValue(const PendingValue& value, TProgram* pProgram)
     // never outgrows the file.
     const long long total = static_cast<long long>(size) * value.count;
     if (size <= 0 || value.count != ElementCount(p) || !formOk || total > 0x7FFFFFFF)
-        return Problem("The value of " + value.name + " does not fit its variable.\n" + LOAD_ERROR, 83);
+        return Problem(context, "The value of " + value.name + " does not fit its variable.\n" + LOAD_ERROR, 83);
     if (value.form == FORM_WORDS) {
         // "(" and ")" around a number and its separator per word.
         const size_t shortest = 2 + 2 * ((static_cast<size_t>(size) + 1) / 2);
         for (const std::string& line : value.lines)
             if (line.size() < shortest)
-                return Problem("The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
+                return Problem(context, "The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
     }
     std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
         static_cast<uint8_t*>(std::calloc(static_cast<size_t>(total), 1)), &std::free);
@@ -814,14 +803,15 @@ int ApplyValue(const PendingValue& value, TProgram* pProgram)
         const std::string& line = value.lines[static_cast<size_t>(i)];
         if (value.form == FORM_WORDS) {
             if (!ReadWordsLine(line, element, size))
-                return Problem("The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
+                return Problem(context, "The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
             continue;
         }
         std::stringstream one(line + "\n");
         std::iostream* pSaved = GetRecordStream();
         SetRecordStream(&one);
         bool failed = false;
-        const int result = ReadTypedValue(p->Type, element, size, ("The value of " + value.name).c_str(), &failed);
+        const int result =
+            ReadTypedValue(context, p->Type, element, size, ("The value of " + value.name).c_str(), &failed);
         SetRecordStream(pSaved);
         if (result != 0 || failed)
             return result;
@@ -858,14 +848,15 @@ int RebuildPageTable(Symbol* pPage, TProgram* pProgram)
     return 0;
 }
 
-int ApplyPages(TProgram* pProgram)
+int ApplyPages(ModelFileContext& context)
 {
-    for (const auto& entry : s_pageTypes) {
+    TProgram* pProgram = context.pProgram;
+    for (const auto& entry : context.pageTypes) {
         Symbol* p = FindSymbol(entry.first.c_str(), TYPE_PAGE, pProgram);
         if (p == nullptr)
             p = FindSymbol(entry.first.c_str(), TYPE_VERIFY_PAGE, pProgram);
         if (p == nullptr) {
-            const int result = Problem("No page " + entry.first + " for its page type.\n" + LOAD_ERROR, 85);
+            const int result = Problem(context, "No page " + entry.first + " for its page type.\n" + LOAD_ERROR, 85);
             if (result != 0)
                 return result;
         }
@@ -873,9 +864,9 @@ int ApplyPages(TProgram* pProgram)
     for (Symbol* p : LivePages(pProgram)) {
         if (p->Variable != nullptr)
             continue;
-        auto known = s_pageTypes.find(p->Name);
+        auto known = context.pageTypes.find(p->Name);
         int type = PAGE_ORDINARY;
-        if (known != s_pageTypes.end())
+        if (known != context.pageTypes.end())
             type = known->second;
         else if (p->Type == TYPE_PAGE && p->Invisible && FindSymbol(p->Name, TYPE_LIBRARY, pProgram) != nullptr)
             type = PAGE_IMPORTED;
@@ -890,9 +881,10 @@ int ApplyPages(TProgram* pProgram)
 
 // Structure types count their variables: the file's count unless the
 // symbols read show more.
-void SettleStructureCounts(TProgram* pProgram)
+void SettleStructureCounts(ModelFileContext& context)
 {
-    for (const ReadStructure& read : s_structures) {
+    TProgram* pProgram = context.pProgram;
+    for (const ReadStructure& read : context.structures) {
         StructType* p = FindStructTypeById(read.number, pProgram);
         if (p == nullptr)
             continue;
@@ -904,8 +896,9 @@ void SettleStructureCounts(TProgram* pProgram)
 
 }  // namespace
 
-int WriteExtensionSections(TProgram* pProgram)
+int WriteExtensionSections(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
         return ERR_WRITE_FILE;
     int result = WriteStructures(pProgram);
@@ -916,49 +909,55 @@ int WriteExtensionSections(TProgram* pProgram)
     if (result == 0)
         result = WritePageTypes(pProgram);
     if (result == 0)
-        result = WriteValues(pProgram);
+        result = WriteValues(context);
     if (result == 0 && GetRecordStream()->fail())
         result = ERR_WRITE_FILE;
     return result;
 }
 
-int ReadExtensionSection(const char* tagLine, TProgram* pProgram)
+int ReadExtensionSection(ModelFileContext& context, const char* tagLine)
 {
+    TProgram* pProgram = context.pProgram;
     if (tagLine == nullptr || pProgram == nullptr || pProgram->GetStructList() == nullptr)
         return 0;
     int result;
     if (std::strcmp(tagLine, SectionTag(SECTION_STRUCTURES, 0)) == 0)
-        result = ReadStructures(pProgram);
+        result = ReadStructures(context);
     else if (std::strcmp(tagLine, SectionTag(SECTION_CUSTOM_POWERBLOCKS, 0)) == 0)
-        result = ReadCustomBlocks(pProgram);
+        result = ReadCustomBlocks(context);
     else if (std::strcmp(tagLine, SectionTag(SECTION_DLLS, 0)) == 0)
-        result = ReadDllText(pProgram);
+        result = ReadDllText(context);
     else if (std::strcmp(tagLine, SectionTag(SECTION_VERIFY_TABLES, 0)) == 0)
-        result = ReadPageTypes();
+        result = ReadPageTypes(context);
     else if (std::strcmp(tagLine, SectionTag(SECTION_DISK_DEFAULTS, 0)) == 0)
-        result = ReadValues();
+        result = ReadValues(context);
     else
         return 0;
     return result == 0 ? 1 : result;
 }
 
-int ApplyExtensionsAfterSymbols(TProgram* pProgram)
+int ApplyExtensionsAfterSymbols(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr)
         return ERR_BAD_FILE;
     TProgram::DisableSymbolPageCheck unchecked(pProgram);
-    SettleStructureCounts(pProgram);
-    int result = ApplyPages(pProgram);
-    for (size_t i = 0; result == 0 && i < s_values.size(); ++i)
-        result = ApplyValue(s_values[i], pProgram);
+    SettleStructureCounts(context);
+    int result = ApplyPages(context);
+    for (size_t i = 0; result == 0 && i < context.values.size(); ++i)
+        result = ApplyValue(context, context.values[i]);
     if (result == 0)
         result = GiveSystemVariableValues(pProgram);
-    ResetExtensionState();
+    // Applied once: what was kept for it goes.
+    context.pageTypes.clear();
+    context.values.clear();
+    context.structures.clear();
     return result;
 }
 
-int ApplyExtensionsAfterBlocks(TProgram* pProgram)
+int ApplyExtensionsAfterBlocks(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr)
         return ERR_BAD_FILE;
     // The use counts follow the blocks that call each name.
@@ -981,7 +980,7 @@ int ApplyExtensionsAfterBlocks(TProgram* pProgram)
                 return error;
             if (p == nullptr) {
                 const int result =
-                    Problem("Custom PowerBlock " + call.first + " can not be created.\n" + LOAD_ERROR, 86);
+                    Problem(context, "Custom PowerBlock " + call.first + " can not be created.\n" + LOAD_ERROR, 86);
                 if (result != 0)
                     return result;
                 continue;
@@ -990,12 +989,4 @@ int ApplyExtensionsAfterBlocks(TProgram* pProgram)
         p->UseCount = static_cast<int16_t>(std::min(call.second, 32767));
     }
     return 0;
-}
-
-void ResetExtensionState()
-{
-    s_pageTypes.clear();
-    s_values.clear();
-    s_structures.clear();
-    SetStructLayoutRevision(NEWEST_LAYOUT_REVISION);
 }

@@ -72,9 +72,6 @@ enum BlockRecordField {
 enum FieldValueField { VF_SYMBOL_PTR, VF_STRUCT_MEM_NUM, VF_CONST_PTR, VF_CONST_TYPE, VF_ARRAY_INDEX, VF_TYPE, VF_VALUE,
                        VF_COUNT };
 
-AbstrRecord s_blockRecord;
-AbstrRecord s_fieldValueRecord;
-
 const uint8_t kZeros[CONSTANT_TEXT_SIZE + VALUE_TEXT_SIZE] = {};
 
 void ZeroRecord(AbstrRecord& record)
@@ -83,27 +80,27 @@ void ZeroRecord(AbstrRecord& record)
         record.GetField(i)->SetValue(kZeros);
 }
 
-void BuildBlockRecord()
+void BuildBlockRecord(AbstrRecord& record)
 {
-    s_blockRecord.Clear();
-    s_blockRecord.AddField(new STRING_Field("Name", BLOCK_NAME_SIZE));
+    record.Clear();
+    record.AddField(new STRING_Field("Name", BLOCK_NAME_SIZE));
     for (const char* name : {"FuncType", "Page", "X", "Y", "Finished", "Selected", "JustGotosLeft", "Res3"})
-        s_blockRecord.AddField(new SHORT_Field(name));
+        record.AddField(new SHORT_Field(name));
     // Room for the longest second name a block keeps (86 characters).
-    s_blockRecord.AddField(new STRING_Field("Comment", BLOCK_COMMENT_SIZE));
+    record.AddField(new STRING_Field("Comment", BLOCK_COMMENT_SIZE));
     for (const char* name : {"Next", "SelectedGoto", "NumGotos", "LineMask"})
-        s_blockRecord.AddField(new SHORT_Field(name));
+        record.AddField(new SHORT_Field(name));
 }
 
-void EnsureFieldValueRecord()
+void EnsureFieldValueRecord(ModelFileContext& context)
 {
-    if (s_fieldValueRecord.GetFieldCount() != VF_COUNT)
-        ResetFieldValueRecord();
+    if (context.fieldValueRecord.GetFieldCount() != VF_COUNT)
+        BuildFieldValueRecord(context.fieldValueRecord);
 }
 
-int Report(const std::string& text, int number)
+int Report(ModelFileContext& context, const std::string& text, int number)
 {
-    return ReportLoadSaveError(ReportMode(), text.c_str(), static_cast<int16_t>(number));
+    return ReportLoadSaveError(&context.reportMode, text.c_str(), static_cast<int16_t>(number));
 }
 
 std::string BlockError(const char* name, bool saving)
@@ -149,24 +146,25 @@ bool RunFits(const LayoutRun& run)
 
 // ---- Writing ----
 
-int WriteBlockRecord(PowerBlockData* pBlock)
+int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
 {
-    s_blockRecord.GetField(BF_NAME)->SetValue(pBlock->Name);
-    s_blockRecord.SetShort(BF_FUNC_TYPE, pBlock->FuncType);
-    s_blockRecord.SetShort(BF_PAGE, pBlock->Page);
-    s_blockRecord.SetShort(BF_X, pBlock->X);
-    s_blockRecord.SetShort(BF_Y, pBlock->Y);
-    s_blockRecord.SetShort(BF_FINISHED, pBlock->Finished);
-    s_blockRecord.SetShort(BF_SELECTED, pBlock->Selected);
-    s_blockRecord.SetShort(BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
-    s_blockRecord.SetShort(BF_RES3, pBlock->Res3);
+    AbstrRecord& record = context.blockRecord;
+    record.GetField(BF_NAME)->SetValue(pBlock->Name);
+    record.SetShort(BF_FUNC_TYPE, pBlock->FuncType);
+    record.SetShort(BF_PAGE, pBlock->Page);
+    record.SetShort(BF_X, pBlock->X);
+    record.SetShort(BF_Y, pBlock->Y);
+    record.SetShort(BF_FINISHED, pBlock->Finished);
+    record.SetShort(BF_SELECTED, pBlock->Selected);
+    record.SetShort(BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
+    record.SetShort(BF_RES3, pBlock->Res3);
     const char* comment = GetBlockComment(pBlock);
-    s_blockRecord.GetField(BF_COMMENT)->SetValue(comment != nullptr ? comment : "");
-    s_blockRecord.SetShort(BF_NEXT, 0);
-    s_blockRecord.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
-    s_blockRecord.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
-    s_blockRecord.SetShort(BF_LINE_MASK, pBlock->LineMask);
-    return s_blockRecord.WriteText(SECTION_POWER_BLOCKS) ? 0 : ERR_WRITE_FILE;
+    record.GetField(BF_COMMENT)->SetValue(comment != nullptr ? comment : "");
+    record.SetShort(BF_NEXT, 0);
+    record.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
+    record.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
+    record.SetShort(BF_LINE_MASK, pBlock->LineMask);
+    return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ERR_WRITE_FILE;
 }
 
 int WriteBlockTableRecord(int count, const uint8_t* values)
@@ -177,7 +175,7 @@ int WriteBlockTableRecord(int count, const uint8_t* values)
     return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ERR_WRITE_FILE;
 }
 
-int WriteConstantLine(const void* pValue, int type)
+int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
 {
     AbstrRecord record;
     switch (type) {
@@ -205,7 +203,7 @@ int WriteConstantLine(const void* pValue, int type)
     default: {
         const char* text = static_cast<const char*>(pValue);
         if (std::strlen(text) > CONSTANT_TEXT_SIZE - 1 &&
-            !Report("Illegal String in Block field.\nContinue Saving?", 9))
+            !Report(context, "Illegal String in Block field.\nContinue Saving?", 9))
             return LOAD_STOPPED;
         // Cut to what the line holds: the field-value line has announced a
         // constant line, so one must follow for the reader to stay in step.
@@ -219,19 +217,20 @@ int WriteConstantLine(const void* pValue, int type)
 // Slots are written in the order of the run; a slot past the run (a table
 // longer than its run) is written empty so that reader and writer agree on
 // the line count.
-int WriteRunSlot(PowerBlockData* pBlock, const LayoutRun& run, int k, TProgram* pProgram)
+int WriteRunSlot(ModelFileContext& context, PowerBlockData* pBlock, const LayoutRun& run, int k)
 {
     SymbolRef empty = {};
     SymbolRef* pSlot = k < run.Length ? SlotAt(pBlock, run.Offset + FIELD_SLOT_SIZE * k) : nullptr;
-    return WriteFieldValueRecord(pSlot != nullptr ? pSlot : &empty, pProgram);
+    return WriteFieldValueRecord(context, pSlot != nullptr ? pSlot : &empty);
 }
 
-int WritePowerBlockRecords(PowerBlockData* pBlock, TProgram* pProgram)
+int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
 {
+    TProgram* pProgram = context.pProgram;
     const int type = pBlock->FuncType;
     const LayoutRun* layout = BlockLayout(type);
     pBlock->Selected = 0;
-    int result = WriteBlockRecord(pBlock);
+    int result = WriteBlockRecord(context, pBlock);
     if (result != 0)
         return result;
     // The table the block's own copy stands for (a block of an older type
@@ -247,20 +246,20 @@ int WritePowerBlockRecords(PowerBlockData* pBlock, TProgram* pProgram)
         } else if (run->Kind == RUN_SLOTS) {
             const int count = type < 0 ? run->Length : CountVerifyFields(table);
             for (int k = 0; k < count && result == 0; ++k)
-                result = WriteRunSlot(pBlock, *run, k, pProgram);
+                result = WriteRunSlot(context, pBlock, *run, k);
         }
         if (result != 0)
             return result;
     }
     Symbol* pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
-    if ((pSymbol == nullptr || pSymbol->Deleted) && !Report(BlockError(pBlock->Name, true), 3))
+    if ((pSymbol == nullptr || pSymbol->Deleted) && !Report(context, BlockError(pBlock->Name, true), 3))
         return LOAD_STOPPED;
     return 0;
 }
 
 // ---- Reading ----
 
-int ReadBlockTableRecord(int count, uint8_t* values)
+int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
     AbstrRecord record;
     for (int i = 0; i < count; ++i)
@@ -270,7 +269,7 @@ int ReadBlockTableRecord(int count, uint8_t* values)
         return ERR_END_OF_STREAM;
     std::memset(values, 0, 2 * count);
     if (read == RECORD_MALFORMED) {
-        if (!Report("Invalid Block table encountered.\nContinue Loading?", 12))
+        if (!Report(context, "Invalid Block table encountered.\nContinue Loading?", 12))
             return LOAD_STOPPED;
         return 0;
     }
@@ -299,9 +298,10 @@ Symbol** ReferenceTree(int type, TProgram* pProgram)
 }
 
 // Fills the slot from a reference text. Returns 0 or the stop.
-int ReadReference(SymbolRef* pSlot, const char* text, int type, int lineMember, TProgram* pProgram)
+int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text, int type, int lineMember)
 {
-    const LayoutSwitches& switches = GetLayoutSwitches();
+    TProgram* pProgram = context.pProgram;
+    const LayoutSwitches& switches = context.switches;
     bool parseWhole = switches.BlockRev == 1 || std::strchr(text, '[') != nullptr;
     if (!parseWhole) {
         const char* dot = std::strchr(text, '.');
@@ -342,13 +342,15 @@ int ReadReference(SymbolRef* pSlot, const char* text, int type, int lineMember, 
         }
     }
     ParseSymbolRef(text, pSlot, AllTypesFilter(), nullptr, pProgram);
-    if (pSlot->SymbolPtr == 0 && !Report(std::string(text) + "Error reading block field..\nContinue Loading?", 9))
+    if (pSlot->SymbolPtr == 0 &&
+        !Report(context, std::string(text) + "Error reading block field..\nContinue Loading?", 9))
         return LOAD_STOPPED;
     return 0;
 }
 
-int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
+int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
 {
+    TProgram* pProgram = context.pProgram;
     AbstrRecord record;
     size_t size = 0;  // the buffer of a number; 0 for a text
     switch (type) {
@@ -388,7 +390,7 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
         return ERR_END_OF_STREAM;
     if (read != RECORD_READ) {
         // An empty line is no constant either.
-        if (!Report("Error reading block field.\nContinue Loading?", 9))
+        if (!Report(context, "Error reading block field.\nContinue Loading?", 9))
             return LOAD_STOPPED;
         if (size == 0) {
             pSlot->ConstType = 0;
@@ -447,32 +449,34 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyF
     std::free(pBlock);
 }
 
-int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
+int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
 {
-    ZeroRecord(s_blockRecord);
-    const int read = s_blockRecord.ReadText(SECTION_POWER_BLOCKS);
+    TProgram* pProgram = context.pProgram;
+    AbstrRecord& record = context.blockRecord;
+    ZeroRecord(record);
+    const int read = record.ReadText(SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
         return ERR_END_OF_STREAM;
     if (read == RECORD_END_LINE)
         return 2;
     if (read == RECORD_MALFORMED) {
-        if (!Report("Invalid Block encountered.\nContinue Loading?", 8))
+        if (!Report(context, "Invalid Block encountered.\nContinue Loading?", 8))
             return LOAD_STOPPED;
         return BLOCK_RECORD_SKIP;
     }
-    lstrcpynA(pHeader->Name, s_blockRecord.Text(BF_NAME), BLOCK_NAME_SIZE);
-    int type = s_blockRecord.Short(BF_FUNC_TYPE);
-    pHeader->Page = s_blockRecord.Short(BF_PAGE);
-    pHeader->X = s_blockRecord.Short(BF_X);
-    pHeader->Y = s_blockRecord.Short(BF_Y);
-    pHeader->Finished = s_blockRecord.Short(BF_FINISHED);
-    pHeader->Selected = s_blockRecord.Short(BF_SELECTED);
-    pHeader->JustGotosLeft = s_blockRecord.Short(BF_JUST_GOTOS_LEFT);
-    pHeader->Res3 = s_blockRecord.Short(BF_RES3);
+    lstrcpynA(pHeader->Name, record.Text(BF_NAME), BLOCK_NAME_SIZE);
+    int type = record.Short(BF_FUNC_TYPE);
+    pHeader->Page = record.Short(BF_PAGE);
+    pHeader->X = record.Short(BF_X);
+    pHeader->Y = record.Short(BF_Y);
+    pHeader->Finished = record.Short(BF_FINISHED);
+    pHeader->Selected = record.Short(BF_SELECTED);
+    pHeader->JustGotosLeft = record.Short(BF_JUST_GOTOS_LEFT);
+    pHeader->Res3 = record.Short(BF_RES3);
     pHeader->Next = 0;
-    pHeader->SelectedGoto = s_blockRecord.Short(BF_SELECTED_GOTO);
-    pHeader->NumGotos = s_blockRecord.Short(BF_NUM_GOTOS);
-    pHeader->LineMask = static_cast<uint16_t>(s_blockRecord.Short(BF_LINE_MASK));
+    pHeader->SelectedGoto = record.Short(BF_SELECTED_GOTO);
+    pHeader->NumGotos = record.Short(BF_NUM_GOTOS);
+    pHeader->LineMask = static_cast<uint16_t>(record.Short(BF_LINE_MASK));
 
     // Types were inserted into the catalogue in these versions.
     const double version = pProgram->m_fFileVersion;
@@ -485,13 +489,12 @@ int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
     if (!IsKnownType(type)) {
         // No layout says how its lines go on: the rest of the section is
         // passed over as after any damaged block line.
-        if (!Report("Invalid Block encountered.\nContinue Loading?", 8))
+        if (!Report(context, "Invalid Block encountered.\nContinue Loading?", 8))
             return LOAD_STOPPED;
         return BLOCK_RECORD_SKIP;
     }
     pHeader->FuncType = static_cast<int16_t>(type);
-    if (pHeader->Name[0] != '\0' &&
-        !SetBlockComment(pHeader, s_blockRecord.Text(BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
+    if (pHeader->Name[0] != '\0' && !SetBlockComment(pHeader, record.Text(BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
         return ERR_NO_MEMORY;
     return 0;
 }
@@ -535,12 +538,13 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
     return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ERR_NO_MEMORY ? ERR_NO_MEMORY : 0;
 }
 
-int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
+int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
 {
+    TProgram* pProgram = context.pProgram;
     PowerBlockData* pImage = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
     if (pImage == nullptr)
         return ERR_NO_MEMORY;
-    int result = ReadBlockRecord(pImage, pProgram);
+    int result = ReadBlockRecord(context, pImage);
     if (result == 2) {
         *pDone = 1;
         DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
@@ -568,7 +572,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         pEntry = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, static_cast<float>(version));
     const LayoutRun* layout = pEntry != nullptr ? pEntry->OldLayout : BlockLayout(type);
     const VerifyField* readTable = pEntry != nullptr ? pEntry->OldTable : GetTypeVerifyTable(type);
-    const int blockRev = GetLayoutSwitches().BlockRev;
+    const int blockRev = context.switches.BlockRev;
     // Without the table the block was written with, its values are taken as
     // they stand: every field-value line up to the next other line.
     const bool generic = blockRev >= 2 && type >= 0 && (readTable == nullptr || readTable == UnknownOldTable);
@@ -579,7 +583,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         if (!RunFits(*run))
             continue;
         if (run->Kind == RUN_BYTES) {
-            result = ReadBlockTableRecord(run->Length / 2, pImage->Data + run->Offset);
+            result = ReadBlockTableRecord(context, run->Length / 2, pImage->Data + run->Offset);
             continue;
         }
         if (run->Kind != RUN_SLOTS)
@@ -600,7 +604,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
             SymbolRef scratch = {};
             SymbolRef* pSlot = slot >= 0 && slot < run->Length ? SlotAt(pImage, run->Offset + FIELD_SLOT_SIZE * slot)
                                                                 : &scratch;
-            result = ReadFieldValueRecord(pSlot, pProgram);
+            result = ReadFieldValueRecord(context, pSlot);
             if (pSlot == &scratch)
                 EmptySlot(&scratch, false, pProgram);
         }
@@ -620,7 +624,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         // by the symbol records and go with it.
         const std::string text = BlockError(pImage->Name, false);
         DiscardBlock(pImage, layout, nullptr, true, pProgram);
-        return Report(text, 3) ? 0 : LOAD_STOPPED;
+        return Report(context, text, 3) ? 0 : LOAD_STOPPED;
     }
 
     PowerBlockData* pBlock = pImage;
@@ -661,7 +665,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
             DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
             return ERR_NO_MEMORY;
         }
-        if (converted != 0 && !Report(BlockError(pBlock->Name, false), 3)) {
+        if (converted != 0 && !Report(context, BlockError(pBlock->Name, false), 3)) {
             DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
             return LOAD_STOPPED;
         }
@@ -677,7 +681,8 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
 
     EntryControl control;
     InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
-    if (control.table != nullptr && !ExecuteChangeTables(&control) && !Report(BlockError(pBlock->Name, false), 3))
+    if (control.table != nullptr && !ExecuteChangeTables(&control) &&
+        !Report(context, BlockError(pBlock->Name, false), 3))
         return LOAD_STOPPED;
     return 0;
 }
@@ -700,8 +705,9 @@ void CheckSuperBlockCalls(TProgram* pProgram)
 
 // Block symbols whose block never arrived cannot stay live: every walk of the
 // block tree expects a block behind a live symbol.
-int DropBlocklessSymbols(TProgram* pProgram)
+int DropBlocklessSymbols(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     std::vector<Symbol*> dropped;
     Symbol* root = *pProgram->GetTypeRoot(TYPE_POWERBLOCK);
     ForEachSymbolNode(root, [&](Symbol* p) {
@@ -724,7 +730,7 @@ int DropBlocklessSymbols(TProgram* pProgram)
         }
     });
     for (Symbol* p : dropped) {
-        if (!Report(BlockError(p->Name, false), 3))
+        if (!Report(context, BlockError(p->Name, false), 3))
             return LOAD_STOPPED;
     }
     return 0;
@@ -741,16 +747,11 @@ void BuildFieldValueRecord(AbstrRecord& record)
     record.AddField(new STRING_Field("Value", VALUE_TEXT_SIZE));
 }
 
-void ResetFieldValueRecord()
+int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
 {
-    BuildFieldValueRecord(s_fieldValueRecord);
-}
-
-int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
-{
-    pProgram = ProgramOrCurrent(pProgram);
-    EnsureFieldValueRecord();
-    AbstrRecord& r = s_fieldValueRecord;
+    TProgram* pProgram = context.pProgram;
+    EnsureFieldValueRecord(context);
+    AbstrRecord& r = context.fieldValueRecord;
     char text[VALUE_TEXT_SIZE] = "";
     Symbol* pSymbol = nullptr;
     if (pSlot->SymbolPtr != 0) {
@@ -778,75 +779,72 @@ int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
     r.GetField(VF_VALUE)->SetValue("");
     if (!r.WriteText(SECTION_SYMBOL_POINTERS))
         return ERR_WRITE_FILE;
-    return pConst != nullptr ? WriteConstantLine(pConst, pSlot->ConstType) : 0;
+    return pConst != nullptr ? WriteConstantLine(context, pConst, pSlot->ConstType) : 0;
 }
 
-int ReadFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
+int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
 {
-    pProgram = ProgramOrCurrent(pProgram);
-    EnsureFieldValueRecord();
-    AbstrRecord& r = s_fieldValueRecord;
+    EnsureFieldValueRecord(context);
+    AbstrRecord& r = context.fieldValueRecord;
     std::memset(pSlot, 0, sizeof *pSlot);
     ZeroRecord(r);
     const int read = r.ReadText(SECTION_SYMBOL_POINTERS);
     if (read == RECORD_END_OF_STREAM)
         return ERR_END_OF_STREAM;
     if (read != RECORD_READ)
-        return Report("Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
+        return Report(context, "Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
     pSlot->StructMemNum = r.Short(VF_STRUCT_MEM_NUM);
     pSlot->ConstType = r.Short(VF_CONST_TYPE);
     if (r.Short(VF_SYMBOL_PTR) == 1) {
         char text[VALUE_TEXT_SIZE];
         lstrcpynA(text, r.Text(VF_VALUE), sizeof text);
-        return ReadReference(pSlot, text, r.Short(VF_TYPE), pSlot->StructMemNum, pProgram);
+        return ReadReference(context, pSlot, text, r.Short(VF_TYPE), pSlot->StructMemNum);
     }
     if (r.Short(VF_CONST_PTR) != 0)
-        return ReadConstantLine(pSlot, pSlot->ConstType, pProgram);
+        return ReadConstantLine(context, pSlot, pSlot->ConstType);
     return 0;
 }
 
-int WritePowerBlocksSection(TProgram* pProgram)
+int WritePowerBlocksSection(ModelFileContext& context)
 {
-    pProgram = ProgramOrCurrent(pProgram);
+    TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || GetRecordStream() == nullptr)
         return ERR_WRITE_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
-    EnsureFieldValueRecord();
+    EnsureFieldValueRecord(context);
     WriteSectionTag(SECTION_POWER_BLOCKS, 0);
-    BuildBlockRecord();
+    BuildBlockRecord(context.blockRecord);
     int result = 0;
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (result == 0 && pBlock != nullptr)
-            result = WritePowerBlockRecords(pBlock, pProgram);
+            result = WritePowerBlockRecords(context, pBlock);
     });
-    if (result != 0) {
-        s_blockRecord.Clear();
+    context.blockRecord.Clear();
+    if (result != 0)
         return result;
-    }
     WriteSectionTag(SECTION_POWER_BLOCKS, 1);
-    s_blockRecord.Clear();
     return StreamFailed() ? ERR_WRITE_FILE : 0;
 }
 
-int ReadPowerBlocksSection(TProgram* pProgram)
+int ReadPowerBlocksSection(ModelFileContext& context)
 {
-    pProgram = ProgramOrCurrent(pProgram);
+    TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || GetRecordStream() == nullptr)
         return ERR_BAD_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
-    EnsureFieldValueRecord();
+    EnsureFieldValueRecord(context);
     CString line;
     if (!ReadRecordLine(line))  // "{PowerBlocks}"
         return ERR_END_OF_STREAM;
-    BuildBlockRecord();
+    BuildBlockRecord(context.blockRecord);
     int16_t done = 0;
     int result = 0;
     while (done == 0 && result == 0)
-        result = ReadPowerBlockRecords(&done, pProgram);
-    s_blockRecord.Clear();
+        result = ReadPowerBlockRecords(context, &done);
+    context.blockRecord.Clear();
     if (result != 0)
         return result;
     CheckSuperBlockCalls(pProgram);
-    return DropBlocklessSymbols(pProgram);
+    return DropBlocklessSymbols(context);
 }

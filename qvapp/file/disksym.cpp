@@ -61,9 +61,9 @@ bool NameIn(const char* name, const char* const (&names)[N])
 }
 
 // 1 go on, 0 stop.
-bool GoOn(const std::string& message, int16_t number)
+bool GoOn(ModelFileContext& context, const std::string& message, int16_t number)
 {
-    return ReportLoadSaveError(ReportMode(), message.c_str(), number) != 0;
+    return ReportLoadSaveError(&context.reportMode, message.c_str(), number) != 0;
 }
 
 // ---- Records ----
@@ -132,7 +132,7 @@ enum { F_SYMBOLPTR, F_MEMBER, F_CONSTPTR, F_CONSTTYPE, F_INDEX, F_TYPE, F_VALUE 
 
 class SymbolWriter {
 public:
-    explicit SymbolWriter(TProgram* pProgram) : m_pProgram(pProgram)
+    explicit SymbolWriter(ModelFileContext& context) : m_context(context), m_pProgram(context.pProgram)
     {
         BuildSymbolRecord(m_symbol, true);
         BuildComponentRecord(m_component);
@@ -252,7 +252,7 @@ private:
         if (!m_item.WriteTextDelimited("<", ",", ">"))
             return ERR_WRITE_FILE;
         // A variable item is followed by its reference, as a block slot is.
-        return i->ItemVar ? WriteFieldValueRecord(&i->Item.Ref, m_pProgram) : 0;
+        return i->ItemVar ? WriteFieldValueRecord(m_context, &i->Item.Ref) : 0;
     }
 
     int WriteResPerm(const void* data)
@@ -264,6 +264,7 @@ private:
         return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ERR_WRITE_FILE;
     }
 
+    ModelFileContext& m_context;
     TProgram* m_pProgram;
     AbstrRecord m_symbol, m_component, m_item, m_resPerm;
 };
@@ -314,16 +315,16 @@ enum DataResult {
 
 class SymbolReader {
 public:
-    explicit SymbolReader(TProgram* pProgram) : m_pProgram(pProgram)
+    explicit SymbolReader(ModelFileContext& context) : m_context(context), m_pProgram(context.pProgram)
     {
-        const LayoutSwitches& s = GetLayoutSwitches();
+        const LayoutSwitches& s = context.switches;
         BuildSymbolRecord(m_symbol, s.SymbolRev == 4);
         BuildComponentRecord(m_component);
         BuildItemRecord(m_item);
         BuildResPermRecord(m_resPerm);
         BuildFieldValueRecord(m_fieldValue);
         m_nBlockRev = s.BlockRev;
-        m_fVersion = pProgram->m_fFileVersion;
+        m_fVersion = m_pProgram->m_fFileVersion;
     }
 
     // 0, 9754, -158 at the end of the stream, or -102; done once the end
@@ -339,7 +340,7 @@ public:
         }
         // A line without a name cannot become a symbol either.
         if (read == RECORD_MALFORMED || m_symbol.Text(S_NAME)[0] == '\0')
-            return GoOn("Error reading block field.\nContinue Loading?", AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
+            return GoOn(m_context, "Error reading block field.\nContinue Loading?", AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
 
         Symbol record;
         int type = m_symbol.Short(S_TYPE);
@@ -394,7 +395,7 @@ public:
         // already read keeps its value and references.
         const std::string message =
             std::string(record.Name) + ".  This symbol has encountered an error.\nContinue Loading?";
-        return GoOn(message, err == ZEL_E_NAME_IN_USE ? AT_DUPLICATE : AT_NO_TREE) ? 0 : LOAD_STOPPED;
+        return GoOn(m_context, message, err == ZEL_E_NAME_IN_USE ? AT_DUPLICATE : AT_NO_TREE) ? 0 : LOAD_STOPPED;
     }
 
 private:
@@ -412,7 +413,7 @@ private:
     {
         if (read == RECORD_END_OF_STREAM)
             return ERR_END_OF_STREAM;
-        if (!GoOn("Load Error.\nContinue?", number))
+        if (!GoOn(m_context, "Load Error.\nContinue?", number))
             return LOAD_STOPPED;
         *pDataResult = read == RECORD_END_LINE ? DATA_SECTION_END : DATA_DROPPED;
         return 0;
@@ -532,7 +533,7 @@ private:
             return 0;
         }
         ReleaseSymbolRefParts(&ref);
-        if (!GoOn(std::string(name) + "Error reading block field..\nContinue Loading?", AT_REFERENCE))
+        if (!GoOn(m_context, std::string(name) + "Error reading block field..\nContinue Loading?", AT_REFERENCE))
             return LOAD_STOPPED;
         return 0;
     }
@@ -544,7 +545,9 @@ private:
         const int read = ReadDataLine(m_fieldValue, "<", ">");
         if (read != RECORD_READ) {
             if (read == RECORD_MALFORMED)
-                return GoOn("Error reading block field.\nContinue Loading?", AT_FIELD_VALUE_LINE) ? 0 : LOAD_STOPPED;
+                return GoOn(m_context, "Error reading block field.\nContinue Loading?", AT_FIELD_VALUE_LINE)
+                           ? 0
+                           : LOAD_STOPPED;
             return DataLineFailed(read, AT_ITEM_LINE, pDataResult);
         }
         std::memset(pRef, 0, sizeof *pRef);
@@ -559,7 +562,8 @@ private:
             if (pRef->SymbolPtr == 0) {
                 ReleaseSymbolRefParts(pRef);
                 pRef->StructMemNum = member;
-                if (!GoOn(std::string(text) + "Error reading block field..\nContinue Loading?", AT_REFERENCE))
+                if (!GoOn(m_context, std::string(text) + "Error reading block field..\nContinue Loading?",
+                          AT_REFERENCE))
                     return LOAD_STOPPED;
             }
         }
@@ -614,6 +618,7 @@ private:
         return 0;
     }
 
+    ModelFileContext& m_context;
     TProgram* m_pProgram;
     AbstrRecord m_symbol, m_component, m_item, m_resPerm, m_fieldValue;
     int m_nBlockRev;
@@ -622,12 +627,13 @@ private:
 
 }  // namespace
 
-int WriteSymbolsSection(TProgram* pProgram)
+int WriteSymbolsSection(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
         return ERR_WRITE_FILE;
     ConvertLegacyAddress(pProgram);
-    SymbolWriter writer(pProgram);
+    SymbolWriter writer(context);
     if (!WriteSectionTag(SECTION_SYMBOLS, 0))
         return ERR_WRITE_FILE;
     int result = 0;
@@ -655,14 +661,14 @@ int WriteSymbolsSection(TProgram* pProgram)
     return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ERR_WRITE_FILE;
 }
 
-int ReadSymbolsSection(TProgram* pProgram)
+int ReadSymbolsSection(ModelFileContext& context)
 {
-    if (pProgram == nullptr)
+    if (context.pProgram == nullptr)
         return ERR_BAD_FILE;
     CString line;
     if (!ReadRecordLine(line))  // "{Symbols}", not looked at
         return ERR_END_OF_STREAM;
-    SymbolReader reader(pProgram);
+    SymbolReader reader(context);
     bool done = false;
     while (!done) {
         const int result = reader.ReadSymbol(&done);

@@ -14,8 +14,6 @@
 
 namespace {
 
-int s_revision = NEWEST_LAYOUT_REVISION;
-
 bool Refused(int type, bool writing)
 {
     return type == 7 || type == 52 || (writing && type == 32);
@@ -27,7 +25,7 @@ bool IsPage(int type)
 }
 
 // Reports through the load and save channel; 0 go on, 9754 stop.
-int Prompt(const char* message, const char* tail, int16_t number)
+int Prompt(ModelFileContext& context, const char* message, const char* tail, int16_t number)
 {
     CString text;
     if (message != nullptr && *message != '\0') {
@@ -35,14 +33,14 @@ int Prompt(const char* message, const char* tail, int16_t number)
         text += "\n";
     }
     text += tail;
-    return ReportLoadSaveError(ReportMode(), text, number) ? 0 : LOAD_STOPPED;
+    return ReportLoadSaveError(&context.reportMode, text, number) ? 0 : LOAD_STOPPED;
 }
 
-int Fail(bool* pFailed, const char* message, const char* tail, int16_t number)
+int Fail(ModelFileContext& context, bool* pFailed, const char* message, const char* tail, int16_t number)
 {
     if (pFailed != nullptr)
         *pFailed = true;
-    return Prompt(message, tail, number);
+    return Prompt(context, message, tail, number);
 }
 
 size_t BoundedLength(const char* text, size_t limit)
@@ -74,73 +72,72 @@ void CarryOver(const Qvvls_Variable& older, Qvvls_Variable& newest)
     }
 }
 
+// A revision out of range reads as the newest.
+int RevisionOf(const ModelFileContext& context)
+{
+    const int revision = context.structLayoutRevision;
+    return revision >= 1 && revision <= NEWEST_LAYOUT_REVISION ? revision : NEWEST_LAYOUT_REVISION;
+}
+
 }  // namespace
 
-int GetStructLayoutRevision()
-{
-    return s_revision;
-}
-
-void SetStructLayoutRevision(int revision)
-{
-    s_revision = revision >= 1 && revision <= NEWEST_LAYOUT_REVISION ? revision : NEWEST_LAYOUT_REVISION;
-}
-
-int WriteTypedValue(int type, const void* value, int expectedSize, const char* message, bool* pFailed)
+int WriteTypedValue(ModelFileContext& context, int type, const void* value, int expectedSize, const char* message,
+                    bool* pFailed)
 {
     if (pFailed != nullptr)
         *pFailed = false;
     if (Refused(type, true))
-        return Fail(pFailed, nullptr, "Save Error.\nContinue?", 60);
+        return Fail(context, pFailed, nullptr, "Save Error.\nContinue?", 60);
     const CatalogueLayout* pLayout = FindCatalogueLayout(type);
     if (pLayout == nullptr || value == nullptr || expectedSize <= 0)
-        return Fail(pFailed, message, "Save Error.\nContinue?", 61);
+        return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);
     std::unique_ptr<AbstrRecord> record;
     if (type == 6) {
         const char* text = static_cast<const char*>(value);
         std::string copy(text, BoundedLength(text, static_cast<size_t>(expectedSize)));
         if (copy.size() > 65534)
-            return Fail(pFailed, message, "Save Error.\nContinue?", 62);
+            return Fail(context, pFailed, message, "Save Error.\nContinue?", 62);
         record.reset(new AbstrRecord);
         record->AddField(new STRING_Field("String", static_cast<int>(copy.size()) + 1, copy.c_str()));
     } else if (IsPage(type)) {
         if (expectedSize < static_cast<int>(sizeof(PageRecord)))
-            return Fail(pFailed, message, "Save Error.\nContinue?", 61);
+            return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);
         PageRecord page;
         std::memcpy(&page, value, sizeof page);
         const int16_t flat[2] = {static_cast<int16_t>(page.Table != 0 ? 1 : 0), page.PageType};
         record.reset(new Qvvls_Variable(*pLayout, flat));
     } else {
         if (pLayout->size != expectedSize)
-            return Fail(pFailed, message, "Save Error.\nContinue?", 63);
+            return Fail(context, pFailed, message, "Save Error.\nContinue?", 63);
         record.reset(new Qvvls_Variable(*pLayout, value));
     }
     if (!WriteStructValueLine(record.get()))
-        return Fail(pFailed, message, "Save Error.\nContinue?", 64);
+        return Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
     return 0;
 }
 
-int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message, bool* pFailed)
+int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expectedSize, const char* message,
+                   bool* pFailed)
 {
     if (pFailed != nullptr)
         *pFailed = false;
     if (Refused(type, false))
-        return Fail(pFailed, nullptr, "Load Error.\nContinue?", 65);
+        return Fail(context, pFailed, nullptr, "Load Error.\nContinue?", 65);
     const CatalogueLayout* pNewest = FindCatalogueLayout(type);
-    const CatalogueLayout* pLayout = FindCatalogueLayout(type, s_revision);
+    const CatalogueLayout* pLayout = FindCatalogueLayout(type, RevisionOf(context));
     if (pNewest == nullptr || pLayout == nullptr || buffer == nullptr || expectedSize <= 0)
-        return Fail(pFailed, message, "Load Error.\nContinue?", 66);
+        return Fail(context, pFailed, message, "Load Error.\nContinue?", 66);
     const bool special = type == 6 || IsPage(type);
     if (!special && pNewest->size != expectedSize)
-        return Fail(pFailed, message, "Load Error.\nContinue?", 67);
+        return Fail(context, pFailed, message, "Load Error.\nContinue?", 67);
     if (IsPage(type) && expectedSize < static_cast<int>(sizeof(PageRecord)))
-        return Fail(pFailed, message, "Load Error.\nContinue?", 67);
+        return Fail(context, pFailed, message, "Load Error.\nContinue?", 67);
 
     Qvvls_Variable record(*pLayout);
     const int read = ReadStructValueLine(&record);
     if (pLayout != pNewest) {
         if (read != RECORD_READ)
-            return read == RECORD_END_LINE ? 0 : Fail(pFailed, message, "Load Error.\nContinue?", 68);
+            return read == RECORD_END_LINE ? 0 : Fail(context, pFailed, message, "Load Error.\nContinue?", 68);
         Qvvls_Variable newest(*pNewest);
         CarryOver(record, newest);
         std::memset(buffer, 0, static_cast<size_t>(expectedSize));
@@ -165,6 +162,6 @@ int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message
         std::memcpy(buffer, flat.data(), static_cast<size_t>(expectedSize));
     }
     if (read == RECORD_MALFORMED || read == RECORD_END_OF_STREAM)
-        return Fail(pFailed, message, "Load Error.\nContinue?", 68);
+        return Fail(context, pFailed, message, "Load Error.\nContinue?", 68);
     return 0;
 }

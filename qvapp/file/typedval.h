@@ -4,20 +4,21 @@
 
 #include <cstdint>
 
-// The catalogue revision that values are read with: the newest (15) for every
-// file that carries values, so the older layouts serve only older values.
-int GetStructLayoutRevision();
-void SetStructLayoutRevision(int revision);
+struct ModelFileContext;
 
 // Writes the value of the type (a flat image of expectedSize bytes; a page's
 // 6-byte record; a string's text within expectedSize bytes) as one line.
 // Types 7, 32 and 52, a type without a layout, a size mismatch or a failed
 // write are reported with the caller's text; 0 written or continued, 9754
-// when the user stopped. *pFailed, when given, says whether no line was
-// written.
-int WriteTypedValue(int type, const void* value, int expectedSize, const char* message, bool* pFailed = nullptr);
+// when the user stopped (the context gives the report mode). *pFailed, when
+// given, says whether no line was written.
+int WriteTypedValue(ModelFileContext& context, int type, const void* value, int expectedSize, const char* message,
+                    bool* pFailed = nullptr);
 // Reads one value line of the type into the buffer of expectedSize bytes
 // (strings: text of at most expectedSize - 1 characters, terminated). 0 read
 // or continued, 9754 stopped; *pFailed says whether the buffer holds no value
-// read from the line.
-int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message, bool* pFailed = nullptr);
+// read from the line. The line is read in the layout of the context's
+// structure layout revision: the newest (15) for every file that carries
+// values, so the older layouts serve only older values.
+int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expectedSize, const char* message,
+                   bool* pFailed = nullptr);

@@ -132,16 +132,21 @@ int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, T
         pSymbol = nullptr;
     if (unlinkGotos && !pProgram->m_bTearDown)
         UnlinkGotosTo(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock, pProgram);
-    if (pTable == nullptr)
-        return 0;
 
     // Every slot the table names gives back what it holds; constants, kept
     // texts, list texts and index records alike, so that nothing is lost.
-    for (int i = 0; pTable[i].Name[0] != '\0'; ++i) {
+    for (int i = 0; pTable != nullptr && pTable[i].Name[0] != '\0'; ++i) {
         if (!IsSlotField(pTable[i]))
             continue;
         if (SymbolRef* pSlot = FieldSlot(pBlock, pTable[i]))
             EmptySlot(pSlot, true, pProgram);
+    }
+    // A call of a page that is gone has no table, but its slots still hold
+    // what they were given. Any other block without a table has none filled;
+    // either way its second name and the block itself are freed below.
+    if (pTable == nullptr && pBlock->FuncType == SUPERBLOCK_TYPE) {
+        for (int k = 0; k < SUPERBLOCK_SLOT_COUNT; ++k)
+            EmptySlot(SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * k), true, pProgram);
     }
     if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
         if (const char* name = GetBlockComment(pBlock))

@@ -2,6 +2,8 @@
 // load; the message sink window.
 #include "modeltest.h"
 
+#include <malloc.h>
+
 #include "zelapi.h"
 
 namespace modeltest {
@@ -56,6 +58,17 @@ LRESULT CALLBACK MessageSink::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         return 0;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+size_t HeapBytesInUse(size_t below)
+{
+    _HEAPINFO entry = {};
+    size_t total = 0;
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY && entry._size < below)
+            total += entry._size;
+    }
+    return total;
 }
 
 }  // namespace modeltest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -123,5 +124,11 @@ private:
     UINT m_notify = 0;
     std::vector<SinkMessage> m_messages;
 };
+
+// Bytes of the C run-time heap in use (every module of the process allocates
+// there): the taken blocks that a walk of the heap finds, those smaller than
+// `below` bytes only when it is given. A leak shows as growth over many rounds
+// of the same work.
+size_t HeapBytesInUse(size_t below = SIZE_MAX);
 
 }  // namespace modeltest

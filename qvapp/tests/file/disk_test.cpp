@@ -16,7 +16,7 @@ protected:
     {
         std::stringstream stream(text);
         FILE* file = std::tmpfile();
-        const int result = ReadProgramModel(file, &stream, REPORT_STOP);
+        const int result = ReadProgramModel(m_pProgram, file, &stream, REPORT_STOP);
         std::fclose(file);
         SetRecordStream(nullptr);
         return result;
@@ -57,10 +57,10 @@ TEST_F(VersionRecordTest, HeaderLinesAreSkippedAndTheEndOfTheStreamStops)
 TEST_F(VersionRecordTest, NullFiles)
 {
     std::stringstream stream;
-    EXPECT_EQ(WriteProgramModel(nullptr, &stream, REPORT_STOP), ERR_WRITE_FILE);
+    EXPECT_EQ(WriteProgramModel(m_pProgram, nullptr, &stream, REPORT_STOP), ERR_WRITE_FILE);
     EXPECT_TRUE(stream.str().empty()) << "nothing written";
     std::stringstream in("{VERSION}\n[ZELV8.03,]\n");
-    EXPECT_EQ(ReadProgramModel(nullptr, &in, REPORT_STOP), ERR_BAD_FILE);
+    EXPECT_EQ(ReadProgramModel(m_pProgram, nullptr, &in, REPORT_STOP), ERR_BAD_FILE);
     EXPECT_EQ(in.tellg(), 0) << "nothing read";
     SetRecordStream(nullptr);
 }
@@ -79,8 +79,7 @@ TEST(LayoutSwitchTest, ByFileVersion)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
-        SetLayoutSwitches(row.version);
-        const LayoutSwitches& s = GetLayoutSwitches();
+        const LayoutSwitches s = LayoutSwitchesOf(row.version);
         EXPECT_EQ(s.SymbolRev, row.expected.SymbolRev);
         EXPECT_EQ(s.ValueRev, row.expected.ValueRev);
         EXPECT_EQ(s.PageTableRev, row.expected.PageTableRev);
@@ -88,7 +87,6 @@ TEST(LayoutSwitchTest, ByFileVersion)
         EXPECT_EQ(s.BlockRev, row.expected.BlockRev);
         EXPECT_EQ(s.SkipWord, row.expected.SkipWord);
     }
-    SetLayoutSwitches(8.03);
 }
 
 TEST(VersionTagTest, ByTargetVersion)

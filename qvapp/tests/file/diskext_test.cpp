@@ -48,14 +48,11 @@ protected:
         GetCurrentDirectoryA(MAX_PATH, temp);
         m_was = temp;
         SetCurrentDirectoryA(folder);
-        m_savedMode = *ReportMode();
-        *ReportMode() = REPORT_STOP;
+        m_mode = REPORT_STOP;
     }
     void TearDown() override
     {
-        *ReportMode() = m_savedMode;
         SetRecordStream(nullptr);
-        ResetExtensionState();
         SetCurrentDirectoryA(m_was.c_str());
         DeleteFileA((m_folder + "\\zellslog.txt").c_str());
         RemoveDirectoryA(m_folder.c_str());
@@ -66,7 +63,8 @@ protected:
     {
         std::stringstream out;
         SetRecordStream(&out);
-        EXPECT_EQ(WriteExtensionSections(pProgram ? pProgram : m_pProgram), 0);
+        ModelFileContext context(pProgram ? pProgram : m_pProgram, m_mode);
+        EXPECT_EQ(WriteExtensionSections(context), 0);
         SetRecordStream(nullptr);
         return out.str();
     }
@@ -93,13 +91,13 @@ protected:
     int Read(const std::string& text, const std::vector<SymbolShape>& shapes)
     {
         ClearProgram(m_pProgram);
-        ResetExtensionState();
+        ModelFileContext context(m_pProgram, m_mode);
         std::stringstream in(text);
         SetRecordStream(&in);
         CString line;
         int result = 0;
         while (result >= 0 && result != LOAD_STOPPED && ReadRecordLine(line))
-            result = ReadExtensionSection(line, m_pProgram);
+            result = ReadExtensionSection(context, line);
         SetRecordStream(nullptr);
         if (result < 0 || result == LOAD_STOPPED)
             return result;
@@ -113,7 +111,7 @@ protected:
                 AddSymbolNode(&record, s.type, 0, m_pProgram);
             }
         }
-        return ApplyExtensionsAfterSymbols(m_pProgram);
+        return ApplyExtensionsAfterSymbols(context);
     }
 
     Symbol* Var(const char* name, int type, int size = 1, int arraySize = 0, int scope = 3)
@@ -182,7 +180,7 @@ protected:
     }
 
     std::string m_folder, m_was;
-    int16_t m_savedMode = 0;
+    int16_t m_mode = REPORT_STOP;  // of the next write or read
 };
 
 StructType* MakeStructure(const char* name, TProgram* pProgram,
@@ -388,7 +386,8 @@ TEST_F(DiskExtTest, CustomPowerBlockCountsFollowTheBlocks)
     MakeBlock("C1", CUSTOM_BLOCK_TYPE, "Tax");
     MakeBlock("C2", CUSTOM_BLOCK_TYPE, "Tax");
     MakeBlock("C3", CUSTOM_BLOCK_TYPE, "Lost");
-    ASSERT_EQ(ApplyExtensionsAfterBlocks(m_pProgram), 0);
+    ModelFileContext context(m_pProgram, m_mode);
+    ASSERT_EQ(ApplyExtensionsAfterBlocks(context), 0);
     EXPECT_EQ(Customs(), "Unused=(null)#0;Tax=(null)#2;Lost=(null)#1;");
 }
 
@@ -415,27 +414,28 @@ TEST_F(DiskExtTest, TypedValuesAreOneLineEach)
 {
     std::stringstream s;
     SetRecordStream(&s);
+    ModelFileContext context(m_pProgram, m_mode);
     const int16_t shortValue = -1;
-    EXPECT_EQ(WriteTypedValue(2, &shortValue, 2, "x"), 0);
+    EXPECT_EQ(WriteTypedValue(context, 2, &shortValue, 2, "x"), 0);
     const PageRecord page = {0, 41};
-    EXPECT_EQ(WriteTypedValue(41, &page, 6, "x"), 0);
+    EXPECT_EQ(WriteTypedValue(context, 41, &page, 6, "x"), 0);
     const char text[8] = "abc";
-    EXPECT_EQ(WriteTypedValue(6, text, 8, "x"), 0);
+    EXPECT_EQ(WriteTypedValue(context, 6, text, 8, "x"), 0);
     EXPECT_EQ(s.str(), "<-1,>\n<0,41,>\n<abc,>\n");
     // A layout of the wrong size and a refused type write nothing.
     bool failed = false;
-    EXPECT_EQ(WriteTypedValue(7, text, 260, "x", &failed), LOAD_STOPPED);
+    EXPECT_EQ(WriteTypedValue(context, 7, text, 260, "x", &failed), LOAD_STOPPED);
     EXPECT_TRUE(failed);
-    EXPECT_EQ(WriteTypedValue(17, text, 408, "x", &failed), LOAD_STOPPED);
+    EXPECT_EQ(WriteTypedValue(context, 17, text, 408, "x", &failed), LOAD_STOPPED);
     EXPECT_EQ(s.str(), "<-1,>\n<0,41,>\n<abc,>\n");
 
     // An older layout carries over into the newest by field name.
     std::stringstream older("<1,2,300,>\nNoMatch\n<" + std::string(300, 'y') + ",>\n");
     SetRecordStream(&older);
-    SetStructLayoutRevision(5);
+    context.structLayoutRevision = 5;
     uint8_t body[22];
     std::memset(body, 0xEE, sizeof body);
-    EXPECT_EQ(ReadTypedValue(59, body, 22, "x", &failed), 0);
+    EXPECT_EQ(ReadTypedValue(context, 59, body, 22, "x", &failed), 0);
     EXPECT_FALSE(failed);
     int32_t size;
     std::memcpy(&size, body + 4, 4);
@@ -443,13 +443,13 @@ TEST_F(DiskExtTest, TypedValuesAreOneLineEach)
     EXPECT_EQ(body[0], 1);
     EXPECT_EQ(body[2], 2);
     EXPECT_EQ(body[21], 0);
-    SetStructLayoutRevision(NEWEST_LAYOUT_REVISION);
+    context.structLayoutRevision = NEWEST_LAYOUT_REVISION;
     // The end marker reads as zeros; a long string is cut to its buffer.
     int32_t number = 99;
-    EXPECT_EQ(ReadTypedValue(3, &number, 4, "x", &failed), 0);
+    EXPECT_EQ(ReadTypedValue(context, 3, &number, 4, "x", &failed), 0);
     EXPECT_EQ(number, 0);
     char small[10];
-    EXPECT_EQ(ReadTypedValue(6, small, 10, "x", &failed), 0);
+    EXPECT_EQ(ReadTypedValue(context, 6, small, 10, "x", &failed), 0);
     EXPECT_STREQ(small, "yyyyyyyyy");
 }
 
@@ -492,7 +492,7 @@ TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
     for (int16_t mode : {REPORT_GO_ON, REPORT_STOP}) {
         for (const std::string& t : damaged) {
             SCOPED_TRACE(t);
-            *ReportMode() = mode;
+            m_mode = mode;
             const int result = Read(t, shapes);
             EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == LOAD_STOPPED) << result;
             if (mode == REPORT_GO_ON) {
@@ -516,7 +516,7 @@ TEST_F(DiskExtTest, AMemberWhoseNumberOrNameIsTakenIsReported)
         "<Left,2,3,1,0,,>\n"   // the name is taken
         "<Right,3,6,8,0,,>\n"
         "{LastMember}\n{EndofStructures}\n";
-    *ReportMode() = REPORT_GO_ON;
+    m_mode = REPORT_GO_ON;
     EXPECT_EQ(Read(text, {}), 0);
     const StructType* pair = FindStructTypeById(100, m_pProgram);
     ASSERT_NE(pair, nullptr);
@@ -560,7 +560,7 @@ TEST_F(DiskExtTest, AValueHeadDoesNotMakeTheReaderAllocateWhatTheFileDoesNotHold
             text += std::string(c.line) + "\n";
         text += "{EndofDiskDefaults}\n";
         const std::vector<SymbolShape> shapes = {{c.name, c.type, c.size, 3, 32767, 0, 1}};
-        *ReportMode() = REPORT_GO_ON;
+        m_mode = REPORT_GO_ON;
         const size_t before = PeakMemory();
         EXPECT_EQ(Read(text, shapes), 0);
         EXPECT_LT(PeakMemory() - before, size_t{64} << 20);

@@ -15,8 +15,10 @@
 #include "cvtype.h"
 #include "disk.h"
 #include "dttype.h"
+#include "handles.h"
 #include "lsmsgids.h"
 #include "qvvlstyp.h"
+#include "vertab2.h"
 
 namespace {
 
@@ -72,27 +74,38 @@ int OlderType()
     return -1;
 }
 
+// A type whose blocks in a file of the version are converted to a type that
+// has no field table; its blocks were written in the library layout, their
+// values taken as they stand.
+int TypeConvertedWithoutTable(float version)
+{
+    for (int type = 0; type < BLOCK_TYPE_COUNT; ++type) {
+        const BlockChange* entry = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, version);
+        if (entry != nullptr && entry->OldTable == UnknownOldTable && entry->OldLayout == LibraryLayout &&
+            GetTypeVerifyTable(entry->NewType) == nullptr)
+            return type;
+    }
+    return -1;
+}
+
 class BlockFileTest : public modeltest::BlockTest {
 protected:
     void SetUp() override
     {
         BlockTest::SetUp();
         m_pWasStream = GetRecordStream();
-        m_wasMode = *ReportMode();
         GetCurrentDirectoryA(MAX_PATH, m_was);
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         m_folder = std::string(temp) + "qvpb" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(m_folder.c_str(), nullptr);
         SetCurrentDirectoryA(m_folder.c_str());
-        *ReportMode() = REPORT_GO_ON;
+        m_mode = REPORT_GO_ON;
     }
     void TearDown() override
     {
         m_fresh.reset();
         SetRecordStream(m_pWasStream);
-        *ReportMode() = m_wasMode;
-        SetLayoutSwitches(8.03);
         SetCurrentDirectoryA(m_was);
         DeleteFileA((m_folder + LOAD_SAVE_LOG).c_str());
         RemoveDirectoryA(m_folder.c_str());
@@ -222,8 +235,8 @@ protected:
     {
         std::stringstream out;
         SetRecordStream(&out);
-        ResetFieldValueRecord();
-        EXPECT_EQ(WritePowerBlocksSection(p), 0);
+        ModelFileContext context(p, m_mode);
+        EXPECT_EQ(WritePowerBlocksSection(context), 0);
         SetRecordStream(m_pWasStream);
         return out.str();
     }
@@ -242,10 +255,10 @@ protected:
     {
         std::stringstream in(text);
         SetRecordStream(&in);
-        ResetFieldValueRecord();
+        ModelFileContext context(p, m_mode);
         p->m_fFileVersion = version;
-        SetLayoutSwitches(version);
-        const int result = ReadPowerBlocksSection(p);
+        SetLayoutSwitches(context, version);
+        const int result = ReadPowerBlocksSection(context);
         m_rest.clear();
         for (std::string line; std::getline(in, line);)
             m_rest.push_back(line);
@@ -286,10 +299,10 @@ protected:
     std::unique_ptr<TProgram> m_fresh;
     std::vector<std::string> m_rest;  // the lines the reader left
     std::string m_folder;
+    int16_t m_mode = REPORT_GO_ON;  // of the next write or read
 
 private:
     std::iostream* m_pWasStream = nullptr;
-    int16_t m_wasMode = 0;
     char m_was[MAX_PATH] = {};
 };
 
@@ -494,9 +507,9 @@ TEST_F(BlockFileTest, RefusedConversionIsReported)
             messages.push_back(DialogDriver::WindowText(GetDlgItem(hDlg, IDC_LS_MESSAGE)));
             return row.button;
         });
-        *ReportMode() = REPORT_ASK;
+        m_mode = REPORT_ASK;
         EXPECT_EQ(Read(p, text, 8.02), row.result);
-        *ReportMode() = REPORT_GO_ON;
+        m_mode = REPORT_GO_ON;
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find("Old.  This block has encountered an error."), std::string::npos) << messages[0];
         if (row.result == 0) {
@@ -506,6 +519,64 @@ TEST_F(BlockFileTest, RefusedConversionIsReported)
             EXPECT_TRUE(m_rest.empty());
         }
     }
+}
+
+// A block converted while reading to a type without a field table kept its
+// second name and that name's handle after the program was cleared.
+TEST_F(BlockFileTest, ABlockConvertedToATypeWithoutATableIsFreedWhole)
+{
+    const int type = TypeConvertedWithoutTable(4.09f);
+    ASSERT_GE(type, 0);
+    const std::string text =
+        "{VERSION}\n[ZELV4.09,]\n{EndofVersion}\n{Symbols}\n[0,Old,1,34,0,0,0,0,0,0,1,0,0,0,]\n"
+        "{EndofSymbols}\n{PowerBlocks}\n[Old," +
+        std::to_string(type) + ",0,0,0,0,0,0,0,Second name,0,0,0,0,]\n" + ZeroTable(40) + "\n" + kEmptyField + "\n" +
+        ZeroTable(20) + "\n{EndofPowerBlocks}\n";
+    auto readAndClear = [&](bool check) {
+        std::stringstream stream(text);
+        FILE* file = std::tmpfile();
+        EXPECT_EQ(ReadProgramInto(m_pProgram, file, &stream, REPORT_GO_ON, nullptr), 0);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        if (check) {
+            PowerBlockData* b = BlockOf(m_pProgram, "Old");
+            ASSERT_NE(b, nullptr) << "kept, reported as not converted";
+            EXPECT_EQ(GetBlockVerifyTable(b->FuncType, b, m_pProgram), nullptr);
+            EXPECT_STREQ(GetBlockComment(b), "Second name");
+        }
+        ClearProgram(m_pProgram);
+    };
+    readAndClear(true);
+    for (int i = 0; i < 20; ++i)
+        readAndClear(false);
+    const size_t handles = LiveHandleCount();
+    const size_t bytes = modeltest::HeapBytesInUse();
+    const int reads = 1000;
+    for (int i = 0; i < reads; ++i)
+        readAndClear(false);
+    EXPECT_EQ(LiveHandleCount(), handles);
+    const long long grown = static_cast<long long>(modeltest::HeapBytesInUse()) - static_cast<long long>(bytes);
+    EXPECT_LT(grown, 8LL * reads) << "bytes left behind by " << reads << " reads";
+}
+
+// A call of a page that the file does not have kept its second name and the
+// constants of its slots after the program was cleared.
+TEST_F(BlockFileTest, ACallOfAMissingPageIsFreedWhole)
+{
+    const std::string text = "{PowerBlocks}\n[Call,-101,0,0,0,0,0,0,0,Nowhere,0,0,0,0,]\n" + ZeroTable(40) +
+                             "\n<2,0,1,3,0,0,,>\n<7,>\n" + Repeat(kEmptyField, SUPERBLOCK_FILE_SLOTS - 1) +
+                             ZeroTable(20) + "\n{EndofPowerBlocks}\n";
+    TProgram* p = Fresh(false);
+    ClearProgram(p);
+    const size_t handles = LiveHandleCount();
+    ASSERT_NE(AddBlockSymbol("Call", p), nullptr);
+    ASSERT_EQ(Read(p, text), 0);
+    PowerBlockData* b = BlockOf(p, "Call");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetBlockVerifyTable(b->FuncType, b, p), nullptr) << "no page, no table";
+    EXPECT_NE(SlotConstant(SlotAt(b, FIRST_LIBRARY_SLOT)), nullptr);
+    ClearProgram(p);
+    EXPECT_EQ(LiveHandleCount(), handles);
 }
 
 TEST_F(BlockFileTest, MissingSymbolsAndMissingBlocks)
@@ -535,10 +606,11 @@ TEST_F(BlockFileTest, LongTextConstantIsCutAndReported)
         EmptySlot(SlotAt(old, 80), false, m_pProgram);
         ASSERT_TRUE(KeepSlotText(SlotAt(old, 80), std::string(length, 'x').c_str(), m_pProgram));
         for (int16_t mode : {REPORT_GO_ON, REPORT_STOP}) {
-            *ReportMode() = mode;
+            m_mode = mode;
             std::stringstream out;
             SetRecordStream(&out);
-            const int result = WritePowerBlocksSection(m_pProgram);
+            ModelFileContext context(m_pProgram, m_mode);
+            const int result = WritePowerBlocksSection(context);
             EXPECT_EQ(result, length > 255 && mode == REPORT_STOP ? LOAD_STOPPED : 0);
             if (result == 0) {
                 const std::vector<std::string> lines = Lines(out.str());
@@ -560,7 +632,7 @@ TEST_F(BlockFileTest, DamagedInputGivesCleanResults)
         for (size_t n = 0; n <= lines.size(); ++n) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " first " << n << " lines");
             TProgram* p = Fresh();
-            *ReportMode() = mode;
+            m_mode = mode;
             const int result = Read(p, Join(lines, n));
             if (n == lines.size()) {
                 EXPECT_EQ(result, 0);
@@ -585,7 +657,7 @@ TEST_F(BlockFileTest, DamagedInputGivesCleanResults)
                 std::vector<std::string> damaged = lines;
                 damaged[i] = bad;
                 TProgram* p = Fresh();
-                *ReportMode() = mode;
+                m_mode = mode;
                 const int result = Read(p, Join(damaged, damaged.size()));
                 EXPECT_TRUE(result == 0 || result == LOAD_STOPPED || result == ERR_END_OF_STREAM) << result;
                 if (result == 0) {

@@ -104,7 +104,6 @@ protected:
     {
         BlockTest::SetUp();
         m_pWasStream = GetRecordStream();
-        m_wasMode = *ReportMode();
         m_pFresh = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
         ASSERT_TRUE(m_pFresh->IsValid());
         SetCurrentProgram(m_pProgram);
@@ -114,8 +113,6 @@ protected:
         SetCurrentProgram(m_pProgram);
         delete m_pFresh;
         SetRecordStream(m_pWasStream);
-        *ReportMode() = m_wasMode;
-        SetLayoutSwitches(8.03);
         BlockTest::TearDown();
     }
 
@@ -169,9 +166,9 @@ protected:
         p = p != nullptr ? p : m_pProgram;
         std::stringstream out;
         SetRecordStream(&out);
-        *ReportMode() = REPORT_GO_ON;
         SetCurrentProgram(p);
-        const int result = WriteSymbolsSection(p);
+        ModelFileContext context(p, REPORT_GO_ON);
+        const int result = WriteSymbolsSection(context);
         SetCurrentProgram(m_pProgram);
         if (pResult != nullptr)
             *pResult = result;
@@ -186,13 +183,13 @@ protected:
     {
         ClearProgram(m_pFresh);
         m_pFresh->m_fFileVersion = version;
-        SetLayoutSwitches(version);
+        ModelFileContext context(m_pFresh, mode);
+        SetLayoutSwitches(context, version);
         std::stringstream in(text);
         SetRecordStream(&in);
-        *ReportMode() = mode;
         SetCurrentProgram(m_pFresh);
         m_pFresh->m_bPageCheck = 0;
-        const int result = ReadSymbolsSection(m_pFresh);
+        const int result = ReadSymbolsSection(context);
         m_pFresh->m_bPageCheck = 1;
         SetCurrentProgram(m_pProgram);
         if (pRest != nullptr) {
@@ -213,7 +210,6 @@ protected:
 
 private:
     std::iostream* m_pWasStream = nullptr;
-    int16_t m_wasMode = REPORT_ASK;
 };
 
 TEST_F(DiskSymTest, WritesTheLinesOfAVariableASentenceAndAList)
@@ -319,8 +315,8 @@ TEST_F(DiskSymTest, StructureVariablesNeedTheirStructureType)
     m_pFresh->m_fFileVersion = 8.03;
     std::stringstream in(text);
     SetRecordStream(&in);
-    *ReportMode() = REPORT_STOP;
-    ASSERT_EQ(ReadSymbolsSection(m_pFresh), 0);
+    ModelFileContext context(m_pFresh, REPORT_STOP);
+    ASSERT_EQ(ReadSymbolsSection(context), 0);
     Symbol* acc = FindSymbolNode(again->root, "Acc", lstrcmpA);
     ASSERT_NE(acc, nullptr);
     EXPECT_EQ(acc->IsStructType, 1);

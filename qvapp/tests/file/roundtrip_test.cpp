@@ -2,6 +2,8 @@
 // exports with every kind of symbol, sentence, structure, page, call and
 // field form, written, read back into the cleared program and compared; the
 // written text against a small golden file; and damaged files read cleanly.
+#include <qvtest/dialogdriver.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +100,45 @@ std::string Describe(TProgram* p)
     return out.str();
 }
 
+// A disk with room for so many bytes: what goes past it is refused when the
+// buffer goes out, at a flush or when the buffer is full.
+class FullDiskBuffer : public std::streambuf {
+public:
+    FullDiskBuffer(size_t room, size_t bufferSize) : m_buffer(bufferSize), m_room(room)
+    {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+    const std::string& Written() const { return m_written; }
+
+protected:
+    int overflow(int c) override
+    {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain()
+    {
+        const size_t n = static_cast<size_t>(pptr() - pbase());
+        if (m_written.size() + n > m_room)
+            return false;
+        m_written.append(pbase(), n);
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return true;
+    }
+
+    std::vector<char> m_buffer;
+    size_t m_room;
+    std::string m_written;
+};
+
 class RoundTripTest : public modeltest::BlockTest {
 protected:
     ZelHandleType Create(int type, const char* name, const char* second = nullptr)
@@ -177,10 +218,24 @@ protected:
     {
         std::stringstream stream;
         FILE* file = std::tmpfile();
-        EXPECT_EQ(WriteProgramModel(file, &stream, REPORT_STOP), 0);
+        EXPECT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
         std::fclose(file);
         SetRecordStream(nullptr);
         return stream.str();
+    }
+
+    // The reader alone on the cleared program, as the read export calls it,
+    // going on at every problem: the reader's own result.
+    int ReadModel(const std::string& text)
+    {
+        ClearProgram(m_pProgram);
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        std::stringstream stream(text);
+        FILE* file = std::tmpfile();
+        const int result = ReadProgramModel(m_pProgram, file, &stream, REPORT_GO_ON);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        return result;
     }
 
     // Read problems are logged, never shown: a load here asks nobody.
@@ -233,26 +288,87 @@ TEST_F(RoundTripTest, TheWrittenTextIsTheGoldenOne)
     EXPECT_EQ(actual, expected);
 }
 
+// A save to a full disk answered 0: the failure showed only when the caller
+// closed the stream.
+TEST_F(RoundTripTest, ASaveThatDoesNotReachTheDiskIsReported)
+{
+    Build();
+    const std::string text = Save();
+    struct Row {
+        const char* what;
+        size_t room;
+        size_t buffer;
+        bool throws;  // the caller's stream throws on failure
+        int result;
+    } rows[] = {
+        {"room for all", text.size(), 1 << 16, false, 0},
+        {"full at the flush", text.size() - 1, 1 << 16, false, -10},
+        {"full half-way", text.size() / 2, 512, false, -10},
+        {"full from the start", 0, 512, false, -10},
+        {"full half-way, throwing", text.size() / 2, 512, true, -10},
+        {"full at the flush, throwing", text.size() - 1, 1 << 16, true, -10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FullDiskBuffer disk(row.room, row.buffer);
+        std::fstream stream;
+        static_cast<std::ios&>(stream).rdbuf(&disk);
+        if (row.throws)
+            stream.exceptions(std::ios::badbit);
+        FILE* file = std::tmpfile();
+        qvtest::DialogDriver driver;
+        driver.Answer(IDOK);
+        EXPECT_EQ(ZelWriteProgram(file, &stream, REPORT_STOP), row.result);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        if (row.result == 0) {
+            EXPECT_TRUE(driver.Records().empty());
+            EXPECT_EQ(disk.Written(), text);
+            continue;
+        }
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, "Error writing file, check to see if disk is full or busy");
+        EXPECT_EQ(driver.Records()[0].caption, "");
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+        EXPECT_LE(disk.Written().size(), row.room);
+    }
+}
+
 TEST_F(RoundTripTest, DamagedFilesReadCleanly)
 {
     Build();
     const std::string text = Save();
-    // Cut at every length, then every byte replaced by characters that
-    // matter to the layout.
-    for (size_t n = 0; n < text.size(); n += 1) {
-        const int result = Load(text.substr(0, n), REPORT_GO_ON);
-        EXPECT_NE(result, 0x7fff) << n;  // any result, but a result
+    ASSERT_EQ(text.back(), '\n');
+    ClearProgram(m_pProgram);
+    const size_t handles = LiveHandleCount();
+    // Every read ends in one of the reader's own results, and what it read
+    // goes with the clear, handles and all.
+    auto readAndClear = [&](const std::string& damaged) {
+        const int result = ReadModel(damaged);
+        ClearProgram(m_pProgram);
+        EXPECT_EQ(LiveHandleCount(), handles);
+        return result;
+    };
+    // A file cut anywhere never reads as whole; without its last line end
+    // it is whole.
+    for (size_t n = 0; n + 1 < text.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "cut to " << n << " of " << text.size());
+        const int result = readAndClear(text.substr(0, n));
+        EXPECT_TRUE(result == ERR_END_OF_STREAM || result == ERR_BAD_VERSION) << result;
     }
+    EXPECT_EQ(readAndClear(text.substr(0, text.size() - 1)), 0);
+    // Every fifth byte replaced by characters that matter to the layout.
     const char flips[] = {'\0', ',', '~', ']', '\n', '9'};
     for (size_t i = 0; i < text.size(); i += 5) {
         for (char c : flips) {
+            SCOPED_TRACE(testing::Message() << "byte " << i << " = " << int(c));
             std::string damaged = text;
             damaged[i] = c;
-            Load(damaged, REPORT_GO_ON);
+            const int result = readAndClear(damaged);
+            EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == ERR_BAD_VERSION) << result;
         }
     }
     // The program is still usable afterwards.
-    ClearProgram(m_pProgram);
     ASSERT_EQ(Load(text), 0);
     _appErrorExists = _clbFailure = 0;
 }

@@ -1,6 +1,7 @@
 // Programs and pages through the model's exports: creating, finding,
 // renaming and removing pages, page types, and what reading, writing and
 // building answer while those parts are missing.
+#include <owl/window.h>
 #include <qvtest/dialogdriver.h>
 
 #include <cstdio>
@@ -217,6 +218,42 @@ TEST(ProgramExportTest, ProgramsComeAndGo)
     EXPECT_EQ(ProgramOfHandle(clip), g_Model.pClipboard->GetClipProgram());
     EXPECT_EQ(ZelRemoveProgram(clip), 0);
     EXPECT_NE(ProgramOfHandle(clip), nullptr) << "the clipboard's program stays";
+    g_Model.pszDialogModule = wasModule;
+    SetCurrentProgram(was);
+}
+
+// A program added for a plain Win32 window kept, after its removal, the
+// window object made for that window.
+TEST(ProgramExportTest, AProgramOfAPlainWindowLeavesNothingBehind)
+{
+    TProgram* was = GetCurrentProgram();
+    const char* wasModule = g_Model.pszDialogModule;
+    g_Model.pszDialogModule = "bwcc.dll";
+    MessageSink sink;
+    ASSERT_EQ(TWindow::GetWindowPtr(sink.Handle()), nullptr) << "no window object of this process";
+    auto addAndRemove = [&] {
+        ZelHandleType h = ZelAddProgram(sink.Handle(), 0);
+        ASSERT_NE(h, 0u);
+        TProgram* p = ProgramOfHandle(h);
+        ASSERT_NE(p->m_pWindow, nullptr);
+        EXPECT_EQ(p->m_pWindow->GetHandle(), sink.Handle());
+        EXPECT_EQ(ZelRemoveProgram(h), 0);
+    };
+    for (int i = 0; i < 20; ++i)
+        addAndRemove();
+    // The handle table keeps one entry for every program ever made (a
+    // program's handle never names another), in one large block: only the
+    // smaller blocks are counted.
+    const size_t below = 4096;
+    const size_t handles = LiveHandleCount();
+    const size_t bytes = modeltest::HeapBytesInUse(below);
+    const int rounds = 1000;
+    for (int i = 0; i < rounds; ++i)
+        addAndRemove();
+    EXPECT_EQ(LiveHandleCount(), handles);
+    const long long grown = static_cast<long long>(modeltest::HeapBytesInUse(below)) - static_cast<long long>(bytes);
+    EXPECT_LT(grown, 8LL * rounds) << "bytes left behind by " << rounds << " programs";
+    EXPECT_TRUE(IsWindow(sink.Handle())) << "the window itself stays";
     g_Model.pszDialogModule = wasModule;
     SetCurrentProgram(was);
 }
