@@ -57,6 +57,26 @@ int SetPageParameterSize(PageParmEdit* pEdit, const char* name, int size);
 int CountPageParameters(const PageParmEdit* pEdit);
 int CountPageExits(const PageParmEdit* pEdit);
 
+// Page parameters as symbols: a live page-local symbol "<page>$<name>" of
+// scope 2 that is neither a block nor a page nor a sentence with components
+// (a voice item keeps its number in Scope). A program file keeps no tables:
+// its reader builds each page's table from exactly these symbols, so every
+// operation that makes or ends one keeps the table in step through these.
+bool CountsAsPageParameter(const Symbol* pSymbol);
+// The page whose parameter the symbol is, or null; with a full name, the
+// page whose parameter it would be under that name.
+Symbol* PageOfParameter(const Symbol* pSymbol, TProgram* pProgram = nullptr);
+Symbol* PageOfParameterNamed(const Symbol* pSymbol, const char* fullName, TProgram* pProgram = nullptr);
+// 0 when the page has room for one more parameter, else -181.
+int CheckRoomForParameter(Symbol* pPage);
+// Adds the symbol to its page's table when it counts as a parameter, and
+// moves the slots of the calls: 0 (also when it does not count), -181 when the
+// page holds 10 parameters already or parameters and exits would pass the 40
+// slots of a call, or a code of AddPageParameter.
+int AddParameterSymbol(Symbol* pSymbol, TProgram* pProgram = nullptr);
+// Takes the parameter of that own name out of the page's table; 0 or -180.
+int RemoveParameterSymbol(Symbol* pPage, const char* ownName, TProgram* pProgram = nullptr);
+
 // Size in bytes with the end entry, and the numbers of entry fields, check
 // boxes and list fields. Any out pointer may be null.
 void CountFieldKinds(const VerifyField* pTable, int* pSize, int* pEntries, int* pChecks, int* pLists);
