@@ -117,7 +117,10 @@ const ZelVariableInfo* DescribeRef(SymbolRef* pRef, TProgram* pProgram)
         if (offset < 0)
             return nullptr;
         if (pSymbol->Variable != nullptr) {
-            s_info.Value = MakeHandle(pSymbol->Variable, ZelHandleKind::Buffer, pProgram);
+            // A value the model already hands out (a block's data) keeps
+            // its one handle.
+            const ZelHandleType known = FindHandle(pSymbol->Variable);
+            s_info.Value = known != 0 ? known : MakeHandle(pSymbol->Variable, ZelHandleKind::Buffer, pProgram);
             s_info.ValueOffset = static_cast<uint32_t>(offset);
         }
         s_info.RefCnt = pSymbol->RefCnt;

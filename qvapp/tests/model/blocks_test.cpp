@@ -310,4 +310,23 @@ TEST_F(BlockExportTest, BlocksUsingAVariable)
     EXPECT_EQ(ZelIsPBUseVSentence(symbol, "Amount"), 0);
 }
 
+// Describing a block's symbol once released the block's handle: later
+// exports on it failed and the block was handed out under a new one.
+TEST_F(BlockExportTest, VariableInfoOfABlockKeepsTheBlocksHandle)
+{
+    ZelHandleType menu = Create(408, "Menu1");
+    ZelHandleType target = Create(408, "Menu2");
+    ASSERT_NE(menu, 0u);
+    const ZelVariableInfo* info = ZelGetVariableInfo("Menu1", 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Value, menu) << "the block's data has one handle";
+    ASSERT_NE(ZelGetVariableInfo("Menu1", 0), nullptr);
+    EXPECT_EQ(ZelFindPowerBlock("Menu1", 0, 0), menu);
+    EXPECT_EQ(ZelCreateGoto(menu, "Menu2", 0), 0);
+    EXPECT_EQ(ZelGetGotoConnection(menu, 0), target);
+    int error = 0;
+    EXPECT_EQ(ZelRenamePowerBlock(menu, "Menu3", &error), 0);
+    EXPECT_EQ(ZelFindPowerBlock("Menu3", 0, 0), menu);
+}
+
 }  // namespace
