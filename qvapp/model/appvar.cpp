@@ -63,6 +63,9 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
         int err = CheckNewSymbolName(name, extra == 2 ? 86 : 30, dotted ? '.' : '_', this);
         if (err != 0)
             return Refuse(err, showMessages);
+        // Kept whole or not at all, whatever the limit.
+        if (std::strlen(name) >= SYMBOL_NAME_SIZE)
+            return Refuse(ZEL_E_NAME_TOO_LONG, showMessages);
     } else if (name == nullptr || name[0] == '\0') {
         return Refuse(ZEL_E_INVALID_NAME, showMessages);
     }
