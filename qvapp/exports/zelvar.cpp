@@ -340,6 +340,8 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
         return FALSE;
     if (type == TYPE_VOICE_SENTENCE && data != nullptr)
         return FALSE;
+    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && !PageNameFits(name))
+        return FALSE;
     Symbol record;
     InitSymbol(&record, name, size, type, deletable, invisible, scope, 0, 0);
     SetSymbolStructFlag(&record, type);

@@ -58,6 +58,14 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
                         int scope, bool showMessages, int extra)
 {
     pSymbol = nullptr;
+    // A page's name holds 15 characters; an imported library's hidden page
+    // is named after the library instead.
+    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && extra != PAGE_IMPORTED && name != nullptr &&
+        !PageNameFits(name)) {
+        if (showMessages)
+            ShowModelText(PAGE_NAME_TOO_LONG_TEXT, MB_OK | ModelMessageIcon(ZEL_E_NAME_TOO_LONG));
+        return ZEL_E_NAME_TOO_LONG;
+    }
     if (type != TYPE_PAGE) {
         bool dotted = type == TYPE_LIBRARY || type == TYPE_HEADER || extra == 2;
         int err = CheckNewSymbolName(name, extra == 2 ? 86 : 30, dotted ? '.' : '_', this);

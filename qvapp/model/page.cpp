@@ -203,6 +203,13 @@ void NotifyCaller(PowerBlockData* pBlock, TProgram* pProgram)
 
 const VerifyField CustomCallVerifyTable[] = {MakeCustomCallExit(), VerifyField{}};
 
+const char PAGE_NAME_TOO_LONG_TEXT[] = "The page name is too long; <= 15";
+
+bool PageNameFits(const char* name)
+{
+    return name != nullptr && std::strlen(name) <= static_cast<size_t>(PAGE_NAME_LIMIT);
+}
+
 VerifyField* SharedEmptyPageTable()
 {
     return ModelFieldTable(126);

@@ -15,6 +15,12 @@ struct PowerBlockData;
 
 enum { PAGE_ORDINARY = 0, PAGE_EXPORTED = 1, PAGE_IMPORTED = 2 };
 
+// A page's name holds 15 characters wherever it is given; a longer one is
+// refused (code -148) with this text, never cut.
+enum { PAGE_NAME_LIMIT = 15 };
+extern const char PAGE_NAME_TOO_LONG_TEXT[];
+bool PageNameFits(const char* name);
+
 // The value of a page symbol (types 41 and 43): 6 bytes, the table by handle.
 #pragma pack(push, 1)
 struct PageRecord {
