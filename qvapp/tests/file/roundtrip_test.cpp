@@ -267,16 +267,19 @@ protected:
         const std::string path = "roundtrip_test_parameters.txt";
         {
             std::fstream stream(path, std::ios::in | std::ios::out | std::ios::trunc);
-            FILE* file = std::tmpfile();
-            ASSERT_EQ(ZelWriteProgram(file, &stream, 0), 0);
+            // A file of its own: temporary files of test programs that run
+            // side by side may meet.
+            FILE* file = std::fopen((path + ".file").c_str(), "w+b");
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(ZelWriteProgram(file, &stream, 0), 0);
             stream.seekg(0);
             std::ofstream log(path + ".log");
-            ASSERT_EQ(ZelReadProgram(file, &stream, 0, &log), 0);
+            EXPECT_EQ(ZelReadProgram(file, &stream, 0, &log), 0);
             std::fclose(file);
             SetRecordStream(nullptr);
         }
-        std::remove(path.c_str());
-        std::remove((path + ".log").c_str());
+        for (const char* suffix : {"", ".file", ".log"})
+            std::remove((path + suffix).c_str());
     }
 
     std::vector<std::string> Table(const char* page)
