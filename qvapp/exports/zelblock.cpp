@@ -281,6 +281,9 @@ int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exit
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
         return -3;
+    // No target is no connection: the exit keeps where it leads.
+    if (targetName == nullptr)
+        return -11;
     TProgram::DisableSymbolPageCheck off(pProgram);
     return pProgram->CreateGoto(pBlock, targetName, exitIndex) == 0 ? 0 : -11;
 }

@@ -212,6 +212,10 @@ void __cdecl ZelRenamePage(ZelHandleType hPage, const char* newName, int kind, i
     Symbol* pPage = PageOf(hPage);
     if (pProgram == nullptr || pPage == nullptr || newName == nullptr)
         return;
+    if (!PageNameFits(newName)) {
+        ShowModelText(PAGE_NAME_TOO_LONG_TEXT, MB_OK | ModelMessageIcon(ZEL_E_NAME_TOO_LONG));
+        return;
+    }
     const std::string oldName = pPage->Name;
     // A refused name leaves the page, its blocks and its symbols as they were.
     if (RenameSymbol(pPage, newName, pProgram) != 0)

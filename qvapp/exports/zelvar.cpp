@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app.h"
@@ -20,6 +21,7 @@
 #include "dttype.h"
 #include "errors.h"
 #include "handles.h"
+#include "page.h"
 #include "state.h"
 #include "varpick.h"
 #include "vsent.h"
@@ -115,7 +117,10 @@ const ZelVariableInfo* DescribeRef(SymbolRef* pRef, TProgram* pProgram)
         if (offset < 0)
             return nullptr;
         if (pSymbol->Variable != nullptr) {
-            s_info.Value = MakeHandle(pSymbol->Variable, ZelHandleKind::Buffer, pProgram);
+            // A value the model already hands out (a block's data) keeps
+            // its one handle.
+            const ZelHandleType known = FindHandle(pSymbol->Variable);
+            s_info.Value = known != 0 ? known : MakeHandle(pSymbol->Variable, ZelHandleKind::Buffer, pProgram);
             s_info.ValueOffset = static_cast<uint32_t>(offset);
         }
         s_info.RefCnt = pSymbol->RefCnt;
@@ -140,8 +145,12 @@ int DeleteMapped(Symbol* pSymbol, int force, TProgram* pProgram)
     // stands on them.
     if (pSymbol->Type == TYPE_POWERBLOCK || pSymbol->Type == TYPE_PAGE || pSymbol->Type == TYPE_VERIFY_PAGE)
         return RESULT_PROTECTED;
+    Symbol* pPage = PageOfParameter(pSymbol, pProgram);
     switch (pProgram->DeleteSymbol(pSymbol, force != 0, false)) {
-    case 0: return 0;
+    case 0:
+        if (pPage != nullptr)
+            RemoveParameterSymbol(pPage, std::strchr(pSymbol->Name, '$') + 1, pProgram);
+        return 0;
     case ZEL_E_CANT_DELETE: return RESULT_PROTECTED;
     case ZEL_E_IN_USE: return RESULT_REFERENCED;
     default: return RESULT_NOT_FOUND;
@@ -195,6 +204,36 @@ bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
     return true;
 }
 
+// A new page parameter takes its place in its page's table; when the page
+// refuses it, the symbol goes again.
+int JoinPageTable(Symbol* pSymbol, TProgram* pProgram)
+{
+    const int code = AddParameterSymbol(pSymbol, pProgram);
+    if (code != 0)
+        pProgram->DeleteSymbol(pSymbol, true, false);
+    return code;
+}
+
+// A renamed page parameter keeps its entry: renamed in its page's table, or
+// moved to the page whose name it now carries.
+void FollowRename(Symbol* pSymbol, Symbol* pWasPage, const char* oldName, Symbol* pToPage, TProgram* pProgram)
+{
+    const char* oldOwn = pWasPage != nullptr ? std::strchr(oldName, '$') + 1 : nullptr;
+    int code = 0;
+    if (pToPage != nullptr && pToPage == pWasPage) {
+        PageParmEdit edit{};
+        InitPageParmEdit(&edit, pToPage);
+        code = RenamePageParameter(&edit, oldOwn, std::strchr(pSymbol->Name, '$') + 1, pProgram);
+    } else {
+        if (pToPage != nullptr)
+            code = AddParameterSymbol(pSymbol, pProgram);
+        if (pWasPage != nullptr)
+            RemoveParameterSymbol(pWasPage, oldOwn, pProgram);
+    }
+    if (code != 0)
+        ShowModelMessage(code);
+}
+
 }  // namespace
 
 extern "C" {
@@ -239,7 +278,10 @@ int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int 
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
     Symbol* pSymbol = nullptr;
-    switch (pProgram->AddSymbol(pSymbol, name, type, size, deletable, invisible, scope, false)) {
+    int code = pProgram->AddSymbol(pSymbol, name, type, size, deletable, invisible, scope, false);
+    if (code == 0)
+        code = JoinPageTable(pSymbol, pProgram);
+    switch (code) {
     case 0: return 0;
     case ZEL_E_STRUCT_EXISTS:
     case ZEL_E_NAME_IN_USE:
@@ -298,6 +340,8 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
         return FALSE;
     if (type == TYPE_VOICE_SENTENCE && data != nullptr)
         return FALSE;
+    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && !PageNameFits(name))
+        return FALSE;
     Symbol record;
     InitSymbol(&record, name, size, type, deletable, invisible, scope, 0, 0);
     SetSymbolStructFlag(&record, type);
@@ -308,14 +352,20 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
         pSymbol->Deleted = 1;
         return FALSE;
     }
+    if (JoinPageTable(pSymbol, pProgram) != 0)
+        return FALSE;
     hSymbol = HandleOfSymbol(pSymbol, pProgram);
     return TRUE;
 }
 
 BOOL __cdecl ZelDeleteSymbol(const char* name, int type)
 {
-    if (GetCurrentProgram() != nullptr && name != nullptr)
-        DeleteSymbolByName(name, type, GetCurrentProgram());
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr || name == nullptr)
+        return TRUE;
+    Symbol* pPage = PageOfParameter(FindSymbol(name, type, pProgram), pProgram);
+    if (DeleteSymbolByName(name, type, pProgram) == 0 && pPage != nullptr)
+        RemoveParameterSymbol(pPage, std::strchr(name, '$') + 1, pProgram);
     return TRUE;
 }
 
@@ -365,7 +415,26 @@ int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
-    int err = pProgram->RenameVoiceFaxItem(SymbolOf(hSymbol), newName);
+    Symbol* pSymbol = SymbolOf(hSymbol);
+    Symbol* pWasPage = PageOfParameter(pSymbol, pProgram);
+    const std::string oldName = pSymbol != nullptr ? pSymbol->Name : "";
+    // Off Main the new name is qualified by the current page; a parameter
+    // that comes to a page without room for it is refused before anything
+    // changes.
+    Symbol* pToPage = nullptr;
+    if (pSymbol != nullptr && newName != nullptr && !pProgram->m_bOnMain && pProgram->m_pszCurrentPage != nullptr) {
+        const std::string fullName = std::string(pProgram->m_pszCurrentPage) + "$" + newName;
+        pToPage = PageOfParameterNamed(pSymbol, fullName.c_str(), pProgram);
+    }
+    if (pToPage != nullptr && pToPage != pWasPage) {
+        if (const int room = CheckRoomForParameter(pToPage)) {
+            ShowModelMessage(room);
+            return -1;
+        }
+    }
+    int err = pProgram->RenameVoiceFaxItem(pSymbol, newName);
+    if (err == 0)
+        FollowRename(pSymbol, pWasPage, oldName.c_str(), pToPage, pProgram);
     return err == 0 ? 0 : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : -1;
 }
 

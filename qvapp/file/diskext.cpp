@@ -837,8 +837,7 @@ int RebuildPageTable(Symbol* pPage, TProgram* pProgram)
     PageParmEdit edit;
     InitPageParmEdit(&edit, pPage);
     for (Symbol* p : locals) {
-        if (p->Deleted || p->Scope != 2 || p->Type == TYPE_POWERBLOCK || p->Type == TYPE_PAGE ||
-            p->Type == TYPE_VERIFY_PAGE || (p->Type == TYPE_VOICE_SENTENCE && p->Variable != nullptr))
+        if (!CountsAsPageParameter(p))
             continue;
         const char* name = std::strchr(p->Name, '$') + 1;
         const int result = AddPageParameter(&edit, name, p->Type, p->Type == TYPE_STRING ? p->Size : 0, 2, pProgram);

@@ -58,11 +58,22 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
                         int scope, bool showMessages, int extra)
 {
     pSymbol = nullptr;
+    // A page's name holds 15 characters; an imported library's hidden page
+    // is named after the library instead.
+    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && extra != PAGE_IMPORTED && name != nullptr &&
+        !PageNameFits(name)) {
+        if (showMessages)
+            ShowModelText(PAGE_NAME_TOO_LONG_TEXT, MB_OK | ModelMessageIcon(ZEL_E_NAME_TOO_LONG));
+        return ZEL_E_NAME_TOO_LONG;
+    }
     if (type != TYPE_PAGE) {
         bool dotted = type == TYPE_LIBRARY || type == TYPE_HEADER || extra == 2;
         int err = CheckNewSymbolName(name, extra == 2 ? 86 : 30, dotted ? '.' : '_', this);
         if (err != 0)
             return Refuse(err, showMessages);
+        // Kept whole or not at all, whatever the limit.
+        if (std::strlen(name) >= SYMBOL_NAME_SIZE)
+            return Refuse(ZEL_E_NAME_TOO_LONG, showMessages);
     } else if (name == nullptr || name[0] == '\0') {
         return Refuse(ZEL_E_INVALID_NAME, showMessages);
     }

@@ -315,7 +315,7 @@ int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProg
         return ZEL_E_NAME_TOO_LONG;
     // A page-local name is stored whole: cut to the field it would change
     // page or meet another name.
-    if (std::strlen(name) >= SYMBOL_NAME_SIZE)
+    if (dollar != nullptr && std::strlen(name) >= SYMBOL_NAME_SIZE)
         return ZEL_E_NAME_TOO_LONG;
     if (IsReservedName(part))
         return ZEL_E_RESERVED_NAME;

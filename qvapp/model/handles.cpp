@@ -39,11 +39,10 @@ ZelHandleType MakeHandle(const void* object, ZelHandleKind kind, const void* own
     try {
         auto it = s_byObject.find(object);
         if (it != s_byObject.end()) {
-            if (s_entries[it->second].kind == kind)
-                return it->second + 1;
-            // The address now holds an object of another kind: the earlier
-            // one was freed, so its handle must stop resolving.
-            ReleaseIndex(it->second);
+            // One handle per object for its whole life: a freed object gives
+            // its handle back when it goes, so a registered address is a live
+            // object, and asking for it as another kind gets no second handle.
+            return s_entries[it->second].kind == kind ? it->second + 1 : 0;
         }
         // Room first, so that nothing below can fail half-way.
         if (s_entries.size() == s_entries.capacity())

@@ -18,10 +18,10 @@ enum class ZelHandleKind : uint8_t {
 };
 
 // The handle of the object, registering it when it has none; 0 when the
-// table cannot grow. An owner's released handles are handed out again only
-// once the owner has been cleared (RecycleReleasedHandles), so that no slot
-// of that owner can still hold them; objects without an owner never give
-// their handles back.
+// table cannot grow or the object is registered as another kind. An owner's
+// released handles are handed out again only once the owner has been cleared
+// (RecycleReleasedHandles), so that no slot of that owner can still hold
+// them; objects without an owner never give their handles back.
 ZelHandleType MakeHandle(const void* object, ZelHandleKind kind, const void* owner);
 
 // The handle of a registered object, or 0.

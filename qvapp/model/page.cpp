@@ -21,6 +21,12 @@
 
 namespace {
 
+// What a page takes: 10 parameters, and parameters and exits together fill
+// at most the 40 slots of a call that a program file keeps.
+const int MAX_PAGE_PARAMETERS = 10;
+const int MAX_PAGE_SLOTS = 40;
+const int TOO_MANY_PARAMETERS = -181;
+
 // The one exit of a custom PowerBlock call.
 VerifyField MakeCustomCallExit()
 {
@@ -150,6 +156,14 @@ int InsertPosition(const std::vector<VerifyField>& entries, const char* name, bo
     return static_cast<int>(i);
 }
 
+// Scope 2 and a kind a parameter can be; a sentence with components is a
+// voice item, whose Scope is its number.
+bool IsParameterKind(const Symbol* p)
+{
+    return !p->Deleted && p->Scope == 2 && p->Type != TYPE_POWERBLOCK && p->Type != TYPE_PAGE &&
+           p->Type != TYPE_VERIFY_PAGE && !(p->Type == TYPE_VOICE_SENTENCE && p->Variable != nullptr);
+}
+
 void NotifyPageKind(const PageParmEdit* pEdit)
 {
     NotifyPagesChanged(0, pEdit->page->Type == TYPE_VERIFY_PAGE ? 2 : 1);
@@ -188,6 +202,13 @@ void NotifyCaller(PowerBlockData* pBlock, TProgram* pProgram)
 }  // namespace
 
 const VerifyField CustomCallVerifyTable[] = {MakeCustomCallExit(), VerifyField{}};
+
+const char PAGE_NAME_TOO_LONG_TEXT[] = "The page name is too long; <= 15";
+
+bool PageNameFits(const char* name)
+{
+    return name != nullptr && std::strlen(name) <= static_cast<size_t>(PAGE_NAME_LIMIT);
+}
 
 VerifyField* SharedEmptyPageTable()
 {
@@ -347,6 +368,70 @@ int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* ne
             NotifyCaller(pBlock, pProgram);
     });
     return 0;
+}
+
+bool CountsAsPageParameter(const Symbol* pSymbol)
+{
+    return pSymbol != nullptr && IsParameterKind(pSymbol) && std::strchr(pSymbol->Name, '$') != nullptr;
+}
+
+Symbol* PageOfParameter(const Symbol* pSymbol, TProgram* pProgram)
+{
+    return pSymbol != nullptr ? PageOfParameterNamed(pSymbol, pSymbol->Name, pProgram) : nullptr;
+}
+
+Symbol* PageOfParameterNamed(const Symbol* pSymbol, const char* fullName, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pSymbol == nullptr || fullName == nullptr || !IsParameterKind(pSymbol))
+        return nullptr;
+    const char* dollar = std::strchr(fullName, '$');
+    if (dollar == nullptr || static_cast<size_t>(dollar - fullName) >= SYMBOL_NAME_SIZE)
+        return nullptr;
+    char pageName[SYMBOL_NAME_SIZE];
+    lstrcpynA(pageName, fullName, static_cast<int>(dollar - fullName) + 1);
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    Symbol* pPage = FindSymbol(pageName, TYPE_PAGE, pProgram);
+    if (pPage == nullptr)
+        pPage = FindSymbol(pageName, TYPE_VERIFY_PAGE, pProgram);
+    return pPage != nullptr && pPage->Variable != nullptr ? pPage : nullptr;
+}
+
+int CheckRoomForParameter(Symbol* pPage)
+{
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, pPage);
+    if (edit.table == nullptr)
+        return ZEL_E_INTERNAL2;
+    // A call keeps 40 slots for parameters and exits together.
+    const int parameters = CountPageParameters(&edit);
+    if (parameters >= MAX_PAGE_PARAMETERS || parameters + CountPageExits(&edit) >= MAX_PAGE_SLOTS)
+        return TOO_MANY_PARAMETERS;
+    return 0;
+}
+
+int AddParameterSymbol(Symbol* pSymbol, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    Symbol* pPage = PageOfParameter(pSymbol, pProgram);
+    if (pPage == nullptr)
+        return 0;
+    if (const int code = CheckRoomForParameter(pPage))
+        return code;
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, pPage);
+    const char* ownName = std::strchr(pSymbol->Name, '$') + 1;
+    return AddPageParameter(&edit, ownName, pSymbol->Type, pSymbol->Type == TYPE_STRING ? pSymbol->Size : 0, 0,
+                            pProgram);
+}
+
+int RemoveParameterSymbol(Symbol* pPage, const char* ownName, TProgram* pProgram)
+{
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, pPage);
+    if (pPage == nullptr || edit.table == nullptr)
+        return ZEL_E_INTERNAL2;
+    return RemovePageParameter(&edit, ownName, pProgram);
 }
 
 int SetPageParameterSize(PageParmEdit* pEdit, const char* name, int size)

@@ -15,6 +15,12 @@ struct PowerBlockData;
 
 enum { PAGE_ORDINARY = 0, PAGE_EXPORTED = 1, PAGE_IMPORTED = 2 };
 
+// A page's name holds 15 characters wherever it is given; a longer one is
+// refused (code -148) with this text, never cut.
+enum { PAGE_NAME_LIMIT = 15 };
+extern const char PAGE_NAME_TOO_LONG_TEXT[];
+bool PageNameFits(const char* name);
+
 // The value of a page symbol (types 41 and 43): 6 bytes, the table by handle.
 #pragma pack(push, 1)
 struct PageRecord {
@@ -56,6 +62,26 @@ int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* ne
 int SetPageParameterSize(PageParmEdit* pEdit, const char* name, int size);
 int CountPageParameters(const PageParmEdit* pEdit);
 int CountPageExits(const PageParmEdit* pEdit);
+
+// Page parameters as symbols: a live page-local symbol "<page>$<name>" of
+// scope 2 that is neither a block nor a page nor a sentence with components
+// (a voice item keeps its number in Scope). A program file keeps no tables:
+// its reader builds each page's table from exactly these symbols, so every
+// operation that makes or ends one keeps the table in step through these.
+bool CountsAsPageParameter(const Symbol* pSymbol);
+// The page whose parameter the symbol is, or null; with a full name, the
+// page whose parameter it would be under that name.
+Symbol* PageOfParameter(const Symbol* pSymbol, TProgram* pProgram = nullptr);
+Symbol* PageOfParameterNamed(const Symbol* pSymbol, const char* fullName, TProgram* pProgram = nullptr);
+// 0 when the page has room for one more parameter, else -181.
+int CheckRoomForParameter(Symbol* pPage);
+// Adds the symbol to its page's table when it counts as a parameter, and
+// moves the slots of the calls: 0 (also when it does not count), -181 when the
+// page holds 10 parameters already or parameters and exits would pass the 40
+// slots of a call, or a code of AddPageParameter.
+int AddParameterSymbol(Symbol* pSymbol, TProgram* pProgram = nullptr);
+// Takes the parameter of that own name out of the page's table; 0 or -180.
+int RemoveParameterSymbol(Symbol* pPage, const char* ownName, TProgram* pProgram = nullptr);
 
 // Size in bytes with the end entry, and the numbers of entry fields, check
 // boxes and list fields. Any out pointer may be null.

@@ -373,4 +373,136 @@ TEST_F(RoundTripTest, DamagedFilesReadCleanly)
     _appErrorExists = _clbFailure = 0;
 }
 
+// Page parameters made and ended through the exports keep the page's table
+// as a reload rebuilds it, so that the calls keep their targets.
+class PageParameterRoundTripTest : public modeltest::BlockTest {
+protected:
+    // Saved with ZelWriteProgram and read back with ZelReadProgram.
+    void SaveAndReload()
+    {
+        const std::string path = "roundtrip_test_parameters.txt";
+        {
+            std::fstream stream(path, std::ios::in | std::ios::out | std::ios::trunc);
+            // A file of its own: temporary files of test programs that run
+            // side by side may meet.
+            FILE* file = std::fopen((path + ".file").c_str(), "w+b");
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(ZelWriteProgram(file, &stream, 0), 0);
+            stream.seekg(0);
+            std::ofstream log(path + ".log");
+            EXPECT_EQ(ZelReadProgram(file, &stream, 0, &log), 0);
+            std::fclose(file);
+            SetRecordStream(nullptr);
+        }
+        for (const char* suffix : {"", ".file", ".log"})
+            std::remove((path + suffix).c_str());
+    }
+
+    std::vector<std::string> Table(const char* page)
+    {
+        std::vector<std::string> names;
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        const VerifyField* t = GetPageTable(FindSymbol(page, TYPE_PAGE, m_pProgram));
+        for (int i = 0; t != nullptr && t[i].Name[0] != '\0'; ++i)
+            names.push_back(t[i].Name);
+        return names;
+    }
+
+    // The names of the blocks the call's exits lead to, in exit order.
+    std::vector<std::string> Targets(const char* call)
+    {
+        std::vector<std::string> names;
+        ZelHandleType h = ZelFindPowerBlock(call, 1, 0);
+        EXPECT_NE(h, 0u);
+        for (int i = 0; i < 3; ++i) {
+            PowerBlockData* b = static_cast<PowerBlockData*>(ResolveHandle(ZelGetGotoConnection(h, i), ZelHandleKind::BlockData));
+            names.push_back(b != nullptr ? b->Name : "(none)");
+        }
+        return names;
+    }
+
+    std::string Entry(const char* call, const char* field)
+    {
+        char text[200] = "";
+        ZelGetPowerBlockEntry(ZelFindPowerBlock(call, 1, 0), field, text, sizeof text);
+        return text;
+    }
+
+    // Main with three targets, a variable and a call of Sub whose exits
+    // lead to them; Sub with three End Blocks.
+    ZelHandleType BuildCall()
+    {
+        int error = 0;
+        EXPECT_NE(ZelCreatePage("Main", 1, 0), 0u);
+        EXPECT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+        for (const char* name : {"Done", "Failed", "Retry"})
+            EXPECT_NE(ZelCreatePowerBlock(181, name, &error, nullptr), 0u) << name;
+        ZelActivatePage(ZelFindPage("Main"));
+        EXPECT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+        for (const char* name : {"A", "B", "C"})
+            EXPECT_NE(ZelCreatePowerBlock(408, name, &error, nullptr), 0u) << name;
+        ZelHandleType call = ZelCreatePowerBlock(SUPERBLOCK_TYPE, "CallSub", &error, "Sub");
+        EXPECT_NE(call, 0u);
+        EXPECT_EQ(ZelCreateGoto(call, "A", 0), 0);
+        EXPECT_EQ(ZelCreateGoto(call, "B", 1), 0);
+        EXPECT_EQ(ZelCreateGoto(call, "C", 2), 0);
+        return call;
+    }
+};
+
+TEST_F(PageParameterRoundTripTest, SuperBlockCallsKeepTheirTargetsThroughSaves)
+{
+    ZelHandleType call = BuildCall();
+    ZelActivatePage(ZelFindPage("Sub"));
+    ASSERT_EQ(ZelAddVariable("Sub$Amount", 3, 1, 2, 1, 0), 0);
+    ASSERT_EQ(ZelAddVariable("Sub$Title", 6, 20, 2, 1, 0), 0);
+    ASSERT_EQ(ZelAddVariable("Sub$Scratch", 3, 1, 1, 1, 0), 0) << "scope 1: a local, no parameter";
+    ZelHandleType prompt = 0, item = 0;
+    ASSERT_TRUE(ZelAddSymbol(prompt, "Sub$Prompt", TYPE_VOICE_SENTENCE, 1, 2, 1, 0, nullptr));
+    ASSERT_TRUE(ZelAddSymbol(item, "Sub$Zone", 3, 1, 2, 1, 0, nullptr));
+    ASSERT_EQ(ZelSetPowerBlockEntry(call, "Amount", "Count"), 0);
+    EXPECT_EQ(ZelDeleteVariable("Sub$Title", 0), 0);
+    EXPECT_TRUE(ZelDeleteSymbol("Sub$Zone", 3));
+    ASSERT_EQ(ZelRenameVoiceFaxItem(prompt, "Greeting"), 0);
+
+    const std::vector<std::string> table = {"Amount", "Greeting", "Done", "Failed", "Retry"};
+    const std::vector<std::string> targets = {"A", "B", "C"};
+    EXPECT_EQ(Table("Sub"), table);
+    EXPECT_EQ(Targets("CallSub"), targets);
+    EXPECT_EQ(Entry("CallSub", "Amount"), "Count");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        SaveAndReload();
+        EXPECT_EQ(Table("Sub"), table);
+        EXPECT_EQ(Targets("CallSub"), targets);
+        EXPECT_EQ(Entry("CallSub", "Amount"), "Count");
+    }
+}
+
+TEST_F(PageParameterRoundTripTest, APageTakesTenParametersAndFortySlots)
+{
+    BuildCall();
+    ZelActivatePage(ZelFindPage("Sub"));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(ZelAddVariable(("Sub$P" + std::to_string(i)).c_str(), 3, 1, 2, 1, 0), 0) << i;
+    EXPECT_EQ(ZelAddVariable("Sub$P10", 3, 1, 2, 1, 0), -6);
+    ZelHandleType none = 0;
+    EXPECT_FALSE(ZelAddSymbol(none, "Sub$S10", TYPE_VOICE_SENTENCE, 1, 2, 1, 0, nullptr));
+    EXPECT_EQ(ZelFindSymbol("Sub$P10"), 0u) << "a refused parameter leaves no symbol";
+    EXPECT_EQ(ZelFindSymbol("Sub$S10"), 0u);
+    EXPECT_EQ(Table("Sub").size(), 13u);
+
+    // With 3 + 32 exits a page has room for 5 parameters only.
+    for (int i = 5; i < 10; ++i)
+        ASSERT_EQ(ZelDeleteVariable(("Sub$P" + std::to_string(i)).c_str(), 0), 0) << i;
+    int error = 0;
+    for (int i = 0; i < 32; ++i)
+        ASSERT_NE(ZelCreatePowerBlock(181, ("X" + std::to_string(i)).c_str(), &error, nullptr), 0u) << i;
+    EXPECT_EQ(ZelAddVariable("Sub$P5", 3, 1, 2, 1, 0), -6);
+    EXPECT_EQ(Table("Sub").size(), 40u);
+    SaveAndReload();
+    EXPECT_EQ(Table("Sub").size(), 40u);
+    EXPECT_EQ(Targets("CallSub"), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // the designer's questions about blocks.
 #include <qvtest/dialogdriver.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -308,6 +309,66 @@ TEST_F(BlockExportTest, BlocksUsingAVariable)
     EXPECT_EQ(ZelIsPBUseVariable(symbol, "Oth"), 0);
     EXPECT_EQ(ZelIsPBUseVSentence(symbol, "Greeting"), 1);
     EXPECT_EQ(ZelIsPBUseVSentence(symbol, "Amount"), 0);
+}
+
+// Describing a block's symbol once released the block's handle: later
+// exports on it failed and the block was handed out under a new one.
+TEST_F(BlockExportTest, VariableInfoOfABlockKeepsTheBlocksHandle)
+{
+    ZelHandleType menu = Create(408, "Menu1");
+    ZelHandleType target = Create(408, "Menu2");
+    ASSERT_NE(menu, 0u);
+    const ZelVariableInfo* info = ZelGetVariableInfo("Menu1", 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Value, menu) << "the block's data has one handle";
+    ASSERT_NE(ZelGetVariableInfo("Menu1", 0), nullptr);
+    EXPECT_EQ(ZelFindPowerBlock("Menu1", 0, 0), menu);
+    EXPECT_EQ(ZelCreateGoto(menu, "Menu2", 0), 0);
+    EXPECT_EQ(ZelGetGotoConnection(menu, 0), target);
+    int error = 0;
+    EXPECT_EQ(ZelRenamePowerBlock(menu, "Menu3", &error), 0);
+    EXPECT_EQ(ZelFindPowerBlock("Menu3", 0, 0), menu);
+}
+
+// A goto without a target was answered as made.
+TEST_F(BlockExportTest, NullArgumentsAreRefused)
+{
+    ZelHandleType menu = Create(408, "Menu1");
+    ZelHandleType target = Create(408, "Menu2");
+    ASSERT_EQ(ZelCreateGoto(menu, "Menu2", 0), 0);
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    ZelHandleType sentence = 0;
+    ASSERT_TRUE(ZelAddSymbol(sentence, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, nullptr));
+    ASSERT_EQ(ZelAddVoiceSegment(sentence, 0, 0, nullptr), 0);
+    int error = 0;
+    const struct {
+        const char* what;
+        std::function<int()> call;
+        int expected;
+    } rows[] = {
+        {"ZelCreateGoto without a target", [&] { return ZelCreateGoto(menu, nullptr, 0); }, -11},
+        {"ZelSetupVariable without a name", [] { return ZelSetupVariable(nullptr, "'1"); }, 0},
+        {"ZelSetupVariable without a value", [] { return ZelSetupVariable("Count", nullptr); }, 0},
+        {"ZelAddVariable without a name", [] { return ZelAddVariable(nullptr, 3, 1, 3, 1, 0); }, -6},
+        {"ZelDeleteVariable without a name",
+         [] { return ZelDeleteVariable(static_cast<const char*>(nullptr), 0); }, -9},
+        {"ZelAddSymbol without a name",
+         [] {
+             ZelHandleType h = 0;
+             return static_cast<int>(ZelAddSymbol(h, nullptr, 3, 1, 3, 1, 0, nullptr));
+         }, FALSE},
+        {"ZelAddVoiceSegmentItem without a text",
+         [&] { return ZelAddVoiceSegmentItem(sentence, 0, nullptr, 0); }, -9},
+        {"ZelCreatePowerBlock without a name",
+         [&] { return static_cast<int>(ZelCreatePowerBlock(408, nullptr, &error, nullptr)); }, 0},
+        {"ZelRenamePowerBlock without a name", [&] { return ZelRenamePowerBlock(menu, nullptr, &error); }, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.call(), row.expected);
+    }
+    EXPECT_EQ(ZelGetGotoConnection(menu, 0), target) << "the exit still leads where it led";
+    EXPECT_STREQ(Block(menu)->Name, "Menu1");
 }
 
 }  // namespace

@@ -18,11 +18,17 @@ TEST(HandleTableTest, OneHandlePerObjectResolvedOnlyAsItsKind)
     EXPECT_EQ(ResolveHandle(0, ZelHandleKind::Buffer), nullptr);
     EXPECT_EQ(ResolveHandle(0xFFFFFFF0u, ZelHandleKind::Buffer), nullptr);
     EXPECT_EQ(MakeHandle(nullptr, ZelHandleKind::Buffer, &owner), 0u);
-    // The address taken by an object of another kind: the old handle dies.
+    // Asked for as another kind, a live object keeps its one handle and gets
+    // no second.
+    EXPECT_EQ(MakeHandle(&object, ZelHandleKind::Symbol, &owner), 0u);
+    EXPECT_EQ(ResolveHandle(h, ZelHandleKind::Buffer), &object);
+    EXPECT_EQ(FindHandle(&object), h);
+    ReleaseHandle(&object);
+    // Once released, the address may be registered again, as any kind.
     ZelHandleType h2 = MakeHandle(&object, ZelHandleKind::Symbol, &owner);
-    EXPECT_NE(h2, h);
-    EXPECT_EQ(ResolveHandle(h, ZelHandleKind::Buffer), nullptr);
+    EXPECT_NE(h2, 0u);
     EXPECT_EQ(ResolveHandle(h2, ZelHandleKind::Symbol), &object);
+    EXPECT_EQ(ResolveHandle(h, ZelHandleKind::Buffer), nullptr);
     ReleaseHandle(&object);
     RecycleReleasedHandles(&owner);
 }

@@ -81,6 +81,50 @@ TEST_F(PageExportTest, CreatingPages)
     EXPECT_EQ(ZelGetAllPageNames(names, 8), 4) << "Main, Sub, P1 and P2";
 }
 
+// A longer page name was cut to 31 characters, and the page was then not
+// found under the name it was given.
+TEST_F(PageExportTest, APageNameOfMoreThanFifteenCharactersIsRefusedNotCut)
+{
+    DialogDriver driver;
+    const std::string fifteen(15, 'p'), sixteen(16, 'q'), long40(40, 'r');
+    const struct {
+        const std::string* name;
+        int kind;
+        bool made;
+    } rows[] = {{&fifteen, 1, true}, {&sixteen, 1, false}, {&sixteen, 2, false}, {&long40, 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(*row.name + " kind " + std::to_string(row.kind));
+        driver.Clear();
+        if (!row.made)
+            driver.Answer(IDOK);
+        const ZelHandleType page = ZelCreatePage(row.name->c_str(), row.kind, 0);
+        EXPECT_EQ(page != 0, row.made);
+        EXPECT_EQ(ZelFindPage(row.name->c_str()), page);
+        if (!row.made) {
+            ASSERT_EQ(driver.Records().size(), 1u);
+            EXPECT_EQ(driver.Records()[0].text, "The page name is too long; <= 15");
+            EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
+            EXPECT_EQ(ZelFindPage(row.name->substr(0, 15).c_str()), 0u) << "nothing cut";
+        }
+    }
+    ZelHandleType none = 0;
+    EXPECT_FALSE(ZelAddSymbol(none, sixteen.c_str(), TYPE_PAGE, 1, 0, 0, 0, nullptr));
+    EXPECT_EQ(ZelAddVariable(sixteen.c_str(), TYPE_PAGE, 1, 0, 0, 0), -6);
+    EXPECT_EQ(ZelFindPage(sixteen.c_str()), 0u);
+
+    // A rename to a longer name leaves the page as it was.
+    const ZelHandleType page = ZelFindPage(fifteen.c_str());
+    driver.Clear();
+    driver.Answer(IDOK);
+    ZelRenamePage(page, sixteen.c_str(), 1, 0);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "The page name is too long; <= 15");
+    EXPECT_EQ(ZelFindPage(fifteen.c_str()), page);
+    EXPECT_EQ(ZelFindPage(sixteen.c_str()), 0u);
+    ZelRenamePage(page, "Short", 1, 0);
+    EXPECT_EQ(ZelFindPage("Short"), page);
+}
+
 TEST_F(PageExportTest, RenamingAPageTakesItsBlocksVariablesAndCalls)
 {
     ZelHandleType a = ZelCreatePage("A", 1, 0);

@@ -351,6 +351,23 @@ TEST_F(VariablesTest, NameInUseAnswersWithTheModelCode)
     EXPECT_EQ(ZelIsNameUsed("Used", 0), 0);
 }
 
+// The check once refused every name of 32 characters or more.
+TEST_F(VariablesTest, NameInUseChecksNamesOfUpTo140Characters)
+{
+    const struct {
+        size_t length;
+        int expected;
+    } rows[] = {{31, 0}, {32, 0}, {139, 0}, {140, 0}, {141, ZEL_E_NAME_TOO_LONG}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.length);
+        EXPECT_EQ(ZelIsNameInUse(std::string(row.length, 'n').c_str()), row.expected);
+    }
+    // A page-local name still has to fit the name field whole.
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    EXPECT_EQ(ZelIsNameInUse(("Sub$" + std::string(27, 'n')).c_str()), 0);
+    EXPECT_EQ(ZelIsNameInUse(("Sub$" + std::string(28, 'n')).c_str()), ZEL_E_NAME_TOO_LONG);
+}
+
 TEST_F(VariablesTest, ToggleBackTypesTwiceLeavesTheFlag)
 {
     int before = g_bOfferOldTypes;
