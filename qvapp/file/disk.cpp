@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app.h"
+#include "errors.h"
 #include "palette.h"
 #include "qvvlsfld.h"
 #include "qvvlstyp.h"
@@ -33,7 +34,7 @@ int WriteVersionRecord()
         std::strcpy(tag, "ZELV8.03");
     record.GetField(0)->SetValue(tag);
     if (!WriteSectionTag(SECTION_VERSION, 0) || !record.WriteText(SECTION_VERSION) || !WriteSectionTag(SECTION_VERSION, 1))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     return 0;
 }
 
@@ -55,7 +56,7 @@ int ReadVersionRecord(int* pRefused, TProgram* pProgram)
     CString line;
     for (;;) {
         if (!ReadRecordLine(line))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(line, "{VERSION}") == 0)
             break;
         const int extension = ReadExtensionSection(line, pProgram);
@@ -66,7 +67,7 @@ int ReadVersionRecord(int* pRefused, TProgram* pProgram)
     record.AddField(new STRING_Field("Version", 9));
     const int read = record.ReadText(SECTION_VERSION);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read == RECORD_MALFORMED) {
         if (!ReportLoadSaveError(&s_reportMode, "Invalid file header found.\n Continue Loading?", 11))
             return LOAD_STOPPED;
@@ -154,10 +155,10 @@ int WriteProgramModel(FILE* pFile, std::iostream* pStream, int reportMode)
     s_reportMode = static_cast<int16_t>(reportMode);
     ResetFieldValueRecord();
     if (pFile == nullptr || pStream == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     int result = WriteExtensionSections(pProgram);
     if (result == 0)
         result = WriteVersionRecord();
@@ -176,20 +177,20 @@ int ReadProgramModel(FILE* pFile, std::iostream* pStream, int reportMode)
         ResetFieldValueRecord();
     }
     if (pFile == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     // The older binary layout is not read by this library.
     if (pStream == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     ResetExtensionState();
     int refused = 0;
     int result = ReadVersionRecord(&refused, pProgram);
     if (result != 0)
         return result;
     if (refused)
-        return ERR_BAD_VERSION;
+        return ZEL_E_BAD_VERSION;
     result = ReadSymbolsSection(pProgram);
     if (result == 0)
         result = ApplyExtensionsAfterSymbols(pProgram);

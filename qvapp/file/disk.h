@@ -12,10 +12,6 @@ class CString;
 
 enum {
     LOAD_STOPPED = 9754,  // the user stopped at a load or save prompt
-    ERR_WRITE_FILE = -156,
-    ERR_BAD_FILE = -158,
-    ERR_BAD_VERSION = -169,
-    ERR_END_OF_STREAM = -158,  // a section ended by the end of the stream
 };
 
 // 0, 9754 when the user stopped at a load prompt, or a model code. With a

@@ -118,7 +118,7 @@ int WriteTextLine(const delimiter& d, const std::vector<const char*>& texts)
         line += d.separator;
     }
     line += d.suffix;
-    return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
+    return WriteRecordLine(line) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // ---- Structure types ----
@@ -200,7 +200,7 @@ int WriteStructures(TProgram* pProgram)
         }
         WriteSectionTag(SECTION_MEMBERS, 1);
     }
-    return WriteSectionTag(SECTION_STRUCTURES, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_STRUCTURES, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // The structure being read: its members are checked against each other, and
@@ -315,7 +315,7 @@ int ReadStructures(TProgram* pProgram)
     int result = 0;
     for (;;) {
         if (!ReadRecordLine(text)) {
-            result = ERR_END_OF_STREAM;
+            result = ZEL_E_BAD_FILE;
             break;
         }
         const std::string line(static_cast<const char*>(text), text.GetLength());
@@ -367,9 +367,9 @@ int WriteCustomBlocks(TProgram* pProgram)
         char name[CUSTOM_NAME_SIZE + 1] = {};
         std::memcpy(name, p->Name, CUSTOM_NAME_SIZE);
         if (WriteTextLine(d, {name, p->Text}) != 0)
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
     }
-    return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // The entry made for the name, moved to the end of the list so that the
@@ -408,7 +408,7 @@ int ReadCustomBlocks(TProgram* pProgram)
     std::vector<CString> fields;
     for (;;) {
         if (!ReadRecordLine(text))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
         int result = 0;
@@ -438,8 +438,8 @@ int WriteDllText(TProgram* pProgram)
         return 0;
     WriteSectionTag(SECTION_DLLS, 0);
     if (WriteTextLine(GetDelimiter(SECTION_DLLS), {pProgram->m_pDllProto}) != 0)
-        return ERR_WRITE_FILE;
-    return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
+    return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadDllText(TProgram* pProgram)
@@ -451,7 +451,7 @@ int ReadDllText(TProgram* pProgram)
     bool read = false;
     for (;;) {
         if (!ReadRecordLine(text))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
         int result = 0;
@@ -516,9 +516,9 @@ int WritePageTypes(TProgram* pProgram)
         r->GetField(0)->SetValue(p->Name);
         r->SetShort(1, PageTypeOf(p));
         if (!r->WriteText(SECTION_VERIFY_TABLES))
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
     }
-    return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadPageTypes()
@@ -527,7 +527,7 @@ int ReadPageTypes()
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
         const int read = r->ReadText(SECTION_VERIFY_TABLES);
         if (read == RECORD_END_OF_STREAM)
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (read == RECORD_END_LINE)
             return 0;
         const int type = r->Short(1);
@@ -656,7 +656,7 @@ int WriteWordsLine(const uint8_t* element, int size)
         line += d.separator;
     }
     line += d.suffix;
-    return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
+    return WriteRecordLine(line) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteValue(Symbol* p, TProgram* pProgram)
@@ -683,12 +683,12 @@ int WriteValue(Symbol* p, TProgram* pProgram)
     head->SetShort(2, count);
     head->SetShort(3, form);
     if (!head->WriteTextDelimited("[", ",", "]"))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     for (int i = 0; i < count; ++i) {
         const uint8_t* element = &bytes[static_cast<size_t>(i) * size];
         if (form == FORM_WORDS) {
             if (WriteWordsLine(element, size) != 0)
-                return ERR_WRITE_FILE;
+                return ZEL_E_WRITE_FILE;
             continue;
         }
         bool failed = false;
@@ -696,7 +696,7 @@ int WriteValue(Symbol* p, TProgram* pProgram)
         if (result != 0)
             return result;
         if (failed)
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
     }
     return 0;
 }
@@ -727,7 +727,7 @@ int WriteValues(TProgram* pProgram)
         if (result != 0)
             return result;
     }
-    return WriteSectionTag(SECTION_DISK_DEFAULTS, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_DISK_DEFAULTS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Keeps each head line with its element lines for after the symbol section.
@@ -737,7 +737,7 @@ int ReadValues()
     CString text;
     for (;;) {
         if (!ReadRecordLine(text))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
         std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
@@ -755,7 +755,7 @@ int ReadValues()
         value.form = head->Short(3);
         for (int i = 0; i < value.count; ++i) {
             if (!ReadRecordLine(text))
-                return ERR_END_OF_STREAM;
+                return ZEL_E_BAD_FILE;
             if (std::strcmp(text, end) == 0) {
                 // Fewer lines than the head said: the value is left out.
                 return Problem("The value of " + value.name + " is cut short.\n" + LOAD_ERROR, 81);
@@ -907,7 +907,7 @@ void SettleStructureCounts(TProgram* pProgram)
 int WriteExtensionSections(TProgram* pProgram)
 {
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     int result = WriteStructures(pProgram);
     if (result == 0)
         result = WriteCustomBlocks(pProgram);
@@ -918,7 +918,7 @@ int WriteExtensionSections(TProgram* pProgram)
     if (result == 0)
         result = WriteValues(pProgram);
     if (result == 0 && GetRecordStream()->fail())
-        result = ERR_WRITE_FILE;
+        result = ZEL_E_WRITE_FILE;
     return result;
 }
 
@@ -945,7 +945,7 @@ int ReadExtensionSection(const char* tagLine, TProgram* pProgram)
 int ApplyExtensionsAfterSymbols(TProgram* pProgram)
 {
     if (pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     TProgram::DisableSymbolPageCheck unchecked(pProgram);
     SettleStructureCounts(pProgram);
     int result = ApplyPages(pProgram);
@@ -960,7 +960,7 @@ int ApplyExtensionsAfterSymbols(TProgram* pProgram)
 int ApplyExtensionsAfterBlocks(TProgram* pProgram)
 {
     if (pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     // The use counts follow the blocks that call each name.
     std::map<std::string, int> calls;
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {

@@ -17,6 +17,7 @@
 #include "cvtype.h"
 #include "define.h"
 #include "dttype.h"
+#include "errors.h"
 #include "page.h"
 #include "palette.h"
 #include "pbdata.h"
@@ -31,8 +32,6 @@
 namespace {
 
 const float CURRENT_FORMAT = 8.03f;
-const int ERR_NO_MEMORY = -102;
-const int ERR_CANNOT_CONVERT = -188;
 const int END_BLOCK_TYPE = 181;
 const int OLD_SPLIT_TYPE = 309;  // its first text-layout files held one value more
 
@@ -166,7 +165,7 @@ int WriteBlockRecord(PowerBlockData* pBlock)
     s_blockRecord.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
     s_blockRecord.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
     s_blockRecord.SetShort(BF_LINE_MASK, pBlock->LineMask);
-    return s_blockRecord.WriteText(SECTION_POWER_BLOCKS) ? 0 : ERR_WRITE_FILE;
+    return s_blockRecord.WriteText(SECTION_POWER_BLOCKS) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteBlockTableRecord(int count, const uint8_t* values)
@@ -174,7 +173,7 @@ int WriteBlockTableRecord(int count, const uint8_t* values)
     AbstrRecord record;
     for (int i = 0; i < count; ++i)
         record.AddField(new SHORT_Field("Afield", values + 2 * i));
-    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ERR_WRITE_FILE;
+    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteConstantLine(const void* pValue, int type)
@@ -213,7 +212,7 @@ int WriteConstantLine(const void* pValue, int type)
         break;
     }
     }
-    return record.WriteText(SECTION_CONSTANT) ? 0 : ERR_WRITE_FILE;
+    return record.WriteText(SECTION_CONSTANT) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Slots are written in the order of the run; a slot past the run (a table
@@ -267,7 +266,7 @@ int ReadBlockTableRecord(int count, uint8_t* values)
         record.AddField(new SHORT_Field("Afield"));
     const int read = record.ReadText(SECTION_BLOCK_TABLE);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     std::memset(values, 0, 2 * count);
     if (read == RECORD_MALFORMED) {
         if (!Report("Invalid Block table encountered.\nContinue Loading?", 12))
@@ -336,7 +335,7 @@ int ReadReference(SymbolRef* pSlot, const char* text, int type, int lineMember, 
                 pSlot->SymbolPtr = HandleOfSymbol(pSymbol, pProgram);
                 pSlot->StructMemNum = static_cast<int16_t>(memberNumber);
                 if (pSlot->SymbolPtr == 0)
-                    return ERR_NO_MEMORY;
+                    return ZEL_E_NO_MEMORY;
                 return 0;
             }
         }
@@ -385,7 +384,7 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
     }
     const int read = record.ReadText(SECTION_CONSTANT);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read != RECORD_READ) {
         // An empty line is no constant either.
         if (!Report("Error reading block field.\nContinue Loading?", 9))
@@ -411,7 +410,7 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
             std::memcpy(pBuffer, text, std::strlen(text));
     }
     if (pBuffer == nullptr || !SetSlotConstant(pSlot, pBuffer, type, pProgram))
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     return 0;
 }
 
@@ -452,7 +451,7 @@ int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
     ZeroRecord(s_blockRecord);
     const int read = s_blockRecord.ReadText(SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read == RECORD_END_LINE)
         return 2;
     if (read == RECORD_MALFORMED) {
@@ -492,7 +491,7 @@ int ReadBlockRecord(PowerBlockData* pHeader, TProgram* pProgram)
     pHeader->FuncType = static_cast<int16_t>(type);
     if (pHeader->Name[0] != '\0' &&
         !SetBlockComment(pHeader, s_blockRecord.Text(BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     return 0;
 }
 
@@ -502,7 +501,7 @@ int SkipToSectionEnd()
     CString line;
     for (;;) {
         if (!ReadRecordLine(line))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(line, SectionTag(SECTION_POWER_BLOCKS, 1)) == 0)
             return 0;
     }
@@ -528,18 +527,18 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
     if (pPage == nullptr)
         return 0;
     if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     PageParmEdit edit;
     InitPageParmEdit(&edit, pPage);
     // An exit of that name is there already: nothing to add.
-    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ERR_NO_MEMORY ? ERR_NO_MEMORY : 0;
+    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
 }
 
 int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
 {
     PowerBlockData* pImage = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
     if (pImage == nullptr)
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     int result = ReadBlockRecord(pImage, pProgram);
     if (result == 2) {
         *pDone = 1;
@@ -630,14 +629,14 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
             pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
             if (pBlock->Tab == nullptr) {
                 DiscardBlock(pImage, layout, nullptr, false, pProgram);
-                return ERR_NO_MEMORY;
+                return ZEL_E_NO_MEMORY;
             }
         }
     } else {
         pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
         if (pBlock == nullptr) {
             DiscardBlock(pImage, layout, nullptr, false, pProgram);
-            return ERR_NO_MEMORY;
+            return ZEL_E_NO_MEMORY;
         }
         std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
         pImage->Comment = 0;  // the new block owns the second name now
@@ -649,17 +648,17 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
             // No table to convert into: refused like any conversion that
             // cannot be made.
             ReleaseBlockReferences(pEntry, pImage, pProgram);
-            converted = ERR_CANNOT_CONVERT;
+            converted = ZEL_E_CANNOT_CONVERT;
         } else if (!ApplyFieldDefaults(&control)) {
-            converted = ERR_NO_MEMORY;
+            converted = ZEL_E_NO_MEMORY;
         } else {
             converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
         }
         // What the conversion left in the old image is its own.
         DiscardBlock(pImage, layout, nullptr, false, pProgram);
-        if (converted == ERR_NO_MEMORY) {
+        if (converted == ZEL_E_NO_MEMORY) {
             DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
-            return ERR_NO_MEMORY;
+            return ZEL_E_NO_MEMORY;
         }
         if (converted != 0 && !Report(BlockError(pBlock->Name, false), 3)) {
             DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
@@ -766,7 +765,7 @@ int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
         r.SetShort(VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
         r.SetShort(VF_TYPE, pSymbol->Type);
         r.GetField(VF_VALUE)->SetValue(text);
-        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
+        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ZEL_E_WRITE_FILE;
     }
     const void* pConst = SlotConstant(pSlot);
     r.SetShort(VF_SYMBOL_PTR, 2);
@@ -777,7 +776,7 @@ int WriteFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
     r.SetShort(VF_TYPE, 0);
     r.GetField(VF_VALUE)->SetValue("");
     if (!r.WriteText(SECTION_SYMBOL_POINTERS))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     return pConst != nullptr ? WriteConstantLine(pConst, pSlot->ConstType) : 0;
 }
 
@@ -790,7 +789,7 @@ int ReadFieldValueRecord(SymbolRef* pSlot, TProgram* pProgram)
     ZeroRecord(r);
     const int read = r.ReadText(SECTION_SYMBOL_POINTERS);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read != RECORD_READ)
         return Report("Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
     pSlot->StructMemNum = r.Short(VF_STRUCT_MEM_NUM);
@@ -809,7 +808,7 @@ int WritePowerBlocksSection(TProgram* pProgram)
 {
     pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || GetRecordStream() == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord();
     WriteSectionTag(SECTION_POWER_BLOCKS, 0);
@@ -826,19 +825,19 @@ int WritePowerBlocksSection(TProgram* pProgram)
     }
     WriteSectionTag(SECTION_POWER_BLOCKS, 1);
     s_blockRecord.Clear();
-    return StreamFailed() ? ERR_WRITE_FILE : 0;
+    return StreamFailed() ? ZEL_E_WRITE_FILE : 0;
 }
 
 int ReadPowerBlocksSection(TProgram* pProgram)
 {
     pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || GetRecordStream() == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord();
     CString line;
     if (!ReadRecordLine(line))  // "{PowerBlocks}"
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     BuildBlockRecord();
     int16_t done = 0;
     int result = 0;

@@ -177,7 +177,7 @@ private:
         m_symbol.SetShort(S_ARRAY, p->ArraySize);
         m_symbol.SetShort(S_ISCONST, p->IsConst);
         if (!m_symbol.WriteText(SECTION_SYMBOLS))
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
         if (p->Variable == nullptr)
             return 0;
         if (p->Type == TYPE_VOICE_SENTENCE)
@@ -207,7 +207,7 @@ private:
             }
             m_component.SetText(C_COMMENT, VoiceComponentComment(c));
             if (!m_component.WriteTextDelimited("(", ",", ")"))
-                return ERR_WRITE_FILE;
+                return ZEL_E_WRITE_FILE;
             for (VoiceItem* i = first; i != nullptr; i = NextVoiceItem(i)) {
                 const int result = WriteItem(i);
                 if (result != 0)
@@ -250,7 +250,7 @@ private:
             m_item.SetText(I_LENNAME, "");
         }
         if (!m_item.WriteTextDelimited("<", ",", ">"))
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
         // A variable item is followed by its reference, as a block slot is.
         return i->ItemVar ? WriteFieldValueRecord(&i->Item.Ref, m_pProgram) : 0;
     }
@@ -261,7 +261,7 @@ private:
         std::memcpy(values, data, sizeof values);
         m_resPerm.SetLong(0, values[0]);
         m_resPerm.SetLong(1, values[1]);
-        return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ERR_WRITE_FILE;
+        return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ZEL_E_WRITE_FILE;
     }
 
     TProgram* m_pProgram;
@@ -332,7 +332,7 @@ public:
     {
         const int read = m_symbol.ReadText(SECTION_SYMBOLS);
         if (read == RECORD_END_OF_STREAM)
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (read == RECORD_END_LINE) {
             *pDone = true;
             return 0;
@@ -411,7 +411,7 @@ private:
     int DataLineFailed(int read, int16_t number, int* pDataResult)
     {
         if (read == RECORD_END_OF_STREAM)
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (!GoOn("Load Error.\nContinue?", number))
             return LOAD_STOPPED;
         *pDataResult = read == RECORD_END_LINE ? DATA_SECTION_END : DATA_DROPPED;
@@ -625,11 +625,11 @@ private:
 int WriteSymbolsSection(TProgram* pProgram)
 {
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     ConvertLegacyAddress(pProgram);
     SymbolWriter writer(pProgram);
     if (!WriteSectionTag(SECTION_SYMBOLS, 0))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     int result = 0;
     for (int t = 0; t < SYMBOL_TREE_COUNT && result == 0; ++t) {
         if (t != TYPE_VOICE_SENTENCE && t != TYPE_RES_PERM_LIST)
@@ -652,16 +652,16 @@ int WriteSymbolsSection(TProgram* pProgram)
         result = writer.WriteTree(pProgram->m_pHeaderRoot);
     if (result != 0)
         return result;
-    return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadSymbolsSection(TProgram* pProgram)
 {
     if (pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     CString line;
     if (!ReadRecordLine(line))  // "{Symbols}", not looked at
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     SymbolReader reader(pProgram);
     bool done = false;
     while (!done) {

@@ -19,8 +19,6 @@
 
 namespace {
 
-enum { ERR_QUOTED_IN_REFERENCE = -144, ERR_NO_SUCH_VARIABLE = -147, ERR_BLOCK_NOT_YET = -150 };
-
 bool ValidIndex(const EntryControl* pControl, int i)
 {
     if (pControl->table == nullptr || i < 0)
@@ -181,7 +179,7 @@ void ShowRefusal(HWND hWindow, int code, const VerifyField& d, const char* text)
 
 bool AskNewName(HWND hWindow, const VerifyField& d, const char* text)
 {
-    std::string message = std::string(GetModelMessage(ERR_BLOCK_NOT_YET)) + "\n Field: " + d.Name +
+    std::string message = std::string(GetModelMessage(ZEL_E_BLOCK_NOT_YET)) + "\n Field: " + d.Name +
                           " PowerBlock: " + text;
     return MessageBoxA(hWindow, message.c_str(), "", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
@@ -456,7 +454,7 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
     TProgram* pProgram = ProgramOf(pControl);
     if (IsQuoted(text) || d.FieldRepresentation == 1) {
         if (d.FieldRepresentation != 1 && d.FieldRepresentation != 3)
-            return Refuse(hWindow, ERR_QUOTED_IN_REFERENCE, d, text);
+            return Refuse(hWindow, ZEL_E_NOT_SYMBOL, d, text);
         const int code = ParseConstant(text, nullptr, d.ScalarType, ConstantBufferSize(d), false);
         return code == 0 ? 1 : Refuse(hWindow, code, d, text);
     }
@@ -471,7 +469,7 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
     const int code = CheckNewSymbolName(text, 30, '_', pProgram);
     if (code == 0 || code == ZEL_E_NAME_IN_USE) {
         if (!d.CanFieldBeWrong)
-            return Refuse(hWindow, ERR_NO_SUCH_VARIABLE, d, text);
+            return Refuse(hWindow, ZEL_E_NO_SUCH_VARIABLE, d, text);
         return hWindow != nullptr && AskNewName(hWindow, d, text) ? 1 : 0;
     }
     return Refuse(hWindow, code, d, text);
