@@ -28,18 +28,6 @@ static_assert(offsetof(ZelVariableInfo, Text) == 4, "text after the first four b
 
 namespace {
 
-// Interface codes of this family.
-enum {
-    RESULT_NO_MEMORY = -2,
-    RESULT_NO_PROGRAM = -3,
-    RESULT_REFERENCED = -4,
-    RESULT_NAME_TAKEN = -5,
-    RESULT_REFUSED = -6,
-    RESULT_RESERVED = -7,
-    RESULT_PROTECTED = -8,
-    RESULT_NOT_FOUND = -9,
-};
-
 // A restriction/permission list's value: its id and the count kept with it.
 const int RES_PERM_VALUE_SIZE = 8;
 // An item's or variable's name added without the name check.
@@ -141,7 +129,7 @@ int DeleteMapped(Symbol* pSymbol, int force, TProgram* pProgram)
     if (pSymbol->Type == TYPE_POWERBLOCK || pSymbol->Type == TYPE_PAGE || pSymbol->Type == TYPE_VERIFY_PAGE)
         return RESULT_PROTECTED;
     switch (pProgram->DeleteSymbol(pSymbol, force != 0, false)) {
-    case 0: return 0;
+    case 0: return RESULT_OK;
     case ZEL_E_CANT_DELETE: return RESULT_PROTECTED;
     case ZEL_E_IN_USE: return RESULT_REFERENCED;
     default: return RESULT_NOT_FOUND;
@@ -173,7 +161,7 @@ int FindComponent(ZelHandleType hSentence, int index, VoiceComponent** ppCompone
     if (GetCurrentProgram() == nullptr)
         return RESULT_NO_PROGRAM;
     *ppComponent = VoiceComponentAt(SentenceOf(hSentence), index);
-    return *ppComponent != nullptr ? 0 : RESULT_NOT_FOUND;
+    return *ppComponent != nullptr ? RESULT_OK : RESULT_NOT_FOUND;
 }
 
 // A copy of the caller's data for a new symbol's value; false when the type
@@ -240,7 +228,7 @@ int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int 
         return RESULT_NO_PROGRAM;
     Symbol* pSymbol = nullptr;
     switch (pProgram->AddSymbol(pSymbol, name, type, size, deletable, invisible, scope, false)) {
-    case 0: return 0;
+    case 0: return RESULT_OK;
     case ZEL_E_STRUCT_EXISTS:
     case ZEL_E_NAME_IN_USE:
     case ZEL_E_CUSTOM_EXISTS: return RESULT_NAME_TAKEN;
@@ -366,7 +354,7 @@ int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
     int err = pProgram->RenameVoiceFaxItem(SymbolOf(hSymbol), newName);
-    return err == 0 ? 0 : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : -1;
+    return err == 0 ? RESULT_OK : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : RESULT_FAILED;
 }
 
 int __cdecl ZelIsTextInVSentence(ZelHandleType hSentence, const char* text)
@@ -444,7 +432,7 @@ int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const 
     VoiceComponent* pComponent = nullptr;
     if (int err = FindComponent(hSentence, index, &pComponent))
         return err;
-    return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? 0 : RESULT_NO_MEMORY;
+    return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? RESULT_OK : RESULT_NO_MEMORY;
 }
 
 int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence)
@@ -476,7 +464,7 @@ int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegme
         else
             info->FirstItemText = pItem->Item.Text;
     }
-    return 0;
+    return RESULT_OK;
 }
 
 }  // extern "C"

@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <iosfwd>
 
+#include "zelapi.h"  // LOAD_STOPPED
+
 class TProgram;
 class CString;
-
-enum {
-    LOAD_STOPPED = 9754,  // the user stopped at a load or save prompt
-};
 
 // 0, 9754 when the user stopped at a load prompt, or a model code. With a
 // stream the text layout is read or written, without one the older binary
