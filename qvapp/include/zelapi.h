@@ -51,10 +51,9 @@ enum {
     RESULT_FILE_FAILED = -10,       // a program file could not be read or written
     RESULT_OPERATION_FAILED = -11,  // a goto, a field value or the palette could not be made
     LOAD_STOPPED = 9754,            // the user stopped at a load or save prompt
+    RESULT_HEADER_IN_USE = 1,       // ZelRemoveHeader: a part of the header is referenced
+    RESULT_HEADER_NOT_FOUND = 2,    // ZelRemoveHeader: no such header, or it cannot be read
 };
-
-// ZelRemoveHeader: RESULT_OK removed, or why not.
-enum { RESULT_HEADER_IN_USE = 1, RESULT_HEADER_NOT_FOUND = 2 };
 
 #pragma pack(push, 1)
 // One block of a program as ZelGetPowerBlockInfo(program) hands it out.
