@@ -48,13 +48,13 @@ std::string Scaled(EntryControl* pOld, int source, const char* factor)
         return text;
     char buffer[64];
     switch (pSlot->ConstType) {
-        case 1:
-        case 2:
-        case 3:
+        case TYPE_CHARACTER:
+        case TYPE_SMALLINTEGER:
+        case TYPE_INTEGER:
             std::snprintf(buffer, sizeof buffer, "'%ld", std::atol(text.c_str() + 1) * std::atol(factor));
             return buffer;
-        case 4:
-        case 5:
+        case TYPE_SMALLNUMBER:
+        case TYPE_NUMBER:
             std::snprintf(buffer, sizeof buffer, "'%.15g", std::atof(text.c_str() + 1) * std::atof(factor));
             return buffer;
         default:

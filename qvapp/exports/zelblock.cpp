@@ -67,7 +67,7 @@ bool AnyEntryText(Symbol* pSymbol, F&& test)
     EntryControl control;
     InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
     for (int i = 0; control.table != nullptr && control.table[i].Name[0] != '\0'; ++i) {
-        if (control.table[i].UIElement != 3)
+        if (control.table[i].UIElement != UI_ENTRY_FIELD)
             break;
         char text[REF_TEXT_LIMIT + 1];
         GetEntryText(&control, i, text, sizeof text);

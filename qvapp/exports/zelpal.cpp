@@ -232,7 +232,7 @@ int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, co
         if (f.CanFieldBeBlank)
             bits |= ZEL_SDO_EXIT_MAY_BE_BLANK;
         const VerifyField& next = table[i + 1];
-        if (f.ControlPtr != 0 && next.Name[0] != '\0' && next.UIElement == 1) {
+        if (f.ControlPtr != 0 && next.Name[0] != '\0' && next.UIElement == UI_CHECK_BOX) {
             const int16_t* word = FieldWord(pBlock, next);
             if (word != nullptr && *word == 0)
                 bits &= ~ZEL_SDO_EXIT_APPLIES;

@@ -60,10 +60,10 @@ int ElementOf(const SymbolRef* pRef, const Symbol* pSymbol)
         return 1;
     double n = 0;
     switch (pIndex->ConstType) {
-    case 2: { int16_t v; std::memcpy(&v, p, 2); n = v; break; }
-    case 3: { int32_t v; std::memcpy(&v, p, 4); n = v; break; }
-    case 4: { float v; std::memcpy(&v, p, 4); n = v; break; }
-    case 5: std::memcpy(&n, p, 8); break;
+    case TYPE_SMALLINTEGER: { int16_t v; std::memcpy(&v, p, 2); n = v; break; }
+    case TYPE_INTEGER: { int32_t v; std::memcpy(&v, p, 4); n = v; break; }
+    case TYPE_SMALLNUMBER: { float v; std::memcpy(&v, p, 4); n = v; break; }
+    case TYPE_NUMBER: std::memcpy(&n, p, 8); break;
     default: return 1;
     }
     if (n < 1 || n > (pSymbol->ArraySize > 0 ? pSymbol->ArraySize : 1))
@@ -172,7 +172,7 @@ bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
         return true;
     if (pSymbol->Type == TYPE_VOICE_SENTENCE)
         return false;
-    int size = pSymbol->Type == 21 ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
+    int size = pSymbol->Type == TYPE_RES_PERM_LIST ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
     if (size <= 0)
         return false;
     void* pValue = std::malloc(static_cast<size_t>(size));

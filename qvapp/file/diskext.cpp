@@ -550,7 +550,7 @@ bool ValueType(int type)
     switch (type) {
     case TYPE_POWERBLOCK:
     case TYPE_VOICE_SENTENCE:
-    case 21:
+    case TYPE_RES_PERM_LIST:
     case TYPE_PAGE:
     case TYPE_VERIFY_PAGE:
     case TYPE_LIBRARY:
@@ -592,7 +592,8 @@ int ElementCount(const Symbol* p)
 // Whether the catalogue has a layout of the element's size for the type.
 bool TypedFormFits(int type, int size)
 {
-    if (type == 7 || type == 32 || type == 52 || type == TYPE_PAGE || type == TYPE_VERIFY_PAGE)
+    if (type == TYPE_DB_INFO || type == TYPE_NAME_BUFF || type == TYPE_FAX_REQUEST || type == TYPE_PAGE ||
+        type == TYPE_VERIFY_PAGE)
         return false;
     const CatalogueLayout* pLayout = FindCatalogueLayout(type);
     if (pLayout == nullptr)

@@ -180,25 +180,25 @@ int WriteConstantLine(const void* pValue, int type)
 {
     AbstrRecord record;
     switch (type) {
-    case 1:
+    case TYPE_CHARACTER:
         record.AddField(new UCHAR_Field("TheField", pValue));
         break;
-    case 2:
-    case 53:
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN:
         record.AddField(new SHORT_Field("TheField", pValue));
         break;
-    case 3:
-    case 19:
-    case 21:
+    case TYPE_INTEGER:
+    case TYPE_DATENUMBER:
+    case TYPE_RES_PERM_LIST:
         record.AddField(new LONG_Field("TheField", pValue));
         break;
-    case 4:
+    case TYPE_SMALLNUMBER:
         record.AddField(new FLOAT_Field("TheField", pValue));
         break;
-    case 5:
+    case TYPE_NUMBER:
         record.AddField(new DOUBLE_Field("TheField", pValue));
         break;
-    case 20:
+    case TYPE_DATESTRING:
         record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE, pValue));
         break;
     default: {
@@ -283,10 +283,10 @@ int ReadBlockTableRecord(int count, uint8_t* values)
 // A member of a built-in structure type that later versions no longer have.
 bool IsDroppedMember(int type, const char* member, double version)
 {
-    if (version < 4.03 && ((type == 55 && std::strcmp(member, "PrimaryDN") == 0) ||
-                           (type == 56 && std::strcmp(member, "AllowFax") == 0)))
+    if (version < 4.03 && ((type == TYPE_ADDR_PARMS && std::strcmp(member, "PrimaryDN") == 0) ||
+                           (type == TYPE_ADDR_FPARM && std::strcmp(member, "AllowFax") == 0)))
         return true;
-    return version < 4.08 && type == 62 && std::strcmp(member, "CallID") == 0;
+    return version < 4.08 && type == TYPE_CALL_INFO && std::strcmp(member, "CallID") == 0;
 }
 
 Symbol** ReferenceTree(int type, TProgram* pProgram)
@@ -351,30 +351,30 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
     AbstrRecord record;
     size_t size = 0;  // the buffer of a number; 0 for a text
     switch (type) {
-    case 1:
+    case TYPE_CHARACTER:
         record.AddField(new UCHAR_Field("TheField"));
         size = 1;
         break;
-    case 2:
-    case 53:
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN:
         record.AddField(new SHORT_Field("TheField"));
         size = 2;
         break;
-    case 3:
-    case 19:
-    case 21:
+    case TYPE_INTEGER:
+    case TYPE_DATENUMBER:
+    case TYPE_RES_PERM_LIST:
         record.AddField(new LONG_Field("TheField"));
         size = 4;
         break;
-    case 4:
+    case TYPE_SMALLNUMBER:
         record.AddField(new FLOAT_Field("TheField"));
         size = 4;
         break;
-    case 5:
+    case TYPE_NUMBER:
         record.AddField(new DOUBLE_Field("TheField"));
         size = 8;
         break;
-    case 20:
+    case TYPE_DATESTRING:
         record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE));
         size = DATE_CONSTANT_SIZE;
         break;

@@ -30,7 +30,6 @@ namespace {
 
 const char END_OF_SYMBOLS[] = "{EndofSymbols}";
 const char BAD_SYMBOL[] = "'Bad_Symbol";
-const int TYPE_RES_PERM_LIST = 21;
 const int RES_PERM_SIZE = 8;  // the list's id and its count, two int32
 
 // Report numbers of the sites of this section (they go to the log only).
@@ -345,7 +344,7 @@ public:
         int type = m_symbol.Short(S_TYPE);
         const char* name = m_symbol.Text(S_NAME);
         if (m_fVersion < 4.08 && std::strcmp(name, "CallState") == 0)
-            type = 3;
+            type = TYPE_INTEGER;
         const int isConst = m_symbol.GetFieldCount() > S_ISCONST ? m_symbol.Short(S_ISCONST) : 0;
         InitSymbol(&record, name, m_symbol.Short(S_SIZE), type, m_symbol.Short(S_CANDELETE),
                    m_symbol.Short(S_INVISIBLE), m_symbol.Short(S_SCOPE), m_symbol.Short(S_ARRAY), isConst);
@@ -374,7 +373,7 @@ public:
 
         if (NameIn(record.Name, READ_CLEARS))
             record.NotInCode = 0;
-        if (type == 56)
+        if (type == TYPE_ADDR_FPARM)
             record.IsStructType = 1;
 
         // Only the writer's own records carry Deleted 0; a tombstone in a

@@ -18,12 +18,12 @@ int s_revision = NEWEST_LAYOUT_REVISION;
 
 bool Refused(int type, bool writing)
 {
-    return type == 7 || type == 52 || (writing && type == 32);
+    return type == TYPE_DB_INFO || type == TYPE_FAX_REQUEST || (writing && type == TYPE_NAME_BUFF);
 }
 
 bool IsPage(int type)
 {
-    return type == 41 || type == 43;
+    return type == TYPE_PAGE || type == TYPE_VERIFY_PAGE;
 }
 
 // Reports through the load and save channel; 0 go on, 9754 stop.
@@ -96,7 +96,7 @@ int WriteTypedValue(int type, const void* value, int expectedSize, const char* m
     if (pLayout == nullptr || value == nullptr || expectedSize <= 0)
         return Fail(pFailed, message, "Save Error.\nContinue?", 61);
     std::unique_ptr<AbstrRecord> record;
-    if (type == 6) {
+    if (type == TYPE_STRING) {
         const char* text = static_cast<const char*>(value);
         std::string copy(text, BoundedLength(text, static_cast<size_t>(expectedSize)));
         if (copy.size() > 65534)
@@ -130,7 +130,7 @@ int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message
     const CatalogueLayout* pLayout = FindCatalogueLayout(type, s_revision);
     if (pNewest == nullptr || pLayout == nullptr || buffer == nullptr || expectedSize <= 0)
         return Fail(pFailed, message, "Load Error.\nContinue?", 66);
-    const bool special = type == 6 || IsPage(type);
+    const bool special = type == TYPE_STRING || IsPage(type);
     if (!special && pNewest->size != expectedSize)
         return Fail(pFailed, message, "Load Error.\nContinue?", 67);
     if (IsPage(type) && expectedSize < static_cast<int>(sizeof(PageRecord)))
@@ -148,7 +148,7 @@ int ReadTypedValue(int type, void* buffer, int expectedSize, const char* message
         return 0;
     }
     // The newest layout: the record goes to the buffer whatever the line gave.
-    if (type == 6) {
+    if (type == TYPE_STRING) {
         const STRING_Field* pText = static_cast<const STRING_Field*>(record.GetField(0));
         const size_t n = BoundedLength(pText->Text(), static_cast<size_t>(expectedSize) - 1);
         std::memset(buffer, 0, static_cast<size_t>(expectedSize));
