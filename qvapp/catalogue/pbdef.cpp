@@ -153,9 +153,9 @@ VerifyField* MakeGenericVerifyTable(int count, int firstSlot)
     for (int i = 0; i < count; ++i) {
         VerifyField& f = table[i];
         wsprintfA(f.Name, "Field %d", i + 1);
-        f.UIElement = 3;
-        f.FieldRepresentation = 3;
-        f.ScalarType = 6;
+        f.UIElement = UI_ENTRY_FIELD;
+        f.FieldRepresentation = REPR_REFERENCE_OR_CONSTANT;
+        f.ScalarType = TYPE_STRING;
         f.FieldOffset = static_cast<int16_t>(firstSlot + FIELD_SLOT_SIZE * i);
         f.Allowed1 = 0xFFFFFFFFu;
         f.Allowed2 = 0xFFFFFFFFu;

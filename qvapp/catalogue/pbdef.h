@@ -24,6 +24,17 @@ enum {
     EXIT_LIST_END = -101,      // FieldIndex that ends a section of an ExitTable
 };
 
+// VerifyField::UIElement, how a field is edited; the form checks take any
+// other value as an entry field.
+enum { UI_CHECK_BOX = 1, UI_RADIO_GROUP = 2, UI_ENTRY_FIELD = 3, UI_LIST_FIELD = 5 };
+
+// VerifyField::FieldRepresentation, what an entry field takes.
+enum {
+    REPR_CONSTANT = 1,               // a constant only
+    REPR_REFERENCE_OR_TEXT = 2,      // a reference, or free text
+    REPR_REFERENCE_OR_CONSTANT = 3,  // a reference or a constant
+};
+
 // Property form kinds.
 enum {
     FORM_FACTORY = 0,

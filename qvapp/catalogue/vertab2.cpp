@@ -23,8 +23,6 @@
 
 namespace {
 
-const int ERR_CANNOT_CONVERT = -188;
-
 TProgram* s_pConversionProgram = nullptr;
 
 
@@ -50,13 +48,13 @@ std::string Scaled(EntryControl* pOld, int source, const char* factor)
         return text;
     char buffer[64];
     switch (pSlot->ConstType) {
-        case 1:
-        case 2:
-        case 3:
+        case TYPE_CHARACTER:
+        case TYPE_SMALLINTEGER:
+        case TYPE_INTEGER:
             std::snprintf(buffer, sizeof buffer, "'%ld", std::atol(text.c_str() + 1) * std::atol(factor));
             return buffer;
-        case 4:
-        case 5:
+        case TYPE_SMALLNUMBER:
+        case TYPE_NUMBER:
             std::snprintf(buffer, sizeof buffer, "'%.15g", std::atof(text.c_str() + 1) * std::atof(factor));
             return buffer;
         default:
@@ -236,13 +234,13 @@ int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlock
                              newControl.table != nullptr;
     if ((pEntry->Flags & CHANGE_REFUSED) != 0 || !tablesKnown) {
         ReleaseBlockReferences(pEntry, pOld, pProgram);
-        return ERR_CANNOT_CONVERT;
+        return ZEL_E_CANNOT_CONVERT;
     }
     if ((pEntry->Flags & CHANGE_ASK_CONVERTER) != 0 && pEntry->Converter != nullptr) {
         switch (pEntry->Converter(pOld, pNew, pEntry)) {
             case CONVERT_REFUSE:
                 ReleaseBlockReferences(pEntry, pOld, pProgram);
-                return ERR_CANNOT_CONVERT;
+                return ZEL_E_CANNOT_CONVERT;
             case CONVERT_KEEP_OLD_TYPE:
                 pNew->FuncType = static_cast<int16_t>(pEntry->Type);
                 MoveData(pOld, pNew, pProgram);
@@ -263,7 +261,7 @@ int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlock
     if ((pEntry->Flags & CHANGE_ASK_CONVERTER) == 0 && pEntry->Converter != nullptr) {
         const int converted = pEntry->Converter(pOld, pNew, pEntry);
         if (converted == CONVERT_REFUSE || converted < 0)
-            result = converted < 0 ? converted : ERR_CANNOT_CONVERT;
+            result = converted < 0 ? converted : ZEL_E_CANNOT_CONVERT;
     }
     // The new block holds its own references now; the old block's go.
     ReleaseBlockReferences(pEntry, pOld, pProgram);
@@ -427,13 +425,13 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
         found = CheckNewSymbolName(name, 30, '_', pProgram) == 0;
     }
     if (!found)
-        return ERR_CANNOT_CONVERT;
+        return ZEL_E_CANNOT_CONVERT;
 
     const int toneParms = 54;
     StructType* pStruct = FindStructTypeById(toneParms, pProgram);
     const int size = GetDataTypeSize(toneParms, pProgram);
     if (pStruct == nullptr || size <= 0)
-        return ERR_CANNOT_CONVERT;
+        return ZEL_E_CANNOT_CONVERT;
     uint8_t* value = static_cast<uint8_t*>(std::calloc(size, 1));
     if (value == nullptr)
         return ZEL_E_NO_MEMORY;
@@ -459,7 +457,7 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
     Symbol* pVariable = AddSymbolNode(&record, toneParms, 0, pProgram, &error);
     if (pVariable == nullptr) {
         std::free(value);
-        return error == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : ERR_CANNOT_CONVERT;
+        return error == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : ZEL_E_CANNOT_CONVERT;
     }
     pVariable->Variable = value;
     EntryControl now;

@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "errors.h"
+#include "pbdef.h"
 #include "state.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
@@ -36,9 +37,9 @@ const char* __cdecl ZelGetProductName(void)
 
 const char* __cdecl ZelGetVoiceType(void) { return "Brindlewave"; }
 
-int __cdecl ZelMaxPowerBlockType(void) { return 416; }
+int __cdecl ZelMaxPowerBlockType(void) { return BLOCK_TYPE_COUNT; }
 
-int __cdecl ZelCustomPowerBlockType(void) { return -100; }
+int __cdecl ZelCustomPowerBlockType(void) { return CUSTOM_BLOCK_TYPE; }
 
 BOOL __cdecl ZelCloseGFaxEditor(ZelHandleType hProgram)
 {

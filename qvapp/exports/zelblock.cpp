@@ -67,7 +67,7 @@ bool AnyEntryText(Symbol* pSymbol, F&& test)
     EntryControl control;
     InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
     for (int i = 0; control.table != nullptr && control.table[i].Name[0] != '\0'; ++i) {
-        if (control.table[i].UIElement != 3)
+        if (control.table[i].UIElement != UI_ENTRY_FIELD)
             break;
         char text[REF_TEXT_LIMIT + 1];
         GetEntryText(&control, i, text, sizeof text);
@@ -139,15 +139,15 @@ int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* 
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
-        return -3;
+        return RESULT_NO_PROGRAM;
     const int code = pProgram->RenamePowerBlock(pBlock, newName);
     if (code == 0)
-        return 0;
+        return RESULT_OK;
     if (code == ZEL_E_NO_MEMORY)
-        return -2;
+        return RESULT_NO_MEMORY;
     if (pError != nullptr)
         *pError = 1;
-    return -1;
+    return RESULT_FAILED;
 }
 
 int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard)
@@ -186,14 +186,14 @@ int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, c
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
-        return -3;
+        return RESULT_NO_PROGRAM;
     EntryControl control;
     InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
     if (!SetEntryText(&control, FindEntryIndex(&control, fieldName), value)) {
         BWCCMessageBox(ModelMessageOwner(), GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONHAND);
-        return -11;
+        return RESULT_OPERATION_FAILED;
     }
-    return 0;
+    return RESULT_OK;
 }
 
 void* __cdecl ZelGetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, char* buffer, int size)
@@ -280,12 +280,12 @@ int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exit
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
-        return -3;
+        return RESULT_NO_PROGRAM;
     // No target is no connection: the exit keeps where it leads.
     if (targetName == nullptr)
-        return -11;
+        return RESULT_OPERATION_FAILED;
     TProgram::DisableSymbolPageCheck off(pProgram);
-    return pProgram->CreateGoto(pBlock, targetName, exitIndex) == 0 ? 0 : -11;
+    return pProgram->CreateGoto(pBlock, targetName, exitIndex) == 0 ? RESULT_OK : RESULT_OPERATION_FAILED;
 }
 
 void __cdecl ZelDeleteGoto(ZelHandleType hBlock, const char* label)

@@ -73,7 +73,7 @@ int __cdecl ZelCopyPowerblocks(const char* name)
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr || name == nullptr || pClip->GetClipProgram() == nullptr)
-        return 1;
+        return RESULT_NOT_DONE;
     pClip->GetClipProgram()->m_bPageCheck = 0;
     pClip->m_nSourceSerial = pProgram->m_nSerial;
     const std::string full = FullName(name, pProgram);
@@ -83,14 +83,14 @@ int __cdecl ZelCopyPowerblocks(const char* name)
         pSymbol = FindSymbol(full.c_str(), TYPE_POWERBLOCK, pProgram);
     }
     if (pSymbol == nullptr)
-        return 1;
+        return RESULT_NOT_DONE;
     const char* page = pProgram->m_pszCurrentPage;
     const bool fromOtherPage = std::strchr(name, '$') != nullptr &&
                                (page == nullptr || std::strncmp(name, page, std::strlen(page)) != 0);
     if (pClip->CopySymbol(pSymbol, fromOtherPage) != 0)
-        return 1;
+        return RESULT_NOT_DONE;
     pClip->FixupSymbolPointers(pClip->GetClipProgram());
-    return 0;
+    return RESULT_OK;
 }
 
 int __cdecl ZelAddSymToClipboard(const char* name)
@@ -98,7 +98,7 @@ int __cdecl ZelAddSymToClipboard(const char* name)
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr || name == nullptr)
-        return 1;
+        return RESULT_NOT_DONE;
     return pClip->CopyVariableReference(name);
 }
 
@@ -193,7 +193,7 @@ short __cdecl ZelPastePowerblocks(int parameterMode, long applicationId)
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr)
-        return 1;
+        return RESULT_NOT_DONE;
     TProgram::DisableSymbolPageCheck off(pProgram);
     pClip->GetClipProgram()->m_bPageCheck = 0;
     const int result = pClip->Paste(pProgram, applicationId);

@@ -17,8 +17,6 @@
 
 namespace {
 
-enum { ERR_EDITOR_OPEN = -172 };
-
 // The editor library hands out its window as the editor's value.
 void FocusEditorWindow(void* editor)
 {
@@ -82,7 +80,7 @@ void __cdecl ZelCustomPowerBlockCommand(void)
     if (pProgram == nullptr)
         return;
     if (pProgram->m_bCustomEditorOpen) {
-        ShowModelText(GetModelMessage(ERR_EDITOR_OPEN), MB_OK | MB_ICONEXCLAMATION);
+        ShowModelText(GetModelMessage(ZEL_E_EDITOR_OPEN), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     g_Model.pEditedCustomBlock = nullptr;
@@ -97,7 +95,7 @@ int __cdecl ZelOpenCustomPB(const char* name)
     if (pProgram == nullptr || name == nullptr)
         return 0;
     if (pProgram->m_bCustomEditorOpen) {
-        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(ERR_EDITOR_OPEN), "", MB_OK | MB_ICONHAND);
+        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(ZEL_E_EDITOR_OPEN), "", MB_OK | MB_ICONHAND);
         return 0;
     }
     CustomBlockName* pList = g_Model.ppActiveCustomList != nullptr ? *g_Model.ppActiveCustomList : nullptr;

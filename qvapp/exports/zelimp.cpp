@@ -84,7 +84,7 @@ int __cdecl ZelRemoveHeader(ZelHandleType hProgram, ZelHandleType hScratch, cons
     TProgram* pProgram = ProgramOfHandle(hProgram);
     TProgram* pScratch = ProgramOfHandle(hScratch);
     if (pProgram == nullptr || pScratch == nullptr || pScratch == pProgram)
-        return 2;
+        return RESULT_HEADER_NOT_FOUND;
     return pProgram->RemoveHeader(name, pScratch);
 }
 

@@ -74,7 +74,7 @@ extern "C" {
 int __cdecl ZelGetPowerBlockList(IconInfoTable** pTable, int bOldTypes)
 {
     if (pTable == nullptr)
-        return -11;
+        return RESULT_OPERATION_FAILED;
     return FillPowerBlockList(pTable, bOldTypes);
 }
 
@@ -232,7 +232,7 @@ int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, co
         if (f.CanFieldBeBlank)
             bits |= ZEL_SDO_EXIT_MAY_BE_BLANK;
         const VerifyField& next = table[i + 1];
-        if (f.ControlPtr != 0 && next.Name[0] != '\0' && next.UIElement == 1) {
+        if (f.ControlPtr != 0 && next.Name[0] != '\0' && next.UIElement == UI_CHECK_BOX) {
             const int16_t* word = FieldWord(pBlock, next);
             if (word != nullptr && *word == 0)
                 bits &= ~ZEL_SDO_EXIT_APPLIES;
@@ -245,10 +245,10 @@ int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, co
 int __cdecl ZelSDOIsPBUnfinished(ZelHandleType hBlock, int value)
 {
     if (GetCurrentProgram() == nullptr)
-        return -3;
+        return RESULT_NO_PROGRAM;
     PowerBlockData* pBlock = BlockOfHandle(hBlock);
     if (pBlock == nullptr)
-        return -9;
+        return RESULT_NOT_FOUND;
     pBlock->JustGotosLeft = static_cast<int16_t>(value);
     return CheckBlockComplete(pBlock);
 }

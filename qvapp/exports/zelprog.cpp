@@ -82,7 +82,7 @@ bool Requalified(const char* name, const char* oldPage, const char* newPage, std
 int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog)
 {
     if (pProgram == nullptr)
-        return -3;
+        return RESULT_NO_PROGRAM;
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
     const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
@@ -90,7 +90,7 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return LOAD_STOPPED;
     if (result != 0) {
         ReportFileError(pProgram, result, pLog);
-        return -10;
+        return RESULT_FILE_FAILED;
     }
     pProgram->m_bPageCheck = 1;
     CreateSystemVariables(pProgram);
@@ -100,11 +100,11 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         const int converted = ConvertVoiceSentences(pProgram);
         if (converted != 0) {
             ReportFileError(pProgram, converted, pLog);
-            return -2;
+            return RESULT_NO_MEMORY;
         }
     }
     ScanPromptNumbers(pProgram);
-    return 0;
+    return RESULT_OK;
 }
 
 extern "C" {
@@ -135,13 +135,13 @@ int __cdecl ZelRemoveProgram(ZelHandleType hProgram)
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram != nullptr && (g_Model.pClipboard == nullptr || pProgram != g_Model.pClipboard->GetClipProgram()))
         DeleteProgram(pProgram);
-    return 0;
+    return RESULT_OK;
 }
 
 int __cdecl ZelActivateProgram(ZelHandleType hProgram)
 {
     SetCurrentProgram(hProgram != 0 ? ProgramOfHandle(hProgram) : nullptr);
-    return 0;
+    return RESULT_OK;
 }
 
 int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog)
@@ -153,22 +153,22 @@ int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode
 {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
-        return -3;
+        return RESULT_NO_PROGRAM;
     int result;
     try {
         result = WriteProgramModel(pProgram, pFile, pStream, reportMode);
         // A full disk shows only when the stream's buffer goes out: the
         // save counts as made once the lines have reached the file.
         if (result == 0 && pStream->flush().fail())
-            result = ERR_WRITE_FILE;
+            result = ZEL_E_WRITE_FILE;
     } catch (const std::ios_base::failure&) {
         // A stream that throws on failure fails the same way.
-        result = ERR_WRITE_FILE;
+        result = ZEL_E_WRITE_FILE;
     }
     if (result == 0 || result == LOAD_STOPPED)
         return result;
     ReportFileError(pProgram, result, nullptr);
-    return -10;
+    return RESULT_FILE_FAILED;
 }
 
 int __cdecl ZelBuildProgram(const char* path, long customerId, long applicationId, int mode, std::ofstream* pLog,
@@ -176,7 +176,7 @@ int __cdecl ZelBuildProgram(const char* path, long customerId, long applicationI
 {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
-        return 1;
+        return RESULT_NOT_DONE;
     return pProgram->Build(path, customerId, applicationId, 0, mode, pLog, trace, reserved, stub);
 }
 
@@ -184,7 +184,7 @@ int __cdecl ZelBuildLibrary(const char* path, int mode, std::ofstream* pLog, int
 {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
-        return 1;
+        return RESULT_NOT_DONE;
     return pProgram->Build(path, 0, 0, 1, mode, pLog, trace, reserved, stub);
 }
 
@@ -307,23 +307,23 @@ int __cdecl ZelGetPageType(ZelHandleType hProgram, const char* pageName)
 {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram == nullptr || pageName == nullptr)
-        return -1;
+        return RESULT_FAILED;
     TProgram::DisableSymbolPageCheck off(pProgram);
     Symbol* pPage = FindSymbol(pageName, TYPE_PAGE, pProgram);
     const PageRecord* pRecord = pPage != nullptr ? static_cast<const PageRecord*>(pPage->Variable) : nullptr;
-    return pRecord != nullptr ? pRecord->PageType : -1;
+    return pRecord != nullptr ? pRecord->PageType : int{RESULT_FAILED};
 }
 
 int __cdecl ZelSetPageType(ZelHandleType hProgram, const char* pageName, int type)
 {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram == nullptr || pageName == nullptr)
-        return -1;
+        return RESULT_FAILED;
     TProgram::DisableSymbolPageCheck off(pProgram);
     Symbol* pPage = FindSymbol(pageName, TYPE_PAGE, pProgram);
     PageRecord* pRecord = pPage != nullptr ? static_cast<PageRecord*>(pPage->Variable) : nullptr;
     if (pRecord == nullptr)
-        return -1;
+        return RESULT_FAILED;
     pRecord->PageType = static_cast<int16_t>(type);
     return type;
 }

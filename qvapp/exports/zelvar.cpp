@@ -30,18 +30,6 @@ static_assert(offsetof(ZelVariableInfo, Text) == 4, "text after the first four b
 
 namespace {
 
-// Interface codes of this family.
-enum {
-    RESULT_NO_MEMORY = -2,
-    RESULT_NO_PROGRAM = -3,
-    RESULT_REFERENCED = -4,
-    RESULT_NAME_TAKEN = -5,
-    RESULT_REFUSED = -6,
-    RESULT_RESERVED = -7,
-    RESULT_PROTECTED = -8,
-    RESULT_NOT_FOUND = -9,
-};
-
 // A restriction/permission list's value: its id and the count kept with it.
 const int RES_PERM_VALUE_SIZE = 8;
 // An item's or variable's name added without the name check.
@@ -74,10 +62,10 @@ int ElementOf(const SymbolRef* pRef, const Symbol* pSymbol)
         return 1;
     double n = 0;
     switch (pIndex->ConstType) {
-    case 2: { int16_t v; std::memcpy(&v, p, 2); n = v; break; }
-    case 3: { int32_t v; std::memcpy(&v, p, 4); n = v; break; }
-    case 4: { float v; std::memcpy(&v, p, 4); n = v; break; }
-    case 5: std::memcpy(&n, p, 8); break;
+    case TYPE_SMALLINTEGER: { int16_t v; std::memcpy(&v, p, 2); n = v; break; }
+    case TYPE_INTEGER: { int32_t v; std::memcpy(&v, p, 4); n = v; break; }
+    case TYPE_SMALLNUMBER: { float v; std::memcpy(&v, p, 4); n = v; break; }
+    case TYPE_NUMBER: std::memcpy(&n, p, 8); break;
     default: return 1;
     }
     if (n < 1 || n > (pSymbol->ArraySize > 0 ? pSymbol->ArraySize : 1))
@@ -150,7 +138,7 @@ int DeleteMapped(Symbol* pSymbol, int force, TProgram* pProgram)
     case 0:
         if (pPage != nullptr)
             RemoveParameterSymbol(pPage, std::strchr(pSymbol->Name, '$') + 1, pProgram);
-        return 0;
+        return RESULT_OK;
     case ZEL_E_CANT_DELETE: return RESULT_PROTECTED;
     case ZEL_E_IN_USE: return RESULT_REFERENCED;
     default: return RESULT_NOT_FOUND;
@@ -182,7 +170,7 @@ int FindComponent(ZelHandleType hSentence, int index, VoiceComponent** ppCompone
     if (GetCurrentProgram() == nullptr)
         return RESULT_NO_PROGRAM;
     *ppComponent = VoiceComponentAt(SentenceOf(hSentence), index);
-    return *ppComponent != nullptr ? 0 : RESULT_NOT_FOUND;
+    return *ppComponent != nullptr ? RESULT_OK : RESULT_NOT_FOUND;
 }
 
 // A copy of the caller's data for a new symbol's value; false when the type
@@ -193,7 +181,7 @@ bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
         return true;
     if (pSymbol->Type == TYPE_VOICE_SENTENCE)
         return false;
-    int size = pSymbol->Type == 21 ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
+    int size = pSymbol->Type == TYPE_RES_PERM_LIST ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
     if (size <= 0)
         return false;
     void* pValue = std::malloc(static_cast<size_t>(size));
@@ -282,7 +270,7 @@ int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int 
     if (code == 0)
         code = JoinPageTable(pSymbol, pProgram);
     switch (code) {
-    case 0: return 0;
+    case 0: return RESULT_OK;
     case ZEL_E_STRUCT_EXISTS:
     case ZEL_E_NAME_IN_USE:
     case ZEL_E_CUSTOM_EXISTS: return RESULT_NAME_TAKEN;
@@ -429,13 +417,13 @@ int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
     if (pToPage != nullptr && pToPage != pWasPage) {
         if (const int room = CheckRoomForParameter(pToPage)) {
             ShowModelMessage(room);
-            return -1;
+            return RESULT_FAILED;
         }
     }
     int err = pProgram->RenameVoiceFaxItem(pSymbol, newName);
     if (err == 0)
         FollowRename(pSymbol, pWasPage, oldName.c_str(), pToPage, pProgram);
-    return err == 0 ? 0 : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : -1;
+    return err == 0 ? RESULT_OK : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : RESULT_FAILED;
 }
 
 int __cdecl ZelIsTextInVSentence(ZelHandleType hSentence, const char* text)
@@ -513,7 +501,7 @@ int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const 
     VoiceComponent* pComponent = nullptr;
     if (int err = FindComponent(hSentence, index, &pComponent))
         return err;
-    return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? 0 : RESULT_NO_MEMORY;
+    return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? RESULT_OK : RESULT_NO_MEMORY;
 }
 
 int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence)
@@ -545,7 +533,7 @@ int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegme
         else
             info->FirstItemText = pItem->Item.Text;
     }
-    return 0;
+    return RESULT_OK;
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app.h"
+#include "errors.h"
 #include "palette.h"
 #include "qvvlsfld.h"
 #include "qvvlstyp.h"
@@ -28,7 +29,7 @@ int WriteVersionRecord()
         std::strcpy(tag, "ZELV8.03");
     record.GetField(0)->SetValue(tag);
     if (!WriteSectionTag(SECTION_VERSION, 0) || !record.WriteText(SECTION_VERSION) || !WriteSectionTag(SECTION_VERSION, 1))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     return 0;
 }
 
@@ -50,7 +51,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     CString line;
     for (;;) {
         if (!ReadRecordLine(line))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(line, "{VERSION}") == 0)
             break;
         const int extension = ReadExtensionSection(context, line);
@@ -61,7 +62,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     record.AddField(new STRING_Field("Version", 9));
     const int read = record.ReadText(SECTION_VERSION);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read == RECORD_MALFORMED) {
         if (!ReportLoadSaveError(&context.reportMode, "Invalid file header found.\n Continue Loading?", 11))
             return LOAD_STOPPED;
@@ -155,7 +156,7 @@ int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, i
 {
     SetRecordStream(pStream);
     if (pFile == nullptr || pStream == nullptr || pProgram == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     ModelFileContext context(pProgram, reportMode);
     int result = WriteExtensionSections(context);
     if (result == 0)
@@ -172,17 +173,17 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
     if (pStream != nullptr)
         SetRecordStream(pStream);
     if (pFile == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     // The older binary layout is not read by this library.
     if (pStream == nullptr || pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     ModelFileContext context(pProgram, reportMode);
     int refused = 0;
     int result = ReadVersionRecord(&refused, context);
     if (result != 0)
         return result;
     if (refused)
-        return ERR_BAD_VERSION;
+        return ZEL_E_BAD_VERSION;
     result = ReadSymbolsSection(context);
     if (result == 0)
         result = ApplyExtensionsAfterSymbols(context);

@@ -12,15 +12,9 @@
 
 #include "qvvlstyp.h"
 
-class TProgram;
+#include "zelapi.h"  // LOAD_STOPPED
 
-enum {
-    LOAD_STOPPED = 9754,  // the user stopped at a load or save prompt
-    ERR_WRITE_FILE = -156,
-    ERR_BAD_FILE = -158,
-    ERR_BAD_VERSION = -169,
-    ERR_END_OF_STREAM = -158,  // a section ended by the end of the stream
-};
+class TProgram;
 
 // The switches of a file version: which older form each reader meets.
 struct LayoutSwitches {

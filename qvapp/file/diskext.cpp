@@ -99,7 +99,7 @@ int WriteTextLine(const delimiter& d, const std::vector<const char*>& texts)
         line += d.separator;
     }
     line += d.suffix;
-    return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
+    return WriteRecordLine(line) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // ---- Structure types ----
@@ -181,7 +181,7 @@ int WriteStructures(TProgram* pProgram)
         }
         WriteSectionTag(SECTION_MEMBERS, 1);
     }
-    return WriteSectionTag(SECTION_STRUCTURES, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_STRUCTURES, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // The structure being read: its members are checked against each other, and
@@ -299,7 +299,7 @@ int ReadStructures(ModelFileContext& context)
     int result = 0;
     for (;;) {
         if (!ReadRecordLine(text)) {
-            result = ERR_END_OF_STREAM;
+            result = ZEL_E_BAD_FILE;
             break;
         }
         const std::string line(static_cast<const char*>(text), text.GetLength());
@@ -351,9 +351,9 @@ int WriteCustomBlocks(TProgram* pProgram)
         char name[CUSTOM_NAME_SIZE + 1] = {};
         std::memcpy(name, p->Name, CUSTOM_NAME_SIZE);
         if (WriteTextLine(d, {name, p->Text}) != 0)
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
     }
-    return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // The entry made for the name, moved to the end of the list so that the
@@ -393,7 +393,7 @@ int ReadCustomBlocks(ModelFileContext& context)
     std::vector<CString> fields;
     for (;;) {
         if (!ReadRecordLine(text))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
         int result = 0;
@@ -424,8 +424,8 @@ int WriteDllText(TProgram* pProgram)
         return 0;
     WriteSectionTag(SECTION_DLLS, 0);
     if (WriteTextLine(GetDelimiter(SECTION_DLLS), {pProgram->m_pDllProto}) != 0)
-        return ERR_WRITE_FILE;
-    return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
+    return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadDllText(ModelFileContext& context)
@@ -438,7 +438,7 @@ int ReadDllText(ModelFileContext& context)
     bool read = false;
     for (;;) {
         if (!ReadRecordLine(text))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
         int result = 0;
@@ -503,9 +503,9 @@ int WritePageTypes(TProgram* pProgram)
         r->GetField(0)->SetValue(p->Name);
         r->SetShort(1, PageTypeOf(p));
         if (!r->WriteText(SECTION_VERIFY_TABLES))
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
     }
-    return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadPageTypes(ModelFileContext& context)
@@ -514,7 +514,7 @@ int ReadPageTypes(ModelFileContext& context)
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
         const int read = r->ReadText(SECTION_VERIFY_TABLES);
         if (read == RECORD_END_OF_STREAM)
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (read == RECORD_END_LINE)
             return 0;
         const int type = r->Short(1);
@@ -537,7 +537,7 @@ bool ValueType(int type)
     switch (type) {
     case TYPE_POWERBLOCK:
     case TYPE_VOICE_SENTENCE:
-    case 21:
+    case TYPE_RES_PERM_LIST:
     case TYPE_PAGE:
     case TYPE_VERIFY_PAGE:
     case TYPE_LIBRARY:
@@ -579,7 +579,8 @@ int ElementCount(const Symbol* p)
 // Whether the catalogue has a layout of the element's size for the type.
 bool TypedFormFits(int type, int size)
 {
-    if (type == 7 || type == 32 || type == 52 || type == TYPE_PAGE || type == TYPE_VERIFY_PAGE)
+    if (type == TYPE_DB_INFO || type == TYPE_NAME_BUFF || type == TYPE_FAX_REQUEST || type == TYPE_PAGE ||
+        type == TYPE_VERIFY_PAGE)
         return false;
     const CatalogueLayout* pLayout = FindCatalogueLayout(type);
     if (pLayout == nullptr)
@@ -643,7 +644,7 @@ int WriteWordsLine(const uint8_t* element, int size)
         line += d.separator;
     }
     line += d.suffix;
-    return WriteRecordLine(line) ? 0 : ERR_WRITE_FILE;
+    return WriteRecordLine(line) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteValue(ModelFileContext& context, Symbol* p)
@@ -671,12 +672,12 @@ int WriteValue(ModelFileContext& context, Symbol* p)
     head->SetShort(2, count);
     head->SetShort(3, form);
     if (!head->WriteTextDelimited("[", ",", "]"))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     for (int i = 0; i < count; ++i) {
         const uint8_t* element = &bytes[static_cast<size_t>(i) * size];
         if (form == FORM_WORDS) {
             if (WriteWordsLine(element, size) != 0)
-                return ERR_WRITE_FILE;
+                return ZEL_E_WRITE_FILE;
             continue;
         }
         bool failed = false;
@@ -684,7 +685,7 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         if (result != 0)
             return result;
         if (failed)
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
     }
     return 0;
 }
@@ -715,7 +716,7 @@ int WriteValues(ModelFileContext& context)
         if (result != 0)
             return result;
     }
-    return WriteSectionTag(SECTION_DISK_DEFAULTS, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_DISK_DEFAULTS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Keeps each head line with its element lines for after the symbol section.
@@ -725,7 +726,7 @@ int ReadValues(ModelFileContext& context)
     CString text;
     for (;;) {
         if (!ReadRecordLine(text))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
         std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
@@ -743,7 +744,7 @@ int ReadValues(ModelFileContext& context)
         value.form = head->Short(3);
         for (int i = 0; i < value.count; ++i) {
             if (!ReadRecordLine(text))
-                return ERR_END_OF_STREAM;
+                return ZEL_E_BAD_FILE;
             if (std::strcmp(text, end) == 0) {
                 // Fewer lines than the head said: the value is left out.
                 return Problem(context, "The value of " + value.name + " is cut short.\n" + LOAD_ERROR, 81);
@@ -899,7 +900,7 @@ int WriteExtensionSections(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     int result = WriteStructures(pProgram);
     if (result == 0)
         result = WriteCustomBlocks(pProgram);
@@ -910,7 +911,7 @@ int WriteExtensionSections(ModelFileContext& context)
     if (result == 0)
         result = WriteValues(context);
     if (result == 0 && GetRecordStream()->fail())
-        result = ERR_WRITE_FILE;
+        result = ZEL_E_WRITE_FILE;
     return result;
 }
 
@@ -939,7 +940,7 @@ int ApplyExtensionsAfterSymbols(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     TProgram::DisableSymbolPageCheck unchecked(pProgram);
     SettleStructureCounts(context);
     int result = ApplyPages(context);
@@ -958,7 +959,7 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     // The use counts follow the blocks that call each name.
     std::map<std::string, int> calls;
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {

@@ -17,6 +17,7 @@
 #include "cvtype.h"
 #include "define.h"
 #include "dttype.h"
+#include "errors.h"
 #include "page.h"
 #include "palette.h"
 #include "pbdata.h"
@@ -31,8 +32,6 @@
 namespace {
 
 const float CURRENT_FORMAT = 8.03f;
-const int ERR_NO_MEMORY = -102;
-const int ERR_CANNOT_CONVERT = -188;
 const int END_BLOCK_TYPE = 181;
 const int OLD_SPLIT_TYPE = 309;  // its first text-layout files held one value more
 
@@ -164,7 +163,7 @@ int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
     record.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
     record.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
     record.SetShort(BF_LINE_MASK, pBlock->LineMask);
-    return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ERR_WRITE_FILE;
+    return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteBlockTableRecord(int count, const uint8_t* values)
@@ -172,32 +171,32 @@ int WriteBlockTableRecord(int count, const uint8_t* values)
     AbstrRecord record;
     for (int i = 0; i < count; ++i)
         record.AddField(new SHORT_Field("Afield", values + 2 * i));
-    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ERR_WRITE_FILE;
+    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
 {
     AbstrRecord record;
     switch (type) {
-    case 1:
+    case TYPE_CHARACTER:
         record.AddField(new UCHAR_Field("TheField", pValue));
         break;
-    case 2:
-    case 53:
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN:
         record.AddField(new SHORT_Field("TheField", pValue));
         break;
-    case 3:
-    case 19:
-    case 21:
+    case TYPE_INTEGER:
+    case TYPE_DATENUMBER:
+    case TYPE_RES_PERM_LIST:
         record.AddField(new LONG_Field("TheField", pValue));
         break;
-    case 4:
+    case TYPE_SMALLNUMBER:
         record.AddField(new FLOAT_Field("TheField", pValue));
         break;
-    case 5:
+    case TYPE_NUMBER:
         record.AddField(new DOUBLE_Field("TheField", pValue));
         break;
-    case 20:
+    case TYPE_DATESTRING:
         record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE, pValue));
         break;
     default: {
@@ -211,7 +210,7 @@ int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
         break;
     }
     }
-    return record.WriteText(SECTION_CONSTANT) ? 0 : ERR_WRITE_FILE;
+    return record.WriteText(SECTION_CONSTANT) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Slots are written in the order of the run; a slot past the run (a table
@@ -266,7 +265,7 @@ int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
         record.AddField(new SHORT_Field("Afield"));
     const int read = record.ReadText(SECTION_BLOCK_TABLE);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     std::memset(values, 0, 2 * count);
     if (read == RECORD_MALFORMED) {
         if (!Report(context, "Invalid Block table encountered.\nContinue Loading?", 12))
@@ -283,10 +282,10 @@ int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 // A member of a built-in structure type that later versions no longer have.
 bool IsDroppedMember(int type, const char* member, double version)
 {
-    if (version < 4.03 && ((type == 55 && std::strcmp(member, "PrimaryDN") == 0) ||
-                           (type == 56 && std::strcmp(member, "AllowFax") == 0)))
+    if (version < 4.03 && ((type == TYPE_ADDR_PARMS && std::strcmp(member, "PrimaryDN") == 0) ||
+                           (type == TYPE_ADDR_FPARM && std::strcmp(member, "AllowFax") == 0)))
         return true;
-    return version < 4.08 && type == 62 && std::strcmp(member, "CallID") == 0;
+    return version < 4.08 && type == TYPE_CALL_INFO && std::strcmp(member, "CallID") == 0;
 }
 
 Symbol** ReferenceTree(int type, TProgram* pProgram)
@@ -336,7 +335,7 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
                 pSlot->SymbolPtr = HandleOfSymbol(pSymbol, pProgram);
                 pSlot->StructMemNum = static_cast<int16_t>(memberNumber);
                 if (pSlot->SymbolPtr == 0)
-                    return ERR_NO_MEMORY;
+                    return ZEL_E_NO_MEMORY;
                 return 0;
             }
         }
@@ -354,30 +353,30 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
     AbstrRecord record;
     size_t size = 0;  // the buffer of a number; 0 for a text
     switch (type) {
-    case 1:
+    case TYPE_CHARACTER:
         record.AddField(new UCHAR_Field("TheField"));
         size = 1;
         break;
-    case 2:
-    case 53:
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN:
         record.AddField(new SHORT_Field("TheField"));
         size = 2;
         break;
-    case 3:
-    case 19:
-    case 21:
+    case TYPE_INTEGER:
+    case TYPE_DATENUMBER:
+    case TYPE_RES_PERM_LIST:
         record.AddField(new LONG_Field("TheField"));
         size = 4;
         break;
-    case 4:
+    case TYPE_SMALLNUMBER:
         record.AddField(new FLOAT_Field("TheField"));
         size = 4;
         break;
-    case 5:
+    case TYPE_NUMBER:
         record.AddField(new DOUBLE_Field("TheField"));
         size = 8;
         break;
-    case 20:
+    case TYPE_DATESTRING:
         record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE));
         size = DATE_CONSTANT_SIZE;
         break;
@@ -387,7 +386,7 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
     }
     const int read = record.ReadText(SECTION_CONSTANT);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read != RECORD_READ) {
         // An empty line is no constant either.
         if (!Report(context, "Error reading block field.\nContinue Loading?", 9))
@@ -413,7 +412,7 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
             std::memcpy(pBuffer, text, std::strlen(text));
     }
     if (pBuffer == nullptr || !SetSlotConstant(pSlot, pBuffer, type, pProgram))
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     return 0;
 }
 
@@ -456,7 +455,7 @@ int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
     ZeroRecord(record);
     const int read = record.ReadText(SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read == RECORD_END_LINE)
         return 2;
     if (read == RECORD_MALFORMED) {
@@ -495,7 +494,7 @@ int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
     }
     pHeader->FuncType = static_cast<int16_t>(type);
     if (pHeader->Name[0] != '\0' && !SetBlockComment(pHeader, record.Text(BF_COMMENT), BLOCK_COMMENT_SIZE, pProgram))
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     return 0;
 }
 
@@ -505,7 +504,7 @@ int SkipToSectionEnd()
     CString line;
     for (;;) {
         if (!ReadRecordLine(line))
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (std::strcmp(line, SectionTag(SECTION_POWER_BLOCKS, 1)) == 0)
             return 0;
     }
@@ -531,11 +530,11 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
     if (pPage == nullptr)
         return 0;
     if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     PageParmEdit edit;
     InitPageParmEdit(&edit, pPage);
     // An exit of that name is there already: nothing to add.
-    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ERR_NO_MEMORY ? ERR_NO_MEMORY : 0;
+    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
 }
 
 int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
@@ -543,7 +542,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     TProgram* pProgram = context.pProgram;
     PowerBlockData* pImage = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
     if (pImage == nullptr)
-        return ERR_NO_MEMORY;
+        return ZEL_E_NO_MEMORY;
     int result = ReadBlockRecord(context, pImage);
     if (result == 2) {
         *pDone = 1;
@@ -634,14 +633,14 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
             pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
             if (pBlock->Tab == nullptr) {
                 DiscardBlock(pImage, layout, nullptr, false, pProgram);
-                return ERR_NO_MEMORY;
+                return ZEL_E_NO_MEMORY;
             }
         }
     } else {
         pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
         if (pBlock == nullptr) {
             DiscardBlock(pImage, layout, nullptr, false, pProgram);
-            return ERR_NO_MEMORY;
+            return ZEL_E_NO_MEMORY;
         }
         std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
         pImage->Comment = 0;  // the new block owns the second name now
@@ -653,17 +652,17 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
             // No table to convert into: refused like any conversion that
             // cannot be made.
             ReleaseBlockReferences(pEntry, pImage, pProgram);
-            converted = ERR_CANNOT_CONVERT;
+            converted = ZEL_E_CANNOT_CONVERT;
         } else if (!ApplyFieldDefaults(&control)) {
-            converted = ERR_NO_MEMORY;
+            converted = ZEL_E_NO_MEMORY;
         } else {
             converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
         }
         // What the conversion left in the old image is its own.
         DiscardBlock(pImage, layout, nullptr, false, pProgram);
-        if (converted == ERR_NO_MEMORY) {
+        if (converted == ZEL_E_NO_MEMORY) {
             DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
-            return ERR_NO_MEMORY;
+            return ZEL_E_NO_MEMORY;
         }
         if (converted != 0 && !Report(context, BlockError(pBlock->Name, false), 3)) {
             DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
@@ -767,7 +766,7 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
         r.SetShort(VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
         r.SetShort(VF_TYPE, pSymbol->Type);
         r.GetField(VF_VALUE)->SetValue(text);
-        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ERR_WRITE_FILE;
+        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ZEL_E_WRITE_FILE;
     }
     const void* pConst = SlotConstant(pSlot);
     r.SetShort(VF_SYMBOL_PTR, 2);
@@ -778,7 +777,7 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     r.SetShort(VF_TYPE, 0);
     r.GetField(VF_VALUE)->SetValue("");
     if (!r.WriteText(SECTION_SYMBOL_POINTERS))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     return pConst != nullptr ? WriteConstantLine(context, pConst, pSlot->ConstType) : 0;
 }
 
@@ -790,7 +789,7 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     ZeroRecord(r);
     const int read = r.ReadText(SECTION_SYMBOL_POINTERS);
     if (read == RECORD_END_OF_STREAM)
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     if (read != RECORD_READ)
         return Report(context, "Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
     pSlot->StructMemNum = r.Short(VF_STRUCT_MEM_NUM);
@@ -809,7 +808,7 @@ int WritePowerBlocksSection(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || GetRecordStream() == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord(context);
     WriteSectionTag(SECTION_POWER_BLOCKS, 0);
@@ -824,19 +823,19 @@ int WritePowerBlocksSection(ModelFileContext& context)
     if (result != 0)
         return result;
     WriteSectionTag(SECTION_POWER_BLOCKS, 1);
-    return StreamFailed() ? ERR_WRITE_FILE : 0;
+    return StreamFailed() ? ZEL_E_WRITE_FILE : 0;
 }
 
 int ReadPowerBlocksSection(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || GetRecordStream() == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord(context);
     CString line;
     if (!ReadRecordLine(line))  // "{PowerBlocks}"
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     BuildBlockRecord(context.blockRecord);
     int16_t done = 0;
     int result = 0;

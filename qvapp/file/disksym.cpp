@@ -30,7 +30,6 @@ namespace {
 
 const char END_OF_SYMBOLS[] = "{EndofSymbols}";
 const char BAD_SYMBOL[] = "'Bad_Symbol";
-const int TYPE_RES_PERM_LIST = 21;
 const int RES_PERM_SIZE = 8;  // the list's id and its count, two int32
 
 // Report numbers of the sites of this section (they go to the log only).
@@ -177,7 +176,7 @@ private:
         m_symbol.SetShort(S_ARRAY, p->ArraySize);
         m_symbol.SetShort(S_ISCONST, p->IsConst);
         if (!m_symbol.WriteText(SECTION_SYMBOLS))
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
         if (p->Variable == nullptr)
             return 0;
         if (p->Type == TYPE_VOICE_SENTENCE)
@@ -207,7 +206,7 @@ private:
             }
             m_component.SetText(C_COMMENT, VoiceComponentComment(c));
             if (!m_component.WriteTextDelimited("(", ",", ")"))
-                return ERR_WRITE_FILE;
+                return ZEL_E_WRITE_FILE;
             for (VoiceItem* i = first; i != nullptr; i = NextVoiceItem(i)) {
                 const int result = WriteItem(i);
                 if (result != 0)
@@ -250,7 +249,7 @@ private:
             m_item.SetText(I_LENNAME, "");
         }
         if (!m_item.WriteTextDelimited("<", ",", ">"))
-            return ERR_WRITE_FILE;
+            return ZEL_E_WRITE_FILE;
         // A variable item is followed by its reference, as a block slot is.
         return i->ItemVar ? WriteFieldValueRecord(m_context, &i->Item.Ref) : 0;
     }
@@ -261,7 +260,7 @@ private:
         std::memcpy(values, data, sizeof values);
         m_resPerm.SetLong(0, values[0]);
         m_resPerm.SetLong(1, values[1]);
-        return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ERR_WRITE_FILE;
+        return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ZEL_E_WRITE_FILE;
     }
 
     ModelFileContext& m_context;
@@ -333,7 +332,7 @@ public:
     {
         const int read = m_symbol.ReadText(SECTION_SYMBOLS);
         if (read == RECORD_END_OF_STREAM)
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (read == RECORD_END_LINE) {
             *pDone = true;
             return 0;
@@ -346,7 +345,7 @@ public:
         int type = m_symbol.Short(S_TYPE);
         const char* name = m_symbol.Text(S_NAME);
         if (m_fVersion < 4.08 && std::strcmp(name, "CallState") == 0)
-            type = 3;
+            type = TYPE_INTEGER;
         const int isConst = m_symbol.GetFieldCount() > S_ISCONST ? m_symbol.Short(S_ISCONST) : 0;
         InitSymbol(&record, name, m_symbol.Short(S_SIZE), type, m_symbol.Short(S_CANDELETE),
                    m_symbol.Short(S_INVISIBLE), m_symbol.Short(S_SCOPE), m_symbol.Short(S_ARRAY), isConst);
@@ -375,7 +374,7 @@ public:
 
         if (NameIn(record.Name, READ_CLEARS))
             record.NotInCode = 0;
-        if (type == 56)
+        if (type == TYPE_ADDR_FPARM)
             record.IsStructType = 1;
 
         // Only the writer's own records carry Deleted 0; a tombstone in a
@@ -412,7 +411,7 @@ private:
     int DataLineFailed(int read, int16_t number, int* pDataResult)
     {
         if (read == RECORD_END_OF_STREAM)
-            return ERR_END_OF_STREAM;
+            return ZEL_E_BAD_FILE;
         if (!GoOn(m_context, "Load Error.\nContinue?", number))
             return LOAD_STOPPED;
         *pDataResult = read == RECORD_END_LINE ? DATA_SECTION_END : DATA_DROPPED;
@@ -631,11 +630,11 @@ int WriteSymbolsSection(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     ConvertLegacyAddress(pProgram);
     SymbolWriter writer(context);
     if (!WriteSectionTag(SECTION_SYMBOLS, 0))
-        return ERR_WRITE_FILE;
+        return ZEL_E_WRITE_FILE;
     int result = 0;
     for (int t = 0; t < SYMBOL_TREE_COUNT && result == 0; ++t) {
         if (t != TYPE_VOICE_SENTENCE && t != TYPE_RES_PERM_LIST)
@@ -658,16 +657,16 @@ int WriteSymbolsSection(ModelFileContext& context)
         result = writer.WriteTree(pProgram->m_pHeaderRoot);
     if (result != 0)
         return result;
-    return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ERR_WRITE_FILE;
+    return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadSymbolsSection(ModelFileContext& context)
 {
     if (context.pProgram == nullptr)
-        return ERR_BAD_FILE;
+        return ZEL_E_BAD_FILE;
     CString line;
     if (!ReadRecordLine(line))  // "{Symbols}", not looked at
-        return ERR_END_OF_STREAM;
+        return ZEL_E_BAD_FILE;
     SymbolReader reader(context);
     bool done = false;
     while (!done) {

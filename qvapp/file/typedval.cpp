@@ -16,12 +16,12 @@ namespace {
 
 bool Refused(int type, bool writing)
 {
-    return type == 7 || type == 52 || (writing && type == 32);
+    return type == TYPE_DB_INFO || type == TYPE_FAX_REQUEST || (writing && type == TYPE_NAME_BUFF);
 }
 
 bool IsPage(int type)
 {
-    return type == 41 || type == 43;
+    return type == TYPE_PAGE || type == TYPE_VERIFY_PAGE;
 }
 
 // Reports through the load and save channel; 0 go on, 9754 stop.
@@ -92,7 +92,7 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
     if (pLayout == nullptr || value == nullptr || expectedSize <= 0)
         return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);
     std::unique_ptr<AbstrRecord> record;
-    if (type == 6) {
+    if (type == TYPE_STRING) {
         const char* text = static_cast<const char*>(value);
         std::string copy(text, BoundedLength(text, static_cast<size_t>(expectedSize)));
         if (copy.size() > 65534)
@@ -127,7 +127,7 @@ int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expect
     const CatalogueLayout* pLayout = FindCatalogueLayout(type, RevisionOf(context));
     if (pNewest == nullptr || pLayout == nullptr || buffer == nullptr || expectedSize <= 0)
         return Fail(context, pFailed, message, "Load Error.\nContinue?", 66);
-    const bool special = type == 6 || IsPage(type);
+    const bool special = type == TYPE_STRING || IsPage(type);
     if (!special && pNewest->size != expectedSize)
         return Fail(context, pFailed, message, "Load Error.\nContinue?", 67);
     if (IsPage(type) && expectedSize < static_cast<int>(sizeof(PageRecord)))
@@ -145,7 +145,7 @@ int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expect
         return 0;
     }
     // The newest layout: the record goes to the buffer whatever the line gave.
-    if (type == 6) {
+    if (type == TYPE_STRING) {
         const STRING_Field* pText = static_cast<const STRING_Field*>(record.GetField(0));
         const size_t n = BoundedLength(pText->Text(), static_cast<size_t>(expectedSize) - 1);
         std::memset(buffer, 0, static_cast<size_t>(expectedSize));

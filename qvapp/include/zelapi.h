@@ -33,6 +33,28 @@ enum {
 // form accepted.
 enum { ZEL_MSG_BLOCK_DONE = 2029 };
 
+// Results of the exports that report an int code; each export's comment says
+// which it gives. The model's own codes (-100 .. -197) never leave the
+// library: they are shown or logged and mapped onto these.
+enum {
+    RESULT_OK = 0,
+    RESULT_NOT_DONE = 1,            // the build, copy and paste exports: failed, or no program
+    RESULT_FAILED = -1,             // a refused rename; no such page for the page-type exports
+    RESULT_NO_MEMORY = -2,          // out of memory; also an old file's sentences not converted
+    RESULT_NO_PROGRAM = -3,         // no current program
+    RESULT_REFERENCED = -4,         // the variable is still referenced
+    RESULT_NAME_TAKEN = -5,         // by a structure, a custom PowerBlock or another symbol
+    RESULT_REFUSED = -6,            // any other refusal of a new variable
+    RESULT_RESERVED = -7,           // a reserved name
+    RESULT_PROTECTED = -8,          // the symbol may not be deleted
+    RESULT_NOT_FOUND = -9,          // not found, or another failure
+    RESULT_FILE_FAILED = -10,       // a program file could not be read or written
+    RESULT_OPERATION_FAILED = -11,  // a goto, a field value or the palette could not be made
+    LOAD_STOPPED = 9754,            // the user stopped at a load or save prompt
+    RESULT_HEADER_IN_USE = 1,       // ZelRemoveHeader: a part of the header is referenced
+    RESULT_HEADER_NOT_FOUND = 2,    // ZelRemoveHeader: no such header, or it cannot be read
+};
+
 #pragma pack(push, 1)
 // One block of a program as ZelGetPowerBlockInfo(program) hands it out.
 struct ZelBlockIterRecord {

@@ -78,7 +78,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
     FullBlockName(name, fullName, sizeof fullName);
     const bool onMain = m_bOnMain || m_pCurrentPage == nullptr;
     if (type == TYPE_END_BLOCK && onMain) {
-        Refuse(-185);
+        Refuse(ZEL_E_EXIT_ON_MAIN);
         return nullptr;
     }
     if (type == TYPE_RETURN_EVENT && onMain) {
@@ -147,9 +147,9 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
         if (edit.table == nullptr)
             code = ZEL_E_INTERNAL2;
         else if (m_pCurrentPage->Type == TYPE_VERIFY_PAGE && CountPageExits(&edit) >= END_BLOCKS_ON_VERIFY_PAGE)
-            code = -184;
+            code = ZEL_E_VERIFY_EXITS;
         else if (CountPageExits(&edit) + CountPageParameters(&edit) >= MAX_PAGE_SLOTS)
-            code = -182;  // a call keeps 40 slots for parameters and exits together
+            code = ZEL_E_TOO_MANY_EXITS;  // a call keeps 40 slots for parameters and exits together
         else
             code = AddPageParameter(&edit, name, -1, 0, 0, this);
         if (code != 0) {

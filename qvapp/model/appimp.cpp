@@ -498,13 +498,13 @@ int TProgram::ImportAllHeaders(TProgram* pScratch, std::ostream* log)
 int TProgram::RemoveHeader(const char* name, TProgram* pScratch)
 {
     if (pScratch == nullptr || name == nullptr)
-        return 2;
+        return RESULT_HEADER_NOT_FOUND;
     TProgram* pWasCurrent = GetCurrentProgram();
     pScratch->m_bPageCheck = 0;
     SetCurrentProgram(pScratch);
     const int read = pScratch->ReadHeaderFile(name, nullptr);
     SetCurrentProgram(pWasCurrent);
-    int result = 2;
+    int result = RESULT_HEADER_NOT_FOUND;
     if (read == 0) {
         // Checked first: nothing is removed while any of it is in use.
         bool inUse = false;
@@ -525,7 +525,7 @@ int TProgram::RemoveHeader(const char* name, TProgram* pScratch)
                 inUse = true;
         }
         if (inUse) {
-            result = 1;
+            result = RESULT_HEADER_IN_USE;
         } else {
             for (StructType* p = pScratch->GetStructList()->First; p != nullptr; p = p->NextDef) {
                 StructType* mine = p->TypeNum >= TYPE_FIRST_USER_STRUCT ? FindStructTypeByName(p->Name, this)
@@ -540,7 +540,7 @@ int TProgram::RemoveHeader(const char* name, TProgram* pScratch)
                     DeleteSymbol(mine, true, false);
                 }
             }
-            result = DeleteSymbolByName(name, TYPE_HEADER, this) == 0 ? 0 : 2;
+            result = DeleteSymbolByName(name, TYPE_HEADER, this) == 0 ? RESULT_OK : RESULT_HEADER_NOT_FOUND;
         }
     }
     ClearProgram(pScratch);

@@ -44,28 +44,28 @@ void* ConstOf(const SymbolRef* pRef)
 bool ConstantNumber(const void* p, int type, double* pValue)
 {
     switch (type) {
-    case 1: *pValue = *static_cast<const int8_t*>(p); return true;
-    case 2:
-    case 53: {
+    case TYPE_CHARACTER: *pValue = *static_cast<const int8_t*>(p); return true;
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN: {
         int16_t v;
         std::memcpy(&v, p, 2);
         *pValue = v;
         return true;
     }
-    case 3:
-    case 21: {
+    case TYPE_INTEGER:
+    case TYPE_RES_PERM_LIST: {
         int32_t v;
         std::memcpy(&v, p, 4);
         *pValue = v;
         return true;
     }
-    case 4: {
+    case TYPE_SMALLNUMBER: {
         float v;
         std::memcpy(&v, p, 4);
         *pValue = v;
         return true;
     }
-    case 5: std::memcpy(pValue, p, 8); return true;
+    case TYPE_NUMBER: std::memcpy(pValue, p, 8); return true;
     }
     return false;
 }
@@ -291,11 +291,11 @@ void FormatSymbolRef(char* buffer, int size, SymbolRef* pRef, TProgram* pProgram
             double value = 0;
             ConstantNumber(p, pIndex->ConstType, &value);
             switch (pIndex->ConstType) {
-            case 2: std::snprintf(text, sizeof text, "[%d]", static_cast<int>(value)); break;
-            case 3:
-            case 21: std::snprintf(text, sizeof text, "[%ld]", static_cast<long>(value)); break;
-            case 4:
-            case 5: std::snprintf(text, sizeof text, "[%g]", value); break;
+            case TYPE_SMALLINTEGER: std::snprintf(text, sizeof text, "[%d]", static_cast<int>(value)); break;
+            case TYPE_INTEGER:
+            case TYPE_RES_PERM_LIST: std::snprintf(text, sizeof text, "[%ld]", static_cast<long>(value)); break;
+            case TYPE_SMALLNUMBER:
+            case TYPE_NUMBER: std::snprintf(text, sizeof text, "[%g]", value); break;
             }
         }
         Append(buffer, size, text);
@@ -380,22 +380,24 @@ int ParseNumberOfType(const char* text, void* pValue, int type)
     if (TextToReal(text, &value) != 0)
         return ZEL_E_NUMBER_FORMAT;
     if (!std::isfinite(value))
-        return (type >= 1 && type <= 5) || type == 21 || type == 53 ? ZEL_E_OUT_OF_RANGE : ZEL_E_NO_CONSTANTS;
+        return (type >= TYPE_CHARACTER && type <= TYPE_NUMBER) || type == TYPE_RES_PERM_LIST || type == TYPE_BOOLEAN
+                   ? ZEL_E_OUT_OF_RANGE
+                   : ZEL_E_NO_CONSTANTS;
     double low, high;
     switch (type) {
-    case 1: low = -128, high = 127; break;
-    case 2:
-    case 53: low = -32768, high = 32767; break;
-    case 3:
-    case 21: low = -2147483648.0, high = 2147483647.0; break;
-    case 4: {
+    case TYPE_CHARACTER: low = -128, high = 127; break;
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN: low = -32768, high = 32767; break;
+    case TYPE_INTEGER:
+    case TYPE_RES_PERM_LIST: low = -2147483648.0, high = 2147483647.0; break;
+    case TYPE_SMALLNUMBER: {
         float f = static_cast<float>(value);
         if (!std::isfinite(f) || static_cast<double>(f) != value)
             return ZEL_E_OUT_OF_RANGE;
         std::memcpy(pValue, &f, 4);
         return 0;
     }
-    case 5: std::memcpy(pValue, &value, 8); return 0;
+    case TYPE_NUMBER: std::memcpy(pValue, &value, 8); return 0;
     default: return ZEL_E_NO_CONSTANTS;
     }
     if (value < low || value > high)
@@ -403,9 +405,9 @@ int ParseNumberOfType(const char* text, void* pValue, int type)
     if (value != std::trunc(value))
         return ZEL_E_NUMBER_FORMAT;
     switch (type) {
-    case 1: *static_cast<int8_t*>(pValue) = static_cast<int8_t>(value); break;
-    case 2:
-    case 53: {
+    case TYPE_CHARACTER: *static_cast<int8_t*>(pValue) = static_cast<int8_t>(value); break;
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN: {
         int16_t v = static_cast<int16_t>(value);
         std::memcpy(pValue, &v, 2);
         break;
@@ -426,7 +428,7 @@ int ParseConstant(const char* text, void* pValue, int type, int size, bool store
     const char* body = text[0] == '\'' ? text + 1 : text;
     char scratch[8];
     switch (type) {
-    case 1: {
+    case TYPE_CHARACTER: {
         int err = CheckCharConstant(text);
         if (err != 0)
             return err;
@@ -435,7 +437,7 @@ int ParseConstant(const char* text, void* pValue, int type, int size, bool store
                 *static_cast<char*>(pValue) = text[1];
             return 0;
         }
-        return ParseNumberOfType(body, store ? pValue : scratch, 1);
+        return ParseNumberOfType(body, store ? pValue : scratch, TYPE_CHARACTER);
     }
     case TYPE_STRING:
         if (static_cast<int>(std::strlen(body)) > size - 1)
@@ -443,14 +445,14 @@ int ParseConstant(const char* text, void* pValue, int type, int size, bool store
         if (store)
             CopyStringValue(static_cast<char*>(pValue), body, size);
         return 0;
-    case 19: {
+    case TYPE_DATENUMBER: {
         int32_t time = 0;
         int err = DateTimeTextToTime(body, &time);
         if (err == 0 && store)
             std::memcpy(pValue, &time, 4);
         return err;
     }
-    case 20: {
+    case TYPE_DATESTRING: {
         int err = CheckDateTimeText(body, false);
         if (err == 0 && store)
             CopyStringValue(static_cast<char*>(pValue), body, DATE_TEXT_SIZE);
@@ -462,48 +464,48 @@ int ParseConstant(const char* text, void* pValue, int type, int size, bool store
 
 int GuessNumberType(const char* text, void* pValue)
 {
-    for (int type : {2, 3, 4, 5}) {
+    for (int type : {TYPE_SMALLINTEGER, TYPE_INTEGER, TYPE_SMALLNUMBER, TYPE_NUMBER}) {
         if (ParseConstant(text, pValue, type, 0, true) == 0)
             return type;
     }
-    if (CheckCharConstant(text) == 0 && ParseConstant(text, pValue, 1, 0, true) == 0)
-        return 1;
+    if (CheckCharConstant(text) == 0 && ParseConstant(text, pValue, TYPE_CHARACTER, 0, true) == 0)
+        return TYPE_CHARACTER;
     return 0;
 }
 
 int FormatConstant(char* buffer, int size, const void* pValue, int type)
 {
     switch (type) {
-    case 1: std::snprintf(buffer, size, "'%d", *static_cast<const int8_t*>(pValue)); return 0;
-    case 2:
-    case 53: {
+    case TYPE_CHARACTER: std::snprintf(buffer, size, "'%d", *static_cast<const int8_t*>(pValue)); return 0;
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN: {
         int16_t v;
         std::memcpy(&v, pValue, 2);
         std::snprintf(buffer, size, "'%d", v);
         return 0;
     }
-    case 3:
-    case 21: {
+    case TYPE_INTEGER:
+    case TYPE_RES_PERM_LIST: {
         int32_t v;
         std::memcpy(&v, pValue, 4);
         std::snprintf(buffer, size, "'%ld", static_cast<long>(v));
         return 0;
     }
-    case 4: {
+    case TYPE_SMALLNUMBER: {
         float v;
         std::memcpy(&v, pValue, 4);
         std::snprintf(buffer, size, "'%f", v);
         return 0;
     }
-    case 5: {
+    case TYPE_NUMBER: {
         double v;
         std::memcpy(&v, pValue, 8);
         std::snprintf(buffer, size, "'%lf", v);
         return 0;
     }
     case TYPE_STRING:
-    case 20: std::snprintf(buffer, size, "'%s", static_cast<const char*>(pValue)); return 0;
-    case 19: {
+    case TYPE_DATESTRING: std::snprintf(buffer, size, "'%s", static_cast<const char*>(pValue)); return 0;
+    case TYPE_DATENUMBER: {
         int32_t v;
         std::memcpy(&v, pValue, 4);
         char text[DATE_TEXT_SIZE] = "19800101000000";
@@ -518,7 +520,7 @@ int FormatConstant(char* buffer, int size, const void* pValue, int type)
 
 void ClearTypedValue(void* pValue, int type, TProgram* pProgram)
 {
-    if (type == 1 || type == TYPE_STRING || type == 20)
+    if (type == TYPE_CHARACTER || type == TYPE_STRING || type == TYPE_DATESTRING)
         *static_cast<char*>(pValue) = '\0';
     std::memset(pValue, 0, GetDataTypeSize(type, pProgram));
 }

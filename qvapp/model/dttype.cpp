@@ -172,16 +172,16 @@ int TypeByteSize(int code)
 int ScalarTypeSize(int code)
 {
     switch (code) {
-    case 1: return 1;
-    case 2:
-    case 53: return 2;
-    case 3:
-    case 4:
-    case 19:
-    case 21: return 4;
-    case 5: return 8;
-    case 20: return 15;
-    case 35: return 5;
+    case TYPE_CHARACTER: return 1;
+    case TYPE_SMALLINTEGER:
+    case TYPE_BOOLEAN: return 2;
+    case TYPE_INTEGER:
+    case TYPE_SMALLNUMBER:
+    case TYPE_DATENUMBER:
+    case TYPE_RES_PERM_LIST: return 4;
+    case TYPE_NUMBER: return 8;
+    case TYPE_DATESTRING: return 15;
+    case TYPE_VOICE_SENTENCE: return 5;
     }
     return 0;
 }
@@ -360,9 +360,9 @@ namespace {
 int OffsetStep(const StructMember* m, TProgram* pProgram)
 {
     switch (m->Type) {
-    case 1: return 1;
-    case 2: return 2;
-    case 5: return 8;
+    case TYPE_CHARACTER: return 1;
+    case TYPE_SMALLINTEGER: return 2;
+    case TYPE_NUMBER: return 8;
     case TYPE_STRING: return m->Size;
     }
     return GetDataTypeSize(m->Type, pProgram);

@@ -32,9 +32,9 @@ VerifyField MakeCustomCallExit()
 {
     VerifyField f{};
     lstrcpynA(f.Name, "Goto", sizeof f.Name);
-    f.UIElement = 3;
-    f.FieldRepresentation = 2;
-    f.ScalarType = 3;
+    f.UIElement = UI_ENTRY_FIELD;
+    f.FieldRepresentation = REPR_REFERENCE_OR_TEXT;
+    f.ScalarType = TYPE_INTEGER;
     f.FieldOffset = 24;
     f.Allowed2 = 1u << (TYPE_POWERBLOCK - 32);
     f.CanFieldBeWrong = 1;
@@ -67,26 +67,26 @@ VerifyField NewParameter(const char* name, int type, int stringSize)
 {
     VerifyField f{};
     lstrcpynA(f.Name, name, sizeof f.Name);
-    f.UIElement = 3;
+    f.UIElement = UI_ENTRY_FIELD;
     if (type < 0) {
-        f.FieldRepresentation = 2;
-        f.ScalarType = 3;
+        f.FieldRepresentation = REPR_REFERENCE_OR_TEXT;
+        f.ScalarType = TYPE_INTEGER;
         f.Allowed2 = 1u << (TYPE_POWERBLOCK - 32);
         f.GotoStrs = f.Name;  // pointed at the entry's place in the table when it is stored
         return f;
     }
-    f.FieldRepresentation = 3;
+    f.FieldRepresentation = REPR_REFERENCE_OR_CONSTANT;
     f.ScalarType = static_cast<int16_t>(type);
-    if (type == 6 || type == 20) {
+    if (type == TYPE_STRING || type == TYPE_DATESTRING) {
         f.Allowed1 = 0x100040;
-        if (type == 6)
+        if (type == TYPE_STRING)
             f.StrSize = static_cast<int16_t>(stringSize);
-    } else if ((type >= 1 && type <= 5) || type == 19) {
+    } else if ((type >= TYPE_CHARACTER && type <= TYPE_NUMBER) || type == TYPE_DATENUMBER) {
         f.Allowed1 = 0x8003E;
     } else if (type >= TYPE_FIRST_USER_STRUCT) {
         f.AddStructs = 1;
         f.StructNum = static_cast<int16_t>(type);
-    } else if (type == 46) {
+    } else if (type == TYPE_VSENTENCE_VAR) {
         f.Allowed2 = 0x4008;
     } else if (type < 32) {
         f.Allowed1 = 1u << type;
@@ -465,9 +465,9 @@ void CountFieldKinds(const VerifyField* pTable, int* pSize, int* pEntries, int* 
 {
     int n = 0, entries = 0, checks = 0, lists = 0;
     for (; pTable != nullptr && pTable[n].Name[0] != '\0'; ++n) {
-        entries += pTable[n].UIElement == 3 ? 1 : 0;
-        checks += pTable[n].UIElement == 1 ? 1 : 0;
-        lists += pTable[n].UIElement == 5 ? 1 : 0;
+        entries += pTable[n].UIElement == UI_ENTRY_FIELD ? 1 : 0;
+        checks += pTable[n].UIElement == UI_CHECK_BOX ? 1 : 0;
+        lists += pTable[n].UIElement == UI_LIST_FIELD ? 1 : 0;
     }
     if (pSize != nullptr)
         *pSize = (n + 1) * static_cast<int>(sizeof(VerifyField));

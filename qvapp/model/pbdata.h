@@ -82,7 +82,7 @@ int16_t* FieldWord(PowerBlockData* pBlock, const VerifyField& field);
 // Whether a field keeps its value in a slot (entry and list fields).
 inline bool IsSlotField(const VerifyField& field)
 {
-    return field.UIElement != 1 && field.UIElement != 2;
+    return field.UIElement != UI_CHECK_BOX && field.UIElement != UI_RADIO_GROUP;
 }
 
 // What a slot refers to, its constant buffer (or kept text), and its index.

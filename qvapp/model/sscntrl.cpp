@@ -19,8 +19,6 @@
 
 namespace {
 
-enum { ERR_QUOTED_IN_REFERENCE = -144, ERR_NO_SUCH_VARIABLE = -147, ERR_BLOCK_NOT_YET = -150 };
-
 bool ValidIndex(const EntryControl* pControl, int i)
 {
     if (pControl->table == nullptr || i < 0)
@@ -51,7 +49,7 @@ int ConstantBufferSize(const VerifyField& d)
 {
     if (d.ScalarType == TYPE_STRING)
         return d.StrSize;
-    int size = d.ScalarType == 20 ? DATE_TEXT_SIZE : TypeByteSize(d.ScalarType);
+    int size = d.ScalarType == TYPE_DATESTRING ? DATE_TEXT_SIZE : TypeByteSize(d.ScalarType);
     return size < 8 ? 8 : size;
 }
 
@@ -106,9 +104,10 @@ bool StoreConstant(SymbolRef* pSlot, const VerifyField& d, const char* text, TPr
 bool SetEntryField(SymbolRef* pSlot, const VerifyField& d, const char* text, const SymbolTypeFilter& filter,
                    TProgram* pProgram)
 {
-    if (d.FieldRepresentation == 2 || (d.FieldRepresentation == 3 && !IsQuoted(text)))
+    if (d.FieldRepresentation == REPR_REFERENCE_OR_TEXT ||
+        (d.FieldRepresentation == REPR_REFERENCE_OR_CONSTANT && !IsQuoted(text)))
         return StoreReference(pSlot, text, filter, pProgram);
-    if (d.FieldRepresentation == 3 || d.FieldRepresentation == 1)
+    if (d.FieldRepresentation == REPR_REFERENCE_OR_CONSTANT || d.FieldRepresentation == REPR_CONSTANT)
         return StoreConstant(pSlot, d, text, pProgram);
     return false;
 }
@@ -129,7 +128,7 @@ bool SetListField(SymbolRef* pSlot, const char* text, TProgram* pProgram)
 void SlotText(const VerifyField& d, SymbolRef* pSlot, char* text, int size, TProgram* pProgram)
 {
     text[0] = '\0';
-    if (d.UIElement == 5) {
+    if (d.UIElement == UI_LIST_FIELD) {
         if (const char* value = static_cast<const char*>(SlotConstant(pSlot)))
             lstrcpynA(text, value, size);
         return;
@@ -147,7 +146,7 @@ void SlotText(const VerifyField& d, SymbolRef* pSlot, char* text, int size, TPro
         lstrcpynA(text, static_cast<const char*>(value), size);
         return;
     }
-    if (d.FieldRepresentation == 2)
+    if (d.FieldRepresentation == REPR_REFERENCE_OR_TEXT)
         return;
     FormatConstant(text, size, value, pSlot->ConstType);
 }
@@ -181,7 +180,7 @@ void ShowRefusal(HWND hWindow, int code, const VerifyField& d, const char* text)
 
 bool AskNewName(HWND hWindow, const VerifyField& d, const char* text)
 {
-    std::string message = std::string(GetModelMessage(ERR_BLOCK_NOT_YET)) + "\n Field: " + d.Name +
+    std::string message = std::string(GetModelMessage(ZEL_E_BLOCK_NOT_YET)) + "\n Field: " + d.Name +
                           " PowerBlock: " + text;
     return MessageBoxA(hWindow, message.c_str(), "", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
@@ -245,13 +244,13 @@ void FollowType(EntryControl* pControl, int i, VerifyField& t, int targetIndex)
         t.Allowed2 = 0x200000;
         return;
     }
-    if ((type >= 1 && type <= 5) || type == 21)
+    if ((type >= TYPE_CHARACTER && type <= TYPE_NUMBER) || type == TYPE_RES_PERM_LIST)
         t.Allowed1 = 0x3E;
-    else if (type == 6 || type == 20)
+    else if (type == TYPE_STRING || type == TYPE_DATESTRING)
         t.Allowed1 = 0x100040;
-    else if (type == 19)
+    else if (type == TYPE_DATENUMBER)
         t.Allowed1 = 0x8003E;
-    else if (type == 53)
+    else if (type == TYPE_BOOLEAN)
         t.Allowed2 = 0x200000;
     else if (type >= 0 && type < 32)
         t.Allowed1 = 1u << type;
@@ -369,17 +368,17 @@ int SetEntryValue(EntryControl* pControl, int i, const EntryValue& value)
     const VerifyField& d = pControl->table[i];
     TProgram* pProgram = ProgramOf(pControl);
     PowerBlockData* pBlock = pControl->block;
-    if (d.UIElement == 1 || d.UIElement == 2) {
+    if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP) {
         int16_t* word = FieldWord(pBlock, d);
         if (word == nullptr)
             return 0;
-        *word = d.UIElement == 1 ? static_cast<int16_t>(value.number != 0 ? d.RadioCheckBase : 0)
+        *word = d.UIElement == UI_CHECK_BOX ? static_cast<int16_t>(value.number != 0 ? d.RadioCheckBase : 0)
                                  : RadioToStored(d, value.number);
     } else {
         SymbolRef* pSlot = FieldSlot(pBlock, d);
         if (pSlot == nullptr || value.text == nullptr)
             return 0;
-        const bool done = d.UIElement == 5 ? SetListField(pSlot, value.text, pProgram)
+        const bool done = d.UIElement == UI_LIST_FIELD ? SetListField(pSlot, value.text, pProgram)
                                            : SetEntryField(pSlot, d, value.text, AllTypesFilter(), pProgram);
         if (!done)
             return 0;
@@ -401,7 +400,7 @@ int SetEntryText(EntryControl* pControl, int i, const char* text)
     if (!ValidIndex(pControl, i) || text == nullptr)
         return 0;
     const VerifyField& d = pControl->table[i];
-    if (d.UIElement == 1 || d.UIElement == 2)
+    if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP)
         return SetEntryValue(pControl, i, EntryValue{std::atoi(text), nullptr});
     return SetEntryValue(pControl, i, EntryValue{0, text});
 }
@@ -411,10 +410,10 @@ void* GetEntryValue(EntryControl* pControl, int i, int* pNumber, char* text, int
     if (!ValidIndex(pControl, i))
         return nullptr;
     const VerifyField& d = pControl->table[i];
-    if (d.UIElement == 1 || d.UIElement == 2) {
+    if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP) {
         int16_t* word = FieldWord(pControl->block, d);
         if (word != nullptr && pNumber != nullptr)
-            *pNumber = d.UIElement == 1 ? *word : RadioFromStored(d, *word);
+            *pNumber = d.UIElement == UI_CHECK_BOX ? *word : RadioFromStored(d, *word);
         return word;
     }
     SymbolRef* pSlot = FieldSlot(pControl->block, d);
@@ -436,7 +435,7 @@ bool GetEntryText(EntryControl* pControl, int i, char* text, int size)
     if (!ValidIndex(pControl, i))
         return false;
     const VerifyField& d = pControl->table[i];
-    if (d.UIElement == 1 || d.UIElement == 2) {
+    if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP) {
         int number = 0;
         if (GetEntryValue(pControl, i, &number) == nullptr)
             return false;
@@ -454,9 +453,9 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
         return 1;
     const VerifyField& d = pControl->table[i];
     TProgram* pProgram = ProgramOf(pControl);
-    if (IsQuoted(text) || d.FieldRepresentation == 1) {
-        if (d.FieldRepresentation != 1 && d.FieldRepresentation != 3)
-            return Refuse(hWindow, ERR_QUOTED_IN_REFERENCE, d, text);
+    if (IsQuoted(text) || d.FieldRepresentation == REPR_CONSTANT) {
+        if (d.FieldRepresentation != REPR_CONSTANT && d.FieldRepresentation != REPR_REFERENCE_OR_CONSTANT)
+            return Refuse(hWindow, ZEL_E_NOT_SYMBOL, d, text);
         const int code = ParseConstant(text, nullptr, d.ScalarType, ConstantBufferSize(d), false);
         return code == 0 ? 1 : Refuse(hWindow, code, d, text);
     }
@@ -471,7 +470,7 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
     const int code = CheckNewSymbolName(text, 30, '_', pProgram);
     if (code == 0 || code == ZEL_E_NAME_IN_USE) {
         if (!d.CanFieldBeWrong)
-            return Refuse(hWindow, ERR_NO_SUCH_VARIABLE, d, text);
+            return Refuse(hWindow, ZEL_E_NO_SUCH_VARIABLE, d, text);
         return hWindow != nullptr && AskNewName(hWindow, d, text) ? 1 : 0;
     }
     return Refuse(hWindow, code, d, text);
@@ -491,12 +490,12 @@ int ApplyFieldDefaults(EntryControl* pControl)
         const VerifyField& d = pControl->table[i];
         if (d.InitValue == nullptr)
             continue;
-        if (d.UIElement == 1 || d.UIElement == 2) {
+        if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP) {
             int16_t* word = FieldWord(pControl->block, d);
             if (word == nullptr)
                 continue;
             const int number = std::atoi(d.InitValue);
-            if (d.UIElement == 1)
+            if (d.UIElement == UI_CHECK_BOX)
                 *word = static_cast<int16_t>(number != 0 ? d.RadioCheckBase : 0);
             else
                 *word = static_cast<int16_t>(d.NumRadioInArray < 0 ? number - d.RadioCheckBase : number);
@@ -505,9 +504,10 @@ int ApplyFieldDefaults(EntryControl* pControl)
         SymbolRef* pSlot = FieldSlot(pControl->block, d);
         if (pSlot == nullptr)
             continue;
-        const bool done = d.UIElement == 5 ? SetListField(pSlot, d.InitValue, pProgram)
-                                           : SetEntryField(pSlot, d, d.InitValue, FilterOf(d), pProgram);
-        if (!done && (d.UIElement == 5 || d.FieldRepresentation == 2 || !IsQuoted(d.InitValue)))
+        const bool done = d.UIElement == UI_LIST_FIELD ? SetListField(pSlot, d.InitValue, pProgram)
+                                                       : SetEntryField(pSlot, d, d.InitValue, FilterOf(d), pProgram);
+        if (!done &&
+            (d.UIElement == UI_LIST_FIELD || d.FieldRepresentation == REPR_REFERENCE_OR_TEXT || !IsQuoted(d.InitValue)))
             return 0;  // only memory can make these fail
     }
     return 1;
@@ -543,14 +543,14 @@ int RunFieldChangeTable(EntryControl* pControl, int i)
         return 1;
     const VerifyField& d = pControl->table[i];
     const ChangeCondition* fired = nullptr;
-    if (d.UIElement == 1 || d.UIElement == 2) {
+    if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP) {
         int value = 0;
         GetEntryValue(pControl, i, &value);
         for (const ChangeCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
             if (NumberMatches(*row, value))
                 fired = row;
         }
-    } else if (d.UIElement == 5) {
+    } else if (d.UIElement == UI_LIST_FIELD) {
         char text[LIST_VALUE_SIZE];
         GetEntryText(pControl, i, text, sizeof text);
         const ChangeCondition* row = rows;
@@ -657,7 +657,7 @@ int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram)
             pBlock->JustGotosLeft = 1;
             for (int k = 0; k < n; ++k) {
                 const VerifyField& d = record[k];
-                if (d.UIElement != 3 || d.GotoStrs != nullptr || d.CanFieldBeBlank)
+                if (d.UIElement != UI_ENTRY_FIELD || d.GotoStrs != nullptr || d.CanFieldBeBlank)
                     continue;
                 SymbolRef* pSlot = FieldSlot(pBlock, d);
                 if (pSlot == nullptr || !SlotHasValue(pSlot)) {

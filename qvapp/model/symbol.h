@@ -20,14 +20,30 @@ enum { SYMBOL_PAYLOAD_SIZE = 60 };
 // Balance states in the top two bits of the header word.
 enum { BALANCE_LEFT_HIGH = 0, BALANCE_EVEN = 1, BALANCE_RIGHT_HIGH = 2 };
 
-// Data type codes the symbol table itself knows by number.
+// Data type codes that the model knows by number.
 enum {
+    TYPE_CHARACTER = 1,
+    TYPE_SMALLINTEGER = 2,
+    TYPE_INTEGER = 3,
+    TYPE_SMALLNUMBER = 4,
+    TYPE_NUMBER = 5,
     TYPE_STRING = 6,
+    TYPE_DB_INFO = 7,
+    TYPE_DATENUMBER = 19,
+    TYPE_DATESTRING = 20,
+    TYPE_RES_PERM_LIST = 21,  // restriction/permission lists: a 4-byte id
     TYPE_FAX_DOCUMENT = 30,
+    TYPE_NAME_BUFF = 32,
     TYPE_POWERBLOCK = 34,
     TYPE_VOICE_SENTENCE = 35,
     TYPE_PAGE = 41,
     TYPE_VERIFY_PAGE = 43,
+    TYPE_VSENTENCE_VAR = 46,
+    TYPE_FAX_REQUEST = 52,
+    TYPE_BOOLEAN = 53,
+    TYPE_ADDR_PARMS = 55,
+    TYPE_ADDR_FPARM = 56,
+    TYPE_CALL_INFO = 62,
     TYPE_LIBRARY = 65,
     TYPE_HEADER = 66,
     TYPE_FIRST_USER_STRUCT = 100,

@@ -17,9 +17,6 @@
 
 namespace {
 
-// "The variable does not exist or is not a valid type"
-const int NO_SUCH_SENTENCE = -147;
-
 template <class T>
 T* Resolve(ZelHandleType h)
 {
@@ -273,7 +270,7 @@ int DeleteVoiceSentence(const char* name)
     TProgram* pProgram = GetCurrentProgram();
     Symbol* pSentence = FindSymbol(name, TYPE_VOICE_SENTENCE, pProgram);
     if (pSentence == nullptr)
-        return NO_SUCH_SENTENCE;
+        return ZEL_E_NO_SUCH_VARIABLE;
     if (pSentence->RefCnt != 0)
         return ZEL_E_IN_USE;
     if (pSentence->CanDelete == 0)

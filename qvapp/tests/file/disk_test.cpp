@@ -4,6 +4,7 @@
 #include <string>
 
 #include "disk.h"
+#include "errors.h"
 #include "modeltest.h"
 #include "qvvlstyp.h"
 
@@ -39,28 +40,28 @@ TEST_F(VersionRecordTest, RefusedVersionsAndMagics)
         const int result = Read(std::string("{VERSION}\n[") + row.tag + ",]\n{EndofVersion}\n");
         EXPECT_DOUBLE_EQ(m_pProgram->m_fFileVersion, row.version);
         if (row.refused)
-            EXPECT_EQ(result, ERR_BAD_VERSION);
+            EXPECT_EQ(result, ZEL_E_BAD_VERSION);
         else
-            EXPECT_NE(result, ERR_BAD_VERSION) << "accepted: the symbol section is read next";
+            EXPECT_NE(result, ZEL_E_BAD_VERSION) << "accepted: the symbol section is read next";
     }
 }
 
 TEST_F(VersionRecordTest, HeaderLinesAreSkippedAndTheEndOfTheStreamStops)
 {
     EXPECT_EQ(Read("{FileHeader}\nanything\n{EndofFileHeader}\n{VERSION}\n[ZELV9.99,]\n{EndofVersion}\n"),
-              ERR_BAD_VERSION);
-    EXPECT_EQ(Read("no version here\n"), ERR_END_OF_STREAM);
-    EXPECT_EQ(Read(""), ERR_END_OF_STREAM);
-    EXPECT_EQ(Read("{VERSION}\n\n{EndofVersion}\n"), ERR_BAD_VERSION) << "an empty record names no version";
+              ZEL_E_BAD_VERSION);
+    EXPECT_EQ(Read("no version here\n"), ZEL_E_BAD_FILE);
+    EXPECT_EQ(Read(""), ZEL_E_BAD_FILE);
+    EXPECT_EQ(Read("{VERSION}\n\n{EndofVersion}\n"), ZEL_E_BAD_VERSION) << "an empty record names no version";
 }
 
 TEST_F(VersionRecordTest, NullFiles)
 {
     std::stringstream stream;
-    EXPECT_EQ(WriteProgramModel(m_pProgram, nullptr, &stream, REPORT_STOP), ERR_WRITE_FILE);
+    EXPECT_EQ(WriteProgramModel(m_pProgram, nullptr, &stream, REPORT_STOP), ZEL_E_WRITE_FILE);
     EXPECT_TRUE(stream.str().empty()) << "nothing written";
     std::stringstream in("{VERSION}\n[ZELV8.03,]\n");
-    EXPECT_EQ(ReadProgramModel(m_pProgram, nullptr, &in, REPORT_STOP), ERR_BAD_FILE);
+    EXPECT_EQ(ReadProgramModel(m_pProgram, nullptr, &in, REPORT_STOP), ZEL_E_BAD_FILE);
     EXPECT_EQ(in.tellg(), 0) << "nothing read";
     SetRecordStream(nullptr);
 }

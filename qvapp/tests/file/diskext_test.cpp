@@ -17,6 +17,7 @@
 #include "blocktest.h"
 #include "custom.h"
 #include "disk.h"
+#include "errors.h"
 #include "dttype.h"
 #include "qvvlstyp.h"
 #include "qvvlsvar.h"
@@ -494,7 +495,7 @@ TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
             SCOPED_TRACE(t);
             m_mode = mode;
             const int result = Read(t, shapes);
-            EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == LOAD_STOPPED) << result;
+            EXPECT_TRUE(result == 0 || result == ZEL_E_BAD_FILE || result == LOAD_STOPPED) << result;
             if (mode == REPORT_GO_ON) {
                 EXPECT_NE(result, LOAD_STOPPED);
             }

@@ -15,6 +15,7 @@
 #include "cvtype.h"
 #include "disk.h"
 #include "dttype.h"
+#include "errors.h"
 #include "handles.h"
 #include "lsmsgids.h"
 #include "qvvlstyp.h"
@@ -637,9 +638,9 @@ TEST_F(BlockFileTest, DamagedInputGivesCleanResults)
             if (n == lines.size()) {
                 EXPECT_EQ(result, 0);
             } else if (mode == REPORT_GO_ON) {
-                EXPECT_EQ(result, ERR_END_OF_STREAM);
+                EXPECT_EQ(result, ZEL_E_BAD_FILE);
             } else {
-                EXPECT_TRUE(result == ERR_END_OF_STREAM || result == LOAD_STOPPED) << result;
+                EXPECT_TRUE(result == ZEL_E_BAD_FILE || result == LOAD_STOPPED) << result;
             }
             if (result == 0)
                 ExpectEveryBlockSymbolHasData(p);
@@ -659,7 +660,7 @@ TEST_F(BlockFileTest, DamagedInputGivesCleanResults)
                 TProgram* p = Fresh();
                 m_mode = mode;
                 const int result = Read(p, Join(damaged, damaged.size()));
-                EXPECT_TRUE(result == 0 || result == LOAD_STOPPED || result == ERR_END_OF_STREAM) << result;
+                EXPECT_TRUE(result == 0 || result == LOAD_STOPPED || result == ZEL_E_BAD_FILE) << result;
                 if (result == 0) {
                     ExpectEveryBlockSymbolHasData(p);
                     EXPECT_TRUE(m_rest.empty() || std::string(bad) == "{EndofPowerBlocks}");

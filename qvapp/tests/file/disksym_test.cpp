@@ -16,6 +16,7 @@
 #include "cvtype.h"
 #include "disk.h"
 #include "dttype.h"
+#include "errors.h"
 #include "qvvlstyp.h"
 #include "vsent.h"
 
@@ -511,7 +512,7 @@ TEST_F(DiskSymTest, DamagedSectionsReadCleanly)
         const std::string text = Join(lines, cut);
         for (int16_t mode : {REPORT_GO_ON, REPORT_STOP}) {
             const int result = Read(text, mode);
-            EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == LOAD_STOPPED) << result;
+            EXPECT_TRUE(result == 0 || result == ZEL_E_BAD_FILE || result == LOAD_STOPPED) << result;
             if (cut < lines.size()) {
                 EXPECT_NE(result, 0) << "a cut section never reads as whole";
             }
@@ -520,7 +521,7 @@ TEST_F(DiskSymTest, DamagedSectionsReadCleanly)
         if (cut < lines.size()) {
             const std::string half = Join(lines, cut) + lines[cut].substr(0, lines[cut].size() / 2) + "\n";
             const int result = Read(half, REPORT_GO_ON);
-            EXPECT_TRUE(result == ERR_END_OF_STREAM || result == 0) << result;
+            EXPECT_TRUE(result == ZEL_E_BAD_FILE || result == 0) << result;
         }
     }
     for (size_t at = 1; at + 1 < lines.size(); ++at) {
@@ -530,7 +531,7 @@ TEST_F(DiskSymTest, DamagedSectionsReadCleanly)
             damaged[at] = g;
             for (int16_t mode : {REPORT_GO_ON, REPORT_STOP}) {
                 const int result = Read(Join(damaged, damaged.size()), mode);
-                EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == LOAD_STOPPED) << result;
+                EXPECT_TRUE(result == 0 || result == ZEL_E_BAD_FILE || result == LOAD_STOPPED) << result;
             }
         }
     }

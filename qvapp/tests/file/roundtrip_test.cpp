@@ -18,6 +18,7 @@
 #include "custom.h"
 #include "disk.h"
 #include "dttype.h"
+#include "errors.h"
 #include "handles.h"
 #include "qvvlstyp.h"
 #include "vsent.h"
@@ -354,7 +355,7 @@ TEST_F(RoundTripTest, DamagedFilesReadCleanly)
     for (size_t n = 0; n + 1 < text.size(); ++n) {
         SCOPED_TRACE(testing::Message() << "cut to " << n << " of " << text.size());
         const int result = readAndClear(text.substr(0, n));
-        EXPECT_TRUE(result == ERR_END_OF_STREAM || result == ERR_BAD_VERSION) << result;
+        EXPECT_TRUE(result == ZEL_E_BAD_FILE || result == ZEL_E_BAD_VERSION) << result;
     }
     EXPECT_EQ(readAndClear(text.substr(0, text.size() - 1)), 0);
     // Every fifth byte replaced by characters that matter to the layout.
@@ -365,7 +366,7 @@ TEST_F(RoundTripTest, DamagedFilesReadCleanly)
             std::string damaged = text;
             damaged[i] = c;
             const int result = readAndClear(damaged);
-            EXPECT_TRUE(result == 0 || result == ERR_END_OF_STREAM || result == ERR_BAD_VERSION) << result;
+            EXPECT_TRUE(result == 0 || result == ZEL_E_BAD_FILE || result == ZEL_E_BAD_VERSION) << result;
         }
     }
     // The program is still usable afterwards.
