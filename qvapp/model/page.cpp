@@ -25,7 +25,6 @@ namespace {
 // at most the 40 slots of a call that a program file keeps.
 const int MAX_PAGE_PARAMETERS = 10;
 const int MAX_PAGE_SLOTS = 40;
-const int TOO_MANY_PARAMETERS = -181;
 
 // The one exit of a custom PowerBlock call.
 VerifyField MakeCustomCallExit()
@@ -406,7 +405,7 @@ int CheckRoomForParameter(Symbol* pPage)
     // A call keeps 40 slots for parameters and exits together.
     const int parameters = CountPageParameters(&edit);
     if (parameters >= MAX_PAGE_PARAMETERS || parameters + CountPageExits(&edit) >= MAX_PAGE_SLOTS)
-        return TOO_MANY_PARAMETERS;
+        return ZEL_E_TOO_MANY_PARAMETERS;
     return 0;
 }
 
