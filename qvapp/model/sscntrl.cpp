@@ -175,8 +175,7 @@ void Recheck(PowerBlockData* pBlock, TProgram* pProgram)
 
 void ShowRefusal(HWND hWindow, int code, const VerifyField& d, const char* text)
 {
-    std::string message = std::string(GetModelMessage(code)) + "\n Field: " + d.Name + " Value: " + text;
-    MessageBoxA(hWindow, message.c_str(), "", MB_OK | MB_ICONSTOP);
+    ShowEntryRefusal(hWindow, code, d.Name, text);
 }
 
 bool AskNewName(HWND hWindow, const VerifyField& d, const char* text)
@@ -406,6 +405,22 @@ int SetEntryText(EntryControl* pControl, int i, const char* text)
     return SetEntryValue(pControl, i, EntryValue{0, text});
 }
 
+int EntryTextRefusal(EntryControl* pControl, int i, const char* text)
+{
+    if (!ValidIndex(pControl, i))
+        return ZEL_E_MEMBER_NOT_FOUND;
+    if (text == nullptr)
+        return ZEL_E_NOT_SYMBOL_OR_CONSTANT;
+    const VerifyField& d = pControl->table[i];
+    if (d.UIElement == 1 || d.UIElement == 2 || d.UIElement == 5)
+        return 0;
+    if (d.FieldRepresentation == 2 || (d.FieldRepresentation == 3 && !IsQuoted(text)))
+        return 0;
+    if (d.FieldRepresentation == 3 || d.FieldRepresentation == 1)
+        return ParseConstant(text, nullptr, d.ScalarType, ConstantBufferSize(d), false);
+    return ZEL_E_NOT_SYMBOL_OR_CONSTANT;
+}
+
 void* GetEntryValue(EntryControl* pControl, int i, int* pNumber, char* text, int size)
 {
     if (!ValidIndex(pControl, i))
@@ -480,6 +495,13 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
 int VerifyEntryByName(EntryControl* pControl, const char* name, const char* text, HWND hWindow)
 {
     return VerifyEntryValue(pControl, FindEntryIndex(pControl, name), text, hWindow);
+}
+
+void ShowEntryRefusal(HWND hWindow, int code, const char* fieldName, const char* text)
+{
+    std::string message = std::string(GetModelMessage(code)) + "\n Field: " + (fieldName != nullptr ? fieldName : "") +
+                          " Value: " + (text != nullptr ? text : "");
+    MessageBoxA(hWindow, message.c_str(), "", MB_OK | MB_ICONSTOP);
 }
 
 int ApplyFieldDefaults(EntryControl* pControl)
