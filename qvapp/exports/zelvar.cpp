@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app.h"
@@ -176,6 +177,58 @@ int FindComponent(ZelHandleType hSentence, int index, VoiceComponent** ppCompone
     return *ppComponent != nullptr ? 0 : RESULT_NOT_FOUND;
 }
 
+// A text of a caller's fixed 128-byte field, cut at its end.
+std::string FieldText(const char (&field)[VOICE_TEXT_SIZE])
+{
+    return std::string(field, strnlen(field, sizeof field));
+}
+
+// The model's own items for a caller's item list, linked to the component;
+// false when an item is refused or memory runs out.
+bool CopyItems(VoiceComponent* pComponent, const ZelVoiceItemRecord* pRecord, TProgram* pProgram)
+{
+    for (; pRecord != nullptr; pRecord = pRecord->Next) {
+        VoiceItem* pItem = NewVoiceItem(pProgram);
+        if (pItem == nullptr)
+            return false;
+        AppendVoiceItem(pComponent, pItem);
+        const std::string text = FieldText(pRecord->Item);
+        if (pRecord->ItemVar ? !SetVoiceItemVariable(pItem, text.c_str(), pProgram)
+                             : !SetVoiceItemText(pItem, text.c_str(), pProgram))
+            return false;
+    }
+    return true;
+}
+
+// The model's own chain for a caller's segment records: every record, item
+// and text copied, nothing of the caller's kept. Null when a segment is
+// refused or memory runs out; what was copied so far is freed again.
+VoiceComponent* CopySegments(const ZelVoiceSegmentRecord* pRecord, TProgram* pProgram)
+{
+    VoiceComponent* pFirst = nullptr;
+    VoiceComponent* pLast = nullptr;
+    for (; pRecord != nullptr; pRecord = pRecord->Next) {
+        VoiceComponent* pComponent = NewVoiceComponent(pRecord->Type, pRecord->Media, pProgram);
+        if (pComponent == nullptr)
+            break;
+        if (pLast == nullptr)
+            pFirst = pComponent;
+        else
+            pLast->Next = FindHandle(pComponent);
+        pLast = pComponent;
+        const std::string path = FieldText(pRecord->Path);
+        const bool pathSet = pRecord->PathVar ? SetVoiceComponentPathVariable(pComponent, path.c_str(), pProgram)
+                                              : SetVoiceComponentPath(pComponent, path.c_str(), pProgram);
+        if (!pathSet || !SetVoiceComponentComment(pComponent, pRecord->Comment, pProgram) ||
+            !CopyItems(pComponent, pRecord->Items, pProgram))
+            break;
+    }
+    if (pRecord == nullptr)
+        return pFirst;
+    FreeVoiceComponents(pFirst, pProgram);
+    return nullptr;
+}
+
 // A copy of the caller's data for a new symbol's value; false when the type
 // has no known size for it or memory runs out.
 bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
@@ -296,14 +349,25 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
     if (pProgram == nullptr || name == nullptr || name[0] == '\0' ||
         std::strlen(name) > static_cast<size_t>(ADDED_NAME_LIMIT))
         return FALSE;
-    if (type == TYPE_VOICE_SENTENCE && data != nullptr)
-        return FALSE;
+    // A sentence's segments are the caller's to free; the model keeps its
+    // own copy, made before the symbol so that a refused chain leaves none.
+    VoiceComponent* pChain = nullptr;
+    if (type == TYPE_VOICE_SENTENCE && data != nullptr) {
+        pChain = CopySegments(static_cast<const ZelVoiceSegmentRecord*>(data), pProgram);
+        if (pChain == nullptr)
+            return FALSE;
+        data = nullptr;
+    }
     Symbol record;
     InitSymbol(&record, name, size, type, deletable, invisible, scope, 0, 0);
     SetSymbolStructFlag(&record, type);
     Symbol* pSymbol = AddSymbolNode(&record, type, 1, pProgram);
-    if (pSymbol == nullptr)
+    if (pSymbol == nullptr) {
+        FreeVoiceComponents(pChain, pProgram);
         return FALSE;
+    }
+    if (pChain != nullptr)
+        pSymbol->Variable = pChain;
     if (!CopyValue(pSymbol, data, pProgram)) {
         pSymbol->Deleted = 1;
         return FALSE;
@@ -418,25 +482,6 @@ int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, con
     }
     AppendVoiceComponent(pSentence, pComponent);
     return CountVoiceComponents(pSentence) - 1;
-}
-
-int __cdecl ZelAddVoiceSegmentItem(ZelHandleType hSentence, int index, const char* text, int isVariable)
-{
-    VoiceComponent* pComponent = nullptr;
-    if (int err = FindComponent(hSentence, index, &pComponent))
-        return err;
-    TProgram* pProgram = GetCurrentProgram();
-    VoiceItem* pItem = NewVoiceItem(pProgram);
-    if (pItem == nullptr)
-        return RESULT_NO_MEMORY;
-    bool set = isVariable ? SetVoiceItemVariable(pItem, text, pProgram) : SetVoiceItemText(pItem, text, pProgram);
-    if (!set) {
-        ReleaseHandle(pItem);
-        std::free(pItem);
-        return RESULT_NOT_FOUND;
-    }
-    AppendVoiceItem(pComponent, pItem);
-    return CountVoiceItems(pComponent) - 1;
 }
 
 int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const char* comment)
