@@ -21,6 +21,7 @@
 #include "dttype.h"
 #include "errors.h"
 #include "handles.h"
+#include "qvvlsfld.h"
 #include "state.h"
 #include "varpick.h"
 #include "vsent.h"
@@ -200,6 +201,22 @@ bool CopyItems(VoiceComponent* pComponent, const ZelVoiceItemRecord* pRecord, TP
     return true;
 }
 
+// Whether a text of the caller's chain could not be saved as it is: a
+// comment, a path text or an item text that ends in "~,".
+bool HoldsUnkeptText(const ZelVoiceSegmentRecord* pRecord)
+{
+    for (; pRecord != nullptr; pRecord = pRecord->Next) {
+        if (IsUnkeptFieldText(pRecord->Comment) ||
+            (!pRecord->PathVar && IsUnkeptFieldText(FieldText(pRecord->Path).c_str())))
+            return true;
+        for (const ZelVoiceItemRecord* pItem = pRecord->Items; pItem != nullptr; pItem = pItem->Next) {
+            if (!pItem->ItemVar && IsUnkeptFieldText(FieldText(pItem->Item).c_str()))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The model's own chain for a caller's segment records: every record, item
 // and text copied, nothing of the caller's kept. Null when a segment is
 // refused or memory runs out; what was copied so far is freed again.
@@ -308,6 +325,10 @@ int __cdecl ZelSetupVariable(const char* name, const char* value)
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr || value == nullptr)
         return 0;
+    if (IsUnkeptFieldText(value)) {
+        ShowModelMessage(ZEL_E_TEXT_TAIL);
+        return 0;
+    }
     ParsedRef parsed(name, pProgram);
     Symbol* pSymbol = SymbolOf(parsed.ref.SymbolPtr);
     if (pSymbol == nullptr)
@@ -353,6 +374,10 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
     // own copy, made before the symbol so that a refused chain leaves none.
     VoiceComponent* pChain = nullptr;
     if (type == TYPE_VOICE_SENTENCE && data != nullptr) {
+        if (HoldsUnkeptText(static_cast<const ZelVoiceSegmentRecord*>(data))) {
+            ShowModelMessage(ZEL_E_TEXT_TAIL);
+            return FALSE;
+        }
         pChain = CopySegments(static_cast<const ZelVoiceSegmentRecord*>(data), pProgram);
         if (pChain == nullptr)
             return FALSE;
@@ -473,6 +498,10 @@ int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, con
     Symbol* pSentence = SentenceOf(hSentence);
     if (pSentence == nullptr)
         return RESULT_NOT_FOUND;
+    if (IsUnkeptFieldText(comment)) {
+        ShowModelMessage(ZEL_E_TEXT_TAIL);
+        return RESULT_NOT_FOUND;
+    }
     VoiceComponent* pComponent = NewVoiceComponent(type, media, pProgram);
     if (pComponent == nullptr)
         return RESULT_NO_MEMORY;
@@ -489,6 +518,10 @@ int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const 
     VoiceComponent* pComponent = nullptr;
     if (int err = FindComponent(hSentence, index, &pComponent))
         return err;
+    if (IsUnkeptFieldText(comment)) {
+        ShowModelMessage(ZEL_E_TEXT_TAIL);
+        return RESULT_NOT_FOUND;
+    }
     return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? 0 : RESULT_NO_MEMORY;
 }
 

@@ -150,7 +150,8 @@ ZEL_IMPORT ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPage
 ZEL_IMPORT void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock);
 ZEL_IMPORT int __cdecl ZelIsPowerBlockFinished(ZelHandleType hBlock);
 // Sets a field by name: check boxes and radio groups from a decimal text.
-// 0; -11 refused or out of memory; -3 without a program.
+// 0; -11 refused (the reason shown, the field kept) or out of memory; -3
+// without a program. A text that ends in "~," is refused.
 ZEL_IMPORT int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* value);
 // The field's value as text into the buffer (size bytes); the value's place
 // in the block, or null for an unknown field or without a program.
@@ -332,14 +333,16 @@ ZEL_IMPORT void __cdecl ZelDefineVariableCommand(void);
 // PowerBlock or symbol; -6 other refusal; -7 reserved name.
 ZEL_IMPORT int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int deletable, int invisible);
 // Converts the value text into the named variable's value (made when it has
-// none); 1 done, 0 not (no program, no such variable, a bad value).
+// none); 1 done, 0 not (no program, no such variable, a bad value). A text
+// that ends in "~," cannot be saved as it is: it is refused with a message.
 ZEL_IMPORT int __cdecl ZelSetupVariable(const char* name, const char* value);
 // A symbol of the current program without a name check (at most 30
 // characters) with a copy of the data: a restriction/permission list's 8
 // bytes, a voice sentence's (type 35) chain of ZelVoiceSegmentRecord, else
 // the value size of the type. The caller keeps and frees its own data. A
 // sentence without data starts without components. True and its handle, or
-// false (also when a segment's variable names nothing or a text is too long).
+// false (also when a segment's variable names nothing or a text is too long;
+// a comment, path or item text that ends in "~," is refused with a message).
 ZEL_IMPORT BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, int size, int scope,
                                      int deletable, int invisible, const void* data);
 // Deletes the symbol of that name and type when it may be deleted; true.
@@ -372,7 +375,8 @@ ZEL_IMPORT void __cdecl ZelToggleBackTypes(void);
 // Components of a voice sentence, for callers that cannot reach the model's
 // records (the designer's item records read and edit descriptions through
 // them): each gives -3 without a program and -9 when the handle is no live
-// voice sentence or the index no component of it.
+// voice sentence or the index no component of it, or, after a message, for a
+// comment that ends in "~," (which a saved file cannot give back).
 // Appends a component with the comment; its index, or -2 out of memory.
 ZEL_IMPORT int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, const char* comment);
 // Replaces a component's comment (null or empty: none); 0 or -2.

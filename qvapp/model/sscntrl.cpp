@@ -15,6 +15,7 @@
 #include "handles.h"
 #include "notify.h"
 #include "page.h"
+#include "qvvlsfld.h"
 #include "state.h"
 
 namespace {
@@ -412,7 +413,11 @@ int EntryTextRefusal(EntryControl* pControl, int i, const char* text)
     if (text == nullptr)
         return ZEL_E_NOT_SYMBOL_OR_CONSTANT;
     const VerifyField& d = pControl->table[i];
-    if (d.UIElement == 1 || d.UIElement == 2 || d.UIElement == 5)
+    if (d.UIElement == 1 || d.UIElement == 2)
+        return 0;
+    if (IsUnkeptFieldText(text))
+        return ZEL_E_TEXT_TAIL;
+    if (d.UIElement == 5)
         return 0;
     if (d.FieldRepresentation == 2 || (d.FieldRepresentation == 3 && !IsQuoted(text)))
         return 0;
@@ -469,6 +474,8 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
         return 1;
     const VerifyField& d = pControl->table[i];
     TProgram* pProgram = ProgramOf(pControl);
+    if (d.UIElement != 1 && d.UIElement != 2 && IsUnkeptFieldText(text))
+        return Refuse(hWindow, ZEL_E_TEXT_TAIL, d, text);
     if (IsQuoted(text) || d.FieldRepresentation == 1) {
         if (d.FieldRepresentation != 1 && d.FieldRepresentation != 3)
             return Refuse(hWindow, ERR_QUOTED_IN_REFERENCE, d, text);
