@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "app.h"
@@ -178,11 +177,16 @@ int FindComponent(ZelHandleType hSentence, int index, VoiceComponent** ppCompone
     return *ppComponent != nullptr ? 0 : RESULT_NOT_FOUND;
 }
 
-// A text of a caller's fixed 128-byte field, cut at its end.
-std::string FieldText(const char (&field)[VOICE_TEXT_SIZE])
-{
-    return std::string(field, strnlen(field, sizeof field));
-}
+// A caller's fixed 128-byte text field as a terminated text, whether or not
+// the caller ended it.
+struct FieldText {
+    char text[VOICE_TEXT_SIZE + 1];
+    explicit FieldText(const char (&field)[VOICE_TEXT_SIZE])
+    {
+        std::memcpy(text, field, sizeof field);
+        text[VOICE_TEXT_SIZE] = '\0';
+    }
+};
 
 // The model's own items for a caller's item list, linked to the component;
 // false when an item is refused or memory runs out.
@@ -193,9 +197,9 @@ bool CopyItems(VoiceComponent* pComponent, const ZelVoiceItemRecord* pRecord, TP
         if (pItem == nullptr)
             return false;
         AppendVoiceItem(pComponent, pItem);
-        const std::string text = FieldText(pRecord->Item);
-        if (pRecord->ItemVar ? !SetVoiceItemVariable(pItem, text.c_str(), pProgram)
-                             : !SetVoiceItemText(pItem, text.c_str(), pProgram))
+        const FieldText item(pRecord->Item);
+        if (pRecord->ItemVar ? !SetVoiceItemVariable(pItem, item.text, pProgram)
+                             : !SetVoiceItemText(pItem, item.text, pProgram))
             return false;
     }
     return true;
@@ -207,10 +211,10 @@ bool HoldsUnkeptText(const ZelVoiceSegmentRecord* pRecord)
 {
     for (; pRecord != nullptr; pRecord = pRecord->Next) {
         if (IsUnkeptFieldText(pRecord->Comment) ||
-            (!pRecord->PathVar && IsUnkeptFieldText(FieldText(pRecord->Path).c_str())))
+            (!pRecord->PathVar && IsUnkeptFieldText(FieldText(pRecord->Path).text)))
             return true;
         for (const ZelVoiceItemRecord* pItem = pRecord->Items; pItem != nullptr; pItem = pItem->Next) {
-            if (!pItem->ItemVar && IsUnkeptFieldText(FieldText(pItem->Item).c_str()))
+            if (!pItem->ItemVar && IsUnkeptFieldText(FieldText(pItem->Item).text))
                 return true;
         }
     }
@@ -233,9 +237,9 @@ VoiceComponent* CopySegments(const ZelVoiceSegmentRecord* pRecord, TProgram* pPr
         else
             pLast->Next = FindHandle(pComponent);
         pLast = pComponent;
-        const std::string path = FieldText(pRecord->Path);
-        const bool pathSet = pRecord->PathVar ? SetVoiceComponentPathVariable(pComponent, path.c_str(), pProgram)
-                                              : SetVoiceComponentPath(pComponent, path.c_str(), pProgram);
+        const FieldText path(pRecord->Path);
+        const bool pathSet = pRecord->PathVar ? SetVoiceComponentPathVariable(pComponent, path.text, pProgram)
+                                              : SetVoiceComponentPath(pComponent, path.text, pProgram);
         if (!pathSet || !SetVoiceComponentComment(pComponent, pRecord->Comment, pProgram) ||
             !CopyItems(pComponent, pRecord->Items, pProgram))
             break;
