@@ -53,7 +53,6 @@ int main()
     ZelDefineVoiceSentenceCommand();
     ZelToggleBackTypes();
     ZelAddVoiceSegment(0, 0, 0, "");
-    ZelAddVoiceSegmentItem(0, 0, "", 0);
     ZelSetVoiceSegmentComment(0, 0, "");
     ZelGetVoiceSegmentCount(0);
     ZelGetVoiceSegment(0, 0, &segment);

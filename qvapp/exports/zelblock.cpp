@@ -1,6 +1,5 @@
 // The block exports: blocks, their fields and gotos, and the designer's
 // questions about them.
-#include <bwcc/bwcc.h>
 #include <windows.h>
 
 #include <cstring>
@@ -189,8 +188,14 @@ int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, c
         return RESULT_NO_PROGRAM;
     EntryControl control;
     InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
-    if (!SetEntryText(&control, FindEntryIndex(&control, fieldName), value)) {
-        BWCCMessageBox(ModelMessageOwner(), GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONHAND);
+    const int i = FindEntryIndex(&control, fieldName);
+    // Checked before anything is set, so that a refused value leaves the
+    // field as it was and the user learns why.
+    int code = EntryTextRefusal(&control, i, value);
+    if (code == 0 && !SetEntryText(&control, i, value))
+        code = ZEL_E_NO_MEMORY;
+    if (code != 0) {
+        ShowEntryRefusal(ModelMessageOwner(), code, fieldName, value);
         return RESULT_OPERATION_FAILED;
     }
     return RESULT_OK;

@@ -22,6 +22,7 @@
 #include "errors.h"
 #include "handles.h"
 #include "page.h"
+#include "qvvlsfld.h"
 #include "state.h"
 #include "varpick.h"
 #include "vsent.h"
@@ -173,6 +174,79 @@ int FindComponent(ZelHandleType hSentence, int index, VoiceComponent** ppCompone
     return *ppComponent != nullptr ? RESULT_OK : RESULT_NOT_FOUND;
 }
 
+// A caller's fixed 128-byte text field as a terminated text, whether or not
+// the caller ended it.
+struct FieldText {
+    char text[VOICE_TEXT_SIZE + 1];
+    explicit FieldText(const char (&field)[VOICE_TEXT_SIZE])
+    {
+        std::memcpy(text, field, sizeof field);
+        text[VOICE_TEXT_SIZE] = '\0';
+    }
+};
+
+// The model's own items for a caller's item list, linked to the component;
+// false when an item is refused or memory runs out.
+bool CopyItems(VoiceComponent* pComponent, const ZelVoiceItemRecord* pRecord, TProgram* pProgram)
+{
+    for (; pRecord != nullptr; pRecord = pRecord->Next) {
+        VoiceItem* pItem = NewVoiceItem(pProgram);
+        if (pItem == nullptr)
+            return false;
+        AppendVoiceItem(pComponent, pItem);
+        const FieldText item(pRecord->Item);
+        if (pRecord->ItemVar ? !SetVoiceItemVariable(pItem, item.text, pProgram)
+                             : !SetVoiceItemText(pItem, item.text, pProgram))
+            return false;
+    }
+    return true;
+}
+
+// Whether a text of the caller's chain could not be saved as it is: a
+// comment, a path text or an item text that ends in "~,".
+bool HoldsUnkeptText(const ZelVoiceSegmentRecord* pRecord)
+{
+    for (; pRecord != nullptr; pRecord = pRecord->Next) {
+        if (IsUnkeptFieldText(pRecord->Comment) ||
+            (!pRecord->PathVar && IsUnkeptFieldText(FieldText(pRecord->Path).text)))
+            return true;
+        for (const ZelVoiceItemRecord* pItem = pRecord->Items; pItem != nullptr; pItem = pItem->Next) {
+            if (!pItem->ItemVar && IsUnkeptFieldText(FieldText(pItem->Item).text))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The model's own chain for a caller's segment records: every record, item
+// and text copied, nothing of the caller's kept. Null when a segment is
+// refused or memory runs out; what was copied so far is freed again.
+VoiceComponent* CopySegments(const ZelVoiceSegmentRecord* pRecord, TProgram* pProgram)
+{
+    VoiceComponent* pFirst = nullptr;
+    VoiceComponent* pLast = nullptr;
+    for (; pRecord != nullptr; pRecord = pRecord->Next) {
+        VoiceComponent* pComponent = NewVoiceComponent(pRecord->Type, pRecord->Media, pProgram);
+        if (pComponent == nullptr)
+            break;
+        if (pLast == nullptr)
+            pFirst = pComponent;
+        else
+            pLast->Next = FindHandle(pComponent);
+        pLast = pComponent;
+        const FieldText path(pRecord->Path);
+        const bool pathSet = pRecord->PathVar ? SetVoiceComponentPathVariable(pComponent, path.text, pProgram)
+                                              : SetVoiceComponentPath(pComponent, path.text, pProgram);
+        if (!pathSet || !SetVoiceComponentComment(pComponent, pRecord->Comment, pProgram) ||
+            !CopyItems(pComponent, pRecord->Items, pProgram))
+            break;
+    }
+    if (pRecord == nullptr)
+        return pFirst;
+    FreeVoiceComponents(pFirst, pProgram);
+    return nullptr;
+}
+
 // A copy of the caller's data for a new symbol's value; false when the type
 // has no known size for it or memory runs out.
 bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
@@ -285,6 +359,10 @@ int __cdecl ZelSetupVariable(const char* name, const char* value)
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr || value == nullptr)
         return 0;
+    if (IsUnkeptFieldText(value)) {
+        ShowModelMessage(ZEL_E_TEXT_TAIL);
+        return 0;
+    }
     ParsedRef parsed(name, pProgram);
     Symbol* pSymbol = SymbolOf(parsed.ref.SymbolPtr);
     if (pSymbol == nullptr)
@@ -326,16 +404,31 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
     if (pProgram == nullptr || name == nullptr || name[0] == '\0' ||
         std::strlen(name) > static_cast<size_t>(ADDED_NAME_LIMIT))
         return FALSE;
-    if (type == TYPE_VOICE_SENTENCE && data != nullptr)
-        return FALSE;
     if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && !PageNameFits(name))
         return FALSE;
+    // A sentence's segments are the caller's to free; the model keeps its
+    // own copy, made before the symbol so that a refused chain leaves none.
+    VoiceComponent* pChain = nullptr;
+    if (type == TYPE_VOICE_SENTENCE && data != nullptr) {
+        if (HoldsUnkeptText(static_cast<const ZelVoiceSegmentRecord*>(data))) {
+            ShowModelMessage(ZEL_E_TEXT_TAIL);
+            return FALSE;
+        }
+        pChain = CopySegments(static_cast<const ZelVoiceSegmentRecord*>(data), pProgram);
+        if (pChain == nullptr)
+            return FALSE;
+        data = nullptr;
+    }
     Symbol record;
     InitSymbol(&record, name, size, type, deletable, invisible, scope, 0, 0);
     SetSymbolStructFlag(&record, type);
     Symbol* pSymbol = AddSymbolNode(&record, type, 1, pProgram);
-    if (pSymbol == nullptr)
+    if (pSymbol == nullptr) {
+        FreeVoiceComponents(pChain, pProgram);
         return FALSE;
+    }
+    if (pChain != nullptr)
+        pSymbol->Variable = pChain;
     if (!CopyValue(pSymbol, data, pProgram)) {
         pSymbol->Deleted = 1;
         return FALSE;
@@ -466,6 +559,10 @@ int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, con
     Symbol* pSentence = SentenceOf(hSentence);
     if (pSentence == nullptr)
         return RESULT_NOT_FOUND;
+    if (IsUnkeptFieldText(comment)) {
+        ShowModelMessage(ZEL_E_TEXT_TAIL);
+        return RESULT_NOT_FOUND;
+    }
     VoiceComponent* pComponent = NewVoiceComponent(type, media, pProgram);
     if (pComponent == nullptr)
         return RESULT_NO_MEMORY;
@@ -477,30 +574,15 @@ int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, con
     return CountVoiceComponents(pSentence) - 1;
 }
 
-int __cdecl ZelAddVoiceSegmentItem(ZelHandleType hSentence, int index, const char* text, int isVariable)
-{
-    VoiceComponent* pComponent = nullptr;
-    if (int err = FindComponent(hSentence, index, &pComponent))
-        return err;
-    TProgram* pProgram = GetCurrentProgram();
-    VoiceItem* pItem = NewVoiceItem(pProgram);
-    if (pItem == nullptr)
-        return RESULT_NO_MEMORY;
-    bool set = isVariable ? SetVoiceItemVariable(pItem, text, pProgram) : SetVoiceItemText(pItem, text, pProgram);
-    if (!set) {
-        ReleaseHandle(pItem);
-        std::free(pItem);
-        return RESULT_NOT_FOUND;
-    }
-    AppendVoiceItem(pComponent, pItem);
-    return CountVoiceItems(pComponent) - 1;
-}
-
 int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const char* comment)
 {
     VoiceComponent* pComponent = nullptr;
     if (int err = FindComponent(hSentence, index, &pComponent))
         return err;
+    if (IsUnkeptFieldText(comment)) {
+        ShowModelMessage(ZEL_E_TEXT_TAIL);
+        return RESULT_NOT_FOUND;
+    }
     return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? RESULT_OK : RESULT_NO_MEMORY;
 }
 

@@ -172,7 +172,8 @@ ZEL_IMPORT ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPage
 ZEL_IMPORT void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock);
 ZEL_IMPORT int __cdecl ZelIsPowerBlockFinished(ZelHandleType hBlock);
 // Sets a field by name: check boxes and radio groups from a decimal text.
-// 0; -11 refused or out of memory; -3 without a program.
+// 0; -11 refused (the reason shown, the field kept) or out of memory; -3
+// without a program. A text that ends in "~," is refused.
 ZEL_IMPORT int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* value);
 // The field's value as text into the buffer (size bytes); the value's place
 // in the block, or null for an unknown field or without a program.
@@ -318,10 +319,30 @@ struct ZelVoiceSegmentInfo {
     const char* FirstItemText;  // "" when there is no item or it is a variable
     ZelHandleType FirstItemRef; // a variable first item's reference, for ZelGetVariableInfo
 };
+// A voice or fax item's sentence as the caller builds it for ZelAddSymbol
+// (type 35), in the caller's own memory: the library copies the chain, its
+// items and its texts, and never keeps, changes or frees any of it.
+struct ZelVoiceItemRecord {
+    int16_t ItemVar;           // 1: Item names a variable; 0: Item is the text
+    char Item[128];            // NUL-terminated, at most 127 characters
+    ZelVoiceItemRecord* Next;  // the next item, null for the last
+};
+struct ZelVoiceSegmentRecord {
+    int16_t Type;                 // component type number
+    int16_t PathVar;              // 1: Path names a string variable; 0: Path is the text
+    char Path[128];               // NUL-terminated, at most 127 characters
+    ZelVoiceSegmentRecord* Next;  // the next segment, null for the last
+    ZelVoiceItemRecord* Items;    // the first item, null for none
+    const char* Comment;          // null or empty: none
+    int16_t Media;                // 0 voice item, 3 fax item
+};
 #pragma pack(pop)
 #if !defined(_WIN64)
 static_assert(sizeof(ZelVariableInfo) == 18, "variable information record is 18 bytes");
+static_assert(sizeof(ZelVoiceSegmentRecord) == 146, "a segment record is 146 bytes");
 #endif
+static_assert(offsetof(ZelVoiceSegmentRecord, Next) == 132, "links after the path");
+static_assert(offsetof(ZelVoiceSegmentRecord, Media) == 132 + 3 * sizeof(void*), "media code last");
 
 // Runs the variable picker over the window for the reference the text gives,
 // with the filter that kind and masks give (-1: the masks; 16: a fixed
@@ -334,12 +355,16 @@ ZEL_IMPORT void __cdecl ZelDefineVariableCommand(void);
 // PowerBlock or symbol; -6 other refusal; -7 reserved name.
 ZEL_IMPORT int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int deletable, int invisible);
 // Converts the value text into the named variable's value (made when it has
-// none); 1 done, 0 not (no program, no such variable, a bad value).
+// none); 1 done, 0 not (no program, no such variable, a bad value). A text
+// that ends in "~," cannot be saved as it is: it is refused with a message.
 ZEL_IMPORT int __cdecl ZelSetupVariable(const char* name, const char* value);
 // A symbol of the current program without a name check (at most 30
-// characters) with a copy of the data (a restriction/permission list's 8
-// bytes, else the value size of the type); a voice sentence starts without
-// components. True and its handle, or false.
+// characters) with a copy of the data: a restriction/permission list's 8
+// bytes, a voice sentence's (type 35) chain of ZelVoiceSegmentRecord, else
+// the value size of the type. The caller keeps and frees its own data. A
+// sentence without data starts without components. True and its handle, or
+// false (also when a segment's variable names nothing or a text is too long;
+// a comment, path or item text that ends in "~," is refused with a message).
 ZEL_IMPORT BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, int size, int scope,
                                      int deletable, int invisible, const void* data);
 // Deletes the symbol of that name and type when it may be deleted; true.
@@ -370,14 +395,12 @@ ZEL_IMPORT int __cdecl ZelDefineVoiceSentenceCommand(void);
 ZEL_IMPORT void __cdecl ZelToggleBackTypes(void);
 
 // Components of a voice sentence, for callers that cannot reach the model's
-// records: each gives -3 without a program and -9 when the handle is no live
-// voice sentence or the index no component of it.
+// records (the designer's item records read and edit descriptions through
+// them): each gives -3 without a program and -9 when the handle is no live
+// voice sentence or the index no component of it, or, after a message, for a
+// comment that ends in "~," (which a saved file cannot give back).
 // Appends a component with the comment; its index, or -2 out of memory.
 ZEL_IMPORT int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, const char* comment);
-// Appends an item to a component: the text, or the variable it names; its
-// index, -2 out of memory, -9 also for a text over 127 characters or a name
-// that names nothing.
-ZEL_IMPORT int __cdecl ZelAddVoiceSegmentItem(ZelHandleType hSentence, int index, const char* text, int isVariable);
 // Replaces a component's comment (null or empty: none); 0 or -2.
 ZEL_IMPORT int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const char* comment);
 // The number of components.

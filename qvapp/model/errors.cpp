@@ -110,6 +110,7 @@ const char* const s_messages[ZEL_E_COUNT] = {
     "Choose a number between 0-23 for Hour",  // -195
     "Choose a number between 0-59 for Minute",  // -196
     "Choose a number between 0-59 for Second",  // -197
+    "A text can not end with a tilde followed by a comma (~,)",  // -198
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The model's result codes -100 .. -197 and their message table; how a
+// The model's result codes -100 .. -198 and their message table; how a
 // failure is shown (a box captioned "Flowsmith") or logged ("ERROR: " lines).
 #pragma once
 
@@ -110,11 +110,12 @@ enum {
     ZEL_E_HOUR = -195,
     ZEL_E_MINUTE = -196,
     ZEL_E_SECOND = -197,
-    ZEL_E_LAST = -197,
-    ZEL_E_COUNT = 98,
+    ZEL_E_TEXT_TAIL = -198,
+    ZEL_E_LAST = -198,
+    ZEL_E_COUNT = 99,
 };
 
-// The table text of a model code; "" outside -100 .. -197.
+// The table text of a model code; "" outside -100 .. -198.
 const char* GetModelMessage(int code);
 
 // Stop icon for lack of memory and internal errors, warning icon for refusals.

@@ -15,6 +15,7 @@
 #include "handles.h"
 #include "notify.h"
 #include "page.h"
+#include "qvvlsfld.h"
 #include "state.h"
 
 namespace {
@@ -174,8 +175,7 @@ void Recheck(PowerBlockData* pBlock, TProgram* pProgram)
 
 void ShowRefusal(HWND hWindow, int code, const VerifyField& d, const char* text)
 {
-    std::string message = std::string(GetModelMessage(code)) + "\n Field: " + d.Name + " Value: " + text;
-    MessageBoxA(hWindow, message.c_str(), "", MB_OK | MB_ICONSTOP);
+    ShowEntryRefusal(hWindow, code, d.Name, text);
 }
 
 bool AskNewName(HWND hWindow, const VerifyField& d, const char* text)
@@ -405,6 +405,26 @@ int SetEntryText(EntryControl* pControl, int i, const char* text)
     return SetEntryValue(pControl, i, EntryValue{0, text});
 }
 
+int EntryTextRefusal(EntryControl* pControl, int i, const char* text)
+{
+    if (!ValidIndex(pControl, i))
+        return ZEL_E_MEMBER_NOT_FOUND;
+    if (text == nullptr)
+        return ZEL_E_NOT_SYMBOL_OR_CONSTANT;
+    const VerifyField& d = pControl->table[i];
+    if (d.UIElement == 1 || d.UIElement == 2)
+        return 0;
+    if (IsUnkeptFieldText(text))
+        return ZEL_E_TEXT_TAIL;
+    if (d.UIElement == 5)
+        return 0;
+    if (d.FieldRepresentation == 2 || (d.FieldRepresentation == 3 && !IsQuoted(text)))
+        return 0;
+    if (d.FieldRepresentation == 3 || d.FieldRepresentation == 1)
+        return ParseConstant(text, nullptr, d.ScalarType, ConstantBufferSize(d), false);
+    return ZEL_E_NOT_SYMBOL_OR_CONSTANT;
+}
+
 void* GetEntryValue(EntryControl* pControl, int i, int* pNumber, char* text, int size)
 {
     if (!ValidIndex(pControl, i))
@@ -453,6 +473,8 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
         return 1;
     const VerifyField& d = pControl->table[i];
     TProgram* pProgram = ProgramOf(pControl);
+    if (d.UIElement != UI_CHECK_BOX && d.UIElement != UI_RADIO_GROUP && IsUnkeptFieldText(text))
+        return Refuse(hWindow, ZEL_E_TEXT_TAIL, d, text);
     if (IsQuoted(text) || d.FieldRepresentation == REPR_CONSTANT) {
         if (d.FieldRepresentation != REPR_CONSTANT && d.FieldRepresentation != REPR_REFERENCE_OR_CONSTANT)
             return Refuse(hWindow, ZEL_E_NOT_SYMBOL, d, text);
@@ -479,6 +501,13 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
 int VerifyEntryByName(EntryControl* pControl, const char* name, const char* text, HWND hWindow)
 {
     return VerifyEntryValue(pControl, FindEntryIndex(pControl, name), text, hWindow);
+}
+
+void ShowEntryRefusal(HWND hWindow, int code, const char* fieldName, const char* text)
+{
+    std::string message = std::string(GetModelMessage(code)) + "\n Field: " + (fieldName != nullptr ? fieldName : "") +
+                          " Value: " + (text != nullptr ? text : "");
+    MessageBoxA(hWindow, message.c_str(), "", MB_OK | MB_ICONSTOP);
 }
 
 int ApplyFieldDefaults(EntryControl* pControl)

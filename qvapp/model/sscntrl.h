@@ -82,6 +82,9 @@ int SetEntryValue(EntryControl* pControl, int i, const EntryValue& value);
 int SetEntryValueByName(EntryControl* pControl, const char* name, const EntryValue& value);
 // Check boxes and radio groups read the text as a decimal number.
 int SetEntryText(EntryControl* pControl, int i, const char* text);
+// Why SetEntryText would refuse the text: 0 when it would take it, else the
+// model code that verification gives for it (-101 for a bad index).
+int EntryTextRefusal(EntryControl* pControl, int i, const char* text);
 
 // The address of the field's value in the data area (its word or its slot),
 // null for a bad index. The value goes to *pNumber for check boxes and radio
@@ -94,6 +97,9 @@ bool GetEntryText(EntryControl* pControl, int i, char* text, int size);
 // Non-zero accepts. With a window the refusals and the question are shown.
 int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWindow);
 int VerifyEntryByName(EntryControl* pControl, const char* name, const char* text, HWND hWindow);
+// The box verification shows for a refused value: the code's text, the
+// field's name and the value.
+void ShowEntryRefusal(HWND hWindow, int code, const char* fieldName, const char* text);
 
 // 1, or 0 when memory ran out.
 int ApplyFieldDefaults(EntryControl* pControl);

@@ -126,6 +126,14 @@ CString UnescapeFieldText(const char* text)
     return CString(s.c_str());
 }
 
+bool IsUnkeptFieldText(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    const size_t length = std::strlen(text);
+    return length >= 2 && text[length - 2] == '~' && text[length - 1] == ',';
+}
+
 // AbstrField
 
 AbstrField::AbstrField(const tagELEMENT& descr)

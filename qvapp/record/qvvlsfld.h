@@ -152,6 +152,10 @@ extern const char STRING_LINE_BREAK[];
 // everything but the escaped commas, which the record reader undoes.
 CString EscapeFieldText(const char* text);
 CString UnescapeFieldText(const char* text);
+// The one text that does not read back as written: one that ends in "~,"
+// reads back without its comma, as one that ends in "~" does. It is refused
+// where the user enters it.
+bool IsUnkeptFieldText(const char* text);
 
 // Numbers as the run-time library's atol and atof read them: leading blanks,
 // an optional sign, digits (and for atof a fraction and an exponent); the rest

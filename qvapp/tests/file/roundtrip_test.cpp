@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "blocktest.h"
+#include "callersentence.h"
 #include "custom.h"
 #include "disk.h"
 #include "dttype.h"
@@ -167,12 +168,14 @@ protected:
         InsertMemberAt(1, &st->FstMem, NewStructMember("Name", 6, 20, st));
         ASSERT_EQ(ZelAddVariable("Who", st->TypeNum, 1, 3, 1, 0), 0);
         // A voice sentence with components and items.
+        modeltest::CallerSentence caller;
+        caller.Segment(0, 0, "welcome");
+        caller.Item("hello.vox");
+        caller.Segment(3, 0);
+        caller.Item("Count", true);
         ZelHandleType greeting = 0;
-        ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, nullptr));
-        ASSERT_EQ(ZelAddVoiceSegment(greeting, 0, 0, "welcome"), 0) << "the first component";
-        ASSERT_EQ(ZelAddVoiceSegmentItem(greeting, 0, "hello.vox", 0), 0);
-        ASSERT_EQ(ZelAddVoiceSegment(greeting, 3, 0, nullptr), 1);
-        ASSERT_EQ(ZelAddVoiceSegmentItem(greeting, 1, "Count", 1), 0);
+        ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, caller.First()));
+        caller.Free();
         // A custom PowerBlock with a text, and the DLL prototypes.
         ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
         m_pProgram->m_pCustomNames->Text = static_cast<char*>(std::malloc(32));
@@ -263,6 +266,48 @@ TEST_F(RoundTripTest, ASaveAndAReloadLoseNothing)
     // the lines may come in another order too).
     ASSERT_EQ(Load(Save()), 0);
     EXPECT_EQ(Describe(m_pProgram), before);
+}
+
+// A voice or fax item is added as the designer adds it: a segment record of
+// its own memory with the description as comment, freed right after the
+// call. The model keeps its own copy, through a save and a reload.
+TEST_F(RoundTripTest, AVoiceItemAddedWithItsSegmentSurvivesAReload)
+{
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    {
+        modeltest::CallerSentence voice;
+        voice.Segment(0, 0, "Welcome, caller");
+        ZelHandleType h = 0;
+        ASSERT_TRUE(ZelAddSymbol(h, "Welcome", TYPE_VOICE_SENTENCE, 1, 17, 1, 0, voice.First()));
+        voice.Free();
+        modeltest::CallerSentence fax;
+        fax.Segment(0, 3, "Price list");
+        fax.Segment(0, 3, "Your fax is on its way");
+        ASSERT_TRUE(ZelAddSymbol(h, "Prices", TYPE_VOICE_SENTENCE, 1, 18, 1, 0, fax.First()));
+        fax.Free();
+    }
+    auto check = [](const char* name, int id, std::vector<std::pair<int, std::string>> segments) {
+        SCOPED_TRACE(name);
+        const ZelHandleType h = ZelFindSymbol(name);
+        ASSERT_NE(h, 0u);
+        const Symbol* p = static_cast<const Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Type, TYPE_VOICE_SENTENCE);
+        EXPECT_EQ(p->Scope, id);
+        ASSERT_EQ(ZelGetVoiceSegmentCount(h), static_cast<int>(segments.size()));
+        for (size_t i = 0; i < segments.size(); ++i) {
+            ZelVoiceSegmentInfo info;
+            ASSERT_EQ(ZelGetVoiceSegment(h, static_cast<int>(i), &info), 0);
+            EXPECT_EQ(info.Media, segments[i].first);
+            EXPECT_EQ(info.ItemCount, 0);
+            EXPECT_EQ(info.Comment, segments[i].second);
+        }
+    };
+    check("Welcome", 17, {{0, "Welcome, caller"}});
+    check("Prices", 18, {{3, "Price list"}, {3, "Your fax is on its way"}});
+    ASSERT_EQ(Load(Save()), 0);
+    check("Welcome", 17, {{0, "Welcome, caller"}});
+    check("Prices", 18, {{3, "Price list"}, {3, "Your fax is on its way"}});
 }
 
 TEST_F(RoundTripTest, TheWrittenTextIsTheGoldenOne)

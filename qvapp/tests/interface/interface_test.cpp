@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -264,5 +265,53 @@ TEST_F(InterfaceTest, AProgramSavedAndReadBackThroughTheExports)
     EXPECT_STREQ(text, "Extension");
     ASSERT_NE(ZelGetVariableInfo("Extension", 0), nullptr);
     EXPECT_EQ(ZelGetVariableInfo("Extension", 0)->RefCnt, 1);
+    ZelRemoveProgram(second);
+}
+
+// The designer adds a voice item with a zeroed segment record of its own heap
+// whose comment is the description, and frees both right after the call: the
+// library keeps its own copy, also through a save and a read.
+TEST_F(InterfaceTest, AVoiceItemAddedWithTheDesignersSegment)
+{
+    auto* segment = static_cast<ZelVoiceSegmentRecord*>(std::calloc(1, sizeof(ZelVoiceSegmentRecord)));
+    ASSERT_NE(segment, nullptr);
+    segment->Comment = _strdup("Opening hours, in full~");
+    ZelHandleType item = 0;
+    ASSERT_TRUE(ZelAddSymbol(item, "Hours", 35, 1, 42, 1, 0, segment));
+    std::free(const_cast<char*>(segment->Comment));
+    std::free(segment);
+    EXPECT_EQ(ZelFindSymbol("Hours"), item);
+
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "qvi", 0, path);
+    {
+        FILE* file = std::tmpfile();
+        std::fstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        EXPECT_EQ(ZelWriteProgram(file, &out, 0), 0);
+        std::fclose(file);
+    }
+    ZelHandleType second = ZelAddProgram(m_designer.Handle(), 0);
+    ASSERT_NE(second, 0u);
+    {
+        std::fstream in(path, std::ios::in | std::ios::binary);
+        std::ofstream log;
+        FILE* file = std::tmpfile();
+        EXPECT_EQ(ZelReadProgram(file, &in, 0, &log), 0);
+        std::fclose(file);
+    }
+    DeleteFileA(path);
+    for (ZelHandleType program : {m_program, second}) {
+        SCOPED_TRACE(program == m_program ? "added" : "read back");
+        ZelActivateProgram(program);
+        ZelHandleType found = ZelFindSymbol("Hours");
+        ASSERT_NE(found, 0u);
+        ASSERT_EQ(ZelGetVoiceSegmentCount(found), 1);
+        ZelVoiceSegmentInfo info;
+        ASSERT_EQ(ZelGetVoiceSegment(found, 0, &info), 0);
+        EXPECT_EQ(info.Media, 0);
+        EXPECT_EQ(info.ItemCount, 0);
+        EXPECT_STREQ(info.Comment, "Opening hours, in full~");
+    }
     ZelRemoveProgram(second);
 }

@@ -185,6 +185,49 @@ TEST_F(BlockExportTest, FieldsGotosAndConnections)
     EXPECT_EQ(ZelUsesDefaultPowerBlockInfo(transfer), 1);
 }
 
+// A refused value used to be reported as "Out of memory" whatever the reason;
+// each refusal shows the entry's own message and leaves the field alone.
+TEST_F(BlockExportTest, RefusedEntriesShowTheirOwnMessage)
+{
+    ZelHandleType transfer = Create(394, "Attendant");
+    ZelHandleType announce = Create(393, "Hello");
+    ASSERT_NE(transfer, 0u);
+    ASSERT_NE(announce, 0u);
+    ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Extension number for transfer", "'4000"), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(announce, "Number of repetitions", "'3"), 0);
+
+    struct Row {
+        ZelHandleType block;
+        const char* field;
+        const char* value;
+        const char* message;
+        const char* kept;  // the field's text afterwards; null: no such field
+    } rows[] = {
+        {transfer, "Extension number for transfer", "'1234567890123456789", "The string constant is too long", "'4000"},
+        {announce, "Number of repetitions", "'99999999999", "The number specified is out of range or invalid", "'3"},
+        {announce, "Number of repetitions", "'3x", "The format specified for the number is invalid", "'3"},
+        {transfer, "No such field", "'1", "Structure member not found", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.field) + " = " + row.value);
+        DialogDriver driver;
+        driver.Answer(IDOK);
+        EXPECT_EQ(ZelSetPowerBlockEntry(row.block, row.field, row.value), -11);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text,
+                  std::string(row.message) + "\n Field: " + row.field + " Value: " + row.value);
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+        char text[64];
+        void* place = ZelGetPowerBlockEntry(row.block, row.field, text, sizeof text);
+        if (row.kept == nullptr) {
+            EXPECT_EQ(place, nullptr);
+        } else {
+            EXPECT_NE(place, nullptr);
+            EXPECT_STREQ(text, row.kept);
+        }
+    }
+}
+
 // A block of another program than the one named is not deleted there: its
 // fields were emptied while it stayed, and the other program's count fell.
 TEST_F(BlockExportTest, DeletingABlockOfAnotherProgramLeavesItAlone)
@@ -357,8 +400,6 @@ TEST_F(BlockExportTest, NullArgumentsAreRefused)
              ZelHandleType h = 0;
              return static_cast<int>(ZelAddSymbol(h, nullptr, 3, 1, 3, 1, 0, nullptr));
          }, FALSE},
-        {"ZelAddVoiceSegmentItem without a text",
-         [&] { return ZelAddVoiceSegmentItem(sentence, 0, nullptr, 0); }, -9},
         {"ZelCreatePowerBlock without a name",
          [&] { return static_cast<int>(ZelCreatePowerBlock(408, nullptr, &error, nullptr)); }, 0},
         {"ZelRenamePowerBlock without a name", [&] { return ZelRenamePowerBlock(menu, nullptr, &error); }, -1},

@@ -39,6 +39,8 @@ TEST(MessageTableTest, TextsByCode)
         {-188, "PowerBlock %s can not be automatically converted to this version of the product."},
         {-189, "The index is not within the acceptable range (%d - %d)."},
         {-197, "Choose a number between 0-59 for Second"},
+        // The one text that a saved file could not give back as it was typed.
+        {-198, "A text can not end with a tilde followed by a comma (~,)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -51,11 +53,11 @@ TEST(MessageTableTest, PairsShareTheirTextAndEveryCodeHasOne)
     EXPECT_STREQ(GetModelMessage(-103), GetModelMessage(-104));
     EXPECT_STREQ(GetModelMessage(-128), GetModelMessage(-129));
     EXPECT_STREQ(GetModelMessage(-128), "You must have at least one prompt; Do you wish to delete it?");
-    for (int code = -101; code >= -197; --code) {
+    for (int code = -101; code >= -198; --code) {
         SCOPED_TRACE(code);
         EXPECT_STRNE(GetModelMessage(code), "");
     }
-    for (int code : {0, -1, -99, -198, -1000, 100}) {
+    for (int code : {0, -1, -99, -199, -1000, 100}) {
         SCOPED_TRACE(code);
         EXPECT_STREQ(GetModelMessage(code), "");
     }

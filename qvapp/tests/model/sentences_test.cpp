@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "callersentence.h"
 #include "errors.h"
 #include "handles.h"
 #include "modeltest.h"
@@ -42,19 +43,18 @@ protected:
 TEST_F(SentencesTest, ComponentsKeepTheirOrderItemsAndComments)
 {
     ASSERT_EQ(ZelAddVariable("Caller", 6, 20, 3, 1, 0), 0);
-    ZelHandleType h = Sentence("Greeting");
-    EXPECT_EQ(ZelGetVoiceSegmentCount(h), 0);
-    EXPECT_EQ(ZelAddVoiceSegment(h, 0, 0, "Welcome text"), 0);
-    EXPECT_EQ(ZelAddVoiceSegment(h, 7, 0, nullptr), 1);
+    modeltest::CallerSentence caller;
+    caller.Segment(0, 0, "Welcome text");
+    caller.Item("hello.vox");
+    caller.Item("Caller", true);
+    caller.Segment(7, 0);
+    caller.Item("Caller", true);
+    ZelHandleType h = 0;
+    ASSERT_TRUE(ZelAddSymbol(h, "Greeting", TYPE_VOICE_SENTENCE, 1, 1000, 1, 0, caller.First()));
+    caller.Free();
+    EXPECT_EQ(ZelGetVoiceSegmentCount(h), 2);
     EXPECT_EQ(ZelAddVoiceSegment(h, 1, 3, ""), 2);
     EXPECT_EQ(ZelGetVoiceSegmentCount(h), 3);
-
-    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 0, "hello.vox", 0), 0);
-    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 0, "Caller", 1), 1);
-    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 1, "Caller", 1), 0);
-    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 1, "Nobody", 1), -9);             // names nothing
-    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 1, std::string(128, 'x').c_str(), 0), -9);  // past 127
-    EXPECT_EQ(ZelAddVoiceSegmentItem(h, 3, "x", 0), -9);                  // no such component
     EXPECT_EQ(Find("Caller")->RefCnt, 2);  // each variable item counts
 
     ZelVoiceSegmentInfo info;
@@ -91,6 +91,41 @@ TEST_F(SentencesTest, ComponentsKeepTheirOrderItemsAndComments)
     EXPECT_EQ(ZelDeleteVariable("Caller", 0), -4);
 }
 
+// A chain with an item the model cannot take makes no symbol, and whatever
+// of it was copied already is given back.
+TEST_F(SentencesTest, AChainWithABadItemMakesNoSentence)
+{
+    ASSERT_EQ(ZelAddVariable("Caller", 6, 20, 3, 1, 0), 0);
+    ASSERT_NE(ZelFindSymbol("Caller"), 0u);  // a symbol's handle lives as long as its node
+    const size_t before = LiveHandleCount();
+    struct Case {
+        const char* what;
+        const char* text;
+        bool isVariable;
+    } cases[] = {
+        {"a name that names nothing", "Nobody", true},
+        {"a text past 127 characters", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modeltest::CallerSentence caller;
+        caller.Segment(0, 0, "first");
+        caller.Item("Caller", true);
+        caller.Segment(1, 0, "second");
+        ZelVoiceItemRecord* pBad = caller.Item("x", c.isVariable);
+        if (c.text != nullptr)
+            std::strcpy(pBad->Item, c.text);
+        else
+            std::memset(pBad->Item, 'x', sizeof pBad->Item);  // no room left for the end
+        ZelHandleType h = 0;
+        EXPECT_FALSE(ZelAddSymbol(h, "Broken", TYPE_VOICE_SENTENCE, 1, 1000, 1, 0, caller.First()));
+        caller.Free();
+        EXPECT_EQ(ZelFindSymbol("Broken"), 0u);
+        EXPECT_EQ(Find("Caller")->RefCnt, 0);
+        EXPECT_EQ(LiveHandleCount(), before);
+    }
+}
+
 TEST_F(SentencesTest, ComponentExportsRefuseWhatIsNoSentence)
 {
     ASSERT_EQ(ZelAddVariable("Plain", 3, 1, 3, 1, 0), 0);
@@ -114,10 +149,13 @@ TEST_F(SentencesTest, ComponentExportsRefuseWhatIsNoSentence)
 // Search does.
 TEST_F(SentencesTest, TextIsFoundInAComponentComment)
 {
-    ZelHandleType h = Sentence("Intro");
-    ZelAddVoiceSegment(h, 0, 0, "first part");
-    ZelAddVoiceSegment(h, 0, 0, "say hello world");
-    ZelAddVoiceSegmentItem(h, 0, "goodbye.vox", 0);
+    modeltest::CallerSentence caller;
+    caller.Segment(0, 0, "first part");
+    caller.Item("goodbye.vox");
+    caller.Segment(0, 0, "say hello world");
+    ZelHandleType h = 0;
+    ASSERT_TRUE(ZelAddSymbol(h, "Intro", TYPE_VOICE_SENTENCE, 1, 1000, 1, 0, caller.First()));
+    caller.Free();
     struct Case {
         const char* text;
         int expected;
@@ -259,13 +297,17 @@ TEST_F(SentencesTest, RenameVoiceFaxItemRefusesBlocksPagesAndDeletedItems)
 TEST_F(SentencesTest, DeletingASentenceFreesItsChain)
 {
     ASSERT_EQ(ZelAddVariable("Path", 6, 40, 3, 1, 0), 0);
-    ZelHandleType h = Sentence("Menu");
     ASSERT_NE(ZelFindSymbol("Path"), 0u);  // a symbol's handle lives as long as its node
     size_t before = LiveHandleCount();
-    ZelAddVoiceSegment(h, 0, 0, "one");
-    ZelAddVoiceSegment(h, 1, 0, "two");
-    ZelAddVoiceSegmentItem(h, 0, "Path", 1);
-    ZelAddVoiceSegmentItem(h, 1, "12", 0);
+    modeltest::CallerSentence caller;
+    caller.Segment(0, 0, "one");
+    caller.Item("Path", true);
+    caller.Segment(1, 0, "two");
+    caller.Item("12");
+    ZelHandleType h = 0;
+    ASSERT_TRUE(ZelAddSymbol(h, "Menu", TYPE_VOICE_SENTENCE, 1, 1000, 1, 0, caller.First()));
+    caller.Free();
+    ++before;  // the sentence's own handle stays with its node
     VoiceComponent* pFirst = VoiceComponentAt(SymbolOf(h), 0);
     ASSERT_TRUE(SetVoiceComponentPathVariable(pFirst, "Path", m_pProgram));
     EXPECT_EQ(Find("Path")->RefCnt, 2);
@@ -288,12 +330,15 @@ TEST_F(SentencesTest, ClearingTheProgramFreesEverySentence)
     size_t before = LiveHandleCount();
     ASSERT_EQ(ZelAddVariable("Name", 6, 30, 3, 1, 0), 0);
     for (const char* name : {"s1", "s2", "s3"}) {
-        ZelHandleType h = Sentence(name);
+        modeltest::CallerSentence caller;
         for (int i = 0; i < 3; ++i) {
-            ASSERT_EQ(ZelAddVoiceSegment(h, i, 0, "a comment"), i);
-            ASSERT_EQ(ZelAddVoiceSegmentItem(h, i, "Name", 1), 0);
-            ASSERT_EQ(ZelAddVoiceSegmentItem(h, i, "text", 0), 1);
+            caller.Segment(i, 0, "a comment");
+            caller.Item("Name", true);
+            caller.Item("text");
         }
+        ZelHandleType h = 0;
+        ASSERT_TRUE(ZelAddSymbol(h, name, TYPE_VOICE_SENTENCE, 1, 1000, 1, 0, caller.First()));
+        caller.Free();
         ZelVoiceSegmentInfo info;
         ASSERT_EQ(ZelGetVoiceSegment(h, 0, &info), 0);
         ASSERT_NE(ZelGetVariableInfo(info.FirstItemRef), nullptr);

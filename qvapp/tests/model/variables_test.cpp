@@ -332,8 +332,6 @@ TEST_F(VariablesTest, AddSymbolCopiesTheDataOfAKnownSize)
     EXPECT_FALSE(ZelAddSymbol(none, "Callers", 21, 1, 1, 1, 0, nullptr));  // a live name is never replaced
     EXPECT_FALSE(ZelAddSymbol(none, "AnItemNameOfThirtyOneCharacters", 35, 1, 1, 1, 0, nullptr));
     EXPECT_FALSE(ZelAddSymbol(none, "", 35, 1, 1, 1, 0, nullptr));
-    EXPECT_FALSE(ZelAddSymbol(none, "Bad", 35, 1, 1, 1, 0, list));  // a sentence's data is the model's own
-    EXPECT_EQ(ZelFindSymbol("Bad"), 0u);
     EXPECT_EQ(none, 0u);
 
     EXPECT_TRUE(ZelDeleteSymbol("Callers", 21));

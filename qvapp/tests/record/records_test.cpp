@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "qvtest/dialogdriver.h"
+#include "qvvlsfld.h"
+#include "randomtext.h"
 #include "qvvlstyp.h"
 
 namespace {
@@ -311,6 +313,43 @@ TEST(StringFieldTest, EveryTextSurvivesALineRoundTrip)
         ++checked;
     }
     EXPECT_GT(checked, 2000);
+}
+
+// Arbitrary bytes: every text but one that ends in "~," reads back as it was
+// (its line breaks, in whatever form, as CR LF). One that ends in "~," reads
+// back without its comma, which is why it is refused where text is entered.
+TEST(StringFieldTest, ArbitraryBytesSurviveALineRoundTrip)
+{
+    std::mt19937 random(4401);
+    int kept = 0, unkept = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string value = modeltest::RandomFieldText(random);
+        if (round % 8 == 0)
+            value += "~,";
+        SCOPED_TRACE(testing::PrintToString(value));
+        AbstrRecord writer;
+        writer.AddField(new STRING_Field("t", 512, value.c_str()));
+        writer.AddField(new STRING_Field("u", 512, value.c_str()));
+        const std::string line = LineOf(writer, SECTION_SYMBOLS);
+        ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line";
+
+        AbstrRecord reader;
+        STRING_Field* t = new STRING_Field("t", 512);
+        STRING_Field* u = new STRING_Field("u", 512);
+        reader.AddField(t);
+        reader.AddField(u);
+        ASSERT_EQ(ReadLine(reader, SECTION_SYMBOLS, line), RECORD_READ);
+        if (IsUnkeptFieldText(value.c_str())) {
+            ++unkept;
+            value.pop_back();
+        } else {
+            ++kept;
+        }
+        EXPECT_EQ(Text(*t), Normalised(value));
+        EXPECT_EQ(Text(*u), Normalised(value));
+    }
+    EXPECT_GT(kept, 3000);
+    EXPECT_GT(unkept, 500);
 }
 
 TEST(RecordTest, WritesOneLineWithTheDelimitersOfItsKind)
