@@ -63,6 +63,10 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
 {
     if (pProgram == nullptr)
         return -3;
+    if (pFile != nullptr && pStream == nullptr) {
+        ReportNotAvailable("Reading a program file in the older binary layout", pLog);
+        return -10;
+    }
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
     const int result = ReadProgramModel(pFile, pStream, reportMode);
@@ -77,11 +81,8 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
     // Sentences of files before 2.0 name prompt folders and old component
     // kinds; they are taken over into the prompt databases.
     if (pProgram->m_fFileVersion < 2.0) {
-        const int converted = ConvertVoiceSentences(pProgram);
-        if (converted != 0) {
-            ReportFileError(pProgram, converted, pLog);
+        if (ConvertVoiceSentences(pProgram, pLog) != 0)
             return -2;
-        }
     }
     ScanPromptNumbers(pProgram);
     return 0;
@@ -140,6 +141,10 @@ try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return -3;
+    if (pFile != nullptr && pStream == nullptr) {
+        ReportNotAvailable("Writing a program file in the older binary layout");
+        return -10;
+    }
     const int result = WriteProgramModel(pFile, pStream, reportMode);
     if (result == 0 || result == LOAD_STOPPED)
         return result;

@@ -412,6 +412,8 @@ try {
         carrier.pSentence = FindSymbol(name, TYPE_VOICE_SENTENCE, pProgram);
     if (g_VariableDialogs.RunSentencePick != nullptr)
         g_VariableDialogs.RunSentencePick(parent, &carrier);
+    else
+        ReportNotAvailable("The voice sentence picker");
     return carrier.pSentence != nullptr ? HandleOfSymbol(carrier.pSentence, pProgram) : 0;
 } catch (...) {
     return ExportFailed(0);
@@ -425,6 +427,8 @@ try {
     VarPickCarrier carrier = {};
     if (g_VariableDialogs.RunItemList != nullptr)
         g_VariableDialogs.RunItemList(pProgram->m_pWindow, "OSTRA_VOICE_FILE", &carrier);
+    else
+        ReportNotAvailable("The voice file list");
     return 0;
 } catch (...) {
     return ExportFailed(0);
