@@ -90,7 +90,8 @@ bool TDialog::DoCreate()
 INT_PTR CALLBACK TDialog::StdDlgProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* dialog = dynamic_cast<TDialog*>(GetWindowPtr(hWnd));
-    if (dialog == nullptr) {
+    const bool bind = dialog == nullptr;
+    if (bind) {
         TWindow*& creating = Creating();
         dialog = dynamic_cast<TDialog*>(creating);
         if (dialog == nullptr && msg == WM_INITDIALOG)
@@ -98,9 +99,23 @@ INT_PTR CALLBACK TDialog::StdDlgProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
         if (dialog == nullptr)
             return FALSE;
         creating = nullptr;
-        dialog->Bind(hWnd);
     }
-    return dialog->DialogFunction(msg, wParam, lParam);
+    // An override of DialogFunction runs outside ReceiveMessage's guard.
+    try {
+        if (bind)
+            dialog->Bind(hWnd);
+        return dialog->DialogFunction(msg, wParam, lParam);
+    } catch (...) {
+        return static_cast<INT_PTR>(dialog->MessageFailed(msg));
+    }
+}
+
+LRESULT TDialog::MessageFailed(UINT msg)
+{
+    ReportException();
+    if (msg == WM_INITDIALOG)
+        Destroy(IDCANCEL);
+    return FALSE;
 }
 
 INT_PTR TDialog::DialogFunction(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -91,8 +91,12 @@ int CALLBACK TPropertySheet::SheetCallback(HWND hWnd, UINT msg, LPARAM)
     TPropertySheet* sheet = t_running;
     if (msg == PSCB_INITIALIZED && sheet != nullptr && sheet->HWindow == nullptr) {
         sheet->HWindow = hWnd;
-        if (sheet->SubclassWindowFunction())
-            sheet->SetupWindow();
+        try {
+            if (sheet->SubclassWindowFunction())
+                sheet->SetupWindow();
+        } catch (...) {
+            sheet->MessageFailed(WM_INITDIALOG);
+        }
     }
     return 0;
 }
@@ -141,13 +145,19 @@ HPROPSHEETPAGE TPropertyPage::CreatePageHandle()
 INT_PTR CALLBACK TPropertyPage::PageDlgProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* page = dynamic_cast<TPropertyPage*>(GetWindowPtr(hWnd));
-    if (page == nullptr) {
+    const bool bind = page == nullptr;
+    if (bind) {
         if (msg != WM_INITDIALOG)
             return FALSE;
         page = reinterpret_cast<TPropertyPage*>(reinterpret_cast<PROPSHEETPAGEA*>(lParam)->lParam);
-        page->Bind(hWnd);
     }
-    return page->DialogFunction(msg, wParam, lParam);
+    try {
+        if (bind)
+            page->Bind(hWnd);
+        return page->DialogFunction(msg, wParam, lParam);
+    } catch (...) {
+        return static_cast<INT_PTR>(page->MessageFailed(msg));
+    }
 }
 
 INT_PTR TPropertyPage::DialogFunction(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -162,6 +172,12 @@ LRESULT TPropertyPage::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_INITDIALOG)
         return EvInitDialog(reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
     return TDialog::DefWindowProc(msg, wParam, lParam);
+}
+
+LRESULT TPropertyPage::MessageFailed(UINT)
+{
+    ReportException();
+    return FALSE;
 }
 
 void TPropertyPage::CmOk()

@@ -406,21 +406,46 @@ LRESULT TWindow::ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     CurrentEvent saved = m_current;
     m_current = {msg, wParam, lParam};
-    if (msg == WM_DESTROY) {
-        CleanupWindow();
-        TApplication* app = GetApplicationObject();
-        if (app != nullptr && app->GetMainWindow() == this)
-            ::PostQuitMessage(0);
+    LRESULT result = 0;
+    try {
+        if (msg == WM_DESTROY) {
+            CleanupWindow();
+            TApplication* app = GetApplicationObject();
+            if (app != nullptr && app->GetMainWindow() == this)
+                ::PostQuitMessage(0);
+        }
+        result = WindowProc(msg, wParam, lParam);
+        if (msg == WM_CREATE && result != -1)
+            SetupWindow();
+    } catch (...) {
+        result = MessageFailed(msg);
     }
-    LRESULT result = WindowProc(msg, wParam, lParam);
-    if (msg == WM_CREATE && result != -1)
-        SetupWindow();
     if (msg == WM_NCDESTROY) {
         HandleMap().erase(HWindow);
         HWindow = nullptr;
     }
     m_current = saved;
     return result;
+}
+
+LRESULT TWindow::MessageFailed(UINT msg)
+{
+    ReportException();
+    // A window whose creation failed is not left half made.
+    return msg == WM_CREATE ? -1 : msg == WM_NCCREATE ? FALSE : 0;
+}
+
+void TWindow::ReportException()
+{
+    TModule* module = Module;
+    for (TWindow* w = Parent; module == nullptr && w != nullptr; w = w->Parent)
+        module = w->Module;
+    if (module != nullptr && module->GetExceptionReporter() != nullptr) {
+        module->GetExceptionReporter()(HWindow);
+        return;
+    }
+    ::MessageBoxA(HWindow, "An unexpected error stopped the work of this window.", module ? module->GetName() : "",
+                  MB_OK | MB_ICONHAND | MB_TASKMODAL);
 }
 
 LRESULT CALLBACK TWindow::StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -431,7 +456,11 @@ LRESULT CALLBACK TWindow::StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
         if (window == nullptr)
             return ::DefWindowProcA(hWnd, msg, wParam, lParam);
         t_creating = nullptr;
-        window->Bind(hWnd);
+        try {
+            window->Bind(hWnd);
+        } catch (...) {
+            return window->MessageFailed(msg);
+        }
     }
     ++window->m_nesting;
     LRESULT result = window->ReceiveMessage(msg, wParam, lParam);

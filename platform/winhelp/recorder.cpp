@@ -76,7 +76,13 @@ LRESULT CALLBACK RecorderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (cds == nullptr || cds->dwData != winhelp::kWinHelpMagic || cds->lpData == nullptr ||
             cds->cbData < sizeof(winhelp::WinHelpPacket))
             return FALSE;
-        BOOL ok = AppendToLog(LogLine(*cds));
+        // No exception may leave a window procedure: a request that cannot
+        // be recorded answers FALSE to the caller.
+        BOOL ok = FALSE;
+        try {
+            ok = AppendToLog(LogLine(*cds));
+        } catch (...) {
+        }
         // Gone before the caller's next FindWindowA, so the next request
         // starts a recorder of its own.
         DestroyWindow(hWnd);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app.h"
+#include "errors.h"
 #include "page.h"
 #include "pbdata.h"
 
@@ -40,11 +41,13 @@ int TZelClipboard::Empty()
 
 int TZelClipboard::CopySymbol(Symbol*, bool)
 {
+    ReportNotAvailable("Copying PowerBlocks to the clipboard");
     return 1;
 }
 
 int TZelClipboard::CopyVariableReference(const char*)
 {
+    ReportNotAvailable("Copying variables to the clipboard");
     return 1;
 }
 
@@ -87,6 +90,7 @@ int TZelClipboard::CollectNameConflicts(TIListImp<TClipInfo>*, TProgram*)
 
 int TZelClipboard::Paste(TProgram*, long)
 {
+    ReportNotAvailable("Pasting from the clipboard");
     return 1;
 }
 

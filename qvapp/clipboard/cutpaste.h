@@ -35,7 +35,8 @@ public:
     // Empties the hidden program and every list; the clip type becomes 0. 0.
     int Empty();
     // The copy operations. Copying symbols into the clipboard is not part of
-    // this library yet: nothing is copied and each says so by its result.
+    // this library yet: nothing is copied, each says that it is not
+    // available, and its result is that of a failed copy.
     int CopySymbol(Symbol* pSymbol, bool fromOtherPage);  // 0 copied
     int CopyVariableReference(const char* text);          // 0 copied
     void FixupSymbolPointers(TProgram* pProgram);

@@ -15,39 +15,52 @@ struct ComboStrings {
 
 ComboStrings s_combos;
 
-void CannotPrint()
-{
-    ShowModelText(GetModelMessage(ZEL_E_INTERNAL1), MB_OK | MB_ICONHAND);
-}
+// Dialogs whose templates exist but whose behaviour is not built yet: a bare
+// template would answer as if the user had chosen.
+struct UnbuiltDialog {
+    const char* templateName;
+    const char* what;
+};
+
+const UnbuiltDialog s_unbuilt[] = {
+    {"DIALOG_STRUCTEDIT", "The structure editor"},
+    {"DIALOG_ADDPB", "The custom PowerBlock list"},
+    {"DIALOG_CLIPBOARD", "The clipboard viewer"},
+};
 
 }  // namespace
 
 int RunModelDialog(TProgram* pProgram, const char* templateName)
 {
+    for (const UnbuiltDialog& d : s_unbuilt) {
+        if (lstrcmpiA(d.templateName, templateName) == 0) {
+            ReportNotAvailable(d.what);
+            return IDCANCEL;
+        }
+    }
     TBaseDialog dialog(pProgram != nullptr ? pProgram->m_pWindow : nullptr, templateName, g_Model.pModelModule);
     return dialog.Execute();
 }
 
-int RunNameConflictsDialog(TWindow* pParent, TProgram*, int, const char*)
+int RunNameConflictsDialog(TWindow*, TProgram*, int, const char*)
 {
-    TBaseDialog dialog(pParent, "DIALOG_CONFLICTS", g_Model.pModelModule);
-    SetDialogHelpId(&dialog, "Name Conflicts");
-    return dialog.Execute();
+    ReportNotAvailable("The Name Conflicts dialog");
+    return IDCANCEL;
 }
 
 void PrintVoiceSentences()
 {
-    CannotPrint();
+    ReportNotAvailable("Printing voice sentences");
 }
 
 void PrintPowerBlockReport()
 {
-    CannotPrint();
+    ReportNotAvailable("Printing the PowerBlock report");
 }
 
 void PrintPowerBlockInfo(const char*, HDC, void*, int*, int*)
 {
-    CannotPrint();
+    ReportNotAvailable("Printing PowerBlock settings");
 }
 
 void SetupPrintComboStrings(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,

@@ -1,6 +1,6 @@
 // The model dialogs and printing that the model's commands hand over to. The
-// dialogs run on the library's templates; printing is not part of the library
-// yet and says so.
+// dialogs run on the library's templates; the dialogs not built yet and
+// printing say that they are not available.
 #pragma once
 
 #include <windows.h>
@@ -10,11 +10,12 @@ class TWindow;
 struct ComboStruct;
 
 // Runs the dialog of that template for the program; its result (Cancel when
-// the template is found nowhere, after the "Unable to load dialog." box).
+// the template is found nowhere, after the "Unable to load dialog." box). A
+// dialog that is not built yet says so and answers Cancel.
 int RunModelDialog(TProgram* pProgram, const char* templateName);
 
 // The "Name Conflicts" dialog: mode 0 all conflicts of the clipboard, mode 1
-// the one name given.
+// the one name given. Not built yet: it says so and answers Cancel.
 int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, const char* name);
 
 void PrintVoiceSentences();

@@ -1,8 +1,8 @@
 // What the variable and voice-sentence exports hand to the model dialogs that
 // they open (the variable picker, the fax-item and voice-file lists, the
 // voice-sentence picker) and read back from them. The dialogs' own unit
-// installs the functions; while one is not installed its caller takes the
-// dialog's cancel answer.
+// installs the functions; while one is not installed its caller says that
+// the dialog is not available and takes the dialog's cancel answer.
 #pragma once
 
 #include "symbol.h"

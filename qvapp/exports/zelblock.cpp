@@ -10,6 +10,7 @@
 #include "cvtype.h"
 #include "define.h"
 #include "errors.h"
+#include "guard.h"
 #include "handles.h"
 #include "page.h"
 #include "pbdata.h"
@@ -122,17 +123,19 @@ void EndBlockWalk(TProgram* pProgram)
 extern "C" {
 
 ZelHandleType __cdecl ZelCreatePowerBlock(int type, const char* name, int* pError, const char* secondName)
-{
+try {
     if (pError != nullptr)
         *pError = 0;
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return 0;
     return HandleOf(pProgram->CreatePowerBlock(type, name, pError, secondName), pProgram);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* pError)
-{
+try {
     if (pError != nullptr)
         *pError = 0;
     TProgram* pProgram = GetCurrentProgram();
@@ -147,41 +150,51 @@ int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* 
     if (pError != nullptr)
         *pError = 1;
     return RESULT_FAILED;
+} catch (...) {
+    return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_FAILED);
 }
 
 int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard)
-{
+try {
     TProgram* pProgram = Target(clipboard);
     PowerBlockData* pBlock = BlockIn(hBlock, pProgram);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
     return pProgram->DeletePowerBlock(pBlock);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPages, int clipboard)
-{
+try {
     TProgram* pProgram = Target(clipboard);
     if (pProgram == nullptr || name == nullptr)
         return 0;
     return HandleOf(pProgram->FindPowerBlock(name, allPages != 0 || clipboard != 0), pProgram);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram != nullptr && pBlock != nullptr)
         pProgram->ModifyPowerBlock(pBlock);
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelIsPowerBlockFinished(ZelHandleType hBlock)
-{
+try {
     PowerBlockData* pBlock = BlockOf(hBlock);
     return pBlock != nullptr ? pBlock->Finished : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* value)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
@@ -199,10 +212,12 @@ int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, c
         return RESULT_OPERATION_FAILED;
     }
     return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_OPERATION_FAILED);
 }
 
 void* __cdecl ZelGetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, char* buffer, int size)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (buffer != nullptr && size > 0)
@@ -216,10 +231,12 @@ void* __cdecl ZelGetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName,
     if (place != nullptr && buffer != nullptr && size > 0)
         GetEntryText(&control, i, buffer, size);
     return place;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 int __cdecl ZelVerifyPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* text, HWND hWindow)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
@@ -227,10 +244,12 @@ int __cdecl ZelVerifyPowerBlockEntry(ZelHandleType hBlock, const char* fieldName
     EntryControl control;
     InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
     return VerifyEntryByName(&control, fieldName, text, hWindow);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelExecutePowerBlockChangeTables(ZelHandleType hBlock)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
@@ -238,10 +257,12 @@ int __cdecl ZelExecutePowerBlockChangeTables(ZelHandleType hBlock)
     EntryControl control;
     InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
     return ExecuteChangeTables(&control) && control.changed ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelVerifyPBEntries(ZelHandleType hBlock)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr || !pBlock->Finished)
@@ -258,22 +279,28 @@ void __cdecl ZelVerifyPBEntries(ZelHandleType hBlock)
         if (!VerifyEntryByName(&control, table[i].Name, text, nullptr))
             break;
     }
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelUpdatePBInfo(ZelHandleType hBlock)
-{
+try {
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pBlock != nullptr && GetCurrentProgram() != nullptr) {
         UpdateBlockFieldStates(pBlock);
         CheckBlockComplete(pBlock, GetCurrentProgram());
     }
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelUsesDefaultPowerBlockInfo(ZelHandleType hBlock)
-{
+try {
     PowerBlockData* pBlock = BlockOf(hBlock);
     return pBlock != nullptr && pBlock->Tab == nullptr ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 // Both kept for the designer, which still calls them; nothing to do.
@@ -281,7 +308,7 @@ void __cdecl ZelSetSQLPBFinished(ZelHandleType, int) {}
 void __cdecl ZelTurnObsoletePBPink(ZelHandleType) {}
 
 int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exitIndex)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
@@ -291,20 +318,24 @@ int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exit
         return RESULT_OPERATION_FAILED;
     TProgram::DisableSymbolPageCheck off(pProgram);
     return pProgram->CreateGoto(pBlock, targetName, exitIndex) == 0 ? RESULT_OK : RESULT_OPERATION_FAILED;
+} catch (...) {
+    return ExportFailed(RESULT_OPERATION_FAILED);
 }
 
 void __cdecl ZelDeleteGoto(ZelHandleType hBlock, const char* label)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
         return;
     TProgram::DisableSymbolPageCheck off(pProgram);
     pProgram->DeleteGoto(pBlock, label);
+} catch (...) {
+    ExportFailed();
 }
 
 ZelHandleType __cdecl ZelGetGotoConnection(ZelHandleType hBlock, int exitIndex)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOf(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
@@ -313,16 +344,20 @@ ZelHandleType __cdecl ZelGetGotoConnection(ZelHandleType hBlock, int exitIndex)
     SymbolRef* pSlot = exit != nullptr ? FieldSlot(pBlock, *exit) : nullptr;
     Symbol* pTarget = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;
     return HandleOf(BlockOfSymbol(pTarget), pProgram);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelGetNumPBs(void)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     return pProgram != nullptr ? pProgram->m_nBlockCount : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelGetAllPBSymbols(ZelHandleType* pSymbols, int capacity)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || pSymbols == nullptr)
         return 0;
@@ -332,28 +367,36 @@ int __cdecl ZelGetAllPBSymbols(ZelHandleType* pSymbols, int capacity)
             pSymbols[n++] = HandleOfSymbol(p, pProgram);
     });
     return n;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelGetPBType(ZelHandleType hSymbol)
-{
+try {
     PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
     return pBlock != nullptr ? pBlock->FuncType : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelIsPBComplete(ZelHandleType hSymbol)
-{
+try {
     PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
     return pBlock != nullptr ? pBlock->Finished : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 const char* __cdecl ZelGetSBName(ZelHandleType hSymbol)
-{
+try {
     PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
     return pBlock != nullptr && pBlock->FuncType == SUPERBLOCK_TYPE ? GetBlockComment(pBlock) : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 int __cdecl ZelIsPBInPage(ZelHandleType hSymbol, const char* pageName)
-{
+try {
     Symbol* pSymbol = SymbolOf(hSymbol);
     if (pSymbol == nullptr)
         return 0;
@@ -361,10 +404,12 @@ int __cdecl ZelIsPBInPage(ZelHandleType hSymbol, const char* pageName)
         return std::strchr(pSymbol->Name, '$') == nullptr ? 1 : 0;
     const size_t n = std::strlen(pageName);
     return std::strncmp(pSymbol->Name, pageName, n) == 0 && pSymbol->Name[n] == '$' ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelIsPBUseVariable(ZelHandleType hSymbol, const char* name)
-{
+try {
     if (name == nullptr || name[0] == '\0')
         return 0;
     const size_t n = std::strlen(name);
@@ -378,26 +423,32 @@ int __cdecl ZelIsPBUseVariable(ZelHandleType hSymbol, const char* name)
         const char* question = std::strchr(text, '?');
         return question != nullptr && std::strstr(question + 1, name) != nullptr;
     }) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelIsPBUseVSentence(ZelHandleType hSymbol, const char* name)
-{
+try {
     if (name == nullptr)
         return 0;
     return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
         return field.ScalarType == TYPE_VOICE_SENTENCE && std::strcmp(text, name) == 0;
     }) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelItsAReservedPB(const char* name)
-{
+try {
     return name != nullptr && IsReservedEventName(name) ? -1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 }  // extern "C"
 
 const ZelBlockIterRecord* __cdecl ZelGetPowerBlockInfo(ZelHandleType hProgram)
-{
+try {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     BlockWalk& w = s_walk;
     if (pProgram != w.program) {
@@ -434,4 +485,6 @@ const ZelBlockIterRecord* __cdecl ZelGetPowerBlockInfo(ZelHandleType hProgram)
     }
     EndBlockWalk(pProgram);
     return nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }

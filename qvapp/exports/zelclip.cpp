@@ -10,6 +10,7 @@
 #include "cutpaste.h"
 #include "define.h"
 #include "dlgsvc.h"
+#include "guard.h"
 #include "handles.h"
 #include "pbdata.h"
 #include "state.h"
@@ -42,17 +43,19 @@ PowerBlockData* FindBlockAnywhere(const std::string& name, TProgram* pProgram)
 extern "C" {
 
 int __cdecl ZelSetClipType(int clipType)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     if (pClip == nullptr)
         return CLIP_EMPTY;
     const int before = pClip->m_nClipType;
     pClip->m_nClipType = static_cast<int16_t>(clipType);
     return before;
+} catch (...) {
+    return ExportFailed(CLIP_EMPTY);
 }
 
 int __cdecl ZelCanIPaste(int what)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     if (pClip == nullptr)
         return 0;
@@ -61,15 +64,19 @@ int __cdecl ZelCanIPaste(int what)
     if (what == 1)
         return pClip->m_nClipType == CLIP_PAGE ? 1 : 0;
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelEmptyClipboard(void)
-{
+try {
     return Clipboard() != nullptr ? Clipboard()->Empty() : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelCopyPowerblocks(const char* name)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr || name == nullptr || pClip->GetClipProgram() == nullptr)
@@ -91,19 +98,23 @@ int __cdecl ZelCopyPowerblocks(const char* name)
         return RESULT_NOT_DONE;
     pClip->FixupSymbolPointers(pClip->GetClipProgram());
     return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_DONE);
 }
 
 int __cdecl ZelAddSymToClipboard(const char* name)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr || name == nullptr)
         return RESULT_NOT_DONE;
     return pClip->CopyVariableReference(name);
+} catch (...) {
+    return ExportFailed(RESULT_NOT_DONE);
 }
 
 int __cdecl ZelPageToCopy(const char* name, short flag)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     if (pClip == nullptr || name == nullptr)
         return 0;
@@ -112,10 +123,12 @@ int __cdecl ZelPageToCopy(const char* name, short flag)
     else
         lstrcpynA(pClip->m_szPageName, name, sizeof pClip->m_szPageName);
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelCheckForSuperVerInCopy(const char* name, char* buffer, int size)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (buffer != nullptr && size > 0)
@@ -124,10 +137,12 @@ int __cdecl ZelCheckForSuperVerInCopy(const char* name, char* buffer, int size)
         return 0;
     PowerBlockData* pBlock = FindBlockAnywhere(FullName(name, pProgram), pProgram);
     return pBlock != nullptr && pClip->GetCalledPageName(pBlock, buffer, size, pProgram) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelCheckSuperVerBlockForConf(const char* name, char* buffer, int size)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (buffer != nullptr && size > 0)
         buffer[0] = '\0';
@@ -141,28 +156,34 @@ int __cdecl ZelCheckSuperVerBlockForConf(const char* name, char* buffer, int siz
     if (std::strcmp(buffer, name) == 0)
         buffer[0] = '\0';
     return 1;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 ZelHandleType __cdecl ZelSetupPasteSuperVerBlock(int mode)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return 0;
     pProgram->m_nPastePageMode = mode;
     return pProgram->GetHandle();
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelGetAllNameConflicts(TIListImp<TClipInfo>* pList)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr)
         return 0;
     return pClip->CollectNameConflicts(pList, pProgram);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelResolveNameConflicts(void)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr)
@@ -171,25 +192,31 @@ int __cdecl ZelResolveNameConflicts(void)
         return 0;
     TProgram::DisableSymbolPageCheck off(pProgram);
     return RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 0, nullptr) != IDOK ? 1 : 0;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_DONE);
 }
 
 int __cdecl ZelWhatIsNewName(const char* name, char* buffer, int size)
-{
+try {
     if (buffer == nullptr || size <= 0)
         return 0;
     buffer[0] = '\0';
     if (Clipboard() != nullptr && name != nullptr)
         Clipboard()->GetNewName(name, buffer, size);
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelIsSuperBeingPasted(const char* pageName)
-{
+try {
     return Clipboard() != nullptr && pageName != nullptr && Clipboard()->IsPageSelected(pageName) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 short __cdecl ZelPastePowerblocks(int parameterMode, long applicationId)
-{
+try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr)
@@ -202,16 +229,22 @@ short __cdecl ZelPastePowerblocks(int parameterMode, long applicationId)
         pClip->FixupSymbolPointers(pProgram);
     }
     return static_cast<short>(result);
+} catch (...) {
+    return ExportFailed<short>(1);
 }
 
 int __cdecl ZelUpdateParmsAfterPaste(int useClipProgram)
-{
+try {
     return Clipboard() != nullptr ? Clipboard()->PasteParameters(useClipProgram, 0) : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelDisplayClipboard(void)
-{
+try {
     return RunModelDialog(GetCurrentProgram(), "DIALOG_CLIPBOARD");
+} catch (...) {
+    return ExportFailed(0);
 }
 
 }  // extern "C"

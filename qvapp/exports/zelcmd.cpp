@@ -11,6 +11,7 @@
 #include "custom.h"
 #include "dlgsvc.h"
 #include "errors.h"
+#include "guard.h"
 #include "state.h"
 #include "userdef.h"
 #include "zelapi.h"
@@ -69,13 +70,15 @@ bool TProgram::OpenDllProtoEditor(int line)
 extern "C" {
 
 void __cdecl ZelDefineStructureCommand(void)
-{
+try {
     if (TProgram* pProgram = GetCurrentProgram())
         RunModelDialog(pProgram, "DIALOG_STRUCTEDIT");
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelCustomPowerBlockCommand(void)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return;
@@ -87,10 +90,12 @@ void __cdecl ZelCustomPowerBlockCommand(void)
     RunModelDialog(pProgram, "DIALOG_ADDPB");
     if (g_Model.pEditedCustomBlock != nullptr)
         pProgram->OpenCustomBlockEditor(0);
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelOpenCustomPB(const char* name)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return 0;
@@ -104,10 +109,12 @@ int __cdecl ZelOpenCustomPB(const char* name)
         return 0;
     g_Model.pEditedCustomBlock = pEntry;
     return pProgram->OpenCustomBlockEditor(0) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelDefineDLLProtoCommand(void)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return;
@@ -115,39 +122,53 @@ void __cdecl ZelDefineDLLProtoCommand(void)
         FocusEditorWindow(pProgram->m_pDllEditor);
     else
         pProgram->OpenDllProtoEditor(0);
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelPrintVoiceSentenceCommand(void)
-{
+try {
     if (GetCurrentProgram() != nullptr)
         PrintVoiceSentences();
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelPrintPBInfoCommand(void)
-{
+try {
     if (GetCurrentProgram() != nullptr)
         PrintPowerBlockReport();
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelPrintAppPB(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage)
-{
+try {
     PrintPowerBlockInfo(text, hdc, pPrintState, pLine, pPage);
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelSetupComboString(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
                                  ComboStruct* pRestrictionLists, ComboStruct* pPrompts, ComboStruct* pFaxItems)
-{
+try {
     SetupPrintComboStrings(mode, pLanguages, pSystemPrompts, pRestrictionLists, pPrompts, pFaxItems);
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelLoadUserDefINI(void)
-{
+try {
     return LoadUserDefinedSentenceTypes();
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelFreeUserDefINI(void)
-{
+try {
     FreeUserDefinedSentenceTypes();
+} catch (...) {
+    ExportFailed();
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 #include "app.h"
 #include "dttype.h"
+#include "guard.h"
 #include "handles.h"
 #include "palette.h"
 #include "pbdata.h"
@@ -72,60 +73,76 @@ extern "C" {
 // ---- Block palette and block definitions ----
 
 int __cdecl ZelGetPowerBlockList(IconInfoTable** pTable, int bOldTypes)
-{
+try {
     if (pTable == nullptr)
         return RESULT_OPERATION_FAILED;
     return FillPowerBlockList(pTable, bOldTypes);
+} catch (...) {
+    return ExportFailed(RESULT_OPERATION_FAILED);
 }
 
 const char* __cdecl ZelGetPowerBlockName(int nType)
-{
+try {
     return nType >= 0 && nType < BLOCK_TYPE_COUNT ? BlockTypeTable[nType].DisplayName : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 IconInfoTable* __cdecl ZelGetCustomPowerBlocks(ZelHandleType hProgram)
-{
+try {
     TProgram* pProgram = ProgramOrCurrentOfHandle(hProgram);
     return pProgram != nullptr ? GetCustomBlockGroup(pProgram) : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 IconInfoTable* __cdecl ZelGetPagePowerBlocks(ZelHandleType hProgram, int nKind)
-{
+try {
     TProgram* pProgram = ProgramOrCurrentOfHandle(hProgram);
     return pProgram != nullptr ? GetPageBlockGroup(pProgram, nKind) : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 IconInfoTable* __cdecl ZelGetRLLPagePowerBlocks(ZelHandleType hProgram, const char* pszLibrary)
-{
+try {
     TProgram* pProgram = ProgramOrCurrentOfHandle(hProgram);
     return pProgram != nullptr ? GetRLLPageGroup(pProgram, pszLibrary) : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 void __cdecl ZelUpdatePowerblockDefinitions(const char* pszServerVersion)
-{
+try {
     UpdateBlockDefinitions(pszServerVersion);
+} catch (...) {
+    ExportFailed();
 }
 
 // ---- Structured block data for property sheets ----
 
 int __cdecl ZelSDOGetSymbolOffset(int nType, const char* pszField)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return 0;
     const VerifyField* f = SheetField(nType, pszField);
     return f != nullptr ? f->FieldOffset : -1;
+} catch (...) {
+    return ExportFailed(RESULT_FAILED);
 }
 
 BYTE __cdecl ZelSDOGetSymbolType(int nType, const char* pszField)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return 255;
     const VerifyField* f = SheetField(nType, pszField);
     return f != nullptr ? static_cast<BYTE>(f->ScalarType) : 255;
+} catch (...) {
+    return ExportFailed<BYTE>(255);
 }
 
 void* __cdecl ZelSDOGetSymbolPtr(int nType, const char* pszField, ZelHandleType hBlock, int nOffset)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return nullptr;
     const VerifyField* f = SheetField(nType, pszField);
@@ -140,10 +157,12 @@ void* __cdecl ZelSDOGetSymbolPtr(int nType, const char* pszField, ZelHandleType 
     }
     SymbolRef* pSlot = SlotAt(pBlock, nOffset);
     return pSlot != nullptr ? SlotConstant(pSlot) : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 void* __cdecl ZelSDOAllocateMem(int nType, const char* pszField, ZelHandleType hBlock, int nOffset)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return nullptr;
@@ -168,18 +187,22 @@ void* __cdecl ZelSDOAllocateMem(int nType, const char* pszField, ZelHandleType h
         std::free(pOld);
     }
     return pBuffer;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 const char* __cdecl ZelSDOGetOutputDataName(int nType, int nExit, ZelHandleType)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return nullptr;
     const VerifyField* exit = GetExitField(GetTypeVerifyTable(nType), nExit);
     return exit != nullptr ? exit->GotoStrs : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 const char* __cdecl ZelSDOGetOutputDataConnection(int nType, int nExit, ZelHandleType hBlock)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return nullptr;
     const VerifyField* exit = GetExitField(GetTypeVerifyTable(nType), nExit);
@@ -189,10 +212,12 @@ const char* __cdecl ZelSDOGetOutputDataConnection(int nType, int nExit, ZelHandl
     const SymbolRef* pSlot = FieldSlot(pBlock, *exit);
     const Symbol* pTarget = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;
     return pTarget != nullptr ? pTarget->Name : "<not connected>";
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 BYTE* __cdecl ZelSDOGetOutputDataRequired(int nType, int nExit, ZelHandleType hBlock)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return nullptr;
     PowerBlockData* pBlock = BlockOfType(hBlock, nType);
@@ -200,10 +225,12 @@ BYTE* __cdecl ZelSDOGetOutputDataRequired(int nType, int nExit, ZelHandleType hB
         return nullptr;
     VerifyField* exit = OwnExit(OwnTable(nType, pBlock), nExit);
     return exit != nullptr ? &exit->CanFieldBeBlank : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 void __cdecl ZelSDOSetOutputDataRequired(int nType, int nExit, ZelHandleType hBlock, BYTE value)
-{
+try {
     (void)nType;
     if (GetCurrentProgram() == nullptr)
         return;
@@ -211,10 +238,12 @@ void __cdecl ZelSDOSetOutputDataRequired(int nType, int nExit, ZelHandleType hBl
     VerifyField* exit = pBlock != nullptr ? OwnExit(pBlock->Tab, nExit) : nullptr;
     if (exit != nullptr)
         exit->CanFieldBeBlank = value;
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, const char* pszLabel)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return 0xffff;
     PowerBlockData* pBlock = BlockOfType(hBlock, nType);
@@ -240,10 +269,12 @@ int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, co
         return bits;
     }
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelSDOIsPBUnfinished(ZelHandleType hBlock, int value)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return RESULT_NO_PROGRAM;
     PowerBlockData* pBlock = BlockOfHandle(hBlock);
@@ -251,24 +282,30 @@ int __cdecl ZelSDOIsPBUnfinished(ZelHandleType hBlock, int value)
         return RESULT_NOT_FOUND;
     pBlock->JustGotosLeft = static_cast<int16_t>(value);
     return CheckBlockComplete(pBlock);
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
 }
 
 void __cdecl ZelSDOSetIconFinished(ZelHandleType hBlock, int value)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return;
     if (PowerBlockData* pBlock = BlockOfHandle(hBlock))
         pBlock->Finished = static_cast<int16_t>(value);
+} catch (...) {
+    ExportFailed();
 }
 
 }  // extern "C"
 
 PowerBlockInfo* __cdecl ZelGetPowerBlockInfo(ZelHandleType hBlock, PowerBlockInfo* pInfo)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     PowerBlockData* pBlock = BlockOfHandle(hBlock);
     if (pProgram == nullptr || pBlock == nullptr || pInfo == nullptr)
         return nullptr;
     BuildPowerBlockInfo(pInfo, pBlock->FuncType, pBlock, pProgram);
     return pInfo;
+} catch (...) {
+    return ExportFailed(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "define.h"
 #include "disk.h"
 #include "errors.h"
+#include "guard.h"
 #include "handles.h"
 #include "notify.h"
 #include "page.h"
@@ -83,6 +84,10 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
 {
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
+    if (pFile != nullptr && pStream == nullptr) {
+        ReportNotAvailable("Reading a program file in the older binary layout", pLog);
+        return RESULT_FILE_FAILED;
+    }
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
     const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
@@ -97,11 +102,8 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
     // Sentences of files before 2.0 name prompt folders and old component
     // kinds; they are taken over into the prompt databases.
     if (pProgram->m_fFileVersion < 2.0) {
-        const int converted = ConvertVoiceSentences(pProgram);
-        if (converted != 0) {
-            ReportFileError(pProgram, converted, pLog);
+        if (ConvertVoiceSentences(pProgram, pLog) != 0)
             return RESULT_NO_MEMORY;
-        }
     }
     ScanPromptNumbers(pProgram);
     return RESULT_OK;
@@ -110,7 +112,7 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
 extern "C" {
 
 ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
-{
+try {
     if (clipboard) {
         TProgram* pClip = Target(1);
         return pClip != nullptr ? pClip->GetHandle() : 0;
@@ -128,32 +130,44 @@ ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
     }
     ResetPromptNumbers();
     return pProgram->GetHandle();
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelRemoveProgram(ZelHandleType hProgram)
-{
+try {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram != nullptr && (g_Model.pClipboard == nullptr || pProgram != g_Model.pClipboard->GetClipProgram()))
         DeleteProgram(pProgram);
     return RESULT_OK;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelActivateProgram(ZelHandleType hProgram)
-{
+try {
     SetCurrentProgram(hProgram != 0 ? ProgramOfHandle(hProgram) : nullptr);
     return RESULT_OK;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog)
-{
+try {
     return ReadProgramInto(GetCurrentProgram(), pFile, pStream, reportMode, pLog);
+} catch (...) {
+    return ExportFailed(RESULT_FILE_FAILED, pLog);
 }
 
 int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
+    if (pFile != nullptr && pStream == nullptr) {
+        ReportNotAvailable("Writing a program file in the older binary layout");
+        return RESULT_FILE_FAILED;
+    }
     int result;
     try {
         result = WriteProgramModel(pProgram, pFile, pStream, reportMode);
@@ -169,27 +183,33 @@ int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode
         return result;
     ReportFileError(pProgram, result, nullptr);
     return RESULT_FILE_FAILED;
+} catch (...) {
+    return ExportFailed(RESULT_FILE_FAILED);
 }
 
 int __cdecl ZelBuildProgram(const char* path, long customerId, long applicationId, int mode, std::ofstream* pLog,
                             int trace, int reserved, int stub)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NOT_DONE;
     return pProgram->Build(path, customerId, applicationId, 0, mode, pLog, trace, reserved, stub);
+} catch (...) {
+    return ExportFailed(RESULT_NOT_DONE, pLog);
 }
 
 int __cdecl ZelBuildLibrary(const char* path, int mode, std::ofstream* pLog, int trace, int reserved, int stub)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NOT_DONE;
     return pProgram->Build(path, 0, 0, 1, mode, pLog, trace, reserved, stub);
+} catch (...) {
+    return ExportFailed(RESULT_NOT_DONE, pLog);
 }
 
 ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard)
-{
+try {
     if (clipboard && g_Model.pClipboard != nullptr)
         g_Model.pClipboard->AddPageToCopy(name);
     TProgram* pProgram = Target(clipboard);
@@ -204,10 +224,12 @@ ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard)
     if (!clipboard)
         pProgram->SetCurrentPage(pPage);
     return HandleOfSymbol(pPage, pProgram);
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelRenamePage(ZelHandleType hPage, const char* newName, int kind, int clipboard)
-{
+try {
     TProgram* pProgram = Target(clipboard);
     Symbol* pPage = PageOf(hPage);
     if (pProgram == nullptr || pPage == nullptr || newName == nullptr)
@@ -241,10 +263,12 @@ void __cdecl ZelRenamePage(ZelHandleType hPage, const char* newName, int kind, i
         pProgram->m_pszCurrentPage = nullptr;
         pProgram->m_bOnMain = 1;
     }
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelRemovePage(ZelHandleType hPage, int clipboard)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     Symbol* pPage = PageOf(hPage);
     if (clipboard || pProgram == nullptr || pPage == nullptr)
@@ -261,18 +285,22 @@ void __cdecl ZelRemovePage(ZelHandleType hPage, int clipboard)
         p->Deleted = 1;
     if (pProgram->m_pCurrentPage == pPage)
         pProgram->SetCurrentPage(FindSymbol("Main", TYPE_PAGE, pProgram));
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelActivatePage(ZelHandleType hPage)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     Symbol* pPage = PageOf(hPage);
     if (pProgram != nullptr && pPage != nullptr)
         pProgram->SetCurrentPage(pPage);
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelActivateMainPage(void* pDocument)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || pDocument == nullptr)
         return 0;
@@ -284,10 +312,12 @@ int __cdecl ZelActivateMainPage(void* pDocument)
     if (pOwner != pProgram || std::strcmp(current, page) != 0)
         NotifyShowPage(pProgram, page, pOwner);
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 ZelHandleType __cdecl ZelFindPage(const char* name)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return 0;
@@ -295,16 +325,20 @@ ZelHandleType __cdecl ZelFindPage(const char* name)
     if (pPage == nullptr)
         pPage = FindSymbol(name, TYPE_VERIFY_PAGE, pProgram);
     return pPage != nullptr ? HandleOfSymbol(pPage, pProgram) : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelPageInUse(ZelHandleType hPage)
-{
+try {
     Symbol* pPage = PageOf(hPage);
     return pPage != nullptr && pPage->RefCnt > 0 ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelGetPageType(ZelHandleType hProgram, const char* pageName)
-{
+try {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram == nullptr || pageName == nullptr)
         return RESULT_FAILED;
@@ -312,10 +346,12 @@ int __cdecl ZelGetPageType(ZelHandleType hProgram, const char* pageName)
     Symbol* pPage = FindSymbol(pageName, TYPE_PAGE, pProgram);
     const PageRecord* pRecord = pPage != nullptr ? static_cast<const PageRecord*>(pPage->Variable) : nullptr;
     return pRecord != nullptr ? pRecord->PageType : int{RESULT_FAILED};
+} catch (...) {
+    return ExportFailed(RESULT_FAILED);
 }
 
 int __cdecl ZelSetPageType(ZelHandleType hProgram, const char* pageName, int type)
-{
+try {
     TProgram* pProgram = ProgramOfHandle(hProgram);
     if (pProgram == nullptr || pageName == nullptr)
         return RESULT_FAILED;
@@ -326,10 +362,12 @@ int __cdecl ZelSetPageType(ZelHandleType hProgram, const char* pageName, int typ
         return RESULT_FAILED;
     pRecord->PageType = static_cast<int16_t>(type);
     return type;
+} catch (...) {
+    return ExportFailed(RESULT_FAILED);
 }
 
 int __cdecl ZelGetAllPageNames(const char** pNames, short capacity)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || pNames == nullptr)
         return 0;
@@ -339,6 +377,8 @@ int __cdecl ZelGetAllPageNames(const char** pNames, short capacity)
             pNames[n++] = p->Name;
     });
     return n;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // deleting, referencing and describing variables, giving them values, listing
 // symbols by type, renaming voice and fax items, and reading and building the
 // components of voice sentences.
+#include "guard.h"
 #include "zelapi.h"
 
 #include <owl/window.h>
@@ -301,7 +302,7 @@ void FollowRename(Symbol* pSymbol, Symbol* pWasPage, const char* oldName, Symbol
 extern "C" {
 
 ZelHandleType __cdecl ZelSelectVariable(const char* text, int kind, LONG mask0, LONG mask1, HWND hWnd)
-{
+try {
     TWindow* pWindow = hWnd != nullptr ? new TWindow(hWnd) : nullptr;
     SymbolTypeFilter filter = {};
     int16_t wholeArray = 0, minNumber = 0;
@@ -326,16 +327,20 @@ ZelHandleType __cdecl ZelSelectVariable(const char* text, int kind, LONG mask0, 
         h = pProgram->SelectVariable(&filter, text, pWindow, wholeArray, minNumber);
     delete pWindow;
     return h;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelDefineVariableCommand(void)
-{
+try {
     if (TProgram* pProgram = GetCurrentProgram())
         pProgram->SelectVariable(nullptr, nullptr, nullptr);
+} catch (...) {
+    ExportFailed();
 }
 
 int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int deletable, int invisible)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
@@ -352,10 +357,12 @@ int __cdecl ZelAddVariable(const char* name, int type, int size, int scope, int 
     case ZEL_E_NO_MEMORY: return RESULT_NO_MEMORY;
     default: return RESULT_REFUSED;
     }
+} catch (...) {
+    return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_REFUSED);
 }
 
 int __cdecl ZelSetupVariable(const char* name, const char* value)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr || value == nullptr)
         return 0;
@@ -395,11 +402,13 @@ int __cdecl ZelSetupVariable(const char* name, const char* value)
     }
     std::memcpy(static_cast<char*>(pSymbol->Variable) + offset, converted.data(), static_cast<size_t>(width));
     return 1;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, int size, int scope, int deletable,
                           int invisible, const void* data)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr || name[0] == '\0' ||
         std::strlen(name) > static_cast<size_t>(ADDED_NAME_LIMIT))
@@ -437,10 +446,12 @@ BOOL __cdecl ZelAddSymbol(ZelHandleType& hSymbol, const char* name, int type, in
         return FALSE;
     hSymbol = HandleOfSymbol(pSymbol, pProgram);
     return TRUE;
+} catch (...) {
+    return ExportFailed(FALSE);
 }
 
 BOOL __cdecl ZelDeleteSymbol(const char* name, int type)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return TRUE;
@@ -448,32 +459,40 @@ BOOL __cdecl ZelDeleteSymbol(const char* name, int type)
     if (DeleteSymbolByName(name, type, pProgram) == 0 && pPage != nullptr)
         RemoveParameterSymbol(pPage, std::strchr(name, '$') + 1, pProgram);
     return TRUE;
+} catch (...) {
+    return ExportFailed(TRUE);
 }
 
 ZelHandleType __cdecl ZelFindSymbol(const char* name)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return 0;
     Symbol* pSymbol = FindSymbolOfTypes(name, AllTypesFilter(), pProgram);
     return pSymbol != nullptr ? HandleOfSymbol(pSymbol, pProgram) : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelIsNameInUse(const char* name)
-{
+try {
     return CheckNewSymbolName(name, REF_TEXT_LIMIT, '_', GetCurrentProgram());
+} catch (...) {
+    return ReportCaughtException();
 }
 
 int __cdecl ZelIsNameUsed(const char*, int) { return 0; }
 
 const char* __cdecl ZelGetSymbolName(ZelHandleType hSymbol)
-{
+try {
     Symbol* pSymbol = SymbolOf(hSymbol);
     return pSymbol != nullptr ? pSymbol->Name : "";
+} catch (...) {
+    return ExportFailed("");
 }
 
 int __cdecl ZelGetATypeOfSymbols(ZelHandleType* handles, short type, int capacity)
-{
+try {
     int n = 0;
     if (handles == nullptr)
         return 0;
@@ -482,17 +501,21 @@ int __cdecl ZelGetATypeOfSymbols(ZelHandleType* handles, short type, int capacit
             handles[n++] = HandleOfSymbol(p, GetCurrentProgram());
     });
     return n;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelGetTreeSize(short type)
-{
+try {
     int n = 0;
     ForEachLive(type, [&](Symbol*) { ++n; });
     return n;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
@@ -517,16 +540,20 @@ int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
     if (err == 0)
         FollowRename(pSymbol, pWasPage, oldName.c_str(), pToPage, pProgram);
     return err == 0 ? RESULT_OK : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : RESULT_FAILED;
+} catch (...) {
+    return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_FAILED);
 }
 
 int __cdecl ZelIsTextInVSentence(ZelHandleType hSentence, const char* text)
-{
+try {
     Symbol* pSentence = SentenceOf(hSentence);
     return pSentence != nullptr && text != nullptr && VoiceSentenceHasText(pSentence, text) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 ZelHandleType __cdecl ZelPickVoiceSentence(TWindow* parent, const char* name)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return 0;
@@ -535,24 +562,32 @@ ZelHandleType __cdecl ZelPickVoiceSentence(TWindow* parent, const char* name)
         carrier.pSentence = FindSymbol(name, TYPE_VOICE_SENTENCE, pProgram);
     if (g_VariableDialogs.RunSentencePick != nullptr)
         g_VariableDialogs.RunSentencePick(parent, &carrier);
+    else
+        ReportNotAvailable("The voice sentence picker");
     return carrier.pSentence != nullptr ? HandleOfSymbol(carrier.pSentence, pProgram) : 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 int __cdecl ZelDefineVoiceSentenceCommand(void)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return 0;
     VarPickCarrier carrier = {};
     if (g_VariableDialogs.RunItemList != nullptr)
         g_VariableDialogs.RunItemList(pProgram->m_pWindow, "OSTRA_VOICE_FILE", &carrier);
+    else
+        ReportNotAvailable("The voice file list");
     return 0;
+} catch (...) {
+    return ExportFailed(0);
 }
 
 void __cdecl ZelToggleBackTypes(void) { g_bOfferOldTypes = g_bOfferOldTypes ? 0 : 1; }
 
 int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, const char* comment)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
@@ -572,10 +607,12 @@ int __cdecl ZelAddVoiceSegment(ZelHandleType hSentence, int type, int media, con
     }
     AppendVoiceComponent(pSentence, pComponent);
     return CountVoiceComponents(pSentence) - 1;
+} catch (...) {
+    return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_NOT_FOUND);
 }
 
 int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const char* comment)
-{
+try {
     VoiceComponent* pComponent = nullptr;
     if (int err = FindComponent(hSentence, index, &pComponent))
         return err;
@@ -584,18 +621,22 @@ int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int index, const 
         return RESULT_NOT_FOUND;
     }
     return SetVoiceComponentComment(pComponent, comment, GetCurrentProgram()) ? RESULT_OK : RESULT_NO_MEMORY;
+} catch (...) {
+    return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_NOT_FOUND);
 }
 
 int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence)
-{
+try {
     if (GetCurrentProgram() == nullptr)
         return RESULT_NO_PROGRAM;
     Symbol* pSentence = SentenceOf(hSentence);
     return pSentence != nullptr ? CountVoiceComponents(pSentence) : RESULT_NOT_FOUND;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
 }
 
 int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegmentInfo* info)
-{
+try {
     VoiceComponent* pComponent = nullptr;
     if (int err = FindComponent(hSentence, index, &pComponent))
         return err;
@@ -616,37 +657,45 @@ int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegme
             info->FirstItemText = pItem->Item.Text;
     }
     return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
 }
 
 }  // extern "C"
 
 int __cdecl ZelDeleteVariable(ZelHandleType hRef, int force)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
     const SymbolRef* pRef = RefOf(hRef);
     return DeleteMapped(pRef != nullptr ? SymbolOf(pRef->SymbolPtr) : nullptr, force, pProgram);
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
 }
 
 int __cdecl ZelDeleteVariable(const char* name, int force)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
     ParsedRef parsed(name, pProgram);
     return DeleteMapped(SymbolOf(parsed.ref.SymbolPtr), force, pProgram);
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
 }
 
 void __cdecl ZelReferenceVariable(ZelHandleType hRef, int change)
-{
+try {
     const SymbolRef* pRef = RefOf(hRef);
     if (pRef != nullptr && pRef->SymbolPtr != 0)
         AdjustSymbolRefCount(pRef, change != 0 ? 1 : 0, GetCurrentProgram());
+} catch (...) {
+    ExportFailed();
 }
 
 void __cdecl ZelReferenceVariable(const char* name, int change)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return;
@@ -658,16 +707,20 @@ void __cdecl ZelReferenceVariable(const char* name, int change)
     ParsedRef parsed(name, pProgram);
     if (parsed.ref.SymbolPtr != 0)
         AdjustSymbolRefCount(&parsed.ref, change != 0 ? 1 : 0, pProgram);
+} catch (...) {
+    ExportFailed();
 }
 
 const ZelVariableInfo* __cdecl ZelGetVariableInfo(ZelHandleType hRef)
-{
+try {
     SymbolRef* pRef = RefOf(hRef);
     return pRef != nullptr ? DescribeRef(pRef, GetCurrentProgram()) : nullptr;
+} catch (...) {
+    return ExportFailed(nullptr);
 }
 
 const ZelVariableInfo* __cdecl ZelGetVariableInfo(const char* name, int strip)
-{
+try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return nullptr;
@@ -681,4 +734,6 @@ const ZelVariableInfo* __cdecl ZelGetVariableInfo(const char* name, int strip)
             std::memmove(s_infoText, dollar + 1, std::strlen(dollar + 1) + 1);
     }
     return pInfo;
+} catch (...) {
+    return ExportFailed(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "compiler.h"
 #include "define.h"
 #include "errors.h"
+#include "guard.h"
 #include "handles.h"
 #include "pbdata.h"
 #include "state.h"
@@ -75,6 +76,8 @@ TModule* OpenDialogModule(HWND hOwner)
         delete pModule;
         pModule = nullptr;
     }
+    if (pModule != nullptr)
+        pModule->SetExceptionReporter(ReportWindowException);
     return pModule;
 }
 

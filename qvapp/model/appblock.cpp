@@ -245,8 +245,9 @@ int TProgram::DeletePowerBlock(PowerBlockData* pBlock)
 bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
 {
     // The property forms are not part of this library yet: no form opens,
-    // and the block is left as it is.
+    // the block is left as it is, and the user is told.
     (void)pBlock;
+    ReportNotAvailable("The PowerBlock property form");
     return false;
 }
 

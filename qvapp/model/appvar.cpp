@@ -165,14 +165,18 @@ ZelHandleType TProgram::SelectVariable(const SymbolTypeFilter* pFilter, const ch
     if (pWindow == nullptr) {
         if (g_VariableDialogs.RunItemList != nullptr)
             g_VariableDialogs.RunItemList(m_pWindow, "OSTRA_FAX_FILE", &carrier);
+        else
+            ReportNotAvailable("The fax item list");
         ReleaseSymbolRefParts(&s_selected);
         s_selected = SymbolRef{};
         return 0;
     }
 
-    int answer = g_VariableDialogs.RunVarPick != nullptr
-                     ? g_VariableDialogs.RunVarPick(pWindow, &carrier, pFilter != nullptr ? 1 : 0)
-                     : IDCANCEL;
+    int answer = IDCANCEL;
+    if (g_VariableDialogs.RunVarPick != nullptr)
+        answer = g_VariableDialogs.RunVarPick(pWindow, &carrier, pFilter != nullptr ? 1 : 0);
+    else
+        ReportNotAvailable("The variable picker");
     if (answer != 1 || carrier.pSymbol == nullptr) {
         ReleaseSymbolRefParts(&s_selected);
         s_selected = SymbolRef{};

@@ -3,6 +3,7 @@
 // current program, or an "ERROR: " line in the caller's log stream.
 #include "errors.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "app.h"
@@ -168,4 +169,11 @@ void ReportModelText(const char* text, UINT icon, std::ostream* log)
 void ReportModelError(int code, std::ostream* log)
 {
     ReportModelText(GetModelMessage(code), ModelMessageIcon(code), log);
+}
+
+void ReportNotAvailable(const char* what, std::ostream* log)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%s is not available in this version.", what);
+    ReportModelText(text, MB_ICONINFORMATION, log);
 }

@@ -138,3 +138,8 @@ void WriteErrorLine(std::ostream& log, const char* text);
 // stream, else an OK box with the icon.
 void ReportModelText(const char* text, UINT icon, std::ostream* log);
 void ReportModelError(int code, std::ostream* log);
+
+// Work whose part is not built yet says so, never failing silently or as an
+// internal error: "<what> is not available in this version." in an
+// information box, or as an "ERROR: " line when the caller passed a log.
+void ReportNotAvailable(const char* what, std::ostream* log = nullptr);

@@ -2,6 +2,8 @@
 // of a database start after its number.
 #pragma once
 
+#include <iosfwd>
+
 enum { PROMPT_DATABASE_COUNT = 11, FIRST_PROMPT_NUMBER = 999 };
 
 // Every database starts again at 999, so that new prompt indexes begin at 1000.
@@ -11,10 +13,11 @@ int GetNextPromptNumber(int database);
 class TProgram;
 
 // Brings the voice sentences of a program read from a file older than 2.0 to
-// the prompt databases: 0, or a model code. The conversion belongs with the
-// voice sentence dialogs; until they exist it converts nothing and answers
-// the internal-error code, so that such a file is not taken as read whole.
-int ConvertVoiceSentences(TProgram* pProgram);
+// the prompt databases: 0, or a model code after the failure was shown (or
+// logged, with a log stream). The conversion belongs with the voice sentence
+// dialogs; until they exist it converts nothing and says that it is not
+// available, so that such a file is not taken as read whole.
+int ConvertVoiceSentences(TProgram* pProgram, std::ostream* pLog);
 
 // Walks the voice sentences of a program just read; the model keeps nothing
 // from the walk.

@@ -9,6 +9,7 @@
 #include "app.h"
 #include "cutpaste.h"
 #include "define.h"
+#include "guard.h"
 #include "qvflthnd.h"
 
 extern "C" {
@@ -51,6 +52,8 @@ BOOL StartModelLibrary(HINSTANCE hInstance)
         delete pModule;
         return FALSE;
     }
+    // The model's dialogs report an exception in the model's words.
+    pModule->SetExceptionReporter(ReportWindowException);
     g_Model.pModelModule = pModule;
     SortReservedWords();
     // The clipboard's hidden program is the first program, and current until

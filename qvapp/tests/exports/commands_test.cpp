@@ -3,6 +3,7 @@
 #include <qvtest/dialogdriver.h>
 
 #include <string>
+#include <vector>
 
 #include "blocktest.h"
 #include "cutpaste.h"
@@ -13,6 +14,9 @@
 namespace {
 
 using qvtest::DialogDriver;
+
+char g_buffer[32];
+ZelHandleType g_block;
 
 class ClipboardExportTest : public modeltest::BlockTest {
 protected:
@@ -45,13 +49,24 @@ TEST_F(ClipboardExportTest, ClipTypesAndWhatCanBePasted)
 TEST_F(ClipboardExportTest, NothingIsReportedCopiedOrPasted)
 {
     MakeBlock("Menu1", 408);
+    DialogDriver driver;
     EXPECT_EQ(ZelCopyPowerblocks("Nobody"), 1);
-    EXPECT_EQ(ZelCopyPowerblocks("Menu1"), 1) << "copying blocks is not available";
+    EXPECT_TRUE(driver.Records().empty()) << "no such block: nothing to copy";
+    EXPECT_EQ(ZelCopyPowerblocks("Menu1"), 1);
+    EXPECT_EQ(ZelAddSymToClipboard("Menu1"), 1);
     char name[64] = "x";
     EXPECT_EQ(ZelWhatIsNewName("Menu1", name, sizeof name), 0);
     EXPECT_STREQ(name, "");
     EXPECT_EQ(ZelPastePowerblocks(0, 0), 1);
     EXPECT_EQ(ZelResolveNameConflicts(), 0) << "an empty clipboard has no conflicts";
+    std::vector<std::string> texts;
+    for (const auto& box : driver.Records())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Copying PowerBlocks to the clipboard is not available in this version.",
+                         "Copying variables to the clipboard is not available in this version.",
+                         "Pasting from the clipboard is not available in this version.",
+                     }));
 }
 
 TEST_F(ClipboardExportTest, CallsOfVerificationBlockPages)
@@ -77,24 +92,36 @@ TEST_F(ClipboardExportTest, CallsOfVerificationBlockPages)
     slot->SymbolPtr = 0;
 }
 
-TEST_F(ClipboardExportTest, DialogsWithoutTheirTemplatesSaySo)
+// What is not built yet says so, in an information box, and does nothing.
+TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
 {
-    for (auto run : {+[] { ZelDisplayClipboard(); }, +[] { ZelDefineStructureCommand(); }}) {
+    const struct {
+        void (*run)();
+        const char* text;
+    } rows[] = {
+        {[] { EXPECT_EQ(ZelDisplayClipboard(), IDCANCEL); }, "The clipboard viewer"},
+        {[] { ZelDefineStructureCommand(); }, "The structure editor"},
+        {[] { ZelCustomPowerBlockCommand(); }, "The custom PowerBlock list"},
+        {[] { EXPECT_EQ(ZelCheckSuperVerBlockForConf("Menu1", g_buffer, sizeof g_buffer), 1); },
+         "The Name Conflicts dialog"},
+        {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
+        {[] { ZelPrintPBInfoCommand(); }, "Printing the PowerBlock report"},
+        {[] { ZelPrintVoiceSentenceCommand(); }, "Printing voice sentences"},
+        {[] { ZelPrintAppPB("x", nullptr, nullptr, nullptr, nullptr); }, "Printing PowerBlock settings"},
+        {[] { EXPECT_EQ(ZelDefineVoiceSentenceCommand(), 0); }, "The voice file list"},
+        {[] { ZelDefineVariableCommand(); }, "The fax item list"},
+    };
+    g_block = MakeHandle(MakeBlock("Menu1", 408), ZelHandleKind::BlockData, m_pProgram);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
         DialogDriver driver;
-        driver.Answer(IDOK);
-        run();
+        row.run();
         ASSERT_EQ(driver.Records().size(), 1u);
-        EXPECT_EQ(driver.Records()[0].text, "Unable to load dialog.");
+        EXPECT_EQ(driver.Records()[0].text, std::string(row.text) + " is not available in this version.");
+        EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
     }
-}
-
-TEST_F(ClipboardExportTest, PrintingIsNotAvailable)
-{
-    DialogDriver driver;
-    driver.Answer(IDOK);
-    ZelPrintPBInfoCommand();
-    ASSERT_EQ(driver.Records().size(), 1u);
-    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_STREQ(g_buffer, "") << "the name was kept";
 }
 
 TEST_F(ClipboardExportTest, CustomPowerBlockEditorRefusals)

@@ -173,7 +173,7 @@ TEST_F(PageExportTest, APageStillCalledIsNotRemoved)
 
 // Files before 2.0 keep voice sentences in a form the prompt databases have
 // to take over; until that conversion exists, such a file is read but the
-// read says it is not whole.
+// read says that the conversion is not available and that it is not whole.
 TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
 {
     const char* body = "{VERSION}\n[%s,]\n{EndofVersion}\n{Symbols}\n{EndofSymbols}\n{PowerBlocks}\n{EndofPowerBlocks}\n";
@@ -200,7 +200,9 @@ TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
         std::stringstream logged;
         logged << in.rdbuf();
         in.close();
-        EXPECT_EQ(logged.str().find("ERROR: Internal Error #1") != std::string::npos, row.result != 0);
+        EXPECT_EQ(logged.str().find("ERROR: Converting the voice sentences of a file older than 2.0 is not available "
+                                    "in this version.\n") != std::string::npos,
+                  row.result != 0);
         std::remove(logPath.c_str());
         std::remove((logPath + ".in").c_str());
         EXPECT_NE(FindSymbol("_PR_SYSTEM", TYPE_STRING, m_pProgram), nullptr) << "the program is usable";
@@ -216,21 +218,37 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
         _appErrorExists = _clbFailure = 0;
         EXPECT_EQ(ZelBuildProgram("C:\\app", 1, 2, 0, &log, 0, 0, 0), 1);
         EXPECT_EQ(_appErrorExists, 1);
+        EXPECT_EQ(ZelBuildLibrary("C:\\lib", 0, &log, 0, 0, 0), 1);
         std::fstream stream;
         EXPECT_EQ(ZelReadProgram(nullptr, &stream, 0, &log), -10);
+        FILE* file = std::tmpfile();
+        EXPECT_EQ(ZelReadProgram(file, nullptr, 0, &log), -10);
+        std::fclose(file);
     }
     std::ifstream in(logPath);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("ERROR: Internal Error #1"), std::string::npos);
-    EXPECT_NE(text.str().find("ERROR: The (.ED) file is corrupt or invalid"), std::string::npos);
+    EXPECT_EQ(text.str(),
+              "ERROR: Building a program is not available in this version.\n"
+              "ERROR: Building a library is not available in this version.\n"
+              "ERROR: The (.ED) file is corrupt or invalid\n"
+              "ERROR: Reading a program file in the older binary layout is not available in this version.\n");
+    in.close();
     std::remove(logPath.c_str());
 
     DialogDriver driver;
-    driver.Answer(IDOK);
     EXPECT_EQ(ZelWriteProgram(nullptr, nullptr, 0), -10);
-    ASSERT_EQ(driver.Records().size(), 1u);
+    FILE* file = std::tmpfile();
+    EXPECT_EQ(ZelWriteProgram(file, nullptr, 0), -10);
+    std::fclose(file);
+    EXPECT_EQ(ZelBuildProgram("C:\\app", 1, 2, 0, nullptr, 0, 0, 0), 1);
+    ASSERT_EQ(driver.Records().size(), 3u);
     EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(driver.Records()[1].text,
+              "Writing a program file in the older binary layout is not available in this version.");
+    EXPECT_EQ(driver.Records()[2].text, "Building a program is not available in this version.");
+    for (size_t i : {1u, 2u})
+        EXPECT_EQ(driver.Records()[i].icon, static_cast<UINT>(MB_ICONINFORMATION));
     _appErrorExists = _clbFailure = 0;
 
     TProgram* was = GetCurrentProgram();

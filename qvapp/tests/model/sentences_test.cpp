@@ -184,10 +184,16 @@ TEST_F(SentencesTest, PickVoiceSentenceGivesTheChoiceOrTheGivenOne)
 {
     ZelHandleType given = Sentence("Given");
     ZelHandleType other = Sentence("Other", 1001);
-    // Without the dialog the answer is Cancel: the given sentence.
-    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), given);
-    EXPECT_EQ(ZelPickVoiceSentence(nullptr, ""), 0u);
-    EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Unknown"), 0u);
+    // Without the dialog it says so, and the answer is Cancel: the given
+    // sentence.
+    {
+        DialogDriver driver;
+        EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), given);
+        EXPECT_EQ(ZelPickVoiceSentence(nullptr, ""), 0u);
+        EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Unknown"), 0u);
+        ASSERT_EQ(driver.Records().size(), 3u);
+        EXPECT_EQ(driver.Records()[0].text, "The voice sentence picker is not available in this version.");
+    }
 
     static Symbol* s_offered;
     static Symbol* s_pick;

@@ -429,8 +429,13 @@ TEST_F(VariablesTest, SelectVariableGivesTheChoiceAsAReference)
     ASSERT_EQ(ZelAddVariable("Given", 3, 1, 3, 1, 0), 0);
     ASSERT_EQ(ZelAddVariable("Chosen", 6, 20, 3, 1, 0), 0);
 
-    // Without the picker dialog the answer is Cancel.
-    EXPECT_EQ(ZelSelectVariable("Given", -1, -1, -1, owner.Handle()), 0u);
+    // Without the picker dialog it says so, and the answer is Cancel.
+    {
+        DialogDriver driver;
+        EXPECT_EQ(ZelSelectVariable("Given", -1, -1, -1, owner.Handle()), 0u);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, "The variable picker is not available in this version.");
+    }
 
     g_VariableDialogs.RunVarPick = &PickerSpy::Run;
     PickerSpy::choice = Find("Chosen");

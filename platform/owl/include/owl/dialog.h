@@ -49,6 +49,8 @@ public:
 
 protected:
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // A dialog whose set-up failed is not shown half made: it ends.
+    LRESULT MessageFailed(UINT msg) override;
 
 private:
     static INT_PTR CALLBACK StdDlgProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -32,9 +32,17 @@ public:
     // after the run; the caller deletes it.
     int ExecDialog(TDialog* dialog);
 
+    // Called inside the handler of an exception that stopped a message of a
+    // window of this module, with that window: the module tells the user in
+    // its own words. Without one the framework shows a stop box of its own.
+    typedef void (*TExceptionReporter)(HWND hWnd);
+    void SetExceptionReporter(TExceptionReporter reporter) { m_reporter = reporter; }
+    TExceptionReporter GetExceptionReporter() const { return m_reporter; }
+
     int Status;  // 0 when the module is usable
 
 private:
     char m_name[64];
     HINSTANCE m_hInstance;
+    TExceptionReporter m_reporter = nullptr;
 };

@@ -69,6 +69,9 @@ public:
 
 protected:
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // A page belongs to the sheet: a failed message is reported and the
+    // sheet is left to the user.
+    LRESULT MessageFailed(UINT msg) override;
 
 private:
     friend class TPropertySheet;

@@ -121,6 +121,13 @@ protected:
     // Runs a message through WindowProc with the framework's own steps
     // around it (set-up after creation, unbinding at the end).
     LRESULT ReceiveMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Inside the handler of an exception that stopped a message: reports it
+    // through the module and gives the message's result. No exception may
+    // leave a window procedure, because the 32-bit unwinder cannot pass the
+    // system's frames that call it.
+    virtual LRESULT MessageFailed(UINT msg);
+    // Reports the exception being handled through the window's module.
+    void ReportException();
     // A control's own handling of its notifications, before its parent's
     // response table sees them (WM_COMMAND codes, WM_HSCROLL and WM_VSCROLL).
     virtual void NotifyAtChild(UINT msg, WPARAM wParam);
