@@ -587,12 +587,12 @@ Qvvls_Variable::Qvvls_Variable(const CatalogueLayout& layout) : m_pLayout(&layou
     for (int i = 0; i < layout.count; ++i) {
         const CatalogueField& f = layout.fields[i];
         switch (f.cls) {
-        case F_UCHAR: AddField(new UCHAR_Field(f.name)); break;
-        case F_SHORT: AddField(new SHORT_Field(f.name)); break;
-        case F_LONG: AddField(new LONG_Field(f.name)); break;
-        case F_FLOAT: AddField(new FLOAT_Field(f.name)); break;
-        case F_DOUBLE: AddField(new DOUBLE_Field(f.name)); break;
-        default: AddField(new STRING_Field(f.name, f.length)); break;
+        case F_UCHAR: AddField(std::make_unique<UCHAR_Field>(f.name)); break;
+        case F_SHORT: AddField(std::make_unique<SHORT_Field>(f.name)); break;
+        case F_LONG: AddField(std::make_unique<LONG_Field>(f.name)); break;
+        case F_FLOAT: AddField(std::make_unique<FLOAT_Field>(f.name)); break;
+        case F_DOUBLE: AddField(std::make_unique<DOUBLE_Field>(f.name)); break;
+        default: AddField(std::make_unique<STRING_Field>(f.name, f.length)); break;
         }
     }
 }

@@ -20,7 +20,7 @@ const float CURRENT_VERSION = 8.03f;
 int WriteVersionRecord()
 {
     AbstrRecord record;
-    record.AddField(new STRING_Field("Version", 9));
+    record.AddField(std::make_unique<STRING_Field>("Version", 9));
     char tag[16];
     const float target = GetTargetVersion();
     if (target != CURRENT_VERSION)
@@ -59,7 +59,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
             return extension;
     }
     AbstrRecord record;
-    record.AddField(new STRING_Field("Version", 9));
+    record.AddField(std::make_unique<STRING_Field>("Version", 9));
     const int read = record.ReadText(SECTION_VERSION);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;

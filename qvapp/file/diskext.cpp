@@ -107,24 +107,24 @@ int WriteTextLine(const delimiter& d, const std::vector<const char*>& texts)
 std::unique_ptr<AbstrRecord> StructRecord()
 {
     std::unique_ptr<AbstrRecord> r(new AbstrRecord);
-    r->AddField(new STRING_Field("Name", STRUCT_NAME_SIZE));
+    r->AddField(std::make_unique<STRING_Field>("Name", STRUCT_NAME_SIZE));
     for (const char* name : {"TypeNum", "CantDelete", "MembersAreInvisible", "NextStructMemNum", "RefCnt",
                              "PutInCurListBox"})
-        r->AddField(new SHORT_Field(name));
-    r->AddField(new LONG_Field("Allowed1"));
-    r->AddField(new LONG_Field("Allowed2"));
+        r->AddField(std::make_unique<SHORT_Field>(name));
+    r->AddField(std::make_unique<LONG_Field>("Allowed1"));
+    r->AddField(std::make_unique<LONG_Field>("Allowed2"));
     for (const char* name : {"AddStructs", "StructNum", "WholeArray", "MinNumber", "CheckDefForMem", "FromHeader"})
-        r->AddField(new SHORT_Field(name));
+        r->AddField(std::make_unique<SHORT_Field>(name));
     return r;
 }
 
 std::unique_ptr<AbstrRecord> MemberRecord()
 {
     std::unique_ptr<AbstrRecord> r(new AbstrRecord);
-    r->AddField(new STRING_Field("Name", STRUCT_NAME_SIZE));
+    r->AddField(std::make_unique<STRING_Field>("Name", STRUCT_NAME_SIZE));
     for (const char* name : {"ElemNum", "Type", "Size", "RefCnt"})
-        r->AddField(new SHORT_Field(name));
-    r->AddField(new STRING_Field("Comment", 512));
+        r->AddField(std::make_unique<SHORT_Field>(name));
+    r->AddField(std::make_unique<STRING_Field>("Comment", 512));
     return r;
 }
 
@@ -143,7 +143,7 @@ int WriteStructures(TProgram* pProgram)
         return 0;
     WriteSectionTag(SECTION_STRUCTURES, 0);
     AbstrRecord head;
-    head.AddField(new SHORT_Field("NextStructNum"));
+    head.AddField(std::make_unique<SHORT_Field>("NextStructNum"));
     head.SetShort(0, pList->NextStructNum);
     head.WriteText(SECTION_STRUCTURES);
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
@@ -308,7 +308,7 @@ int ReadStructures(ModelFileContext& context)
         if (first) {
             first = false;
             AbstrRecord head;
-            head.AddField(new SHORT_Field("NextStructNum"));
+            head.AddField(std::make_unique<SHORT_Field>("NextStructNum"));
             if (ParseLine(head, line, GetDelimiter(SECTION_STRUCTURES)) == RECORD_READ) {
                 nextNumber = head.Short(0);
                 continue;
@@ -484,8 +484,8 @@ std::vector<Symbol*> LivePages(TProgram* pProgram)
 std::unique_ptr<AbstrRecord> PageTypeRecord()
 {
     std::unique_ptr<AbstrRecord> r(new AbstrRecord);
-    r->AddField(new STRING_Field("Name", SYMBOL_NAME_SIZE));
-    r->AddField(new SHORT_Field("PageType"));
+    r->AddField(std::make_unique<STRING_Field>("Name", SYMBOL_NAME_SIZE));
+    r->AddField(std::make_unique<SHORT_Field>("PageType"));
     return r;
 }
 
@@ -603,7 +603,7 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
             if (*q != 0)
                 return false;
         out.reset(new AbstrRecord);
-        out->AddField(new STRING_Field("String", size, element));
+        out->AddField(std::make_unique<STRING_Field>("String", size, element));
     } else {
         out.reset(new Qvvls_Variable(*pLayout, element));
     }
@@ -626,9 +626,9 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
 std::unique_ptr<AbstrRecord> ValueHeadRecord()
 {
     std::unique_ptr<AbstrRecord> r(new AbstrRecord);
-    r->AddField(new STRING_Field("Name", SYMBOL_NAME_SIZE));
+    r->AddField(std::make_unique<STRING_Field>("Name", SYMBOL_NAME_SIZE));
     for (const char* name : {"Type", "Count", "Form"})
-        r->AddField(new SHORT_Field(name));
+        r->AddField(std::make_unique<SHORT_Field>(name));
     return r;
 }
 
@@ -759,7 +759,7 @@ int ReadWordsLine(const std::string& line, uint8_t* element, int size)
 {
     AbstrRecord words;
     for (int i = 0; i < size; i += 2)
-        words.AddField(new SHORT_Field("Word"));
+        words.AddField(std::make_unique<SHORT_Field>("Word"));
     if (ParseLine(words, line, GetDelimiter(SECTION_BLOCK_TABLE)) != RECORD_READ)
         return 0;
     for (int i = 0; i < size; i += 2) {

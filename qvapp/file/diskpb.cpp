@@ -82,13 +82,13 @@ void ZeroRecord(AbstrRecord& record)
 void BuildBlockRecord(AbstrRecord& record)
 {
     record.Clear();
-    record.AddField(new STRING_Field("Name", BLOCK_NAME_SIZE));
+    record.AddField(std::make_unique<STRING_Field>("Name", BLOCK_NAME_SIZE));
     for (const char* name : {"FuncType", "Page", "X", "Y", "Finished", "Selected", "JustGotosLeft", "Res3"})
-        record.AddField(new SHORT_Field(name));
+        record.AddField(std::make_unique<SHORT_Field>(name));
     // Room for the longest second name a block keeps (86 characters).
-    record.AddField(new STRING_Field("Comment", BLOCK_COMMENT_SIZE));
+    record.AddField(std::make_unique<STRING_Field>("Comment", BLOCK_COMMENT_SIZE));
     for (const char* name : {"Next", "SelectedGoto", "NumGotos", "LineMask"})
-        record.AddField(new SHORT_Field(name));
+        record.AddField(std::make_unique<SHORT_Field>(name));
 }
 
 void EnsureFieldValueRecord(ModelFileContext& context)
@@ -170,7 +170,7 @@ int WriteBlockTableRecord(int count, const uint8_t* values)
 {
     AbstrRecord record;
     for (int i = 0; i < count; ++i)
-        record.AddField(new SHORT_Field("Afield", values + 2 * i));
+        record.AddField(std::make_unique<SHORT_Field>("Afield", values + 2 * i));
     return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ZEL_E_WRITE_FILE;
 }
 
@@ -179,25 +179,25 @@ int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
     AbstrRecord record;
     switch (type) {
     case TYPE_CHARACTER:
-        record.AddField(new UCHAR_Field("TheField", pValue));
+        record.AddField(std::make_unique<UCHAR_Field>("TheField", pValue));
         break;
     case TYPE_SMALLINTEGER:
     case TYPE_BOOLEAN:
-        record.AddField(new SHORT_Field("TheField", pValue));
+        record.AddField(std::make_unique<SHORT_Field>("TheField", pValue));
         break;
     case TYPE_INTEGER:
     case TYPE_DATENUMBER:
     case TYPE_RES_PERM_LIST:
-        record.AddField(new LONG_Field("TheField", pValue));
+        record.AddField(std::make_unique<LONG_Field>("TheField", pValue));
         break;
     case TYPE_SMALLNUMBER:
-        record.AddField(new FLOAT_Field("TheField", pValue));
+        record.AddField(std::make_unique<FLOAT_Field>("TheField", pValue));
         break;
     case TYPE_NUMBER:
-        record.AddField(new DOUBLE_Field("TheField", pValue));
+        record.AddField(std::make_unique<DOUBLE_Field>("TheField", pValue));
         break;
     case TYPE_DATESTRING:
-        record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE, pValue));
+        record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE, pValue));
         break;
     default: {
         const char* text = static_cast<const char*>(pValue);
@@ -206,7 +206,7 @@ int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
             return LOAD_STOPPED;
         // Cut to what the line holds: the field-value line has announced a
         // constant line, so one must follow for the reader to stay in step.
-        record.AddField(new STRING_Field("TheField", CONSTANT_TEXT_SIZE, text));
+        record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE, text));
         break;
     }
     }
@@ -262,7 +262,7 @@ int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
     AbstrRecord record;
     for (int i = 0; i < count; ++i)
-        record.AddField(new SHORT_Field("Afield"));
+        record.AddField(std::make_unique<SHORT_Field>("Afield"));
     const int read = record.ReadText(SECTION_BLOCK_TABLE);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
@@ -354,34 +354,34 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
     size_t size = 0;  // the buffer of a number; 0 for a text
     switch (type) {
     case TYPE_CHARACTER:
-        record.AddField(new UCHAR_Field("TheField"));
+        record.AddField(std::make_unique<UCHAR_Field>("TheField"));
         size = 1;
         break;
     case TYPE_SMALLINTEGER:
     case TYPE_BOOLEAN:
-        record.AddField(new SHORT_Field("TheField"));
+        record.AddField(std::make_unique<SHORT_Field>("TheField"));
         size = 2;
         break;
     case TYPE_INTEGER:
     case TYPE_DATENUMBER:
     case TYPE_RES_PERM_LIST:
-        record.AddField(new LONG_Field("TheField"));
+        record.AddField(std::make_unique<LONG_Field>("TheField"));
         size = 4;
         break;
     case TYPE_SMALLNUMBER:
-        record.AddField(new FLOAT_Field("TheField"));
+        record.AddField(std::make_unique<FLOAT_Field>("TheField"));
         size = 4;
         break;
     case TYPE_NUMBER:
-        record.AddField(new DOUBLE_Field("TheField"));
+        record.AddField(std::make_unique<DOUBLE_Field>("TheField"));
         size = 8;
         break;
     case TYPE_DATESTRING:
-        record.AddField(new STRING_Field("TheField", DATE_CONSTANT_SIZE));
+        record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE));
         size = DATE_CONSTANT_SIZE;
         break;
     default:
-        record.AddField(new STRING_Field("TheField", CONSTANT_TEXT_SIZE));
+        record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE));
         break;
     }
     const int read = record.ReadText(SECTION_CONSTANT);
@@ -741,9 +741,9 @@ void BuildFieldValueRecord(AbstrRecord& record)
 {
     record.Clear();
     for (const char* name : {"SymbolPtr", "StructMemNum", "ConstPtr", "ConstType", "ArrayIndex", "Struct2MemNum"})
-        record.AddField(new SHORT_Field(name));
+        record.AddField(std::make_unique<SHORT_Field>(name));
     // Room for every reference text the value syntax forms.
-    record.AddField(new STRING_Field("Value", VALUE_TEXT_SIZE));
+    record.AddField(std::make_unique<STRING_Field>("Value", VALUE_TEXT_SIZE));
 }
 
 int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)

@@ -70,21 +70,21 @@ bool GoOn(ModelFileContext& context, const std::string& message, int16_t number)
 // The symbol record line, in the order of its fields.
 void BuildSymbolRecord(AbstrRecord& r, bool withIsConst)
 {
-    r.AddField(new SHORT_Field("Header"));
-    r.AddField(new STRING_Field("Name", SYMBOL_NAME_SIZE));
-    r.AddField(new SHORT_Field("Size"));
-    r.AddField(new SHORT_Field("Type"));
-    r.AddField(new SHORT_Field("IsStructType"));
-    r.AddField(new SHORT_Field("Invisible"));
-    r.AddField(new SHORT_Field("CanDelete"));
-    r.AddField(new SHORT_Field("RefCnt"));
-    r.AddField(new LONG_Field("NotInCode"));
-    r.AddField(new SHORT_Field("Deleted"));
-    r.AddField(new SHORT_Field("Variable"));
-    r.AddField(new SHORT_Field("Scope"));
-    r.AddField(new SHORT_Field("ArraySize"));
+    r.AddField(std::make_unique<SHORT_Field>("Header"));
+    r.AddField(std::make_unique<STRING_Field>("Name", SYMBOL_NAME_SIZE));
+    r.AddField(std::make_unique<SHORT_Field>("Size"));
+    r.AddField(std::make_unique<SHORT_Field>("Type"));
+    r.AddField(std::make_unique<SHORT_Field>("IsStructType"));
+    r.AddField(std::make_unique<SHORT_Field>("Invisible"));
+    r.AddField(std::make_unique<SHORT_Field>("CanDelete"));
+    r.AddField(std::make_unique<SHORT_Field>("RefCnt"));
+    r.AddField(std::make_unique<LONG_Field>("NotInCode"));
+    r.AddField(std::make_unique<SHORT_Field>("Deleted"));
+    r.AddField(std::make_unique<SHORT_Field>("Variable"));
+    r.AddField(std::make_unique<SHORT_Field>("Scope"));
+    r.AddField(std::make_unique<SHORT_Field>("ArraySize"));
     if (withIsConst)
-        r.AddField(new SHORT_Field("IsConst"));
+        r.AddField(std::make_unique<SHORT_Field>("IsConst"));
 }
 
 enum { S_HEADER, S_NAME, S_SIZE, S_TYPE, S_STRUCT, S_INVISIBLE, S_CANDELETE, S_REFCNT, S_NOTINCODE, S_DELETED,
@@ -92,36 +92,36 @@ enum { S_HEADER, S_NAME, S_SIZE, S_TYPE, S_STRUCT, S_INVISIBLE, S_CANDELETE, S_R
 
 void BuildComponentRecord(AbstrRecord& r)
 {
-    r.AddField(new SHORT_Field("Type"));
-    r.AddField(new SHORT_Field("PathVar"));
-    r.AddField(new SHORT_Field("Media"));
-    r.AddField(new SHORT_Field("Next"));
-    r.AddField(new SHORT_Field("ItemOffLenPtr"));
-    r.AddField(new STRING_Field("Path", VOICE_TEXT_SIZE));
-    r.AddField(new STRING_Field("Comment", 512));
+    r.AddField(std::make_unique<SHORT_Field>("Type"));
+    r.AddField(std::make_unique<SHORT_Field>("PathVar"));
+    r.AddField(std::make_unique<SHORT_Field>("Media"));
+    r.AddField(std::make_unique<SHORT_Field>("Next"));
+    r.AddField(std::make_unique<SHORT_Field>("ItemOffLenPtr"));
+    r.AddField(std::make_unique<STRING_Field>("Path", VOICE_TEXT_SIZE));
+    r.AddField(std::make_unique<STRING_Field>("Comment", 512));
 }
 
 enum { C_TYPE, C_PATHVAR, C_MEDIA, C_NEXT, C_ITEMS, C_PATH, C_COMMENT };
 
 void BuildItemRecord(AbstrRecord& r)
 {
-    r.AddField(new SHORT_Field("ItemVar"));
-    r.AddField(new SHORT_Field("LenVar"));
-    r.AddField(new SHORT_Field("OffVar"));
-    r.AddField(new SHORT_Field("Next"));
-    r.AddField(new STRING_Field("Item", VOICE_TEXT_SIZE));
-    r.AddField(new LONG_Field("Off"));
-    r.AddField(new STRING_Field("OffName", SYMBOL_NAME_SIZE));
-    r.AddField(new LONG_Field("Len"));
-    r.AddField(new STRING_Field("LenName", SYMBOL_NAME_SIZE));
+    r.AddField(std::make_unique<SHORT_Field>("ItemVar"));
+    r.AddField(std::make_unique<SHORT_Field>("LenVar"));
+    r.AddField(std::make_unique<SHORT_Field>("OffVar"));
+    r.AddField(std::make_unique<SHORT_Field>("Next"));
+    r.AddField(std::make_unique<STRING_Field>("Item", VOICE_TEXT_SIZE));
+    r.AddField(std::make_unique<LONG_Field>("Off"));
+    r.AddField(std::make_unique<STRING_Field>("OffName", SYMBOL_NAME_SIZE));
+    r.AddField(std::make_unique<LONG_Field>("Len"));
+    r.AddField(std::make_unique<STRING_Field>("LenName", SYMBOL_NAME_SIZE));
 }
 
 enum { I_ITEMVAR, I_LENVAR, I_OFFVAR, I_NEXT, I_ITEM, I_OFF, I_OFFNAME, I_LEN, I_LENNAME };
 
 void BuildResPermRecord(AbstrRecord& r)
 {
-    r.AddField(new LONG_Field("ResPermID"));
-    r.AddField(new LONG_Field("Count"));
+    r.AddField(std::make_unique<LONG_Field>("ResPermID"));
+    r.AddField(std::make_unique<LONG_Field>("Count"));
 }
 
 // The field-value line that follows a variable item.

@@ -98,7 +98,7 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
         if (copy.size() > 65534)
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 62);
         record.reset(new AbstrRecord);
-        record->AddField(new STRING_Field("String", static_cast<int>(copy.size()) + 1, copy.c_str()));
+        record->AddField(std::make_unique<STRING_Field>("String", static_cast<int>(copy.size()) + 1, copy.c_str()));
     } else if (IsPage(type)) {
         if (expectedSize < static_cast<int>(sizeof(PageRecord)))
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);

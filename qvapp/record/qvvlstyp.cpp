@@ -121,10 +121,12 @@ AbstrRecord::AbstrRecord(const AbstrRecord& other)
 
 AbstrRecord::~AbstrRecord() { AbstrRecord::Clear(); }
 
-void AbstrRecord::AddField(AbstrField* field)
+void AbstrRecord::AddField(std::unique_ptr<AbstrField> field)
 {
     QV_CHECK(field != nullptr);
-    m_fields.Add(field);
+    // Owned by the array only once it holds it: a failed Add frees the field.
+    m_fields.Add(field.get());
+    field.release();
 }
 
 uint32_t AbstrRecord::Size() const

@@ -13,6 +13,9 @@
 
 #include <owl/vectimp.h>
 
+#include <memory>
+#include <utility>
+
 #include "qvafx.h"
 #include "qvvlsfld.h"
 
@@ -100,7 +103,16 @@ public:
     virtual ~AbstrRecord();
 
     // The record owns the field from now on.
-    virtual void AddField(AbstrField* field);
+    virtual void AddField(std::unique_ptr<AbstrField> field);
+    // The same for a field of a known class, which stays reachable through
+    // the pointer returned for as long as the record keeps it.
+    template <class F>
+    F* AddField(std::unique_ptr<F> field)
+    {
+        F* p = field.get();
+        AddField(std::unique_ptr<AbstrField>(std::move(field)));
+        return p;
+    }
     // Bytes of the flat form: the fields' lengths added up. Wider than the
     // fields' 16 bits so that a large record cannot wrap to a short count.
     virtual uint32_t Size() const;

@@ -78,7 +78,7 @@ TEST_F(RecordStreamTest, OwnStreamWritesTextLinesAndReadsThemBack)
     EXPECT_EQ(GetRecordStream(), own);
     EXPECT_EQ(WriteSectionTag(SECTION_VERSION, 0), 1);
     AbstrRecord version;
-    version.AddField(new STRING_Field("Version", 9, "ZELV8.03"));
+    version.AddField(std::make_unique<STRING_Field>("Version", 9, "ZELV8.03"));
     EXPECT_EQ(version.WriteText(SECTION_VERSION), 1);
     EXPECT_EQ(WriteRecordLine("{EndofVersion}"), 1);
     CloseRecordStream(own);
@@ -93,8 +93,7 @@ TEST_F(RecordStreamTest, OwnStreamWritesTextLinesAndReadsThemBack)
     EXPECT_EQ(ReadRecordLine(line), 1);
     EXPECT_STREQ(line, "{VERSION}");
     AbstrRecord read;
-    STRING_Field* field = new STRING_Field("Version", 9);
-    read.AddField(field);
+    STRING_Field* field = read.AddField(std::make_unique<STRING_Field>("Version", 9));
     EXPECT_EQ(read.ReadText(SECTION_VERSION), RECORD_READ);
     EXPECT_STREQ(field->Text(), "ZELV8.03");
     EXPECT_EQ(ReadRecordLine(line), 1);

@@ -228,15 +228,14 @@ TEST(StringFieldTest, EscapesCommasAndLineBreaks)
         SCOPED_TRACE(row.value);
         STRING_Field field("t", 64, row.value);
         AbstrRecord record;
-        record.AddField(field.Clone());
-        record.AddField(new SHORT_Field("after"));
+        record.AddField(std::unique_ptr<AbstrField>(field.Clone()));
+        record.AddField(std::make_unique<SHORT_Field>("after"));
         std::string line = LineOf(record, SECTION_SYMBOLS);
         EXPECT_EQ(line, std::string("[") + row.written + ",0,]");
 
         AbstrRecord reader;
-        STRING_Field* text = new STRING_Field("t", 64);
-        reader.AddField(text);
-        reader.AddField(new SHORT_Field("after"));
+        STRING_Field* text = reader.AddField(std::make_unique<STRING_Field>("t", 64));
+        reader.AddField(std::make_unique<SHORT_Field>("after"));
         ASSERT_EQ(ReadLine(reader, SECTION_SYMBOLS, line), RECORD_READ);
         EXPECT_EQ(Text(*text), row.readBack);
     }
@@ -245,8 +244,7 @@ TEST(StringFieldTest, EscapesCommasAndLineBreaks)
 TEST(StringFieldTest, FilesWithTheAppendedMarkerStillRead)
 {
     AbstrRecord record;
-    STRING_Field* text = new STRING_Field("t", 32);
-    record.AddField(text);
+    STRING_Field* text = record.AddField(std::make_unique<STRING_Field>("t", 32));
     ASSERT_EQ(ReadLine(record, SECTION_SYMBOLS, "[C:\\VOICE\\~~,,]"), RECORD_READ);
     EXPECT_EQ(Text(*text), "C:\\VOICE\\~");
 }
@@ -293,19 +291,16 @@ TEST(StringFieldTest, EveryTextSurvivesALineRoundTrip)
         SCOPED_TRACE(testing::PrintToString(value));
         int16_t before = static_cast<int16_t>(round);
         AbstrRecord writer;
-        writer.AddField(new SHORT_Field("n", &before));
-        writer.AddField(new STRING_Field("t", 512, value.c_str()));
-        writer.AddField(new STRING_Field("u", 512, value.c_str()));
+        writer.AddField(std::make_unique<SHORT_Field>("n", &before));
+        writer.AddField(std::make_unique<STRING_Field>("t", 512, value.c_str()));
+        writer.AddField(std::make_unique<STRING_Field>("u", 512, value.c_str()));
         std::string line = LineOf(writer, SECTION_GOTOS);
         ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line";
 
         AbstrRecord reader;
-        SHORT_Field* n = new SHORT_Field("n");
-        STRING_Field* t = new STRING_Field("t", 512);
-        STRING_Field* u = new STRING_Field("u", 512);
-        reader.AddField(n);
-        reader.AddField(t);
-        reader.AddField(u);
+        SHORT_Field* n = reader.AddField(std::make_unique<SHORT_Field>("n"));
+        STRING_Field* t = reader.AddField(std::make_unique<STRING_Field>("t", 512));
+        STRING_Field* u = reader.AddField(std::make_unique<STRING_Field>("u", 512));
         ASSERT_EQ(ReadLine(reader, SECTION_GOTOS, line), RECORD_READ);
         EXPECT_EQ(Text(*t), Normalised(value));
         EXPECT_EQ(Text(*u), Normalised(value));
@@ -328,16 +323,14 @@ TEST(StringFieldTest, ArbitraryBytesSurviveALineRoundTrip)
             value += "~,";
         SCOPED_TRACE(testing::PrintToString(value));
         AbstrRecord writer;
-        writer.AddField(new STRING_Field("t", 512, value.c_str()));
-        writer.AddField(new STRING_Field("u", 512, value.c_str()));
+        writer.AddField(std::make_unique<STRING_Field>("t", 512, value.c_str()));
+        writer.AddField(std::make_unique<STRING_Field>("u", 512, value.c_str()));
         const std::string line = LineOf(writer, SECTION_SYMBOLS);
         ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line";
 
         AbstrRecord reader;
-        STRING_Field* t = new STRING_Field("t", 512);
-        STRING_Field* u = new STRING_Field("u", 512);
-        reader.AddField(t);
-        reader.AddField(u);
+        STRING_Field* t = reader.AddField(std::make_unique<STRING_Field>("t", 512));
+        STRING_Field* u = reader.AddField(std::make_unique<STRING_Field>("u", 512));
         ASSERT_EQ(ReadLine(reader, SECTION_SYMBOLS, line), RECORD_READ);
         if (IsUnkeptFieldText(value.c_str())) {
             ++unkept;
@@ -355,9 +348,9 @@ TEST(StringFieldTest, ArbitraryBytesSurviveALineRoundTrip)
 TEST(RecordTest, WritesOneLineWithTheDelimitersOfItsKind)
 {
     AbstrRecord record;
-    record.AddField(new STRING_Field("Name", 33, "Main"));
+    record.AddField(std::make_unique<STRING_Field>("Name", 33, "Main"));
     int16_t type = 41;
-    record.AddField(new SHORT_Field("Type", &type));
+    record.AddField(std::make_unique<SHORT_Field>("Type", &type));
     struct Row {
         SectionKind kind;
         const char* line;
@@ -461,9 +454,9 @@ class ReadTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_record.AddField(m_pName = new STRING_Field("Name", 16, "old"));
+        m_pName = m_record.AddField(std::make_unique<STRING_Field>("Name", 16, "old"));
         int16_t seven = 7;
-        m_record.AddField(m_pType = new SHORT_Field("Type", &seven));
+        m_pType = m_record.AddField(std::make_unique<SHORT_Field>("Type", &seven));
     }
 
     AbstrRecord m_record;
@@ -556,12 +549,12 @@ TEST_F(ReadTest, OverLongLinesAreCutToTheField)
 TEST(DamagedLineTest, TruncatedAndFlippedLinesFailCleanly)
 {
     AbstrRecord good;
-    good.AddField(new STRING_Field("Name", 8, "ab,c~"));
+    good.AddField(std::make_unique<STRING_Field>("Name", 8, "ab,c~"));
     int32_t number = -123456;
-    good.AddField(new LONG_Field("Value", &number));
-    good.AddField(new STRING_Field("Path", 12, "C:\\x\r\ny"));
+    good.AddField(std::make_unique<LONG_Field>("Value", &number));
+    good.AddField(std::make_unique<STRING_Field>("Path", 12, "C:\\x\r\ny"));
     double d = 6.5;
-    good.AddField(new DOUBLE_Field("D", &d));
+    good.AddField(std::make_unique<DOUBLE_Field>("D", &d));
     const std::string line = LineOf(good, SECTION_POWER_BLOCKS);
     ASSERT_EQ(line, "[ab~,c~~,,-123456,C:\\x^Enter^y,6.500000d,]");
 
@@ -593,10 +586,10 @@ TEST(DamagedLineTest, TruncatedAndFlippedLinesFailCleanly)
 TEST(RecordTest, FlatFormIsTheFieldsBackToBack)
 {
     AbstrRecord record;
-    record.AddField(new UCHAR_Field("u"));
-    record.AddField(new SHORT_Field("s"));
-    record.AddField(new STRING_Field("t", 5));
-    record.AddField(new LONG_Field("l"));
+    record.AddField(std::make_unique<UCHAR_Field>("u"));
+    record.AddField(std::make_unique<SHORT_Field>("s"));
+    record.AddField(std::make_unique<STRING_Field>("t", 5));
+    record.AddField(std::make_unique<LONG_Field>("l"));
     EXPECT_EQ(record.Size(), 12u);
 
     const unsigned char image[12] = {0x09, 0x34, 0x12, 'a', 'b', 'c', 0, 0, 0x78, 0x56, 0x34, 0x12};
@@ -612,17 +605,17 @@ TEST(RecordTest, FlatFormIsTheFieldsBackToBack)
 
     // Sizes add up beyond 16 bits without wrapping.
     AbstrRecord large;
-    large.AddField(new STRING_Field("a", 65535));
-    large.AddField(new STRING_Field("b", 16));
+    large.AddField(std::make_unique<STRING_Field>("a", 65535));
+    large.AddField(std::make_unique<STRING_Field>("b", 16));
     EXPECT_EQ(large.Size(), 65551u);
 }
 
 TEST(RecordTest, CopiesCompareAndFindFields)
 {
     AbstrRecord record;
-    record.AddField(new STRING_Field("Name", 10, "one"));
+    record.AddField(std::make_unique<STRING_Field>("Name", 10, "one"));
     int16_t n = 5;
-    record.AddField(new SHORT_Field("Count", &n));
+    record.AddField(std::make_unique<SHORT_Field>("Count", &n));
 
     AbstrRecord copy(record);
     EXPECT_TRUE(copy == record);
@@ -643,7 +636,7 @@ TEST(RecordTest, CopiesCompareAndFindFields)
     EXPECT_FALSE(longText == shortText);
 
     AbstrRecord other;
-    other.AddField(new STRING_Field("Name", 10));
+    other.AddField(std::make_unique<STRING_Field>("Name", 10));
     EXPECT_FALSE(other == record);
 
     record.Clear();
@@ -654,9 +647,9 @@ TEST(RecordTest, CopiesCompareAndFindFields)
 TEST(RecordTest, AssignmentTakesEachFieldsDescriptor)
 {
     AbstrRecord target;
-    target.AddField(new STRING_Field("Short", 4, "abc"));
+    target.AddField(std::make_unique<STRING_Field>("Short", 4, "abc"));
     AbstrRecord source;
-    source.AddField(new STRING_Field("Longer", 40, "a much longer text"));
+    source.AddField(std::make_unique<STRING_Field>("Longer", 40, "a much longer text"));
     target = source;
     EXPECT_STREQ(target.GetField(0)->Name(), "Longer");
     EXPECT_EQ(target.GetField(0)->Length(), 40);
@@ -666,10 +659,10 @@ TEST(RecordTest, AssignmentTakesEachFieldsDescriptor)
 TEST(RecordTest, AssignmentBetweenDifferentRecordsSaysSo)
 {
     AbstrRecord target;
-    target.AddField(new STRING_Field("Name", 10, "kept"));
+    target.AddField(std::make_unique<STRING_Field>("Name", 10, "kept"));
     AbstrRecord source;
-    source.AddField(new STRING_Field("Name", 10, "new"));
-    source.AddField(new SHORT_Field("Extra"));
+    source.AddField(std::make_unique<STRING_Field>("Name", 10, "new"));
+    source.AddField(std::make_unique<SHORT_Field>("Extra"));
 
     DialogDriver driver;
     driver.Answer(IDOK);
@@ -685,9 +678,9 @@ TEST(RecordTest, AssignmentBetweenDifferentRecordsSaysSo)
 TEST(RecordTest, DumpListsEveryField)
 {
     AbstrRecord record;
-    record.AddField(new STRING_Field("Name", 10, "a,b"));
+    record.AddField(std::make_unique<STRING_Field>("Name", 10, "a,b"));
     int16_t n = -4;
-    record.AddField(new SHORT_Field("N", &n));
+    record.AddField(std::make_unique<SHORT_Field>("N", &n));
     testing::internal::CaptureStdout();
     record.Dump();
     std::cout.flush();
