@@ -1,4 +1,6 @@
 // The model part's version record, its checks and the layout switches.
+#include <qvtest/designfile.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,9 +18,8 @@ protected:
     int Read(const std::string& text)
     {
         std::stringstream stream(text);
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         const int result = ReadProgramModel(m_pProgram, file, &stream, REPORT_STOP);
-        std::fclose(file);
         SetRecordStream(nullptr);
         return result;
     }

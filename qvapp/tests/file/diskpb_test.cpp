@@ -2,6 +2,7 @@
 // as, a program's blocks read back field by field into a fresh program with
 // the symbols the symbol section would have made, the conversion of blocks
 // of older files, and damaged input read to a clean result every time.
+#include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 
 #include <cstdlib>
@@ -535,9 +536,8 @@ TEST_F(BlockFileTest, ABlockConvertedToATypeWithoutATableIsFreedWhole)
         ZeroTable(20) + "\n{EndofPowerBlocks}\n";
     auto readAndClear = [&](bool check) {
         std::stringstream stream(text);
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         EXPECT_EQ(ReadProgramInto(m_pProgram, file, &stream, REPORT_GO_ON, nullptr), 0);
-        std::fclose(file);
         SetRecordStream(nullptr);
         if (check) {
             PowerBlockData* b = BlockOf(m_pProgram, "Old");

@@ -2,6 +2,7 @@
 // exports with every kind of symbol, sentence, structure, page, call and
 // field form, written, read back into the cleared program and compared; the
 // written text against a small golden file; and damaged files read cleanly.
+#include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 
 #include <algorithm>
@@ -221,9 +222,8 @@ protected:
     std::string Save()
     {
         std::stringstream stream;
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         EXPECT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
-        std::fclose(file);
         SetRecordStream(nullptr);
         return stream.str();
     }
@@ -235,9 +235,8 @@ protected:
         ClearProgram(m_pProgram);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         std::stringstream stream(text);
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         const int result = ReadProgramModel(m_pProgram, file, &stream, REPORT_GO_ON);
-        std::fclose(file);
         SetRecordStream(nullptr);
         return result;
     }
@@ -247,9 +246,8 @@ protected:
     {
         std::stringstream stream(text);
         std::ostringstream log;
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         const int result = ReadProgramInto(m_pProgram, file, &stream, mode, &log);
-        std::fclose(file);
         SetRecordStream(nullptr);
         return result;
     }
@@ -361,11 +359,10 @@ TEST_F(RoundTripTest, ASaveThatDoesNotReachTheDiskIsReported)
         static_cast<std::ios&>(stream).rdbuf(&disk);
         if (row.throws)
             stream.exceptions(std::ios::badbit);
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         qvtest::DialogDriver driver;
         driver.Answer(IDOK);
         EXPECT_EQ(ZelWriteProgram(file, &stream, REPORT_STOP), row.result);
-        std::fclose(file);
         SetRecordStream(nullptr);
         if (row.result == 0) {
             EXPECT_TRUE(driver.Records().empty());
@@ -437,7 +434,6 @@ protected:
             stream.seekg(0);
             std::ofstream log(path + ".log");
             EXPECT_EQ(ZelReadProgram(file, &stream, 0, &log), 0);
-            std::fclose(file);
             SetRecordStream(nullptr);
         }
         for (const char* suffix : {"", ".file", ".log"})

@@ -2,6 +2,7 @@
 // import library and driven only through its exports, with notifications
 // arriving at a window of the test.
 #include <gtest/gtest.h>
+#include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 #include <windows.h>
 
@@ -90,6 +91,29 @@ protected:
         ZelHandleType h = ZelCreatePowerBlock(type, name, &error, second);
         EXPECT_EQ(error, 0) << name;
         return h;
+    }
+
+    // Saves the current program through a file of its own, as the designer
+    // does, and reads it into a new program, which becomes the current one:
+    // its handle, or 0 when it could not be made.
+    ZelHandleType SaveAndReadIntoNewProgram()
+    {
+        char folder[MAX_PATH], path[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        GetTempFileNameA(folder, "qvi", 0, path);
+        {
+            // The caller hands over the open file as well as its stream.
+            std::fstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+            EXPECT_EQ(ZelWriteProgram(qvtest::DesignFile(), &out, 0), 0);
+        }
+        ZelHandleType second = ZelAddProgram(m_designer.Handle(), 0);
+        if (second != 0) {
+            std::fstream in(path, std::ios::in | std::ios::binary);
+            std::ofstream log;
+            EXPECT_EQ(ZelReadProgram(qvtest::DesignFile(), &in, 0, &log), 0);
+        }
+        DeleteFileA(path);
+        return second;
     }
 
     DesignerWindow m_designer;
@@ -235,27 +259,8 @@ TEST_F(InterfaceTest, AProgramSavedAndReadBackThroughTheExports)
     ASSERT_EQ(ZelCreateGoto(transfer, "Sub$Menu1", 0), 0);
     (void)menu;
 
-    char folder[MAX_PATH], path[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    GetTempFileNameA(folder, "qvi", 0, path);
-    {
-        // The caller hands over the open file as well as its stream.
-        FILE* file = std::tmpfile();
-        std::fstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-        EXPECT_EQ(ZelWriteProgram(file, &out, 0), 0);
-        std::fclose(file);
-    }
-
-    ZelHandleType second = ZelAddProgram(m_designer.Handle(), 0);
+    ZelHandleType second = SaveAndReadIntoNewProgram();
     ASSERT_NE(second, 0u);
-    {
-        std::fstream in(path, std::ios::in | std::ios::binary);
-        std::ofstream log;
-        FILE* file = std::tmpfile();
-        EXPECT_EQ(ZelReadProgram(file, &in, 0, &log), 0);
-        std::fclose(file);
-    }
-    DeleteFileA(path);
     EXPECT_EQ(ZelGetNumPBs(), 2);
     ZelHandleType read = ZelFindPowerBlock("Attendant", 0, 0);
     ASSERT_NE(read, 0u);
@@ -282,25 +287,8 @@ TEST_F(InterfaceTest, AVoiceItemAddedWithTheDesignersSegment)
     std::free(segment);
     EXPECT_EQ(ZelFindSymbol("Hours"), item);
 
-    char folder[MAX_PATH], path[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    GetTempFileNameA(folder, "qvi", 0, path);
-    {
-        FILE* file = std::tmpfile();
-        std::fstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-        EXPECT_EQ(ZelWriteProgram(file, &out, 0), 0);
-        std::fclose(file);
-    }
-    ZelHandleType second = ZelAddProgram(m_designer.Handle(), 0);
+    ZelHandleType second = SaveAndReadIntoNewProgram();
     ASSERT_NE(second, 0u);
-    {
-        std::fstream in(path, std::ios::in | std::ios::binary);
-        std::ofstream log;
-        FILE* file = std::tmpfile();
-        EXPECT_EQ(ZelReadProgram(file, &in, 0, &log), 0);
-        std::fclose(file);
-    }
-    DeleteFileA(path);
     for (ZelHandleType program : {m_program, second}) {
         SCOPED_TRACE(program == m_program ? "added" : "read back");
         ZelActivateProgram(program);

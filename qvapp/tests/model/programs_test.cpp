@@ -2,6 +2,7 @@
 // renaming and removing pages, page types, and what reading, writing and
 // building answer while those parts are missing.
 #include <owl/window.h>
+#include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 
 #include <cstdio>
@@ -191,10 +192,9 @@ TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
             stream << text;
             stream.seekg(0);
             std::ofstream log(logPath);
-            FILE* file = std::tmpfile();
+            FILE* file = qvtest::DesignFile();
             _appErrorExists = _clbFailure = 0;
             EXPECT_EQ(ZelReadProgram(file, &stream, 0, &log), row.result);
-            std::fclose(file);
         }
         std::ifstream in(logPath);
         std::stringstream logged;
@@ -221,9 +221,8 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
         EXPECT_EQ(ZelBuildLibrary("C:\\lib", 0, &log, 0, 0, 0), 1);
         std::fstream stream;
         EXPECT_EQ(ZelReadProgram(nullptr, &stream, 0, &log), -10);
-        FILE* file = std::tmpfile();
+        FILE* file = qvtest::DesignFile();
         EXPECT_EQ(ZelReadProgram(file, nullptr, 0, &log), -10);
-        std::fclose(file);
     }
     std::ifstream in(logPath);
     std::stringstream text;
@@ -238,9 +237,8 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
 
     DialogDriver driver;
     EXPECT_EQ(ZelWriteProgram(nullptr, nullptr, 0), -10);
-    FILE* file = std::tmpfile();
+    FILE* file = qvtest::DesignFile();
     EXPECT_EQ(ZelWriteProgram(file, nullptr, 0), -10);
-    std::fclose(file);
     EXPECT_EQ(ZelBuildProgram("C:\\app", 1, 2, 0, nullptr, 0, 0, 0), 1);
     ASSERT_EQ(driver.Records().size(), 3u);
     EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
