@@ -2,7 +2,6 @@
 // deleting, referencing and describing variables, giving them values, listing
 // symbols by type, renaming voice and fax items, and reading and building the
 // components of voice sentences.
-#include "guard.h"
 #include "zelapi.h"
 
 #include <owl/window.h>
@@ -15,11 +14,13 @@
 #include <functional>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
 #include "dttype.h"
 #include "errors.h"
+#include "guard.h"
 #include "handles.h"
 #include "state.h"
 #include "varpick.h"
@@ -188,7 +189,7 @@ bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
     int size = pSymbol->Type == 21 ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
     if (size <= 0)
         return false;
-    void* pValue = std::malloc(static_cast<size_t>(size));
+    void* pValue = ModelMalloc(static_cast<size_t>(size));
     if (pValue == nullptr)
         return false;
     std::memcpy(pValue, data, static_cast<size_t>(size));
@@ -282,7 +283,7 @@ try {
     if (pSymbol->Variable == nullptr) {
         int elements = pSymbol->ArraySize > 1 ? pSymbol->ArraySize : 1;
         size_t total = static_cast<size_t>(GetSymbolValueSize(pSymbol, pProgram)) * elements;
-        pSymbol->Variable = std::calloc(total > 0 ? total : 1, 1);
+        pSymbol->Variable = ModelCalloc(total > 0 ? total : 1, 1);
         if (pSymbol->Variable == nullptr)
             return 0;
         made = true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
@@ -398,7 +399,7 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
     }
     void* pBuffer;
     if (size != 0) {
-        pBuffer = std::calloc(size, 1);
+        pBuffer = ModelCalloc(size, 1);
         if (pBuffer != nullptr)
             std::memcpy(pBuffer, record.GetField(0)->Value(), size);
     } else {
@@ -406,7 +407,7 @@ int ReadConstantLine(SymbolRef* pSlot, int type, TProgram* pProgram)
         size = std::strlen(text) + 1;
         if (type == 0 && size < MIN_TEXT_CONSTANT)
             size = MIN_TEXT_CONSTANT;
-        pBuffer = std::calloc(size, 1);
+        pBuffer = ModelCalloc(size, 1);
         if (pBuffer != nullptr)
             std::memcpy(pBuffer, text, std::strlen(text));
     }
@@ -535,15 +536,48 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
     return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ERR_NO_MEMORY ? ERR_NO_MEMORY : 0;
 }
 
+// Until a block read stands in the program the reader holds it (the image
+// read, and the block converted from it): a read that unwinds discards them
+// as a failed read does.
+struct HeldBlocks {
+    PowerBlockData* image;
+    PowerBlockData* block;
+    const LayoutRun* layout;  // the image's layout, once known
+    TProgram* program;
+
+    ~HeldBlocks()
+    {
+        if (block != nullptr) {
+            const VerifyField* table = GetBlockVerifyTable(block->FuncType, block, program);
+            DiscardBlock(TakeBlock(), nullptr, table, true, program);
+        }
+        if (image != nullptr)
+            DiscardBlock(TakeImage(), layout, nullptr, false, program);
+    }
+    PowerBlockData* TakeImage()
+    {
+        PowerBlockData* p = image;
+        image = nullptr;
+        return p;
+    }
+    PowerBlockData* TakeBlock()
+    {
+        PowerBlockData* p = block;
+        block = nullptr;
+        return p;
+    }
+};
+
 int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
 {
-    PowerBlockData* pImage = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pImage = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
     if (pImage == nullptr)
         return ERR_NO_MEMORY;
+    HeldBlocks held{pImage, nullptr, nullptr, pProgram};
     int result = ReadBlockRecord(pImage, pProgram);
     if (result == 2) {
         *pDone = 1;
-        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         return 0;
     }
     if (result == 0 && pImage->Name[0] == '\0')
@@ -551,12 +585,12 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
     if (result == BLOCK_RECORD_SKIP) {
         // The lines after a damaged block record belong to no block; the
         // caller expects the line after the section's end.
-        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         *pDone = 1;
         return SkipToSectionEnd();
     }
     if (result != 0) {
-        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         return result;
     }
 
@@ -568,6 +602,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         pEntry = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, static_cast<float>(version));
     const LayoutRun* layout = pEntry != nullptr ? pEntry->OldLayout : BlockLayout(type);
     const VerifyField* readTable = pEntry != nullptr ? pEntry->OldTable : GetTypeVerifyTable(type);
+    held.layout = layout;
     const int blockRev = GetLayoutSwitches().BlockRev;
     // Without the table the block was written with, its values are taken as
     // they stand: every field-value line up to the next other line.
@@ -610,7 +645,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         }
     }
     if (result != 0) {
-        DiscardBlock(pImage, layout, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
         return result;
     }
 
@@ -619,7 +654,7 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         // The block is dropped; the references its lines held were counted
         // by the symbol records and go with it.
         const std::string text = BlockError(pImage->Name, false);
-        DiscardBlock(pImage, layout, nullptr, true, pProgram);
+        DiscardBlock(held.TakeImage(), layout, nullptr, true, pProgram);
         return Report(text, 3) ? 0 : LOAD_STOPPED;
     }
 
@@ -629,14 +664,15 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
         if (generic && GetTypeVerifyTable(type) == nullptr) {
             pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
             if (pBlock->Tab == nullptr) {
-                DiscardBlock(pImage, layout, nullptr, false, pProgram);
+                DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
                 return ERR_NO_MEMORY;
             }
         }
     } else {
-        pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+        pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+        held.block = pBlock;
         if (pBlock == nullptr) {
-            DiscardBlock(pImage, layout, nullptr, false, pProgram);
+            DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
             return ERR_NO_MEMORY;
         }
         std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
@@ -656,17 +692,22 @@ int ReadPowerBlockRecords(int16_t* pDone, TProgram* pProgram)
             converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
         }
         // What the conversion left in the old image is its own.
-        DiscardBlock(pImage, layout, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
         if (converted == ERR_NO_MEMORY) {
-            DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
+            DiscardBlock(held.TakeBlock(), nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true,
+                         pProgram);
             return ERR_NO_MEMORY;
         }
         if (converted != 0 && !Report(BlockError(pBlock->Name, false), 3)) {
-            DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
+            DiscardBlock(held.TakeBlock(), nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true,
+                         pProgram);
             return LOAD_STOPPED;
         }
     }
 
+    // The block stands in the program now: the program frees it.
+    held.TakeImage();
+    held.TakeBlock();
     pSymbol->Variable = pBlock;
     ++pProgram->m_nBlockCount;
     if (pBlock->FuncType == END_BLOCK_TYPE) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alloc.h"
 #include "app.h"
 #include "custom.h"
 #include "cvtype.h"
@@ -25,7 +26,7 @@ bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TPro
     const size_t length = std::strlen(text);
     if (size < length + 1)
         size = length + 1;
-    char* buffer = static_cast<char*>(std::calloc(size, 1));
+    char* buffer = static_cast<char*>(ModelCalloc(size, 1));
     if (buffer == nullptr)
         return false;
     std::memcpy(buffer, text, length);
@@ -94,7 +95,7 @@ bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* p
 bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram)
 {
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
+    char* copy = static_cast<char*>(ModelMalloc(length + 1));
     if (copy == nullptr)
         return false;
     std::memcpy(copy, text, length + 1);
@@ -112,7 +113,7 @@ void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram)
 PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram)
 {
     (void)pProgram;
-    PowerBlockData* pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
     if (pBlock == nullptr)
         return nullptr;
     lstrcpynA(pBlock->Name, pSymbol->Name, sizeof pBlock->Name);
@@ -132,12 +133,12 @@ int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, T
         pSymbol = nullptr;
     if (unlinkGotos && !pProgram->m_bTearDown)
         UnlinkGotosTo(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock, pProgram);
-    if (pTable == nullptr)
-        return 0;
 
     // Every slot the table names gives back what it holds; constants, kept
-    // texts, list texts and index records alike, so that nothing is lost.
-    for (int i = 0; pTable[i].Name[0] != '\0'; ++i) {
+    // texts, list texts and index records alike, so that nothing is lost. A
+    // block without a table (a call whose page name was never stored) holds
+    // nothing in its slots, but the block itself still goes.
+    for (int i = 0; pTable != nullptr && pTable[i].Name[0] != '\0'; ++i) {
         if (!IsSlotField(pTable[i]))
             continue;
         if (SymbolRef* pSlot = FieldSlot(pBlock, pTable[i]))
