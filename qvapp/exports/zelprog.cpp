@@ -99,10 +99,10 @@ try {
     TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
     g_Model.pDesignerWindow = pWindow;
     TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule);
-    if (pProgram == nullptr)
-        return 0;
-    if (!pProgram->IsValid()) {
+    // A program without its structure list or handle could not get its memory.
+    if (pProgram == nullptr || !pProgram->IsValid()) {
         delete pProgram;
+        ShowModelMessage(ZEL_E_NO_MEMORY);
         return 0;
     }
     ResetPromptNumbers();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "alloc.h"
@@ -203,7 +204,9 @@ extern "C" {
 
 ZelHandleType __cdecl ZelSelectVariable(const char* text, int kind, LONG mask0, LONG mask1, HWND hWnd)
 try {
-    TWindow* pWindow = hWnd != nullptr ? new TWindow(hWnd) : nullptr;
+    // The alias goes however the picker ends.
+    std::unique_ptr<TWindow> window(hWnd != nullptr ? new TWindow(hWnd) : nullptr);
+    TWindow* pWindow = window.get();
     SymbolTypeFilter filter = {};
     int16_t wholeArray = 0, minNumber = 0;
     if (kind == -1) {
@@ -225,7 +228,6 @@ try {
     ZelHandleType h = 0;
     if (pProgram != nullptr)
         h = pProgram->SelectVariable(&filter, text, pWindow, wholeArray, minNumber);
-    delete pWindow;
     return h;
 } catch (...) {
     return ExportFailed(0);
