@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "alloc.h"
 #include "define.h"
 
 // Check boxes take the words from 0; slots start at 80 (library layouts) or
@@ -147,7 +148,7 @@ VerifyField* MakeGenericVerifyTable(int count, int firstSlot)
 {
     if (count < 0 || count > MAX_GENERIC_FIELDS)
         return nullptr;
-    VerifyField* table = static_cast<VerifyField*>(std::calloc(count + 1, sizeof(VerifyField)));
+    VerifyField* table = static_cast<VerifyField*>(ModelCalloc(count + 1, sizeof(VerifyField)));
     if (table == nullptr)
         return nullptr;
     for (int i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
@@ -432,7 +433,7 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
     const int size = GetDataTypeSize(toneParms, pProgram);
     if (pStruct == nullptr || size <= 0)
         return ZEL_E_CANNOT_CONVERT;
-    uint8_t* value = static_cast<uint8_t*>(std::calloc(size, 1));
+    uint8_t* value = static_cast<uint8_t*>(ModelCalloc(size, 1));
     if (value == nullptr)
         return ZEL_E_NO_MEMORY;
     auto put = [&](const char* member, uint32_t v) {

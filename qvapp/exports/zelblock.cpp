@@ -129,7 +129,14 @@ try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return 0;
-    return HandleOf(pProgram->CreatePowerBlock(type, name, pError, secondName), pProgram);
+    PowerBlockData* pBlock = pProgram->CreatePowerBlock(type, name, pError, secondName);
+    const ZelHandleType hBlock = HandleOf(pBlock, pProgram);
+    // A block the caller cannot name would stand in the program unseen.
+    if (pBlock != nullptr && hBlock == 0) {
+            pProgram->DeletePowerBlock(pBlock);
+            ShowModelMessage(ZEL_E_NO_MEMORY);
+        }
+    return hBlock;
 } catch (...) {
     return ExportFailed(0);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alloc.h"
 #include "app.h"
 #include "dttype.h"
 #include "guard.h"
@@ -174,7 +175,7 @@ try {
     const int size = f->ScalarType == TYPE_STRING ? f->StrSize : GetDataTypeSize(f->ScalarType, pProgram);
     if (size <= 0)
         return nullptr;
-    void* pBuffer = std::calloc(1, static_cast<size_t>(size));
+    void* pBuffer = ModelCalloc(1, static_cast<size_t>(size));
     if (pBuffer == nullptr)
         return nullptr;
     // The block owns its buffers: the one it had goes here, once the new

@@ -120,12 +120,15 @@ try {
     TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
     g_Model.pDesignerWindow = pWindow;
     TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule);
+    // A program without its structure list or handle could not get its memory.
     if (pProgram == nullptr) {
         DeleteAliasWindow(pWindow);
+        ShowModelMessage(ZEL_E_NO_MEMORY);
         return 0;
     }
     if (!pProgram->IsValid()) {
         DeleteProgram(pProgram);
+        ShowModelMessage(ZEL_E_NO_MEMORY);
         return 0;
     }
     ResetPromptNumbers();

@@ -2,7 +2,6 @@
 // deleting, referencing and describing variables, giving them values, listing
 // symbols by type, renaming voice and fax items, and reading and building the
 // components of voice sentences.
-#include "guard.h"
 #include "zelapi.h"
 
 #include <owl/window.h>
@@ -13,14 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
 #include "dttype.h"
 #include "errors.h"
+#include "guard.h"
 #include "handles.h"
 #include "page.h"
 #include "qvvlsfld.h"
@@ -259,7 +261,7 @@ bool CopyValue(Symbol* pSymbol, const void* data, TProgram* pProgram)
     int size = pSymbol->Type == TYPE_RES_PERM_LIST ? RES_PERM_VALUE_SIZE : GetSymbolValueSize(pSymbol, pProgram);
     if (size <= 0)
         return false;
-    void* pValue = std::malloc(static_cast<size_t>(size));
+    void* pValue = ModelMalloc(static_cast<size_t>(size));
     if (pValue == nullptr)
         return false;
     std::memcpy(pValue, data, static_cast<size_t>(size));
@@ -303,7 +305,9 @@ extern "C" {
 
 ZelHandleType __cdecl ZelSelectVariable(const char* text, int kind, LONG mask0, LONG mask1, HWND hWnd)
 try {
-    TWindow* pWindow = hWnd != nullptr ? new TWindow(hWnd) : nullptr;
+    // The alias goes however the picker ends.
+    std::unique_ptr<TWindow> window(hWnd != nullptr ? new TWindow(hWnd) : nullptr);
+    TWindow* pWindow = window.get();
     SymbolTypeFilter filter = {};
     int16_t wholeArray = 0, minNumber = 0;
     if (kind == -1) {
@@ -325,7 +329,6 @@ try {
     ZelHandleType h = 0;
     if (pProgram != nullptr)
         h = pProgram->SelectVariable(&filter, text, pWindow, wholeArray, minNumber);
-    delete pWindow;
     return h;
 } catch (...) {
     return ExportFailed(0);
@@ -390,7 +393,7 @@ try {
     if (pSymbol->Variable == nullptr) {
         int elements = pSymbol->ArraySize > 1 ? pSymbol->ArraySize : 1;
         size_t total = static_cast<size_t>(GetSymbolValueSize(pSymbol, pProgram)) * elements;
-        pSymbol->Variable = std::calloc(total > 0 ? total : 1, 1);
+        pSymbol->Variable = ModelCalloc(total > 0 ? total : 1, 1);
         if (pSymbol->Variable == nullptr)
             return 0;
         made = true;

@@ -25,6 +25,7 @@
 
 #include <malloc.h>
 
+#include "alloc.h"
 #include "app.h"
 #include "custom.h"
 #include "define.h"
@@ -378,7 +379,7 @@ CustomBlockName* AppendCustomBlock(TProgram* pProgram, const char* name, int* pE
 char* CopyText(const char* text)
 {
     const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(n));
+    char* copy = static_cast<char*>(ModelMalloc(n));
     if (copy != nullptr)
         std::memcpy(copy, text, n);
     return copy;
@@ -795,7 +796,7 @@ int ApplyValue(ModelFileContext& context, const PendingValue& value)
                 return Problem(context, "The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
     }
     std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
-        static_cast<uint8_t*>(std::calloc(static_cast<size_t>(total), 1)), &std::free);
+        static_cast<uint8_t*>(ModelCalloc(static_cast<size_t>(total), 1)), &std::free);
     if (buffer == nullptr)
         return ZEL_E_NO_MEMORY;
     uint8_t* const bytes = buffer.get();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
@@ -399,7 +400,7 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
     }
     void* pBuffer;
     if (size != 0) {
-        pBuffer = std::calloc(size, 1);
+        pBuffer = ModelCalloc(size, 1);
         if (pBuffer != nullptr)
             std::memcpy(pBuffer, record.GetField(0)->Value(), size);
     } else {
@@ -407,7 +408,7 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
         size = std::strlen(text) + 1;
         if (type == 0 && size < MIN_TEXT_CONSTANT)
             size = MIN_TEXT_CONSTANT;
-        pBuffer = std::calloc(size, 1);
+        pBuffer = ModelCalloc(size, 1);
         if (pBuffer != nullptr)
             std::memcpy(pBuffer, text, std::strlen(text));
     }
@@ -537,16 +538,49 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
     return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
 }
 
+// Until a block read stands in the program the reader holds it (the image
+// read, and the block converted from it): a read that unwinds discards them
+// as a failed read does.
+struct HeldBlocks {
+    PowerBlockData* image;
+    PowerBlockData* block;
+    const LayoutRun* layout;  // the image's layout, once known
+    TProgram* program;
+
+    ~HeldBlocks()
+    {
+        if (block != nullptr) {
+            const VerifyField* table = GetBlockVerifyTable(block->FuncType, block, program);
+            DiscardBlock(TakeBlock(), nullptr, table, true, program);
+        }
+        if (image != nullptr)
+            DiscardBlock(TakeImage(), layout, nullptr, false, program);
+    }
+    PowerBlockData* TakeImage()
+    {
+        PowerBlockData* p = image;
+        image = nullptr;
+        return p;
+    }
+    PowerBlockData* TakeBlock()
+    {
+        PowerBlockData* p = block;
+        block = nullptr;
+        return p;
+    }
+};
+
 int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
 {
     TProgram* pProgram = context.pProgram;
-    PowerBlockData* pImage = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pImage = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
     if (pImage == nullptr)
         return ZEL_E_NO_MEMORY;
+    HeldBlocks held{pImage, nullptr, nullptr, pProgram};
     int result = ReadBlockRecord(context, pImage);
     if (result == 2) {
         *pDone = 1;
-        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         return 0;
     }
     if (result == 0 && pImage->Name[0] == '\0')
@@ -554,12 +588,12 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     if (result == BLOCK_RECORD_SKIP) {
         // The lines after a damaged block record belong to no block; the
         // caller expects the line after the section's end.
-        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         *pDone = 1;
         return SkipToSectionEnd();
     }
     if (result != 0) {
-        DiscardBlock(pImage, nullptr, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         return result;
     }
 
@@ -571,6 +605,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
         pEntry = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, static_cast<float>(version));
     const LayoutRun* layout = pEntry != nullptr ? pEntry->OldLayout : BlockLayout(type);
     const VerifyField* readTable = pEntry != nullptr ? pEntry->OldTable : GetTypeVerifyTable(type);
+    held.layout = layout;
     const int blockRev = context.switches.BlockRev;
     // Without the table the block was written with, its values are taken as
     // they stand: every field-value line up to the next other line.
@@ -613,7 +648,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
         }
     }
     if (result != 0) {
-        DiscardBlock(pImage, layout, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
         return result;
     }
 
@@ -622,7 +657,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
         // The block is dropped; the references its lines held were counted
         // by the symbol records and go with it.
         const std::string text = BlockError(pImage->Name, false);
-        DiscardBlock(pImage, layout, nullptr, true, pProgram);
+        DiscardBlock(held.TakeImage(), layout, nullptr, true, pProgram);
         return Report(context, text, 3) ? 0 : LOAD_STOPPED;
     }
 
@@ -632,14 +667,15 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
         if (generic && GetTypeVerifyTable(type) == nullptr) {
             pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
             if (pBlock->Tab == nullptr) {
-                DiscardBlock(pImage, layout, nullptr, false, pProgram);
+                DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
                 return ZEL_E_NO_MEMORY;
             }
         }
     } else {
-        pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+        pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+        held.block = pBlock;
         if (pBlock == nullptr) {
-            DiscardBlock(pImage, layout, nullptr, false, pProgram);
+            DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
             return ZEL_E_NO_MEMORY;
         }
         std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
@@ -659,17 +695,22 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
             converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
         }
         // What the conversion left in the old image is its own.
-        DiscardBlock(pImage, layout, nullptr, false, pProgram);
+        DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
         if (converted == ZEL_E_NO_MEMORY) {
-            DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
+            DiscardBlock(held.TakeBlock(), nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true,
+                         pProgram);
             return ZEL_E_NO_MEMORY;
         }
         if (converted != 0 && !Report(context, BlockError(pBlock->Name, false), 3)) {
-            DiscardBlock(pBlock, nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true, pProgram);
+            DiscardBlock(held.TakeBlock(), nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true,
+                         pProgram);
             return LOAD_STOPPED;
         }
     }
 
+    // The block stands in the program now: the program frees it.
+    held.TakeImage();
+    held.TakeBlock();
     pSymbol->Variable = pBlock;
     ++pProgram->m_nBlockCount;
     if (pBlock->FuncType == END_BLOCK_TYPE) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
@@ -293,9 +294,16 @@ void ConvertLegacyAddress(TProgram* pProgram)
 struct PendingData {
     Symbol* pRecord = nullptr;
     TProgram* pProgram = nullptr;
+    bool settled = false;  // dropped, or kept by the symbol made from the record
 
+    // A read that unwinds takes the data read so far with it.
+    ~PendingData() { Drop(); }
+    void Keep() { settled = true; }
     void Drop()
     {
+        if (settled)
+            return;
+        settled = true;
         if (pRecord->Type == TYPE_VOICE_SENTENCE) {
             FreeVoiceComponents(FirstVoiceComponent(pRecord), pProgram);
         } else {
@@ -384,8 +392,10 @@ public:
             return 0;
         }
         int err = 0;
-        if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr)
+        if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr) {
+            pending.Keep();
             return 0;
+        }
         pending.Drop();
         if (err == ZEL_E_NO_MEMORY)
             return ZEL_E_NO_MEMORY;
@@ -608,7 +618,7 @@ private:
         const int read = ReadDataLine(m_resPerm, "(", ")");
         if (read != RECORD_READ)
             return DataLineFailed(read, AT_COMPONENT_LINE, pDataResult);
-        auto* values = static_cast<int32_t*>(std::malloc(RES_PERM_SIZE));
+        auto* values = static_cast<int32_t*>(ModelMalloc(RES_PERM_SIZE));
         if (values == nullptr)
             return ZEL_E_NO_MEMORY;
         values[0] = m_resPerm.Long(0);

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "alloc.h"
 #include "compiler.h"
 #include "define.h"
 #include "errors.h"
@@ -190,7 +191,7 @@ bool TProgram::EditFaxDocument(Symbol* pSymbol)
             }
         }
     } else {
-        pDocument = static_cast<FaxDocument*>(std::calloc(1, sizeof(FaxDocument)));
+        pDocument = static_cast<FaxDocument*>(ModelCalloc(1, sizeof(FaxDocument)));
         if (pDocument == nullptr)
             return false;
         pSymbol->Variable = pDocument;

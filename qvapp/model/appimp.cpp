@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
@@ -328,7 +329,7 @@ void TProgram::ImportHeaderConstants(Symbol* root, TProgram* pTarget, std::ostre
         pCopy->RefCnt = static_cast<int16_t>(keptRefs);
         if (p->Variable != nullptr) {
             const int size = ValueSize(p, this);
-            void* value = size > 0 ? std::calloc(size, 1) : nullptr;
+            void* value = size > 0 ? ModelCalloc(size, 1) : nullptr;
             if (value != nullptr) {
                 std::memcpy(value, p->Variable, size);
                 pCopy->Variable = value;

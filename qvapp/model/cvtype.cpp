@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "alloc.h"
 #include "app.h"
 #include "define.h"
 #include "dttype.h"
@@ -87,7 +88,7 @@ SymbolRef* ParseIndex(const char* text, TProgram* pProgram)
         return nullptr;
     }
     size_t size = std::strlen(text) + 1;
-    char* pConst = static_cast<char*>(std::calloc(size > MIN_CONST_BUFFER ? size : MIN_CONST_BUFFER, 1));
+    char* pConst = static_cast<char*>(ModelCalloc(size > MIN_CONST_BUFFER ? size : MIN_CONST_BUFFER, 1));
     if (pConst == nullptr) {
         delete pIndex;
         return nullptr;

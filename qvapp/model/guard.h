@@ -3,16 +3,18 @@
 // cannot pass the system's frames, so a throw there would end the process.
 //
 // Out-of-memory policy. Inside the library an allocation fails in one of two
-// ways: with null (new (std::nothrow), the C allocations), which the caller
-// tests and answers with -102; or by throwing (std::bad_alloc from plain new
-// and the standard containers, QvXMem from the foundation), which unwinds to
-// the boundary. There both exceptions are -102 "Out of memory"; any other
+// ways (alloc.h): with null (new (std::nothrow), ModelMalloc, ModelCalloc),
+// which the caller tests and answers with -102; or by throwing (std::bad_alloc
+// from plain new and the standard containers, QvXMem from the foundation),
+// which unwinds to the boundary. There both exceptions are -102 "Out of memory"; any other
 // exception is -157, the internal-error text. The text is shown in the
 // model's stop box, or written as an "ERROR: " line when the caller passed a
 // log stream, and the export returns its failure value: the code its
 // interface gives for failure, null for pointers and handles; a void export
-// returns after the report. Work that unwinds leaves the program whole: an
-// object is linked into the program only once everything it needs exists.
+// returns after the report. Work that unwinds leaves the program whole: what
+// it made but has not linked into the program yet is freed on the way out
+// (the file reader's pending symbol data and blocks), and an object is linked
+// only once everything it needs exists.
 //
 // Every export's body is a function try block, so that the guard adds two
 // lines and leaves the body as it is:

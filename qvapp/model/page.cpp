@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "define.h"
 #include "errors.h"
@@ -112,7 +113,7 @@ bool StoreEntries(PageParmEdit* pEdit, const std::vector<VerifyField>& entries, 
     VerifyField* table = old;
     const bool grow = old == SharedEmptyPageTable() || static_cast<int>(entries.size()) > CountEntries(old);
     if (grow) {
-        table = static_cast<VerifyField*>(std::calloc(entries.size() + 1, sizeof(VerifyField)));
+        table = static_cast<VerifyField*>(ModelCalloc(entries.size() + 1, sizeof(VerifyField)));
         if (table == nullptr)
             return false;
         ZelHandleType handle = MakeHandle(table, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
@@ -217,7 +218,7 @@ VerifyField* SharedEmptyPageTable()
 bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram)
 {
     (void)pProgram;
-    PageRecord* pRecord = static_cast<PageRecord*>(std::calloc(1, sizeof(PageRecord)));
+    PageRecord* pRecord = static_cast<PageRecord*>(ModelCalloc(1, sizeof(PageRecord)));
     if (pRecord == nullptr)
         return false;
     pRecord->PageType = static_cast<int16_t>(pageType);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "errors.h"
 #include "page.h"
@@ -47,7 +48,7 @@ size_t GroupBytes(int capacity)
 
 IconInfoTable* NewGroup(const PaletteGroupRow& row, int capacity, size_t extraBytes = 0)
 {
-    IconInfoTable* pGroup = static_cast<IconInfoTable*>(std::calloc(1, GroupBytes(capacity) + extraBytes));
+    IconInfoTable* pGroup = static_cast<IconInfoTable*>(ModelCalloc(1, GroupBytes(capacity) + extraBytes));
     if (pGroup == nullptr)
         return nullptr;
     pGroup->Name = row.Name;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alloc.h"
 #include "app.h"
 #include "custom.h"
 #include "cvtype.h"
@@ -25,7 +26,7 @@ bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TPro
     const size_t length = std::strlen(text);
     if (size < length + 1)
         size = length + 1;
-    char* buffer = static_cast<char*>(std::calloc(size, 1));
+    char* buffer = static_cast<char*>(ModelCalloc(size, 1));
     if (buffer == nullptr)
         return false;
     std::memcpy(buffer, text, length);
@@ -94,7 +95,7 @@ bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* p
 bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram)
 {
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
+    char* copy = static_cast<char*>(ModelMalloc(length + 1));
     if (copy == nullptr)
         return false;
     std::memcpy(copy, text, length + 1);
@@ -112,7 +113,7 @@ void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram)
 PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram)
 {
     (void)pProgram;
-    PowerBlockData* pBlock = static_cast<PowerBlockData*>(std::calloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
     if (pBlock == nullptr)
         return nullptr;
     lstrcpynA(pBlock->Name, pSymbol->Name, sizeof pBlock->Name);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
@@ -89,7 +90,7 @@ bool StoreReference(SymbolRef* pSlot, const char* text, const SymbolTypeFilter& 
 bool StoreConstant(SymbolRef* pSlot, const VerifyField& d, const char* text, TProgram* pProgram)
 {
     const int size = ConstantBufferSize(d);
-    void* buffer = std::calloc(size > 0 ? size : 1, 1);
+    void* buffer = ModelCalloc(size > 0 ? size : 1, 1);
     if (buffer == nullptr)
         return false;
     if (ParseConstant(text, buffer, d.ScalarType, size, true) != 0) {
@@ -117,7 +118,7 @@ bool SetListField(SymbolRef* pSlot, const char* text, TProgram* pProgram)
 {
     char* buffer = static_cast<char*>(SlotConstant(pSlot));
     if (buffer == nullptr) {
-        buffer = static_cast<char*>(std::calloc(LIST_VALUE_SIZE, 1));
+        buffer = static_cast<char*>(ModelCalloc(LIST_VALUE_SIZE, 1));
         if (buffer == nullptr || !SetSlotConstant(pSlot, buffer, 0, pProgram))
             return false;
     }
@@ -199,7 +200,7 @@ char* OwnLabelBuffer(VerifyField& t, TProgram* pProgram)
     char* label = const_cast<char*>(t.GotoStrs);
     if (label != nullptr && FindHandle(label) != 0)
         return label;
-    char* buffer = static_cast<char*>(std::calloc(EXIT_LABEL_SIZE, 1));
+    char* buffer = static_cast<char*>(ModelCalloc(EXIT_LABEL_SIZE, 1));
     if (buffer == nullptr)
         return nullptr;
     if (MakeHandle(buffer, ZelHandleKind::Buffer, pProgram) == 0) {
@@ -621,7 +622,7 @@ int MakeOwnVerifyTable(EntryControl* pControl)
     if (pControl->table == nullptr)
         return 0;
     const int n = CountVerifyFields(pControl->table);
-    VerifyField* copy = static_cast<VerifyField*>(std::malloc((n + 1) * sizeof(VerifyField)));
+    VerifyField* copy = static_cast<VerifyField*>(ModelMalloc((n + 1) * sizeof(VerifyField)));
     if (copy == nullptr)
         return 0;
     std::memcpy(copy, pControl->table, (n + 1) * sizeof(VerifyField));

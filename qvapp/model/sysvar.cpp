@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "define.h"
 #include "dttype.h"
@@ -139,7 +140,7 @@ void FormatVoiceDirectory(char* text, int size, const char* folder)
 // member is written with the width of its type.
 void* MakeValue(const SystemVariable& v, int size)
 {
-    char* p = static_cast<char*>(std::calloc(1, size));
+    char* p = static_cast<char*>(ModelCalloc(1, size));
     if (p == nullptr)
         return nullptr;
     switch (v.value) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "alloc.h"
+
 namespace {
 
 const char kFile[] = "TAMBERIX.INI";
@@ -29,7 +31,7 @@ int LoadUserDefinedSentenceTypes()
         s_count = 0;
         return 0;
     }
-    s_types = static_cast<UserSentenceType*>(std::calloc(s_count, sizeof(UserSentenceType)));
+    s_types = static_cast<UserSentenceType*>(ModelCalloc(s_count, sizeof(UserSentenceType)));
     if (s_types == nullptr) {
         s_count = 0;
         return 0;

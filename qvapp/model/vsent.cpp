@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alloc.h"
 #include "cvtype.h"
 #include "define.h"
 #include "errors.h"
@@ -27,7 +28,7 @@ T* Resolve(ZelHandleType h)
 // without a handle.
 void* NewRecord(size_t size, TProgram* pProgram)
 {
-    void* p = std::calloc(1, size);
+    void* p = ModelCalloc(1, size);
     if (p == nullptr)
         return nullptr;
     if (MakeHandle(p, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram)) == 0) {

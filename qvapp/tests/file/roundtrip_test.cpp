@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "blocktest.h"
 #include "callersentence.h"
 #include "custom.h"
@@ -24,9 +26,12 @@
 #include "handles.h"
 #include "qvvlstyp.h"
 #include "vsent.h"
+#include "qvtest/dialogdriver.h"
 #include "zelapi.h"
 
 namespace {
+
+using qvtest::DialogDriver;
 
 // Everything a program holds that a save must keep, as text.
 std::string Describe(TProgram* p)
@@ -545,6 +550,237 @@ TEST_F(PageParameterRoundTripTest, APageTakesTenParametersAndFortySlots)
     SaveAndReload();
     EXPECT_EQ(Table("Sub").size(), 40u);
     EXPECT_EQ(Targets("CallSub"), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// An allocation that fails at any step of a save, a read or a block
+// creation: the export ends with a clean code and says why, nothing stays
+// registered that nothing holds, and the program still saves and reads back
+// whole.
+class AllocationFailureTest : public RoundTripTest {
+protected:
+    struct Attempt {
+        int result;
+        bool failed;                  // the planned allocation failed
+        std::vector<std::string> boxes;  // texts shown
+    };
+
+    // Runs the operation with its first, second, third ... allocation
+    // failing (or every stride-th), until it runs through without reaching
+    // the planned one; the check sees every attempt.
+    template <typename Op, typename Check>
+    void EveryStep(Op op, Check check, unsigned stride = 1)
+    {
+        DialogDriver driver;
+        for (unsigned n = 1;; n += stride) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            Attempt attempt{};
+            driver.Clear();
+            FailNthAllocation(n);
+            attempt.result = op();
+            attempt.failed = PlannedAllocationFailed();
+            FailNthAllocation(0);
+            for (const auto& box : driver.Records())
+                attempt.boxes.push_back(box.text);
+            check(attempt);
+            // The first step that goes wrong is the one to mend.
+            if (!attempt.failed || HasFailure())
+                break;
+            ASSERT_LT(n, 100000u) << "the operation never ends";
+        }
+    }
+
+    // The program file through the exports; the model part's text.
+    std::string FileText(const char* path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The text layout only asks that there is a file; one serves every call.
+    void SetUp() override
+    {
+        RoundTripTest::SetUp();
+        m_file = qvtest::DesignFile();
+        ASSERT_NE(m_file, nullptr);
+    }
+    int WriteFile(const char* path)
+    {
+        std::fstream stream(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+        return ZelWriteProgram(m_file, &stream, REPORT_STOP);
+    }
+    int ReadFile(const char* path, std::ofstream* log)
+    {
+        std::fstream stream(path, std::ios::in | std::ios::out | std::ios::binary);
+        return ZelReadProgram(m_file, &stream, REPORT_STOP, log);
+    }
+
+    FILE* m_file = nullptr;
+
+    // Saved and read back, the program is what it was.
+    void ExpectSavesAndReadsBackWhole()
+    {
+        const std::string before = Describe(m_pProgram);
+        ASSERT_EQ(Load(Save()), 0);
+        EXPECT_EQ(Changes(before, Describe(m_pProgram)), "");
+    }
+
+    // A program of each kind of content, small enough that a save repeated
+    // once for each of its allocations stays quick.
+    void BuildSmall()
+    {
+        ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+        ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+        ASSERT_EQ(ZelSetupVariable("Count", "'42"), 1);
+        ZelHandleType greeting = 0;
+        modeltest::CallerSentence sentence;
+        sentence.Segment(0, 0, "welcome");
+        sentence.Item("Count", true);
+        ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, sentence.First()));
+        ZelHandleType transfer = Create(394, "Attendant");
+        Create(393, "Hello");
+        ASSERT_EQ(ZelSetPowerBlockEntry(transfer, "Prompt to play before transfer", "Greeting"), 0);
+        ASSERT_EQ(ZelCreateGoto(transfer, "Hello", 0), 0);
+    }
+
+    static std::vector<std::string> OutOfMemory() { return {"Out of memory"}; }
+
+    // The lines of one description that the other lacks, for a readable failure.
+    static std::string Changes(const std::string& was, const std::string& is)
+    {
+        auto lines = [](const std::string& text) {
+            std::vector<std::string> v;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);)
+                v.push_back(line);
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const std::vector<std::string> a = lines(was), b = lines(is);
+        std::vector<std::string> gone, added;
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+        std::string out;
+        for (const auto& line : gone)
+            out += "- " + line + "\n";
+        for (const auto& line : added)
+            out += "+ " + line + "\n";
+        return out;
+    }
+};
+
+// A save without a log shows its failure in a box, and a box takes a real
+// dialog's time: the save's several thousand allocations are walked every
+// 25th, which reaches every part of the writer. (Walked one by one they pass
+// as well, in some minutes.)
+TEST_F(AllocationFailureTest, SaveAtEveryStep)
+{
+    BuildSmall();
+    const std::string before = Describe(m_pProgram);
+    const size_t handles = LiveHandleCount();
+    const std::string written = Save();
+    // The save goes into memory: the writer sees the stream the designer
+    // passes, over a string buffer.
+    std::stringbuf buffer;
+    std::fstream stream;
+    static_cast<std::iostream&>(stream).rdbuf(&buffer);
+    EveryStep(
+        [&] {
+            buffer.str("");
+            return ZelWriteProgram(m_file, &stream, REPORT_STOP);
+        },
+        [&](const Attempt& a) {
+            if (a.result != 0) {
+                EXPECT_TRUE(a.failed);
+                EXPECT_EQ(a.result, -10);
+                EXPECT_EQ(a.boxes, OutOfMemory());
+            } else {
+                EXPECT_TRUE(a.boxes.empty());
+            }
+            EXPECT_EQ(LiveHandleCount(), handles);
+        },
+        25);
+    EXPECT_EQ(buffer.str(), written);
+    // A save changes nothing of the program, whatever stopped it.
+    EXPECT_EQ(Changes(before, Describe(m_pProgram)), "");
+    ExpectSavesAndReadsBackWhole();
+}
+
+TEST_F(AllocationFailureTest, ReadAtEveryStep)
+{
+    Build();
+    const char* path = "allocation_read.ed";
+    ASSERT_EQ(WriteFile(path), 0);
+    ASSERT_EQ(ReadFile(path, nullptr), 0);
+    const std::string before = Describe(m_pProgram);
+    const size_t handles = LiveHandleCount();
+    const char* logPath = "allocation_read.log";
+    EveryStep(
+        [&] {
+            std::ofstream log(logPath);
+            return ReadFile(path, &log);
+        },
+        [&](const Attempt& a) {
+            EXPECT_TRUE(a.boxes.empty()) << "a read with a log asks nobody";
+            const std::string logged = FileText(logPath);
+            if (a.result != 0) {
+                EXPECT_TRUE(a.failed);
+                EXPECT_TRUE(a.result == -10 || a.result == -2) << a.result;
+                EXPECT_EQ(logged, "ERROR: Out of memory\n");
+            } else {
+                EXPECT_EQ(logged, "");
+            }
+            // Whatever the read left, the next read clears it and gives the
+            // program back whole, with nothing left over.
+            ASSERT_EQ(ReadFile(path, nullptr), 0);
+            EXPECT_EQ(Changes(before, Describe(m_pProgram)), "");
+            EXPECT_EQ(LiveHandleCount(), handles);
+        });
+    _appErrorExists = _clbFailure = 0;
+    std::remove(logPath);
+    std::remove(path);
+    ExpectSavesAndReadsBackWhole();
+}
+
+TEST_F(AllocationFailureTest, BlockCreationAtEveryStep)
+{
+    Build();
+    const struct {
+        int type;
+        const char* second;
+    } rows[] = {{394, nullptr}, {-101, "Sub"}, {-100, "Billing"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        std::string before = Describe(m_pProgram);
+        size_t handles = LiveHandleCount();
+        ZelHandleType made = 0;
+        EveryStep(
+            [&] {
+                int error = 0;
+                made = ZelCreatePowerBlock(row.type, "Added", &error, row.second);
+                return static_cast<int>(made != 0);
+            },
+            [&](const Attempt& a) {
+                if (a.result == 0) {
+                    EXPECT_TRUE(a.failed);
+                    EXPECT_EQ(a.boxes, OutOfMemory());
+                    EXPECT_EQ(Changes(before, Describe(m_pProgram)), "") << "nothing half made";
+                    EXPECT_EQ(LiveHandleCount(), handles);
+                } else if (a.failed) {
+                    // The failure was got over: the block is whole; take it
+                    // away for the next step (the reload makes the program
+                    // anew, with handles only for what was asked for).
+                    ExpectSavesAndReadsBackWhole();
+                    ZelDeletePowerBlock(ZelFindPowerBlock("Added", 0, 0), 0);
+                    before = Describe(m_pProgram);
+                    handles = LiveHandleCount();
+                }
+            });
+        ASSERT_NE(made, 0u);
+        EXPECT_FALSE(Describe(m_pProgram) == before);
+        ExpectSavesAndReadsBackWhole();
+        ZelDeletePowerBlock(ZelFindPowerBlock("Added", 0, 0), 0);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <new>
 #include <stdexcept>
 
+#include "alloc.h"
 #include "basedlg.h"
 #include "modeltest.h"
 #include "qvtest/dialogdriver.h"
 #include "qvx.h"
+#include "zelapi.h"
 
 namespace {
 
@@ -54,6 +56,39 @@ TEST_F(GuardTest, ModelDialogThatThrowsShowsTheModelTextAndEnds)
         EXPECT_EQ(box.text, c.text);
         EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONHAND));
     }
+}
+
+// Exports whose first allocation fails answer their failure value and say
+// why, or hand the code to their caller.
+TEST_F(GuardTest, ExportsOutOfMemoryAnswerTheirFailureValue)
+{
+    const struct {
+        const char* name;
+        long (*run)();
+        long expected;
+        size_t boxes;  // "Out of memory" boxes
+    } rows[] = {
+        {"ZelAddVariable", [] { return long{ZelAddVariable("Fresh", 3, 1, 3, 1, 0)}; }, -2, 0},
+        {"ZelCreatePage", [] { return long(ZelCreatePage("Fresh", 1, 0)); }, 0, 1},
+        {"ZelAddProgram", [] { return long(ZelAddProgram(nullptr, 0)); }, 0, 1},
+        {"ZelCreatePowerBlock", [] { return long(ZelCreatePowerBlock(393, "Fresh", nullptr, nullptr)); }, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver driver;
+        FailNthAllocation(1);
+        const long result = row.run();
+        const bool failed = PlannedAllocationFailed();
+        FailNthAllocation(0);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(result, row.expected);
+        ASSERT_EQ(driver.Records().size(), row.boxes);
+        for (const BoxRecord& box : driver.Records()) {
+            EXPECT_EQ(box.text, "Out of memory");
+            EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONHAND));
+        }
+    }
+    EXPECT_EQ(ZelFindSymbol("Fresh"), 0u) << "nothing was half made";
 }
 
 }  // namespace
