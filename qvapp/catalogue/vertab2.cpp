@@ -433,7 +433,8 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
     const int size = GetDataTypeSize(toneParms, pProgram);
     if (pStruct == nullptr || size <= 0)
         return ZEL_E_CANNOT_CONVERT;
-    uint8_t* value = static_cast<uint8_t*>(ModelCalloc(size, 1));
+    QvCPtr<uint8_t> owner(static_cast<uint8_t*>(ModelCalloc(size, 1)));
+    uint8_t* value = owner.get();
     if (value == nullptr)
         return ZEL_E_NO_MEMORY;
     auto put = [&](const char* member, uint32_t v) {
@@ -456,11 +457,9 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
     SetSymbolStructFlag(&record, toneParms);
     int error = 0;
     Symbol* pVariable = AddSymbolNode(&record, toneParms, 0, pProgram, &error);
-    if (pVariable == nullptr) {
-        std::free(value);
+    if (pVariable == nullptr)
         return error == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : ZEL_E_CANNOT_CONVERT;
-    }
-    pVariable->Variable = value;
+    pVariable->Variable = owner.release();
     EntryControl now;
     InitEntryControl(&now, pNew, 0, nullptr, 1, pProgram);
     SetEntryValueByName(&now, "Parameters", EntryValue{0, name});

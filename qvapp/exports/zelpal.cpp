@@ -175,13 +175,14 @@ try {
     const int size = f->ScalarType == TYPE_STRING ? f->StrSize : GetDataTypeSize(f->ScalarType, pProgram);
     if (size <= 0)
         return nullptr;
-    void* pBuffer = ModelCalloc(1, static_cast<size_t>(size));
+    QvCPtr<void> buffer(ModelCalloc(1, static_cast<size_t>(size)));
+    void* pBuffer = buffer.get();
     if (pBuffer == nullptr)
         return nullptr;
     // The block owns its buffers: the one it had goes here, once the new
     // one is in place, and the designer never frees one.
     void* pOld = SlotConstant(pSlot);
-    if (!SetSlotConstant(pSlot, pBuffer, f->ScalarType, pProgram))
+    if (!SetSlotConstant(pSlot, std::move(buffer), f->ScalarType, pProgram))
         return nullptr;
     if (pOld != nullptr) {
         ReleaseHandle(pOld);

@@ -398,21 +398,21 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
         }
         ZeroRecord(record);
     }
-    void* pBuffer;
+    QvCPtr<void> buffer;
     if (size != 0) {
-        pBuffer = ModelCalloc(size, 1);
-        if (pBuffer != nullptr)
-            std::memcpy(pBuffer, record.GetField(0)->Value(), size);
+        buffer.reset(ModelCalloc(size, 1));
+        if (buffer != nullptr)
+            std::memcpy(buffer.get(), record.GetField(0)->Value(), size);
     } else {
         const char* text = record.Text(0);
         size = std::strlen(text) + 1;
         if (type == 0 && size < MIN_TEXT_CONSTANT)
             size = MIN_TEXT_CONSTANT;
-        pBuffer = ModelCalloc(size, 1);
-        if (pBuffer != nullptr)
-            std::memcpy(pBuffer, text, std::strlen(text));
+        buffer.reset(ModelCalloc(size, 1));
+        if (buffer != nullptr)
+            std::memcpy(buffer.get(), text, std::strlen(text));
     }
-    if (pBuffer == nullptr || !SetSlotConstant(pSlot, pBuffer, type, pProgram))
+    if (buffer == nullptr || !SetSlotConstant(pSlot, std::move(buffer), type, pProgram))
         return ZEL_E_NO_MEMORY;
     return 0;
 }

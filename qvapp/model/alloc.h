@@ -8,6 +8,9 @@
 
 #include <cstddef>
 
+// QvCPtr owns a block of these until it is handed over.
+#include "qvhandle.h"
+
 void* ModelMalloc(size_t size) noexcept;
 void* ModelCalloc(size_t count, size_t size) noexcept;
 

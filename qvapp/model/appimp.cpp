@@ -188,11 +188,11 @@ int TProgram::RLLInUse(const char* name)
 int TProgram::ReadHeaderFile(const char* name, std::ostream* log)
 {
     std::string path = name != nullptr ? name : "";
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    if (pFile == nullptr) {
+    QvFile file(std::fopen(path.c_str(), "rb"));
+    if (file == nullptr) {
         const char* zel = std::getenv("ZEL");
         path = std::string(zel != nullptr ? zel : "\\ZEL") + "\\UPROG\\" + (name != nullptr ? name : "");
-        pFile = std::fopen(path.c_str(), "rb");
+        file.reset(std::fopen(path.c_str(), "rb"));
     }
     // The dialog module's text 7, or the same text of our own when it has none.
     CString missing = "SERIOUS WARNING: Could not find include file: %s. Include file elements will become program "
@@ -202,7 +202,7 @@ int TProgram::ReadHeaderFile(const char* name, std::ostream* log)
         if (m_pDialogModule->LoadString(7, text, sizeof text) > 0)
             missing = text;
     }
-    if (pFile == nullptr) {
+    if (file == nullptr) {
         const std::string text = Filled(missing, path.c_str());
         if (log != nullptr)
             WriteErrorLine(*log, text.c_str());
@@ -210,15 +210,24 @@ int TProgram::ReadHeaderFile(const char* name, std::ostream* log)
             MessageBoxA(m_hWnd, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
-    std::iostream* pPrevious = GetRecordStream();
-    std::iostream* pStream = OpenRecordStream(RECORD_STREAM_READ, path.c_str());
-    if (pStream == nullptr) {
-        std::fclose(pFile);
+    // The header is read through a record stream of its own; the one the
+    // caller was using is current again however the read ends.
+    struct HeaderStream {
+        std::iostream* previous = GetRecordStream();
+        std::iostream* stream = nullptr;
+        ~HeaderStream()
+        {
+            if (stream != nullptr)
+                CloseRecordStream(stream);
+            SetRecordStream(previous);
+        }
+    } header;
+    header.stream = OpenRecordStream(RECORD_STREAM_READ, path.c_str());
+    if (header.stream == nullptr) {
         if (log != nullptr)
             WriteErrorLine(*log, static_cast<const char*>(missing));
         else
             MessageBoxA(m_hWnd, missing, "Error", MB_OK | MB_ICONEXCLAMATION);
-        SetRecordStream(pPrevious);
         return 1;
     }
     // The header's description comes first; the program follows it. A file
@@ -227,13 +236,11 @@ int TProgram::ReadHeaderFile(const char* name, std::ostream* log)
     bool found = false;
     while (!found && ReadRecordLine(line))
         found = std::strcmp(line, "{EndOfCommentSection}") == 0;
-    const int result = found ? ReadProgramInto(this, pFile, pStream, REPORT_GO_ON, nullptr) : -10;
-    CloseRecordStream(pStream);
-    std::fclose(pFile);
-    SetRecordStream(pPrevious);
+    const int result =
+        found ? ReadProgramInto(this, file.get(), header.stream, REPORT_GO_ON, nullptr) : RESULT_FILE_FAILED;
     if (result != 0) {
         Report(log, "ERROR: Could not read include file " + path);
-        return -10;
+        return RESULT_FILE_FAILED;
     }
     return 0;
 }

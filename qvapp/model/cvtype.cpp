@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "alloc.h"
@@ -75,37 +76,30 @@ bool ConstantNumber(const void* p, int type, double* pValue)
 // constant of the narrowest type that holds them. Null when it is neither.
 SymbolRef* ParseIndex(const char* text, TProgram* pProgram)
 {
-    SymbolRef* pIndex = new (std::nothrow) SymbolRef();
-    if (pIndex == nullptr)
+    std::unique_ptr<SymbolRef> index(new (std::nothrow) SymbolRef());
+    if (index == nullptr)
         return nullptr;
     // Character to *NUMBER variables only; no structure variable is a number.
     const SymbolTypeFilter numeric = {0x3Eu, 0, 0, 0};
-    ParseSymbolRef(text, pIndex, numeric, nullptr, pProgram);
-    if (pIndex->SymbolPtr != 0)
-        return pIndex;
-    if (CheckDigitsText(text) != 0) {
-        delete pIndex;
+    ParseSymbolRef(text, index.get(), numeric, nullptr, pProgram);
+    if (index->SymbolPtr != 0)
+        return index.release();
+    if (CheckDigitsText(text) != 0)
         return nullptr;
-    }
     size_t size = std::strlen(text) + 1;
-    char* pConst = static_cast<char*>(ModelCalloc(size > MIN_CONST_BUFFER ? size : MIN_CONST_BUFFER, 1));
-    if (pConst == nullptr) {
-        delete pIndex;
+    QvCPtr<char> constant(static_cast<char*>(ModelCalloc(size > MIN_CONST_BUFFER ? size : MIN_CONST_BUFFER, 1)));
+    if (constant == nullptr)
         return nullptr;
-    }
-    std::strcpy(pConst, text);
+    std::strcpy(constant.get(), text);
     char scratch[MIN_CONST_BUFFER] = {};
-    int type = GuessNumberType(pConst, scratch);
-    std::memcpy(pConst, scratch, MIN_CONST_BUFFER);
-    pIndex->ConstPtr = MakeHandle(pConst, ZelHandleKind::Buffer, pProgram);
-    if (pIndex->ConstPtr == 0) {
-        std::free(pConst);
-        delete pIndex;
+    int type = GuessNumberType(constant.get(), scratch);
+    std::memcpy(constant.get(), scratch, MIN_CONST_BUFFER);
+    index->ConstPtr = AdoptHandle(constant, ZelHandleKind::Buffer, pProgram);
+    if (index->ConstPtr == 0)
         return nullptr;
-    }
     if (type != 0)
-        pIndex->ConstType = static_cast<int16_t>(type);
-    return pIndex;
+        index->ConstType = static_cast<int16_t>(type);
+    return index.release();
 }
 
 StructMember* MemberByName(const StructType* pStruct, const char* name)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "zelapi.h"
 
@@ -23,6 +24,18 @@ enum class ZelHandleKind : uint8_t {
 // (RecycleReleasedHandles), so that no slot of that owner can still hold
 // them; objects without an owner never give their handles back.
 ZelHandleType MakeHandle(const void* object, ZelHandleKind kind, const void* owner);
+
+// MakeHandle for a C block that `owner` holds: once the handle is made the
+// table's entry names the block and the owner lets go of it; without a handle
+// the owner keeps the block, and frees it.
+template <class T, class Deleter>
+ZelHandleType AdoptHandle(std::unique_ptr<T, Deleter>& owner, ZelHandleKind kind, const void* program)
+{
+    const ZelHandleType handle = MakeHandle(owner.get(), kind, program);
+    if (handle != 0)
+        owner.release();
+    return handle;
+}
 
 // The handle of a registered object, or 0.
 ZelHandleType FindHandle(const void* object);

@@ -113,14 +113,13 @@ bool StoreEntries(PageParmEdit* pEdit, const std::vector<VerifyField>& entries, 
     VerifyField* table = old;
     const bool grow = old == SharedEmptyPageTable() || static_cast<int>(entries.size()) > CountEntries(old);
     if (grow) {
-        table = static_cast<VerifyField*>(ModelCalloc(entries.size() + 1, sizeof(VerifyField)));
+        QvCPtr<VerifyField> fresh(static_cast<VerifyField*>(ModelCalloc(entries.size() + 1, sizeof(VerifyField))));
+        table = fresh.get();
         if (table == nullptr)
             return false;
-        ZelHandleType handle = MakeHandle(table, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
-        if (handle == 0) {
-            std::free(table);
+        ZelHandleType handle = AdoptHandle(fresh, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+        if (handle == 0)
             return false;
-        }
         pEdit->record->Table = handle;
     }
     for (size_t i = 0; i < entries.size(); ++i)

@@ -26,15 +26,13 @@ bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TPro
     const size_t length = std::strlen(text);
     if (size < length + 1)
         size = length + 1;
-    char* buffer = static_cast<char*>(ModelCalloc(size, 1));
+    QvCPtr<char> buffer(static_cast<char*>(ModelCalloc(size, 1)));
     if (buffer == nullptr)
         return false;
-    std::memcpy(buffer, text, length);
-    ZelHandleType handle = MakeHandle(buffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
-    if (handle == 0) {
-        std::free(buffer);
+    std::memcpy(buffer.get(), text, length);
+    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+    if (handle == 0)
         return false;
-    }
     FreeBlockComment(pBlock);
     pBlock->Comment = handle;
     return true;
@@ -80,13 +78,11 @@ const char* SlotKeptText(const SymbolRef* pSlot)
     return static_cast<const char*>(SlotConstant(pSlot));
 }
 
-bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* pProgram)
+bool SetSlotConstant(SymbolRef* pSlot, QvCPtr<void> buffer, int constType, TProgram* pProgram)
 {
-    ZelHandleType handle = MakeHandle(pBuffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
-    if (handle == 0) {
-        std::free(pBuffer);
+    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+    if (handle == 0)
         return false;
-    }
     pSlot->ConstPtr = handle;
     pSlot->ConstType = static_cast<int16_t>(constType);
     return true;
@@ -95,11 +91,11 @@ bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* p
 bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram)
 {
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(ModelMalloc(length + 1));
+    QvCPtr<void> copy(ModelMalloc(length + 1));
     if (copy == nullptr)
         return false;
-    std::memcpy(copy, text, length + 1);
-    return SetSlotConstant(pSlot, copy, 0, pProgram);
+    std::memcpy(copy.get(), text, length + 1);
+    return SetSlotConstant(pSlot, std::move(copy), 0, pProgram);
 }
 
 void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram)

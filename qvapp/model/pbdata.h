@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "pbdef.h"
+#include "qvhandle.h"
 #include "symbol.h"
 
 class TProgram;
@@ -93,7 +94,7 @@ const char* SlotKeptText(const SymbolRef* pSlot);
 
 // Puts a new C-heap buffer into the slot's constant (the slot takes it).
 // False when no handle can be made (the buffer is then freed).
-bool SetSlotConstant(SymbolRef* pSlot, void* pBuffer, int constType, TProgram* pProgram = nullptr);
+bool SetSlotConstant(SymbolRef* pSlot, QvCPtr<void> buffer, int constType, TProgram* pProgram = nullptr);
 // Keeps a copy of the text as the slot's unresolved name; false without memory.
 bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram = nullptr);
 

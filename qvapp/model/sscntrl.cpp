@@ -90,15 +90,13 @@ bool StoreReference(SymbolRef* pSlot, const char* text, const SymbolTypeFilter& 
 bool StoreConstant(SymbolRef* pSlot, const VerifyField& d, const char* text, TProgram* pProgram)
 {
     const int size = ConstantBufferSize(d);
-    void* buffer = ModelCalloc(size > 0 ? size : 1, 1);
+    QvCPtr<void> buffer(ModelCalloc(size > 0 ? size : 1, 1));
     if (buffer == nullptr)
         return false;
-    if (ParseConstant(text, buffer, d.ScalarType, size, true) != 0) {
-        std::free(buffer);
+    if (ParseConstant(text, buffer.get(), d.ScalarType, size, true) != 0)
         return false;
-    }
     EmptySlot(pSlot, true, pProgram);
-    return SetSlotConstant(pSlot, buffer, d.ScalarType, pProgram);
+    return SetSlotConstant(pSlot, std::move(buffer), d.ScalarType, pProgram);
 }
 
 // Steps shared by setting an entry and applying its default; the filter is
@@ -118,8 +116,9 @@ bool SetListField(SymbolRef* pSlot, const char* text, TProgram* pProgram)
 {
     char* buffer = static_cast<char*>(SlotConstant(pSlot));
     if (buffer == nullptr) {
-        buffer = static_cast<char*>(ModelCalloc(LIST_VALUE_SIZE, 1));
-        if (buffer == nullptr || !SetSlotConstant(pSlot, buffer, 0, pProgram))
+        QvCPtr<void> fresh(ModelCalloc(LIST_VALUE_SIZE, 1));
+        buffer = static_cast<char*>(fresh.get());
+        if (buffer == nullptr || !SetSlotConstant(pSlot, std::move(fresh), 0, pProgram))
             return false;
     }
     lstrcpynA(buffer, text, LIST_VALUE_SIZE);
@@ -200,13 +199,10 @@ char* OwnLabelBuffer(VerifyField& t, TProgram* pProgram)
     char* label = const_cast<char*>(t.GotoStrs);
     if (label != nullptr && FindHandle(label) != 0)
         return label;
-    char* buffer = static_cast<char*>(ModelCalloc(EXIT_LABEL_SIZE, 1));
-    if (buffer == nullptr)
+    QvCPtr<char> owner(static_cast<char*>(ModelCalloc(EXIT_LABEL_SIZE, 1)));
+    char* buffer = owner.get();
+    if (buffer == nullptr || AdoptHandle(owner, ZelHandleKind::Buffer, pProgram) == 0)
         return nullptr;
-    if (MakeHandle(buffer, ZelHandleKind::Buffer, pProgram) == 0) {
-        std::free(buffer);
-        return nullptr;
-    }
     if (label != nullptr)
         lstrcpynA(buffer, label, EXIT_LABEL_SIZE);
     t.GotoStrs = buffer;

@@ -28,13 +28,10 @@ T* Resolve(ZelHandleType h)
 // without a handle.
 void* NewRecord(size_t size, TProgram* pProgram)
 {
-    void* p = ModelCalloc(1, size);
-    if (p == nullptr)
+    QvCPtr<void> owner(ModelCalloc(1, size));
+    void* p = owner.get();
+    if (p == nullptr || AdoptHandle(owner, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram)) == 0)
         return nullptr;
-    if (MakeHandle(p, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram)) == 0) {
-        std::free(p);
-        return nullptr;
-    }
     return p;
 }
 

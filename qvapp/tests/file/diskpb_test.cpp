@@ -200,9 +200,9 @@ protected:
         old->Tab = MakeGenericVerifyTable(4, 80);
         ASSERT_NE(old->Tab, nullptr);
         SetText(old, 0, "Acc.Total");
-        char* hello = static_cast<char*>(std::calloc(20, 1));
-        std::strcpy(hello, "hello, world~");
-        ASSERT_TRUE(SetSlotConstant(SlotAt(old, 98), hello, TYPE_STRING, m_pProgram));
+        QvCPtr<void> hello(std::calloc(20, 1));
+        std::strcpy(static_cast<char*>(hello.get()), "hello, world~");
+        ASSERT_TRUE(SetSlotConstant(SlotAt(old, 98), std::move(hello), TYPE_STRING, m_pProgram));
         SetText(old, 3, "Arr[2]");
         for (int i = 0; i < 40; ++i)
             old->Data[i] = static_cast<uint8_t>(i * 7);
