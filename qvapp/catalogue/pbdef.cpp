@@ -25,17 +25,17 @@ const char* BlockTypeCodeNames[BLOCK_TYPE_COUNT];
 const char* BlockTypeDisplayNames[BLOCK_TYPE_COUNT];
 ParameterSet ParameterSets[PARAMETER_SET_COUNT];
 
-char* MakeUpperCodeName(const char* codeName)
+std::unique_ptr<char[]> MakeUpperCodeName(const char* codeName)
 {
     size_t len = std::strlen(codeName);
-    char* upper = new (std::nothrow) char[len + 1];
+    std::unique_ptr<char[]> upper(new (std::nothrow) char[len + 1]);
     if (upper == nullptr)
         return nullptr;
-    std::memcpy(upper, codeName, len + 1);
+    std::memcpy(upper.get(), codeName, len + 1);
     // "bVEntry" keeps its "b": the "b" names the block family, not the word.
     size_t from = upper[0] == 'b' ? 1 : 0;
     if (len > from)
-        CharUpperBuffA(upper + from, static_cast<DWORD>(len - from));
+        CharUpperBuffA(upper.get() + from, static_cast<DWORD>(len - from));
     return upper;
 }
 
@@ -43,7 +43,6 @@ DefinePB::DefinePB(int typeId, const char* codeName, const char* displayName, co
                    VerifyField* verifyTable, uint16_t fieldTableId, const LayoutRun* dataLayout,
                    const ExitTableEntry* exitTable, int formKind, const char* dialogName, const char* bitmapName,
                    const char* successLabel, const char* failureLabel)
-    : m_pUpper(nullptr)
 {
     PowerBlockDef& entry = BlockTypeTable[typeId];
     entry.TypeId = static_cast<int16_t>(typeId);
@@ -70,12 +69,7 @@ DefinePB::DefinePB(int typeId, const char* codeName, const char* displayName, co
     }
     m_pUpper = MakeUpperCodeName(codeName);
     if (m_pUpper != nullptr)
-        AddReservedWordPair(codeName, m_pUpper);
-}
-
-DefinePB::~DefinePB()
-{
-    delete[] m_pUpper;
+        AddReservedWordPair(codeName, m_pUpper.get());
 }
 
 void AttachBlockTypeHooks(int typeId, GeneratorHookFn generatorHook, FormFactoryFn formFactory,

@@ -6,6 +6,7 @@
 #include <qvedit/verifyfield.h>
 
 #include <cstdint>
+#include <memory>
 
 class TProgram;
 class TWindow;
@@ -120,20 +121,19 @@ public:
     DefinePB(int typeId, const char* codeName, const char* displayName, const char* groupCode, VerifyField* verifyTable,
              uint16_t fieldTableId, const LayoutRun* dataLayout, const ExitTableEntry* exitTable, int formKind,
              const char* dialogName, const char* bitmapName, const char* successLabel, const char* failureLabel);
-    ~DefinePB();
     DefinePB(const DefinePB&) = delete;
     DefinePB& operator=(const DefinePB&) = delete;
 
-    const char* UpperCopy() const { return m_pUpper; }
+    const char* UpperCopy() const { return m_pUpper.get(); }
 
 private:
-    char* m_pUpper;
+    std::unique_ptr<char[]> m_pUpper;
 };
 
 // The upper-case word of a code name: upper case from the first character, or
-// from the second when the first is a lower-case "b". The caller frees it with
-// delete[]; null when memory runs out.
-char* MakeUpperCodeName(const char* codeName);
+// from the second when the first is a lower-case "b"; null when memory runs
+// out.
+std::unique_ptr<char[]> MakeUpperCodeName(const char* codeName);
 
 void AttachBlockTypeHooks(int typeId, GeneratorHookFn generatorHook, FormFactoryFn formFactory,
                           ActionRoutineFn actionRoutine, BlockHookFn blockHook);

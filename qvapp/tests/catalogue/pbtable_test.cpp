@@ -292,10 +292,9 @@ TEST(ReservedBlockWordsTest, UpperCaseFormKeepsALeadingLowerB)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
-        char* upper = MakeUpperCodeName(row.code);
+        std::unique_ptr<char[]> upper = MakeUpperCodeName(row.code);
         ASSERT_NE(upper, nullptr);
-        EXPECT_STREQ(upper, row.upper);
-        delete[] upper;
+        EXPECT_STREQ(upper.get(), row.upper);
     }
 }
 
@@ -307,10 +306,9 @@ TEST(ReservedBlockWordsTest, EveryTypeAddsItsCodeNameAndItsUpperCaseForm)
         SCOPED_TRACE(id);
         const char* code = BlockTypeCodeNames[id];
         EXPECT_TRUE(IsReservedName(code));
-        char* upper = MakeUpperCodeName(code);
+        std::unique_ptr<char[]> upper = MakeUpperCodeName(code);
         ASSERT_NE(upper, nullptr);
-        EXPECT_TRUE(IsReservedName(upper)) << upper;
-        delete[] upper;
+        EXPECT_TRUE(IsReservedName(upper.get())) << upper.get();
     }
     EXPECT_TRUE(IsReservedName("bVENTRY"));
     EXPECT_FALSE(IsReservedName("BVENTRY")) << "the leading b stays lower case";
