@@ -23,7 +23,7 @@
 //   try {
 //       ...
 //   } catch (...) {
-//       return ExportFailed(-9);
+//       return ExportFailed(RESULT_NOT_FOUND);
 //   }
 //
 // Bodies that only return or store a constant cannot throw and have none.
@@ -34,6 +34,8 @@
 #include <windows.h>
 
 #include <iosfwd>
+
+#include "errors.h"
 
 // Inside a handler: shows or logs the text of the exception being handled
 // and returns its model code, -102 or -157. Throws nothing.
@@ -55,5 +57,5 @@ inline void ExportFailed(std::ostream* log = nullptr) noexcept { ReportCaughtExc
 // For exports whose interface has a code of its own for lack of memory.
 inline int ExportCodeFailed(int noMemory, int other, std::ostream* log = nullptr) noexcept
 {
-    return ReportCaughtException(log) == -102 ? noMemory : other;
+    return ReportCaughtException(log) == ZEL_E_NO_MEMORY ? noMemory : other;
 }
