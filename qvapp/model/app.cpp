@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "alloc.h"
@@ -67,8 +68,12 @@ TModule* OpenDialogModule(HWND hOwner)
     if (hModule == nullptr && !g_Model.bStarting)
         hModule = LoadLibraryA(g_Model.pszDialogModule);
     if (hModule == nullptr) {
-        if (!g_Model.bStarting)
-            MessageBoxA(hOwner, "Unable to load application dialog module", ZEL_PRODUCT_NAME, MB_OK | MB_ICONHAND);
+        // The system's reason follows, so that a missing file can be told
+        // from a damaged one.
+        if (!g_Model.bStarting) {
+            const std::string text = "Unable to load application dialog module\n\n" + QvLastErrorText();
+            MessageBoxA(hOwner, text.c_str(), ZEL_PRODUCT_NAME, MB_OK | MB_ICONHAND);
+        }
         return nullptr;
     }
     BWCCRegister(hModule);

@@ -155,7 +155,10 @@ TEST(ProgramTest, MissingDialogModuleIsReportedAndLeftNull)
     TProgram program(nullptr, designer.Handle(), g_Model.pModelModule);
     EXPECT_EQ(program.m_pDialogModule, nullptr);
     ASSERT_EQ(driver.Records().size(), 1u);
-    EXPECT_EQ(driver.Records()[0].text, "Unable to load application dialog module");
+    // The system's reason follows: the file is not there (126).
+    EXPECT_EQ(driver.Records()[0].text.rfind("Unable to load application dialog module\n\n", 0), 0u)
+        << driver.Records()[0].text;
+    EXPECT_NE(driver.Records()[0].text.find("(126)"), std::string::npos) << driver.Records()[0].text;
     EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
     EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
     EXPECT_TRUE(program.IsValid());
