@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "qvnfc.h"
 #include "qvobjblk.h"
 
 namespace {
@@ -52,10 +53,39 @@ void BenchObjectBlock()
                 Seconds(t1, t2) * 1000);
 }
 
+// The disabled look of a 16 x 15 palette image, made again and again.
+void BenchDisabledLook()
+{
+    const int kRounds = 2000;
+    QvDC screen(::GetDC(nullptr));
+    QvBitmapColor source;
+    source.Create(&screen, 16, 15, RGB(192, 192, 192));
+    HDC hMem = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(hMem, source.m_hObject);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x)
+            ::SetPixel(hMem, x, y, (x + y) % 3 ? RGB(0, 0, 128) : RGB(192, 192, 192));
+    ::SelectObject(hMem, old);
+    ::DeleteDC(hMem);
+
+    LARGE_INTEGER t0, t1;
+    ::QueryPerformanceCounter(&t0);
+    for (int i = 0; i < kRounds; ++i) {
+        QvBitmapColor look;
+        look.Create(&screen, 16, 15, QvBitmapColor::kNoMask);
+        look.CreateFrom(&source, QVBM_COPY | QVBM_DISABLED | QVBM_HILITE_DOWN | QVBM_HILITE_RIGHT, nullptr, nullptr);
+    }
+    ::QueryPerformanceCounter(&t1);
+    ::ReleaseDC(nullptr, screen.m_hDC);
+    std::printf("disabled look of a 16 x 15 image: %.1f us each (%d rounds)\n",
+                Seconds(t0, t1) * 1e6 / kRounds, kRounds);
+}
+
 }  // namespace
 
 int main()
 {
     BenchObjectBlock();
+    BenchDisabledLook();
     return 0;
 }
