@@ -19,8 +19,9 @@ public:
 class QvDC {
 public:
     explicit QvDC(HDC hDC = nullptr) : m_hDC(hDC) {}
-    // Asserts that there is a DC.
-    ~QvDC();
+    // Asserts that there is a DC. Virtual, so that a paint DC deleted as a
+    // QvDC still ends its painting.
+    virtual ~QvDC();
     QvDC(const QvDC&) = delete;
     QvDC& operator=(const QvDC&) = delete;
 
@@ -159,7 +160,7 @@ private:
 
 class QvBitmapColor : public QvBitmapEx {
 public:
-    static const COLORREF kNoMask = static_cast<COLORREF>(-1);
+    static constexpr COLORREF kNoMask = static_cast<COLORREF>(-1);
 
     BOOL Create(QvDC* pDC, int width, int height, COLORREF mask);
     BOOL Load(UINT resourceId, COLORREF mask);

@@ -11,11 +11,11 @@
 class OBJECT_BLOCK {
 public:
     // The data area of a block.
-    static const UINT kCapacity = 0x7FFF;
+    static constexpr UINT kCapacity = 0x7FFF;
     // What each record costs besides its bytes: its size and a marker.
-    static const UINT kRecordHeader = 8;
+    static constexpr UINT kRecordHeader = 8;
     // The largest record an empty block holds is one byte less than this.
-    static const UINT kLargestRecord = kCapacity - kRecordHeader;
+    static constexpr UINT kLargestRecord = kCapacity - kRecordHeader;
 
     // One block of movable global memory, header and data area, whatever the
     // size asked; null (after telling the user) when there is no memory.
