@@ -238,3 +238,18 @@ TEST_F(UIResourceTest, ChooseFontGivesANewFontOrNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The test program links the designer's resources: its module is the
+// designer's.
+TEST(DesignerResourcesTest, ProgramModuleHoldsTheDesignerTexts)
+{
+    char text[128];
+    ASSERT_GT(::LoadStringA(::GetModuleHandleA(nullptr), 8002, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Flowsmith");
+    ASSERT_GT(::LoadStringA(::GetModuleHandleA(nullptr), 8066, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Error importing application.  Imported application '%1' will not be accessible.");
+}
+
+}  // namespace
