@@ -94,7 +94,8 @@ void QvBitmapBW::CreateMask(QvBitmap* pSrcBitmap, UINT flags)
     if (pSrcBitmap->GetNbBitsPixel() == 1) {
         CreateFrom(pSrcBitmap, QVBM_COPY, nullptr, nullptr);
     } else {
-        QvBitmapColor* pBMColor = static_cast<QvBitmapColor*>(pSrcBitmap);
+        QvBitmapColor* pBMColor = dynamic_cast<QvBitmapColor*>(pSrcBitmap);
+        QV_CHECK(pBMColor != 0);
         QV_CHECK(pBMColor->GetMaskColor() != QvBitmapColor::kNoMask);
         QvMemDC src(pSrcBitmap->m_hObject);
         QvMemDC dest(m_hObject);

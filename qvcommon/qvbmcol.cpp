@@ -129,7 +129,9 @@ void QvBitmapColor::FillWithColour(BYTE red, BYTE green, BYTE blue)
 void QvBitmapColor::CreateFrom(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDestRect, const RECT* pSrcRect)
 {
     QV_CHECK(pSrcBitmap != 0);
-    QvBitmapColor* pSrc = static_cast<QvBitmapColor*>(pSrcBitmap);
+    // Only a colour bitmap has the mask colour that this one takes over.
+    QvBitmapColor* pSrc = dynamic_cast<QvBitmapColor*>(pSrcBitmap);
+    QV_CHECK(pSrc != 0);
     QV_CHECK(pSrc->GetNbBitsPixel() != 1);
     m_crMask = pSrc->GetMaskColor();
     QvBitmapEx::CreateFrom(pSrcBitmap, flags, pDestRect, pSrcRect);

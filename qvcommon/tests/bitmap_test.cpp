@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "qvappsrv.h"
 #include "qvnfc.h"
 #include "qvtest/screenshot.h"
 
@@ -349,6 +350,43 @@ TEST(BrushTest, PatternBrushGoesWithItsOwner)
         EXPECT_EQ(::GetObjectType(hBrush), static_cast<DWORD>(OBJ_BRUSH));
     }
     EXPECT_EQ(::GetObjectType(hBrush), 0u);
+}
+
+class ProgramServices : public QvAppServices {
+public:
+    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
+    void UpdateCommands() override {}
+    HINSTANCE GetQvbmpInstance() override { return nullptr; }
+};
+
+// Bitmaps by id come from the designer's module; the monochrome one makes a
+// mask by copy, the colour one by its mask colour.
+TEST(BitmapTest, LoadTakesTheBitmapOfTheDesignersModule)
+{
+    ProgramServices services;
+    QvAppServices::Set(&services);
+    QvBitmapColor colour;
+    colour.Load(300, kGrey);
+    EXPECT_EQ(colour.GetWidth(), 8);
+    EXPECT_EQ(colour.GetHeight(), 4);
+    EXPECT_EQ(colour.GetMaskColor(), kGrey);
+    std::vector<COLORREF> px = Pixels(colour);
+    EXPECT_EQ(px[0], RGB(255, 0, 0));
+    EXPECT_EQ(px[7], kGrey);
+
+    QvBitmapBW mono;
+    mono.Load(301);
+    EXPECT_EQ(mono.GetNbBitsPixel(), 1);
+    QvBitmapBW fromMono, fromColour;
+    fromMono.Create(8, 4, nullptr);
+    fromColour.Create(8, 4, nullptr);
+    fromMono.CreateMask(&mono, 0);
+    fromColour.CreateMask(&colour, 0);
+    EXPECT_EQ(MonoPixels(fromMono), MonoPixels(mono));
+    std::vector<int> mask = MonoPixels(fromColour);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(mask[i], i % 8 >= 4 ? 1 : 0) << i;
+    QvAppServices::Set(nullptr);
 }
 
 // Masks of every dither pattern and disabled looks of every highlight side,
