@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,20 @@ TEST_F(WindowTest, MessagesReachTheirOperationsWithSignedPositions)
     NMHDR other = {w.m_hWnd, 1, static_cast<UINT>(NM_CLICK)};
     ::SendMessageA(w.m_hWnd, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&other));
     EXPECT_TRUE(w.calls.empty());
+}
+
+// An exception thrown by an operation stops at the window procedure.
+TEST_F(WindowTest, ExceptionOfAnOperationStaysInsideTheWindowProcedure)
+{
+    class ThrowingWnd : public RecordingWnd {
+    public:
+        void OnMouseMove(UINT, int, int) override { throw std::runtime_error("drag failed"); }
+    };
+    ThrowingWnd w;
+    ASSERT_TRUE(CreateChild(w));
+    EXPECT_EQ(::SendMessageA(w.m_hWnd, WM_MOUSEMOVE, 0, 0), 0);
+    EXPECT_EQ(::SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 3)), 0);
+    EXPECT_EQ(w.lastX, 2);
 }
 
 TEST_F(WindowTest, GetDCGivesOneCachedObjectUntilReleased)
