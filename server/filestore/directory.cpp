@@ -2,6 +2,11 @@
 
 #include <windows.h>
 #include <winldap.h>
+// After winldap.h, which declares the types it uses.
+#include <winber.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace filestore {
 
@@ -38,32 +43,136 @@ bool Directory::Bound(unsigned long* code) {
     return true;
 }
 
-int Directory::Count(const std::string& base, const std::string& filter, unsigned long* code) {
+std::string DirEntry::Get(const std::string& name) const {
+    const auto it = attributes.find(name);
+    return it == attributes.end() || it->second.empty() ? std::string() : it->second[0];
+}
+
+namespace {
+
+bool Broken(ULONG rc) {
+    return rc == LDAP_SERVER_DOWN || rc == LDAP_UNAVAILABLE || rc == LDAP_CONNECT_ERROR || rc == LDAP_TIMEOUT;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Value arrays that outlive the call that passes them.
+struct Values {
+    explicit Values(const std::vector<std::string>& v) {
+        for (const std::string& s : v)
+            ptrs.push_back(const_cast<PCHAR>(s.c_str()));
+        ptrs.push_back(nullptr);
+    }
+    std::vector<PCHAR> ptrs;
+};
+
+}  // namespace
+
+// One operation, made again once on a new connection when the old one broke
+// (the directory was stopped and started again).
+template <class Op>
+unsigned long Directory::Run(Op op) {
     std::lock_guard<std::mutex> lock(mutex_);
+    unsigned long rc = LDAP_SERVER_DOWN;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!Bound(code))
-            return -1;
-        LDAP* ld = static_cast<LDAP*>(ld_);
-        PCHAR attrs[] = {const_cast<PCHAR>("1.1"), nullptr};
+        if (!Bound(&rc))
+            return rc;
+        rc = op(static_cast<LDAP*>(ld_));
+        if (!Broken(rc))
+            return rc;
+        Drop();
+    }
+    return rc;
+}
+
+unsigned long Directory::Search(const std::string& base, const std::string& filter,
+                                const std::vector<std::string>& attributes, std::vector<DirEntry>* entries) {
+    return Run([&](LDAP* ld) -> ULONG {
+        entries->clear();
+        Values names(attributes);
         LDAPMessage* res = nullptr;
         const ULONG rc = ldap_search_ext_sA(ld, const_cast<PCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
-                                            const_cast<PCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr,
-                                            nullptr, 0, &res);
+                                            const_cast<PCHAR>(filter.c_str()), names.ptrs.data(), 0, nullptr,
+                                            nullptr, nullptr, 0, &res);
         if (rc == LDAP_SUCCESS) {
-            const int n = static_cast<int>(ldap_count_entries(ld, res));
-            ldap_msgfree(res);
-            *code = rc;
-            return n;
+            for (LDAPMessage* e = ldap_first_entry(ld, res); e; e = ldap_next_entry(ld, e)) {
+                DirEntry entry;
+                if (PCHAR dn = ldap_get_dnA(ld, e)) {
+                    entry.dn = dn;
+                    ldap_memfreeA(dn);
+                }
+                BerElement* ber = nullptr;
+                for (PCHAR a = ldap_first_attributeA(ld, e, &ber); a; a = ldap_next_attributeA(ld, e, ber)) {
+                    if (PCHAR* v = ldap_get_valuesA(ld, e, a)) {
+                        for (PCHAR* p = v; *p; ++p)
+                            entry.attributes[Lower(a)].push_back(*p);
+                        ldap_value_freeA(v);
+                    }
+                    ldap_memfreeA(a);
+                }
+                if (ber)
+                    ber_free(ber, 0);
+                entries->push_back(entry);
+            }
         }
         if (res)
             ldap_msgfree(res);
-        *code = rc;
-        // A connection broken by a directory restart is made again once.
-        if (rc != LDAP_SERVER_DOWN && rc != LDAP_UNAVAILABLE && rc != LDAP_CONNECT_ERROR)
-            return -1;
-        Drop();
-    }
-    return -1;
+        return rc;
+    });
+}
+
+unsigned long Directory::Add(const std::string& dn, const Attributes& attributes) {
+    return Run([&](LDAP* ld) -> ULONG {
+        std::vector<Values> values;
+        values.reserve(attributes.size());
+        std::vector<LDAPModA> mods(attributes.size());
+        std::vector<LDAPModA*> list;
+        std::size_t i = 0;
+        for (const auto& a : attributes) {
+            values.emplace_back(a.second);
+            mods[i].mod_op = LDAP_MOD_ADD;
+            mods[i].mod_type = const_cast<PCHAR>(a.first.c_str());
+            mods[i].mod_vals.modv_strvals = values.back().ptrs.data();
+            list.push_back(&mods[i]);
+            ++i;
+        }
+        list.push_back(nullptr);
+        return ldap_add_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
+    });
+}
+
+unsigned long Directory::Modify(const std::string& dn, const std::vector<Modification>& changes) {
+    return Run([&](LDAP* ld) -> ULONG {
+        std::vector<Values> values;
+        values.reserve(changes.size());
+        std::vector<LDAPModA> mods(changes.size());
+        std::vector<LDAPModA*> list;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            values.emplace_back(changes[i].values);
+            mods[i].mod_op = changes[i].op == Modification::Add      ? LDAP_MOD_ADD
+                             : changes[i].op == Modification::Delete ? LDAP_MOD_DELETE
+                                                                     : LDAP_MOD_REPLACE;
+            mods[i].mod_type = const_cast<PCHAR>(changes[i].attribute.c_str());
+            mods[i].mod_vals.modv_strvals = changes[i].values.empty() ? nullptr : values.back().ptrs.data();
+            list.push_back(&mods[i]);
+        }
+        list.push_back(nullptr);
+        return ldap_modify_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
+    });
+}
+
+unsigned long Directory::Delete(const std::string& dn) {
+    return Run([&](LDAP* ld) -> ULONG { return ldap_delete_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), nullptr, nullptr); });
+}
+
+int Directory::Count(const std::string& base, const std::string& filter, unsigned long* code) {
+    std::vector<DirEntry> entries;
+    *code = Search(base, filter, {"1.1"}, &entries);
+    return *code == LDAP_SUCCESS ? static_cast<int>(entries.size()) : -1;
 }
 
 bool PlainContextId(const std::string& id) {

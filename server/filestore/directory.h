@@ -4,10 +4,27 @@
 #ifndef QV_FILESTORE_DIRECTORY_H
 #define QV_FILESTORE_DIRECTORY_H
 
+#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace filestore {
+
+using Attributes = std::map<std::string, std::vector<std::string>>;  // names in lower case
+
+struct DirEntry {
+    std::string dn;
+    Attributes attributes;
+    // The first value, or "" when the entry lacks the attribute.
+    std::string Get(const std::string& name) const;
+};
+
+struct Modification {
+    enum Op { Add, Delete, Replace } op;
+    std::string attribute;
+    std::vector<std::string> values;  // none with Replace or Delete: the whole attribute goes
+};
 
 class Directory {
 public:
@@ -20,7 +37,16 @@ public:
     // result code when the directory does not answer.
     int Count(const std::string& base, const std::string& filter, unsigned long* code);
 
+    // These give the LDAP result code.
+    unsigned long Search(const std::string& base, const std::string& filter, const std::vector<std::string>& attributes,
+                         std::vector<DirEntry>* entries);
+    unsigned long Add(const std::string& dn, const Attributes& attributes);
+    unsigned long Modify(const std::string& dn, const std::vector<Modification>& mods);
+    unsigned long Delete(const std::string& dn);
+
 private:
+    template <class Op>
+    unsigned long Run(Op op);
     bool Bound(unsigned long* code);
     void Drop();
 

@@ -7,6 +7,7 @@
 // secrets never.
 #include "directory.h"
 #include "frame.h"
+#include "semantics.h"
 #include "serverpath.h"
 
 #include <winsock2.h>
@@ -30,6 +31,7 @@ std::string g_store;
 std::string g_suffix;
 int g_idleMs = 30000;
 std::unique_ptr<Directory> g_directory;
+std::unique_ptr<Semantics> g_semantics;
 std::mutex g_logMutex;
 std::atomic<unsigned> g_nextConnection{1};
 
@@ -81,6 +83,7 @@ private:
     bool DoGetSuffix(const Fields& f);
     bool DoReceive(const Fields& f);
     bool DoSend(const Fields& f);
+    bool DoSemantics(const Fields& f);
 
     bool Path(const std::string& serverPath, std::string* local);
 
@@ -88,6 +91,7 @@ private:
     SOCKET s_;
     unsigned id_;
     State state_ = State::New;
+    std::string user_;  // the session's user
 };
 
 ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
@@ -181,8 +185,10 @@ void Connection::Serve() {
             go = DoReceive(f);
         else if (op == "SEND")
             go = DoSend(f);
-        else if (op == "SENDRECORD" || op == "UNUSEDID" || op == "STARTVM" || op == "CLEANUP" || op == "WRITE" ||
-                 op == "LOCK" || op == "UNLOCK") {
+        else if (op == "UNUSEDID" || op == "STARTVM" || op == "CLEANUP" || op == "WRITE" || op == "LOCK" ||
+                 op == "UNLOCK")
+            go = DoSemantics(f);
+        else if (op == "SENDRECORD") {
             LogLine(op + ": not built yet");
             go = Refuse("NotBuilt", op + " is not built yet");
         } else {
@@ -211,17 +217,19 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): refused, not a plain id");
         return Refuse("UnknownContext", "the context id is not known");
     }
-    unsigned long code = 0;
-    const int n = g_directory->Count(g_suffix, "(&(objectclass=VXSESSION)(contextid=" + context + "))", &code);
-    if (n < 0) {
+    std::vector<DirEntry> sessions;
+    const unsigned long code =
+        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextid=" + context + "))", {"uid"}, &sessions);
+    if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
     }
-    if (n == 0) {
+    if (sessions.empty()) {
         LogLine("CONNECT context (set): unknown");
         return Refuse("UnknownContext", "the context id is not known");
     }
     state_ = State::Session;
+    user_ = sessions[0].Get("uid");
     LogLine("CONNECT context (set)");
     return Reply(0, "", "");
 }
@@ -269,6 +277,42 @@ bool Connection::DoReceive(const Fields& f) {
         left -= static_cast<std::streamoff>(n);
     }
     return true;
+}
+
+bool Connection::DoSemantics(const Fields& f) {
+    const std::string& op = f[0];
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    Answer answer;
+    const bool lock = op == "LOCK" || op == "UNLOCK";
+    if (lock || op == "WRITE") {
+        if (f.size() != 4) {
+            Refuse("BadFrame", op + " takes three fields");
+            return false;
+        }
+    } else if (f.size() != 1) {
+        Refuse("BadFrame", op + " takes nothing");
+        return false;
+    }
+    if (op == "WRITE") {
+        LogLine("WRITE " + f[1] + " " + f[2]);
+        answer = g_semantics->Write(f[1], f[2], f[3], user_);
+    } else if (lock) {
+        LogLine(op + " c" + f[1] + " a" + f[2]);
+        const int c = std::atoi(f[1].c_str()), a = std::atoi(f[2].c_str());
+        answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3]) : g_semantics->Unlock(c, a, f[3], user_);
+    } else if (op == "UNUSEDID") {
+        LogLine(op);
+        answer = g_semantics->UnusedId();
+    } else if (op == "CLEANUP") {
+        LogLine(op);
+        answer = g_semantics->CleanUp();
+    } else {
+        LogLine(op);  // the version manager has nothing to do here
+    }
+    if (answer.code != 0 && answer.code != kValuesReturned)
+        LogLine(op + ": " + std::to_string(answer.code) + " " + answer.name);
+    return Reply(answer.code, answer.name, answer.text, answer.values);
 }
 
 bool ParseSize(const std::string& s, unsigned long long* v) {
@@ -385,6 +429,9 @@ int Run(int argc, char** argv) {
     g_suffix = s["suffix"];
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
                                     FirstLine(WindowsPath(s["writer_password_file"]))));
+
+    const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
+    g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, WindowsPath(s["template"]), limit));
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {

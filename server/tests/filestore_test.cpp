@@ -220,7 +220,7 @@ TEST_F(FileStoreTest, AnIdleConnectionIsEndedWithItsReason) {
 
 TEST_F(FileStoreTest, OperationsNotBuiltYetSaySo) {
     auto c = Session();
-    for (const char* op : {"SENDRECORD", "UNUSEDID", "STARTVM", "CLEANUP", "WRITE", "LOCK", "UNLOCK"}) {
+    for (const char* op : {"SENDRECORD"}) {
         SCOPED_TRACE(op);
         const Reply r = c->Request({op});
         EXPECT_NE(0, r.code);

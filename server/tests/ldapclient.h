@@ -3,6 +3,7 @@
 #ifndef QV_SERVER_LDAPCLIENT_H
 #define QV_SERVER_LDAPCLIENT_H
 
+#include <winsock2.h>  // before windows.h, for programs that use both
 #include <windows.h>
 #include <winldap.h>
 
