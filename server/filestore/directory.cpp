@@ -125,8 +125,26 @@ unsigned long Directory::Search(const std::string& base, const std::string& filt
     });
 }
 
+void Directory::SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after) {
+    before_ = before;
+    after_ = after;
+}
+
+unsigned long Directory::Write(const std::function<unsigned long(void*)>& op) {
+    if (before_) {
+        const unsigned long forced = before_();
+        if (forced != 0)
+            return forced;
+    }
+    const unsigned long rc = Run([&](LDAP* ld) -> ULONG { return op(ld); });
+    if (after_ && rc == LDAP_SUCCESS)
+        after_();
+    return rc;
+}
+
 unsigned long Directory::Add(const std::string& dn, const Attributes& attributes) {
-    return Run([&](LDAP* ld) -> ULONG {
+    return Write([&](void* handle) -> unsigned long {
+        LDAP* ld = static_cast<LDAP*>(handle);
         std::vector<Values> values;
         values.reserve(attributes.size());
         std::vector<LDAPModA> mods(attributes.size());
@@ -146,7 +164,8 @@ unsigned long Directory::Add(const std::string& dn, const Attributes& attributes
 }
 
 unsigned long Directory::Modify(const std::string& dn, const std::vector<Modification>& changes) {
-    return Run([&](LDAP* ld) -> ULONG {
+    return Write([&](void* handle) -> unsigned long {
+        LDAP* ld = static_cast<LDAP*>(handle);
         std::vector<Values> values;
         values.reserve(changes.size());
         std::vector<LDAPModA> mods(changes.size());
@@ -166,7 +185,9 @@ unsigned long Directory::Modify(const std::string& dn, const std::vector<Modific
 }
 
 unsigned long Directory::Delete(const std::string& dn) {
-    return Run([&](LDAP* ld) -> ULONG { return ldap_delete_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), nullptr, nullptr); });
+    return Write([&](void* ld) -> unsigned long {
+        return ldap_delete_ext_sA(static_cast<LDAP*>(ld), const_cast<PCHAR>(dn.c_str()), nullptr, nullptr);
+    });
 }
 
 int Directory::Count(const std::string& base, const std::string& filter, unsigned long* code) {

@@ -4,6 +4,7 @@
 #ifndef QV_FILESTORE_DIRECTORY_H
 #define QV_FILESTORE_DIRECTORY_H
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,7 +45,15 @@ public:
     unsigned long Modify(const std::string& dn, const std::vector<Modification>& mods);
     unsigned long Delete(const std::string& dn);
 
+    // Test faults: before each write (a non-zero answer replaces the write)
+    // and after each write that was made.
+    void SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after);
+
 private:
+    unsigned long Write(const std::function<unsigned long(void*)>& op);
+    std::function<unsigned long()> before_;
+    std::function<void()> after_;
+
     template <class Op>
     unsigned long Run(Op op);
     bool Bound(unsigned long* code);

@@ -1,11 +1,13 @@
 // The file store of the stand-in server: a console program on 127.0.0.1 that
 // owns the store folder and, as the directory's one writer, the directory.
-//   filestore --dir DIR [--idle-ms N]
+//   filestore --dir DIR [--idle-ms N] [--control 1]
 // DIR is the folder serverctl made (server.conf). The program binds port 0,
 // writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
-// secrets never.
+// secrets never. With --control 1 the test control operations (ARM,
+// RELEASE, STOPDIR, STARTDIR) are served.
 #include "directory.h"
+#include "faults.h"
 #include "frame.h"
 #include "semantics.h"
 #include "serverpath.h"
@@ -32,6 +34,11 @@ std::string g_suffix;
 int g_idleMs = 30000;
 std::unique_ptr<Directory> g_directory;
 std::unique_ptr<Semantics> g_semantics;
+Faults g_faults;
+bool g_control = false;
+std::string g_serverctl;  // Unix paths, for the script
+std::string g_unixDir;
+int g_ldapPort = 0;
 std::mutex g_logMutex;
 std::atomic<unsigned> g_nextConnection{1};
 
@@ -84,6 +91,7 @@ private:
     bool DoReceive(const Fields& f);
     bool DoSend(const Fields& f);
     bool DoSemantics(const Fields& f);
+    bool DoControl(const Fields& f);
 
     bool Path(const std::string& serverPath, std::string* local);
 
@@ -92,6 +100,7 @@ private:
     unsigned id_;
     State state_ = State::New;
     std::string user_;  // the session's user
+    long dropAfter_ = -1;  // an armed drop: bytes still to send
 };
 
 ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
@@ -145,9 +154,20 @@ bool Connection::ReadFrame(Fields* fields) {
 }
 
 bool Connection::Write(const std::string& bytes) {
+    std::size_t size = bytes.size();
+    if (dropAfter_ >= 0 && static_cast<std::size_t>(dropAfter_) < size) {
+        size = static_cast<std::size_t>(dropAfter_);
+        dropAfter_ = 0;
+        send(s_, bytes.data(), static_cast<int>(size), 0);
+        LogLine("fault: connection dropped");
+        shutdown(s_, SD_BOTH);
+        return false;
+    }
+    if (dropAfter_ >= 0)
+        dropAfter_ -= static_cast<long>(size);
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const int r = send(s_, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+    while (sent < size) {
+        const int r = send(s_, bytes.data() + sent, static_cast<int>(size - sent), 0);
         if (r <= 0)
             return false;
         sent += static_cast<std::size_t>(r);
@@ -176,8 +196,13 @@ void Connection::Serve() {
     Fields f;
     while (ReadFrame(&f)) {
         const std::string& op = f[0];
+        Faults::Begin(op);
+        if (g_control)
+            dropAfter_ = g_faults.DropAfter();
         bool go;
-        if (op == "CONNECT")
+        if (g_control && (op == "ARM" || op == "RELEASE" || op == "STOPDIR" || op == "STARTDIR"))
+            go = DoControl(f);
+        else if (op == "CONNECT")
             go = DoConnect(f);
         else if (op == "GETSUFFIX")
             go = DoGetSuffix(f);
@@ -315,6 +340,65 @@ bool Connection::DoSemantics(const Fields& f) {
     return Reply(answer.code, answer.name, answer.text, answer.values);
 }
 
+bool LdapPortOpen() {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<u_short>(g_ldapPort));
+    const bool open = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    closesocket(s);
+    return open;
+}
+
+// Runs "serverctl COMMAND DIR". Wine starts the Unix script but tells
+// nothing of how it ended: the script leaves a file when it is done, and the
+// directory's port says whether it did its work.
+bool Serverctl(const std::string& command, bool wantOpen) {
+    const std::string done = g_dir + "\\serverctl." + command + ".done";
+    DeleteFileA(done.c_str());
+    std::string line = "\"" + WindowsPath(g_serverctl) + "\" " + command + " " + g_unixDir;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        Log("serverctl " + command + " does not start: " + std::to_string(GetLastError()));
+        return false;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 1200 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(50);
+    for (int i = 0; i < 600; ++i) {
+        if (LdapPortOpen() == wantOpen)
+            return true;
+        Sleep(50);
+    }
+    Log("serverctl " + command + ": the directory's port did not change");
+    return false;
+}
+
+bool Connection::DoControl(const Fields& f) {
+    const std::string& op = f[0];
+    if (op == "ARM") {
+        if (f.size() != 5 || !g_faults.Arm(f[1], std::atoi(f[2].c_str()), f[3], std::atol(f[4].c_str()))) {
+            Refuse("BadFrame", "ARM takes an operation, a write number, an action and a value");
+            return false;
+        }
+        LogLine("ARM " + f[1] + " " + f[2] + " " + f[3] + " " + f[4]);
+        return Reply(0, "", "");
+    }
+    if (op == "RELEASE") {
+        LogLine("RELEASE");
+        g_faults.Release();
+        return Reply(0, "", "");
+    }
+    LogLine(op);
+    const bool ok = op == "STOPDIR" ? Serverctl("stop-directory", false) : Serverctl("start-directory", true);
+    return ok ? Reply(0, "", "") : Refuse("ServerctlFailed", op + " did not take effect");
+}
+
 bool ParseSize(const std::string& s, unsigned long long* v) {
     if (s.empty() || s.size() > 12)
         return false;
@@ -415,6 +499,8 @@ int Run(int argc, char** argv) {
             g_dir = argv[i + 1];
         else if (a == "--idle-ms")
             g_idleMs = std::atoi(argv[i + 1]);
+        else if (a == "--control")
+            g_control = std::string(argv[i + 1]) == "1";
     }
     if (g_dir.empty() || g_idleMs <= 0) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N]\n");
@@ -430,6 +516,13 @@ int Run(int argc, char** argv) {
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
                                     FirstLine(WindowsPath(s["writer_password_file"]))));
 
+    g_serverctl = s["serverctl"];
+    g_unixDir = s["dir"];
+    g_ldapPort = std::atoi(s["ldap_port"].c_str());
+    if (g_control) {
+        g_faults.stopDirectory = [] { Serverctl("stop-directory", false); };
+        g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
+    }
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
     g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, WindowsPath(s["template"]), limit));
 

@@ -509,7 +509,9 @@ Answer Semantics::Commit(int c, int a, const std::string& lockingUser) {
         return Fail(kRefused, "NotLockHolder", "only the lock holder commits");
     const int current = app.Get("appvernum").empty() ? kNoVersion : std::atoi(app.Get("appvernum").c_str());
     DirEntry work;
-    if (!FindProfile(c, a, "(visible=0)(apppreviousvernum=" + std::to_string(current) + ")", &work, &failure))
+    // The working copy follows the current version; a commit stopped after it
+    // was shown finds it visible already.
+    if (!FindProfile(c, a, "(apppreviousvernum=" + std::to_string(current) + ")", &work, &failure))
         return failure;
     const int w = std::atoi(work.Get("appvernum").c_str());
     // A working copy whose design never arrived holds nothing to commit: this
