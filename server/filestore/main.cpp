@@ -193,6 +193,9 @@ bool Connection::Path(const std::string& serverPath, std::string* local) {
 void Connection::Serve() {
     const DWORD idle = static_cast<DWORD>(g_idleMs);
     setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&idle), sizeof idle);
+    // Replies are single small frames: no waiting for more to send.
+    const BOOL noDelay = TRUE;
+    setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     Fields f;
     while (ReadFrame(&f)) {
         const std::string& op = f[0];

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <memory>
+#include <thread>
 
 namespace qvserver_test {
 namespace {
@@ -110,6 +112,26 @@ TEST_F(FaultTest, AReplyDroppedPartWayEndsOnlyThatConnection) {
     StoreClient again(port_);
     ASSERT_EQ(0, again.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
     EXPECT_EQ(0, again.Request({"UNUSEDID"}).code);
+}
+
+TEST_F(FaultTest, AHeldOperationGoesOnWhenReleased) {
+    Arm("LOCK", 1, "hold", 0);
+    StoreClient other(port_);
+    ASSERT_EQ(0, other.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+    Reply held;
+    std::thread t([&] { held = other.Request({"LOCK", "1", "1000", LockText()}); });
+    // The request log shows the lock asked before it is released.
+    const std::string log = TestServer::WindowsPath(server_.Setting("dir")) + "\\filestore.log";
+    for (bool seen = false; !seen; Sleep(20)) {
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line))
+            seen = seen || line.find("LOCK c1 a1000") != std::string::npos;
+    }
+    EXPECT_EQ(0, client_->Request({"RELEASE"}).code);
+    t.join();
+    EXPECT_EQ(60775, held.code) << held.name;
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
 }
 
 TEST_F(FaultTest, ADirectoryStoppedAfterEachWriteOfAddLockAndCommitLosesNothing) {
