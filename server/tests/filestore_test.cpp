@@ -228,5 +228,25 @@ TEST_F(FileStoreTest, OperationsNotBuiltYetSaySo) {
     }
 }
 
+TEST_F(FileStoreTest, NoLogOrSettingsFileHoldsASecret) {
+    // Sessions and refusals have been logged by now.
+    auto c = Session();
+    StoreClient refused(port_);
+    refused.Request({"CONNECT", "x)(contextid=*", "32"});
+    const std::string secrets[] = {context_, server_.Secret("reader_password_file"),
+                                   server_.Secret("writer_password_file")};
+    const std::string dir = server_.Setting("dir");
+    for (const char* file : {"/filestore.log", "/filestore.out", "/slapd.log", "/server.conf", "/slapd.conf"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(TestServer::WindowsPath(dir + file), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        for (const std::string& secret : secrets) {
+            ASSERT_GE(secret.size(), 16u);
+            EXPECT_EQ(std::string::npos, text.str().find(secret));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qvserver_test
