@@ -91,6 +91,9 @@ private:
     bool DoReceive(const Fields& f);
     bool DoSend(const Fields& f);
     bool DoSemantics(const Fields& f);
+    bool DoSendRecord(const Fields& f);
+    // Takes size bytes of data frames into local, through a temporary file.
+    bool Take(const std::string& local, unsigned long long size);
     bool DoControl(const Fields& f);
 
     bool Path(const std::string& serverPath, std::string* local);
@@ -216,10 +219,9 @@ void Connection::Serve() {
         else if (op == "UNUSEDID" || op == "STARTVM" || op == "CLEANUP" || op == "WRITE" || op == "LOCK" ||
                  op == "UNLOCK")
             go = DoSemantics(f);
-        else if (op == "SENDRECORD") {
-            LogLine(op + ": not built yet");
-            go = Refuse("NotBuilt", op + " is not built yet");
-        } else {
+        else if (op == "SENDRECORD")
+            go = DoSendRecord(f);
+        else {
             LogLine("UnknownOperation");
             Refuse("UnknownOperation", "no such operation");
             go = false;
@@ -437,6 +439,37 @@ bool Connection::DoSend(const Fields& f) {
     std::string local;
     if (!Path(f[1], &local))
         return true;
+    return Take(local, size);
+}
+
+bool Connection::DoSendRecord(const Fields& f) {
+    unsigned long long size = 0;
+    if (f.size() != 5 || !ParseSize(f[4], &size)) {
+        Refuse("BadFrame", "SENDRECORD takes a multimedia file, a record id, a kind and a decimal size");
+        return false;
+    }
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    LogLine("SENDRECORD " + f[1] + " R" + f[2] + " kind " + f[3] + " " + f[4]);
+    std::string data, kind, error;
+    if (!g_semantics->RecordFiles(f[1], f[2], &data, &kind, &error)) {
+        LogLine("refused record: " + error);
+        return Refuse(error, "the record is refused");
+    }
+    if (f[3] != "1" && f[3] != "2")
+        return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
+    if (!MakeParents(kind))
+        return Reply(60, "StoreFailed", "cannot make the folder");
+    {
+        std::ofstream out(kind + ".part", std::ios::trunc);
+        out << f[3];
+    }
+    if (!MoveFileExA((kind + ".part").c_str(), kind.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return Reply(60, "StoreFailed", "cannot write the record's kind");
+    return Take(data, size);
+}
+
+bool Connection::Take(const std::string& local, unsigned long long size) {
     if (!MakeParents(local))
         return Reply(60, "StoreFailed", "cannot make the folder");
     // The bytes go to a file of this connection's own, which replaces the

@@ -1,6 +1,7 @@
 #include "semantics.h"
 
 #include "request.h"
+#include "serverpath.h"
 
 #include <windows.h>
 
@@ -311,12 +312,18 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
         {{"appimpid", "customerid", "appvernum", "impedappid", "impedcustid"}, "APPIMP"},
         {{"rplid", "apprplid", "customerid", "appvernum"}, "APPRPL"},
         {{"appid", "sysserviceid"}, "APPSERVICE"},
+        {{"mmfsfileid", "mmfsrecid", "mmfsrectype"}, "MMFSRECORD"},
+        {{"mmfsfileid"}, "MMFSFILE"},
     };
     const auto cls = kClasses.find(naming);
     if (cls == kClasses.end())
         return Fail(kRefused, "NotBuilt", "writes of this kind of entry are not built yet");
 
     std::lock_guard<std::mutex> lock(mutex_);
+    if (cls->second == "MMFSRECORD")
+        return Record(kind, dn[0], items);
+    if (cls->second == "MMFSFILE")
+        return MultimediaFile(kind, dn[0], items);
     if (cls->second == "APPLICATION") {
         int c = 0, a = 0;
         for (const auto& p : dn[0]) {
@@ -594,6 +601,123 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
         return DirectoryFailed(rc, "the lock cannot be cleared on the current version");
     rc = directory_.Modify(AppDn(c, a), clear);
     return rc == 0 ? Answer() : DirectoryFailed(rc, "the lock cannot be cleared");
+}
+
+bool Semantics::RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
+                            std::string* error) const {
+    int n = 0;
+    if (!Number(id, &n)) {
+        *error = "BadRecordId";
+        return false;
+    }
+    const PathError e = MapServerPath(store_, misa + "\\R" + id, data);
+    if (e != PathError::None) {
+        *error = PathErrorName(e);
+        return false;
+    }
+    *kind = *data + ".kind";
+    return true;
+}
+
+namespace {
+
+std::string ValueOf(const std::vector<Item>& items, const std::string& name) {
+    for (const Item& i : items)
+        if (i.name == name)
+            return i.values[0];
+    return std::string();
+}
+
+std::string ValueOf(const Rdn& rdn, const std::string& name) {
+    for (const auto& p : rdn)
+        if (p.first == name)
+            return p.second;
+    return std::string();
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".part";
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    CloseHandle(h);
+    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string text;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return text;
+    char buf[64];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        text.append(buf, n);
+    CloseHandle(h);
+    return text;
+}
+
+}  // namespace
+
+Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+    const std::string misa = ValueOf(rdn, "mmfsfileid");
+    const std::string id = ValueOf(rdn, "mmfsrecid");
+    std::string data, kindFile, error;
+    if (!RecordFiles(misa, id, &data, &kindFile, &error))
+        return Fail(kRefused, error, "the record is refused");
+    if (kind == "add") {
+        // An empty record of the named type; the kind file first, the data last.
+        if (!MakeFolders(store_, data.substr(0, data.rfind('\\'))) || !WriteWhole(kindFile, ValueOf(rdn, "mmfsrectype")) ||
+            !WriteWhole(data, std::string()))
+            return Fail(60, "StoreFailed", "the record cannot be made");
+        return Answer();
+    }
+    if (kind == "delete") {
+        DeleteFileA(data.c_str());
+        DeleteFileA(kindFile.c_str());
+        return Answer();
+    }
+    if (kind != "modify")
+        return Fail(kRefused, "BadWrite", "add, modify or delete");
+    // A copy: the source is named by file and record whatever type is sent,
+    // and keeps its stored type.
+    std::string source = ValueOf(items, "mmfsfileid");
+    std::string sourceId = ValueOf(items, "mmfsrecid");
+    if (source.empty())
+        source = misa;
+    if (sourceId.empty())
+        sourceId = id;
+    std::string from, fromKind, to, toKind;
+    if (!RecordFiles(source, sourceId, &from, &fromKind, &error) ||
+        !RecordFiles(ValueOf(items, "destmmfsfileid"), ValueOf(items, "destmmfsrecid"), &to, &toKind, &error))
+        return Fail(kRefused, error, "the record copy is refused");
+    if (!FileExists(from))
+        return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchRecord", "the source record does not exist");
+    if (!MakeFolders(store_, to.substr(0, to.rfind('\\'))) || !WriteWhole(toKind, ReadAll(fromKind)) || !CopyWhole(from, to))
+        return Fail(60, "StoreFailed", "the record cannot be copied");
+    return Answer();
+}
+
+Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+    if (kind != "modify")
+        return Fail(kRefused, "NotBuilt", "a multimedia file is only copied");
+    std::string from, to;
+    PathError e = MapServerPath(store_, ValueOf(rdn, "mmfsfileid"), &from);
+    if (e == PathError::None)
+        e = MapServerPath(store_, ValueOf(items, "destmmfsfileid"), &to);
+    if (e != PathError::None)
+        return Fail(kRefused, PathErrorName(e), "the multimedia file copy is refused");
+    if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
+    if (!CopyFolder(store_, from, to))
+        return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
+    return Answer();
 }
 
 Answer Semantics::DeleteApplication(int c, int a) {

@@ -6,6 +6,7 @@
 #define QV_FILESTORE_SEMANTICS_H
 
 #include "directory.h"
+#include "request.h"
 
 #include <mutex>
 #include <string>
@@ -40,11 +41,19 @@ public:
 
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
+    // The local file of record id in a multimedia file, and of its kind
+    // ("1" voice, "2" fax, or the stored record type); false when the server
+    // path is refused, with the error's name.
+    bool RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
+                     std::string* error) const;
 
 private:
     Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values);
     Answer Commit(int c, int a, const std::string& lockingUser);
     Answer DeleteApplication(int c, int a);
+    // Multimedia commands, executed on the store and never kept as entries.
+    Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
+    Answer MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
 
     std::string AppDn(int c, int a) const;
     std::string ProfileDn(int c, int a, int v) const;

@@ -218,16 +218,6 @@ TEST_F(FileStoreTest, AnIdleConnectionIsEndedWithItsReason) {
     EXPECT_TRUE(c->ClosedByPeer());
 }
 
-TEST_F(FileStoreTest, OperationsNotBuiltYetSaySo) {
-    auto c = Session();
-    for (const char* op : {"SENDRECORD"}) {
-        SCOPED_TRACE(op);
-        const Reply r = c->Request({op});
-        EXPECT_NE(0, r.code);
-        EXPECT_EQ("NotBuilt", r.name);
-    }
-}
-
 TEST_F(FileStoreTest, NoLogOrSettingsFileHoldsASecret) {
     // Sessions and refusals have been logged by now.
     auto c = Session();

@@ -216,6 +216,45 @@ TEST_F(SemanticsTest, TheWorkingCopyHasACopyOfTheRecords) {
     EXPECT_EQ("voice 12", Read(record));
 }
 
+TEST_F(SemanticsTest, RecordsAreSentMadeCopiedAndDeletedInTheMultimediaFiles) {
+    const std::string misa = "\\mmfs\\c1\\a1002\\v50100";
+    const std::string misaInDn = "\\5Cmmfs\\5Cc1\\5Ca1002\\5Cv50100";
+    ASSERT_EQ(0, client_->SendRecord(misa, 12, 1, "voice 12").code);
+    EXPECT_EQ("voice 12", Read(misa + "\\R12"));
+    EXPECT_EQ("BadRecordKind", client_->SendRecord(misa, 13, 3, "x").name);
+    EXPECT_EQ("PathDotPart", client_->SendRecord("\\mmfs\\..\\..", 13, 1, "x").name);
+    EXPECT_FALSE(Exists(misa + "\\R13"));
+
+    // A record added with operation type 0 is an empty record of its type.
+    const std::string r20 = "mmfsfileid=" + misaInDn + "+mmfsrecid=20+mmfsrectype=15," + suffix_;
+    ASSERT_EQ(0, client_->Request({"WRITE", "add", r20, "mmfsoperationtype~{value}~0"}).code);
+    EXPECT_TRUE(Exists(misa + "\\R20"));
+    EXPECT_EQ("", Read(misa + "\\R20"));
+
+    // A copy names its source with type 0 and keeps the stored kind.
+    const std::string source = "mmfsfileid=" + misaInDn + "+mmfsrecid=12+mmfsrectype=0," + suffix_;
+    ASSERT_EQ(0, client_->Request({"WRITE", "modify", source,
+                                   "mmfsfileid~{value}~" + misa + "~{attrib}~mmfsrecid~{value}~12~{attrib}~destmmfsfileid~{value}~" +
+                                       misa + "~{attrib}~destmmfsrecid~{value}~33~{attrib}~mmfsoperationtype~{value}~1"})
+                     .code);
+    EXPECT_EQ("voice 12", Read(misa + "\\R33"));
+    EXPECT_EQ("1", Read(misa + "\\R33.kind"));
+
+    // A multimedia file copied whole, as save-as does.
+    const std::string copy = "\\mmfs\\c1\\a1002\\v50199";
+    const std::string file = "mmfsfileid=" + misaInDn + ",appprofid=1002,appvernum=50100," + suffix_;
+    ASSERT_EQ(0, client_->Request({"WRITE", "modify", file,
+                                   "mmfsfileid~{value}~" + misa + "~{attrib}~appprofid~{value}~1002~{attrib}~appvernum~{value}~50100"
+                                   "~{attrib}~destmmfsfileid~{value}~" + copy +
+                                       "~{attrib}~destappprofid~{value}~1002~{attrib}~destappvernum~{value}~50199"})
+                     .code);
+    EXPECT_EQ("voice 12", Read(copy + "\\R12"));
+    EXPECT_EQ("voice 12", Read(copy + "\\R33"));
+
+    ASSERT_EQ(0, client_->Request({"WRITE", "delete", r20, ""}).code);
+    EXPECT_FALSE(Exists(misa + "\\R20"));
+}
+
 TEST_F(SemanticsTest, WritesThatDoNotSplitOrNameNoKnownEntryAreRefused) {
     struct Case {
         const char* dn;
@@ -230,6 +269,7 @@ TEST_F(SemanticsTest, WritesThatDoNotSplitOrNameNoKnownEntryAreRefused) {
         {"appid=1000,customerid", "", "BadDn"},
         {"=1,o=vxtest", "", "BadDn"},
         {"cn=x,o=vxtest", "", "NotBuilt"},
+        {"mmfsfileid=\\5Cmmfs\\5C..+mmfsrecid=1+mmfsrectype=14,o=vxtest", "", "PathDotPart"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dn + std::string(" ") + c.list);

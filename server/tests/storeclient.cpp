@@ -100,7 +100,15 @@ bool StoreClient::ClosedByPeer() {
 }
 
 Reply StoreClient::Send(const std::string& serverPath, const std::string& bytes) {
-    Reply r = Request({"SEND", serverPath, std::to_string(bytes.size())});
+    return SendWith({"SEND", serverPath, std::to_string(bytes.size())}, bytes);
+}
+
+Reply StoreClient::SendRecord(const std::string& misa, int id, int kind, const std::string& bytes) {
+    return SendWith({"SENDRECORD", misa, std::to_string(id), std::to_string(kind), std::to_string(bytes.size())}, bytes);
+}
+
+Reply StoreClient::SendWith(const filestore::Fields& head, const std::string& bytes) {
+    Reply r = Request(head);
     if (r.code != 0)
         return r;
     for (std::size_t at = 0; at < bytes.size(); at += filestore::kChunk)

@@ -40,9 +40,12 @@ public:
 
     // Whole transfers through SEND and RECEIVE.
     Reply Send(const std::string& serverPath, const std::string& bytes);
+    Reply SendRecord(const std::string& misa, int id, int kind, const std::string& bytes);
     Reply Receive(const std::string& serverPath, std::string* bytes);
 
 private:
+    // A request whose ready answer is followed by the bytes in data frames.
+    Reply SendWith(const filestore::Fields& head, const std::string& bytes);
     bool ReadExact(char* buf, std::size_t n);
     SOCKET s_ = INVALID_SOCKET;
 };
