@@ -17,6 +17,8 @@ fonts-wine
 fonts-liberation
 xvfb
 xauth
+slapd
+ldap-utils
 "
 missing=
 for p in $PACKAGES; do

@@ -1,0 +1,211 @@
+#include "directory.h"
+
+#include <windows.h>
+#include <winldap.h>
+// After winldap.h, which declares the types it uses.
+#include <winber.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace filestore {
+
+Directory::Directory(const std::string& host, int port, const std::string& dn, const std::string& password)
+    : host_(host), port_(port), dn_(dn), password_(password) {}
+
+Directory::~Directory() {
+    Drop();
+}
+
+void Directory::Drop() {
+    if (ld_)
+        ldap_unbind(static_cast<LDAP*>(ld_));
+    ld_ = nullptr;
+}
+
+bool Directory::Bound(unsigned long* code) {
+    if (ld_)
+        return true;
+    LDAP* ld = ldap_initA(const_cast<PCHAR>(host_.c_str()), static_cast<ULONG>(port_));
+    if (!ld) {
+        *code = LDAP_SERVER_DOWN;
+        return false;
+    }
+    ULONG version = LDAP_VERSION3;
+    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    const ULONG rc = ldap_simple_bind_sA(ld, const_cast<PCHAR>(dn_.c_str()), const_cast<PCHAR>(password_.c_str()));
+    if (rc != LDAP_SUCCESS) {
+        ldap_unbind(ld);
+        *code = rc;
+        return false;
+    }
+    ld_ = ld;
+    return true;
+}
+
+std::string DirEntry::Get(const std::string& name) const {
+    const auto it = attributes.find(name);
+    return it == attributes.end() || it->second.empty() ? std::string() : it->second[0];
+}
+
+namespace {
+
+bool Broken(ULONG rc) {
+    return rc == LDAP_SERVER_DOWN || rc == LDAP_UNAVAILABLE || rc == LDAP_CONNECT_ERROR || rc == LDAP_TIMEOUT;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Value arrays that outlive the call that passes them.
+struct Values {
+    explicit Values(const std::vector<std::string>& v) {
+        for (const std::string& s : v)
+            ptrs.push_back(const_cast<PCHAR>(s.c_str()));
+        ptrs.push_back(nullptr);
+    }
+    std::vector<PCHAR> ptrs;
+};
+
+}  // namespace
+
+// One operation, made again once on a new connection when the old one broke
+// (the directory was stopped and started again).
+template <class Op>
+unsigned long Directory::Run(Op op) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned long rc = LDAP_SERVER_DOWN;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!Bound(&rc))
+            return rc;
+        rc = op(static_cast<LDAP*>(ld_));
+        if (!Broken(rc))
+            return rc;
+        Drop();
+    }
+    return rc;
+}
+
+unsigned long Directory::Search(const std::string& base, const std::string& filter,
+                                const std::vector<std::string>& attributes, std::vector<DirEntry>* entries) {
+    return Run([&](LDAP* ld) -> ULONG {
+        entries->clear();
+        Values names(attributes);
+        LDAPMessage* res = nullptr;
+        const ULONG rc = ldap_search_ext_sA(ld, const_cast<PCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
+                                            const_cast<PCHAR>(filter.c_str()), names.ptrs.data(), 0, nullptr,
+                                            nullptr, nullptr, 0, &res);
+        if (rc == LDAP_SUCCESS) {
+            for (LDAPMessage* e = ldap_first_entry(ld, res); e; e = ldap_next_entry(ld, e)) {
+                DirEntry entry;
+                if (PCHAR dn = ldap_get_dnA(ld, e)) {
+                    entry.dn = dn;
+                    ldap_memfreeA(dn);
+                }
+                BerElement* ber = nullptr;
+                for (PCHAR a = ldap_first_attributeA(ld, e, &ber); a; a = ldap_next_attributeA(ld, e, ber)) {
+                    if (PCHAR* v = ldap_get_valuesA(ld, e, a)) {
+                        for (PCHAR* p = v; *p; ++p)
+                            entry.attributes[Lower(a)].push_back(*p);
+                        ldap_value_freeA(v);
+                    }
+                    ldap_memfreeA(a);
+                }
+                if (ber)
+                    ber_free(ber, 0);
+                entries->push_back(entry);
+            }
+        }
+        if (res)
+            ldap_msgfree(res);
+        return rc;
+    });
+}
+
+void Directory::SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after) {
+    before_ = before;
+    after_ = after;
+}
+
+unsigned long Directory::Write(const std::function<unsigned long(void*)>& op) {
+    if (before_) {
+        const unsigned long forced = before_();
+        if (forced != 0)
+            return forced;
+    }
+    const unsigned long rc = Run([&](LDAP* ld) -> ULONG { return op(ld); });
+    if (after_ && rc == LDAP_SUCCESS)
+        after_();
+    return rc;
+}
+
+unsigned long Directory::Add(const std::string& dn, const Attributes& attributes) {
+    return Write([&](void* handle) -> unsigned long {
+        LDAP* ld = static_cast<LDAP*>(handle);
+        std::vector<Values> values;
+        values.reserve(attributes.size());
+        std::vector<LDAPModA> mods(attributes.size());
+        std::vector<LDAPModA*> list;
+        std::size_t i = 0;
+        for (const auto& a : attributes) {
+            values.emplace_back(a.second);
+            mods[i].mod_op = LDAP_MOD_ADD;
+            mods[i].mod_type = const_cast<PCHAR>(a.first.c_str());
+            mods[i].mod_vals.modv_strvals = values.back().ptrs.data();
+            list.push_back(&mods[i]);
+            ++i;
+        }
+        list.push_back(nullptr);
+        return ldap_add_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
+    });
+}
+
+unsigned long Directory::Modify(const std::string& dn, const std::vector<Modification>& changes) {
+    return Write([&](void* handle) -> unsigned long {
+        LDAP* ld = static_cast<LDAP*>(handle);
+        std::vector<Values> values;
+        values.reserve(changes.size());
+        std::vector<LDAPModA> mods(changes.size());
+        std::vector<LDAPModA*> list;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            values.emplace_back(changes[i].values);
+            mods[i].mod_op = changes[i].op == Modification::Add      ? LDAP_MOD_ADD
+                             : changes[i].op == Modification::Delete ? LDAP_MOD_DELETE
+                                                                     : LDAP_MOD_REPLACE;
+            mods[i].mod_type = const_cast<PCHAR>(changes[i].attribute.c_str());
+            mods[i].mod_vals.modv_strvals = changes[i].values.empty() ? nullptr : values.back().ptrs.data();
+            list.push_back(&mods[i]);
+        }
+        list.push_back(nullptr);
+        return ldap_modify_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
+    });
+}
+
+unsigned long Directory::Delete(const std::string& dn) {
+    return Write([&](void* ld) -> unsigned long {
+        return ldap_delete_ext_sA(static_cast<LDAP*>(ld), const_cast<PCHAR>(dn.c_str()), nullptr, nullptr);
+    });
+}
+
+int Directory::Count(const std::string& base, const std::string& filter, unsigned long* code) {
+    std::vector<DirEntry> entries;
+    *code = Search(base, filter, {"1.1"}, &entries);
+    return *code == LDAP_SUCCESS ? static_cast<int>(entries.size()) : -1;
+}
+
+bool PlainContextId(const std::string& id) {
+    if (id.empty() || id.size() > 64)
+        return false;
+    for (char c : id) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                        c == '_' || c == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace filestore

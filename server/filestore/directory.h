@@ -1,0 +1,76 @@
+// The daemon's connection to the directory, bound as the writer. It is made
+// again when an operation finds it broken, so a directory that was stopped
+// and started again is used again.
+#ifndef QV_FILESTORE_DIRECTORY_H
+#define QV_FILESTORE_DIRECTORY_H
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace filestore {
+
+using Attributes = std::map<std::string, std::vector<std::string>>;  // names in lower case
+
+struct DirEntry {
+    std::string dn;
+    Attributes attributes;
+    // The first value, or "" when the entry lacks the attribute.
+    std::string Get(const std::string& name) const;
+};
+
+struct Modification {
+    enum Op { Add, Delete, Replace } op;
+    std::string attribute;
+    std::vector<std::string> values;  // none with Replace or Delete: the whole attribute goes
+};
+
+class Directory {
+public:
+    Directory(const std::string& host, int port, const std::string& dn, const std::string& password);
+    ~Directory();
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    // The number of entries a filter finds below the base, or -1 with the LDAP
+    // result code when the directory does not answer.
+    int Count(const std::string& base, const std::string& filter, unsigned long* code);
+
+    // These give the LDAP result code.
+    unsigned long Search(const std::string& base, const std::string& filter, const std::vector<std::string>& attributes,
+                         std::vector<DirEntry>* entries);
+    unsigned long Add(const std::string& dn, const Attributes& attributes);
+    unsigned long Modify(const std::string& dn, const std::vector<Modification>& mods);
+    unsigned long Delete(const std::string& dn);
+
+    // Test faults: before each write (a non-zero answer replaces the write)
+    // and after each write that was made.
+    void SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after);
+
+private:
+    unsigned long Write(const std::function<unsigned long(void*)>& op);
+    std::function<unsigned long()> before_;
+    std::function<void()> after_;
+
+    template <class Op>
+    unsigned long Run(Op op);
+    bool Bound(unsigned long* code);
+    void Drop();
+
+    std::mutex mutex_;
+    std::string host_;
+    int port_;
+    std::string dn_;
+    std::string password_;
+    void* ld_ = nullptr;
+};
+
+// Whether a context id can go into a filter as it is: no filter
+// metacharacters, nothing unprintable.
+bool PlainContextId(const std::string& id);
+
+}  // namespace filestore
+
+#endif

@@ -1,0 +1,87 @@
+#include "faults.h"
+
+namespace filestore {
+
+namespace {
+
+thread_local std::string t_op;
+thread_local int t_writes = 0;
+
+}  // namespace
+
+bool Faults::Arm(const std::string& op, int write, const std::string& action, long value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Action a = None;
+    if (action == "code")
+        a = Code;
+    else if (action == "stopdir")
+        a = StopDirectory;
+    else if (action == "drop")
+        a = Drop;
+    else if (action == "hold")
+        a = Hold;
+    if (a == None || op.empty())
+        return false;
+    action_ = a;
+    op_ = op;
+    write_ = write;
+    value_ = value;
+    release_ = false;
+    return true;
+}
+
+void Faults::Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (action_ != Hold)
+        action_ = None;
+    release_ = true;
+    released_.notify_all();
+}
+
+void Faults::Begin(const std::string& op) {
+    t_op = op;
+    t_writes = 0;
+}
+
+bool Faults::Matches(int write) {
+    return action_ != None && op_ == t_op && (write_ == 0 || write_ == write);
+}
+
+unsigned long Faults::BeforeWrite() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!Matches(t_writes + 1))
+        return 0;
+    if (action_ == Code) {
+        action_ = None;
+        return static_cast<unsigned long>(value_);
+    }
+    if (action_ == Hold) {
+        action_ = None;
+        released_.wait(lock, [this] { return release_; });
+    }
+    return 0;
+}
+
+void Faults::AfterWrite() {
+    std::function<void()> stop;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++t_writes;
+        if (Matches(t_writes) && action_ == StopDirectory) {
+            action_ = None;
+            stop = stopDirectory;
+        }
+    }
+    if (stop)
+        stop();
+}
+
+long Faults::DropAfter() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (action_ != Drop || op_ != t_op)
+        return -1;
+    action_ = None;
+    return value_;
+}
+
+}  // namespace filestore

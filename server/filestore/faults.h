@@ -1,0 +1,48 @@
+// Faults a test arms through the daemon's control operations (a start
+// option): one at a time, each fired once, at a named point: the n-th
+// directory write of the next operation of a kind ("LOCK", "WRITE" ...).
+#ifndef QV_FILESTORE_FAULTS_H
+#define QV_FILESTORE_FAULTS_H
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace filestore {
+
+class Faults {
+public:
+    enum Action { None, Code, StopDirectory, Drop, Hold };
+
+    // False when the action is unknown.
+    bool Arm(const std::string& op, int write, const std::string& action, long value);
+    // Lets a held operation go on, and disarms a fault that has not fired.
+    void Release();
+
+    // The operation the calling thread now runs; its writes count from 1.
+    static void Begin(const std::string& op);
+
+    // Hooks of the directory's writes.
+    unsigned long BeforeWrite();
+    void AfterWrite();
+    // Bytes of the reply to send before the connection drops, or -1.
+    long DropAfter();
+
+    std::function<void()> stopDirectory;
+
+private:
+    bool Matches(int write);
+
+    std::mutex mutex_;
+    std::condition_variable released_;
+    Action action_ = None;
+    std::string op_;
+    int write_ = 0;
+    long value_ = 0;
+    bool release_ = false;
+};
+
+}  // namespace filestore
+
+#endif

@@ -1,0 +1,623 @@
+// The file store of the stand-in server: a console program on 127.0.0.1 that
+// owns the store folder and, as the directory's one writer, the directory.
+//   filestore --dir DIR [--idle-ms N] [--control 1]
+// DIR is the folder serverctl made (server.conf). The program binds port 0,
+// writes the port it got to DIR\filestore.port, and ends when
+// DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
+// secrets never. With --control 1 the test control operations (ARM,
+// RELEASE, STOPDIR, STARTDIR) are served.
+#include "directory.h"
+#include "faults.h"
+#include "frame.h"
+#include "semantics.h"
+#include "serverpath.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace filestore {
+namespace {
+
+std::string g_dir;
+std::string g_store;
+std::string g_suffix;
+int g_idleMs = 30000;
+std::unique_ptr<Directory> g_directory;
+std::unique_ptr<Semantics> g_semantics;
+Faults g_faults;
+bool g_control = false;
+std::string g_serverctl;  // Unix paths, for the script
+std::string g_unixDir;
+int g_ldapPort = 0;
+std::mutex g_logMutex;
+std::atomic<unsigned> g_nextConnection{1};
+
+void Log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::ofstream out(g_dir + "\\filestore.log", std::ios::app);
+    out << line << "\n";
+}
+
+std::string WindowsPath(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+std::string FirstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Codes of the daemon's own refusals; the server's codes (3, 60656 ...) and
+// LDAP's pass as they are.
+constexpr int kRefused = 1;
+
+enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed };
+
+class Connection {
+public:
+    explicit Connection(SOCKET s) : s_(s), id_(g_nextConnection++) {}
+    ~Connection() { closesocket(s_); }
+
+    void Serve();
+
+private:
+    ReadResult ReadExact(char* buf, std::size_t n, bool started);
+    // Reads one frame; on a bad one answers with the reason and gives false.
+    bool ReadFrame(Fields* fields);
+    bool Write(const std::string& bytes);
+    bool Reply(int code, const std::string& name, const std::string& text, const Fields& values = Fields());
+    bool Refuse(const std::string& name, const std::string& text) { return Reply(kRefused, name, text); }
+    void LogLine(const std::string& text) { Log("[" + std::to_string(id_) + "] " + text); }
+
+    // Each gives false when the connection must end.
+    bool DoConnect(const Fields& f);
+    bool DoGetSuffix(const Fields& f);
+    bool DoReceive(const Fields& f);
+    bool DoSend(const Fields& f);
+    bool DoSemantics(const Fields& f);
+    bool DoSendRecord(const Fields& f);
+    // Takes size bytes of data frames into local, through a temporary file.
+    bool Take(const std::string& local, unsigned long long size);
+    bool DoControl(const Fields& f);
+
+    bool Path(const std::string& serverPath, std::string* local);
+
+    enum class State { New, SuffixOnly, Session };
+    SOCKET s_;
+    unsigned id_;
+    State state_ = State::New;
+    std::string user_;  // the session's user
+    long dropAfter_ = -1;  // an armed drop: bytes still to send
+};
+
+ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
+    std::size_t got = 0;
+    while (got < n) {
+        const int r = recv(s_, buf + got, static_cast<int>(n - got), 0);
+        if (r == 0)
+            return (got == 0 && !started) ? ReadResult::Closed : ReadResult::Cut;
+        if (r < 0)
+            return WSAGetLastError() == WSAETIMEDOUT ? ReadResult::TimedOut : ReadResult::Failed;
+        got += static_cast<std::size_t>(r);
+    }
+    return ReadResult::Ok;
+}
+
+bool Connection::ReadFrame(Fields* fields) {
+    unsigned char head[4];
+    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 4, false);
+    if (r == ReadResult::Closed)
+        return false;
+    std::string body;
+    if (r == ReadResult::Ok) {
+        const std::uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
+        if (n > kFrameCap) {
+            LogLine("BadFrame: over the size cap");
+            Refuse("BadFrame", "the frame is over the size cap");
+            return false;
+        }
+        body.resize(n);
+        r = n ? ReadExact(&body[0], n, true) : ReadResult::Ok;
+    }
+    if (r == ReadResult::TimedOut) {
+        LogLine("IdleTimeout");
+        Refuse("IdleTimeout", "nothing came for too long");
+        return false;
+    }
+    if (r == ReadResult::Cut) {
+        LogLine("BadFrame: cut");
+        Refuse("BadFrame", "the frame is cut");
+        return false;
+    }
+    if (r != ReadResult::Ok)
+        return false;
+    std::string why;
+    if (!DecodeFields(body, fields, &why)) {
+        LogLine("BadFrame: " + why);
+        Refuse("BadFrame", why);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::Write(const std::string& bytes) {
+    std::size_t size = bytes.size();
+    if (dropAfter_ >= 0 && static_cast<std::size_t>(dropAfter_) < size) {
+        size = static_cast<std::size_t>(dropAfter_);
+        dropAfter_ = 0;
+        send(s_, bytes.data(), static_cast<int>(size), 0);
+        LogLine("fault: connection dropped");
+        shutdown(s_, SD_BOTH);
+        return false;
+    }
+    if (dropAfter_ >= 0)
+        dropAfter_ -= static_cast<long>(size);
+    std::size_t sent = 0;
+    while (sent < size) {
+        const int r = send(s_, bytes.data() + sent, static_cast<int>(size - sent), 0);
+        if (r <= 0)
+            return false;
+        sent += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool Connection::Reply(int code, const std::string& name, const std::string& text, const Fields& values) {
+    Fields f = {std::to_string(code), name, text};
+    f.insert(f.end(), values.begin(), values.end());
+    return Write(EncodeFrame(f));
+}
+
+bool Connection::Path(const std::string& serverPath, std::string* local) {
+    const PathError e = MapServerPath(g_store, serverPath, local);
+    if (e == PathError::None)
+        return true;
+    LogLine(std::string("refused path: ") + PathErrorName(e));
+    Refuse(PathErrorName(e), "the server path is refused");
+    return false;
+}
+
+void Connection::Serve() {
+    const DWORD idle = static_cast<DWORD>(g_idleMs);
+    setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&idle), sizeof idle);
+    // Replies are single small frames: no waiting for more to send.
+    const BOOL noDelay = TRUE;
+    setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    Fields f;
+    while (ReadFrame(&f)) {
+        const std::string& op = f[0];
+        Faults::Begin(op);
+        if (g_control)
+            dropAfter_ = g_faults.DropAfter();
+        bool go;
+        if (g_control && (op == "ARM" || op == "RELEASE" || op == "STOPDIR" || op == "STARTDIR"))
+            go = DoControl(f);
+        else if (op == "CONNECT")
+            go = DoConnect(f);
+        else if (op == "GETSUFFIX")
+            go = DoGetSuffix(f);
+        else if (op == "RECEIVE")
+            go = DoReceive(f);
+        else if (op == "SEND")
+            go = DoSend(f);
+        else if (op == "UNUSEDID" || op == "STARTVM" || op == "CLEANUP" || op == "WRITE" || op == "LOCK" ||
+                 op == "UNLOCK")
+            go = DoSemantics(f);
+        else if (op == "SENDRECORD")
+            go = DoSendRecord(f);
+        else {
+            LogLine("UnknownOperation");
+            Refuse("UnknownOperation", "no such operation");
+            go = false;
+        }
+        if (!go)
+            break;
+    }
+}
+
+bool Connection::DoConnect(const Fields& f) {
+    if (f.size() < 3 || f.size() > 5) {
+        LogLine("CONNECT: BadFrame");
+        Refuse("BadFrame", "CONNECT takes a context id, a connect code and up to two service names");
+        return false;
+    }
+    const std::string& context = f[1];
+    if (context.empty()) {
+        state_ = State::SuffixOnly;
+        LogLine("CONNECT context (none)");
+        return Reply(0, "", "");
+    }
+    if (!PlainContextId(context)) {
+        LogLine("CONNECT context (set): refused, not a plain id");
+        return Refuse("UnknownContext", "the context id is not known");
+    }
+    std::vector<DirEntry> sessions;
+    const unsigned long code =
+        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextid=" + context + "))", {"uid"}, &sessions);
+    if (code != 0) {
+        LogLine("CONNECT context (set): directory answers " + std::to_string(code));
+        return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
+    }
+    if (sessions.empty()) {
+        LogLine("CONNECT context (set): unknown");
+        return Refuse("UnknownContext", "the context id is not known");
+    }
+    state_ = State::Session;
+    user_ = sessions[0].Get("uid");
+    LogLine("CONNECT context (set)");
+    return Reply(0, "", "");
+}
+
+bool Connection::DoGetSuffix(const Fields& f) {
+    if (f.size() != 1) {
+        Refuse("BadFrame", "GETSUFFIX takes nothing");
+        return false;
+    }
+    if (state_ == State::New)
+        return Refuse("NotConnected", "CONNECT comes first");
+    LogLine("GETSUFFIX");
+    return Reply(0, "", "", {g_suffix});
+}
+
+bool Connection::DoReceive(const Fields& f) {
+    if (f.size() != 2) {
+        Refuse("BadFrame", "RECEIVE takes a server path");
+        return false;
+    }
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    LogLine("RECEIVE " + f[1]);
+    std::string local;
+    if (!Path(f[1], &local))
+        return true;
+    std::ifstream in(local, std::ios::binary);
+    if (!in) {
+        LogLine("RECEIVE: no such file");
+        return Refuse("NotFound", "no such file");
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (!Reply(0, "", "", {std::to_string(size)}))
+        return false;
+    std::string chunk(kChunk, '\0');
+    std::streamoff left = size;
+    while (left > 0) {
+        const std::size_t n = left < static_cast<std::streamoff>(kChunk) ? static_cast<std::size_t>(left) : kChunk;
+        if (!in.read(&chunk[0], static_cast<std::streamsize>(n)))
+            return false;  // the client sees the transfer cut
+        if (!Write(EncodeFrame({chunk.substr(0, n)})))
+            return false;
+        left -= static_cast<std::streamoff>(n);
+    }
+    return true;
+}
+
+bool Connection::DoSemantics(const Fields& f) {
+    const std::string& op = f[0];
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    Answer answer;
+    const bool lock = op == "LOCK" || op == "UNLOCK";
+    if (lock || op == "WRITE") {
+        if (f.size() != 4) {
+            Refuse("BadFrame", op + " takes three fields");
+            return false;
+        }
+    } else if (f.size() != 1) {
+        Refuse("BadFrame", op + " takes nothing");
+        return false;
+    }
+    if (op == "WRITE") {
+        LogLine("WRITE " + f[1] + " " + f[2]);
+        answer = g_semantics->Write(f[1], f[2], f[3], user_);
+    } else if (lock) {
+        LogLine(op + " c" + f[1] + " a" + f[2]);
+        const int c = std::atoi(f[1].c_str()), a = std::atoi(f[2].c_str());
+        answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3]) : g_semantics->Unlock(c, a, f[3], user_);
+    } else if (op == "UNUSEDID") {
+        LogLine(op);
+        answer = g_semantics->UnusedId();
+    } else if (op == "CLEANUP") {
+        LogLine(op);
+        answer = g_semantics->CleanUp();
+    } else {
+        LogLine(op);  // the version manager has nothing to do here
+    }
+    if (answer.code != 0 && answer.code != kValuesReturned)
+        LogLine(op + ": " + std::to_string(answer.code) + " " + answer.name);
+    return Reply(answer.code, answer.name, answer.text, answer.values);
+}
+
+bool LdapPortOpen() {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<u_short>(g_ldapPort));
+    const bool open = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    closesocket(s);
+    return open;
+}
+
+// Runs "serverctl COMMAND DIR". Wine starts the Unix script but tells
+// nothing of how it ended: the script leaves a file when it is done, and the
+// directory's port says whether it did its work.
+bool Serverctl(const std::string& command, bool wantOpen) {
+    const std::string done = g_dir + "\\serverctl." + command + ".done";
+    DeleteFileA(done.c_str());
+    std::string line = "\"" + WindowsPath(g_serverctl) + "\" " + command + " " + g_unixDir;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        Log("serverctl " + command + " does not start: " + std::to_string(GetLastError()));
+        return false;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 1200 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(50);
+    for (int i = 0; i < 600; ++i) {
+        if (LdapPortOpen() == wantOpen)
+            return true;
+        Sleep(50);
+    }
+    Log("serverctl " + command + ": the directory's port did not change");
+    return false;
+}
+
+bool Connection::DoControl(const Fields& f) {
+    const std::string& op = f[0];
+    if (op == "ARM") {
+        if (f.size() != 5 || !g_faults.Arm(f[1], std::atoi(f[2].c_str()), f[3], std::atol(f[4].c_str()))) {
+            Refuse("BadFrame", "ARM takes an operation, a write number, an action and a value");
+            return false;
+        }
+        LogLine("ARM " + f[1] + " " + f[2] + " " + f[3] + " " + f[4]);
+        return Reply(0, "", "");
+    }
+    if (op == "RELEASE") {
+        LogLine("RELEASE");
+        g_faults.Release();
+        return Reply(0, "", "");
+    }
+    LogLine(op);
+    const bool ok = op == "STOPDIR" ? Serverctl("stop-directory", false) : Serverctl("start-directory", true);
+    return ok ? Reply(0, "", "") : Refuse("ServerctlFailed", op + " did not take effect");
+}
+
+bool ParseSize(const std::string& s, unsigned long long* v) {
+    if (s.empty() || s.size() > 12)
+        return false;
+    *v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        *v = *v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+bool MakeParents(const std::string& local) {
+    for (std::size_t i = g_store.size() + 1; i < local.size(); ++i) {
+        if (local[i] != '\\')
+            continue;
+        const std::string dir = local.substr(0, i);
+        if (!CreateDirectoryA(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return true;
+}
+
+bool Connection::DoSend(const Fields& f) {
+    unsigned long long size = 0;
+    if (f.size() != 3 || !ParseSize(f[2], &size)) {
+        Refuse("BadFrame", "SEND takes a server path and a decimal size");
+        return false;
+    }
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    LogLine("SEND " + f[1] + " " + f[2]);
+    std::string local;
+    if (!Path(f[1], &local))
+        return true;
+    return Take(local, size);
+}
+
+bool Connection::DoSendRecord(const Fields& f) {
+    unsigned long long size = 0;
+    if (f.size() != 5 || !ParseSize(f[4], &size)) {
+        Refuse("BadFrame", "SENDRECORD takes a multimedia file, a record id, a kind and a decimal size");
+        return false;
+    }
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    LogLine("SENDRECORD " + f[1] + " R" + f[2] + " kind " + f[3] + " " + f[4]);
+    std::string data, kind, error;
+    if (!g_semantics->RecordFiles(f[1], f[2], &data, &kind, &error)) {
+        LogLine("refused record: " + error);
+        return Refuse(error, "the record is refused");
+    }
+    if (f[3] != "1" && f[3] != "2")
+        return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
+    if (!MakeParents(kind))
+        return Reply(60, "StoreFailed", "cannot make the folder");
+    {
+        std::ofstream out(kind + ".part", std::ios::trunc);
+        out << f[3];
+    }
+    if (!MoveFileExA((kind + ".part").c_str(), kind.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return Reply(60, "StoreFailed", "cannot write the record's kind");
+    return Take(data, size);
+}
+
+bool Connection::Take(const std::string& local, unsigned long long size) {
+    if (!MakeParents(local))
+        return Reply(60, "StoreFailed", "cannot make the folder");
+    // The bytes go to a file of this connection's own, which replaces the
+    // target only once whole: a cut transfer leaves the old file.
+    const std::string temp = local + ".part" + std::to_string(id_);
+    std::unique_ptr<std::ofstream> out(new std::ofstream(temp, std::ios::binary | std::ios::trunc));
+    if (!*out)
+        return Reply(60, "StoreFailed", "cannot write the file");
+    if (!Reply(0, "", "ready"))
+        return false;
+    unsigned long long left = size;
+    Fields chunk;
+    bool ok = true;
+    while (left > 0) {
+        if (!ReadFrame(&chunk)) {
+            ok = false;
+            break;
+        }
+        if (chunk.size() != 1 || chunk[0].size() > left || chunk[0].empty()) {
+            LogLine("SEND: BadFrame in the data");
+            Refuse("BadFrame", "expected a data frame of the transfer");
+            ok = false;
+            break;
+        }
+        out->write(chunk[0].data(), static_cast<std::streamsize>(chunk[0].size()));
+        left -= chunk[0].size();
+    }
+    out->close();
+    if (!ok || !*out) {
+        DeleteFileA(temp.c_str());
+        if (ok) {
+            LogLine("SEND: write failed");
+            return Reply(60, "StoreFailed", "cannot write the file");
+        }
+        LogLine("SEND: cut; the old file is kept");
+        return false;
+    }
+    if (!MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        LogLine("SEND: rename failed");
+        return Reply(60, "StoreFailed", "cannot replace the file");
+    }
+    return Reply(0, "", "");
+}
+
+bool ReadSettings(std::map<std::string, std::string>* settings) {
+    std::ifstream in(g_dir + "\\server.conf");
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string::size_type eq = line.find('=');
+        if (eq != std::string::npos)
+            (*settings)[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return true;
+}
+
+int Run(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--dir")
+            g_dir = argv[i + 1];
+        else if (a == "--idle-ms")
+            g_idleMs = std::atoi(argv[i + 1]);
+        else if (a == "--control")
+            g_control = std::string(argv[i + 1]) == "1";
+    }
+    if (g_dir.empty() || g_idleMs <= 0) {
+        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N]\n");
+        return 2;
+    }
+    std::map<std::string, std::string> s;
+    if (!ReadSettings(&s)) {
+        std::fprintf(stderr, "filestore: cannot read %s\\server.conf\n", g_dir.c_str());
+        return 1;
+    }
+    g_store = WindowsPath(s["store"]);
+    g_suffix = s["suffix"];
+    g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
+                                    FirstLine(WindowsPath(s["writer_password_file"]))));
+
+    g_serverctl = s["serverctl"];
+    g_unixDir = s["dir"];
+    g_ldapPort = std::atoi(s["ldap_port"].c_str());
+    if (g_control) {
+        g_faults.stopDirectory = [] { Serverctl("stop-directory", false); };
+        g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
+    }
+    const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
+    g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, WindowsPath(s["template"]), limit));
+
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
+        std::fprintf(stderr, "filestore: WinSock does not start\n");
+        return 1;
+    }
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    int len = sizeof addr;
+    if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listener, SOMAXCONN) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        std::fprintf(stderr, "filestore: cannot listen on 127.0.0.1 (%d)\n", WSAGetLastError());
+        return 1;
+    }
+    const std::string portFile = g_dir + "\\filestore.port";
+    {
+        std::ofstream out(portFile + ".new", std::ios::trunc);
+        out << ntohs(addr.sin_port) << "\n";
+    }
+    if (!MoveFileExA((portFile + ".new").c_str(), portFile.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        std::fprintf(stderr, "filestore: cannot write %s\n", portFile.c_str());
+        return 1;
+    }
+    Log("listening");
+    const std::string stopFile = g_dir + "\\filestore.stop";
+    for (;;) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(listener, &readable);
+        timeval tick = {0, 200 * 1000};
+        const int n = select(0, &readable, nullptr, nullptr, &tick);
+        if (GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES)
+            break;
+        if (n <= 0)
+            continue;
+        SOCKET s = accept(listener, nullptr, nullptr);
+        if (s == INVALID_SOCKET)
+            continue;
+        std::thread([s] {
+            try {
+                Connection(s).Serve();
+            } catch (const std::exception& e) {
+                Log(std::string("connection ended by an error: ") + e.what());
+            }
+        }).detach();
+    }
+    Log("stopping");
+    closesocket(listener);
+    return 0;
+}
+
+}  // namespace
+}  // namespace filestore
+
+int main(int argc, char** argv) {
+    return filestore::Run(argc, argv);
+}

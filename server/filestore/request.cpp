@@ -1,0 +1,145 @@
+#include "request.h"
+
+#include <cctype>
+
+namespace filestore {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
+    std::vector<std::string> parts;
+    std::string::size_type at = 0;
+    for (;;) {
+        const std::string::size_type next = text.find(sep, at);
+        if (next == std::string::npos) {
+            parts.push_back(text.substr(at));
+            return parts;
+        }
+        parts.push_back(text.substr(at, next - at));
+        at = next + sep.size();
+    }
+}
+
+}  // namespace
+
+bool ParseDn(const std::string& text, std::vector<Rdn>* dn) {
+    dn->clear();
+    Rdn rdn;
+    std::string type, value;
+    bool inValue = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        const char c = end ? ',' : text[i];
+        if (!inValue) {
+            if (c == '=') {
+                if (type.empty())
+                    return false;
+                inValue = true;
+            } else if (c == ',' || c == '+' || c == '\\' || c == '"') {
+                return false;
+            } else if (c != ' ' || !type.empty()) {
+                type.push_back(c);
+            }
+            continue;
+        }
+        if (c == '\\' && !end) {
+            if (i + 1 >= text.size())
+                return false;
+            const char n = text[i + 1];
+            if (std::string(",+\"\\<>;= #").find(n) != std::string::npos) {
+                value.push_back(n);
+                ++i;
+            } else if (i + 2 < text.size() && Hex(n) >= 0 && Hex(text[i + 2]) >= 0) {
+                value.push_back(static_cast<char>(Hex(n) * 16 + Hex(text[i + 2])));
+                i += 2;
+            } else {
+                return false;
+            }
+        } else if (c == ',' || c == '+') {
+            while (!type.empty() && type.back() == ' ')
+                type.pop_back();
+            if (value.empty())
+                return false;
+            rdn.emplace_back(Lower(type), value);
+            type.clear();
+            value.clear();
+            inValue = false;
+            if (c == ',') {
+                dn->push_back(rdn);
+                rdn.clear();
+            }
+        } else if (c == '"' || c == ';' || c == '<' || c == '>') {
+            return false;
+        } else {
+            value.push_back(c);
+        }
+    }
+    return !inValue && type.empty() && !dn->empty();
+}
+
+std::string EscapeDnValue(const std::string& value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        const bool edge = (i == 0 && (c == ' ' || c == '#')) || (i + 1 == value.size() && c == ' ');
+        if (edge || std::string(",+\"\\<>;=").find(c) != std::string::npos) {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out.push_back('\\');
+            out.push_back(kHex[(c >> 4) & 0xf]);
+            out.push_back(kHex[c & 0xf]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string RdnText(const Rdn& rdn) {
+    std::string out;
+    for (const auto& p : rdn) {
+        if (!out.empty())
+            out += "+";
+        out += p.first + "=" + EscapeDnValue(p.second);
+    }
+    return out;
+}
+
+bool ParseList(const std::string& text, std::vector<Item>* items) {
+    items->clear();
+    if (text.empty())
+        return true;
+    for (const std::string& part : Split(text, "~{attrib}~")) {
+        const std::vector<std::string> nv = Split(part, "~{value}~");
+        if (nv.size() != 2 || nv[0].empty() || nv[0].find("~{") != std::string::npos)
+            return false;
+        Item item;
+        item.name = Lower(nv[0]);
+        item.values = Split(nv[1], "~{mv}~");
+        for (const std::string& v : item.values)
+            if (v.find("~{") != std::string::npos)
+                return false;
+        items->push_back(item);
+    }
+    return true;
+}
+
+}  // namespace filestore

@@ -1,0 +1,799 @@
+#include "semantics.h"
+
+#include "request.h"
+#include "serverpath.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <set>
+
+namespace filestore {
+
+namespace {
+
+constexpr int kRefused = 1;
+constexpr unsigned long kLdapNoSuchAttribute = 16;
+constexpr unsigned long kLdapConstraint = 19;
+constexpr unsigned long kLdapNoSuchObject = 32;
+constexpr unsigned long kLdapAlreadyExists = 68;
+
+Answer Fail(int code, const std::string& name, const std::string& text) {
+    Answer a;
+    a.code = code;
+    a.name = name;
+    a.text = text;
+    return a;
+}
+
+Answer DirectoryFailed(unsigned long rc, const std::string& what) {
+    return Fail(static_cast<int>(rc), "DirectoryFailed", what);
+}
+
+bool SameUser(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string Now() {
+    return std::to_string(static_cast<long long>(std::time(nullptr)));
+}
+
+bool Number(const std::string& s, int* v) {
+    if (s.empty() || s.size() > 9)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    *v = std::atoi(s.c_str());
+    return true;
+}
+
+// The (name=value) pairs of a condition text such as
+// "(&(objectclass=APPLICATION)(volumeid=1)(lockinguser=u))"; values unescaped.
+bool ParseCondition(const std::string& text, std::map<std::string, std::string>* pairs) {
+    if (text.compare(0, 2, "(&") != 0 || text.empty() || text.back() != ')')
+        return false;
+    std::size_t at = 2;
+    while (at < text.size() - 1) {
+        if (text[at] != '(')
+            return false;
+        const std::size_t close = text.find(')', at);
+        const std::size_t eq = text.find('=', at);
+        if (close == std::string::npos || eq == std::string::npos || eq > close || eq == at + 1)
+            return false;
+        std::string name = text.substr(at + 1, eq - at - 1);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string value;
+        for (std::size_t i = eq + 1; i < close; ++i) {
+            if (text[i] == '\\' && i + 2 < close) {
+                value.push_back(static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16)));
+                i += 2;
+            } else if (text[i] == '(' || text[i] == '*' || text[i] == '\\') {
+                return false;
+            } else {
+                value.push_back(text[i]);
+            }
+        }
+        (*pairs)[name] = value;
+        at = close + 1;
+    }
+    return true;
+}
+
+bool MakeFolders(const std::string& root, const std::string& path) {
+    for (std::size_t i = root.size() + 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\')
+            continue;
+        const std::string dir = path.substr(0, i);
+        if (!CreateDirectoryA(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return true;
+}
+
+// A copy that appears whole or not at all.
+bool CopyWhole(const std::string& from, const std::string& to) {
+    const std::string temp = to + ".part";
+    if (!CopyFileA(from.c_str(), temp.c_str(), FALSE))
+        return false;
+    if (!MoveFileExA(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CopyFolder(const std::string& root, const std::string& from, const std::string& to) {
+    if (!MakeFolders(root, to))
+        return false;
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((from + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return true;  // nothing recorded yet
+    bool ok = true;
+    do {
+        if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ok = CopyWhole(from + "\\" + d.cFileName, to + "\\" + d.cFileName) && ok;
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    return ok;
+}
+
+bool RemoveTree(const std::string& dir) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES || RemoveDirectoryA(dir.c_str());
+    bool ok = true;
+    do {
+        const std::string name = d.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = dir + "\\" + name;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = RemoveTree(path) && ok;
+        else
+            ok = DeleteFileA(path.c_str()) && ok;
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    return RemoveDirectoryA(dir.c_str()) && ok;
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Answer Values(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Answer a;
+    a.code = kValuesReturned;
+    a.name = "ValuesReturned";
+    for (const auto& p : pairs) {
+        a.values.push_back(p.first);
+        a.values.push_back(p.second);
+    }
+    return a;
+}
+
+// The profile attributes a new version takes over from the one it follows.
+const char* const kCopied[] = {"appmediatype", "importable", "compiledok", "appdescr", "appname",
+                               "spokennamerecorded", "appspokenname", "verffaxnum", "verffaxnummodifiable",
+                               "verfcontactid", "updatepsswdneeded", "updatepsswd", "mntadnthrudial",
+                               "comfprmtmodifiable", "volumeid", "modnum"};
+
+}  // namespace
+
+Semantics::Semantics(Directory& directory, const std::string& suffix, const std::string& store,
+                     const std::string& templateFile, int applicationLimit)
+    : directory_(directory), suffix_(suffix), store_(store), template_(templateFile),
+      applicationLimit_(applicationLimit) {}
+
+std::string Semantics::EdPath(int c, int a, int v) {
+    return "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v) + "\\app.ed";
+}
+
+std::string Semantics::MisaPath(int c, int a, int v) {
+    return "\\mmfs\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
+}
+
+std::string Semantics::Local(const std::string& serverPath) const {
+    return store_ + serverPath;
+}
+
+std::string Semantics::AppDn(int c, int a) const {
+    return "appid=" + std::to_string(a) + "+customerid=" + std::to_string(c) + "," + suffix_;
+}
+
+std::string Semantics::ProfileDn(int c, int a, int v) const {
+    return "appprofid=" + std::to_string(a) + "+customerid=" + std::to_string(c) + "+appvernum=" +
+           std::to_string(v) + "," + suffix_;
+}
+
+bool Semantics::FindApplication(int c, int a, DirEntry* entry, Answer* failure) {
+    std::vector<DirEntry> found;
+    const unsigned long rc = directory_.Search(
+        suffix_, "(&(objectclass=APPLICATION)(appid=" + std::to_string(a) + ")(customerid=" + std::to_string(c) + "))",
+        {"*"}, &found);
+    if (rc != 0) {
+        *failure = DirectoryFailed(rc, "the application cannot be read");
+        return false;
+    }
+    if (found.empty()) {
+        *failure = Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchApplication", "no such application");
+        return false;
+    }
+    *entry = found[0];
+    return true;
+}
+
+bool Semantics::FindProfile(int c, int a, const std::string& extra, DirEntry* entry, Answer* failure) {
+    std::vector<DirEntry> found;
+    const unsigned long rc = directory_.Search(suffix_,
+                                               "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) +
+                                                   ")(customerid=" + std::to_string(c) + ")" + extra + ")",
+                                               {"*"}, &found);
+    if (rc != 0) {
+        *failure = DirectoryFailed(rc, "the profiles cannot be read");
+        return false;
+    }
+    if (found.empty()) {
+        *failure = Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchVersion", "no such version");
+        return false;
+    }
+    *entry = found[0];
+    return true;
+}
+
+Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int version, int previous) {
+    const int fromVersion = std::atoi(from.Get("appvernum").c_str());
+    if (!CopyFolder(store_, Local(MisaPath(c, a, fromVersion)), Local(MisaPath(c, a, version))))
+        return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
+    Attributes attrs;
+    for (const char* name : kCopied)
+        if (!from.Get(name).empty())
+            attrs[name] = {from.Get(name)};
+    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(version);
+    attrs["objectclass"] = {"APPPROFILE"};
+    attrs["appprofid"] = {std::to_string(a)};
+    attrs["customerid"] = {std::to_string(c)};
+    attrs["appvernum"] = {std::to_string(version)};
+    attrs["visible"] = {"0"};
+    attrs["apppreviousvernum"] = {std::to_string(previous)};
+    attrs["runfilepath"] = {folder + "\\app.run"};
+    attrs["rllfilepath"] = {folder + "\\app.rll"};
+    attrs["misafilepath"] = {MisaPath(c, a, version)};
+    for (const char* name : {"lockingpc", "lockinguser", "lockingdatetime"})
+        if (!from.Get(name).empty())
+            attrs[name] = {from.Get(name)};
+    if (attrs.find("lockingdatetime") == attrs.end())
+        attrs["lockingdatetime"] = {"-1"};
+    const unsigned long rc = directory_.Add(ProfileDn(c, a, version), attrs);
+    if (rc != 0 && rc != kLdapAlreadyExists)
+        return DirectoryFailed(rc, "the working copy cannot be made");
+    return Answer();
+}
+
+bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
+    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
+    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, v)))) {
+        *failure = Fail(60, "StoreFailed", "the version's files cannot be removed");
+        return false;
+    }
+    const std::string cav = "(customerid=" + std::to_string(c) + ")(appvernum=" + std::to_string(v) + ")";
+    for (const std::string& filter : {"(&(objectclass=APPIMP)(appimpid=" + std::to_string(a) + ")" + cav + ")",
+                                      "(&(objectclass=APPRPL)(apprplid=" + std::to_string(a) + ")" + cav + ")"}) {
+        std::vector<DirEntry> found;
+        unsigned long rc = directory_.Search(suffix_, filter, {"1.1"}, &found);
+        for (const DirEntry& e : found)
+            if (rc == 0)
+                rc = directory_.Delete(e.dn);
+        if (rc != 0 && rc != kLdapNoSuchObject) {
+            *failure = DirectoryFailed(rc, "the version's lists cannot be removed");
+            return false;
+        }
+    }
+    const unsigned long rc = directory_.Delete(ProfileDn(c, a, v));
+    if (rc != 0 && rc != kLdapNoSuchObject) {
+        *failure = DirectoryFailed(rc, "the version cannot be removed");
+        return false;
+    }
+    return true;
+}
+
+Answer Semantics::Write(const std::string& kind, const std::string& dnText, const std::string& list,
+                        const std::string& user) {
+    (void)user;
+    std::vector<Rdn> dn;
+    if (!ParseDn(dnText, &dn))
+        return Fail(kRefused, "BadDn", "the DN cannot be read");
+    std::vector<Item> items;
+    if (!ParseList(list, &items))
+        return Fail(kRefused, "BadList", "the attribute list does not split cleanly");
+    std::string suffixTail;
+    for (std::size_t i = 1; i < dn.size(); ++i)
+        suffixTail += (i > 1 ? "," : "") + RdnText(dn[i]);
+
+    // The object class follows from the set of naming attributes.
+    std::set<std::string> naming;
+    for (const auto& p : dn[0])
+        naming.insert(p.first);
+    static const std::map<std::set<std::string>, std::string> kClasses = {
+        {{"appid", "customerid"}, "APPLICATION"},
+        {{"appprofid", "customerid", "appvernum"}, "APPPROFILE"},
+        {{"appimpid", "customerid", "appvernum", "impedappid", "impedcustid"}, "APPIMP"},
+        {{"rplid", "apprplid", "customerid", "appvernum"}, "APPRPL"},
+        {{"appid", "sysserviceid"}, "APPSERVICE"},
+        {{"mmfsfileid", "mmfsrecid", "mmfsrectype"}, "MMFSRECORD"},
+        {{"mmfsfileid"}, "MMFSFILE"},
+    };
+    const auto cls = kClasses.find(naming);
+    if (cls == kClasses.end())
+        return Fail(kRefused, "NotBuilt", "writes of this kind of entry are not built yet");
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cls->second == "MMFSRECORD")
+        return Record(kind, dn[0], items);
+    if (cls->second == "MMFSFILE")
+        return MultimediaFile(kind, dn[0], items);
+    if (cls->second == "APPLICATION") {
+        int c = 0, a = 0;
+        for (const auto& p : dn[0]) {
+            if (!Number(p.second, p.first == "appid" ? &a : &c))
+                return Fail(kRefused, "BadDn", "the application is not named by numbers");
+        }
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const Item& i : items)
+            values.emplace_back(i.name, i.values[0]);
+        if (kind == "add")
+            return New(c, a, values);
+        if (kind == "modify") {
+            for (const auto& v : values)
+                if (v.first == "lockinguser")
+                    return Commit(c, a, v.second);
+            return Fail(kRefused, "BadList", "a commit names the locking user");
+        }
+        if (kind == "delete")
+            return DeleteApplication(c, a);
+        return Fail(kRefused, "BadWrite", "add, modify or delete");
+    }
+
+    const std::string fullDn = RdnText(dn[0]) + "," + suffixTail;
+    unsigned long rc;
+    if (kind == "add") {
+        Attributes attrs;
+        attrs["objectclass"] = {cls->second};
+        for (const auto& p : dn[0])
+            attrs[p.first] = {p.second};
+        for (const Item& i : items)
+            for (const std::string& v : i.values)
+                if (!v.empty())
+                    attrs[i.name].push_back(v);
+        rc = directory_.Add(fullDn, attrs);
+    } else if (kind == "modify") {
+        std::vector<Modification> mods;
+        for (const Item& i : items) {
+            Modification m{Modification::Replace, i.name, {}};
+            for (const std::string& v : i.values)
+                if (!v.empty())
+                    m.values.push_back(v);
+            mods.push_back(m);
+        }
+        rc = directory_.Modify(fullDn, mods);
+    } else if (kind == "delete") {
+        rc = directory_.Delete(fullDn);
+    } else {
+        return Fail(kRefused, "BadWrite", "add, modify or delete");
+    }
+    return rc == 0 ? Answer() : DirectoryFailed(rc, "the directory refuses the write");
+}
+
+Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values) {
+    DirEntry app;
+    Answer failure;
+    if (FindApplication(c, a, &app, &failure))
+        return Fail(static_cast<int>(kLdapAlreadyExists), "AlreadyExists", "the application exists");
+    if (failure.code != static_cast<int>(kLdapNoSuchObject))
+        return failure;
+    std::vector<DirEntry> apps;
+    unsigned long rc = directory_.Search(suffix_, "(&(objectclass=APPLICATION)(customerid=" + std::to_string(c) + "))",
+                                         {"1.1"}, &apps);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the applications cannot be counted");
+    if (static_cast<int>(apps.size()) >= applicationLimit_)
+        return Fail(3, "ApplicationLimit", "the application limit is reached");
+
+    // What an application deleted earlier or a stopped add left under this id goes first.
+    std::vector<DirEntry> left;
+    rc = directory_.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=" +
+                                        std::to_string(c) + "))",
+                           {"appvernum"}, &left);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the profiles cannot be read");
+    for (const DirEntry& e : left)
+        if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
+            return failure;
+
+    std::map<std::string, std::string> v;
+    for (const auto& p : values)
+        v[p.first] = p.second;
+    const std::string now = Now();
+    const std::string ed = EdPath(c, a, kFirstVersion);
+    const std::string folder = ed.substr(0, ed.rfind('\\'));
+    if (!MakeFolders(store_, Local(folder)) || !MakeFolders(store_, Local(MisaPath(c, a, kFirstVersion))) ||
+        !CopyWhole(template_, Local(ed)))
+        return Fail(60, "StoreFailed", "the new application's files cannot be made");
+
+    Attributes profile = {{"objectclass", {"APPPROFILE"}},
+                          {"appprofid", {std::to_string(a)}},
+                          {"customerid", {std::to_string(c)}},
+                          {"appvernum", {std::to_string(kFirstVersion)}},
+                          {"visible", {"0"}},
+                          {"apppreviousvernum", {std::to_string(kNoVersion)}},
+                          {"modnum", {"0"}},
+                          {"runfilepath", {folder + "\\app.run"}},
+                          {"rllfilepath", {folder + "\\app.rll"}},
+                          {"misafilepath", {MisaPath(c, a, kFirstVersion)}},
+                          {"lockingdatetime", {now}}};
+    for (const char* flag : {"appmediatype", "importable", "compiledok", "spokennamerecorded", "verffaxnummodifiable",
+                             "updatepsswdneeded", "mntadnthrudial", "comfprmtmodifiable"})
+        profile[flag] = {"0"};
+    Attributes application = {{"objectclass", {"APPLICATION"}},
+                              {"appid", {std::to_string(a)}},
+                              {"customerid", {std::to_string(c)}},
+                              {"lockingdatetime", {now}},
+                              {"currentedfilepath", {ed}},
+                              {"newedfilepath", {ed}}};
+    for (const char* name : {"appname", "volumeid", "lockingpc", "lockinguser"}) {
+        if (!v[name].empty()) {
+            profile[name] = {v[name]};
+            application[name] = {v[name]};
+        }
+    }
+    rc = directory_.Add(ProfileDn(c, a, kFirstVersion), profile);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the first version cannot be made");
+    rc = directory_.Add(AppDn(c, a), application);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the application cannot be made");
+    return Values({{"currentedfilepath", ed}, {"newedfilepath", ed}});
+}
+
+Answer Semantics::Lock(int c, int a, const std::string& lockText) {
+    std::map<std::string, std::string> cond;
+    if (!ParseCondition(lockText, &cond) || cond["lockinguser"].empty())
+        return Fail(kRefused, "BadLockText", "the lock text cannot be read");
+    const std::string user = cond["lockinguser"];
+    std::lock_guard<std::mutex> lock(mutex_);
+    DirEntry app;
+    Answer failure;
+    if (!FindApplication(c, a, &app, &failure))
+        return failure;
+    // One modify decides: the expected holder's value goes and the new one
+    // comes, or an add that the single value refuses when anyone holds it.
+    const std::string now = Now();
+    std::vector<Modification> mods;
+    if (!app.Get("lockinguser").empty())
+        mods.push_back({Modification::Delete, "lockinguser", {user}});
+    mods.push_back({Modification::Add, "lockinguser", {user}});
+    mods.push_back({Modification::Replace, "lockingdatetime", {now}});
+    if (!cond["lockingpc"].empty())
+        mods.push_back({Modification::Replace, "lockingpc", {cond["lockingpc"]}});
+    unsigned long rc = directory_.Modify(AppDn(c, a), mods);
+    if (rc == kLdapNoSuchAttribute || rc == kLdapConstraint)
+        return Fail(static_cast<int>(rc), "LockedByAnother", "another user holds the lock");
+    if (rc != 0)
+        return DirectoryFailed(rc, "the lock cannot be set");
+
+    int current = kNoVersion;
+    if (!app.Get("appvernum").empty())
+        current = std::atoi(app.Get("appvernum").c_str());
+    if (current == kNoVersion) {
+        // Never saved: its first version is the working copy.
+        const std::string ed = EdPath(c, a, kFirstVersion);
+        return Values({{"currentedfilepath", ed}, {"newedfilepath", ed}, {"appvernum", std::to_string(kFirstVersion)}});
+    }
+    DirEntry cur;
+    if (!FindProfile(c, a, "(appvernum=" + std::to_string(current) + ")", &cur, &failure))
+        return failure;
+    std::vector<Modification> mirror = {{Modification::Replace, "lockinguser", {user}},
+                                        {Modification::Replace, "lockingdatetime", {now}}};
+    if (!cond["lockingpc"].empty())
+        mirror.push_back({Modification::Replace, "lockingpc", {cond["lockingpc"]}});
+    rc = directory_.Modify(cur.dn, mirror);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the lock cannot be shown on the current version");
+    const int working = current + 1;
+    DirEntry existing;
+    if (!FindProfile(c, a, "(appvernum=" + std::to_string(working) + ")", &existing, &failure)) {
+        if (failure.code != static_cast<int>(kLdapNoSuchObject))
+            return failure;
+        cur.attributes["lockinguser"] = {user};
+        cur.attributes["lockingdatetime"] = {now};
+        const Answer made = MakeWorkingCopy(c, a, cur, working, current);
+        if (made.code != 0)
+            return made;
+    }
+    return Values({{"currentedfilepath", EdPath(c, a, current)},
+                   {"newedfilepath", EdPath(c, a, working)},
+                   {"appvernum", std::to_string(working)}});
+}
+
+Answer Semantics::Commit(int c, int a, const std::string& lockingUser) {
+    DirEntry app;
+    Answer failure;
+    if (!FindApplication(c, a, &app, &failure))
+        return failure;
+    if (app.Get("lockinguser").empty() || !SameUser(app.Get("lockinguser"), lockingUser))
+        return Fail(kRefused, "NotLockHolder", "only the lock holder commits");
+    const int current = app.Get("appvernum").empty() ? kNoVersion : std::atoi(app.Get("appvernum").c_str());
+    DirEntry work;
+    // The working copy follows the current version; a commit stopped after it
+    // was shown finds it visible already.
+    if (!FindProfile(c, a, "(apppreviousvernum=" + std::to_string(current) + ")", &work, &failure))
+        return failure;
+    const int w = std::atoi(work.Get("appvernum").c_str());
+    // A working copy whose design never arrived holds nothing to commit: this
+    // is a commit done already, answered again.
+    if (!FileExists(Local(EdPath(c, a, w))))
+        return Values({{"currentedfilepath", current == kNoVersion ? EdPath(c, a, w) : EdPath(c, a, current)},
+                       {"newedfilepath", EdPath(c, a, w)},
+                       {"appvernum", std::to_string(w)}});
+
+    const Answer made = MakeWorkingCopy(c, a, work, w + 1, w);
+    if (made.code != 0)
+        return made;
+    unsigned long rc;
+    if (current != kNoVersion) {
+        rc = directory_.Modify(ProfileDn(c, a, current), {{Modification::Replace, "visible", {"0"}},
+                                                          {Modification::Replace, "lockinguser", {}},
+                                                          {Modification::Replace, "lockingpc", {}},
+                                                          {Modification::Replace, "lockingdatetime", {"-1"}}});
+        if (rc != 0 && rc != kLdapNoSuchObject)
+            return DirectoryFailed(rc, "the previous version cannot be hidden");
+    }
+    rc = directory_.Modify(ProfileDn(c, a, w), {{Modification::Replace, "visible", {"1"}}});
+    if (rc != 0)
+        return DirectoryFailed(rc, "the new version cannot be shown");
+    // Last: the application names its new current version.
+    rc = directory_.Modify(AppDn(c, a), {{Modification::Replace, "appvernum", {std::to_string(w)}},
+                                         {Modification::Replace, "currentedfilepath", {EdPath(c, a, w)}},
+                                         {Modification::Replace, "newedfilepath", {EdPath(c, a, w + 1)}}});
+    if (rc != 0)
+        return DirectoryFailed(rc, "the application cannot name its new version");
+    return Values({{"currentedfilepath", EdPath(c, a, w)},
+                   {"newedfilepath", EdPath(c, a, w + 1)},
+                   {"appvernum", std::to_string(w + 1)}});
+}
+
+Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std::string& user) {
+    std::map<std::string, std::string> cond;
+    int previous = 0;
+    if (!ParseCondition(unlockText, &cond) || !Number(cond["apppreviousvernum"], &previous))
+        return Fail(kRefused, "BadUnlockText", "the unlock text cannot be read");
+    std::lock_guard<std::mutex> lock(mutex_);
+    DirEntry app;
+    Answer failure;
+    if (!FindApplication(c, a, &app, &failure))
+        return failure.code == static_cast<int>(kLdapNoSuchObject) ? Answer() : failure;
+    const std::string holder = app.Get("lockinguser");
+    if (holder.empty())
+        return Answer();
+    if (!SameUser(holder, user) && !SameUser(holder, "sysadmin"))
+        return Fail(kRefused, "NotLockHolder", "another user holds the lock");
+    if (app.Get("appvernum").empty()) {
+        // Never saved: nothing of it is worth keeping, and its id is free again.
+        std::vector<DirEntry> versions;
+        const unsigned long rc = directory_.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) +
+                                                                ")(customerid=" + std::to_string(c) + "))",
+                                                   {"appvernum"}, &versions);
+        if (rc != 0)
+            return DirectoryFailed(rc, "the profiles cannot be read");
+        for (const DirEntry& e : versions)
+            if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
+                return failure;
+        const unsigned long drc = directory_.Delete(AppDn(c, a));
+        return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
+    }
+    const int current = std::atoi(app.Get("appvernum").c_str());
+    if (previous != kNoVersion) {
+        DirEntry work;
+        if (FindProfile(c, a, "(visible=0)(apppreviousvernum=" + std::to_string(previous) + ")", &work, &failure)) {
+            if (!RemoveVersion(c, a, std::atoi(work.Get("appvernum").c_str()), &failure))
+                return failure;
+        } else if (failure.code != static_cast<int>(kLdapNoSuchObject)) {
+            return failure;
+        }
+    }
+    const std::vector<Modification> clear = {{Modification::Replace, "lockinguser", {}},
+                                             {Modification::Replace, "lockingpc", {}},
+                                             {Modification::Replace, "lockingdatetime", {"-1"}}};
+    unsigned long rc = directory_.Modify(ProfileDn(c, a, current), clear);
+    if (rc != 0 && rc != kLdapNoSuchObject)
+        return DirectoryFailed(rc, "the lock cannot be cleared on the current version");
+    rc = directory_.Modify(AppDn(c, a), clear);
+    return rc == 0 ? Answer() : DirectoryFailed(rc, "the lock cannot be cleared");
+}
+
+bool Semantics::RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
+                            std::string* error) const {
+    int n = 0;
+    if (!Number(id, &n)) {
+        *error = "BadRecordId";
+        return false;
+    }
+    const PathError e = MapServerPath(store_, misa + "\\R" + id, data);
+    if (e != PathError::None) {
+        *error = PathErrorName(e);
+        return false;
+    }
+    *kind = *data + ".kind";
+    return true;
+}
+
+namespace {
+
+std::string ValueOf(const std::vector<Item>& items, const std::string& name) {
+    for (const Item& i : items)
+        if (i.name == name)
+            return i.values[0];
+    return std::string();
+}
+
+std::string ValueOf(const Rdn& rdn, const std::string& name) {
+    for (const auto& p : rdn)
+        if (p.first == name)
+            return p.second;
+    return std::string();
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".part";
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    CloseHandle(h);
+    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string text;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return text;
+    char buf[64];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        text.append(buf, n);
+    CloseHandle(h);
+    return text;
+}
+
+}  // namespace
+
+Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+    const std::string misa = ValueOf(rdn, "mmfsfileid");
+    const std::string id = ValueOf(rdn, "mmfsrecid");
+    std::string data, kindFile, error;
+    if (!RecordFiles(misa, id, &data, &kindFile, &error))
+        return Fail(kRefused, error, "the record is refused");
+    if (kind == "add") {
+        // An empty record of the named type; the kind file first, the data last.
+        if (!MakeFolders(store_, data.substr(0, data.rfind('\\'))) || !WriteWhole(kindFile, ValueOf(rdn, "mmfsrectype")) ||
+            !WriteWhole(data, std::string()))
+            return Fail(60, "StoreFailed", "the record cannot be made");
+        return Answer();
+    }
+    if (kind == "delete") {
+        DeleteFileA(data.c_str());
+        DeleteFileA(kindFile.c_str());
+        return Answer();
+    }
+    if (kind != "modify")
+        return Fail(kRefused, "BadWrite", "add, modify or delete");
+    // A copy: the source is named by file and record whatever type is sent,
+    // and keeps its stored type.
+    std::string source = ValueOf(items, "mmfsfileid");
+    std::string sourceId = ValueOf(items, "mmfsrecid");
+    if (source.empty())
+        source = misa;
+    if (sourceId.empty())
+        sourceId = id;
+    std::string from, fromKind, to, toKind;
+    if (!RecordFiles(source, sourceId, &from, &fromKind, &error) ||
+        !RecordFiles(ValueOf(items, "destmmfsfileid"), ValueOf(items, "destmmfsrecid"), &to, &toKind, &error))
+        return Fail(kRefused, error, "the record copy is refused");
+    if (!FileExists(from))
+        return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchRecord", "the source record does not exist");
+    if (!MakeFolders(store_, to.substr(0, to.rfind('\\'))) || !WriteWhole(toKind, ReadAll(fromKind)) || !CopyWhole(from, to))
+        return Fail(60, "StoreFailed", "the record cannot be copied");
+    return Answer();
+}
+
+Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+    if (kind != "modify")
+        return Fail(kRefused, "NotBuilt", "a multimedia file is only copied");
+    std::string from, to;
+    PathError e = MapServerPath(store_, ValueOf(rdn, "mmfsfileid"), &from);
+    if (e == PathError::None)
+        e = MapServerPath(store_, ValueOf(items, "destmmfsfileid"), &to);
+    if (e != PathError::None)
+        return Fail(kRefused, PathErrorName(e), "the multimedia file copy is refused");
+    if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
+    if (!CopyFolder(store_, from, to))
+        return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
+    return Answer();
+}
+
+Answer Semantics::DeleteApplication(int c, int a) {
+    const unsigned long rc = directory_.Delete(AppDn(c, a));
+    return rc == 0 ? Answer() : DirectoryFailed(rc, "the application cannot be deleted");
+}
+
+Answer Semantics::UnusedId() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<DirEntry> apps;
+    const unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"appid"}, &apps);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the applications cannot be read");
+    std::set<int> used;
+    for (const DirEntry& e : apps)
+        used.insert(std::atoi(e.Get("appid").c_str()));
+    for (int id = 1000; id <= 49999; ++id)
+        if (used.find(id) == used.end()) {
+            Answer answer;
+            answer.values.push_back(std::to_string(id));
+            return answer;
+        }
+    return Fail(kRefused, "NoFreeId", "every application id is used");
+}
+
+Answer Semantics::CleanUp() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<DirEntry> apps, profiles;
+    unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"*"}, &apps);
+    if (rc == 0)
+        rc = directory_.Search(suffix_, "(objectclass=APPPROFILE)", {"appprofid", "customerid", "appvernum", "visible", "apppreviousvernum"},
+                               &profiles);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the applications cannot be read");
+    std::map<std::pair<int, int>, DirEntry> byId;
+    for (const DirEntry& e : apps)
+        byId[{std::atoi(e.Get("customerid").c_str()), std::atoi(e.Get("appid").c_str())}] = e;
+    Answer failure;
+    std::set<std::pair<int, int>> gone;
+    for (const DirEntry& p : profiles) {
+        const int c = std::atoi(p.Get("customerid").c_str());
+        const int a = std::atoi(p.Get("appprofid").c_str());
+        const int v = std::atoi(p.Get("appvernum").c_str());
+        const auto app = byId.find({c, a});
+        bool remove;
+        if (app == byId.end()) {
+            remove = true;
+            gone.insert({c, a});
+        } else {
+            const DirEntry& e = app->second;
+            const int current = e.Get("appvernum").empty() ? kNoVersion : std::atoi(e.Get("appvernum").c_str());
+            const bool working = !e.Get("lockinguser").empty() &&
+                                 std::atoi(p.Get("apppreviousvernum").c_str()) == current;
+            remove = v != current && p.Get("visible") == "0" && !working;
+        }
+        if (remove && !RemoveVersion(c, a, v, &failure))
+            return failure;
+    }
+    // What else a deleted application had.
+    for (const auto& id : gone) {
+        const std::string c = std::to_string(id.first), a = std::to_string(id.second);
+        for (const std::string& filter : {"(&(objectclass=APPSERVICE)(appid=" + a + ")(customerid=" + c + "))",
+                                          "(&(objectclass=APPIMP)(appimpid=" + a + ")(customerid=" + c + "))",
+                                          "(&(objectclass=APPRPL)(apprplid=" + a + ")(customerid=" + c + "))"}) {
+            std::vector<DirEntry> found;
+            rc = directory_.Search(suffix_, filter, {"1.1"}, &found);
+            for (const DirEntry& e : found)
+                if (rc == 0)
+                    rc = directory_.Delete(e.dn);
+            if (rc != 0 && rc != kLdapNoSuchObject)
+                return DirectoryFailed(rc, "a deleted application's entries cannot be removed");
+        }
+        RemoveTree(Local("\\apps\\c" + c + "\\a" + a));
+        RemoveTree(Local("\\mmfs\\c" + c + "\\a" + a));
+    }
+    return Answer();
+}
+
+}  // namespace filestore

@@ -1,0 +1,77 @@
+// What the server does behind the clients' calls: applications with versions,
+// locks, commits, unlocks, deletes, clean-up and free ids. Every operation
+// writes files first and changes what makes a version current last, so an
+// operation stopped between two writes is completed by doing it again.
+#ifndef QV_FILESTORE_SEMANTICS_H
+#define QV_FILESTORE_SEMANTICS_H
+
+#include "directory.h"
+#include "request.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace filestore {
+
+// The answer of an operation: code 0 success; 60775 "values returned", with
+// name/value pairs in values; otherwise a server or LDAP code with a name.
+struct Answer {
+    int code = 0;
+    std::string name;
+    std::string text;
+    std::vector<std::string> values;
+};
+
+constexpr int kValuesReturned = 60775;
+constexpr int kFirstVersion = 50100;
+constexpr int kNoVersion = 65535;
+
+class Semantics {
+public:
+    Semantics(Directory& directory, const std::string& suffix, const std::string& store,
+              const std::string& templateFile, int applicationLimit);
+
+    // kind is "add", "modify" or "delete"; user is the session's user.
+    Answer Write(const std::string& kind, const std::string& dn, const std::string& list, const std::string& user);
+    Answer Lock(int customer, int application, const std::string& lockText);
+    Answer Unlock(int customer, int application, const std::string& unlockText, const std::string& user);
+    Answer UnusedId();
+    Answer CleanUp();
+
+    static std::string EdPath(int c, int a, int v);
+    static std::string MisaPath(int c, int a, int v);
+    // The local file of record id in a multimedia file, and of its kind
+    // ("1" voice, "2" fax, or the stored record type); false when the server
+    // path is refused, with the error's name.
+    bool RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
+                     std::string* error) const;
+
+private:
+    Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values);
+    Answer Commit(int c, int a, const std::string& lockingUser);
+    Answer DeleteApplication(int c, int a);
+    // Multimedia commands, executed on the store and never kept as entries.
+    Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
+    Answer MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
+
+    std::string AppDn(int c, int a) const;
+    std::string ProfileDn(int c, int a, int v) const;
+    bool FindApplication(int c, int a, DirEntry* entry, Answer* failure);
+    bool FindProfile(int c, int a, const std::string& extra, DirEntry* entry, Answer* failure);
+    // The working copy next to current: files, then its profile.
+    Answer MakeWorkingCopy(int c, int a, const DirEntry& from, int version, int previous);
+    bool RemoveVersion(int c, int a, int v, Answer* failure);
+    std::string Local(const std::string& serverPath) const;
+
+    Directory& directory_;
+    std::string suffix_;
+    std::string store_;
+    std::string template_;
+    int applicationLimit_;
+    std::mutex mutex_;
+};
+
+}  // namespace filestore
+
+#endif

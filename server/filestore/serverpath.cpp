@@ -1,0 +1,99 @@
+#include "serverpath.h"
+
+#include <cctype>
+#include <vector>
+
+namespace filestore {
+
+const char* PathErrorName(PathError e) {
+    switch (e) {
+    case PathError::None: return "None";
+    case PathError::Empty: return "PathEmpty";
+    case PathError::NotBelowStore: return "PathNotBelowStore";
+    case PathError::Unc: return "PathUnc";
+    case PathError::Colon: return "PathColon";
+    case PathError::DotPart: return "PathDotPart";
+    case PathError::EmptyPart: return "PathEmptyPart";
+    case PathError::DeviceName: return "PathDeviceName";
+    case PathError::BadCharacter: return "PathBadCharacter";
+    case PathError::TooLong: return "PathTooLong";
+    }
+    return "PathRefused";
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsDeviceName(const std::string& part) {
+    // Windows opens the device whatever extension follows the name.
+    std::string stem = Upper(part.substr(0, part.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    static const char* const kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    for (const char* n : kNames)
+        if (stem == n)
+            return true;
+    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+        stem[3] >= '0' && stem[3] <= '9')
+        return true;
+    return false;
+}
+
+}  // namespace
+
+PathError MapServerPath(const std::string& root, const std::string& serverPath, std::string* local) {
+    local->clear();
+    if (serverPath.empty())
+        return PathError::Empty;
+    if (serverPath.compare(0, 2, "\\\\") == 0)
+        return PathError::Unc;
+    std::string path;
+    for (char c : serverPath)
+        if (!(c == '\\' && !path.empty() && path.back() == '\\'))
+            path.push_back(c);
+    if (path.size() > kMaxServerPath)
+        return PathError::TooLong;
+    if (path.find(':') != std::string::npos)
+        return PathError::Colon;
+    if (path[0] != '\\')
+        return PathError::NotBelowStore;
+
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part.push_back(path[i]);
+        }
+    }
+    for (const std::string& p : parts) {
+        if (p.empty())
+            return PathError::EmptyPart;
+        if (p == "." || p == "..")
+            return PathError::DotPart;
+        for (char c : p) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7f || c == '/' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
+                c == '*')
+                return PathError::BadCharacter;
+        }
+        // Windows drops a trailing dot or blank, which would name another file.
+        if (p.back() == '.' || p.back() == ' ')
+            return PathError::BadCharacter;
+        if (IsDeviceName(p))
+            return PathError::DeviceName;
+    }
+    *local = root;
+    for (const std::string& p : parts)
+        *local += "\\" + p;
+    return PathError::None;
+}
+
+}  // namespace filestore

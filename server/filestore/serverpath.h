@@ -1,0 +1,34 @@
+// Server paths: the backslash paths the directory hands out, relative to the
+// store root ("\apps\c1\a12\v50101\app.ed").
+#ifndef QV_FILESTORE_SERVERPATH_H
+#define QV_FILESTORE_SERVERPATH_H
+
+#include <string>
+
+namespace filestore {
+
+enum class PathError {
+    None,
+    Empty,
+    NotBelowStore,  // does not start with one backslash
+    Unc,            // starts with two backslashes
+    Colon,          // a drive letter or a stream name
+    DotPart,        // "." or ".."
+    EmptyPart,      // a trailing backslash
+    DeviceName,     // CON, NUL, COM1 ... with or without an extension
+    BadCharacter,   // control characters, / < > " | ? *, a part ending in a dot or blank
+    TooLong,        // over kMaxServerPath characters
+};
+
+// The longest server path: it must fit the narrowest field that holds one.
+constexpr std::size_t kMaxServerPath = 100;
+
+const char* PathErrorName(PathError e);
+
+// Collapses doubled backslashes, checks the path and gives the Windows path
+// below root (root without a trailing backslash).
+PathError MapServerPath(const std::string& root, const std::string& serverPath, std::string* local);
+
+}  // namespace filestore
+
+#endif

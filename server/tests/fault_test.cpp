@@ -1,0 +1,186 @@
+// Faults armed through the daemon's test control, and a directory stopped
+// between the writes of an operation: a repeat completes what was begun.
+#include "ldapclient.h"
+#include "storeclient.h"
+#include "testserver.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace qvserver_test {
+namespace {
+
+const char kAddList[] =
+    "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~lockinguser~{value}~designer~{attrib}~appname~{value}~Faulty";
+const char kCommitList[] = "lockinguser~{value}~designer~{attrib}~lockingpc~{value}~127.0.0.1";
+
+std::string LockText() {
+    return "(&(objectclass=APPLICATION)(volumeid=1)(lockingpc=127.0.0.1)(lockinguser=designer))";
+}
+
+std::string UnlockText(int previous) {
+    return "(&(objectclass=APPLICATION)(apppreviousvernum=" + std::to_string(previous) + "))";
+}
+
+std::string Folder(int a, int v) {
+    return "\\apps\\c1\\a" + std::to_string(a) + "\\v" + std::to_string(v);
+}
+
+class FaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Ok()) << server_.Error();
+        port_ = std::atoi(server_.Setting("filestore_port").c_str());
+        suffix_ = server_.Setting("suffix");
+        store_ = TestServer::WindowsPath(server_.Setting("store"));
+        client_ = std::make_unique<StoreClient>(port_);
+        ASSERT_EQ(0, client_->Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+    }
+
+    std::string AppDn(int a) const { return "appid=" + std::to_string(a) + "+customerid=1," + suffix_; }
+    Reply New(int a) { return client_->Request({"WRITE", "add", AppDn(a), kAddList}); }
+    Reply Commit(int a) { return client_->Request({"WRITE", "modify", AppDn(a), kCommitList}); }
+    Reply Lock(int a) { return client_->Request({"LOCK", "1", std::to_string(a), LockText()}); }
+    Reply Unlock(int a, int previous) {
+        return client_->Request({"UNLOCK", "1", std::to_string(a), UnlockText(previous)});
+    }
+    void Arm(const std::string& op, int write, const std::string& action, long value) {
+        ASSERT_EQ(0, client_->Request({"ARM", op, std::to_string(write), action, std::to_string(value)}).code);
+    }
+
+    bool Exists(const std::string& serverPath) const {
+        return GetFileAttributesA((store_ + serverPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    // One current version (none before the first commit), at most one
+    // working copy, and the files every profile names.
+    void ExpectConsistent(int a, bool saved) {
+        LdapClient reader(server_.Setting("ldap_host"), server_.LdapPort());
+        ASSERT_EQ(LDAP_SUCCESS, reader.Bind(server_.Setting("reader_dn"), server_.Secret("reader_password_file")));
+        const auto app = reader.Search(suffix_, "(&(objectclass=APPLICATION)(appid=" + std::to_string(a) + ")(customerid=1))",
+                                       {"appvernum"}).entries;
+        ASSERT_EQ(1u, app.size());
+        const auto profiles = reader.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=1))",
+                                            {"appvernum", "visible", "apppreviousvernum"}).entries;
+        int visible = 0, working = 0;
+        const std::string current = Values(app[0], "appvernum").empty() ? "65535" : Values(app[0], "appvernum")[0];
+        for (const Entry& p : profiles) {
+            const int v = std::atoi(Values(p, "appvernum")[0].c_str());
+            SCOPED_TRACE(v);
+            if (Values(p, "visible")[0] == "1") {
+                ++visible;
+                EXPECT_EQ(current, Values(p, "appvernum")[0]) << "the application names its visible version";
+                EXPECT_TRUE(Exists(Folder(a, v) + "\\app.ed"));
+            } else if (Values(p, "apppreviousvernum")[0] == current) {
+                ++working;
+            }
+            EXPECT_TRUE(Exists("\\mmfs\\c1\\a" + std::to_string(a) + "\\v" + std::to_string(v)));
+        }
+        EXPECT_EQ(saved ? 1 : 0, visible);
+        EXPECT_LE(working, 1);
+    }
+
+    TestServer server_;
+    int port_ = 0;
+    std::string suffix_;
+    std::string store_;
+    std::unique_ptr<StoreClient> client_;
+};
+
+TEST_F(FaultTest, EachArmedCodeIsAnsweredOnce) {
+    for (long code : {60656L, 60657L, 60658L, 3L}) {
+        SCOPED_TRACE(code);
+        Arm("WRITE", 1, "code", code);
+        EXPECT_EQ(code, New(1500).code);
+        EXPECT_EQ(60775, New(1500).code);
+        EXPECT_EQ(0, Unlock(1500, 65535).code);
+    }
+    Arm("LOCK", 1, "code", 60657);
+    EXPECT_EQ(60657, Lock(1000).code);
+    EXPECT_EQ(60775, Lock(1000).code);
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
+}
+
+TEST_F(FaultTest, AReplyDroppedPartWayEndsOnlyThatConnection) {
+    Arm("UNUSEDID", 0, "drop", 5);
+    EXPECT_FALSE(client_->Request({"UNUSEDID"}).received);
+    StoreClient again(port_);
+    ASSERT_EQ(0, again.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+    EXPECT_EQ(0, again.Request({"UNUSEDID"}).code);
+}
+
+TEST_F(FaultTest, AHeldOperationGoesOnWhenReleased) {
+    Arm("LOCK", 1, "hold", 0);
+    StoreClient other(port_);
+    ASSERT_EQ(0, other.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+    Reply held;
+    std::thread t([&] { held = other.Request({"LOCK", "1", "1000", LockText()}); });
+    // The request log shows the lock asked before it is released.
+    const std::string log = TestServer::WindowsPath(server_.Setting("dir")) + "\\filestore.log";
+    for (bool seen = false; !seen; Sleep(20)) {
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line))
+            seen = seen || line.find("LOCK c1 a1000") != std::string::npos;
+    }
+    EXPECT_EQ(0, client_->Request({"RELEASE"}).code);
+    t.join();
+    EXPECT_EQ(60775, held.code) << held.name;
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
+}
+
+TEST_F(FaultTest, ADirectoryStoppedAfterEachWriteOfAddLockAndCommitLosesNothing) {
+    struct Step {
+        const char* name;
+        const char* op;
+    };
+    for (const Step& step : {Step{"add", "WRITE"}, Step{"lock", "LOCK"}, Step{"commit", "WRITE"}}) {
+        for (int write = 1;; ++write) {
+            SCOPED_TRACE(std::string(step.name) + " stopped after write " + std::to_string(write));
+            const int a = 1600;
+            const std::string name = step.name;
+            // The state each operation starts from.
+            if (name != "add") {
+                ASSERT_EQ(60775, New(a).code);
+                ASSERT_EQ(0, client_->Send(Folder(a, 50100) + "\\app.ed", "design 1").code);
+                ASSERT_EQ(60775, Commit(a).code);
+                if (name == "lock")
+                    ASSERT_EQ(0, Unlock(a, 50100).code);
+                else
+                    ASSERT_EQ(0, client_->Send(Folder(a, 50101) + "\\app.ed", "design 2").code);
+            }
+            Arm(step.op, write, "stopdir", 0);
+            auto run = [&] { return name == "add" ? New(a) : name == "lock" ? Lock(a) : Commit(a); };
+            const Reply first = run();
+            // A write number past the operation's last write never fires.
+            ASSERT_EQ(0, client_->Request({"RELEASE"}).code);
+            const bool stopped = first.code != 60775;
+            // Every write before the last one stops the operation part-way.
+            const int writes = name == "add" ? 2 : name == "lock" ? 3 : 4;
+            EXPECT_EQ(write < writes, stopped) << first.name;
+            if (stopped) {
+                ASSERT_EQ(0, client_->Request({"STARTDIR"}).code);
+                const Reply again = run();
+                EXPECT_EQ(60775, again.code) << again.name;
+            } else {
+                // Stopped after the last write, or not at all.
+                ASSERT_EQ(0, client_->Request({"STARTDIR"}).code);
+            }
+            ExpectConsistent(a, name != "add");
+            // Back to nothing for the next round.
+            ASSERT_EQ(0, client_->Request({"WRITE", "delete", AppDn(a), ""}).code);
+            ASSERT_EQ(0, client_->Request({"CLEANUP"}).code);
+            ASSERT_FALSE(Exists("\\apps\\c1\\a" + std::to_string(a)));
+            if (!stopped && write > 4)
+                break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qvserver_test

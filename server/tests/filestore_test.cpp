@@ -1,0 +1,242 @@
+// The file store daemon through its protocol: sessions, transfers, and what
+// it does with frames that are cut, flipped or too long.
+#include "storeclient.h"
+#include "testserver.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace qvserver_test {
+namespace {
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Ok()) << server_.Error();
+        port_ = std::atoi(server_.Setting("filestore_port").c_str());
+        ASSERT_GT(port_, 0);
+        context_ = server_.Secret("context_id_file");
+        store_ = TestServer::WindowsPath(server_.Setting("store"));
+    }
+
+    // A connection with the run's session.
+    std::unique_ptr<StoreClient> Session() {
+        auto c = std::make_unique<StoreClient>(port_);
+        EXPECT_TRUE(c->Connected());
+        EXPECT_EQ(0, c->Request({"CONNECT", context_, "32", "vxfilexfer", "_VXAOSFile_"}).code);
+        return c;
+    }
+
+    // The daemon still answers a new connection.
+    void ExpectStillUp() {
+        StoreClient c(port_);
+        ASSERT_TRUE(c.Connected());
+        EXPECT_EQ(0, c.Request({"CONNECT", "", ""}).code);
+    }
+
+    std::string StoreFile(const std::string& relative) const {
+        std::ifstream in(store_ + relative, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Files of the folder whose names hold text.
+    int FilesHolding(const std::string& folder, const std::string& text) const {
+        WIN32_FIND_DATAA d;
+        HANDLE h = FindFirstFileA((store_ + folder + "\\*").c_str(), &d);
+        if (h == INVALID_HANDLE_VALUE)
+            return 0;
+        int n = 0;
+        do {
+            if (std::string(d.cFileName).find(text) != std::string::npos)
+                ++n;
+        } while (FindNextFileA(h, &d));
+        FindClose(h);
+        return n;
+    }
+
+    // Waits, without a time limit of its own, until the request log holds a line.
+    void WaitForLogLine(const std::string& text) {
+        const std::string log = TestServer::WindowsPath(server_.Setting("store")) + "\\..\\filestore.log";
+        for (;;) {
+            std::ifstream in(log);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.find(text) != std::string::npos)
+                    return;
+            Sleep(20);
+        }
+    }
+
+    TestServer server_;
+    int port_ = 0;
+    std::string context_;
+    std::string store_;
+};
+
+TEST_F(FileStoreTest, TheRunsSessionConnectsAndAnEmptyContextGetsTheSuffixOnly) {
+    auto c = Session();
+    Reply r = c->Request({"GETSUFFIX"});
+    EXPECT_EQ(0, r.code);
+    EXPECT_EQ(std::vector<std::string>{server_.Setting("suffix")}, r.values);
+
+    StoreClient anonymous(port_);
+    EXPECT_EQ(0, anonymous.Request({"CONNECT", "", ""}).code);
+    r = anonymous.Request({"GETSUFFIX"});
+    EXPECT_EQ(0, r.code);
+    EXPECT_EQ(std::vector<std::string>{server_.Setting("suffix")}, r.values);
+    r = anonymous.Request({"RECEIVE", "\\apps\\x"});
+    EXPECT_NE(0, r.code);
+    EXPECT_EQ("NotConnected", r.name);
+}
+
+TEST_F(FileStoreTest, UnknownContextIdsAndFilterMetacharactersAreRefused) {
+    const char* const ids[] = {"0123456789abcdef0123456789abcdef", "*", "x)(contextid=*", "a\\2a", "a b"};
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        StoreClient c(port_);
+        const Reply r = c.Request({"CONNECT", id, "32"});
+        EXPECT_NE(0, r.code);
+        EXPECT_EQ("UnknownContext", r.name);
+        EXPECT_EQ("NotConnected", c.Request({"RECEIVE", "\\apps\\x"}).name);
+    }
+}
+
+TEST_F(FileStoreTest, FilesOfNoneOneAndFiveMillionBytesGoAndComeBack) {
+    std::string big(5 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) >> 3);
+    const std::string contents[] = {std::string(), std::string("\0", 1), big};
+    auto c = Session();
+    for (const std::string& bytes : contents) {
+        SCOPED_TRACE(bytes.size());
+        const std::string path = "\\apps\\c1\\a1500\\v50100\\size" + std::to_string(bytes.size()) + ".run";
+        EXPECT_EQ(0, c->Send(path, bytes).code);
+        std::string back = "not read";
+        const Reply r = c->Receive(path, &back);
+        EXPECT_TRUE(r.received);
+        EXPECT_EQ(0, r.code);
+        EXPECT_TRUE(back == bytes);
+    }
+    EXPECT_EQ(0, FilesHolding("\\apps\\c1\\a1500\\v50100", ".part"));
+}
+
+TEST_F(FileStoreTest, ASendDroppedPartWayKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const std::string path = "\\apps\\c1\\a1600\\v50100\\app.ed";
+    ASSERT_EQ(0, Session()->Send(path, "the old design").code);
+    {
+        auto c = Session();
+        ASSERT_EQ(0, c->Request({"SEND", path, std::to_string(3 * filestore::kChunk)}).code);
+        ASSERT_TRUE(c->SendRaw(filestore::EncodeFrame({std::string(filestore::kChunk, 'n')})));
+        ASSERT_TRUE(c->SendRaw(filestore::EncodeFrame({std::string(filestore::kChunk, 'n')}).substr(0, 1000)));
+    }
+    WaitForLogLine("SEND: cut; the old file is kept");
+    EXPECT_EQ("the old design", StoreFile("\\apps\\c1\\a1600\\v50100\\app.ed"));
+    EXPECT_EQ(0, FilesHolding("\\apps\\c1\\a1600\\v50100", ".part"));
+    ExpectStillUp();
+}
+
+TEST_F(FileStoreTest, AReceiveDroppedPartWayLeavesTheDaemonUp) {
+    const std::string path = "\\apps\\c1\\a1700\\v50100\\app.rll";
+    ASSERT_EQ(0, Session()->Send(path, std::string(4 * filestore::kChunk, 'r')).code);
+    {
+        auto c = Session();
+        const Reply r = c->Request({"RECEIVE", path});
+        ASSERT_EQ(0, r.code);
+        filestore::Fields f;
+        ASSERT_TRUE(c->ReadFrame(&f));
+    }
+    ExpectStillUp();
+    std::string back;
+    EXPECT_EQ(0, Session()->Receive(path, &back).code);
+    EXPECT_EQ(4 * filestore::kChunk, back.size());
+}
+
+TEST_F(FileStoreTest, RefusedServerPathsAreNamedAndTheConnectionGoesOn) {
+    auto c = Session();
+    const Reply r = c->Request({"RECEIVE", "\\apps\\..\\..\\server.conf"});
+    EXPECT_NE(0, r.code);
+    EXPECT_EQ("PathDotPart", r.name);
+    EXPECT_EQ("PathColon", c->Send("z:\\tmp\\x", "x").name);
+    EXPECT_EQ("NotFound", c->Request({"RECEIVE", "\\apps\\none.ed"}).name);
+}
+
+TEST_F(FileStoreTest, FramesCutAtEveryLengthGiveACleanErrorAndTheDaemonStaysUp) {
+    const std::string frame = filestore::EncodeFrame({"RECEIVE", "\\apps\\c1\\a1200\\v50101\\app.ed"});
+    for (std::size_t n = 1; n < frame.size(); ++n) {
+        SCOPED_TRACE(n);
+        auto c = Session();
+        ASSERT_TRUE(c->SendRaw(frame.substr(0, n)));
+        c->EndSending();
+        const Reply r = c->ReadReply();
+        EXPECT_TRUE(r.received);
+        EXPECT_EQ("BadFrame", r.name);
+        EXPECT_TRUE(c->ClosedByPeer());
+    }
+    ExpectStillUp();
+}
+
+TEST_F(FileStoreTest, FramesWithAFlippedByteGiveACleanErrorAndTheDaemonStaysUp) {
+    // Asked before CONNECT, every reading of this frame is refused.
+    const std::string frame = filestore::EncodeFrame({"RECEIVE", "\\apps\\c1\\a1200\\v50101\\app.ed"});
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string bad = frame;
+        bad[i] = static_cast<char>(bad[i] ^ 0xff);
+        StoreClient c(port_);
+        ASSERT_TRUE(c.SendRaw(bad));
+        c.EndSending();
+        const Reply r = c.ReadReply();
+        EXPECT_TRUE(r.received);
+        EXPECT_NE(0, r.code);
+        EXPECT_FALSE(r.name.empty());
+    }
+    ExpectStillUp();
+}
+
+TEST_F(FileStoreTest, AFrameOverTheSizeCapIsRefusedBeforeItIsRead) {
+    StoreClient c(port_);
+    const std::uint32_t n = filestore::kFrameCap + 1;
+    const char head[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                          static_cast<char>((n >> 16) & 0xff), static_cast<char>(n >> 24)};
+    ASSERT_TRUE(c.SendRaw(std::string(head, 4)));
+    const Reply r = c.ReadReply();
+    EXPECT_EQ("BadFrame", r.name);
+    EXPECT_TRUE(c.ClosedByPeer());
+    ExpectStillUp();
+}
+
+TEST_F(FileStoreTest, AnIdleConnectionIsEndedWithItsReason) {
+    auto c = Session();
+    const Reply r = c->ReadReply();
+    EXPECT_EQ("IdleTimeout", r.name);
+    EXPECT_TRUE(c->ClosedByPeer());
+}
+
+TEST_F(FileStoreTest, NoLogOrSettingsFileHoldsASecret) {
+    // Sessions and refusals have been logged by now.
+    auto c = Session();
+    StoreClient refused(port_);
+    refused.Request({"CONNECT", "x)(contextid=*", "32"});
+    const std::string secrets[] = {context_, server_.Secret("reader_password_file"),
+                                   server_.Secret("writer_password_file")};
+    const std::string dir = server_.Setting("dir");
+    for (const char* file : {"/filestore.log", "/filestore.out", "/slapd.log", "/server.conf", "/slapd.conf"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(TestServer::WindowsPath(dir + file), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        for (const std::string& secret : secrets) {
+            ASSERT_GE(secret.size(), 16u);
+            EXPECT_EQ(std::string::npos, text.str().find(secret));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qvserver_test

@@ -1,0 +1,55 @@
+// A client of the file store daemon that speaks its frames, and can also send
+// bytes that are no frame at all.
+#ifndef QV_SERVER_STORECLIENT_H
+#define QV_SERVER_STORECLIENT_H
+
+#include <winsock2.h>
+
+#include <string>
+#include <vector>
+
+#include "frame.h"
+
+namespace qvserver_test {
+
+struct Reply {
+    bool received = false;  // false: the connection ended without a reply
+    int code = -1;
+    std::string name;
+    std::string text;
+    std::vector<std::string> values;
+};
+
+class StoreClient {
+public:
+    explicit StoreClient(int port);
+    ~StoreClient();
+    StoreClient(const StoreClient&) = delete;
+    StoreClient& operator=(const StoreClient&) = delete;
+
+    bool Connected() const { return s_ != INVALID_SOCKET; }
+    bool SendRaw(const std::string& bytes);
+    // Tells the daemon nothing more comes.
+    void EndSending();
+    // The next frame's fields; false when the connection ends first.
+    bool ReadFrame(filestore::Fields* fields);
+    Reply ReadReply();
+    Reply Request(const filestore::Fields& fields);
+    // True when the daemon has closed the connection.
+    bool ClosedByPeer();
+
+    // Whole transfers through SEND and RECEIVE.
+    Reply Send(const std::string& serverPath, const std::string& bytes);
+    Reply SendRecord(const std::string& misa, int id, int kind, const std::string& bytes);
+    Reply Receive(const std::string& serverPath, std::string* bytes);
+
+private:
+    // A request whose ready answer is followed by the bytes in data frames.
+    Reply SendWith(const filestore::Fields& head, const std::string& bytes);
+    bool ReadExact(char* buf, std::size_t n);
+    SOCKET s_ = INVALID_SOCKET;
+};
+
+}  // namespace qvserver_test
+
+#endif

@@ -1,0 +1,54 @@
+#include "testserver.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace qvserver_test {
+
+TestServer::TestServer() {
+    const char* dir = std::getenv("QV_SERVER_DIR");
+    if (!dir || !*dir) {
+        error_ = "QV_SERVER_DIR is not set: run this program through ctest, which starts its server";
+        return;
+    }
+    const std::string conf = WindowsPath(std::string(dir) + "/server.conf");
+    std::ifstream in(conf);
+    if (!in) {
+        error_ = "cannot read " + conf;
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string::size_type eq = line.find('=');
+        if (eq != std::string::npos)
+            settings_[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    if (Setting("suffix").empty() || LdapPort() <= 0)
+        error_ = conf + " names no directory";
+}
+
+std::string TestServer::Setting(const std::string& key) const {
+    const auto it = settings_.find(key);
+    return it == settings_.end() ? std::string() : it->second;
+}
+
+std::string TestServer::WindowsPath(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+std::string TestServer::Secret(const std::string& key) const {
+    std::ifstream in(WindowsPath(Setting(key)));
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+int TestServer::LdapPort() const {
+    return std::atoi(Setting("ldap_port").c_str());
+}
+
+}  // namespace qvserver_test
