@@ -206,6 +206,21 @@ TEST_F(SemanticsTest, FreeIdsAreTheLowestGapAndAnAddPastTheLimitGetsThree) {
     EXPECT_EQ(1001, UnusedId());
 }
 
+TEST_F(SemanticsTest, OnlyTheHoldersUserOrASysadminLockIsUnlocked) {
+    const std::string other = "volumeid~{value}~1~{attrib}~lockinguser~{value}~someoneelse~{attrib}~appname~{value}~Other";
+    ASSERT_EQ(60775, client_->Request({"WRITE", "add", AppDn(1001), other}).code);
+    const Reply r = Unlock(1001, 65535);
+    EXPECT_NE(0, r.code);
+    EXPECT_EQ("NotLockHolder", r.name);
+    EXPECT_EQ(1u, Application(1001).size()) << "a refused unlock changes nothing";
+    Remove(1001);
+
+    const std::string admin = "volumeid~{value}~1~{attrib}~lockinguser~{value}~SysAdmin~{attrib}~appname~{value}~Admin";
+    ASSERT_EQ(60775, client_->Request({"WRITE", "add", AppDn(1001), admin}).code);
+    EXPECT_EQ(0, Unlock(1001, 65535).code);
+    EXPECT_TRUE(Application(1001).empty());
+}
+
 TEST_F(SemanticsTest, TheWorkingCopyHasACopyOfTheRecords) {
     const std::string record = "\\mmfs\\c1\\a1000\\v50100\\R12";
     ASSERT_EQ(0, client_->Send(record, "voice 12").code);
