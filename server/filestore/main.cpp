@@ -340,8 +340,10 @@ bool Connection::DoSemantics(const Fields& f) {
     } else {
         LogLine(op);  // the version manager has nothing to do here
     }
-    if (answer.code != 0 && answer.code != kValuesReturned)
+    if (answer.code != 0 && answer.code != kValuesReturned) {
         LogLine(op + ": " + std::to_string(answer.code) + " " + answer.name);
+        answer.values = {std::to_string(answer.code), "1", "", answer.name, answer.text};
+    }
     return Reply(answer.code, answer.name, answer.text, answer.values);
 }
 

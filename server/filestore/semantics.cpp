@@ -157,10 +157,8 @@ Answer Values(const std::vector<std::pair<std::string, std::string>>& pairs) {
     Answer a;
     a.code = kValuesReturned;
     a.name = "ValuesReturned";
-    for (const auto& p : pairs) {
-        a.values.push_back(p.first);
-        a.values.push_back(p.second);
-    }
+    for (const auto& p : pairs)
+        a.values.insert(a.values.end(), {std::to_string(kValuesReturned), "0", p.first, p.second, ""});
     return a;
 }
 

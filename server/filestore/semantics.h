@@ -14,8 +14,11 @@
 
 namespace filestore {
 
-// The answer of an operation: code 0 success; 60775 "values returned", with
-// name/value pairs in values; otherwise a server or LDAP code with a name.
+// The answer of an operation: code 0 success, with its data in values;
+// otherwise values holds error entries of five fields each, as the
+// directory client's error collection keeps them: Code, Level, Attribute,
+// Text1, Text2. 60775 "values returned" has one entry per value (Attribute
+// the name, Text1 the value); other failures one entry naming the error.
 struct Answer {
     int code = 0;
     std::string name;

@@ -32,11 +32,12 @@ std::string Ed(int a, int v) {
     return "\\apps\\c1\\a" + std::to_string(a) + "\\v" + std::to_string(v) + "\\app.ed";
 }
 
-// The value of a name in a 60775 answer.
+// The value of a name in a 60775 answer: error entries of five fields
+// (Code, Level, Attribute, Text1, Text2).
 std::string Value(const Reply& r, const std::string& name) {
-    for (std::size_t i = 0; i + 1 < r.values.size(); i += 2)
-        if (r.values[i] == name)
-            return r.values[i + 1];
+    for (std::size_t i = 0; i + 4 < r.values.size(); i += 5)
+        if (r.values[i] == "60775" && r.values[i + 2] == name)
+            return r.values[i + 3];
     return "(absent)";
 }
 
@@ -199,11 +200,27 @@ TEST_F(SemanticsTest, FreeIdsAreTheLowestGapAndAnAddPastTheLimitGetsThree) {
     const Reply r = New(1004, "Too many");
     EXPECT_EQ(3, r.code);
     EXPECT_EQ("ApplicationLimit", r.name);
+    EXPECT_EQ((std::vector<std::string>{"3", "1", "", "ApplicationLimit", r.text}), r.values) << "one error entry";
     EXPECT_TRUE(Application(1004).empty());
     EXPECT_EQ(68, New(1001, "Again").code) << "an add over an application";
     EXPECT_EQ(0, Unlock(1001, 65535).code);
     EXPECT_EQ(0, Unlock(1003, 65535).code);
     EXPECT_EQ(1001, UnusedId());
+}
+
+TEST_F(SemanticsTest, OnlyTheHoldersUserOrASysadminLockIsUnlocked) {
+    const std::string other = "volumeid~{value}~1~{attrib}~lockinguser~{value}~someoneelse~{attrib}~appname~{value}~Other";
+    ASSERT_EQ(60775, client_->Request({"WRITE", "add", AppDn(1001), other}).code);
+    const Reply r = Unlock(1001, 65535);
+    EXPECT_NE(0, r.code);
+    EXPECT_EQ("NotLockHolder", r.name);
+    EXPECT_EQ(1u, Application(1001).size()) << "a refused unlock changes nothing";
+    Remove(1001);
+
+    const std::string admin = "volumeid~{value}~1~{attrib}~lockinguser~{value}~SysAdmin~{attrib}~appname~{value}~Admin";
+    ASSERT_EQ(60775, client_->Request({"WRITE", "add", AppDn(1001), admin}).code);
+    EXPECT_EQ(0, Unlock(1001, 65535).code);
+    EXPECT_TRUE(Application(1001).empty());
 }
 
 TEST_F(SemanticsTest, TheWorkingCopyHasACopyOfTheRecords) {
