@@ -1,27 +1,13 @@
 #include "qvstmt.h"
 
 #include <new>
-#include <utility>
 
 #include "qvcheck.h"
 #include "qvresnav.h"
+#include "qvsdonew.h"
 #include "qvsdoid.h"
 #include "qvx.h"
 
-namespace {
-
-// Allocation failures of the framework carry the id of the thing being made.
-template <class T, class... A>
-T* SdoNew(UINT nDescr, int nLine, A&&... args)
-{
-    try {
-        return new T(std::forward<A>(args)...);
-    } catch (const std::bad_alloc&) {
-        throw QvXMem(nDescr, __FILE__, nLine);
-    }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- QvStatement
 

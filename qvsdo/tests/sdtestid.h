@@ -15,6 +15,11 @@
 #define SDT_GROUPNOBLOCK    30023
 #define SDT_ZEROFIELDID     30024
 #define SDT_LINKNOPARAM     30025
+#define SDT_RECDEF          30030
+#define SDT_DLGDEF          30031
+#define SDT_SHEETDEF        30032
+#define SDT_TWOREFERENCES   30033
+#define SDT_DATAFIRST       30034
 #define SDT_MISSING         39999
 
 #endif
