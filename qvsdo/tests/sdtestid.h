@@ -21,6 +21,7 @@
 #define SDT_TWOREFERENCES   30033
 #define SDT_DATAFIRST       30034
 #define SDT_CONDREC         30035
+#define SDT_NOTESTEXT       30100
 #define SDT_MISSING         39999
 
 #endif
