@@ -18,4 +18,14 @@
 #define IDS_SDO_NEWPROPSHEETDEF     1538
 #define IDS_SDO_CANNOTLOADRES       1553
 
+#define IDS_SDO_DATEALPHA           8088
+#define IDS_SDO_MONTHDIGITS         8089
+#define IDS_SDO_DATESEPARATOR       8090
+#define IDS_SDO_DAYDIGITS           8091
+#define IDS_SDO_MONTHRANGE          8092
+#define IDS_SDO_DAYRANGE            8093
+#define IDS_SDO_DATEINCOMPLETE      8094
+#define IDS_SDO_TIMEALPHA           8095
+#define IDS_SDO_TIMEFORMAT          8123
+
 #endif
