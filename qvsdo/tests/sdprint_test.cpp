@@ -46,6 +46,13 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         {Dlg, SDT_DLGDEF},
         {Sheet, SDT_SHEETDEF},
         {Rec, SDT_CONDREC},
+        // The designer's property-sheet definitions.
+        {Sheet, 18001}, {Sheet, 18002}, {Sheet, 19001}, {Sheet, 19002},
+        {Sheet, 19101}, {Sheet, 19102}, {Sheet, 19103}, {Sheet, 19104}, {Sheet, 19105},
+        {Sheet, 19106}, {Sheet, 19107}, {Sheet, 19108}, {Sheet, 19109}, {Sheet, 19110},
+        {Sheet, 19111}, {Sheet, 19112}, {Sheet, 19113}, {Sheet, 19114}, {Sheet, 19115},
+        {Sheet, 19116}, {Sheet, 19117}, {Sheet, 19118}, {Sheet, 19119}, {Sheet, 19120},
+        {Sheet, 19121}, {Sheet, 19122}, {Sheet, 19123}, {Sheet, 19124}, {Sheet, 19125},
     };
     for (const auto& d : defs) {
         SCOPED_TRACE(d.id);
@@ -63,6 +70,16 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
             ADD_FAILURE() << "printout differs from " << path << ":\n" << printed;
         }
     }
+    QvSoftObj::SetWinApp(nullptr);
+}
+
+// The broken sheet is kept as it is: its first SOFTDLG swallows the next
+// token as its help id, and the page id that follows is no statement.
+TEST(QvSdPrintDeathTest, TheBrokenSheetCannotBeRead)
+{
+    ProgramServices services;
+    QvSoftObj::SetWinApp(&services);
+    EXPECT_DEATH(QvSoftPropSheetDef::LoadDef(20002), "wToken==0x3201");
     QvSoftObj::SetWinApp(nullptr);
 }
 
