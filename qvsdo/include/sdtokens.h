@@ -42,6 +42,27 @@
 #define SD_STYLE            0x8000
 #define SD_STOPFIRST        0x2201
 
+/* Field types */
+#define SD_NONE             0
+#define SD_INT16            1
+#define SD_INT32            2
+#define SD_TEXT             3
+#define SD_BOOL             4
+#define SD_MONTHANDDAY      5
+#define SD_TIME             6
+#define SD_RECORDSET        7
+
+/* FIELD style bits: optional words, and the storage a field names */
+#define SD_FIELD_WORD2      0x0002
+#define SD_FIELD_ELEMENTS   0x0004
+#define SD_FIELD_WORD8      0x0008
+#define SD_FIELD_MEMBER     0x0010
+#define SD_MEM_CHAR         0x0020
+#define SD_MEM_STRINGID     0x0040
+#define SD_MEM_INT16        0x0100
+#define SD_MEM_BOOL         0x0200
+#define SD_MEM_STRING       0x0400
+
 /* Control kinds */
 #define SD_BITMAPBUTTON     0x4001
 #define SD_LISTVIEW         0x4003

@@ -38,8 +38,12 @@ int main(int argc, char** argv)
             pDef = QvSoftRecDef::GetDef(wId);
         else if (std::strcmp(argv[1], "dlg") == 0)
             pDef = QvSoftDlgDef::LoadDef(wId);
-        else
+        else if (std::strcmp(argv[1], "sheet") == 0)
             pDef = QvSoftPropSheetDef::LoadDef(wId);
+        else {
+            std::fprintf(stderr, "unknown kind %s: rec, dlg or sheet\n", argv[1]);
+            return 2;
+        }
         std::fputs(QvPrintDefinition(*pDef).c_str(), stdout);
         if (pDef->Release() == 0)
             delete pDef;
