@@ -118,7 +118,12 @@ QvSoftRecDef* QvSoftRecDef::GetDef(WORD wId)
         pDef = SdoNew<QvSoftRecDef>(IDS_SDO_NEWSOFTRECDEF, __LINE__, wId);
         try {
             pDef->Load();
-            g_RecDefCache.SetAt(wId, pDef);
+            try {
+                g_RecDefCache.SetAt(wId, pDef);
+            } catch (const std::bad_alloc&) {
+                // The cache entry is part of making the definition.
+                throw QvXMem(IDS_SDO_NEWSOFTRECDEF, __FILE__, __LINE__);
+            }
         } catch (...) {
             delete pDef;
             throw;
