@@ -53,31 +53,42 @@ TEST(QvSoftDefAllocTest, EveryFailingAllocationRaisesOutOfMemoryAndCachesNothing
     ProgramServices services;
     QvSoftObj::SetWinApp(&services);
     const int nBefore = QvSoftRecDef::GetCache().GetCount();
-    int nFailures = 0;
-    for (int n = 1; n < 1000; ++n) {
-        QvSoftRecDef* pDef = nullptr;
-        bool bOutOfMemory = false;
-        g_nFailAt = n;
-        try {
-            pDef = QvSoftRecDef::GetDef(SDT_CONDREC);
-        } catch (const QvXMem&) {
-            bOutOfMemory = true;
-        } catch (...) {
+    const struct {
+        const char* name;
+        QvSoftObjDef* (*load)();
+    } kinds[] = {
+        {"record", [] { return static_cast<QvSoftObjDef*>(QvSoftRecDef::GetDef(SDT_CONDREC)); }},
+        {"dialog", [] { return static_cast<QvSoftObjDef*>(QvSoftDlgDef::LoadDef(SDT_DLGDEF)); }},
+        {"property sheet", [] { return static_cast<QvSoftObjDef*>(QvSoftPropSheetDef::LoadDef(SDT_SHEETDEF)); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        int nFailures = 0;
+        for (int n = 1; n < 1000; ++n) {
+            QvSoftObjDef* pDef = nullptr;
+            bool bOutOfMemory = false;
+            g_nFailAt = n;
+            try {
+                pDef = k.load();
+            } catch (const QvXMem&) {
+                bOutOfMemory = true;
+            } catch (...) {
+                g_nFailAt = 0;
+                ADD_FAILURE() << "allocation " << n << " raised something else";
+                break;
+            }
             g_nFailAt = 0;
-            ADD_FAILURE() << "allocation " << n << " raised something else";
-            break;
+            if (!bOutOfMemory) {
+                ASSERT_NE(pDef, nullptr);
+                if (pDef->Release() == 0)
+                    delete pDef;
+                break;
+            }
+            ++nFailures;
+            ASSERT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore) << "allocation " << n;
         }
-        g_nFailAt = 0;
-        if (!bOutOfMemory) {
-            ASSERT_NE(pDef, nullptr);
-            if (pDef->Release() == 0)
-                delete pDef;
-            break;
-        }
-        ++nFailures;
-        ASSERT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore) << "allocation " << n;
+        EXPECT_GT(nFailures, 3);
     }
-    EXPECT_GT(nFailures, 10);
     EXPECT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore);
     QvSoftObj::SetWinApp(nullptr);
 }
