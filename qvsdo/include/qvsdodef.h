@@ -1,0 +1,132 @@
+// Soft definitions: the loaded form of one definition resource. Record
+// definitions are shared through a cache by id; dialog and property-sheet
+// definitions are loaded for each dialog or sheet that runs.
+#pragma once
+
+#include <windows.h>
+
+#include "qvobject.h"
+#include "qvstmt.h"
+
+class QvResNav;
+
+class QvSoftObjDef : public QvObject {
+public:
+    explicit QvSoftObjDef(WORD wResId) : m_wResId(wResId) {}
+    ~QvSoftObjDef() override;
+
+    virtual void Validate();
+    virtual QvSectionArray* GetSections(WORD wSectionToken) const;
+    virtual void AddSection(QvSection* pSection, WORD wSectionToken);
+    virtual void Load();
+    virtual void ReadSection(WORD wSectionToken, QvResNav& rNav);
+    virtual void CheckSectionToken(WORD wSectionToken);
+
+    int AddRef() { return ++m_nRefCount; }
+    // The caller deletes the definition when this gives 0.
+    int Release() { return --m_nRefCount; }
+    int GetRefCount() const { return m_nRefCount; }
+    WORD GetResId() const { return m_wResId; }
+
+    // The first section of that token whose header holds a statement equal to pKey.
+    QvSection* FindSection(WORD wSectionToken, const QvStatement& rKey) const;
+    // The first section of that token, null when there is none.
+    QvSection* GetFirstSection(WORD wSectionToken) const;
+
+protected:
+    // Adds to one of the subclass's arrays, making it on first use.
+    static void AddTo(QvSectionArray*& rArray, QvSection* pSection);
+    // Deletes the sections of the array, then the array.
+    static void DeleteSections(QvSectionArray*& rArray);
+
+    int m_nRefCount = 0;
+    WORD m_wResId;
+};
+
+class QvSoftRecDef : public QvSoftObjDef {
+public:
+    // Made by the loaders below; a definition is used once loaded.
+    explicit QvSoftRecDef(WORD wId) : QvSoftObjDef(wId) {}
+    // From the cache or loaded into it; adds a reference.
+    static QvSoftRecDef* GetDef(WORD wId);
+    static const QvMapWordToOb& GetCache();
+
+    ~QvSoftRecDef() override;
+
+    void Validate() override;
+    QvSectionArray* GetSections(WORD wSectionToken) const override;
+    void AddSection(QvSection* pSection, WORD wSectionToken) override;
+    void CheckSectionToken(WORD wSectionToken) override;
+
+    WORD GetSoftDlgID() const;
+    WORD GetSoftDlgHelpID() const;
+    WORD GetPropSheetID() const;
+    QvSection* GetDataSection() const;
+    WORD GetFieldType(WORD wFieldId) const;
+
+private:
+    QvSectionArray* m_pReferences = nullptr;
+    QvSectionArray* m_pData = nullptr;
+    QvSectionArray* m_pVerification = nullptr;
+    BOOL m_bReferencesDone = FALSE;
+    BOOL m_bDataDone = FALSE;
+    BOOL m_bVerificationDone = FALSE;
+};
+
+class QvSoftDlgDef : public QvSoftObjDef {
+public:
+    // Made by the loaders below; a definition is used once loaded.
+    explicit QvSoftDlgDef(WORD wId) : QvSoftObjDef(wId) {}
+    // A new definition, loaded, with one reference.
+    static QvSoftDlgDef* LoadDef(WORD wId);
+
+    ~QvSoftDlgDef() override;
+
+    void Validate() override;
+    QvSectionArray* GetSections(WORD wSectionToken) const override;
+    void AddSection(QvSection* pSection, WORD wSectionToken) override;
+    void CheckSectionToken(WORD wSectionToken) override;
+
+    WORD GetID() const { return m_wResId; }
+    WORD GetDialogResID() const;
+    WORD GetHelpID() const;
+    QvSection* GetSoftControlSection() const { return GetFirstSection(SD_SOFTCONTROL); }
+    QvSection* GetDlgDataLinkSection() const { return GetFirstSection(SD_DLGDATALINK); }
+    QvSection* GetReferencesSection() const { return GetFirstSection(SD_REFERENCES); }
+    // The group whose block lists the control; 0 when none does.
+    WORD GetGroupID(WORD wCtrlId) const;
+    // The PLAINCTRL or GROUPCTRL of the control, null when none.
+    QvStatement* FindCtrlStatement(WORD wCtrlId) const;
+
+private:
+    QvSectionArray* m_pReferences = nullptr;
+    QvSectionArray* m_pDlgDataLink = nullptr;
+    QvSectionArray* m_pNotification = nullptr;
+    QvSectionArray* m_pSoftControl = nullptr;
+    BOOL m_bReferencesDone = FALSE;
+    BOOL m_bSoftControlDone = FALSE;
+    BOOL m_bDataLinksDone = FALSE;
+    BOOL m_bNotificationsDone = FALSE;
+};
+
+class QvSoftPropSheetDef : public QvSoftObjDef {
+public:
+    // Made by the loaders below; a definition is used once loaded.
+    explicit QvSoftPropSheetDef(WORD wId) : QvSoftObjDef(wId) {}
+    // A new definition, loaded, with one reference.
+    static QvSoftPropSheetDef* LoadDef(WORD wId);
+
+    ~QvSoftPropSheetDef() override;
+
+    void Validate() override;
+    QvSectionArray* GetSections(WORD wSectionToken) const override;
+    void AddSection(QvSection* pSection, WORD wSectionToken) override;
+    void CheckSectionToken(WORD wSectionToken) override;
+
+    // The dialog definition of every page, in order; gives their number.
+    int GetPages(QvWordArray& rPages) const;
+
+private:
+    QvSectionArray* m_pReferences = nullptr;
+    BOOL m_bReferencesDone = FALSE;
+};

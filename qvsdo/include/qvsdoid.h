@@ -1,0 +1,31 @@
+/* String ids of the soft framework's texts; read by windres too. */
+#ifndef QVSDOID_H
+#define QVSDOID_H
+
+#define IDS_SDO_NEWSOFTRECDEF       1506
+#define IDS_SDO_NEWSOFTDLGDEF       1507
+#define IDS_SDO_NEWSOFTDLG          1508
+#define IDS_SDO_NEWSTATEMENTARRAY   1512
+#define IDS_SDO_NEWWORDARRAY        1513
+#define IDS_SDO_NEWSECTIONARRAY     1514
+#define IDS_SDO_NEWREFERENCES       1528
+#define IDS_SDO_NEWDATA             1532
+#define IDS_SDO_NEWVERIFICATION     1533
+#define IDS_SDO_NEWSOFTCONTROL      1534
+#define IDS_SDO_NEWDLGDATALINK      1535
+#define IDS_SDO_NEWNOTIFICATION     1536
+#define IDS_SDO_NEWPROPSHEETSTMT    1537
+#define IDS_SDO_NEWPROPSHEETDEF     1538
+#define IDS_SDO_CANNOTLOADRES       1553
+
+#define IDS_SDO_DATEALPHA           8088
+#define IDS_SDO_MONTHDIGITS         8089
+#define IDS_SDO_DATESEPARATOR       8090
+#define IDS_SDO_DAYDIGITS           8091
+#define IDS_SDO_MONTHRANGE          8092
+#define IDS_SDO_DAYRANGE            8093
+#define IDS_SDO_DATEINCOMPLETE      8094
+#define IDS_SDO_TIMEALPHA           8095
+#define IDS_SDO_TIMEFORMAT          8123
+
+#endif

@@ -1,0 +1,408 @@
+#include "qvsdodef.h"
+
+#include "qvcheck.h"
+#include "qvresnav.h"
+#include "qvsdoid.h"
+#include "qvsdonew.h"
+#include "qvsoftobj.h"
+
+namespace {
+
+// The record definitions in use, by id; made before the program's code runs.
+QvMapWordToOb g_RecDefCache(10);
+
+}  // namespace
+
+// --------------------------------------------------------------- QvSoftObjDef
+
+QvSoftObjDef::~QvSoftObjDef()
+{
+    QV_CHECK(m_nRefCount==0);
+}
+
+void QvSoftObjDef::Validate()
+{
+    QV_CHECK(0);
+}
+
+QvSectionArray* QvSoftObjDef::GetSections(WORD) const
+{
+    QV_CHECK(0);
+    return nullptr;
+}
+
+void QvSoftObjDef::AddSection(QvSection*, WORD)
+{
+    QV_CHECK(0);
+}
+
+void QvSoftObjDef::CheckSectionToken(WORD)
+{
+    QV_CHECK(0);
+}
+
+void QvSoftObjDef::Load()
+{
+    QvResNav nav(m_wResId, QvSoftObj::GetInstance());
+    for (WORD t = nav.GetCurrentToken(); t != 0; t = nav.Next()) {
+        CheckSectionToken(t);
+        ReadSection(t, nav);
+        QV_CHECK(nav.GetCurrentToken()==SD_END);
+    }
+    Validate();
+}
+
+void QvSoftObjDef::ReadSection(WORD wSectionToken, QvResNav& rNav)
+{
+    QvSection* pSection = QvCreateSection(wSectionToken);
+    AddSection(pSection, wSectionToken);
+    pSection->Read(rNav);
+    pSection->Validate();
+}
+
+void QvSoftObjDef::AddTo(QvSectionArray*& rArray, QvSection* pSection)
+{
+    try {
+        if (!rArray)
+            rArray = SdoNew<QvSectionArray>(IDS_SDO_NEWSECTIONARRAY, __LINE__);
+        rArray->Add(pSection);
+    } catch (const std::bad_alloc&) {
+        delete pSection;
+        throw QvXMem(IDS_SDO_NEWSECTIONARRAY, __FILE__, __LINE__);
+    } catch (...) {
+        delete pSection;
+        throw;
+    }
+}
+
+void QvSoftObjDef::DeleteSections(QvSectionArray*& rArray)
+{
+    if (!rArray)
+        return;
+    for (int i = 0; i < rArray->GetSize(); ++i) {
+        QvSection* p = rArray->GetSection(i);
+        QV_CHECK(p!=nullptr);
+        delete p;
+    }
+    delete rArray;
+    rArray = nullptr;
+}
+
+QvSection* QvSoftObjDef::FindSection(WORD wSectionToken, const QvStatement& rKey) const
+{
+    QvSectionArray* pArray = GetSections(wSectionToken);
+    for (int i = 0; pArray && i < pArray->GetSize(); ++i) {
+        QvSection* p = pArray->GetSection(i);
+        for (int n = 0; n < p->GetNbStatements(QV_LIST_HEADER); ++n)
+            if (p->GetStatement(QV_LIST_HEADER, n)->IsEqual(rKey))
+                return p;
+    }
+    return nullptr;
+}
+
+QvSection* QvSoftObjDef::GetFirstSection(WORD wSectionToken) const
+{
+    QvSectionArray* pArray = GetSections(wSectionToken);
+    return (pArray && pArray->GetSize() > 0) ? pArray->GetSection(0) : nullptr;
+}
+
+// --------------------------------------------------------------- QvSoftRecDef
+
+QvSoftRecDef* QvSoftRecDef::GetDef(WORD wId)
+{
+    void* pFound = nullptr;
+    QvSoftRecDef* pDef;
+    if (g_RecDefCache.Lookup(wId, pFound)) {
+        pDef = static_cast<QvSoftRecDef*>(pFound);
+    } else {
+        pDef = SdoNew<QvSoftRecDef>(IDS_SDO_NEWSOFTRECDEF, __LINE__, wId);
+        try {
+            pDef->Load();
+            try {
+                g_RecDefCache.SetAt(wId, pDef);
+            } catch (const std::bad_alloc&) {
+                // The cache entry is part of making the definition.
+                throw QvXMem(IDS_SDO_NEWSOFTRECDEF, __FILE__, __LINE__);
+            }
+        } catch (...) {
+            delete pDef;
+            throw;
+        }
+    }
+    pDef->AddRef();
+    return pDef;
+}
+
+const QvMapWordToOb& QvSoftRecDef::GetCache()
+{
+    return g_RecDefCache;
+}
+
+QvSoftRecDef::~QvSoftRecDef()
+{
+    DeleteSections(m_pReferences);
+    DeleteSections(m_pData);
+    DeleteSections(m_pVerification);
+    void* pFound = nullptr;
+    if (g_RecDefCache.Lookup(m_wResId, pFound) && pFound == this)
+        g_RecDefCache.RemoveKey(m_wResId);
+}
+
+void QvSoftRecDef::Validate()
+{
+    QV_CHECK(m_bReferencesDone==1&&m_bDataDone==1);
+}
+
+QvSectionArray* QvSoftRecDef::GetSections(WORD wSectionToken) const
+{
+    switch (wSectionToken) {
+    case SD_REFERENCES: return m_pReferences;
+    case SD_DATA: return m_pData;
+    case SD_VERIFICATION: return m_pVerification;
+    }
+    QV_CHECK(0);
+    return nullptr;
+}
+
+void QvSoftRecDef::AddSection(QvSection* pSection, WORD wSectionToken)
+{
+    switch (wSectionToken) {
+    case SD_REFERENCES: AddTo(m_pReferences, pSection); return;
+    case SD_DATA: AddTo(m_pData, pSection); return;
+    case SD_VERIFICATION: AddTo(m_pVerification, pSection); return;
+    }
+    QV_CHECK(0);
+}
+
+void QvSoftRecDef::CheckSectionToken(WORD wSectionToken)
+{
+    switch (wSectionToken) {
+    case SD_REFERENCES:
+        QV_CHECK(m_bReferencesDone==0);
+        m_bReferencesDone = TRUE;
+        return;
+    case SD_DATA:
+        QV_CHECK(m_bReferencesDone==1);
+        m_bDataDone = TRUE;
+        return;
+    case SD_VERIFICATION:
+        QV_CHECK(m_bReferencesDone==1&&m_bDataDone==1);
+        m_bVerificationDone = TRUE;
+        return;
+    }
+    QV_CHECK(0);
+}
+
+WORD QvSoftRecDef::GetSoftDlgID() const
+{
+    QvSection* p = GetFirstSection(SD_REFERENCES);
+    QV_CHECK(p!=nullptr);
+    return p->FindByType(QV_LIST_BODY, SD_SOFTDLG)->GetParam(0);
+}
+
+WORD QvSoftRecDef::GetSoftDlgHelpID() const
+{
+    QvSection* p = GetFirstSection(SD_REFERENCES);
+    QV_CHECK(p!=nullptr);
+    return p->FindByType(QV_LIST_BODY, SD_SOFTDLG)->GetParam(1);
+}
+
+WORD QvSoftRecDef::GetPropSheetID() const
+{
+    QvSection* p = GetFirstSection(SD_REFERENCES);
+    QV_CHECK(p!=nullptr);
+    return p->FindByType(QV_LIST_BODY, SD_PROPSHEET)->GetParam(0);
+}
+
+QvSection* QvSoftRecDef::GetDataSection() const
+{
+    return GetFirstSection(SD_DATA);
+}
+
+WORD QvSoftRecDef::GetFieldType(WORD wFieldId) const
+{
+    QvSection* p = GetDataSection();
+    QV_CHECK(p!=nullptr);
+    return p->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE)->GetParam(1);
+}
+
+// --------------------------------------------------------------- QvSoftDlgDef
+
+QvSoftDlgDef* QvSoftDlgDef::LoadDef(WORD wId)
+{
+    QvSoftDlgDef* pDef = SdoNew<QvSoftDlgDef>(IDS_SDO_NEWSOFTDLGDEF, __LINE__, wId);
+    try {
+        pDef->Load();
+    } catch (...) {
+        delete pDef;
+        throw;
+    }
+    pDef->AddRef();
+    return pDef;
+}
+
+QvSoftDlgDef::~QvSoftDlgDef()
+{
+    DeleteSections(m_pReferences);
+    DeleteSections(m_pDlgDataLink);
+    DeleteSections(m_pNotification);
+    DeleteSections(m_pSoftControl);
+}
+
+void QvSoftDlgDef::Validate()
+{
+    QV_CHECK(m_bReferencesDone==1&&m_bSoftControlDone==1);
+}
+
+QvSectionArray* QvSoftDlgDef::GetSections(WORD wSectionToken) const
+{
+    switch (wSectionToken) {
+    case SD_REFERENCES: return m_pReferences;
+    case SD_DLGDATALINK: return m_pDlgDataLink;
+    case SD_NOTIFICATION: return m_pNotification;
+    case SD_SOFTCONTROL: return m_pSoftControl;
+    }
+    QV_CHECK(0);
+    return nullptr;
+}
+
+void QvSoftDlgDef::AddSection(QvSection* pSection, WORD wSectionToken)
+{
+    switch (wSectionToken) {
+    case SD_REFERENCES: AddTo(m_pReferences, pSection); return;
+    case SD_DLGDATALINK: AddTo(m_pDlgDataLink, pSection); return;
+    case SD_NOTIFICATION: AddTo(m_pNotification, pSection); return;
+    case SD_SOFTCONTROL: AddTo(m_pSoftControl, pSection); return;
+    }
+    QV_CHECK(0);
+}
+
+void QvSoftDlgDef::CheckSectionToken(WORD wSectionToken)
+{
+    switch (wSectionToken) {
+    case SD_REFERENCES:
+        QV_CHECK(m_bReferencesDone==0);
+        m_bReferencesDone = TRUE;
+        return;
+    case SD_SOFTCONTROL:
+        QV_CHECK(m_bReferencesDone==1);
+        m_bSoftControlDone = TRUE;
+        return;
+    case SD_DLGDATALINK:
+        QV_CHECK(m_bReferencesDone==1&&m_bSoftControlDone==1);
+        m_bDataLinksDone = TRUE;
+        return;
+    case SD_NOTIFICATION:
+        QV_CHECK(m_bReferencesDone==1&&m_bSoftControlDone==1);
+        m_bNotificationsDone = TRUE;
+        return;
+    }
+    QV_CHECK(0);
+}
+
+WORD QvSoftDlgDef::GetDialogResID() const
+{
+    QvSection* p = GetReferencesSection();
+    QV_CHECK(p!=nullptr);
+    return p->FindByType(QV_LIST_BODY, SD_DLGRES)->GetParam(0);
+}
+
+WORD QvSoftDlgDef::GetHelpID() const
+{
+    QvSection* p = GetReferencesSection();
+    QV_CHECK(p!=nullptr);
+    return p->FindByType(QV_LIST_BODY, SD_DLGHELP)->GetParam(0);
+}
+
+WORD QvSoftDlgDef::GetGroupID(WORD wCtrlId) const
+{
+    QvSection* p = GetSoftControlSection();
+    if (!p)
+        return 0;
+    for (int i = 0; i < p->GetNbStatements(QV_LIST_BODY); ++i) {
+        QvStatement* s = p->GetStatement(QV_LIST_BODY, i);
+        if (s->GetType() != SD_GROUPCTRL)
+            continue;
+        auto* group = static_cast<QvGroupCtrlStatement*>(s);
+        for (int n = 0; n < group->GetNbStatements(QV_LIST_BODY); ++n) {
+            QvStatement* sub = group->GetStatement(QV_LIST_BODY, n);
+            QV_CHECK(sub->GetType()==0x3208);
+            if (sub->GetParam(0) == wCtrlId)
+                return group->GetParam(0);
+        }
+    }
+    return 0;
+}
+
+QvStatement* QvSoftDlgDef::FindCtrlStatement(WORD wCtrlId) const
+{
+    QvSection* p = GetSoftControlSection();
+    if (!p)
+        return nullptr;
+    for (int i = 0; i < p->GetNbStatements(QV_LIST_BODY); ++i) {
+        QvStatement* s = p->GetStatement(QV_LIST_BODY, i);
+        QV_CHECK(s->GetType()==0x3206||s->GetType()==0x3207);
+        if (s->GetParam(0) == wCtrlId)
+            return s;
+    }
+    return nullptr;
+}
+
+// --------------------------------------------------------- QvSoftPropSheetDef
+
+QvSoftPropSheetDef* QvSoftPropSheetDef::LoadDef(WORD wId)
+{
+    QvSoftPropSheetDef* pDef = SdoNew<QvSoftPropSheetDef>(IDS_SDO_NEWPROPSHEETDEF, __LINE__, wId);
+    try {
+        pDef->Load();
+    } catch (...) {
+        delete pDef;
+        throw;
+    }
+    pDef->AddRef();
+    return pDef;
+}
+
+QvSoftPropSheetDef::~QvSoftPropSheetDef()
+{
+    DeleteSections(m_pReferences);
+}
+
+void QvSoftPropSheetDef::Validate()
+{
+    QV_CHECK(m_bReferencesDone==1);
+}
+
+QvSectionArray* QvSoftPropSheetDef::GetSections(WORD wSectionToken) const
+{
+    QV_CHECK(wSectionToken==0x1001);
+    return m_pReferences;
+}
+
+void QvSoftPropSheetDef::AddSection(QvSection* pSection, WORD wSectionToken)
+{
+    QV_CHECK(wSectionToken==0x1001);
+    AddTo(m_pReferences, pSection);
+}
+
+void QvSoftPropSheetDef::CheckSectionToken(WORD wSectionToken)
+{
+    QV_CHECK(wSectionToken==0x1001);
+    QV_CHECK(m_bReferencesDone==0);
+    m_bReferencesDone = TRUE;
+}
+
+int QvSoftPropSheetDef::GetPages(QvWordArray& rPages) const
+{
+    QvSection* p = GetFirstSection(SD_REFERENCES);
+    QV_CHECK(p!=nullptr);
+    int nPages = 0;
+    for (int i = 0; i < p->GetNbStatements(QV_LIST_BODY); ++i) {
+        QvStatement* s = p->GetStatement(QV_LIST_BODY, i);
+        if (s->GetType() == SD_SOFTDLG) {
+            rPages.Add(s->GetParam(0));
+            ++nPages;
+        }
+    }
+    return nPages;
+}

@@ -1,0 +1,96 @@
+// Loading walked through its allocations: every failing allocation of the
+// framework raises QvXMem, and the cache is left as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include <windows.h>
+
+#include "qvappsrv.h"
+#include "qvsdodef.h"
+#include "qvsoftobj.h"
+#include "qvx.h"
+#include "sdtestid.h"
+
+namespace {
+
+// 0: no allocation fails; n: the nth allocation from now fails.
+int g_nFailAt = 0;
+
+}  // namespace
+
+void* operator new(std::size_t n)
+{
+    if (g_nFailAt > 0 && --g_nFailAt == 0)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+class ProgramServices : public QvAppServices {
+public:
+    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
+    void UpdateCommands() override {}
+    HINSTANCE GetQvbmpInstance() override { return nullptr; }
+};
+
+TEST(QvSoftDefAllocTest, EveryFailingAllocationRaisesOutOfMemoryAndCachesNothing)
+{
+    ProgramServices services;
+    QvSoftObj::SetWinApp(&services);
+    const int nBefore = QvSoftRecDef::GetCache().GetCount();
+    const struct {
+        const char* name;
+        QvSoftObjDef* (*load)();
+    } kinds[] = {
+        {"record", [] { return static_cast<QvSoftObjDef*>(QvSoftRecDef::GetDef(SDT_CONDREC)); }},
+        {"dialog", [] { return static_cast<QvSoftObjDef*>(QvSoftDlgDef::LoadDef(SDT_DLGDEF)); }},
+        {"property sheet", [] { return static_cast<QvSoftObjDef*>(QvSoftPropSheetDef::LoadDef(SDT_SHEETDEF)); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        int nFailures = 0;
+        for (int n = 1; n < 1000; ++n) {
+            QvSoftObjDef* pDef = nullptr;
+            bool bOutOfMemory = false;
+            g_nFailAt = n;
+            try {
+                pDef = k.load();
+            } catch (const QvXMem&) {
+                bOutOfMemory = true;
+            } catch (...) {
+                g_nFailAt = 0;
+                ADD_FAILURE() << "allocation " << n << " raised something else";
+                break;
+            }
+            g_nFailAt = 0;
+            if (!bOutOfMemory) {
+                ASSERT_NE(pDef, nullptr);
+                if (pDef->Release() == 0)
+                    delete pDef;
+                break;
+            }
+            ++nFailures;
+            ASSERT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore) << "allocation " << n;
+        }
+        EXPECT_GT(nFailures, 3);
+    }
+    EXPECT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore);
+    QvSoftObj::SetWinApp(nullptr);
+}
+
+}  // namespace
