@@ -713,6 +713,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     held.TakeBlock();
     pSymbol->Variable = pBlock;
     ++pProgram->m_nBlockCount;
+    NoteWaitingGotos(pBlock, pProgram);
     if (pBlock->FuncType == END_BLOCK_TYPE) {
         result = AddEndBlockExit(pBlock, pProgram);
         if (result != 0)
