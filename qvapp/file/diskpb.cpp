@@ -167,12 +167,14 @@ int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
     return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ZEL_E_WRITE_FILE;
 }
 
+// Formatted straight from the block's words: no record for a line of them.
 int WriteBlockTableRecord(int count, const uint8_t* values)
 {
-    AbstrRecord record;
-    for (int i = 0; i < count; ++i)
-        record.AddField(std::make_unique<SHORT_Field>("Afield", values + 2 * i));
-    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ZEL_E_WRITE_FILE;
+    int16_t words[BLOCK_DATA_SIZE / 2];
+    if (count < 0 || count > BLOCK_DATA_SIZE / 2)
+        return ZEL_E_WRITE_FILE;
+    std::memcpy(words, values, 2 * static_cast<size_t>(count));
+    return WriteNumbersText(SECTION_BLOCK_TABLE, count, words) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)

@@ -165,13 +165,42 @@ int AbstrRecord::WriteText(SectionKind kind)
 
 int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, const char* suffix)
 {
-    CString line(prefix);
+    // Every line is built in the one buffer, which stops growing after the
+    // longest line.
+    static std::string s_line;
+    s_line.assign(prefix != nullptr ? prefix : "");
     for (int i = 0; i < GetFieldCount(); ++i) {
-        line += GetField(i)->ToString();
-        line += separator;
+        const CString& text = GetField(i)->ToString();
+        s_line.append(static_cast<const char*>(text), text.GetLength());
+        s_line += separator;
     }
-    line += suffix;
-    return WriteRecordLine(line);
+    s_line += suffix != nullptr ? suffix : "";
+    return WriteRecordLine(s_line.c_str());
+}
+
+int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
+{
+    const delimiter d = GetDelimiter(kind);
+    if (*d.separator == '\0')
+        return 0;
+    static std::string s_line;
+    s_line.assign(d.prefix);
+    for (int i = 0; i < count; ++i) {
+        char digits[8];
+        char* p = digits + sizeof digits;
+        const int value = values[i];
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            *--p = '-';
+        s_line.append(p, digits + sizeof digits);
+        s_line += d.separator;
+    }
+    s_line += d.suffix;
+    return WriteRecordLine(s_line.c_str());
 }
 
 int AbstrRecord::ReadText(SectionKind kind)
