@@ -65,15 +65,28 @@ endfunction()
 #   settings  the machine-wide settings under HKLM (program folder, password key)
 # A second entry NAME_screenshots runs the same program on an Xvfb display and
 # keeps only the tests that draw (their names end in Screenshot).
+# SWEEPS names long exhaustive tests (Suite.Test): each runs in a process of
+# its own, under the label "sweep", so that ctest -j spreads them; the default
+# run includes them (ctest -LE sweep leaves them out).
 function(qv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LOCKS;SWEEPS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_module(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-*Screenshot*)
+  set(filter "*Screenshot*")
+  set(entries ${T_NAME})
+  foreach(sweep IN LISTS T_SWEEPS)
+    string(APPEND filter ":${sweep}")
+    string(REPLACE "." "_" entry "${T_NAME}_${sweep}")
+    add_test(NAME ${entry} COMMAND ${T_NAME} --gtest_filter=${sweep})
+    set_tests_properties(${entry} PROPERTIES LABELS sweep)
+    list(APPEND entries ${entry})
+  endforeach()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-${filter})
   # A test that waits for something that never comes fails instead of
   # holding the whole run.
-  set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  set_tests_properties(${entries} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  # The sweeps only read and write programs: the locks are the main entry's.
   if(T_LOCKS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
