@@ -11,6 +11,17 @@ function(qv_module target)
     target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
   endif()
   target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX)
+  # The binaries carry no debug information, which would be mapped at every
+  # start (about half the memory of a program at start under Wine); it is kept
+  # beside each one in NAME.debug, which debuggers find through the link.
+  get_target_property(kind ${target} TYPE)
+  if(CMAKE_OBJCOPY AND (kind STREQUAL "EXECUTABLE" OR kind STREQUAL "SHARED_LIBRARY"))
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+              $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
 endfunction()
 
 # The C++ runtime is linked as DLLs shipped beside our binaries: the OWL stand-in
@@ -29,6 +40,14 @@ function(qv_copy_runtime_dlls)
       message(FATAL_ERROR "C++ runtime ${name} not found by ${CMAKE_CXX_COMPILER}")
     endif()
     file(COPY "${path}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    # Shipped without its debug information, like our own binaries.
+    if(CMAKE_OBJCOPY)
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+                      RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR "could not strip ${name}")
+      endif()
+    endif()
   endforeach()
   find_file(QV_WINPTHREAD_DLL libwinpthread-1.dll
             PATHS /usr/${QV_TRIPLE}/lib /usr/${QV_TRIPLE}/bin NO_DEFAULT_PATH REQUIRED)

@@ -121,6 +121,7 @@ int main(int argc, char** argv)
         sizes = {1000, 5000, 20000, 50000};
 
     TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+    std::printf("peak memory with an empty program: %.1f MB\n", PeakMegabytes());
     std::printf("%7s %9s %8s %8s %8s %9s %8s %8s %7s %7s %8s\n", "blocks", "bytes", "create", "write", "read",
                 "clear", "fputs", "fgets", "w/fputs", "r/fgets", "peak MB");
     int status = 0;
