@@ -2,7 +2,8 @@
 // page, beside 2,000 variables) creating the blocks, writing the model part,
 // reading it back and clearing the program, against writing the same text
 // line by line with fputs and reading it with fgets. Sizes are the arguments
-// (default 1000 5000 20000 50000); one line of the table per size.
+// (default 1000 5000 20000 50000); one line of the table per size. With the
+// argument "constructs" it prints read time against n for single constructs.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +109,101 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
         std::printf("(line-by-line read %zu of %zu bytes)\n", total, text.size());
 }
 
+// The time of reading the text into the program; the reader's result in *pResult.
+double TimeRead(TProgram* program, const std::string& text, int* pResult)
+{
+    std::stringstream in(text);
+    FILE* file = std::tmpfile();
+    const auto start = std::chrono::steady_clock::now();
+    *pResult = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
+    const double seconds = Seconds(start);
+    if (file != nullptr)
+        std::fclose(file);
+    ClearProgram(program);
+    CreateSystemVariables(program);
+    program->m_bPageCheck = 1;
+    return seconds;
+}
+
+std::string Written(TProgram* program)
+{
+    std::stringstream stream;
+    FILE* file = std::tmpfile();
+    WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+    if (file != nullptr)
+        std::fclose(file);
+    ClearProgram(program);
+    CreateSystemVariables(program);
+    program->m_bPageCheck = 1;
+    return stream.str();
+}
+
+// Read time against n for single constructs that grow: structure types of
+// one member, pages, and one escaped text of n commas.
+int Constructs(TProgram* program)
+{
+    std::printf("%-28s %8s %8s %8s\n", "read seconds, n =", "2000", "8000", "32000");
+    const int sizes[] = {2000, 8000, 32000};
+    int status = 0;
+    auto row = [&](const char* label, const std::function<std::string(int)>& make) {
+        std::printf("%-28s", label);
+        double last = 0.0;
+        for (int n : sizes) {
+            // A construct that is still slower than linear would run for
+            // many minutes at the next size: it is left out there.
+            if (last > 3.0) {
+                std::printf(" %8s", "-");
+                continue;
+            }
+            int result = 0;
+            const std::string text = make(n);
+            last = TimeRead(program, text, &result);
+            std::printf(" %8.3f", last);
+            if (result != 0)
+                status = 2;
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    };
+    ZelCreatePage("Main", 1, 0);
+    ZelAddVariable("Title", 6, 40, 3, 1, 0);
+    ZelSetupVariable("Title", "'Hello");
+    const std::string base = Written(program);
+    if (std::getenv("FILEBENCH_SHOW") != nullptr)
+        std::fputs(base.c_str(), stdout);
+    row("structure types, 1 member", [&](int n) {
+        std::string section = "{Structures}\n[" + std::to_string(100 + n) + ",]\n";
+        for (int i = 0; i < n; ++i) {
+            section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                       ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+        }
+        const size_t from = base.find("{Structures}\n");
+        const size_t to = base.find("{EndofStructures}");
+        if (from == std::string::npos || to == std::string::npos)
+            return section + "{EndofStructures}\n" + base;
+        return base.substr(0, from) + section + base.substr(to);
+    });
+    row("pages", [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Page%05d", i);
+            ZelCreatePage(name, 1, 0);
+        }
+        return Written(program);
+    });
+    row("escaped text of n commas", [&](int n) {
+        std::string text = base;
+        const size_t at = text.find("<Hello,>");
+        std::string commas;
+        for (int i = 0; i < n * 32; ++i)
+            commas += "~,";
+        text.replace(at, 8, "<Hello" + commas + ",>");
+        return text;
+    });
+    std::printf("(the escaped text holds 32 n commas; \"-\": left out after a read of over 3 s)\n");
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +211,10 @@ int main(int argc, char** argv)
     if (!StartModelLibrary(GetModuleHandleA(nullptr)))
         return 1;
     g_Model.pszDialogModule = "bwcc.dll";
+    if (argc > 1 && std::strcmp(argv[1], "constructs") == 0) {
+        TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        return Constructs(program);
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
