@@ -11,6 +11,17 @@ function(qv_module target)
     target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
   endif()
   target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX)
+  # The binaries carry no debug information, which would be mapped at every
+  # start (about half the memory of a program at start under Wine); it is kept
+  # beside each one in NAME.debug, which debuggers find through the link.
+  get_target_property(kind ${target} TYPE)
+  if(CMAKE_OBJCOPY AND (kind STREQUAL "EXECUTABLE" OR kind STREQUAL "SHARED_LIBRARY"))
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+              $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
 endfunction()
 
 # The C++ runtime is linked as DLLs shipped beside our binaries: the OWL stand-in
@@ -29,6 +40,14 @@ function(qv_copy_runtime_dlls)
       message(FATAL_ERROR "C++ runtime ${name} not found by ${CMAKE_CXX_COMPILER}")
     endif()
     file(COPY "${path}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    # Shipped without its debug information, like our own binaries.
+    if(CMAKE_OBJCOPY)
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+                      RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR "could not strip ${name}")
+      endif()
+    endif()
   endforeach()
   find_file(QV_WINPTHREAD_DLL libwinpthread-1.dll
             PATHS /usr/${QV_TRIPLE}/lib /usr/${QV_TRIPLE}/bin NO_DEFAULT_PATH REQUIRED)
@@ -65,15 +84,28 @@ endfunction()
 #   settings  the machine-wide settings under HKLM (program folder, password key)
 # A second entry NAME_screenshots runs the same program on an Xvfb display and
 # keeps only the tests that draw (their names end in Screenshot).
+# SWEEPS names long exhaustive tests (Suite.Test): each runs in a process of
+# its own, under the label "sweep", so that ctest -j spreads them; the default
+# run includes them (ctest -LE sweep leaves them out).
 function(qv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LOCKS;SWEEPS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_module(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-*Screenshot*)
+  set(filter "*Screenshot*")
+  set(entries ${T_NAME})
+  foreach(sweep IN LISTS T_SWEEPS)
+    string(APPEND filter ":${sweep}")
+    string(REPLACE "." "_" entry "${T_NAME}_${sweep}")
+    add_test(NAME ${entry} COMMAND ${T_NAME} --gtest_filter=${sweep})
+    set_tests_properties(${entry} PROPERTIES LABELS sweep)
+    list(APPEND entries ${entry})
+  endforeach()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-${filter})
   # A test that waits for something that never comes fails instead of
   # holding the whole run.
-  set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  set_tests_properties(${entries} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  # The sweeps only read and write programs: the locks are the main entry's.
   if(T_LOCKS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()

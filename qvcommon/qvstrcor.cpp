@@ -245,8 +245,22 @@ void CString::ConcatInPlace(int nSrcLen, const char* lpszSrcData)
     if (nSrcLen == 0)
         return;
     if (GetData()->nRefs > 1 || GetData()->nDataLength + static_cast<long long>(nSrcLen) > GetData()->nAllocLength) {
+        // Texts built by appending in a row grow by half again each time, so
+        // that n appends copy the text a bounded number of times.
         CStringData* pOldData = GetData();
-        ConcatCopy(pOldData->nDataLength, m_pchData, nSrcLen, lpszSrcData);
+        const int nOldLen = pOldData->nDataLength;
+        const long long nNewLen = nOldLen + static_cast<long long>(nSrcLen);
+        QV_CHECK(nNewLen <= 2147483647L - 1);
+        long long nCapacity = nOldLen + static_cast<long long>(nOldLen / 2);
+        if (nCapacity < nNewLen)
+            nCapacity = nNewLen;
+        if (nCapacity > 2147483647L - 1)
+            nCapacity = 2147483647L - 1;
+        AllocBuffer(static_cast<int>(nCapacity));
+        std::memcpy(m_pchData, pOldData->data(), nOldLen);
+        std::memcpy(m_pchData + nOldLen, lpszSrcData, nSrcLen);
+        GetData()->nDataLength = static_cast<int>(nNewLen);
+        m_pchData[nNewLen] = '\0';
         Release(pOldData);
     } else {
         std::memmove(m_pchData + GetData()->nDataLength, lpszSrcData, nSrcLen);

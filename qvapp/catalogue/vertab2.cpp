@@ -118,6 +118,7 @@ void MoveData(PowerBlockData* pOld, PowerBlockData* pNew, TProgram* pProgram)
     }
     std::memcpy(pNew->Data, pOld->Data, sizeof pNew->Data);
     std::memset(pOld->Data, 0, sizeof pOld->Data);
+    NoteWaitingGotos(pNew, pProgram);
 }
 
 struct ProgramScope {

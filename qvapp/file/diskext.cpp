@@ -832,10 +832,8 @@ int ApplyValue(ModelFileContext& context, const PendingValue& value)
 // The page's table from its live page-local parameters: variables and
 // sentence parameters of scope 2 (a sentence with components is a voice
 // item, whose Scope is its number).
-int RebuildPageTable(Symbol* pPage, TProgram* pProgram)
+int RebuildPageTable(Symbol* pPage, const std::vector<Symbol*>& locals, TProgram* pProgram)
 {
-    std::vector<Symbol*> locals;
-    CollectSymbolsWithPrefix(locals, (std::string(pPage->Name) + "$").c_str(), pProgram);
     PageParmEdit edit;
     InitPageParmEdit(&edit, pPage);
     for (Symbol* p : locals) {
@@ -862,9 +860,24 @@ int ApplyPages(ModelFileContext& context)
                 return result;
         }
     }
+    // The symbols of every name before a "$", gathered in one walk rather
+    // than one walk per page; each list keeps the order of the walk.
+    std::map<std::string, std::vector<Symbol*>> byPrefix;
+    bool gathered = false;
+    const std::vector<Symbol*> none;
     for (Symbol* p : LivePages(pProgram)) {
         if (p->Variable != nullptr)
             continue;
+        if (!gathered) {
+            std::vector<Symbol*> all;
+            CollectSymbolsWithPrefix(all, "", pProgram);
+            for (Symbol* symbol : all) {
+                for (const char* dollar = std::strchr(symbol->Name, '$'); dollar != nullptr;
+                     dollar = std::strchr(dollar + 1, '$'))
+                    byPrefix[std::string(symbol->Name, dollar - symbol->Name)].push_back(symbol);
+            }
+            gathered = true;
+        }
         auto known = context.pageTypes.find(p->Name);
         int type = PAGE_ORDINARY;
         if (known != context.pageTypes.end())
@@ -873,7 +886,8 @@ int ApplyPages(ModelFileContext& context)
             type = PAGE_IMPORTED;
         if (!CreatePageRecord(p, type, pProgram))
             return ZEL_E_NO_MEMORY;
-        const int result = RebuildPageTable(p, pProgram);
+        const auto locals = byPrefix.find(p->Name);
+        const int result = RebuildPageTable(p, locals != byPrefix.end() ? locals->second : none, pProgram);
         if (result != 0)
             return result;
     }

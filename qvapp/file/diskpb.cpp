@@ -167,12 +167,14 @@ int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
     return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ZEL_E_WRITE_FILE;
 }
 
+// Formatted straight from the block's words: no record for a line of them.
 int WriteBlockTableRecord(int count, const uint8_t* values)
 {
-    AbstrRecord record;
-    for (int i = 0; i < count; ++i)
-        record.AddField(std::make_unique<SHORT_Field>("Afield", values + 2 * i));
-    return record.WriteText(SECTION_BLOCK_TABLE) ? 0 : ZEL_E_WRITE_FILE;
+    int16_t words[BLOCK_DATA_SIZE / 2];
+    if (count < 0 || count > BLOCK_DATA_SIZE / 2)
+        return ZEL_E_WRITE_FILE;
+    std::memcpy(words, values, 2 * static_cast<size_t>(count));
+    return WriteNumbersText(SECTION_BLOCK_TABLE, count, words) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
@@ -261,9 +263,14 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
 
 int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
-    AbstrRecord record;
-    for (int i = 0; i < count; ++i)
-        record.AddField(std::make_unique<SHORT_Field>("Afield"));
+    // One record serves every line of the same length: a file holds
+    // thousands of these lines, of a few lengths.
+    static AbstrRecord record;
+    if (record.GetFieldCount() != count) {
+        record.Clear();
+        for (int i = 0; i < count; ++i)
+            record.AddField(std::make_unique<SHORT_Field>("Afield"));
+    }
     const int read = record.ReadText(SECTION_BLOCK_TABLE);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
@@ -351,39 +358,53 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
 int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
 {
     TProgram* pProgram = context.pProgram;
-    AbstrRecord record;
+    // One record per kind of field serves every constant line of that kind;
+    // each read sets or zeroes its whole value.
+    static AbstrRecord s_records[7];
+    int kind = 6;
     size_t size = 0;  // the buffer of a number; 0 for a text
     switch (type) {
     case TYPE_CHARACTER:
-        record.AddField(std::make_unique<UCHAR_Field>("TheField"));
+        kind = 0;
         size = 1;
         break;
     case TYPE_SMALLINTEGER:
     case TYPE_BOOLEAN:
-        record.AddField(std::make_unique<SHORT_Field>("TheField"));
+        kind = 1;
         size = 2;
         break;
     case TYPE_INTEGER:
     case TYPE_DATENUMBER:
     case TYPE_RES_PERM_LIST:
-        record.AddField(std::make_unique<LONG_Field>("TheField"));
+        kind = 2;
         size = 4;
         break;
     case TYPE_SMALLNUMBER:
-        record.AddField(std::make_unique<FLOAT_Field>("TheField"));
+        kind = 3;
         size = 4;
         break;
     case TYPE_NUMBER:
-        record.AddField(std::make_unique<DOUBLE_Field>("TheField"));
+        kind = 4;
         size = 8;
         break;
     case TYPE_DATESTRING:
-        record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE));
+        kind = 5;
         size = DATE_CONSTANT_SIZE;
         break;
     default:
-        record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE));
         break;
+    }
+    AbstrRecord& record = s_records[kind];
+    if (record.GetFieldCount() == 0) {
+        switch (kind) {
+        case 0: record.AddField(std::make_unique<UCHAR_Field>("TheField")); break;
+        case 1: record.AddField(std::make_unique<SHORT_Field>("TheField")); break;
+        case 2: record.AddField(std::make_unique<LONG_Field>("TheField")); break;
+        case 3: record.AddField(std::make_unique<FLOAT_Field>("TheField")); break;
+        case 4: record.AddField(std::make_unique<DOUBLE_Field>("TheField")); break;
+        case 5: record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE)); break;
+        default: record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE)); break;
+        }
     }
     const int read = record.ReadText(SECTION_CONSTANT);
     if (read == RECORD_END_OF_STREAM)
@@ -713,6 +734,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     held.TakeBlock();
     pSymbol->Variable = pBlock;
     ++pProgram->m_nBlockCount;
+    NoteWaitingGotos(pBlock, pProgram);
     if (pBlock->FuncType == END_BLOCK_TYPE) {
         result = AddEndBlockExit(pBlock, pProgram);
         if (result != 0)

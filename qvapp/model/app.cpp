@@ -18,6 +18,7 @@
 #include "guard.h"
 #include "handles.h"
 #include "pbdata.h"
+#include "sscntrl.h"
 #include "state.h"
 #include "structs.h"
 #include "sysvar.h"
@@ -119,6 +120,8 @@ TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool b
       m_bDllEditorOpen(0),
       m_pDllEditor(nullptr),
       m_nSerial(0),
+      m_pWaitingGotos(nullptr),
+      m_bWaitingGotosLost(0),
       m_hSelf(0)
 {
     InitCustomBlockNameList(&m_pCustomNames);
@@ -163,6 +166,7 @@ TProgram::~TProgram()
         std::free(pGroup);
     for (char* text : m_VoicePathText)
         ReleaseHandle(text);
+    ForgetWaitingGotos(this);
     delete m_pStructs;
     delete m_pDialogModule;
     RecycleReleasedHandles(this);
@@ -265,6 +269,7 @@ int ClearProgram(TProgram* pProgram)
     pProgram->m_bPageCheck = 0;
     pProgram->m_pStructs->NextStructNum = TYPE_FIRST_USER_STRUCT;
     pProgram->m_nBlockCount = 0;
+    ForgetWaitingGotos(pProgram);
     FreeAllSymbolData(pProgram);
     DeleteAllSymbolTrees(pProgram);
     FreeStructureTypes(pProgram->m_pStructs);

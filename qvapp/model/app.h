@@ -12,6 +12,8 @@
 #include "dttype.h"
 #include "symbol.h"
 
+struct WaitingGotoIndex;
+
 class TModule;
 struct PowerBlockData;
 class TWindow;
@@ -168,6 +170,8 @@ public:
     int m_bDllEditorOpen;
     void* m_pDllEditor;                 // the outside editor's window record while open
     unsigned m_nSerial;                 // program serial given at construction
+    WaitingGotoIndex* m_pWaitingGotos;  // blocks by the name their exits wait for; null while none waits
+    int m_bWaitingGotosLost;            // 1 when an entry could not be recorded: names are looked for in every block
 
 private:
     ZelHandleType m_hSelf;  // this program's handle

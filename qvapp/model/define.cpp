@@ -142,16 +142,24 @@ bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram)
     return HasPagePrefix(pSymbol->Name, dollar, pProgram->m_pszCurrentPage);
 }
 
-Symbol* FindSymbol(const char* name, int type, TProgram* pProgram)
+namespace {
+
+Symbol* FindSymbolInTree(Symbol** ppRoot, const char* name, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
-    Symbol** ppRoot = LocateSymbolTree(type, pProgram);
     if (ppRoot == nullptr || name == nullptr || std::strlen(name) >= SYMBOL_NAME_SIZE)
         return nullptr;
     Symbol* p = FindSymbolNode(*ppRoot, name, lstrcmpA);
     if (p == nullptr || p->Deleted || !IsSymbolVisible(p, pProgram))
         return nullptr;
     return p;
+}
+
+}  // namespace
+
+Symbol* FindSymbol(const char* name, int type, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    return FindSymbolInTree(LocateSymbolTree(type, pProgram), name, pProgram);
 }
 
 Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram)
@@ -161,8 +169,20 @@ Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TPro
         return nullptr;
     Symbol* hit = nullptr;
     if (filter.mode == -1) {
-        for (int id = TYPE_FIRST_USER_STRUCT; hit == nullptr && id < pProgram->m_pStructs->NextStructNum; ++id)
-            hit = FindSymbol(name, id, pProgram);
+        // The symbol of the lowest type number that has one, as a search
+        // number by number finds it, in one pass over the types: the type of
+        // a number is the first of the list with it.
+        const StructType* pBest = nullptr;
+        for (StructType* s = pProgram->m_pStructs->First; s != nullptr; s = s->NextDef) {
+            if (s->TypeNum < TYPE_FIRST_USER_STRUCT || s->TypeNum >= pProgram->m_pStructs->NextStructNum ||
+                (pBest != nullptr && s->TypeNum >= pBest->TypeNum))
+                continue;
+            Symbol* p = FindSymbolInTree(&s->root, name, pProgram);
+            if (p != nullptr && FindStructTypeById(s->TypeNum, pProgram) == s) {
+                pBest = s;
+                hit = p;
+            }
+        }
     } else if (filter.mode == 1) {
         hit = FindSymbol(name, filter.value, pProgram);
     } else if (filter.mode == 2) {

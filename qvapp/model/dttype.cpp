@@ -244,7 +244,7 @@ StructType* FindStructTypeByName(const char* name, TProgram* pProgram)
     if (pList == nullptr || name == nullptr)
         return nullptr;
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
-        if (lstrcmpA(p->Name, name) == 0)
+        if (PlainNameCompare(p->Name, name) == 0)
             return p;
     }
     return nullptr;

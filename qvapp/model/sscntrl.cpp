@@ -2,10 +2,14 @@
 // that governs it, the change tables, completeness and exits.
 #include "sscntrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "alloc.h"
 #include "app.h"
@@ -379,6 +383,8 @@ int SetEntryValue(EntryControl* pControl, int i, const EntryValue& value)
                                            : SetEntryField(pSlot, d, value.text, AllTypesFilter(), pProgram);
         if (!done)
             return 0;
+        if (d.GotoStrs != nullptr && SlotKeptText(pSlot) != nullptr)
+            NoteWaitingGotos(pBlock, pProgram);
     }
     if (d.GrayTab != nullptr)
         RunFieldChangeTable(pControl, i);
@@ -535,6 +541,8 @@ int ApplyFieldDefaults(EntryControl* pControl)
         if (!done &&
             (d.UIElement == UI_LIST_FIELD || d.FieldRepresentation == REPR_REFERENCE_OR_TEXT || !IsQuoted(d.InitValue)))
             return 0;  // only memory can make these fail
+        if (d.GotoStrs != nullptr && SlotKeptText(pSlot) != nullptr)
+            NoteWaitingGotos(pControl->block, pProgram);
     }
     return 1;
 }
@@ -740,34 +748,122 @@ void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram)
     EmptySlot(pSlot, pTarget != nullptr && pTarget->Type == TYPE_POWERBLOCK, pProgram);
 }
 
+struct WaitingGotoIndex {
+    std::unordered_map<std::string, std::vector<ZelHandleType>> blocks;
+};
+
+namespace {
+
+// Records one block as waiting for the name; false when memory ran out.
+bool RecordWaiting(TProgram* pProgram, const char* name, PowerBlockData* pBlock)
+{
+    try {
+        const ZelHandleType handle = BlockHandle(pBlock, pProgram);
+        if (handle == 0)
+            return false;
+        if (pProgram->m_pWaitingGotos == nullptr)
+            pProgram->m_pWaitingGotos = new WaitingGotoIndex;
+        std::vector<ZelHandleType>& waiting = pProgram->m_pWaitingGotos->blocks[name];
+        // A block set again in a row is recorded once; other repeats are
+        // dropped when the name comes.
+        if (waiting.empty() || waiting.back() != handle)
+            waiting.push_back(handle);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Resolves the block's exits that keep `name`; records those that keep another
+// name (the walk over every block rebuilds the records this way).
+void ResolveBlockGotos(PowerBlockData* pBlock, const char* name, TProgram* pProgram, bool record)
+{
+    const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    bool changed = false;
+    for (int k = 0; table != nullptr && table[k].Name[0] != '\0'; ++k) {
+        if (table[k].GotoStrs == nullptr)
+            continue;
+        SymbolRef* pSlot = FieldSlot(pBlock, table[k]);
+        const char* kept = pSlot != nullptr ? SlotKeptText(pSlot) : nullptr;
+        if (kept == nullptr)
+            continue;
+        if (std::strcmp(kept, name) != 0) {
+            if (record && kept[0] != '\0' && !RecordWaiting(pProgram, kept, pBlock))
+                pProgram->m_bWaitingGotosLost = 1;
+            continue;
+        }
+        EmptySlot(pSlot, false, pProgram);
+        SymbolRef parsed{};
+        ParseSymbolRef(name, &parsed, BlocksOnly(), nullptr, pProgram);
+        if (parsed.SymbolPtr != 0) {
+            *pSlot = parsed;
+            AdjustSymbolRefCount(pSlot, 1, pProgram);
+        } else {
+            ReleaseSymbolRefParts(&parsed);
+        }
+        changed = true;
+    }
+    if (changed)
+        NotifyBlockChanged(pProgram, BlockHandle(pBlock, pProgram));
+}
+
+}  // namespace
+
+void NoteWaitingGotos(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
+    if (pProgram == nullptr || pBlock == nullptr || pProgram->m_bWaitingGotosLost)
+        return;
+    const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    for (int k = 0; table != nullptr && table[k].Name[0] != '\0'; ++k) {
+        if (table[k].GotoStrs == nullptr)
+            continue;
+        SymbolRef* pSlot = FieldSlot(pBlock, table[k]);
+        const char* kept = pSlot != nullptr ? SlotKeptText(pSlot) : nullptr;
+        if (kept != nullptr && kept[0] != '\0' && !RecordWaiting(pProgram, kept, pBlock)) {
+            pProgram->m_bWaitingGotosLost = 1;
+            return;
+        }
+    }
+}
+
+void ForgetWaitingGotos(TProgram* pProgram)
+{
+    delete pProgram->m_pWaitingGotos;
+    pProgram->m_pWaitingGotos = nullptr;
+    pProgram->m_bWaitingGotosLost = 0;
+}
+
 void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram)
 {
     pProgram = ProgramOrCurrent(pProgram);
-    ForEachSymbolNode(root, [&](Symbol* p) {
-        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
-        if (pBlock == nullptr)
-            return;
-        const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
-        bool changed = false;
-        for (int k = 0; table != nullptr && table[k].Name[0] != '\0'; ++k) {
-            if (table[k].GotoStrs == nullptr)
-                continue;
-            SymbolRef* pSlot = FieldSlot(pBlock, table[k]);
-            const char* kept = pSlot != nullptr ? SlotKeptText(pSlot) : nullptr;
-            if (kept == nullptr || std::strcmp(kept, name) != 0)
-                continue;
-            EmptySlot(pSlot, false, pProgram);
-            SymbolRef parsed{};
-            ParseSymbolRef(name, &parsed, BlocksOnly(), nullptr, pProgram);
-            if (parsed.SymbolPtr != 0) {
-                *pSlot = parsed;
-                AdjustSymbolRefCount(pSlot, 1, pProgram);
-            } else {
-                ReleaseSymbolRefParts(&parsed);
-            }
-            changed = true;
-        }
-        if (changed)
-            NotifyBlockChanged(pProgram, BlockHandle(pBlock, pProgram));
-    });
+    if (pProgram->m_bWaitingGotosLost) {
+        // Some waiting exit went unrecorded: every block is looked at, and
+        // the records are made again on the way.
+        ForgetWaitingGotos(pProgram);
+        ForEachSymbolNode(root, [&](Symbol* p) {
+            if (PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p))
+                ResolveBlockGotos(pBlock, name, pProgram, true);
+        });
+        return;
+    }
+    if (pProgram->m_pWaitingGotos == nullptr)
+        return;
+    auto found = pProgram->m_pWaitingGotos->blocks.find(name);
+    if (found == pProgram->m_pWaitingGotos->blocks.end())
+        return;
+    std::vector<ZelHandleType> handles = std::move(found->second);
+    pProgram->m_pWaitingGotos->blocks.erase(found);
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    // In the order of the block tree, as a walk over every block would go.
+    std::vector<PowerBlockData*> waiting;
+    for (ZelHandleType handle : handles) {
+        if (auto* pBlock = static_cast<PowerBlockData*>(ResolveHandle(handle, ZelHandleKind::BlockData)))
+            waiting.push_back(pBlock);
+    }
+    std::sort(waiting.begin(), waiting.end(),
+              [](const PowerBlockData* a, const PowerBlockData* b) { return lstrcmpA(a->Name, b->Name) < 0; });
+    for (PowerBlockData* pBlock : waiting)
+        ResolveBlockGotos(pBlock, name, pProgram, false);
 }

@@ -117,5 +117,12 @@ void UpdateBlockFieldStates(PowerBlockData* pBlock);
 // 0 done, -1 when the block has no table or no exit n.
 int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProgram = nullptr);
 void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram = nullptr);
-// Turns exits that keep `name` as text into references to that block.
+// Turns exits that keep `name` as text into references to that block. Only
+// the blocks recorded as waiting for the name are visited.
 void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram = nullptr);
+// Records the names that the block's exits keep as text, so that creating a
+// block of that name finds them; called wherever an exit may have been given
+// a text. A block recorded that no longer waits is skipped when its name comes.
+void NoteWaitingGotos(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+// Drops every record (the program is cleared or destroyed).
+void ForgetWaitingGotos(TProgram* pProgram);

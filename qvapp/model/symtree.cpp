@@ -5,6 +5,25 @@
 
 namespace {
 
+bool IsPlainName(const char* name)
+{
+    for (; *name != '\0'; ++name) {
+        const char c = *name;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A tree step compares with lstrcmpA through here: most names are plain ones,
+// which are ordered without a call into the locale tables.
+int CompareNames(SymbolNameCompare compare, const char* a, const char* b)
+{
+    return compare == lstrcmpA ? PlainNameCompare(a, b) : compare(a, b);
+}
+
 struct Insertion {
     Symbol* node;
     SymbolNameCompare compare;
@@ -72,7 +91,7 @@ bool InsertBelow(Symbol** link, Insertion& ins)
         *link = ins.node;
         return true;
     }
-    int c = ins.compare(p->Name, ins.node->Name);
+    int c = CompareNames(ins.compare, p->Name, ins.node->Name);
     if (c == 0) {
         ins.existing = p->Name;
         return false;
@@ -120,11 +139,35 @@ Symbol* NewSymbolNode()
     return p;
 }
 
+int PlainNameCompare(const char* a, const char* b)
+{
+    if (!IsPlainName(a) || !IsPlainName(b))
+        return lstrcmpA(a, b);
+    // Letters by the alphabet whatever their case, digits before letters, a
+    // name before its longer ones; among names equal but for case the first
+    // difference decides, small letter first.
+    int byCase = 0;
+    size_t i = 0;
+    for (; a[i] != '\0' && b[i] != '\0'; ++i) {
+        const char fa = Folded(a[i]);
+        const char fb = Folded(b[i]);
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+        if (byCase == 0 && a[i] != b[i])
+            byCase = a[i] >= 'a' ? -1 : 1;
+    }
+    if (a[i] != '\0')
+        return 1;
+    if (b[i] != '\0')
+        return -1;
+    return byCase;
+}
+
 Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare)
 {
     Symbol* p = root;
     while (p != nullptr) {
-        int c = compare(p->Name, name);
+        int c = CompareNames(compare, p->Name, name);
         if (c == 0)
             return p;
         p = c < 0 ? p->right : p->left;
@@ -144,7 +187,7 @@ int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, Sym
     Symbol** link = root;
     while (*link != nullptr) {
         Symbol* p = *link;
-        int c = compare(p->Name, oldNode->Name);
+        int c = CompareNames(compare, p->Name, oldNode->Name);
         if (c == 0) {
             newNode->left = p->left;
             newNode->right = p->right;

@@ -8,6 +8,11 @@
 // two names are the same name exactly when lstrcmpA says so.
 typedef int(WINAPI* SymbolNameCompare)(LPCSTR, LPCSTR);
 
+// The order of lstrcmpA (negative, zero or positive), worked out directly for
+// names of ASCII letters and digits and left to lstrcmpA for any other. The
+// trees use it wherever they are given lstrcmpA.
+int PlainNameCompare(const char* a, const char* b);
+
 // A zeroed node: payload size 60, balance even, can-delete 1; null when
 // memory is exhausted.
 Symbol* NewSymbolNode();

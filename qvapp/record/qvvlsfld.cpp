@@ -1,6 +1,7 @@
 // The field classes of the record engine and the text codec of their values.
 #include "qvvlsfld.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -88,42 +89,56 @@ double ReadFloatNumber(const char* text)
 
 CString EscapeFieldText(const char* text)
 {
-    CString result;
     if (text == nullptr)
-        return result;
-    size_t length = std::strlen(text);
-    for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c == ',') {
+        return CString();
+    const size_t length = std::strlen(text);
+    std::string result;
+    result.reserve(length + 8);
+    // Runs of plain characters are copied whole.
+    for (const char* p = text; *p != '\0';) {
+        const size_t run = std::strcspn(p, ",\r\n");
+        result.append(p, run);
+        p += run;
+        if (*p == ',') {
             result += "~,";
-        } else if (c == '\r' || c == '\n') {
+            ++p;
+        } else if (*p == '\r' || *p == '\n') {
             // A lone CR or LF would end the record line; it is kept as a line
             // break and reads back as CR LF.
-            if (c == '\r' && text[i + 1] == '\n')
-                ++i;
+            if (p[0] == '\r' && p[1] == '\n')
+                ++p;
+            ++p;
             result += STRING_LINE_BREAK;
-        } else {
-            result += c;
         }
     }
     if (length > 0 && text[length - 1] == '~')
         result += "~,";
-    return result;
+    return CString(result.data(), static_cast<int>(result.size()));
 }
 
 CString UnescapeFieldText(const char* text)
 {
     if (text == nullptr)
         return CString();
-    std::string s(text);
+    size_t length = std::strlen(text);
     // A text that ended in "~" was written with "~," after it; no text that
     // the writer produces otherwise ends in "~," once its commas are undone.
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "~,") == 0)
-        s.pop_back();
+    if (length >= 2 && text[length - 2] == '~' && text[length - 1] == ',')
+        --length;
     const size_t markerLength = std::strlen(STRING_LINE_BREAK);
-    for (size_t at = s.find(STRING_LINE_BREAK); at != std::string::npos; at = s.find(STRING_LINE_BREAK, at + 2))
-        s.replace(at, markerLength, "\r\n");
-    return CString(s.c_str());
+    std::string s;
+    s.reserve(length);
+    // One pass: runs up to the next line-break mark are copied whole.
+    for (size_t at = 0; at < length;) {
+        const char* mark = std::search(text + at, text + length, STRING_LINE_BREAK, STRING_LINE_BREAK + markerLength);
+        const size_t end = static_cast<size_t>(mark - text);
+        s.append(text + at, end - at);
+        if (end == length)
+            break;
+        s += "\r\n";
+        at = end + markerLength;
+    }
+    return CString(s.data(), static_cast<int>(s.size()));
 }
 
 bool IsUnkeptFieldText(const char* text)
@@ -200,6 +215,28 @@ bool AbstrField::operator==(const AbstrField& other) const
            std::memcmp(m_pValue, other.m_pValue, ElementDescr.wLength) == 0;
 }
 
+namespace {
+
+// The decimal text of a whole number, as "%ld" writes it, into a field's own
+// text without a format call (block lines hold dozens of numbers).
+void SetDecimal(CString& text, long long value)
+{
+    char digits[24];
+    char* p = digits + sizeof digits;
+    *--p = '\0';
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    text = p;
+}
+
+}  // namespace
+
 // The numeric fields
 
 UCHAR_Field::UCHAR_Field(const char* name) { SetDescriptor(1, FIELD_UCHAR, name); }
@@ -222,7 +259,7 @@ SHORT_Field::SHORT_Field(const char* name, const void* source) : SHORT_Field(nam
 
 const CString& SHORT_Field::ToString()
 {
-    m_text.Format("%hd", Load<int16_t>(m_pValue));
+    SetDecimal(m_text, Load<int16_t>(m_pValue));
     return m_text;
 }
 
@@ -242,7 +279,7 @@ LONG_Field::LONG_Field(const char* name, const void* source) : LONG_Field(name) 
 
 const CString& LONG_Field::ToString()
 {
-    m_text.Format("%ld", static_cast<long>(Load<int32_t>(m_pValue)));
+    SetDecimal(m_text, Load<int32_t>(m_pValue));
     return m_text;
 }
 
@@ -256,7 +293,7 @@ BOOL_Field::BOOL_Field(const char* name, const void* source) : BOOL_Field(name) 
 
 const CString& BOOL_Field::ToString()
 {
-    m_text.Format("%hd", static_cast<int16_t>(static_cast<uint16_t>(Load<int32_t>(m_pValue))));
+    SetDecimal(m_text, static_cast<int16_t>(static_cast<uint16_t>(Load<int32_t>(m_pValue))));
     return m_text;
 }
 

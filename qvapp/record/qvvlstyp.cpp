@@ -165,13 +165,42 @@ int AbstrRecord::WriteText(SectionKind kind)
 
 int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, const char* suffix)
 {
-    CString line(prefix);
+    // Every line is built in the one buffer, which stops growing after the
+    // longest line.
+    static std::string s_line;
+    s_line.assign(prefix != nullptr ? prefix : "");
     for (int i = 0; i < GetFieldCount(); ++i) {
-        line += GetField(i)->ToString();
-        line += separator;
+        const CString& text = GetField(i)->ToString();
+        s_line.append(static_cast<const char*>(text), text.GetLength());
+        s_line += separator;
     }
-    line += suffix;
-    return WriteRecordLine(line);
+    s_line += suffix != nullptr ? suffix : "";
+    return WriteRecordLine(s_line.c_str());
+}
+
+int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
+{
+    const delimiter d = GetDelimiter(kind);
+    if (*d.separator == '\0')
+        return 0;
+    static std::string s_line;
+    s_line.assign(d.prefix);
+    for (int i = 0; i < count; ++i) {
+        char digits[8];
+        char* p = digits + sizeof digits;
+        const int value = values[i];
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            *--p = '-';
+        s_line.append(p, digits + sizeof digits);
+        s_line += d.separator;
+    }
+    s_line += d.suffix;
+    return WriteRecordLine(s_line.c_str());
 }
 
 int AbstrRecord::ReadText(SectionKind kind)
@@ -180,34 +209,57 @@ int AbstrRecord::ReadText(SectionKind kind)
     return ReadTextDelimited(d.prefix, d.separator, d.suffix, SectionTag(kind, 1));
 }
 
+namespace {
+
+// The next line of the current stream without its line end; false at the end.
+bool ReadLineText(std::string& text)
+{
+    QV_CHECK(s_pCurrentStream != nullptr);
+    if (!std::getline(*s_pCurrentStream, text))
+        return false;
+    // A file written with CR LF and opened without text mode still gives
+    // lines without their line end.
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return true;
+}
+
+}  // namespace
+
 int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, const char* suffix, const char* endLine)
 {
-    CString read;
-    if (!ReadRecordLine(read))
-        return RECORD_END_OF_STREAM;
     // The line is worked on as a whole, with its length, so that nothing in
-    // it (a missing separator, a NUL, any length) can lead outside it.
-    std::string line(static_cast<const char*>(read), read.GetLength());
+    // it (a missing separator, a NUL, any length) can lead outside it. The
+    // buffers are kept from line to line.
+    static std::string line;
+    static std::string field;
+    if (!ReadLineText(line))
+        return RECORD_END_OF_STREAM;
     if (line == (endLine ? endLine : ""))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
         return RECORD_MALFORMED;
-    const std::string sep(separator);
+    const size_t sepLength = std::strlen(separator);
     size_t pos = line.find(prefix ? prefix : "");
     if (pos == std::string::npos)
         return RECORD_MALFORMED;
     pos += std::strlen(prefix ? prefix : "");
     for (int i = 0; i < GetFieldCount(); ++i) {
-        size_t at = line.find(sep, pos);
-        // A separator right after a "~" belongs to the text: "~," stands for ",".
+        field.clear();
+        size_t at = line.find(separator, pos, sepLength);
+        // A separator right after a "~" belongs to the text: "~," stands for
+        // ",". The text is copied by runs, never moved in place.
         while (at != std::string::npos && at > pos && line[at - 1] == '~') {
-            line.erase(at - 1, 1);
-            at = line.find(sep, at - 1 + sep.size());
+            field.append(line, pos, at - 1 - pos);
+            field.append(separator, sepLength);
+            pos = at + sepLength;
+            at = line.find(separator, pos, sepLength);
         }
         if (at == std::string::npos)
             return RECORD_MALFORMED;
-        GetField(i)->FromString(line.substr(pos, at - pos).c_str());
-        pos = at + sep.size();
+        field.append(line, pos, at - pos);
+        GetField(i)->FromString(field.c_str());
+        pos = at + sepLength;
     }
     // What follows the suffix is ignored.
     const size_t suffixLength = std::strlen(suffix ? suffix : "");
@@ -345,16 +397,11 @@ int WriteRecordLine(const char* line)
 
 int ReadRecordLine(CString& line)
 {
-    QV_CHECK(s_pCurrentStream != nullptr);
     std::string text;
-    if (!std::getline(*s_pCurrentStream, text)) {
+    if (!ReadLineText(text)) {
         line.Empty();
         return 0;
     }
-    // A file written with CR LF and opened without text mode still gives
-    // lines without their line end.
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
     line = CString(text.data(), static_cast<int>(text.size()));
     return 1;
 }

@@ -170,6 +170,10 @@ int SetRecordStream(std::iostream* stream);
 void CloseRecordStream(std::iostream* stream);
 // Writes the line and a newline; 1, or 0 when the stream has failed.
 int WriteRecordLine(const char* line);
+// Writes a line of the kind holding the numbers, as a record of that many
+// short fields would; 1, or 0 when the stream has failed or the kind has no
+// lines of fields.
+int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
 // The next line without its line end; 0, with the line empty, at the end of
 // the stream.
 int ReadRecordLine(CString& line);

@@ -186,7 +186,7 @@ TEST(CStringTest, FormatMessageInsertsTexts)
     EXPECT_STREQ(s, "12 items");
 }
 
-TEST(CStringTest, AppendingBeyondCapacityReallocatesEachTime)
+TEST(CStringTest, AppendingBeyondCapacityGrowsGeometrically)
 {
     CString s;
     s.GetBuffer(4);
@@ -197,13 +197,24 @@ TEST(CStringTest, AppendingBeyondCapacityReallocatesEachTime)
         s += 'a';
         EXPECT_EQ(Ptr(s), before) << "within capacity, in place";
     }
-    for (int i = 5; i <= 7; ++i) {
-        s += 'b';
-        EXPECT_EQ(s.GetAllocLength(), i) << "a new block of exactly the new length";
-    }
-    EXPECT_STREQ(s, "aaaabbb");
+    s += 'b';
+    EXPECT_EQ(s.GetAllocLength(), 6) << "half as much again";
+    s += "bbbbbbbbbbbbbbbbbbbb";
+    EXPECT_EQ(s.GetAllocLength(), 25) << "never less than the new length";
+    EXPECT_STREQ(s, "aaaabbbbbbbbbbbbbbbbbbbbb");
     s += "";
-    EXPECT_EQ(s.GetAllocLength(), 7);
+    EXPECT_EQ(s.GetAllocLength(), 25);
+
+    // Many appends in a row move the text only a few dozen times.
+    CString grown;
+    int moves = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const char* before = Ptr(grown);
+        grown += 'x';
+        moves += Ptr(grown) != before;
+    }
+    EXPECT_EQ(grown.GetLength(), 100000);
+    EXPECT_LT(moves, 40);
 }
 
 TEST(CStringTest, ConcatenationAllocatesExactly)

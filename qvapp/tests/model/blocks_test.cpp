@@ -3,13 +3,18 @@
 // the designer's questions about blocks.
 #include <qvtest/dialogdriver.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "blocktest.h"
 #include "handles.h"
+#include "pbdef.h"
+#include "sysvar.h"
 #include "vsent.h"
 #include "zelapi.h"
 
@@ -410,6 +415,121 @@ TEST_F(BlockExportTest, NullArgumentsAreRefused)
     }
     EXPECT_EQ(ZelGetGotoConnection(menu, 0), target) << "the exit still leads where it led";
     EXPECT_STREQ(Block(menu)->Name, "Menu1");
+}
+
+// Exits that keep a block's name as text wait for it: they are found again by
+// that name however the blocks around them were created, renamed, deleted or
+// cleared in between.
+class WaitingGotoTest : public BlockExportTest {
+protected:
+    // Steps: "create X", "wait X T" (X's second exit keeps T), "rename X Y",
+    // "delete X", "clear".
+    void Run(const std::vector<std::string>& steps)
+    {
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step);
+            char verb[16] = {};
+            char first[32] = {};
+            char second[32] = {};
+            ASSERT_GE(std::sscanf(step.c_str(), "%15s %31s %31s", verb, first, second), 1);
+            const std::string op = verb;
+            if (op == "create") {
+                m_Blocks[first] = Create(394, first);
+                ASSERT_NE(m_Blocks[first], 0u);
+            } else if (op == "wait") {
+                const ZelHandleType block = m_Blocks[first];
+                const VerifyField* exit = GetExitField(GetBlockVerifyTable(394, Block(block), m_pProgram), 1);
+                ASSERT_NE(exit, nullptr);
+                ASSERT_EQ(ZelSetPowerBlockEntry(block, exit->Name, second), 0);
+            } else if (op == "rename") {
+                int error = 0;
+                ASSERT_EQ(ZelRenamePowerBlock(m_Blocks[first], second, &error), 0);
+                m_Blocks[second] = m_Blocks[first];
+                m_Blocks.erase(first);
+            } else if (op == "delete") {
+                ZelDeletePowerBlock(m_Blocks[first], 0);
+                m_Blocks.erase(first);
+            } else {
+                ASSERT_EQ(op, "clear");
+                ClearProgram(m_pProgram);
+                CreateSystemVariables(m_pProgram);
+                m_pProgram->m_bPageCheck = 1;
+                m_Blocks.clear();
+            }
+        }
+    }
+    // Where the block's second exit leads ("" for nowhere) and the text it
+    // still keeps.
+    std::string LeadsTo(const char* name)
+    {
+        const ZelHandleType target = ZelGetGotoConnection(m_Blocks[name], 1);
+        for (const auto& block : m_Blocks) {
+            if (target != 0 && block.second == target)
+                return block.first;
+        }
+        EXPECT_EQ(target, 0u) << "leads to a block the test does not know";
+        return "";
+    }
+    std::string Keeps(const char* name)
+    {
+        PowerBlockData* b = Block(m_Blocks[name]);
+        const VerifyField* exit = GetExitField(GetBlockVerifyTable(394, b, m_pProgram), 1);
+        const char* kept = SlotKeptText(FieldSlot(b, *exit));
+        return kept != nullptr ? kept : "";
+    }
+    std::map<std::string, ZelHandleType> m_Blocks;
+};
+
+TEST_F(WaitingGotoTest, ResolvedByTheNameTheyWaitFor)
+{
+    struct Case {
+        std::vector<std::string> steps;
+        const char* waiter;
+        const char* leadsTo;
+        const char* keeps;
+    };
+    const Case cases[] = {
+        {{"create A", "wait A T", "create T"}, "A", "T", ""},
+        {{"create T", "create A", "wait A T"}, "A", "T", ""},
+        {{"create A", "create B", "wait A T", "wait B T", "create T"}, "B", "T", ""},
+        {{"create A", "wait A T", "rename A R", "create T"}, "R", "T", ""},
+        {{"create A", "wait A T", "wait A U", "create T"}, "A", "", "U"},
+        {{"create A", "wait A T", "wait A U", "create T", "create U"}, "A", "U", ""},
+        {{"create A", "wait A T", "create T", "delete T", "create T"}, "A", "", ""},
+        // Renaming a block to the awaited name does not connect the exit;
+        // the next block created under that name does.
+        {{"create X", "create A", "wait A T", "rename X T"}, "A", "", "T"},
+        {{"create X", "create A", "wait A T", "rename X T", "delete T", "create T"}, "A", "T", ""},
+        {{"create T", "rename T U", "create A", "wait A T", "create T"}, "A", "T", ""},
+        {{"create A", "wait A T", "delete A", "create A", "create T"}, "A", "", ""},
+        {{"create A", "wait A T", "clear", "create A", "create T"}, "A", "", ""},
+        {{"create A", "wait A T", "clear", "create A", "wait A T", "create T"}, "A", "T", ""},
+        {{"create A", "create B", "wait A T", "wait B T", "delete B", "create T"}, "A", "T", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.steps));
+        Run(c.steps);
+        EXPECT_EQ(LeadsTo(c.waiter), c.leadsTo);
+        EXPECT_EQ(Keeps(c.waiter), c.keeps);
+        Run({"clear"});
+    }
+}
+
+// Creating the awaited block, renaming one waiting block and deleting the
+// other, in every order, leave the renamed one connected.
+TEST_F(WaitingGotoTest, CreateRenameAndDeleteInEveryOrder)
+{
+    std::vector<std::string> moves = {"create T", "delete B", "rename A R"};
+    std::sort(moves.begin(), moves.end());
+    do {
+        SCOPED_TRACE(testing::PrintToString(moves));
+        Run({"create A", "create B", "wait A T", "wait B T"});
+        Run(moves);
+        EXPECT_EQ(LeadsTo("R"), "T");
+        EXPECT_EQ(Keeps("R"), "");
+        EXPECT_EQ(FindSymbol("T", TYPE_POWERBLOCK, m_pProgram)->RefCnt, 1) << "one exit leads to it";
+        Run({"clear"});
+    } while (std::next_permutation(moves.begin(), moves.end()));
 }
 
 }  // namespace

@@ -157,6 +157,37 @@ TEST(SymbolTreeTest, NamesAreOrderedAsLstrcmpOrdersThem)
     }
 }
 
+// The trees order plain names themselves; every pair of names must come out
+// as lstrcmpA orders it, plain or not.
+TEST(SymbolTreeTest, TheTreeOrderAgreesWithLstrcmpOnEveryPair)
+{
+    std::vector<std::string> names = {"a",      "A",     "\xe9t\xe9", "\xc9t\xe9", "ete",   "Ete",   "etf",
+                                      "\xe0",   "\xc0",  "co-op", "coop",  "co'op", "Coop",  "o'neil",
+                                      "ONeil",  "oneil", "a-b",   "ab",    "a_b",   "x$y",   "xy",
+                                      "Block9", "Block10", "block10", "BLOCK10", "Page01$Block001",
+                                      "Var0001", "var0001", "VAR0001", "Var001", "Var00010", "\xdf", "ss",
+                                      "",       "0",     "00",    "Z9",    "z9",    "zz",    "Zz"};
+    const char alphabet[] = "aAbBz019";
+    for (char c1 : std::string(alphabet)) {
+        names.push_back(std::string(1, c1));
+        for (char c2 : std::string(alphabet)) {
+            names.push_back(std::string{c1, c2});
+            for (char c3 : std::string(alphabet))
+                names.push_back(std::string{c1, c2, c3});
+        }
+    }
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    int disagreements = 0;
+    for (const std::string& a : names) {
+        for (const std::string& b : names) {
+            if (sign(PlainNameCompare(a.c_str(), b.c_str())) != sign(lstrcmpA(a.c_str(), b.c_str())) &&
+                ++disagreements <= 10)
+                ADD_FAILURE() << "\"" << a << "\" against \"" << b << "\"";
+        }
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
 TEST(SymbolTreeTest, DuplicateNameLeavesTreeAndNodeUntouched)
 {
     Tree t;
