@@ -107,6 +107,7 @@ public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
     void UpdateCommands() override {}
     HINSTANCE GetQvbmpInstance() override { return nullptr; }
+    QvMainFrame* GetMainFrame() override { return nullptr; }
 };
 
 TEST(ImageListTest, EffectBitsMapToTheBitmapFlags)

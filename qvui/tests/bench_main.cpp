@@ -17,6 +17,7 @@ public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
     void UpdateCommands() override {}
     HINSTANCE GetQvbmpInstance() override { return nullptr; }
+    QvMainFrame* GetMainFrame() override { return nullptr; }
 };
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
