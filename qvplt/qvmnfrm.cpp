@@ -142,6 +142,7 @@ void QvMainFrame::EndDrag(int x, int y, BOOL quiet)
         ::MessageBeep(MB_OK);
     } else {
         QvArgList message(52);
+        QV_CHECK(GetFaultHandler() != 0);
         GetFaultHandler()->ReportFault(0x20000, QV_SEV_EXCLAMATION, QV_BTN_OK, QV_ANS_OK, &message, nullptr, 0,
                                        __FILE__, __LINE__);
     }

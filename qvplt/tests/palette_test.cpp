@@ -11,6 +11,7 @@
 
 #include "qvappsrv.h"
 #include "qvdrgwnd.h"
+#include "qvflthnd.h"
 #include "qvimglst.h"
 #include "qvintabw.h"
 #include "qvmnfrm.h"
@@ -427,6 +428,141 @@ TEST_F(PaletteTest, TabsReplaceThePlaceholderAndReportSelection)
     EXPECT_EQ(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(TabCount(), 0);
     EXPECT_EQ(first.GetNameLength(), 4);
+}
+
+// Fills the palette with one tab and two icons, starts a drag of the first
+// icon as the list view would report it, and answers the list's position.
+class BlockDragTest : public PaletteTest {
+protected:
+    void Fill()
+    {
+        ShowDocked();
+        HWND hContents = m_frame.GetPaletteWnd()->m_hWnd;
+        ::SendMessageA(hContents, UM_PALETTE_ADDTAB, reinterpret_cast<WPARAM>("Voice"), 1);
+        QvPalettePBItem first("Menu", 13, 0x1234), second("End", 5, 0x5678);
+        ::SendMessageA(hContents, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&first));
+        ::SendMessageA(hContents, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&second));
+        // The two pages side by side, the second (on top) to the right.
+        ::MoveWindow(m_hChild[1], 320, 0, 300, 260, TRUE);
+        g_received.clear();
+    }
+    void BeginDrag(HWND hTo)
+    {
+        HWND hList = Contents()->m_pListCtrl->m_hWnd;
+        POINT pos = {0, 0};
+        ::SendMessageA(hList, LVM_GETITEMPOSITION, 0, reinterpret_cast<LPARAM>(&pos));
+        NMLISTVIEW nm = {};
+        nm.hdr.hwndFrom = hList;
+        nm.hdr.idFrom = QvInTabWnd::kListId;
+        nm.hdr.code = static_cast<UINT>(LVN_BEGINDRAG);
+        nm.iItem = 0;
+        nm.ptAction = {pos.x + 12, pos.y + 8};
+        ::SendMessageA(hTo, WM_NOTIFY, QvInTabWnd::kListId, reinterpret_cast<LPARAM>(&nm));
+    }
+    // A point of a page in the contents window's client coordinates.
+    LPARAM OverPage(int page, int dx = 0) const
+    {
+        RECT r;
+        ::GetWindowRect(m_hPage[page], &r);
+        POINT pt = {(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+        ::ScreenToClient(Contents()->m_hWnd, &pt);
+        return MAKELPARAM(pt.x, pt.y);
+    }
+    std::vector<Received> Of(UINT message) const
+    {
+        std::vector<Received> out;
+        for (const Received& r : g_received)
+            if (r.message == message)
+                out.push_back(r);
+        return out;
+    }
+};
+
+// The list view reports the drag to its parent, the tab control, which the
+// contents window hears through.
+TEST_F(BlockDragTest, DropOnTheTopPageSendsOneDropAtTheIconsLastCorner)
+{
+    Fill();
+    BeginDrag(Contents()->m_pTabCtrl->m_hWnd);
+    ASSERT_TRUE(Contents()->IsDragging());
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].hWnd, m_hFrame);
+    EXPECT_EQ(g_received[0].message, static_cast<UINT>(UM_PALETTE_DRAGBEGIN));
+    EXPECT_EQ(::GetCapture(), Contents()->m_hWnd);
+    HWND hContents = Contents()->m_hWnd;
+    ::SendMessageA(hContents, WM_MOUSEMOVE, MK_LBUTTON, OverPage(1, -20));
+    ::SendMessageA(hContents, WM_MOUSEMOVE, MK_LBUTTON, OverPage(1));
+    ::SendMessageA(hContents, WM_LBUTTONUP, 0, OverPage(1));
+    std::vector<Received> over = Of(UM_PALETTE_DRAGOVER), drops = Of(UM_PALETTE_DROP);
+    ASSERT_EQ(over.size(), 2u);
+    EXPECT_EQ(over[1].point.x - over[0].point.x, 20);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].hWnd, m_hPage[1]);
+    EXPECT_EQ(drops[0].wParam, 0x1234u);
+    POINT corner = over[1].point;
+    ::ClientToScreen(m_hPage[1], &corner);
+    EXPECT_EQ(static_cast<short>(LOWORD(drops[0].lParam)), corner.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(drops[0].lParam)), corner.y);
+    EXPECT_EQ(m_frame.GetLastDragPoint().x, corner.x);
+    EXPECT_FALSE(Contents()->IsDragging());
+    EXPECT_NE(::GetCapture(), hContents);
+    EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr);
+}
+
+// Only the page of the MDI child that was on top when the drag began takes
+// the drop.
+TEST_F(BlockDragTest, OtherChildsPageGetsNoDrop)
+{
+    Fill();
+    BeginDrag(Contents()->m_hWnd);
+    HWND hContents = Contents()->m_hWnd;
+    ::SendMessageA(hContents, WM_MOUSEMOVE, MK_LBUTTON, OverPage(0));
+    ::SendMessageA(hContents, WM_LBUTTONUP, 0, OverPage(0));
+    EXPECT_TRUE(Of(UM_PALETTE_DROP).empty());
+    EXPECT_TRUE(Of(UM_PALETTE_DRAGOVER).empty());
+    EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr);
+}
+
+TEST_F(BlockDragTest, SecondBeginWhileDraggingIsAProgramError)
+{
+    Fill();
+    BeginDrag(Contents()->m_hWnd);
+    EXPECT_DEATH(BeginDrag(Contents()->m_hWnd), "m_bDragging == 0");
+    ::SendMessageA(Contents()->m_hWnd, WM_LBUTTONUP, 0, OverPage(0));
+}
+
+// A block dragged within a page and let go outside its page editor cannot
+// move to another page: the user is told.
+TEST_F(BlockDragTest, PageDragDroppedOutsideReportsIt)
+{
+    Fill();
+    // The session's error channel.
+    QvFaultHandlerObj session;
+    session.SetParent(m_hFrame);
+    QvFaultHandlerObj* pOld = GetFaultHandler();
+    SetFaultHandler(&session);
+    qvtest::DialogDriver driver;
+    RECT r;
+    ::GetWindowRect(m_hPage[1], &r);
+    POINT hot = {0, 0};
+    m_frame.BeginDrag(m_pResizedIconIL->m_hImageList, r.left + 20, r.top + 20, 0, &hot, 1);
+    m_frame.DragMove(0, r.left + 30, r.top + 30, nullptr);
+    RECT palette = PaletteRect();
+    m_frame.EndDrag(palette.left + 50, palette.top + 50, FALSE);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "Can not move PowerBlocks between pages.");
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(Of(UM_PALETTE_DROP).empty());
+
+    m_frame.BeginDrag(m_pResizedIconIL->m_hImageList, r.left + 20, r.top + 20, 0, &hot, 1);
+    m_frame.DragMove(0, r.left + 30, r.top + 30, nullptr);
+    m_frame.EndDrag(r.left + 30, r.top + 30, FALSE);
+    EXPECT_EQ(driver.Records().size(), 1u);
+    std::vector<Received> drops = Of(UM_PALETTE_DROP);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].wParam, 0u);
+    EXPECT_EQ(static_cast<short>(LOWORD(drops[0].lParam)), r.left + 30);
+    SetFaultHandler(pOld);
 }
 
 // The palette with two tabs and a few icons, docked in the frame and then
