@@ -61,6 +61,16 @@ void QvMainFrame::ToggleFullScreen()
     ::InvalidateRect(nullptr, nullptr, TRUE);
 }
 
+void SetArrowCursor()
+{
+    ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void SetNoCursor()
+{
+    ::SetCursor(::LoadCursorA(nullptr, IDC_NO));
+}
+
 QvInnerWnd* QvMainFrame::GetPaletteWnd() const
 {
     return m_pPaletteManager ? m_pPaletteManager->GetInnerWnd() : nullptr;
@@ -109,7 +119,7 @@ void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
     POINT q = {x - hot.x + c, y - hot.y};
     HWND hTarget = ::WindowFromPoint(q);
     if (hTarget && ::GetParent(hTarget) == m_hWndDragChild && IsPageEditor(hTarget)) {
-        ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+        SetArrowCursor();
         POINT client = q;
         ::ScreenToClient(hTarget, &client);
         ::SendMessageA(hTarget, 1231, 0, reinterpret_cast<LPARAM>(&client));
@@ -118,7 +128,7 @@ void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
         ::ScreenToClient(m_hWndDragChild, &client);
         pCanvas->AutoScroll(client.x, client.y);
     } else {
-        ::SetCursor(::LoadCursorA(nullptr, IDC_NO));
+        SetNoCursor();
     }
     m_ptLastDrag = q;
     ::ImageList_DragMove(x, y);

@@ -18,6 +18,11 @@ public:
     virtual void AutoScroll(int x, int y) = 0;
 };
 
+// The drag's cursors: the arrow over a page that takes the drop, "no"
+// elsewhere.
+void SetArrowCursor();
+void SetNoCursor();
+
 class QvMainFrame : public QvWnd {
 public:
     QvMainFrame();

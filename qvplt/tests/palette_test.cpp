@@ -565,6 +565,62 @@ TEST_F(BlockDragTest, PageDragDroppedOutsideReportsIt)
     SetFaultHandler(pOld);
 }
 
+class RecordingCanvas : public QvAutoScrollCanvas {
+public:
+    void AutoScroll(int x, int y) override { points.push_back({x, y}); }
+    std::vector<POINT> points;
+};
+
+// A block dragged from a page and held outside every page editor asks its
+// canvas to scroll, with the icon's corner in the MDI child's coordinates;
+// over the top page the page hears the drag instead.
+TEST_F(BlockDragTest, PageDragOutsideThePageScrollsItsCanvas)
+{
+    Fill();
+    RECT page;
+    ::GetWindowRect(m_hPage[1], &page);
+    RecordingCanvas canvas;
+    POINT hot = {0, 0};
+    m_frame.BeginDrag(m_pResizedIconIL->m_hImageList, page.left + 20, page.top + 20, 0, &hot, 1);
+    RECT palette = PaletteRect();
+    m_frame.DragMove(0, palette.left + 40, palette.top + 60, &canvas);
+    m_frame.DragMove(0, page.left + 40, page.top + 60, &canvas);
+    ::ImageList_EndDrag();
+    ASSERT_EQ(canvas.points.size(), 1u);
+    POINT expected = {palette.left + 40, palette.top + 60};
+    ::ScreenToClient(m_hChild[1], &expected);
+    EXPECT_EQ(canvas.points[0].x, expected.x);
+    EXPECT_EQ(canvas.points[0].y, expected.y);
+    EXPECT_EQ(Of(UM_PALETTE_DRAGOVER).size(), 1u);
+}
+
+// Around a zoom change the list shows the loaded icons, then the new resized
+// list; the items keep their images.
+TEST_F(BlockDragTest, ZoomChangeSwapsTheIconList)
+{
+    Fill();
+    HWND hList = Contents()->m_pListCtrl->m_hWnd;
+    auto shown = [&]() { return reinterpret_cast<HIMAGELIST>(::SendMessageA(hList, LVM_GETIMAGELIST, LVSIL_NORMAL, 0)); };
+    EXPECT_EQ(shown(), m_pResizedIconIL->m_hImageList);
+    Contents()->DetachIconList();
+    EXPECT_EQ(shown(), m_pPaletteIconIL->m_hImageList);
+    QvImageListEx* pOld = m_pResizedIconIL;
+    m_pResizedIconIL = CreateResizedIconList(50);
+    delete pOld;
+    Contents()->AttachIconList();
+    EXPECT_EQ(shown(), m_pResizedIconIL->m_hImageList);
+    int cx = 0, cy = 0;
+    ::ImageList_GetIconSize(shown(), &cx, &cy);
+    EXPECT_EQ(cx, 20);
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 2);
+    // Back to the size the other tests expect.
+    Contents()->DetachIconList();
+    pOld = m_pResizedIconIL;
+    m_pResizedIconIL = CreateResizedIconList(100);
+    delete pOld;
+    Contents()->AttachIconList();
+}
+
 // The palette with two tabs and a few icons, docked in the frame and then
 // floating above it.
 TEST_F(PaletteTest, DockedAndFloatingScreenshot)
