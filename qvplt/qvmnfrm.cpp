@@ -118,7 +118,7 @@ void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
     }
     POINT q = {x - hot.x + c, y - hot.y};
     HWND hTarget = ::WindowFromPoint(q);
-    if (hTarget && ::GetParent(hTarget) == m_hWndDragChild && IsPageEditor(hTarget)) {
+    if (hTarget && m_hWndDragChild && ::GetParent(hTarget) == m_hWndDragChild && IsPageEditor(hTarget)) {
         SetArrowCursor();
         POINT client = q;
         ::ScreenToClient(hTarget, &client);
@@ -142,7 +142,8 @@ void QvMainFrame::EndDrag(int x, int y, BOOL quiet)
     POINT at = {x - hot.x, y - hot.y};
     HWND hTarget = ::WindowFromPoint(at);
     m_nDragMode = 0;
-    if (hTarget && ::GetParent(hTarget) == m_hWndDragChild) {
+    // Without an MDI child there is no page to drop on.
+    if (hTarget && m_hWndDragChild && ::GetParent(hTarget) == m_hWndDragChild) {
         if (IsPageEditor(hTarget))
             ::SendMessageA(hTarget, 1230, static_cast<WPARAM>(m_dragItemData),
                            MAKELPARAM(m_ptLastDrag.x, m_ptLastDrag.y));
