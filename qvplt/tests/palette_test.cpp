@@ -96,7 +96,9 @@ protected:
             ::RegisterClassA(&wc);
             registered = true;
         }
-        m_hFrame = ::CreateWindowExA(0, "QvTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+        // Topmost: other test programs share the desktop, and the drops
+        // find their page by WindowFromPoint.
+        m_hFrame = ::CreateWindowExA(WS_EX_TOPMOST, "QvTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                                      0, 0, 900, 700, nullptr, nullptr, hInstance, nullptr);
         ASSERT_NE(m_hFrame, nullptr);
         RECT client;
