@@ -61,7 +61,9 @@ protected:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
         wc.lpszClassName = "QvTestStrip";
         ::RegisterClassA(&wc);
-        m_hStrip = ::CreateWindowExA(0, "QvTestStrip", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 420, 31,
+        // Topmost: the bevels are read back from the screen, which other
+        // test programs share.
+        m_hStrip = ::CreateWindowExA(WS_EX_TOPMOST, "QvTestStrip", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 420, 31,
                                      nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(m_hStrip, nullptr);
         g_commands.clear();
