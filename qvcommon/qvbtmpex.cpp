@@ -52,8 +52,10 @@ void QvBitmapEx::Stretch(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDestRect
         break;
     case QVBM_STRETCH_HALFTONE:
         // A halftone on a palette device or below true colour would only
-        // change the colours; keep the DC's mode there.
-        if (::GetDeviceCaps(dest, BITSPIXEL) * ::GetDeviceCaps(dest, PLANES) >= 24 &&
+        // change the colours, and on a mask it would blur the shape into
+        // neither colour; keep the DC's mode there.
+        if (BM.bmBitsPixel * BM.bmPlanes >= 24 &&
+            ::GetDeviceCaps(dest, BITSPIXEL) * ::GetDeviceCaps(dest, PLANES) >= 24 &&
             !(::GetDeviceCaps(dest, RASTERCAPS) & RC_PALETTE)) {
             mode = HALFTONE;
             hHalftone = ::CreateHalftonePalette(dest);

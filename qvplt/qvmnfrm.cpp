@@ -2,6 +2,9 @@
 
 #include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvflthnd.h"
+#include "qvimglst.h"
+#include "qvpalmgr.h"
 
 #include <cstring>
 
@@ -56,4 +59,102 @@ void QvMainFrame::ToggleFullScreen()
     if (m_hWndMDIClient)
         ::SendMessageA(m_hWndMDIClient, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(nullptr, nullptr, TRUE);
+}
+
+void SetArrowCursor()
+{
+    ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void SetNoCursor()
+{
+    ::SetCursor(::LoadCursorA(nullptr, IDC_NO));
+}
+
+QvInnerWnd* QvMainFrame::GetPaletteWnd() const
+{
+    return m_pPaletteManager ? m_pPaletteManager->GetInnerWnd() : nullptr;
+}
+
+namespace {
+
+const char kPageEditorClass[] = "UIOBJECTCHILD";
+
+bool IsPageEditor(HWND hWnd)
+{
+    char name[20] = "";
+    ::GetClassNameA(hWnd, name, sizeof name);
+    return lstrcmpA(name, kPageEditorClass) == 0;
+}
+
+}  // namespace
+
+void QvMainFrame::BeginDrag(HIMAGELIST hImageList, int x, int y, LPARAM itemData, const POINT* pHotSpot, int mode)
+{
+    QV_CHECK(mode == 1);
+    m_nDragMode = mode;
+    m_dragItemData = itemData;
+    m_ptLastDrag = {x, y};
+    m_hWndDragChild = ::GetWindow(m_hWndMDIClient, GW_CHILD);
+    ::ImageList_BeginDrag(hImageList, 0, pHotSpot ? pHotSpot->x : 0, pHotSpot ? pHotSpot->y : 0);
+    ::ImageList_DragEnter(GetDesktopWindow()->m_hWnd, x, y);
+}
+
+void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
+{
+    POINT hot = {0, 0};
+    int c = 0;
+    HIMAGELIST hDrag = ::ImageList_GetDragImage(nullptr, &hot);
+    if (hDrag) {
+        int dragWidth = 0, dragHeight = 0;
+        ::ImageList_GetIconSize(hDrag, &dragWidth, &dragHeight);
+        int iconWidth = 0;
+        if (m_pResizedIconIL) {
+            IMAGEINFO info{};
+            if (m_pResizedIconIL->GetImageInfo(0, &info))
+                iconWidth = info.rcImage.right - info.rcImage.left;
+        }
+        c = dragWidth / 2 - iconWidth / 2;
+    }
+    POINT q = {x - hot.x + c, y - hot.y};
+    HWND hTarget = ::WindowFromPoint(q);
+    if (hTarget && m_hWndDragChild && ::GetParent(hTarget) == m_hWndDragChild && IsPageEditor(hTarget)) {
+        SetArrowCursor();
+        POINT client = q;
+        ::ScreenToClient(hTarget, &client);
+        ::SendMessageA(hTarget, 1231, 0, reinterpret_cast<LPARAM>(&client));
+    } else if (pCanvas) {
+        POINT client = q;
+        ::ScreenToClient(m_hWndDragChild, &client);
+        pCanvas->AutoScroll(client.x, client.y);
+    } else {
+        SetNoCursor();
+    }
+    m_ptLastDrag = q;
+    ::ImageList_DragMove(x, y);
+}
+
+void QvMainFrame::EndDrag(int x, int y, BOOL quiet)
+{
+    POINT hot = {0, 0};
+    ::ImageList_GetDragImage(nullptr, &hot);
+    ::ImageList_EndDrag();
+    POINT at = {x - hot.x, y - hot.y};
+    HWND hTarget = ::WindowFromPoint(at);
+    m_nDragMode = 0;
+    // Without an MDI child there is no page to drop on.
+    if (hTarget && m_hWndDragChild && ::GetParent(hTarget) == m_hWndDragChild) {
+        if (IsPageEditor(hTarget))
+            ::SendMessageA(hTarget, 1230, static_cast<WPARAM>(m_dragItemData),
+                           MAKELPARAM(m_ptLastDrag.x, m_ptLastDrag.y));
+        else
+            ::MessageBeep(MB_OK);
+    } else if (quiet) {
+        ::MessageBeep(MB_OK);
+    } else {
+        QvArgList message(52);
+        QV_CHECK(GetFaultHandler() != 0);
+        GetFaultHandler()->ReportFault(0x20000, QV_SEV_EXCLAMATION, QV_BTN_OK, QV_ANS_OK, &message, nullptr, 0,
+                                       __FILE__, __LINE__);
+    }
 }

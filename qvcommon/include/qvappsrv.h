@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+class QvMainFrame;
+
 class QvAppServices {
 public:
     virtual ~QvAppServices() = default;
@@ -15,6 +17,8 @@ public:
     virtual void UpdateCommands() = 0;
     // The bitmap module loaded at start-up, null when it is missing.
     virtual HINSTANCE GetQvbmpInstance() = 0;
+    // The wrapper of the designer's main frame, null before it exists.
+    virtual QvMainFrame* GetMainFrame() = 0;
 
     // The process's services; the caller keeps ownership. Null detaches.
     static void Set(QvAppServices* services);

@@ -357,6 +357,7 @@ public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
     void UpdateCommands() override {}
     HINSTANCE GetQvbmpInstance() override { return nullptr; }
+    QvMainFrame* GetMainFrame() override { return nullptr; }
 };
 
 // Bitmaps by id come from the designer's module; the monochrome one makes a

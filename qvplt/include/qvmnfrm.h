@@ -7,6 +7,21 @@
 #include "qvwnd.h"
 
 class QvPaletteManager;
+class QvInnerWnd;
+
+// What the main frame's drag service asks of a page canvas while a block
+// dragged from that page is outside it: scroll one line towards the point
+// (in the MDI child's client coordinates) when it lies outside the pane.
+class QvAutoScrollCanvas {
+public:
+    virtual ~QvAutoScrollCanvas() = default;
+    virtual void AutoScroll(int x, int y) = 0;
+};
+
+// The drag's cursors: the arrow over a page that takes the drop, "no"
+// elsewhere.
+void SetArrowCursor();
+void SetNoCursor();
 
 class QvMainFrame : public QvWnd {
 public:
@@ -15,6 +30,18 @@ public:
     void SetMDIClient(HWND hWndMDIClient) { m_hWndMDIClient = hWndMDIClient; }
     void SetPaletteManager(QvPaletteManager* pManager) { m_pPaletteManager = pManager; }
     QvPaletteManager* GetPaletteManager() const { return m_pPaletteManager; }
+    // The palette's contents window, null while the palette is not shown.
+    QvInnerWnd* GetPaletteWnd() const;
+
+    // The drag of a block image, from the palette or within a page: the
+    // drop goes to the page editor ("UIOBJECTCHILD") of the MDI child that
+    // was on top when the drag began. Only mode 1 (an image list) exists.
+    void BeginDrag(HIMAGELIST hImageList, int x, int y, LPARAM itemData, const POINT* pHotSpot, int mode);
+    void DragMove(UINT keys, int x, int y, QvAutoScrollCanvas* pCanvas);
+    // quiet: a drop outside a page editor only beeps; otherwise it is
+    // reported (a block cannot leave its page).
+    void EndDrag(int x, int y, BOOL quiet);
+    POINT GetLastDragPoint() const { return m_ptLastDrag; }
 
     // The MDI client's window rectangle, in screen coordinates.
     void GetMDIClientRect(RECT* pRect) const;

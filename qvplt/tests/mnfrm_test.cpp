@@ -31,6 +31,7 @@ public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
     void UpdateCommands() override { ++updates; }
     HINSTANCE GetQvbmpInstance() override { return nullptr; }
+    QvMainFrame* GetMainFrame() override { return nullptr; }
     int updates = 0;
 };
 

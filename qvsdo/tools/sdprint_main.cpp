@@ -19,6 +19,7 @@ public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
     void UpdateCommands() override {}
     HINSTANCE GetQvbmpInstance() override { return nullptr; }
+    QvMainFrame* GetMainFrame() override { return nullptr; }
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
     void UpdateCommands() override {}
     HINSTANCE GetQvbmpInstance() override { return qvbmp; }
+    QvMainFrame* GetMainFrame() override { return nullptr; }
     HINSTANCE qvbmp = nullptr;
 };
 

@@ -1,0 +1,224 @@
+#include "qvintabw.h"
+
+#include "qvappsrv.h"
+#include "qvcheck.h"
+#include "qvimglst.h"
+#include "qvmnfrm.h"
+
+int QvPalettePBItem::GetNameLength() const
+{
+    const char* m_pchData = m_name;
+    QV_CHECK((m_pchData != 0));
+    return m_name.GetLength();
+}
+
+QvInTabWnd::~QvInTabWnd()
+{
+    if (m_hFont)
+        ::DeleteObject(m_hFont);
+}
+
+namespace {
+
+HWND MainFrameWindow()
+{
+    QvMainFrame* pFrame = QvAppServices::Get().GetMainFrame();
+    QV_CHECK(pFrame != 0);
+    return pFrame->m_hWnd;
+}
+
+}  // namespace
+
+LRESULT QvInTabWnd::OnCreate(LPCREATESTRUCTA)
+{
+    RECT r;
+    GetClientRect(&r);
+    ::InflateRect(&r, -2, -2);
+    m_pTabCtrl = new QvTabCtrl;
+    m_pTabCtrl->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r, this, kTabId);
+    QV_CHECK(::IsWindow(m_pTabCtrl->m_hWnd));
+    m_hFont = ::CreateFontA(-8, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    m_pTabCtrl->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
+
+    TCITEMA tab = {};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = const_cast<char*>("Loading...");
+    m_pTabCtrl->InsertItem(0, &tab);
+    m_bPlaceholder = TRUE;
+
+    RECT list = {0, 0, r.right - r.left, r.bottom - r.top};
+    m_pTabCtrl->AdjustRect(FALSE, &list);
+    list.left -= 1;
+    list.top += 1;
+    m_pListCtrl = new QvListCtrl;
+    m_pListCtrl->Create(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "ListView",
+                        WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE,
+                        list.left, list.top, list.right - list.left, list.bottom - list.top, m_pTabCtrl->m_hWnd,
+                        kListId, nullptr);
+    QV_CHECK(::IsWindow(m_pListCtrl->m_hWnd));
+    QV_CHECK((m_pResizedIconIL != 0));
+    m_pListCtrl->SetImageList(m_pResizedIconIL->m_hImageList, LVSIL_NORMAL);
+    return 0;
+}
+
+void QvInTabWnd::OnSize(UINT, int cx, int cy)
+{
+    if (!m_pTabCtrl || !m_pListCtrl)
+        return;
+    m_pTabCtrl->SetWindowPos(nullptr, 0, 0, cx - 4, cy - 4, SWP_NOMOVE | SWP_NOZORDER);
+    RECT r;
+    m_pTabCtrl->GetWindowRect(&r);
+    ::OffsetRect(&r, -r.left, -r.top);
+    m_pTabCtrl->AdjustRect(FALSE, &r);
+    r.left -= 1;
+    r.top += 1;
+    m_pListCtrl->SetWindowPos(nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+BOOL QvInTabWnd::Destroy()
+{
+    if (m_pListCtrl) {
+        if (::IsWindow(m_pListCtrl->m_hWnd))
+            m_pListCtrl->QvWnd::Destroy();
+        m_pListCtrl->m_hWnd = nullptr;
+        delete m_pListCtrl;
+        m_pListCtrl = nullptr;
+    }
+    if (m_pTabCtrl) {
+        if (::IsWindow(m_pTabCtrl->m_hWnd))
+            m_pTabCtrl->QvWnd::Destroy();
+        m_pTabCtrl->m_hWnd = nullptr;
+        delete m_pTabCtrl;
+        m_pTabCtrl = nullptr;
+    }
+    return QvInnerWnd::Destroy();
+}
+
+void QvInTabWnd::OnClose()
+{
+    ::MessageBeep(MB_OK);
+}
+
+void QvInTabWnd::OnTabSelChange()
+{
+    int index = static_cast<int>(m_pTabCtrl->SendMessage(TCM_GETCURSEL));
+    TCITEMA tab = {};
+    tab.mask = TCIF_PARAM;
+    m_pTabCtrl->SendMessage(TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&tab));
+    ::SendMessageA(MainFrameWindow(), UM_PALETTE_TABCHANGED, 0, tab.lParam);
+}
+
+void QvInTabWnd::OnPaletteAddItem(LPARAM lParam)
+{
+    const QvPalettePBItem* pItem = reinterpret_cast<const QvPalettePBItem*>(lParam);
+    QV_CHECK(pItem != 0);
+    CString name = pItem->GetName();
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = static_cast<int>(m_pListCtrl->SendMessage(LVM_GETITEMCOUNT));
+    item.pszText = const_cast<char*>(static_cast<const char*>(name));
+    item.iImage = pItem->GetImage();
+    item.lParam = pItem->GetData();
+    m_pListCtrl->SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    ++m_nItems;
+}
+
+void QvInTabWnd::OnPaletteClearItems()
+{
+    m_pListCtrl->SendMessage(LVM_DELETEALLITEMS);
+}
+
+void QvInTabWnd::OnPaletteAddTab(WPARAM wParam, LPARAM lParam)
+{
+    if (m_bPlaceholder) {
+        m_pTabCtrl->SendMessage(TCM_DELETEALLITEMS);
+        m_bPlaceholder = FALSE;
+    }
+    TCITEMA tab = {};
+    tab.mask = TCIF_TEXT | TCIF_PARAM;
+    tab.pszText = reinterpret_cast<char*>(wParam);
+    tab.lParam = lParam;
+    m_pTabCtrl->InsertItem(static_cast<int>(m_pTabCtrl->SendMessage(TCM_GETITEMCOUNT)), &tab);
+    ++m_nTabs;
+}
+
+void QvInTabWnd::OnPaletteSelectTab(WPARAM wParam)
+{
+    m_pTabCtrl->SendMessage(TCM_SETCURSEL, wParam);
+}
+
+void QvInTabWnd::OnPaletteClearAll()
+{
+    m_pListCtrl->SendMessage(LVM_DELETEALLITEMS);
+    m_pTabCtrl->SendMessage(TCM_DELETEALLITEMS);
+}
+
+void QvInTabWnd::DetachIconList()
+{
+    SendMessage(WM_SETREDRAW, FALSE);
+    QV_CHECK(m_pPaletteIconIL != 0);
+    m_pListCtrl->SetImageList(m_pPaletteIconIL->m_hImageList, LVSIL_NORMAL);
+}
+
+void QvInTabWnd::AttachIconList()
+{
+    QV_CHECK((m_pResizedIconIL != 0));
+    m_pListCtrl->SetImageList(m_pResizedIconIL->m_hImageList, LVSIL_NORMAL);
+    SendMessage(WM_SETREDRAW, TRUE);
+    m_pListCtrl->InvalidateRect(TRUE);
+}
+
+int QvInTabWnd::GetCurTab() const
+{
+    return static_cast<int>(::SendMessageA(m_pTabCtrl->m_hWnd, TCM_GETCURSEL, 0, 0));
+}
+
+void QvInTabWnd::OnBeginDrag(NMLISTVIEW* pNotify)
+{
+    QV_CHECK((m_bDragging == 0));
+    ::SendMessageA(MainFrameWindow(), UM_PALETTE_DRAGBEGIN, 0, 0);
+    ::ImageList_EndDrag();
+    m_bDragging = TRUE;
+    POINT corner = {0, 0};
+    m_hDragImage = reinterpret_cast<HIMAGELIST>(
+        m_pListCtrl->SendMessage(LVM_CREATEDRAGIMAGE, pNotify->iItem, reinterpret_cast<LPARAM>(&corner)));
+    ::SetCapture(m_hWnd);
+    POINT hotSpot = {pNotify->ptAction.x - corner.x, pNotify->ptAction.y - corner.y};
+    POINT start = pNotify->ptAction;
+    ::ClientToScreen(m_pListCtrl->m_hWnd, &start);
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = pNotify->iItem;
+    m_pListCtrl->SendMessage(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    QvAppServices::Get().GetMainFrame()->BeginDrag(m_hDragImage, start.x, start.y, item.lParam, &hotSpot, 1);
+}
+
+void QvInTabWnd::OnMouseMove(UINT keys, int x, int y)
+{
+    if (m_bDragging) {
+        POINT pt = {x, y};
+        ClientToScreen(&pt);
+        QvAppServices::Get().GetMainFrame()->DragMove(keys, pt.x, pt.y, nullptr);
+        return;
+    }
+    ::ImageList_EndDrag();
+    Default(WM_MOUSEMOVE, keys, MAKELPARAM(x, y));
+}
+
+void QvInTabWnd::OnLButtonUp(UINT keys, int x, int y)
+{
+    if (!m_bDragging) {
+        Default(WM_LBUTTONUP, keys, MAKELPARAM(x, y));
+        return;
+    }
+    ::ReleaseCapture();
+    POINT pt = {x, y};
+    ClientToScreen(&pt);
+    QvAppServices::Get().GetMainFrame()->EndDrag(pt.x, pt.y, TRUE);
+    m_bDragging = FALSE;
+    if (m_hDragImage) {
+        ::ImageList_Destroy(m_hDragImage);
+        m_hDragImage = nullptr;
+    }
+}
