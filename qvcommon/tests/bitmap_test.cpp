@@ -9,6 +9,7 @@
 
 #include "qvappsrv.h"
 #include "qvnfc.h"
+#include "qvtest/appservices.h"
 #include "qvtest/screenshot.h"
 
 namespace {
@@ -352,13 +353,7 @@ TEST(BrushTest, PatternBrushGoesWithItsOwner)
     EXPECT_EQ(::GetObjectType(hBrush), 0u);
 }
 
-class ProgramServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
+using ProgramServices = qvtest::ScriptedServices;
 
 // Bitmaps by id come from the designer's module; the monochrome one makes a
 // mask by copy, the colour one by its mask colour.

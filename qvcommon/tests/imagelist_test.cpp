@@ -6,6 +6,7 @@
 
 #include "qvappsrv.h"
 #include "qvimglst.h"
+#include "qvtest/appservices.h"
 #include "qvtest/screenshot.h"
 
 namespace {
@@ -102,13 +103,7 @@ void MakeList(QvImageListEx& list, int side, int count)
     }
 }
 
-class ProgramServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
+using ProgramServices = qvtest::ScriptedServices;
 
 TEST(ImageListTest, EffectBitsMapToTheBitmapFlags)
 {

@@ -1,6 +1,7 @@
 // The main frame's wrapper on a real frame window with a menu and an MDI
 // client.
 #include <gtest/gtest.h>
+#include <qvtest/appservices.h>
 
 #include <cstring>
 
@@ -26,14 +27,7 @@ LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // The session's services as the tests script them.
-class ScriptedServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override { ++updates; }
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-    int updates = 0;
-};
+using ScriptedServices = qvtest::ScriptedServices;
 
 class MainFrameTest : public testing::Test {
 protected:

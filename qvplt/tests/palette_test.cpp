@@ -16,6 +16,7 @@
 #include "qvintabw.h"
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
+#include "qvtest/appservices.h"
 #include "qvtest/dialogdriver.h"
 #include "qvtest/screenshot.h"
 
@@ -61,15 +62,7 @@ LRESULT CALLBACK ChildProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return ::DefMDIChildProcA(hWnd, msg, wParam, lParam);
 }
 
-class TestServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override { ++updates; }
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return frame; }
-    QvMainFrame* frame = nullptr;
-    int updates = 0;
-};
+using TestServices = qvtest::ScriptedServices;
 
 class PaletteTest : public testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The palette's image lists on the designer's own bitmap 1000, and the
 // palette's texts.
 #include <gtest/gtest.h>
+#include <qvtest/appservices.h>
 
 #include <memory>
 
@@ -9,13 +10,7 @@
 
 namespace {
 
-class ScriptedServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
+using ScriptedServices = qvtest::ScriptedServices;
 
 class PaletteImagesTest : public testing::Test {
 protected:

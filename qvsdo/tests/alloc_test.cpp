@@ -1,6 +1,7 @@
 // Loading walked through its allocations: every failing allocation of the
 // framework raises QvXMem, and the cache is left as it was.
 #include <gtest/gtest.h>
+#include <qvtest/appservices.h>
 
 #include <cstdlib>
 #include <new>
@@ -41,13 +42,7 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-class ProgramServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
+using ProgramServices = qvtest::ScriptedServices;
 
 TEST(QvSoftDefAllocTest, EveryFailingAllocationRaisesOutOfMemoryAndCachesNothing)
 {

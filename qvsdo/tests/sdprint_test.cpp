@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <qvtest/appservices.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,13 +15,7 @@
 
 namespace {
 
-class ProgramServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
+using ProgramServices = qvtest::ScriptedServices;
 
 enum Kind { Rec, Dlg, Sheet };
 

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "qvappsrv.h"
+#include "qvtest/appservices.h"
 #include "qvtest/screenshot.h"
 #include "qvtoolbr.h"
 
 namespace {
 
-class ScriptedServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
+using ScriptedServices = qvtest::ScriptedServices;
 
 // Notifications that reached the strip, as (id, code).
 std::vector<std::pair<int, int>> g_commands;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qvappsrv.h"
+#include "qvtest/appservices.h"
 #include "qvtest/dialogdriver.h"
 #include "uirsrc.h"
 
@@ -13,14 +14,7 @@ namespace {
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-class ScriptedServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return qvbmp; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-    HINSTANCE qvbmp = nullptr;
-};
+using ScriptedServices = qvtest::ScriptedServices;
 
 class UIResourceTest : public testing::Test {
 protected:
