@@ -9,52 +9,15 @@ Run it once after changing a drawing (the build does not run it):
     python3 tools/maketoolbar.py --sheet x.png   also writes an enlarged view
 """
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "..", "scripts"))
+from bitmap16 import (BLACK, BLUE, GREY, LIME, NAVY, OLIVE, RED, SILVER, WHITE, YELLOW, Canvas, enlarged,  # noqa: E402
+                      write_bmp, write_png)
+
 W, H = 16, 15
-
-PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
-           (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
-           (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER, GREY, RED, LIME, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(16)
-
-
-class Canvas:
-    def __init__(self):
-        self.px = [[SILVER] * W for _ in range(H)]
-
-    def set(self, x, y, c):
-        if 0 <= x < W and 0 <= y < H:
-            self.px[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, c)
-
-    def frame(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.set(x, y0, c)
-            self.set(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.set(x0, y, c)
-            self.set(x1, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            self.set(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
-
-    def ring(self, cx, cy, r, c):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                d = (x - cx) ** 2 + (y - cy) ** 2
-                if r * r - r <= d <= r * r + r:
-                    self.set(x, y, c)
 
 
 def sheet_of_paper(c, x0=3, y0=1, x1=12, y1=13):
@@ -186,46 +149,17 @@ DRAWINGS = [new, open_, save, print_flow, zoom_in, zoom_out, zoom_normal, cut, c
             block_properties, stub_line, text_note, help_topics]
 
 
-def write_bmp(path, px):
-    width, height = len(px[0]), len(px)
-    row_bytes = ((width + 1) // 2 + 3) // 4 * 4
-    image = bytearray()
-    for y in range(height - 1, -1, -1):
-        row = px[y] + [0]
-        line = bytearray((row[x] << 4) | row[x + 1] for x in range(0, width, 2))
-        image += line + bytes(row_bytes - len(line))
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    offset = 14 + 40 + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(image), 3780, 3780, 16, 16)
-    with open(path, "wb") as f:
-        f.write(header + info + palette + bytes(image))
-
-
-def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(v for rgb in row for v in rgb) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 def main():
     strip = [[] for _ in range(H)]
     for draw in DRAWINGS:
-        c = Canvas()
+        c = Canvas(W, H, SILVER)
         draw(c)
         for y in range(H):
             strip[y] += c.px[y]
     write_bmp(os.path.join(ROOT, "bitmaps", "qvuitool.bmp"), strip)
     if len(sys.argv) == 3 and sys.argv[1] == "--sheet":
         scale = 4
-        write_png(sys.argv[2], [[PALETTE[strip[y // scale][x // scale]] for x in range(len(strip[0]) * scale)]
-                                for y in range(H * scale)])
+        write_png(sys.argv[2], enlarged(strip, scale))
 
 
 if __name__ == "__main__":

@@ -7,93 +7,15 @@ name list. Run it once after changing names.txt or the drawings:
     python3 tools/makebitmaps.py --sheet x.png   also writes a contact sheet
 """
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "..", "..", "scripts"))
+from bitmap16 import (BLACK, BLUE, CYAN, FONT, GREEN, GREY, LIME, MAROON, NAVY, OLIVE, PALETTE, PURPLE,  # noqa: E402
+                      RED, SILVER, TEAL, WHITE, YELLOW, Canvas, write_bmp, write_png)
+
 SIZE = 32
-
-# The 16 colours of the standard Windows palette, by index.
-PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
-           (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
-           (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER, GREY, RED, LIME, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(16)
-
-# A 3x5 font for the labels.
-FONT = {
-    'A': "010101111101101", 'B': "110101110101110", 'C': "011100100100011", 'D': "110101101101110",
-    'E': "111100110100111", 'F': "111100110100100", 'G': "011100101101011", 'H': "101101111101101",
-    'I': "111010010010111", 'J': "001001001101010", 'K': "101101110101101", 'L': "100100100100111",
-    'M': "101111111101101", 'N': "110101101101101", 'O': "010101101101010", 'P': "110101110100100",
-    'Q': "010101101110011", 'R': "110101110101101", 'S': "011100010001110", 'T': "111010010010010",
-    'U': "101101101101111", 'V': "101101101101010", 'W': "101101111111101", 'X': "101101010101101",
-    'Y': "101101010010010", 'Z': "111001010100111", '0': "111101101101111", '1': "010110010010111",
-    '2': "110001010100111", '3': "110001010001110", '4': "101101111001001", '5': "111100110001110",
-    '6': "011100111101111", '7': "111001010010010", '8': "111101111101111", '9': "111101111001110",
-}
-
-
-class Canvas:
-    def __init__(self, background):
-        self.px = [[background] * SIZE for _ in range(SIZE)]
-
-    def set(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            self.px[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, c)
-
-    def frame(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.set(x, y0, c)
-            self.set(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.set(x0, y, c)
-            self.set(x1, y, c)
-
-    def line(self, x0, y0, x1, y1, c):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            self.set(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
-
-    def disc(self, cx, cy, r, c):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r + r:
-                    self.set(x, y, c)
-
-    def ring(self, cx, cy, r, c):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                d = (x - cx) ** 2 + (y - cy) ** 2
-                if r * r - r <= d <= r * r + r:
-                    self.set(x, y, c)
-
-    def poly(self, points, c):
-        ys = [p[1] for p in points]
-        for y in range(min(ys), max(ys) + 1):
-            xs = []
-            for (xa, ya), (xb, yb) in zip(points, points[1:] + points[:1]):
-                if (ya <= y < yb) or (yb <= y < ya):
-                    xs.append(xa + (y - ya) * (xb - xa) / (yb - ya))
-            xs.sort()
-            for a, b in zip(xs[::2], xs[1::2]):
-                for x in range(round(a), round(b) + 1):
-                    self.set(x, y, c)
-
-    def text(self, s, x, y, c):
-        for ch in s:
-            bits = FONT.get(ch)
-            if bits:
-                for i, b in enumerate(bits):
-                    if b == '1':
-                        self.set(x + i % 3, y + i // 3, c)
-            x += 4
 
 
 # Glyphs, drawn in the area above the label (rows 2..22).
@@ -342,40 +264,13 @@ def label_of(name):
 
 def draw(name):
     drawfn, background = glyph_of(name)
-    c = Canvas(background)
+    c = Canvas(SIZE, SIZE, background)
     drawfn(c)
     label = label_of(name)
     c.rect(0, 24, SIZE - 1, SIZE - 1, WHITE)
     c.text(label, (SIZE - (4 * len(label) - 1)) // 2, 26, BLACK)
     c.frame(0, 0, SIZE - 1, SIZE - 1, GREY)
     return c.px
-
-
-def write_bmp(path, px):
-    row_bytes = SIZE // 2
-    image = bytearray()
-    for y in range(SIZE - 1, -1, -1):
-        row = px[y]
-        for x in range(0, SIZE, 2):
-            image.append((row[x] << 4) | row[x + 1])
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    offset = 14 + 40 + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, row_bytes * SIZE, 3780, 3780, 16, 16)
-    with open(path, "wb") as f:
-        f.write(header + info + palette + bytes(image))
-
-
-def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(v for rgb in row for v in rgb) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def main():
