@@ -560,8 +560,8 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
 }
 
 // Until a block read stands in the program the reader holds it (the image
-// read, and the block converted from it): a read that unwinds discards them
-// as a failed read does.
+// read, and the block converted from it): every path that leaves without
+// linking it, by a return or by unwinding, discards what is still held.
 struct HeldBlocks {
     PowerBlockData* image;
     PowerBlockData* block;
@@ -601,7 +601,6 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     int result = ReadBlockRecord(context, pImage);
     if (result == 2) {
         *pDone = 1;
-        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         return 0;
     }
     if (result == 0 && pImage->Name[0] == '\0')
@@ -609,14 +608,11 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     if (result == BLOCK_RECORD_SKIP) {
         // The lines after a damaged block record belong to no block; the
         // caller expects the line after the section's end.
-        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
         *pDone = 1;
         return SkipToSectionEnd();
     }
-    if (result != 0) {
-        DiscardBlock(held.TakeImage(), nullptr, nullptr, false, pProgram);
+    if (result != 0)
         return result;
-    }
 
     const int type = pImage->FuncType;
     const double version = pProgram->m_fFileVersion;
@@ -668,10 +664,8 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
             genericOffset = run->Offset;
         }
     }
-    if (result != 0) {
-        DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
+    if (result != 0)
         return result;
-    }
 
     Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, pProgram);
     if (pSymbol == nullptr || pSymbol->Variable != nullptr) {
@@ -687,18 +681,14 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
         pBlock->Tab = nullptr;
         if (generic && GetTypeVerifyTable(type) == nullptr) {
             pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
-            if (pBlock->Tab == nullptr) {
-                DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
+            if (pBlock->Tab == nullptr)
                 return ZEL_E_NO_MEMORY;
-            }
         }
     } else {
         pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
         held.block = pBlock;
-        if (pBlock == nullptr) {
-            DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
+        if (pBlock == nullptr)
             return ZEL_E_NO_MEMORY;
-        }
         std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
         pImage->Comment = 0;  // the new block owns the second name now
         pBlock->FuncType = static_cast<int16_t>(pEntry->NewType);
@@ -717,16 +707,10 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
         }
         // What the conversion left in the old image is its own.
         DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
-        if (converted == ZEL_E_NO_MEMORY) {
-            DiscardBlock(held.TakeBlock(), nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true,
-                         pProgram);
+        if (converted == ZEL_E_NO_MEMORY)
             return ZEL_E_NO_MEMORY;
-        }
-        if (converted != 0 && !Report(context, BlockError(pBlock->Name, false), 3)) {
-            DiscardBlock(held.TakeBlock(), nullptr, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), true,
-                         pProgram);
+        if (converted != 0 && !Report(context, BlockError(pBlock->Name, false), 3))
             return LOAD_STOPPED;
-        }
     }
 
     // The block stands in the program now: the program frees it.
