@@ -133,9 +133,9 @@ try {
     const ZelHandleType hBlock = HandleOf(pBlock, pProgram);
     // A block the caller cannot name would stand in the program unseen.
     if (pBlock != nullptr && hBlock == 0) {
-            pProgram->DeletePowerBlock(pBlock);
-            ShowModelMessage(ZEL_E_NO_MEMORY);
-        }
+        pProgram->DeletePowerBlock(pBlock);
+        ShowModelMessage(ZEL_E_NO_MEMORY);
+    }
     return hBlock;
 } catch (...) {
     return ExportFailed(0);
