@@ -616,9 +616,23 @@ const CatalogueLayout& CatalogueLayoutAt(int index)
 
 const CatalogueLayout* FindCatalogueLayout(int type, int revision)
 {
+    // -1 marks a row's unused type slot; it is no type of its own.
+    if (type < 0)
+        return nullptr;
     for (const CatalogueLayout& layout : s_layouts) {
         if ((layout.types[0] == type || layout.types[1] == type) && revision >= layout.revFrom &&
             revision <= layout.revTo && layout.revFrom != 0)
+            return &layout;
+    }
+    return nullptr;
+}
+
+const CatalogueLayout* FindCatalogueLayoutByName(const char* className)
+{
+    if (className == nullptr)
+        return nullptr;
+    for (const CatalogueLayout& layout : s_layouts) {
+        if (std::strcmp(layout.className, className) == 0)
             return &layout;
     }
     return nullptr;

@@ -2,6 +2,20 @@
 // built-in types, each as a typed record whose fields are the type's members,
 // so that a flat value becomes one value line of a file and back. A type whose
 // layout changed over the file format's history has one layout per revision.
+//
+// Each "Qvvls_..." class of the catalogue is a row of one table (a
+// CatalogueLayout: class name, type codes, revisions, fields), not a C++ class
+// of its own; Qvvls_Variable is the record made from a row, and
+// FindCatalogueLayoutByName reaches a row by its class name. What stands for
+// each constructor of a class:
+//   - the default constructor: Qvvls_Variable(layout), every value zero;
+//   - the constructor from a flat value: Qvvls_Variable(layout, flat), the
+//     same fields filled by FromBuffer;
+//   - the text form of Qvvls_STRING (a "String" field of the text's length
+//     plus one) and the page-value form of Qvvls_PageType (TablePtr 1 or 0 by
+//     whether the page has its table, Type the page type; the table itself is
+//     not kept): both are built by the value writer, WriteTypedValue. Read
+//     back, a string goes through the 256-byte default row.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +61,9 @@ int CatalogueLayoutCount();
 const CatalogueLayout& CatalogueLayoutAt(int index);
 // The layout that serves the type at the revision, or null.
 const CatalogueLayout* FindCatalogueLayout(int type, int revision = NEWEST_LAYOUT_REVISION);
+// The layout of the class name ("Qvvls_AddrType5"), or null; the names are
+// compared exactly.
+const CatalogueLayout* FindCatalogueLayoutByName(const char* className);
 
 // One value line (kind 17) to and from the current record stream. Reading
 // gives the RECORD_* result; the line "NoMatch" is the end marker.

@@ -8,8 +8,9 @@ struct ModelFileContext;
 
 // Writes the value of the type (a flat image of expectedSize bytes; a page's
 // 6-byte record; a string's text within expectedSize bytes) as one line.
-// Types 7, 32 and 52, a type without a layout, a size mismatch or a failed
-// write are reported with the caller's text; 0 written or continued, 9754
+// Types 7, 32 and 52 are refused with the bare prompt; a type without a
+// layout and a size mismatch write nothing and, like a failed write, are
+// reported with the caller's text before the prompt; 0 written or continued, 9754
 // when the user stopped (the context gives the report mode). *pFailed, when
 // given, says whether no line was written.
 int WriteTypedValue(ModelFileContext& context, int type, const void* value, int expectedSize, const char* message,
