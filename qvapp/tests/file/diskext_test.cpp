@@ -454,6 +454,53 @@ TEST_F(DiskExtTest, TypedValuesAreOneLineEach)
     EXPECT_STREQ(small, "yyyyyyyyy");
 }
 
+// Types whose registered size differs from their catalogue layout (17, 23,
+// 40) go as words, so that nothing is cut or padded; an address fits its
+// layout and goes as one typed line; a page's value never goes at all.
+TEST_F(DiskExtTest, ValuesComeBackByteForByteInTheFormThatKeepsThem)
+{
+    std::vector<uint8_t> program(408), sql(356);
+    for (size_t i = 0; i < program.size(); ++i)
+        program[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t i = 0; i < sql.size(); ++i)
+        sql[i] = static_cast<uint8_t>(255 - i);
+    const uint8_t menuK[4] = {0x34, 0x12, 0x78, 0x56};
+    Qvvls_Variable address(*FindCatalogueLayoutByName("Qvvls_AddrType5"));
+    address.FindField("AddressType")->FromString("7");
+    address.FindField("Mailbox")->SetValue("box,1");
+    address.FindField("Location")->SetValue(std::string(512, 'L').c_str());
+    address.FindField("CustID")->FromString("-42");
+    std::vector<uint8_t> addr(address.Size());
+    address.ToBuffer(addr.data());
+    SetValue(Var("Prog", 17), program.data(), program.size());
+    SetValue(Var("Sql", 40), sql.data(), sql.size());
+    SetValue(Var("MenuK", 23), menuK, 4);
+    SetValue(Var("Addr", 55), addr.data(), addr.size());
+    MakePage("Pg");
+
+    struct Value {
+        const char* name;
+        int type;
+        size_t size;
+    } const names[] = {{"Prog", 17, 408}, {"Sql", 40, 356}, {"MenuK", 23, 4}, {"Addr", 55, 1519}};
+    std::vector<std::string> values;
+    for (const Value& v : names) {
+        values.push_back(Bytes(v.name, v.type));
+        EXPECT_EQ(values.back().size(), v.size) << v.name;
+    }
+    const std::vector<SymbolShape> shapes = Shapes();
+    const std::string text = Write();
+    EXPECT_NE(text.find("[Prog,17,1,2,]\n("), std::string::npos) << text;
+    EXPECT_NE(text.find("[Sql,40,1,2,]\n("), std::string::npos);
+    EXPECT_NE(text.find("[MenuK,23,1,2,]\n(4660,22136,)\n"), std::string::npos);
+    EXPECT_NE(text.find("[Addr,55,1,1,]\n<7,box~,1," + std::string(512, 'L') + ","), std::string::npos);
+    EXPECT_EQ(text.find("[Pg,"), std::string::npos);
+
+    ASSERT_EQ(Read(text, shapes), 0);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(Bytes(names[i].name, names[i].type), values[i]) << names[i].name;
+}
+
 TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
 {
     StructType* s = MakeStructure("Rec", m_pProgram, {{"A", 3, 1}, {"B", 6, 12}});
