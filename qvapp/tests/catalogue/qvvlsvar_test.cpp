@@ -450,6 +450,9 @@ TEST_F(CatalogueTest, ValueLinesWritten)
     stats[0] = 200;
     std::vector<uint8_t> list(36, 0);
     std::memcpy(list.data(), "a,b", 3);
+    const int16_t two = 2;
+    const float half = 2.5f;
+    const double small = 0.0000001;
     const PageRecord noTable = {0, 41};
     const PageRecord withTable = {1, 43};
 
@@ -462,6 +465,9 @@ TEST_F(CatalogueTest, ValueLinesWritten)
         {"Qvvls_Char 65", fromFlat("Qvvls_Char", {65}), "<65,>\n"},
         {"Qvvls_SHORT -1", fromFlat("Qvvls_SHORT", bytes(&minusOne, 2)), "<-1,>\n"},
         {"Qvvls_LONG 100000", fromFlat("Qvvls_LONG", bytes(&large, 4)), "<100000,>\n"},
+        {"a Boolean is not cut to 0 or 1", fromFlat("Qvvls_BOOLEAN", bytes(&two, 2)), "<2,>\n"},
+        {"Qvvls_FLOAT 2.5", fromFlat("Qvvls_FLOAT", bytes(&half, 4)), "<2.500000d,>\n"},
+        {"Qvvls_DOUBLE below six decimals", fromFlat("Qvvls_DOUBLE", bytes(&small, 8)), "<0.000000d,>\n"},
         {"a default Qvvls_Menu", blank("Qvvls_Menu"), "<0,0,0,0,0,0,0,0,0,0,0,>\n"},
         {"a default Qvvls_MsgBdyType", blank("Qvvls_MsgBdyType"), "<0,0,0,>\n"},
         {"Month 200 is unsigned", fromFlat("Qvvls_ApStatsType", stats), "<200,0,0,0,0,0,0,0,>\n"},
@@ -711,26 +717,43 @@ TEST_F(CatalogueTest, BadValuesFailBeforeAnyLine)
     }
 }
 
-// A malformed line through the value reader: the fields read so far reach the
-// buffer, and the caller hears of the failure.
-TEST_F(CatalogueTest, AMalformedValueLineIsReported)
+// The newest layout through the value reader: the record reaches the buffer
+// whatever the line gave, so a malformed line leaves the fields read so far
+// and the end marker leaves zeros; only the malformed line is reported.
+TEST_F(CatalogueTest, WhatTheValueReaderKeepsOfALine)
 {
-    std::stringstream in("<1,2,>\n");
-    SetRecordStream(&in);
-    DialogDriver driver;
-    std::vector<std::string> shown;
-    Record(driver, shown, IDOK);
-    ModelFileContext context(nullptr, REPORT_ASK);
-    std::vector<uint8_t> buffer(22, 0xEE);
-    bool failed = false;
-    EXPECT_EQ(ReadTypedValue(context, 59, buffer.data(), 22, "Body", &failed), 0);
-    EXPECT_TRUE(failed);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Load and Save Error!!\n\nBody\nLoad Error.\nContinue?");
-    Qvvls_Variable body(Layout("Qvvls_MsgBdyType5"), buffer.data());
-    EXPECT_EQ(Number(body, "BodyIndex"), 1);
-    EXPECT_EQ(Number(body, "BodyType"), 2);
-    EXPECT_EQ(Number(body, "BodySize"), 0);
+    struct Row {
+        const char* line;
+        bool reported;
+        long index, type, size, language;
+    } rows[] = {
+        {"<1,2,3,4,5,6,7,>", false, 1, 2, 3, 7},
+        {"<1,2,>", true, 1, 2, 0, 0},
+        {"NoMatch", false, 0, 0, 0, 0},
+        {"1,2,3,4,5,6,7,>", true, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::stringstream in(std::string(row.line) + "\n");
+        SetRecordStream(&in);
+        DialogDriver driver;
+        std::vector<std::string> shown;
+        Record(driver, shown, IDOK);
+        ModelFileContext context(nullptr, REPORT_ASK);
+        std::vector<uint8_t> buffer(22, 0xEE);
+        bool failed = !row.reported;
+        EXPECT_EQ(ReadTypedValue(context, 59, buffer.data(), 22, "Body", &failed), 0);
+        EXPECT_EQ(failed, row.reported);
+        ASSERT_EQ(shown.size(), row.reported ? 1u : 0u);
+        if (row.reported) {
+            EXPECT_EQ(shown[0], "Load and Save Error!!\n\nBody\nLoad Error.\nContinue?");
+        }
+        Qvvls_Variable body(Layout("Qvvls_MsgBdyType5"), buffer.data());
+        EXPECT_EQ(Number(body, "BodyIndex"), row.index);
+        EXPECT_EQ(Number(body, "BodyType"), row.type);
+        EXPECT_EQ(Number(body, "BodySize"), row.size);
+        EXPECT_EQ(Number(body, "BodyLanguage"), row.language);
+    }
 }
 
 }  // namespace
