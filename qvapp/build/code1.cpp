@@ -6,10 +6,13 @@
 #include <ostream>
 #include <string>
 
+#include <qvedit/qvedit.h>
+
 #include "app.h"
 #include "codegen.h"
 #include "errors.h"
 #include "notify.h"
+#include "state.h"
 
 namespace {
 
@@ -39,6 +42,11 @@ int TProgram::Build(const char* path, long customerId, long applicationId, int l
         ReportModelText(text.c_str(), MB_ICONEXCLAMATION, log);
         return 1;
     }
+    // What is typed in an open editor is part of the program being built.
+    if (m_bDllEditorOpen && m_pDllEditor != nullptr)
+        CUpdateBuffer(m_pDllEditor);
+    if (m_bCustomEditorOpen && g_Model.pCustomBlockEditor != nullptr)
+        CUpdateBuffer(g_Model.pCustomBlockEditor);
     NotifyBusyBegin(this);
     if (mode != 2) {
         const int result = GenerateProgramSource(source.c_str(), customerId, applicationId, library, log, this);

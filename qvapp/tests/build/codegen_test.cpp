@@ -532,4 +532,51 @@ TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
     SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
 }
 
+// A write the file refuses is remembered, and every later write is refused too.
+TEST_F(CodeGenTest, AFailedWriteIsKept)
+{
+    { std::ofstream(m_source) << "x"; }
+    FILE* file = std::fopen(m_source.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    SourceWriter out(file);
+    EXPECT_FALSE(out.Put("text"));
+    EXPECT_TRUE(out.Failed());
+    EXPECT_FALSE(out.Printf("%d", 1));
+    EXPECT_FALSE(out.Put(""));
+    std::fclose(file);
+}
+
+// A fax document whose file cannot be made keeps its declaration.
+TEST_F(CodeGenTest, AFaxDocumentThatCannotBeMadeIsStillDeclared)
+{
+    MakeFlowPage("Main");
+    Symbol* brochure = Variable("Brochure", 30);
+    ASSERT_TRUE(m_pProgram->EditFaxDocument(brochure));
+    const std::string blocked = m_folder + "\\Brochure.ftl";
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
+    EXPECT_EQ(Generate(), 0) << GenerationFailureText();
+    EXPECT_TRUE(HasLine("\tBrochure := \"<folder>\\Brochure.ftl\""));
+    RemoveDirectoryA(blocked.c_str());
+}
+
+// The text typed in an open DLL prototype editor is what the build writes.
+TEST_F(CodeGenTest, ABuildTakesTheTextOfAnOpenEditor)
+{
+    MakeFlowPage("Main");
+    m_pProgram->m_pDllProto = static_cast<char*>(std::malloc(16));
+    std::strcpy(m_pProgram->m_pDllProto, "int Old(int)");
+    ASSERT_TRUE(m_pProgram->OpenDllProtoEditor(1));
+    HWND editor = static_cast<HWND>(m_pProgram->m_pDllEditor);
+    HWND edit = FindWindowExA(editor, nullptr, "Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, "int New(int)\r\nint More(void)");
+    std::ostringstream log;
+    EXPECT_EQ(m_pProgram->Build((m_folder + "\\app.ed").c_str(), 1, 2, 0, 1, &log, 0, 0, 0), 0);
+    EXPECT_TRUE(HasLine("int New(int)"));
+    EXPECT_TRUE(HasLine("int More(void)"));
+    EXPECT_FALSE(HasLine("int Old(int)"));
+    SendMessageA(editor, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_pProgram->m_bDllEditorOpen, 0);
+}
+
 }  // namespace
