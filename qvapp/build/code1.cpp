@@ -51,7 +51,7 @@ int TProgram::Build(const char* path, long customerId, long applicationId, int l
     if (mode != 2) {
         const int result = GenerateProgramSource(source.c_str(), customerId, applicationId, library, log, this);
         if (result != 0) {
-            ReportModelText(GenerationFailureText(), ModelMessageIcon(result), log);
+            ReportModelText(GenerationFailureText(), MB_ICONEXCLAMATION, log);
             NotifyBusyEnd(this);
             return 1;
         }

@@ -165,6 +165,11 @@ TEST_F(CodeGenTest, AMainOnlyProgramIsTheGoldenOne)
     MakeFlowPage("Main");
     ASSERT_EQ(Generate(), 0) << GenerationFailureText();
     ExpectGolden(Written(), "codegen_main.tsl");
+    EXPECT_EQ(LinesStarting("UserApp {").size(), 1u);
+    // With trace calls the dispatcher traces the event.
+    SetBuildFlags(BUILD_FLAG_BLOCK_NAMES | BUILD_FLAG_TRACE, 0);
+    ASSERT_EQ(Generate(), 0) << GenerationFailureText();
+    ExpectGolden(Written(), "codegen_main_trace.tsl");
 }
 
 // The third line by target version and stub flag.
@@ -529,6 +534,7 @@ TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
                                             "\\app\" has no extension, so no source file can be named for the build.");
     EXPECT_EQ(driver.Records()[1].text,
               "PowerBlock Menu1 can not be automatically converted to this version of the product.");
+    EXPECT_EQ(driver.Records()[1].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
     SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
 }
 
