@@ -538,6 +538,29 @@ TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
     SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
 }
 
+// Mail blocks and mailbox-range blocks get their scratch variables, numbered
+// in the order of the name tree with children first; their statements are not generated yet, so the build then stops.
+TEST_F(CodeGenTest, ScratchVariablesFollowTheBlocks)
+{
+    MakeFlowPage("Main");
+    MakeBlock("Mail1", 45);
+    MakeBlock("Range1", 49);
+    MakeBlock("Range2", 51);
+    MakeBlock("Mail2", 45);
+    EXPECT_EQ(Generate(), ZEL_E_CANNOT_CONVERT);
+    EXPECT_EQ(LinesStarting("\tstructure bMail"),
+              (std::vector<std::string>{"\tstructure bMail __ScrapMail1__", "\tstructure bMailBoxKey0 __ScrapMBMin1__",
+                                        "\tstructure bMailBoxKey0 __ScrapMBMax1__",
+                                        "\tstructure bMailBoxKey0 __ScrapMBMin2__",
+                                        "\tstructure bMailBoxKey0 __ScrapMBMax2__", "\tstructure bMail __ScrapMail2__"}));
+}
+
+TEST(EventTemplateTest, ADispatcherThatDoesNotFitIsAnInternalError)
+{
+    std::vector<char> buffer(1000);
+    EXPECT_EQ(ExpandEventHandler(buffer.data(), static_cast<int>(buffer.size()), "UserApp$"), ZEL_E_INTERNAL1);
+}
+
 // A write the file refuses is remembered, and every later write is refused too.
 TEST_F(CodeGenTest, AFailedWriteIsKept)
 {
