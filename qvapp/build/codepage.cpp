@@ -146,35 +146,52 @@ void WriteEventRegistrations(Symbol* pPage, SourceWriter& out, TProgram* pProgra
 }
 
 // The text of the Begin block's first field: its constant in double quotes,
-// else the name it refers to, else the mark the compiler refuses.
-std::string FirstFieldText(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram)
+// else the name it refers to, else the mark the compiler refuses. False when
+// the constant holds a double quote or a line break, which the source cannot
+// hold.
+bool FirstFieldText(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram, std::string& text)
 {
+    text = "!VALUE!";
     SymbolRef* pSlot = FieldSlot(pBlock, pTable[0]);
     if (pSlot == nullptr)
-        return "!VALUE!";
-    if (pSlot->ConstPtr != 0) {
-        const char* text = static_cast<const char*>(SlotConstant(pSlot));
-        if (text != nullptr)
-            return std::string("\"") + text + "\"";
+        return true;
+    if (pSlot->ConstPtr != 0 && SlotConstant(pSlot) != nullptr) {
+        std::string constant;
+        if (pSlot->ConstType == 0 || pSlot->ConstType == TYPE_STRING) {
+            constant = static_cast<const char*>(SlotConstant(pSlot));
+        } else {
+            char buffer[REF_TEXT_LIMIT + 1] = "";
+            if (FormatConstant(buffer, sizeof buffer, SlotConstant(pSlot), pSlot->ConstType) >= 0)
+                constant = buffer[0] == '\'' ? buffer + 1 : buffer;
+        }
+        if (constant.find_first_of("\"\r\n") != std::string::npos)
+            return false;
+        text = "\"" + constant + "\"";
+        return true;
     }
     if (pSlot->SymbolPtr != 0) {
-        char text[REF_TEXT_LIMIT + 1] = "";
-        FormatSymbolRef(text, sizeof text, pSlot, pProgram);
-        if (text[0] != '\0')
-            return text;
+        char buffer[REF_TEXT_LIMIT + 1] = "";
+        FormatSymbolRef(buffer, sizeof buffer, pSlot, pProgram);
+        if (buffer[0] != '\0')
+            text = buffer;
     }
-    return "!VALUE!";
+    return true;
 }
 
-void WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
+int WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
 {
     Symbol* pBeginSymbol = FindPageBlock(pPage, "Begin", pProgram);
     PowerBlockData* pBegin = BlockOfSymbol(pBeginSymbol);
     const VerifyField* pTable = pBegin != nullptr ? GetBlockVerifyTable(pBegin->FuncType, pBegin, pProgram) : nullptr;
     if (pTable == nullptr || pTable[0].Name[0] == '\0')
-        return;
+        return 0;
+    std::string target;
+    if (!FirstFieldText(pBegin, pTable, pProgram, target))
+        return GenerationFailed(ZEL_E_FIRST, std::string("The first field of ") + pBeginSymbol->Name +
+                                                 " holds a double quote or a line break, which the generated "
+                                                 "program cannot hold. Change the field and build again.");
     out.Printf("UserApp$%s:\n", pBeginSymbol->Name);
-    out.Printf("    goto UserApp$%s\n\n", FirstFieldText(pBegin, pTable, pProgram).c_str());
+    out.Printf("    goto UserApp$%s\n\n", target.c_str());
     out.Put("UserApp$Continue:\n");
     out.Put("    __PBNAME__ := \"UserApp$Continue\"\n");
     out.Put("    Error := 0\n");
@@ -183,6 +200,7 @@ void WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
     out.Put("    __PBNAME__ := \"UserApp$End\"\n");
     out.Put("    Error := 0\n");
     out.Put("    return 101\n\n");
+    return 0;
 }
 
 // Whether a block belongs to the page: on Main a name without "$", elsewhere
@@ -282,7 +300,8 @@ int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
         out.Put("    Error := InitVoiceDBAddrs()\n");
         out.Put("\n");
     }
-    WritePageEntries(pPage, out, pProgram);
+    if (int result = WritePageEntries(pPage, out, pProgram))
+        return result;
     if (out.Failed())
         return GenerationFailed(ZEL_E_WRITE_FILE);
     if (int result = WritePageBlocks(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pPage, out, pProgram))

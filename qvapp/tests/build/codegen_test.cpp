@@ -349,6 +349,36 @@ TEST_F(CodeGenTest, AValueWithAQuoteOrALineBreakIsRefused)
     }
 }
 
+// The Begin block's first field as a reference, a kept text, nothing, or a
+// text the source cannot hold.
+TEST_F(CodeGenTest, TheEntryJumpFollowsTheBeginBlocksFirstField)
+{
+    MakeFlowPage("Main");
+    PowerBlockData* begin = m_pProgram->FindPowerBlock("Begin", true);
+    ASSERT_NE(begin, nullptr);
+    const VerifyField* table = GetBlockVerifyTable(begin->FuncType, begin, m_pProgram);
+    ASSERT_NE(table, nullptr);
+    SymbolRef* slot = FieldSlot(begin, table[0]);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(Generate(), 0) << GenerationFailureText();
+    EXPECT_TRUE(HasLine("    goto UserApp$End"));
+
+    EmptySlot(slot, true, m_pProgram);
+    ASSERT_EQ(Generate(), 0) << GenerationFailureText();
+    EXPECT_TRUE(HasLine("    goto UserApp$!VALUE!"));
+
+    ASSERT_TRUE(KeepSlotText(slot, "Later", m_pProgram));
+    ASSERT_EQ(Generate(), 0) << GenerationFailureText();
+    EXPECT_TRUE(HasLine("    goto UserApp$\"Later\""));
+
+    EmptySlot(slot, true, m_pProgram);
+    ASSERT_TRUE(KeepSlotText(slot, "a\"b", m_pProgram));
+    EXPECT_EQ(Generate(), ZEL_E_FIRST);
+    EXPECT_STREQ(GenerationFailureText(), "The first field of Begin holds a double quote or a line break, which the "
+                                          "generated program cannot hold. Change the field and build again.");
+    EmptySlot(slot, true, m_pProgram);
+}
+
 TEST_F(CodeGenTest, AFileThatCannotBeCreatedIsAWriteFailure)
 {
     MakeFlowPage("Main");
