@@ -228,8 +228,8 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
-              "ERROR: Building a program is not available in this version.\n"
-              "ERROR: Building a library is not available in this version.\n"
+              "ERROR: The program file \"C:\\app\" has no extension, so no source file can be named for the build.\n"
+              "ERROR: The program file \"C:\\lib\" has no extension, so no source file can be named for the build.\n"
               "ERROR: The (.ED) file is corrupt or invalid\n"
               "ERROR: Reading a program file in the older binary layout is not available in this version.\n");
     in.close();
@@ -244,9 +244,10 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
     EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
     EXPECT_EQ(driver.Records()[1].text,
               "Writing a program file in the older binary layout is not available in this version.");
-    EXPECT_EQ(driver.Records()[2].text, "Building a program is not available in this version.");
-    for (size_t i : {1u, 2u})
-        EXPECT_EQ(driver.Records()[i].icon, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(driver.Records()[2].text,
+              "The program file \"C:\\app\" has no extension, so no source file can be named for the build.");
+    EXPECT_EQ(driver.Records()[1].icon, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(driver.Records()[2].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
     _appErrorExists = _clbFailure = 0;
 
     TProgram* was = GetCurrentProgram();

@@ -1,0 +1,118 @@
+// The buffer library: the template engine that expands the generated source's
+// event handlers, and the file buffers through which design files are read
+// and written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#ifdef QVBUF_BUILD
+#define QVBUF_API __declspec(dllexport)
+#else
+#define QVBUF_API __declspec(dllimport)
+#endif
+
+// ---- Templates ----
+//
+// A template is text with two constructs:
+//   "&<KEY>"            replaced by what the key callback writes for KEY;
+//   "+<&<KEY>...>+"     a section: its text (from behind the key reference to
+//                       just before the next ">+") stays when the callback
+//                       answers 0 for KEY and is dropped when it answers -1.
+// Sections do not nest; keys inside a kept section are expanded, those inside
+// a dropped one are never asked for. Any other "+<", "&" or ">+" is text.
+//
+// The callback gets (argument, key, flag, out, out size). The flag says what
+// the key is asked for: QVBUF_KEY_SECTION when the key opens a section (answer
+// 0 keep, -1 drop), QVBUF_KEY_TEXT when it is substituted (write at most out
+// size - 1 characters and a terminator, answer the length of the whole text,
+// as snprintf does: a length of out size or more is an overflow). Any other answer,
+// such as -2 for a key the callback does not know, makes the expansion fail.
+enum { QVBUF_KEY_SECTION = 0, QVBUF_KEY_TEXT = 1 };
+
+// Keys are at most this many characters.
+enum { QVBUF_KEY_LIMIT = 63 };
+
+typedef int(__cdecl* QvTemplateKeyProc)(void* argument, const char* key, int flag, char* out, int outSize);
+
+extern "C" {
+
+// Expands the template into the buffer, terminator included. Non-zero on
+// success; 0 when a key is refused, a construct is not closed or the text
+// with its terminator does not fit (the buffer then holds an empty text).
+QVBUF_API int __cdecl instantiate_template(const char* text, char* out, int outSize, QvTemplateKeyProc keyProc,
+                                           void* argument);
+}
+
+// ---- Files ----
+//
+// The binary encoding of every typed value this library reads or writes is
+// its own: little-endian words (16 bits) and longs (32 bits); a string is a
+// word holding its length including the terminating zero, then that many
+// bytes, the last one zero. Strings come back in a block of the C runtime's
+// heap (malloc), which the caller releases with free.
+
+// A file opened by path and C mode ("rb", "w+b", ...). Its FILE stays open
+// until close or destruction; it is handed to readers that work on a FILE.
+class QVBUF_API FileBuffer {
+public:
+    FileBuffer();
+    FileBuffer(const char* path, const char* mode);
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    // Closes what was open and opens the path; false when it cannot be opened.
+    bool open(const char* path, const char* mode);
+    // False when closing reported a failure (data not written).
+    bool close();
+    bool is_open() const { return m_file != nullptr; }
+    FILE* file() const { return m_file; }
+
+    // Non-zero when the position is now the offset from the start.
+    int seek(long offset);
+    // Non-zero when all n bytes were moved; 0 on failure or when not open.
+    int read(void* data, size_t n);
+    int write(const void* data, size_t n);
+
+    // The typed writes of the encoding above; non-zero on success. A string
+    // longer than 65,534 characters cannot be written.
+    int write_byte(uint8_t value);
+    int write_word(uint16_t value);
+    int write_long(uint32_t value);
+    int write_string(const char* text);
+
+private:
+    FILE* m_file;
+};
+
+// Typed reads over bytes in memory or over an open file (from its current
+// position). Every read returns false, and reads nothing more, once the
+// bytes run out or a string is malformed; failed() then says so.
+class QVBUF_API Buffer {
+public:
+    Buffer(const void* data, size_t size);
+    explicit Buffer(FileBuffer& file);
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    bool read_byte(uint8_t& value);
+    bool read_word(uint16_t& value);
+    bool read_long(uint32_t& value);
+    // A newly allocated text (malloc; release it with free), or null.
+    char* read_string();
+    // Raw read of n bytes.
+    bool read(void* data, size_t n);
+
+    bool failed() const { return m_failed; }
+    // Bytes consumed so far.
+    size_t position() const { return m_position; }
+
+private:
+    const unsigned char* m_data;  // bytes in memory, or null when reading a file
+    size_t m_size;
+    FILE* m_file;
+    size_t m_position;
+    bool m_failed;
+};

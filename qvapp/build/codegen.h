@@ -1,0 +1,92 @@
+// The source generator: writes the current program as one source text of the
+// run-time language (the ".tsl" file the compiler library turns into a run-time
+// file). codegen.cpp writes the file's layout and declarations, codepage.cpp
+// the page functions, their event handling and each block's label lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <iosfwd>
+#include <string>
+
+class TProgram;
+struct PowerBlockData;
+struct StructType;
+struct Symbol;
+
+// Bits of the build flags: trace calls, and the block-name lines.
+enum { BUILD_FLAG_TRACE = 1, BUILD_FLAG_BLOCK_NAMES = 4 };
+
+// Room the event handler of one page is expanded into.
+enum { STATEMENT_BUFFER_SIZE = 16384 };
+
+// Global segments are cut before they pass this many bytes.
+enum { GLOBAL_SEGMENT_LIMIT = 59999 };
+
+// Set at the start of every build; read by the generator.
+void SetBuildFlags(int buildFlags, int stubFlag);
+int GetBuildFlags();
+int GetStubFlag();
+
+// Writes the source file. 0, or a model code: -156 the file could not be
+// created or a write failed (the file is closed, what was written stays),
+// -157 an event handler could not be expanded, -188 a block whose statements
+// cannot be generated, -100 a value the run-time language cannot hold. The
+// text that explains the failure is GenerationFailureText(). The page check
+// is off for the whole generation and is restored afterwards.
+int GenerateProgramSource(const char* sourcePath, long customerId, long applicationId, int library,
+                          std::ostream* log, TProgram* pProgram = nullptr);
+// What the last generation failed with: the message of its code, with the
+// block or variable named where the code's text has a place for it; "" after
+// a success.
+const char* GenerationFailureText();
+
+// Global segments keep one counter for as long as the library is loaded;
+// this puts it back to the state of a fresh load.
+void ResetGlobalSegmentCounter();
+
+// ---- Pieces of the generation ----
+
+// The declared type of a variable (member false) or a structure member.
+std::string GetTypeDeclName(int type, int size, bool member, TProgram* pProgram = nullptr);
+// The value layout of a parameter-record type, or null.
+const char* GetTypeLayout(int type);
+// The text of an initial value into out: false when a text in it holds a
+// double quote or a line break, which the run-time language cannot hold.
+// Bytes past valueSize read as zero.
+bool FormatInitialValue(StructType* pStruct, int type, const void* value, size_t valueSize, std::string& out,
+                        const char* layout, bool braces, TProgram* pProgram = nullptr);
+
+// Writes straight to the source file and remembers the first failure.
+class SourceWriter {
+public:
+    explicit SourceWriter(FILE* file) : m_file(file) {}
+    // False once any write failed.
+    bool Put(const std::string& text);
+    bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Failed() const { return m_failed; }
+
+private:
+    FILE* m_file;
+    bool m_failed = false;
+};
+
+// Records the failure the generation returns: the code and its explaining text.
+int GenerationFailed(int code, const std::string& text = std::string());
+// The code's model message with the name in place of its "%s".
+std::string ModelMessageNaming(int code, const char* name);
+
+// The event dispatcher template of every page function, and its key callback.
+extern const char EVENT_TEMPLATE[];
+int __cdecl EventTemplateKey(void* argument, const char* key, int flag, char* out, int outSize);
+// The dispatcher of the page with that prefix into the buffer; 0 or -157.
+int ExpandEventHandler(char* buffer, int size, const char* prefix);
+
+// "UserApp$" for the page Main, else the page's name and "$".
+std::string PagePrefix(const char* pageName);
+
+// The functions of a page tree, in name order; 0 or the first failure.
+int WritePageFunctions(Symbol* root, SourceWriter& out, int library, TProgram* pProgram);
+int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram);
+// A block's label lines and statements; 0 or a failure code.
+int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram);
