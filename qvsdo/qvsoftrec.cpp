@@ -492,12 +492,15 @@ void QvSoftRecMem::Assign(QvSoftRec& rSoftRec)
     }
 }
 
-// A memory record's list lives in the record-array layers over it, which
-// their owners merge or commit; the data records of the session commit
-// theirs in their own ApplyField. Nothing is copied into the cell here.
+// A memory record's list is the array its view reads (its own cell, or the
+// one a copy attached it to), and stays there: the session's data records
+// commit list changes in their own ApplyField. A memory record asked to keep
+// pending list changes would lose them, which is a programming error.
 void QvSoftRecMem::ApplyField(WORD wFieldId)
 {
-    if (GetMemRepresentation(wFieldId) == QVMEMREP_OBARRAY)
+    if (GetMemRepresentation(wFieldId) == QVMEMREP_OBARRAY) {
+        QV_CHECK(!QvFieldValue(wFieldId, this).AsRecArray().HasChanges());
         return;
+    }
     QvSoftRec::ApplyField(wFieldId);
 }

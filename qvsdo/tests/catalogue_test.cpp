@@ -7,6 +7,8 @@
 
 #include "qvfield.h"
 #include "qvrecarr.h"
+#include "qvsdodef.h"
+#include "qvx.h"
 #include "qvsoftrec.h"
 #include "softfixture.h"
 
@@ -128,6 +130,41 @@ TEST_F(CatalogueRecordTest, AssignCopiesEveryFieldIntoThePendingValues)
     EXPECT_EQ(*static_cast<short*>(copy.GetFieldData(25301)), 17);
     EXPECT_EQ(*static_cast<long*>(copy.GetFieldData(25303)), 1);
     EXPECT_EQ(*static_cast<long*>(copy.GetFieldData(25304)), 0);
+
+    // An application's lists are read through the copy, not copied.
+    QvSoftRecMem app(22004);
+    auto* pItems = static_cast<QvObArray*>(app.GetFieldData(25251));
+    pItems->Add(QvSoftRec::CreateRecord(22801, FALSE));
+    QvSoftRecMem appCopy(22004);
+    appCopy.Assign(app);
+    EXPECT_EQ(QvFieldValue(25251, &appCopy).AsRecArray().GetObArray(), pItems);
+    EXPECT_EQ(QvFieldValue(25251, &appCopy).AsRecArray().GetSize(), 1);
+    EXPECT_EQ(appCopy.VerifyAndApply(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The application and the server lists name dialogs that do not exist; their
+// callers always name the dialog they open.
+TEST_F(CatalogueRecordTest, TheMissingOwnDialogsAreNamedButNeverRead)
+{
+    for (WORD wDef : {22004, 22803}) {
+        SCOPED_TRACE(wDef);
+        QvSoftRecDef* pDef = QvSoftRecDef::GetDef(wDef);
+        const WORD wDlg = pDef->GetSoftDlgID();
+        EXPECT_EQ(wDlg, wDef == 22004 ? 14004 : 14005);
+        EXPECT_EQ(pDef->GetSoftDlgHelpID(), wDef == 22004 ? 23 : 34);
+        if (pDef->Release() == 0)
+            delete pDef;
+        try {
+            QvSoftDlgDef::LoadDef(wDlg);
+            ADD_FAILURE() << "dialog " << wDlg << " was read";
+        } catch (const QvException& x) {
+            EXPECT_EQ(x.m_nDescr, 1553u);
+        }
+    }
 }
 
 }  // namespace

@@ -345,3 +345,41 @@ TEST_F(RecordDeathTest, AnotherDefinitionCannotBeAssigned)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordTest, TimesAndDatesAreCheckedAndStoredInTheirForm)
+{
+    QvSoftRecMem rec(SDT_TIMEREC);
+    const struct {
+        WORD field;
+        const char* text;
+        BOOL valid;
+        const char* stored;  // the text after the check
+    } cases[] = {
+        {SDT_F_TIME, "930", TRUE, "9:30"},
+        {SDT_F_DATE, "12/25", TRUE, "12/25"},
+        {SDT_F_DATE, "13/1", FALSE, "13/1"},
+        {SDT_F_TEXT, "9:5", TRUE, "9:5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        driver.Clear();
+        CString text(c.text);
+        EXPECT_EQ(QvFieldValue(c.field, &rec).ValidateText(text, FALSE), c.valid);
+        EXPECT_STREQ(text, c.stored);
+        EXPECT_EQ(driver.Records().size(), c.valid ? 0u : 1u);
+    }
+    CString silent("13/1");
+    EXPECT_FALSE(QvFieldValue(SDT_F_DATE, &rec).ValidateText(silent, TRUE));
+
+    // Their values are read through their text.
+    QvFieldValue(SDT_F_TIME, &rec).AssignText("7:45");
+    ASSERT_EQ(rec.VerifyAndApply(), 1);
+    EXPECT_STREQ(*static_cast<CString*>(rec.GetFieldData(SDT_F_TIME)), "7:45");
+    QvTime& time = rec.GetVirtualField(SDT_F_TIME)->GetTime();
+    EXPECT_EQ(time.GetHour(), 7);
+    EXPECT_EQ(time.GetMinute(), 45);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 #define SDT_DUMPREC         30047
 #define SDT_CHARREC         30048
 #define SDT_TWOMSGREC       30049
+#define SDT_TIMEREC         30050
 #define SDT_NOTESTEXT       30100
 #define SDT_TEXT_B          30110
 #define SDT_TEXT_D          30111
@@ -45,6 +46,8 @@
 #define SDT_F_INT16B        30205
 #define SDT_F_MAXRESP       30207
 #define SDT_F_RECSET        30208
+#define SDT_F_TIME          30209
+#define SDT_F_DATE          30210
 #define SDT_F_OUTPUTS       28115
 #define SDT_MISSING         39999
 
