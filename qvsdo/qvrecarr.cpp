@@ -276,6 +276,7 @@ QvSoftRec* QvSortRecArray::GetAt(int nIndex)
 void QvSortRecArray::Sort(WORD wFieldId, BOOL bAscending)
 {
     const int n = GetSize();
+    QV_CHECK(n<=0xFFFF);
     if (m_pSortIndex != nullptr && m_pSortIndex->GetSize() != n) {
         // The list changed since the last sort: that order no longer applies.
         delete m_pSortIndex;

@@ -28,6 +28,7 @@ public:
 
     void* GetFieldData(WORD wFieldId) override
     {
+        ++reads;
         switch (wFieldId) {
         case SDT_F_INT16: return chars;
         case SDT_F_BOOL: return &flag;
@@ -40,6 +41,7 @@ public:
     char chars[8] = {};
     long flag = 5;
     CString text;
+    int reads = 0;  // storage cells asked for
 
 protected:
     int GetCharCellSize(WORD) override { return sizeof chars; }
@@ -72,6 +74,22 @@ TEST_F(RecordTest, AFieldStoredAsTextIsEditedAsANumberUntilApplied)
     // Reads come from storage again.
     std::strcpy(rec.chars, "77");
     EXPECT_EQ(level.AsInt16(), 77);
+}
+
+TEST_F(RecordTest, StorageIsReadOnceAndOnlyWhenNeeded)
+{
+    CellRecord rec;
+    QvFieldValue level(SDT_F_INT16, &rec);
+    EXPECT_EQ(rec.reads, 0);
+    level.AsInt16();
+    level.AsText();
+    level.AsInt32();
+    EXPECT_EQ(rec.reads, 1);
+    QvFieldValue(SDT_F_TEXT, &rec).AssignText("new");
+    EXPECT_EQ(rec.reads, 1);
+    rec.DiscardChanges();
+    level.AsText();
+    EXPECT_EQ(rec.reads, 2);
 }
 
 TEST_F(RecordTest, ATextLongerThanItsCellIsCut)
