@@ -1,9 +1,47 @@
 #include "qvappsrv.h"
 
 #include "qvcheck.h"
+#include "qvmsgbox.h"
 
 namespace {
 QvAppServices* s_services = nullptr;
+
+int NotAvailable(const char* what)
+{
+    UIMessageBox("%s is not available in this version.", nullptr, MB_OK | MB_ICONEXCLAMATION, what);
+    return -1;
+}
+}  // namespace
+
+bool QvAppServices::IsOffline() { return true; }
+int QvAppServices::GetMinPasswordLength() { return 0; }
+int QvAppServices::RecordVoiceItem(QvSoftRec*) { return NotAvailable("Recording a voice item"); }
+int QvAppServices::ImportVoiceItem(QvSoftRec*) { return NotAvailable("Importing a voice item"); }
+int QvAppServices::ImportFaxItem(QvSoftRec*) { return NotAvailable("Importing a fax item"); }
+int QvAppServices::RecordFaxConfirmationVoice(QvSoftRec*) { return NotAvailable("Recording a confirmation voice"); }
+int QvAppServices::ImportFaxConfirmationVoice(QvSoftRec*) { return NotAvailable("Importing a confirmation voice"); }
+int QvAppServices::RecordSpokenName(QvSoftRec*) { return NotAvailable("Recording the spoken name"); }
+int QvAppServices::ImportSpokenName(QvSoftRec*) { return NotAvailable("Importing the spoken name"); }
+int QvAppServices::DeleteFaxConfirmationVoice(QvSoftRec*) { return NotAvailable("Deleting a confirmation voice"); }
+QvSoftRecDataLink* QvAppServices::MakeUserApp(const char*)
+{
+    NotAvailable("An application record");
+    return nullptr;
+}
+QvSoftRecDataLink* QvAppServices::MakeVoiceItem()
+{
+    NotAvailable("A voice item record");
+    return nullptr;
+}
+QvSoftRecDataLink* QvAppServices::MakeFaxItem()
+{
+    NotAvailable("A fax item record");
+    return nullptr;
+}
+QvSoftRecDataLink* QvAppServices::MakeResPermItem()
+{
+    NotAvailable("A restriction/permission list record");
+    return nullptr;
 }
 
 void QvAppServices::Set(QvAppServices* services)

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 class QvMainFrame;
+class QvSoftRec;
+class QvSoftRecDataLink;
 
 class QvAppServices {
 public:
@@ -19,6 +21,31 @@ public:
     virtual HINSTANCE GetQvbmpInstance() = 0;
     // The wrapper of the designer's main frame, null before it exists.
     virtual QvMainFrame* GetMainFrame() = 0;
+
+    // What the soft records ask of the session. Until the session provides
+    // one of them, the defaults stand in: offline, no minimum length, and the
+    // others say in a box that they are not available.
+    // Whether the designer runs without a server session.
+    virtual bool IsOffline();
+    // The server's minimum telset password length; 0 when the query fails.
+    virtual int GetMinPasswordLength();
+    // Virtual values 32000-32007, given the record of the dialog: 0 done, 1
+    // refused or declined, -1 cancelled or no application window.
+    virtual int RecordVoiceItem(QvSoftRec* pRecord);
+    virtual int ImportVoiceItem(QvSoftRec* pRecord);
+    virtual int ImportFaxItem(QvSoftRec* pRecord);
+    virtual int RecordFaxConfirmationVoice(QvSoftRec* pRecord);
+    virtual int ImportFaxConfirmationVoice(QvSoftRec* pRecord);
+    virtual int RecordSpokenName(QvSoftRec* pRecord);
+    virtual int ImportSpokenName(QvSoftRec* pRecord);
+    virtual int DeleteFaxConfirmationVoice(QvSoftRec* pRecord);
+    // The data-linked records that the record factory makes (application,
+    // voice item and fax item without a symbol, restriction/permission
+    // list), owned by the caller; null when none could be made.
+    virtual QvSoftRecDataLink* MakeUserApp(const char* lpszName);
+    virtual QvSoftRecDataLink* MakeVoiceItem();
+    virtual QvSoftRecDataLink* MakeFaxItem();
+    virtual QvSoftRecDataLink* MakeResPermItem();
 
     // The process's services; the caller keeps ownership. Null detaches.
     static void Set(QvAppServices* services);

@@ -16,7 +16,25 @@
 #define IDS_SDO_NEWNOTIFICATION     1536
 #define IDS_SDO_NEWPROPSHEETSTMT    1537
 #define IDS_SDO_NEWPROPSHEETDEF     1538
+#define IDS_SDO_VALUEFOR            1542
+#define IDS_SDO_SHOULDBE            1543
+#define IDS_SDO_SHOULDNOTBE         1544
+#define IDS_SDO_LESSTHAN            1545
+#define IDS_SDO_GREATERTHAN         1546
+#define IDS_SDO_OREQUALTO           1547
+#define IDS_SDO_EQUALTO             1548
+#define IDS_SDO_BLANK               1549
+#define IDS_SDO_RANGEINCLUSIVE      1550
+#define IDS_SDO_RANGEEXCLUSIVE      1551
+#define IDS_SDO_THEVALUEFOR         1552
 #define IDS_SDO_CANNOTLOADRES       1553
+
+#define IDS_SDO_PWDMISMATCH         8054
+#define IDS_SDO_FIELDBLANK          8055
+#define IDS_SDO_ITEMIDRANGE         8056
+#define IDS_SDO_VERIFYTEXT          8072
+#define IDS_SDO_PWDTOOSHORT         8108
+#define IDS_SDO_SAVEINTERVAL        8118
 
 #define IDS_SDO_DATEALPHA           8088
 #define IDS_SDO_MONTHDIGITS         8089

@@ -7,6 +7,7 @@
 #include "qvobject.h"
 
 class QvAppServices;
+class QvSoftRec;
 
 class QvSoftObj : public QvObject {
 public:
@@ -17,6 +18,13 @@ public:
     static HINSTANCE GetInstance();
     // Bit 15 of both words is ignored.
     static BOOL IsStyle(WORD wStyle, WORD wFlag) { return (wFlag & 0x0FFF & wStyle) != 0; }
+    // Asks the session for virtual value 32000-32007 with the dialog's record
+    // and stores the answer in *pResult when given; for 32001, 32004, 32006
+    // and 32007 a cancel (-1) leaves the result as it was. Gives the answer.
+    static int GetVirtualValue(WORD wValueId, QvSoftRec* pContext, short* pResult);
+    // The type's name padded to 11 characters, and the representation's name.
+    static const char* GetTypeName(int nType);
+    static const char* GetMemRepName(WORD wMemRep);
 
 private:
     static QvAppServices* m_pWinApp;

@@ -10,6 +10,38 @@
 
 class QvResNav;
 class QvSection;
+class QvSoftRec;
+class QvCondStatementPos;
+
+// A cursor over the statements that apply to a record: an index into a
+// statement list, and, when that statement is a COND, the position inside
+// the branch it chose.
+class QvStatementPos : public QvObject {
+public:
+    QvStatementPos() = default;
+    ~QvStatementPos() override;
+
+    int GetIndex() const { return m_nIndex; }
+    void SetIndex(int nIndex) { m_nIndex = nIndex; }
+    QvCondStatementPos* GetCondStatementPos() const { return m_pNested; }
+    // Deletes the nested position held before.
+    void SetCondStatementPos(QvCondStatementPos* pNested);
+    // Forgets the nested position without deleting it.
+    QvCondStatementPos* DetachCondStatementPos();
+
+private:
+    int m_nIndex = 0;
+    QvCondStatementPos* m_pNested = nullptr;
+};
+
+class QvCondStatementPos : public QvStatementPos {
+public:
+    int GetBranch() const { return m_nBranch; }
+    void SetBranch(int nBranch) { m_nBranch = nBranch; }
+
+private:
+    int m_nBranch = 1;  // 1 TRUE, 0 FALSE
+};
 
 class QvStatement : public QvObject {
 public:
@@ -103,6 +135,15 @@ public:
 
     // Appends a statement the caller made; the list owns it from then on.
     void AddStatement(int nListType, QvStatement* pStatement);
+
+    // The walk over the statements that apply to a record: COND statements
+    // are evaluated and only the branch they choose is entered. With bCreate
+    // a new position is made (rpPos must be null); at the end of the list
+    // the position is deleted and set to null. A caller that stops early
+    // deletes the position itself.
+    QvStatementPos* FindFirst(int nListType, QvSoftRec* pRecord, QvStatementPos*& rpPos, BOOL bCreate);
+    QvStatementPos* FindNext(int nListType, QvSoftRec* pRecord, QvStatementPos*& rpPos);
+    QvStatement* GetStatementAt(int nListType, const QvStatementPos& rPos) const;
 
 protected:
     // Body statements up to the closing word, the opening word being current.
@@ -214,6 +255,15 @@ public:
     QvSection* GetBranch(int nResult);
     // The holder, or null when it was never made.
     QvSection* FindBranch(int nResult) const { return nResult == ResultTrue ? m_pTrue : m_pFalse; }
+
+    // 1 or 0: the condition against the values the record presents now.
+    int Evaluate(QvSoftRec* pRecord);
+    // The first statement that applies in the branch the condition chooses
+    // now; null when there is none.
+    QvCondStatementPos* FindFirstInBranch(int nListType, QvSoftRec* pRecord);
+    // Goes on in the branch the position names, without a new evaluation.
+    QvCondStatementPos* FindNextInBranch(int nListType, QvSoftRec* pRecord, QvCondStatementPos*& rpPos);
+    QvStatement* GetStatementInBranch(int nListType, const QvCondStatementPos& rPos) const;
     QvSection* GetOwner() const { return m_pOwner; }
     void SetOwner(QvSection* pOwner) { m_pOwner = pOwner; }
 

@@ -42,6 +42,9 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         {Dlg, SDT_DLGDEF},
         {Sheet, SDT_SHEETDEF},
         {Rec, SDT_CONDREC},
+        // The designer's application and server records.
+        {Rec, 22001}, {Rec, 22002}, {Rec, 22003}, {Rec, 22004}, {Rec, 22801}, {Rec, 22802}, {Rec, 22803},
+        {Rec, 22804}, {Rec, 22805}, {Rec, 22806}, {Rec, 22807}, {Rec, 22808}, {Rec, 22809},
         // The designer's property-sheet definitions.
         {Sheet, 18001}, {Sheet, 18002}, {Sheet, 19001}, {Sheet, 19002},
         {Sheet, 19101}, {Sheet, 19102}, {Sheet, 19103}, {Sheet, 19104}, {Sheet, 19105},

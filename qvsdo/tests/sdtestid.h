@@ -21,7 +21,34 @@
 #define SDT_TWOREFERENCES   30033
 #define SDT_DATAFIRST       30034
 #define SDT_CONDREC         30035
+#define SDT_CONDTABLE       30040
+#define SDT_CURSOR          30041
+#define SDT_RESERVEDREC     30042
+#define SDT_SILENTREC       30043
+#define SDT_KIND3REC        30044
+#define SDT_RANGETEXTREC    30045
+#define SDT_OUTPUTSREC      30046
+#define SDT_DUMPREC         30047
+#define SDT_CHARREC         30048
+#define SDT_TWOMSGREC       30049
+#define SDT_TIMEREC         30050
 #define SDT_NOTESTEXT       30100
+#define SDT_TEXT_B          30110
+#define SDT_TEXT_D          30111
+#define SDT_KIND3MSG        30120
+
+/* Test fields; a field id is also the string id of its name. */
+#define SDT_F_INT16         30200
+#define SDT_F_INT32         30201
+#define SDT_F_TEXT          30202
+#define SDT_F_BOOL          30203
+#define SDT_F_TEXT2         30204
+#define SDT_F_INT16B        30205
+#define SDT_F_MAXRESP       30207
+#define SDT_F_RECSET        30208
+#define SDT_F_TIME          30209
+#define SDT_F_DATE          30210
+#define SDT_F_OUTPUTS       28115
 #define SDT_MISSING         39999
 
 #endif

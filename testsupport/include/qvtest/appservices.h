@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include "qvappsrv.h"
 
 namespace qvtest {
@@ -15,11 +18,50 @@ public:
     void UpdateCommands() override { ++updates; }
     HINSTANCE GetQvbmpInstance() override { return qvbmp; }
     QvMainFrame* GetMainFrame() override { return frame; }
+    bool IsOffline() override { return offline; }
+    int GetMinPasswordLength() override { return minPasswordLength; }
+    int RecordVoiceItem(QvSoftRec* pRecord) override { return Virtual(32000, pRecord); }
+    int ImportVoiceItem(QvSoftRec* pRecord) override { return Virtual(32001, pRecord); }
+    int ImportFaxItem(QvSoftRec* pRecord) override { return Virtual(32002, pRecord); }
+    int RecordFaxConfirmationVoice(QvSoftRec* pRecord) override { return Virtual(32003, pRecord); }
+    int ImportFaxConfirmationVoice(QvSoftRec* pRecord) override { return Virtual(32004, pRecord); }
+    int RecordSpokenName(QvSoftRec* pRecord) override { return Virtual(32005, pRecord); }
+    int ImportSpokenName(QvSoftRec* pRecord) override { return Virtual(32006, pRecord); }
+    int DeleteFaxConfirmationVoice(QvSoftRec* pRecord) override { return Virtual(32007, pRecord); }
+    // Without a maker the session's own answer (a box) stands.
+    QvSoftRecDataLink* MakeUserApp(const char* lpszName) override
+    {
+        return makeRecord ? makeRecord(22004) : QvAppServices::MakeUserApp(lpszName);
+    }
+    QvSoftRecDataLink* MakeVoiceItem() override
+    {
+        return makeRecord ? makeRecord(22801) : QvAppServices::MakeVoiceItem();
+    }
+    QvSoftRecDataLink* MakeFaxItem() override { return makeRecord ? makeRecord(22802) : QvAppServices::MakeFaxItem(); }
+    QvSoftRecDataLink* MakeResPermItem() override
+    {
+        return makeRecord ? makeRecord(22807) : QvAppServices::MakeResPermItem();
+    }
 
     HINSTANCE instance = nullptr;  // null: the test program
     HINSTANCE qvbmp = nullptr;
     QvMainFrame* frame = nullptr;
     int updates = 0;  // UpdateCommands calls
+    bool offline = true;
+    int minPasswordLength = 0;
+    int virtualAnswer = 0;                    // what every virtual value answers
+    std::vector<int> virtualCalls;            // the codes asked for, in order
+    std::vector<QvSoftRec*> virtualRecords;   // the record given with each
+    // The data-linked record for a definition id (22004, 22801, 22802, 22807).
+    std::function<QvSoftRecDataLink*(WORD)> makeRecord;
+
+private:
+    int Virtual(int nCode, QvSoftRec* pRecord)
+    {
+        virtualCalls.push_back(nCode);
+        virtualRecords.push_back(pRecord);
+        return virtualAnswer;
+    }
 };
 
 }  // namespace qvtest

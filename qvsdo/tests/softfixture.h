@@ -1,0 +1,45 @@
+// What the tests of soft records share: the session scripted, a fault
+// handler that shows the records' messages, and a driver that answers and
+// records every box.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <qvtest/appservices.h>
+#include <qvtest/dialogdriver.h>
+
+#include <string>
+#include <vector>
+
+#include "qvflthnd.h"
+#include "qvsoftobj.h"
+
+class SoftRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QvSoftObj::SetWinApp(&services);
+        m_pOldHandler = GetFaultHandler();
+        SetFaultHandler(&handler);
+    }
+    void TearDown() override
+    {
+        SetFaultHandler(m_pOldHandler);
+        QvSoftObj::SetWinApp(nullptr);
+    }
+
+    // The texts of the boxes shown so far, in order.
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : driver.Records())
+            texts.push_back(r.text);
+        return texts;
+    }
+
+    qvtest::ScriptedServices services;
+    QvFaultHandlerObj handler;
+    qvtest::DialogDriver driver;
+
+private:
+    QvFaultHandlerObj* m_pOldHandler = nullptr;
+};
