@@ -1,0 +1,215 @@
+// Damaged program files that read with 0: what the read keeps saves to a text
+// that reads back to itself, and leaves nothing that a later edit cannot
+// handle.
+#include <qvtest/designfile.h>
+#include <qvtest/dialogdriver.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blocktest.h"
+#include "disk.h"
+#include "errors.h"
+#include "handles.h"
+#include "lsmsgids.h"
+#include "qvvlstyp.h"
+#include "zelapi.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+class FixedPointTest : public modeltest::BlockTest {
+protected:
+    ZelHandleType Create(int type, const char* name, const char* second = nullptr)
+    {
+        int error = 0;
+        ZelHandleType h = ZelCreatePowerBlock(type, name, &error, second);
+        EXPECT_NE(h, 0u) << name;
+        return h;
+    }
+
+    // Main with a menu going to an announcement and a call of Sub; Sub with
+    // two End Blocks and a block going to one; a structure and a variable of
+    // it that a block field names.
+    void Build()
+    {
+        ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+        StructType* st = NewStructureType("Account", 0, 0, m_pProgram);
+        ASSERT_NE(st, nullptr);
+        InsertMemberAt(0, &st->FstMem, NewStructMember("Total", 3, 1, st));
+        ASSERT_EQ(ZelAddVariable("Acc", st->TypeNum, 1, 3, 1, 0), 0);
+        ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+        ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+        Create(181, "Done");
+        Create(181, "Failed");
+        ZelHandleType inner = Create(408, "Inner");
+        ASSERT_EQ(ZelCreateGoto(inner, "Sub$Done", 0), 0);
+        ZelActivatePage(ZelFindPage("Main"));
+        ZelHandleType menu = Create(408, "Menu");
+        ZelHandleType hello = Create(393, "Hello");
+        ZelHandleType call = Create(-101, "CallSub", "Sub");
+        Create(409, "Imported", "Sub");
+        ASSERT_EQ(ZelCreateGoto(menu, "Hello", 0), 0);
+        ASSERT_EQ(ZelCreateGoto(call, "Hello", 0), 0);
+        ASSERT_EQ(ZelCreateGoto(call, "Menu", 1), 0);
+        ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Acc.Total"), 0);
+    }
+
+    std::string Save()
+    {
+        std::stringstream stream;
+        FILE* file = qvtest::DesignFile();
+        EXPECT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
+        SetRecordStream(nullptr);
+        return stream.str();
+    }
+
+    // As the read export reads, going on at every problem unless asked.
+    int Load(const std::string& text, int mode = REPORT_GO_ON)
+    {
+        std::stringstream stream(text);
+        std::ostringstream log;
+        FILE* file = qvtest::DesignFile();
+        const int result = ReadProgramInto(m_pProgram, file, &stream, mode, &log);
+        SetRecordStream(nullptr);
+        return result;
+    }
+};
+
+// The text with the line groups of each section in one order: the trees a
+// read fills grow in another order than they were written in, so a save
+// after a read may write the same groups in another order. A group is a
+// record line ("[...]") with the lines that belong to it.
+std::string Canonical(const std::string& text)
+{
+    std::string out;
+    std::vector<std::string> groups;
+    auto flush = [&]() {
+        std::sort(groups.begin(), groups.end());
+        for (const std::string& g : groups)
+            out += g;
+        groups.clear();
+    };
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '{') {
+            flush();
+            out += line + "\n";
+        } else if (!line.empty() && line[0] == '[' ) {
+            groups.push_back(line + "\n");
+        } else if (!groups.empty()) {
+            groups.back() += line + "\n";
+        } else {
+            out += line + "\n";
+        }
+    }
+    flush();
+    return out;
+}
+
+// The lines of the text from the one that begins with `from` up to the
+// next that begins with `to`, left out.
+std::string Without(const std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t begin = text.find("\n" + from);
+    const size_t end = text.find("\n" + to, begin + 1);
+    if (begin == std::string::npos || end == std::string::npos)
+        return "";
+    return text.substr(0, begin) + text.substr(end);
+}
+
+std::string Replaced(const std::string& text, const std::string& was, const std::string& is)
+{
+    const size_t at = text.find(was);
+    if (at == std::string::npos)
+        return "";
+    return text.substr(0, at) + is + text.substr(at + was.size());
+}
+
+TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
+{
+    Build();
+    const std::string text = Save();
+    const struct Row {
+        const char* what;
+        std::string damaged;
+    } rows[] = {
+        {"undamaged", text},
+        {"a block others go to left out", Without(text, "[Hello,393,", "[Sub$Done,")},
+        {"a block record line others go to damaged", Replaced(text, "[Hello,393,", "[Hello,x393,")},
+        {"a block of an unknown type", Replaced(text, "[Hello,393,", "[Hello,30000,")},
+        {"the page of blocks and of a call left out", Without(text, "[0,Sub,1,41,", "[0,Main,")},
+        {"an End Block on Main",
+         Replaced(Replaced(text, "[Sub$Failed,181,", "[Ending,181,"), "[0,Sub$Failed,", "[0,Ending,")},
+        {"an End Block without its exit's name", Replaced(text, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,,")},
+        {"two End Blocks of one exit", Replaced(text, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,Done,")},
+        {"an imported application whose page is not there", Replaced(text, "[Imported,409,0,0,0,0,0,0,0,Sub,", "[Imported,409,0,0,0,0,0,0,0,Nowhere,")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.damaged.empty());
+        DialogDriver driver;
+        ASSERT_EQ(Load(row.damaged), 0);
+        const std::string once = Save();
+        ASSERT_EQ(Load(once), 0);
+        EXPECT_EQ(Canonical(Save()), Canonical(once));
+        // Every block the read kept can be deleted again.
+        std::vector<ZelHandleType> symbols(ZelGetNumPBs() + 1);
+        symbols.resize(ZelGetAllPBSymbols(symbols.data(), static_cast<int>(symbols.size())));
+        std::vector<std::string> names;
+        for (ZelHandleType h : symbols)
+            names.push_back(static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol))->Name);
+        for (const std::string& name : names)
+            EXPECT_EQ(ZelDeletePowerBlock(ZelFindPowerBlock(name.c_str(), 1, 0), 0), 0) << name;
+        EXPECT_EQ(ZelGetNumPBs(), 0);
+        for (const auto& box : driver.Records())
+            ADD_FAILURE() << "a box: " << box.text;
+    }
+}
+
+// Each block dropped is reported once, with its own reason, and the exits
+// cleared because of them once, with their count.
+TEST_F(FixedPointTest, WhatAReadDropsIsReportedOnce)
+{
+    Build();
+    const std::string text = Save();
+    const struct Row {
+        const char* what;
+        std::string damaged;
+        std::vector<std::string> messages;
+    } rows[] = {
+        {"the page of blocks left out",
+         Without(text, "[0,Sub,1,41,", "[0,Main,"),
+         {"Sub$Done.  Its page is not in the file.", "Sub$Failed.  Its page is not in the file.",
+          "Sub$Inner.  Its page is not in the file.", "Imported.  The application it imports is not in the file."}},
+        {"a block others go to left out",
+         Without(text, "[Hello,393,", "[Sub$Done,"),
+         {"Hello.  This block has encountered an error.", "2 exits led to PowerBlocks that could not be read and now lead nowhere."}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.damaged.empty());
+        DialogDriver driver;
+        std::vector<std::string> messages;
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+            std::string message = DialogDriver::WindowText(GetDlgItem(hDlg, IDC_LS_MESSAGE));
+            const size_t end = message.find("\nContinue Loading?");
+            const size_t begin = message.find("\n\n");
+            message = message.substr(begin == std::string::npos ? 0 : begin + 2, end - (begin + 2));
+            messages.push_back(message);
+            return IDOK;
+        });
+        ASSERT_EQ(Load(row.damaged, REPORT_ASK), 0);
+        std::vector<std::string> expected = row.messages;
+        std::sort(messages.begin(), messages.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(messages, expected);
+    }
+}
+
+}  // namespace
