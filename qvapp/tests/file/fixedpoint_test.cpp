@@ -149,6 +149,9 @@ TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
         {"an End Block without its exit's name", Replaced(text, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,,")},
         {"two End Blocks of one exit", Replaced(text, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,Done,")},
         {"an imported application whose page is not there", Replaced(text, "[Imported,409,0,0,0,0,0,0,0,Sub,", "[Imported,409,0,0,0,0,0,0,0,Nowhere,")},
+        {"a structure head far beyond the file", Replaced(text, "{Structures}\n[101,]", "{Structures}\n[32767,]")},
+        {"a structure refused with its members", Replaced(text, "[Account,100,", "[Account,99,")},
+        {"a structure numbered at the end of the numbers", Replaced(Replaced(text, "[Account,100,", "[Account,32767,"), "[0,Acc,1,100,", "[0,Acc,1,32767,")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -169,7 +172,30 @@ TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
         EXPECT_EQ(ZelGetNumPBs(), 0);
         for (const auto& box : driver.Records())
             ADD_FAILURE() << "a box: " << box.text;
+        // The next structure number follows the highest the file held, and
+        // structures made afterwards get numbers of their own.
+        int highest = TYPE_FIRST_USER_STRUCT - 1;
+        for (StructType* p = m_pProgram->GetStructList()->First; p != nullptr; p = p->NextDef)
+            highest = std::max<int>(highest, p->TypeNum);
+        EXPECT_EQ(m_pProgram->GetStructList()->NextStructNum, highest + 1);
+        for (const char* name : {"Later", "Latest"}) {
+            StructType* made = NewStructureType(name, 0, 0, m_pProgram);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(FindStructTypeById(made->TypeNum, m_pProgram), made);
+            EXPECT_GE(made->TypeNum, TYPE_FIRST_USER_STRUCT);
+        }
     }
+}
+
+// A counter at the last 16-bit number would wrap to a negative one.
+TEST_F(FixedPointTest, TheLastStructureNumberIsNeverGiven)
+{
+    m_pProgram->GetStructList()->NextStructNum = INT16_MAX - 1;
+    StructType* last = NewStructureType("Last", 0, 0, m_pProgram);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->TypeNum, INT16_MAX - 1);
+    EXPECT_EQ(NewStructureType("Wrapped", 0, 0, m_pProgram), nullptr);
+    EXPECT_EQ(m_pProgram->GetStructList()->NextStructNum, INT16_MAX);
 }
 
 // Each block dropped is reported once, with its own reason, and the exits
