@@ -59,4 +59,22 @@ TEST_F(ArgumentTest, VariableSizesOutsideTheTypesRangeAreRefused)
     }
 }
 
+TEST_F(ArgumentTest, ABlockTypeTheCatalogueDoesNotHoldIsRefused)
+{
+    for (int type : {100000, -5, 416, -102, 65536 + 393}) {
+        SCOPED_TRACE(type);
+        DialogDriver driver;
+        driver.Answer(IDOK);
+        int error = -1;
+        EXPECT_EQ(ZelCreatePowerBlock(type, "Block", &error, nullptr), 0u);
+        EXPECT_EQ(error, 0) << "not a name refusal";
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, "You must select a PowerBlock type");
+        EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_EQ(ZelGetNumPBs(), 0);
+        EXPECT_EQ(ZelFindPowerBlock("Block", 1, 0), 0u);
+    }
+}
+
 }  // namespace
