@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,79 @@ TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
             EXPECT_GE(made->TypeNum, TYPE_FIRST_USER_STRUCT);
         }
     }
+}
+
+// Whatever a damaged copy of a whole program reads to, a save of it reads
+// back to itself: bytes replaced by characters that matter to the layout,
+// and lines left out, doubled or swapped with the next. After the read of a
+// damaged copy, every block it kept can be deleted without a box.
+TEST_F(FixedPointTest, EveryDamagedFileThatReadsSavesToAFixedPoint)
+{
+    std::string text;
+    {
+        std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/roundtrip_golden.txt", std::ios::binary);
+        std::stringstream golden;
+        golden << in.rdbuf();
+        text = golden.str();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    }
+    ASSERT_EQ(Load(text), 0);
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    std::vector<std::pair<std::string, std::string>> damaged;
+    const char flips[] = {'\0', ',', '~', ']', '\n', '9', '-', '$'};
+    for (size_t i = 0; i < text.size(); i += 7) {
+        for (char c : flips) {
+            std::string d = text;
+            d[i] = c;
+            damaged.emplace_back("byte " + std::to_string(i) + " = " + std::to_string(c), d);
+        }
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        std::string without, doubled, swapped;
+        for (size_t j = 0; j < lines.size(); ++j) {
+            if (j != k)
+                without += lines[j] + "\n";
+            doubled += lines[j] + "\n" + (j == k ? lines[j] + "\n" : "");
+            if (j == k + 1)
+                swapped += lines[j] + "\n" + lines[k] + "\n";
+            else if (j != k || j + 1 == lines.size())
+                swapped += lines[j] + "\n";
+        }
+        const std::string at = "line " + std::to_string(k) + " " + lines[k];
+        damaged.emplace_back(at + " left out", without);
+        damaged.emplace_back(at + " doubled", doubled);
+        damaged.emplace_back(at + " swapped with the next", swapped);
+    }
+    int read = 0;
+    for (const auto& d : damaged) {
+        if (Load(d.second) != 0)
+            continue;
+        ++read;
+        SCOPED_TRACE(d.first);
+        const std::string once = Save();
+        ASSERT_EQ(Load(once), 0);
+        ASSERT_EQ(Canonical(Save()), Canonical(once));
+        if (d.first.compare(0, 5, "line ") != 0)
+            continue;
+        ASSERT_EQ(Load(d.second), 0);
+        DialogDriver driver;
+        std::vector<ZelHandleType> symbols(ZelGetNumPBs() + 1);
+        symbols.resize(ZelGetAllPBSymbols(symbols.data(), static_cast<int>(symbols.size())));
+        std::vector<std::string> names;
+        for (ZelHandleType h : symbols)
+            names.push_back(static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol))->Name);
+        for (const std::string& name : names)
+            ZelDeletePowerBlock(ZelFindPowerBlock(name.c_str(), 1, 0), 0);
+        EXPECT_EQ(ZelGetNumPBs(), 0);
+        for (const auto& box : driver.Records())
+            ADD_FAILURE() << "a box: " << box.text;
+    }
+    EXPECT_GT(read, 0);
 }
 
 // A counter at the last 16-bit number would wrap to a negative one.
