@@ -191,7 +191,8 @@ TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
 // Whatever a damaged copy of a whole program reads to, a save of it reads
 // back to itself: bytes replaced by characters that matter to the layout,
 // and lines left out, doubled or swapped with the next. After the read of a
-// damaged copy, every block it kept can be deleted without a box.
+// copy with a line damaged, every block it kept can be asked about, checked,
+// renamed and deleted without a box.
 TEST_F(FixedPointTest, EveryDamagedFileThatReadsSavesToAFixedPoint)
 {
     std::string text;
@@ -252,8 +253,22 @@ TEST_F(FixedPointTest, EveryDamagedFileThatReadsSavesToAFixedPoint)
         std::vector<std::string> names;
         for (ZelHandleType h : symbols)
             names.push_back(static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol))->Name);
+        // Asked about, checked, renamed on its page, then deleted.
+        for (const std::string& name : names) {
+            const ZelHandleType h = ZelFindPowerBlock(name.c_str(), 1, 0);
+            PowerBlockInfo info{};
+            ZelGetPowerBlockInfo(h, &info);
+            for (int exit = 0; exit < ZEL_MAX_EXITS; ++exit)
+                ZelGetGotoConnection(h, exit);
+            ZelUpdatePBInfo(h);
+            ZelVerifyPBEntries(h);
+            const size_t dollar = name.find('$');
+            ZelActivatePage(ZelFindPage(dollar == std::string::npos ? "Main" : name.substr(0, dollar).c_str()));
+            int error = 0;
+            ZelRenamePowerBlock(h, (name.substr(dollar + 1) + "Z").c_str(), &error);
+        }
         for (const std::string& name : names)
-            ZelDeletePowerBlock(ZelFindPowerBlock(name.c_str(), 1, 0), 0);
+            ZelDeletePowerBlock(ZelFindPowerBlock((name + "Z").c_str(), 1, 0), 0);
         EXPECT_EQ(ZelGetNumPBs(), 0);
         for (const auto& box : driver.Records())
             ADD_FAILURE() << "a box: " << box.text;
