@@ -63,14 +63,20 @@ TProgram* Target(int clipboard)
     return g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
 }
 
-// Every entry field's text from the first on, while the fields are entries.
+// Every entry field's text from the first on, while the fields are entries;
+// the texts name the current program's symbols, so only its blocks are read.
 template <typename F>
 bool AnyEntryText(Symbol* pSymbol, F&& test)
 {
-    PowerBlockData* pBlock = BlockOfSymbol(pSymbol);
     TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOfSymbol(pSymbol);
     if (pBlock == nullptr || pProgram == nullptr)
         return false;
+    {
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        if (FindSymbol(pSymbol->Name, TYPE_POWERBLOCK, pProgram) != pSymbol)
+            return false;
+    }
     EntryControl control;
     InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
     for (int i = 0; control.table != nullptr && control.table[i].Name[0] != '\0'; ++i) {

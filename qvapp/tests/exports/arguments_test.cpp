@@ -90,6 +90,11 @@ TEST_F(ArgumentTest, BlockExportsActOnlyOnBlocksOfTheProgramTheyAddress)
     ASSERT_EQ(ZelCreateGoto(menu, "Hello", 0), 0);
     ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "'3"), 0);
     const int finished = ZelIsPowerBlockFinished(menu);
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    const ZelHandleType repeat = ZelCreatePowerBlock(393, "Repeat", &error, nullptr);
+    ASSERT_EQ(ZelSetPowerBlockEntry(repeat, "Number of repetitions", "Count"), 0);
+    const ZelHandleType repeatSymbol = HandleOfSymbol(FindSymbol("Repeat", TYPE_POWERBLOCK, m_pProgram), m_pProgram);
+    ASSERT_EQ(ZelIsPBUseVariable(repeatSymbol, "Count"), 1);
 
     TProgram* pOther = new TProgram(nullptr, nullptr, g_Model.pModelModule);
     ASSERT_TRUE(pOther->IsValid());
@@ -119,6 +124,7 @@ TEST_F(ArgumentTest, BlockExportsActOnlyOnBlocksOfTheProgramTheyAddress)
         EXPECT_EQ(ZelIsPowerBlockFinished(menu), 0);
         EXPECT_EQ(ZelUsesDefaultPowerBlockInfo(menu), 0);
         EXPECT_EQ(ZelSDOIsPBUnfinished(menu, 1), -9);
+        EXPECT_EQ(ZelIsPBUseVariable(repeatSymbol, "Count"), 0) << "its texts name another program's symbols";
         EXPECT_EQ(ZelDeletePowerBlock(menu, 0), 0);
         EXPECT_TRUE(driver.Records().empty());
         // The current program's own block is still served.
@@ -137,7 +143,8 @@ TEST_F(ArgumentTest, BlockExportsActOnlyOnBlocksOfTheProgramTheyAddress)
     char text[64];
     EXPECT_NE(ZelGetPowerBlockEntry(hello, "Number of repetitions", text, sizeof text), nullptr);
     EXPECT_STREQ(text, "'3");
-    EXPECT_EQ(m_pProgram->m_nBlockCount, 2);
+    EXPECT_EQ(ZelIsPBUseVariable(repeatSymbol, "Count"), 1);
+    EXPECT_EQ(m_pProgram->m_nBlockCount, 3);
 }
 
 // The designer keeps copies of the clipboard's blocks and asks the model
