@@ -548,7 +548,7 @@ Symbol* FindPage(const char* name, TProgram* pProgram)
 
 Symbol* PageOfBlock(const PowerBlockData* pBlock, TProgram* pProgram)
 {
-    char page[BLOCK_NAME_SIZE];
+    char page[SYMBOL_NAME_SIZE];
     return FindPage(PagePartOfName(pBlock->Name, page), pProgram);
 }
 
@@ -558,7 +558,7 @@ Symbol* PageOfBlock(const PowerBlockData* pBlock, TProgram* pProgram)
 // when it can stand.
 std::string PlaceProblem(const PowerBlockData* pBlock, TProgram* pProgram)
 {
-    char page[BLOCK_NAME_SIZE];
+    char page[SYMBOL_NAME_SIZE];
     const bool onPage = PagePartOfName(pBlock->Name, page) != nullptr;
     Symbol* pPage = onPage ? FindPage(page, pProgram) : nullptr;
     if (onPage && pPage == nullptr)
@@ -866,8 +866,9 @@ int DropBlocklessSymbols(ModelFileContext& context, const std::set<Symbol*>& rep
     }
     if (cleared != 0) {
         const std::string text = std::to_string(cleared) +
-                                 (cleared == 1 ? " exit led" : " exits led") +
-                                 " to PowerBlocks that could not be read and now lead nowhere.\nContinue Loading?";
+                                 (cleared == 1 ? " reference to a PowerBlock that could not be read was cleared."
+                                               : " references to PowerBlocks that could not be read were cleared.") +
+                                 "\nContinue Loading?";
         if (!Report(context, text, 5))
             return LOAD_STOPPED;
     }

@@ -304,7 +304,7 @@ TEST_F(FixedPointTest, WhatAReadDropsIsReportedOnce)
           "Sub$Inner.  Its page is not in the file.", "Imported.  The application it imports is not in the file."}},
         {"a block others go to left out",
          Without(text, "[Hello,393,", "[Sub$Done,"),
-         {"Hello.  This block has encountered an error.", "2 exits led to PowerBlocks that could not be read and now lead nowhere."}},
+         {"Hello.  This block has encountered an error.", "2 references to PowerBlocks that could not be read were cleared."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
