@@ -21,21 +21,28 @@
 
 namespace {
 
-PowerBlockData* BlockOf(ZelHandleType hBlock)
+// The block of the handle in the current program, the program every block
+// export without a clipboard flag addresses.
+PowerBlockData* CurrentBlock(ZelHandleType hBlock)
 {
-    return static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
+    return BlockInProgram(hBlock, GetCurrentProgram());
 }
 
-// The block of the handle when it stands in the program: the handle table
-// is the module's, and another program's block is not this one's to change.
-PowerBlockData* BlockIn(ZelHandleType hBlock, TProgram* pProgram)
+// For the questions the designer also asks of the copies it keeps of the
+// clipboard's blocks (their finished flag, their table, where their exits
+// lead): the block in the current program or in the clipboard's hidden
+// program, with the program it stands in.
+PowerBlockData* BlockToRead(ZelHandleType hBlock, TProgram** ppProgram)
 {
-    PowerBlockData* pBlock = BlockOf(hBlock);
-    if (pBlock == nullptr || pProgram == nullptr)
-        return nullptr;
-    TProgram::DisableSymbolPageCheck off(pProgram);
-    Symbol* pSymbol = FindSymbol(pBlock->Name, TYPE_POWERBLOCK, pProgram);
-    return pSymbol != nullptr && pSymbol->Variable == pBlock ? pBlock : nullptr;
+    TProgram* pClip = g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
+    for (TProgram* pProgram : {GetCurrentProgram(), pClip}) {
+        if (PowerBlockData* pBlock = BlockInProgram(hBlock, pProgram)) {
+            if (ppProgram != nullptr)
+                *ppProgram = pProgram;
+            return pBlock;
+        }
+    }
+    return nullptr;
 }
 
 ZelHandleType HandleOf(PowerBlockData* pBlock, TProgram* pProgram)
@@ -56,14 +63,20 @@ TProgram* Target(int clipboard)
     return g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
 }
 
-// Every entry field's text from the first on, while the fields are entries.
+// Every entry field's text from the first on, while the fields are entries;
+// the texts name the current program's symbols, so only its blocks are read.
 template <typename F>
 bool AnyEntryText(Symbol* pSymbol, F&& test)
 {
-    PowerBlockData* pBlock = BlockOfSymbol(pSymbol);
     TProgram* pProgram = GetCurrentProgram();
+    PowerBlockData* pBlock = BlockOfSymbol(pSymbol);
     if (pBlock == nullptr || pProgram == nullptr)
         return false;
+    {
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        if (FindSymbol(pSymbol->Name, TYPE_POWERBLOCK, pProgram) != pSymbol)
+            return false;
+    }
     EntryControl control;
     InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
     for (int i = 0; control.table != nullptr && control.table[i].Name[0] != '\0'; ++i) {
@@ -146,9 +159,11 @@ try {
     if (pError != nullptr)
         *pError = 0;
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
-    if (pProgram == nullptr || pBlock == nullptr)
+    if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
+    if (pBlock == nullptr)
+        return RESULT_FAILED;
     const int code = pProgram->RenamePowerBlock(pBlock, newName);
     if (code == 0)
         return RESULT_OK;
@@ -164,7 +179,7 @@ try {
 int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard)
 try {
     TProgram* pProgram = Target(clipboard);
-    PowerBlockData* pBlock = BlockIn(hBlock, pProgram);
+    PowerBlockData* pBlock = BlockInProgram(hBlock, pProgram);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
     return pProgram->DeletePowerBlock(pBlock);
@@ -185,7 +200,7 @@ try {
 void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (pProgram != nullptr && pBlock != nullptr)
         pProgram->ModifyPowerBlock(pBlock);
 } catch (...) {
@@ -194,7 +209,7 @@ try {
 
 int __cdecl ZelIsPowerBlockFinished(ZelHandleType hBlock)
 try {
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = BlockToRead(hBlock, nullptr);
     return pBlock != nullptr ? pBlock->Finished : 0;
 } catch (...) {
     return ExportFailed(0);
@@ -203,9 +218,11 @@ try {
 int __cdecl ZelSetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* value)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
-    if (pProgram == nullptr || pBlock == nullptr)
+    if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
+    if (pBlock == nullptr)
+        return RESULT_OPERATION_FAILED;
     EntryControl control;
     InitEntryControl(&control, pBlock, 1, nullptr, 1, pProgram);
     const int i = FindEntryIndex(&control, fieldName);
@@ -226,7 +243,7 @@ try {
 void* __cdecl ZelGetPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, char* buffer, int size)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (buffer != nullptr && size > 0)
         buffer[0] = '\0';
     if (pProgram == nullptr || pBlock == nullptr)
@@ -245,7 +262,7 @@ try {
 int __cdecl ZelVerifyPowerBlockEntry(ZelHandleType hBlock, const char* fieldName, const char* text, HWND hWindow)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
     EntryControl control;
@@ -258,7 +275,7 @@ try {
 int __cdecl ZelExecutePowerBlockChangeTables(ZelHandleType hBlock)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
     EntryControl control;
@@ -271,7 +288,7 @@ try {
 void __cdecl ZelVerifyPBEntries(ZelHandleType hBlock)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (pProgram == nullptr || pBlock == nullptr || !pBlock->Finished)
         return;
     VerifyField* table = pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(pBlock->FuncType);
@@ -292,8 +309,8 @@ try {
 
 int __cdecl ZelUpdatePBInfo(ZelHandleType hBlock)
 try {
-    PowerBlockData* pBlock = BlockOf(hBlock);
-    if (pBlock != nullptr && GetCurrentProgram() != nullptr) {
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
+    if (pBlock != nullptr) {
         UpdateBlockFieldStates(pBlock);
         CheckBlockComplete(pBlock, GetCurrentProgram());
     }
@@ -304,7 +321,7 @@ try {
 
 int __cdecl ZelUsesDefaultPowerBlockInfo(ZelHandleType hBlock)
 try {
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = BlockToRead(hBlock, nullptr);
     return pBlock != nullptr && pBlock->Tab == nullptr ? 1 : 0;
 } catch (...) {
     return ExportFailed(0);
@@ -317,11 +334,12 @@ void __cdecl ZelTurnObsoletePBPink(ZelHandleType) {}
 int __cdecl ZelCreateGoto(ZelHandleType hBlock, const char* targetName, int exitIndex)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
-    if (pProgram == nullptr || pBlock == nullptr)
+    if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
-    // No target is no connection: the exit keeps where it leads.
-    if (targetName == nullptr)
+    // A block of another program would be linked across programs. No
+    // target is no connection: the exit keeps where it leads.
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
+    if (pBlock == nullptr || targetName == nullptr)
         return RESULT_OPERATION_FAILED;
     TProgram::DisableSymbolPageCheck off(pProgram);
     return pProgram->CreateGoto(pBlock, targetName, exitIndex) == 0 ? RESULT_OK : RESULT_OPERATION_FAILED;
@@ -332,7 +350,7 @@ try {
 void __cdecl ZelDeleteGoto(ZelHandleType hBlock, const char* label)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
+    PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (pProgram == nullptr || pBlock == nullptr)
         return;
     TProgram::DisableSymbolPageCheck off(pProgram);
@@ -343,9 +361,9 @@ try {
 
 ZelHandleType __cdecl ZelGetGotoConnection(ZelHandleType hBlock, int exitIndex)
 try {
-    TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOf(hBlock);
-    if (pProgram == nullptr || pBlock == nullptr)
+    TProgram* pProgram = nullptr;
+    PowerBlockData* pBlock = BlockToRead(hBlock, &pProgram);
+    if (pBlock == nullptr)
         return 0;
     const VerifyField* exit = GetExitField(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), exitIndex);
     SymbolRef* pSlot = exit != nullptr ? FieldSlot(pBlock, *exit) : nullptr;

@@ -7,6 +7,7 @@
 
 #include "alloc.h"
 #include "app.h"
+#include "cutpaste.h"
 #include "dttype.h"
 #include "guard.h"
 #include "handles.h"
@@ -24,9 +25,11 @@ TProgram* ProgramOrCurrentOfHandle(ZelHandleType hProgram)
     return hProgram != 0 ? ProgramOfHandle(hProgram) : GetCurrentProgram();
 }
 
+// The block of the handle in the current program: the sheets work on the
+// blocks of the program the designer edits, never on another's.
 PowerBlockData* BlockOfHandle(ZelHandleType hBlock)
 {
-    return static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
+    return BlockInProgram(hBlock, GetCurrentProgram());
 }
 
 // The block of the handle when the sheet's type is the block's: another
@@ -302,9 +305,16 @@ try {
 
 PowerBlockInfo* __cdecl ZelGetPowerBlockInfo(ZelHandleType hBlock, PowerBlockInfo* pInfo)
 try {
+    // The designer refreshes the definitions of its copies of the
+    // clipboard's blocks too: a block of the clipboard's hidden program is
+    // read there.
     TProgram* pProgram = GetCurrentProgram();
-    PowerBlockData* pBlock = BlockOfHandle(hBlock);
-    if (pProgram == nullptr || pBlock == nullptr || pInfo == nullptr)
+    PowerBlockData* pBlock = BlockInProgram(hBlock, pProgram);
+    if (pBlock == nullptr && g_Model.pClipboard != nullptr) {
+        pProgram = g_Model.pClipboard->GetClipProgram();
+        pBlock = BlockInProgram(hBlock, pProgram);
+    }
+    if (pBlock == nullptr || pInfo == nullptr)
         return nullptr;
     BuildPowerBlockInfo(pInfo, pBlock->FuncType, pBlock, pProgram);
     return pInfo;

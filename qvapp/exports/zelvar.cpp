@@ -34,6 +34,18 @@ static_assert(offsetof(ZelVariableInfo, Text) == 4, "text after the first four b
 
 namespace {
 
+// A string holds 2 to 1000 characters, as the variable dialogs take it; a
+// variable of any other type is one element of its type's own size. 0, or
+// the model code of the refusal.
+int VariableShapeRefusal(int type, int size, TProgram* pProgram)
+{
+    if (LocateSymbolTree(type, pProgram) == nullptr)
+        return ZEL_E_NO_DATA_TYPE;
+    if (type == TYPE_STRING)
+        return size >= 2 && size <= 1000 ? 0 : ZEL_E_SIZE_RANGE;
+    return size == 1 ? 0 : ZEL_E_OUT_OF_RANGE;
+}
+
 // A restriction/permission list's value: its id and the count kept with it.
 const int RES_PERM_VALUE_SIZE = 8;
 // An item's or variable's name added without the name check.
@@ -347,6 +359,12 @@ try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
+    // Refused as the variable dialogs refuse them: the size is kept in 16
+    // bits and a value is allocated by it.
+    if (const int refusal = VariableShapeRefusal(type, size, pProgram)) {
+        ShowModelMessage(refusal);
+        return RESULT_REFUSED;
+    }
     Symbol* pSymbol = nullptr;
     int code = pProgram->AddSymbol(pSymbol, name, type, size, deletable, invisible, scope, false);
     if (code == 0)

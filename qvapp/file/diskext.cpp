@@ -12,6 +12,7 @@
 #include "disk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,7 +221,9 @@ int ReadStructureLine(ModelFileContext& context, const std::string& line, Struct
         return Problem(context, std::string("A structure definition could not be read.\n") + LOAD_ERROR, 71);
     const char* name = r->Text(0);
     const int number = r->Short(1);
-    if (number < TYPE_FIRST_USER_STRUCT || FindStructTypeById(number, pProgram) != nullptr ||
+    // A number at the end of the 16-bit numbers would leave none for the
+    // next structure type.
+    if (number < TYPE_FIRST_USER_STRUCT || number >= INT16_MAX || FindStructTypeById(number, pProgram) != nullptr ||
         CheckStructureName(name, pProgram) != 0)
         return Problem(context, std::string("Structure ") + name + " can not be created.\n" + LOAD_ERROR, 72);
     StructList* pList = pProgram->GetStructList();
@@ -293,7 +296,6 @@ int ReadStructures(ModelFileContext& context)
     StructList* pList = pProgram->GetStructList();
     // The types read go in front of the ones the program has, in file order.
     StructType** ppTail = &pList->First;
-    int nextNumber = TYPE_FIRST_USER_STRUCT;
     StructInProgress s;
     bool first = true, inMembers = false;
     CString text;
@@ -310,10 +312,8 @@ int ReadStructures(ModelFileContext& context)
             first = false;
             AbstrRecord head;
             head.AddField(std::make_unique<SHORT_Field>("NextStructNum"));
-            if (ParseLine(head, line, GetDelimiter(SECTION_STRUCTURES)) == RECORD_READ) {
-                nextNumber = head.Short(0);
+            if (ParseLine(head, line, GetDelimiter(SECTION_STRUCTURES)) == RECORD_READ)
                 continue;
-            }
             // Not the number: taken as the first structure line.
         }
         if (line == membersBegin) {
@@ -333,10 +333,13 @@ int ReadStructures(ModelFileContext& context)
             break;
     }
     FinishStructure(s);
+    // The head is only a bound of the numbers the file holds: the next
+    // number is the one after the highest structure read, whatever the head
+    // claims beyond it.
     int highest = TYPE_FIRST_USER_STRUCT - 1;
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef)
         highest = std::max<int>(highest, p->TypeNum);
-    pList->NextStructNum = static_cast<int16_t>(std::min(std::max(nextNumber, highest + 1), 32767));
+    pList->NextStructNum = static_cast<int16_t>(highest + 1);
     return result;
 }
 

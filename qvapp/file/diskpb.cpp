@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ namespace {
 
 const float CURRENT_FORMAT = 8.03f;
 const int END_BLOCK_TYPE = 181;
+const int IMPORTED_APPLICATION_TYPE = 409;
 const int OLD_SPLIT_TYPE = 309;  // its first text-layout files held one value more
 
 enum {
@@ -538,18 +540,63 @@ bool NextLineIsFieldValue()
     return stream != nullptr && stream->peek() == '<';
 }
 
+Symbol* FindPage(const char* name, TProgram* pProgram)
+{
+    Symbol* pPage = name != nullptr ? FindSymbol(name, TYPE_PAGE, pProgram) : nullptr;
+    return pPage != nullptr || name == nullptr ? pPage : FindSymbol(name, TYPE_VERIFY_PAGE, pProgram);
+}
+
+Symbol* PageOfBlock(const PowerBlockData* pBlock, TProgram* pProgram)
+{
+    char page[SYMBOL_NAME_SIZE];
+    return FindPage(PagePartOfName(pBlock->Name, page), pProgram);
+}
+
+// Why the block cannot stand where the file puts it, so that a later edit
+// would fail on it: its page, the page an imported application calls, or
+// for an End Block the exit it stands for is not there or cannot be. Empty
+// when it can stand.
+std::string PlaceProblem(const PowerBlockData* pBlock, TProgram* pProgram)
+{
+    char page[SYMBOL_NAME_SIZE];
+    const bool onPage = PagePartOfName(pBlock->Name, page) != nullptr;
+    Symbol* pPage = onPage ? FindPage(page, pProgram) : nullptr;
+    if (onPage && pPage == nullptr)
+        return "Its page is not in the file.";
+    const char* second = GetBlockComment(pBlock);
+    if (pBlock->FuncType == IMPORTED_APPLICATION_TYPE && FindPage(second, pProgram) == nullptr)
+        return "The application it imports is not in the file.";
+    if (pBlock->FuncType != END_BLOCK_TYPE)
+        return "";
+    if (pPage == nullptr)
+        return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
+    if (second == nullptr || second[0] == '\0')
+        return "Its exit has no name.";
+    // The bounds of a new End Block: three exits on a Verification Block
+    // page, and forty slots of a call for parameters and exits together.
+    int exits = 0, entries = 0;
+    const VerifyField* table = GetPageTable(pPage);
+    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i, ++entries) {
+        if (table[i].GotoStrs == nullptr)
+            continue;
+        ++exits;
+        if (std::strcmp(table[i].Name, second) == 0)
+            return GetModelMessage(ZEL_E_GOTO_EXISTS);
+    }
+    if (pPage->Type == TYPE_VERIFY_PAGE && exits >= 3)
+        return GetModelMessage(ZEL_E_VERIFY_EXITS);
+    if (entries >= SUPERBLOCK_FILE_SLOTS)
+        return GetModelMessage(ZEL_E_TOO_MANY_EXITS);
+    return "";
+}
+
 // An End Block is an exit of its page: its second name joins the page's
 // table, the slots of the calling blocks staying where they are.
 int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
 {
     const char* exitName = GetBlockComment(pBlock);
-    char page[BLOCK_NAME_SIZE];
-    if (exitName == nullptr || exitName[0] == '\0' || PagePartOfName(pBlock->Name, page) == nullptr)
-        return 0;
-    Symbol* pPage = FindSymbol(page, TYPE_PAGE, pProgram);
-    if (pPage == nullptr)
-        pPage = FindSymbol(page, TYPE_VERIFY_PAGE, pProgram);
-    if (pPage == nullptr)
+    Symbol* pPage = PageOfBlock(pBlock, pProgram);
+    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
         return 0;
     if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
         return ZEL_E_NO_MEMORY;
@@ -591,7 +638,8 @@ struct HeldBlocks {
     }
 };
 
-int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
+// `reported`: the block symbols whose block was dropped and reported.
+int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Symbol*>& reported)
 {
     TProgram* pProgram = context.pProgram;
     PowerBlockData* pImage = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
@@ -713,6 +761,22 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
             return LOAD_STOPPED;
     }
 
+    // A block that could not stand where it is goes with its references,
+    // as the lines of a damaged block do; its symbol is dropped with the
+    // others that got no block, without a second report.
+    const std::string problem = PlaceProblem(pBlock, pProgram);
+    if (!problem.empty()) {
+        const std::string text = std::string(pBlock->Name) + ".  " + problem + "\nContinue Loading?";
+        if (pBlock == pImage) {
+            DiscardBlock(held.TakeImage(), layout, nullptr, true, pProgram);
+        } else {
+            const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+            DiscardBlock(held.TakeBlock(), nullptr, table, true, pProgram);
+        }
+        reported.insert(pSymbol);
+        return Report(context, text, 4) ? 0 : LOAD_STOPPED;
+    }
+
     // The block stands in the program now: the program frees it.
     held.TakeImage();
     held.TakeBlock();
@@ -749,9 +813,28 @@ void CheckSuperBlockCalls(TProgram* pProgram)
     });
 }
 
+// Every slot of the block that a save writes, as the writer goes over them.
+template <typename F>
+void ForEachWrittenSlot(PowerBlockData* pBlock, F&& visit)
+{
+    const int type = pBlock->FuncType;
+    const VerifyField* table = nullptr;
+    if (type >= 0)
+        table = pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type);
+    for (const LayoutRun* run = BlockLayout(type); run != nullptr && run->Kind != RUN_END; ++run) {
+        if (run->Kind != RUN_SLOTS || !RunFits(*run))
+            continue;
+        const int count = type < 0 ? run->Length : CountVerifyFields(table);
+        for (int k = 0; k < count && k < run->Length; ++k)
+            visit(SlotAt(pBlock, run->Offset + FIELD_SLOT_SIZE * k));
+    }
+}
+
 // Block symbols whose block never arrived cannot stay live: every walk of the
-// block tree expects a block behind a live symbol.
-int DropBlocklessSymbols(ModelFileContext& context)
+// block tree expects a block behind a live symbol. Every slot that still
+// names a dropped symbol is cleared, whatever table governs it, so that a
+// save writes no name that the next read would not find.
+int DropBlocklessSymbols(ModelFileContext& context, const std::set<Symbol*>& reported)
 {
     TProgram* pProgram = context.pProgram;
     std::vector<Symbol*> dropped;
@@ -764,19 +847,29 @@ int DropBlocklessSymbols(ModelFileContext& context)
     });
     if (dropped.empty())
         return 0;
-    // Exits that led to them are cleared.
+    int cleared = 0;
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
-        const VerifyField* table = pBlock != nullptr ? GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram) : nullptr;
-        for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
-            SymbolRef* pSlot = IsSlotField(table[i]) ? FieldSlot(pBlock, table[i]) : nullptr;
-            const Symbol* pTo = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;
-            if (pTo != nullptr && pTo->Type == TYPE_POWERBLOCK && pTo->Deleted)
+        if (pBlock == nullptr)
+            return;
+        ForEachWrittenSlot(pBlock, [&](SymbolRef* pSlot) {
+            const Symbol* pTo = SlotSymbol(pSlot);
+            if (pTo != nullptr && pTo->Deleted) {
                 EmptySlot(pSlot, true, pProgram);
-        }
+                ++cleared;
+            }
+        });
     });
     for (Symbol* p : dropped) {
-        if (!Report(context, BlockError(p->Name, false), 3))
+        if (reported.count(p) == 0 && !Report(context, BlockError(p->Name, false), 3))
+            return LOAD_STOPPED;
+    }
+    if (cleared != 0) {
+        const std::string text = std::to_string(cleared) +
+                                 (cleared == 1 ? " reference to a PowerBlock that could not be read was cleared."
+                                               : " references to PowerBlocks that could not be read were cleared.") +
+                                 "\nContinue Loading?";
+        if (!Report(context, text, 5))
             return LOAD_STOPPED;
     }
     return 0;
@@ -886,11 +979,12 @@ int ReadPowerBlocksSection(ModelFileContext& context)
     BuildBlockRecord(context.blockRecord);
     int16_t done = 0;
     int result = 0;
+    std::set<Symbol*> reported;
     while (done == 0 && result == 0)
-        result = ReadPowerBlockRecords(context, &done);
+        result = ReadPowerBlockRecords(context, &done, reported);
     context.blockRecord.Clear();
     if (result != 0)
         return result;
     CheckSuperBlockCalls(pProgram);
-    return DropBlocklessSymbols(context);
+    return DropBlocklessSymbols(context, reported);
 }

@@ -42,6 +42,7 @@ enum : int16_t {
     AT_ITEM_LINE = 16,
     AT_DUPLICATE = 17,
     AT_NO_TREE = 18,
+    AT_SIZE = 19,
 };
 
 // Legacy default variables whose 32 bits at NotInCode are cleared on writing
@@ -390,6 +391,14 @@ public:
         if (record.Deleted != 0) {
             pending.Drop();
             return 0;
+        }
+        // A string holds at least its end: a size below that leaves a value
+        // that cannot be saved again.
+        if (type == TYPE_STRING && record.Size < 1) {
+            pending.Drop();
+            const std::string message =
+                std::string(record.Name) + ".  The size of this string is out of range.\nContinue Loading?";
+            return GoOn(m_context, message, AT_SIZE) ? 0 : LOAD_STOPPED;
         }
         int err = 0;
         if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr) {

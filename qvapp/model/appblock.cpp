@@ -74,6 +74,11 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
     error = 0;
     if (name == nullptr)
         return nullptr;
+    // A type the catalogue does not hold has no layout, table or form.
+    if (type != CUSTOM_BLOCK_TYPE && type != SUPERBLOCK_TYPE && (type < 0 || type >= BLOCK_TYPE_COUNT)) {
+        Refuse(ZEL_E_NO_BLOCK_TYPE);
+        return nullptr;
+    }
     char fullName[BLOCK_NAME_SIZE * 2];
     FullBlockName(name, fullName, sizeof fullName);
     const bool onMain = m_bOnMain || m_pCurrentPage == nullptr;

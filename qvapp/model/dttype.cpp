@@ -254,7 +254,8 @@ StructType* NewStructureType(const char* name, int cantDelete, int membersInvisi
                              int fromHeader)
 {
     StructList* pList = ListOf(pProgram);
-    if (pList == nullptr)
+    // The last 16-bit number is never given: the count would wrap after it.
+    if (pList == nullptr || pList->NextStructNum < TYPE_FIRST_USER_STRUCT || pList->NextStructNum == INT16_MAX)
         return nullptr;
     StructType* p = new (std::nothrow) StructType();
     if (p == nullptr)

@@ -22,6 +22,8 @@
 
 namespace {
 
+const int IMPORTED_APPLICATION_TYPE = 409;
+
 // The groups of block types, in palette order.
 const PaletteGroupRow kGroupRows[] = {
     {"Sys", "System", "System Blocks", "VOICE"},
@@ -240,6 +242,10 @@ int FillPowerBlockList(IconInfoTable** pTable, int bOldTypes)
         return result;
 
     for (int type = 0; type < BLOCK_TYPE_COUNT; ++type) {
+        // An imported application is made from its library's own group,
+        // which names the library's page; an item here would have none.
+        if (type == IMPORTED_APPLICATION_TYPE)
+            continue;
         const char* code = BlockTypeTable[type].GroupCode;
         for (int r = 0; r < kGroupRowCount; ++r) {
             if (code == nullptr || std::strcmp(kGroupRows[r].Code, code) != 0)

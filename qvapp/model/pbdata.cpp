@@ -61,6 +61,16 @@ int16_t* FieldWord(PowerBlockData* pBlock, const VerifyField& field)
     return reinterpret_cast<int16_t*>(pBlock->Data + field.FieldOffset);
 }
 
+PowerBlockData* BlockInProgram(uint32_t hBlock, TProgram* pProgram)
+{
+    auto* pBlock = static_cast<PowerBlockData*>(ResolveHandle(hBlock, ZelHandleKind::BlockData));
+    if (pBlock == nullptr || pProgram == nullptr)
+        return nullptr;
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    Symbol* pSymbol = FindSymbol(pBlock->Name, TYPE_POWERBLOCK, pProgram);
+    return pSymbol != nullptr && pSymbol->Variable == pBlock ? pBlock : nullptr;
+}
+
 Symbol* SlotSymbol(const SymbolRef* pSlot)
 {
     return static_cast<Symbol*>(ResolveHandle(pSlot->SymbolPtr, ZelHandleKind::Symbol));

@@ -59,6 +59,12 @@ inline PowerBlockData* BlockOfSymbol(const Symbol* pSymbol)
                                                                    : nullptr;
 }
 
+// The block of the handle when it stands in the program, as its block
+// symbol's block; null for a block of another program, a freed block or no
+// block. Handles are the module's, so each export that changes a block
+// checks that the block is one of the program it addresses.
+PowerBlockData* BlockInProgram(uint32_t hBlock, TProgram* pProgram);
+
 // ---- Second name ----
 
 // The block's second name, or null when it has none.

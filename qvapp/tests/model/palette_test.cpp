@@ -74,7 +74,7 @@ TEST(PaletteListTest, GivesTheThreeGroupsOfTheCurrentBlockSetSortedByName)
         size_t count;
         std::vector<int> members;
     } rows[] = {
-        {"System", "Sys", "System Blocks", "VOICE", 1, 29, {142, 396, 401, 408, 409, 208, 242}},
+        {"System", "Sys", "System Blocks", "VOICE", 1, 28, {142, 396, 401, 408, 208, 242}},
         {"Basic", "vB", "Basic", "OSTRA_BLOCKFOLDER", 0, 11, {393, 394, 395, 398, 402, 403, 405, 406, 410, 411, 413}},
         {"System ", "vS", "System", "OSTRA_BLOCKFOLDER", 0, 7, {397, 399, 404, 407, 412, 414, 415}},
     };
@@ -98,8 +98,9 @@ TEST(PaletteListTest, GivesTheThreeGroupsOfTheCurrentBlockSetSortedByName)
             EXPECT_STREQ(item->Bitmap, BlockTypeTable[type].BitmapName);
         }
     }
-    // Types of other groups and the older types are on no palette.
-    for (int type : {0, 1, 5, 100, 200, 300}) {
+    // Types of other groups and the older types are on no palette, nor is
+    // an imported application, which its library's group offers.
+    for (int type : {0, 1, 5, 100, 200, 300, 409}) {
         for (int g = 0; g < 3; ++g)
             EXPECT_EQ(ItemOfType(table[g], type), nullptr) << type;
     }
@@ -133,22 +134,25 @@ TEST(PaletteListTest, TypeWithoutBitmapShowsItsGroupsBitmap)
 
 TEST(PaletteListTest, FullGroupLeavesTheLastTypeOutWithAMessage)
 {
-    // A thirtieth type of the System group, met first.
-    const char* kept = BlockTypeTable[0].GroupCode;
+    // A twenty-ninth and a thirtieth type of the System group, met first.
+    const char* kept[2] = {BlockTypeTable[0].GroupCode, BlockTypeTable[1].GroupCode};
     BlockTypeTable[0].GroupCode = "Sys";
+    BlockTypeTable[1].GroupCode = "Sys";
     qvtest::DialogDriver driver;
     IconInfoTable* table[ZEL_PALETTE_GROUP_SLOTS];
     const int result = ZelGetPowerBlockList(table, 0);
-    BlockTypeTable[0].GroupCode = kept;
+    BlockTypeTable[0].GroupCode = kept[0];
+    BlockTypeTable[1].GroupCode = kept[1];
     EXPECT_EQ(result, 0);
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].text,
-              "Problem encountered loading the palette.\nCould not add block ID '409' to palette group '0'.");
+              "Problem encountered loading the palette.\nCould not add block ID '408' to palette group '0'.");
     EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
     EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
     EXPECT_EQ(Items(table[0]).size(), 29u);
     EXPECT_NE(ItemOfType(table[0], 0), nullptr);
-    EXPECT_EQ(ItemOfType(table[0], 409), nullptr);
+    EXPECT_NE(ItemOfType(table[0], 1), nullptr);
+    EXPECT_EQ(ItemOfType(table[0], 408), nullptr);
     EXPECT_EQ(Items(table[1]).size(), 11u);
 }
 
@@ -414,6 +418,46 @@ TEST_F(DefinitionsTest, OlderServerGetsTheVariantsAndACurrentOneTheCurrentDefini
     EXPECT_EQ(GetTargetVersion(), 8.03f);
     EXPECT_EQ(BlockTypeTable[405].FieldTableId, current);
     EXPECT_STREQ(BlockTypeTable[405].DialogName, dialog);
+}
+
+// Every item a palette offers, for every server the definitions adapt to,
+// is a block that can be made on a page of its own.
+class PaletteWalkTest : public BlockTest {
+protected:
+    void TearDown() override
+    {
+        ResetTargetVersion();
+        BlockTest::TearDown();
+    }
+};
+
+TEST_F(PaletteWalkTest, EveryItemOfEveryGroupCanBeMade)
+{
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    int pages = 0;
+    for (const char* server : {"2.0", "1.07", "1.06"}) {
+        ZelUpdatePowerblockDefinitions(server);
+        for (int old = 0; old <= 1; ++old) {
+            IconInfoTable* table[ZEL_PALETTE_GROUP_SLOTS];
+            ASSERT_EQ(ZelGetPowerBlockList(table, old), 0);
+            for (int g = 0; table[g] != nullptr; ++g) {
+                for (const PowerBlockInfo* item : Items(table[g])) {
+                    SCOPED_TRACE(testing::Message() << "server " << server << ", group " << table[g]->Name
+                                                    << ", type " << item->BlockType << " " << item->Name);
+                    const std::string page = "P" + std::to_string(++pages);
+                    ASSERT_NE(ZelCreatePage(page.c_str(), 1, 0), 0u);
+                    qvtest::DialogDriver driver;
+                    int error = 0;
+                    const ZelHandleType block = ZelCreatePowerBlock(item->BlockType, "Item", &error, nullptr);
+                    EXPECT_NE(block, 0u);
+                    for (const auto& box : driver.Records())
+                        ADD_FAILURE() << "a box: " << box.text;
+                    EXPECT_EQ(ZelGetPBType(ZelFindSymbol((page + "$Item").c_str())), item->BlockType);
+                }
+            }
+        }
+    }
+    EXPECT_GT(pages, 0);
 }
 
 }  // namespace
