@@ -1,0 +1,473 @@
+// The model clipboard between two programs, driven through the exports as
+// the designer drives it: blocks, pages, variables and sentences copied from
+// one program and pasted into the other, the names they take, and the
+// reference counts on both sides.
+#include <qvtest/dialogdriver.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "callersentence.h"
+#include "cvtype.h"
+#include "cutpaste.h"
+#include "define.h"
+#include "dttype.h"
+#include "handles.h"
+#include "modeltest.h"
+#include "page.h"
+#include "pbdata.h"
+#include "state.h"
+#include "vsent.h"
+#include "zelapi.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+class ClipboardTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pWasCurrent = GetCurrentProgram();
+        m_pszWasDialogModule = g_Model.pszDialogModule;
+        g_Model.pszDialogModule = "bwcc.dll";
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        m_a = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        ASSERT_TRUE(m_a->IsValid());
+        ASSERT_TRUE(m_b->IsValid());
+        ZelEmptyClipboard();
+        Use(m_a);
+    }
+    void TearDown() override
+    {
+        ZelEmptyClipboard();
+        ZelSetupPasteSuperVerBlock(0);
+        delete m_a;
+        delete m_b;
+        g_Model.pszDialogModule = m_pszWasDialogModule;
+        SetCurrentProgram(m_pWasCurrent);
+    }
+
+    static TZelClipboard* Clip() { return g_Model.pClipboard; }
+    static TProgram* ClipProgram() { return g_Model.pClipboard->GetClipProgram(); }
+
+    void Use(TProgram* p) { SetCurrentProgram(p); }
+
+    // Makes the page of that name current in the current program.
+    void OnPage(const char* name)
+    {
+        ZelHandleType h = ZelFindPage(name);
+        if (h == 0)
+            h = ZelCreatePage(name, 1, 0);
+        ASSERT_NE(h, 0u) << name;
+        ZelActivatePage(h);
+    }
+
+    ZelHandleType Create(int type, const char* name, const char* second = nullptr)
+    {
+        int error = 0;
+        ZelHandleType h = ZelCreatePowerBlock(type, name, &error, second);
+        EXPECT_NE(h, 0u) << name;
+        return h;
+    }
+
+    // The live symbol of that name in the program, on any page.
+    static Symbol* Find(TProgram* p, const char* name)
+    {
+        TProgram::DisableSymbolPageCheck off(p);
+        return FindSymbolOfTypes(name, AllTypesFilter(), p);
+    }
+    static int Refs(TProgram* p, const char* name)
+    {
+        Symbol* s = Find(p, name);
+        return s != nullptr ? s->RefCnt : -1;
+    }
+    static ZelHandleType BlockHandle(TProgram* p, const char* name)
+    {
+        PowerBlockData* b = BlockOfSymbol(Find(p, name));
+        return b != nullptr ? MakeHandle(b, ZelHandleKind::BlockData, p) : 0;
+    }
+
+    // A new copy of blocks of the current program (clip type 1).
+    void CopyBlocks(const std::vector<const char*>& names)
+    {
+        ZelEmptyClipboard();
+        ZelSetClipType(CLIP_POWERBLOCKS);
+        for (const char* name : names)
+            ASSERT_EQ(ZelCopyPowerblocks(name), 0) << name;
+    }
+
+    // The names of the current conflicts, in the clipboard's order.
+    static std::vector<std::string> Conflicts()
+    {
+        TIListImp<TClipInfo> list;
+        const int n = ZelGetAllNameConflicts(&list);
+        std::vector<std::string> names;
+        for (TIListIteratorImp<TClipInfo> i(list); i; ++i)
+            names.push_back(i.Current()->Name);
+        EXPECT_EQ(n, static_cast<int>(names.size()));
+        EXPECT_FALSE(list.OwnsElements()) << "the items are the clipboard's";
+        return names;
+    }
+
+    TProgram* m_a = nullptr;  // copied from
+    TProgram* m_b = nullptr;  // pasted into
+
+private:
+    TProgram* m_pWasCurrent = nullptr;
+    const char* m_pszWasDialogModule = nullptr;
+};
+
+TEST_F(ClipboardTest, BlocksTakeThePageTheyArePastedOn)
+{
+    OnPage("Other");
+    Create(408, "Menu2");
+    OnPage("Sub");
+    Create(408, "Menu1");
+    CopyBlocks({"Menu1", "Other$Menu2"});
+    // The clipboard keeps blocks without their page.
+    ASSERT_NE(FindSymbol("Menu1", TYPE_POWERBLOCK, ClipProgram()), nullptr);
+    ASSERT_NE(FindSymbol("Menu2", TYPE_POWERBLOCK, ClipProgram()), nullptr);
+    EXPECT_EQ(FindSymbol("Sub$Menu1", TYPE_POWERBLOCK, ClipProgram()), nullptr);
+    ASSERT_NE(Clip()->FindItem("Menu1"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Menu1")->FromOtherPage, 0);
+    EXPECT_EQ(Clip()->FindItem("Menu1")->Kind, CLIP_KIND_BLOCK);
+    EXPECT_EQ(Clip()->FindItem("Menu1")->Dependent, 0);
+    ASSERT_NE(Clip()->FindItem("Menu2"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Menu2")->FromOtherPage, 1) << "copied from page Other while Sub was current";
+
+    const struct {
+        const char* page;
+        const char* menu1;
+        const char* menu2;
+    } rows[] = {
+        {"Other", "Other$Menu1", "Other$Menu2"},
+        {"Main", "Menu1", "Menu2"},
+    };
+    Use(m_b);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        OnPage(row.page);
+        char name[64] = "x";
+        EXPECT_EQ(ZelWhatIsNewName("Menu1", name, sizeof name), 0);
+        EXPECT_STREQ(name, row.menu1);
+        ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+        for (const char* pasted : {row.menu1, row.menu2}) {
+            Symbol* s = Find(m_b, pasted);
+            ASSERT_NE(s, nullptr) << pasted;
+            PowerBlockData* b = BlockOfSymbol(s);
+            ASSERT_NE(b, nullptr) << pasted;
+            EXPECT_STREQ(b->Name, pasted);
+            EXPECT_EQ(b->FuncType, 408);
+        }
+    }
+    EXPECT_EQ(m_b->m_nBlockCount, 4);
+}
+
+// A name written into a caller's buffer never runs past its size.
+TEST_F(ClipboardTest, NewNamesAreBoundedByTheBuffer)
+{
+    OnPage("Sub");
+    Create(408, "Menu1");
+    CopyBlocks({"Menu1"});
+    Use(m_b);
+    OnPage("Elsewhere");
+    char name[8];
+    std::memset(name, 'x', sizeof name);
+    EXPECT_EQ(ZelWhatIsNewName("Menu1", name, 6), 0);
+    EXPECT_STREQ(name, "Elsew");
+    EXPECT_EQ(name[6], 'x') << "nothing written past the size given";
+}
+
+// An equal variable and a different one behave alike: the name is taken, so
+// the paste's block refers to the program's own variable (one more
+// reference) and nothing of the copy's variable is written over it.
+TEST_F(ClipboardTest, VariablesOfTakenNamesAreReused)
+{
+    const struct {
+        const char* value;
+        const char* expected;
+    } rows[] = {
+        {"'42", "'42"},
+        {"'7", "'7"},
+    };
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    ASSERT_EQ(ZelSetupVariable("Count", "'42"), 1);
+    ZelHandleType hello = Create(393, "Hello");
+    ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Count"), 0);
+    ASSERT_EQ(Refs(m_a, "Count"), 1);
+    CopyBlocks({"Hello"});
+    EXPECT_EQ(Refs(m_a, "Count"), 1) << "copying leaves the source's counts alone";
+    EXPECT_EQ(Refs(ClipProgram(), "Count"), 1) << "the clipboard's block refers to its own copy";
+    ASSERT_NE(Clip()->FindItem("Count"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Count")->Dependent, 1);
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+        ASSERT_EQ(ZelSetupVariable("Count", row.value), 1);
+        EXPECT_EQ(Conflicts(), std::vector<std::string>{"Count"});
+        ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+        EXPECT_EQ(Refs(m_b, "Count"), 1);
+        ZelHandleType pasted = BlockHandle(m_b, "Hello");
+        char text[64];
+        ASSERT_NE(ZelGetPowerBlockEntry(pasted, "Number of repetitions", text, sizeof text), nullptr);
+        EXPECT_STREQ(text, "Count");
+        Symbol* count = Find(m_b, "Count");
+        ASSERT_NE(count, nullptr);
+        char value[32];
+        FormatConstant(value, sizeof value, count->Variable, 3);
+        EXPECT_STREQ(value, row.expected);
+    }
+}
+
+// An application is never pasted into itself.
+TEST_F(ClipboardTest, ImportedApplicationBlockSkippedInItsOwnApplication)
+{
+    Symbol* page = nullptr;
+    ASSERT_EQ(m_a->AddSymbol(page, "Orders.17", TYPE_PAGE, 1, 0, 1, 0, false, PAGE_IMPORTED), 0);
+    Create(409, "Imp", "Orders.17");
+    EXPECT_EQ(page->RefCnt, 1);
+    Create(408, "Menu1");
+    CopyBlocks({"Imp", "Menu1"});
+    const struct {
+        long application;
+        bool pasted;
+    } rows[] = {{17, false}, {18, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.application);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        ASSERT_EQ(ZelPastePowerblocks(0, row.application), 0);
+        EXPECT_EQ(Find(m_b, "Imp") != nullptr, row.pasted);
+        EXPECT_NE(Find(m_b, "Menu1"), nullptr);
+    }
+}
+
+// A pasted exit leads to the pasted block when that block came too, and
+// stays open otherwise.
+TEST_F(ClipboardTest, PastedExitsBindToPastedBlocks)
+{
+    ZelHandleType attendant = Create(394, "Attendant");
+    Create(408, "Menu1");
+    ASSERT_EQ(ZelCreateGoto(attendant, "Menu1", 1), 0);
+    const struct {
+        std::vector<const char*> copied;
+        bool bound;
+    } rows[] = {
+        {{"Attendant", "Menu1"}, true},
+        {{"Menu1", "Attendant"}, true},
+        {{"Attendant"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.copied.size());
+        Use(m_a);
+        CopyBlocks(row.copied);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+        ZelHandleType pasted = BlockHandle(m_b, "Attendant");
+        ASSERT_NE(pasted, 0u);
+        ZelHandleType to = ZelGetGotoConnection(pasted, 1);
+        if (row.bound) {
+            EXPECT_EQ(to, BlockHandle(m_b, "Menu1"));
+            EXPECT_EQ(Refs(m_b, "Menu1"), 1) << "a connection counts, as one made by hand does";
+        } else {
+            EXPECT_EQ(to, 0u);
+        }
+    }
+}
+
+// Counts after a copy, a paste and the deletion of everything pasted are
+// the counts there were before: every pasted reference counted once, every
+// released one given back.
+TEST_F(ClipboardTest, ReferenceCountsComeBackAfterDeletingWhatWasPasted)
+{
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    modeltest::CallerSentence caller;
+    caller.Segment(3, 0, "welcome");
+    caller.Item("Count", true);
+    ZelHandleType greeting = 0;
+    ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, caller.First()));
+    caller.Free();
+    ZelHandleType attendant = Create(394, "Attendant");
+    ZelHandleType hello = Create(393, "Hello");
+    Create(408, "Menu1");
+    ASSERT_EQ(ZelSetPowerBlockEntry(attendant, "Prompt to play before transfer", "Greeting"), 0);
+    ASSERT_EQ(ZelCreateGoto(attendant, "Menu1", 1), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Count"), 0);
+    const int countInA = Refs(m_a, "Count"), greetingInA = Refs(m_a, "Greeting"), menuInA = Refs(m_a, "Menu1");
+    EXPECT_EQ(countInA, 2);
+
+    CopyBlocks({"Attendant", "Hello", "Menu1"});
+    EXPECT_EQ(Refs(m_a, "Count"), countInA);
+    EXPECT_EQ(Refs(m_a, "Greeting"), greetingInA);
+    EXPECT_EQ(Refs(m_a, "Menu1"), menuInA);
+    EXPECT_EQ(Refs(ClipProgram(), "Count"), 2) << "the sentence's item and the block's field";
+    EXPECT_EQ(Refs(ClipProgram(), "Greeting"), 1);
+    EXPECT_EQ(Refs(ClipProgram(), "Menu1"), 1);
+    ASSERT_NE(Clip()->FindItem("Greeting"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Greeting")->Kind, CLIP_KIND_SENTENCE);
+
+    Use(m_b);
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    const int countInB = Refs(m_b, "Count");
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    EXPECT_EQ(Refs(m_b, "Count"), countInB + 2);
+    EXPECT_EQ(Refs(m_b, "Greeting"), 1);
+    EXPECT_EQ(Refs(m_b, "Menu1"), 1);
+    Symbol* sentence = Find(m_b, "Greeting");
+    ASSERT_NE(sentence, nullptr);
+    ASSERT_EQ(CountVoiceComponents(sentence), 1);
+    EXPECT_STREQ(VoiceComponentComment(FirstVoiceComponent(sentence)), "welcome");
+    EXPECT_EQ(SentenceDiffers(Find(m_a, "Greeting"), m_a, sentence, m_b), 0);
+
+    // A used sentence stays.
+    ZelDeleteSymbol("Greeting", TYPE_VOICE_SENTENCE);
+    EXPECT_NE(Find(m_b, "Greeting"), nullptr);
+
+    for (const char* name : {"Attendant", "Hello", "Menu1"})
+        EXPECT_EQ(ZelDeletePowerBlock(BlockHandle(m_b, name), 0), 0) << name;
+    EXPECT_EQ(Refs(m_b, "Greeting"), 0);
+    ZelDeleteSymbol("Greeting", TYPE_VOICE_SENTENCE);
+    EXPECT_EQ(Find(m_b, "Greeting"), nullptr);
+    EXPECT_EQ(Refs(m_b, "Count"), countInB);
+    EXPECT_EQ(m_b->m_nBlockCount, 0);
+}
+
+// The page's parameter, as the variable dialogs make one.
+void AddParameter(TProgram* p, const char* page, const char* name)
+{
+    TProgram::DisableSymbolPageCheck off(p);
+    const std::string full = std::string(page) + "$" + name;
+    Symbol record;
+    InitSymbol(&record, full.c_str(), 1, 3, 1, 0, 2, 0, 0);
+    ASSERT_NE(AddSymbolNode(&record, 3, 1, p), nullptr);
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, FindSymbol(page, TYPE_PAGE, p));
+    ASSERT_EQ(AddPageParameter(&edit, name, 3, 0, 0, p), 0);
+}
+
+// Copies page P of the current program as the designer does: the page into
+// the clipboard's program, its blocks, then its parameters.
+void CopyPage(const char* page, const std::vector<const char*>& blocks)
+{
+    ZelEmptyClipboard();
+    ZelSetClipType(CLIP_PAGE);
+    ZelPageToCopy(page, 0);
+    ASSERT_NE(ZelCreatePage(page, 1, 1), 0u);
+    for (const char* name : blocks)
+        ASSERT_EQ(ZelCopyPowerblocks(name), 0) << name;
+    ASSERT_EQ(ZelAddSymToClipboard(page), 0);
+}
+
+struct PageCounts {
+    int parameters;
+    int exits;
+};
+
+PageCounts CountsOf(TProgram* p, const char* page)
+{
+    TProgram::DisableSymbolPageCheck off(p);
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, FindSymbol(page, TYPE_PAGE, p));
+    if (edit.table == nullptr)
+        return {-1, -1};
+    return {CountPageParameters(&edit), CountPageExits(&edit)};
+}
+
+TEST_F(ClipboardTest, PagePastedUnderTheNameChosen)
+{
+    OnPage("P");
+    AddParameter(m_a, "P", "a");
+    ZelHandleType b = Create(393, "b");
+    ASSERT_EQ(ZelSetPowerBlockEntry(b, "Number of repetitions", "P$a"), 0);
+    Create(181, "E");
+    CopyPage("P", {"b", "E"});
+    for (const char* name : {"P$a", "P$b", "P$E"}) {
+        ASSERT_NE(Clip()->FindItem(name), nullptr) << name;
+        EXPECT_EQ(Clip()->FindItem(name)->PageLocal, 1) << name;
+    }
+    ASSERT_NE(Clip()->FindItem("P"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("P")->Kind, CLIP_KIND_PAGE);
+    EXPECT_EQ(Clip()->FindItem("P")->Dependent, 1);
+    EXPECT_EQ(Clip()->GetItemCount(), 4) << "a parameter the block uses is copied once";
+
+    const struct {
+        const char* what;
+        const char* pageName;  // "" for "Don't Copy" on the page
+        const char* skipped;   // an item marked "Don't Copy"
+        std::vector<const char*> pasted;
+        std::vector<const char*> absent;
+        PageCounts counts;
+    } rows[] = {
+        {"renamed", "Q", nullptr, {"Q$a", "Q$b", "Q$E"}, {"P$b"}, {1, 1}},
+        {"one block not copied", "Q", "P$b", {"Q$a", "Q$E"}, {"Q$b", "P$b"}, {1, 1}},
+        {"page not copied", "", nullptr, {}, {"Q$a", "Q$b", "Q$E", "P$a", "P$b"}, {0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        OnPage("P");
+        EXPECT_EQ(Conflicts(), std::vector<std::string>{"P"}) << "the page being copied is taken";
+        TClipInfo* page = Clip()->FindItem("P");
+        if (row.pageName[0] != '\0') {
+            std::strcpy(page->NewName, row.pageName);
+        } else {
+            page->DontCopy = 1;
+        }
+        Clip()->ApplyPageRename(page);
+        if (row.skipped != nullptr)
+            Clip()->FindItem(row.skipped)->DontCopy = 1;
+        char name[64];
+        ZelWhatIsNewName("P$b", name, sizeof name);
+        EXPECT_STREQ(name, row.skipped != nullptr || row.pageName[0] == '\0' ? "" : "Q$b");
+        EXPECT_EQ(ZelIsSuperBeingPasted("P"), row.pageName[0] != '\0' ? 1 : 0);
+        OnPage("Q");
+        ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+        for (const char* pasted : row.pasted)
+            EXPECT_NE(Find(m_b, pasted), nullptr) << pasted;
+        for (const char* absent : row.absent)
+            EXPECT_EQ(Find(m_b, absent), nullptr) << absent;
+        const PageCounts counts = CountsOf(m_b, "Q");
+        EXPECT_EQ(counts.parameters, row.counts.parameters);
+        EXPECT_EQ(counts.exits, row.counts.exits);
+        if (PowerBlockData* end = BlockOfSymbol(Find(m_b, "Q$E"))) {
+            EXPECT_STREQ(GetBlockComment(end), "E") << "an End Block is named by its exit";
+        }
+    }
+}
+
+// A page that comes along with what was copied and exists alike in the
+// target is used as it is; the page being copied is always a conflict.
+TEST_F(ClipboardTest, IdenticalPageIsUsedAsItIs)
+{
+    OnPage("S");
+    AddParameter(m_a, "S", "x");
+    const struct {
+        const char* pageBeingCopied;
+        std::vector<std::string> conflicts;
+        int useExisting;
+    } rows[] = {
+        {"Other", {}, 1},
+        {"S", {"S"}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pageBeingCopied);
+        Use(m_a);
+        CopyPage("S", {});
+        ZelPageToCopy(row.pageBeingCopied, 0);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        OnPage("S");
+        EXPECT_EQ(Conflicts(), row.conflicts);
+        EXPECT_EQ(Clip()->FindItem("S")->UseExisting, row.useExisting);
+        EXPECT_EQ(Clip()->FindItem("S$x")->UseExisting, 0);
+    }
+}
+
+}  // namespace
