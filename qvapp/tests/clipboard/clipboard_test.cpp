@@ -3,6 +3,7 @@
 // one program and pasted into the other, the names they take, and the
 // reference counts on both sides.
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 
 #include <cstring>
 #include <string>
@@ -468,6 +469,199 @@ TEST_F(ClipboardTest, IdenticalPageIsUsedAsItIs)
         EXPECT_EQ(Clip()->FindItem("S")->UseExisting, row.useExisting);
         EXPECT_EQ(Clip()->FindItem("S$x")->UseExisting, 0);
     }
+}
+
+// ---- The conflict dialog, driven as a user would ----
+
+std::string LineText(HWND hDlg, int index)
+{
+    HWND list = GetDlgItem(hDlg, 300);
+    const int length = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, index, 0));
+    if (length < 0)
+        return "<none>";
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+int SelectedLine(HWND hDlg) { return static_cast<int>(SendDlgItemMessageA(hDlg, 300, LB_GETCURSEL, 0, 0)); }
+
+void Press(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
+
+void Rename(HWND hDlg, const char* name)
+{
+    SetDlgItemTextA(hDlg, 103, name);
+    Press(hDlg, 301);
+}
+
+bool Enabled(HWND hDlg, int id) { return IsWindowEnabled(GetDlgItem(hDlg, id)) != FALSE; }
+
+std::string Column(const char* name, int type) { return std::string(name) + "(" + GetTypeName(type) + ")"; }
+
+class ConflictDialogTest : public ClipboardTest {
+protected:
+    // A: Hello reading Count; B: a block Hello and a variable Count of its own.
+    void SetUp() override
+    {
+        ClipboardTest::SetUp();
+        ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+        ZelHandleType hello = Create(393, "Hello");
+        ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Count"), 0);
+        CopyBlocks({"Hello"});
+        Use(m_b);
+        ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+        Create(408, "Hello");
+    }
+};
+
+TEST_F(ConflictDialogTest, EveryConflictResolvedBeforeDone)
+{
+    DialogDriver driver;
+    std::vector<std::string> lines;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
+        if (box.caption != "Name Conflicts")
+            return 0;
+        lines = {LineText(hDlg, 0), LineText(hDlg, 1)};
+        EXPECT_EQ(SelectedLine(hDlg), 0);
+        EXPECT_TRUE(Enabled(hDlg, 302)) << "what the user copied may stay behind";
+        EXPECT_FALSE(Enabled(hDlg, 303)) << "a block of its own name is no object to use instead";
+        EXPECT_EQ(DialogDriver::WindowText(GetDlgItem(hDlg, 103)), "Hello");
+        Press(hDlg, IDOK);
+        Rename(hDlg, "Count");
+        EXPECT_EQ(LineText(hDlg, 0), lines[0]) << "a refused name changes nothing";
+        Rename(hDlg, "Hello2");
+        EXPECT_EQ(LineText(hDlg, 0), Column("Hello", 34) + "\t" + Column("Hello", 34) + "\tRename object to Hello2");
+        EXPECT_EQ(SelectedLine(hDlg), 1) << "the next line is selected";
+        EXPECT_FALSE(Enabled(hDlg, 302)) << "what a copy depends on comes along";
+        EXPECT_TRUE(Enabled(hDlg, 303));
+        Press(hDlg, 303);
+        EXPECT_EQ(LineText(hDlg, 1), Column("Count", 3) + "\t" + Column("Count", 3) + "\tUse Existing Symbol");
+        return IDOK;
+    });
+    EXPECT_EQ(ZelResolveNameConflicts(), 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Column("Hello", 34) + "\t" + Column("Hello", 34) + "\tUnresolved Conflict");
+    EXPECT_EQ(lines[1], Column("Count", 3) + "\t" + Column("Count", 3) + "\tUnresolved Conflict");
+    ASSERT_EQ(driver.Records().size(), 3u);
+    EXPECT_EQ(driver.Records()[0].text, "There are still unresolved conflicts.");
+    EXPECT_EQ(driver.Records()[0].caption, "Warning!");
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(driver.Records()[1].text, "Name is in use or invalid!");
+    EXPECT_EQ(driver.Records()[1].caption, "Error");
+    EXPECT_EQ(driver.Records()[1].icon, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(driver.Records()[2].caption, "Name Conflicts");
+
+    const int countBefore = Refs(m_b, "Count");
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    EXPECT_EQ(BlockOfSymbol(Find(m_b, "Hello"))->FuncType, 408) << "the program's own block stays";
+    ZelHandleType pasted = BlockHandle(m_b, "Hello2");
+    char text[32];
+    ASSERT_NE(ZelGetPowerBlockEntry(pasted, "Number of repetitions", text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "Count");
+    EXPECT_EQ(Refs(m_b, "Count"), countBefore + 1);
+}
+
+TEST_F(ConflictDialogTest, CancelKeepsTheChoicesMadeAndSaysSo)
+{
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+        Press(hDlg, 302);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(ZelResolveNameConflicts(), 1);
+    EXPECT_EQ(Clip()->FindItem("Hello")->DontCopy, 1);
+    char name[32] = "x";
+    ZelWhatIsNewName("Hello", name, sizeof name);
+    EXPECT_STREQ(name, "") << "an item not copied has no name";
+}
+
+// Off Main, a new name is given on the current page.
+TEST_F(ConflictDialogTest, NewNameOnTheCurrentPage)
+{
+    OnPage("Sub");
+    Create(408, "Hello");
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+        Rename(hDlg, "New1");
+        EXPECT_EQ(LineText(hDlg, 0), Column("Hello", 34) + "\t" + Column("Sub$Hello", 34) +
+                                         "\tRename object to Sub$New1");
+        Press(hDlg, 303);
+        return IDOK;
+    });
+    EXPECT_EQ(ZelResolveNameConflicts(), 0);
+    EXPECT_STREQ(Clip()->FindItem("Hello")->NewName, "Sub$New1");
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    EXPECT_NE(BlockOfSymbol(Find(m_b, "Sub$New1")), nullptr);
+}
+
+// The single-name form: the caller's buffer gets the name chosen, and the
+// export empties it when the name stays what it was.
+TEST_F(ConflictDialogTest, OneNameGivesTheCallerTheNameChosen)
+{
+    const struct {
+        int button;
+        const char* newName;
+        const char* result;
+    } rows[] = {
+        {302, nullptr, ""},
+        {301, "Verify2", "Verify2"},
+    };
+    ASSERT_NE(ZelCreatePage("Verify", 2, 0), 0u);
+    OnPage("Main");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        DialogDriver driver;
+        std::string line;
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+            line = LineText(hDlg, 0);
+            EXPECT_TRUE(Enabled(hDlg, 302));
+            if (row.newName != nullptr)
+                SetDlgItemTextA(hDlg, 103, row.newName);
+            Press(hDlg, row.button);
+            return IDOK;
+        });
+        char buffer[16] = "untouched";
+        EXPECT_EQ(ZelCheckSuperVerBlockForConf("Verify", buffer, sizeof buffer), 1);
+        EXPECT_STREQ(buffer, row.result);
+        EXPECT_EQ(line, "Verify\t" + Column("Verify", TYPE_VERIFY_PAGE) + "\tUnresolved Conflict");
+        ASSERT_EQ(driver.Records().size(), 1u);
+    }
+    char buffer[16] = "untouched";
+    EXPECT_EQ(ZelCheckSuperVerBlockForConf("Nobody", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(ConflictDialogTest, ClipboardContentsListsEveryItem)
+{
+    DialogDriver driver;
+    std::vector<std::string> lines;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
+        EXPECT_EQ(box.caption, "Clipboard Contents");
+        lines = {LineText(hDlg, 0), LineText(hDlg, 1), LineText(hDlg, 2)};
+        return IDOK;
+    });
+    EXPECT_EQ(ZelDisplayClipboard(), IDOK);
+    EXPECT_EQ(lines, (std::vector<std::string>{Column("Hello", 34) + "\tNot Dependent\t0",
+                                               Column("Count", 3) + "\tDependent\t1", "<none>"}));
+}
+
+TEST_F(ConflictDialogTest, DialogsScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
+        if (box.caption == "Name Conflicts") {
+            Rename(hDlg, "Hello2");
+            EXPECT_FALSE(qvtest::SaveScreenshot("name_conflicts", hDlg).empty());
+        } else if (box.caption == "Clipboard Contents") {
+            EXPECT_FALSE(qvtest::SaveScreenshot("clipboard_contents", hDlg).empty());
+        }
+        return IDCANCEL;
+    });
+    ZelResolveNameConflicts();
+    ZelDisplayClipboard();
 }
 
 }  // namespace

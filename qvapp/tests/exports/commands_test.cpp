@@ -15,7 +15,6 @@ namespace {
 
 using qvtest::DialogDriver;
 
-char g_buffer[32];
 ZelHandleType g_block;
 
 class ClipboardExportTest : public modeltest::BlockTest {
@@ -78,11 +77,8 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         void (*run)();
         const char* text;
     } rows[] = {
-        {[] { EXPECT_EQ(ZelDisplayClipboard(), IDCANCEL); }, "The clipboard viewer"},
         {[] { ZelDefineStructureCommand(); }, "The structure editor"},
         {[] { ZelCustomPowerBlockCommand(); }, "The custom PowerBlock list"},
-        {[] { EXPECT_EQ(ZelCheckSuperVerBlockForConf("Menu1", g_buffer, sizeof g_buffer), 1); },
-         "The Name Conflicts dialog"},
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
         {[] { ZelPrintPBInfoCommand(); }, "Printing the PowerBlock report"},
         {[] { ZelPrintVoiceSentenceCommand(); }, "Printing voice sentences"},
@@ -100,7 +96,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
         EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
     }
-    EXPECT_STREQ(g_buffer, "") << "the name was kept";
 }
 
 TEST_F(ClipboardExportTest, CustomPowerBlockEditorRefusals)
