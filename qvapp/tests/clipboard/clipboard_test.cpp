@@ -289,7 +289,7 @@ TEST_F(ClipboardTest, ReferenceCountsComeBackAfterDeletingWhatWasPasted)
 {
     ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
     modeltest::CallerSentence caller;
-    caller.Segment(3, 0, "welcome");
+    caller.Segment(3, 3, "welcome");
     caller.Item("Count", true);
     ZelHandleType greeting = 0;
     ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, caller.First()));
@@ -324,6 +324,9 @@ TEST_F(ClipboardTest, ReferenceCountsComeBackAfterDeletingWhatWasPasted)
     ASSERT_NE(sentence, nullptr);
     ASSERT_EQ(CountVoiceComponents(sentence), 1);
     EXPECT_STREQ(VoiceComponentComment(FirstVoiceComponent(sentence)), "welcome");
+    EXPECT_EQ(FirstVoiceComponent(sentence)->Media, 3) << "a component keeps its media";
+    EXPECT_EQ(Clip()->FindItem("Greeting")->SentenceMedia, 3);
+    EXPECT_EQ(Clip()->FindItem("Greeting")->SentenceNumber, Find(m_a, "Greeting")->Scope);
     EXPECT_EQ(SentenceDiffers(Find(m_a, "Greeting"), m_a, sentence, m_b), 0);
 
     // A used sentence stays.
@@ -469,6 +472,109 @@ TEST_F(ClipboardTest, IdenticalPageIsUsedAsItIs)
         EXPECT_EQ(Clip()->FindItem("S")->UseExisting, row.useExisting);
         EXPECT_EQ(Clip()->FindItem("S$x")->UseExisting, 0);
     }
+}
+
+// A structure of the program's own; a member left out before the others
+// makes the member numbers differ from another program's.
+StructType* MakeCaller(TProgram* p, bool skipNumber)
+{
+    StructType* st = NewStructureType("Caller", 0, 0, p);
+    EXPECT_NE(st, nullptr);
+    if (skipNumber) {
+        InsertMemberAt(0, &st->FstMem, NewStructMember("Gone", 3, 1, st));
+        RemoveMemberAt(0, &st->FstMem);
+    }
+    InsertMemberAt(0, &st->FstMem, NewStructMember("Name", 6, 20, st));
+    InsertMemberAt(1, &st->FstMem, NewStructMember("Number", 3, 1, st));
+    return st;
+}
+
+// Structure variables and their members keep their meaning in another
+// program, whose own definition may number the members otherwise.
+TEST_F(ClipboardTest, StructureMembersFoundByName)
+{
+    StructType* inA = MakeCaller(m_a, false);
+    ASSERT_EQ(ZelAddVariable("Who", inA->TypeNum, 1, 3, 1, 0), 0);
+    ZelHandleType hello = Create(393, "Hello");
+    ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Who.Number"), 0);
+    ASSERT_EQ(FindMemberByNumber(inA->TypeNum, FindMemberNumber(inA->TypeNum, "Number", m_a), m_a)->RefCnt, 1);
+    CopyBlocks({"Hello"});
+    ASSERT_NE(Clip()->FindItem("Caller"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Caller")->Kind, CLIP_KIND_STRUCTURE);
+    EXPECT_EQ(Clip()->FindItem("Caller")->Dependent, 1);
+    StructType* inClip = FindStructTypeByName("Caller", ClipProgram());
+    ASSERT_NE(inClip, nullptr);
+    EXPECT_EQ(StructDefDiffers(inA, inClip, true), 0);
+    EXPECT_EQ(inClip->RefCnt, 1) << "the one variable of the type";
+
+    const struct {
+        const char* what;
+        bool own;  // B has an equal definition of its own, numbered otherwise
+    } rows[] = {{"made by the paste", false}, {"the program's own", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        if (row.own)
+            MakeCaller(m_b, true);
+        EXPECT_TRUE(Conflicts().empty()) << "an equal definition is no conflict";
+        ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+        StructType* inB = FindStructTypeByName("Caller", m_b);
+        ASSERT_NE(inB, nullptr);
+        Symbol* who = Find(m_b, "Who");
+        ASSERT_NE(who, nullptr);
+        EXPECT_EQ(who->Type, inB->TypeNum);
+        EXPECT_EQ(inB->RefCnt, 1);
+        const int number = FindMemberNumber(inB->TypeNum, "Number", m_b);
+        EXPECT_EQ(number, row.own ? 3 : 2);
+        EXPECT_EQ(FindMemberByNumber(inB->TypeNum, number, m_b)->RefCnt, 1);
+        char text[32];
+        ASSERT_NE(ZelGetPowerBlockEntry(BlockHandle(m_b, "Hello"), "Number of repetitions", text, sizeof text),
+                  nullptr);
+        EXPECT_STREQ(text, "Who.Number");
+        EXPECT_EQ(ZelDeletePowerBlock(BlockHandle(m_b, "Hello"), 0), 0);
+        EXPECT_EQ(FindMemberByNumber(inB->TypeNum, number, m_b)->RefCnt, 0);
+        EXPECT_EQ(who->RefCnt, 0);
+    }
+}
+
+// The model dialogs copy one variable (clip type 4); it pastes with its
+// value and its structure.
+TEST_F(ClipboardTest, OneVariableWithItsValue)
+{
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    ASSERT_EQ(ZelSetupVariable("Count", "'42"), 1);
+    ZelEmptyClipboard();
+    ZelSetClipType(CLIP_VARIABLE);
+    ASSERT_EQ(ZelAddSymToClipboard("Count"), 0);
+    EXPECT_EQ(Refs(ClipProgram(), "Count"), 0) << "the copy itself is no reference";
+    EXPECT_EQ(Clip()->GetItemCount(), 1);
+    EXPECT_EQ(ZelAddSymToClipboard("Nobody"), 1);
+    Use(m_b);
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    Symbol* count = Find(m_b, "Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(SymbolDiffers(Find(m_a, "Count"), m_a, count, m_b, true), 0);
+    EXPECT_EQ(count->RefCnt, 0);
+}
+
+// A paste that fails part-way keeps what it pasted and says which item it
+// could not paste.
+TEST_F(ClipboardTest, FailedPasteNamesTheItem)
+{
+    Create(408, "Menu1");
+    Create(408, "Menu2");
+    CopyBlocks({"Menu1", "Menu2"});
+    // The clipboard's block is gone from under its item.
+    Find(ClipProgram(), "Menu2")->Deleted = 1;
+    Use(m_b);
+    DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(ZelPastePowerblocks(0, 0), 1);
+    EXPECT_NE(Find(m_b, "Menu1"), nullptr);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text,
+              "The clipboard item \"Menu2\" could not be pasted. What was pasted before it stays in the program.");
 }
 
 // ---- The conflict dialog, driven as a user would ----
