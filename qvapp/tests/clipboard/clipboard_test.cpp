@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "callersentence.h"
+#include "alloc.h"
 #include "cvtype.h"
 #include "cutpaste.h"
 #include "define.h"
@@ -575,6 +576,56 @@ TEST_F(ClipboardTest, FailedPasteNamesTheItem)
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].text,
               "The clipboard item \"Menu2\" could not be pasted. What was pasted before it stays in the program.");
+}
+
+// Memory that runs out at any step of a copy or a paste: the exports end
+// cleanly (saying so), and what the clipboard and the target hold goes
+// again with them, leaving no registration behind and the source's counts
+// as they were.
+TEST_F(ClipboardTest, CopyAndPasteAtEveryAllocation)
+{
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    modeltest::CallerSentence caller;
+    caller.Segment(3, 0, "welcome");
+    caller.Item("Count", true);
+    ZelHandleType greeting = 0;
+    ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, caller.First()));
+    caller.Free();
+    ZelHandleType attendant = Create(394, "Attendant");
+    ZelHandleType hello = Create(393, "Hello");
+    Create(408, "Menu1");
+    ASSERT_EQ(ZelSetPowerBlockEntry(attendant, "Prompt to play before transfer", "Greeting"), 0);
+    ASSERT_EQ(ZelCreateGoto(attendant, "Menu1", 1), 0);
+    ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Count"), 0);
+    const size_t handles = LiveHandleCount();
+    DialogDriver driver;
+    unsigned steps = 0;
+    for (unsigned n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        steps = n;
+        Use(m_a);
+        ZelEmptyClipboard();
+        FailNthAllocation(n);
+        ZelSetClipType(CLIP_POWERBLOCKS);
+        for (const char* name : {"Attendant", "Hello", "Menu1"})
+            ZelCopyPowerblocks(name);
+        Use(m_b);
+        ZelPastePowerblocks(0, 0);
+        const bool failed = PlannedAllocationFailed();
+        FailNthAllocation(0);
+        ZelEmptyClipboard();
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        EXPECT_EQ(LiveHandleCount(), handles);
+        EXPECT_EQ(Refs(m_a, "Count"), 2);
+        EXPECT_EQ(Refs(m_a, "Greeting"), 1);
+        EXPECT_EQ(Refs(m_a, "Menu1"), 1);
+        if (!failed || HasFailure())
+            break;
+        ASSERT_LT(n, 100000u) << "the copy never ends";
+    }
+    EXPECT_GT(steps, 50u) << "a copy and a paste of three blocks allocate";
+    EXPECT_FALSE(driver.Records().empty()) << "failures are said";
 }
 
 // ---- The conflict dialog, driven as a user would ----
