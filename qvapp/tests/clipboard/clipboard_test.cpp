@@ -2,10 +2,13 @@
 // the designer drives it: blocks, pages, variables and sentences copied from
 // one program and pasted into the other, the names they take, and the
 // reference counts on both sides.
+#include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "cvtype.h"
 #include "cutpaste.h"
 #include "define.h"
+#include "disk.h"
+#include "qvvlstyp.h"
 #include "dttype.h"
 #include "handles.h"
 #include "modeltest.h"
@@ -626,6 +631,54 @@ TEST_F(ClipboardTest, CopyAndPasteAtEveryAllocation)
     }
     EXPECT_GT(steps, 50u) << "a copy and a paste of three blocks allocate";
     EXPECT_FALSE(driver.Records().empty()) << "failures are said";
+}
+
+// What a paste made saves and reads back as it is.
+TEST_F(ClipboardTest, PastedProgramSavesAndReadsBack)
+{
+    OnPage("P");
+    AddParameter(m_a, "P", "a");
+    ZelHandleType b = Create(393, "b");
+    ASSERT_EQ(ZelSetPowerBlockEntry(b, "Number of repetitions", "P$a"), 0);
+    ZelHandleType attendant = Create(394, "Attendant");
+    Create(181, "E");
+    ASSERT_EQ(ZelCreateGoto(attendant, "P$E", 1), 0);
+    CopyPage("P", {"b", "Attendant", "E"});
+    Use(m_b);
+    OnPage("P");
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    ASSERT_NE(Find(m_b, "P$Attendant"), nullptr);
+    EXPECT_EQ(ZelGetGotoConnection(BlockHandle(m_b, "P$Attendant"), 1), BlockHandle(m_b, "P$E"));
+
+    // The lines of the saved text in order: a tree read back is shaped by
+    // the order of its reading.
+    auto save = [](TProgram* p) {
+        std::stringstream stream;
+        EXPECT_EQ(WriteProgramModel(p, qvtest::DesignFile(), &stream, REPORT_STOP), 0);
+        SetRecordStream(nullptr);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    std::stringstream text;
+    ASSERT_EQ(WriteProgramModel(m_b, qvtest::DesignFile(), &text, REPORT_STOP), 0);
+    SetRecordStream(nullptr);
+    const std::vector<std::string> written = save(m_b);
+    EXPECT_NE(std::find(written.begin(), written.end(), "[P$Attendant,394,0,0,0,0,0,0,0,,0,0,0,0,]"), written.end());
+    TProgram* reread = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+    std::stringstream stream(text.str());
+    std::ostringstream log;
+    EXPECT_EQ(ReadProgramInto(reread, qvtest::DesignFile(), &stream, REPORT_STOP, &log), 0);
+    SetRecordStream(nullptr);
+    EXPECT_EQ(log.str(), "");
+    EXPECT_EQ(save(reread), written);
+    EXPECT_EQ(CountsOf(reread, "P").parameters, 1);
+    EXPECT_EQ(CountsOf(reread, "P").exits, 1);
+    EXPECT_EQ(Refs(reread, "P$a"), Refs(m_b, "P$a"));
+    delete reread;
+    Use(m_b);
 }
 
 // ---- The conflict dialog, driven as a user would ----
