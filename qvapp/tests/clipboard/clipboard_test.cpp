@@ -681,6 +681,75 @@ TEST_F(ClipboardTest, PastedProgramSavesAndReadsBack)
     Use(m_b);
 }
 
+// The structure editor's copy (clip type 5): definitions whose names are free.
+TEST_F(ClipboardTest, StructureDefinitionsPasteUnderFreeNames)
+{
+    StructType* inA = MakeCaller(m_a, false);
+    ZelEmptyClipboard();
+    ZelSetClipType(CLIP_STRUCTURE);
+    ASSERT_EQ(Clip()->CopyStructureDefinition(inA, m_a, nullptr, 0), 0);
+    ASSERT_NE(Clip()->FindItem("Caller"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Caller")->Dependent, 0);
+    const struct {
+        const char* what;
+        const char* taken;  // a variable of the name in the target
+        bool dontCopy;
+        bool pasted;
+    } rows[] = {
+        {"free", nullptr, false, true},
+        {"not copied", nullptr, true, false},
+        {"name taken", "Caller", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        if (row.taken != nullptr) {
+            ASSERT_EQ(ZelAddVariable(row.taken, 3, 1, 3, 1, 0), 0);
+        }
+        Clip()->FindItem("Caller")->DontCopy = row.dontCopy ? 1 : 0;
+        EXPECT_EQ(Clip()->PasteStructureDefinitions(m_b), 0);
+        StructType* inB = FindStructTypeByName("Caller", m_b);
+        EXPECT_EQ(inB != nullptr, row.pasted);
+        if (inB != nullptr) {
+            EXPECT_EQ(StructDefDiffers(inA, inB, true), 0);
+            EXPECT_EQ(inB->RefCnt, 0);
+        }
+    }
+}
+
+// A voice sentence of another name is a conflict when it has the copied
+// sentence's number and media.
+TEST_F(ClipboardTest, SentenceOfTheSameNumberAndMediaConflicts)
+{
+    auto addSentence = [](const char* name, int number, int media) {
+        modeltest::CallerSentence sentence;
+        sentence.Segment(0, media, "text");
+        ZelHandleType h = 0;
+        EXPECT_TRUE(ZelAddSymbol(h, name, TYPE_VOICE_SENTENCE, 1, number, 1, 0, sentence.First()));
+        sentence.Free();
+    };
+    addSentence("Greeting", 7, 0);
+    ZelEmptyClipboard();
+    ZelSetClipType(CLIP_SENTENCE);
+    ASSERT_EQ(ZelAddSymToClipboard("Greeting"), 0);
+    ASSERT_NE(Clip()->FindItem("Greeting"), nullptr);
+    EXPECT_EQ(Clip()->FindItem("Greeting")->SentenceNumber, 7);
+    EXPECT_EQ(Clip()->FindItem("Greeting")->SentenceMedia, 0);
+    const struct {
+        int number;
+        int media;
+        std::vector<std::string> conflicts;
+    } rows[] = {{7, 0, {"Greeting"}}, {8, 0, {}}, {7, 3, {}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.number) + "/" + std::to_string(row.media));
+        delete m_b;
+        m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        addSentence("Welcome", row.number, row.media);
+        EXPECT_EQ(Conflicts(), row.conflicts);
+    }
+}
+
 // ---- The conflict dialog, driven as a user would ----
 
 std::string LineText(HWND hDlg, int index)
