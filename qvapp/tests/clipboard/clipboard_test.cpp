@@ -7,6 +7,7 @@
 #include <qvtest/screenshot.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "callersentence.h"
 #include "alloc.h"
 #include "cvtype.h"
+#include "custom.h"
 #include "cutpaste.h"
 #include "define.h"
 #include "disk.h"
@@ -750,6 +752,48 @@ TEST_F(ClipboardTest, SentenceOfTheSameNumberAndMediaConflicts)
     }
 }
 
+// A call takes along what it calls: a custom PowerBlock's name and text, the
+// name of the page it calls (which the target need not have).
+TEST_F(ClipboardTest, CallsCarryWhatTheyCall)
+{
+    ASSERT_EQ(AddCustomBlockName(&m_a->m_pCustomNames, "Billing", m_a), 0);
+    m_a->m_pCustomNames->Text = static_cast<char*>(std::malloc(16));
+    std::strcpy(m_a->m_pCustomNames->Text, "Bill(1)");
+    OnPage("Sub");
+    OnPage("Main");
+    Create(-100, "Bill", "Billing");
+    Create(-101, "CallSub", "Sub");
+    CopyBlocks({"Bill", "CallSub"});
+    CustomBlockName* inClip = FindCustomBlockName(ClipProgram()->m_pCustomNames, "Billing");
+    ASSERT_NE(inClip, nullptr);
+    EXPECT_EQ(inClip->UseCount, 1);
+    ASSERT_NE(inClip->Text, nullptr);
+    EXPECT_STREQ(inClip->Text, "Bill(1)");
+
+    Use(m_b);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            // Pasted again into a program whose entry stayed.
+            ZelDeletePowerBlock(BlockHandle(m_b, "Bill"), 0);
+            ZelDeletePowerBlock(BlockHandle(m_b, "CallSub"), 0);
+        }
+        ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+        CustomBlockName* inB = FindCustomBlockName(m_b->m_pCustomNames, "Billing");
+        ASSERT_NE(inB, nullptr);
+        EXPECT_EQ(inB->UseCount, 1) << "the entry is used once, made or found";
+        ASSERT_NE(inB->Text, nullptr);
+        EXPECT_STREQ(inB->Text, "Bill(1)");
+        PowerBlockData* call = BlockOfSymbol(Find(m_b, "CallSub"));
+        ASSERT_NE(call, nullptr);
+        EXPECT_STREQ(GetBlockComment(call), "Sub");
+    }
+    EXPECT_EQ(ZelDeletePowerBlock(BlockHandle(m_b, "Bill"), 0), 0);
+    EXPECT_EQ(FindCustomBlockName(m_b->m_pCustomNames, "Billing")->UseCount, 0);
+    EXPECT_EQ(ZelDeletePowerBlock(BlockHandle(m_b, "CallSub"), 0), 0);
+    EXPECT_EQ(m_b->m_nBlockCount, 0);
+}
+
 // ---- The conflict dialog, driven as a user would ----
 
 std::string LineText(HWND hDlg, int index)
@@ -808,6 +852,7 @@ TEST_F(ConflictDialogTest, EveryConflictResolvedBeforeDone)
         EXPECT_EQ(DialogDriver::WindowText(GetDlgItem(hDlg, 103)), "Hello");
         Press(hDlg, IDOK);
         Rename(hDlg, "Count");
+        Rename(hDlg, "Name_of_thirty_one_characters_x");
         EXPECT_EQ(LineText(hDlg, 0), lines[0]) << "a refused name changes nothing";
         Rename(hDlg, "Hello2");
         EXPECT_EQ(LineText(hDlg, 0), Column("Hello", 34) + "\t" + Column("Hello", 34) + "\tRename object to Hello2");
@@ -822,14 +867,16 @@ TEST_F(ConflictDialogTest, EveryConflictResolvedBeforeDone)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Column("Hello", 34) + "\t" + Column("Hello", 34) + "\tUnresolved Conflict");
     EXPECT_EQ(lines[1], Column("Count", 3) + "\t" + Column("Count", 3) + "\tUnresolved Conflict");
-    ASSERT_EQ(driver.Records().size(), 3u);
+    ASSERT_EQ(driver.Records().size(), 4u);
     EXPECT_EQ(driver.Records()[0].text, "There are still unresolved conflicts.");
     EXPECT_EQ(driver.Records()[0].caption, "Warning!");
     EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONHAND));
-    EXPECT_EQ(driver.Records()[1].text, "Name is in use or invalid!");
-    EXPECT_EQ(driver.Records()[1].caption, "Error");
-    EXPECT_EQ(driver.Records()[1].icon, static_cast<UINT>(MB_ICONHAND));
-    EXPECT_EQ(driver.Records()[2].caption, "Name Conflicts");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(driver.Records()[i].text, "Name is in use or invalid!");
+        EXPECT_EQ(driver.Records()[i].caption, "Error");
+        EXPECT_EQ(driver.Records()[i].icon, static_cast<UINT>(MB_ICONHAND));
+    }
+    EXPECT_EQ(driver.Records()[3].caption, "Name Conflicts");
 
     const int countBefore = Refs(m_b, "Count");
     ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
