@@ -404,7 +404,11 @@ TZelClipboard::TZelClipboard(TModule* pModule, TWindow* pWindow)
 
 TZelClipboard::~TZelClipboard()
 {
-    Empty();
+    // The program's own destructor frees what it holds.
+    m_Items.Flush(1);
+    m_Fixups.Flush(1);
+    m_Pages.Flush(1);
+    m_Parms.Flush(1);
     delete m_pClipProgram;
 }
 

@@ -20,6 +20,7 @@
 #include "cutpaste.h"
 #include "define.h"
 #include "disk.h"
+#include "dlgsvc.h"
 #include "qvvlstyp.h"
 #include "dttype.h"
 #include "handles.h"
@@ -952,6 +953,18 @@ TEST_F(ConflictDialogTest, OneNameGivesTheCallerTheNameChosen)
         EXPECT_STREQ(buffer, row.result);
         EXPECT_EQ(line, "Verify\t" + Column("Verify", TYPE_VERIFY_PAGE) + "\tUnresolved Conflict");
         ASSERT_EQ(driver.Records().size(), 1u);
+    }
+    // The dialog itself gives the caller's own name back; the export above
+    // turned that into an empty name.
+    {
+        DialogDriver driver;
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+            Press(hDlg, 302);
+            return IDOK;
+        });
+        char buffer[16] = "Verify";
+        EXPECT_EQ(RunNameConflictsDialog(nullptr, m_b, 1, buffer, sizeof buffer), IDOK);
+        EXPECT_STREQ(buffer, "Verify");
     }
     char buffer[16] = "untouched";
     EXPECT_EQ(ZelCheckSuperVerBlockForConf("Nobody", buffer, sizeof buffer), 0);
