@@ -767,9 +767,14 @@ int TZelClipboard::CopyBlockData(Symbol* pNew, PowerBlockData* pSource, TProgram
             const CustomBlockName* pFromEntry = FindCustomBlockName(pFrom->m_pCustomNames, second);
             if (pEntry != nullptr) {
                 pEntry->UseCount = 1;
-                if (pFromEntry != nullptr && pFromEntry->Text != nullptr)
+                if (pFromEntry != nullptr && pFromEntry->Text != nullptr) {
                     pEntry->Text = static_cast<char*>(DuplicateBlock(pFromEntry->Text));
+                    if (pEntry->Text == nullptr)
+                        return 1;
+                }
             }
+        } else {
+            return 1;
         }
     } else if (pSource->FuncType == TYPE_IMPORTED_APPLICATION && second != nullptr) {
         // A block of an imported application keeps its page in use.
@@ -1099,7 +1104,10 @@ int TZelClipboard::PasteParameters(int useClipProgram, int mode)
             continue;
         const bool exit = p->Type == TYPE_POWERBLOCK;
         // An exit or parameter the page has already stays as it is.
-        AddPageParameter(&edit, local.c_str(), exit ? -1 : p->Type, exit ? 0 : p->Size, mode != 0 ? 2 : 0, pProgram);
+        const int code = AddPageParameter(&edit, local.c_str(), exit ? -1 : p->Type, exit ? 0 : p->Size,
+                                          mode != 0 ? 2 : 0, pProgram);
+        if (code == ZEL_E_NO_MEMORY)
+            ShowModelMessage(code);
     }
     return 0;
 }

@@ -144,7 +144,8 @@ try {
                 result = RESULT_NOT_DONE;
             }
         }
-        pClip->AddItem(name, CLIP_KIND_PAGE, 1);
+        if (pClip->FindItem(name) == nullptr)
+            pClip->AddItem(name, CLIP_KIND_PAGE, 1);
         return result;
     }
     SymbolRef ref{};
