@@ -851,10 +851,10 @@ int TZelClipboard::CopyStructureDefinition(StructType* pDefinition, TProgram* pS
     return 0;
 }
 
-void TZelClipboard::AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolRef* pSlot, const char* name)
+bool TZelClipboard::AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolRef* pSlot, const char* name)
 {
     if (pBlock == nullptr)
-        return;
+        return true;
     TSymbolPFixup* p = new TSymbolPFixup{};
     p->Program = pProgram->GetHandle();
     p->Block = MakeHandle(pBlock, ZelHandleKind::BlockData, pProgram);
@@ -862,9 +862,10 @@ void TZelClipboard::AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolR
     CopyText(p->Name, sizeof p->Name, name);
     if (p->Block == 0) {
         delete p;
-        return;
+        return false;
     }
     m_Fixups.Add(p);
+    return true;
 }
 
 int TZelClipboard::CopyReference(SymbolRef* pDest, const SymbolRef* pSource, TProgram* pFrom, TProgram* pTo,
@@ -877,8 +878,7 @@ int TZelClipboard::CopyReference(SymbolRef* pDest, const SymbolRef* pSource, TPr
         // An exit waits for its block, which may be copied after it.
         char name[CLIP_NAME_SIZE];
         GetNewName(pTarget->Name, name, sizeof name, pTo);
-        AddFixup(pTo, pBlock, pDest, name);
-        return 0;
+        return AddFixup(pTo, pBlock, pDest, name) ? 0 : 1;
     }
     if (pTarget != nullptr) {
         char name[CLIP_NAME_SIZE];
@@ -958,6 +958,7 @@ int TZelClipboard::FixupSymbolPointers(TProgram* pProgram)
     for (TIListIteratorImp<TSymbolPFixup> i(m_Fixups); i; ++i)
         waiting.push_back(i.Current());
     m_Fixups.Flush(0);
+    bool unbound = false;
     for (TSymbolPFixup* p : waiting) {
         if (p->Program != pProgram->GetHandle()) {
             m_Fixups.Add(p);
@@ -976,11 +977,18 @@ int TZelClipboard::FixupSymbolPointers(TProgram* pProgram)
         }
         if (pSlot->SymbolPtr == 0 && pSlot->ConstPtr == 0) {
             pSlot->SymbolPtr = HandleOfSymbol(pTarget, pProgram);
-            if (pSlot->SymbolPtr != 0)
-                AdjustSymbolRefCount(pSlot, 1, pProgram);
+            if (pSlot->SymbolPtr == 0) {
+                // The exit stays open, and waits for the next try.
+                m_Fixups.Add(p);
+                unbound = true;
+                continue;
+            }
+            AdjustSymbolRefCount(pSlot, 1, pProgram);
         }
         delete p;
     }
+    if (unbound)
+        ShowModelMessage(ZEL_E_NO_MEMORY);
     return 0;
 }
 

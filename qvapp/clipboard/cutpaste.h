@@ -152,7 +152,8 @@ private:
     int CopySymbolChecked(Symbol* pSymbol, const char* name, TProgram* pSource, TProgram* pDest, int dependent,
                           bool strictParameters);
     StructType* DuplicateDefinition(StructType* pDefinition, const char* name, TProgram* pSource, TProgram* pDest);
-    void AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolRef* pSlot, const char* name);
+    // False when the slot could not be named (no handle for its block).
+    bool AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolRef* pSlot, const char* name);
     int Fail(const char* name);
 
     TIListImp<TClipInfo> m_Items;        // one per copied symbol or definition, in copy order

@@ -608,6 +608,7 @@ TEST_F(ClipboardTest, CopyAndPasteAtEveryAllocation)
     const size_t handles = LiveHandleCount();
     DialogDriver driver;
     unsigned steps = 0;
+    size_t said = 0;
     for (unsigned n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         steps = n;
@@ -621,6 +622,14 @@ TEST_F(ClipboardTest, CopyAndPasteAtEveryAllocation)
         ZelPastePowerblocks(0, 0);
         const bool failed = PlannedAllocationFailed();
         FailNthAllocation(0);
+        // A step that failed either did no harm or was said.
+        const bool whole = Refs(m_b, "Count") == 2 && Refs(m_b, "Greeting") == 1 && Refs(m_b, "Menu1") == 1 &&
+                           BlockOfSymbol(Find(m_b, "Hello")) != nullptr &&
+                           ZelGetGotoConnection(BlockHandle(m_b, "Attendant"), 1) == BlockHandle(m_b, "Menu1");
+        if (failed && !whole) {
+            EXPECT_GT(driver.Records().size(), said) << "a failure that changed the outcome is said";
+        }
+        said = driver.Records().size();
         ZelEmptyClipboard();
         delete m_b;
         m_b = new TProgram(nullptr, nullptr, g_Model.pModelModule);
