@@ -5,6 +5,7 @@
 #include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
+#include <qvedit/qvedit.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "custom.h"
 #include "cutpaste.h"
 #include "define.h"
+#include "conflicts.h"
 #include "disk.h"
 #include "dlgsvc.h"
 #include "qvvlstyp.h"
@@ -453,6 +455,29 @@ TEST_F(ClipboardTest, PagePastedUnderTheNameChosen)
             EXPECT_STREQ(GetBlockComment(end), "E") << "an End Block is named by its exit";
         }
     }
+}
+
+// A choice on a page goes to the page's entry and its page-local items: not
+// copied takes them out, a new name brings them back.
+TEST_F(ClipboardTest, PageChoiceCarriesToItsLocals)
+{
+    OnPage("P");
+    AddParameter(m_a, "P", "a");
+    Create(408, "b");
+    CopyPage("P", {"b"});
+    TClipInfo* page = Clip()->FindItem("P");
+    ASSERT_NE(page, nullptr);
+    page->DontCopy = 1;
+    Clip()->ApplyPageRename(page);
+    EXPECT_EQ(Clip()->FindItem("P$a")->DontCopy, 1);
+    EXPECT_EQ(Clip()->FindItem("P$b")->DontCopy, 1);
+    EXPECT_STREQ(Clip()->FindPage("P")->NewName, "P");
+    page->DontCopy = 0;
+    std::strcpy(page->NewName, "Q");
+    Clip()->ApplyPageRename(page);
+    EXPECT_EQ(Clip()->FindItem("P$a")->DontCopy, 0);
+    EXPECT_EQ(Clip()->FindItem("P$b")->DontCopy, 0);
+    EXPECT_STREQ(Clip()->FindPage("P")->NewName, "Q");
 }
 
 // A page that comes along with what was copied and exists alike in the
@@ -992,6 +1017,13 @@ TEST_F(ConflictDialogTest, ClipboardContentsListsEveryItem)
     EXPECT_EQ(ZelDisplayClipboard(), IDOK);
     EXPECT_EQ(lines, (std::vector<std::string>{Column("Hello", 34) + "\tNot Dependent\t0",
                                                Column("Count", 3) + "\tDependent\t1", "<none>"}));
+}
+
+TEST_F(ConflictDialogTest, HelpOnTheNameConflictsTopic)
+{
+    TNameConflicts dialog(nullptr, m_b, g_Model.pModelModule, 0, nullptr, 0);
+    EXPECT_GT(dialog.HelpContext, 0);
+    EXPECT_EQ(dialog.HelpContext, FindHelpID("Name Conflicts"));
 }
 
 TEST_F(ConflictDialogTest, DialogsScreenshot)
