@@ -843,6 +843,16 @@ int TZelClipboard::CopyStructureDefinition(StructType* pDefinition, TProgram* pS
         pDest = m_pClipProgram;
     if (pDefinition == nullptr || pDest == nullptr)
         return 1;
+    // The program's own structures that members are of come first, each
+    // an item of its own.
+    for (const StructMember* m = pDefinition->FstMem; m != nullptr && pSource != nullptr && pSource != pDest;
+         m = m->Next) {
+        if (m->Type < TYPE_FIRST_USER_STRUCT)
+            continue;
+        StructType* pInner = FindStructTypeById(m->Type, pSource);
+        if (pInner == nullptr || pInner == pDefinition || CopyStructureDefinition(pInner, pSource, pDest, 1) != 0)
+            return 1;
+    }
     if (FindStructTypeByName(pDefinition->Name, pDest) == nullptr &&
         DuplicateStructureType(pDefinition, pDefinition->Name, pDest, pSource) == nullptr)
         return 1;

@@ -718,6 +718,37 @@ TEST_F(ClipboardTest, PastedProgramSavesAndReadsBack)
     Use(m_b);
 }
 
+// A structure whose member is of another structure of the program's own
+// brings that one along, and the member names it by the target's number.
+TEST_F(ClipboardTest, NestedStructuresComeAlong)
+{
+    StructType* inner = NewStructureType("Inner", 0, 0, m_a);
+    InsertMemberAt(0, &inner->FstMem, NewStructMember("x", 3, 1, inner));
+    StructType* outer = NewStructureType("Outer", 0, 0, m_a);
+    InsertMemberAt(0, &outer->FstMem, NewStructMember("in", inner->TypeNum, 1, outer));
+    InsertMemberAt(1, &outer->FstMem, NewStructMember("y", 3, 1, outer));
+    ASSERT_EQ(ZelAddVariable("V", outer->TypeNum, 1, 3, 1, 0), 0);
+    ZelEmptyClipboard();
+    ZelSetClipType(CLIP_VARIABLE);
+    ASSERT_EQ(ZelAddSymToClipboard("V"), 0);
+    for (const char* name : {"Inner", "Outer"}) {
+        ASSERT_NE(Clip()->FindItem(name), nullptr) << name;
+        EXPECT_EQ(Clip()->FindItem(name)->Kind, CLIP_KIND_STRUCTURE);
+    }
+    Use(m_b);
+    // The target numbers its structures otherwise.
+    NewStructureType("Unrelated", 0, 0, m_b);
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    StructType* innerB = FindStructTypeByName("Inner", m_b);
+    StructType* outerB = FindStructTypeByName("Outer", m_b);
+    ASSERT_NE(innerB, nullptr);
+    ASSERT_NE(outerB, nullptr);
+    EXPECT_NE(innerB->TypeNum, inner->TypeNum);
+    EXPECT_EQ(outerB->FstMem->Type, innerB->TypeNum);
+    EXPECT_EQ(Find(m_b, "V")->Type, outerB->TypeNum);
+    EXPECT_EQ(GetStructureSize(outerB, m_b), GetStructureSize(outer, m_a));
+}
+
 // The structure editor's copy (clip type 5): definitions whose names are free.
 TEST_F(ClipboardTest, StructureDefinitionsPasteUnderFreeNames)
 {
