@@ -25,7 +25,6 @@ struct UnbuiltDialog {
 const UnbuiltDialog s_unbuilt[] = {
     {"DIALOG_STRUCTEDIT", "The structure editor"},
     {"DIALOG_ADDPB", "The custom PowerBlock list"},
-    {"DIALOG_CLIPBOARD", "The clipboard viewer"},
 };
 
 }  // namespace
@@ -42,11 +41,6 @@ int RunModelDialog(TProgram* pProgram, const char* templateName)
     return dialog.Execute();
 }
 
-int RunNameConflictsDialog(TWindow*, TProgram*, int, const char*)
-{
-    ReportNotAvailable("The Name Conflicts dialog");
-    return IDCANCEL;
-}
 
 void PrintVoiceSentences()
 {

@@ -15,8 +15,11 @@ struct ComboStruct;
 int RunModelDialog(TProgram* pProgram, const char* templateName);
 
 // The "Name Conflicts" dialog: mode 0 all conflicts of the clipboard, mode 1
-// the one name given. Not built yet: it says so and answers Cancel.
-int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, const char* name);
+// the one name in the buffer (size bytes), which receives the name chosen
+// on "Done". Its result: IDOK or IDCANCEL.
+int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, char* names, int size);
+// The "Clipboard Contents" dialog; its result.
+int RunClipContentsDialog(TWindow* pParent);
 
 void PrintVoiceSentences();
 void PrintPowerBlockReport();

@@ -3,10 +3,14 @@
 #include <owl/listimp.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app.h"
+#include "cvtype.h"
+#include "errors.h"
 #include "cutpaste.h"
 #include "define.h"
 #include "dlgsvc.h"
@@ -30,6 +34,14 @@ std::string FullName(const char* name, TProgram* pProgram)
     if (std::strchr(name, '$') != nullptr || pProgram->m_bOnMain || pProgram->m_pszCurrentPage == nullptr)
         return name;
     return std::string(pProgram->m_pszCurrentPage) + "$" + name;
+}
+
+// A copy that failed says which object it could not copy.
+void ReportClipFailure(const char* format, const char* name)
+{
+    char text[CLIP_NAME_SIZE + 160];
+    std::snprintf(text, sizeof text, format, name);
+    ShowModelText(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 PowerBlockData* FindBlockAnywhere(const std::string& name, TProgram* pProgram)
@@ -92,11 +104,15 @@ try {
     if (pSymbol == nullptr)
         return RESULT_NOT_DONE;
     const char* page = pProgram->m_pszCurrentPage;
-    const bool fromOtherPage = std::strchr(name, '$') != nullptr &&
-                               (page == nullptr || std::strncmp(name, page, std::strlen(page)) != 0);
-    if (pClip->CopySymbol(pSymbol, fromOtherPage) != 0)
-        return RESULT_NOT_DONE;
+    pClip->m_bFromOtherPage = std::strchr(name, '$') != nullptr &&
+                              (page == nullptr || std::strncmp(name, page, std::strlen(page)) != 0);
+    const int result = pClip->CopySymbol(pSymbol, full.c_str(), pProgram, nullptr, 0);
+    pClip->m_bFromOtherPage = false;
     pClip->FixupSymbolPointers(pClip->GetClipProgram());
+    if (result != 0) {
+        ReportClipFailure("The PowerBlock \"%s\" could not be copied to the clipboard.", full.c_str());
+        return RESULT_NOT_DONE;
+    }
     return RESULT_OK;
 } catch (...) {
     return ExportFailed(RESULT_NOT_DONE);
@@ -106,9 +122,48 @@ int __cdecl ZelAddSymToClipboard(const char* name)
 try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
-    if (pClip == nullptr || pProgram == nullptr || name == nullptr)
+    if (pClip == nullptr || pProgram == nullptr || name == nullptr || pClip->GetClipProgram() == nullptr)
         return RESULT_NOT_DONE;
-    return pClip->CopyVariableReference(name);
+    TProgram* pClipProgram = pClip->GetClipProgram();
+    Symbol* pPage = FindSymbol(name, TYPE_PAGE, pClipProgram);
+    if (pPage == nullptr)
+        pPage = FindSymbol(name, TYPE_VERIFY_PAGE, pClipProgram);
+    if (pPage != nullptr) {
+        // A page brings its parameters along.
+        std::vector<Symbol*> locals;
+        const std::string prefix = std::string(name) + "$";
+        CollectSymbolsWithPrefix(locals, prefix.c_str(), pProgram);
+        int result = RESULT_OK;
+        for (Symbol* p : locals) {
+            if (p->Deleted || p->Scope != 2)
+                continue;
+            char newName[CLIP_NAME_SIZE];
+            pClip->GetNewName(p->Name, newName, sizeof newName, pClipProgram);
+            if (pClip->CopySymbol(p, newName, pProgram, pClipProgram, 1) != 0) {
+                ReportClipFailure("The variable \"%s\" could not be copied to the clipboard.", p->Name);
+                result = RESULT_NOT_DONE;
+            }
+        }
+        if (pClip->FindItem(name) == nullptr)
+            pClip->AddItem(name, CLIP_KIND_PAGE, 1);
+        return result;
+    }
+    SymbolRef ref{};
+    ParseSymbolRef(name, &ref, AllTypesFilter(), nullptr, pProgram);
+    if (ref.SymbolPtr == 0) {
+        ReleaseSymbolRefParts(&ref);
+        return RESULT_NOT_DONE;
+    }
+    // The copy is what counts: the reference made for it goes again.
+    SymbolRef copy{};
+    const int result = pClip->CopyVariableReference(&copy, &ref, pProgram, 1);
+    EmptySlot(&copy, true, pClipProgram);
+    ReleaseSymbolRefParts(&ref);
+    if (result != 0) {
+        ReportClipFailure("\"%s\" could not be copied to the clipboard.", name);
+        return RESULT_NOT_DONE;
+    }
+    return RESULT_OK;
 } catch (...) {
     return ExportFailed(RESULT_NOT_DONE);
 }
@@ -143,17 +198,20 @@ try {
 
 int __cdecl ZelCheckSuperVerBlockForConf(const char* name, char* buffer, int size)
 try {
+    TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
     if (buffer != nullptr && size > 0)
         buffer[0] = '\0';
-    if (pProgram == nullptr || name == nullptr || buffer == nullptr || size <= 0)
+    if (pClip == nullptr || pProgram == nullptr || name == nullptr || buffer == nullptr || size <= 0)
         return 0;
-    if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) == nullptr)
+    if (pClip->AddConflictIfExists(nullptr, pProgram, name) == 0)
         return 0;
-    lstrcpynA(buffer, name, size);
-    RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 1, name);
+    // The caller's text may be the buffer itself: the name is kept apart.
+    const std::string given = name;
+    lstrcpynA(buffer, given.c_str(), size);
+    RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 1, buffer, size);
     // The name was kept (no new one came back): nothing to rename.
-    if (std::strcmp(buffer, name) == 0)
+    if (given == buffer)
         buffer[0] = '\0';
     return 1;
 } catch (...) {
@@ -188,10 +246,14 @@ try {
     TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pProgram == nullptr)
         return 0;
-    if (pClip->CollectNameConflicts(nullptr, pProgram) == 0)
-        return 0;
+    {
+        TIListImp<TClipInfo> conflicts;
+        if (pClip->CollectNameConflicts(&conflicts, pProgram) == 0)
+            return 0;
+    }
     TProgram::DisableSymbolPageCheck off(pProgram);
-    return RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 0, nullptr) != IDOK ? 1 : 0;
+    pClip->GetClipProgram()->m_bPageCheck = 0;
+    return RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 0, nullptr, 0) != IDOK ? 1 : 0;
 } catch (...) {
     return ExportFailed(RESULT_NOT_DONE);
 }
@@ -201,8 +263,13 @@ try {
     if (buffer == nullptr || size <= 0)
         return 0;
     buffer[0] = '\0';
-    if (Clipboard() != nullptr && name != nullptr)
-        Clipboard()->GetNewName(name, buffer, size);
+    TProgram* pProgram = GetCurrentProgram();
+    if (Clipboard() == nullptr || name == nullptr || pProgram == nullptr)
+        return 0;
+    const std::string given = name;
+    TClipInfo* pItem = Clipboard()->GetNewName(given.c_str(), buffer, size, pProgram);
+    if (pItem != nullptr && pItem->DontCopy)
+        buffer[0] = '\0';
     return 0;
 } catch (...) {
     return ExportFailed(0);
@@ -219,14 +286,20 @@ short __cdecl ZelPastePowerblocks(int parameterMode, long applicationId)
 try {
     TZelClipboard* pClip = Clipboard();
     TProgram* pProgram = GetCurrentProgram();
-    if (pClip == nullptr || pProgram == nullptr)
+    if (pClip == nullptr || pProgram == nullptr || pClip->GetClipProgram() == nullptr)
         return RESULT_NOT_DONE;
     TProgram::DisableSymbolPageCheck off(pProgram);
     pClip->GetClipProgram()->m_bPageCheck = 0;
     const int result = pClip->Paste(pProgram, applicationId);
-    if (result == 0) {
-        pClip->PasteParameters(0, parameterMode);
-        pClip->FixupSymbolPointers(pProgram);
+    // What was pasted stays, also after a failure: it is finished as far
+    // as it goes.
+    pClip->PasteParameters(0, parameterMode);
+    pClip->FixupSymbolPointers(pProgram);
+    RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
+    if (result != 0 && pClip->FailedItem()[0] != '\0') {
+        ReportClipFailure("The clipboard item \"%s\" could not be pasted. What was pasted before it stays in the "
+                          "program.",
+                          pClip->FailedItem());
     }
     return static_cast<short>(result);
 } catch (...) {
@@ -242,7 +315,8 @@ try {
 
 int __cdecl ZelDisplayClipboard(void)
 try {
-    return RunModelDialog(GetCurrentProgram(), "DIALOG_CLIPBOARD");
+    TProgram* pProgram = GetCurrentProgram();
+    return RunClipContentsDialog(pProgram != nullptr ? pProgram->m_pWindow : g_Model.pDesignerWindow);
 } catch (...) {
     return ExportFailed(0);
 }

@@ -521,7 +521,26 @@ ZEL_IMPORT void __cdecl ZelFreeUserDefINI(void);
 
 // ---- Clipboard ----
 
-struct TClipInfo;
+#pragma pack(push, 1)
+// One item of the model clipboard: what was copied, and the user's choice
+// for it before a paste. The conflict exports hand out the clipboard's own
+// items: a caller's choices land in the clipboard, and the caller's list
+// never owns them.
+struct TClipInfo {
+    char Name[128];         // the name in the clipboard's program
+    int16_t Kind;           // 1 block, 2 page, 3 voice sentence, 4 other symbol, 5 structure, 6 fax document
+    int16_t PageLocal;      // 1: copied with its page, and its name holds "$"
+    int16_t Dependent;      // 1: copied because something else uses it, or with its page
+    int16_t DontCopy;       // the choice "Don't Copy"
+    int16_t UseExisting;    // the choice "Use Existing Symbol"
+    char NewName[128];      // the name chosen; empty for none
+    int32_t SentenceNumber; // a voice sentence's number, else -1
+    int32_t Reserved1;      // -1
+    int32_t SentenceMedia;  // a voice sentence's first component's media, else -1
+    uint8_t FromOtherPage;  // 1: a block copied from another page than the current one
+};
+#pragma pack(pop)
+static_assert(sizeof(TClipInfo) == 279, "a clipboard item is 279 bytes");
 
 // The clip type before.
 ZEL_IMPORT int __cdecl ZelSetClipType(int clipType);

@@ -15,7 +15,6 @@ namespace {
 
 using qvtest::DialogDriver;
 
-char g_buffer[32];
 ZelHandleType g_block;
 
 class ClipboardExportTest : public modeltest::BlockTest {
@@ -42,31 +41,10 @@ TEST_F(ClipboardExportTest, ClipTypesAndWhatCanBePasted)
     EXPECT_EQ(ZelPageToCopy("Sub", 0), 0);
     EXPECT_STREQ(g_Model.pClipboard->m_szPageName, "Sub");
     EXPECT_EQ(ZelPageToCopy("Other", 1), 0);
-    ASSERT_EQ(g_Model.pClipboard->PagesToCopy().size(), 1u);
-    EXPECT_EQ(g_Model.pClipboard->PagesToCopy()[0], "Other");
-}
-
-TEST_F(ClipboardExportTest, NothingIsReportedCopiedOrPasted)
-{
-    MakeBlock("Menu1", 408);
-    DialogDriver driver;
-    EXPECT_EQ(ZelCopyPowerblocks("Nobody"), 1);
-    EXPECT_TRUE(driver.Records().empty()) << "no such block: nothing to copy";
-    EXPECT_EQ(ZelCopyPowerblocks("Menu1"), 1);
-    EXPECT_EQ(ZelAddSymToClipboard("Menu1"), 1);
-    char name[64] = "x";
-    EXPECT_EQ(ZelWhatIsNewName("Menu1", name, sizeof name), 0);
-    EXPECT_STREQ(name, "");
-    EXPECT_EQ(ZelPastePowerblocks(0, 0), 1);
-    EXPECT_EQ(ZelResolveNameConflicts(), 0) << "an empty clipboard has no conflicts";
-    std::vector<std::string> texts;
-    for (const auto& box : driver.Records())
-        texts.push_back(box.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Copying PowerBlocks to the clipboard is not available in this version.",
-                         "Copying variables to the clipboard is not available in this version.",
-                         "Pasting from the clipboard is not available in this version.",
-                     }));
+    ASSERT_EQ(g_Model.pClipboard->Pages().GetItemsInContainer(), 1);
+    EXPECT_STREQ(g_Model.pClipboard->FindPage("Other")->NewName, "Other");
+    EXPECT_EQ(ZelPageToCopy("Other", 1), 0);
+    EXPECT_EQ(g_Model.pClipboard->Pages().GetItemsInContainer(), 1) << "a page is listed once";
 }
 
 TEST_F(ClipboardExportTest, CallsOfVerificationBlockPages)
@@ -99,11 +77,8 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         void (*run)();
         const char* text;
     } rows[] = {
-        {[] { EXPECT_EQ(ZelDisplayClipboard(), IDCANCEL); }, "The clipboard viewer"},
         {[] { ZelDefineStructureCommand(); }, "The structure editor"},
         {[] { ZelCustomPowerBlockCommand(); }, "The custom PowerBlock list"},
-        {[] { EXPECT_EQ(ZelCheckSuperVerBlockForConf("Menu1", g_buffer, sizeof g_buffer), 1); },
-         "The Name Conflicts dialog"},
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
         {[] { ZelPrintPBInfoCommand(); }, "Printing the PowerBlock report"},
         {[] { ZelPrintVoiceSentenceCommand(); }, "Printing voice sentences"},
@@ -121,7 +96,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
         EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
     }
-    EXPECT_STREQ(g_buffer, "") << "the name was kept";
 }
 
 TEST_F(ClipboardExportTest, CustomPowerBlockEditorRefusals)

@@ -2,6 +2,7 @@
 // import library and driven only through its exports, with notifications
 // arriving at a window of the test.
 #include <gtest/gtest.h>
+#include <owl/listimp.h>
 #include <qvtest/designfile.h>
 #include <qvtest/dialogdriver.h>
 #include <windows.h>
@@ -243,6 +244,52 @@ TEST_F(InterfaceTest, FilesAndBuildsReportWhatTheyCannotDo)
     driver.Answer(IDOK);
     EXPECT_EQ(ZelBuildProgram("C:\\app", 1, 1, 0, nullptr, 0, 0, 0), 1);
     EXPECT_EQ(driver.Records().size(), 1u);
+}
+
+// A page copied from one program and pasted into another under a new name,
+// as the designer does it: the conflict list crosses into the caller's
+// module and the choice made on it lands in the clipboard.
+TEST_F(InterfaceTest, APageCopiedIntoAnotherProgram)
+{
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    ZelHandleType attendant = Block(394, "Attendant");
+    Block(408, "Menu1");
+    ASSERT_EQ(ZelCreateGoto(attendant, "Sub$Menu1", 0), 0);
+    ZelEmptyClipboard();
+    ZelSetClipType(2);
+    ZelPageToCopy("Sub", 0);
+    ASSERT_NE(ZelCreatePage("Sub", 1, 1), 0u);
+    EXPECT_EQ(ZelCopyPowerblocks("Sub$Attendant"), 0);
+    EXPECT_EQ(ZelCopyPowerblocks("Menu1"), 0);
+    EXPECT_EQ(ZelAddSymToClipboard("Sub"), 0);
+    EXPECT_EQ(ZelCanIPaste(1), 1);
+    EXPECT_EQ(ZelCanIPaste(0), 0);
+
+    ZelHandleType target = ZelAddProgram(m_designer.Handle(), 0);
+    ASSERT_NE(target, 0u);
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    {
+        TIListImp<TClipInfo> conflicts;
+        ASSERT_EQ(ZelGetAllNameConflicts(&conflicts), 1);
+        TIListIteratorImp<TClipInfo> i(conflicts);
+        ASSERT_STREQ(i.Current()->Name, "Sub");
+        std::strcpy(i.Current()->NewName, "Sub2");
+    }
+    char name[32];
+    EXPECT_EQ(ZelWhatIsNewName("Sub", name, sizeof name), 0);
+    EXPECT_STREQ(name, "Sub2");
+    EXPECT_EQ(ZelIsSuperBeingPasted("Sub"), 1);
+    ASSERT_NE(ZelCreatePage("Sub2", 1, 0), 0u);
+    EXPECT_EQ(ZelPastePowerblocks(0, 0), 0);
+    ZelHandleType pasted = ZelFindPowerBlock("Sub2$Attendant", 1, 0);
+    ASSERT_NE(pasted, 0u);
+    EXPECT_EQ(ZelGetGotoConnection(pasted, 0), ZelFindPowerBlock("Sub2$Menu1", 1, 0));
+    EXPECT_EQ(ZelGetNumPBs(), 2);
+    ZelRemoveProgram(target);
+    ZelActivateProgram(m_program);
+    EXPECT_EQ(ZelEmptyClipboard(), 0);
+    EXPECT_EQ(ZelCanIPaste(1), 0);
 }
 
 }  // namespace
