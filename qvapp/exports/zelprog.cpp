@@ -84,10 +84,6 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
 {
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
-    if (pFile != nullptr && pStream == nullptr) {
-        ReportNotAvailable("Reading a program file in the older binary layout", pLog);
-        return RESULT_FILE_FAILED;
-    }
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
     const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);

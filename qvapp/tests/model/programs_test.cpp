@@ -221,7 +221,10 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
         EXPECT_EQ(ZelBuildLibrary("C:\\lib", 0, &log, 0, 0, 0), 1);
         std::fstream stream;
         EXPECT_EQ(ZelReadProgram(nullptr, &stream, 0, &log), -10);
+        // Without a stream the older binary layout is read: a file with
+        // nothing left in it is a cut one.
         FILE* file = qvtest::DesignFile();
+        std::fseek(file, 0, SEEK_END);
         EXPECT_EQ(ZelReadProgram(file, nullptr, 0, &log), -10);
     }
     std::ifstream in(logPath);
@@ -231,7 +234,7 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
               "ERROR: Building a program is not available in this version.\n"
               "ERROR: Building a library is not available in this version.\n"
               "ERROR: The (.ED) file is corrupt or invalid\n"
-              "ERROR: Reading a program file in the older binary layout is not available in this version.\n");
+              "ERROR: The (.ED) file is corrupt or invalid\n");
     in.close();
     std::remove(logPath.c_str());
 
