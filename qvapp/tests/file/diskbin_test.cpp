@@ -424,6 +424,8 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
         {"ZELV2.50", 3, "Done"},
         {"ZELV2.90", 3, "A second name of 29 chars ..."},
         {"ZELV3.00", 3, "A second name far longer than the thirty bytes that files before 3.0 gave it"},
+        {"ZELV1.40", 0, "Done"},
+        {"ZELV1.50", 0, "Done"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -172,16 +172,15 @@ TEST_F(PageExportTest, APageStillCalledIsNotRemoved)
     EXPECT_EQ(local->Deleted, 1);
 }
 
-// Files before 2.0 keep voice sentences in a form the prompt databases have
-// to take over; until that conversion exists, such a file is read but the
-// read says that the conversion is not available and that it is not whole.
-TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
+// Files before 2.0 keep voice sentences in a form the prompt databases take
+// over; a file without sentences is read whole with nothing to say.
+TEST_F(PageExportTest, AFileOfEachVersionIsReadWhole)
 {
     const char* body = "{VERSION}\n[%s,]\n{EndofVersion}\n{Symbols}\n{EndofSymbols}\n{PowerBlocks}\n{EndofPowerBlocks}\n";
     const struct {
         const char* tag;
         int result;
-    } rows[] = {{"ZELV1.50", -2}, {"ZELV2.0A", 0}, {"ZELV8.03", 0}};
+    } rows[] = {{"ZELV1.50", 0}, {"ZELV2.0A", 0}, {"ZELV8.03", 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tag);
         char text[256];
@@ -200,9 +199,7 @@ TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
         std::stringstream logged;
         logged << in.rdbuf();
         in.close();
-        EXPECT_EQ(logged.str().find("ERROR: Converting the voice sentences of a file older than 2.0 is not available "
-                                    "in this version.\n") != std::string::npos,
-                  row.result != 0);
+        EXPECT_EQ(logged.str(), "");
         std::remove(logPath.c_str());
         std::remove((logPath + ".in").c_str());
         EXPECT_NE(FindSymbol("_PR_SYSTEM", TYPE_STRING, m_pProgram), nullptr) << "the program is usable";
