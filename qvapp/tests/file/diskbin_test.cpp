@@ -23,6 +23,9 @@
 #include "handles.h"
 #include "modeltest.h"
 #include "page.h"
+#include "palette.h"
+#include "pbdef.h"
+#include "vertab2.h"
 #include "pbdata.h"
 #include "prompts.h"
 #include "vsent.h"
@@ -693,6 +696,85 @@ TEST_F(BinaryFileTest, APageTableOfMoreThanFiftyEntriesIsRefusedAfterItsBox)
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].text, "Internal Error:  num_entries incorrect");
     EXPECT_EQ(driver.Records()[0].caption, "Error!");
+}
+
+// A block whose conversion its change entry refuses stays in the program
+// with its new type's defaults; the binary reader says so in a warning.
+TEST_F(BinaryFileTest, ARefusedConversionKeepsTheBlockAfterAWarning)
+{
+    int type = -1;
+    const BlockChange* pEntry = nullptr;
+    char tag[16] = {};
+    for (int t = 0; t < BLOCK_TYPE_COUNT && pEntry == nullptr; ++t) {
+        for (BlockChange* e = BlockTypeTable[t].ChangeList; e != nullptr; e = e->Next) {
+            std::snprintf(tag, sizeof tag, "ZELV%.2f", e->Version);
+            const double version = std::atof(tag + 4);
+            const BlockChange* found = FindBlockChangeFrom(BlockTypeTable[t].ChangeList, static_cast<float>(version));
+            if (found == e && (e->Flags & CHANGE_REFUSED) && version < 3.12 && std::strlen(tag) == 8) {
+                type = t;
+                pEntry = e;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(pEntry, nullptr) << "no refused entry of an old version";
+    SCOPED_TRACE(tag);
+    OldFile f(tag);
+    f.Symbol("Old", 34);
+    f.Data("");
+    f.EndSymbols();
+    f.Block("Old", type, 5, 6);
+    for (const LayoutRun* run = pEntry->OldLayout; run != nullptr && run->Kind != RUN_END; ++run) {
+        if (run->Kind == RUN_BYTES)
+            f.Raw(std::string(static_cast<size_t>(run->Length), '\0'));
+        else if (run->Kind == RUN_SLOTS)
+            for (int k = 0; k < run->Length; ++k)
+                f.NoValue();
+    }
+    f.SkipCount("");
+    f.EndBlocks();
+    WriteFile(f.Bytes());
+    DialogDriver driver;
+    FILE* file = std::fopen(m_path, "rb");
+    EXPECT_EQ(ReadModel(file), 0);
+    std::fclose(file);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Warning!");
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(driver.Records()[0].text,
+              "PowerBlock Old can not be automatically converted to this version of the product.");
+    PowerBlockData* pBlock = BlockOfSymbol(Find("Old", TYPE_POWERBLOCK));
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(pBlock->FuncType, pEntry->NewType);
+    EXPECT_EQ(pBlock->X, 5);
+}
+
+// Saved for a 6.07 server, a program differs from its current save in the
+// version tag only: no block type has a definition of its own for 6.07.
+TEST_F(BinaryFileTest, ASaveForASixPointZeroSevenServerChangesOnlyTheVersionTag)
+{
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    int error = 0;
+    for (int t : {393, 394, 402, 405, 411, 413})
+        ASSERT_NE(ZelCreatePowerBlock(t, ("B" + std::to_string(t)).c_str(), &error, nullptr), 0u) << t;
+    auto save = [&] {
+        std::stringstream stream;
+        FILE* file = std::fopen(m_path, "w+b");
+        EXPECT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        return stream.str();
+    };
+    const std::string current = save();
+    ASSERT_NE(current.find("[B405,405,"), std::string::npos) << current;
+    ZelUpdatePowerblockDefinitions("1.07");
+    const std::string older = save();
+    ResetTargetVersion();
+    std::string expected = current;
+    const size_t at = expected.find("[ZELV8.03,]");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 11, "[ZELV6.07,]");
+    EXPECT_EQ(older, expected);
 }
 
 // Every fixture cut at every length, and with single bytes flipped at

@@ -4,6 +4,7 @@
 #include <qvtest/dialogdriver.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -347,6 +348,57 @@ TEST_F(SentenceConversionTest, TextsOfComponentsAndTheirTypes)
     VoiceComponent* user = Component(s, 105, "@_PR_SYSTEM", {"x"});
     FormatSpokenForm(user, text, sizeof text, m_pProgram);
     EXPECT_STREQ(text, "<Play \"x\" as user defined type 5>");
+}
+
+// The installation's own types from the options file: their names and codes
+// as the components use them, in every case the file can give.
+TEST_F(SentenceConversionTest, UserDefinedTypesNameTheirComponents)
+{
+    const char section[] = "User Defined Multimedia Sentence Types";
+    const char file[] = "TAMBERIX.INI";
+    char text[256];
+    WritePrivateProfileStringA(section, nullptr, nullptr, file);
+    EXPECT_EQ(LoadUserDefinedSentenceTypes(), 0) << "no section";
+    WritePrivateProfileStringA(section, "User Defined Name 1", "Stock", file);
+    EXPECT_EQ(LoadUserDefinedSentenceTypes(), 0) << "no count";
+
+    // A count without other keys: two types of the defaults, one code.
+    WritePrivateProfileStringA(section, nullptr, nullptr, file);
+    WritePrivateProfileStringA(section, "Number of User Defined Types", "2", file);
+    ASSERT_EQ(LoadUserDefinedSentenceTypes(), 2);
+    EXPECT_EQ(ComponentTypeCode("User Defined"), 101);
+    ComponentTypeName(101, text, sizeof text);
+    EXPECT_STREQ(text, "User Defined");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(UserSentenceTypes()[i].Media, 0);
+        EXPECT_EQ(UserSentenceTypes()[i].LanguageTable, 1);
+    }
+
+    // Loaded again: the new table replaces the old one; the media text in
+    // capitals is voice, any other is not; the last of a language table names it.
+    WritePrivateProfileStringA(section, "Number of User Defined Types", "3", file);
+    WritePrivateProfileStringA(section, "User Defined Media 1", "VOICE", file);
+    WritePrivateProfileStringA(section, "User Defined Name 1", "Stock", file);
+    WritePrivateProfileStringA(section, "User Defined Language Table 1", "7", file);
+    WritePrivateProfileStringA(section, "User Defined Media 2", "Fax", file);
+    WritePrivateProfileStringA(section, "User Defined Name 2", "Price", file);
+    WritePrivateProfileStringA(section, "User Defined Language Table 2", "7", file);
+    WritePrivateProfileStringA(section, "User Defined Name 3", std::string(200, 'n').c_str(), file);
+    ASSERT_EQ(LoadUserDefinedSentenceTypes(), 3);
+    EXPECT_EQ(UserSentenceTypes()[0].Media, 0);
+    EXPECT_EQ(UserSentenceTypes()[1].Media, 1);
+    EXPECT_EQ(std::strlen(UserSentenceTypes()[2].Name), 127u);
+    EXPECT_EQ(ComponentTypeCode("Stock"), 107);
+    EXPECT_EQ(ComponentTypeCode("Price\tmore"), 107);
+    ComponentTypeName(107, text, sizeof text);
+    EXPECT_STREQ(text, "Price");
+    ComponentTypeName(105, text, sizeof text);
+    EXPECT_STREQ(text, "5");
+
+    FreeUserDefinedSentenceTypes();
+    EXPECT_EQ(UserSentenceTypeCount(), 0);
+    EXPECT_EQ(ComponentTypeCode("Stock"), -1);
+    WritePrivateProfileStringA(section, nullptr, nullptr, file);
 }
 
 }  // namespace
