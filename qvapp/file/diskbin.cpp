@@ -330,6 +330,8 @@ private:
             return 0;
         }
         const int count = record.ArraySize > 1 ? record.ArraySize : 1;
+        if (type == TYPE_STRING && record.Size < 1)
+            return ZEL_E_BAD_FILE;
         const int element = ElementSize(record, m_pProgram);
         const size_t size = std::max(bytes.size(), static_cast<size_t>(element) * count);
         QvCPtr<uint8_t> data(static_cast<uint8_t*>(ModelCalloc(size, 1)));
@@ -354,8 +356,28 @@ private:
                 data = std::move(fresh);
             }
         }
+        if (!TextsEnd(type, data.get(), element, count))
+            return ZEL_E_BAD_FILE;
         *ppData = data.release();
         return 0;
+    }
+
+    // Every text of a string value or a fax document ends inside its field,
+    // so that nothing reading the value runs past it.
+    static bool TextsEnd(int type, const uint8_t* data, int element, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* e = data + static_cast<size_t>(i) * element;
+            if (type == TYPE_STRING && std::memchr(e, '\0', static_cast<size_t>(element)) == nullptr)
+                return false;
+            if (type == TYPE_FAX_DOCUMENT) {
+                const auto* pDocument = reinterpret_cast<const FaxDocument*>(e);
+                if (std::memchr(pDocument->Text1, '\0', sizeof pDocument->Text1) == nullptr ||
+                    std::memchr(pDocument->Text2, '\0', sizeof pDocument->Text2) == nullptr)
+                    return false;
+            }
+        }
+        return true;
     }
 
     // A page's value: its table's place (a pointer then, not used) and its

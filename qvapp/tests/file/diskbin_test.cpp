@@ -643,6 +643,24 @@ TEST_F(BinaryFileTest, CountsOverTheirBoundsAreRefused)
         EXPECT_EQ(read(f), ZEL_E_BAD_FILE);
     }
     {
+        SCOPED_TRACE("a string value without its end");
+        OldFile f("ZELV2.50");
+        f.Symbol("Name", 6, 4);
+        f.Data("abcd");
+        f.EndSymbols();
+        f.EndBlocks();
+        EXPECT_EQ(read(f), ZEL_E_BAD_FILE);
+    }
+    {
+        SCOPED_TRACE("a fax document text without its end");
+        OldFile f("ZELV2.50");
+        f.Symbol("Doc", 30, 1, 2);
+        f.Data(std::string(8, '\0') + std::string(260, 'x'));
+        f.EndSymbols();
+        f.EndBlocks();
+        EXPECT_EQ(read(f), ZEL_E_BAD_FILE);
+    }
+    {
         SCOPED_TRACE("a negative data count");
         OldFile f("ZELV2.50");
         f.Symbol("Count", 3);
@@ -672,6 +690,34 @@ TEST_F(BinaryFileTest, CountsOverTheirBoundsAreRefused)
         f.SkipCount("");
         f.EndBlocks();
         EXPECT_EQ(read(f), ZEL_E_BAD_FILE);
+    }
+}
+
+// A path or item that names no variable of the program is kept as the text
+// "'Bad_Symbol", in both forms of variable items.
+TEST_F(BinaryFileTest, ReferencesThatNameNothingBecomeBadSymbol)
+{
+    for (const char* tag : {"ZELV2.01", "ZELV2.50"}) {
+        SCOPED_TRACE(tag);
+        OldFile f(tag);
+        f.Symbol("Say", 35, 1, 0);
+        f.Component(0, 1, "Nowhere", "");
+        f.VariableItem("Missing", 0, 0);
+        f.EndItems();
+        f.EndSentence();
+        f.EndSymbols();
+        f.EndBlocks();
+        WriteFile(f.Bytes());
+        FILE* file = std::fopen(m_path, "rb");
+        EXPECT_EQ(ReadModel(file), 0);
+        std::fclose(file);
+        VoiceComponent* c = FirstVoiceComponent(Find("Say", TYPE_VOICE_SENTENCE));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->PathVar, 0);
+        EXPECT_STREQ(c->Path.Text, "'Bad_Symbol");
+        ASSERT_NE(FirstVoiceItem(c), nullptr);
+        EXPECT_EQ(FirstVoiceItem(c)->ItemVar, 0);
+        EXPECT_STREQ(FirstVoiceItem(c)->Item.Text, "'Bad_Symbol");
     }
 }
 
