@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -719,6 +720,102 @@ TEST_F(BinaryFileTest, ReferencesThatNameNothingBecomeBadSymbol)
         EXPECT_EQ(FirstVoiceItem(c)->ItemVar, 0);
         EXPECT_STREQ(FirstVoiceItem(c)->Item.Text, "'Bad_Symbol");
     }
+}
+
+// A value of a type whose layout changed after the file's version is laid
+// out anew: menu parameters of 1.40 get their timeout in milliseconds.
+TEST_F(BinaryFileTest, ValuesOfChangedTypesAreLaidOutAnew)
+{
+    OldFile f("ZELV1.40");
+    f.Symbol("Menu", 12);
+    std::string old = "ABCDEF";
+    old += std::string("\x03\x00", 2);
+    old += "0123456789ab";
+    f.Data(old);
+    f.EndSymbols();
+    f.EndBlocks();
+    WriteFile(f.Bytes());
+    FILE* file = std::fopen(m_path, "rb");
+    EXPECT_EQ(ReadModel(file), 0);
+    std::fclose(file);
+    Symbol* menu = Find("Menu", 12);
+    ASSERT_NE(menu, nullptr);
+    const auto* value = static_cast<const uint8_t*>(menu->Variable);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value), 6), "ABCDEF");
+    int32_t timeout = 0;
+    std::memcpy(&timeout, value + 6, 4);
+    EXPECT_EQ(timeout, 3000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value) + 10, 12), "0123456789ab");
+}
+
+// A block of an older type whose field table is not known keeps one value
+// per slot of its runs under a table of generic fields, and a save in the
+// text layout gives every value back.
+TEST_F(BinaryFileTest, AnOldTypeWithoutATableKeepsEveryValue)
+{
+    int type = -1;
+    const LayoutRun* layout = nullptr;
+    for (int t = 0; t < BLOCK_TYPE_COUNT && type < 0; ++t) {
+        if (BlockTypeTable[t].ChangeList != nullptr || GetTypeVerifyTable(t) != nullptr)
+            continue;
+        for (const LayoutRun* run = BlockTypeTable[t].DataLayout; run != nullptr && run->Kind != RUN_END; ++run) {
+            if (run->Kind == RUN_SLOTS) {
+                type = t;
+                layout = BlockTypeTable[t].DataLayout;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(type, 0) << "no older type without a table";
+    SCOPED_TRACE(type);
+    OldFile f("ZELV2.50");
+    f.Symbol("Count", 3);
+    f.Data(Int32Bytes(1));
+    f.Symbol("Old", 34);
+    f.Data("");
+    f.EndSymbols();
+    f.Block("Old", type, 1, 2);
+    int slots = 0, firstSlot = -1;
+    for (const LayoutRun* run = layout; run->Kind != RUN_END; ++run) {
+        if (run->Kind == RUN_BYTES) {
+            f.Raw(std::string(static_cast<size_t>(run->Length), '\x01'));
+        } else if (run->Kind == RUN_SLOTS) {
+            if (firstSlot < 0) {
+                firstSlot = run->Offset;
+                slots = run->Length;
+            }
+            f.Reference("Count");
+            f.Constant(3, Int32Bytes(77));
+            for (int k = 2; k < run->Length; ++k)
+                f.NoValue();
+        }
+    }
+    f.SkipCount("");
+    f.EndBlocks();
+    WriteFile(f.Bytes());
+    FILE* file = std::fopen(m_path, "rb");
+    ASSERT_EQ(ReadModel(file), 0);
+    std::fclose(file);
+    auto check = [&] {
+        PowerBlockData* pBlock = BlockOfSymbol(Find("Old", TYPE_POWERBLOCK));
+        ASSERT_NE(pBlock, nullptr);
+        ASSERT_NE(pBlock->Tab, nullptr);
+        EXPECT_EQ(CountVerifyFields(pBlock->Tab), std::min(slots, static_cast<int>(MAX_GENERIC_FIELDS)));
+        EXPECT_EQ(RefText(SlotAt(pBlock, firstSlot), m_pProgram), "Count");
+        ASSERT_NE(SlotConstant(SlotAt(pBlock, firstSlot + 18)), nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(SlotConstant(SlotAt(pBlock, firstSlot + 18))), 77);
+    };
+    check();
+    std::stringstream stream;
+    file = std::fopen(m_path, "w+b");
+    ASSERT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
+    ClearProgram(m_pProgram);
+    stream.seekg(0);
+    EXPECT_EQ(ReadProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
+    std::fclose(file);
+    SetRecordStream(nullptr);
+    check();
 }
 
 // A table of more than 50 entries would pass the data area of a call: the
