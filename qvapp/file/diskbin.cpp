@@ -6,8 +6,6 @@
 // The file is outside input: every count is checked against what it may
 // hold, every text must end inside its field, and whatever does not fit
 // gives -158 before anything is read past a buffer.
-#include "disk.h"
-
 #include <bwcc/bwcc.h>
 #include <windows.h>
 
@@ -21,6 +19,7 @@
 #include "app.h"
 #include "cvtype.h"
 #include "define.h"
+#include "disk.h"
 #include "dttype.h"
 #include "errors.h"
 #include "handles.h"
@@ -45,7 +44,7 @@ enum {
     VERSION_SIZE = 8,
     OLD_PATH_SIZE = 48,
     NAME_FIELD_SIZE = 32,
-    REF_TEXT_MAX = 256,       // a counted reference text, terminator included
+    REF_TEXT_MAX = 256,  // a counted reference text, terminator included
     COMMENT_MAX = VOICE_COMMENT_LIMIT + 1,
     PAGE_ENTRY_SIZE = 102,
     PAGE_ENTRY_LIMIT = 50,
@@ -55,8 +54,8 @@ enum {
     FAX_DOCUMENT_SIZE = 532,
 };
 
-const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm", "DefOMenuParm",
-                                   "DefAddrFParm", "DefFaxSessInf", "DefSRResult"};
+const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm",  "DefOMenuParm",
+                                   "DefAddrFParm",  "DefFaxSessInf", "DefSRResult"};
 
 const LayoutRun kSuperBlockLayout[] = {
     {RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, SUPERBLOCK_FILE_SLOTS}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
@@ -114,22 +113,22 @@ bool RunFits(const LayoutRun& run)
 int ConstantSize(int type)
 {
     switch (type) {
-    case TYPE_CHARACTER:
-        return 1;
-    case TYPE_SMALLINTEGER:
-    case TYPE_BOOLEAN:
-        return 2;
-    case TYPE_INTEGER:
-    case TYPE_DATENUMBER:
-    case TYPE_RES_PERM_LIST:
-    case TYPE_SMALLNUMBER:
-        return 4;
-    case TYPE_NUMBER:
-        return 8;
-    case TYPE_DATESTRING:
-        return DATE_TEXT_SIZE;
-    default:
-        return 0;
+        case TYPE_CHARACTER:
+            return 1;
+        case TYPE_SMALLINTEGER:
+        case TYPE_BOOLEAN:
+            return 2;
+        case TYPE_INTEGER:
+        case TYPE_DATENUMBER:
+        case TYPE_RES_PERM_LIST:
+        case TYPE_SMALLNUMBER:
+            return 4;
+        case TYPE_NUMBER:
+            return 8;
+        case TYPE_DATESTRING:
+            return DATE_TEXT_SIZE;
+        default:
+            return 0;
     }
 }
 
@@ -385,7 +384,8 @@ private:
     int ReadPageData(Symbol& record, const std::vector<uint8_t>& bytes, void** ppData)
     {
         record.Variable = nullptr;
-        if (!CreatePageRecord(&record, bytes.size() >= 6 ? I16(bytes.data() + 4) : static_cast<int>(PAGE_ORDINARY), m_pProgram))
+        if (!CreatePageRecord(&record, bytes.size() >= 6 ? I16(bytes.data() + 4) : static_cast<int>(PAGE_ORDINARY),
+                              m_pProgram))
             return ZEL_E_NO_MEMORY;
         const int result = ReadBinaryPageTable(static_cast<PageRecord*>(record.Variable));
         if (result != 0) {
@@ -544,7 +544,8 @@ private:
                 return ZEL_E_NO_MEMORY;
             AppendVoiceComponent(pSentence, c);
             std::string path;
-            result = ReadText(rev >= 3 ? static_cast<size_t>(VOICE_TEXT_SIZE) : static_cast<size_t>(OLD_PATH_SIZE), &path);
+            result =
+                ReadText(rev >= 3 ? static_cast<size_t>(VOICE_TEXT_SIZE) : static_cast<size_t>(OLD_PATH_SIZE), &path);
             if (result != 0)
                 return result;
             BindText(&c->PathVar, &c->Path, pathVar != 0, path);
@@ -613,7 +614,8 @@ private:
                 }
             } else {
                 std::string text;
-                result = ReadText(rev >= 3 ? static_cast<size_t>(VOICE_TEXT_SIZE) : static_cast<size_t>(OLD_PATH_SIZE), &text);
+                result = ReadText(rev >= 3 ? static_cast<size_t>(VOICE_TEXT_SIZE) : static_cast<size_t>(OLD_PATH_SIZE),
+                                  &text);
                 if (result != 0)
                     return result;
                 BindText(&i->ItemVar, &i->Item, itemVar != 0, text);
@@ -982,7 +984,8 @@ int FinishBlocks(TProgram* pProgram)
         return 0;
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
-        const VerifyField* table = pBlock != nullptr ? GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram) : nullptr;
+        const VerifyField* table =
+            pBlock != nullptr ? GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram) : nullptr;
         for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
             SymbolRef* pSlot = IsSlotField(table[i]) ? FieldSlot(pBlock, table[i]) : nullptr;
             const Symbol* pTo = pSlot != nullptr ? SlotSymbol(pSlot) : nullptr;

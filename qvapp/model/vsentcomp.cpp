@@ -25,27 +25,59 @@
 #include "state.h"
 #include "userdef.h"
 
-const char* const ComponentTypeNames[COMPONENT_TYPE_COUNT + 1] = {
-    "Recording", ".", "Decimal Number", "Number, 1 Decimal", "Number, 2 Decimal", "Number, 3 Decimal",
-    "Number, 4 Decimal", "Digits", "Letters or Digits", "Integer", "Integer, 0 = 'No'", "Money", "Weekday", "Month",
-    "Year", "Day of Month", "Time", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-    "Full Path", "Text to Speech", "Text to Speech File", "Text to Speech Comment", ""};
+const char* const ComponentTypeNames[COMPONENT_TYPE_COUNT + 1] = {"Recording",
+                                                                  ".",
+                                                                  "Decimal Number",
+                                                                  "Number, 1 Decimal",
+                                                                  "Number, 2 Decimal",
+                                                                  "Number, 3 Decimal",
+                                                                  "Number, 4 Decimal",
+                                                                  "Digits",
+                                                                  "Letters or Digits",
+                                                                  "Integer",
+                                                                  "Integer, 0 = 'No'",
+                                                                  "Money",
+                                                                  "Weekday",
+                                                                  "Month",
+                                                                  "Year",
+                                                                  "Day of Month",
+                                                                  "Time",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  ".",
+                                                                  "Full Path",
+                                                                  "Text to Speech",
+                                                                  "Text to Speech File",
+                                                                  "Text to Speech Comment",
+                                                                  ""};
 
 const char* const OldComponentTypeNames[FULL_PATH_COMPONENT + 1] = {
-    "FileVoice", "IndexVoice", "FileNumber", "FileNumber1", "FileNumber2", "FileNumber3", "FileNumber4",
-    "FileDigits", "FileLetters", "FileInteger", "FileCount", "FileMoney", "FileWeekDay", "FileMonth", "FileYear",
-    "FileDayOfMonth", "FileTime", "IndexNumber", "IndexNumber1", "IndexNumber2", "IndexNumber3", "IndexNumber4",
-    "IndexDigits", "IndexLetters", "IndexInteger", "IndexCount", "IndexMoney", "IndexWeekDay", "IndexMonth",
-    "IndexYear", "IndexDayOfMonth", "IndexTime", "FullFileVoice"};
+    "FileVoice",    "IndexVoice",     "FileNumber",      "FileNumber1",  "FileNumber2",  "FileNumber3",  "FileNumber4",
+    "FileDigits",   "FileLetters",    "FileInteger",     "FileCount",    "FileMoney",    "FileWeekDay",  "FileMonth",
+    "FileYear",     "FileDayOfMonth", "FileTime",        "IndexNumber",  "IndexNumber1", "IndexNumber2", "IndexNumber3",
+    "IndexNumber4", "IndexDigits",    "IndexLetters",    "IndexInteger", "IndexCount",   "IndexMoney",   "IndexWeekDay",
+    "IndexMonth",   "IndexYear",      "IndexDayOfMonth", "IndexTime",    "FullFileVoice"};
 
 const char* const PromptDatabaseVariables[PROMPT_DATABASE_ROWS + 1] = {
-    "_PR_SYSTEM", "_PR_USER", "_PR_DATABASE1", "_PR_DATABASE2", "_PR_DATABASE3", "_PR_DATABASE4",
+    "_PR_SYSTEM",    "_PR_USER",      "_PR_DATABASE1", "_PR_DATABASE2", "_PR_DATABASE3", "_PR_DATABASE4",
     "_PR_DATABASE5", "_PR_DATABASE6", "_PR_DATABASE7", "_PR_DATABASE8", "_PR_DATABASE9", ""};
-const char* const PromptDatabaseNames[PROMPT_DATABASE_ROWS + 1] = {
-    "SYSTEM", "USER", "DATABASE1", "DATABASE2", "DATABASE3", "DATABASE4",
-    "DATABASE5", "DATABASE6", "DATABASE7", "DATABASE8", "DATABASE9", ""};
+const char* const PromptDatabaseNames[PROMPT_DATABASE_ROWS + 1] = {"SYSTEM",    "USER",      "DATABASE1", "DATABASE2",
+                                                                   "DATABASE3", "DATABASE4", "DATABASE5", "DATABASE6",
+                                                                   "DATABASE7", "DATABASE8", "DATABASE9", ""};
 const char* const PromptDatabaseLabels[PROMPT_DATABASE_ROWS + 1] = {
-    "System", "User", "Database 1", "Database 2", "Database 3", "Database 4",
+    "System",     "User",       "Database 1", "Database 2", "Database 3", "Database 4",
     "Database 5", "Database 6", "Database 7", "Database 8", "Database 9", ""};
 
 namespace {
@@ -223,7 +255,8 @@ int AssignDatabasePath(SentenceConversion* pConversion, const char* path)
         if (p->Variable == nullptr)
             return -2;
     }
-    const int room = std::min<int>(p->Size > 0 ? static_cast<int>(p->Size) : static_cast<int>(PROMPT_PATH_SIZE), PROMPT_PATH_SIZE);
+    const int room =
+        std::min<int>(p->Size > 0 ? static_cast<int>(p->Size) : static_cast<int>(PROMPT_PATH_SIZE), PROMPT_PATH_SIZE);
     lstrcpynA(static_cast<char*>(p->Variable), path, room);
     lstrcpynA(row.Path, path, sizeof row.Path);
     return pConversion->RowsInUse++;
@@ -243,8 +276,7 @@ int ConvertComponent(SentenceConversion* pConversion, Symbol* pSentence, VoiceCo
         const char* oldName = OldComponentTypeNames[c->Type];
         const int newType = c->Type == 1 ? 0 : c->Type - 15;
         if (!SetVoiceComponentComment(
-                c,
-                Printf("<Conversion warning:  the original type (%s) is no longer supported.>", oldName).c_str(),
+                c, Printf("<Conversion warning:  the original type (%s) is no longer supported.>", oldName).c_str(),
                 pProgram))
             return ZEL_E_NO_MEMORY;
         c->Type = static_cast<int16_t>(newType);
@@ -265,14 +297,15 @@ int ConvertComponent(SentenceConversion* pConversion, Symbol* pSentence, VoiceCo
         if (row >= 0) {
             comment = Printf("<Warning:  reference to variable %s changed to prompt database %s.> ", name,
                              pConversion->Rows[row].Variable);
-            WriteConversionLog(pConversion, "Voice Sentence %s:  Variable %s converted to prompt database variable %s.\n\n",
+            WriteConversionLog(pConversion,
+                               "Voice Sentence %s:  Variable %s converted to prompt database variable %s.\n\n",
                                sentence, name, pConversion->Rows[row].Variable);
         } else {
             row = 0;
             comment = Printf("<Error:  reference to variable %s changed to system prompt database.>", name);
-            WriteConversionLog(pConversion,
-                               "Voice Sentence %s:  Prompt directory variable %s replaced with SYSTEM prompt database.\n",
-                               sentence, name);
+            WriteConversionLog(
+                pConversion, "Voice Sentence %s:  Prompt directory variable %s replaced with SYSTEM prompt database.\n",
+                sentence, name);
         }
         if (!SetVoiceComponentComment(c, comment.c_str(), pProgram))
             return ZEL_E_NO_MEMORY;
@@ -287,8 +320,8 @@ int ConvertComponent(SentenceConversion* pConversion, Symbol* pSentence, VoiceCo
             return ZEL_E_NO_MEMORY;
         if (row < 0) {
             row = 0;
-            WriteConversionLog(pConversion, "Voice Sentence %s:  Path %s replace by SYSTEM prompt database.\n", sentence,
-                               path);
+            WriteConversionLog(pConversion, "Voice Sentence %s:  Path %s replace by SYSTEM prompt database.\n",
+                               sentence, path);
         }
     }
     std::memset(&c->Path, 0, sizeof c->Path);
@@ -410,9 +443,9 @@ void OfferLog(SentenceConversion* pConversion)
     std::fclose(pConversion->pLog);
     pConversion->pLog = nullptr;
     HWND hOwner = pConversion->pProgram != nullptr ? pConversion->pProgram->GetWindowHandle() : nullptr;
-    const std::string question = Printf(
-        "Log file %s contains voice sentence conversion infomation.  Would you like to view this file now?",
-        pConversion->LogName);
+    const std::string question =
+        Printf("Log file %s contains voice sentence conversion infomation.  Would you like to view this file now?",
+               pConversion->LogName);
     if (BWCCMessageBox(hOwner, question.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     char full[MAX_PATH];
@@ -420,8 +453,8 @@ void OfferLog(SentenceConversion* pConversion)
         lstrcpynA(full, pConversion->LogName, sizeof full);
     const std::string command = std::string("notepad \"") + full + "\"";
     if (WinExec(command.c_str(), SW_SHOWNORMAL) <= 31) {
-        const std::string text = Printf(
-            "Unable to start notepad.  Please view the file %s using your favorite editor.", pConversion->LogName);
+        const std::string text = Printf("Unable to start notepad.  Please view the file %s using your favorite editor.",
+                                        pConversion->LogName);
         BWCCMessageBox(hOwner, text.c_str(), "Error!", MB_OK | MB_ICONSTOP);
     }
 }
@@ -652,8 +685,7 @@ void FormatComponentLine(const VoiceComponent* c, char* text, int size, TProgram
             time = t;
         }
     }
-    Copy(text, size,
-         std::string(type) + "\t" + database + "\t" + shown + "\t" + length + "   " + date + " " + time);
+    Copy(text, size, std::string(type) + "\t" + database + "\t" + shown + "\t" + length + "   " + date + " " + time);
 }
 
 void FormatSpokenForm(const VoiceComponent* c, char* text, int size, TProgram* pProgram)

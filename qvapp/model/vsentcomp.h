@@ -14,14 +14,14 @@
 class TProgram;
 
 enum {
-    COMPONENT_TYPE_COUNT = 36,     // codes 0-35
+    COMPONENT_TYPE_COUNT = 36,  // codes 0-35
     FULL_PATH_COMPONENT = 32,
     TTS_COMPONENT = 33,
     TTS_FILE_COMPONENT = 34,
     TTS_COMMENT_COMPONENT = 35,
-    FIRST_USER_COMPONENT = 100,    // 100 + a user-defined type's language table
+    FIRST_USER_COMPONENT = 100,  // 100 + a user-defined type's language table
     PROMPT_DATABASE_ROWS = 11,
-    PROMPT_PATH_SIZE = 48,         // a database's folder: 47 characters
+    PROMPT_PATH_SIZE = 48,  // a database's folder: 47 characters
 };
 
 // Display names of codes 0-35 and the empty name after them; codes 1 and
@@ -80,8 +80,8 @@ struct SentenceConversionRow {
 struct SentenceConversion {
     SentenceConversionRow Rows[PROMPT_DATABASE_ROWS];
     int RowCount;
-    int RowsInUse;   // rows 0 .. RowsInUse - 1 are taken; SYSTEM always
-    FILE* pLog;      // opened at the first line
+    int RowsInUse;  // rows 0 .. RowsInUse - 1 are taken; SYSTEM always
+    FILE* pLog;     // opened at the first line
     char LogName[32];
     TProgram* pProgram;
 };

@@ -2,18 +2,17 @@
 // each version read through the read export with no text stream and checked
 // field by field, and the same files cut at every length and with bytes
 // flipped, each read ending cleanly.
+#include <io.h>
 #include <qvtest/dialogdriver.h>
 
-#include <io.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,10 @@
 #include "modeltest.h"
 #include "page.h"
 #include "palette.h"
-#include "pbdef.h"
-#include "vertab2.h"
 #include "pbdata.h"
+#include "pbdef.h"
 #include "prompts.h"
+#include "vertab2.h"
 #include "vsent.h"
 #include "zelapi.h"
 
@@ -420,7 +419,7 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
 {
     struct Case {
         const char* tag;
-        int scope;          // what a symbol image of the version gives
+        int scope;  // what a symbol image of the version gives
         const char* endName;
     };
     const Case cases[] = {

@@ -1,6 +1,8 @@
 // Voice-sentence components: the conversion of the sentences of files older
 // than 2.0 with its log and the offer to view it, the list operations with
 // their reference counts, and the texts of components and their types.
+#include "vsentcomp.h"
+
 #include <qvtest/dialogdriver.h>
 
 #include <cstdio>
@@ -16,7 +18,6 @@
 #include "sysvar.h"
 #include "userdef.h"
 #include "vsent.h"
-#include "vsentcomp.h"
 #include "zelapi.h"
 
 namespace {
@@ -137,13 +138,26 @@ TEST_F(SentenceConversionTest, OldSentencesAreConvertedAsEachCaseSays)
     };
     const std::vector<Case> cases = {
         {"old Full Path without items", 32, "C:\\A.VOX", {}, {{32, "C:\\A.VOX"}}, nullptr, ""},
-        {"IndexTime", 31, "C:\\OLD\\", {"5"}, {{16, "@_PR_USER"}},
+        {"IndexTime",
+         31,
+         "C:\\OLD\\",
+         {"5"},
+         {{16, "@_PR_USER"}},
          "<Conversion warning:  the original type (IndexTime) is no longer supported.>",
          "Voice Sentence S:  Component of type IndexTime converted to type Time.\n"},
         {"a folder equal to SYSTEM's value", 0, lower, {"7"}, {{0, "@_PR_SYSTEM"}}, nullptr, ""},
-        {"one component of three items", 2, "c:\\num\\", {"1", "2", "3"},
-         {{2, "@_PR_USER"}, {2, "@_PR_USER"}, {2, "@_PR_USER"}}, nullptr, ""},
-        {"a variable path", 0, "@MyDir", {"9"}, {{0, "@_PR_USER"}},
+        {"one component of three items",
+         2,
+         "c:\\num\\",
+         {"1", "2", "3"},
+         {{2, "@_PR_USER"}, {2, "@_PR_USER"}, {2, "@_PR_USER"}},
+         nullptr,
+         ""},
+        {"a variable path",
+         0,
+         "@MyDir",
+         {"9"},
+         {{0, "@_PR_USER"}},
          "<Warning:  reference to variable MyDir changed to prompt database _PR_USER.> ",
          "Voice Sentence S:  Variable MyDir converted to prompt database variable _PR_USER.\n\n"},
     };
@@ -194,9 +208,9 @@ TEST_F(SentenceConversionTest, ElevenFoldersFillTenDatabasesInOrderAndTheElevent
     Component(s, 0, "c:\\f3\\", {"1"});
     std::vector<qvtest::BoxRecord> boxes;
     EXPECT_EQ(Convert(IDNO, &boxes), "Voice Sentence Many:  Path C:\\F10\\ replace by SYSTEM prompt database.\n");
-    const char* const expected[] = {"_PR_USER", "_PR_DATABASE1", "_PR_DATABASE2", "_PR_DATABASE3",
+    const char* const expected[] = {"_PR_USER",      "_PR_DATABASE1", "_PR_DATABASE2", "_PR_DATABASE3",
                                     "_PR_DATABASE4", "_PR_DATABASE5", "_PR_DATABASE6", "_PR_DATABASE7",
-                                    "_PR_DATABASE8", "_PR_DATABASE9", "_PR_SYSTEM", "_PR_DATABASE3"};
+                                    "_PR_DATABASE8", "_PR_DATABASE9", "_PR_SYSTEM",    "_PR_DATABASE3"};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(PathOf(VoiceComponentAt(s, i)), std::string("@") + expected[i]);
@@ -232,7 +246,8 @@ TEST_F(SentenceConversionTest, TheLogTakesTheFirstFreeName)
         std::vector<qvtest::BoxRecord> boxes;
         Convert(IDNO, &boxes);
         EXPECT_EQ(ReadAll("VS_CVT.LOG"), "kept");
-        EXPECT_EQ(ReadAll(c.name), "Voice Sentence S:  Component of type IndexNumber converted to type Decimal Number.\n");
+        EXPECT_EQ(ReadAll(c.name),
+                  "Voice Sentence S:  Component of type IndexNumber converted to type Decimal Number.\n");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].text.find(c.name), std::string::npos);
         DeleteFileA(c.name);
@@ -251,12 +266,12 @@ TEST_F(SentenceConversionTest, TheLogIsShownOnlyWhenTheAnswerIsYes)
     ClearProgram(m_pProgram);
     ASSERT_EQ(CreateSystemVariables(m_pProgram), 0);
     Component(Sentence("S"), 1, "C:\\N\\", {"1"});
+    HANDLE hRecorded = CreateEventA(nullptr, TRUE, FALSE, "QvNotepadRecorded");
+    ASSERT_NE(hRecorded, nullptr);
     Convert(IDYES);
-    std::string record;
-    for (int i = 0; i < 200 && record.empty(); ++i) {
-        Sleep(50);
-        record = ReadAll("notepad.rec");
-    }
+    EXPECT_EQ(WaitForSingleObject(hRecorded, 20000), WAIT_OBJECT_0);
+    CloseHandle(hRecorded);
+    const std::string record = ReadAll("notepad.rec");
     char full[MAX_PATH];
     GetFullPathNameA("VS_CVT.LOG", sizeof full, full, nullptr);
     EXPECT_NE(record.find(std::string("\"") + full + "\""), std::string::npos) << record;
