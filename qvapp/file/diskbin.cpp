@@ -282,7 +282,14 @@ private:
         }
         int err = 0;
         const int type = record.Type;
-        if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr)
+        Symbol* pSymbol = nullptr;
+        try {
+            pSymbol = AddSymbolNode(&record, type, 0, m_pProgram, &err);
+        } catch (...) {
+            DropData(record);
+            throw;
+        }
+        if (pSymbol != nullptr)
             return 0;
         DropData(record);
         // A second live symbol of a name is a damaged file; a symbol without
@@ -387,7 +394,13 @@ private:
         if (!CreatePageRecord(&record, bytes.size() >= 6 ? I16(bytes.data() + 4) : static_cast<int>(PAGE_ORDINARY),
                               m_pProgram))
             return ZEL_E_NO_MEMORY;
-        const int result = ReadBinaryPageTable(static_cast<PageRecord*>(record.Variable));
+        int result;
+        try {
+            result = ReadBinaryPageTable(static_cast<PageRecord*>(record.Variable));
+        } catch (...) {
+            FreePageRecord(&record);
+            throw;
+        }
         if (result != 0) {
             FreePageRecord(&record);
             return result;

@@ -250,6 +250,9 @@ int AssignDatabasePath(SentenceConversion* pConversion, const char* path)
         return -1;
     SentenceConversionRow& row = pConversion->Rows[pConversion->RowsInUse];
     Symbol* p = row.pSymbol;
+    // A database whose variable the program lacks cannot take a folder.
+    if (p == nullptr)
+        return -1;
     if (p->Variable == nullptr) {
         p->Variable = ModelCalloc(p->Size > 0 ? static_cast<int>(p->Size) : static_cast<int>(PROMPT_PATH_SIZE), 1);
         if (p->Variable == nullptr)

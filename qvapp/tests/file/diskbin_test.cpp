@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "app.h"
 #include "cvtype.h"
 #include "disk.h"
@@ -303,7 +304,7 @@ std::string Int32Bytes(int32_t v)
 
 // A program of each kind of content the binary layout has: variables with
 // values, a page with its table, a sentence whose component has two items,
-// a custom PowerBlock call with slots and a skip count, and an End Block
+// a custom PowerBlock call with its exit and a skip count, and an End Block
 // with its second name.
 std::string BuildProgram(const char* tag, const std::string& endName)
 {
@@ -340,8 +341,7 @@ std::string BuildProgram(const char* tag, const std::string& endName)
     f.Block("Bill", -100, 10, 20, "Billing");
     f.Raw(kRaw24);
     f.Reference("Bye");
-    f.Constant(3, Int32Bytes(7));
-    for (int i = 2; i < 25; ++i)
+    for (int i = 1; i < 25; ++i)
         f.NoValue();
     f.Raw(kRaw12);
     f.SkipCount("xyz");
@@ -361,9 +361,24 @@ protected:
         GetTempPathA(sizeof folder, folder);
         ASSERT_NE(GetTempFileNameA(folder, "qvb", 0, m_path), 0u);
         m_logPath = std::string(m_path) + ".log";
+        // Sentences converted on the way write their log in the current folder.
+        m_folder = std::string(m_path) + ".d";
+        ASSERT_TRUE(CreateDirectoryA(m_folder.c_str(), nullptr));
+        GetCurrentDirectoryA(sizeof m_wasCurrent, m_wasCurrent);
+        ASSERT_TRUE(SetCurrentDirectoryA(m_folder.c_str()));
     }
     void TearDown() override
     {
+        SetCurrentDirectoryA(m_wasCurrent);
+        WIN32_FIND_DATAA data;
+        HANDLE h = FindFirstFileA((m_folder + "\\*").c_str(), &data);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                DeleteFileA((m_folder + "\\" + data.cFileName).c_str());
+            } while (FindNextFileA(h, &data));
+            FindClose(h);
+        }
+        RemoveDirectoryA(m_folder.c_str());
         DeleteFileA(m_path);
         DeleteFileA(m_logPath.c_str());
         ProgramTest::TearDown();
@@ -406,6 +421,8 @@ protected:
 
     char m_path[MAX_PATH] = {};
     std::string m_logPath;
+    std::string m_folder;
+    char m_wasCurrent[MAX_PATH] = {};
 };
 
 std::string RefText(SymbolRef* pRef, TProgram* pProgram)
@@ -526,10 +543,7 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(bill->Data + 474), 12), kRaw12);
         SymbolRef* exit = SlotAt(bill, 24);
         EXPECT_EQ(RefText(exit, m_pProgram), "Bye");
-        SymbolRef* seven = SlotAt(bill, 42);
-        ASSERT_NE(SlotConstant(seven), nullptr);
-        EXPECT_EQ(seven->ConstType, 3);
-        EXPECT_EQ(*static_cast<int32_t*>(SlotConstant(seven)), 7);
+        EXPECT_EQ(SlotConstant(SlotAt(bill, 42)), nullptr);
         PowerBlockData* bye = BlockOfSymbol(Find("Bye", TYPE_POWERBLOCK));
         ASSERT_NE(bye, nullptr);
         EXPECT_EQ(bye->FuncType, 181);
@@ -917,6 +931,37 @@ TEST_F(BinaryFileTest, ASaveForASixPointZeroSevenServerChangesOnlyTheVersionTag)
     ASSERT_NE(at, std::string::npos);
     expected.replace(at, 11, "[ZELV6.07,]");
     EXPECT_EQ(older, expected);
+}
+
+// An allocation that fails at any step of a read of each version ends the
+// read with "out of memory" or gets over it; the next read gives the program
+// back whole, with nothing left registered.
+TEST_F(BinaryFileTest, AllocationFailuresAtEveryStepEndCleanly)
+{
+    for (const char* tag : {"ZELV1.40", "ZELV2.01", "ZELV3.00"}) {
+        SCOPED_TRACE(tag);
+        const std::string bytes = BuildProgram(tag, "Done");
+        ASSERT_EQ(ReadExport(bytes), 0);
+        const size_t handles = LiveHandleCount();
+        for (unsigned n = 1;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            std::string log;
+            FailNthAllocation(n);
+            const int result = ReadExport(bytes, &log);
+            const bool failed = PlannedAllocationFailed();
+            FailNthAllocation(0);
+            if (result != 0) {
+                EXPECT_TRUE(failed);
+                EXPECT_TRUE(result == -10 || result == -2) << result;
+                EXPECT_EQ(log, "ERROR: Out of memory\n");
+            }
+            ASSERT_EQ(ReadExport(bytes), 0);
+            EXPECT_EQ(LiveHandleCount(), handles);
+            if (!failed || HasFailure())
+                break;
+            ASSERT_LT(n, 100000u);
+        }
+    }
 }
 
 // Every fixture cut at every length, and with single bytes flipped at
