@@ -293,6 +293,7 @@ int ConvertComponent(SentenceConversion* pConversion, Symbol* pSentence, VoiceCo
         char name[REF_TEXT_LIMIT + 1];
         FormatSymbolRef(name, sizeof name, &c->Path.Ref, pProgram);
         DropReference(&c->Path.Ref, pProgram);
+        c->PathVar = 0;
         row = FindDatabaseByOldVariable(pConversion, name);
         if (row < 0)
             row = AssignDatabaseVariable(pConversion, name);
@@ -352,6 +353,16 @@ int SplitItems(VoiceComponent* c, VoiceComponent** ppLast, TProgram* pProgram)
         return 0;
     first->Next = 0;
     VoiceComponent* prev = c;
+    // Items not yet moved stay with the last component, however this ends.
+    struct Keep {
+        VoiceComponent*& last;
+        VoiceItem*& rest;
+        ~Keep()
+        {
+            if (rest != nullptr)
+                AppendVoiceItem(last, rest);
+        }
+    } keep{prev, rest};
     while (rest != nullptr) {
         VoiceComponent* copy = NewVoiceComponent(c->Type, c->Media, pProgram);
         if (copy != nullptr && !SetVoiceComponentComment(copy, VoiceComponentComment(c), pProgram)) {
@@ -359,7 +370,6 @@ int SplitItems(VoiceComponent* c, VoiceComponent** ppLast, TProgram* pProgram)
             copy = nullptr;
         }
         if (copy == nullptr) {
-            AppendVoiceItem(prev, rest);
             *ppLast = prev;
             return ZEL_E_NO_MEMORY;
         }
@@ -759,11 +769,11 @@ void WriteConversionLog(SentenceConversion* pConversion, const char* format, ...
 {
     if (pConversion->pLog == nullptr) {
         // A log that cannot be made is left out; the conversion goes on.
-        if (pConversion->LogName[0] == '?')
+        if (pConversion->LogRefused)
             return;
         if (!ChooseLogName(pConversion->LogName, sizeof pConversion->LogName) ||
             (pConversion->pLog = std::fopen(pConversion->LogName, "w")) == nullptr) {
-            std::strcpy(pConversion->LogName, "?");
+            pConversion->LogRefused = true;
             return;
         }
     }
@@ -777,8 +787,15 @@ int ConvertVoiceSentences(SentenceConversion* pConversion)
 {
     TProgram* pProgram = pConversion->pProgram;
     int result = 0;
-    if (pProgram != nullptr)
-        result = ConvertTree(pConversion, *pProgram->GetTypeRoot(TYPE_VOICE_SENTENCE));
+    try {
+        if (pProgram != nullptr)
+            result = ConvertTree(pConversion, *pProgram->GetTypeRoot(TYPE_VOICE_SENTENCE));
+    } catch (...) {
+        if (pConversion->pLog != nullptr)
+            std::fclose(pConversion->pLog);
+        pConversion->pLog = nullptr;
+        throw;
+    }
     if (pConversion->pLog != nullptr)
         OfferLog(pConversion);
     return result;

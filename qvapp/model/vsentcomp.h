@@ -83,6 +83,7 @@ struct SentenceConversion {
     int RowsInUse;  // rows 0 .. RowsInUse - 1 are taken; SYSTEM always
     FILE* pLog;     // opened at the first line
     char LogName[32];
+    bool LogRefused;  // the log could not be made: no line is written
     TProgram* pProgram;
 };
 

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "cvtype.h"
+#include "errors.h"
 #include "modeltest.h"
 #include "prompts.h"
 #include "sysvar.h"
@@ -275,6 +278,63 @@ TEST_F(SentenceConversionTest, TheLogIsShownOnlyWhenTheAnswerIsYes)
     char full[MAX_PATH];
     GetFullPathNameA("VS_CVT.LOG", sizeof full, full, nullptr);
     EXPECT_NE(record.find(std::string("\"") + full + "\""), std::string::npos) << record;
+}
+
+// Memory running out at any step of a conversion ends it with "out of
+// memory" or is got over; every reference the sentences hold is still
+// counted once, and no item is lost.
+TEST_F(SentenceConversionTest, AllocationFailuresAtEveryStepKeepTheCountsTrue)
+{
+    for (unsigned n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        ClearProgram(m_pProgram);
+        ASSERT_EQ(CreateSystemVariables(m_pProgram), 0);
+        Symbol record;
+        InitSymbol(&record, "MyDir", 48, TYPE_STRING, 1, 0, 0, 1, 0);
+        AddSymbolNode(&record, TYPE_STRING, 0, m_pProgram);
+        Symbol* s = Sentence("S");
+        Component(s, 19, "@MyDir", {"1", "2", "3"});
+        Component(s, 32, "C:\\A.VOX", {});
+        Component(s, 0, "C:\\X\\", {"4"});
+        const int user = Refs("_PR_USER"), dir = Refs("MyDir"), db1 = Refs("_PR_DATABASE1");
+        // Without a log there is no question, whose box would take the
+        // failing allocation from the test's own driver.
+        SentenceConversion conversion;
+        GetPromptDatabaseTable(&conversion, m_pProgram);
+        conversion.LogRefused = true;
+        FailNthAllocation(n);
+        int result;
+        try {
+            result = ConvertVoiceSentences(&conversion);
+        } catch (const std::bad_alloc&) {
+            result = ZEL_E_NO_MEMORY;
+        }
+        const bool failed = PlannedAllocationFailed();
+        FailNthAllocation(0);
+        if (result != 0) {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(result, ZEL_E_NO_MEMORY);
+        }
+        int items = 0, toUser = 0, toDir = 0, toDb1 = 0;
+        for (VoiceComponent* c = FirstVoiceComponent(s); c != nullptr; c = NextVoiceComponent(c)) {
+            // The full path gains its one item only once it is converted.
+            if (c->Type == 32)
+                EXPECT_LE(CountVoiceItems(c), 1);
+            else
+                items += CountVoiceItems(c);
+            const std::string path = PathOf(c);
+            toUser += path == "@_PR_USER";
+            toDir += path == "@MyDir";
+            toDb1 += path == "@_PR_DATABASE1";
+        }
+        EXPECT_EQ(items, 4);
+        EXPECT_EQ(Refs("_PR_USER"), user + toUser);
+        EXPECT_EQ(Refs("MyDir"), dir - 1 + toDir);
+        EXPECT_EQ(Refs("_PR_DATABASE1"), db1 + toDb1);
+        if (!failed || HasFailure())
+            break;
+        ASSERT_LT(n, 10000u);
+    }
 }
 
 // The list operations keep every reference counted once.
