@@ -304,7 +304,7 @@ std::string Int32Bytes(int32_t v)
 
 // A program of each kind of content the binary layout has: variables with
 // values, a page with its table, a sentence whose component has two items,
-// a custom PowerBlock call with its exit and a skip count, and an End Block
+// a custom PowerBlock call with its exit, a value and a skip count, and an End Block
 // with its second name.
 std::string BuildProgram(const char* tag, const std::string& endName)
 {
@@ -341,7 +341,8 @@ std::string BuildProgram(const char* tag, const std::string& endName)
     f.Block("Bill", -100, 10, 20, "Billing");
     f.Raw(kRaw24);
     f.Reference("Bye");
-    for (int i = 1; i < 25; ++i)
+    f.Constant(3, Int32Bytes(7));
+    for (int i = 2; i < 25; ++i)
         f.NoValue();
     f.Raw(kRaw12);
     f.SkipCount("xyz");
@@ -543,7 +544,10 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(bill->Data + 474), 12), kRaw12);
         SymbolRef* exit = SlotAt(bill, 24);
         EXPECT_EQ(RefText(exit, m_pProgram), "Bye");
-        EXPECT_EQ(SlotConstant(SlotAt(bill, 42)), nullptr);
+        SymbolRef* seven = SlotAt(bill, 42);
+        ASSERT_NE(SlotConstant(seven), nullptr);
+        EXPECT_EQ(seven->ConstType, 3);
+        EXPECT_EQ(*static_cast<int32_t*>(SlotConstant(seven)), 7);
         PowerBlockData* bye = BlockOfSymbol(Find("Bye", TYPE_POWERBLOCK));
         ASSERT_NE(bye, nullptr);
         EXPECT_EQ(bye->FuncType, 181);
