@@ -244,7 +244,8 @@ public:
         InitSymbol(&record, name.c_str(), I16(image + 42), type, I16(image + 50), I16(image + 48), scope, arraySize,
                    isConst);
         record.IsStructType = I16(image + 46);
-        record.RefCnt = I16(image + 52);
+        // A count is never below 0 in the model.
+        record.RefCnt = std::max<int16_t>(I16(image + 52), 0);
         record.NotInCode = I32(image + 54);
         record.Deleted = I16(image + 58);
         for (const char* n : READ_CLEARS) {
