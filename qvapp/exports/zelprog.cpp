@@ -84,10 +84,6 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
 {
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
-    if (pFile != nullptr && pStream == nullptr) {
-        ReportNotAvailable("Reading a program file in the older binary layout", pLog);
-        return RESULT_FILE_FAILED;
-    }
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
     const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
@@ -98,7 +94,11 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return RESULT_FILE_FAILED;
     }
     pProgram->m_bPageCheck = 1;
-    CreateSystemVariables(pProgram);
+    // The conversion below and every later use count on them.
+    if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
+        ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
+        return RESULT_NO_MEMORY;
+    }
     // Sentences of files before 2.0 name prompt folders and old component
     // kinds; they are taken over into the prompt databases.
     if (pProgram->m_fFileVersion < 2.0) {

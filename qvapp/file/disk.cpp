@@ -174,10 +174,12 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
         SetRecordStream(pStream);
     if (pFile == nullptr)
         return ZEL_E_BAD_FILE;
-    // The older binary layout is not read by this library.
-    if (pStream == nullptr || pProgram == nullptr)
+    if (pProgram == nullptr)
         return ZEL_E_BAD_FILE;
-    ModelFileContext context(pProgram, reportMode);
+    // The binary reader asks no questions.
+    ModelFileContext context(pProgram, pStream != nullptr ? reportMode : REPORT_GO_ON);
+    if (pStream == nullptr)
+        return ReadBinaryProgramModel(context, pFile);
     int refused = 0;
     int result = ReadVersionRecord(&refused, context);
     if (result != 0)

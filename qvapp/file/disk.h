@@ -75,13 +75,17 @@ struct ModelFileContext {
 
 // 0, 9754 when the user stopped at a load prompt, or a model code. With a
 // stream the text layout is read or written, without one the older binary
-// layout of the file (which is not read by this library: -158).
+// layout of the file, which is only ever read.
 int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
 int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
 
 // Clears the program and reads a program file into it, as the designer's read
 // export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.
 int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog);
+
+// The older binary layout from the byte file (diskbin.cpp): 0, -158 for a
+// damaged or cut file, -169 for a refused version, -102.
+int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile);
 
 // ---- Shared by the sections ----
 

@@ -148,12 +148,18 @@ int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, T
         if (SymbolRef* pSlot = FieldSlot(pBlock, pTable[i]))
             EmptySlot(pSlot, true, pProgram);
     }
-    // A call of a page that is gone has no table, but its slots still hold
-    // what they were given. Any other block without a table has none filled;
-    // either way its second name and the block itself are freed below.
-    if (pTable == nullptr && pBlock->FuncType == SUPERBLOCK_TYPE) {
+    // A call keeps its values in a fixed run of slots, which a file carries
+    // whole: slots its table does not name (or all of them, for a call of a
+    // page that is gone) still hold what they were given. Any other block
+    // without a table has none filled; either way its second name and the
+    // block itself are freed below.
+    if (pBlock->FuncType == SUPERBLOCK_TYPE) {
         for (int k = 0; k < SUPERBLOCK_SLOT_COUNT; ++k)
             EmptySlot(SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * k), true, pProgram);
+    }
+    if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
+        for (int k = 0; k < CUSTOM_CALL_SLOT_COUNT; ++k)
+            EmptySlot(SlotAt(pBlock, FIRST_CUSTOM_CALL_SLOT + FIELD_SLOT_SIZE * k), true, pProgram);
     }
     if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
         if (const char* name = GetBlockComment(pBlock))

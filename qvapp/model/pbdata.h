@@ -23,6 +23,8 @@ enum {
     SUPERBLOCK_FILE_SLOTS = 40,
     LIST_VALUE_SIZE = 48,      // a list field's text buffer
     FIRST_LIBRARY_SLOT = 80,   // slot offset of entry 0 in the library layouts and of a page's table
+    FIRST_CUSTOM_CALL_SLOT = 24,  // the slots of a custom PowerBlock call
+    CUSTOM_CALL_SLOT_COUNT = 25,
 };
 
 #pragma pack(push, 1)

@@ -19,10 +19,4 @@ int GetNextPromptNumber(int database)
     return database >= 0 && database < PROMPT_DATABASE_COUNT ? s_nextPrompt[database] : 0;
 }
 
-int ConvertVoiceSentences(TProgram*, std::ostream* pLog)
-{
-    ReportNotAvailable("Converting the voice sentences of a file older than 2.0", pLog);
-    return ZEL_E_INTERNAL1;
-}
-
 void ScanPromptNumbers(TProgram*) {}

@@ -14,9 +14,7 @@ class TProgram;
 
 // Brings the voice sentences of a program read from a file older than 2.0 to
 // the prompt databases: 0, or a model code after the failure was shown (or
-// logged, with a log stream). The conversion belongs with the voice sentence
-// dialogs; until they exist it converts nothing and says that it is not
-// available, so that such a file is not taken as read whole.
+// logged, with a log stream); see vsentcomp.h.
 int ConvertVoiceSentences(TProgram* pProgram, std::ostream* pLog);
 
 // Walks the voice sentences of a program just read; the model keeps nothing

@@ -172,16 +172,15 @@ TEST_F(PageExportTest, APageStillCalledIsNotRemoved)
     EXPECT_EQ(local->Deleted, 1);
 }
 
-// Files before 2.0 keep voice sentences in a form the prompt databases have
-// to take over; until that conversion exists, such a file is read but the
-// read says that the conversion is not available and that it is not whole.
-TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
+// Files before 2.0 keep voice sentences in a form the prompt databases take
+// over; a file without sentences is read whole with nothing to say.
+TEST_F(PageExportTest, AFileOfEachVersionIsReadWhole)
 {
     const char* body = "{VERSION}\n[%s,]\n{EndofVersion}\n{Symbols}\n{EndofSymbols}\n{PowerBlocks}\n{EndofPowerBlocks}\n";
     const struct {
         const char* tag;
         int result;
-    } rows[] = {{"ZELV1.50", -2}, {"ZELV2.0A", 0}, {"ZELV8.03", 0}};
+    } rows[] = {{"ZELV1.50", 0}, {"ZELV2.0A", 0}, {"ZELV8.03", 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tag);
         char text[256];
@@ -200,9 +199,7 @@ TEST_F(PageExportTest, AFileBeforeTwoPointZeroSaysItsSentencesWereNotConverted)
         std::stringstream logged;
         logged << in.rdbuf();
         in.close();
-        EXPECT_EQ(logged.str().find("ERROR: Converting the voice sentences of a file older than 2.0 is not available "
-                                    "in this version.\n") != std::string::npos,
-                  row.result != 0);
+        EXPECT_EQ(logged.str(), "");
         std::remove(logPath.c_str());
         std::remove((logPath + ".in").c_str());
         EXPECT_NE(FindSymbol("_PR_SYSTEM", TYPE_STRING, m_pProgram), nullptr) << "the program is usable";
@@ -221,7 +218,10 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
         EXPECT_EQ(ZelBuildLibrary("C:\\lib", 0, &log, 0, 0, 0), 1);
         std::fstream stream;
         EXPECT_EQ(ZelReadProgram(nullptr, &stream, 0, &log), -10);
+        // Without a stream the older binary layout is read: a file with
+        // nothing left in it is a cut one.
         FILE* file = qvtest::DesignFile();
+        std::fseek(file, 0, SEEK_END);
         EXPECT_EQ(ZelReadProgram(file, nullptr, 0, &log), -10);
     }
     std::ifstream in(logPath);
@@ -231,7 +231,7 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
               "ERROR: The program file \"C:\\app\" has no extension, so no source file can be named for the build.\n"
               "ERROR: The program file \"C:\\lib\" has no extension, so no source file can be named for the build.\n"
               "ERROR: The (.ED) file is corrupt or invalid\n"
-              "ERROR: Reading a program file in the older binary layout is not available in this version.\n");
+              "ERROR: The (.ED) file is corrupt or invalid\n");
     in.close();
     std::remove(logPath.c_str());
 
