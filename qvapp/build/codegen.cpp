@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "app.h"
+#include "codeblock.h"
 #include "define.h"
 #include "dttype.h"
 #include "errors.h"
@@ -463,6 +464,7 @@ int WriteSource(Generation& g, const char* sourcePath, long customerId, long app
 
     out.Put("\n\nvsentencedefs:\n");
     g.ResetScratchCounters();
+    ResetBlockStatementState(g.baseName);
 
     out.Put("\n\nfunctions:\n\n");
     if (out.Failed())

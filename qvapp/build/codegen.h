@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class TProgram;
 struct PowerBlockData;
@@ -87,6 +89,8 @@ std::string PagePrefix(const char* pageName);
 
 // The functions of a page tree, in name order; 0 or the first failure.
 int WritePageFunctions(Symbol* root, SourceWriter& out, int library, TProgram* pProgram);
-int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram);
+// The blocks of each page by page name, in name order.
+typedef std::unordered_map<std::string, std::vector<Symbol*>> PageBlocks;
+int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks* pBlocks = nullptr);
 // A block's label lines and statements; 0 or a failure code.
 int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram);

@@ -369,7 +369,7 @@ TEST_F(CodeGenTest, TheEntryJumpFollowsTheBeginBlocksFirstField)
 
     ASSERT_TRUE(KeepSlotText(slot, "Later", m_pProgram));
     ASSERT_EQ(Generate(), 0) << GenerationFailureText();
-    EXPECT_TRUE(HasLine("    goto UserApp$\"Later\""));
+    EXPECT_TRUE(HasLine("    goto UserApp$Later")) << "the label of the block the name will name";
 
     EmptySlot(slot, true, m_pProgram);
     ASSERT_TRUE(KeepSlotText(slot, "a\"b", m_pProgram));
@@ -404,7 +404,8 @@ TEST_F(CodeGenTest, ALibraryIsTheGoldenOne)
     EXPECT_FALSE(HasLine("UserApp$HUNGUP$$:"));
     EXPECT_TRUE(HasLine("Sub$HUNGUP$$:"));
     EXPECT_TRUE(HasLine("Check$ERROR$$:"));
-    EXPECT_TRUE(HasLine("    goto UserApp$Sub$End"));
+    EXPECT_TRUE(HasLine("    goto UserApp$End")) << "a page's End block is its function's own end";
+    EXPECT_FALSE(HasLine("    goto UserApp$Sub$End"));
 
     // A program build writes Main's body too.
     ASSERT_EQ(Generate(0), 0) << GenerationFailureText();
@@ -418,7 +419,7 @@ TEST_F(CodeGenTest, ABlockWithoutStatementsStopsTheBuild)
 {
     ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
     ZelHandleType begin = Create(142, "Begin");
-    Create(393, "Menu1");
+    MakeBlock("Menu1", 28);  // a type of the older catalogue without generated statements
     MakeBlock("TONE", 393);  // an event block, named as the designer names it
     ASSERT_EQ(ZelCreateGoto(begin, "Menu1", 0), 0);
     struct Row {
@@ -453,13 +454,15 @@ TEST_F(CodeGenTest, TheEndErrorBlockClearsTheLastBlockName)
     ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
     Create(144, "Finish");
     SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
-    EXPECT_EQ(Generate(), ZEL_E_CANNOT_CONVERT);
+    EXPECT_EQ(Generate(), 0) << GenerationFailureText();
     const std::vector<std::string> lines = Lines(Written());
     auto at = std::find(lines.begin(), lines.end(), "UserApp$Finish:");
     ASSERT_NE(at, lines.end());
-    EXPECT_EQ(std::vector<std::string>(at, lines.end()),
+    ASSERT_GE(lines.end() - at, 7);
+    EXPECT_EQ(std::vector<std::string>(at, at + 7),
               (std::vector<std::string>{"UserApp$Finish:", "    __LASTPBNAME__ := \"\" ",
-                                        "    __PBNAME__ := \"UserApp$Finish\""}));
+                                        "    __PBNAME__ := \"UserApp$Finish\"", "    HandleErr := 1",
+                                        "    goto UserApp$!VALUE!", "", "UserApp$EVENT$$:"}));
 }
 
 TEST(EventTemplateTest, TheTemplateIsKeptCharacterForCharacter)
@@ -557,7 +560,7 @@ TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
 
     DialogDriver driver;
     EXPECT_EQ(ZelBuildProgram((m_folder + "\\app").c_str(), 5, 6, 1, nullptr, 0, 0, 0), 1);
-    Create(393, "Menu1");
+    MakeBlock("Menu1", 28);
     EXPECT_EQ(ZelBuildProgram(program.c_str(), 5, 6, 1, nullptr, 0, 0, 0), 1);
     ASSERT_EQ(driver.Records().size(), 2u);
     EXPECT_EQ(driver.Records()[0].text, "The program file \"" + m_folder +
