@@ -487,6 +487,7 @@ void SetBuildFlags(int buildFlags, int stubFlag)
 int GetBuildFlags() { return s_buildFlags; }
 int GetStubFlag() { return s_stubFlag; }
 const char* GenerationFailureText() { return s_failureText.c_str(); }
+void ClearGenerationFailure() { s_failureText.clear(); }
 void ResetGlobalSegmentCounter() { s_segmentCounter = 0; }
 
 int GenerationFailed(int code, const std::string& text)

@@ -42,6 +42,8 @@ int GenerateProgramSource(const char* sourcePath, long customerId, long applicat
 // block or variable named where the code's text has a place for it; "" after
 // a success.
 const char* GenerationFailureText();
+// Forgets the failure recorded last; a generation starts with this.
+void ClearGenerationFailure();
 
 // Global segments keep one counter for as long as the library is loaded;
 // this puts it back to the state of a fresh load.

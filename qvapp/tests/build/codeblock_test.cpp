@@ -1,9 +1,11 @@
 // Block statements of the generated source: each block's text as written
 // into its page function, by block type and case; the textual forms of field
 // values; completion codes; and passwords, which never appear in clear.
+#include <qbss/qbssseam.h>
 #include <qvedit/fieldrow.h>
 #include <qvtest/dialogdriver.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,7 @@ protected:
     // What WriteBlockCode writes for the block; its result in *pResult.
     std::string Code(PowerBlockData* b, Symbol* page = nullptr, int* pResult = nullptr)
     {
+        ClearGenerationFailure();
         FILE* file = std::tmpfile();
         EXPECT_NE(file, nullptr);
         if (file == nullptr)
@@ -388,6 +391,328 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
         Set(b, row.values);
         EXPECT_EQ(Code(b), row.expected);
     }
+}
+
+// The line of a call breaks before an argument, after its ",", once the line
+// has passed 67 characters; the next line begins with eight blanks.
+TEST_F(BlockCodeTest, ALongCallContinuesBeforeAnArgument)
+{
+    PowerBlockData* b = Create(406, "Hours");
+    ASSERT_NE(b, nullptr);
+    Set(b, {{0, "'9:00"}, {5, "'17:30"}, {10, "Next"}, {11, "Next"}});
+    const std::string code = Code(b);
+    const std::string first = "    OSTRA_vB_TIMESWITCH(1,9,0,17,30,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n";
+    const size_t at = code.find(first);
+    ASSERT_NE(at, std::string::npos) << code;
+    EXPECT_GT(first.size() - 1, 67u);
+    EXPECT_LE(first.size() - 3, 67u) << "the break comes at the first argument past the limit";
+    EXPECT_EQ(code.compare(at + first.size(), 17, "        0,0,0,0)\n"), 0) << code;
+}
+
+// The Rotary completions jump to "Rotary" whatever their exit field holds
+// for a 5.06 server; from 6.07 on the field decides. The Custom Commands
+// completion always ends the session.
+TEST_F(BlockCodeTest, RotaryAndEndCompletionsByTarget)
+{
+    UpdateBlockDefinitions("1.06");
+    PowerBlockData* old = Create(411, "Old");
+    ASSERT_NE(old, nullptr);
+    const std::string oldCode = Code(old);
+    EXPECT_NE(oldCode.find("    if(Done = D_PWD_ROTARY) goto UserApp$Rotary\n"), std::string::npos) << oldCode;
+
+    UpdateBlockDefinitions("8.03");
+    PowerBlockData* now = Create(411, "Now");
+    ASSERT_NE(now, nullptr);
+    Set(now, {{26, "Next"}});
+    const std::string nowCode = Code(now);
+    EXPECT_NE(nowCode.find("    if(Done = D_PWD_ROTARY) goto UserApp$Next\n"), std::string::npos) << nowCode;
+
+    PowerBlockData* commands = Create(415, "Commands");
+    ASSERT_NE(commands, nullptr);
+    Set(commands, {{0, "Next"}});
+    const std::string code = Code(commands);
+    EXPECT_NE(code.find("    if(Done = D_SRT_DONE) goto UserApp$End\n"), std::string::npos) << code;
+    EXPECT_EQ(code.find("UserApp$Next"), std::string::npos) << code;
+}
+
+// The 5.06 Menu has no fields 21 to 23: its two replay switches pass 0 and its
+// Rotary completion goes to "Rotary".
+TEST_F(BlockCodeTest, TheOldMenuPassesItsMissingSwitchesAsZero)
+{
+    UpdateBlockDefinitions("1.06");
+    PowerBlockData* b = Create(402, "Menu");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(CountVerifyFields(GetBlockVerifyTable(402, b, m_pProgram)), 21);
+    Set(b, {{0, "Next"}, {13, "Next"}});
+    const std::string code = Code(b);
+    EXPECT_NE(code.find(",0,0)\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("    if(Done = D_MENUROTARY) goto UserApp$Rotary\n"), std::string::npos) << code;
+}
+
+// A string constant is written bare in an exit field and in double quotes in
+// any other field.
+TEST_F(BlockCodeTest, AStringConstantIsQuotedUnlessItIsAnExit)
+{
+    PowerBlockData* b = Create(394, "Transfer");
+    ASSERT_NE(b, nullptr);
+    Set(b, {{1, "'4000"}});
+    EXPECT_NE(Code(b).find("    OSTRA_vB_CALLEXT(\"4000\","), std::string::npos);
+    VerifyField* table = OwnTable(b);
+    ASSERT_NE(table, nullptr);
+    table[1].GotoStrs = "Extension";
+    EXPECT_NE(Code(b).find("    OSTRA_vB_CALLEXT(4000,"), std::string::npos);
+}
+
+TEST_F(BlockCodeTest, FieldValuesAsText)
+{
+    PowerBlockData* b = MakeBlock("Values", 27);
+    ASSERT_NE(b, nullptr);
+    struct Row {
+        const char* what;
+        VerifyField entry;
+        const char* text;  // set as typed; null leaves the field empty
+        bool quote;
+        const char* value;
+    } rows[] = {
+        {"16-bit constant, quoted", Field("A", 3, 3, 2, 80).Accepts(Types(1, 5)), "'12", true, "'12"},
+        {"16-bit constant", Field("A", 3, 3, 2, 80).Accepts(Types(1, 5)), "'12", false, "12"},
+        {"32-bit constant", Field("A", 3, 3, 3, 80).Accepts(Types(1, 5)), "'-7", true, "'-7"},
+        {"number", Field("A", 3, 3, 5, 80).Accepts(Types(1, 5)), "'2.5", true, "'2.500000"},
+        {"string", Field("A", 3, 3, 6, 80).Accepts(Type(6)).Size(20), "'abc", true, "\"abc\""},
+        {"voice item kept as typed", Field("A", 3, 2, 35, 80).Accepts(Type(35)), "0012", false, "0012"},
+        {"empty", Field("A", 3, 3, 3, 80).Accepts(Types(1, 5)), nullptr, false, "!VALUE!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SymbolRef* slot = FieldSlot(b, row.entry);
+        ASSERT_NE(slot, nullptr);
+        EmptySlot(slot, true, m_pProgram);
+        if (row.text != nullptr) {
+            GiveTable(b, {row.entry});
+            EntryControl c = Bind(b);
+            EXPECT_EQ(SetEntryText(&c, 0, row.text), 1);
+        }
+        EXPECT_EQ(FormatFieldValue(b, row.entry, row.quote, m_pProgram), row.value);
+        FreeOwnVerifyTable(b);
+    }
+    EmptySlot(FieldSlot(b, rows[0].entry), true, m_pProgram);
+}
+
+TEST_F(BlockCodeTest, CompletionCodeNames)
+{
+    EXPECT_STREQ(CompletionCodeName(0), "D_COMPLETED");
+    EXPECT_STREQ(CompletionCodeName(39), " ");
+    EXPECT_STREQ(CompletionCodeName(80), "");
+    EXPECT_STREQ(CompletionCodeName(94), "D_MENUCHOICE0");
+    EXPECT_STREQ(CompletionCodeName(121), "D_XFR_SUCCESS");
+    EXPECT_STREQ(CompletionCodeName(155), "D_PWD_ROTARY");
+    EXPECT_STREQ(CompletionCodeName(166), "D_SRT_DONE");
+    EXPECT_EQ(CompletionCodeName(167), nullptr);
+    EXPECT_EQ(CompletionCodeName(-1), nullptr);
+}
+
+// A password is passed as the double of its 8 encrypted bytes, which reads
+// back to the same bytes; its text never appears.
+TEST_F(BlockCodeTest, APasswordIsNeverWrittenInClear)
+{
+    PowerBlockData* b = Create(411, "Pin");
+    ASSERT_NE(b, nullptr);
+    Set(b, {{1, "'secret"}});
+    const std::string code = Code(b);
+    EXPECT_EQ(code.find("secret"), std::string::npos) << code;
+    const std::string call = "    OSTRA_vB_CHECKPASSWORD(3,1,";
+    const size_t at = code.find(call);
+    ASSERT_NE(at, std::string::npos) << code;
+    const std::string text = code.substr(at + call.size(), code.find(',', at + call.size()) - at - call.size());
+    EXPECT_NE(text.find("e"), std::string::npos) << text;
+    const double value = std::strtod(text.c_str(), nullptr);
+    unsigned char expected[8] = {};
+    ASSERT_EQ(QvEncryptString("secret", expected), QV_OK);
+    EXPECT_EQ(std::memcmp(&value, expected, 8), 0) << text;
+
+    // A password that cannot be encrypted stops the build naming its block.
+    QBss_SetFault(QBSS_FAULT_FAIL);
+    int result = 0;
+    Code(b, nullptr, &result);
+    QBss_SetFault(QBSS_FAULT_NONE);
+    EXPECT_EQ(result, ZEL_E_FIRST);
+    EXPECT_STREQ(GenerationFailureText(), "A password of Pin could not be encrypted (server link result 58), so it "
+                                          "cannot be written into the generated program.");
+}
+
+// A text the source cannot hold stops the build naming the block.
+TEST_F(BlockCodeTest, AFieldTextWithAQuoteIsRefused)
+{
+    PowerBlockData* b = Create(394, "Transfer");
+    ASSERT_NE(b, nullptr);
+    Set(b, {{1, "'say \"4000\""}});
+    int result = 0;
+    Code(b, nullptr, &result);
+    EXPECT_EQ(result, ZEL_E_FIRST);
+    EXPECT_STREQ(GenerationFailureText(), "A field of Transfer holds a double quote or a line break, which the "
+                                          "generated program cannot hold. Change the field and build again.");
+}
+
+TEST_F(BlockCodeTest, AssignByTheTargetsType)
+{
+    Variable("x", TYPE_SMALLINTEGER);
+    Variable("pp", 42);
+    Variable("qq", 42);
+    PowerBlockData* number = MakeBlock("Number", 27);
+    Set(number, {{0, "x"}, {1, "'5"}, {2, "Next"}});
+    EXPECT_EQ(Code(number), "UserApp$Number:\n"
+                            "    __PBNAME__ := \"UserApp$Number\"\n"
+                            "    x := 5\n"
+                            "    goto UserApp$Next\n"
+                            "\n");
+    PowerBlockData* record = MakeBlock("Record", 27);
+    Set(record, {{0, "pp"}, {1, "qq"}, {2, "Next"}});
+    EXPECT_EQ(Code(record), "UserApp$Record:\n"
+                            "    __PBNAME__ := \"UserApp$Record\"\n"
+                            "    UVarCopy(qq, pp)\n"
+                            "    goto UserApp$Next\n"
+                            "\n");
+}
+
+TEST_F(BlockCodeTest, SubtractingTwoDatesGivesTheirDifference)
+{
+    Variable("d1", TYPE_DATESTRING, 15);
+    Variable("d2", TYPE_DATESTRING, 15);
+    Variable("days", TYPE_SMALLINTEGER);
+    PowerBlockData* b = MakeBlock("Age", 138);
+    Set(b, {{0, "d1"}, {1, "d2"}, {2, "days"}, {3, "Next"}});
+    EXPECT_EQ(Code(b), "UserApp$Age:\n"
+                       "    __PBNAME__ := \"UserApp$Age\"\n"
+                       "    USubDate2(days,d1,d2)\n"
+                       "    goto UserApp$Next\n"
+                       "\n");
+}
+
+// The templates of types a build refuses, against a small table of the test's.
+TEST_F(BlockCodeTest, AMultiCompareWithoutItsValueWritesOnlyItsLastJump)
+{
+    PowerBlockData* b = MakeBlock("Choose", 261);
+    std::vector<VerifyField> fields;
+    for (int i = 0; i < 32; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        const bool exit = i == 1 || i >= 17;
+        Field f = Field(name.c_str(), 3, 2, 3, 80 + 18 * i).Accepts(exit ? Type(34) : Types(1, 5)).NewNameOk();
+        fields.push_back(exit ? f.Exit("Goto") : f);
+    }
+    GiveTable(b, fields);
+    Variable("n", TYPE_INTEGER);
+    Set(b, {{1, "Next"}, {2, "n"}, {17, "Next"}});
+    std::string out;
+    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 0, m_pProgram), 0);
+    EXPECT_EQ(out, "    goto UserApp$Next\n\n\n");
+    Set(b, {{0, "n"}});
+    out.clear();
+    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 0, m_pProgram), 0);
+    EXPECT_EQ(out, "    if(n = n) goto UserApp$Next\n    goto UserApp$Next\n\n\n");
+    out.clear();
+    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 1, m_pProgram), 1) << "nothing in the second pass";
+    // A build meets the type only to refuse it.
+    EXPECT_FALSE(IsGeneratedBlockType(261));
+    int result = 0;
+    Code(b, nullptr, &result);
+    EXPECT_EQ(result, ZEL_E_CANNOT_CONVERT);
+}
+
+TEST_F(BlockCodeTest, EndBlocksOfAVerificationPageReturnByName)
+{
+    ASSERT_NE(ZelCreatePage("Page2", 2, 0), 0u);
+    Symbol* page = FindSymbol("Page2", TYPE_VERIFY_PAGE, m_pProgram);
+    ASSERT_NE(page, nullptr);
+    struct Row {
+        const char* name;
+        int code;
+    } rows[] = {{"Page2$Success", 100}, {"Page2$Failure", 101}, {"Page2$Retry", 102}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PowerBlockData* b = MakeBlock(row.name, 181);
+        EXPECT_EQ(Code(b, page), std::string("UserApp$") + row.name + ":\n    __PBNAME__ := \"UserApp$" + row.name +
+                                     "\"\n    Error := 0\n    return " + std::to_string(row.code) + "\n\n");
+    }
+}
+
+// Off a Verification Block page an End Block returns by the page exit it is
+// named after; one named after none stops the build.
+TEST_F(BlockCodeTest, EndBlocksOfASuperBlockPageReturnByExit)
+{
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    Symbol* page = FindSymbol("Sub", TYPE_PAGE, m_pProgram);
+    ASSERT_NE(page, nullptr);
+    PageParmEdit edit;
+    InitPageParmEdit(&edit, page);
+    ASSERT_EQ(AddPageParameter(&edit, "Found", -1, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(AddPageParameter(&edit, "Missing", -1, 0, 0, m_pProgram), 0);
+    PowerBlockData* missing = MakeBlock("Sub$Missing", 181);
+    EXPECT_NE(Code(missing, page).find("    Error := 0\n    return 101\n\n"), std::string::npos);
+    PowerBlockData* other = MakeBlock("Sub$Other", 181);
+    int result = 0;
+    Code(other, page, &result);
+    EXPECT_EQ(result, ZEL_E_FIRST);
+    EXPECT_STREQ(GenerationFailureText(), "The End Block Sub$Other is named after no exit of its page, so the page "
+                                          "cannot return through it. Rename the block after an exit of the page and "
+                                          "build again.");
+}
+
+TEST_F(BlockCodeTest, ASuperBlockCallWithoutParameters)
+{
+    ASSERT_NE(ZelCreatePage("Page2", 1, 0), 0u);
+    PowerBlockData* b = MakeBlock("Call2", SUPERBLOCK_TYPE, "Page2");
+    EXPECT_EQ(Code(b), "UserApp$Call2:\n"
+                       "    __PBNAME__ := \"UserApp$Call2\"\n"
+                       "    Done := Page2(CurMailbox,CurMessage,CurAddress,CurBody  )\n"
+                       "UserApp$Call2_$:\n"
+                       "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
+                       "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
+                       "    goto UserApp$EVENT$$\n"
+                       "\n");
+    // A call of a page that is gone stops the build naming the block.
+    PowerBlockData* lost = MakeBlock("Lost", SUPERBLOCK_TYPE, "Nowhere");
+    int result = 0;
+    Code(lost, nullptr, &result);
+    EXPECT_EQ(result, ZEL_E_CANNOT_CONVERT);
+    EXPECT_STREQ(GenerationFailureText(),
+                 "PowerBlock Lost can not be automatically converted to this version of the product.");
+}
+
+TEST_F(BlockCodeTest, CustomPowerBlockCalls)
+{
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Mine", m_pProgram), 0);
+    CustomBlockName* mine = FindCustomBlockName(m_pProgram->m_pCustomNames, "Mine");
+    ASSERT_NE(mine, nullptr);
+    mine->Text = static_cast<char*>(std::malloc(32));
+    std::strcpy(mine->Text, "X := 1\r\n    Y := 2");
+    PowerBlockData* call = MakeBlock("Call", CUSTOM_BLOCK_TYPE, "Mine");
+    Set(call, {{0, "Next"}});
+    EXPECT_EQ(Code(call), "UserApp$Call:\n"
+                          "    __PBNAME__ := \"UserApp$Call\"\n"
+                          "    X := 1\n"
+                          "    Y := 2\n"
+                          "    goto UserApp$Next\n"
+                          "\n");
+    // The call of a custom PowerBlock removed from the list still jumps on.
+    PowerBlockData* gone = MakeBlock("Gone", CUSTOM_BLOCK_TYPE, "Removed");
+    Set(gone, {{0, "Next"}});
+    EXPECT_EQ(Code(gone), "UserApp$Gone:\n"
+                          "    __PBNAME__ := \"UserApp$Gone\"\n"
+                          "\n"
+                          "    goto UserApp$Next\n"
+                          "\n");
+}
+
+TEST_F(BlockCodeTest, AnImportedApplicationCallsItsManager)
+{
+    PowerBlockData* b = MakeBlock("Orders", 409, "LIB.Orders");
+    Set(b, {{1, "Next"}});
+    EXPECT_EQ(Code(b), "UserApp$Orders:\n"
+                       "    __PBNAME__ := \"UserApp$Orders\"\n"
+                       "    Done := $$_Orders.AppManager(CurMailbox,CurMessage,CurAddress,CurBody)\n"
+                       "    if(Done = D_OSTRA_CONTINUE) goto UserApp$Next\n"
+                       "    if(Done = D_OSTRA_END) goto UserApp$End\n"
+                       "\n");
 }
 
 }  // namespace
