@@ -892,6 +892,45 @@ int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& 
     return 0;
 }
 
+int MailboxRangeKeys(PowerBlockData* pBlock, std::string& text, TProgram* pProgram)
+{
+    const VerifyField* pTable = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    const std::vector<VerifyField> table = AdjustVerifyTable(pTable, pBlock->FuncType, pBlock, pProgram);
+    static const char* const kMembers[6] = {"MBState", "Category1", "Category2", "Category3", "Category4", "OwnerID"};
+    FieldTextCheck check;
+    for (int group = 0; group < 2; ++group) {
+        const std::string scratch = group == 0 ? Format("__ScrapMBMin%d__", ++s_mbMinCounter)
+                                               : Format("__ScrapMBMax%d__", ++s_mbMaxCounter);
+        for (int k = 0; k < 6; ++k) {
+            const int i = 1 + group * 6 + k;
+            if (i + 1 >= static_cast<int>(table.size()))
+                break;
+            const VerifyField& e = table[static_cast<size_t>(i)];
+            SymbolRef* slot = FieldSlot(pBlock, e);
+            if (slot == nullptr || (slot->ConstPtr == 0 && slot->SymbolPtr == 0))
+                continue;
+            std::string value;
+            if (slot->ConstPtr != 0 && slot->ConstType != 0 && SlotConstant(slot) != nullptr) {
+                const void* p = SlotConstant(slot);
+                if (k == 5) {
+                    value = static_cast<const char*>(p);
+                    check.refused |= CannotHold(value);
+                    value = "\"" + value + "\"";
+                } else {
+                    int32_t v;
+                    std::memcpy(&v, p, 4);
+                    value = Format("%ld", static_cast<long>(v));
+                }
+            } else {
+                value = FieldValue(pBlock, table, i, pProgram, &check);
+            }
+            text += Format("    %s.%s := %s\n", scratch.c_str(), kMembers[k], value.c_str());
+        }
+    }
+    text += "\n";
+    return check.refused ? RefuseFieldText(pBlock) : 0;
+}
+
 int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram)
 {
     const int type = pBlock->FuncType;
@@ -931,43 +970,8 @@ int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TPr
         return out.Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
     }
     if (type == 49 || type == 50 || type == 51) {
-        const VerifyField* pTable = GetBlockVerifyTable(type, pBlock, pProgram);
-        const std::vector<VerifyField> table = AdjustVerifyTable(pTable, type, pBlock, pProgram);
-        static const char* const kMembers[6] = {"MBState",    "Category1", "Category2",
-                                                "Category3",  "Category4", "OwnerID"};
-        FieldTextCheck check;
-        for (int group = 0; group < 2; ++group) {
-            const std::string scratch = group == 0 ? Format("__ScrapMBMin%d__", ++s_mbMinCounter)
-                                                   : Format("__ScrapMBMax%d__", ++s_mbMaxCounter);
-            for (int k = 0; k < 6; ++k) {
-                const int i = 1 + group * 6 + k;
-                if (i + 1 >= static_cast<int>(table.size()))
-                    break;
-                const VerifyField& e = table[static_cast<size_t>(i)];
-                SymbolRef* slot = FieldSlot(pBlock, e);
-                if (slot == nullptr || (slot->ConstPtr == 0 && slot->SymbolPtr == 0))
-                    continue;
-                std::string value;
-                if (slot->ConstPtr != 0 && slot->ConstType != 0 && SlotConstant(slot) != nullptr) {
-                    const void* p = SlotConstant(slot);
-                    if (k == 5) {
-                        value = static_cast<const char*>(p);
-                        check.refused |= CannotHold(value);
-                        value = "\"" + value + "\"";
-                    } else {
-                        int32_t v;
-                        std::memcpy(&v, p, 4);
-                        value = Format("%ld", static_cast<long>(v));
-                    }
-                } else {
-                    value = FieldValue(pBlock, table, i, pProgram, &check);
-                }
-                text += Format("    %s.%s := %s\n", scratch.c_str(), kMembers[k], value.c_str());
-            }
-        }
-        text += "\n";
-        if (check.refused)
-            return RefuseFieldText(pBlock);
+        if (int result = MailboxRangeKeys(pBlock, text, pProgram))
+            return result;
     }
     int result = GenerateBlockStatements(pBlock, pPage, text, 0, pProgram);
     if (result < 0)

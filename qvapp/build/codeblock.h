@@ -50,6 +50,10 @@ std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, 
 int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass,
                             TProgram* pProgram = nullptr);
 
+// The two key groups a mailbox-range block sets before its call, each on
+// its own scratch structure; 0 or the code of a refused text.
+int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, TProgram* pProgram = nullptr);
+
 // ---- Shared with the templates ----
 
 // The label a jump to the target named by the field goes to.

@@ -5,6 +5,7 @@
 #include <qvedit/fieldrow.h>
 #include <qvtest/dialogdriver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -713,6 +714,238 @@ TEST_F(BlockCodeTest, AnImportedApplicationCallsItsManager)
                        "    if(Done = D_OSTRA_CONTINUE) goto UserApp$Next\n"
                        "    if(Done = D_OSTRA_END) goto UserApp$End\n"
                        "\n");
+}
+
+// The older types a build writes, each by its template.
+TEST_F(BlockCodeTest, TheOlderTypesByTemplate)
+{
+    for (const char* name : {"a", "b", "c"})
+        Variable(name, TYPE_INTEGER);
+    Variable("ds", TYPE_DATESTRING, 15);
+    Variable("ds2", TYPE_DATESTRING, 15);
+    struct Row {
+        const char* what;
+        int type;
+        std::vector<std::pair<int, const char*>> values;
+        const char* expected;
+    };
+    const std::vector<Row> rows = {
+        {"compare numbers", 26, {{0, "a"}, {1, "b"}, {2, "Next"}, {3, "Next"}, {4, "Next"}},
+         "    if(a > b) goto UserApp$Next\n"
+         "    if(a < b) goto UserApp$Next\n"
+         "    if(a = b) goto UserApp$Next\n"
+         "\n"},
+        {"compare dates", 26, {{0, "ds"}, {1, "'20030718103909"}, {2, "Next"}, {3, "Next"}, {4, "Next"}},
+         "    SStringNumComp(ds, \"20030718103909\")\n"
+         "    if(Done = D_GREATER) goto UserApp$Next\n"
+         "    if(Done = D_LESS) goto UserApp$Next\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"call", 103, {{0, "Next"}, {1, "Next"}},
+         "    gosub  UserApp$Next\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"return a value", 104, {{0, "'7"}},
+         "    return 7.000000\n"
+         "\n"},
+        {"return", 104, {},
+         "    return \n"
+         "\n"},
+        {"end the program", 126, {},
+         "    exit_program\n"
+         "\n"},
+        {"channel parameters", 135, {{0, "'5"}, {1, "'100"}, {11, "'3"}, {16, "'70000"}, {19, "a"}, {21, "Next"}},
+         "    UClearVariable(__ScrapCP__)\n"
+         "    __ScrapCP__.DtmfDetect := 5\n"
+         "    __ScrapCP__.DtmfDelay := 100\n"
+         "    __ScrapCP__.Spike := 3\n"
+         "    __ScrapCP__.DtmfStart := 70000\n"
+         "    __ScrapCP__.Gain := a\n"
+         "\n"
+         "    VChannelParms(__ScrapCP__)\n"
+         "    if((Error != 0) & (HandleErr != 0)) goto UserApp$ERROR$$\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"add", 137, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "Next"}},
+         "    c := a + (b)\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"add days to a date", 137, {{0, "ds"}, {1, "a"}, {2, "ds2"}, {3, "Next"}},
+         "    UAddDate(ds2,ds,a)\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"subtract a date from days", 138, {{0, "a"}, {1, "ds"}, {2, "ds2"}, {3, "Next"}},
+         "    USubDate(ds2,ds,a)\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"multiply", 139, {{0, "a"}, {1, "'2"}, {2, "c"}, {3, "Next"}},
+         "    c := a * (2.000000)\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"divide", 140, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "Next"}},
+         "    c := a / (b)\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"count", 141, {{0, "a"}, {1, "'10"}, {2, "Next"}, {3, "Next"}},
+         "    a := a + 1\n"
+         "    if(a < 10.000000) goto UserApp$Next\n"
+         "    a := 0\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"handle an event", 143, {{0, "Next"}, {2, "Next"}, {10, "Next"}, {11, "Next"}},
+         "    if(EventLabel = Next) goto UserApp$Next\n"
+         "    if(EventLabel = Next) goto UserApp$Next\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"end error handling", 144, {{0, "Next"}},
+         "    HandleErr := 1\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"begin error handling", 246, {{0, "Next"}},
+         "    HandleErr := 0\n"
+         "    goto UserApp$Next\n"
+         "\n"},
+        {"return from an event", 247, {},
+         "    Error := SaveErr\n"
+         "    LastEvent := SaveEvent\n"
+         "    __PBNAME__ := __LASTPBNAME__\n"
+         "    TSuspendEventPollingOnce()\n"
+         "    return SaveDone\n"
+         "\n"
+         "\n"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = "B" + std::to_string(++n);
+        PowerBlockData* b = MakeBlock(name.c_str(), row.type);
+        ASSERT_NE(b, nullptr);
+        Set(b, row.values);
+        const std::string code = Code(b);
+        const std::string labels = "UserApp$" + name + ":\n    __PBNAME__ := \"UserApp$" + name + "\"\n";
+        const std::string head =
+            row.type == 144 ? "UserApp$" + name + ":\n    __LASTPBNAME__ := \"\" \n" + labels.substr(labels.find('\n') + 1)
+                            : labels;
+        ASSERT_EQ(code.compare(0, head.size(), head), 0) << code;
+        EXPECT_EQ(code.substr(head.size()), row.expected);
+    }
+}
+
+// A table of the test's for the types whose tables the model does not hold:
+// slot fields that take a number, a text, a date or a sentence, the listed
+// ones exits.
+std::vector<VerifyField> TestTable(int count, std::vector<int> exits)
+{
+    std::vector<VerifyField> fields;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        Field f = Field(name.c_str(), 3, 2, 3, 80 + 18 * i).NewNameOk();
+        const bool exit = std::find(exits.begin(), exits.end(), i) != exits.end();
+        fields.push_back(exit ? f.Accepts(Type(34)).Exit("Goto")
+                              : f.Accepts(Types(1, 6) | Type(19) | Type(20) | Type(35) | Type(46)));
+    }
+    return fields;
+}
+
+// The templates of the types a build refuses, each against a small table.
+TEST_F(BlockCodeTest, TemplatesOfTheTypesABuildRefuses)
+{
+    for (const char* name : {"a", "b", "c"})
+        Variable(name, TYPE_INTEGER);
+    Variable("ds", TYPE_DATESTRING, 15);
+    const std::string eventCheck =
+        "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n";
+    struct Row {
+        const char* what;
+        int type;
+        std::function<void(std::vector<VerifyField>&)> table;
+        std::vector<std::pair<int, const char*>> values;
+        std::function<void(PowerBlockData*)> data;  // words set directly
+        int pass;
+        std::string expected;
+    };
+    auto none = [](PowerBlockData*) {};
+    const std::vector<Row> rows = {
+        {"parameters by name", 147,
+         [](std::vector<VerifyField>& t) {
+             t = TestTable(17, {8});
+             for (int i = 9; i < 17; ++i)
+                 t[i] = Field(t[i].Name, 3, 3, 6, t[i].FieldOffset).Accepts(Type(6)).Size(20);
+         },
+         {{0, "a"}, {9, "'DtmfDelay"}, {1, "b"}, {10, "'NONE_SELECTED"}, {8, "Next"}}, none, 0,
+         std::string("    ") + GetBlockTypeCodeName(147) + "(DtmfDelay, a)\n    goto UserApp$Next\n\n"},
+        {"an event handler", 215,
+         [](std::vector<VerifyField>& t) {
+             t = TestTable(5, {});
+             t[3] = Field("F3", 1, 1, 2, 0).Base(1);
+             t[4] = Field("F4", 5, 1, 6, 152).Choices(5).Default("Tone");
+         },
+         {{0, "a"}, {3, "1"}}, none, 0,
+         "    Error := TOnEvent(SysInfo, \"Tone\",a,1,no_value)\nUserApp$T_$:\n" + eventCheck + "\n"},
+        {"toggle a boolean", 282, [](std::vector<VerifyField>& t) { t = TestTable(3, {1}); }, {{0, "a"}, {1, "Next"}},
+         [](PowerBlockData* b) { b->Data[116] = 2; }, 0,
+         "    if (a != 0)  a := 0\n    else  a := 1\n    goto UserApp$Next\n\n"},
+        {"set a boolean", 282, [](std::vector<VerifyField>& t) { t = TestTable(3, {1}); }, {{0, "a"}, {1, "Next"}},
+         none, 0, "    a := 1\n    goto UserApp$Next\n\n"},
+        {"test a boolean", 283, [](std::vector<VerifyField>& t) { t = TestTable(3, {1, 2}); },
+         {{0, "a"}, {1, "Next"}, {2, "Next"}}, none, 0,
+         "    if (a != 0)  goto UserApp$Next\n    goto UserApp$Next\n\n"},
+        {"make a date", 284, [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
+         {{0, "ds"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "a"}, {5, "b"}, {6, "c"}, {7, "Next"}}, none, 0,
+         "    UMakeDate(ds,a,b,c,a,b,c)\n    goto UserApp$Next\n\n"},
+        {"split a span", 285,
+         [](std::vector<VerifyField>& t) {
+             t = TestTable(9, {8});
+             t[3].CanFieldBeBlank = 1;
+         },
+         {{0, "a"}, {5, "b"}, {6, "c"}, {7, "a"}, {8, "Next"}}, none, 0,
+         "    USplitDateDelta(a,NotDefined,b,c,a)\n    goto UserApp$Next\n\n"},
+        {"continue a document", 291,
+         [](std::vector<VerifyField>& t) {
+             t = TestTable(3, {1});
+             t[2] = Field("F2", 2, 1, 2, 980).Choices(-4);
+         },
+         {{0, "a"}, {1, "Next"}}, [](PowerBlockData* b) { b->Data[980] = 3; }, 0,
+         "\tXContinueDocument( 3, a)\n    goto UserApp$Next\n\n"},
+        {"assign a sentence", 391, [](std::vector<VerifyField>& t) { t = TestTable(3, {2}); },
+         {{0, "a"}, {1, "b"}, {2, "Next"}}, none, 0, "    a := b\n    _T_a := _T_b\n    goto UserApp$Next\n\n"},
+        {"a mail record's first pass", 46, [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
+         {{0, "a"}, {7, "Next"}}, none, 0, "    bMMailAssign()\nUserApp$T_$:\n" + eventCheck + "\n"},
+        {"a mail record's second pass", 46, [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
+         {{0, "a"}, {7, "Next"}}, none, 1,
+         std::string("    ") + GetBlockTypeCodeName(46) + "(a)\n" + eventCheck + "    goto UserApp$Next\n\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PowerBlockData* b = MakeBlock((std::string("T") + std::to_string(&row - rows.data())).c_str(), row.type);
+        ASSERT_NE(b, nullptr);
+        std::strcpy(b->Name, "T");  // one name for the expected post-call label
+        std::vector<VerifyField> table;
+        row.table(table);
+        GiveTable(b, table);
+        Set(b, row.values);
+        row.data(b);
+        std::string out;
+        EXPECT_EQ(GenerateBlockStatements(b, m_main, out, row.pass, m_pProgram), 0);
+        EXPECT_EQ(out, row.expected);
+    }
+}
+
+TEST_F(BlockCodeTest, AMailboxRangeSetsItsKeysFirst)
+{
+    Variable("a", TYPE_INTEGER);
+    PowerBlockData* b = MakeBlock("Range", 49);
+    std::vector<VerifyField> table = TestTable(13, {});
+    table[1] = Field("F1", 3, 3, 3, 98).Accepts(Types(1, 5));
+    table[6] = Field("F6", 3, 3, 6, 188).Accepts(Type(6)).Size(20);
+    GiveTable(b, table);
+    Set(b, {{1, "'3"}, {6, "'Owner"}, {7, "a"}});
+    std::string out;
+    EXPECT_EQ(MailboxRangeKeys(b, out, m_pProgram), 0);
+    EXPECT_EQ(out, "    __ScrapMBMin1__.MBState := 3\n"
+                   "    __ScrapMBMin1__.OwnerID := \"Owner\"\n"
+                   "    __ScrapMBMax1__.MBState := a\n"
+                   "\n");
 }
 
 }  // namespace
