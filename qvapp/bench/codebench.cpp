@@ -99,7 +99,8 @@ int main(int argc, char** argv)
         const double seconds = Seconds(start);
         WIN32_FILE_ATTRIBUTE_DATA data{};
         GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data);
-        const unsigned long long bytes = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const unsigned long long bytes =
+            (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         // "In all" counts each page's Begin, End and Continue blocks too.
         std::printf("%7d %7d %6d %9d %10llu %9.3f %12.1f\n", n, ZelGetNumPBs(), kPages, 2000, bytes, seconds,
                     seconds * 1e6 / n);

@@ -32,31 +32,173 @@ namespace {
 
 // The completion codes by number, as the run time names them.
 const char* const kCompletionCodes[167] = {
-    "D_COMPLETED", "D_HUNGUP", "D_TONE", "D_STOPPED", "D_VALIDKEY", "D_MAXWRONG", "D_MAXNOANS", "D_ENDOFFILE",
-    "D_ABORT", "D_MAXABORT", "D_SILENCE", "D_RECNOTFOUND", "D_RECLOCKED", "D_EOF", "D_INVALID", "D_TRUNCATED",
-    "D_NOTFOUND", "D_LESS", "D_EQUAL", "D_GREATER", "D_DATASIZE", "D_TIMEOUT", "D_END", "D_LOSTCONN", "D_CS_BUSY",
-    "D_CS_NOANSWER", "D_CS_NORING", "D_CS_ANSWER", "D_CS_OPINT", "D_CS_CANCEL", "D_PATTERN", "D_PCPM", "D_GLARE",
-    "D_NODIALTONE", "D_FAILED", "D_RECCHANGED", "D_COMPLETEFILE", "D_COMPLETENOFILE", "D_HUNGUPFILE", " ",
-    "D_HUNGUPNOFILE", "D_CS_FAX", "D_CS_HUMAN", "D_CS_OTHER", "D_CS_MACHINE", "D_INITSIL", "D_FULL",
-    "D_ADDRESSNOTFOUND", "D_SINGLEMATCHFOUND", "D_MULTIMATCHFOUND", "D_NOMATCHFOUND", "D_MBX_INUSE", "D_FILEINUSE",
-    "D_FILEEXISTS", "D_NOLOCATION", "D_RESTRICTED", "D_CS_NOINFO", "D_NOT_FAX_MACHINE", "D_MAXNOCONFIDENCE",
-    "D_SPEECH_YES", "D_SPEECH_NO", "D_SPEECH", "D_SPEECH_TIMEOUT", "D_SPEECH_SLEEP", "D_SPEECH_NOISE",
-    "D_SPEECH_LOUD", "D_SPEECH_QUIET", "D_SPEECH_GARBLED", "D_SPEECH_TOOSOON", "D_STARTOFFILE", "D_ALREADYEXISTS",
-    "D_BATCHFAILED", "D_ISAHOLIDAY", "D_NOTAHOLIDAY", "D_INSTALLED", "D_NOTINSTALLED", "D_VOLUMEFULL", "D_TRIVIAL",
-    "D_TRANSMITERR", "D_EMAIL_ARRIVED", "", "", "", "", "D_PENDING", "D_MENUCHOICE1", "D_MENUCHOICE2",
-    "D_MENUCHOICE3", "D_MENUCHOICE4", "D_MENUCHOICE5", "D_MENUCHOICE6", "D_MENUCHOICE7", "D_MENUCHOICE8",
-    "D_MENUCHOICE9", "D_MENUCHOICE0", "D_MENUSTAR", "D_MENUNUMBER", "D_MENUTIMEOUT", "D_MENUINVALID",
-    "D_MENUROTARY", "D_TDL_SUCCESS", "D_TDL_CANCEL", "D_TDL_ATTENDANT", "D_TDL_ROTARY", "D_TDL_NORESPONSE",
-    "D_TDL_END", "D_FSN_SENT", "D_FSN_NONESELECTED", "D_FSN_END", "D_FSL_ATTENDANT", "D_FSL_DONE", "D_FSL_END",
-    "D_FSL_MAXSELECT", "D_FSL_NORESPONSE", "D_FSL_ROTARY", "D_ANN_ATTENDANT", "D_ANN_CANCEL", "D_ANN_DONE",
-    "D_ANN_END", "D_ANN_HELP", "D_ANN_MENUKEY", "D_XFR_SUCCESS", "D_XFR_FAILED", "D_XFR_BUSY", "D_XFR_END",
-    "D_DTC_INSIDE", "D_DTC_OUTSIDE", "D_DTC_END", "D_DYC_MONDAY", "D_DYC_TUESDAY", "D_DYC_WEDNESDAY",
-    "D_DYC_THURSDAY", "D_DYC_FRIDAY", "D_DYC_SATURDAY", "D_DYC_SUNDAY", "D_DYC_HOLIDAY", "D_DYC_END", "D_EXP_DONE",
-    "D_EXP_END", "D_FXA_DONE", "D_FXA_END", "D_FIM_DONE", "D_FIM_END", "D_IVF_DONE", "D_IVF_END", "D_PWD_PASSWORD1",
-    "D_PWD_PASSWORD2", "D_PWD_PASSWORD3", "D_PWD_PASSWORD4", "D_PWD_PASSWORD5", "D_PWD_MAXINVALID",
-    "D_PWD_MAXSESINVALID", "D_PWD_CANCEL", "D_PWD_NORESPONSE", "D_PWD_END", "D_PWD_ROTARY", "D_STL_DONE",
-    "D_STL_END", "D_SRM_DONE", "D_SRM_END", "D_TMC_INSIDE", "D_TMC_OUTSIDE", "D_TMC_END", "D_VIM_DONE", "D_VIM_END",
-    "D_ROT_DONE", "D_SRT_DONE",
+    "D_COMPLETED",
+    "D_HUNGUP",
+    "D_TONE",
+    "D_STOPPED",
+    "D_VALIDKEY",
+    "D_MAXWRONG",
+    "D_MAXNOANS",
+    "D_ENDOFFILE",
+    "D_ABORT",
+    "D_MAXABORT",
+    "D_SILENCE",
+    "D_RECNOTFOUND",
+    "D_RECLOCKED",
+    "D_EOF",
+    "D_INVALID",
+    "D_TRUNCATED",
+    "D_NOTFOUND",
+    "D_LESS",
+    "D_EQUAL",
+    "D_GREATER",
+    "D_DATASIZE",
+    "D_TIMEOUT",
+    "D_END",
+    "D_LOSTCONN",
+    "D_CS_BUSY",
+    "D_CS_NOANSWER",
+    "D_CS_NORING",
+    "D_CS_ANSWER",
+    "D_CS_OPINT",
+    "D_CS_CANCEL",
+    "D_PATTERN",
+    "D_PCPM",
+    "D_GLARE",
+    "D_NODIALTONE",
+    "D_FAILED",
+    "D_RECCHANGED",
+    "D_COMPLETEFILE",
+    "D_COMPLETENOFILE",
+    "D_HUNGUPFILE",
+    " ",
+    "D_HUNGUPNOFILE",
+    "D_CS_FAX",
+    "D_CS_HUMAN",
+    "D_CS_OTHER",
+    "D_CS_MACHINE",
+    "D_INITSIL",
+    "D_FULL",
+    "D_ADDRESSNOTFOUND",
+    "D_SINGLEMATCHFOUND",
+    "D_MULTIMATCHFOUND",
+    "D_NOMATCHFOUND",
+    "D_MBX_INUSE",
+    "D_FILEINUSE",
+    "D_FILEEXISTS",
+    "D_NOLOCATION",
+    "D_RESTRICTED",
+    "D_CS_NOINFO",
+    "D_NOT_FAX_MACHINE",
+    "D_MAXNOCONFIDENCE",
+    "D_SPEECH_YES",
+    "D_SPEECH_NO",
+    "D_SPEECH",
+    "D_SPEECH_TIMEOUT",
+    "D_SPEECH_SLEEP",
+    "D_SPEECH_NOISE",
+    "D_SPEECH_LOUD",
+    "D_SPEECH_QUIET",
+    "D_SPEECH_GARBLED",
+    "D_SPEECH_TOOSOON",
+    "D_STARTOFFILE",
+    "D_ALREADYEXISTS",
+    "D_BATCHFAILED",
+    "D_ISAHOLIDAY",
+    "D_NOTAHOLIDAY",
+    "D_INSTALLED",
+    "D_NOTINSTALLED",
+    "D_VOLUMEFULL",
+    "D_TRIVIAL",
+    "D_TRANSMITERR",
+    "D_EMAIL_ARRIVED",
+    "",
+    "",
+    "",
+    "",
+    "D_PENDING",
+    "D_MENUCHOICE1",
+    "D_MENUCHOICE2",
+    "D_MENUCHOICE3",
+    "D_MENUCHOICE4",
+    "D_MENUCHOICE5",
+    "D_MENUCHOICE6",
+    "D_MENUCHOICE7",
+    "D_MENUCHOICE8",
+    "D_MENUCHOICE9",
+    "D_MENUCHOICE0",
+    "D_MENUSTAR",
+    "D_MENUNUMBER",
+    "D_MENUTIMEOUT",
+    "D_MENUINVALID",
+    "D_MENUROTARY",
+    "D_TDL_SUCCESS",
+    "D_TDL_CANCEL",
+    "D_TDL_ATTENDANT",
+    "D_TDL_ROTARY",
+    "D_TDL_NORESPONSE",
+    "D_TDL_END",
+    "D_FSN_SENT",
+    "D_FSN_NONESELECTED",
+    "D_FSN_END",
+    "D_FSL_ATTENDANT",
+    "D_FSL_DONE",
+    "D_FSL_END",
+    "D_FSL_MAXSELECT",
+    "D_FSL_NORESPONSE",
+    "D_FSL_ROTARY",
+    "D_ANN_ATTENDANT",
+    "D_ANN_CANCEL",
+    "D_ANN_DONE",
+    "D_ANN_END",
+    "D_ANN_HELP",
+    "D_ANN_MENUKEY",
+    "D_XFR_SUCCESS",
+    "D_XFR_FAILED",
+    "D_XFR_BUSY",
+    "D_XFR_END",
+    "D_DTC_INSIDE",
+    "D_DTC_OUTSIDE",
+    "D_DTC_END",
+    "D_DYC_MONDAY",
+    "D_DYC_TUESDAY",
+    "D_DYC_WEDNESDAY",
+    "D_DYC_THURSDAY",
+    "D_DYC_FRIDAY",
+    "D_DYC_SATURDAY",
+    "D_DYC_SUNDAY",
+    "D_DYC_HOLIDAY",
+    "D_DYC_END",
+    "D_EXP_DONE",
+    "D_EXP_END",
+    "D_FXA_DONE",
+    "D_FXA_END",
+    "D_FIM_DONE",
+    "D_FIM_END",
+    "D_IVF_DONE",
+    "D_IVF_END",
+    "D_PWD_PASSWORD1",
+    "D_PWD_PASSWORD2",
+    "D_PWD_PASSWORD3",
+    "D_PWD_PASSWORD4",
+    "D_PWD_PASSWORD5",
+    "D_PWD_MAXINVALID",
+    "D_PWD_MAXSESINVALID",
+    "D_PWD_CANCEL",
+    "D_PWD_NORESPONSE",
+    "D_PWD_END",
+    "D_PWD_ROTARY",
+    "D_STL_DONE",
+    "D_STL_END",
+    "D_SRM_DONE",
+    "D_SRM_END",
+    "D_TMC_INSIDE",
+    "D_TMC_OUTSIDE",
+    "D_TMC_END",
+    "D_VIM_DONE",
+    "D_VIM_END",
+    "D_ROT_DONE",
+    "D_SRT_DONE",
 };
 
 // Scratch counters of the block statements, and the source's base name.
@@ -85,13 +227,29 @@ enum { CLASS_NONE, CLASS_INT8, CLASS_INT16, CLASS_INT32, CLASS_FLOAT, CLASS_DOUB
 int StorageClass(int type)
 {
     switch (type) {
-    case 1: return CLASS_INT8;
-    case 2: case 23: case 53: return CLASS_INT16;
-    case 3: case 11: case 19: case 21: case 25: return CLASS_INT32;
-    case 4: return CLASS_FLOAT;
-    case 5: return CLASS_DOUBLE;
-    case 0: case 6: case 20: case 35: return CLASS_TEXT;
-    default: return CLASS_NONE;
+        case 1:
+            return CLASS_INT8;
+        case 2:
+        case 23:
+        case 53:
+            return CLASS_INT16;
+        case 3:
+        case 11:
+        case 19:
+        case 21:
+        case 25:
+            return CLASS_INT32;
+        case 4:
+            return CLASS_FLOAT;
+        case 5:
+            return CLASS_DOUBLE;
+        case 0:
+        case 6:
+        case 20:
+        case 35:
+            return CLASS_TEXT;
+        default:
+            return CLASS_NONE;
     }
 }
 
@@ -99,12 +257,30 @@ int StorageClass(int type)
 std::string StoredNumber(const void* p, int cls)
 {
     switch (cls) {
-    case CLASS_INT8: return Format("%d", *static_cast<const int8_t*>(p));
-    case CLASS_INT16: { int16_t v; std::memcpy(&v, p, 2); return Format("%d", v); }
-    case CLASS_INT32: { int32_t v; std::memcpy(&v, p, 4); return Format("%ld", static_cast<long>(v)); }
-    case CLASS_FLOAT: { float v; std::memcpy(&v, p, 4); return Format("%f", static_cast<double>(v)); }
-    case CLASS_DOUBLE: { double v; std::memcpy(&v, p, 8); return Format("%lf", v); }
-    default: return std::string();
+        case CLASS_INT8:
+            return Format("%d", *static_cast<const int8_t*>(p));
+        case CLASS_INT16: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return Format("%d", v);
+        }
+        case CLASS_INT32: {
+            int32_t v;
+            std::memcpy(&v, p, 4);
+            return Format("%ld", static_cast<long>(v));
+        }
+        case CLASS_FLOAT: {
+            float v;
+            std::memcpy(&v, p, 4);
+            return Format("%f", static_cast<double>(v));
+        }
+        case CLASS_DOUBLE: {
+            double v;
+            std::memcpy(&v, p, 8);
+            return Format("%lf", v);
+        }
+        default:
+            return std::string();
     }
 }
 
@@ -134,7 +310,10 @@ bool CannotHold(const std::string& text)
     return text.find_first_of("\"\r\n") != std::string::npos;
 }
 
-bool IsExitField(const VerifyField& entry) { return entry.GotoStrs != nullptr; }
+bool IsExitField(const VerifyField& entry)
+{
+    return entry.GotoStrs != nullptr;
+}
 
 enum TextMode { MODE_FIELD, MODE_ARGUMENT, MODE_TARGET };
 
@@ -161,11 +340,11 @@ std::string ConstantText(const SymbolRef* pSlot, const VerifyField& entry, bool 
             std::string text = PlainConstantText(p, stored);
             if (!text.empty() && text[0] == '\'')
                 text.erase(0, 1);
-            const int parseType = cls == CLASS_INT8     ? 1
-                                  : cls == CLASS_INT16  ? 2
-                                  : cls == CLASS_INT32  ? 3
-                                  : cls == CLASS_FLOAT  ? 4
-                                                        : 5;
+            const int parseType = cls == CLASS_INT8    ? 1
+                                  : cls == CLASS_INT16 ? 2
+                                  : cls == CLASS_INT32 ? 3
+                                  : cls == CLASS_FLOAT ? 4
+                                                       : 5;
             uint8_t value[8] = {};
             if (ParseNumberOfType(text.c_str(), value, parseType) != 0)
                 return "!VALUE!";
@@ -184,8 +363,8 @@ std::string ConstantText(const SymbolRef* pSlot, const VerifyField& entry, bool 
 }
 
 // The text of a field in one of the three uses.
-std::string FieldText(PowerBlockData* pBlock, const VerifyField& entry, bool quote, TextMode mode,
-                      TProgram* pProgram, FieldTextCheck& check)
+std::string FieldText(PowerBlockData* pBlock, const VerifyField& entry, bool quote, TextMode mode, TProgram* pProgram,
+                      FieldTextCheck& check)
 {
     if (!IsSlotField(entry))
         return Format("%d", FieldWordValue(pBlock, entry));
@@ -215,7 +394,10 @@ std::string FieldText(PowerBlockData* pBlock, const VerifyField& entry, bool quo
     return "!VALUE!";
 }
 
-bool IsSet(const std::string& v) { return v != "!VALUE!"; }
+bool IsSet(const std::string& v)
+{
+    return v != "!VALUE!";
+}
 
 std::string Unquoted(const std::string& v)
 {
@@ -326,137 +508,155 @@ std::string BlockStatements::Argument(const ExitTableEntry& a)
     const int f = a.FieldIndex;
     const VerifyField* e = Entry(f);
     switch (a.Kind) {
-    case -315:
-        return Password(f);
-    case -314:
-    case -313:
-    case -312:
-    case -311: {
-        const std::string v = V(f);
-        if (!IsSet(v))
-            return "0";
-        const std::string text = Unquoted(v);
-        const char separator = a.Kind == -314 || a.Kind == -313 ? '/' : ':';
-        const size_t at = text.find(separator);
-        const bool after = a.Kind == -314 || a.Kind == -312;
-        if (after)
-            return Format("%d", at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 1));
-        return Format("%d", std::atoi(text.substr(0, at).c_str()));
-    }
-    case -310:
-    case -309: {
-        const std::string v = V(f);
-        return IsSet(v) && v != "\"\"" ? "1" : "0";
-    }
-    case -307: return "CurBody";
-    case -306: return "CurMessage";
-    case -305: return "CurMailbox";
-    case -304: return "CurAddress";
-    case -303: return Format("%d", Word(f) + 5100);
-    case -302:
-    case -301:
-    case -300: {
-        const std::string v = V(f);
-        if (!IsSet(v))
-            return "\"\"";
-        const long add = a.Kind == -302 ? 20000 : a.Kind == -301 ? 10000 : 0;
-        return Format("%ld", LeadingNumber(v) + add);
-    }
-    case -299: return "__MISAFID__";
-    case -298: return FaxOptions();
-    case -297: {
-        const std::string v = V(f);
-        return IsSet(v) ? "_T_" + v : std::string("_NULLTEMPSTRUCT");
-    }
-    case -296: {
-        const std::string v = V(f);
-        if (!IsSet(v))
-            return "\"\"";
-        return "\"_F1\\cust\\cust1\\flowsmith\\" + s_baseName + "\\_R" + v + "\"";
-    }
-    case -295: {
-        const std::string v = V(f);
-        SymbolRef ref{};
-        int refType = -1;
-        ParseSymbolRef(v.c_str(), &ref, AllTypesFilter(), &refType, program);
-        Symbol* s = SlotSymbol(&ref);
-        std::string text = "no_value";
-        if (s != nullptr)
-            text = "\"" + GetTypeDeclName(s->Type, s->Size, false, program) + "\"";
-        ReleaseSymbolRefParts(&ref);
-        return text;
-    }
-    case -294:
-        return e != nullptr && e->ScalarType == 43 ? V(f) : std::string("no_value");
-    case -293:
-        return e != nullptr ? ChoiceText(block, *e, block->FuncType, program) : std::string("!VALUE!");
-    case -292: return Format("%d", Word(f) + (e != nullptr ? e->RadioCheckBase : 0));
-    case -291:
-        if (e == nullptr || e->CanFieldBeBlank || e->ScalarType == 43)
-            return "no_value,no_value";
-        return V(f) + ", datadef " + V(f);
-    case -290: return "_SysFaxHandle";
-    case -289: return V(f) + ", datadef " + V(f);
-    case -287: {
-        unsigned long bits = 0;
-        for (int i = 0; i < 12; ++i)
-            if (Entry(f + i) != nullptr && Word(f + i) != 0)
-                bits |= 0x10000UL + (2UL << i);
-        return Format("0x%lX", bits);
-    }
-    case -286: {
-        static const unsigned long kBits[16] = {0x10002, 0x10004, 0x10008, 0x10010, 0x10020, 0x10040,
-                                                0x10080, 0x10100, 0x10200, 0x10400, 0x10800, 0x11000,
-                                                0x12000, 0x14000, 0x18000, 0x10001};
-        unsigned long words[6] = {};
-        for (int i = 0; i < 16; ++i) {
-            const VerifyField* w = Entry(13 + i);
-            if (w == nullptr)
-                continue;
-            const int n = Word(13 + i) + w->RadioCheckBase;
-            if (n >= 1 && n <= 6)
-                words[n - 1] += kBits[i];
+        case -315:
+            return Password(f);
+        case -314:
+        case -313:
+        case -312:
+        case -311: {
+            const std::string v = V(f);
+            if (!IsSet(v))
+                return "0";
+            const std::string text = Unquoted(v);
+            const char separator = a.Kind == -314 || a.Kind == -313 ? '/' : ':';
+            const size_t at = text.find(separator);
+            const bool after = a.Kind == -314 || a.Kind == -312;
+            if (after)
+                return Format("%d", at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 1));
+            return Format("%d", std::atoi(text.substr(0, at).c_str()));
         }
-        return Format("%#lx,%#lx,%#lx,%#lx,%#lx,%#lx", words[0], words[1], words[2], words[3], words[4], words[5]);
-    }
-    case -285: {
-        const int v = Word(f);
-        return v == 0 ? "FILEMODE_R" : v == 1 ? "FILEMODE_W" : v == 2 ? "FILEMODE_A" : "";
-    }
-    case -284: return Format("%d", Word(f));
-    case -283: {
-        unsigned bits = 0;
-        for (int i = 0; i < 4; ++i)
-            if (Entry(f + i) != nullptr && Word(f + i) != 0)
-                bits |= 1u << i;
-        return Format("0x%X", bits);
-    }
-    case -282: return Format("%d", Word(f) * 100 + 100);
-    case -281: return Format("__ScrapMBMax%d__", s_mbMaxCounter);
-    case -280: return Format("__ScrapMBMin%d__", s_mbMinCounter);
-    case -279: return Format("__ScrapMail%d__", s_mailCounter);
-    case -276: {
-        std::string flags;
-        for (int i = 0; i < 12; ++i) {
-            if (i > 0)
-                flags += ",";
-            flags += IsSet(V(i)) ? "1" : "0";
+        case -310:
+        case -309: {
+            const std::string v = V(f);
+            return IsSet(v) && v != "\"\"" ? "1" : "0";
         }
-        return flags;
-    }
-    case -275: return "__MenuResult__";
-    case -273: {
-        const int v = Word(f);
-        return v == 1 ? "V_RANGE" : v == 2 ? "V_DB" : v == 3 ? "V_ROUTINE" : "V_NONE";
-    }
-    case -272: return Word(f) != 0 ? "R_APPEND" : "R_CREATE";
-    case -271: return Format("__ScrapMail%d__", ++s_mailCounter);
-    case -270:
-        // A field the type's table does not have (the 5.06 Menu's two
-        // replay switches) passes "not ticked".
-        return e != nullptr && Word(f) != 0 ? "1" : "0";
-    default:
-        break;
+        case -307:
+            return "CurBody";
+        case -306:
+            return "CurMessage";
+        case -305:
+            return "CurMailbox";
+        case -304:
+            return "CurAddress";
+        case -303:
+            return Format("%d", Word(f) + 5100);
+        case -302:
+        case -301:
+        case -300: {
+            const std::string v = V(f);
+            if (!IsSet(v))
+                return "\"\"";
+            const long add = a.Kind == -302 ? 20000 : a.Kind == -301 ? 10000 : 0;
+            return Format("%ld", LeadingNumber(v) + add);
+        }
+        case -299:
+            return "__MISAFID__";
+        case -298:
+            return FaxOptions();
+        case -297: {
+            const std::string v = V(f);
+            return IsSet(v) ? "_T_" + v : std::string("_NULLTEMPSTRUCT");
+        }
+        case -296: {
+            const std::string v = V(f);
+            if (!IsSet(v))
+                return "\"\"";
+            return "\"_F1\\cust\\cust1\\flowsmith\\" + s_baseName + "\\_R" + v + "\"";
+        }
+        case -295: {
+            const std::string v = V(f);
+            SymbolRef ref{};
+            int refType = -1;
+            ParseSymbolRef(v.c_str(), &ref, AllTypesFilter(), &refType, program);
+            Symbol* s = SlotSymbol(&ref);
+            std::string text = "no_value";
+            if (s != nullptr)
+                text = "\"" + GetTypeDeclName(s->Type, s->Size, false, program) + "\"";
+            ReleaseSymbolRefParts(&ref);
+            return text;
+        }
+        case -294:
+            return e != nullptr && e->ScalarType == 43 ? V(f) : std::string("no_value");
+        case -293:
+            return e != nullptr ? ChoiceText(block, *e, block->FuncType, program) : std::string("!VALUE!");
+        case -292:
+            return Format("%d", Word(f) + (e != nullptr ? e->RadioCheckBase : 0));
+        case -291:
+            if (e == nullptr || e->CanFieldBeBlank || e->ScalarType == 43)
+                return "no_value,no_value";
+            return V(f) + ", datadef " + V(f);
+        case -290:
+            return "_SysFaxHandle";
+        case -289:
+            return V(f) + ", datadef " + V(f);
+        case -287: {
+            unsigned long bits = 0;
+            for (int i = 0; i < 12; ++i)
+                if (Entry(f + i) != nullptr && Word(f + i) != 0)
+                    bits |= 0x10000UL + (2UL << i);
+            return Format("0x%lX", bits);
+        }
+        case -286: {
+            static const unsigned long kBits[16] = {0x10002, 0x10004, 0x10008, 0x10010, 0x10020, 0x10040,
+                                                    0x10080, 0x10100, 0x10200, 0x10400, 0x10800, 0x11000,
+                                                    0x12000, 0x14000, 0x18000, 0x10001};
+            unsigned long words[6] = {};
+            for (int i = 0; i < 16; ++i) {
+                const VerifyField* w = Entry(13 + i);
+                if (w == nullptr)
+                    continue;
+                const int n = Word(13 + i) + w->RadioCheckBase;
+                if (n >= 1 && n <= 6)
+                    words[n - 1] += kBits[i];
+            }
+            return Format("%#lx,%#lx,%#lx,%#lx,%#lx,%#lx", words[0], words[1], words[2], words[3], words[4], words[5]);
+        }
+        case -285: {
+            const int v = Word(f);
+            return v == 0 ? "FILEMODE_R" : v == 1 ? "FILEMODE_W" : v == 2 ? "FILEMODE_A" : "";
+        }
+        case -284:
+            return Format("%d", Word(f));
+        case -283: {
+            unsigned bits = 0;
+            for (int i = 0; i < 4; ++i)
+                if (Entry(f + i) != nullptr && Word(f + i) != 0)
+                    bits |= 1u << i;
+            return Format("0x%X", bits);
+        }
+        case -282:
+            return Format("%d", Word(f) * 100 + 100);
+        case -281:
+            return Format("__ScrapMBMax%d__", s_mbMaxCounter);
+        case -280:
+            return Format("__ScrapMBMin%d__", s_mbMinCounter);
+        case -279:
+            return Format("__ScrapMail%d__", s_mailCounter);
+        case -276: {
+            std::string flags;
+            for (int i = 0; i < 12; ++i) {
+                if (i > 0)
+                    flags += ",";
+                flags += IsSet(V(i)) ? "1" : "0";
+            }
+            return flags;
+        }
+        case -275:
+            return "__MenuResult__";
+        case -273: {
+            const int v = Word(f);
+            return v == 1 ? "V_RANGE" : v == 2 ? "V_DB" : v == 3 ? "V_ROUTINE" : "V_NONE";
+        }
+        case -272:
+            return Word(f) != 0 ? "R_APPEND" : "R_CREATE";
+        case -271:
+            return Format("__ScrapMail%d__", ++s_mailCounter);
+        case -270:
+            // A field the type's table does not have (the 5.06 Menu's two
+            // replay switches) passes "not ticked".
+            return e != nullptr && Word(f) != 0 ? "1" : "0";
+        default:
+            break;
     }
     if (a.Kind < 0)
         return std::string();
@@ -493,7 +693,7 @@ void BlockStatements::WriteMenuExits()
     for (int n = 0; n < 14; ++n) {
         const VerifyField* e = Entry(n);
         if (e != nullptr && IsSet(V(n)))
-            out += Format("    if(Done = %s) goto %s\n", kCodes[n], JumpLabel(block, *e, program).c_str());
+            out += Format("    if(Done = %s) goto %s\n", kCodes[n], JumpLabel(block, *e, program, &check).c_str());
     }
     const float target = GetTargetVersion();
     int rotary = -1;
@@ -505,12 +705,15 @@ void BlockStatements::WriteMenuExits()
         out += "    if(Done = D_MENUROTARY) goto UserApp$Rotary\n";
     } else if (const VerifyField* e = Entry(rotary)) {
         if (IsSet(V(rotary)))
-            out += Format("    if(Done = D_MENUROTARY) goto %s\n", JumpLabel(block, *e, program).c_str());
+            out += Format("    if(Done = D_MENUROTARY) goto %s\n", JumpLabel(block, *e, program, &check).c_str());
     }
     out += "    if(Done = D_MENUEND) goto UserApp$End\n";
 }
 
-bool IsRotaryCode(int code) { return code == D_TDL_ROTARY || code == D_FSL_ROTARY || code == D_PWD_ROTARY; }
+bool IsRotaryCode(int code)
+{
+    return code == D_TDL_ROTARY || code == D_FSL_ROTARY || code == D_PWD_ROTARY;
+}
 
 void BlockStatements::WriteExit(const ExitTableEntry& x, bool superBlockCall)
 {
@@ -518,8 +721,8 @@ void BlockStatements::WriteExit(const ExitTableEntry& x, bool superBlockCall)
         const char* name = CompletionCodeName(x.Kind);
         // A page's return values past the named codes, or codes without a
         // name, are compared as numbers.
-        const std::string code = name != nullptr && name[0] != '\0' && name[0] != ' ' ? std::string(name)
-                                                                                       : Format("%d", x.Kind);
+        const std::string code =
+            name != nullptr && name[0] != '\0' && name[0] != ' ' ? std::string(name) : Format("%d", x.Kind);
         if (!superBlockCall && IsEndCompletionCode(x.Kind)) {
             out += Format("    if(Done = %s) goto UserApp$End\n", code.c_str());
             return;
@@ -536,29 +739,29 @@ void BlockStatements::WriteExit(const ExitTableEntry& x, bool superBlockCall)
         // An exit that may stay open writes no test while it is open.
         if (empty && (e->CanFieldBeBlank || e->ControlPtr == 1))
             return;
-        out += Format("    if(Done = %s) goto %s\n", code.c_str(), JumpLabel(block, *e, program).c_str());
+        out += Format("    if(Done = %s) goto %s\n", code.c_str(), JumpLabel(block, *e, program, &check).c_str());
         return;
     }
     switch (x.Kind) {
-    case -100:
-        if (const VerifyField* e = Entry(x.FieldIndex))
-            out += "    goto " + JumpLabel(block, *e, program) + "\n";
-        break;
-    case -278:
-        out += Format("    if (HandleErr = 0) goto %sERROR$$\n", prefix.c_str());
-        out += Format("    goto %sEVENT$$\n", prefix.c_str());
-        break;
-    case -277:
-        WriteMenuExits();
-        break;
-    case -288: {
-        const std::string v = V(x.FieldIndex);
-        if (IsSet(v))
-            out += Format("    %s := %s\n", v.c_str(), V(4).c_str());
-        break;
-    }
-    default:
-        break;
+        case -100:
+            if (const VerifyField* e = Entry(x.FieldIndex))
+                out += "    goto " + JumpLabel(block, *e, program, &check) + "\n";
+            break;
+        case -278:
+            out += Format("    if (HandleErr = 0) goto %sERROR$$\n", prefix.c_str());
+            out += Format("    goto %sEVENT$$\n", prefix.c_str());
+            break;
+        case -277:
+            WriteMenuExits();
+            break;
+        case -288: {
+            const std::string v = V(x.FieldIndex);
+            if (IsSet(v))
+                out += Format("    %s := %s\n", v.c_str(), V(4).c_str());
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -577,8 +780,8 @@ const ExitTableEntry* ExitsOf(const ExitTableEntry* list, int type)
 }
 
 // The fixed call lists of the mail-record types' second pass.
-const ExitTableEntry kMailForwardPass1[] = {{0, 0}, {0, 2}, {0, 4}, {-279, 0}, {0, EXIT_LIST_END},
-                                            {-100, 7}, {0, EXIT_LIST_END}};
+const ExitTableEntry kMailForwardPass1[] = {
+    {0, 0}, {0, 2}, {0, 4}, {-279, 0}, {0, EXIT_LIST_END}, {-100, 7}, {0, EXIT_LIST_END}};
 const ExitTableEntry kMailPass1[] = {{0, 0}, {0, EXIT_LIST_END}, {-100, 7}, {0, EXIT_LIST_END}};
 const ExitTableEntry kMailboxPass1[] = {{0, 0}, {0, EXIT_LIST_END}, {-100, 20}, {0, EXIT_LIST_END}};
 const ExitTableEntry kListPass1[] = {{0, 0}, {0, EXIT_LIST_END}, {-100, 4}, {0, EXIT_LIST_END}};
@@ -592,10 +795,16 @@ const char* MailRecordRoutine(int type, int pass)
 {
     if (pass == 0) {
         switch (type) {
-        case 45: return "bMMailFwdAssign";
-        case 46: case 48: return "bMMailAssign";
-        case 65: case 66: return "bMMBAssign";
-        default: return "bMDLAssign";
+            case 45:
+                return "bMMailFwdAssign";
+            case 46:
+            case 48:
+                return "bMMailAssign";
+            case 65:
+            case 66:
+                return "bMMBAssign";
+            default:
+                return "bMDLAssign";
         }
     }
     return GetBlockTypeCodeName(type);
@@ -604,10 +813,16 @@ const char* MailRecordRoutine(int type, int pass)
 const ExitTableEntry* MailRecordPass1List(int type)
 {
     switch (type) {
-    case 45: return kMailForwardPass1;
-    case 46: case 48: return kMailPass1;
-    case 65: case 66: return kMailboxPass1;
-    default: return kListPass1;
+        case 45:
+            return kMailForwardPass1;
+        case 46:
+        case 48:
+            return kMailPass1;
+        case 65:
+        case 66:
+            return kMailboxPass1;
+        default:
+            return kListPass1;
     }
 }
 
@@ -627,13 +842,28 @@ bool IsGeneratedBlockType(int type)
     if (type >= 393 && type <= 415)
         return true;
     switch (type) {
-    case 26: case 27: case 103: case 104: case 126: case 135: case 137: case 138: case 139: case 140: case 141:
-    case 142: case 143: case 144: case 181: case 246: case 247:
-    case CUSTOM_BLOCK_TYPE:
-    case SUPERBLOCK_TYPE:
-        return true;
-    default:
-        return false;
+        case 26:
+        case 27:
+        case 103:
+        case 104:
+        case 126:
+        case 135:
+        case 137:
+        case 138:
+        case 139:
+        case 140:
+        case 141:
+        case 142:
+        case 143:
+        case 144:
+        case 181:
+        case 246:
+        case 247:
+        case CUSTOM_BLOCK_TYPE:
+        case SUPERBLOCK_TYPE:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -718,47 +948,47 @@ std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, 
             copy[static_cast<size_t>(i)].CanFieldBeBlank = value;
     };
     switch (type) {
-    case 2:
-        for (int i : {2, 3, 16, 17})
-            blank(i, 1);
-        break;
-    case 3: {
-        for (int i : {2, 5, 10, 11})
-            blank(i, 1);
-        const bool on = count > 22 && FieldWordValue(pBlock, copy[22]) != 0;
-        for (int i : {17, 18, 19})
-            blank(i, on ? 0 : 1);
-        break;
-    }
-    case 21:
-        blank(6, 1);
-        break;
-    case 26:
-    case 27:
-        if (count > 1) {
-            SymbolRef* value = FieldSlot(pBlock, copy[1]);
-            SymbolRef* target = FieldSlot(pBlock, copy[0]);
-            if (value != nullptr && target != nullptr && value->ConstPtr != 0 && value->ConstType != 0 &&
-                target->SymbolPtr != 0) {
-                const int t = FieldDataType(pBlock, copy[0], pProgram);
-                if (t > 0)
-                    copy[1].ScalarType = static_cast<int16_t>(t);
+        case 2:
+            for (int i : {2, 3, 16, 17})
+                blank(i, 1);
+            break;
+        case 3: {
+            for (int i : {2, 5, 10, 11})
+                blank(i, 1);
+            const bool on = count > 22 && FieldWordValue(pBlock, copy[22]) != 0;
+            for (int i : {17, 18, 19})
+                blank(i, on ? 0 : 1);
+            break;
+        }
+        case 21:
+            blank(6, 1);
+            break;
+        case 26:
+        case 27:
+            if (count > 1) {
+                SymbolRef* value = FieldSlot(pBlock, copy[1]);
+                SymbolRef* target = FieldSlot(pBlock, copy[0]);
+                if (value != nullptr && target != nullptr && value->ConstPtr != 0 && value->ConstType != 0 &&
+                    target->SymbolPtr != 0) {
+                    const int t = FieldDataType(pBlock, copy[0], pProgram);
+                    if (t > 0)
+                        copy[1].ScalarType = static_cast<int16_t>(t);
+                }
             }
-        }
-        break;
-    case 137:
-    case 138:
-        for (int i = 0; i < 2 && i < count; ++i) {
-            SymbolRef* slot = FieldSlot(pBlock, copy[static_cast<size_t>(i)]);
-            if (slot == nullptr || slot->ConstPtr == 0 || slot->ConstType == 0 || SlotConstant(slot) == nullptr)
-                continue;
-            const std::string text = PlainConstantText(SlotConstant(slot), slot->ConstType);
-            if (CheckDateTimeText(text.c_str(), true) == 0)
-                copy[static_cast<size_t>(i)].ScalarType = TYPE_DATESTRING;
-        }
-        break;
-    default:
-        break;
+            break;
+        case 137:
+        case 138:
+            for (int i = 0; i < 2 && i < count; ++i) {
+                SymbolRef* slot = FieldSlot(pBlock, copy[static_cast<size_t>(i)]);
+                if (slot == nullptr || slot->ConstPtr == 0 || slot->ConstType == 0 || SlotConstant(slot) == nullptr)
+                    continue;
+                const std::string text = PlainConstantText(SlotConstant(slot), slot->ConstType);
+                if (CheckDateTimeText(text.c_str(), true) == 0)
+                    copy[static_cast<size_t>(i)].ScalarType = TYPE_DATESTRING;
+            }
+            break;
+        default:
+            break;
     }
     return copy;
 }
@@ -774,7 +1004,7 @@ std::string JumpLabelOfName(const std::string& name, TProgram* pProgram)
     return "UserApp$" + name;
 }
 
-std::string JumpLabel(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram)
+std::string JumpLabel(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram, FieldTextCheck* pCheck)
 {
     SymbolRef* pSlot = FieldSlot(pBlock, entry);
     if (pSlot != nullptr && pSlot->SymbolPtr != 0) {
@@ -785,7 +1015,8 @@ std::string JumpLabel(PowerBlockData* pBlock, const VerifyField& entry, TProgram
                 return "UserApp$Continue";
         }
     }
-    FieldTextCheck check;
+    FieldTextCheck local;
+    FieldTextCheck& check = pCheck != nullptr ? *pCheck : local;
     const std::string text = FieldText(pBlock, entry, false, MODE_TARGET, pProgram, check);
     if (pSlot != nullptr && pSlot->SymbolPtr == 0 && pSlot->ConstPtr != 0 && pSlot->ConstType == 0)
         return JumpLabelOfName(text, pProgram);
@@ -801,7 +1032,7 @@ std::string ChoiceText(PowerBlockData* pBlock, const VerifyField& entry, int typ
     const char* const* names = set != nullptr ? set->DisplayNames : nullptr;
     std::string text = v;
     if (!IsSet(v)) {
-        const char* initial = entry.InitValue != nullptr ? entry.InitValue
+        const char* initial = entry.InitValue != nullptr                ? entry.InitValue
                               : names != nullptr && names[0] != nullptr ? names[0]
                                                                         : "";
         text = std::string("\"") + initial + "\"";
@@ -824,8 +1055,13 @@ int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& 
     const VerifyField* pTable = GetBlockVerifyTable(type, pBlock, pProgram);
     if (pTable == nullptr)
         return 1;
-    BlockStatements b{pProgram, pBlock, pPage, AdjustVerifyTable(pTable, type, pBlock, pProgram),
-                      PagePrefix(pPage != nullptr ? pPage->Name : "Main"), out, FieldTextCheck{}};
+    BlockStatements b{pProgram,
+                      pBlock,
+                      pPage,
+                      AdjustVerifyTable(pTable, type, pBlock, pProgram),
+                      PagePrefix(pPage != nullptr ? pPage->Name : "Main"),
+                      out,
+                      FieldTextCheck{}};
     const ExitTableEntry* list = GetBlockExitTable(type, pBlock, pProgram);
     if (type == 144 || type == 246)
         list = kErrorProcessExits;
@@ -878,7 +1114,8 @@ int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& 
     if ((bits & HOOK_SKIP_EVENT_CHECK) == 0) {
         if (pass == 0)
             out += postCall;
-        out += Format("    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto %sEVENT$$\n", b.prefix.c_str());
+        out +=
+            Format("    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto %sEVENT$$\n", b.prefix.c_str());
     }
     if ((bits & HOOK_SKIP_EXITS) == 0) {
         for (const ExitTableEntry* x = ExitsOf(list, type); x != nullptr && x->FieldIndex != EXIT_LIST_END; ++x)
@@ -899,8 +1136,8 @@ int MailboxRangeKeys(PowerBlockData* pBlock, std::string& text, TProgram* pProgr
     static const char* const kMembers[6] = {"MBState", "Category1", "Category2", "Category3", "Category4", "OwnerID"};
     FieldTextCheck check;
     for (int group = 0; group < 2; ++group) {
-        const std::string scratch = group == 0 ? Format("__ScrapMBMin%d__", ++s_mbMinCounter)
-                                               : Format("__ScrapMBMax%d__", ++s_mbMaxCounter);
+        const std::string scratch =
+            group == 0 ? Format("__ScrapMBMin%d__", ++s_mbMinCounter) : Format("__ScrapMBMax%d__", ++s_mbMaxCounter);
         for (int k = 0; k < 6; ++k) {
             const int i = 1 + group * 6 + k;
             if (i + 1 >= static_cast<int>(table.size()))
@@ -956,8 +1193,7 @@ int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TPr
     std::string text;
     if (type == CUSTOM_BLOCK_TYPE) {
         const char* name = GetBlockComment(pBlock);
-        const CustomBlockName* custom =
-            name != nullptr ? FindCustomBlockName(pProgram->m_pCustomNames, name) : nullptr;
+        const CustomBlockName* custom = name != nullptr ? FindCustomBlockName(pProgram->m_pCustomNames, name) : nullptr;
         if (custom != nullptr && custom->Text != nullptr && custom->Text[0] != '\0') {
             // Kept with CR LF; the text-mode file makes each line feed one.
             text += "    ";
@@ -965,7 +1201,10 @@ int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TPr
                 if (!(p[0] == '\r' && p[1] == '\n'))
                     text += *p;
         }
-        text += "\n    goto " + JumpLabel(pBlock, CustomCallVerifyTable[0], pProgram) + "\n\n";
+        FieldTextCheck check;
+        text += "\n    goto " + JumpLabel(pBlock, CustomCallVerifyTable[0], pProgram, &check) + "\n\n";
+        if (check.refused)
+            return RefuseFieldText(pBlock);
         out.Put(text);
         return out.Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
     }

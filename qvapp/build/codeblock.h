@@ -56,8 +56,11 @@ int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, TProgram* pProgra
 
 // ---- Shared with the templates ----
 
-// The label a jump to the target named by the field goes to.
-std::string JumpLabel(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram);
+struct FieldTextCheck;
+// The label a jump to the target named by the field goes to; a name the
+// source cannot hold is marked in the check.
+std::string JumpLabel(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram,
+                      FieldTextCheck* check = nullptr);
 // The label of a block name: "UserApp$" and the name; the End and Continue
 // blocks of a page jump to the page function's own "UserApp$End" and
 // "UserApp$Continue".

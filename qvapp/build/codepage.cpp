@@ -206,7 +206,8 @@ void CollectPageBlocks(Symbol* p, PageBlocks& blocks)
     CollectPageBlocks(p->left, blocks);
     if (!p->Deleted && !p->NotInCode && BlockOfSymbol(p) != nullptr) {
         const char* dollar = std::strchr(p->Name, '$');
-        blocks[dollar == nullptr ? std::string("Main") : std::string(static_cast<const char*>(p->Name), dollar)].push_back(p);
+        const char* name = p->Name;
+        blocks[dollar == nullptr ? std::string("Main") : std::string(name, dollar)].push_back(p);
     }
     CollectPageBlocks(p->right, blocks);
 }

@@ -48,7 +48,8 @@ struct Template {
     // The label of the block an exit field leads to.
     std::string G(int i)
     {
-        return i < Count() ? JumpLabel(block, table[static_cast<size_t>(i)], program) : std::string("UserApp$!VALUE!");
+        return i < Count() ? JumpLabel(block, table[static_cast<size_t>(i)], program, &check)
+                           : std::string("UserApp$!VALUE!");
     }
     const char* S(const std::string& text) { return text.c_str(); }
     void Put(const std::string& text) { out += text; }
@@ -86,23 +87,33 @@ int Template::Assign()
     const std::string v0 = V(0), v1 = V(1), g2 = G(2);
     bool plain;
     switch (t0) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 11: case 21: case 23: case 25: case 53:
-        plain = true;
-        break;
-    case 19:
-        plain = t1 != 20;
-        if (!plain)
-            Put(Format("    UDateStrToNum(%s, %s)\n    goto %s\n\n", S(v1), S(v0), S(g2)));
-        break;
-    case 20:
-        plain = t1 != 19;
-        if (!plain)
-            Put(Format("    UDateNumToStr(%s, %s)\n    goto %s\n\n", S(v1), S(v0), S(g2)));
-        break;
-    default:
-        plain = false;
-        Put(Format("    UVarCopy(%s, %s)\n    goto %s\n\n", S(v1), S(v0), S(g2)));
-        break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 11:
+        case 21:
+        case 23:
+        case 25:
+        case 53:
+            plain = true;
+            break;
+        case 19:
+            plain = t1 != 20;
+            if (!plain)
+                Put(Format("    UDateStrToNum(%s, %s)\n    goto %s\n\n", S(v1), S(v0), S(g2)));
+            break;
+        case 20:
+            plain = t1 != 19;
+            if (!plain)
+                Put(Format("    UDateNumToStr(%s, %s)\n    goto %s\n\n", S(v1), S(v0), S(g2)));
+            break;
+        default:
+            plain = false;
+            Put(Format("    UVarCopy(%s, %s)\n    goto %s\n\n", S(v1), S(v0), S(g2)));
+            break;
     }
     if (plain)
         Put(Format("    %s := %s\n    goto %s\n\n", S(v0), S(v1), S(g2)));
@@ -133,9 +144,9 @@ int Template::Arithmetic(char op)
 int Template::ChannelParms()
 {
     static const char* const kMembers[21] = {
-        "DtmfDetect", "DtmfDelay", "SilenceDly", "NoAnswerRings", "CallProgDly", "AbTimeout", "LcValid",
-        "LcWait",     "CabTimeout", "BusyCycles", "Glitch",       "Spike",      "NumRings",  "Silence",
-        "LoopFlag",   "RecordBeep", "DtmfStart",  "DtmfTimeout",  "Sound",      "Gain",      "Rate"};
+        "DtmfDetect", "DtmfDelay",  "SilenceDly", "NoAnswerRings", "CallProgDly", "AbTimeout", "LcValid",
+        "LcWait",     "CabTimeout", "BusyCycles", "Glitch",        "Spike",       "NumRings",  "Silence",
+        "LoopFlag",   "RecordBeep", "DtmfStart",  "DtmfTimeout",   "Sound",       "Gain",      "Rate"};
     Put("    UClearVariable(__ScrapCP__)\n");
     for (int i = 0; i < 21 && i < Count(); ++i) {
         const std::string v = V(i);
@@ -239,12 +250,32 @@ bool IsHookType(int type)
 bool IsTemplateType(int type)
 {
     switch (type) {
-    case 26: case 27: case 103: case 104: case 126: case 135: case 137: case 138: case 139: case 140: case 141:
-    case 143: case 147: case 148: case 153: case 181: case 282: case 283: case 284: case 285: case 291: case 391:
-    case 409:
-        return true;
-    default:
-        return false;
+        case 26:
+        case 27:
+        case 103:
+        case 104:
+        case 126:
+        case 135:
+        case 137:
+        case 138:
+        case 139:
+        case 140:
+        case 141:
+        case 143:
+        case 147:
+        case 148:
+        case 153:
+        case 181:
+        case 282:
+        case 283:
+        case 284:
+        case 285:
+        case 291:
+        case 391:
+        case 409:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -262,91 +293,124 @@ int GenerateTemplate(PowerBlockData* pBlock, Symbol* pPage, const std::vector<Ve
     Template t{pBlock, pPage, table, pProgram, out, {}};
     int result = 0;
     switch (type) {
-    case 144:
-        t.Put("    HandleErr := 1\n");
-        result = HOOK_SKIP_CALL | HOOK_SKIP_EVENT_CHECK;
-        break;
-    case 246:
-        t.Put("    HandleErr := 0\n");
-        result = HOOK_SKIP_CALL | HOOK_SKIP_EVENT_CHECK;
-        break;
-    case 247:
-        t.Put("    Error := SaveErr\n    LastEvent := SaveEvent\n    __PBNAME__ := __LASTPBNAME__\n"
-              "    TSuspendEventPollingOnce()\n    return SaveDone\n\n");
-        result = HOOK_SKIP_CALL | HOOK_SKIP_EVENT_CHECK;
-        break;
-    case 215: result = t.OnEvent(); break;
-    case 261: result = t.MultiCompare(); break;
-    case 26: result = t.Compare(); break;
-    case 27: result = t.Assign(); break;
-    case 103: t.Put(Format("    gosub  %s\n    goto %s\n\n", t.S(t.G(0)), t.S(t.G(1)))); break;
-    case 104: {
-        const std::string v = t.V(0);
-        t.Put(Format("    return %s\n\n", v != "!VALUE!" ? t.S(v) : ""));
-        break;
-    }
-    case 126: t.Put("    exit_program\n\n"); break;
-    case 135: result = t.ChannelParms(); break;
-    case 137: result = t.Arithmetic('+'); break;
-    case 138: result = t.Arithmetic('-'); break;
-    case 139: result = t.Arithmetic('*'); break;
-    case 140: result = t.Arithmetic('/'); break;
-    case 141:
-        t.Put(Format("    %s := %s + 1\n    if(%s < %s) goto %s\n    %s := 0\n    goto %s\n\n", t.S(t.V(0)),
-                     t.S(t.V(0)), t.S(t.V(0)), t.S(t.V(1)), t.S(t.G(3)), t.S(t.V(0)), t.S(t.G(2))));
-        break;
-    case 143:
-        for (int n = 0; n < 10; ++n)
-            if (t.Set(n))
-                t.Put(Format("    if(EventLabel = %s) goto %s\n", t.S(t.V(n)), t.S(t.G(10))));
-        t.Put(Format("    goto %s\n\n", t.S(t.G(11))));
-        break;
-    case 147:
-    case 148:
-    case 153: result = t.SetParameters(GetBlockTypeCodeName(type)); break;
-    case 181: result = t.EndBlock(); break;
-    case 282: {
-        int32_t how = 0;
-        if (t.Count() > 2 && table[2].FieldOffset >= 0 && table[2].FieldOffset + 4 <= BLOCK_DATA_SIZE)
-            std::memcpy(&how, pBlock->Data + table[2].FieldOffset, 4);
-        const std::string v0 = t.V(0), g1 = t.G(1);
-        if (how == 1)
-            t.Put(Format("    %s := 0\n    goto %s\n\n", t.S(v0), t.S(g1)));
-        else if (how == 2)
-            t.Put(Format("    if (%s != 0)  %s := 0\n    else  %s := 1\n    goto %s\n\n", t.S(v0), t.S(v0), t.S(v0),
-                         t.S(g1)));
-        else
-            t.Put(Format("    %s := 1\n    goto %s\n\n", t.S(v0), t.S(g1)));
-        break;
-    }
-    case 283: t.Put(Format("    if (%s != 0)  goto %s\n    goto %s\n\n", t.S(t.V(0)), t.S(t.G(1)), t.S(t.G(2)))); break;
-    case 284:
-        if (t.T(0) == 20)
-            t.Put(Format("    UMakeDate(%s,%s,%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(1)), t.S(t.V(2)),
-                         t.S(t.V(3)), t.S(t.V(4)), t.S(t.V(5)), t.S(t.V(6)), t.S(t.G(7))));
-        else
-            t.Put(Format("    UMakeDateDelta(%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(3)), t.S(t.V(4)),
-                         t.S(t.V(5)), t.S(t.V(6)), t.S(t.G(7))));
-        break;
-    case 285:
-        if (t.T(0) == 20)
-            t.Put(Format("    USplitDate(%s,%s,%s,%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(1)),
-                         t.S(t.V(2)), t.S(t.V(3)), t.S(t.V(4)), t.S(t.V(5)), t.S(t.V(6)), t.S(t.V(7)), t.S(t.G(8))));
-        else
-            t.Put(Format("    USplitDateDelta(%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(3)),
-                         t.S(t.V(5)), t.S(t.V(6)), t.S(t.V(7)), t.S(t.G(8))));
-        break;
-    case 291: {
-        const int word = t.Count() > 2 ? FieldWordValue(pBlock, table[2]) : 0;
-        t.Put(Format("\tXContinueDocument( %d, %s)\n    goto %s\n\n", word, t.S(t.V(0)), t.S(t.G(1))));
-        break;
-    }
-    case 391:
-        t.Put(Format("    %s := %s\n    _T_%s := _T_%s\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(1)), t.S(t.V(0)),
-                     t.S(t.V(1)), t.S(t.G(2))));
-        break;
-    case 409: result = t.ImportedApplication(); break;
-    default: break;
+        case 144:
+            t.Put("    HandleErr := 1\n");
+            result = HOOK_SKIP_CALL | HOOK_SKIP_EVENT_CHECK;
+            break;
+        case 246:
+            t.Put("    HandleErr := 0\n");
+            result = HOOK_SKIP_CALL | HOOK_SKIP_EVENT_CHECK;
+            break;
+        case 247:
+            t.Put(
+                "    Error := SaveErr\n    LastEvent := SaveEvent\n    __PBNAME__ := __LASTPBNAME__\n"
+                "    TSuspendEventPollingOnce()\n    return SaveDone\n\n");
+            result = HOOK_SKIP_CALL | HOOK_SKIP_EVENT_CHECK;
+            break;
+        case 215:
+            result = t.OnEvent();
+            break;
+        case 261:
+            result = t.MultiCompare();
+            break;
+        case 26:
+            result = t.Compare();
+            break;
+        case 27:
+            result = t.Assign();
+            break;
+        case 103:
+            t.Put(Format("    gosub  %s\n    goto %s\n\n", t.S(t.G(0)), t.S(t.G(1))));
+            break;
+        case 104: {
+            const std::string v = t.V(0);
+            t.Put(Format("    return %s\n\n", v != "!VALUE!" ? t.S(v) : ""));
+            break;
+        }
+        case 126:
+            t.Put("    exit_program\n\n");
+            break;
+        case 135:
+            result = t.ChannelParms();
+            break;
+        case 137:
+            result = t.Arithmetic('+');
+            break;
+        case 138:
+            result = t.Arithmetic('-');
+            break;
+        case 139:
+            result = t.Arithmetic('*');
+            break;
+        case 140:
+            result = t.Arithmetic('/');
+            break;
+        case 141:
+            t.Put(Format("    %s := %s + 1\n    if(%s < %s) goto %s\n    %s := 0\n    goto %s\n\n", t.S(t.V(0)),
+                         t.S(t.V(0)), t.S(t.V(0)), t.S(t.V(1)), t.S(t.G(3)), t.S(t.V(0)), t.S(t.G(2))));
+            break;
+        case 143:
+            for (int n = 0; n < 10; ++n)
+                if (t.Set(n))
+                    t.Put(Format("    if(EventLabel = %s) goto %s\n", t.S(t.V(n)), t.S(t.G(10))));
+            t.Put(Format("    goto %s\n\n", t.S(t.G(11))));
+            break;
+        case 147:
+        case 148:
+        case 153:
+            result = t.SetParameters(GetBlockTypeCodeName(type));
+            break;
+        case 181:
+            result = t.EndBlock();
+            break;
+        case 282: {
+            int32_t how = 0;
+            if (t.Count() > 2 && table[2].FieldOffset >= 0 && table[2].FieldOffset + 4 <= BLOCK_DATA_SIZE)
+                std::memcpy(&how, pBlock->Data + table[2].FieldOffset, 4);
+            const std::string v0 = t.V(0), g1 = t.G(1);
+            if (how == 1)
+                t.Put(Format("    %s := 0\n    goto %s\n\n", t.S(v0), t.S(g1)));
+            else if (how == 2)
+                t.Put(Format("    if (%s != 0)  %s := 0\n    else  %s := 1\n    goto %s\n\n", t.S(v0), t.S(v0), t.S(v0),
+                             t.S(g1)));
+            else
+                t.Put(Format("    %s := 1\n    goto %s\n\n", t.S(v0), t.S(g1)));
+            break;
+        }
+        case 283:
+            t.Put(Format("    if (%s != 0)  goto %s\n    goto %s\n\n", t.S(t.V(0)), t.S(t.G(1)), t.S(t.G(2))));
+            break;
+        case 284:
+            if (t.T(0) == 20)
+                t.Put(Format("    UMakeDate(%s,%s,%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(1)),
+                             t.S(t.V(2)), t.S(t.V(3)), t.S(t.V(4)), t.S(t.V(5)), t.S(t.V(6)), t.S(t.G(7))));
+            else
+                t.Put(Format("    UMakeDateDelta(%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(3)),
+                             t.S(t.V(4)), t.S(t.V(5)), t.S(t.V(6)), t.S(t.G(7))));
+            break;
+        case 285:
+            if (t.T(0) == 20)
+                t.Put(Format("    USplitDate(%s,%s,%s,%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(1)),
+                             t.S(t.V(2)), t.S(t.V(3)), t.S(t.V(4)), t.S(t.V(5)), t.S(t.V(6)), t.S(t.V(7)),
+                             t.S(t.G(8))));
+            else
+                t.Put(Format("    USplitDateDelta(%s,%s,%s,%s,%s)\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(3)),
+                             t.S(t.V(5)), t.S(t.V(6)), t.S(t.V(7)), t.S(t.G(8))));
+            break;
+        case 291: {
+            const int word = t.Count() > 2 ? FieldWordValue(pBlock, table[2]) : 0;
+            t.Put(Format("\tXContinueDocument( %d, %s)\n    goto %s\n\n", word, t.S(t.V(0)), t.S(t.G(1))));
+            break;
+        }
+        case 391:
+            t.Put(Format("    %s := %s\n    _T_%s := _T_%s\n    goto %s\n\n", t.S(t.V(0)), t.S(t.V(1)), t.S(t.V(0)),
+                         t.S(t.V(1)), t.S(t.G(2))));
+            break;
+        case 409:
+            result = t.ImportedApplication();
+            break;
+        default:
+            break;
     }
     if (result < 0)
         return result;

@@ -1,6 +1,8 @@
 // Block statements of the generated source: each block's text as written
 // into its page function, by block type and case; the textual forms of field
 // values; completion codes; and passwords, which never appear in clear.
+#include "codeblock.h"
+
 #include <qbss/qbssseam.h>
 #include <qvedit/fieldrow.h>
 #include <qvtest/dialogdriver.h>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "codeblock.h"
 #include "codegen.h"
 #include "custom.h"
 #include "errors.h"
@@ -129,16 +130,17 @@ TEST_F(BlockCodeTest, TheCallTransferExample)
     table[3].CanFieldBeBlank = 1;
     table[5].CanFieldBeBlank = 1;
     Set(b, {{1, "'4000"}, {0, "12"}, {4, "2"}, {2, "Menu1"}});
-    EXPECT_EQ(Code(b), "UserApp$Attendant:\n"
-                       "    __PBNAME__ := \"UserApp$Attendant\"\n"
-                       "    OSTRA_vB_CALLEXT(4000,__MISAFID__,12,1)\n"
-                       "UserApp$Attendant_$:\n"
-                       "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
-                       "    if(Done = D_XFR_SUCCESS) goto UserApp$Menu1\n"
-                       "    if(Done = D_XFR_END) goto UserApp$End\n"
-                       "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
-                       "    goto UserApp$EVENT$$\n"
-                       "\n");
+    EXPECT_EQ(Code(b),
+              "UserApp$Attendant:\n"
+              "    __PBNAME__ := \"UserApp$Attendant\"\n"
+              "    OSTRA_vB_CALLEXT(4000,__MISAFID__,12,1)\n"
+              "UserApp$Attendant_$:\n"
+              "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
+              "    if(Done = D_XFR_SUCCESS) goto UserApp$Menu1\n"
+              "    if(Done = D_XFR_END) goto UserApp$End\n"
+              "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
+              "    goto UserApp$EVENT$$\n"
+              "\n");
 }
 
 TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
@@ -149,7 +151,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
         const char* expected;
     };
     const std::vector<Row> rows = {
-        {393, {{0, "5"}, {1, "'3"}, {3, "Next"}, {4, "Next"}, {5, "1"}},
+        {393,
+         {{0, "5"}, {1, "'3"}, {3, "Next"}, {4, "Next"}, {5, "1"}},
          "UserApp$B393:\n"
          "    __PBNAME__ := \"UserApp$B393\"\n"
          "    OSTRA_vB_ANNOUNCE(__MISAFID__,5,1,0,0,0,0,0,3,1,5099)\n"
@@ -161,7 +164,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {395, {{0, "Next"}, {1, "Next"}, {2, "Next"}, {3, "Next"}, {4, "Next"}, {5, "Next"}, {6, "Next"}},
+        {395,
+         {{0, "Next"}, {1, "Next"}, {2, "Next"}, {3, "Next"}, {4, "Next"}, {5, "Next"}, {6, "Next"}},
          "UserApp$B395:\n"
          "    __PBNAME__ := \"UserApp$B395\"\n"
          "    OSTRA_vB_DAYSWITCH(0)\n"
@@ -178,7 +182,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {397, {{0, "'1234"}, {1, "Next"}},
+        {397,
+         {{0, "'1234"}, {1, "Next"}},
          "UserApp$B397:\n"
          "    __PBNAME__ := \"UserApp$B397\"\n"
          "    OSTRA_vS_EXPRSMSG(0,1234)\n"
@@ -189,7 +194,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {398, {{0, "Next"}, {1, "Next"}},
+        {398,
+         {{0, "Next"}, {1, "Next"}},
          "UserApp$B398:\n"
          "    __PBNAME__ := \"UserApp$B398\"\n"
          "    OSTRA_vB_FAX()\n"
@@ -201,7 +207,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {399, {{0, "Next"}},
+        {399,
+         {{0, "Next"}},
          "UserApp$B399:\n"
          "    __PBNAME__ := \"UserApp$B399\"\n"
          "    OSTRA_vS_FIM()\n"
@@ -212,7 +219,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {400, {{1, "Next"}},
+        {400,
+         {{1, "Next"}},
          "UserApp$B400:\n"
          "    __PBNAME__ := \"UserApp$B400\"\n"
          "    OSTRA_vS_RA()\n"
@@ -220,7 +228,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {402, {{0, "Next"}, {1, "Next"}, {12, "Next"}, {13, "Next"}},
+        {402,
+         {{0, "Next"}, {1, "Next"}, {12, "Next"}, {13, "Next"}},
          "UserApp$B402:\n"
          "    __PBNAME__ := \"UserApp$B402\"\n"
          "    OSTRA_vB_MENU(__MISAFID__,0,1,__MISAFID__,0,1,__MISAFID__,1,3,3,\n"
@@ -236,7 +245,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {403, {{0, "Next"}},
+        {403,
+         {{0, "Next"}},
          "UserApp$B403:\n"
          "    __PBNAME__ := \"UserApp$B403\"\n"
          "    OSTRA_vB_SETLANG(-1)\n"
@@ -247,7 +257,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {404, {{0, "Next"}},
+        {404,
+         {{0, "Next"}},
          "UserApp$B404:\n"
          "    __PBNAME__ := \"UserApp$B404\"\n"
          "    OSTRA_vS_SUBSCRMBX()\n"
@@ -258,7 +269,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {405, {{3, "Next"}, {4, "Next"}, {5, "Next"}, {6, "Next"}, {10, "Next"}},
+        {405,
+         {{3, "Next"}, {4, "Next"}, {5, "Next"}, {6, "Next"}, {10, "Next"}},
          "UserApp$B405:\n"
          "    __PBNAME__ := \"UserApp$B405\"\n"
          "    OSTRA_vB_THRUDIAL(4,0,__MISAFID__,0,\"\",0,0)\n"
@@ -273,7 +285,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {406, {{0, "'9:00"}, {5, "'17:30"}, {2, "'12:15"}, {7, "'13:05"}, {10, "Next"}, {11, "Next"}},
+        {406,
+         {{0, "'9:00"}, {5, "'17:30"}, {2, "'12:15"}, {7, "'13:05"}, {10, "Next"}, {11, "Next"}},
          "UserApp$B406:\n"
          "    __PBNAME__ := \"UserApp$B406\"\n"
          "    OSTRA_vB_TIMESWITCH(1,9,0,17,30,0,0,0,0,0,1,12,15,13,5,0,0,0,0,0,\n"
@@ -286,7 +299,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {407, {{0, "Next"}},
+        {407,
+         {{0, "Next"}},
          "UserApp$B407:\n"
          "    __PBNAME__ := \"UserApp$B407\"\n"
          "    OSTRA_vS_VPM()\n"
@@ -297,7 +311,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {408, {{0, "Next"}},
+        {408,
+         {{0, "Next"}},
          "UserApp$B408:\n"
          "    __PBNAME__ := \"UserApp$B408\"\n"
          "    OSTRA_vB_ROTARY()\n"
@@ -307,7 +322,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {410, {{0, "'12/24"}, {5, "'12/26"}, {10, "Next"}, {11, "Next"}},
+        {410,
+         {{0, "'12/24"}, {5, "'12/26"}, {10, "Next"}, {11, "Next"}},
          "UserApp$B410:\n"
          "    __PBNAME__ := \"UserApp$B410\"\n"
          "    OSTRA_vB_DATECONTROL(1,12,24,12,26,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
@@ -320,7 +336,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {411, {{11, "Next"}, {22, "Next"}, {23, "Next"}, {24, "Next"}, {25, "Next"}, {26, "Next"}},
+        {411,
+         {{11, "Next"}, {22, "Next"}, {23, "Next"}, {24, "Next"}, {25, "Next"}, {26, "Next"}},
          "UserApp$B411:\n"
          "    __PBNAME__ := \"UserApp$B411\"\n"
          "    OSTRA_vB_CHECKPASSWORD(3,1,0,0,0,0,0,0,0,0,0,__MISAFID__,1)\n"
@@ -336,7 +353,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {412, {{0, "'77"}, {1, "Next"}},
+        {412,
+         {{0, "'77"}, {1, "Next"}},
          "UserApp$B412:\n"
          "    __PBNAME__ := \"UserApp$B412\"\n"
          "    OSTRA_vS_FAXAUTOATTEND(0,77)\n"
@@ -347,7 +365,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {413, {{0, "33"}, {1, "Next"}, {3, "Next"}, {4, "Next"}, {5, "Next"}, {6, "Next"}},
+        {413,
+         {{0, "33"}, {1, "Next"}, {3, "Next"}, {4, "Next"}, {5, "Next"}, {6, "Next"}},
          "UserApp$B413:\n"
          "    __PBNAME__ := \"UserApp$B413\"\n"
          "    OSTRA_vB_FAXSELECT(1,__MISAFID__,20033,__MISAFID__,10033)\n"
@@ -362,7 +381,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {414, {{0, "Next"}, {1, "1"}},
+        {414,
+         {{0, "Next"}, {1, "1"}},
          "UserApp$B414:\n"
          "    __PBNAME__ := \"UserApp$B414\"\n"
          "    OSTRA_vS_SRMESSAGING(1)\n"
@@ -373,7 +393,8 @@ TEST_F(BlockCodeTest, EveryTypeOfTheCurrentSet)
          "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
          "    goto UserApp$EVENT$$\n"
          "\n"},
-        {415, {},
+        {415,
+         {},
          "UserApp$B415:\n"
          "    __PBNAME__ := \"UserApp$B415\"\n"
          "    OSTRA_vS_SRTRAINING()\n"
@@ -537,8 +558,9 @@ TEST_F(BlockCodeTest, APasswordIsNeverWrittenInClear)
     Code(b, nullptr, &result);
     QBss_SetFault(QBSS_FAULT_NONE);
     EXPECT_EQ(result, ZEL_E_FIRST);
-    EXPECT_STREQ(GenerationFailureText(), "A password of Pin could not be encrypted (server link result 58), so it "
-                                          "cannot be written into the generated program.");
+    EXPECT_STREQ(GenerationFailureText(),
+                 "A password of Pin could not be encrypted (server link result 58), so it "
+                 "cannot be written into the generated program.");
 }
 
 // A text the source cannot hold stops the build naming the block.
@@ -550,8 +572,9 @@ TEST_F(BlockCodeTest, AFieldTextWithAQuoteIsRefused)
     int result = 0;
     Code(b, nullptr, &result);
     EXPECT_EQ(result, ZEL_E_FIRST);
-    EXPECT_STREQ(GenerationFailureText(), "A field of Transfer holds a double quote or a line break, which the "
-                                          "generated program cannot hold. Change the field and build again.");
+    EXPECT_STREQ(GenerationFailureText(),
+                 "A field of Transfer holds a double quote or a line break, which the "
+                 "generated program cannot hold. Change the field and build again.");
 }
 
 TEST_F(BlockCodeTest, AssignByTheTargetsType)
@@ -561,18 +584,20 @@ TEST_F(BlockCodeTest, AssignByTheTargetsType)
     Variable("qq", 42);
     PowerBlockData* number = MakeBlock("Number", 27);
     Set(number, {{0, "x"}, {1, "'5"}, {2, "Next"}});
-    EXPECT_EQ(Code(number), "UserApp$Number:\n"
-                            "    __PBNAME__ := \"UserApp$Number\"\n"
-                            "    x := 5\n"
-                            "    goto UserApp$Next\n"
-                            "\n");
+    EXPECT_EQ(Code(number),
+              "UserApp$Number:\n"
+              "    __PBNAME__ := \"UserApp$Number\"\n"
+              "    x := 5\n"
+              "    goto UserApp$Next\n"
+              "\n");
     PowerBlockData* record = MakeBlock("Record", 27);
     Set(record, {{0, "pp"}, {1, "qq"}, {2, "Next"}});
-    EXPECT_EQ(Code(record), "UserApp$Record:\n"
-                            "    __PBNAME__ := \"UserApp$Record\"\n"
-                            "    UVarCopy(qq, pp)\n"
-                            "    goto UserApp$Next\n"
-                            "\n");
+    EXPECT_EQ(Code(record),
+              "UserApp$Record:\n"
+              "    __PBNAME__ := \"UserApp$Record\"\n"
+              "    UVarCopy(qq, pp)\n"
+              "    goto UserApp$Next\n"
+              "\n");
 }
 
 TEST_F(BlockCodeTest, SubtractingTwoDatesGivesTheirDifference)
@@ -582,11 +607,12 @@ TEST_F(BlockCodeTest, SubtractingTwoDatesGivesTheirDifference)
     Variable("days", TYPE_SMALLINTEGER);
     PowerBlockData* b = MakeBlock("Age", 138);
     Set(b, {{0, "d1"}, {1, "d2"}, {2, "days"}, {3, "Next"}});
-    EXPECT_EQ(Code(b), "UserApp$Age:\n"
-                       "    __PBNAME__ := \"UserApp$Age\"\n"
-                       "    USubDate2(days,d1,d2)\n"
-                       "    goto UserApp$Next\n"
-                       "\n");
+    EXPECT_EQ(Code(b),
+              "UserApp$Age:\n"
+              "    __PBNAME__ := \"UserApp$Age\"\n"
+              "    USubDate2(days,d1,d2)\n"
+              "    goto UserApp$Next\n"
+              "\n");
 }
 
 // The templates of types a build refuses, against a small table of the test's.
@@ -653,23 +679,25 @@ TEST_F(BlockCodeTest, EndBlocksOfASuperBlockPageReturnByExit)
     int result = 0;
     Code(other, page, &result);
     EXPECT_EQ(result, ZEL_E_FIRST);
-    EXPECT_STREQ(GenerationFailureText(), "The End Block Sub$Other is named after no exit of its page, so the page "
-                                          "cannot return through it. Rename the block after an exit of the page and "
-                                          "build again.");
+    EXPECT_STREQ(GenerationFailureText(),
+                 "The End Block Sub$Other is named after no exit of its page, so the page "
+                 "cannot return through it. Rename the block after an exit of the page and "
+                 "build again.");
 }
 
 TEST_F(BlockCodeTest, ASuperBlockCallWithoutParameters)
 {
     ASSERT_NE(ZelCreatePage("Page2", 1, 0), 0u);
     PowerBlockData* b = MakeBlock("Call2", SUPERBLOCK_TYPE, "Page2");
-    EXPECT_EQ(Code(b), "UserApp$Call2:\n"
-                       "    __PBNAME__ := \"UserApp$Call2\"\n"
-                       "    Done := Page2(CurMailbox,CurMessage,CurAddress,CurBody  )\n"
-                       "UserApp$Call2_$:\n"
-                       "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
-                       "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
-                       "    goto UserApp$EVENT$$\n"
-                       "\n");
+    EXPECT_EQ(Code(b),
+              "UserApp$Call2:\n"
+              "    __PBNAME__ := \"UserApp$Call2\"\n"
+              "    Done := Page2(CurMailbox,CurMessage,CurAddress,CurBody  )\n"
+              "UserApp$Call2_$:\n"
+              "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
+              "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
+              "    goto UserApp$EVENT$$\n"
+              "\n");
     // A call of a page that is gone stops the build naming the block.
     PowerBlockData* lost = MakeBlock("Lost", SUPERBLOCK_TYPE, "Nowhere");
     int result = 0;
@@ -688,32 +716,35 @@ TEST_F(BlockCodeTest, CustomPowerBlockCalls)
     std::strcpy(mine->Text, "X := 1\r\n    Y := 2");
     PowerBlockData* call = MakeBlock("Call", CUSTOM_BLOCK_TYPE, "Mine");
     Set(call, {{0, "Next"}});
-    EXPECT_EQ(Code(call), "UserApp$Call:\n"
-                          "    __PBNAME__ := \"UserApp$Call\"\n"
-                          "    X := 1\n"
-                          "    Y := 2\n"
-                          "    goto UserApp$Next\n"
-                          "\n");
+    EXPECT_EQ(Code(call),
+              "UserApp$Call:\n"
+              "    __PBNAME__ := \"UserApp$Call\"\n"
+              "    X := 1\n"
+              "    Y := 2\n"
+              "    goto UserApp$Next\n"
+              "\n");
     // The call of a custom PowerBlock removed from the list still jumps on.
     PowerBlockData* gone = MakeBlock("Gone", CUSTOM_BLOCK_TYPE, "Removed");
     Set(gone, {{0, "Next"}});
-    EXPECT_EQ(Code(gone), "UserApp$Gone:\n"
-                          "    __PBNAME__ := \"UserApp$Gone\"\n"
-                          "\n"
-                          "    goto UserApp$Next\n"
-                          "\n");
+    EXPECT_EQ(Code(gone),
+              "UserApp$Gone:\n"
+              "    __PBNAME__ := \"UserApp$Gone\"\n"
+              "\n"
+              "    goto UserApp$Next\n"
+              "\n");
 }
 
 TEST_F(BlockCodeTest, AnImportedApplicationCallsItsManager)
 {
     PowerBlockData* b = MakeBlock("Orders", 409, "LIB.Orders");
     Set(b, {{1, "Next"}});
-    EXPECT_EQ(Code(b), "UserApp$Orders:\n"
-                       "    __PBNAME__ := \"UserApp$Orders\"\n"
-                       "    Done := $$_Orders.AppManager(CurMailbox,CurMessage,CurAddress,CurBody)\n"
-                       "    if(Done = D_OSTRA_CONTINUE) goto UserApp$Next\n"
-                       "    if(Done = D_OSTRA_END) goto UserApp$End\n"
-                       "\n");
+    EXPECT_EQ(Code(b),
+              "UserApp$Orders:\n"
+              "    __PBNAME__ := \"UserApp$Orders\"\n"
+              "    Done := $$_Orders.AppManager(CurMailbox,CurMessage,CurAddress,CurBody)\n"
+              "    if(Done = D_OSTRA_CONTINUE) goto UserApp$Next\n"
+              "    if(Done = D_OSTRA_END) goto UserApp$End\n"
+              "\n");
 }
 
 // The older types a build writes, each by its template.
@@ -730,31 +761,45 @@ TEST_F(BlockCodeTest, TheOlderTypesByTemplate)
         const char* expected;
     };
     const std::vector<Row> rows = {
-        {"compare numbers", 26, {{0, "a"}, {1, "b"}, {2, "Next"}, {3, "Next"}, {4, "Next"}},
+        {"compare numbers",
+         26,
+         {{0, "a"}, {1, "b"}, {2, "Next"}, {3, "Next"}, {4, "Next"}},
          "    if(a > b) goto UserApp$Next\n"
          "    if(a < b) goto UserApp$Next\n"
          "    if(a = b) goto UserApp$Next\n"
          "\n"},
-        {"compare dates", 26, {{0, "ds"}, {1, "'20030718103909"}, {2, "Next"}, {3, "Next"}, {4, "Next"}},
+        {"compare dates",
+         26,
+         {{0, "ds"}, {1, "'20030718103909"}, {2, "Next"}, {3, "Next"}, {4, "Next"}},
          "    SStringNumComp(ds, \"20030718103909\")\n"
          "    if(Done = D_GREATER) goto UserApp$Next\n"
          "    if(Done = D_LESS) goto UserApp$Next\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"call", 103, {{0, "Next"}, {1, "Next"}},
+        {"call",
+         103,
+         {{0, "Next"}, {1, "Next"}},
          "    gosub  UserApp$Next\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"return a value", 104, {{0, "'7"}},
+        {"return a value",
+         104,
+         {{0, "'7"}},
          "    return 7.000000\n"
          "\n"},
-        {"return", 104, {},
+        {"return",
+         104,
+         {},
          "    return \n"
          "\n"},
-        {"end the program", 126, {},
+        {"end the program",
+         126,
+         {},
          "    exit_program\n"
          "\n"},
-        {"channel parameters", 135, {{0, "'5"}, {1, "'100"}, {11, "'3"}, {16, "'70000"}, {19, "a"}, {21, "Next"}},
+        {"channel parameters",
+         135,
+         {{0, "'5"}, {1, "'100"}, {11, "'3"}, {16, "'70000"}, {19, "a"}, {21, "Next"}},
          "    UClearVariable(__ScrapCP__)\n"
          "    __ScrapCP__.DtmfDetect := 5\n"
          "    __ScrapCP__.DtmfDelay := 100\n"
@@ -766,46 +811,66 @@ TEST_F(BlockCodeTest, TheOlderTypesByTemplate)
          "    if((Error != 0) & (HandleErr != 0)) goto UserApp$ERROR$$\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"add", 137, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "Next"}},
+        {"add",
+         137,
+         {{0, "a"}, {1, "b"}, {2, "c"}, {3, "Next"}},
          "    c := a + (b)\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"add days to a date", 137, {{0, "ds"}, {1, "a"}, {2, "ds2"}, {3, "Next"}},
+        {"add days to a date",
+         137,
+         {{0, "ds"}, {1, "a"}, {2, "ds2"}, {3, "Next"}},
          "    UAddDate(ds2,ds,a)\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"subtract a date from days", 138, {{0, "a"}, {1, "ds"}, {2, "ds2"}, {3, "Next"}},
+        {"subtract a date from days",
+         138,
+         {{0, "a"}, {1, "ds"}, {2, "ds2"}, {3, "Next"}},
          "    USubDate(ds2,ds,a)\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"multiply", 139, {{0, "a"}, {1, "'2"}, {2, "c"}, {3, "Next"}},
+        {"multiply",
+         139,
+         {{0, "a"}, {1, "'2"}, {2, "c"}, {3, "Next"}},
          "    c := a * (2.000000)\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"divide", 140, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "Next"}},
+        {"divide",
+         140,
+         {{0, "a"}, {1, "b"}, {2, "c"}, {3, "Next"}},
          "    c := a / (b)\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"count", 141, {{0, "a"}, {1, "'10"}, {2, "Next"}, {3, "Next"}},
+        {"count",
+         141,
+         {{0, "a"}, {1, "'10"}, {2, "Next"}, {3, "Next"}},
          "    a := a + 1\n"
          "    if(a < 10.000000) goto UserApp$Next\n"
          "    a := 0\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"handle an event", 143, {{0, "Next"}, {2, "Next"}, {10, "Next"}, {11, "Next"}},
+        {"handle an event",
+         143,
+         {{0, "Next"}, {2, "Next"}, {10, "Next"}, {11, "Next"}},
          "    if(EventLabel = Next) goto UserApp$Next\n"
          "    if(EventLabel = Next) goto UserApp$Next\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"end error handling", 144, {{0, "Next"}},
+        {"end error handling",
+         144,
+         {{0, "Next"}},
          "    HandleErr := 1\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"begin error handling", 246, {{0, "Next"}},
+        {"begin error handling",
+         246,
+         {{0, "Next"}},
          "    HandleErr := 0\n"
          "    goto UserApp$Next\n"
          "\n"},
-        {"return from an event", 247, {},
+        {"return from an event",
+         247,
+         {},
          "    Error := SaveErr\n"
          "    LastEvent := SaveEvent\n"
          "    __PBNAME__ := __LASTPBNAME__\n"
@@ -823,9 +888,9 @@ TEST_F(BlockCodeTest, TheOlderTypesByTemplate)
         Set(b, row.values);
         const std::string code = Code(b);
         const std::string labels = "UserApp$" + name + ":\n    __PBNAME__ := \"UserApp$" + name + "\"\n";
-        const std::string head =
-            row.type == 144 ? "UserApp$" + name + ":\n    __LASTPBNAME__ := \"\" \n" + labels.substr(labels.find('\n') + 1)
-                            : labels;
+        const std::string head = row.type == 144 ? "UserApp$" + name + ":\n    __LASTPBNAME__ := \"\" \n" +
+                                                       labels.substr(labels.find('\n') + 1)
+                                                 : labels;
         ASSERT_EQ(code.compare(0, head.size(), head), 0) << code;
         EXPECT_EQ(code.substr(head.size()), row.expected);
     }
@@ -866,53 +931,98 @@ TEST_F(BlockCodeTest, TemplatesOfTheTypesABuildRefuses)
     };
     auto none = [](PowerBlockData*) {};
     const std::vector<Row> rows = {
-        {"parameters by name", 147,
+        {"parameters by name",
+         147,
          [](std::vector<VerifyField>& t) {
              t = TestTable(17, {8});
              for (int i = 9; i < 17; ++i)
                  t[i] = Field(t[i].Name, 3, 3, 6, t[i].FieldOffset).Accepts(Type(6)).Size(20);
          },
-         {{0, "a"}, {9, "'DtmfDelay"}, {1, "b"}, {10, "'NONE_SELECTED"}, {8, "Next"}}, none, 0,
+         {{0, "a"}, {9, "'DtmfDelay"}, {1, "b"}, {10, "'NONE_SELECTED"}, {8, "Next"}},
+         none,
+         0,
          std::string("    ") + GetBlockTypeCodeName(147) + "(DtmfDelay, a)\n    goto UserApp$Next\n\n"},
-        {"an event handler", 215,
+        {"an event handler",
+         215,
          [](std::vector<VerifyField>& t) {
              t = TestTable(5, {});
              t[3] = Field("F3", 1, 1, 2, 0).Base(1);
              t[4] = Field("F4", 5, 1, 6, 152).Choices(5).Default("Tone");
          },
-         {{0, "a"}, {3, "1"}}, none, 0,
+         {{0, "a"}, {3, "1"}},
+         none,
+         0,
          "    Error := TOnEvent(SysInfo, \"Tone\",a,1,no_value)\nUserApp$T_$:\n" + eventCheck + "\n"},
-        {"toggle a boolean", 282, [](std::vector<VerifyField>& t) { t = TestTable(3, {1}); }, {{0, "a"}, {1, "Next"}},
-         [](PowerBlockData* b) { b->Data[116] = 2; }, 0,
+        {"toggle a boolean",
+         282,
+         [](std::vector<VerifyField>& t) { t = TestTable(3, {1}); },
+         {{0, "a"}, {1, "Next"}},
+         [](PowerBlockData* b) { b->Data[116] = 2; },
+         0,
          "    if (a != 0)  a := 0\n    else  a := 1\n    goto UserApp$Next\n\n"},
-        {"set a boolean", 282, [](std::vector<VerifyField>& t) { t = TestTable(3, {1}); }, {{0, "a"}, {1, "Next"}},
-         none, 0, "    a := 1\n    goto UserApp$Next\n\n"},
-        {"test a boolean", 283, [](std::vector<VerifyField>& t) { t = TestTable(3, {1, 2}); },
-         {{0, "a"}, {1, "Next"}, {2, "Next"}}, none, 0,
+        {"set a boolean",
+         282,
+         [](std::vector<VerifyField>& t) { t = TestTable(3, {1}); },
+         {{0, "a"}, {1, "Next"}},
+         none,
+         0,
+         "    a := 1\n    goto UserApp$Next\n\n"},
+        {"test a boolean",
+         283,
+         [](std::vector<VerifyField>& t) {
+             t = TestTable(3, {1, 2});
+         },
+         {{0, "a"}, {1, "Next"}, {2, "Next"}},
+         none,
+         0,
          "    if (a != 0)  goto UserApp$Next\n    goto UserApp$Next\n\n"},
-        {"make a date", 284, [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
-         {{0, "ds"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "a"}, {5, "b"}, {6, "c"}, {7, "Next"}}, none, 0,
+        {"make a date",
+         284,
+         [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
+         {{0, "ds"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "a"}, {5, "b"}, {6, "c"}, {7, "Next"}},
+         none,
+         0,
          "    UMakeDate(ds,a,b,c,a,b,c)\n    goto UserApp$Next\n\n"},
-        {"split a span", 285,
+        {"split a span",
+         285,
          [](std::vector<VerifyField>& t) {
              t = TestTable(9, {8});
              t[3].CanFieldBeBlank = 1;
          },
-         {{0, "a"}, {5, "b"}, {6, "c"}, {7, "a"}, {8, "Next"}}, none, 0,
+         {{0, "a"}, {5, "b"}, {6, "c"}, {7, "a"}, {8, "Next"}},
+         none,
+         0,
          "    USplitDateDelta(a,NotDefined,b,c,a)\n    goto UserApp$Next\n\n"},
-        {"continue a document", 291,
+        {"continue a document",
+         291,
          [](std::vector<VerifyField>& t) {
              t = TestTable(3, {1});
              t[2] = Field("F2", 2, 1, 2, 980).Choices(-4);
          },
-         {{0, "a"}, {1, "Next"}}, [](PowerBlockData* b) { b->Data[980] = 3; }, 0,
+         {{0, "a"}, {1, "Next"}},
+         [](PowerBlockData* b) { b->Data[980] = 3; },
+         0,
          "\tXContinueDocument( 3, a)\n    goto UserApp$Next\n\n"},
-        {"assign a sentence", 391, [](std::vector<VerifyField>& t) { t = TestTable(3, {2}); },
-         {{0, "a"}, {1, "b"}, {2, "Next"}}, none, 0, "    a := b\n    _T_a := _T_b\n    goto UserApp$Next\n\n"},
-        {"a mail record's first pass", 46, [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
-         {{0, "a"}, {7, "Next"}}, none, 0, "    bMMailAssign()\nUserApp$T_$:\n" + eventCheck + "\n"},
-        {"a mail record's second pass", 46, [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
-         {{0, "a"}, {7, "Next"}}, none, 1,
+        {"assign a sentence",
+         391,
+         [](std::vector<VerifyField>& t) { t = TestTable(3, {2}); },
+         {{0, "a"}, {1, "b"}, {2, "Next"}},
+         none,
+         0,
+         "    a := b\n    _T_a := _T_b\n    goto UserApp$Next\n\n"},
+        {"a mail record's first pass",
+         46,
+         [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
+         {{0, "a"}, {7, "Next"}},
+         none,
+         0,
+         "    bMMailAssign()\nUserApp$T_$:\n" + eventCheck + "\n"},
+        {"a mail record's second pass",
+         46,
+         [](std::vector<VerifyField>& t) { t = TestTable(8, {7}); },
+         {{0, "a"}, {7, "Next"}},
+         none,
+         1,
          std::string("    ") + GetBlockTypeCodeName(46) + "(a)\n" + eventCheck + "    goto UserApp$Next\n\n"},
     };
     for (const Row& row : rows) {
@@ -942,10 +1052,61 @@ TEST_F(BlockCodeTest, AMailboxRangeSetsItsKeysFirst)
     Set(b, {{1, "'3"}, {6, "'Owner"}, {7, "a"}});
     std::string out;
     EXPECT_EQ(MailboxRangeKeys(b, out, m_pProgram), 0);
-    EXPECT_EQ(out, "    __ScrapMBMin1__.MBState := 3\n"
-                   "    __ScrapMBMin1__.OwnerID := \"Owner\"\n"
-                   "    __ScrapMBMax1__.MBState := a\n"
-                   "\n");
+    EXPECT_EQ(out,
+              "    __ScrapMBMin1__.MBState := 3\n"
+              "    __ScrapMBMin1__.OwnerID := \"Owner\"\n"
+              "    __ScrapMBMax1__.MBState := a\n"
+              "\n");
+}
+
+// The data type of a field's value; a member that is gone is reported and
+// reads as a string.
+TEST_F(BlockCodeTest, TheDataTypeOfAFieldsValue)
+{
+    Variable("x", TYPE_SMALLINTEGER);
+    Variable("pp", 42);
+    PowerBlockData* b = MakeBlock("Assign", 27);
+    Set(b, {{0, "x"}, {1, "'5"}});
+    const VerifyField* table = GetBlockVerifyTable(27, b, m_pProgram);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(FieldDataType(b, table[0], m_pProgram), TYPE_SMALLINTEGER);
+    EXPECT_EQ(FieldDataType(b, table[1], m_pProgram), TYPE_STRING) << "a constant: the entry's type";
+    EXPECT_EQ(FieldDataType(b, table[2], m_pProgram), 0) << "empty";
+    EXPECT_EQ(AdjustVerifyTable(table, 27, b, m_pProgram)[1].ScalarType, TYPE_SMALLINTEGER)
+        << "the value takes the target's type";
+
+    Set(b, {{0, "pp"}});
+    SymbolRef* slot = FieldSlot(b, table[0]);
+    ASSERT_NE(slot, nullptr);
+    slot->StructMemNum = 99;
+    qvtest::DialogDriver driver;
+    driver.Answer(IDOK);
+    EXPECT_EQ(FieldDataType(b, table[0], m_pProgram), TYPE_STRING);
+    // The text is message 8052 of the designer's string table, which this
+    // test program does not hold; the box is the fault handler's.
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(driver.Records()[0].buttons, std::vector<int>{IDOK});
+    slot->StructMemNum = 0;
+}
+
+// A name kept for a block not made yet leads to that block's label; one the
+// source cannot hold stops the build naming the block.
+TEST_F(BlockCodeTest, AnExitToABlockNotMadeYet)
+{
+    PowerBlockData* b = Create(399, "Items");
+    ASSERT_NE(b, nullptr);
+    Set(b, {{0, "Later"}});
+    EXPECT_NE(Code(b).find("    if(Done = D_FIM_DONE) goto UserApp$Later\n"), std::string::npos);
+    const VerifyField* table = GetBlockVerifyTable(399, b, m_pProgram);
+    SymbolRef* slot = FieldSlot(b, table[0]);
+    EmptySlot(slot, true, m_pProgram);
+    ASSERT_TRUE(KeepSlotText(slot, "La\"ter", m_pProgram));
+    int result = 0;
+    Code(b, nullptr, &result);
+    EXPECT_EQ(result, ZEL_E_FIRST);
+    EXPECT_STREQ(GenerationFailureText(), "A field of Items holds a double quote or a line break, which the "
+                                          "generated program cannot hold. Change the field and build again.");
 }
 
 }  // namespace
