@@ -315,6 +315,13 @@ bool IsExitField(const VerifyField& entry)
     return entry.GotoStrs != nullptr;
 }
 
+// The reference slot of a field that keeps its value in one; null for check
+// boxes and radio groups, whose place holds a word.
+SymbolRef* ValueSlot(PowerBlockData* pBlock, const VerifyField& entry)
+{
+    return IsSlotField(entry) ? FieldSlot(pBlock, entry) : nullptr;
+}
+
 enum TextMode { MODE_FIELD, MODE_ARGUMENT, MODE_TARGET };
 
 // The constant of a slot as a value of the entry's type. A constant stored
@@ -368,7 +375,7 @@ std::string FieldText(PowerBlockData* pBlock, const VerifyField& entry, bool quo
 {
     if (!IsSlotField(entry))
         return Format("%d", FieldWordValue(pBlock, entry));
-    SymbolRef* pSlot = FieldSlot(pBlock, entry);
+    SymbolRef* pSlot = ValueSlot(pBlock, entry);
     if (pSlot != nullptr && pSlot->ConstPtr != 0 && SlotConstant(pSlot) != nullptr) {
         if (entry.UIElement == UI_LIST_FIELD || pSlot->ConstType == 0) {
             // A list field's chosen text, or a name kept until its block or
@@ -734,7 +741,7 @@ void BlockStatements::WriteExit(const ExitTableEntry& x, bool superBlockCall)
         const VerifyField* e = Entry(x.FieldIndex);
         if (e == nullptr)
             return;
-        SymbolRef* pSlot = FieldSlot(block, *e);
+        SymbolRef* pSlot = ValueSlot(block, *e);
         const bool empty = pSlot == nullptr || (pSlot->ConstPtr == 0 && pSlot->SymbolPtr == 0);
         // An exit that may stay open writes no test while it is open.
         if (empty && (e->CanFieldBeBlank || e->ControlPtr == 1))
@@ -906,7 +913,7 @@ int FieldDataType(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pP
 {
     if (!IsSlotField(entry))
         return entry.ScalarType;
-    SymbolRef* pSlot = FieldSlot(pBlock, entry);
+    SymbolRef* pSlot = ValueSlot(pBlock, entry);
     if (pSlot == nullptr)
         return 0;
     if (pSlot->ConstPtr != 0)
@@ -966,8 +973,8 @@ std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, 
         case 26:
         case 27:
             if (count > 1) {
-                SymbolRef* value = FieldSlot(pBlock, copy[1]);
-                SymbolRef* target = FieldSlot(pBlock, copy[0]);
+                SymbolRef* value = ValueSlot(pBlock, copy[1]);
+                SymbolRef* target = ValueSlot(pBlock, copy[0]);
                 if (value != nullptr && target != nullptr && value->ConstPtr != 0 && value->ConstType != 0 &&
                     target->SymbolPtr != 0) {
                     const int t = FieldDataType(pBlock, copy[0], pProgram);
@@ -979,7 +986,7 @@ std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, 
         case 137:
         case 138:
             for (int i = 0; i < 2 && i < count; ++i) {
-                SymbolRef* slot = FieldSlot(pBlock, copy[static_cast<size_t>(i)]);
+                SymbolRef* slot = ValueSlot(pBlock, copy[static_cast<size_t>(i)]);
                 if (slot == nullptr || slot->ConstPtr == 0 || slot->ConstType == 0 || SlotConstant(slot) == nullptr)
                     continue;
                 const std::string text = PlainConstantText(SlotConstant(slot), slot->ConstType);
@@ -1006,7 +1013,7 @@ std::string JumpLabelOfName(const std::string& name, TProgram* pProgram)
 
 std::string JumpLabel(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram, FieldTextCheck* pCheck)
 {
-    SymbolRef* pSlot = FieldSlot(pBlock, entry);
+    SymbolRef* pSlot = ValueSlot(pBlock, entry);
     if (pSlot != nullptr && pSlot->SymbolPtr != 0) {
         if (const PowerBlockData* target = BlockOfSymbol(SlotSymbol(pSlot))) {
             if (target->FuncType == 396)
@@ -1046,6 +1053,38 @@ std::string ChoiceText(PowerBlockData* pBlock, const VerifyField& entry, int typ
         return code;
     }
     return text;
+}
+
+std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram)
+{
+    pProgram = pProgram != nullptr ? pProgram : GetCurrentProgram();
+    std::string out;
+    BlockStatements b{
+        pProgram,
+        pBlock,
+        nullptr,
+        AdjustVerifyTable(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pBlock->FuncType, pBlock, pProgram),
+        "UserApp$",
+        out,
+        FieldTextCheck{}};
+    return b.Argument(ExitTableEntry{static_cast<int16_t>(kind), static_cast<int16_t>(field)});
+}
+
+std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram)
+{
+    pProgram = pProgram != nullptr ? pProgram : GetCurrentProgram();
+    std::string out;
+    BlockStatements b{
+        pProgram,
+        pBlock,
+        nullptr,
+        AdjustVerifyTable(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pBlock->FuncType, pBlock, pProgram),
+        "UserApp$",
+        out,
+        FieldTextCheck{}};
+    b.WriteExit(ExitTableEntry{static_cast<int16_t>(kind), static_cast<int16_t>(field)},
+                pBlock->FuncType == SUPERBLOCK_TYPE);
+    return out;
 }
 
 int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass, TProgram* pProgram)
@@ -1090,7 +1129,7 @@ int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& 
         if (type == SUPERBLOCK_TYPE) {
             std::string args = "CurMailbox,CurMessage,CurAddress,CurBody ,";
             for (size_t i = 0; i + 1 < b.table.size() && !IsExitField(b.table[i]); ++i) {
-                SymbolRef* pSlot = FieldSlot(pBlock, b.table[i]);
+                SymbolRef* pSlot = ValueSlot(pBlock, b.table[i]);
                 if (pSlot == nullptr || (pSlot->ConstPtr == 0 && pSlot->SymbolPtr == 0))
                     continue;
                 const std::string v = b.V(static_cast<int>(i));
@@ -1143,7 +1182,7 @@ int MailboxRangeKeys(PowerBlockData* pBlock, std::string& text, TProgram* pProgr
             if (i + 1 >= static_cast<int>(table.size()))
                 break;
             const VerifyField& e = table[static_cast<size_t>(i)];
-            SymbolRef* slot = FieldSlot(pBlock, e);
+            SymbolRef* slot = ValueSlot(pBlock, e);
             if (slot == nullptr || (slot->ConstPtr == 0 && slot->SymbolPtr == 0))
                 continue;
             std::string value;

@@ -50,6 +50,11 @@ std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, 
 int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass,
                             TProgram* pProgram = nullptr);
 
+// One argument of a call, and the statements of one exit, by kind and field
+// index, as the generic call writes them for the block.
+std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram = nullptr);
+std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram = nullptr);
+
 // The two key groups a mailbox-range block sets before its call, each on
 // its own scratch structure; 0 or the code of a refused text.
 int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, TProgram* pProgram = nullptr);

@@ -1105,8 +1105,185 @@ TEST_F(BlockCodeTest, AnExitToABlockNotMadeYet)
     int result = 0;
     Code(b, nullptr, &result);
     EXPECT_EQ(result, ZEL_E_FIRST);
-    EXPECT_STREQ(GenerationFailureText(), "A field of Items holds a double quote or a line break, which the "
-                                          "generated program cannot hold. Change the field and build again.");
+    EXPECT_STREQ(GenerationFailureText(),
+                 "A field of Items holds a double quote or a line break, which the "
+                 "generated program cannot hold. Change the field and build again.");
+}
+
+// Every argument kind and exit kind of the generic call, against a table of
+// the test's.
+TEST_F(BlockCodeTest, ArgumentsAndExitsByKind)
+{
+    Variable("n", TYPE_INTEGER);
+    PowerBlockData* b = MakeBlock("Kinds", 27);
+    const uint64_t any = Types(1, 6) | Type(19) | Type(20) | Type(34) | Type(35);
+    std::vector<VerifyField> t = {
+        Field("Number", 3, 3, 3, 80).Accepts(any),                                          // 0
+        Field("Time", 3, 3, 6, 98).Accepts(any).Size(20),                                   // 1
+        Field("Switch", 1, 1, 2, 980).Base(1),                                              // 2
+        Field("Choice", 2, 1, 2, 982).Choices(3).Base(1),                                   // 3
+        Field("Unset", 3, 3, 3, 116).Accepts(any),                                          // 4
+        Field("Blank", 3, 3, 3, 134).Accepts(any).MayBeBlank(),                             // 5
+        Field("Blank text", 3, 3, 6, 152).Accepts(any).MayBeBlank(),                        // 6
+        Field("Date", 3, 3, 6, 170).Accepts(any).Size(20),                                  // 7
+        Field("Reference", 3, 2, 3, 188).Accepts(any),                                      // 8
+        Field("List", 5, 1, 6, 206).Choices(5).Default("Fine"),                             // 9
+        Field("Bit 0", 1, 1, 2, 984).Base(1),                                               // 10
+        Field("Bit 1", 1, 1, 2, 986).Base(1),                                               // 11
+        Field("Bit 2", 1, 1, 2, 988).Base(1),                                               // 12
+        Field("Bit 3", 1, 1, 2, 990).Base(1),                                               // 13
+        Field("Goto", 3, 2, 3, 224).Accepts(Type(34)).Exit("Goto"),                         // 14
+        Field("Optional", 3, 2, 3, 242).Accepts(Type(34)).OptionalExit().Exit("Optional"),  // 15
+        Field("May stay", 3, 2, 3, 260).Accepts(Type(34)).MayBeBlank().Exit("May stay"),    // 16
+        Field("Open", 3, 2, 3, 278).Accepts(Type(34)).Exit("Open"),                         // 17
+    };
+    GiveTable(b, t);
+    Set(b, {{0, "'12"}, {1, "'9:30"}, {2, "1"}, {7, "'12/25"}, {8, "n"}, {14, "Next"}});
+    auto word = [&](int offset, int16_t value) { std::memcpy(b->Data + offset, &value, 2); };
+    word(982, 2);
+    word(984, 1);
+    word(988, 1);
+
+    struct Row {
+        int kind;
+        int field;
+        const char* text;
+    } arguments[] = {
+        {0, 0, "12"},
+        {0, 1, "\"9:30\""},
+        {0, 4, "!VALUE!"},
+        {0, 5, "no_value"},
+        {0, 6, "\"\""},
+        {-270, 2, "1"},
+        {-270, 4, "0"},
+        {-270, 40, "0"},
+        {-284, 3, "2"},
+        {-292, 3, "3"},
+        {-303, 3, "5102"},
+        {-282, 3, "300"},
+        {-285, 3, "FILEMODE_A"},
+        {-273, 3, "V_DB"},
+        {-272, 2, "R_APPEND"},
+        {-272, 4, "R_CREATE"},
+        {-300, 0, "12"},
+        {-301, 0, "10012"},
+        {-302, 0, "20012"},
+        {-300, 4, "\"\""},
+        {-300, 1, "0"},
+        {-309, 0, "1"},
+        {-310, 4, "0"},
+        {-310, 6, "0"},
+        {-311, 1, "9"},
+        {-312, 1, "30"},
+        {-313, 7, "12"},
+        {-314, 7, "25"},
+        {-311, 4, "0"},
+        {-314, 4, "0"},
+        {-304, 0, "CurAddress"},
+        {-305, 0, "CurMailbox"},
+        {-306, 0, "CurMessage"},
+        {-307, 0, "CurBody"},
+        {-299, 0, "__MISAFID__"},
+        {-290, 0, "_SysFaxHandle"},
+        {-275, 0, "__MenuResult__"},
+        {-297, 8, "_T_n"},
+        {-297, 4, "_NULLTEMPSTRUCT"},
+        {-296, 0, "\"_F1\\cust\\cust1\\flowsmith\\app\\_R12\""},
+        {-296, 4, "\"\""},
+        {-295, 8, "\"integer\""},
+        {-295, 0, "no_value"},
+        {-294, 0, "no_value"},
+        {-293, 9, "\"Fine\""},
+        {-291, 5, "no_value,no_value"},
+        {-291, 8, "n, datadef n"},
+        {-289, 8, "n, datadef n"},
+        {-283, 10, "0x5"},
+        {-287, 10, "0x1002A"},  // field 14 holds a reference: its slot word is set
+        {-276, 0, "1,1,1,1,0,0,0,1,1,0,1,1"},
+        {-298, 0, "no_value, no_value, no_value, no_value, no_value, no_value"},
+        {-280, 0, "__ScrapMBMin0__"},
+        {-281, 0, "__ScrapMBMax0__"},
+        {-279, 0, "__ScrapMail0__"},
+        {-271, 0, "__ScrapMail1__"},
+        {-279, 0, "__ScrapMail1__"},
+        {-400, 0, ""},
+    };
+    for (const Row& row : arguments) {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + std::to_string(row.field));
+        EXPECT_EQ(ArgumentText(b, row.kind, row.field, m_pProgram), row.text);
+    }
+    Set(b, {{9, "Other"}});
+    EXPECT_EQ(ArgumentText(b, -293, 9, m_pProgram), "\"Other\"") << "a choice not in the list is its text";
+
+    const Row exits[] = {
+        {121, 14, "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n"},
+        {121, 15, ""},
+        {121, 16, ""},
+        {121, 17, "    if(Done = D_XFR_SUCCESS) goto UserApp$!VALUE!\n"},
+        {124, 14, "    if(Done = D_XFR_END) goto UserApp$End\n"},
+        {80, 14, "    if(Done = 80) goto UserApp$Next\n"},
+        {-100, 14, "    goto UserApp$Next\n"},
+        {-278, 0, "    if (HandleErr = 0) goto UserApp$ERROR$$\n    goto UserApp$EVENT$$\n"},
+        {-288, 8, "    n := !VALUE!\n"},
+        {-1, 14, ""},
+    };
+    for (const Row& row : exits) {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + std::to_string(row.field));
+        EXPECT_EQ(ExitText(b, row.kind, row.field, m_pProgram), row.text);
+    }
+    // An optional or blank-able exit that is connected is written.
+    Set(b, {{15, "Next"}, {16, "Next"}});
+    EXPECT_EQ(ExitText(b, 121, 15, m_pProgram), "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n");
+    EXPECT_EQ(ExitText(b, 121, 16, m_pProgram), "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n");
+}
+
+// Sixteen choices pick which of six words each adds its bit to.
+TEST_F(BlockCodeTest, TheSixWordsOfChoices)
+{
+    PowerBlockData* b = MakeBlock("Words", 27);
+    std::vector<VerifyField> t;
+    for (int i = 0; i < 29; ++i) {
+        const std::string name = "W" + std::to_string(i);
+        t.push_back(Field(name.c_str(), 2, 1, 2, 900 + 2 * i).Choices(6).Base(1));
+    }
+    GiveTable(b, t);
+    for (int i = 13; i < 29; ++i) {
+        const int16_t value = i == 13 ? 0 : i == 14 ? 2 : i == 28 ? 5 : 10;  // words 1, 3, 6; 11 is none
+        std::memcpy(b->Data + 900 + 2 * i, &value, 2);
+    }
+    EXPECT_EQ(ArgumentText(b, -286, 0, m_pProgram), "0x10002,0,0x10004,0,0,0x10001");
+}
+
+// A SuperBlock call passes each parameter that holds a value, a sentence
+// variable with its template structure; the page's returns are compared as
+// its exits, never as the Rotary or End completions of the block set.
+TEST_F(BlockCodeTest, ASuperBlockCallWithParametersAndExits)
+{
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    Symbol* sub = FindSymbol("Sub", TYPE_PAGE, m_pProgram);
+    ASSERT_NE(sub, nullptr);
+    PageParmEdit edit;
+    InitPageParmEdit(&edit, sub);
+    ASSERT_EQ(AddPageParameter(&edit, "Count", 3, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(AddPageParameter(&edit, "Prompt", TYPE_VSENTENCE_VAR, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(AddPageParameter(&edit, "Spare", 3, 0, 0, m_pProgram), 0);
+    for (const char* exit : {"E1", "E2", "E3", "E4", "E5", "E6"})
+        ASSERT_EQ(AddPageParameter(&edit, exit, -1, 0, 0, m_pProgram), 0);
+    GoToPage("Main");
+    Variable("n", TYPE_INTEGER);
+    Variable("Greeting", TYPE_VSENTENCE_VAR);
+    PowerBlockData* b = MakeBlock("CallSub", SUPERBLOCK_TYPE, "Sub");
+    Set(b, {{0, "n"}, {1, "Greeting"}, {3, "Next"}, {6, "Next"}, {8, "Next"}});
+    UpdateBlockDefinitions("1.06");
+    const std::string code = Code(b);
+    EXPECT_NE(code.find("    Done := Sub(CurMailbox,CurMessage,CurAddress,CurBody , n, Greeting, _T_Greeting )\n"),
+              std::string::npos)
+        << code;
+    EXPECT_NE(code.find("    if(Done = D_TDL_SUCCESS) goto UserApp$Next\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("    if(Done = D_TDL_ROTARY) goto UserApp$Next\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("    if(Done = D_TDL_END) goto UserApp$Next\n"), std::string::npos) << code;
+    EXPECT_EQ(code.find("UserApp$Rotary"), std::string::npos) << code;
+    EXPECT_NE(code.find("    if(Done = D_TDL_CANCEL) goto UserApp$!VALUE!\n"), std::string::npos) << code;
 }
 
 }  // namespace
