@@ -1286,4 +1286,32 @@ TEST_F(BlockCodeTest, ASuperBlockCallWithParametersAndExits)
     EXPECT_NE(code.find("    if(Done = D_TDL_CANCEL) goto UserApp$!VALUE!\n"), std::string::npos) << code;
 }
 
+// Block data is the user's: a long text is written whole, past the fixed
+// buffers the statements were once formed in.
+TEST_F(BlockCodeTest, LongTextsAreWrittenWhole)
+{
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Long", m_pProgram), 0);
+    CustomBlockName* custom = FindCustomBlockName(m_pProgram->m_pCustomNames, "Long");
+    ASSERT_NE(custom, nullptr);
+    std::string text;
+    while (text.size() < 40000)
+        text += "OTrace(\"" + std::to_string(text.size()) + "\")\r\n    ";
+    text += "Done := 0";
+    custom->Text = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(custom->Text, text.c_str(), text.size() + 1);
+    PowerBlockData* call = MakeBlock("Call", CUSTOM_BLOCK_TYPE, "Long");
+    Set(call, {{0, "Next"}});
+    std::string lines = text;
+    for (size_t at; (at = lines.find('\r')) != std::string::npos;)
+        lines.erase(at, 1);
+    const std::string code = Code(call);
+    EXPECT_NE(code.find("    " + lines + "\n    goto UserApp$Next\n\n"), std::string::npos);
+
+    PowerBlockData* b = MakeBlock("Text", 27);
+    GiveTable(b, {Field("Long", 3, 3, 6, 80).Accepts(Type(6)).Size(400)});
+    const std::string value(300, 'x');
+    Set(b, {{0, ("'" + value).c_str()}});
+    EXPECT_EQ(ArgumentText(b, 0, 0, m_pProgram), "\"" + value + "\"");
+}
+
 }  // namespace
