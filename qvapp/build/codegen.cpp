@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "app.h"
+#include "codeblock.h"
 #include "define.h"
 #include "dttype.h"
 #include "errors.h"
@@ -463,6 +464,7 @@ int WriteSource(Generation& g, const char* sourcePath, long customerId, long app
 
     out.Put("\n\nvsentencedefs:\n");
     g.ResetScratchCounters();
+    ResetBlockStatementState(g.baseName);
 
     out.Put("\n\nfunctions:\n\n");
     if (out.Failed())
@@ -485,6 +487,7 @@ void SetBuildFlags(int buildFlags, int stubFlag)
 int GetBuildFlags() { return s_buildFlags; }
 int GetStubFlag() { return s_stubFlag; }
 const char* GenerationFailureText() { return s_failureText.c_str(); }
+void ClearGenerationFailure() { s_failureText.clear(); }
 void ResetGlobalSegmentCounter() { s_segmentCounter = 0; }
 
 int GenerationFailed(int code, const std::string& text)

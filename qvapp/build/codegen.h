@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class TProgram;
 struct PowerBlockData;
@@ -40,6 +42,8 @@ int GenerateProgramSource(const char* sourcePath, long customerId, long applicat
 // block or variable named where the code's text has a place for it; "" after
 // a success.
 const char* GenerationFailureText();
+// Forgets the failure recorded last; a generation starts with this.
+void ClearGenerationFailure();
 
 // Global segments keep one counter for as long as the library is loaded;
 // this puts it back to the state of a fresh load.
@@ -87,6 +91,8 @@ std::string PagePrefix(const char* pageName);
 
 // The functions of a page tree, in name order; 0 or the first failure.
 int WritePageFunctions(Symbol* root, SourceWriter& out, int library, TProgram* pProgram);
-int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram);
+// The blocks of each page by page name, in name order.
+typedef std::unordered_map<std::string, std::vector<Symbol*>> PageBlocks;
+int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks* pBlocks = nullptr);
 // A block's label lines and statements; 0 or a failure code.
 int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram);

@@ -7,8 +7,11 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app.h"
+#include "codeblock.h"
 #include "codegen.h"
 #include "cvtype.h"
 #include "define.h"
@@ -99,13 +102,6 @@ const char EVENT_TEMPLATE[] =
 
 namespace {
 
-enum {
-    BEGIN_BLOCK_TYPE = 142,
-    END_ERROR_BLOCK_TYPE = 144,
-    END_BLOCK_TYPE = 396,
-    CONTINUE_BLOCK_TYPE = 401,
-};
-
 bool IsMain(const char* pageName) { return std::strcmp(pageName, "Main") == 0; }
 
 // The block named key on Main, or "<page>$<key>" elsewhere; deleted ones are
@@ -145,19 +141,19 @@ void WriteEventRegistrations(Symbol* pPage, SourceWriter& out, TProgram* pProgra
         out.Put("\n");
 }
 
-// The text of the Begin block's first field: its constant in double quotes,
-// else the name it refers to, else the mark the compiler refuses. False when
-// the constant holds a double quote or a line break, which the source cannot
-// hold.
+// The label the Begin block's first field leads to: the label of the block
+// it names (a name kept for a block not made yet included), a constant in
+// double quotes, else the mark the compiler refuses. False when the text
+// holds a double quote or a line break, which the source cannot hold.
 bool FirstFieldText(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram, std::string& text)
 {
-    text = "!VALUE!";
+    text = "UserApp$!VALUE!";
     SymbolRef* pSlot = FieldSlot(pBlock, pTable[0]);
     if (pSlot == nullptr)
         return true;
-    if (pSlot->ConstPtr != 0 && SlotConstant(pSlot) != nullptr) {
+    if (pSlot->ConstPtr != 0 && pSlot->ConstType != 0 && SlotConstant(pSlot) != nullptr) {
         std::string constant;
-        if (pSlot->ConstType == 0 || pSlot->ConstType == TYPE_STRING) {
+        if (pSlot->ConstType == TYPE_STRING) {
             constant = static_cast<const char*>(SlotConstant(pSlot));
         } else {
             char buffer[REF_TEXT_LIMIT + 1] = "";
@@ -166,15 +162,13 @@ bool FirstFieldText(PowerBlockData* pBlock, const VerifyField* pTable, TProgram*
         }
         if (constant.find_first_of("\"\r\n") != std::string::npos)
             return false;
-        text = "\"" + constant + "\"";
+        text = "UserApp$\"" + constant + "\"";
         return true;
     }
-    if (pSlot->SymbolPtr != 0) {
-        char buffer[REF_TEXT_LIMIT + 1] = "";
-        FormatSymbolRef(buffer, sizeof buffer, pSlot, pProgram);
-        if (buffer[0] != '\0')
-            text = buffer;
-    }
+    const char* kept = SlotKeptText(pSlot);
+    if (kept != nullptr && std::strpbrk(kept, "\"\r\n") != nullptr)
+        return false;
+    text = JumpLabel(pBlock, pTable[0], pProgram);
     return true;
 }
 
@@ -191,7 +185,7 @@ int WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
                                                  " holds a double quote or a line break, which the generated "
                                                  "program cannot hold. Change the field and build again.");
     out.Printf("UserApp$%s:\n", pBeginSymbol->Name);
-    out.Printf("    goto UserApp$%s\n\n", target.c_str());
+    out.Printf("    goto %s\n\n", target.c_str());
     out.Put("UserApp$Continue:\n");
     out.Put("    __PBNAME__ := \"UserApp$Continue\"\n");
     out.Put("    Error := 0\n");
@@ -203,28 +197,46 @@ int WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
     return 0;
 }
 
-// Whether a block belongs to the page: on Main a name without "$", elsewhere
-// the page's name and "$" in front.
-bool BlockOnPage(const char* blockName, const char* pageName)
-{
-    if (IsMain(pageName))
-        return std::strchr(blockName, '$') == nullptr;
-    const size_t n = std::strlen(pageName);
-    return std::strncmp(blockName, pageName, n) == 0 && blockName[n] == '$';
-}
-
-int WritePageBlocks(Symbol* p, Symbol* pPage, SourceWriter& out, TProgram* pProgram)
+// The live blocks of every page in name order, gathered in one pass over
+// the block tree: a block off Main is named "<page>$<name>".
+void CollectPageBlocks(Symbol* p, PageBlocks& blocks)
 {
     if (p == nullptr)
+        return;
+    CollectPageBlocks(p->left, blocks);
+    if (!p->Deleted && !p->NotInCode && BlockOfSymbol(p) != nullptr) {
+        const char* dollar = std::strchr(p->Name, '$');
+        const char* name = p->Name;
+        blocks[dollar == nullptr ? std::string("Main") : std::string(name, dollar)].push_back(p);
+    }
+    CollectPageBlocks(p->right, blocks);
+}
+
+int WritePageBlocks(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks& blocks)
+{
+    const auto found = blocks.find(pPage->Name);
+    if (found == blocks.end())
         return 0;
-    if (int result = WritePageBlocks(p->left, pPage, out, pProgram))
-        return result;
-    PowerBlockData* pBlock = BlockOfSymbol(p);
-    if (!p->Deleted && !p->NotInCode && pBlock != nullptr && BlockOnPage(p->Name, pPage->Name)) {
-        if (int result = WriteBlockCode(pBlock, pPage, out, pProgram))
+    for (Symbol* p : found->second) {
+        if (int result = WriteBlockCode(BlockOfSymbol(p), pPage, out, pProgram))
             return result;
     }
-    return WritePageBlocks(p->right, pPage, out, pProgram);
+    return 0;
+}
+
+int WritePageFunctionTree(Symbol* root, SourceWriter& out, int library, TProgram* pProgram, const PageBlocks& blocks)
+{
+    if (root == nullptr)
+        return 0;
+    if (int result = WritePageFunctionTree(root->left, out, library, pProgram, blocks))
+        return result;
+    const bool skipped = root->Deleted || root->NotInCode ||
+                         (root->Invisible && !(library == 0 && lstrcmpiA(root->Name, "Main") == 0));
+    if (!skipped) {
+        if (int result = WriteUserAppFunction(root, out, pProgram, &blocks))
+            return result;
+    }
+    return WritePageFunctionTree(root->right, out, library, pProgram, blocks);
 }
 
 }  // namespace
@@ -269,29 +281,7 @@ int ExpandEventHandler(char* buffer, int size, const char* prefix)
     return 0;
 }
 
-int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram)
-{
-    (void)pPage;
-    (void)pProgram;
-    const int type = pBlock->FuncType;
-    if (type == BEGIN_BLOCK_TYPE || type == END_BLOCK_TYPE || type == CONTINUE_BLOCK_TYPE)
-        return 0;
-    const int flags = GetBuildFlags();
-    out.Printf("UserApp$%s:\n", pBlock->Name);
-    if (type == END_ERROR_BLOCK_TYPE && (flags & BUILD_FLAG_BLOCK_NAMES) != 0)
-        out.Put("    __LASTPBNAME__ := \"\" \n");
-    if ((flags & BUILD_FLAG_BLOCK_NAMES) != 0)
-        out.Printf("    __PBNAME__ := \"UserApp$%s\"\n", pBlock->Name);
-    if ((flags & BUILD_FLAG_TRACE) != 0)
-        out.Put("    if (__TRACE__ = 1) OTrace(__PBNAME__)\n");
-    if (out.Failed())
-        return GenerationFailed(ZEL_E_WRITE_FILE);
-    // The statements of the block types are not generated yet: the build
-    // stops here instead of leaving the block out of the program.
-    return GenerationFailed(ZEL_E_CANNOT_CONVERT, ModelMessageNaming(ZEL_E_CANNOT_CONVERT, pBlock->Name));
-}
-
-int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
+int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks* pBlocks)
 {
     out.Put("UserApp {\n\n");
     out.Put("    __TRACE__ := Qvsle_TracingEnabled()\n");
@@ -304,7 +294,12 @@ int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
         return result;
     if (out.Failed())
         return GenerationFailed(ZEL_E_WRITE_FILE);
-    if (int result = WritePageBlocks(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pPage, out, pProgram))
+    PageBlocks own;
+    if (pBlocks == nullptr) {
+        CollectPageBlocks(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), own);
+        pBlocks = &own;
+    }
+    if (int result = WritePageBlocks(pPage, out, pProgram, *pBlocks))
         return result;
     std::string buffer(STATEMENT_BUFFER_SIZE, '\0');
     const std::string prefix = PagePrefix(pPage->Name);
@@ -317,15 +312,7 @@ int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
 
 int WritePageFunctions(Symbol* root, SourceWriter& out, int library, TProgram* pProgram)
 {
-    if (root == nullptr)
-        return 0;
-    if (int result = WritePageFunctions(root->left, out, library, pProgram))
-        return result;
-    const bool skipped = root->Deleted || root->NotInCode ||
-                         (root->Invisible && !(library == 0 && lstrcmpiA(root->Name, "Main") == 0));
-    if (!skipped) {
-        if (int result = WriteUserAppFunction(root, out, pProgram))
-            return result;
-    }
-    return WritePageFunctions(root->right, out, library, pProgram);
+    PageBlocks blocks;
+    CollectPageBlocks(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), blocks);
+    return WritePageFunctionTree(root, out, library, pProgram, blocks);
 }

@@ -17,6 +17,7 @@
 
 #include "blocktest.h"
 #include "codegen.h"
+#include "custom.h"
 #include "dttype.h"
 #include "errors.h"
 #include "palette.h"
@@ -369,7 +370,7 @@ TEST_F(CodeGenTest, TheEntryJumpFollowsTheBeginBlocksFirstField)
 
     ASSERT_TRUE(KeepSlotText(slot, "Later", m_pProgram));
     ASSERT_EQ(Generate(), 0) << GenerationFailureText();
-    EXPECT_TRUE(HasLine("    goto UserApp$\"Later\""));
+    EXPECT_TRUE(HasLine("    goto UserApp$Later")) << "the label of the block the name will name";
 
     EmptySlot(slot, true, m_pProgram);
     ASSERT_TRUE(KeepSlotText(slot, "a\"b", m_pProgram));
@@ -404,7 +405,8 @@ TEST_F(CodeGenTest, ALibraryIsTheGoldenOne)
     EXPECT_FALSE(HasLine("UserApp$HUNGUP$$:"));
     EXPECT_TRUE(HasLine("Sub$HUNGUP$$:"));
     EXPECT_TRUE(HasLine("Check$ERROR$$:"));
-    EXPECT_TRUE(HasLine("    goto UserApp$Sub$End"));
+    EXPECT_TRUE(HasLine("    goto UserApp$End")) << "a page's End block is its function's own end";
+    EXPECT_FALSE(HasLine("    goto UserApp$Sub$End"));
 
     // A program build writes Main's body too.
     ASSERT_EQ(Generate(0), 0) << GenerationFailureText();
@@ -418,7 +420,7 @@ TEST_F(CodeGenTest, ABlockWithoutStatementsStopsTheBuild)
 {
     ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
     ZelHandleType begin = Create(142, "Begin");
-    Create(393, "Menu1");
+    MakeBlock("Menu1", 28);  // a type of the older catalogue without generated statements
     MakeBlock("TONE", 393);  // an event block, named as the designer names it
     ASSERT_EQ(ZelCreateGoto(begin, "Menu1", 0), 0);
     struct Row {
@@ -453,13 +455,15 @@ TEST_F(CodeGenTest, TheEndErrorBlockClearsTheLastBlockName)
     ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
     Create(144, "Finish");
     SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
-    EXPECT_EQ(Generate(), ZEL_E_CANNOT_CONVERT);
+    EXPECT_EQ(Generate(), 0) << GenerationFailureText();
     const std::vector<std::string> lines = Lines(Written());
     auto at = std::find(lines.begin(), lines.end(), "UserApp$Finish:");
     ASSERT_NE(at, lines.end());
-    EXPECT_EQ(std::vector<std::string>(at, lines.end()),
+    ASSERT_GE(lines.end() - at, 7);
+    EXPECT_EQ(std::vector<std::string>(at, at + 7),
               (std::vector<std::string>{"UserApp$Finish:", "    __LASTPBNAME__ := \"\" ",
-                                        "    __PBNAME__ := \"UserApp$Finish\""}));
+                                        "    __PBNAME__ := \"UserApp$Finish\"", "    HandleErr := 1",
+                                        "    goto UserApp$!VALUE!", "", "UserApp$EVENT$$:"}));
 }
 
 TEST(EventTemplateTest, TheTemplateIsKeptCharacterForCharacter)
@@ -557,7 +561,7 @@ TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
 
     DialogDriver driver;
     EXPECT_EQ(ZelBuildProgram((m_folder + "\\app").c_str(), 5, 6, 1, nullptr, 0, 0, 0), 1);
-    Create(393, "Menu1");
+    MakeBlock("Menu1", 28);
     EXPECT_EQ(ZelBuildProgram(program.c_str(), 5, 6, 1, nullptr, 0, 0, 0), 1);
     ASSERT_EQ(driver.Records().size(), 2u);
     EXPECT_EQ(driver.Records()[0].text, "The program file \"" + m_folder +
@@ -636,6 +640,79 @@ TEST_F(CodeGenTest, ABuildTakesTheTextOfAnOpenEditor)
     EXPECT_FALSE(HasLine("int Old(int)"));
     SendMessageA(editor, WM_CLOSE, 0, 0);
     EXPECT_EQ(m_pProgram->m_bDllEditorOpen, 0);
+}
+
+// One whole program: two pages, a SuperBlock call with a parameter and
+// exits, a custom PowerBlock, event blocks and trace calls.
+TEST_F(CodeGenTest, AWholeProgramIsTheGoldenOne)
+{
+    SetBuildFlags(BUILD_FLAG_BLOCK_NAMES | BUILD_FLAG_TRACE, 0);
+    Variable("Count", 3);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tally", m_pProgram), 0);
+    CustomBlockName* tally = FindCustomBlockName(m_pProgram->m_pCustomNames, "Tally");
+    ASSERT_NE(tally, nullptr);
+    tally->Text = static_cast<char*>(std::malloc(64));
+    std::strcpy(tally->Text, "Count := Count + 1\r\n    OTrace(\"counted\")");
+
+    MakeFlowPage("Main");
+    // The SuperBlock page: a parameter and two exits, left by End Blocks.
+    MakeFlowPage("Sub");
+    Symbol* sub = FindSymbol("Sub", TYPE_PAGE, m_pProgram);
+    ASSERT_NE(sub, nullptr);
+    PageParmEdit edit;
+    InitPageParmEdit(&edit, sub);
+    ASSERT_EQ(AddPageParameter(&edit, "Tries", 3, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(AddPageParameter(&edit, "Passed", -1, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(AddPageParameter(&edit, "Refused", -1, 0, 0, m_pProgram), 0);
+    MakeBlock("Sub$Passed", 181);
+    MakeBlock("Sub$Refused", 181);
+    ZelHandleType check = Create(411, "Check");
+    ASSERT_NE(check, 0u);
+    auto set = [&](const char* block, std::vector<std::pair<int, const char*>> values) {
+        PowerBlockData* b = m_pProgram->FindPowerBlock(block, true);
+        ASSERT_NE(b, nullptr) << block;
+        EntryControl c = Bind(b);
+        for (const auto& v : values)
+            EXPECT_EQ(SetEntryText(&c, v.first, v.second), 1) << block << " field " << v.first;
+    };
+    set("Sub$Check", {{11, "Sub$Passed"}, {22, "Sub$Refused"}, {23, "Sub$Refused"}, {24, "Sub$Refused"},
+                      {25, "Sub$Refused"}, {26, "Sub$Refused"}});
+    PowerBlockData* subBegin = m_pProgram->FindPowerBlock("Sub$Begin", true);
+    ASSERT_NE(subBegin, nullptr);
+    EXPECT_EQ(ConnectExit("Sub$Check", 0, subBegin, m_pProgram), 0);
+
+    // Main: a greeting, a menu, the call, the custom block and the events.
+    GoToPage("Main");
+    Create(393, "Greeting");
+    Create(402, "Choice");
+    Create(-101, "CallSub", "Sub");
+    Create(-100, "Counter", "Tally");
+    Create(394, "Operator");
+    // Event blocks, named as the designer names them.
+    MakeBlock("TONE", 393);
+    MakeBlock("HUNGUP", 126);
+    PowerBlockData* begin = m_pProgram->FindPowerBlock("Begin", true);
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(ConnectExit("Greeting", 0, begin, m_pProgram), 0);
+    set("Greeting", {{0, "1"}, {3, "Choice"}});
+    set("Choice", {{0, "CallSub"}, {1, "Operator"}, {12, "End"}, {13, "Choice"}});
+    set("CallSub", {{0, "Count"}, {1, "Counter"}, {2, "Operator"}});
+    set("Counter", {{0, "Continue"}});
+    set("Operator", {{1, "'100"}, {2, "End"}, {3, "Choice"}, {5, "Choice"}});
+    set("TONE", {{0, "2"}, {1, "'1"}, {3, "Continue"}});
+
+    ASSERT_EQ(Generate(), 0) << GenerationFailureText();
+    ExpectGolden(Written(), "codegen_program.tsl");
+    // The page with the block named TONE registers it for three events.
+    const std::vector<std::string> lines = Lines(Written());
+    auto at = std::find(lines.begin(), lines.end(), "    Error := TOnEvent(SysInfo, EVENT_TONE, 0, 0, TONE)");
+    ASSERT_NE(at, lines.end());
+    ASSERT_GE(lines.end() - at, 4);
+    EXPECT_EQ(std::vector<std::string>(at - 1, at + 4),
+              (std::vector<std::string>{"    Error := TOnEvent(SysInfo, EVENT_HUNGUP, 0, 0, HUNGUP)",
+                                        "    Error := TOnEvent(SysInfo, EVENT_TONE, 0, 0, TONE)",
+                                        "    Error := TOnEvent(SysInfo, EVENT_PATTERN, 0, 0, TONE)",
+                                        "    Error := TOnEvent(SysInfo, EVENT_PCPM, 0, 0, TONE)", ""}));
 }
 
 }  // namespace
