@@ -15,6 +15,7 @@
 #include "zelapi.h"  // LOAD_STOPPED
 
 class TProgram;
+struct PowerBlockData;
 
 // The switches of a file version: which older form each reader meets.
 struct LayoutSwitches {
@@ -92,6 +93,9 @@ int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile);
 // The switches of the file version, and the structure layouts of a file
 // that carries values (always the newest).
 void SetLayoutSwitches(ModelFileContext& context, double fileVersion);
+// An End Block is an exit of its page: its second name joins the page's
+// table unless the table has it. 0, or -2 when memory runs out.
+int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram);
 // The version tag of a target version ("ZELV8.03", "ZELV6.07", "ZELV5.06");
 // the buffer holds at least 9 characters.
 void GetVersionTag(float version, char* text);

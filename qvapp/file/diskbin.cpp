@@ -873,6 +873,16 @@ public:
         Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, m_pProgram);
         if (pSymbol == nullptr || pSymbol->Variable != nullptr)
             return ZEL_E_BAD_FILE;
+        // A block must stand where the file puts it, as the text layout's
+        // reader requires, or a later save and read would lose it: its page
+        // is in the file, and an End Block stands on a page and names its exit.
+        char page[BLOCK_NAME_SIZE];
+        const bool onPage = PagePartOfName(pImage->Name, page) != nullptr;
+        if (onPage && FindSymbol(page, TYPE_PAGE, m_pProgram) == nullptr &&
+            FindSymbol(page, TYPE_VERIFY_PAGE, m_pProgram) == nullptr)
+            return ZEL_E_BAD_FILE;
+        if (type == END_BLOCK_TYPE && (!onPage || secondName.empty()))
+            return ZEL_E_BAD_FILE;
 
         PowerBlockData* pBlock = pImage;
         if (pEntry == nullptr) {
@@ -928,7 +938,7 @@ public:
         ++m_pProgram->m_nBlockCount;
         NoteWaitingGotos(pBlock, m_pProgram);
         if (pBlock->FuncType == END_BLOCK_TYPE) {
-            result = AddEndBlockExit(pBlock);
+            result = AddEndBlockExit(pBlock, m_pProgram);
             if (result != 0)
                 return result;
         }
@@ -948,26 +958,6 @@ public:
     }
 
 private:
-    // An End Block is an exit of its page (the page's table from the file
-    // has it already unless the two disagree).
-    int AddEndBlockExit(PowerBlockData* pBlock)
-    {
-        const char* exitName = GetBlockComment(pBlock);
-        char page[BLOCK_NAME_SIZE];
-        if (exitName == nullptr || exitName[0] == '\0' || PagePartOfName(pBlock->Name, page) == nullptr)
-            return 0;
-        Symbol* pPage = FindSymbol(page, TYPE_PAGE, m_pProgram);
-        if (pPage == nullptr)
-            pPage = FindSymbol(page, TYPE_VERIFY_PAGE, m_pProgram);
-        if (pPage == nullptr)
-            return 0;
-        if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, m_pProgram))
-            return ZEL_E_NO_MEMORY;
-        PageParmEdit edit;
-        InitPageParmEdit(&edit, pPage);
-        return AddPageParameter(&edit, exitName, -1, 0, 2, m_pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
-    }
-
     BinaryReader& m_reader;
     TProgram* m_pProgram;
 };

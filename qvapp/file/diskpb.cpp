@@ -590,22 +590,6 @@ std::string PlaceProblem(const PowerBlockData* pBlock, TProgram* pProgram)
     return "";
 }
 
-// An End Block is an exit of its page: its second name joins the page's
-// table, the slots of the calling blocks staying where they are.
-int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
-{
-    const char* exitName = GetBlockComment(pBlock);
-    Symbol* pPage = PageOfBlock(pBlock, pProgram);
-    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
-        return 0;
-    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
-        return ZEL_E_NO_MEMORY;
-    PageParmEdit edit;
-    InitPageParmEdit(&edit, pPage);
-    // An exit of that name is there already: nothing to add.
-    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
-}
-
 // Until a block read stands in the program the reader holds it (the image
 // read, and the block converted from it): every path that leaves without
 // linking it, by a return or by unwinding, discards what is still held.
@@ -876,6 +860,22 @@ int DropBlocklessSymbols(ModelFileContext& context, const std::set<Symbol*>& rep
 }
 
 }  // namespace
+
+// An End Block is an exit of its page: its second name joins the page's
+// table, the slots of the calling blocks staying where they are.
+int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    const char* exitName = GetBlockComment(pBlock);
+    Symbol* pPage = PageOfBlock(pBlock, pProgram);
+    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
+        return 0;
+    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
+        return ZEL_E_NO_MEMORY;
+    PageParmEdit edit;
+    InitPageParmEdit(&edit, pPage);
+    // An exit of that name is there already: nothing to add.
+    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
+}
 
 void BuildFieldValueRecord(AbstrRecord& record)
 {

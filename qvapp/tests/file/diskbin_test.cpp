@@ -28,6 +28,7 @@
 #include "pbdata.h"
 #include "pbdef.h"
 #include "prompts.h"
+#include "symtree.h"
 #include "vertab2.h"
 #include "vsent.h"
 #include "zelapi.h"
@@ -313,7 +314,7 @@ std::string BuildProgram(const char* tag, const std::string& endName)
     f.Data(Int32Bytes(42));
     f.Symbol("Greeting", 6, 20);
     f.Data(std::string("Hello") + std::string(15, '\0'));
-    f.Symbol("Main", 41, 1, 0);
+    f.Symbol("Sub", 41, 1, 0);
     f.Data(std::string("\x10\x20\x30\x40\x00\x00", 6));
     TableEntry amount;
     amount.name = "Amount";
@@ -328,7 +329,7 @@ std::string BuildProgram(const char* tag, const std::string& endName)
     f.PageTable({amount, back});
     f.Symbol("Bill", 34);
     f.Data("");
-    f.Symbol("Bye", 34);
+    f.Symbol("Sub$Bye", 34);
     f.Data("");
     f.Symbol("Welcome", 35, 1, 0);
     f.Component(0, 0, "C:\\VOICE\\", "Say hello");
@@ -340,13 +341,13 @@ std::string BuildProgram(const char* tag, const std::string& endName)
 
     f.Block("Bill", -100, 10, 20, "Billing");
     f.Raw(kRaw24);
-    f.Reference("Bye");
+    f.Reference("Sub$Bye");
     f.Constant(3, Int32Bytes(7));
     for (int i = 2; i < 25; ++i)
         f.NoValue();
     f.Raw(kRaw12);
     f.SkipCount("xyz");
-    f.Block("Bye", 181, 30, 40, endName);
+    f.Block("Sub$Bye", 181, 30, 40, endName);
     f.SkipCount("");
     f.EndBlocks();
     return f.Bytes();
@@ -443,8 +444,8 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
     const Case cases[] = {
         {"ZELV2.01", 3, "Done"},
         {"ZELV2.50", 3, "Done"},
-        {"ZELV2.90", 3, "A second name of 29 chars ..."},
-        {"ZELV3.00", 3, "A second name far longer than the thirty bytes that files before 3.0 gave it"},
+        {"ZELV2.90", 3, "The second name: 29 chars ..."},
+        {"ZELV3.00", 3, "The second name far longer than the thirty bytes that files before 3.0 gave it"},
         {"ZELV1.40", 0, "Done"},
         {"ZELV1.50", 0, "Done"},
     };
@@ -467,12 +468,13 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
         EXPECT_STREQ(static_cast<const char*>(greeting->Variable), "Hello");
 
         // The page's table: its entries widened, each on its own slot, the
-        // exit's label its own name, no stale address left.
-        Symbol* main = Find("Main", TYPE_PAGE);
-        ASSERT_NE(main, nullptr);
-        const VerifyField* t = GetPageTable(main);
+        // exit's label its own name, no stale address left; the End Block's
+        // exit, which the file's table does not hold, joins it.
+        Symbol* sub = Find("Sub", TYPE_PAGE);
+        ASSERT_NE(sub, nullptr);
+        const VerifyField* t = GetPageTable(sub);
         ASSERT_NE(t, nullptr);
-        ASSERT_EQ(CountVerifyFields(t), 2);
+        ASSERT_EQ(CountVerifyFields(t), 3);
         EXPECT_STREQ(t[0].Name, "Amount");
         EXPECT_EQ(t[0].FieldOffset, 80);
         EXPECT_EQ(t[0].UIElement, 3);
@@ -493,7 +495,10 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
             EXPECT_EQ(t[i].InitValue, nullptr);
             EXPECT_EQ(t[i].RadioNames, nullptr);
         }
-        EXPECT_EQ(t[2].Name[0], '\0');
+        EXPECT_NE(t[2].Name[0], '\0');
+        EXPECT_EQ(std::string(c.endName).compare(0, std::strlen(t[2].Name), t[2].Name), 0);
+        EXPECT_EQ(t[2].GotoStrs, t[2].Name);
+        EXPECT_EQ(t[3].Name[0], '\0');
 
         // The sentence: the component's two items in their order. Files
         // before 2.0 have one item per component after their conversion.
@@ -543,12 +548,14 @@ TEST_F(BinaryFileTest, EveryVersionOpensWithItsContentIntact)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(bill->Data), 24), kRaw24);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(bill->Data + 474), 12), kRaw12);
         SymbolRef* exit = SlotAt(bill, 24);
-        EXPECT_EQ(RefText(exit, m_pProgram), "Bye");
+        EXPECT_EQ(RefText(exit, m_pProgram), "Sub$Bye");
         SymbolRef* seven = SlotAt(bill, 42);
         ASSERT_NE(SlotConstant(seven), nullptr);
         EXPECT_EQ(seven->ConstType, 3);
         EXPECT_EQ(*static_cast<int32_t*>(SlotConstant(seven)), 7);
-        PowerBlockData* bye = BlockOfSymbol(Find("Bye", TYPE_POWERBLOCK));
+        // A page-local name, found whatever page is current.
+        Symbol* byeSym = FindSymbolNode(*m_pProgram->GetTypeRoot(TYPE_POWERBLOCK), "Sub$Bye", lstrcmpA);
+        PowerBlockData* bye = BlockOfSymbol(byeSym);
         ASSERT_NE(bye, nullptr);
         EXPECT_EQ(bye->FuncType, 181);
         EXPECT_EQ(bye->X, 30);
@@ -576,7 +583,7 @@ TEST_F(BinaryFileTest, AProgramReadFromAnOldFileSavesAndReadsBackAsText)
     EXPECT_EQ(CountVoiceItems(FirstVoiceComponent(welcome)), 2);
     PowerBlockData* bill = BlockOfSymbol(Find("Bill", TYPE_POWERBLOCK));
     ASSERT_NE(bill, nullptr);
-    EXPECT_EQ(RefText(SlotAt(bill, 24), m_pProgram), "Bye");
+    EXPECT_EQ(RefText(SlotAt(bill, 24), m_pProgram), "Sub$Bye");
 }
 
 TEST_F(BinaryFileTest, ANewerVersionOrAnotherMagicIsRefused)
@@ -705,6 +712,32 @@ TEST_F(BinaryFileTest, CountsOverTheirBoundsAreRefused)
         OldFile f("ZELV2.50");
         f.EndSymbols();
         f.Block("Bye", 181, 0, 0, "Done");
+        f.SkipCount("");
+        f.EndBlocks();
+        EXPECT_EQ(read(f), ZEL_E_BAD_FILE);
+    }
+    // A block that could not stand where the file puts it would be dropped
+    // by the next read of the saved text, and a later edit would fail on it.
+    struct Placement {
+        const char* what;
+        const char* name;
+        const char* exitName;
+    };
+    const Placement placements[] = {
+        {"an End Block on Main", "Bye", "Done"},
+        {"an End Block on a page the file does not hold", "Other$Bye", "Done"},
+        {"an End Block without the name of its exit", "Sub$Bye", ""},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.what);
+        OldFile f("ZELV2.50");
+        f.Symbol("Sub", 41, 1, 0);
+        f.Data(std::string(6, '\0'));
+        f.PageTable({});
+        f.Symbol(p.name, 34);
+        f.Data("");
+        f.EndSymbols();
+        f.Block(p.name, 181, 0, 0, p.exitName);
         f.SkipCount("");
         f.EndBlocks();
         EXPECT_EQ(read(f), ZEL_E_BAD_FILE);
