@@ -8,6 +8,7 @@
 #include "qvnotify.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
+#include "qvsdoid.h"
 #include "qvsdonew.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
@@ -331,7 +332,7 @@ void QvSoftListView::Fill()
         ListView_SetImageList(hWnd, hSmall, LVSIL_SMALL);
     }
     if (HasStyle(0x0002)) {
-        HIMAGELIST hState = ImageList_LoadImageA(QvSoftObj::GetInstance(), MAKEINTRESOURCEA(QV_BMP_CHECKSTATES), 16, 0,
+        HIMAGELIST hState = ImageList_LoadImageA(QvSoftObj::GetInstance(), MAKEINTRESOURCEA(IDB_SDO_CHECKSTATES), 16, 0,
                                                  RGB(255, 0, 255), IMAGE_BITMAP, LR_DEFAULTCOLOR);
         ListView_SetImageList(hWnd, hState, LVSIL_STATE);
     }

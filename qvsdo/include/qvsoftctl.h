@@ -106,6 +106,3 @@ public:
 private:
     BOOL m_bColumnsMade = FALSE;
 };
-
-// The check-box states of list views, 16 pixels each, magenta the mask.
-const WORD QV_BMP_CHECKSTATES = 123;

@@ -40,10 +40,13 @@
 #define SDT_PAGE2           30065
 #define SDT_LISTREC         30066
 #define SDT_WRONGCOMBO      30067
+#define SDT_BUTTONDLG       30068
 #define SDT_DLGTEMPLATE     30070
 #define SDT_PAGE1TEMPLATE   30071
 #define SDT_PAGE2TEMPLATE   30072
 #define SDT_COMBOTEMPLATE   30073
+#define SDT_BUTTONTEMPLATE  30074
+#define SDT_ICON            30080
 #define SDT_CAPTION2        30130
 #define SDT_RENAMED         30131
 #define SDT_SECOND          30132
@@ -88,6 +91,8 @@
 #define SDT_C_STATIC        110
 #define SDT_C_RENAME        111
 #define SDT_C_RECORD        112
+#define SDT_C_ICONBTN       120
+#define SDT_C_IMAGES        121
 #define SDT_C_P1NAME        201
 #define SDT_C_P1DATE        202
 #define SDT_C_P1INDEX       203

@@ -460,6 +460,39 @@ TEST_F(SoftDialogTest, AnIdEditShowsZeroEmptyAndStoresAClearedTextAsEmpty)
     EXPECT_EQ(StoredInt16(SDT_F_ID), 0);
 }
 
+TEST_F(SoftDialogTest, ABitmapButtonShowsItsIconAndAListViewItsImages)
+{
+    QvSoftDlg dlg(SDT_BUTTONDLG, rec.get(), 1);
+    RunDialog(dlg, [&](HWND h) {
+        EXPECT_NE(SendDlgItemMessageA(h, SDT_C_ICONBTN, BM_GETIMAGE, IMAGE_ICON, 0), 0);
+        Click(h, SDT_C_ICONBTN);
+        EXPECT_EQ(services.virtualCalls, std::vector<int>{32002});
+        HWND hList = GetDlgItem(h, SDT_C_IMAGES);
+        for (int nList : {LVSIL_SMALL, LVSIL_STATE}) {
+            SCOPED_TRACE(nList);
+            HIMAGELIST hImages = ListView_GetImageList(hList, nList);
+            EXPECT_EQ(ImageList_GetImageCount(hImages), 2) << "bitmap 123: the empty and the ticked box";
+            int cx = 0, cy = 0;
+            ImageList_GetIconSize(hImages, &cx, &cy);
+            EXPECT_EQ(cx, 16);
+            EXPECT_EQ(cy, 16);
+        }
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE | LVIF_STATE | LVIF_PARAM;
+        item.iItem = 1;
+        item.stateMask = LVIS_STATEIMAGEMASK;
+        EXPECT_TRUE(ListView_GetItem(hList, &item));
+        EXPECT_EQ(item.iImage, 0);
+        EXPECT_EQ(item.state, INDEXTOSTATEIMAGEMASK(2));
+        EXPECT_EQ(reinterpret_cast<QvSoftRec*>(item.lParam), Pending(SDT_F_RECSET).AsRecArray().PeekAt(1));
+        char text[32] = "";
+        ListView_GetItemText(hList, 1, 1, text, sizeof text);
+        EXPECT_STREQ(text, "2");
+        EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(hList)), 2);
+        return IDCANCEL;
+    });
+}
+
 TEST_F(SoftDialogTest, ClassNamesAreComparedIgnoringCase)
 {
     HWND hEdit = CreateWindowA("Edit", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -608,6 +641,12 @@ TEST_F(SoftDialogTest, Screenshot)
         SendMessageA(h, PSM_SETCURSEL, 1, 0);
         UpdateWindow(h);
         EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_softsheet", h).empty());
+        return IDCANCEL;
+    });
+    QvSoftDlg images(SDT_BUTTONDLG, rec.get(), 1);
+    RunDialog(images, [&](HWND h) {
+        UpdateWindow(h);
+        EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_softimages", h).empty());
         return IDCANCEL;
     });
 }
