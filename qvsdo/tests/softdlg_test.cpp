@@ -323,6 +323,44 @@ TEST_F(SoftDialogTest, GetCtrlMakesControlsByKindAndPlainOnesForOtherWindows)
     });
 }
 
+TEST_F(SoftDialogTest, TheActiveWindowOwnsTheDialog)
+{
+    HWND hOwner = CreateWindowA("Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hOwner, nullptr);
+    SetActiveWindow(hOwner);
+    ASSERT_EQ(GetActiveWindow(), hOwner);
+    QvSoftDlg dlg(SDT_SOFTDLG, rec.get(), SDT_H_DIALOG);
+    HWND hFound = nullptr;
+    RunDialog(dlg, [&](HWND h) {
+        hFound = GetWindow(h, GW_OWNER);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(hFound, hOwner);
+    DestroyWindow(hOwner);
+}
+
+TEST_F(SoftDialogTest, DefinitionErrorsAreAssertions)
+{
+    struct Case {
+        WORD def;
+        const char* check;
+    };
+    const Case cases[] = {
+        {SDT_WRONGCOMBO, "WinCtrlHasStyle"},  // a combo box that is not a drop-down list
+        {SDT_WRONGLINK, "IsCheckBox"},        // a DATALINK on a static text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def);
+        EXPECT_DEATH(
+            {
+                QvSoftDlg dlg(c.def, rec.get(), 1);
+                dlg.Run(1);
+            },
+            c.check);
+    }
+}
+
 TEST_F(SoftDialogTest, HelpShowsTheDialogsHelp)
 {
     QvSoftDlg dlg(SDT_SOFTDLG, rec.get(), SDT_H_DIALOG);
