@@ -59,7 +59,7 @@ bool QvAppServices::HasAttachedView() { return m_hAttachedView != nullptr; }
 
 BOOL QvAppServices::GetListData(WORD, QvFieldValue&)
 {
-    NotAvailable("The lists of the session");
+    NotAvailable("Reading the session's lists");
     return FALSE;
 }
 

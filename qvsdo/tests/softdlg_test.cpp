@@ -543,6 +543,30 @@ TEST_F(SoftDialogTest, ClassNamesAreComparedIgnoringCase)
     DestroyWindow(hEdit);
 }
 
+// The session's own answers until the designer's session provides them.
+TEST_F(SoftDialogTest, TheSessionsDefaultsRememberTheViewAndSayWhatIsMissing)
+{
+    struct Bare : QvAppServices {
+        HINSTANCE GetInstance() override { return GetModuleHandleA(nullptr); }
+        void UpdateCommands() override {}
+        HINSTANCE GetQvbmpInstance() override { return nullptr; }
+        QvMainFrame* GetMainFrame() override { return nullptr; }
+    } bare;
+    HWND hOne = reinterpret_cast<HWND>(1), hTwo = reinterpret_cast<HWND>(2);
+    EXPECT_FALSE(bare.HasAttachedView());
+    bare.AttachView(hOne);
+    bare.AttachView(hTwo);
+    EXPECT_TRUE(bare.HasAttachedView());
+    bare.DetachView(hTwo);
+    EXPECT_FALSE(bare.HasAttachedView());
+    bare.ShowHelp(12);
+    QvFieldValue value;
+    EXPECT_FALSE(bare.GetListData(2311, value));
+    EXPECT_EQ(value.GetSoftRec(), nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"The help is not available in this version.",
+                                                 "Reading the session's lists is not available in this version."}));
+}
+
 // ------------------------------------------------------------------ sheet
 
 HWND Page(HWND hSheet) { return PropSheet_GetCurrentPageHwnd(hSheet); }
