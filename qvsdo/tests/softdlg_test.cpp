@@ -195,6 +195,11 @@ TEST_F(SoftDialogTest, TheFirstInitialisationShowsTheRecordAndChangesNothing)
                             EXPECT_EQ(ListView_GetItemState(hRows, 0, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
                             EXPECT_EQ(Attaches(), 1);
                             EXPECT_TRUE(services.HasAttachedView());
+                            RECT desk, rect;
+                            GetWindowRect(GetDesktopWindow(), &desk);
+                            GetWindowRect(h, &rect);
+                            EXPECT_NEAR((rect.left + rect.right) / 2, (desk.left + desk.right) / 2, 1) << "centred";
+                            EXPECT_NEAR((rect.top + rect.bottom) / 2, (desk.top + desk.bottom) / 2, 1);
                             return IDCANCEL;
                         }),
               IDCANCEL);
@@ -626,6 +631,7 @@ TEST_F(SoftDialogTest, SheetCaptionHelpAndActivation)
     RunSheet(sheet, [&](HWND h) {
         EXPECT_EQ(DialogDriver::WindowText(h), "Soft test");
         EXPECT_EQ(GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+        EXPECT_EQ(GetWindowLongPtrA(h, GWL_STYLE) & DS_CONTEXTHELP, 0);
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(h, IDHELP)));
         Click(h, IDHELP);
         // An active page is not initialised again; one activated anew is.
