@@ -376,6 +376,19 @@ TEST_F(SoftDialogTest, HelpShowsTheDialogsHelp)
     EXPECT_EQ(services.helpIds, std::vector<WORD>{SDT_H_DIALOG});
 }
 
+TEST_F(SoftDialogTest, CreateSoftDlgTakesTheDefinitionsOwnIdsOrGivenOnes)
+{
+    std::unique_ptr<QvSoftDlg> own(rec->GetDef()->CreateSoftDlg(rec.get(), 0, 77));
+    EXPECT_EQ(own->GetID(), SDT_SOFTDLG);
+    EXPECT_EQ(own->GetHelpID(), SDT_H_DIALOG);
+    EXPECT_EQ(own->GetDialogResID(), SDT_DLGTEMPLATE);
+    std::unique_ptr<QvSoftDlg> given(rec->GetDef()->CreateSoftDlg(rec.get(), SDT_BUTTONDLG, 5));
+    EXPECT_EQ(given->GetID(), SDT_BUTTONDLG);
+    EXPECT_EQ(given->GetHelpID(), 5);
+    // A dialog named by its caller needs its help.
+    EXPECT_DEATH(delete rec->GetDef()->CreateSoftDlg(rec.get(), SDT_BUTTONDLG, 0), "wHelpId");
+}
+
 TEST_F(SoftDialogTest, EditInDialogRunsTheRecordsOwnDialog)
 {
     driver.OnDialog([&](HWND h, const BoxRecord&) {
