@@ -44,6 +44,25 @@ QvSoftRecDataLink* QvAppServices::MakeResPermItem()
     return nullptr;
 }
 
+void QvAppServices::ShowHelp(WORD) { NotAvailable("The help"); }
+
+void QvAppServices::AttachView(HWND hWnd)
+{
+    if (m_hAttachedView != nullptr)
+        DetachView(m_hAttachedView);
+    m_hAttachedView = hWnd;
+}
+
+void QvAppServices::DetachView(HWND) { m_hAttachedView = nullptr; }
+
+bool QvAppServices::HasAttachedView() { return m_hAttachedView != nullptr; }
+
+BOOL QvAppServices::GetListData(WORD, QvFieldValue&)
+{
+    NotAvailable("Reading the session's lists");
+    return FALSE;
+}
+
 void QvAppServices::Set(QvAppServices* services)
 {
     s_services = services;

@@ -9,11 +9,12 @@
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvflthnd.h"
-#include "qvmsgbox.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
 #include "qvsdoid.h"
 #include "qvsdonew.h"
+#include "qvsoftdlg.h"
+#include "qvsoftpsh.h"
 #include "qvstmt.h"
 #include "qvx.h"
 
@@ -41,12 +42,6 @@ CString Text(UINT nId)
     CString s;
     s.LoadString(nId);
     return s;
-}
-
-int NotAvailable(const char* lpszWhat)
-{
-    UIMessageBox("%s is not available in this version.", nullptr, MB_OK | MB_ICONEXCLAMATION, lpszWhat);
-    return IDCANCEL;
 }
 
 void Trace(const char* lpszFormat, ...)
@@ -96,12 +91,16 @@ void QvSoftRec::EnsurePrepared(WORD wFieldId)
 
 int QvSoftRec::EditInPropertySheet()
 {
-    return NotAvailable("Editing a record in its property sheet");
+    std::unique_ptr<QvSoftPropSheet> pSheet(m_pSoftRecDef->CreateSoftPropSheet(this));
+    SetModified();
+    return pSheet->Run(1);
 }
 
-int QvSoftRec::EditInDialog(WORD, WORD)
+int QvSoftRec::EditInDialog(WORD wDlgDefId, WORD wHelpId)
 {
-    return NotAvailable("Editing a record in its dialog");
+    std::unique_ptr<QvSoftDlg> pDlg(m_pSoftRecDef->CreateSoftDlg(this, wDlgDefId, wHelpId));
+    SetModified();
+    return pDlg->Run(1);
 }
 
 void QvSoftRec::Assign(QvSoftRec&)

@@ -8,6 +8,7 @@
 class QvMainFrame;
 class QvSoftRec;
 class QvSoftRecDataLink;
+class QvFieldValue;
 
 class QvAppServices {
 public:
@@ -47,9 +48,25 @@ public:
     virtual QvSoftRecDataLink* MakeFaxItem();
     virtual QvSoftRecDataLink* MakeResPermItem();
 
+    // What the soft dialogs ask of the session.
+    // Opens the designer's help at the context of the help id (0: contents).
+    virtual void ShowHelp(WORD wHelpId);
+    // The server view: one window at a time is attached; attaching another
+    // detaches the one before. The defaults only remember the window.
+    virtual void AttachView(HWND hWnd);
+    virtual void DetachView(HWND hWnd);
+    virtual bool HasAttachedView();
+    // Points rValue at the RECORDSET field that holds the list of the list
+    // source code (2301-2316); the records stay the session's. FALSE when
+    // the list cannot be had (the user has been told).
+    virtual BOOL GetListData(WORD wListCode, QvFieldValue& rValue);
+
     // The process's services; the caller keeps ownership. Null detaches.
     static void Set(QvAppServices* services);
     // Asserts that the services were set.
     static QvAppServices& Get();
     static bool IsSet();
+
+private:
+    HWND m_hAttachedView = nullptr;
 };

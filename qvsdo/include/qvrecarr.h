@@ -41,6 +41,8 @@ public:
     // A record this layer owns: an added record or a working copy of the
     // base record (made on first access).
     QvSoftRec* GetAt(int nIndex);
+    // The record presented at an index, to read only: no working copy is made.
+    QvSoftRec* PeekAt(int nIndex) const { return Present(nIndex); }
     // Takes ownership; gives the record's index.
     int Add(QvSoftRec* pRecord);
     void RemoveAt(int nIndex);

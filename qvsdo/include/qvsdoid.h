@@ -1,4 +1,4 @@
-/* String ids of the soft framework's texts; read by windres too. */
+/* Resource ids of the soft framework's texts and bitmaps; read by windres too. */
 #ifndef QVSDOID_H
 #define QVSDOID_H
 
@@ -45,5 +45,8 @@
 #define IDS_SDO_DATEINCOMPLETE      8094
 #define IDS_SDO_TIMEALPHA           8095
 #define IDS_SDO_TIMEFORMAT          8123
+
+/* The check-box states of the soft list views */
+#define IDB_SDO_CHECKSTATES         123
 
 #endif

@@ -75,4 +75,26 @@
 #define SD_UPDOWNEDIT       0x4078
 #define SD_APPFILECOMBO     0x4079
 
+/* Soft notification codes (NOTIF words) */
+#define SDN_INITIALISED     1025
+#define SDN_ENABLED         1026
+#define SDN_DISABLED        1027
+#define SDN_CLICKED         1028
+#define SDN_CHECKED         1029
+#define SDN_UNCHECKED       1030
+#define SDN_ITEMCHANGED     1031
+#define SDN_GETDISPINFO     1032
+#define SDN_COLUMNCLICK     1033
+#define SDN_DBLCLK          1034
+#define SDN_SETFOCUS        1035
+#define SDN_KILLFOCUS       1036
+#define SDN_CHANGED         1037
+#define SDN_RAW             1038
+
+/* Reaction kinds */
+#define SD_REACT_ENABLE     1125
+#define SD_REACT_DISABLE    1126
+#define SD_REACT_SETTEXT    1127
+#define SD_REACT_SETFOCUS   1129
+
 #endif

@@ -32,6 +32,25 @@
 #define SDT_CHARREC         30048
 #define SDT_TWOMSGREC       30049
 #define SDT_TIMEREC         30050
+#define SDT_SOFTREC         30060
+#define SDT_ROWREC          30061
+#define SDT_SOFTDLG         30062
+#define SDT_TESTSHEET       30063
+#define SDT_PAGE1           30064
+#define SDT_PAGE2           30065
+#define SDT_LISTREC         30066
+#define SDT_WRONGCOMBO      30067
+#define SDT_BUTTONDLG       30068
+#define SDT_WRONGLINK       30069
+#define SDT_DLGTEMPLATE     30070
+#define SDT_PAGE1TEMPLATE   30071
+#define SDT_PAGE2TEMPLATE   30072
+#define SDT_COMBOTEMPLATE   30073
+#define SDT_BUTTONTEMPLATE  30074
+#define SDT_ICON            30080
+#define SDT_CAPTION2        30130
+#define SDT_RENAMED         30131
+#define SDT_SECOND          30132
 #define SDT_NOTESTEXT       30100
 #define SDT_TEXT_B          30110
 #define SDT_TEXT_D          30111
@@ -48,7 +67,43 @@
 #define SDT_F_RECSET        30208
 #define SDT_F_TIME          30209
 #define SDT_F_DATE          30210
+#define SDT_F_NAME          30211
+#define SDT_F_VISIBLE       30212
+#define SDT_F_KEY           30213
+#define SDT_F_FLAG          30214
+#define SDT_F_LINKED        30215
+#define SDT_F_INDEX         30216
+#define SDT_F_KEYSEL        30217
+#define SDT_F_ID            30218
+#define SDT_F_PROMPTS       30219
+#define SDT_F_LANGS         30220
 #define SDT_F_OUTPUTS       28115
 #define SDT_MISSING         39999
+
+/* Controls of the soft dialog and its pages */
+#define SDT_C_NAME          101
+#define SDT_C_DATE          102
+#define SDT_C_ID            103
+#define SDT_C_FLAG          104
+#define SDT_C_LINKED        105
+#define SDT_C_INDEX         106
+#define SDT_C_KEY           107
+#define SDT_C_ROWS          108
+#define SDT_C_STATIC        110
+#define SDT_C_RENAME        111
+#define SDT_C_RECORD        112
+#define SDT_C_ICONBTN       120
+#define SDT_C_IMAGES        121
+#define SDT_C_P1NAME        201
+#define SDT_C_P1DATE        202
+#define SDT_C_P1INDEX       203
+#define SDT_C_P2NAME        301
+#define SDT_C_P2KEY         302
+#define SDT_C_P2DATE        303
+
+/* Help ids of the dialog and the pages */
+#define SDT_H_DIALOG        400
+#define SDT_H_PAGE1         501
+#define SDT_H_PAGE2         502
 
 #endif

@@ -42,6 +42,23 @@ public:
     {
         return makeRecord ? makeRecord(22807) : QvAppServices::MakeResPermItem();
     }
+    void ShowHelp(WORD wHelpId) override { helpIds.push_back(wHelpId); }
+    void AttachView(HWND hWnd) override
+    {
+        viewCalls.push_back("attach");
+        QvAppServices::AttachView(hWnd);
+    }
+    void DetachView(HWND hWnd) override
+    {
+        viewCalls.push_back("detach");
+        QvAppServices::DetachView(hWnd);
+    }
+    // Without a list source the session's own answer (a box) stands.
+    BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override
+    {
+        listCodes.push_back(wListCode);
+        return listData ? listData(wListCode, rValue) : QvAppServices::GetListData(wListCode, rValue);
+    }
 
     HINSTANCE instance = nullptr;  // null: the test program
     HINSTANCE qvbmp = nullptr;
@@ -54,6 +71,11 @@ public:
     std::vector<QvSoftRec*> virtualRecords;   // the record given with each
     // The data-linked record for a definition id (22004, 22801, 22802, 22807).
     std::function<QvSoftRecDataLink*(WORD)> makeRecord;
+    std::vector<WORD> helpIds;            // the help asked for, in order
+    std::vector<const char*> viewCalls;   // "attach" and "detach", in order
+    std::vector<WORD> listCodes;          // the list sources asked for
+    // Points the value at the list's RECORDSET field; answers TRUE.
+    std::function<BOOL(WORD, QvFieldValue&)> listData;
 
 private:
     int Virtual(int nCode, QvSoftRec* pRecord)

@@ -1,0 +1,111 @@
+// Soft dialogs: one soft record shown in a dialog window whose layout is a
+// DIALOG template and whose behaviour is a dialog definition. QvSoftDlg binds
+// definition, record and window; it queues the notifications its window's
+// notifier hands over, moves values between controls and fields, and runs the
+// reactions the definition names. Its window is a QvDialog, or a property
+// page inside a sheet.
+#pragma once
+
+#include <windows.h>
+
+#include <owl/dialog.h>
+
+#include "qvnotify.h"
+#include "qvobject.h"
+#include "qvsoftobj.h"
+
+class QvSoftRec;
+class QvSoftDlgDef;
+class QvSoftCtrl;
+class QvStatement;
+class QvMultiLineStatement;
+class TModule;
+
+class QvSoftIntrfc : public QvSoftObj {
+public:
+    enum { FieldToCtrl = 1, CtrlToField = 2 };
+};
+
+class QvSoftDlg : public QvSoftIntrfc {
+public:
+    QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId);
+    ~QvSoftDlg() override;
+
+    // Modal (mode 1 only): the dialog's end code.
+    int Run(int nMode);
+    // The page becomes the dialog's window; the sheet owns it.
+    void AttachPage(TDialog* pPage);
+
+    WORD GetDialogResID() const;
+    WORD GetID() const;
+    WORD GetHelpID() const { return m_wHelpId; }
+    HWND GetDialogHWND() const;
+    BOOL HasWindow() const { return m_pDialog != nullptr && m_pDialog->GetHandle() != nullptr; }
+    HWND GetCtrlHWND(WORD wCtrlId) const;
+    BOOL WinCtrlHasStyle(WORD wCtrlId, DWORD dwStyle) const;
+    static BOOL WinCtrlHasStyle(HWND hWnd, DWORD dwStyle);
+    QvSoftCtrl* GetCtrl(WORD wCtrlId);
+    QvSoftCtrl* GetGroupCtrl(WORD wCtrlId);
+    QvStatement* GetDataLink(WORD wCtrlId) const;
+    WORD GetFieldID(WORD wCtrlId) const;
+    QvSoftRec* GetRecord() const { return m_pSoftRec; }
+    QvSoftDlgDef* GetDef() const { return m_pSoftDlgDef; }
+    TDialog* GetWindow() const { return m_pDialog; }
+    BOOL IsInitialised() const { return m_bInitialised; }
+    BOOL IsLive() const { return m_bLive; }
+    // Notifications waiting in the queue.
+    int GetQueueSize() const { return m_Queue.GetSize(); }
+
+    // Takes ownership; a notification equal to a pending one is dropped.
+    void PostNotification(QvNotification* pNotification);
+    void ProcessQueue();
+    void React(QvNotification& rNotification);
+    int TransferFieldsToCtrls(int nDirection);
+    int FillCtrls();
+    int RefreshCtrls();
+    // 1 when every linked control is valid; mode 0 tells the user why not.
+    int ValidateCtrls(int nMode);
+    // 1 OK or 2 Cancel; 1 lets the window close, 0 keeps it open.
+    int OnClose(int nCommand);
+    void ShowHelp();
+    // Through a DATALINK with style bit 2: the linked record's field (kind 1:
+    // 16-bit values only).
+    void SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue);
+    void GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue);
+
+private:
+    // Empties the duplicate check, deleting what no running initialisation
+    // still holds.
+    void EmptyNotifArray();
+    int IndexInNotifArray(QvNotification* pNotification) const;
+    BOOL IsInitialising(QvNotification* pNotification) const;
+    QvSoftCtrl* MakeCtrl(WORD wCtrlId);
+    // The control's DATALINK with style bit 2 and its two PARAMs.
+    QvMultiLineStatement* GetLinkedDataLink(WORD wCtrlId) const;
+
+    QvObQueue m_Queue;
+    QvObArray m_NotifArray;
+    QvMapWordToOb* m_pCtrlMap = nullptr;
+    WORD m_wHelpId;
+    BOOL m_bInitialised = FALSE;
+    BOOL m_bLive = FALSE;
+    QvSoftDlgDef* m_pSoftDlgDef;
+    QvSoftRec* m_pSoftRec;
+    BOOL m_bPage = FALSE;
+    TDialog* m_pDialog = nullptr;
+    // The 1025 notifications whose initialisation is running, innermost last.
+    QvObArray m_Initialising;
+    TModule* m_pModule = nullptr;
+    TWindow* m_pOwnerAlias = nullptr;
+};
+
+// The window of a soft dialog that runs on its own: centred on the desktop;
+// OK and Cancel ask the dialog first, Help shows its help, and every other
+// message reaches the notifier after the default processing.
+class QvDialog : public TDialog, public QvNotifier {
+public:
+    QvDialog(TWindow* pParent, WORD wResId, TModule* pModule, QvSoftDlg* pSoftDlg);
+
+    void SetupWindow() override;
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
+};

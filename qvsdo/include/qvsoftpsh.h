@@ -1,0 +1,62 @@
+// Soft property sheets: one soft record edited on several pages, each page a
+// soft dialog whose window is a property page. All pages share the record's
+// pending changes; the sheet applies or drops them at once.
+#pragma once
+
+#include <windows.h>
+
+#include <owl/propsht.h>
+
+#include "qvafx.h"
+#include "qvnotify.h"
+#include "qvobject.h"
+#include "qvsoftobj.h"
+
+class QvSoftRec;
+class QvSoftDlg;
+class QvSoftPropSheetDef;
+class QvPropSheet;
+class TModule;
+
+class QvSoftPropSheet : public QvSoftObj {
+public:
+    QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord);
+    ~QvSoftPropSheet() override;
+
+    // Modal (always): the sheet's end code.
+    int Run(int nMode);
+    // 1 OK or 2 Cancel; 1 lets the sheet close, 0 keeps it open.
+    int OnClose(int nCommand);
+
+    int GetNbPages() const { return m_pSoftDlgs->GetSize(); }
+    QvSoftDlg* GetPage(int i) const;
+    QvPropSheet* GetSheet() const { return m_pSheet; }
+    QvSoftRec* GetRecord() const { return m_pSoftRec; }
+
+private:
+    QvObArray* m_pSoftDlgs;
+    QvPropSheet* m_pSheet = nullptr;
+    QvSoftRec* m_pSoftRec;
+    QvSoftPropSheetDef* m_pSoftPropSheetDef;
+    TModule* m_pModule = nullptr;
+};
+
+class QvPropSheet : public TPropertySheet {
+public:
+    QvPropSheet(QvSoftPropSheet* pSoftPropSheet, const char* lpszCaption);
+
+    // No context-help button in the caption.
+    void SetupWindow() override;
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    QvSoftPropSheet* m_pSoftPropSheet;
+    CString m_Caption;
+};
+
+class QvPropPage : public TPropertyPage, public QvNotifier {
+public:
+    QvPropPage(TPropertySheet* pSheet, WORD wResId, TModule* pModule, QvSoftDlg* pSoftDlg);
+
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,485 @@
+#include "qvsoftdlg.h"
+
+#include <owl/applicat.h>
+#include <owl/diag.h>
+#include <owl/module.h>
+
+#include "qvappsrv.h"
+#include "qvcheck.h"
+#include "qvfield.h"
+#include "qvrecarr.h"
+#include "qvsdodef.h"
+#include "qvsdoid.h"
+#include "qvsdonew.h"
+#include "qvsoftctl.h"
+#include "qvsoftrec.h"
+#include "qvstmt.h"
+
+QvSoftDlg::QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId)
+    : m_wHelpId(wHelpId), m_pSoftDlgDef(QvSoftDlgDef::LoadDef(wDlgDefId)), m_pSoftRec(pRecord)
+{
+    QV_CHECK(pRecord!=nullptr);
+}
+
+QvSoftDlg::~QvSoftDlg()
+{
+    if (!m_bPage) {
+        delete m_pDialog;
+        m_pDialog = nullptr;
+    }
+    if (m_pCtrlMap != nullptr) {
+        for (int i = 0; i < m_pCtrlMap->GetSize(); ++i)
+            delete static_cast<QvSoftCtrl*>(static_cast<QvMapWordToOb::ImplPair*>(m_pCtrlMap->GetAt(i))->value);
+        delete m_pCtrlMap;
+    }
+    if (m_pSoftDlgDef->Release() == 0)
+        delete m_pSoftDlgDef;
+    for (int i = m_NotifArray.GetSize() - 1; i >= 0; --i) {
+        QvObject* p = m_NotifArray.GetAt(i);
+        m_NotifArray.RemoveAt(i);
+        delete p;
+    }
+    delete m_pOwnerAlias;
+    delete m_pModule;
+}
+
+int QvSoftDlg::Run(int nMode)
+{
+    QV_CHECK(nMode==1);
+    QV_CHECK(m_pDialog==nullptr);
+    if (m_pModule == nullptr)
+        m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
+    TWindow* pParent = nullptr;
+    if (HWND hActive = ::GetActiveWindow()) {
+        pParent = TWindow::GetWindowPtr(hActive);
+        if (pParent == nullptr) {
+            delete m_pOwnerAlias;
+            m_pOwnerAlias = nullptr;
+            m_pOwnerAlias = SdoNew<TWindow>(0, __LINE__, hActive, nullptr);
+            pParent = m_pOwnerAlias;
+        }
+    } else if (TApplication* pApp = GetApplicationObject()) {
+        pParent = pApp->GetMainWindow();
+    }
+    m_pDialog = SdoNew<QvDialog>(IDS_SDO_NEWSOFTDLG, __LINE__, pParent, GetDialogResID(), m_pModule, this);
+    return m_pDialog->Execute();
+}
+
+void QvSoftDlg::AttachPage(TDialog* pPage)
+{
+    QV_CHECK(pPage!=nullptr);
+    m_pDialog = pPage;
+    m_bPage = TRUE;
+}
+
+WORD QvSoftDlg::GetDialogResID() const
+{
+    return m_pSoftDlgDef->GetDialogResID();
+}
+
+WORD QvSoftDlg::GetID() const
+{
+    return m_pSoftDlgDef->GetID();
+}
+
+HWND QvSoftDlg::GetDialogHWND() const
+{
+    QV_CHECK(m_pDialog!=nullptr&&m_pDialog->GetHandle()!=nullptr);
+    return m_pDialog->GetHandle();
+}
+
+HWND QvSoftDlg::GetCtrlHWND(WORD wCtrlId) const
+{
+    HWND hCtrl = ::GetDlgItem(GetDialogHWND(), wCtrlId);
+    QV_CHECK(hCtrl!=nullptr);
+    return hCtrl;
+}
+
+BOOL QvSoftDlg::WinCtrlHasStyle(WORD wCtrlId, DWORD dwStyle) const
+{
+    return WinCtrlHasStyle(GetCtrlHWND(wCtrlId), dwStyle);
+}
+
+BOOL QvSoftDlg::WinCtrlHasStyle(HWND hWnd, DWORD dwStyle)
+{
+    QV_CHECK(dwStyle!=0);
+    return (static_cast<DWORD>(::GetWindowLongPtrA(hWnd, GWL_STYLE)) & dwStyle) == dwStyle;
+}
+
+QvSoftCtrl* QvSoftDlg::GetCtrl(WORD wCtrlId)
+{
+    if (m_pCtrlMap == nullptr)
+        m_pCtrlMap = SdoNew<QvMapWordToOb>(0, __LINE__, 10);
+    void* pFound = nullptr;
+    if (m_pCtrlMap->Lookup(wCtrlId, pFound))
+        return static_cast<QvSoftCtrl*>(pFound);
+    QvSoftCtrl* pCtrl = MakeCtrl(wCtrlId);
+    if (pCtrl == nullptr)
+        return nullptr;
+    try {
+        m_pCtrlMap->SetAt(wCtrlId, pCtrl);
+    } catch (...) {
+        delete pCtrl;
+        throw;
+    }
+    return pCtrl;
+}
+
+QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
+{
+    if (QvStatement* pStatement = m_pSoftDlgDef->FindCtrlStatement(wCtrlId)) {
+        switch (pStatement->GetParam(1)) {
+        case SD_BITMAPBUTTON: return SdoNew<QvSoftBitmapButton>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_LISTVIEW: return SdoNew<QvSoftListView>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_EDIT: return SdoNew<QvSoftEdit>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_COMBO: return SdoNew<QvSoftComboBox>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_PLAINGROUP:
+        case SD_RADIOGROUP:
+        case SD_ITEMPICKER:
+        case SD_ITEMLISTEDIT:
+        case SD_UPDOWNEDIT:
+        case SD_APPFILECOMBO: {
+            CString line;
+            line.Format("Soft dialog %u: the group control %u (kind 0x%04X) is not available in this version.",
+                        static_cast<unsigned>(GetID()), static_cast<unsigned>(wCtrlId),
+                        static_cast<unsigned>(pStatement->GetParam(1)));
+            OwlTrace(OWL_DIAG_SOFT, line);
+            return nullptr;
+        }
+        }
+        // A kind no control has: a definition error.
+        QV_CHECK(0);
+        return nullptr;
+    }
+    if (wCtrlId == 0)
+        return nullptr;
+    if (wCtrlId != GetID() && (!HasWindow() || ::GetDlgItem(GetDialogHWND(), wCtrlId) == nullptr))
+        return nullptr;
+    return SdoNew<QvSoftPlainCtrl>(0, __LINE__, this, wCtrlId, nullptr);
+}
+
+QvSoftCtrl* QvSoftDlg::GetGroupCtrl(WORD wCtrlId)
+{
+    const WORD wGroupId = m_pSoftDlgDef->GetGroupID(wCtrlId);
+    return wGroupId != 0 ? GetCtrl(wGroupId) : nullptr;
+}
+
+QvStatement* QvSoftDlg::GetDataLink(WORD wCtrlId) const
+{
+    QvSection* pSection = m_pSoftDlgDef->GetDlgDataLinkSection();
+    if (pSection == nullptr)
+        return nullptr;
+    return pSection->FindByParam(QV_LIST_BODY, 0, wCtrlId, FALSE);
+}
+
+WORD QvSoftDlg::GetFieldID(WORD wCtrlId) const
+{
+    QvStatement* pLink = GetDataLink(wCtrlId);
+    return pLink != nullptr ? pLink->GetParam(1) : 0;
+}
+
+int QvSoftDlg::IndexInNotifArray(QvNotification* pNotification) const
+{
+    for (int i = 0; i < m_NotifArray.GetSize(); ++i)
+        if (m_NotifArray.GetAt(i) == pNotification)
+            return i;
+    return -1;
+}
+
+BOOL QvSoftDlg::IsInitialising(QvNotification* pNotification) const
+{
+    for (int i = 0; i < m_Initialising.GetSize(); ++i)
+        if (m_Initialising.GetAt(i) == pNotification)
+            return TRUE;
+    return FALSE;
+}
+
+void QvSoftDlg::PostNotification(QvNotification* pNotification)
+{
+    QV_CHECK(pNotification!=nullptr);
+    for (int i = 0; i < m_NotifArray.GetSize(); ++i) {
+        if (static_cast<QvNotification*>(m_NotifArray.GetAt(i))->IsEqual(*pNotification)) {
+            delete pNotification;
+            return;
+        }
+    }
+    try {
+        m_NotifArray.Add(pNotification);
+    } catch (...) {
+        delete pNotification;
+        throw;
+    }
+    m_Queue.Put(pNotification);
+}
+
+void QvSoftDlg::EmptyNotifArray()
+{
+    for (int i = m_NotifArray.GetSize() - 1; i >= 0; --i) {
+        auto* p = static_cast<QvNotification*>(m_NotifArray.GetAt(i));
+        m_NotifArray.RemoveAt(i);
+        // The running initialisation deletes its own notification.
+        if (!IsInitialising(p))
+            delete p;
+    }
+}
+
+void QvSoftDlg::ProcessQueue()
+{
+    while (!m_Queue.IsEmpty()) {
+        auto* n = static_cast<QvNotification*>(m_Queue.Get());
+        const BOOL bInit = n->GetCode() == SDN_INITIALISED;
+        if (bInit) {
+            m_Initialising.Add(n);
+            try {
+                QvAppServices* pApp = GetWinApp();
+                QV_CHECK(pApp!=nullptr);
+                pApp->AttachView(GetDialogHWND());
+                m_bInitialised = TRUE;
+                FillCtrls();
+                TransferFieldsToCtrls(FieldToCtrl);
+                m_bLive = TRUE;
+                if (m_Queue.IsEmpty())
+                    EmptyNotifArray();
+            } catch (...) {
+                m_Initialising.RemoveAt(m_Initialising.GetSize() - 1);
+                throw;
+            }
+        }
+        if (!m_bInitialised)
+            continue;
+        try {
+            if (QvSoftCtrl* c = GetCtrl(n->GetCtrlID())) {
+                QvSoftCtrl* g = GetGroupCtrl(n->GetCtrlID());
+                c->BeforeNotification(*n);
+                if (g != nullptr)
+                    g->BeforeNotification(*n);
+                if (m_bLive)
+                    c->TransferToField();
+                React(*n);
+                c->AfterNotification(*n);
+                if (g != nullptr)
+                    g->AfterNotification(*n);
+            }
+        } catch (...) {
+            if (bInit)
+                m_Initialising.RemoveAt(m_Initialising.GetSize() - 1);
+            throw;
+        }
+        if (bInit) {
+            m_Initialising.RemoveAt(m_Initialising.GetSize() - 1);
+            const int i = IndexInNotifArray(n);
+            if (i >= 0)
+                m_NotifArray.RemoveAt(i);
+            delete n;
+        }
+    }
+    EmptyNotifArray();
+}
+
+void QvSoftDlg::React(QvNotification& rNotification)
+{
+    QvNotifStatement key;
+    key.SetType(SD_NOTIF);
+    key.SetParam(0, rNotification.GetCtrlID());
+    key.SetParam(1, rNotification.GetCode());
+    QvSection* pSection = m_pSoftDlgDef->FindSection(SD_NOTIFICATION, key);
+    if (pSection == nullptr)
+        return;
+    QvStatementPos* pPos = nullptr;
+    try {
+        for (pSection->FindFirst(QV_LIST_BODY, m_pSoftRec, pPos, TRUE); pPos != nullptr;
+             pSection->FindNext(QV_LIST_BODY, m_pSoftRec, pPos)) {
+            QvStatement* pStatement = pSection->GetStatementAt(QV_LIST_BODY, *pPos);
+            switch (pStatement->GetType()) {
+            case SD_REACTION: {
+                const WORD wTarget = pStatement->GetParam(0);
+                if (wTarget == GetID()) {
+                    if (pStatement->GetParam(1) == SD_REACT_SETTEXT) {
+                        CString text;
+                        text.LoadString(pStatement->GetOptParam(0));
+                        ::SetWindowTextA(GetDialogHWND(), text);
+                        PostNotification(SdoNew<QvNotification>(0, __LINE__, GetID(), SDN_CHANGED));
+                    }
+                    break;
+                }
+                if (QvSoftCtrl* pCtrl = GetCtrl(wTarget))
+                    pCtrl->React(*this, *pStatement);
+                break;
+            }
+            case SD_EXTENSION: {
+                short nResult = 0;
+                GetVirtualValue(pStatement->GetParam(0), m_pSoftRec, &nResult);
+                break;
+            }
+            default:
+                // Notification bodies hold reactions and extensions only.
+                QV_CHECK(0);
+            }
+        }
+    } catch (...) {
+        delete pPos;
+        throw;
+    }
+}
+
+int QvSoftDlg::TransferFieldsToCtrls(int nDirection)
+{
+    QV_CHECK(nDirection==FieldToCtrl);
+    QvSection* pSection = m_pSoftDlgDef->GetDlgDataLinkSection();
+    if (pSection == nullptr)
+        return 0;
+    const int nLinks = pSection->GetNbStatements(QV_LIST_BODY);
+    for (int i = 0; i < nLinks; ++i) {
+        QvStatement* pLink = pSection->GetStatement(QV_LIST_BODY, i);
+        if (QvSoftCtrl* pCtrl = GetCtrl(pLink->GetParam(0)))
+            pCtrl->Transfer(FieldToCtrl);
+        ProcessQueue();
+    }
+    return nLinks;
+}
+
+int QvSoftDlg::FillCtrls()
+{
+    QvSection* pSection = m_pSoftDlgDef->GetSoftControlSection();
+    if (pSection == nullptr)
+        return 0;
+    const int nCtrls = pSection->GetNbStatements(QV_LIST_BODY);
+    for (int i = 0; i < nCtrls; ++i)
+        if (QvSoftCtrl* pCtrl = GetCtrl(pSection->GetStatement(QV_LIST_BODY, i)->GetParam(0)))
+            pCtrl->Fill();
+    return nCtrls;
+}
+
+int QvSoftDlg::RefreshCtrls()
+{
+    QvSection* pSection = m_pSoftDlgDef->GetSoftControlSection();
+    if (pSection == nullptr)
+        return 0;
+    const int nCtrls = pSection->GetNbStatements(QV_LIST_BODY);
+    for (int i = 0; i < nCtrls; ++i)
+        if (QvSoftCtrl* pCtrl = GetCtrl(pSection->GetStatement(QV_LIST_BODY, i)->GetParam(0)))
+            pCtrl->Refresh();
+    return nCtrls;
+}
+
+int QvSoftDlg::ValidateCtrls(int nMode)
+{
+    QvSection* pSection = m_pSoftDlgDef->GetDlgDataLinkSection();
+    if (pSection == nullptr)
+        return 1;
+    for (int i = 0; i < pSection->GetNbStatements(QV_LIST_BODY); ++i) {
+        QvSoftCtrl* pCtrl = GetCtrl(pSection->GetStatement(QV_LIST_BODY, i)->GetParam(0));
+        if (pCtrl != nullptr && pCtrl->Validate(nMode) != 1)
+            return 0;
+    }
+    return 1;
+}
+
+int QvSoftDlg::OnClose(int nCommand)
+{
+    int nResult = 1;
+    switch (nCommand) {
+    case IDOK:
+        nResult = ValidateCtrls(0) == 1 ? m_pSoftRec->VerifyAndApply() : 0;
+        break;
+    case IDCANCEL:
+        m_pSoftRec->DiscardChanges();
+        break;
+    default:
+        QV_CHECK(0);
+    }
+    // Whatever the answer, the window leaves the server view.
+    QvAppServices* pApp = GetWinApp();
+    QV_CHECK(pApp!=nullptr);
+    pApp->DetachView(HasWindow() ? GetDialogHWND() : nullptr);
+    return nResult;
+}
+
+void QvSoftDlg::ShowHelp()
+{
+    QvAppServices* pApp = GetWinApp();
+    QV_CHECK(pApp!=nullptr);
+    pApp->ShowHelp(m_wHelpId);
+}
+
+QvMultiLineStatement* QvSoftDlg::GetLinkedDataLink(WORD wCtrlId) const
+{
+    QvStatement* pLink = GetDataLink(wCtrlId);
+    QV_CHECK(pLink!=nullptr&&pLink->HasStyle(0x0002));
+    auto* pMulti = static_cast<QvMultiLineStatement*>(pLink);
+    QV_CHECK(pMulti->GetNbStatements(QV_LIST_BODY)==2);
+    return pMulti;
+}
+
+void QvSoftDlg::SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue)
+{
+    QV_CHECK(nKind==1);
+    QvMultiLineStatement* pMulti = GetLinkedDataLink(wCtrlId);
+    QvStatement* pSet = pMulti->GetStatement(QV_LIST_BODY, 0);
+    QvStatement* pField = pMulti->GetStatement(QV_LIST_BODY, 1);
+    QvFieldValue setValue(pSet->GetParam(0), m_pSoftRec);
+    QvRecArray work(&setValue.AsRecArray());
+    // Only the linked record gets a working copy.
+    CString key;
+    key.LoadString(pSet->GetOptParam(1));
+    int nFound = -1;
+    for (int i = 0; i < work.GetSize() && nFound < 0; ++i)
+        if (::lstrcmpA(QvFieldValue(pSet->GetOptParam(0), work.PeekAt(i)).AsText(), key) == 0)
+            nFound = i;
+    QV_CHECK(nFound>=0);
+    QvFieldValue(pField->GetParam(0), work.GetAt(nFound)).AssignInt16(static_cast<short>(nValue));
+    setValue.AssignRecArray(work);
+}
+
+void QvSoftDlg::GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue)
+{
+    QV_CHECK(nKind==1);
+    QvMultiLineStatement* pMulti = GetLinkedDataLink(wCtrlId);
+    QvStatement* pSet = pMulti->GetStatement(QV_LIST_BODY, 0);
+    QvStatement* pField = pMulti->GetStatement(QV_LIST_BODY, 1);
+    QvRecArray& rArray = QvFieldValue(pSet->GetParam(0), m_pSoftRec).AsRecArray();
+    CString key;
+    key.LoadString(pSet->GetOptParam(1));
+    for (int i = 0; i < rArray.GetSize(); ++i) {
+        if (::lstrcmpA(QvFieldValue(pSet->GetOptParam(0), rArray.PeekAt(i)).AsText(), key) == 0) {
+            rValue = QvFieldValue(pField->GetParam(0), rArray.PeekAt(i)).AsInt16();
+            return;
+        }
+    }
+    QV_CHECK(0);
+}
+
+// ------------------------------------------------------------------ QvDialog
+
+QvDialog::QvDialog(TWindow* pParent, WORD wResId, TModule* pModule, QvSoftDlg* pSoftDlg)
+    : TDialog(pParent, MAKEINTRESOURCEA(wResId), pModule), QvNotifier(pSoftDlg)
+{
+}
+
+void QvDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    RECT desk, rect;
+    ::GetWindowRect(::GetDesktopWindow(), &desk);
+    ::GetWindowRect(HWindow, &rect);
+    const int nLeft = ::MulDiv(desk.right - desk.left, 1, 2) - ::MulDiv(rect.right - rect.left, 1, 2);
+    const int nTop = ::MulDiv(desk.bottom - desk.top, 1, 2) - ::MulDiv(rect.bottom - rect.top, 1, 2);
+    ::SetWindowPos(HWindow, nullptr, nLeft, nTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT QvDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    // The caption's close button is the Cancel button: pending changes go.
+    if (nMsg == WM_CLOSE)
+        return WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    if (nMsg == WM_COMMAND && HIWORD(wParam) == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        if (GetOwner()->OnClose(LOWORD(wParam)) == 0)
+            return 0;
+        return TDialog::WindowProc(nMsg, wParam, lParam);
+    }
+    if (nMsg == WM_COMMAND && LOWORD(wParam) == IDHELP)
+        GetOwner()->ShowHelp();
+    const LRESULT nResult = TDialog::WindowProc(nMsg, wParam, lParam);
+    OnMessage(nMsg, wParam, lParam);
+    return nResult;
+}
