@@ -201,8 +201,20 @@ public:
                                                            std::to_string(kind)},
                                          Ansi(localPath)));
     }
-    VX_NOTIMPL(11) VX_NOTIMPL(12) VX_NOTIMPL(13) VX_NOTIMPL(14) VX_NOTIMPL(15) VX_NOTIMPL(16) VX_NOTIMPL(17)
-    VX_NOTIMPL(18)
+    // These come with the launcher's certificate fetch.
+    HRESULT STDMETHODCALLTYPE ReceiveTimeStamp(BSTR, BSTR, BSTR, BSTR) override {
+        Trace("FileTransfer::ReceiveTimeStamp");
+        ClearComError();
+        Fail("receiving a time stamp is not available in this version");
+        return Done("ReceiveTimeStamp", E_NOTIMPL);
+    }
+    HRESULT STDMETHODCALLTYPE CompareTimeStamps(BSTR, BSTR, BSTR, BSTR, long*) override {
+        Trace("FileTransfer::CompareTimeStamps");
+        ClearComError();
+        Fail("comparing time stamps is not available in this version");
+        return Done("CompareTimeStamps", E_NOTIMPL);
+    }
+    VX_NOTIMPL(11) VX_NOTIMPL(12) VX_NOTIMPL(13) VX_NOTIMPL(14) VX_NOTIMPL(15) VX_NOTIMPL(16)
 };
 
 // The bytes go to a file of their own beside the local path, which replaces

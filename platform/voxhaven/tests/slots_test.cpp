@@ -142,13 +142,19 @@ TEST(Slots, FileTransferByPosition) {
     }
     Bstr code("32"), s1("vxfilexfer"), s2("_VXAOSFile_"), server(kServer), ctx(ContextId()), user("7001"),
         l(local), b(back), path("\\tests\\slots\\app.ed"), misa("\\mmfs\\c1\\a2100\\v50100");
+    long same = 0;
     CheckSlots(ft, 18,
                {{7, "Connect", [&](void* p) {
                      return CallSlot(p, 7, (BSTR)ctx, (BSTR)code, (BSTR)s1, (BSTR)s2, (BSTR)server); }, true},
                 {9, "SendFile", [&](void* p) { return CallSlot(p, 9, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path); }, true},
                 {8, "ReceiveFile", [&](void* p) { return CallSlot(p, 8, (BSTR)ctx, (BSTR)user, (BSTR)path, (BSTR)b); }, true},
                 {10, "SendRecord", [&](void* p) {
-                     return CallSlot(p, 10, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)misa, 12L, 1L, 2L); }, true}});
+                     return CallSlot(p, 10, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)misa, 12L, 1L, 2L); }, true},
+                {17, "time stamp, which comes with the launcher", [&](void* p) {
+                     return CallSlot(p, 17, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path); }, false},
+                {18, "time stamp comparison, which comes with the launcher", [&](void* p) {
+                     return CallSlot(p, 18, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path, &same); }, false}});
+    EXPECT_EQ(ComErrorText(), "comparing time stamps is not available in this version");
     HANDLE h = CreateFileA(back.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     char got[16] = "";

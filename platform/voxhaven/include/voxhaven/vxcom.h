@@ -114,7 +114,11 @@ struct IVxFileTransfer : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE SendRecord(BSTR contextId, BSTR userId, BSTR localPath, BSTR misaPath,
                                                  long recordId, long kind, long reserved) = 0;  // 10
     VX_RESERVED(11) VX_RESERVED(12) VX_RESERVED(13) VX_RESERVED(14) VX_RESERVED(15) VX_RESERVED(16)
-    VX_RESERVED(17) VX_RESERVED(18)
+    // The time stamps of the certificate fetch (note: local path first).
+    virtual HRESULT STDMETHODCALLTYPE ReceiveTimeStamp(BSTR contextId, BSTR userId, BSTR localStampPath,
+                                                       BSTR serverPath) = 0;  // 17
+    virtual HRESULT STDMETHODCALLTYPE CompareTimeStamps(BSTR contextId, BSTR userId, BSTR localStampPath,
+                                                        BSTR serverPath, long* pSame) = 0;  // 18
 };
 
 #undef VX_RESERVED
