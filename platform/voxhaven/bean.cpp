@@ -23,6 +23,10 @@ namespace {
 constexpr long kRefused = 1;
 
 const wchar_t kValueSeparator[] = L"~{value}~";
+
+// How long the directory may take to accept a connection and to answer a search.
+constexpr LONG kConnectSeconds = 30;
+constexpr LONG kSearchSeconds = 120;
 const wchar_t kMultiSeparator[] = L"~{mv}~";
 
 // A context id is letters, digits, ".", "_" and "-", at most 64: it travels
@@ -228,6 +232,13 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
         return Done("Login", DirectoryFail(LdapGetLastError(), "the directory cannot be reached"));
     ULONG version = LDAP_VERSION3;
     ldap_set_optionW(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    // A directory that does not answer fails the call instead of holding it.
+    l_timeval connectTimeout = {kConnectSeconds, 0};
+    const ULONG connected = ldap_connect(ld, &connectTimeout);
+    if (connected != LDAP_SUCCESS) {
+        ldap_unbind(ld);
+        return Done("Login", DirectoryFail(connected, "the directory cannot be reached"));
+    }
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
     ULONG rc = ldap_simple_bind_sW(ld, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
     if (rc != LDAP_SUCCESS) {
@@ -242,8 +253,9 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
     const std::wstring base = WideOf(m_mapping.suffix);
     PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"), nullptr};
     LDAPMessage* res = nullptr;
+    l_timeval searchTimeout = {kSearchSeconds, 0};
     rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
-                            const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr, nullptr, 2, &res);
+                            const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr, &searchTimeout, 2, &res);
     LDAPMessage* entry = res ? ldap_first_entry(ld, res) : nullptr;
     std::string mailbox, sessionLocation;
     if (entry) {
@@ -396,9 +408,10 @@ HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, shor
     PLDAPControlW controls[] = {sort, nullptr};
     const std::wstring b = Wide(base);
     LDAPMessage* res = nullptr;
+    l_timeval timeout = {kSearchSeconds, 0};
     const ULONG rc = ldap_search_ext_sW(m_ld, const_cast<PWCHAR>(b.c_str()), static_cast<ULONG>(scope),
                                        const_cast<PWCHAR>(f.c_str()), names.data(), 0, sort ? controls : nullptr,
-                                       nullptr, nullptr, sizeLimit, &res);
+                                       nullptr, &timeout, sizeLimit, &res);
     if (sort)
         ldap_control_freeW(sort);
     m_result = res;

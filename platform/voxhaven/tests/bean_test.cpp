@@ -247,6 +247,11 @@ TEST_F(BeanTest, WritesTable) {
          "appdescr~{value}~New text", true, "(&(objectclass=APPPROFILE)(appprofid=2100))", "appdescr", {"New text"}},
         {"MMFS record", "add", "mmfsfileid=\\\\mmfs\\\\c1\\\\a2100\\\\v50100+mmfsrecid=12+mmfsrectype=1" + s,
          "mmfsoperationtype~{value}~0", true, "", "", {}},
+        {"MMFS file: a copy command", "modify", "mmfsfileid=\\\\mmfs\\\\c1\\\\a2100\\\\v50100,appprofid=2100,appvernum=50100" + s,
+         "mmfsfileid~{value}~\\mmfs\\c1\\a2100\\v50100~{attrib}~appprofid~{value}~2100~{attrib}~appvernum~{value}~50100"
+         "~{attrib}~destmmfsfileid~{value}~\\mmfs\\c1\\a2100\\v50199~{attrib}~destappprofid~{value}~2100"
+         "~{attrib}~destappvernum~{value}~50199",
+         true, "", "", {}},
         {"a value holding ~{", "modify", "appid=2100+sysserviceid=32" + s, "appdescr~{value}~a~{b", false, "", "", {}},
         {"an unknown RDN set", "add", "color=1+shape=2" + s, "size~{value}~3", false, "", "", {}},
         {"a modify of a missing entry", "modify", "appid=2999+sysserviceid=32" + s, "appname~{value}~X", false, "", "",
