@@ -109,6 +109,54 @@ TEST(BeanLogin, RefusalsSayWhy) {
     bean->Release();
 }
 
+TEST(BeanLogin, AfterSetSSLTheLdapsUriIsUsed) {
+    IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+    ASSERT_NE(bean, nullptr);
+    Bstr server(kNoDaemonServer), empty(""), sfx(Server().Setting("suffix")), user("7001"), location("2"),
+        blank(" "), ctx(ContextId());
+    EXPECT_EQ(bean->SetSSL(1), S_OK);
+    // Nothing listens at the ldaps URI: the directory's refusal, no plain login.
+    EXPECT_LT(bean->Login(1, server, 389, 636, empty, sfx, user, location, blank, ctx), 0);
+    std::vector<Error> errors = LastErrors(bean);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 81);  // LDAP_SERVER_DOWN
+    EXPECT_EQ(bean->SetSSL(0), S_OK);
+    EXPECT_EQ(bean->Login(1, server, 389, 636, empty, sfx, user, location, blank, ctx), S_OK);
+    bean->Release();
+}
+
+TEST(BeanWrites, WithoutTheDaemonWritesAndLocksFailSayingSo) {
+    IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+    ASSERT_NE(bean, nullptr);
+    const std::string suffix = Server().Setting("suffix");
+    Bstr server(kNoDaemonServer), empty(""), sfx(suffix), user("7001"), location("2"), blank(" "), ctx(ContextId());
+    ASSERT_EQ(bean->Login(1, server, 389, 636, empty, sfx, user, location, blank, ctx), S_OK);
+    Bstr dn("appid=2700+sysserviceid=32," + suffix), list("appname~{value}~X"), returned,
+        lockText("(&(objectclass=APPLICATION)(volumeid=1)(lockingpc=127.0.0.1)(lockinguser=designer))");
+    struct Row {
+        const char* what;
+        std::function<HRESULT()> call;
+    } rows[] = {
+        {"Add", [&] { return bean->Add(ctx, dn, list, returned.Out()); }},
+        {"Modify", [&] { return bean->Modify(dn, list, ctx); }},
+        {"Delete", [&] { return bean->Delete(dn, ctx); }},
+        {"Lock", [&] { return bean->Lock(sfx, 2, 1, 2100, lockText, 0, ctx); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_LT(row.call(), 0);
+        const std::vector<Error> errors = LastErrors(bean);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text1, "ServerUnreachable");
+        EXPECT_NE(errors[0].text2.find("does not answer"), std::string::npos) << errors[0].text2;
+    }
+    // Reads still work: they go to the directory.
+    std::vector<std::string> lines;
+    EXPECT_EQ(S_OK, SearchLines(bean, "(objectclass=MMFSVOLUME)", "volumenum", &lines));
+    EXPECT_EQ(lines.size(), 1u);
+    bean->Release();
+}
+
 TEST_F(BeanTest, EveryCallChecksItsSession) {
     Bstr other(kOtherContext), base(suffix), filter("(objectclass=*)"), attrs("cn"), empty(""), returned;
     Bstr dn("appid=2400+sysserviceid=32," + suffix), list("appname~{value}~X");

@@ -8,6 +8,7 @@ namespace vxtest {
 
 const char kServer[] = "vxtest-components";
 const char kDeadServer[] = "vxtest-components-dead";
+const char kNoDaemonServer[] = "vxtest-components-nodaemon";
 const char kOtherContext[] = "other-session-7002";
 
 namespace {
@@ -36,14 +37,17 @@ int DeadPort() {
     return ntohs(addr.sin_port);
 }
 
-void WriteMapping(const char* server, int ldapPort, int daemonPort) {
+void WriteMapping(const char* server, int ldapPort, int daemonPort, int ldapsPort = 0) {
     const qvserver_test::TestServer& s = *g_server;
     HKEY key;
     const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                                              &key, nullptr));
     SetString(key, "LdapUri", "ldap://127.0.0.1:" + std::to_string(ldapPort) + "/");
-    RegDeleteValueA(key, "LdapsUri");
+    if (ldapsPort)
+        SetString(key, "LdapsUri", "ldaps://127.0.0.1:" + std::to_string(ldapsPort));
+    else
+        RegDeleteValueA(key, "LdapsUri");
     SetNumber(key, "DaemonPort", static_cast<DWORD>(daemonPort));
     SetString(key, "Suffix", s.Setting("suffix"));
     SetString(key, "ReaderDn", s.Setting("reader_dn"));
@@ -62,6 +66,7 @@ public:
         ASSERT_TRUE(g_server->Ok()) << g_server->Error();
         WriteMapping(kServer, g_server->LdapPort(), std::atoi(g_server->Setting("filestore_port").c_str()));
         WriteMapping(kDeadServer, DeadPort(), DeadPort());
+        WriteMapping(kNoDaemonServer, g_server->LdapPort(), DeadPort(), DeadPort());
     }
     void TearDown() override { CoUninitialize(); }
 };

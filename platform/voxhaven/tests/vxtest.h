@@ -14,10 +14,13 @@
 
 namespace vxtest {
 
-// The server addresses the tests use: the program's server, one whose
-// directory and daemon do not answer, and one without an ldaps URI.
+// The server addresses the tests use: the program's server (no ldaps URI),
+// and one whose directory and daemon do not answer.
 extern const char kServer[];
 extern const char kDeadServer[];
+// The program's directory with a daemon that does not answer, and an ldaps
+// URI where nothing listens.
+extern const char kNoDaemonServer[];
 
 const qvserver_test::TestServer& Server();
 // The session context id that the fixtures made for the user "7001" at
