@@ -102,7 +102,11 @@ int main() {
         std::printf("vxbench: %d entries written in %.1f s\n", kEntries, Seconds(t0, Now()));
     }
 
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // A multithreaded apartment has no window: a window would start Wine's
+    // desktop process, which inherits this program's output and outlives it
+    // while the server's daemon keeps the desktop open, so CTest would wait for
+    // it until the server stops, which it does only after this program.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IVxLDAPBean* bean = Create<IVxLDAPBean>(L"Voxhaven.LDAPBean", IID_IVxLDAPBean);
     if (!bean) {
         std::fprintf(stderr, "vxbench: the bean does not create\n");

@@ -61,7 +61,11 @@ public:
     void SetUp() override {
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        // A multithreaded apartment has no window: a window would start Wine's
+        // desktop process, which inherits this program's output and outlives it
+        // while the server's daemon keeps the desktop open, so CTest would wait for
+        // it until the server stops, which it does only after this program.
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         g_server = new qvserver_test::TestServer;
         ASSERT_TRUE(g_server->Ok()) << g_server->Error();
         WriteMapping(kServer, g_server->LdapPort(), std::atoi(g_server->Setting("filestore_port").c_str()));
