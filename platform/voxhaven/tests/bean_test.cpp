@@ -398,6 +398,11 @@ TEST(BeanTrace, CallsAndResultsWithoutSecrets) {
     Bstr dn("userid=designer," + Server().Setting("suffix")), list("usermailboxpsswd~{value}~NewSecret77~{mv}~Old1");
     bean->Modify(dn, list, ctx);
     bean->Release();
+    IVxConfigWizard* cw = Create<IVxConfigWizard>(VX_PROGID_CONFIGWIZARD, IID_IVxConfigWizard);
+    ASSERT_NE(cw, nullptr);
+    Bstr code("32");
+    EXPECT_EQ(cw->Connect(ctx, code, server), S_OK);
+    cw->Release();
     SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", nullptr);
     std::ifstream in(path);
     std::stringstream text;
@@ -407,6 +412,8 @@ TEST(BeanTrace, CallsAndResultsWithoutSecrets) {
     EXPECT_NE(trace.find("password=(set) context=(none)"), std::string::npos) << trace;
     EXPECT_NE(trace.find("LDAPBean::Login -> 0x00000000"), std::string::npos) << trace;
     EXPECT_NE(trace.find("attributes=usermailboxpsswd"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("ConfigWizard::Connect server=vxtest-components context=(set)\nConfigWizard::Connect -> 0x00000000"),
+              std::string::npos) << trace;
     for (const std::string& secret : {std::string("TopSecret99"), std::string("NewSecret77"), std::string("Old1"), ContextId()})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
     DeleteFileA(path.c_str());
