@@ -251,6 +251,7 @@ TEST(MfcString, Format) {
         {"hex", [](CString& s, const std::string&) { s.Format("hr=%x", 0x80004005u); }, "hr=80004005"},
         {"percent", [](CString& s, const std::string&) { s.Format("100%%"); }, "100%"},
         {"empty", [](CString& s, const std::string&) { s.Format("%s", ""); }, ""},
+        {"wide text into narrow", [](CString& s, const std::string&) { s.Format("Code: %S", L"60775"); }, "Code: 60775"},
         {"long", [](CString& s, const std::string& t) { s.Format("<%s>", t.c_str()); }, "<" + longText + ">"},
     };
     for (const Row& row : rows) {
