@@ -1,6 +1,7 @@
 // The server interface: the exports of qvlink.dll and the frame they share.
 #include "qvlink.h"
 
+#include <mfc/afxwin.h>
 #include <qbss/qbss.h>
 #include <windows.h>
 
@@ -35,11 +36,13 @@ int MapDirectoryErrors(int result)
     return result;
 }
 
-// The frame of every export that maps directory errors: no exception leaves
-// the library; it is logged and becomes 60.
+// The frame of every export that maps directory errors: it runs in the
+// library's own framework state, so that message boxes and resources are the
+// library's; no exception leaves the library; it is logged and becomes 60.
 template <class Body>
 int MappedExport(Body body)
 {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
     try {
         int result = body();
         return result == QV_OK ? result : MapDirectoryErrors(result);
@@ -50,14 +53,6 @@ int MappedExport(Body body)
 }
 
 }  // namespace
-
-// The log outlives the session end and closes only when the library goes.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD dwReason, LPVOID)
-{
-    if (dwReason == DLL_PROCESS_DETACH)
-        CloseLog();
-    return TRUE;
-}
 
 extern "C" {
 

@@ -1,5 +1,6 @@
 // qvlink.dll as the model library and the designer meet it: loaded by name,
 // its exports found by their plain names.
+#include <mfc/afxwin.h>
 #include <windows.h>
 
 #include <array>
@@ -21,6 +22,18 @@ TEST(LinkLibraryTest, ExportsQvEncryptStringByItsPlainName)
     EXPECT_EQ(QvEncryptString("telset", fromCode.data()), QV_OK);
     EXPECT_EQ(fromDll, fromCode);
     FreeLibrary(link);
+}
+
+TEST(LinkLibraryTest, HasTheApplicationObjectFlowsmithWhileLoaded)
+{
+    HMODULE link = LoadLibraryA("qvlink.dll");
+    ASSERT_NE(link, nullptr) << GetLastError();
+    const CWinApp* app = CWinApp::FromModule(link);
+    ASSERT_NE(app, nullptr);
+    EXPECT_STREQ(app->m_pszAppName, "Flowsmith");
+    EXPECT_EQ(app->m_hInstance, link);
+    FreeLibrary(link);
+    EXPECT_EQ(GetModuleHandleA("qvlink.dll"), nullptr);
 }
 
 }  // namespace

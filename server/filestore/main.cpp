@@ -330,7 +330,7 @@ bool Connection::DoSemantics(const Fields& f) {
     } else if (lock) {
         LogLine(op + " c" + f[1] + " a" + f[2]);
         const int c = std::atoi(f[1].c_str()), a = std::atoi(f[2].c_str());
-        answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3]) : g_semantics->Unlock(c, a, f[3], user_);
+        answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3], user_) : g_semantics->Unlock(c, a, f[3], user_);
     } else if (op == "UNUSEDID") {
         LogLine(op);
         answer = g_semantics->UnusedId();

@@ -29,6 +29,11 @@ Answer Fail(int code, const std::string& name, const std::string& text) {
     return a;
 }
 
+// A session locks, makes and commits in its own user's name only.
+Answer NotSessionUser() {
+    return Fail(kRefused, "NotSessionUser", "the locking user is not the session's user");
+}
+
 Answer DirectoryFailed(unsigned long rc, const std::string& what) {
     return Fail(static_cast<int>(rc), "DirectoryFailed", what);
 }
@@ -289,7 +294,6 @@ bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
 
 Answer Semantics::Write(const std::string& kind, const std::string& dnText, const std::string& list,
                         const std::string& user) {
-    (void)user;
     std::vector<Rdn> dn;
     if (!ParseDn(dnText, &dn))
         return Fail(kRefused, "BadDn", "the DN cannot be read");
@@ -332,11 +336,11 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
         for (const Item& i : items)
             values.emplace_back(i.name, i.values[0]);
         if (kind == "add")
-            return New(c, a, values);
+            return New(c, a, values, user);
         if (kind == "modify") {
             for (const auto& v : values)
                 if (v.first == "lockinguser")
-                    return Commit(c, a, v.second);
+                    return Commit(c, a, v.second, user);
             return Fail(kRefused, "BadList", "a commit names the locking user");
         }
         if (kind == "delete")
@@ -374,7 +378,11 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
     return rc == 0 ? Answer() : DirectoryFailed(rc, "the directory refuses the write");
 }
 
-Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values) {
+Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values,
+                      const std::string& user) {
+    for (const auto& v : values)
+        if (v.first == "lockinguser" && !SameUser(v.second, user))
+            return NotSessionUser();
     DirEntry app;
     Answer failure;
     if (FindApplication(c, a, &app, &failure))
@@ -445,11 +453,13 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
     return Values({{"currentedfilepath", ed}, {"newedfilepath", ed}});
 }
 
-Answer Semantics::Lock(int c, int a, const std::string& lockText) {
+Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::string& sessionUser) {
     std::map<std::string, std::string> cond;
     if (!ParseCondition(lockText, &cond) || cond["lockinguser"].empty())
         return Fail(kRefused, "BadLockText", "the lock text cannot be read");
     const std::string user = cond["lockinguser"];
+    if (!SameUser(user, sessionUser))
+        return NotSessionUser();
     std::lock_guard<std::mutex> lock(mutex_);
     DirEntry app;
     Answer failure;
@@ -505,7 +515,9 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText) {
                    {"appvernum", std::to_string(working)}});
 }
 
-Answer Semantics::Commit(int c, int a, const std::string& lockingUser) {
+Answer Semantics::Commit(int c, int a, const std::string& lockingUser, const std::string& user) {
+    if (!SameUser(lockingUser, user))
+        return NotSessionUser();
     DirEntry app;
     Answer failure;
     if (!FindApplication(c, a, &app, &failure))

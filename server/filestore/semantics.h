@@ -35,9 +35,11 @@ public:
     Semantics(Directory& directory, const std::string& suffix, const std::string& store,
               const std::string& templateFile, int applicationLimit);
 
-    // kind is "add", "modify" or "delete"; user is the session's user.
+    // kind is "add", "modify" or "delete"; user is the session's user, whom
+    // an APPLICATION add or commit must name as the locking user.
     Answer Write(const std::string& kind, const std::string& dn, const std::string& list, const std::string& user);
-    Answer Lock(int customer, int application, const std::string& lockText);
+    // The lock text's locking user must be the session's user.
+    Answer Lock(int customer, int application, const std::string& lockText, const std::string& user);
     Answer Unlock(int customer, int application, const std::string& unlockText, const std::string& user);
     Answer UnusedId();
     Answer CleanUp();
@@ -51,8 +53,8 @@ public:
                      std::string* error) const;
 
 private:
-    Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values);
-    Answer Commit(int c, int a, const std::string& lockingUser);
+    Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values, const std::string& user);
+    Answer Commit(int c, int a, const std::string& lockingUser, const std::string& user);
     Answer DeleteApplication(int c, int a);
     // Multimedia commands, executed on the store and never kept as entries.
     Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);

@@ -53,9 +53,10 @@ protected:
         client_ = Session();
     }
 
-    std::unique_ptr<StoreClient> Session() {
+    // The fixtures' session of "designer", or another by its context id.
+    std::unique_ptr<StoreClient> Session(const std::string& context = std::string()) {
         auto c = std::make_unique<StoreClient>(port_);
-        EXPECT_EQ(0, c->Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+        EXPECT_EQ(0, c->Request({"CONNECT", context.empty() ? server_.Secret("context_id_file") : context, "32"}).code);
         return c;
     }
 
@@ -139,7 +140,7 @@ TEST_F(SemanticsTest, AnApplicationLivesThroughAddCommitLockUnlockRelockAndDelet
     EXPECT_EQ(std::vector<std::string>{"50101"}, Values(work[0], "appvernum"));
 
     // 2. another user's lock is refused.
-    r = Lock(a, "someoneelse");
+    r = Session("other-session-7002")->Request({"LOCK", "1", std::to_string(a), LockText("operator")});
     EXPECT_EQ(16, r.code);
     EXPECT_EQ("LockedByAnother", r.name);
 
@@ -209,8 +210,8 @@ TEST_F(SemanticsTest, FreeIdsAreTheLowestGapAndAnAddPastTheLimitGetsThree) {
 }
 
 TEST_F(SemanticsTest, OnlyTheHoldersUserOrASysadminLockIsUnlocked) {
-    const std::string other = "volumeid~{value}~1~{attrib}~lockinguser~{value}~someoneelse~{attrib}~appname~{value}~Other";
-    ASSERT_EQ(60775, client_->Request({"WRITE", "add", AppDn(1001), other}).code);
+    const std::string other = "volumeid~{value}~1~{attrib}~lockinguser~{value}~operator~{attrib}~appname~{value}~Other";
+    ASSERT_EQ(60775, Session("other-session-7002")->Request({"WRITE", "add", AppDn(1001), other}).code);
     const Reply r = Unlock(1001, 65535);
     EXPECT_NE(0, r.code);
     EXPECT_EQ("NotLockHolder", r.name);
@@ -218,7 +219,7 @@ TEST_F(SemanticsTest, OnlyTheHoldersUserOrASysadminLockIsUnlocked) {
     Remove(1001);
 
     const std::string admin = "volumeid~{value}~1~{attrib}~lockinguser~{value}~SysAdmin~{attrib}~appname~{value}~Admin";
-    ASSERT_EQ(60775, client_->Request({"WRITE", "add", AppDn(1001), admin}).code);
+    ASSERT_EQ(60775, Session("admin-session-7003")->Request({"WRITE", "add", AppDn(1001), admin}).code);
     EXPECT_EQ(0, Unlock(1001, 65535).code);
     EXPECT_TRUE(Application(1001).empty());
 }
@@ -332,6 +333,31 @@ TEST_F(SemanticsTest, TwoClientsLockingOneApplicationAtOnceHaveExactlyOneWinner)
         EXPECT_EQ(1, (r1.code == 60775) + (r2.code == 60775)) << r1.name << " / " << r2.name;
         ASSERT_EQ(0, Unlock(1002, 50100).code);
     }
+}
+
+// A session names only its own user as the locking user: a lock, a new
+// application or a commit in another user's name is refused and changes
+// nothing.
+TEST_F(SemanticsTest, LocksAndWritesNameOnlyTheSessionsUser) {
+    const int a = UnusedId();
+    struct Row {
+        const char* what;
+        std::vector<std::string> request;
+    } rows[] = {
+        {"a new application", {"WRITE", "add", AppDn(a),
+                               "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~lockinguser~{value}~"
+                               "operator~{attrib}~appname~{value}~Not Mine"}},
+        {"a lock", {"LOCK", "1", "1000", LockText("operator")}},
+        {"a commit", {"WRITE", "modify", AppDn(1000), "lockinguser~{value}~operator~{attrib}~lockingpc~{value}~127.0.0.1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Reply r = client_->Request(row.request);
+        EXPECT_EQ(1, r.code);
+        EXPECT_EQ("NotSessionUser", r.name);
+    }
+    EXPECT_TRUE(Application(a).empty());
+    EXPECT_EQ(0u, Application(1000)[0].count("lockinguser"));
 }
 
 }  // namespace

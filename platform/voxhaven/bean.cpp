@@ -1,0 +1,500 @@
+// "Voxhaven.LDAPBean": reads the directory itself, as the reader identity of
+// the server's mapping, and hands writes and locks to the server's daemon,
+// which alone writes. Every call but GetNext, GetLastError and SetSSL checks
+// that its context id is the session this bean resumed.
+#include "comobject.h"
+#include "daemon.h"
+#include "errors.h"
+#include "settings.h"
+
+#include <windows.h>
+#include <winldap.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+// Codes of the bean's own refusals; the directory's and the server's codes
+// pass as they are.
+constexpr long kRefused = 1;
+
+const wchar_t kValueSeparator[] = L"~{value}~";
+
+// How long the directory may take to accept a connection and to answer a search.
+constexpr LONG kConnectSeconds = 30;
+constexpr LONG kSearchSeconds = 120;
+const wchar_t kMultiSeparator[] = L"~{mv}~";
+
+// A context id is letters, digits, ".", "_" and "-", at most 64: it travels
+// on launch lines that are split at blanks and colons.
+bool PlainContextId(const std::string& id) {
+    if (id.empty() || id.size() > 64)
+        return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
+// A filter value as RFC 4515 writes it.
+std::wstring EscapeFilterValue(const std::wstring& value) {
+    std::wstring out;
+    for (wchar_t c : value) {
+        switch (c) {
+        case L'*': out += L"\\2a"; break;
+        case L'(': out += L"\\28"; break;
+        case L')': out += L"\\29"; break;
+        case L'\\': out += L"\\5c"; break;
+        case L'\0': out += L"\\00"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring WideOf(const std::string& ansi) {
+    BSTR b = NewBstr(ansi);
+    std::wstring w = Wide(b);
+    SysFreeString(b);
+    return w;
+}
+
+std::string AnsiOf(const std::wstring& wide) {
+    BSTR b = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    std::string s = Ansi(b);
+    SysFreeString(b);
+    return s;
+}
+
+std::string Hr(HRESULT hr) {
+    char text[16];
+    wsprintfA(text, "0x%08lx", static_cast<unsigned long>(hr));
+    return text;
+}
+
+// The attribute names of a list "a~{value}~v~{attrib}~b~{value}~w", for the
+// trace: values may be secrets.
+std::string ListNames(const std::string& list) {
+    std::string names;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find("~{attrib}~", at);
+        const std::string item = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t v = item.find("~{value}~");
+        if (!names.empty())
+            names += ",";
+        names += item.substr(0, v);
+        if (end == std::string::npos)
+            break;
+        at = end + 10;
+    }
+    return names;
+}
+
+// The directory gives an alias under the attribute's first name.
+const wchar_t* AliasOf(const std::wstring& name) {
+    return _wcsicmp(name.c_str(), L"userid") == 0 ? L"uid" : nullptr;
+}
+
+class LDAPBean : public ComObject<IVxLDAPBean> {
+public:
+    LDAPBean() : ComObject(IID_IVxLDAPBean) {}
+    ~LDAPBean() override {
+        EndSearch();
+        Disconnect();
+    }
+
+    HRESULT STDMETHODCALLTYPE Login(long flag, BSTR server, long port, long sslPort, BSTR certFolder, BSTR suffix,
+                                    BSTR userId, BSTR locationId, BSTR password, BSTR contextId) override;
+    HRESULT STDMETHODCALLTYPE Add(BSTR contextId, BSTR dn, BSTR attrValList, BSTR* pReturned) override;
+    HRESULT STDMETHODCALLTYPE Search(BSTR base, long scope, BSTR filter, BSTR attrList, short flag, BSTR orderBy,
+                                     long reserved, BSTR contextId) override;
+    HRESULT STDMETHODCALLTYPE GetNext(BSTR* pLine) override;
+    HRESULT STDMETHODCALLTYPE Modify(BSTR dn, BSTR attrValList, BSTR contextId) override;
+    HRESULT STDMETHODCALLTYPE Delete(BSTR dn, BSTR contextId) override;
+    HRESULT STDMETHODCALLTYPE GetContextID(BSTR* pContextId) override;
+    HRESULT STDMETHODCALLTYPE Logout(BSTR contextId) override;
+    HRESULT STDMETHODCALLTYPE GetLastError(IVxErrorCollection** ppErrors) override;
+    HRESULT STDMETHODCALLTYPE Lock(BSTR suffix, long kind, long customerId, long applicationId, BSTR lockText,
+                                   long unlock, BSTR contextId) override;
+    HRESULT STDMETHODCALLTYPE SetSSL(long on) override;
+    VX_NOTIMPL(15)
+    VX_NOTIMPL(16)
+    VX_NOTIMPL(18)
+
+private:
+    HRESULT Fail(const std::string& name, const std::string& text, long code = kRefused);
+    HRESULT DirectoryFail(ULONG rc, const std::string& what);
+    HRESULT Done(const std::string& call, HRESULT hr) {
+        Trace("LDAPBean::" + call + " -> " + Hr(hr));
+        return hr;
+    }
+    bool CheckSession(BSTR contextId, HRESULT* hr);
+    // Sends one request to the daemon in this session; the reply's failure
+    // becomes the error collection.
+    HRESULT Forward(const std::vector<std::string>& fields, bool valuesAreSuccess);
+    void EndSearch();
+    void Disconnect();
+
+    LDAP* m_ld = nullptr;
+    ServerMapping m_mapping;
+    std::string m_context;  // the resumed session; empty before a login
+    bool m_ssl = false;
+    std::vector<ErrorRecord> m_errors;
+
+    LDAPMessage* m_result = nullptr;
+    LDAPMessage* m_next = nullptr;
+    std::vector<std::wstring> m_attributes;
+    bool m_searching = false;
+    std::wstring m_firstOrderedFilter;
+};
+
+HRESULT LDAPBean::Fail(const std::string& name, const std::string& text, long code) {
+    ErrorRecord r;
+    r.code = code;
+    r.text1 = name;
+    r.text2 = text;
+    m_errors.assign(1, r);
+    Trace("LDAPBean error: " + std::to_string(code) + " " + name + ": " + text);
+    return E_FAIL;
+}
+
+HRESULT LDAPBean::DirectoryFail(ULONG rc, const std::string& what) {
+    const PWCHAR text = ldap_err2stringW(rc);
+    return Fail(text ? AnsiOf(text) : "directory error", what, static_cast<long>(rc));
+}
+
+void LDAPBean::EndSearch() {
+    if (m_result)
+        ldap_msgfree(m_result);
+    m_result = m_next = nullptr;
+    m_searching = false;
+}
+
+void LDAPBean::Disconnect() {
+    if (m_ld)
+        ldap_unbind(m_ld);
+    m_ld = nullptr;
+    m_context.clear();
+}
+
+bool LDAPBean::CheckSession(BSTR contextId, HRESULT* hr) {
+    if (m_context.empty() || !m_ld) {
+        *hr = Fail("NoSession", "Login comes first");
+        return false;
+    }
+    if (Ansi(contextId) != m_context) {
+        *hr = Fail("UnknownContext", "the context id is not this session's");
+        return false;
+    }
+    return true;
+}
+
+HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, BSTR locationId, BSTR password,
+                        BSTR contextId) {
+    const std::string srv = Ansi(server), user = Ansi(userId), location = Ansi(locationId), pwd = Ansi(password),
+                      ctx = Ansi(contextId);
+    Trace("LDAPBean::Login server=" + srv + " user=" + user + " location=" + location + " password=" + Shown(pwd) +
+          " context=" + Shown(ctx) + " ssl=" + (m_ssl ? "1" : "0"));
+    EndSearch();
+    Disconnect();
+    if (ctx.empty()) {
+        if (user.empty() && pwd.empty())
+            return Done("Login", Fail("NotAvailable", "the anonymous login is not available in this version"));
+        if (pwd != " ")
+            return Done("Login", Fail("NotAvailable", "the password login is not available in this version"));
+        return Done("Login", Fail("UnknownContext", "no context id to resume"));
+    }
+    std::string why;
+    if (!ReadMapping(srv, &m_mapping, &why))
+        return Done("Login", Fail("UnknownServer", why));
+    std::string host = m_mapping.ldapHost;
+    int ldapPort = m_mapping.ldapPort;
+    if (m_ssl) {
+        if (m_mapping.ldapsHost.empty())
+            return Done("Login", Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI; no plain login is made instead"));
+        host = m_mapping.ldapsHost;
+        ldapPort = m_mapping.ldapsPort;
+    }
+    std::string readerPassword;
+    if (!ReadFirstLine(m_mapping.readerPasswordFile, &readerPassword))
+        return Done("Login", Fail("NoCredentials", "the reader's credential file cannot be read"));
+
+    const std::wstring wideHost = WideOf(host);
+    LDAP* ld = m_ssl ? ldap_sslinitW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort), 1)
+                     : ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort));
+    if (!ld)
+        return Done("Login", DirectoryFail(LdapGetLastError(), "the directory cannot be reached"));
+    ULONG version = LDAP_VERSION3;
+    ldap_set_optionW(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    // A directory that does not answer fails the call instead of holding it.
+    l_timeval connectTimeout = {kConnectSeconds, 0};
+    const ULONG connected = ldap_connect(ld, &connectTimeout);
+    if (connected != LDAP_SUCCESS) {
+        ldap_unbind(ld);
+        return Done("Login", DirectoryFail(connected, "the directory cannot be reached"));
+    }
+    const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
+    ULONG rc = ldap_simple_bind_sW(ld, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
+    if (rc != LDAP_SUCCESS) {
+        ldap_unbind(ld);
+        return Done("Login", DirectoryFail(rc, "the reader's bind"));
+    }
+    if (!PlainContextId(ctx)) {
+        ldap_unbind(ld);
+        return Done("Login", Fail("UnknownContext", "the context id is not known"));
+    }
+    const std::wstring filter = L"(&(objectclass=VXSESSION)(contextid=" + EscapeFilterValue(WideOf(ctx)) + L"))";
+    const std::wstring base = WideOf(m_mapping.suffix);
+    PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"), nullptr};
+    LDAPMessage* res = nullptr;
+    l_timeval searchTimeout = {kSearchSeconds, 0};
+    rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
+                            const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr, &searchTimeout, 2, &res);
+    LDAPMessage* entry = res ? ldap_first_entry(ld, res) : nullptr;
+    std::string mailbox, sessionLocation;
+    if (entry) {
+        for (int i = 0; i < 2; ++i) {
+            if (PWCHAR* v = ldap_get_valuesW(ld, entry, attrs[i])) {
+                (i == 0 ? mailbox : sessionLocation) = v[0] ? AnsiOf(v[0]) : std::string();
+                ldap_value_freeW(v);
+            }
+        }
+    }
+    const bool one = entry && !ldap_next_entry(ld, entry);
+    if (res)
+        ldap_msgfree(res);
+    if (rc != LDAP_SUCCESS) {
+        ldap_unbind(ld);
+        return Done("Login", DirectoryFail(rc, "the session's look-up"));
+    }
+    if (!one) {
+        ldap_unbind(ld);
+        return Done("Login", Fail("UnknownContext", "the context id is not known"));
+    }
+    if (mailbox != user || sessionLocation != location) {
+        ldap_unbind(ld);
+        return Done("Login", Fail("ForeignContext", "the context id is another user's or another location's"));
+    }
+    m_ld = ld;
+    m_context = ctx;
+    return Done("Login", S_OK);
+}
+
+HRESULT LDAPBean::Forward(const std::vector<std::string>& fields, bool valuesAreSuccess) {
+    DaemonLink link(m_mapping.daemonPort);
+    DaemonReply reply;
+    if (!link.Ok() || !link.Connect(m_context, "32", &reply))
+        return Fail("ServerUnreachable", link.Error());
+    if (reply.code == 0 && !link.Request(fields, &reply))
+        return Fail("ServerUnreachable", link.Error());
+    if (reply.code == 0 && !valuesAreSuccess)
+        return S_OK;
+    std::vector<ErrorRecord> errors;
+    for (size_t i = 0; i + 5 <= reply.values.size(); i += 5) {
+        ErrorRecord r;
+        r.code = std::atol(reply.values[i].c_str());
+        r.level = std::atol(reply.values[i + 1].c_str());
+        r.attribute = reply.values[i + 2];
+        r.text1 = reply.values[i + 3];
+        r.text2 = reply.values[i + 4];
+        errors.push_back(r);
+    }
+    if (errors.empty()) {
+        if (reply.code == 0)
+            return Fail("NoValues", "the server answered a lock without its values");
+        return Fail(reply.name, reply.text, reply.code);
+    }
+    m_errors = errors;
+    Trace("LDAPBean answer: " + std::to_string(reply.code) + " " + reply.name + " with " +
+          std::to_string(errors.size()) + " entries");
+    return E_FAIL;
+}
+
+HRESULT LDAPBean::Add(BSTR contextId, BSTR dn, BSTR attrValList, BSTR* pReturned) {
+    const std::string list = Ansi(attrValList);
+    Trace("LDAPBean::Add dn=" + Ansi(dn) + " attributes=" + ListNames(list) + " context=" + Shown(Ansi(contextId)));
+    if (pReturned)
+        *pReturned = nullptr;
+    HRESULT hr;
+    if (!CheckSession(contextId, &hr))
+        return Done("Add", hr);
+    return Done("Add", Forward({"WRITE", "add", Ansi(dn), list}, false));
+}
+
+HRESULT LDAPBean::Modify(BSTR dn, BSTR attrValList, BSTR contextId) {
+    const std::string list = Ansi(attrValList);
+    Trace("LDAPBean::Modify dn=" + Ansi(dn) + " attributes=" + ListNames(list) + " context=" + Shown(Ansi(contextId)));
+    HRESULT hr;
+    if (!CheckSession(contextId, &hr))
+        return Done("Modify", hr);
+    return Done("Modify", Forward({"WRITE", "modify", Ansi(dn), list}, false));
+}
+
+HRESULT LDAPBean::Delete(BSTR dn, BSTR contextId) {
+    Trace("LDAPBean::Delete dn=" + Ansi(dn) + " context=" + Shown(Ansi(contextId)));
+    HRESULT hr;
+    if (!CheckSession(contextId, &hr))
+        return Done("Delete", hr);
+    return Done("Delete", Forward({"WRITE", "delete", Ansi(dn), ""}, false));
+}
+
+HRESULT LDAPBean::Lock(BSTR, long, long customerId, long applicationId, BSTR lockText, long unlock,
+                       BSTR contextId) {
+    Trace("LDAPBean::Lock customer=" + std::to_string(customerId) + " application=" + std::to_string(applicationId) +
+          " text=" + Ansi(lockText) + " unlock=" + std::to_string(unlock) + " context=" + Shown(Ansi(contextId)));
+    // A lock answers with its values, never with a line.
+    EndSearch();
+    HRESULT hr;
+    if (!CheckSession(contextId, &hr))
+        return Done("Lock", hr);
+    if (unlock != 0 && unlock != 1)
+        return Done("Lock", Fail("BadArgument", "the flag is 0 to lock or 1 to unlock"));
+    return Done("Lock", Forward({unlock ? "UNLOCK" : "LOCK", std::to_string(customerId), std::to_string(applicationId),
+                                 Ansi(lockText)},
+                                unlock == 0));
+}
+
+HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, short, BSTR orderBy, long,
+                         BSTR contextId) {
+    const std::string order = Ansi(orderBy), attrs = Ansi(attrList);
+    Trace("LDAPBean::Search base=" + Ansi(base) + " scope=" + std::to_string(scope) + " filter=" + Ansi(filter) +
+          " attributes=" + attrs + " order=" + order + " context=" + Shown(Ansi(contextId)));
+    EndSearch();
+    HRESULT hr;
+    if (!CheckSession(contextId, &hr))
+        return Done("Search", hr);
+    if (scope < 0 || scope > 2)
+        return Done("Search", Fail("BadArgument", "scope 0, 1 or 2"));
+    m_attributes.clear();
+    const std::wstring list = Wide(attrList);
+    for (size_t at = 0; at <= list.size();) {
+        const size_t comma = list.find(L',', at);
+        const std::wstring name = list.substr(at, comma == std::wstring::npos ? std::wstring::npos : comma - at);
+        if (name.empty())
+            return Done("Search", Fail("BadArgument", "an empty attribute name in the list"));
+        m_attributes.push_back(name);
+        if (comma == std::wstring::npos)
+            break;
+        at = comma + 1;
+    }
+    std::wstring f = Wide(filter);
+    PLDAPControlW sort = nullptr;
+    ULONG sizeLimit = 0;
+    if (!order.empty()) {
+        if (RepeatFirstPage()) {
+            if (m_firstOrderedFilter.empty())
+                m_firstOrderedFilter = f;
+            f = m_firstOrderedFilter;
+        }
+        std::wstring key = Wide(orderBy);
+        LDAPSortKeyW sortKey = {const_cast<PWCHAR>(key.c_str()), nullptr, FALSE};
+        PLDAPSortKeyW keys[] = {&sortKey, nullptr};
+        const ULONG rc = ldap_create_sort_controlW(m_ld, keys, TRUE, &sort);
+        if (rc != LDAP_SUCCESS)
+            return Done("Search", DirectoryFail(rc, "the sort control"));
+        sizeLimit = static_cast<ULONG>(m_mapping.pageSize);
+    }
+    std::vector<PWCHAR> names;
+    for (std::wstring& n : m_attributes)
+        names.push_back(const_cast<PWCHAR>(n.c_str()));
+    names.push_back(const_cast<PWCHAR>(L"uid"));  // what an alias comes back as
+    names.push_back(nullptr);
+    PLDAPControlW controls[] = {sort, nullptr};
+    const std::wstring b = Wide(base);
+    LDAPMessage* res = nullptr;
+    l_timeval timeout = {kSearchSeconds, 0};
+    const ULONG rc = ldap_search_ext_sW(m_ld, const_cast<PWCHAR>(b.c_str()), static_cast<ULONG>(scope),
+                                       const_cast<PWCHAR>(f.c_str()), names.data(), 0, sort ? controls : nullptr,
+                                       nullptr, &timeout, sizeLimit, &res);
+    if (sort)
+        ldap_control_freeW(sort);
+    m_result = res;
+    m_next = res ? ldap_first_entry(m_ld, res) : nullptr;
+    m_searching = true;
+    if (rc != LDAP_SUCCESS)
+        return Done("Search", DirectoryFail(rc, rc == LDAP_SIZELIMIT_EXCEEDED ? "the page is full" : "the search"));
+    return Done("Search", S_OK);
+}
+
+HRESULT LDAPBean::GetNext(BSTR* pLine) {
+    if (!pLine)
+        return E_POINTER;
+    *pLine = nullptr;
+    if (!m_next)
+        return S_OK;
+    LDAPMessage* entry = m_next;
+    m_next = ldap_next_entry(m_ld, entry);
+    std::wstring line;
+    for (size_t i = 0; i < m_attributes.size(); ++i) {
+        if (i > 0)
+            line += kValueSeparator;
+        PWCHAR* values = ldap_get_valuesW(m_ld, entry, const_cast<PWCHAR>(m_attributes[i].c_str()));
+        if (!values) {
+            if (const wchar_t* alias = AliasOf(m_attributes[i]))
+                values = ldap_get_valuesW(m_ld, entry, const_cast<PWCHAR>(alias));
+        }
+        if (!values)
+            continue;  // an absent attribute gives an empty value
+        for (PWCHAR* v = values; *v; ++v) {
+            if (wcsstr(*v, L"~{")) {
+                const std::string name = AnsiOf(m_attributes[i]);
+                ldap_value_freeW(values);
+                return Fail("ValueNotCarried", "a stored value of " + name + " holds \"~{\", which a line cannot carry");
+            }
+            if (v != values)
+                line += kMultiSeparator;
+            line += *v;
+        }
+        ldap_value_freeW(values);
+    }
+    *pLine = SysAllocStringLen(line.data(), static_cast<UINT>(line.size()));
+    return *pLine ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT LDAPBean::GetContextID(BSTR* pContextId) {
+    if (!pContextId)
+        return E_POINTER;
+    *pContextId = nullptr;
+    if (m_context.empty())
+        return Done("GetContextID", Fail("NoSession", "Login comes first"));
+    *pContextId = NewBstr(m_context);
+    return Done("GetContextID", *pContextId ? S_OK : E_OUTOFMEMORY);
+}
+
+HRESULT LDAPBean::Logout(BSTR) {
+    Trace("LDAPBean::Logout");
+    Fail("NotAvailable", "the logout is not available in this version");
+    return Done("Logout", E_NOTIMPL);
+}
+
+HRESULT LDAPBean::GetLastError(IVxErrorCollection** ppErrors) {
+    if (!ppErrors)
+        return E_POINTER;
+    *ppErrors = NewErrorCollection(m_errors);
+    return *ppErrors ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT LDAPBean::SetSSL(long on) {
+    Trace("LDAPBean::SetSSL " + std::to_string(on));
+    m_ssl = on != 0;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CreateBean(REFIID riid, void** ppv) {
+    LDAPBean* bean = new (std::nothrow) LDAPBean;
+    if (!bean)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = bean->QueryInterface(riid, ppv);
+    bean->Release();
+    return hr;
+}
+
+}  // namespace vx

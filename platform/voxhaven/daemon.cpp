@@ -1,0 +1,138 @@
+#include "daemon.h"
+
+#include "frame.h"
+
+#include <cstdlib>
+
+namespace vx {
+
+namespace {
+
+// A daemon that stops answering fails the call instead of holding it.
+constexpr DWORD kTimeoutMs = 60000;
+
+}  // namespace
+
+std::string DaemonReply::Description() const {
+    return std::to_string(code) + "#" + name + (text.empty() ? "" : ": " + text);
+}
+
+DaemonLink::DaemonLink(int port) {
+    WSADATA wsa;
+    m_winsock = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+    if (!m_winsock) {
+        m_error = "WinSock does not start";
+        return;
+    }
+    const std::string where = "the server's daemon at 127.0.0.1:" + std::to_string(port);
+    if (port <= 0 || port > 65535) {
+        m_error = "no port for the server's daemon";
+        return;
+    }
+    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_socket == INVALID_SOCKET) {
+        m_error = "no socket for " + where;
+        return;
+    }
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<u_short>(port));
+    if (connect(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        m_error = where + " does not answer (" + std::to_string(WSAGetLastError()) + ")";
+        closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
+        return;
+    }
+    const DWORD timeout = kTimeoutMs;
+    setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    const BOOL noDelay = TRUE;
+    setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+}
+
+DaemonLink::~DaemonLink() {
+    if (m_socket != INVALID_SOCKET)
+        closesocket(m_socket);
+    if (m_winsock)
+        WSACleanup();
+}
+
+bool DaemonLink::Fail(const std::string& why) {
+    m_error = why;
+    if (m_socket != INVALID_SOCKET)
+        closesocket(m_socket);
+    m_socket = INVALID_SOCKET;
+    return false;
+}
+
+bool DaemonLink::SendData(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size(); at += filestore::kChunk) {
+        const std::string frame = filestore::EncodeFrame({bytes.substr(at, filestore::kChunk)});
+        size_t sent = 0;
+        while (sent < frame.size()) {
+            const int r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
+            if (r <= 0)
+                return Fail("the connection to the server's daemon broke while sending");
+            sent += static_cast<size_t>(r);
+        }
+    }
+    return true;
+}
+
+bool DaemonLink::ReadExact(char* buffer, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const int r = recv(m_socket, buffer + got, static_cast<int>(n - got), 0);
+        if (r <= 0)
+            return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool DaemonLink::ReadFields(std::vector<std::string>* fields) {
+    if (m_socket == INVALID_SOCKET)
+        return false;
+    unsigned char head[4];
+    if (!ReadExact(reinterpret_cast<char*>(head), 4))
+        return Fail("the server's daemon ended the connection");
+    const uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
+    if (n > filestore::kFrameCap)
+        return Fail("the server's daemon sent a frame over the size cap");
+    std::string body(n, '\0');
+    if (n && !ReadExact(&body[0], n))
+        return Fail("the server's daemon ended the connection part-way");
+    std::string why;
+    if (!filestore::DecodeFields(body, fields, &why))
+        return Fail("the server's daemon sent a bad frame: " + why);
+    return true;
+}
+
+bool DaemonLink::Request(const std::vector<std::string>& fields, DaemonReply* reply) {
+    if (m_socket == INVALID_SOCKET)
+        return false;
+    const std::string frame = filestore::EncodeFrame(fields);
+    size_t sent = 0;
+    while (sent < frame.size()) {
+        const int r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
+        if (r <= 0)
+            return Fail("the connection to the server's daemon broke while sending");
+        sent += static_cast<size_t>(r);
+    }
+    std::vector<std::string> f;
+    if (!ReadFields(&f))
+        return false;
+    if (f.size() < 3)
+        return Fail("the server's daemon sent a reply without a code");
+    reply->code = std::atoi(f[0].c_str());
+    reply->name = f[1];
+    reply->text = f[2];
+    reply->values.assign(f.begin() + 3, f.end());
+    return true;
+}
+
+bool DaemonLink::Connect(const std::string& context, const std::string& code, DaemonReply* reply) {
+    return Request({"CONNECT", context, code}, reply);
+}
+
+}  // namespace vx

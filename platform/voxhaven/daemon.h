@@ -1,0 +1,50 @@
+// One connection to the server's daemon (the file store), which answers the
+// writes, locks, configuration calls and file transfers. Frames as in
+// server/filestore/frame.h; a reply's fields are the code ("0" success),
+// the error's name, a text, then the values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <winsock2.h>
+
+namespace vx {
+
+struct DaemonReply {
+    int code = -1;
+    std::string name;
+    std::string text;
+    std::vector<std::string> values;
+    // "code#name: text": how a failure reads in the error information.
+    std::string Description() const;
+};
+
+class DaemonLink {
+public:
+    explicit DaemonLink(int port);
+    ~DaemonLink();
+    DaemonLink(const DaemonLink&) = delete;
+    DaemonLink& operator=(const DaemonLink&) = delete;
+
+    // False when the connection failed; Error() says why (without a code).
+    bool Ok() const { return m_socket != INVALID_SOCKET; }
+    const std::string& Error() const { return m_error; }
+
+    // Sends a request and reads its reply; false when the connection failed.
+    bool Request(const std::vector<std::string>& fields, DaemonReply* reply);
+    // The CONNECT that opens a session on this connection; context may be
+    // empty (the suffix only).
+    bool Connect(const std::string& context, const std::string& code, DaemonReply* reply);
+    bool SendData(const std::string& bytes);
+    bool ReadFields(std::vector<std::string>* fields);
+
+private:
+    bool ReadExact(char* buffer, size_t n);
+    bool Fail(const std::string& why);
+    SOCKET m_socket = INVALID_SOCKET;
+    bool m_winsock = false;
+    std::string m_error;
+};
+
+}  // namespace vx
