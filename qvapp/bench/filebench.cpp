@@ -3,7 +3,9 @@
 // reading it back and clearing the program, against writing the same text
 // line by line with fputs and reading it with fgets. Sizes are the arguments
 // (default 1000 5000 20000 50000); one line of the table per size. With the
-// argument "constructs" it prints read time against n for single constructs.
+// argument "constructs" it prints read time against n for each construct that
+// grows with its content. FILEBENCH_REREAD=k reads the text k more times
+// before the timed read, so that a sampling profiler sees mostly reading.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
@@ -18,6 +20,10 @@
 #include <vector>
 
 #include "app.h"
+#include "custom.h"
+#include "define.h"
+#include "dttype.h"
+#include "page.h"
 #include "disk.h"
 #include "qvvlstyp.h"
 #include "state.h"
@@ -109,8 +115,10 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
         std::printf("(line-by-line read %zu of %zu bytes)\n", total, text.size());
 }
 
-// The time of reading the text into the program; the reader's result in *pResult.
-double TimeRead(TProgram* program, const std::string& text, int* pResult)
+// The time of reading the text into the program; the reader's result in
+// *pResult, and what the check says of the program read (0: as expected).
+double TimeRead(TProgram* program, const std::string& text, int* pResult,
+                const std::function<int()>& check = nullptr)
 {
     std::stringstream in(text);
     FILE* file = std::tmpfile();
@@ -119,6 +127,8 @@ double TimeRead(TProgram* program, const std::string& text, int* pResult)
     const double seconds = Seconds(start);
     if (file != nullptr)
         std::fclose(file);
+    if (*pResult == 0 && check)
+        *pResult = check();
     ClearProgram(program);
     CreateSystemVariables(program);
     program->m_bPageCheck = 1;
@@ -138,69 +148,186 @@ std::string Written(TProgram* program)
     return stream.str();
 }
 
-// Read time against n for single constructs that grow: structure types of
-// one member, pages, and one escaped text of n commas.
+// The text with the lines put in before the line that begins with the tag,
+// or, without that line, in front of everything as a section of their own.
+std::string WithLines(const std::string& text, const char* tag, const std::string& lines, const char* begin,
+                      const char* end)
+{
+    const size_t at = text.find(std::string("\n") + tag);
+    if (at != std::string::npos)
+        return text.substr(0, at + 1) + lines + text.substr(at + 1);
+    return std::string(begin) + "\n" + lines + end + "\n" + text;
+}
+
+std::string Numbered(const char* format, int i)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, i);
+    return text;
+}
+
+int Missing(bool found) { return found ? 0 : 1; }
+
+// Read time against n for each construct of the file that grows with its
+// content; each read is checked for the n-th item.
 int Constructs(TProgram* program)
 {
-    std::printf("%-28s %8s %8s %8s\n", "read seconds, n =", "2000", "8000", "32000");
+    std::printf("%-30s %8s %8s %8s %8s\n", "read seconds, n =", "2000", "8000", "32000", "32k/8k");
     const int sizes[] = {2000, 8000, 32000};
     int status = 0;
-    auto row = [&](const char* label, const std::function<std::string(int)>& make) {
-        std::printf("%-28s", label);
-        double last = 0.0;
+    auto row = [&](const char* label, const std::function<std::string(int)>& make,
+                   const std::function<int(int)>& check) {
+        std::printf("%-30s", label);
+        double times[3] = {};
+        int k = 0;
         for (int n : sizes) {
             // A construct that is still slower than linear would run for
             // many minutes at the next size: it is left out there.
-            if (last > 3.0) {
+            if (k > 0 && times[k - 1] > 3.0) {
                 std::printf(" %8s", "-");
+                ++k;
                 continue;
             }
             int result = 0;
             const std::string text = make(n);
-            last = TimeRead(program, text, &result);
-            std::printf(" %8.3f", last);
-            if (result != 0)
+            times[k] = TimeRead(program, text, &result, [&] { return check(n); });
+            std::printf(" %8.3f", times[k]);
+            if (result != 0) {
+                std::printf("!");
                 status = 2;
+            }
             std::fflush(stdout);
+            ++k;
         }
+        if (times[1] > 0 && times[2] > 0)
+            std::printf(" %8.1f", times[2] / times[1]);
         std::printf("\n");
     };
     ZelCreatePage("Main", 1, 0);
+    ZelCreatePage("Sub", 1, 0);
     ZelAddVariable("Title", 6, 40, 3, 1, 0);
     ZelSetupVariable("Title", "'Hello");
     const std::string base = Written(program);
     if (std::getenv("FILEBENCH_SHOW") != nullptr)
         std::fputs(base.c_str(), stdout);
-    row("structure types, 1 member", [&](int n) {
-        std::string section = "{Structures}\n[" + std::to_string(100 + n) + ",]\n";
-        for (int i = 0; i < n; ++i) {
-            section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
-                       ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
-        }
-        const size_t from = base.find("{Structures}\n");
-        const size_t to = base.find("{EndofStructures}");
-        if (from == std::string::npos || to == std::string::npos)
-            return section + "{EndofStructures}\n" + base;
-        return base.substr(0, from) + section + base.substr(to);
-    });
-    row("pages", [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Page%05d", i);
-            ZelCreatePage(name, 1, 0);
-        }
-        return Written(program);
-    });
-    row("escaped text of n commas", [&](int n) {
-        std::string text = base;
-        const size_t at = text.find("<Hello,>");
-        std::string commas;
-        for (int i = 0; i < n * 32; ++i)
-            commas += "~,";
-        text.replace(at, 8, "<Hello" + commas + ",>");
-        return text;
-    });
-    std::printf("(the escaped text holds 32 n commas; \"-\": left out after a read of over 3 s)\n");
+    auto symbols = [&](const std::string& lines) {
+        return WithLines(base, "{EndofSymbols}", lines, "{Symbols}", "{EndofSymbols}");
+    };
+    auto symbol = [&](const std::string& name, int type) {
+        return Missing(FindSymbol(name.c_str(), type, program) != nullptr);
+    };
+
+    row("structure types, 1 member",
+        [&](int n) {
+            std::string section = "[" + std::to_string(100 + n) + ",]\n";
+            for (int i = 0; i < n; ++i) {
+                section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                           ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+            }
+            return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
+        },
+        [&](int n) { return Missing(FindStructTypeById(100 + n - 1, program) != nullptr); });
+    row("members of one structure type",
+        [&](int n) {
+            std::string section = "[101,]\n[Caller,100,0,0," + std::to_string(n + 1) +
+                                  ",1,0,0,0,0,0,0,0,0,0,]\n{Members}\n";
+            for (int i = 1; i <= n; ++i)
+                section += Numbered("<Member%05d,", i) + std::to_string(i) + ",3,1,0,,>\n";
+            section += "{LastMember}\n";
+            return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
+        },
+        [&](int n) { return Missing(FindMemberNumber(100, Numbered("Member%05d", n).c_str(), program) == n); });
+    row("End Blocks of one page",
+        [&](int n) {
+            std::string lines, blocks;
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("[0,Sub$End%05d,1,34,0,0,0,0,0,0,1,0,0,0,]\n", i);
+                blocks += Numbered("[Sub$End%05d,181,0,0,0,0,0,0,0,", i) + Numbered("Exit%05d,0,0,0,0,]\n", i);
+            }
+            return WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            Symbol* page = FindSymbol("Sub", TYPE_PAGE, program);
+            if (page == nullptr)
+                return 1;
+            PageParmEdit edit;
+            InitPageParmEdit(&edit, page);
+            return Missing(CountPageExits(&edit) == n && ZelGetNumPBs() == n);
+        });
+    row("parameters of one page",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Sub$P%05d,1,3,0,0,1,0,0,0,0,2,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) {
+            Symbol* page = FindSymbol("Sub", TYPE_PAGE, program);
+            if (page == nullptr)
+                return 1;
+            PageParmEdit edit;
+            InitPageParmEdit(&edit, page);
+            return Missing(CountPageParameters(&edit) == n);
+        });
+    row("pages",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Page%05d,1,41,0,0,0,0,0,0,1,0,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) { return symbol(Numbered("Page%05d", n - 1), TYPE_PAGE); });
+    row("components of one sentence",
+        [&](int n) {
+            std::string lines = "[0,Greeting,1,35,0,0,1,0,0,0,1,3,0,0,]\n";
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("(0,0,0,%d,1,,", i + 1 < n ? 1 : 0) + Numbered("part%05d,)\n", i);
+                lines += Numbered("<0,0,0,0,item%05d.vox,0,,0,,>\n", i);
+            }
+            return symbols(lines);
+        },
+        [&](int n) { return Missing(ZelGetVoiceSegmentCount(ZelFindSymbol("Greeting")) == n); });
+    row("custom PowerBlocks",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[Custom%05d,", i) + Numbered("Step(%d)^Enter,]\n", i);
+            return WithLines(base, "{EndOfCustomPowerblocks}", lines, "{CustomPowerblocks}",
+                             "{EndOfCustomPowerblocks}");
+        },
+        [&](int n) {
+            int count = 0;
+            for (CustomBlockName* p = program->m_pCustomNames; p != nullptr; p = p->Next)
+                ++count;
+            return Missing(count == n);
+        });
+    std::string commas;
+    row("escaped value of 32 n commas",
+        [&](int n) {
+            std::string text = base;
+            const size_t at = text.find("<Hello,>");
+            commas.clear();
+            for (int i = 0; i < n * 32; ++i)
+                commas += "~,";
+            text.replace(at, 8, "<Hello" + commas + ",>");
+            return text;
+        },
+        [&](int) { return 0; });
+    row("escaped custom text, 32 n",
+        [&](int n) {
+            commas.clear();
+            for (int i = 0; i < n * 32; ++i)
+                commas += "~,";
+            return WithLines(base, "{EndOfCustomPowerblocks}", "[Custom," + commas + ",]\n", "{CustomPowerblocks}",
+                             "{EndOfCustomPowerblocks}");
+        },
+        [&](int n) {
+            const CustomBlockName* p = program->m_pCustomNames;
+            return Missing(p != nullptr && p->Text != nullptr &&
+                           std::strlen(p->Text) == static_cast<size_t>(n) * 32);
+        });
+    std::printf("(\"!\": the read failed or missed the n-th item; \"-\": left out after a read of over 3 s;\n"
+                " 32k/8k: 4 when linear)\n");
     return status;
 }
 
@@ -239,6 +366,12 @@ int main(int argc, char** argv)
         const double writeSeconds = Seconds(start);
         const std::string text = stream.str();
 
+        if (const char* again = std::getenv("FILEBENCH_REREAD")) {
+            for (int k = 0; k < std::atoi(again); ++k) {
+                std::stringstream in(text);
+                ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
+            }
+        }
         std::stringstream in(text);
         start = std::chrono::steady_clock::now();
         const int read = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
