@@ -105,6 +105,7 @@ void ModelFileContext::Reset(int reportMode_)
     pageTypes.clear();
     values.clear();
     structures.clear();
+    endBlockExits.clear();
 }
 
 void SetLayoutSwitches(ModelFileContext& context, double v)

@@ -836,15 +836,14 @@ int RebuildPageTable(Symbol* pPage, const std::vector<Symbol*>& locals, TProgram
 {
     PageParmEdit edit;
     InitPageParmEdit(&edit, pPage);
+    std::vector<PageEntryToAdd> parameters;
     for (Symbol* p : locals) {
         if (!CountsAsPageParameter(p))
             continue;
         const char* name = std::strchr(p->Name, '$') + 1;
-        const int result = AddPageParameter(&edit, name, p->Type, p->Type == TYPE_STRING ? p->Size : 0, 2, pProgram);
-        if (result == ZEL_E_NO_MEMORY)
-            return result;
+        parameters.push_back({name, p->Type, p->Type == TYPE_STRING ? p->Size : 0});
     }
-    return 0;
+    return AddPageEntries(&edit, parameters, pProgram);
 }
 
 int ApplyPages(ModelFileContext& context)

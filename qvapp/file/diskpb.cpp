@@ -539,9 +539,11 @@ bool NextLineIsFieldValue()
 }
 
 // An End Block is an exit of its page: its second name joins the page's
-// table, the slots of the calling blocks staying where they are.
-int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
+// table when the section is read, the slots of the calling blocks staying
+// where they are.
+int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock)
 {
+    TProgram* pProgram = context.pProgram;
     const char* exitName = GetBlockComment(pBlock);
     char page[BLOCK_NAME_SIZE];
     if (exitName == nullptr || exitName[0] == '\0' || PagePartOfName(pBlock->Name, page) == nullptr)
@@ -553,10 +555,27 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
         return 0;
     if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
         return ZEL_E_NO_MEMORY;
-    PageParmEdit edit;
-    InitPageParmEdit(&edit, pPage);
-    // An exit of that name is there already: nothing to add.
-    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
+    context.endBlockExits[pPage].push_back(exitName);
+    return 0;
+}
+
+// Each page's exits join its table in one go: a page of many End Blocks is
+// not walked once per block. An exit of a name there already is left out.
+int AddEndBlockExits(ModelFileContext& context)
+{
+    int result = 0;
+    for (const auto& page : context.endBlockExits) {
+        std::vector<PageEntryToAdd> exits;
+        for (const std::string& name : page.second)
+            exits.push_back({name.c_str(), -1, 0});
+        PageParmEdit edit;
+        InitPageParmEdit(&edit, page.first);
+        result = AddPageEntries(&edit, exits, context.pProgram);
+        if (result != 0)
+            break;
+    }
+    context.endBlockExits.clear();
+    return result;
 }
 
 // Until a block read stands in the program the reader holds it (the image
@@ -720,7 +739,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone)
     ++pProgram->m_nBlockCount;
     NoteWaitingGotos(pBlock, pProgram);
     if (pBlock->FuncType == END_BLOCK_TYPE) {
-        result = AddEndBlockExit(pBlock, pProgram);
+        result = AddEndBlockExit(context, pBlock);
         if (result != 0)
             return result;
     }
@@ -889,6 +908,8 @@ int ReadPowerBlocksSection(ModelFileContext& context)
     while (done == 0 && result == 0)
         result = ReadPowerBlockRecords(context, &done);
     context.blockRecord.Clear();
+    if (result == 0)
+        result = AddEndBlockExits(context);
     if (result != 0)
         return result;
     CheckSuperBlockCalls(pProgram);
