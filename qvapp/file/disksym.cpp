@@ -430,6 +430,7 @@ private:
 
     int ReadVoiceSegments(Symbol* pSentence, int* pDataResult)
     {
+        VoiceComponent* pLast = nullptr;
         for (;;) {
             const int read = ReadDataLine(m_component, "(", ")");
             if (read != RECORD_READ) {
@@ -442,7 +443,8 @@ private:
                                                   m_pProgram);
             if (c == nullptr)
                 return ZEL_E_NO_MEMORY;
-            AppendVoiceComponent(pSentence, c);
+            AppendVoiceComponent(pSentence, c, pLast);
+            pLast = c;
             BindPath(c, m_component.Short(C_PATHVAR) != 0, m_component.Text(C_PATH));
             if (!SetVoiceComponentComment(c, m_component.Text(C_COMMENT), m_pProgram))
                 return ZEL_E_NO_MEMORY;
@@ -487,6 +489,7 @@ private:
 
     int ReadItems(VoiceComponent* c, int* pDataResult)
     {
+        VoiceItem* pLast = nullptr;
         for (;;) {
             const int read = ReadDataLine(m_item, "<", ">");
             if (read != RECORD_READ)
@@ -494,7 +497,8 @@ private:
             VoiceItem* i = NewVoiceItem(m_pProgram);
             if (i == nullptr)
                 return ZEL_E_NO_MEMORY;
-            AppendVoiceItem(c, i);
+            AppendVoiceItem(c, i, pLast);
+            pLast = i;
             const bool more = m_item.Short(I_NEXT) == 1;
             int result = BindNumberOrVariable(&i->OffVar, &i->Off, m_item.Short(I_LENVAR) != 0,
                                               m_item.Long(I_OFF), m_item.Text(I_OFFNAME));

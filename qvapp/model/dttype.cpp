@@ -531,6 +531,24 @@ int CheckStructureName(const char* name, TProgram* pProgram)
     return 0;
 }
 
+int CheckStructureNameAgainst(const char* name, int (*taken)(const char* name, void* context), void* context,
+                              TProgram* pProgram)
+{
+    if (!IsIdentifier(name))
+        return ZEL_E_STRUCT_NAME_INVALID;
+    if (std::strlen(name) > MAX_STRUCT_NAME)
+        return ZEL_E_STRUCT_NAME_TOO_LONG;
+    if (IsReservedName(name) || IsReservedEventName(name))
+        return ZEL_E_RESERVED_NAME;
+    const int code = taken(name, context);
+    if (code != 0)
+        return code;
+    const SymbolTypeFilter builtIn{0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
+    if (FindSymbolOfTypes(name, builtIn, ProgramOrCurrent(pProgram)) != nullptr)
+        return ZEL_E_NAME_IN_USE;
+    return 0;
+}
+
 int InsertMemberAfter(int position, StructMember** ppHead, StructMember* pMember)
 {
     if (*ppHead == nullptr) {

@@ -116,6 +116,12 @@ int RenameStructureType(const char* oldName, const char* newName, TProgram* pPro
 void ListStructTypes(const StructType* pFirst, HWND hList);
 // 0, or -117, -154, -149, -171, -167, -168.
 int CheckStructureName(const char* name, TProgram* pProgram = nullptr);
+// The same checks for a reader that keeps the names of the structure types
+// and custom PowerBlocks in a look-up of its own: taken gives -167 or -171
+// for a name it holds, else 0. Only while no structure type of the program
+// has variables: the symbols are looked for in the built-in types' trees.
+int CheckStructureNameAgainst(const char* name, int (*taken)(const char* name, void* context), void* context,
+                              TProgram* pProgram = nullptr);
 
 // A new, unlinked member with the structure's next member number.
 StructMember* NewStructMember(const char* name, int type, int size, StructType* pStruct);
