@@ -4,8 +4,9 @@
 // line by line with fputs and reading it with fgets. Sizes are the arguments
 // (default 1000 5000 20000 50000); one line of the table per size. With the
 // argument "constructs" it prints read time against n for each construct that
-// grows with its content. FILEBENCH_REREAD=k reads the text k more times
-// before the timed read, so that a sampling profiler sees mostly reading.
+// grows with its content. FILEBENCH_REWRITE=k and FILEBENCH_REREAD=k write
+// and read k more times before the timed write and read, so that a sampling
+// profiler sees mostly the one.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
@@ -359,8 +360,14 @@ int main(int argc, char** argv)
         const double createSeconds = Seconds(start);
         const int created = ZelGetNumPBs();
 
-        std::stringstream stream;
         FILE* file = std::tmpfile();
+        if (const char* again = std::getenv("FILEBENCH_REWRITE")) {
+            for (int k = 0; k < std::atoi(again); ++k) {
+                std::stringstream out;
+                WriteProgramModel(program, file, &out, REPORT_GO_ON);
+            }
+        }
+        std::stringstream stream;
         start = std::chrono::steady_clock::now();
         const int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
         const double writeSeconds = Seconds(start);

@@ -378,13 +378,29 @@ void STRING_Field::CopyFrom(const void* source) { STRING_Field::SetValue(source)
 const CString& STRING_Field::ToString()
 {
     // Bounded: a field assignment from another class may leave no terminator.
-    std::string text(Text(), BoundedLength(Text(), ElementDescr.wLength));
-    m_text = EscapeFieldText(text.c_str());
+    const size_t length = BoundedLength(Text(), ElementDescr.wLength);
+    // Most texts need no escaping: they are taken as they are, into the
+    // field's own text, without a copy made on the way.
+    const char* text = Text();
+    if (length < ElementDescr.wLength && text[std::strcspn(text, ",\r\n")] == '\0' &&
+        (length == 0 || text[length - 1] != '~')) {
+        m_text = text;
+        return m_text;
+    }
+    std::string copy(text, length);
+    m_text = EscapeFieldText(copy.c_str());
     return m_text;
 }
 
 void STRING_Field::FromString(const char* text)
 {
+    // A text without a line-break mark or an end mark reads as it stands.
+    const size_t length = std::strlen(text);
+    if (std::strchr(text, STRING_LINE_BREAK[0]) == nullptr &&
+        !(length >= 2 && text[length - 2] == '~' && text[length - 1] == ',')) {
+        SetValue(text);
+        return;
+    }
     CString value = UnescapeFieldText(text);
     SetValue(static_cast<const char*>(value));
 }
