@@ -1,7 +1,8 @@
 // Times the model's work on large programs: for each size (blocks; 100 on a
 // page, beside 2,000 variables) creating the blocks, writing the model part,
 // reading it back and clearing the program, against writing the same text
-// line by line with fputs and reading it with fgets. Sizes are the arguments
+// line by line with fputs and reading it with fgets, each through a file in
+// text mode as the designer's file stream is. Sizes are the arguments
 // (default 1000 5000 20000 50000); one line of the table per size. With the
 // argument "constructs" it prints read time against n for each construct that
 // grows with its content. FILEBENCH_REWRITE=k and FILEBENCH_REREAD=k write
@@ -15,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,9 +87,21 @@ void CreateBlocks(int count)
     }
 }
 
-// The same text through the C library, one line at a time.
+// A new file of the temporary folder, made empty; "" when none can be made.
+std::string TemporaryPath()
+{
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "qvb", 0, path) == 0)
+        return std::string();
+    return path;
+}
+
+// The same text through the C library, one line at a time, into a file in
+// text mode as the model's file stream writes it.
 void LineByLine(const std::string& text, double* writeSeconds, double* readSeconds)
 {
+    *writeSeconds = *readSeconds = 0.0;
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -94,11 +109,10 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
         lines.push_back(text.substr(at, end - at));
         at = end;
     }
-    FILE* file = std::tmpfile();
-    if (file == nullptr) {
-        *writeSeconds = *readSeconds = 0.0;
+    const std::string path = TemporaryPath();
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "w+");
+    if (file == nullptr)
         return;
-    }
     auto start = std::chrono::steady_clock::now();
     for (const std::string& line : lines)
         std::fputs(line.c_str(), file);
@@ -112,6 +126,7 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
         total += std::strlen(buffer);
     *readSeconds = Seconds(start);
     std::fclose(file);
+    DeleteFileA(path.c_str());
     if (total != text.size())
         std::printf("(line-by-line read %zu of %zu bytes)\n", total, text.size());
 }
@@ -360,29 +375,41 @@ int main(int argc, char** argv)
         const double createSeconds = Seconds(start);
         const int created = ZelGetNumPBs();
 
+        // Written to and read from a file stream in text mode, as the
+        // designer's file stream is opened.
+        const std::string path = TemporaryPath();
         FILE* file = std::tmpfile();
         if (const char* again = std::getenv("FILEBENCH_REWRITE")) {
             for (int k = 0; k < std::atoi(again); ++k) {
-                std::stringstream out;
+                std::fstream out(path, std::ios::out | std::ios::trunc);
                 WriteProgramModel(program, file, &out, REPORT_GO_ON);
             }
         }
-        std::stringstream stream;
+        std::fstream stream(path, std::ios::out | std::ios::trunc);
         start = std::chrono::steady_clock::now();
-        const int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+        int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+        if (stream.flush().fail())
+            written = -1;
         const double writeSeconds = Seconds(start);
-        const std::string text = stream.str();
+        stream.close();
+        std::string text;
+        {
+            std::ifstream back(path);
+            text.assign(std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>());
+        }
 
         if (const char* again = std::getenv("FILEBENCH_REREAD")) {
             for (int k = 0; k < std::atoi(again); ++k) {
-                std::stringstream in(text);
+                std::fstream in(path, std::ios::in);
                 ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
             }
         }
-        std::stringstream in(text);
+        std::fstream in(path, std::ios::in);
         start = std::chrono::steady_clock::now();
         const int read = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
         const double readSeconds = Seconds(start);
+        in.close();
+        DeleteFileA(path.c_str());
         if (file != nullptr)
             std::fclose(file);
         const int readBlocks = ZelGetNumPBs();
