@@ -226,7 +226,8 @@ int WriteRunSlot(ModelFileContext& context, PowerBlockData* pBlock, const Layout
     return WriteFieldValueRecord(context, pSlot != nullptr ? pSlot : &empty);
 }
 
-int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
+// pFrom: the live symbol the block was reached from.
+int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock, const Symbol* pFrom)
 {
     TProgram* pProgram = context.pProgram;
     const int type = pBlock->FuncType;
@@ -253,7 +254,11 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
         if (result != 0)
             return result;
     }
-    Symbol* pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
+    // The symbol it was reached from is the one of its name when the names
+    // are the same: no look-up for that.
+    const Symbol* pSymbol = pFrom;
+    if (std::strcmp(pFrom->Name, pBlock->Name) != 0)
+        pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
     if ((pSymbol == nullptr || pSymbol->Deleted) && !Report(context, BlockError(pBlock->Name, true), 3))
         return LOAD_STOPPED;
     return 0;
@@ -883,7 +888,7 @@ int WritePowerBlocksSection(ModelFileContext& context)
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (result == 0 && pBlock != nullptr)
-            result = WritePowerBlockRecords(context, pBlock);
+            result = WritePowerBlockRecords(context, pBlock, p);
     });
     context.blockRecord.Clear();
     if (result != 0)

@@ -251,9 +251,35 @@ Symbol* NewSymbolNode()
 int PlainNameCompare(const char* a, const char* b)
 {
     const NameOrder& order = TheNameOrder();
-    if (!order.usable || !IsRanked(order, a) || !IsRanked(order, b))
+    if (!order.usable)
         return lstrcmpA(a, b);
-    return RankedCompare(order, a, b);
+    // One pass: the first difference of ranks is kept while both names are
+    // read to their ends, since a character left to lstrcmpA anywhere in
+    // either name leaves the whole comparison to it.
+    int byRank = 0;
+    int byCase = 0;
+    size_t i = 0;
+    for (; a[i] != '\0' && b[i] != '\0'; ++i) {
+        const uint8_t ra = order.rank[static_cast<unsigned char>(a[i])];
+        const uint8_t rb = order.rank[static_cast<unsigned char>(b[i])];
+        if (ra == 0 || rb == 0)
+            return lstrcmpA(a, b);
+        if (byRank == 0) {
+            if (ra != rb)
+                byRank = ra < rb ? -1 : 1;
+            else if (byCase == 0 && a[i] != b[i])
+                byCase = IsSmallLetter(a[i]) ? -1 : 1;
+        }
+    }
+    if (!IsRanked(order, a + i) || !IsRanked(order, b + i))
+        return lstrcmpA(a, b);
+    if (byRank != 0)
+        return byRank;
+    if (a[i] != '\0')
+        return 1;
+    if (b[i] != '\0')
+        return -1;
+    return byCase;
 }
 
 Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare)
