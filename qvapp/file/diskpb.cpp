@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -320,24 +321,29 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
         if (dot != nullptr && std::strchr(dot + 1, '.') != nullptr) {
             parseWhole = true;
         } else {
-            std::string name = dot != nullptr ? std::string(text, dot - text) : std::string(text);
-            std::string member = dot != nullptr ? std::string(dot + 1) : std::string();
-            if (!member.empty() && IsDroppedMember(type, member.c_str(), pProgram->m_fFileVersion)) {
+            // The two parts in buffers of the text's size: a reference of a
+            // block slot is read without a heap allocation.
+            char name[VALUE_TEXT_SIZE];
+            char member[VALUE_TEXT_SIZE];
+            const size_t nameLength = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);
+            lstrcpynA(name, text, static_cast<int>(std::min<size_t>(nameLength + 1, sizeof name)));
+            lstrcpynA(member, dot != nullptr ? dot + 1 : "", sizeof member);
+            if (member[0] != '\0' && IsDroppedMember(type, member, pProgram->m_fFileVersion)) {
                 std::memset(pSlot, 0, sizeof *pSlot);
                 return 0;
             }
             Symbol** ppTree = ReferenceTree(type, pProgram);
-            Symbol* pSymbol = ppTree != nullptr ? FindSymbolNode(*ppTree, name.c_str(), lstrcmpA) : nullptr;
+            Symbol* pSymbol = ppTree != nullptr ? FindSymbolNode(*ppTree, name, lstrcmpA) : nullptr;
             // A tombstone is no target: the whole parse decides then.
             int memberNumber = lineMember;
             if (pSymbol == nullptr || pSymbol->Deleted) {
                 parseWhole = true;
-            } else if (type >= TYPE_FIRST_USER_STRUCT && !member.empty()) {
+            } else if (type >= TYPE_FIRST_USER_STRUCT && member[0] != '\0') {
                 parseWhole = true;
                 const StructType* pStruct = FindStructTypeById(type, pProgram);
                 for (const StructMember* m = pStruct != nullptr ? pStruct->FstMem : nullptr; m != nullptr;
                      m = m->Next) {
-                    if (std::strcmp(m->Name, member.c_str()) == 0) {
+                    if (std::strcmp(m->Name, member) == 0) {
                         memberNumber = m->ElemNum;
                         parseWhole = false;
                         break;

@@ -244,9 +244,20 @@ int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, co
     if (pos == std::string::npos)
         return RECORD_MALFORMED;
     pos += std::strlen(prefix ? prefix : "");
-    for (int i = 0; i < GetFieldCount(); ++i) {
-        field.clear();
+    const int count = GetFieldCount();
+    for (int i = 0; i < count; ++i) {
         size_t at = line.find(separator, pos, sepLength);
+        if (at != std::string::npos && !(at > pos && line[at - 1] == '~')) {
+            // No escaped separator: the field is read where it stands, ended
+            // at its separator for the moment.
+            const char kept = line[at];
+            line[at] = '\0';
+            GetField(i)->FromString(line.c_str() + pos);
+            line[at] = kept;
+            pos = at + sepLength;
+            continue;
+        }
+        field.clear();
         // A separator right after a "~" belongs to the text: "~," stands for
         // ",". The text is copied by runs, never moved in place.
         while (at != std::string::npos && at > pos && line[at - 1] == '~') {
