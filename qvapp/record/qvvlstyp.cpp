@@ -61,6 +61,19 @@ const Tags* WrittenTags(SectionKind kind)
 std::fstream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
 
+// Writes a line built whole, and a newline, in one call; 1, or 0 when the
+// stream has failed. What comes out is WriteRecordLine's: the line up to any
+// NUL in it.
+int WriteLineText(std::string& line)
+{
+    QV_CHECK(s_pCurrentStream != nullptr);
+    const size_t end = std::strlen(line.c_str());
+    line.resize(end);
+    line += '\n';
+    s_pCurrentStream->write(line.data(), static_cast<std::streamsize>(line.size()));
+    return s_pCurrentStream->fail() ? 0 : 1;
+}
+
 LoadSaveErrorReport s_report;
 
 }  // namespace
@@ -169,13 +182,13 @@ int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, c
     // longest line.
     static std::string s_line;
     s_line.assign(prefix != nullptr ? prefix : "");
-    for (int i = 0; i < GetFieldCount(); ++i) {
-        const CString& text = GetField(i)->ToString();
-        s_line.append(static_cast<const char*>(text), text.GetLength());
+    const int count = GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        GetField(i)->AppendText(s_line);
         s_line += separator;
     }
     s_line += suffix != nullptr ? suffix : "";
-    return WriteRecordLine(s_line.c_str());
+    return WriteLineText(s_line);
 }
 
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
@@ -200,7 +213,7 @@ int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
         s_line += d.separator;
     }
     s_line += d.suffix;
-    return WriteRecordLine(s_line.c_str());
+    return WriteLineText(s_line);
 }
 
 int AbstrRecord::ReadText(SectionKind kind)
