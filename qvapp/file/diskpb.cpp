@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,9 +270,10 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock, co
 
 int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
-    // One record serves every line of the same length: a file holds
-    // thousands of these lines, of a few lengths.
-    static AbstrRecord record;
+    // One record for each length serves every line of it: a file holds
+    // thousands of these lines, of a few lengths, one after another.
+    static std::map<int, AbstrRecord> s_records;
+    AbstrRecord& record = s_records[count];
     if (record.GetFieldCount() != count) {
         record.Clear();
         for (int i = 0; i < count; ++i)
