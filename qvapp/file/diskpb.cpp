@@ -825,9 +825,14 @@ void BuildFieldValueRecord(AbstrRecord& record)
     record.AddField(std::make_unique<STRING_Field>("Value", VALUE_TEXT_SIZE));
 }
 
+// The field-value line of an empty slot, the commonest line of a file.
+const char EMPTY_SLOT_LINE[] = "<2,0,0,0,0,0,,>";
+
 int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
 {
     TProgram* pProgram = context.pProgram;
+    if (pSlot->SymbolPtr == 0 && pSlot->ConstPtr == 0 && pSlot->StructMemNum == 0 && pSlot->ConstType == 0)
+        return WriteRecordLine(EMPTY_SLOT_LINE) ? 0 : ZEL_E_WRITE_FILE;
     EnsureFieldValueRecord(context);
     AbstrRecord& r = context.fieldValueRecord;
     char text[VALUE_TEXT_SIZE] = "";
@@ -865,8 +870,16 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     EnsureFieldValueRecord(context);
     AbstrRecord& r = context.fieldValueRecord;
     std::memset(pSlot, 0, sizeof *pSlot);
+    static std::string s_line;
+    if (!ReadRecordLine(s_line))
+        return ZEL_E_BAD_FILE;
+    // An empty slot's line leaves the slot empty: it is not parsed.
+    if (s_line == EMPTY_SLOT_LINE)
+        return 0;
     ZeroRecord(r);
-    const int read = r.ReadText(SECTION_SYMBOL_POINTERS);
+    const delimiter d = GetDelimiter(SECTION_SYMBOL_POINTERS);
+    const int read =
+        r.ParseTextDelimited(s_line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
     if (read != RECORD_READ)

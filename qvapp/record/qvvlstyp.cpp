@@ -245,9 +245,15 @@ int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, co
     // it (a missing separator, a NUL, any length) can lead outside it. The
     // buffers are kept from line to line.
     static std::string line;
-    static std::string field;
     if (!ReadLineText(line))
         return RECORD_END_OF_STREAM;
+    return ParseTextDelimited(line, prefix, separator, suffix, endLine);
+}
+
+int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
+                                    const char* endLine)
+{
+    static std::string field;
     if (line == (endLine ? endLine : ""))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
@@ -417,6 +423,15 @@ int WriteRecordLine(const char* line)
     QV_CHECK(s_pCurrentStream != nullptr);
     *s_pCurrentStream << (line ? line : "") << '\n';
     return s_pCurrentStream->fail() ? 0 : 1;
+}
+
+int ReadRecordLine(std::string& line)
+{
+    if (!ReadLineText(line)) {
+        line.clear();
+        return 0;
+    }
+    return 1;
 }
 
 int ReadRecordLine(CString& line)

@@ -14,6 +14,7 @@
 #include <owl/vectimp.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "qvafx.h"
@@ -125,6 +126,10 @@ public:
     virtual int WriteTextDelimited(const char* prefix, const char* separator, const char* suffix);
     virtual int ReadTextDelimited(const char* prefix, const char* separator, const char* suffix,
                                   const char* endLine);
+    // The same for a line already read (without its line end); the line is
+    // worked on in place and given back as it was.
+    int ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
+                           const char* endLine);
     // Deletes every field.
     virtual void Clear();
     // "name = text ;" per field on the standard output.
@@ -177,6 +182,7 @@ int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
 // The next line without its line end; 0, with the line empty, at the end of
 // the stream.
 int ReadRecordLine(CString& line);
+int ReadRecordLine(std::string& line);
 
 // Load and save problems.
 
