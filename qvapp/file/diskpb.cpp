@@ -181,40 +181,43 @@ int WriteBlockTableRecord(int count, const uint8_t* values)
 
 int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
 {
-    AbstrRecord record;
+    // One record per kind of field serves every constant line of that kind,
+    // as on reading; each line sets its whole value.
+    static AbstrRecord s_records[7];
+    int kind = 6;
     switch (type) {
-    case TYPE_CHARACTER:
-        record.AddField(std::make_unique<UCHAR_Field>("TheField", pValue));
-        break;
+    case TYPE_CHARACTER: kind = 0; break;
     case TYPE_SMALLINTEGER:
-    case TYPE_BOOLEAN:
-        record.AddField(std::make_unique<SHORT_Field>("TheField", pValue));
-        break;
+    case TYPE_BOOLEAN: kind = 1; break;
     case TYPE_INTEGER:
     case TYPE_DATENUMBER:
-    case TYPE_RES_PERM_LIST:
-        record.AddField(std::make_unique<LONG_Field>("TheField", pValue));
-        break;
-    case TYPE_SMALLNUMBER:
-        record.AddField(std::make_unique<FLOAT_Field>("TheField", pValue));
-        break;
-    case TYPE_NUMBER:
-        record.AddField(std::make_unique<DOUBLE_Field>("TheField", pValue));
-        break;
-    case TYPE_DATESTRING:
-        record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE, pValue));
-        break;
-    default: {
+    case TYPE_RES_PERM_LIST: kind = 2; break;
+    case TYPE_SMALLNUMBER: kind = 3; break;
+    case TYPE_NUMBER: kind = 4; break;
+    case TYPE_DATESTRING: kind = 5; break;
+    default: break;
+    }
+    AbstrRecord& record = s_records[kind];
+    if (record.GetFieldCount() == 0) {
+        switch (kind) {
+        case 0: record.AddField(std::make_unique<UCHAR_Field>("TheField")); break;
+        case 1: record.AddField(std::make_unique<SHORT_Field>("TheField")); break;
+        case 2: record.AddField(std::make_unique<LONG_Field>("TheField")); break;
+        case 3: record.AddField(std::make_unique<FLOAT_Field>("TheField")); break;
+        case 4: record.AddField(std::make_unique<DOUBLE_Field>("TheField")); break;
+        case 5: record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE)); break;
+        default: record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE)); break;
+        }
+    }
+    if (kind == 6) {
         const char* text = static_cast<const char*>(pValue);
         if (std::strlen(text) > CONSTANT_TEXT_SIZE - 1 &&
             !Report(context, "Illegal String in Block field.\nContinue Saving?", 9))
             return LOAD_STOPPED;
         // Cut to what the line holds: the field-value line has announced a
         // constant line, so one must follow for the reader to stay in step.
-        record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE, text));
-        break;
     }
-    }
+    record.GetField(0)->SetValue(pValue);
     return record.WriteText(SECTION_CONSTANT) ? 0 : ZEL_E_WRITE_FILE;
 }
 
