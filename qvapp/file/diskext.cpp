@@ -58,11 +58,12 @@ int Problem(ModelFileContext& context, const std::string& text, int16_t number)
 // giving it a stream of that one line.
 int ParseLine(AbstrRecord& record, const std::string& line, const delimiter& d)
 {
-    std::stringstream one(line + "\n");
-    std::iostream* pSaved = GetRecordStream();
-    SetRecordStream(&one);
-    const int read = record.ReadTextDelimited(d.prefix, d.separator, d.suffix, nullptr);
-    SetRecordStream(pSaved);
+    // As the line would come from a stream of its own: up to a line end,
+    // without a CR before it.
+    std::string text = line.substr(0, line.find('\n'));
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    const int read = record.ParseTextDelimited(text, d.prefix, d.separator, d.suffix, nullptr);
     return read == RECORD_READ ? RECORD_READ : RECORD_MALFORMED;
 }
 
@@ -717,7 +718,11 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
     } else {
         out.reset(new Qvvls_Variable(*pLayout, element));
     }
-    std::stringstream temp;
+    // One stream serves every check: making a stream costs more than the check.
+    static std::stringstream s_temp;
+    std::stringstream& temp = s_temp;
+    temp.str(std::string());
+    temp.clear();
     std::iostream* pSaved = GetRecordStream();
     SetRecordStream(&temp);
     WriteStructValueLine(out.get());
@@ -917,7 +922,10 @@ int ApplyValue(ModelFileContext& context, const PendingValue& value)
                 return Problem(context, "The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
             continue;
         }
-        std::stringstream one(line + "\n");
+        static std::stringstream s_one;
+        std::stringstream& one = s_one;
+        one.str(line + "\n");
+        one.clear();
         std::iostream* pSaved = GetRecordStream();
         SetRecordStream(&one);
         bool failed = false;
