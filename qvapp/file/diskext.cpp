@@ -738,6 +738,13 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
     return std::memcmp(back.data(), element, static_cast<size_t>(size)) == 0;
 }
 
+// Every field back to zero, as a record just made.
+void ZeroRecordFields(AbstrRecord& record)
+{
+    for (int i = 0; i < record.GetFieldCount(); ++i)
+        record.GetField(i)->SetValue(nullptr);
+}
+
 std::unique_ptr<AbstrRecord> ValueHeadRecord()
 {
     std::unique_ptr<AbstrRecord> r(new AbstrRecord);
@@ -781,7 +788,9 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         if (!TypedFormKeeps(p->Type, &bytes[static_cast<size_t>(i) * size], size))
             form = FORM_WORDS;
 
-    std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
+    // One head record serves every value; each line sets all its fields.
+    static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
+    AbstrRecord* head = s_head.get();
     head->GetField(0)->SetValue(p->Name);
     head->SetShort(1, p->Type);
     head->SetShort(2, count);
@@ -844,7 +853,9 @@ int ReadValues(ModelFileContext& context)
             return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
-        std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
+        static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
+        AbstrRecord* head = s_head.get();
+        ZeroRecordFields(*head);
         const std::string line(static_cast<const char*>(text), text.GetLength());
         PendingValue value;
         if (ParseLine(*head, line, GetDelimiter(SECTION_SYMBOLS)) != RECORD_READ || head->Short(2) < 1) {
