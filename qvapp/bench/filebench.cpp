@@ -243,6 +243,18 @@ int Constructs(TProgram* program)
             return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
         },
         [&](int n) { return Missing(FindStructTypeById(100 + n - 1, program) != nullptr); });
+    row("structure types + a variable",
+        [&](int n) {
+            std::string section = "[" + std::to_string(100 + n) + ",]\n";
+            std::string lines;
+            for (int i = 0; i < n; ++i) {
+                section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                           ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+                lines += Numbered("[0,Rec%05d,1,", i) + std::to_string(100 + i) + ",1,0,1,0,0,0,0,3,0,0,]\n";
+            }
+            return WithLines(symbols(lines), "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
+        },
+        [&](int n) { return symbol(Numbered("Rec%05d", n - 1), 100 + n - 1); });
     row("members of one structure type",
         [&](int n) {
             std::string section = "[101,]\n[Caller,100,0,0," + std::to_string(n + 1) +

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "app.h"
 #include "custom.h"
@@ -226,11 +228,51 @@ bool IsStructSelected(int number, const SymbolTypeFilter& filter)
     return false;
 }
 
+struct StructNumberIndex {
+    std::unordered_map<int, StructType*> byNumber;  // the first of the list with each number
+};
+
+namespace {
+
+void DropIndex(StructList* pList)
+{
+    delete pList->pNumberIndex;
+    pList->pNumberIndex = nullptr;
+}
+
+}  // namespace
+
+void IndexStructTypes(TProgram* pProgram)
+{
+    StructList* pList = ListOf(pProgram);
+    if (pList == nullptr)
+        return;
+    DropIndex(pList);
+    try {
+        std::unique_ptr<StructNumberIndex> index(new StructNumberIndex);
+        for (StructType* p = pList->First; p != nullptr; p = p->NextDef)
+            index->byNumber.insert({p->TypeNum, p});
+        pList->pNumberIndex = index.release();
+    } catch (const std::bad_alloc&) {
+        // Without the index every look-up walks the list.
+    }
+}
+
+void DropStructTypeIndex(TProgram* pProgram)
+{
+    if (StructList* pList = ListOf(pProgram))
+        DropIndex(pList);
+}
+
 StructType* FindStructTypeById(int code, TProgram* pProgram)
 {
     StructList* pList = ListOf(pProgram);
     if (pList == nullptr)
         return nullptr;
+    if (pList->pNumberIndex != nullptr) {
+        const auto found = pList->pNumberIndex->byNumber.find(code);
+        return found != pList->pNumberIndex->byNumber.end() ? found->second : nullptr;
+    }
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
         if (p->TypeNum == code)
             return p;
@@ -259,6 +301,7 @@ StructType* NewStructureType(const char* name, int cantDelete, int membersInvisi
     StructType* p = new (std::nothrow) StructType();
     if (p == nullptr)
         return nullptr;
+    DropIndex(pList);
     lstrcpynA(p->Name, name, STRUCT_NAME_SIZE);
     p->TypeNum = pList->NextStructNum++;
     p->CantDelete = static_cast<int16_t>(cantDelete);
@@ -314,6 +357,7 @@ StructMember* FindMemberByNumber(int code, int number, TProgram* pProgram)
 
 void FreeStructureTypes(StructList* pList)
 {
+    DropIndex(pList);
     while (pList->First != nullptr && pList->First->TypeNum >= TYPE_FIRST_USER_STRUCT) {
         StructType* p = pList->First;
         pList->First = p->NextDef;
@@ -459,6 +503,7 @@ int DeleteStructureType(const char* name, TProgram* pProgram)
         if (p->RefCnt != 0)
             return ZEL_E_STRUCT_HAS_VARIABLES;
         *link = p->NextDef;
+        DropIndex(pList);
         // Only tombstones are left in its tree; their handles end with them.
         ForEachSymbolNode(p->root, [](Symbol* s) {
             FreeSymbolValue(s);
