@@ -713,9 +713,27 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
         for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < element + size; ++q)
             if (*q != 0)
                 return false;
+        // A text with nothing that its line escapes or marks comes back as
+        // it is: no line need be tried.
+        const char* text = reinterpret_cast<const char*>(element);
+        const size_t length = std::strlen(text);
+        if (text[std::strcspn(text, ",\r\n^")] == '\0' && (length == 0 || text[length - 1] != '~'))
+            return true;
         out.reset(new AbstrRecord);
         out->AddField(std::make_unique<STRING_Field>("String", size, element));
     } else {
+        // Whole numbers of one, two and four bytes come back from their
+        // digits exactly.
+        bool whole = true;
+        int total = 0;
+        for (int i = 0; i < pLayout->count; ++i) {
+            const CatalogueField& f = pLayout->fields[i];
+            whole = whole && ((f.cls == F_UCHAR && f.length == 1) || (f.cls == F_SHORT && f.length == 2) ||
+                              (f.cls == F_LONG && f.length == 4));
+            total += f.length;
+        }
+        if (whole && total == size)
+            return true;
         out.reset(new Qvvls_Variable(*pLayout, element));
     }
     // One stream serves every check: making a stream costs more than the check.
