@@ -148,25 +148,23 @@ bool RunFits(const LayoutRun& run)
 
 // ---- Writing ----
 
-int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
+// Formatted straight from the block, as the block record's fields write it.
+int WriteBlockRecord(ModelFileContext&, PowerBlockData* pBlock)
 {
-    AbstrRecord& record = context.blockRecord;
-    record.GetField(BF_NAME)->SetValue(pBlock->Name);
-    record.SetShort(BF_FUNC_TYPE, pBlock->FuncType);
-    record.SetShort(BF_PAGE, pBlock->Page);
-    record.SetShort(BF_X, pBlock->X);
-    record.SetShort(BF_Y, pBlock->Y);
-    record.SetShort(BF_FINISHED, pBlock->Finished);
-    record.SetShort(BF_SELECTED, pBlock->Selected);
-    record.SetShort(BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
-    record.SetShort(BF_RES3, pBlock->Res3);
-    const char* comment = GetBlockComment(pBlock);
-    record.GetField(BF_COMMENT)->SetValue(comment != nullptr ? comment : "");
-    record.SetShort(BF_NEXT, 0);
-    record.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
-    record.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
-    record.SetShort(BF_LINE_MASK, pBlock->LineMask);
-    return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ZEL_E_WRITE_FILE;
+    static RecordLine s_line(SECTION_POWER_BLOCKS);
+    RecordLine& line = s_line;
+    line.Text(pBlock->Name, BLOCK_NAME_SIZE);
+    for (const int value : {static_cast<int>(pBlock->FuncType), static_cast<int>(pBlock->Page),
+                            static_cast<int>(pBlock->X), static_cast<int>(pBlock->Y),
+                            static_cast<int>(pBlock->Finished), static_cast<int>(pBlock->Selected),
+                            static_cast<int>(pBlock->JustGotosLeft), static_cast<int>(pBlock->Res3)})
+        line.Number(static_cast<int16_t>(value));
+    line.Text(GetBlockComment(pBlock), BLOCK_COMMENT_SIZE);
+    line.Number(0);  // Next
+    line.Number(static_cast<int16_t>(pBlock->SelectedGoto));
+    line.Number(static_cast<int16_t>(pBlock->NumGotos));
+    line.Number(static_cast<int16_t>(pBlock->LineMask));
+    return line.Write() ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Formatted straight from the block's words: no record for a line of them.

@@ -216,6 +216,57 @@ int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
     return WriteLineText(s_line);
 }
 
+RecordLine::RecordLine(SectionKind kind) : m_delimiter(GetDelimiter(kind))
+{
+    m_line.reserve(256);
+    m_line.assign(m_delimiter.prefix);
+}
+
+void RecordLine::Number(long long value)
+{
+    char digits[24];
+    char* p = digits + sizeof digits;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    m_line.append(p, static_cast<size_t>(digits + sizeof digits - p));
+    m_line += m_delimiter.separator;
+}
+
+void RecordLine::Text(const char* text, int fieldLength)
+{
+    // As the field keeps it: at most its length less one.
+    const char* value = text != nullptr ? text : "";
+    size_t length = 0;
+    while (static_cast<int>(length) < fieldLength - 1 && value[length] != '\0')
+        ++length;
+    bool plain = length == 0 || value[length - 1] != '~';
+    for (size_t i = 0; plain && i < length; ++i)
+        plain = value[i] != ',' && value[i] != '\r' && value[i] != '\n';
+    if (plain) {
+        m_line.append(value, length);
+    } else {
+        const CString escaped = EscapeFieldText(std::string(value, length).c_str());
+        m_line.append(static_cast<const char*>(escaped), escaped.GetLength());
+    }
+    m_line += m_delimiter.separator;
+}
+
+int RecordLine::Write()
+{
+    if (*m_delimiter.separator == '\0')
+        return 0;
+    m_line += m_delimiter.suffix;
+    const int written = WriteLineText(m_line);
+    m_line.assign(m_delimiter.prefix);
+    return written;
+}
+
 int AbstrRecord::ReadText(SectionKind kind)
 {
     delimiter d = GetDelimiter(kind);

@@ -179,6 +179,24 @@ int WriteRecordLine(const char* line);
 // short fields would; 1, or 0 when the stream has failed or the kind has no
 // lines of fields.
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
+// A record line of the kind built field by field straight from the values,
+// with the text a record of such fields writes: Number for a SHORT or LONG
+// field (the caller gives the value the field would hold), Text for a
+// STRING field of that length. Write writes it: 1, or 0 as WriteText.
+class RecordLine {
+public:
+    explicit RecordLine(SectionKind kind);
+    RecordLine(const RecordLine&) = delete;
+    RecordLine& operator=(const RecordLine&) = delete;
+    void Number(long long value);
+    void Text(const char* text, int fieldLength);
+    int Write();
+
+private:
+    delimiter m_delimiter;
+    std::string m_line;
+};
+
 // The next line without its line end; 0, with the line empty, at the end of
 // the stream.
 int ReadRecordLine(CString& line);
