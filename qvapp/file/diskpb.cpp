@@ -153,6 +153,7 @@ int WriteBlockRecord(ModelFileContext&, PowerBlockData* pBlock)
 {
     static RecordLine s_line(SECTION_POWER_BLOCKS);
     RecordLine& line = s_line;
+    line.Start();
     line.Text(pBlock->Name, BLOCK_NAME_SIZE);
     for (const int value : {static_cast<int>(pBlock->FuncType), static_cast<int>(pBlock->Page),
                             static_cast<int>(pBlock->X), static_cast<int>(pBlock->Y),

@@ -165,6 +165,7 @@ private:
             p->NotInCode = 0;
         // The symbol record's fields, in their order, formatted straight
         // from the node.
+        m_line.Start();
         m_line.Number(0);
         m_line.Text(p->Name, SYMBOL_NAME_SIZE);
         for (const int16_t value : {p->Size, p->Type, p->IsStructType, p->Invisible, p->CanDelete, p->RefCnt})

@@ -222,6 +222,8 @@ RecordLine::RecordLine(SectionKind kind) : m_delimiter(GetDelimiter(kind))
     m_line.assign(m_delimiter.prefix);
 }
 
+void RecordLine::Start() { m_line.assign(m_delimiter.prefix); }
+
 void RecordLine::Number(long long value)
 {
     char digits[24];

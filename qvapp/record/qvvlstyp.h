@@ -182,12 +182,14 @@ int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
 // A record line of the kind built field by field straight from the values,
 // with the text a record of such fields writes: Number for a SHORT or LONG
 // field (the caller gives the value the field would hold), Text for a
-// STRING field of that length. Write writes it: 1, or 0 as WriteText.
+// STRING field of that length. Write writes it: 1, or 0 as WriteText. Start
+// begins a line afresh, whatever a line before left.
 class RecordLine {
 public:
     explicit RecordLine(SectionKind kind);
     RecordLine(const RecordLine&) = delete;
     RecordLine& operator=(const RecordLine&) = delete;
+    void Start();
     void Number(long long value);
     void Text(const char* text, int fieldLength);
     int Write();
