@@ -270,8 +270,51 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock, co
 
 // ---- Reading ----
 
+// A block-table line in the form the writer gives it, "(" and count numbers
+// of at most five digits, each with its separator, then ")": the words as a
+// record of short fields reads them. False, with nothing stored, for a line
+// of any other form, which the record reads.
+bool ReadPlainNumbersLine(const std::string& line, int count, uint8_t* values)
+{
+    const char* p = line.c_str();
+    if (*p++ != '(')
+        return false;
+    int16_t words[BLOCK_DATA_SIZE / 2];
+    if (count < 0 || count > BLOCK_DATA_SIZE / 2)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        int digits = 0;
+        int32_t number = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 5)
+                return false;
+            number = number * 10 + (*p - '0');
+        }
+        if (digits == 0 || *p++ != ',')
+            return false;
+        if (negative)
+            number = -number;
+        if (number < -32768 || number > 65536)
+            number = 0;
+        words[i] = static_cast<int16_t>(static_cast<uint16_t>(number));
+    }
+    if (*p != ')')
+        return false;
+    std::memcpy(values, words, 2 * static_cast<size_t>(count));
+    return true;
+}
+
 int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
+    static std::string s_line;
+    if (!ReadRecordLine(s_line))
+        return ZEL_E_BAD_FILE;
+    std::memset(values, 0, 2 * count);
+    if (ReadPlainNumbersLine(s_line, count, values))
+        return 0;
     // One record for each length serves every line of it: a file holds
     // thousands of these lines, of a few lengths, one after another.
     static std::map<int, AbstrRecord> s_records;
@@ -281,10 +324,9 @@ int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
         for (int i = 0; i < count; ++i)
             record.AddField(std::make_unique<SHORT_Field>("Afield"));
     }
-    const int read = record.ReadText(SECTION_BLOCK_TABLE);
-    if (read == RECORD_END_OF_STREAM)
-        return ZEL_E_BAD_FILE;
-    std::memset(values, 0, 2 * count);
+    const delimiter d = GetDelimiter(SECTION_BLOCK_TABLE);
+    const int read =
+        record.ParseTextDelimited(s_line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_BLOCK_TABLE, 1));
     if (read == RECORD_MALFORMED) {
         if (!Report(context, "Invalid Block table encountered.\nContinue Loading?", 12))
             return LOAD_STOPPED;
