@@ -877,8 +877,6 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     TProgram* pProgram = context.pProgram;
     if (pSlot->SymbolPtr == 0 && pSlot->ConstPtr == 0 && pSlot->StructMemNum == 0 && pSlot->ConstType == 0)
         return WriteRecordLine(EMPTY_SLOT_LINE) ? 0 : ZEL_E_WRITE_FILE;
-    EnsureFieldValueRecord(context);
-    AbstrRecord& r = context.fieldValueRecord;
     char text[VALUE_TEXT_SIZE] = "";
     Symbol* pSymbol = nullptr;
     if (pSlot->SymbolPtr != 0) {
@@ -886,25 +884,23 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
         FormatSymbolRef(text, sizeof text, pSlot, pProgram);
         pSymbol = SlotSymbol(pSlot);
     }
+    // The line of the field-value record's fields, formatted straight from
+    // the slot.
+    static RecordLine s_line(SECTION_SYMBOL_POINTERS);
+    s_line.Start();
     if (pSymbol != nullptr) {
-        r.SetShort(VF_SYMBOL_PTR, 1);
-        r.SetShort(VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
-        r.SetShort(VF_CONST_PTR, 0);
-        r.SetShort(VF_CONST_TYPE, pSlot->ConstType);
-        r.SetShort(VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
-        r.SetShort(VF_TYPE, pSymbol->Type);
-        r.GetField(VF_VALUE)->SetValue(text);
-        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ZEL_E_WRITE_FILE;
+        for (const int value : {1, static_cast<int>(pSlot->StructMemNum), 0, static_cast<int>(pSlot->ConstType),
+                                pSlot->ArrayIndex != 0 ? 1 : 0, static_cast<int>(pSymbol->Type)})
+            s_line.Number(static_cast<int16_t>(value));
+        s_line.Text(text, VALUE_TEXT_SIZE);
+        return s_line.Write() ? 0 : ZEL_E_WRITE_FILE;
     }
     const void* pConst = SlotConstant(pSlot);
-    r.SetShort(VF_SYMBOL_PTR, 2);
-    r.SetShort(VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
-    r.SetShort(VF_CONST_PTR, pConst != nullptr ? 1 : 0);
-    r.SetShort(VF_CONST_TYPE, pSlot->ConstType);
-    r.SetShort(VF_ARRAY_INDEX, 0);
-    r.SetShort(VF_TYPE, 0);
-    r.GetField(VF_VALUE)->SetValue("");
-    if (!r.WriteText(SECTION_SYMBOL_POINTERS))
+    for (const int value : {2, static_cast<int>(pSlot->StructMemNum), pConst != nullptr ? 1 : 0,
+                            static_cast<int>(pSlot->ConstType), 0, 0})
+        s_line.Number(static_cast<int16_t>(value));
+    s_line.Text("", VALUE_TEXT_SIZE);
+    if (!s_line.Write())
         return ZEL_E_WRITE_FILE;
     return pConst != nullptr ? WriteConstantLine(context, pConst, pSlot->ConstType) : 0;
 }
