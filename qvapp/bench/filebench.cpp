@@ -1,9 +1,13 @@
 // Times the model's work on large programs: for each size (blocks; 100 on a
 // page, beside 2,000 variables) creating the blocks, writing the model part,
 // reading it back and clearing the program, against writing the same text
-// line by line with fputs and reading it with fgets. Sizes are the arguments
+// line by line with fputs and reading it with fgets, each through a file in
+// text mode as the designer's file stream is. Sizes are the arguments
 // (default 1000 5000 20000 50000); one line of the table per size. With the
-// argument "constructs" it prints read time against n for single constructs.
+// argument "constructs" it prints read time against n for each construct that
+// grows with its content. FILEBENCH_REWRITE=k and FILEBENCH_REREAD=k write
+// and read k more times before the timed write and read, so that a sampling
+// profiler sees mostly the one.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
@@ -12,12 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app.h"
+#include "custom.h"
+#include "define.h"
+#include "dttype.h"
+#include "page.h"
 #include "disk.h"
 #include "qvvlstyp.h"
 #include "state.h"
@@ -77,9 +87,21 @@ void CreateBlocks(int count)
     }
 }
 
-// The same text through the C library, one line at a time.
+// A new file of the temporary folder, made empty; "" when none can be made.
+std::string TemporaryPath()
+{
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "qvb", 0, path) == 0)
+        return std::string();
+    return path;
+}
+
+// The same text through the C library, one line at a time, into a file in
+// text mode as the model's file stream writes it.
 void LineByLine(const std::string& text, double* writeSeconds, double* readSeconds)
 {
+    *writeSeconds = *readSeconds = 0.0;
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -87,11 +109,10 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
         lines.push_back(text.substr(at, end - at));
         at = end;
     }
-    FILE* file = std::tmpfile();
-    if (file == nullptr) {
-        *writeSeconds = *readSeconds = 0.0;
+    const std::string path = TemporaryPath();
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "w+");
+    if (file == nullptr)
         return;
-    }
     auto start = std::chrono::steady_clock::now();
     for (const std::string& line : lines)
         std::fputs(line.c_str(), file);
@@ -105,12 +126,15 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
         total += std::strlen(buffer);
     *readSeconds = Seconds(start);
     std::fclose(file);
+    DeleteFileA(path.c_str());
     if (total != text.size())
         std::printf("(line-by-line read %zu of %zu bytes)\n", total, text.size());
 }
 
-// The time of reading the text into the program; the reader's result in *pResult.
-double TimeRead(TProgram* program, const std::string& text, int* pResult)
+// The time of reading the text into the program; the reader's result in
+// *pResult, and what the check says of the program read (0: as expected).
+double TimeRead(TProgram* program, const std::string& text, int* pResult,
+                const std::function<int()>& check = nullptr)
 {
     std::stringstream in(text);
     FILE* file = std::tmpfile();
@@ -119,6 +143,8 @@ double TimeRead(TProgram* program, const std::string& text, int* pResult)
     const double seconds = Seconds(start);
     if (file != nullptr)
         std::fclose(file);
+    if (*pResult == 0 && check)
+        *pResult = check();
     ClearProgram(program);
     CreateSystemVariables(program);
     program->m_bPageCheck = 1;
@@ -138,69 +164,198 @@ std::string Written(TProgram* program)
     return stream.str();
 }
 
-// Read time against n for single constructs that grow: structure types of
-// one member, pages, and one escaped text of n commas.
+// The text with the lines put in before the line that begins with the tag,
+// or, without that line, in front of everything as a section of their own.
+std::string WithLines(const std::string& text, const char* tag, const std::string& lines, const char* begin,
+                      const char* end)
+{
+    const size_t at = text.find(std::string("\n") + tag);
+    if (at != std::string::npos)
+        return text.substr(0, at + 1) + lines + text.substr(at + 1);
+    return std::string(begin) + "\n" + lines + end + "\n" + text;
+}
+
+std::string Numbered(const char* format, int i)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, i);
+    return text;
+}
+
+int Missing(bool found) { return found ? 0 : 1; }
+
+// Read time against n for each construct of the file that grows with its
+// content; each read is checked for the n-th item.
 int Constructs(TProgram* program)
 {
-    std::printf("%-28s %8s %8s %8s\n", "read seconds, n =", "2000", "8000", "32000");
+    std::printf("%-30s %8s %8s %8s %8s\n", "read seconds, n =", "2000", "8000", "32000", "32k/8k");
     const int sizes[] = {2000, 8000, 32000};
     int status = 0;
-    auto row = [&](const char* label, const std::function<std::string(int)>& make) {
-        std::printf("%-28s", label);
-        double last = 0.0;
+    auto row = [&](const char* label, const std::function<std::string(int)>& make,
+                   const std::function<int(int)>& check) {
+        std::printf("%-30s", label);
+        double times[3] = {};
+        int k = 0;
         for (int n : sizes) {
             // A construct that is still slower than linear would run for
             // many minutes at the next size: it is left out there.
-            if (last > 3.0) {
+            if (k > 0 && times[k - 1] > 3.0) {
                 std::printf(" %8s", "-");
+                ++k;
                 continue;
             }
             int result = 0;
             const std::string text = make(n);
-            last = TimeRead(program, text, &result);
-            std::printf(" %8.3f", last);
-            if (result != 0)
+            times[k] = TimeRead(program, text, &result, [&] { return check(n); });
+            std::printf(" %8.3f", times[k]);
+            if (result != 0) {
+                std::printf("!");
                 status = 2;
+            }
             std::fflush(stdout);
+            ++k;
         }
+        if (times[1] > 0 && times[2] > 0)
+            std::printf(" %8.1f", times[2] / times[1]);
         std::printf("\n");
     };
     ZelCreatePage("Main", 1, 0);
+    ZelCreatePage("Sub", 1, 0);
     ZelAddVariable("Title", 6, 40, 3, 1, 0);
     ZelSetupVariable("Title", "'Hello");
     const std::string base = Written(program);
     if (std::getenv("FILEBENCH_SHOW") != nullptr)
         std::fputs(base.c_str(), stdout);
-    row("structure types, 1 member", [&](int n) {
-        std::string section = "{Structures}\n[" + std::to_string(100 + n) + ",]\n";
-        for (int i = 0; i < n; ++i) {
-            section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
-                       ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
-        }
-        const size_t from = base.find("{Structures}\n");
-        const size_t to = base.find("{EndofStructures}");
-        if (from == std::string::npos || to == std::string::npos)
-            return section + "{EndofStructures}\n" + base;
-        return base.substr(0, from) + section + base.substr(to);
-    });
-    row("pages", [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Page%05d", i);
-            ZelCreatePage(name, 1, 0);
-        }
-        return Written(program);
-    });
-    row("escaped text of n commas", [&](int n) {
-        std::string text = base;
-        const size_t at = text.find("<Hello,>");
-        std::string commas;
-        for (int i = 0; i < n * 32; ++i)
-            commas += "~,";
-        text.replace(at, 8, "<Hello" + commas + ",>");
-        return text;
-    });
-    std::printf("(the escaped text holds 32 n commas; \"-\": left out after a read of over 3 s)\n");
+    auto symbols = [&](const std::string& lines) {
+        return WithLines(base, "{EndofSymbols}", lines, "{Symbols}", "{EndofSymbols}");
+    };
+    auto symbol = [&](const std::string& name, int type) {
+        return Missing(FindSymbol(name.c_str(), type, program) != nullptr);
+    };
+
+    row("structure types, 1 member",
+        [&](int n) {
+            std::string section = "[" + std::to_string(100 + n) + ",]\n";
+            for (int i = 0; i < n; ++i) {
+                section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                           ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+            }
+            return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
+        },
+        [&](int n) { return Missing(FindStructTypeById(100 + n - 1, program) != nullptr); });
+    row("structure types + a variable",
+        [&](int n) {
+            std::string section = "[" + std::to_string(100 + n) + ",]\n";
+            std::string lines;
+            for (int i = 0; i < n; ++i) {
+                section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                           ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+                lines += Numbered("[0,Rec%05d,1,", i) + std::to_string(100 + i) + ",1,0,1,0,0,0,0,3,0,0,]\n";
+            }
+            return WithLines(symbols(lines), "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
+        },
+        [&](int n) { return symbol(Numbered("Rec%05d", n - 1), 100 + n - 1); });
+    row("members of one structure type",
+        [&](int n) {
+            std::string section = "[101,]\n[Caller,100,0,0," + std::to_string(n + 1) +
+                                  ",1,0,0,0,0,0,0,0,0,0,]\n{Members}\n";
+            for (int i = 1; i <= n; ++i)
+                section += Numbered("<Member%05d,", i) + std::to_string(i) + ",3,1,0,,>\n";
+            section += "{LastMember}\n";
+            return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
+        },
+        [&](int n) { return Missing(FindMemberNumber(100, Numbered("Member%05d", n).c_str(), program) == n); });
+    row("End Blocks of one page",
+        [&](int n) {
+            std::string lines, blocks;
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("[0,Sub$End%05d,1,34,0,0,0,0,0,0,1,0,0,0,]\n", i);
+                blocks += Numbered("[Sub$End%05d,181,0,0,0,0,0,0,0,", i) + Numbered("Exit%05d,0,0,0,0,]\n", i);
+            }
+            return WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            Symbol* page = FindSymbol("Sub", TYPE_PAGE, program);
+            if (page == nullptr)
+                return 1;
+            PageParmEdit edit;
+            InitPageParmEdit(&edit, page);
+            return Missing(CountPageExits(&edit) == n && ZelGetNumPBs() == n);
+        });
+    row("parameters of one page",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Sub$P%05d,1,3,0,0,1,0,0,0,0,2,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) {
+            Symbol* page = FindSymbol("Sub", TYPE_PAGE, program);
+            if (page == nullptr)
+                return 1;
+            PageParmEdit edit;
+            InitPageParmEdit(&edit, page);
+            return Missing(CountPageParameters(&edit) == n);
+        });
+    row("pages",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Page%05d,1,41,0,0,0,0,0,0,1,0,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) { return symbol(Numbered("Page%05d", n - 1), TYPE_PAGE); });
+    row("components of one sentence",
+        [&](int n) {
+            std::string lines = "[0,Greeting,1,35,0,0,1,0,0,0,1,3,0,0,]\n";
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("(0,0,0,%d,1,,", i + 1 < n ? 1 : 0) + Numbered("part%05d,)\n", i);
+                lines += Numbered("<0,0,0,0,item%05d.vox,0,,0,,>\n", i);
+            }
+            return symbols(lines);
+        },
+        [&](int n) { return Missing(ZelGetVoiceSegmentCount(ZelFindSymbol("Greeting")) == n); });
+    row("custom PowerBlocks",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[Custom%05d,", i) + Numbered("Step(%d)^Enter,]\n", i);
+            return WithLines(base, "{EndOfCustomPowerblocks}", lines, "{CustomPowerblocks}",
+                             "{EndOfCustomPowerblocks}");
+        },
+        [&](int n) {
+            int count = 0;
+            for (CustomBlockName* p = program->m_pCustomNames; p != nullptr; p = p->Next)
+                ++count;
+            return Missing(count == n);
+        });
+    std::string commas;
+    row("escaped value of 32 n commas",
+        [&](int n) {
+            std::string text = base;
+            const size_t at = text.find("<Hello,>");
+            commas.clear();
+            for (int i = 0; i < n * 32; ++i)
+                commas += "~,";
+            text.replace(at, 8, "<Hello" + commas + ",>");
+            return text;
+        },
+        [&](int) { return 0; });
+    row("escaped custom text, 32 n",
+        [&](int n) {
+            commas.clear();
+            for (int i = 0; i < n * 32; ++i)
+                commas += "~,";
+            return WithLines(base, "{EndOfCustomPowerblocks}", "[Custom," + commas + ",]\n", "{CustomPowerblocks}",
+                             "{EndOfCustomPowerblocks}");
+        },
+        [&](int n) {
+            const CustomBlockName* p = program->m_pCustomNames;
+            return Missing(p != nullptr && p->Text != nullptr &&
+                           std::strlen(p->Text) == static_cast<size_t>(n) * 32);
+        });
+    std::printf("(\"!\": the read failed or missed the n-th item; \"-\": left out after a read of over 3 s;\n"
+                " 32k/8k: 4 when linear)\n");
     return status;
 }
 
@@ -232,17 +387,41 @@ int main(int argc, char** argv)
         const double createSeconds = Seconds(start);
         const int created = ZelGetNumPBs();
 
-        std::stringstream stream;
+        // Written to and read from a file stream in text mode, as the
+        // designer's file stream is opened.
+        const std::string path = TemporaryPath();
         FILE* file = std::tmpfile();
+        if (const char* again = std::getenv("FILEBENCH_REWRITE")) {
+            for (int k = 0; k < std::atoi(again); ++k) {
+                std::fstream out(path, std::ios::out | std::ios::trunc);
+                WriteProgramModel(program, file, &out, REPORT_GO_ON);
+            }
+        }
+        std::fstream stream(path, std::ios::out | std::ios::trunc);
         start = std::chrono::steady_clock::now();
-        const int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+        int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+        if (stream.flush().fail())
+            written = -1;
         const double writeSeconds = Seconds(start);
-        const std::string text = stream.str();
+        stream.close();
+        std::string text;
+        {
+            std::ifstream back(path);
+            text.assign(std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>());
+        }
 
-        std::stringstream in(text);
+        if (const char* again = std::getenv("FILEBENCH_REREAD")) {
+            for (int k = 0; k < std::atoi(again); ++k) {
+                std::fstream in(path, std::ios::in);
+                ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
+            }
+        }
+        std::fstream in(path, std::ios::in);
         start = std::chrono::steady_clock::now();
         const int read = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
         const double readSeconds = Seconds(start);
+        in.close();
+        DeleteFileA(path.c_str());
         if (file != nullptr)
             std::fclose(file);
         const int readBlocks = ZelGetNumPBs();

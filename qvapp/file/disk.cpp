@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app.h"
+#include "dttype.h"
 #include "errors.h"
 #include "palette.h"
 #include "qvvlsfld.h"
@@ -105,6 +106,7 @@ void ModelFileContext::Reset(int reportMode_)
     pageTypes.clear();
     values.clear();
     structures.clear();
+    endBlockExits.clear();
 }
 
 void SetLayoutSwitches(ModelFileContext& context, double v)
@@ -186,6 +188,13 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
         return result;
     if (refused)
         return ZEL_E_BAD_VERSION;
+    // The structure types stay as the sections before read them: the types
+    // of the symbols and references are looked up by number from here on.
+    struct StructIndexScope {
+        TProgram* pProgram;
+        ~StructIndexScope() { DropStructTypeIndex(pProgram); }
+    } indexed{pProgram};
+    IndexStructTypes(pProgram);
     result = ReadSymbolsSection(context);
     if (result == 0)
         result = ApplyExtensionsAfterSymbols(context);

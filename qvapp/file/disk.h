@@ -16,6 +16,7 @@
 
 class TProgram;
 struct PowerBlockData;
+struct Symbol;
 
 // The switches of a file version: which older form each reader meets.
 struct LayoutSwitches {
@@ -72,6 +73,9 @@ struct ModelFileContext {
     std::map<std::string, int> pageTypes;
     std::vector<PendingValue> values;
     std::vector<ReadStructure> structures;
+    // The exits of the End Blocks read, by page: they join the pages' tables
+    // once the block section is read.
+    std::map<Symbol*, std::vector<std::string>> endBlockExits;
 };
 
 // 0, 9754 when the user stopped at a load prompt, or a model code. With a

@@ -59,11 +59,12 @@ int Problem(ModelFileContext& context, const std::string& text, int16_t number)
 // giving it a stream of that one line.
 int ParseLine(AbstrRecord& record, const std::string& line, const delimiter& d)
 {
-    std::stringstream one(line + "\n");
-    std::iostream* pSaved = GetRecordStream();
-    SetRecordStream(&one);
-    const int read = record.ReadTextDelimited(d.prefix, d.separator, d.suffix, nullptr);
-    SetRecordStream(pSaved);
+    // As the line would come from a stream of its own: up to a line end,
+    // without a CR before it.
+    std::string text = line.substr(0, line.find('\n'));
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    const int read = record.ParseTextDelimited(text, d.prefix, d.separator, d.suffix, nullptr);
     return read == RECORD_READ ? RECORD_READ : RECORD_MALFORMED;
 }
 
@@ -78,15 +79,22 @@ bool SplitTextLine(std::string line, const delimiter& d, size_t fields, std::vec
     if (pos == std::string::npos)
         return false;
     pos += std::strlen(d.prefix);
+    // The field is copied by runs between its escaped separators, never
+    // erased from in place: a text of many of them stays linear.
+    std::string field;
     for (size_t i = 0; i < fields; ++i) {
+        field.clear();
         size_t at = line.find(sep, pos);
         while (at != std::string::npos && at > pos && line[at - 1] == '~') {
-            line.erase(at - 1, 1);
-            at = line.find(sep, at - 1 + sep.size());
+            field.append(line, pos, at - 1 - pos);
+            field += sep;
+            pos = at + sep.size();
+            at = line.find(sep, pos);
         }
         if (at == std::string::npos)
             return false;
-        out.push_back(UnescapeFieldText(line.substr(pos, at - pos).c_str()));
+        field.append(line, pos, at - pos);
+        out.push_back(UnescapeFieldText(field.c_str()));
         pos = at + sep.size();
     }
     const size_t n = std::strlen(d.suffix);
@@ -210,10 +218,71 @@ void FinishStructure(StructInProgress& s)
     s.names.clear();
 }
 
+bool IsIdentifierText(const char* name)
+{
+    for (; *name != '\0'; ++name) {
+        const char c = *name;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// The numbers and names a new structure type of a section must not repeat,
+// looked up rather than found by walking the list once per line. The names
+// are compared as they are: the list's are identifiers, whose lstrcmpA
+// order tells no two apart that differ. Without such a list, or while a
+// structure type has variables, every line is checked by the list itself.
+struct StructureNamesInUse {
+    bool indexed = true;
+    std::set<int> numbers;
+    std::set<std::string> structures;
+    std::set<std::string> customs;
+
+    explicit StructureNamesInUse(TProgram* pProgram)
+    {
+        for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef) {
+            const std::string name(p->Name, strnlen(p->Name, STRUCT_NAME_SIZE));
+            if (p->root != nullptr || !IsIdentifierText(name.c_str()))
+                indexed = false;
+            numbers.insert(p->TypeNum);
+            structures.insert(name);
+        }
+        for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next)
+            customs.insert(std::string(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE)));
+    }
+
+    static int Taken(const char* name, void* context)
+    {
+        const StructureNamesInUse* self = static_cast<const StructureNamesInUse*>(context);
+        if (self->customs.count(name) != 0)
+            return ZEL_E_CUSTOM_EXISTS;
+        return self->structures.count(name) != 0 ? ZEL_E_STRUCT_EXISTS : 0;
+    }
+
+    // 0 when a type of the number and name can be made.
+    int Check(int number, const char* name, TProgram* pProgram)
+    {
+        if (!indexed)
+            return FindStructTypeById(number, pProgram) != nullptr ? ZEL_E_STRUCT_EXISTS
+                                                                   : CheckStructureName(name, pProgram);
+        if (numbers.count(number) != 0)
+            return ZEL_E_STRUCT_EXISTS;
+        return CheckStructureNameAgainst(name, Taken, this, pProgram);
+    }
+
+    void Add(const StructType* p)
+    {
+        numbers.insert(p->TypeNum);
+        structures.insert(std::string(p->Name, strnlen(p->Name, STRUCT_NAME_SIZE)));
+    }
+};
+
 // A structure line: the type re-created with its number, behind the ones
 // read before it, so that the list keeps its order. 0 also when the line
 // was refused (reported); -102; 9754.
-int ReadStructureLine(ModelFileContext& context, const std::string& line, StructType*** pppTail, StructInProgress& s)
+int ReadStructureLine(ModelFileContext& context, const std::string& line, StructType*** pppTail, StructInProgress& s,
+                      StructureNamesInUse& inUse)
 {
     TProgram* pProgram = context.pProgram;
     std::unique_ptr<AbstrRecord> r = StructRecord();
@@ -223,8 +292,7 @@ int ReadStructureLine(ModelFileContext& context, const std::string& line, Struct
     const int number = r->Short(1);
     // A number at the end of the 16-bit numbers would leave none for the
     // next structure type.
-    if (number < TYPE_FIRST_USER_STRUCT || number >= INT16_MAX || FindStructTypeById(number, pProgram) != nullptr ||
-        CheckStructureName(name, pProgram) != 0)
+    if (number < TYPE_FIRST_USER_STRUCT || number >= INT16_MAX || inUse.Check(number, name, pProgram) != 0)
         return Problem(context, std::string("Structure ") + name + " can not be created.\n" + LOAD_ERROR, 72);
     StructList* pList = pProgram->GetStructList();
     StructType* p = NewStructureType(name, r->Short(2), r->Short(3), pProgram, r->Short(14));
@@ -245,6 +313,7 @@ int ReadStructureLine(ModelFileContext& context, const std::string& line, Struct
     p->WholeArray = r->Short(11);
     p->MinNumber = r->Short(12);
     p->CheckDefForMem = r->Short(13);
+    inUse.Add(p);
     context.structures.push_back({static_cast<int16_t>(number), r->Short(5)});
     s.p = p;
     s.nextMember = r->Short(4);
@@ -297,6 +366,7 @@ int ReadStructures(ModelFileContext& context)
     // The types read go in front of the ones the program has, in file order.
     StructType** ppTail = &pList->First;
     StructInProgress s;
+    StructureNamesInUse inUse(pProgram);
     bool first = true, inMembers = false;
     CString text;
     int result = 0;
@@ -327,7 +397,7 @@ int ReadStructures(ModelFileContext& context)
                 result = ReadMemberLine(context, line, s);
         } else {
             FinishStructure(s);
-            result = ReadStructureLine(context, line, &ppTail, s);
+            result = ReadStructureLine(context, line, &ppTail, s, inUse);
         }
         if (result != 0)
             break;
@@ -388,6 +458,45 @@ char* CopyText(const char* text)
     return copy;
 }
 
+// The names a section reads, in its order: linked behind the program's own
+// when the section ends, however it ends. Until then each new name is checked
+// against the names read by a look-up, not a walk of the list.
+struct CustomNamesRead {
+    TProgram* pProgram;
+    CustomBlockName* first = nullptr;
+    CustomBlockName** tail = &first;
+    std::set<std::string> names;
+
+    explicit CustomNamesRead(TProgram* pProgram_) : pProgram(pProgram_) {}
+    CustomNamesRead(const CustomNamesRead&) = delete;
+    CustomNamesRead& operator=(const CustomNamesRead&) = delete;
+    ~CustomNamesRead()
+    {
+        CustomBlockName** end = &pProgram->m_pCustomNames;
+        while (*end != nullptr)
+            end = &(*end)->Next;
+        *end = first;
+    }
+
+    // The entry made for the name; null with *pError when it cannot be made
+    // or the section named it before (ZEL_E_CUSTOM_EXISTS, as the list says).
+    CustomBlockName* Add(const char* name, int* pError)
+    {
+        CustomBlockName* p = nullptr;
+        *pError = AddCustomBlockName(&p, name, pProgram);
+        if (*pError != 0)
+            return nullptr;
+        if (!names.insert(p->Name).second) {
+            FreeCustomBlockNames(&p);
+            *pError = ZEL_E_CUSTOM_EXISTS;
+            return nullptr;
+        }
+        *tail = p;
+        tail = &p->Next;
+        return p;
+    }
+};
+
 int ReadCustomBlocks(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
@@ -395,6 +504,7 @@ int ReadCustomBlocks(ModelFileContext& context)
     const delimiter d = GetDelimiter(SECTION_CUSTOM_POWERBLOCKS);
     CString text;
     std::vector<CString> fields;
+    CustomNamesRead read(pProgram);
     for (;;) {
         if (!ReadRecordLine(text))
             return ZEL_E_BAD_FILE;
@@ -405,7 +515,7 @@ int ReadCustomBlocks(ModelFileContext& context)
             result = Problem(context, std::string("A custom PowerBlock could not be read.\n") + LOAD_ERROR, 75);
         } else {
             int error = 0;
-            CustomBlockName* p = AppendCustomBlock(pProgram, fields[0], &error);
+            CustomBlockName* p = read.Add(fields[0], &error);
             if (error == ZEL_E_NO_MEMORY)
                 return error;
             if (p == nullptr) {
@@ -606,12 +716,34 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
         for (const uint8_t* q = static_cast<const uint8_t*>(nul); q < element + size; ++q)
             if (*q != 0)
                 return false;
+        // A text with nothing that its line escapes or marks comes back as
+        // it is: no line need be tried.
+        const char* text = reinterpret_cast<const char*>(element);
+        const size_t length = std::strlen(text);
+        if (text[std::strcspn(text, ",\r\n^")] == '\0' && (length == 0 || text[length - 1] != '~'))
+            return true;
         out.reset(new AbstrRecord);
         out->AddField(std::make_unique<STRING_Field>("String", size, element));
     } else {
+        // Whole numbers of one, two and four bytes come back from their
+        // digits exactly.
+        bool whole = true;
+        int total = 0;
+        for (int i = 0; i < pLayout->count; ++i) {
+            const CatalogueField& f = pLayout->fields[i];
+            whole = whole && ((f.cls == F_UCHAR && f.length == 1) || (f.cls == F_SHORT && f.length == 2) ||
+                              (f.cls == F_LONG && f.length == 4));
+            total += f.length;
+        }
+        if (whole && total == size)
+            return true;
         out.reset(new Qvvls_Variable(*pLayout, element));
     }
-    std::stringstream temp;
+    // One stream serves every check: making a stream costs more than the check.
+    static std::stringstream s_temp;
+    std::stringstream& temp = s_temp;
+    temp.str(std::string());
+    temp.clear();
     std::iostream* pSaved = GetRecordStream();
     SetRecordStream(&temp);
     WriteStructValueLine(out.get());
@@ -625,6 +757,13 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
     std::vector<uint8_t> back(static_cast<size_t>(size));
     in->ToBuffer(back.data());
     return std::memcmp(back.data(), element, static_cast<size_t>(size)) == 0;
+}
+
+// Every field back to zero, as a record just made.
+void ZeroRecordFields(AbstrRecord& record)
+{
+    for (int i = 0; i < record.GetFieldCount(); ++i)
+        record.GetField(i)->SetValue(nullptr);
 }
 
 std::unique_ptr<AbstrRecord> ValueHeadRecord()
@@ -670,7 +809,9 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         if (!TypedFormKeeps(p->Type, &bytes[static_cast<size_t>(i) * size], size))
             form = FORM_WORDS;
 
-    std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
+    // One head record serves every value; each line sets all its fields.
+    static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
+    AbstrRecord* head = s_head.get();
     head->GetField(0)->SetValue(p->Name);
     head->SetShort(1, p->Type);
     head->SetShort(2, count);
@@ -733,7 +874,9 @@ int ReadValues(ModelFileContext& context)
             return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
-        std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
+        static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
+        AbstrRecord* head = s_head.get();
+        ZeroRecordFields(*head);
         const std::string line(static_cast<const char*>(text), text.GetLength());
         PendingValue value;
         if (ParseLine(*head, line, GetDelimiter(SECTION_SYMBOLS)) != RECORD_READ || head->Short(2) < 1) {
@@ -811,7 +954,10 @@ int ApplyValue(ModelFileContext& context, const PendingValue& value)
                 return Problem(context, "The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
             continue;
         }
-        std::stringstream one(line + "\n");
+        static std::stringstream s_one;
+        std::stringstream& one = s_one;
+        one.str(line + "\n");
+        one.clear();
         std::iostream* pSaved = GetRecordStream();
         SetRecordStream(&one);
         bool failed = false;
@@ -839,15 +985,14 @@ int RebuildPageTable(Symbol* pPage, const std::vector<Symbol*>& locals, TProgram
 {
     PageParmEdit edit;
     InitPageParmEdit(&edit, pPage);
+    std::vector<PageEntryToAdd> parameters;
     for (Symbol* p : locals) {
         if (!CountsAsPageParameter(p))
             continue;
         const char* name = std::strchr(p->Name, '$') + 1;
-        const int result = AddPageParameter(&edit, name, p->Type, p->Type == TYPE_STRING ? p->Size : 0, 2, pProgram);
-        if (result == ZEL_E_NO_MEMORY)
-            return result;
+        parameters.push_back({name, p->Type, p->Type == TYPE_STRING ? p->Size : 0});
     }
-    return 0;
+    return AddPageEntries(&edit, parameters, pProgram);
 }
 
 int ApplyPages(ModelFileContext& context)
@@ -902,10 +1047,15 @@ int ApplyPages(ModelFileContext& context)
 void SettleStructureCounts(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
+    // The type of a number is the first of the list with it.
+    std::map<int, StructType*> byNumber;
+    for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef)
+        byNumber.insert({p->TypeNum, p});
     for (const ReadStructure& read : context.structures) {
-        StructType* p = FindStructTypeById(read.number, pProgram);
-        if (p == nullptr)
+        const auto found = byNumber.find(read.number);
+        if (found == byNumber.end())
             continue;
+        StructType* p = found->second;
         int live = 0;
         ForEachSymbolNode(p->root, [&](Symbol* s) { live += s->Deleted ? 0 : 1; });
         p->RefCnt = static_cast<int16_t>(std::max<int>(live, read.refCnt));

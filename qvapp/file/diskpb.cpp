@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,25 +150,24 @@ bool RunFits(const LayoutRun& run)
 
 // ---- Writing ----
 
-int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
+// Formatted straight from the block, as the block record's fields write it.
+int WriteBlockRecord(ModelFileContext&, PowerBlockData* pBlock)
 {
-    AbstrRecord& record = context.blockRecord;
-    record.GetField(BF_NAME)->SetValue(pBlock->Name);
-    record.SetShort(BF_FUNC_TYPE, pBlock->FuncType);
-    record.SetShort(BF_PAGE, pBlock->Page);
-    record.SetShort(BF_X, pBlock->X);
-    record.SetShort(BF_Y, pBlock->Y);
-    record.SetShort(BF_FINISHED, pBlock->Finished);
-    record.SetShort(BF_SELECTED, pBlock->Selected);
-    record.SetShort(BF_JUST_GOTOS_LEFT, pBlock->JustGotosLeft);
-    record.SetShort(BF_RES3, pBlock->Res3);
-    const char* comment = GetBlockComment(pBlock);
-    record.GetField(BF_COMMENT)->SetValue(comment != nullptr ? comment : "");
-    record.SetShort(BF_NEXT, 0);
-    record.SetShort(BF_SELECTED_GOTO, pBlock->SelectedGoto);
-    record.SetShort(BF_NUM_GOTOS, pBlock->NumGotos);
-    record.SetShort(BF_LINE_MASK, pBlock->LineMask);
-    return record.WriteText(SECTION_POWER_BLOCKS) ? 0 : ZEL_E_WRITE_FILE;
+    static RecordLine s_line(SECTION_POWER_BLOCKS);
+    RecordLine& line = s_line;
+    line.Start();
+    line.Text(pBlock->Name, BLOCK_NAME_SIZE);
+    for (const int value : {static_cast<int>(pBlock->FuncType), static_cast<int>(pBlock->Page),
+                            static_cast<int>(pBlock->X), static_cast<int>(pBlock->Y),
+                            static_cast<int>(pBlock->Finished), static_cast<int>(pBlock->Selected),
+                            static_cast<int>(pBlock->JustGotosLeft), static_cast<int>(pBlock->Res3)})
+        line.Number(static_cast<int16_t>(value));
+    line.Text(GetBlockComment(pBlock), BLOCK_COMMENT_SIZE);
+    line.Number(0);  // Next
+    line.Number(static_cast<int16_t>(pBlock->SelectedGoto));
+    line.Number(static_cast<int16_t>(pBlock->NumGotos));
+    line.Number(static_cast<int16_t>(pBlock->LineMask));
+    return line.Write() ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Formatted straight from the block's words: no record for a line of them.
@@ -181,40 +182,43 @@ int WriteBlockTableRecord(int count, const uint8_t* values)
 
 int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
 {
-    AbstrRecord record;
+    // One record per kind of field serves every constant line of that kind,
+    // as on reading; each line sets its whole value.
+    static AbstrRecord s_records[7];
+    int kind = 6;
     switch (type) {
-    case TYPE_CHARACTER:
-        record.AddField(std::make_unique<UCHAR_Field>("TheField", pValue));
-        break;
+    case TYPE_CHARACTER: kind = 0; break;
     case TYPE_SMALLINTEGER:
-    case TYPE_BOOLEAN:
-        record.AddField(std::make_unique<SHORT_Field>("TheField", pValue));
-        break;
+    case TYPE_BOOLEAN: kind = 1; break;
     case TYPE_INTEGER:
     case TYPE_DATENUMBER:
-    case TYPE_RES_PERM_LIST:
-        record.AddField(std::make_unique<LONG_Field>("TheField", pValue));
-        break;
-    case TYPE_SMALLNUMBER:
-        record.AddField(std::make_unique<FLOAT_Field>("TheField", pValue));
-        break;
-    case TYPE_NUMBER:
-        record.AddField(std::make_unique<DOUBLE_Field>("TheField", pValue));
-        break;
-    case TYPE_DATESTRING:
-        record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE, pValue));
-        break;
-    default: {
+    case TYPE_RES_PERM_LIST: kind = 2; break;
+    case TYPE_SMALLNUMBER: kind = 3; break;
+    case TYPE_NUMBER: kind = 4; break;
+    case TYPE_DATESTRING: kind = 5; break;
+    default: break;
+    }
+    AbstrRecord& record = s_records[kind];
+    if (record.GetFieldCount() == 0) {
+        switch (kind) {
+        case 0: record.AddField(std::make_unique<UCHAR_Field>("TheField")); break;
+        case 1: record.AddField(std::make_unique<SHORT_Field>("TheField")); break;
+        case 2: record.AddField(std::make_unique<LONG_Field>("TheField")); break;
+        case 3: record.AddField(std::make_unique<FLOAT_Field>("TheField")); break;
+        case 4: record.AddField(std::make_unique<DOUBLE_Field>("TheField")); break;
+        case 5: record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE)); break;
+        default: record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE)); break;
+        }
+    }
+    if (kind == 6) {
         const char* text = static_cast<const char*>(pValue);
         if (std::strlen(text) > CONSTANT_TEXT_SIZE - 1 &&
             !Report(context, "Illegal String in Block field.\nContinue Saving?", 9))
             return LOAD_STOPPED;
         // Cut to what the line holds: the field-value line has announced a
         // constant line, so one must follow for the reader to stay in step.
-        record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE, text));
-        break;
     }
-    }
+    record.GetField(0)->SetValue(pValue);
     return record.WriteText(SECTION_CONSTANT) ? 0 : ZEL_E_WRITE_FILE;
 }
 
@@ -228,7 +232,8 @@ int WriteRunSlot(ModelFileContext& context, PowerBlockData* pBlock, const Layout
     return WriteFieldValueRecord(context, pSlot != nullptr ? pSlot : &empty);
 }
 
-int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
+// pFrom: the live symbol the block was reached from.
+int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock, const Symbol* pFrom)
 {
     TProgram* pProgram = context.pProgram;
     const int type = pBlock->FuncType;
@@ -255,7 +260,11 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
         if (result != 0)
             return result;
     }
-    Symbol* pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
+    // The symbol it was reached from is the one of its name when the names
+    // are the same: no look-up for that.
+    const Symbol* pSymbol = pFrom;
+    if (std::strcmp(pFrom->Name, pBlock->Name) != 0)
+        pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
     if ((pSymbol == nullptr || pSymbol->Deleted) && !Report(context, BlockError(pBlock->Name, true), 3))
         return LOAD_STOPPED;
     return 0;
@@ -263,20 +272,63 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock)
 
 // ---- Reading ----
 
+// A block-table line in the form the writer gives it, "(" and count numbers
+// of at most five digits, each with its separator, then ")": the words as a
+// record of short fields reads them. False, with nothing stored, for a line
+// of any other form, which the record reads.
+bool ReadPlainNumbersLine(const std::string& line, int count, uint8_t* values)
+{
+    const char* p = line.c_str();
+    if (*p++ != '(')
+        return false;
+    int16_t words[BLOCK_DATA_SIZE / 2];
+    if (count < 0 || count > BLOCK_DATA_SIZE / 2)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        int digits = 0;
+        int32_t number = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 5)
+                return false;
+            number = number * 10 + (*p - '0');
+        }
+        if (digits == 0 || *p++ != ',')
+            return false;
+        if (negative)
+            number = -number;
+        if (number < -32768 || number > 65536)
+            number = 0;
+        words[i] = static_cast<int16_t>(static_cast<uint16_t>(number));
+    }
+    if (*p != ')')
+        return false;
+    std::memcpy(values, words, 2 * static_cast<size_t>(count));
+    return true;
+}
+
 int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
-    // One record serves every line of the same length: a file holds
-    // thousands of these lines, of a few lengths.
-    static AbstrRecord record;
+    static std::string s_line;
+    if (!ReadRecordLine(s_line))
+        return ZEL_E_BAD_FILE;
+    std::memset(values, 0, 2 * count);
+    if (ReadPlainNumbersLine(s_line, count, values))
+        return 0;
+    // One record for each length serves every line of it: a file holds
+    // thousands of these lines, of a few lengths, one after another.
+    static std::map<int, AbstrRecord> s_records;
+    AbstrRecord& record = s_records[count];
     if (record.GetFieldCount() != count) {
         record.Clear();
         for (int i = 0; i < count; ++i)
             record.AddField(std::make_unique<SHORT_Field>("Afield"));
     }
-    const int read = record.ReadText(SECTION_BLOCK_TABLE);
-    if (read == RECORD_END_OF_STREAM)
-        return ZEL_E_BAD_FILE;
-    std::memset(values, 0, 2 * count);
+    const delimiter d = GetDelimiter(SECTION_BLOCK_TABLE);
+    const int read =
+        record.ParseTextDelimited(s_line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_BLOCK_TABLE, 1));
     if (read == RECORD_MALFORMED) {
         if (!Report(context, "Invalid Block table encountered.\nContinue Loading?", 12))
             return LOAD_STOPPED;
@@ -317,24 +369,29 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
         if (dot != nullptr && std::strchr(dot + 1, '.') != nullptr) {
             parseWhole = true;
         } else {
-            std::string name = dot != nullptr ? std::string(text, dot - text) : std::string(text);
-            std::string member = dot != nullptr ? std::string(dot + 1) : std::string();
-            if (!member.empty() && IsDroppedMember(type, member.c_str(), pProgram->m_fFileVersion)) {
+            // The two parts in buffers of the text's size: a reference of a
+            // block slot is read without a heap allocation.
+            char name[VALUE_TEXT_SIZE];
+            char member[VALUE_TEXT_SIZE];
+            const size_t nameLength = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);
+            lstrcpynA(name, text, static_cast<int>(std::min<size_t>(nameLength + 1, sizeof name)));
+            lstrcpynA(member, dot != nullptr ? dot + 1 : "", sizeof member);
+            if (member[0] != '\0' && IsDroppedMember(type, member, pProgram->m_fFileVersion)) {
                 std::memset(pSlot, 0, sizeof *pSlot);
                 return 0;
             }
             Symbol** ppTree = ReferenceTree(type, pProgram);
-            Symbol* pSymbol = ppTree != nullptr ? FindSymbolNode(*ppTree, name.c_str(), lstrcmpA) : nullptr;
+            Symbol* pSymbol = ppTree != nullptr ? FindSymbolNode(*ppTree, name, lstrcmpA) : nullptr;
             // A tombstone is no target: the whole parse decides then.
             int memberNumber = lineMember;
             if (pSymbol == nullptr || pSymbol->Deleted) {
                 parseWhole = true;
-            } else if (type >= TYPE_FIRST_USER_STRUCT && !member.empty()) {
+            } else if (type >= TYPE_FIRST_USER_STRUCT && member[0] != '\0') {
                 parseWhole = true;
                 const StructType* pStruct = FindStructTypeById(type, pProgram);
                 for (const StructMember* m = pStruct != nullptr ? pStruct->FstMem : nullptr; m != nullptr;
                      m = m->Next) {
-                    if (std::strcmp(m->Name, member.c_str()) == 0) {
+                    if (std::strcmp(m->Name, member) == 0) {
                         memberNumber = m->ElemNum;
                         parseWhole = false;
                         break;
@@ -552,12 +609,24 @@ Symbol* PageOfBlock(const PowerBlockData* pBlock, TProgram* pProgram)
     return FindPage(PagePartOfName(pBlock->Name, page), pProgram);
 }
 
+// Two exit names alike as a page's table keeps them (cut to its entries'
+// width), so that no two entries of a table end up the same.
+bool SameEntryName(const char* a, const char* b)
+{
+    char x[sizeof(VerifyField::Name)];
+    char y[sizeof(VerifyField::Name)];
+    lstrcpynA(x, a, sizeof x);
+    lstrcpynA(y, b, sizeof y);
+    return PlainNameCompare(x, y) == 0;
+}
+
 // Why the block cannot stand where the file puts it, so that a later edit
 // would fail on it: its page, the page an imported application calls, or
 // for an End Block the exit it stands for is not there or cannot be. Empty
 // when it can stand.
-std::string PlaceProblem(const PowerBlockData* pBlock, TProgram* pProgram)
+std::string PlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock)
 {
+    TProgram* pProgram = context.pProgram;
     char page[SYMBOL_NAME_SIZE];
     const bool onPage = PagePartOfName(pBlock->Name, page) != nullptr;
     Symbol* pPage = onPage ? FindPage(page, pProgram) : nullptr;
@@ -580,14 +649,65 @@ std::string PlaceProblem(const PowerBlockData* pBlock, TProgram* pProgram)
         if (table[i].GotoStrs == nullptr)
             continue;
         ++exits;
-        if (std::strcmp(table[i].Name, second) == 0)
+        if (SameEntryName(table[i].Name, second))
             return GetModelMessage(ZEL_E_GOTO_EXISTS);
+    }
+    // The exits of the End Blocks read before it join the table after the
+    // section; the bounds keep that list short.
+    const auto pending = context.endBlockExits.find(pPage);
+    if (pending != context.endBlockExits.end()) {
+        for (const std::string& name : pending->second) {
+            ++entries;
+            ++exits;
+            if (SameEntryName(name.c_str(), second))
+                return GetModelMessage(ZEL_E_GOTO_EXISTS);
+        }
     }
     if (pPage->Type == TYPE_VERIFY_PAGE && exits >= 3)
         return GetModelMessage(ZEL_E_VERIFY_EXITS);
     if (entries >= SUPERBLOCK_FILE_SLOTS)
         return GetModelMessage(ZEL_E_TOO_MANY_EXITS);
     return "";
+}
+
+// An End Block is an exit of its page: its second name joins the page's
+// table when the section is read, the slots of the calling blocks staying
+// where they are.
+int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock)
+{
+    TProgram* pProgram = context.pProgram;
+    const char* exitName = GetBlockComment(pBlock);
+    char page[BLOCK_NAME_SIZE];
+    if (exitName == nullptr || exitName[0] == '\0' || PagePartOfName(pBlock->Name, page) == nullptr)
+        return 0;
+    Symbol* pPage = FindSymbol(page, TYPE_PAGE, pProgram);
+    if (pPage == nullptr)
+        pPage = FindSymbol(page, TYPE_VERIFY_PAGE, pProgram);
+    if (pPage == nullptr)
+        return 0;
+    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
+        return ZEL_E_NO_MEMORY;
+    context.endBlockExits[pPage].push_back(exitName);
+    return 0;
+}
+
+// Each page's exits join its table in one go: a page of many End Blocks is
+// not walked once per block. An exit of a name there already is left out.
+int AddEndBlockExits(ModelFileContext& context)
+{
+    int result = 0;
+    for (const auto& page : context.endBlockExits) {
+        std::vector<PageEntryToAdd> exits;
+        for (const std::string& name : page.second)
+            exits.push_back({name.c_str(), -1, 0});
+        PageParmEdit edit;
+        InitPageParmEdit(&edit, page.first);
+        result = AddPageEntries(&edit, exits, context.pProgram);
+        if (result != 0)
+            break;
+    }
+    context.endBlockExits.clear();
+    return result;
 }
 
 // Until a block read stands in the program the reader holds it (the image
@@ -748,7 +868,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     // A block that could not stand where it is goes with its references,
     // as the lines of a damaged block do; its symbol is dropped with the
     // others that got no block, without a second report.
-    const std::string problem = PlaceProblem(pBlock, pProgram);
+    const std::string problem = PlaceProblem(context, pBlock);
     if (!problem.empty()) {
         const std::string text = std::string(pBlock->Name) + ".  " + problem + "\nContinue Loading?";
         if (pBlock == pImage) {
@@ -768,7 +888,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     ++pProgram->m_nBlockCount;
     NoteWaitingGotos(pBlock, pProgram);
     if (pBlock->FuncType == END_BLOCK_TYPE) {
-        result = AddEndBlockExit(pBlock, pProgram);
+        result = AddEndBlockExit(context, pBlock);
         if (result != 0)
             return result;
     }
@@ -886,11 +1006,14 @@ void BuildFieldValueRecord(AbstrRecord& record)
     record.AddField(std::make_unique<STRING_Field>("Value", VALUE_TEXT_SIZE));
 }
 
+// The field-value line of an empty slot, the commonest line of a file.
+const char EMPTY_SLOT_LINE[] = "<2,0,0,0,0,0,,>";
+
 int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
 {
     TProgram* pProgram = context.pProgram;
-    EnsureFieldValueRecord(context);
-    AbstrRecord& r = context.fieldValueRecord;
+    if (pSlot->SymbolPtr == 0 && pSlot->ConstPtr == 0 && pSlot->StructMemNum == 0 && pSlot->ConstType == 0)
+        return WriteRecordLine(EMPTY_SLOT_LINE) ? 0 : ZEL_E_WRITE_FILE;
     char text[VALUE_TEXT_SIZE] = "";
     Symbol* pSymbol = nullptr;
     if (pSlot->SymbolPtr != 0) {
@@ -898,25 +1021,23 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
         FormatSymbolRef(text, sizeof text, pSlot, pProgram);
         pSymbol = SlotSymbol(pSlot);
     }
+    // The line of the field-value record's fields, formatted straight from
+    // the slot.
+    static RecordLine s_line(SECTION_SYMBOL_POINTERS);
+    s_line.Start();
     if (pSymbol != nullptr) {
-        r.SetShort(VF_SYMBOL_PTR, 1);
-        r.SetShort(VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
-        r.SetShort(VF_CONST_PTR, 0);
-        r.SetShort(VF_CONST_TYPE, pSlot->ConstType);
-        r.SetShort(VF_ARRAY_INDEX, pSlot->ArrayIndex != 0 ? 1 : 0);
-        r.SetShort(VF_TYPE, pSymbol->Type);
-        r.GetField(VF_VALUE)->SetValue(text);
-        return r.WriteText(SECTION_SYMBOL_POINTERS) ? 0 : ZEL_E_WRITE_FILE;
+        for (const int value : {1, static_cast<int>(pSlot->StructMemNum), 0, static_cast<int>(pSlot->ConstType),
+                                pSlot->ArrayIndex != 0 ? 1 : 0, static_cast<int>(pSymbol->Type)})
+            s_line.Number(static_cast<int16_t>(value));
+        s_line.Text(text, VALUE_TEXT_SIZE);
+        return s_line.Write() ? 0 : ZEL_E_WRITE_FILE;
     }
     const void* pConst = SlotConstant(pSlot);
-    r.SetShort(VF_SYMBOL_PTR, 2);
-    r.SetShort(VF_STRUCT_MEM_NUM, pSlot->StructMemNum);
-    r.SetShort(VF_CONST_PTR, pConst != nullptr ? 1 : 0);
-    r.SetShort(VF_CONST_TYPE, pSlot->ConstType);
-    r.SetShort(VF_ARRAY_INDEX, 0);
-    r.SetShort(VF_TYPE, 0);
-    r.GetField(VF_VALUE)->SetValue("");
-    if (!r.WriteText(SECTION_SYMBOL_POINTERS))
+    for (const int value : {2, static_cast<int>(pSlot->StructMemNum), pConst != nullptr ? 1 : 0,
+                            static_cast<int>(pSlot->ConstType), 0, 0})
+        s_line.Number(static_cast<int16_t>(value));
+    s_line.Text("", VALUE_TEXT_SIZE);
+    if (!s_line.Write())
         return ZEL_E_WRITE_FILE;
     return pConst != nullptr ? WriteConstantLine(context, pConst, pSlot->ConstType) : 0;
 }
@@ -926,8 +1047,16 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     EnsureFieldValueRecord(context);
     AbstrRecord& r = context.fieldValueRecord;
     std::memset(pSlot, 0, sizeof *pSlot);
+    static std::string s_line;
+    if (!ReadRecordLine(s_line))
+        return ZEL_E_BAD_FILE;
+    // An empty slot's line leaves the slot empty: it is not parsed.
+    if (s_line == EMPTY_SLOT_LINE)
+        return 0;
     ZeroRecord(r);
-    const int read = r.ReadText(SECTION_SYMBOL_POINTERS);
+    const delimiter d = GetDelimiter(SECTION_SYMBOL_POINTERS);
+    const int read =
+        r.ParseTextDelimited(s_line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
     if (read != RECORD_READ)
@@ -957,7 +1086,7 @@ int WritePowerBlocksSection(ModelFileContext& context)
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (result == 0 && pBlock != nullptr)
-            result = WritePowerBlockRecords(context, pBlock);
+            result = WritePowerBlockRecords(context, pBlock, p);
     });
     context.blockRecord.Clear();
     if (result != 0)
@@ -983,6 +1112,8 @@ int ReadPowerBlocksSection(ModelFileContext& context)
     while (done == 0 && result == 0)
         result = ReadPowerBlockRecords(context, &done, reported);
     context.blockRecord.Clear();
+    if (result == 0)
+        result = AddEndBlockExits(context);
     if (result != 0)
         return result;
     CheckSuperBlockCalls(pProgram);

@@ -133,7 +133,8 @@ enum { F_SYMBOLPTR, F_MEMBER, F_CONSTPTR, F_CONSTTYPE, F_INDEX, F_TYPE, F_VALUE 
 
 class SymbolWriter {
 public:
-    explicit SymbolWriter(ModelFileContext& context) : m_context(context), m_pProgram(context.pProgram)
+    explicit SymbolWriter(ModelFileContext& context)
+        : m_context(context), m_pProgram(context.pProgram), m_line(SECTION_SYMBOLS)
     {
         BuildSymbolRecord(m_symbol, true);
         BuildComponentRecord(m_component);
@@ -163,21 +164,19 @@ private:
             p->IsConst = 2;
         if (NameIn(p->Name, WRITE_CLEARS))
             p->NotInCode = 0;
-        m_symbol.SetShort(S_HEADER, 0);
-        m_symbol.SetText(S_NAME, p->Name);
-        m_symbol.SetShort(S_SIZE, p->Size);
-        m_symbol.SetShort(S_TYPE, p->Type);
-        m_symbol.SetShort(S_STRUCT, p->IsStructType);
-        m_symbol.SetShort(S_INVISIBLE, p->Invisible);
-        m_symbol.SetShort(S_CANDELETE, p->CanDelete);
-        m_symbol.SetShort(S_REFCNT, p->RefCnt);
-        m_symbol.SetLong(S_NOTINCODE, p->NotInCode);
-        m_symbol.SetShort(S_DELETED, 0);
-        m_symbol.SetShort(S_VARIABLE, p->Variable != nullptr ? 1 : 0);
-        m_symbol.SetShort(S_SCOPE, p->Scope);
-        m_symbol.SetShort(S_ARRAY, p->ArraySize);
-        m_symbol.SetShort(S_ISCONST, p->IsConst);
-        if (!m_symbol.WriteText(SECTION_SYMBOLS))
+        // The symbol record's fields, in their order, formatted straight
+        // from the node.
+        m_line.Start();
+        m_line.Number(0);
+        m_line.Text(p->Name, SYMBOL_NAME_SIZE);
+        for (const int16_t value : {p->Size, p->Type, p->IsStructType, p->Invisible, p->CanDelete, p->RefCnt})
+            m_line.Number(value);
+        m_line.Number(p->NotInCode);
+        m_line.Number(0);
+        m_line.Number(p->Variable != nullptr ? 1 : 0);
+        for (const int16_t value : {p->Scope, p->ArraySize, p->IsConst})
+            m_line.Number(value);
+        if (!m_line.Write())
             return ZEL_E_WRITE_FILE;
         if (p->Variable == nullptr)
             return 0;
@@ -267,6 +266,7 @@ private:
 
     ModelFileContext& m_context;
     TProgram* m_pProgram;
+    RecordLine m_line;
     AbstrRecord m_symbol, m_component, m_item, m_resPerm;
 };
 
@@ -439,6 +439,7 @@ private:
 
     int ReadVoiceSegments(Symbol* pSentence, int* pDataResult)
     {
+        VoiceComponent* pLast = nullptr;
         for (;;) {
             const int read = ReadDataLine(m_component, "(", ")");
             if (read != RECORD_READ) {
@@ -451,7 +452,8 @@ private:
                                                   m_pProgram);
             if (c == nullptr)
                 return ZEL_E_NO_MEMORY;
-            AppendVoiceComponent(pSentence, c);
+            AppendVoiceComponent(pSentence, c, pLast);
+            pLast = c;
             BindPath(c, m_component.Short(C_PATHVAR) != 0, m_component.Text(C_PATH));
             if (!SetVoiceComponentComment(c, m_component.Text(C_COMMENT), m_pProgram))
                 return ZEL_E_NO_MEMORY;
@@ -496,6 +498,7 @@ private:
 
     int ReadItems(VoiceComponent* c, int* pDataResult)
     {
+        VoiceItem* pLast = nullptr;
         for (;;) {
             const int read = ReadDataLine(m_item, "<", ">");
             if (read != RECORD_READ)
@@ -503,7 +506,8 @@ private:
             VoiceItem* i = NewVoiceItem(m_pProgram);
             if (i == nullptr)
                 return ZEL_E_NO_MEMORY;
-            AppendVoiceItem(c, i);
+            AppendVoiceItem(c, i, pLast);
+            pLast = i;
             const bool more = m_item.Short(I_NEXT) == 1;
             int result = BindNumberOrVariable(&i->OffVar, &i->Off, m_item.Short(I_LENVAR) != 0,
                                               m_item.Long(I_OFF), m_item.Text(I_OFFNAME));

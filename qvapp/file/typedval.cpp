@@ -72,6 +72,41 @@ void CarryOver(const Qvvls_Variable& older, Qvvls_Variable& newest)
     }
 }
 
+// The line of a layout of whole numbers of one, two and four bytes, begun
+// in the line from the value's bytes; false, with nothing begun, for any
+// other layout.
+bool WholeNumbersLine(const CatalogueLayout& layout, const void* value, RecordLine& line)
+{
+    int total = 0;
+    for (int i = 0; i < layout.count; ++i) {
+        const CatalogueField& f = layout.fields[i];
+        if (!((f.cls == F_UCHAR && f.length == 1) || (f.cls == F_SHORT && f.length == 2) ||
+              (f.cls == F_LONG && f.length == 4)))
+            return false;
+        total += f.length;
+    }
+    if (total != layout.size)
+        return false;
+    line.Start();
+    const uint8_t* p = static_cast<const uint8_t*>(value);
+    for (int i = 0; i < layout.count; ++i) {
+        const CatalogueField& f = layout.fields[i];
+        if (f.cls == F_UCHAR) {
+            line.Number(p[0]);
+        } else if (f.cls == F_SHORT) {
+            int16_t word;
+            std::memcpy(&word, p, 2);
+            line.Number(word);
+        } else {
+            int32_t number;
+            std::memcpy(&number, p, 4);
+            line.Number(number);
+        }
+        p += f.length;
+    }
+    return true;
+}
+
 // A revision out of range reads as the newest.
 int RevisionOf(const ModelFileContext& context)
 {
@@ -91,15 +126,22 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
     const CatalogueLayout* pLayout = FindCatalogueLayout(type);
     if (pLayout == nullptr || value == nullptr || expectedSize <= 0)
         return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);
-    std::unique_ptr<AbstrRecord> record;
+    // The commonest values, a text or whole numbers, are formatted straight
+    // from their bytes, as their record writes them.
+    static RecordLine s_line(SECTION_CATALOGUE_VALUE);
     if (type == TYPE_STRING) {
         const char* text = static_cast<const char*>(value);
         std::string copy(text, BoundedLength(text, static_cast<size_t>(expectedSize)));
         if (copy.size() > 65534)
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 62);
-        record.reset(new AbstrRecord);
-        record->AddField(std::make_unique<STRING_Field>("String", static_cast<int>(copy.size()) + 1, copy.c_str()));
-    } else if (IsPage(type)) {
+        s_line.Start();
+        s_line.Text(copy.c_str(), static_cast<int>(copy.size()) + 1);
+        return s_line.Write() ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
+    }
+    if (!IsPage(type) && pLayout->size == expectedSize && WholeNumbersLine(*pLayout, value, s_line))
+        return s_line.Write() ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
+    std::unique_ptr<AbstrRecord> record;
+    if (IsPage(type)) {
         if (expectedSize < static_cast<int>(sizeof(PageRecord)))
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);
         PageRecord page;

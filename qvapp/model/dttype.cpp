@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "app.h"
 #include "custom.h"
@@ -226,11 +228,51 @@ bool IsStructSelected(int number, const SymbolTypeFilter& filter)
     return false;
 }
 
+struct StructNumberIndex {
+    std::unordered_map<int, StructType*> byNumber;  // the first of the list with each number
+};
+
+namespace {
+
+void DropIndex(StructList* pList)
+{
+    delete pList->pNumberIndex;
+    pList->pNumberIndex = nullptr;
+}
+
+}  // namespace
+
+void IndexStructTypes(TProgram* pProgram)
+{
+    StructList* pList = ListOf(pProgram);
+    if (pList == nullptr)
+        return;
+    DropIndex(pList);
+    try {
+        std::unique_ptr<StructNumberIndex> index(new StructNumberIndex);
+        for (StructType* p = pList->First; p != nullptr; p = p->NextDef)
+            index->byNumber.insert({p->TypeNum, p});
+        pList->pNumberIndex = index.release();
+    } catch (const std::bad_alloc&) {
+        // Without the index every look-up walks the list.
+    }
+}
+
+void DropStructTypeIndex(TProgram* pProgram)
+{
+    if (StructList* pList = ListOf(pProgram))
+        DropIndex(pList);
+}
+
 StructType* FindStructTypeById(int code, TProgram* pProgram)
 {
     StructList* pList = ListOf(pProgram);
     if (pList == nullptr)
         return nullptr;
+    if (pList->pNumberIndex != nullptr) {
+        const auto found = pList->pNumberIndex->byNumber.find(code);
+        return found != pList->pNumberIndex->byNumber.end() ? found->second : nullptr;
+    }
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
         if (p->TypeNum == code)
             return p;
@@ -260,6 +302,7 @@ StructType* NewStructureType(const char* name, int cantDelete, int membersInvisi
     StructType* p = new (std::nothrow) StructType();
     if (p == nullptr)
         return nullptr;
+    DropIndex(pList);
     lstrcpynA(p->Name, name, STRUCT_NAME_SIZE);
     p->TypeNum = pList->NextStructNum++;
     p->CantDelete = static_cast<int16_t>(cantDelete);
@@ -315,6 +358,7 @@ StructMember* FindMemberByNumber(int code, int number, TProgram* pProgram)
 
 void FreeStructureTypes(StructList* pList)
 {
+    DropIndex(pList);
     while (pList->First != nullptr && pList->First->TypeNum >= TYPE_FIRST_USER_STRUCT) {
         StructType* p = pList->First;
         pList->First = p->NextDef;
@@ -460,6 +504,7 @@ int DeleteStructureType(const char* name, TProgram* pProgram)
         if (p->RefCnt != 0)
             return ZEL_E_STRUCT_HAS_VARIABLES;
         *link = p->NextDef;
+        DropIndex(pList);
         // Only tombstones are left in its tree; their handles end with them.
         ForEachSymbolNode(p->root, [](Symbol* s) {
             FreeSymbolValue(s);
@@ -528,6 +573,24 @@ int CheckStructureName(const char* name, TProgram* pProgram)
     if (FindStructTypeByName(name, pProgram) != nullptr)
         return ZEL_E_STRUCT_EXISTS;
     if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
+        return ZEL_E_NAME_IN_USE;
+    return 0;
+}
+
+int CheckStructureNameAgainst(const char* name, int (*taken)(const char* name, void* context), void* context,
+                              TProgram* pProgram)
+{
+    if (!IsIdentifier(name))
+        return ZEL_E_STRUCT_NAME_INVALID;
+    if (std::strlen(name) > MAX_STRUCT_NAME)
+        return ZEL_E_STRUCT_NAME_TOO_LONG;
+    if (IsReservedName(name) || IsReservedEventName(name))
+        return ZEL_E_RESERVED_NAME;
+    const int code = taken(name, context);
+    if (code != 0)
+        return code;
+    const SymbolTypeFilter builtIn{0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
+    if (FindSymbolOfTypes(name, builtIn, ProgramOrCurrent(pProgram)) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
 }

@@ -61,10 +61,15 @@ struct DataTypeSlot {
     TypeChange* Changes;      // head of the type's version change records
 };
 
+struct StructNumberIndex;
+
 // The program's structure list.
 struct StructList {
     StructType* First;
     int16_t NextStructNum;  // number of the next user structure type; starts at 100
+    // While a reader works through a file's symbols and blocks: the type of
+    // each number, owned; null otherwise (see IndexStructTypes).
+    StructNumberIndex* pNumberIndex = nullptr;
 };
 
 // The slot of a code 0-63, or null for an empty slot (30, 31) or another code.
@@ -116,6 +121,18 @@ int RenameStructureType(const char* oldName, const char* newName, TProgram* pPro
 void ListStructTypes(const StructType* pFirst, HWND hList);
 // 0, or -117, -154, -149, -171, -167, -168.
 int CheckStructureName(const char* name, TProgram* pProgram = nullptr);
+// FindStructTypeById looks the number up instead of walking the list, for a
+// reader that finds the types of many symbols while the list stays as it is;
+// a type made or removed drops the index, as DropStructTypeIndex does. Without
+// memory for it the list is walked as before.
+void IndexStructTypes(TProgram* pProgram = nullptr);
+void DropStructTypeIndex(TProgram* pProgram = nullptr);
+// The same checks for a reader that keeps the names of the structure types
+// and custom PowerBlocks in a look-up of its own: taken gives -167 or -171
+// for a name it holds, else 0. Only while no structure type of the program
+// has variables: the symbols are looked for in the built-in types' trees.
+int CheckStructureNameAgainst(const char* name, int (*taken)(const char* name, void* context), void* context,
+                              TProgram* pProgram = nullptr);
 
 // A new, unlinked member with the structure's next member number.
 StructMember* NewStructMember(const char* name, int type, int size, StructType* pStruct);

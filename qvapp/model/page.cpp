@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "pbdata.h"
 #include "sscntrl.h"
 #include "state.h"
+#include "symtree.h"
 
 namespace {
 
@@ -293,6 +295,31 @@ int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int string
             NotifyCaller(pBlock, pProgram);
     });
     return 0;
+}
+
+int AddPageEntries(PageParmEdit* pEdit, const std::vector<PageEntryToAdd>& add, TProgram* pProgram)
+{
+    if (add.empty())
+        return 0;
+    pProgram = ProgramOrCurrent(pProgram);
+    std::vector<VerifyField> parameters;
+    std::vector<VerifyField> exits;
+    for (const VerifyField& f : Entries(pEdit->table))
+        (IsExit(f) ? exits : parameters).push_back(f);
+    for (const PageEntryToAdd& entry : add)
+        (entry.type < 0 ? exits : parameters).push_back(NewParameter(entry.name, entry.type, entry.stringSize));
+    // Sorted in lstrcmpA's order, the first of equal names kept: the order
+    // and the refusals of adding them one at a time. The names compared are
+    // the ones the entries keep, so that no two entries end up alike.
+    const auto before = [](const VerifyField& a, const VerifyField& b) { return PlainNameCompare(a.Name, b.Name) < 0; };
+    const auto same = [](const VerifyField& a, const VerifyField& b) { return PlainNameCompare(a.Name, b.Name) == 0; };
+    for (std::vector<VerifyField>* kind : {&parameters, &exits}) {
+        std::stable_sort(kind->begin(), kind->end(), before);
+        kind->erase(std::unique(kind->begin(), kind->end(), same), kind->end());
+    }
+    parameters.insert(parameters.end(), exits.begin(), exits.end());
+    pEdit->exit = add.back().type < 0;
+    return StoreEntries(pEdit, parameters, pProgram) ? 0 : ZEL_E_NO_MEMORY;
 }
 
 int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram)

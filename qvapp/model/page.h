@@ -6,6 +6,7 @@
 #include <qvedit/verifyfield.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "pbdef.h"
 #include "symbol.h"
@@ -55,6 +56,19 @@ void InitPageParmEdit(PageParmEdit* pEdit, Symbol* pPage);
 // 0, -179 (exit exists), -180 (parameter exists), -102.
 int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int stringSize, int slotMode = 0,
                      TProgram* pProgram = nullptr);
+// What a reader adds to a page's table: an exit when type < 0.
+struct PageEntryToAdd {
+    const char* name;
+    int type;
+    int stringSize;
+};
+// Adds them all in one go as a reader rebuilds the table, with the result of
+// adding them one by one in slot mode 2 to a table in the order that keeps
+// (parameters before exits, each kind in name order, a name already there
+// left out), without walking the table once per entry. The calling blocks
+// are not looked at: the reader checks every call once its section is read.
+// 0 or -102 (nothing changed).
+int AddPageEntries(PageParmEdit* pEdit, const std::vector<PageEntryToAdd>& entries, TProgram* pProgram = nullptr);
 // 0 or -180.
 int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram = nullptr);
 // 0, -179 or -180.

@@ -1,21 +1,130 @@
 // Height-balanced name trees: find, insert with rotations, replace in place.
 #include "symtree.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace {
 
-bool IsPlainName(const char* name)
+// The order of lstrcmpA for names of ASCII letters, digits, "$", "_" and
+// ".", worked out once from lstrcmpA itself: each such character gets the
+// rank of its one-character text among the others (a letter's two cases one
+// rank). Two such names are then ordered by their ranks, a name before its
+// longer ones, and among names equal but for case by the first difference,
+// small letter first. Before it is used the order is checked against
+// lstrcmpA on every name of one and two of those characters in a row; where
+// the locale orders otherwise (a letter pair sorted as one, a sign it
+// passes over) every name is left to lstrcmpA.
+struct NameOrder {
+    uint8_t rank[256];  // 0: a character left to lstrcmpA
+    bool usable;
+};
+
+bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+int RankedCompare(const NameOrder& order, const char* a, const char* b)
+{
+    int byCase = 0;
+    size_t i = 0;
+    for (; a[i] != '\0' && b[i] != '\0'; ++i) {
+        const uint8_t ra = order.rank[static_cast<unsigned char>(a[i])];
+        const uint8_t rb = order.rank[static_cast<unsigned char>(b[i])];
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+        // The same rank and another character: the other case of the letter.
+        if (byCase == 0 && a[i] != b[i])
+            byCase = IsSmallLetter(a[i]) ? -1 : 1;
+    }
+    if (a[i] != '\0')
+        return 1;
+    if (b[i] != '\0')
+        return -1;
+    return byCase;
+}
+
+NameOrder MakeNameOrder()
+{
+    NameOrder order = {};
+    char ranked[40];
+    int count = 0;
+    for (const char c : {'$', '_', '.'})
+        ranked[count++] = c;
+    for (char c = '0'; c <= '9'; ++c)
+        ranked[count++] = c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        ranked[count++] = c;
+    const auto one = [](char c, char* text) {
+        text[0] = c;
+        text[1] = '\0';
+        return text;
+    };
+    // Ranked by lstrcmpA, by insertion: a few dozen characters.
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0; --j) {
+            char x[2], y[2];
+            if (lstrcmpA(one(ranked[j - 1], x), one(ranked[j], y)) <= 0)
+                break;
+            std::swap(ranked[j - 1], ranked[j]);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        char x[2], y[2];
+        // A character lstrcmpA passes over, or two it takes as one.
+        if (lstrcmpA(one(ranked[i], x), "") <= 0 || (i > 0 && lstrcmpA(one(ranked[i - 1], y), x) >= 0))
+            return order;
+        order.rank[static_cast<unsigned char>(ranked[i])] = static_cast<uint8_t>(i + 1);
+        if (IsSmallLetter(ranked[i]))
+            order.rank[static_cast<unsigned char>(ranked[i] - 'a' + 'A')] = static_cast<uint8_t>(i + 1);
+    }
+    // Every text of one and two characters, in the ranked order: each must
+    // come before the next by lstrcmpA too.
+    char chars[72];
+    int n = 0;
+    for (int c = 1; c < 256; ++c) {
+        if (order.rank[c] != 0)
+            chars[n++] = static_cast<char>(c);
+    }
+    static char texts[72 * 72 + 72][3];
+    static uint16_t sorted[72 * 72 + 72];
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        texts[total][0] = chars[i];
+        texts[total][1] = '\0';
+        ++total;
+        for (int j = 0; j < n; ++j) {
+            texts[total][0] = chars[i];
+            texts[total][1] = chars[j];
+            texts[total][2] = '\0';
+            ++total;
+        }
+    }
+    for (int i = 0; i < total; ++i)
+        sorted[i] = static_cast<uint16_t>(i);
+    std::sort(sorted, sorted + total,
+              [&](uint16_t x, uint16_t y) { return RankedCompare(order, texts[x], texts[y]) < 0; });
+    for (int i = 1; i < total; ++i) {
+        if (lstrcmpA(texts[sorted[i - 1]], texts[sorted[i]]) >= 0)
+            return order;
+    }
+    order.usable = true;
+    return order;
+}
+
+const NameOrder& TheNameOrder()
+{
+    static const NameOrder s_order = MakeNameOrder();
+    return s_order;
+}
+
+bool IsRanked(const NameOrder& order, const char* name)
 {
     for (; *name != '\0'; ++name) {
-        const char c = *name;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+        if (order.rank[static_cast<unsigned char>(*name)] == 0)
             return false;
     }
     return true;
 }
-
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A tree step compares with lstrcmpA through here: most names are plain ones,
 // which are ordered without a call into the locale tables.
@@ -141,21 +250,31 @@ Symbol* NewSymbolNode()
 
 int PlainNameCompare(const char* a, const char* b)
 {
-    if (!IsPlainName(a) || !IsPlainName(b))
+    const NameOrder& order = TheNameOrder();
+    if (!order.usable)
         return lstrcmpA(a, b);
-    // Letters by the alphabet whatever their case, digits before letters, a
-    // name before its longer ones; among names equal but for case the first
-    // difference decides, small letter first.
+    // One pass: the first difference of ranks is kept while both names are
+    // read to their ends, since a character left to lstrcmpA anywhere in
+    // either name leaves the whole comparison to it.
+    int byRank = 0;
     int byCase = 0;
     size_t i = 0;
     for (; a[i] != '\0' && b[i] != '\0'; ++i) {
-        const char fa = Folded(a[i]);
-        const char fb = Folded(b[i]);
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-        if (byCase == 0 && a[i] != b[i])
-            byCase = a[i] >= 'a' ? -1 : 1;
+        const uint8_t ra = order.rank[static_cast<unsigned char>(a[i])];
+        const uint8_t rb = order.rank[static_cast<unsigned char>(b[i])];
+        if (ra == 0 || rb == 0)
+            return lstrcmpA(a, b);
+        if (byRank == 0) {
+            if (ra != rb)
+                byRank = ra < rb ? -1 : 1;
+            else if (byCase == 0 && a[i] != b[i])
+                byCase = IsSmallLetter(a[i]) ? -1 : 1;
+        }
     }
+    if (!IsRanked(order, a + i) || !IsRanked(order, b + i))
+        return lstrcmpA(a, b);
+    if (byRank != 0)
+        return byRank;
     if (a[i] != '\0')
         return 1;
     if (b[i] != '\0')

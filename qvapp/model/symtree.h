@@ -9,7 +9,8 @@
 typedef int(WINAPI* SymbolNameCompare)(LPCSTR, LPCSTR);
 
 // The order of lstrcmpA (negative, zero or positive), worked out directly for
-// names of ASCII letters and digits and left to lstrcmpA for any other. The
+// names of ASCII letters, digits, "$", "_" and "." (once checked against
+// lstrcmpA in the locale it uses) and left to lstrcmpA for any other. The
 // trees use it wherever they are given lstrcmpA.
 int PlainNameCompare(const char* a, const char* b);
 

@@ -149,9 +149,9 @@ VoiceComponent* NewVoiceComponent(int type, int media, TProgram* pProgram)
     return p;
 }
 
-void AppendVoiceComponent(Symbol* pSentence, VoiceComponent* pComponent)
+void AppendVoiceComponent(Symbol* pSentence, VoiceComponent* pComponent, VoiceComponent* pFrom)
 {
-    VoiceComponent* pLast = FirstVoiceComponent(pSentence);
+    VoiceComponent* pLast = pFrom != nullptr ? pFrom : FirstVoiceComponent(pSentence);
     if (pLast == nullptr) {
         pSentence->Variable = pComponent;
         return;
@@ -206,9 +206,9 @@ VoiceItem* NewVoiceItem(TProgram* pProgram)
     return static_cast<VoiceItem*>(NewRecord(sizeof(VoiceItem), pProgram));
 }
 
-void AppendVoiceItem(VoiceComponent* pComponent, VoiceItem* pItem)
+void AppendVoiceItem(VoiceComponent* pComponent, VoiceItem* pItem, VoiceItem* pFrom)
 {
-    VoiceItem* pLast = FirstVoiceItem(pComponent);
+    VoiceItem* pLast = pFrom != nullptr ? pFrom : FirstVoiceItem(pComponent);
     if (pLast == nullptr) {
         pComponent->FirstItem = FindHandle(pItem);
         return;

@@ -82,7 +82,9 @@ const char* VoiceComponentComment(const VoiceComponent* pComponent);
 // without memory.
 VoiceComponent* NewVoiceComponent(int type, int media, TProgram* pProgram = nullptr);
 // Links the component at the end of the sentence's chain; the sentence owns it.
-void AppendVoiceComponent(Symbol* pSentence, VoiceComponent* pComponent);
+// The end is looked for from pFrom, a component of the chain, when given (a
+// reader passes the one it linked last).
+void AppendVoiceComponent(Symbol* pSentence, VoiceComponent* pComponent, VoiceComponent* pFrom = nullptr);
 // Replaces the comment with a copy of the text (null or empty: none). False
 // without memory; the old comment then stays.
 bool SetVoiceComponentComment(VoiceComponent* pComponent, const char* text, TProgram* pProgram = nullptr);
@@ -95,7 +97,8 @@ bool SetVoiceComponentPathVariable(VoiceComponent* pComponent, const char* text,
 // A new zero-filled item, not yet linked; null without memory.
 VoiceItem* NewVoiceItem(TProgram* pProgram = nullptr);
 // Links the item at the end of the component's list; the component owns it.
-void AppendVoiceItem(VoiceComponent* pComponent, VoiceItem* pItem);
+// The end is looked for from pFrom, an item of the list, when given.
+void AppendVoiceItem(VoiceComponent* pComponent, VoiceItem* pItem, VoiceItem* pFrom = nullptr);
 // The item as a text; false when longer than 127 characters.
 bool SetVoiceItemText(VoiceItem* pItem, const char* text, TProgram* pProgram = nullptr);
 // The item as a reference to the variable the text names; takes a reference

@@ -215,13 +215,19 @@ bool AbstrField::operator==(const AbstrField& other) const
            std::memcmp(m_pValue, other.m_pValue, ElementDescr.wLength) == 0;
 }
 
+void AbstrField::AppendText(std::string& line)
+{
+    const CString& text = ToString();
+    line.append(static_cast<const char*>(text), text.GetLength());
+}
+
 namespace {
 
-// The decimal text of a whole number, as "%ld" writes it, into a field's own
-// text without a format call (block lines hold dozens of numbers).
-void SetDecimal(CString& text, long long value)
+// The decimal text of a whole number, as "%ld" writes it, without a format
+// call (block lines hold dozens of numbers): its first character in the
+// buffer, which it ends.
+const char* Decimal(char (&digits)[24], long long value)
 {
-    char digits[24];
     char* p = digits + sizeof digits;
     *--p = '\0';
     unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
@@ -232,7 +238,21 @@ void SetDecimal(CString& text, long long value)
     } while (magnitude != 0);
     if (value < 0)
         *--p = '-';
-    text = p;
+    return p;
+}
+
+// The same into a field's own text.
+void SetDecimal(CString& text, long long value)
+{
+    char digits[24];
+    text = Decimal(digits, value);
+}
+
+void AppendDecimal(std::string& line, long long value)
+{
+    char digits[24];
+    const char* p = Decimal(digits, value);
+    line.append(p, static_cast<size_t>(digits + sizeof digits - 1 - p));
 }
 
 }  // namespace
@@ -263,6 +283,8 @@ const CString& SHORT_Field::ToString()
     return m_text;
 }
 
+void SHORT_Field::AppendText(std::string& line) { AppendDecimal(line, Load<int16_t>(m_pValue)); }
+
 void SHORT_Field::FromString(const char* text)
 {
     int32_t number = ReadLongNumber(text);
@@ -282,6 +304,8 @@ const CString& LONG_Field::ToString()
     SetDecimal(m_text, Load<int32_t>(m_pValue));
     return m_text;
 }
+
+void LONG_Field::AppendText(std::string& line) { AppendDecimal(line, Load<int32_t>(m_pValue)); }
 
 void LONG_Field::FromString(const char* text) { Store(m_pValue, ReadLongNumber(text)); }
 
@@ -378,13 +402,29 @@ void STRING_Field::CopyFrom(const void* source) { STRING_Field::SetValue(source)
 const CString& STRING_Field::ToString()
 {
     // Bounded: a field assignment from another class may leave no terminator.
-    std::string text(Text(), BoundedLength(Text(), ElementDescr.wLength));
-    m_text = EscapeFieldText(text.c_str());
+    const size_t length = BoundedLength(Text(), ElementDescr.wLength);
+    // Most texts need no escaping: they are taken as they are, into the
+    // field's own text, without a copy made on the way.
+    const char* text = Text();
+    if (length < ElementDescr.wLength && text[std::strcspn(text, ",\r\n")] == '\0' &&
+        (length == 0 || text[length - 1] != '~')) {
+        m_text = text;
+        return m_text;
+    }
+    std::string copy(text, length);
+    m_text = EscapeFieldText(copy.c_str());
     return m_text;
 }
 
 void STRING_Field::FromString(const char* text)
 {
+    // A text without a line-break mark or an end mark reads as it stands.
+    const size_t length = std::strlen(text);
+    if (std::strchr(text, STRING_LINE_BREAK[0]) == nullptr &&
+        !(length >= 2 && text[length - 2] == '~' && text[length - 1] == ',')) {
+        SetValue(text);
+        return;
+    }
     CString value = UnescapeFieldText(text);
     SetValue(static_cast<const char*>(value));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qvafx.h"
 
@@ -47,6 +48,9 @@ public:
     // The value as it stands in a record line; the field keeps the text.
     virtual const CString& ToString() = 0;
     virtual void FromString(const char* text) = 0;
+    // Appends what ToString gives to a record line being built; a number
+    // field writes its digits there straight.
+    virtual void AppendText(std::string& line);
     // A new field of the same class and value, owned by the caller.
     virtual AbstrField* Clone() const;
     virtual bool IsValid() const { return true; }
@@ -89,6 +93,7 @@ public:
     SHORT_Field(const char* name, const void* source);
     const CString& ToString() override;
     void FromString(const char* text) override;
+    void AppendText(std::string& line) override;
     AbstrField* Clone() const override;
 };
 
@@ -98,6 +103,7 @@ public:
     LONG_Field(const char* name, const void* source);
     const CString& ToString() override;
     void FromString(const char* text) override;
+    void AppendText(std::string& line) override;
     AbstrField* Clone() const override;
 };
 

@@ -61,6 +61,19 @@ const Tags* WrittenTags(SectionKind kind)
 std::fstream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
 
+// Writes a line built whole, and a newline, in one call; 1, or 0 when the
+// stream has failed. What comes out is WriteRecordLine's: the line up to any
+// NUL in it.
+int WriteLineText(std::string& line)
+{
+    QV_CHECK(s_pCurrentStream != nullptr);
+    const size_t end = std::strlen(line.c_str());
+    line.resize(end);
+    line += '\n';
+    s_pCurrentStream->write(line.data(), static_cast<std::streamsize>(line.size()));
+    return s_pCurrentStream->fail() ? 0 : 1;
+}
+
 LoadSaveErrorReport s_report;
 
 }  // namespace
@@ -169,13 +182,13 @@ int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, c
     // longest line.
     static std::string s_line;
     s_line.assign(prefix != nullptr ? prefix : "");
-    for (int i = 0; i < GetFieldCount(); ++i) {
-        const CString& text = GetField(i)->ToString();
-        s_line.append(static_cast<const char*>(text), text.GetLength());
+    const int count = GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        GetField(i)->AppendText(s_line);
         s_line += separator;
     }
     s_line += suffix != nullptr ? suffix : "";
-    return WriteRecordLine(s_line.c_str());
+    return WriteLineText(s_line);
 }
 
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
@@ -200,7 +213,60 @@ int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
         s_line += d.separator;
     }
     s_line += d.suffix;
-    return WriteRecordLine(s_line.c_str());
+    return WriteLineText(s_line);
+}
+
+RecordLine::RecordLine(SectionKind kind) : m_delimiter(GetDelimiter(kind))
+{
+    m_line.reserve(256);
+    m_line.assign(m_delimiter.prefix);
+}
+
+void RecordLine::Start() { m_line.assign(m_delimiter.prefix); }
+
+void RecordLine::Number(long long value)
+{
+    char digits[24];
+    char* p = digits + sizeof digits;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    m_line.append(p, static_cast<size_t>(digits + sizeof digits - p));
+    m_line += m_delimiter.separator;
+}
+
+void RecordLine::Text(const char* text, int fieldLength)
+{
+    // As the field keeps it: at most its length less one.
+    const char* value = text != nullptr ? text : "";
+    size_t length = 0;
+    while (static_cast<int>(length) < fieldLength - 1 && value[length] != '\0')
+        ++length;
+    bool plain = length == 0 || value[length - 1] != '~';
+    for (size_t i = 0; plain && i < length; ++i)
+        plain = value[i] != ',' && value[i] != '\r' && value[i] != '\n';
+    if (plain) {
+        m_line.append(value, length);
+    } else {
+        const CString escaped = EscapeFieldText(std::string(value, length).c_str());
+        m_line.append(static_cast<const char*>(escaped), escaped.GetLength());
+    }
+    m_line += m_delimiter.separator;
+}
+
+int RecordLine::Write()
+{
+    if (*m_delimiter.separator == '\0')
+        return 0;
+    m_line += m_delimiter.suffix;
+    const int written = WriteLineText(m_line);
+    m_line.assign(m_delimiter.prefix);
+    return written;
 }
 
 int AbstrRecord::ReadText(SectionKind kind)
@@ -232,9 +298,15 @@ int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, co
     // it (a missing separator, a NUL, any length) can lead outside it. The
     // buffers are kept from line to line.
     static std::string line;
-    static std::string field;
     if (!ReadLineText(line))
         return RECORD_END_OF_STREAM;
+    return ParseTextDelimited(line, prefix, separator, suffix, endLine);
+}
+
+int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
+                                    const char* endLine)
+{
+    static std::string field;
     if (line == (endLine ? endLine : ""))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
@@ -244,9 +316,20 @@ int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, co
     if (pos == std::string::npos)
         return RECORD_MALFORMED;
     pos += std::strlen(prefix ? prefix : "");
-    for (int i = 0; i < GetFieldCount(); ++i) {
-        field.clear();
+    const int count = GetFieldCount();
+    for (int i = 0; i < count; ++i) {
         size_t at = line.find(separator, pos, sepLength);
+        if (at != std::string::npos && !(at > pos && line[at - 1] == '~')) {
+            // No escaped separator: the field is read where it stands, ended
+            // at its separator for the moment.
+            const char kept = line[at];
+            line[at] = '\0';
+            GetField(i)->FromString(line.c_str() + pos);
+            line[at] = kept;
+            pos = at + sepLength;
+            continue;
+        }
+        field.clear();
         // A separator right after a "~" belongs to the text: "~," stands for
         // ",". The text is copied by runs, never moved in place.
         while (at != std::string::npos && at > pos && line[at - 1] == '~') {
@@ -393,6 +476,15 @@ int WriteRecordLine(const char* line)
     QV_CHECK(s_pCurrentStream != nullptr);
     *s_pCurrentStream << (line ? line : "") << '\n';
     return s_pCurrentStream->fail() ? 0 : 1;
+}
+
+int ReadRecordLine(std::string& line)
+{
+    if (!ReadLineText(line)) {
+        line.clear();
+        return 0;
+    }
+    return 1;
 }
 
 int ReadRecordLine(CString& line)

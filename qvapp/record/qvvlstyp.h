@@ -14,6 +14,7 @@
 #include <owl/vectimp.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "qvafx.h"
@@ -125,6 +126,10 @@ public:
     virtual int WriteTextDelimited(const char* prefix, const char* separator, const char* suffix);
     virtual int ReadTextDelimited(const char* prefix, const char* separator, const char* suffix,
                                   const char* endLine);
+    // The same for a line already read (without its line end); the line is
+    // worked on in place and given back as it was.
+    int ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
+                           const char* endLine);
     // Deletes every field.
     virtual void Clear();
     // "name = text ;" per field on the standard output.
@@ -174,9 +179,30 @@ int WriteRecordLine(const char* line);
 // short fields would; 1, or 0 when the stream has failed or the kind has no
 // lines of fields.
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
+// A record line of the kind built field by field straight from the values,
+// with the text a record of such fields writes: Number for a SHORT or LONG
+// field (the caller gives the value the field would hold), Text for a
+// STRING field of that length. Write writes it: 1, or 0 as WriteText. Start
+// begins a line afresh, whatever a line before left.
+class RecordLine {
+public:
+    explicit RecordLine(SectionKind kind);
+    RecordLine(const RecordLine&) = delete;
+    RecordLine& operator=(const RecordLine&) = delete;
+    void Start();
+    void Number(long long value);
+    void Text(const char* text, int fieldLength);
+    int Write();
+
+private:
+    delimiter m_delimiter;
+    std::string m_line;
+};
+
 // The next line without its line end; 0, with the line empty, at the end of
 // the stream.
 int ReadRecordLine(CString& line);
+int ReadRecordLine(std::string& line);
 
 // Load and save problems.
 

@@ -575,6 +575,35 @@ TEST_F(DiskExtTest, AMemberWhoseNumberOrNameIsTakenIsReported)
     EXPECT_EQ(pair->NextStructMemNum, 4);
 }
 
+// The reader looks names and numbers up instead of walking the lists: what
+// it refuses must be what the lists refuse.
+TEST_F(DiskExtTest, AStructureOrCustomPowerBlockWhoseNumberOrNameIsTakenIsReported)
+{
+    const std::string text =
+        "{CustomPowerblocks}\n[Billing,one,]\n[Billing,two,]\n[Tax,three,]\n[Rec,four,]\n[Fee_1,five,]\n"
+        "{EndOfCustomPowerblocks}\n"
+        "{Structures}\n[104,]\n"
+        "[Pair,100,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n{Members}\n<A,1,3,1,0,,>\n{LastMember}\n"
+        "[Other,100,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"       // the number is taken
+        "[Pair,101,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"        // the name is taken
+        "[pair,102,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"        // another name
+        "[Billing,103,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"     // a custom PowerBlock's
+        "[Tax,103,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"         // another
+        "[CallInfoStruct,103,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"  // a built-in type's
+        "[Rec_2,103,0,0,2,0,0,0,0,0,0,0,0,0,0,]\n"
+        "{EndofStructures}\n";
+    m_mode = REPORT_GO_ON;
+    EXPECT_EQ(Read(text, {}), 0);
+    std::string structures;
+    for (const StructType* p = m_pProgram->GetStructList()->First; p != nullptr && p->TypeNum >= 100; p = p->NextDef)
+        structures += std::string(p->Name) + "#" + std::to_string(p->TypeNum) + " ";
+    EXPECT_EQ(structures, "Pair#100 pair#102 Rec_2#103 ");
+    std::string customs;
+    for (const CustomBlockName* p = m_pProgram->m_pCustomNames; p != nullptr; p = p->Next)
+        customs += std::string(p->Name) + "=" + (p->Text != nullptr ? p->Text : "") + " ";
+    EXPECT_EQ(customs, "Billing=one Tax=three Rec=four Fee_1=five ");
+}
+
 // The bytes of memory the process has touched at its peak.
 size_t PeakMemory()
 {

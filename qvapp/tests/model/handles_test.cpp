@@ -2,6 +2,8 @@
 // come back only after their owner has been cleared.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "handles.h"
 
 namespace {
@@ -59,6 +61,48 @@ TEST(HandleTableTest, ReleasedIndexesWaitForTheirOwnersClear)
     EXPECT_NE(hd2, hd);
     for (void* p : {static_cast<void*>(&b), static_cast<void*>(&c), static_cast<void*>(&d)})
         ReleaseHandle(p);
+}
+
+}  // namespace
+
+namespace {
+
+// The table's look-up by address grows and drops released addresses as it
+// goes: after many registrations and releases every address still finds its
+// own handle, and a released one none.
+TEST(HandleTableTest, ManyObjectsRegisteredAndReleasedKeepTheirHandles)
+{
+    std::vector<int> objects(20000);
+    std::vector<ZelHandleType> handles(objects.size());
+    int owner = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            handles[i] = MakeHandle(&objects[i], ZelHandleKind::Buffer, &owner);
+            ASSERT_NE(handles[i], 0u);
+        }
+        // Every other one goes, then comes back, as another kind.
+        for (size_t i = 0; i < objects.size(); i += 2)
+            ReleaseHandle(&objects[i]);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(FindHandle(&objects[i]), i % 2 == 0 ? 0u : handles[i]);
+            EXPECT_EQ(ResolveHandle(handles[i], ZelHandleKind::Buffer), i % 2 == 0 ? nullptr : &objects[i]);
+        }
+        for (size_t i = 0; i < objects.size(); i += 2) {
+            handles[i] = MakeHandle(&objects[i], ZelHandleKind::Symbol, &owner);
+            ASSERT_NE(handles[i], 0u);
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const ZelHandleKind kind = i % 2 == 0 ? ZelHandleKind::Symbol : ZelHandleKind::Buffer;
+            EXPECT_EQ(FindHandle(&objects[i]), handles[i]);
+            EXPECT_EQ(ResolveHandle(handles[i], kind), &objects[i]);
+        }
+        for (int& object : objects)
+            ReleaseHandle(&object);
+        RecycleReleasedHandles(&owner);
+        for (int& object : objects)
+            ASSERT_EQ(FindHandle(&object), 0u);
+    }
 }
 
 }  // namespace

@@ -288,4 +288,60 @@ TEST_F(PageRebuildTest, SlotModeTwoIsSilent)
     g_Model.nNotifyMessage = was;
 }
 
+// A reader adds a page's entries in one go: the table must be the one that
+// adding them one by one gives, in every order, with names repeated.
+TEST_F(PageRebuildTest, EntriesAddedTogetherMakeTheTableOfAddingThemOneByOne)
+{
+    struct Entry {
+        const char* name;
+        int type;
+        int size;
+    };
+    const std::vector<Entry> given = {{"Total", 3, 0},   {"Done", -1, 0},  {"name", 6, 20},  {"Name", 6, 30},
+                                      {"Failed", -1, 0}, {"a_b", 3, 0},    {"Done", -1, 0},  {"total", 5, 0},
+                                      {"Ab", 3, 0},      {"Total", 2, 0},  {"Busy", -1, 0},  {"x1", 53, 0}};
+    std::vector<Entry> reversed(given.rbegin(), given.rend());
+    struct Row {
+        const char* label;
+        const std::vector<Entry>* entries;
+        int before;  // entries added one by one first
+    } rows[] = {{"given", &given, 0}, {"reversed", &reversed, 0}, {"two first", &given, 2}};
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string one = "One" + std::to_string(n);
+        const std::string all = "All" + std::to_string(n++);
+        PageParmEdit single{}, together{};
+        InitPageParmEdit(&single, MakePage(one.c_str()));
+        InitPageParmEdit(&together, MakePage(all.c_str()));
+        std::vector<PageEntryToAdd> rest;
+        for (size_t i = 0; i < row.entries->size(); ++i) {
+            const Entry& e = (*row.entries)[i];
+            AddPageParameter(&single, e.name, e.type, e.size, 2, m_pProgram);
+            if (static_cast<int>(i) < row.before) {
+                ASSERT_EQ(AddPageParameter(&together, e.name, e.type, e.size, 2, m_pProgram), 0);
+            } else {
+                rest.push_back({e.name, e.type, e.size});
+            }
+        }
+        ASSERT_EQ(AddPageEntries(&together, rest, m_pProgram), 0);
+        const VerifyField* a = single.table;
+        const VerifyField* b = together.table;
+        const int count = CountVerifyFields(a);
+        ASSERT_EQ(CountVerifyFields(b), count);
+        for (int i = 0; i <= count; ++i) {
+            SCOPED_TRACE(a[i].Name);
+            EXPECT_STREQ(a[i].Name, b[i].Name);
+            EXPECT_EQ(a[i].ScalarType, b[i].ScalarType);
+            EXPECT_EQ(a[i].StrSize, b[i].StrSize);
+            EXPECT_EQ(a[i].FieldOffset, b[i].FieldOffset);
+            EXPECT_EQ(a[i].GotoStrs != nullptr, b[i].GotoStrs != nullptr);
+            if (b[i].GotoStrs != nullptr) {
+                EXPECT_EQ(b[i].GotoStrs, b[i].Name) << "an exit is labelled by its own entry's name";
+            }
+        }
+        EXPECT_EQ(CountPageExits(&together), 3);
+    }
+}
+
 }  // namespace

@@ -56,6 +56,40 @@ TEST_F(StructTypeTest, NumbersRiseAndAreNotReusedAfterADelete)
     EXPECT_STREQ(third->NextDef->NextDef->Name, "bMail");
 }
 
+// A reader's index of the numbers answers as the list does, and goes when a
+// type is made, removed or the types are cleared.
+TEST_F(StructTypeTest, TheNumberIndexAnswersAsTheListAndGoesWithAnyChange)
+{
+    StructType* first = NewStructureType("First", 0, 0, m_pProgram);
+    StructType* second = NewStructureType("Second", 0, 0, m_pProgram);
+    StructList* list = m_pProgram->GetStructList();
+    IndexStructTypes(m_pProgram);
+    ASSERT_NE(list->pNumberIndex, nullptr);
+    EXPECT_EQ(FindStructTypeById(100, m_pProgram), first);
+    EXPECT_EQ(FindStructTypeById(101, m_pProgram), second);
+    EXPECT_EQ(FindStructTypeById(102, m_pProgram), nullptr);
+    EXPECT_EQ(FindStructTypeById(TYPE_CALL_INFO, m_pProgram)->TypeNum, TYPE_CALL_INFO);
+
+    StructType* third = NewStructureType("Third", 0, 0, m_pProgram);
+    EXPECT_EQ(list->pNumberIndex, nullptr) << "a new type drops the index";
+    EXPECT_EQ(FindStructTypeById(102, m_pProgram), third);
+
+    IndexStructTypes(m_pProgram);
+    ASSERT_EQ(DeleteStructureType("First", m_pProgram), 0);
+    EXPECT_EQ(list->pNumberIndex, nullptr) << "a type removed drops the index";
+    EXPECT_EQ(FindStructTypeById(100, m_pProgram), nullptr);
+
+    IndexStructTypes(m_pProgram);
+    EXPECT_EQ(FindStructTypeById(101, m_pProgram), second);
+    ClearProgram(m_pProgram);
+    EXPECT_EQ(list->pNumberIndex, nullptr) << "clearing the program drops the index";
+    EXPECT_EQ(FindStructTypeById(101, m_pProgram), nullptr);
+
+    IndexStructTypes(m_pProgram);
+    DropStructTypeIndex(m_pProgram);
+    EXPECT_EQ(list->pNumberIndex, nullptr);
+}
+
 TEST_F(StructTypeTest, SizeAndOffsetOfMembers)
 {
     StructType* s = Make("Sized", {{"a", 3, 1}, {"b", 6, 10}, {"c", 2, 1}});

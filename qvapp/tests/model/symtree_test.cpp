@@ -166,8 +166,11 @@ TEST(SymbolTreeTest, TheTreeOrderAgreesWithLstrcmpOnEveryPair)
                                       "ONeil",  "oneil", "a-b",   "ab",    "a_b",   "x$y",   "xy",
                                       "Block9", "Block10", "block10", "BLOCK10", "Page01$Block001",
                                       "Var0001", "var0001", "VAR0001", "Var001", "Var00010", "\xdf", "ss",
-                                      "",       "0",     "00",    "Z9",    "z9",    "zz",    "Zz"};
-    const char alphabet[] = "aAbBz019";
+                                      "",       "0",     "00",    "Z9",    "z9",    "zz",    "Zz",
+                                      "Page01$Block1", "Page01$block1", "Page1$Block01", "Page01_Block1",
+                                      "_PR_USER", "_PR_DATABASE1", "PR_USER", "a.b", "ab.", "Var.1", "Var_1",
+                                      "Var$1", "x-y$z", "Rec.Name", "Rec_Name"};
+    const char alphabet[] = "aAbZ0$_.";
     for (char c1 : std::string(alphabet)) {
         names.push_back(std::string(1, c1));
         for (char c2 : std::string(alphabet)) {

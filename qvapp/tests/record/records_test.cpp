@@ -688,3 +688,44 @@ TEST(RecordTest, DumpListsEveryField)
 }
 
 }  // namespace
+
+namespace {
+
+// A line built straight from values must be the line a record of such fields
+// writes: texts escaped and cut to their field, numbers as their field holds
+// them.
+TEST(RecordLineTest, WritesWhatARecordOfTheFieldsWrites)
+{
+    struct Row {
+        const char* text;
+        int length;
+        long long number;
+    } rows[] = {{"Page01$Block001", 32, 0},        {"", 32, -1},
+                {"a,b", 32, 32767},                {"ends in ~", 32, -32768},
+                {"line\r\nbreak", 87, 123456789},  {"a long text cut to its field", 8, -2147483647LL - 1},
+                {"cut,~", 5, 65535},               {nullptr, 4, 7}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text != nullptr ? row.text : "(null)");
+        AbstrRecord record;
+        record.AddField(std::make_unique<STRING_Field>("Text", row.length));
+        record.AddField(std::make_unique<SHORT_Field>("Short"));
+        record.AddField(std::make_unique<LONG_Field>("Long"));
+        record.SetText(0, row.text);
+        record.SetShort(1, static_cast<int>(row.number));
+        record.SetLong(2, static_cast<int32_t>(row.number));
+        const std::string expected = LineOf(record, SECTION_SYMBOLS);
+
+        std::stringstream stream;
+        CurrentStream current(&stream);
+        RecordLine line(SECTION_SYMBOLS);
+        line.Number(-5);
+        line.Start();  // what was begun goes
+        line.Text(row.text, row.length);
+        line.Number(static_cast<int16_t>(row.number));
+        line.Number(static_cast<int32_t>(row.number));
+        ASSERT_EQ(line.Write(), 1);
+        EXPECT_EQ(stream.str(), expected + "\n");
+    }
+}
+
+}  // namespace
