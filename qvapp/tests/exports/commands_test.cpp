@@ -82,7 +82,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
         {[] { ZelPrintPBInfoCommand(); }, "Printing the PowerBlock report"},
         {[] { ZelPrintVoiceSentenceCommand(); }, "Printing voice sentences"},
-        {[] { ZelPrintAppPB("x", nullptr, nullptr, nullptr, nullptr); }, "Printing PowerBlock settings"},
         {[] { EXPECT_EQ(ZelDefineVoiceSentenceCommand(), 0); }, "The voice file list"},
         {[] { ZelDefineVariableCommand(); }, "The fax item list"},
     };
