@@ -14,6 +14,7 @@
 #include "dttype.h"
 #include "pbdata.h"
 #include "pbdef.h"
+#include "printpb.h"
 #include "sscntrl.h"
 #include "state.h"
 
@@ -38,9 +39,9 @@ class Report {
 public:
     Report(PrintState& job, HDC dc) : m_job(job), m_dc(dc)
     {
-        m_bold = MakeFont(FW_BOLD, FALSE);
-        m_normal = MakeFont(FW_NORMAL, FALSE);
-        m_light = MakeFont(FW_EXTRALIGHT, TRUE);
+        m_bold = CreateDefaultHeightFont(dc, FW_BOLD, false, false);
+        m_normal = CreateDefaultHeightFont(dc, FW_NORMAL, false, false);
+        m_light = CreateDefaultHeightFont(dc, FW_EXTRALIGHT, true, false);
         m_old = SelectObject(dc, m_bold);
         TEXTMETRICA tm = {};
         GetTextMetricsA(dc, &tm);
@@ -89,11 +90,6 @@ public:
     int right = 0;
 
 private:
-    HFONT MakeFont(int weight, BOOL italic)
-    {
-        return CreateFontA(0, 0, 0, 0, weight, italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Helv");
-    }
-
     PrintState& m_job;
     HDC m_dc;
     HFONT m_bold, m_normal, m_light;

@@ -390,3 +390,18 @@ void PrintPowerBlockInfo(const char* text, HDC hdc, void* pPrintState, int* pLin
     SelectObject(hdc, oldFont);
     DeleteObject(font);
 }
+
+HFONT CreateDefaultHeightFont(HDC dc, int weight, bool italic, bool underline)
+{
+    HFONT probe = CreateFontA(0, 0, 0, 0, weight, italic, underline, FALSE, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                              "Helv");
+    HGDIOBJ old = SelectObject(dc, probe);
+    TEXTMETRICA tm = {};
+    const bool measured = GetTextMetricsA(dc, &tm) && tm.tmHeight > 0;
+    SelectObject(dc, old);
+    if (!measured)
+        return probe;
+    DeleteObject(probe);
+    return CreateFontA(tm.tmHeight, 0, 0, 0, weight, italic, underline, FALSE, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                       "Helv");
+}

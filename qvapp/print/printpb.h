@@ -38,3 +38,7 @@ bool PrintTextLine(HDC dc, PrintState* pJob, PrintPageMetrics& m, const char* te
                    bool advance);
 // The frame and the "Page n" footer of the current page; counts the page.
 void PrintPageFrame(HDC dc, PrintPageMetrics& m);
+
+// A "Helv" font of the device's default height, with that height given
+// explicitly: the PostScript driver scales a font of height 0 to nothing.
+HFONT CreateDefaultHeightFont(HDC dc, int weight, bool italic, bool underline);

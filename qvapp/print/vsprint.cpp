@@ -8,6 +8,7 @@
 #include "app.h"
 #include "define.h"
 #include "dlgsvc.h"
+#include "printpb.h"
 #include "state.h"
 #include "vsent.h"
 #include "vsentcomp.h"
@@ -22,10 +23,9 @@ class SentenceListing {
 public:
     SentenceListing(PrintState& job, HDC dc) : m_job(job), m_dc(dc)
     {
-        m_heading = CreateFontA(0, 0, 0, 0, FW_BOLD, FALSE, TRUE, FALSE, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Helv");
-        m_body = CreateFontA(0, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Helv");
-        m_comment =
-            CreateFontA(0, 0, 0, 0, FW_EXTRALIGHT, TRUE, FALSE, FALSE, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Helv");
+        m_heading = CreateDefaultHeightFont(dc, FW_BOLD, false, true);
+        m_body = CreateDefaultHeightFont(dc, FW_NORMAL, false, false);
+        m_comment = CreateDefaultHeightFont(dc, FW_EXTRALIGHT, true, false);
         m_old = SelectObject(dc, m_heading);
         TEXTMETRICA tm = {};
         GetTextMetricsA(dc, &tm);

@@ -401,3 +401,88 @@ TEST_F(SentenceListingTest, CommentTallerThanTheRestOfThePageStartsOnTheNext)
 }
 
 }  // namespace
+
+namespace {
+
+// The three printouts on the test printer as PostScript, kept in the temp
+// folder ("qvprint_*.ps") to be looked at.
+class PostScriptTest : public printtest::PrintTest {
+protected:
+    std::string PathOf(const char* name)
+    {
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        return std::string(folder) + name;
+    }
+    int Pages(const std::string& path)
+    {
+        std::string text;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr)
+            return -1;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+        int pages = 0;
+        for (size_t at = text.find("%%Page:"); at != std::string::npos; at = text.find("%%Page:", at + 1))
+            ++pages;
+        return pages;
+    }
+};
+
+TEST_F(PostScriptTest, PrintoutsOnTheTestPrinter)
+{
+    Add("Total", 3);
+    PowerBlockData* a = MakeOwnBlock("Alpha", kFields, CUSTOM_BLOCK_TYPE);
+    EntryControl c = Bind(a);
+    ASSERT_EQ(SetEntryText(&c, 2, "Total"), 1);
+    ASSERT_EQ(SetEntryText(&c, 3, "Secret7"), 1);
+    for (const char* name : {"Beta", "Gamma"}) {
+        PowerBlockData* b = MakeOwnBlock(name, kTarget, CUSTOM_BLOCK_TYPE);
+        EntryControl t = Bind(b);
+        ASSERT_EQ(SetEntryText(&t, 0, "Alpha"), 1);
+    }
+    Symbol record;
+    InitSymbol(&record, "Greeting", 1, TYPE_VOICE_SENTENCE, 1, 0, 0, 1, 0);
+    Symbol* s = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram);
+    VoiceComponent* v = NewVoiceComponent(0, 0, m_pProgram);
+    SetVoiceComponentPath(v, "hello.vox", m_pProgram);
+    SetVoiceComponentComment(v, "Said when the caller is answered, before the menu.", m_pProgram);
+    AppendVoiceComponent(s, v);
+
+    const std::string report = PathOf("qvprint_pbreport.ps");
+    qvbuf_record_print(QVBUF_RECORD_PS, report.c_str());
+    ZelPrintPBInfoCommand();
+    EXPECT_EQ(Pages(report), 1);
+
+    const std::string sentences = PathOf("qvprint_sentences.ps");
+    qvbuf_record_print(QVBUF_RECORD_PS, sentences.c_str());
+    ZelPrintVoiceSentenceCommand();
+    EXPECT_EQ(Pages(sentences), 1);
+
+    // The block settings as the designer's report prints them, over two
+    // pages: the first finished by the printout, the last by the caller.
+    const std::string blocks = PathOf("qvprint_blocks.ps");
+    qvbuf_record_print(QVBUF_RECORD_PS, blocks.c_str());
+    {
+        PrintState state(nullptr);
+        HDC measure = state.make_printer_dc(0);
+        ASSERT_NE(state.begin_job("Printing Blocks"), 0);
+        ASSERT_NE(state.new_page(), 0);
+        HDC dc = state.get_printer_dc(0);
+        int y = GetDeviceCaps(measure, VERTRES) * 2 / 3;
+        int page = 1;
+        ZelSetupComboString(0, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ZelPrintAppPB("Alpha", dc, &state, &y, &page);
+        for (int i = 0; i < 16; ++i)
+            ZelPrintAppPB(i % 2 == 0 ? "Beta" : "Alpha", dc, &state, &y, &page);
+        ZelPrintAppPB("Gamma", dc, &state, &y, &page);
+        state.end_page();
+        state.end_job();
+    }
+    EXPECT_EQ(Pages(blocks), 2);
+}
+
+}  // namespace
