@@ -228,4 +228,32 @@ TEST_F(PrintStateTest, MetafileMeasuresAsThePrinter)
     DeleteObject(font);
 }
 
+TEST_F(PrintStateTest, SetupChoosesThePrinterAgainOrIsCancelled)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDCANCEL);
+        PrintState state(nullptr);
+        EXPECT_EQ(state.setup(), 0);
+        EXPECT_EQ(state.m_status, 1);
+        ASSERT_EQ(driver.Records().size(), 1u);
+    }
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDOK);
+        PrintState state(nullptr);
+        EXPECT_EQ(state.setup(), 1);
+        EXPECT_EQ(state.m_status, 0);
+        HDC chosen = state.get_printer_dc(2);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_GT(GetDeviceCaps(chosen, VERTRES), 1000);
+        EXPECT_EQ(state.get_printer_dc(1), chosen) << "the current printer is the one chosen";
+        state.cleanup(0);
+    }
+    std::vector<std::string> log = qvprint::Log();
+    EXPECT_EQ(log[1], "setup = 0");
+    EXPECT_EQ(log[4], "setup = 1");
+}
+
 }  // namespace
