@@ -70,6 +70,11 @@ std::string NthName(const char* names, int n)
     return end != nullptr ? std::string(p, end) : std::string(p);
 }
 
+bool IsPasswordRow(const VerifyField& row)
+{
+    return std::strstr(row.Name, "Password Entry") != nullptr || std::strstr(row.Name, "Confirmation Entry") != nullptr;
+}
+
 bool IsPromptRow(const char* name, int kind)
 {
     auto is = [name](const char* s) { return std::strcmp(name, s) == 0; };
@@ -103,8 +108,6 @@ std::string EntryValueText(const VerifyField& row, const char* stored)
             value = text;
         }
     }
-    if (std::strstr(row.Name, "Password Entry") != nullptr || std::strstr(row.Name, "Confirmation Entry") != nullptr)
-        return value.empty() ? value : std::string(kPasswordMask);
     if (kind == PRINT_KIND_FAX_SELECT && std::strcmp(row.Name, "Fax Item") == 0) {
         const int code = std::atoi(value.c_str());
         if (s_settings.faxItems == nullptr || code == 0)
@@ -170,10 +173,13 @@ std::string ValueText(EntryControl& control, int i)
     default: {
         char stored[2048] = {};
         GetEntryValue(&control, i, nullptr, stored, sizeof stored);
-        std::string value = EntryValueText(row, stored);
-        // A password read for masking does not stay in memory.
-        SecureZeroMemory(stored, sizeof stored);
-        return value;
+        if (IsPasswordRow(row)) {
+            // Masked whatever the kind; the password read does not stay in memory.
+            const bool empty = stored[0] == '\0' || (stored[0] == '\'' && stored[1] == '\0');
+            SecureZeroMemory(stored, sizeof stored);
+            return empty ? std::string() : std::string(kPasswordMask);
+        }
+        return EntryValueText(row, stored);
     }
     }
 }
