@@ -141,6 +141,72 @@ TEST_F(BlockSettingsTest, ValueTextsByElementAndPrintKind)
     }
 }
 
+// The rows that other print kinds read through their lists.
+const VerifyField kListRows[] = {
+    Field("Restriction/permission list", 3, 3, 3, 80).Accepts(Types(1, 5)),
+    Field("Prompt Type Selected", 2, 1, 2, 0).Choices(2).Base(0),
+    Field("System prompt", 2, 1, 2, 2).Choices(9).Base(0),
+    Field("Fax Item", 3, 3, 3, 98).Accepts(Types(1, 5)),
+    VerifyField{},
+};
+
+ComboStruct kRestrictions[] = {{3, "Local"}, {3, "Local calls only"}, {kEnd, nullptr}};
+ComboStruct kSystemPrompts[] = {{40, "Goodbye"}, {41, "Please hold"}, {kEnd, nullptr}};
+ComboStruct kFaxes[] = {{9, "Price list"}, {kEnd, nullptr}};
+
+TEST_F(BlockSettingsTest, ValueTextsThroughTheOtherLists)
+{
+    const struct {
+        const char* what;
+        int kind;
+        int row;
+        int number;
+        const char* text;
+        ComboStruct* lists[5];  // languages, system prompts, restrictions, prompts, faxes
+        const char* printed;
+    } cases[] = {
+        {"no restriction", 2, 0, 0, "'0", {nullptr, nullptr, kRestrictions, nullptr, nullptr},
+         "Restriction/permission list | None Selected"},
+        {"restriction, last match", 2, 0, 0, "'3", {nullptr, nullptr, kRestrictions, nullptr, nullptr},
+         "Restriction/permission list | Local calls only"},
+        {"unknown restriction", 2, 0, 0, "'4", {nullptr, nullptr, kRestrictions, nullptr, nullptr},
+         "Restriction/permission list | 4"},
+        {"restriction of another kind", 0, 0, 0, "'0", {nullptr, nullptr, kRestrictions, nullptr, nullptr},
+         "Restriction/permission list | 0"},
+        {"custom voice file", 3, 1, 0, nullptr, {}, "Prompt Type Selected | Custom voice file"},
+        {"system prompt type", 3, 1, 1, nullptr, {}, "Prompt Type Selected | System prompt"},
+        {"second system prompt", 3, 2, 1, nullptr, {nullptr, kSystemPrompts, nullptr, nullptr, nullptr},
+         "System prompt | Please hold"},
+        {"system prompt beyond the list", 3, 2, 4, nullptr, {nullptr, kSystemPrompts, nullptr, nullptr, nullptr},
+         "System prompt"},
+        {"no fax list", 7, 3, 0, "'9", {}, "Fax Item | No fax selected"},
+        {"no fax", 7, 3, 0, "'0", {nullptr, nullptr, nullptr, nullptr, kFaxes}, "Fax Item | No fax selected"},
+        {"fax of the list", 7, 3, 0, "'9", {nullptr, nullptr, nullptr, nullptr, kFaxes}, "Fax Item | Price list"},
+        {"unknown fax", 7, 3, 0, "'8", {nullptr, nullptr, nullptr, nullptr, kFaxes}, "Fax Item | 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PowerBlockData* b = MakeOwnBlock("Block", kListRows);
+        EntryControl control = Bind(b);
+        const VerifyField& row = kListRows[c.row];
+        if (row.UIElement == 2) {
+            *FieldWord(b, row) = static_cast<int16_t>(c.number);
+        } else {
+            ASSERT_EQ(SetEntryText(&control, c.row, c.text), 1);
+        }
+        PrintState state(nullptr);
+        ASSERT_NE(state.begin_job("Printing Blocks"), 0);
+        int y = 0, page = 1;
+        ZelSetupComboString(c.kind, c.lists[0], c.lists[1], c.lists[2], c.lists[3], c.lists[4]);
+        ZelPrintAppPB("Block", state.get_printer_dc(0), &state, &y, &page);
+        state.end_job();
+        std::vector<std::string> lines = LineTexts(Recorded().sheets.at(0));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[static_cast<size_t>(c.row)], c.printed);
+        ReleasePowerBlock(b, m_pProgram);
+    }
+}
+
 TEST_F(BlockSettingsTest, LabelAndValueColumnsAndThePrintKindResets)
 {
     int h, valueX, width, height, cw;

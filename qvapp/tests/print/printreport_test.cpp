@@ -321,6 +321,24 @@ TEST_F(SentenceListingTest, HeadingsDatabasesAndSentences)
     }
 }
 
+TEST_F(SentenceListingTest, RefusedPageEndsTheListingCleanly)
+{
+    for (int n = 0; n < 300; ++n) {
+        char name[16];
+        wsprintfA(name, "S%03d", n);
+        Component(Sentence(name), 0, "a.vox");
+    }
+    qvbuf_fail_new_page(1);
+    qvtest::DialogDriver driver;
+    std::vector<std::vector<std::string>> sheets = Listing();
+    EXPECT_TRUE(driver.Records().empty());
+    EXPECT_EQ(sheets.size(), 1u);
+    std::vector<std::string> log = qvprint::Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "new_page = 0");
+    EXPECT_EQ(log[log.size() - 2], "end_job");
+}
+
 TEST_F(SentenceListingTest, UserDefinedTypePrintsItsName)
 {
     const char section[] = "User Defined Multimedia Sentence Types";
