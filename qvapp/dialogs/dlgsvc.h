@@ -1,6 +1,6 @@
 // The model dialogs and printing that the model's commands hand over to. The
-// dialogs run on the library's templates; the dialogs not built yet and
-// printing say that they are not available.
+// dialogs run on the library's templates; the dialogs not built yet say that
+// they are not available. Printing lives in print/.
 #pragma once
 
 #include <windows.h>

@@ -80,9 +80,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         {[] { ZelDefineStructureCommand(); }, "The structure editor"},
         {[] { ZelCustomPowerBlockCommand(); }, "The custom PowerBlock list"},
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
-        {[] { ZelPrintPBInfoCommand(); }, "Printing the PowerBlock report"},
-        {[] { ZelPrintVoiceSentenceCommand(); }, "Printing voice sentences"},
-        {[] { ZelPrintAppPB("x", nullptr, nullptr, nullptr, nullptr); }, "Printing PowerBlock settings"},
         {[] { EXPECT_EQ(ZelDefineVoiceSentenceCommand(), 0); }, "The voice file list"},
         {[] { ZelDefineVariableCommand(); }, "The fax item list"},
     };

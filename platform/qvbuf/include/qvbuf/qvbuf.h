@@ -116,3 +116,85 @@ private:
     size_t m_position;
     bool m_failed;
 };
+
+// ---- Printing ----
+//
+// A print state is made on the caller's stack for one job or one query. The
+// printer and its device contexts belong to the library: they stay valid
+// after the state that handed them out is gone, until cleanup(0); callers
+// never delete them. Without a printer there is no device context, the
+// second word is 1 and every call does nothing, silently.
+//
+// Sheets: begin_job starts the document; the first sheet starts when the
+// caller asks for the job's device context or calls new_page. new_page ends
+// the open sheet (if any) and starts the next; end_page ends the open sheet;
+// end_job ends the open sheet and the document. A job whose first sheet never
+// started prints nothing.
+#include <windows.h>
+
+class QVBUF_API PrintState {
+public:
+    explicit PrintState(HWND owner);
+    ~PrintState();
+    PrintState(const PrintState&) = delete;
+    PrintState& operator=(const PrintState&) = delete;
+
+    // The printer's device context, or null; sets the second word.
+    HDC make_printer_dc(int flags);
+    // Non-zero when the job has started (another job of the process first
+    // ends).
+    int begin_job(const char* title);
+    // 0 the job's (default) printer; 1 the current printer, for measuring;
+    // 2 the printer as chosen again after setup. Null without a printer.
+    HDC get_printer_dc(int mode);
+    // Non-zero when a new sheet started; 0 ends the caller's printing.
+    int new_page();
+    void end_page();
+    void end_job();
+    // The printer set-up dialog over the owner; non-zero when a printer was
+    // chosen.
+    int setup();
+    // Releases the printer and its device contexts (at the designer's close).
+    void cleanup(int flags);
+
+    // The first word: non-zero while this state's job is open.
+    int m_job;
+    // The second word: 0 printer ready, 1 no printer or cancelled, 2 the
+    // printer refused the job.
+    int m_status;
+
+private:
+    HWND m_owner;
+};
+
+// ---- The print recording (test seam) ----
+//
+// Chosen by a test's set-up, never by the product. While recording, every
+// PrintState call is logged as a line ("begin_job ZEL Printing PB Info",
+// "new_page 1", ...), and a job goes either
+//   QVBUF_RECORD_EMF  into one enhanced metafile whose device context (made on
+//                     the printer's, so measures are the printer's) the job
+//                     hands out; a sheet's start and end are the comments
+//                     "qvbuf:page-begin" and "qvbuf:page-end";
+//   QVBUF_RECORD_PS   to the printer, with its output written to the file
+//                     named by path.
+enum { QVBUF_RECORD_OFF = 0, QVBUF_RECORD_EMF = 1, QVBUF_RECORD_PS = 2 };
+
+extern "C" {
+// Starts a recording (the log and the last metafile are emptied). path: the
+// PostScript output file for QVBUF_RECORD_PS; for QVBUF_RECORD_EMF the file
+// the metafile is kept in as well, or null.
+QVBUF_API void __cdecl qvbuf_record_print(int mode, const char* path);
+// The log so far, one call a line ("\n"); the length of the whole log
+// (copied as far as it fits, always terminated).
+QVBUF_API int __cdecl qvbuf_print_log(char* out, int size);
+// The metafile of the last recorded job that ended (null before); owned by
+// the library until the next recording.
+QVBUF_API HENHMETAFILE __cdecl qvbuf_recorded_metafile(void);
+// The printer the library uses instead of the default: null the default, ""
+// none (as on a machine without a printer). Releases the cached contexts.
+QVBUF_API void __cdecl qvbuf_use_printer(const char* name);
+// new_page refuses from its n-th call of the job on (counting from 1); 0
+// never.
+QVBUF_API void __cdecl qvbuf_fail_new_page(int n);
+}

@@ -1,0 +1,259 @@
+// The print state on the test printer: a real PostScript job, the call log,
+// the recorded sheets, no printer, and contexts that outlive their state.
+#include <gtest/gtest.h>
+#include <qvbuf/qvbuf.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <qvtest/dialogdriver.h>
+
+#include "printpages.h"
+
+namespace {
+
+class PrintStateTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        qvbuf_use_printer(nullptr);
+        qvbuf_record_print(QVBUF_RECORD_OFF, nullptr);
+    }
+};
+
+std::string ReadAll(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(PrintStateTest, TwoPageJobOnTheTestPrinterGivesPostScriptOfTwoPages)
+{
+    char path[MAX_PATH];
+    GetTempPathA(sizeof path, path);
+    strcat_s(path, "qvbuf_twopages.ps");
+    DeleteFileA(path);
+    qvbuf_record_print(QVBUF_RECORD_PS, path);
+    {
+        PrintState state(nullptr);
+        ASSERT_NE(state.make_printer_dc(0), nullptr);
+        ASSERT_EQ(state.m_status, 0);
+        ASSERT_NE(state.begin_job("Two pages"), 0);
+        HDC dc = state.get_printer_dc(0);
+        ASSERT_NE(dc, nullptr);
+        TextOutA(dc, 100, 100, "first sheet", 11);
+        ASSERT_NE(state.new_page(), 0);
+        TextOutA(dc, 100, 100, "second sheet", 12);
+        state.end_job();
+    }
+    std::string ps = ReadAll(path);
+    ASSERT_FALSE(ps.empty()) << path;
+    EXPECT_EQ(ps.compare(0, 4, "%!PS"), 0);
+    EXPECT_EQ(Count(ps, "%%Page:"), 2);
+    EXPECT_NE(ps.find("%%Title: Two pages"), std::string::npos);
+    DeleteFileA(path);
+}
+
+TEST_F(PrintStateTest, RecordsTheCallsInOrderAndTheSheets)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    {
+        PrintState state(nullptr);
+        HDC measure = state.make_printer_dc(0);
+        ASSERT_NE(measure, nullptr);
+        ASSERT_NE(state.begin_job("Printing Blocks"), 0);
+        ASSERT_NE(state.new_page(), 0);
+        HDC dc = state.get_printer_dc(0);
+        TextOutA(dc, 10, 20, "one", 3);
+        state.end_page();
+        ASSERT_NE(state.new_page(), 0);
+        TextOutA(dc, 30, 40, "two", 3);
+        state.end_page();
+        state.end_job();
+    }
+    std::vector<std::string> expected = {"PrintState",   "make_printer_dc 0 = dc", "begin_job Printing Blocks = 1",
+                                         "new_page = 1",  "get_printer_dc 0 = dc",  "end_page",
+                                         "new_page = 1",  "end_page",               "end_job",
+                                         "~PrintState"};
+    EXPECT_EQ(qvprint::Log(), expected);
+    qvprint::Job job = qvprint::ReadJob(qvbuf_recorded_metafile());
+    ASSERT_EQ(job.sheets.size(), 2u);
+    EXPECT_EQ(job.outside, 0);
+    ASSERT_EQ(job.sheets[0].texts.size(), 1u);
+    EXPECT_EQ(job.sheets[0].texts[0].text, "one");
+    EXPECT_EQ(job.sheets[0].texts[0].x, 10);
+    EXPECT_EQ(job.sheets[0].texts[0].y, 20);
+    ASSERT_EQ(job.sheets[1].texts.size(), 1u);
+    EXPECT_EQ(job.sheets[1].texts[0].text, "two");
+    EXPECT_TRUE(job.sheets[1].ended);
+}
+
+TEST_F(PrintStateTest, FirstSheetStartsWhenTheJobsContextIsAskedFor)
+{
+    // The reports draw right after begin_job and never end a sheet.
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    {
+        PrintState state(nullptr);
+        ASSERT_NE(state.begin_job("ZEL Printing PB Info"), 0);
+        HDC dc = state.get_printer_dc(0);
+        TextOutA(dc, 0, 0, "a", 1);
+        ASSERT_NE(state.new_page(), 0);
+        TextOutA(dc, 0, 0, "b", 1);
+        state.end_job();
+    }
+    qvprint::Job job = qvprint::ReadJob(qvbuf_recorded_metafile());
+    ASSERT_EQ(job.sheets.size(), 2u);
+    EXPECT_EQ(qvprint::Texts(job.sheets[0]), std::vector<std::string>{"a"});
+    EXPECT_EQ(qvprint::Texts(job.sheets[1]), std::vector<std::string>{"b"});
+}
+
+TEST_F(PrintStateTest, JobWithoutASheetPrintsNothing)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    {
+        PrintState state(nullptr);
+        ASSERT_NE(state.begin_job("Application flow"), 0);
+        state.end_job();
+    }
+    EXPECT_TRUE(qvprint::ReadJob(qvbuf_recorded_metafile()).sheets.empty());
+}
+
+TEST_F(PrintStateTest, NoPrinterGivesNoContextAndSecondWordOne)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    qvbuf_use_printer("");
+    qvtest::DialogDriver driver;
+    PrintState state(nullptr);
+    EXPECT_EQ(state.make_printer_dc(0), nullptr);
+    EXPECT_EQ(state.m_status, 1);
+    EXPECT_EQ(state.begin_job("Printing Blocks"), 0);
+    EXPECT_EQ(state.m_status, 1);
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_EQ(state.get_printer_dc(mode), nullptr) << mode;
+    EXPECT_EQ(state.new_page(), 0);
+    state.end_page();
+    state.end_job();
+    EXPECT_EQ(qvbuf_recorded_metafile(), nullptr);
+    EXPECT_TRUE(driver.Records().empty());
+}
+
+TEST_F(PrintStateTest, UnknownPrinterCountsAsNone)
+{
+    qvbuf_use_printer("No Such Printer");
+    PrintState state(nullptr);
+    EXPECT_EQ(state.make_printer_dc(0), nullptr);
+    EXPECT_EQ(state.m_status, 1);
+}
+
+TEST_F(PrintStateTest, MeasuringContextOutlivesItsState)
+{
+    HDC dc;
+    {
+        PrintState state(nullptr);
+        dc = state.get_printer_dc(0);
+        ASSERT_NE(dc, nullptr);
+    }
+    // Still the printer's, and usable for measuring.
+    EXPECT_GT(GetDeviceCaps(dc, VERTRES), 1000);
+    SIZE size = {};
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, "Measure", 7, &size));
+    EXPECT_GT(size.cx, 0);
+    {
+        PrintState again(nullptr);
+        EXPECT_EQ(again.get_printer_dc(1), dc);
+        again.cleanup(0);
+    }
+    PrintState fresh(nullptr);
+    EXPECT_NE(fresh.get_printer_dc(0), nullptr);
+    fresh.cleanup(0);
+}
+
+TEST_F(PrintStateTest, RefusedNewPageEndsThePrinting)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    qvbuf_fail_new_page(2);
+    PrintState state(nullptr);
+    ASSERT_NE(state.begin_job("Printing Blocks"), 0);
+    EXPECT_NE(state.new_page(), 0);
+    EXPECT_EQ(state.new_page(), 0);
+    state.end_job();
+    EXPECT_EQ(qvprint::ReadJob(qvbuf_recorded_metafile()).sheets.size(), 1u);
+}
+
+TEST_F(PrintStateTest, JobLeftOpenEndsWithItsState)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    {
+        PrintState state(nullptr);
+        ASSERT_NE(state.begin_job("ZEL Printing Voice Sentences"), 0);
+        TextOutA(state.get_printer_dc(0), 0, 0, "x", 1);
+    }
+    ASSERT_NE(qvbuf_recorded_metafile(), nullptr);
+    EXPECT_EQ(qvprint::ReadJob(qvbuf_recorded_metafile()).sheets.size(), 1u);
+}
+
+TEST_F(PrintStateTest, MetafileMeasuresAsThePrinter)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    PrintState state(nullptr);
+    HDC printer = state.make_printer_dc(0);
+    ASSERT_NE(state.begin_job("Measures"), 0);
+    HDC dc = state.get_printer_dc(0);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), GetDeviceCaps(printer, VERTRES));
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(printer, HORZRES));
+    HFONT font = CreateFontA(82, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
+    HGDIOBJ old1 = SelectObject(dc, font);
+    HGDIOBJ old2 = SelectObject(printer, font);
+    TEXTMETRICA a = {}, b = {};
+    GetTextMetricsA(dc, &a);
+    GetTextMetricsA(printer, &b);
+    EXPECT_EQ(a.tmHeight, b.tmHeight);
+    EXPECT_EQ(a.tmAveCharWidth, b.tmAveCharWidth);
+    SelectObject(dc, old1);
+    SelectObject(printer, old2);
+    state.end_job();
+    DeleteObject(font);
+}
+
+TEST_F(PrintStateTest, SetupChoosesThePrinterAgainOrIsCancelled)
+{
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDCANCEL);
+        PrintState state(nullptr);
+        EXPECT_EQ(state.setup(), 0);
+        EXPECT_EQ(state.m_status, 1);
+        ASSERT_EQ(driver.Records().size(), 1u);
+    }
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDOK);
+        PrintState state(nullptr);
+        EXPECT_EQ(state.setup(), 1);
+        EXPECT_EQ(state.m_status, 0);
+        HDC chosen = state.get_printer_dc(2);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_GT(GetDeviceCaps(chosen, VERTRES), 1000);
+        EXPECT_EQ(state.get_printer_dc(1), chosen) << "the current printer is the one chosen";
+        state.cleanup(0);
+    }
+    std::vector<std::string> log = qvprint::Log();
+    EXPECT_EQ(log[1], "setup = 0");
+    EXPECT_EQ(log[4], "setup = 1");
+}
+
+}  // namespace
