@@ -16,6 +16,7 @@
 
 class TProgram;
 struct PowerBlockData;
+struct LayoutRun;
 struct Symbol;
 
 // The switches of a file version: which older form each reader meets.
@@ -97,6 +98,13 @@ int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile);
 // The switches of the file version, and the structure layouts of a file
 // that carries values (always the newest).
 void SetLayoutSwitches(ModelFileContext& context, double fileVersion);
+// The data layout of a block of the type, the two calls' own included; null
+// for a type the catalogue does not hold.
+const LayoutRun* BlockLayout(int type);
+bool IsKnownType(int type);
+// A run that lies inside the data area; runs are static data, but a bad one
+// must not lead outside the block.
+bool RunFits(const LayoutRun& run);
 // An End Block is an exit of its page: its second name joins the page's
 // table unless the table has it. 0, or -2 when memory runs out.
 int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram);

@@ -57,10 +57,6 @@ enum {
 const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm",  "DefOMenuParm",
                                    "DefAddrFParm",  "DefFaxSessInf", "DefSRResult"};
 
-const LayoutRun kSuperBlockLayout[] = {
-    {RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, SUPERBLOCK_FILE_SLOTS}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
-const LayoutRun kCustomCallLayout[] = {{RUN_BYTES, 0, 24}, {RUN_SLOTS, 24, 25}, {RUN_BYTES, 474, 12}, {RUN_END, 0, 0}};
-
 int16_t I16(const uint8_t* p)
 {
     return static_cast<int16_t>(p[0] | (p[1] << 8));
@@ -79,33 +75,6 @@ bool TextOf(const uint8_t* field, size_t size, std::string* pText)
     if (end == nullptr)
         return false;
     pText->assign(reinterpret_cast<const char*>(field), static_cast<const uint8_t*>(end) - field);
-    return true;
-}
-
-const LayoutRun* BlockLayout(int type)
-{
-    if (type == SUPERBLOCK_TYPE)
-        return kSuperBlockLayout;
-    if (type == CUSTOM_BLOCK_TYPE)
-        return kCustomCallLayout;
-    if (type < 0 || type >= BLOCK_TYPE_COUNT)
-        return nullptr;
-    return BlockTypeTable[type].DataLayout;
-}
-
-bool IsKnownType(int type)
-{
-    return type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE || (type >= 0 && type < BLOCK_TYPE_COUNT);
-}
-
-bool RunFits(const LayoutRun& run)
-{
-    if (run.Offset < 0 || run.Length < 0)
-        return false;
-    if (run.Kind == RUN_BYTES)
-        return run.Offset + run.Length <= BLOCK_DATA_SIZE;
-    if (run.Kind == RUN_SLOTS)
-        return run.Offset + FIELD_SLOT_SIZE * run.Length <= BLOCK_DATA_SIZE;
     return true;
 }
 

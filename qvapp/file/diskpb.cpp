@@ -51,10 +51,6 @@ enum {
 // user went on, so the rest of the section is passed over.
 const int BLOCK_RECORD_SKIP = 3;
 
-const LayoutRun kSuperBlockLayout[] = {
-    {RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, SUPERBLOCK_FILE_SLOTS}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
-const LayoutRun kCustomCallLayout[] = {{RUN_BYTES, 0, 24}, {RUN_SLOTS, 24, 25}, {RUN_BYTES, 474, 12}, {RUN_END, 0, 0}};
-
 enum BlockRecordField {
     BF_NAME,
     BF_FUNC_TYPE,
@@ -117,35 +113,6 @@ bool StreamFailed()
 {
     std::iostream* stream = GetRecordStream();
     return stream == nullptr || stream->fail();
-}
-
-const LayoutRun* BlockLayout(int type)
-{
-    if (type == SUPERBLOCK_TYPE)
-        return kSuperBlockLayout;
-    if (type == CUSTOM_BLOCK_TYPE)
-        return kCustomCallLayout;
-    if (type < 0 || type >= BLOCK_TYPE_COUNT)
-        return nullptr;
-    return BlockTypeTable[type].DataLayout;
-}
-
-bool IsKnownType(int type)
-{
-    return type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE || (type >= 0 && type < BLOCK_TYPE_COUNT);
-}
-
-// A run that lies inside the data area; runs are static data, but a bad one
-// must not lead outside the block.
-bool RunFits(const LayoutRun& run)
-{
-    if (run.Offset < 0 || run.Length < 0)
-        return false;
-    if (run.Kind == RUN_BYTES)
-        return run.Offset + run.Length <= BLOCK_DATA_SIZE;
-    if (run.Kind == RUN_SLOTS)
-        return run.Offset + FIELD_SLOT_SIZE * run.Length <= BLOCK_DATA_SIZE;
-    return true;
 }
 
 // ---- Writing ----
@@ -980,6 +947,39 @@ int DropBlocklessSymbols(ModelFileContext& context, const std::set<Symbol*>& rep
 }
 
 }  // namespace
+
+const LayoutRun kSuperBlockLayout[] = {
+    {RUN_BYTES, 0, 80}, {RUN_SLOTS, 80, SUPERBLOCK_FILE_SLOTS}, {RUN_BYTES, 980, 40}, {RUN_END, 0, 0}};
+const LayoutRun kCustomCallLayout[] = {{RUN_BYTES, 0, 24}, {RUN_SLOTS, 24, 25}, {RUN_BYTES, 474, 12}, {RUN_END, 0, 0}};
+
+const LayoutRun* BlockLayout(int type)
+{
+    if (type == SUPERBLOCK_TYPE)
+        return kSuperBlockLayout;
+    if (type == CUSTOM_BLOCK_TYPE)
+        return kCustomCallLayout;
+    if (type < 0 || type >= BLOCK_TYPE_COUNT)
+        return nullptr;
+    return BlockTypeTable[type].DataLayout;
+}
+
+bool IsKnownType(int type)
+{
+    return type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE || (type >= 0 && type < BLOCK_TYPE_COUNT);
+}
+
+// A run that lies inside the data area; runs are static data, but a bad one
+// must not lead outside the block.
+bool RunFits(const LayoutRun& run)
+{
+    if (run.Offset < 0 || run.Length < 0)
+        return false;
+    if (run.Kind == RUN_BYTES)
+        return run.Offset + run.Length <= BLOCK_DATA_SIZE;
+    if (run.Kind == RUN_SLOTS)
+        return run.Offset + FIELD_SLOT_SIZE * run.Length <= BLOCK_DATA_SIZE;
+    return true;
+}
 
 // An End Block is an exit of its page: its second name joins the page's
 // table, the slots of the calling blocks staying where they are.
