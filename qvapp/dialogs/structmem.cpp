@@ -109,6 +109,8 @@ void TStructMem::SetupWindow()
             m_pList->SetSelIndex(index >= 0 ? index : 0);
         }
     }
+    if (m_pList->GetSelIndex() < 0 && m_pList->GetCount() > 0)
+        m_pList->SetSelIndex(0);
     char caption[160];
     if (m_nLevel == 1)
         std::snprintf(caption, sizeof caption, "Choose StructMember / %s", m_pVariable->Name);
