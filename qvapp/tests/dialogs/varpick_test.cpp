@@ -3,12 +3,15 @@
 // selection through it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cvtype.h"
 #include "errors.h"
 #include "genform.h"
 #include "handles.h"
 #include "vardlgids.h"
 #include "vardlgs_test.h"
+#include "setuptab.h"
 #include "varpickdlg.h"
 
 namespace {
@@ -33,13 +36,14 @@ protected:
     }
 
     // Runs a picker over a selection form; the handler acts on the picker.
+    // onOther answers the dialogs the picker opens.
     int RunPicker(TGenericForm& form, int representation, const std::function<int(HWND)>& onPicker,
-                  DialogDriver& driver)
+                  DialogDriver& driver, const DialogDriver::Handler& onOther = nullptr)
     {
         driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
             if (box.caption == PICKER || box.caption == "Select Array Index")
                 return onPicker(hDlg);
-            return 0;
+            return onOther ? onOther(hDlg, box) : 0;
         });
         TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, representation);
         return picker.Execute();
@@ -327,6 +331,134 @@ TEST_F(VarPickTest, SelectVariableExportRunsThePicker)
     char text[64];
     FormatSymbolRef(text, sizeof text, ref, m_pProgram);
     EXPECT_STREQ(text, "Arr[2]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VarPickTest, AddSelectsTheNewVariable)
+{
+    TGenericForm form(nullptr, "FAKE");
+    Filter(form, 1u << 3, 0, 0, -1);
+    DialogDriver driver;
+    std::string selected;
+    RunPicker(form, 0, [&](HWND hDlg) {
+        Press(hDlg, IDC_VAR_ADD);
+        selected = SelectedText(hDlg, IDC_VAR_LIST);
+        return IDCANCEL;
+    }, driver, [&](HWND hMake, const BoxRecord& box) {
+        if (box.caption != "Create Variable")
+            return 0;
+        EXPECT_EQ(Lines(hMake, IDC_MAKE_TYPES), std::vector<std::string>{"integer"});
+        SetText(hMake, IDC_MAKE_NAME, "Fresh");
+        return IDOK;
+    });
+    EXPECT_EQ(selected, "Fresh \t\t");
+    EXPECT_NE(Find("Fresh", 3), nullptr);
+}
+
+TEST_F(VarPickTest, AddRefusedForBlocksAndVerificationPages)
+{
+    const struct {
+        uint32_t allowed2;
+        const char* text;
+    } rows[] = {
+        {1u << 2, "To add a PowerBlock, close windows and choose 'Add' from the PowerBlock Menu"},
+        {1u << 11, "Use Define|Verification Blocks to create a new Verification Block"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        TGenericForm form(nullptr, "FAKE");
+        Filter(form, 1u << 3, 0, 0, -1);
+        form.Allowed2 = row.allowed2;
+        DialogDriver driver;
+        RunPicker(form, 0, [&](HWND hDlg) {
+            Press(hDlg, IDC_VAR_ADD);
+            return IDCANCEL;
+        }, driver);
+        EXPECT_EQ(BoxTexts(driver), std::vector<std::string>{row.text});
+    }
+}
+
+TEST_F(VarPickTest, RenameKeepsItsDialogOpenUntilTheNameIsFree)
+{
+    TGenericForm form(nullptr, "FAKE");
+    Filter(form, 1u << 3, 0, 0, -1);
+    DialogDriver driver;
+    std::vector<std::string> lines;
+    RunPicker(form, 0, [&](HWND hDlg) {
+        EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Scalar"));
+        Press(hDlg, IDC_VAR_RENAME);
+        lines = Lines(hDlg, IDC_VAR_LIST);
+        EXPECT_EQ(SelectedText(hDlg, IDC_VAR_LIST), "Scalar2 \t\t");
+        return IDCANCEL;
+    }, driver, [&](HWND hName, const BoxRecord& box) {
+        if (box.caption != "Renaming Scalar.")
+            return 0;
+        EXPECT_EQ(Text(hName, IDC_STRUCT_NAME), "");
+        for (const char* name : {"Konst", "Scalar2"}) {
+            SetText(hName, IDC_STRUCT_NAME, name);
+            Press(hName, IDOK);
+        }
+        return -1;
+    });
+    EXPECT_EQ(BoxTexts(driver), std::vector<std::string>{GetModelMessage(ZEL_E_NAME_IN_USE)});
+    EXPECT_EQ(lines, (std::vector<std::string>{"@Rv \t\t", "Konst \t[Constant]\t", "Scalar2 \t\t"}));
+    EXPECT_EQ(Find("Scalar", 3), nullptr);
+    EXPECT_NE(Find("Scalar2", 3), nullptr);
+}
+
+TEST_F(VarPickTest, SetupTableByType)
+{
+    const struct {
+        int type;
+        const char* templateName;
+        const char* helpWord;
+        int bytes;
+    } rows[] = {
+        {11, "QR_VCE_ENTDIG_PARM", "EntryParm", 4},
+        {25, "QR_VCE_ENTDIG_PARM", "MenuParm", 4},
+        {23, "QR_VCE_VCEMNU_KPARM", "MenuKParm", 4},
+        {12, "DIALOG_MENUPARMS_NA2", "MenuParms", 24},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        const SetupRow* setup = FindSetupRow(row.type);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_STREQ(setup->templateName, row.templateName);
+        EXPECT_STREQ(setup->helpWord, row.helpWord);
+        EXPECT_EQ(setup->valueBytes, row.bytes);
+    }
+    // A new bMenuParms value gets the initial values of its row.
+    Symbol scratch{};
+    scratch.Type = 12;
+    ASSERT_TRUE(GiveSetupValue(&scratch, *FindSetupRow(12)));
+    const char* v = static_cast<const char*>(scratch.Variable);
+    int16_t retries = 0;
+    int32_t timeout = 0;
+    std::memcpy(&retries, v + 2, 2);
+    std::memcpy(&timeout, v + 6, 4);
+    EXPECT_EQ(retries, 3);
+    EXPECT_EQ(timeout, 4000);
+    FreeSymbolValue(&scratch);
+}
+
+// Until the value editors exist, a Setup row says so and gives no value.
+TEST_F(VarPickTest, SetupOfAnEditorRowChangesNothing)
+{
+    Symbol* p = Var("Entry", 11);
+    TGenericForm form(nullptr, "FAKE");
+    Filter(form, 1u << 11, 0, 0, -1);
+    DialogDriver driver;
+    RunPicker(form, 0, [&](HWND hDlg) {
+        EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Entry"));
+        Press(hDlg, IDC_VAR_SETUP);
+        return IDCANCEL;
+    }, driver);
+    ASSERT_EQ(driver.Records().size(), 2u);
+    EXPECT_EQ(driver.Records()[0].text, "The set-up editor TOtherParm is not available in this version.");
+    EXPECT_EQ(p->Variable, nullptr);
 }
 
 }  // namespace
