@@ -285,3 +285,44 @@ TEST_F(ResizeTest, StringKeepsWhatFits)
 }
 
 }  // namespace
+
+namespace {
+
+// Each member of a new structure variable takes the default of its type.
+TEST_F(DefaultValueTest, StructureMembersTakeTheirDefaults)
+{
+    StructType* s = MakeStruct("WithPlay", {{"k", 3}, {"play", 42}});
+    TGenericForm form(nullptr, "FAKE");
+    form.Allowed1 = 0;
+    form.Allowed2 = 0;
+    form.AddStructs = -1;
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Create Variable")
+            return 0;
+        EXPECT_EQ(Lines(hDlg, IDC_MAKE_TYPES), std::vector<std::string>{"WithPlay"});
+        SetText(hDlg, IDC_MAKE_NAME, "wp");
+        SetText(hDlg, IDC_MAKE_COUNT, "2");
+        return IDOK;
+    });
+    TVarMake make(nullptr, "DIALOG_MAKEVAR", &form);
+    ASSERT_EQ(make.Execute(), IDOK);
+    Symbol* wp = make.Created();
+    ASSERT_NE(wp, nullptr);
+    ASSERT_NE(wp->Variable, nullptr);
+    Symbol* def = Find("DefPlayParm", 42);
+    ASSERT_NE(def, nullptr);
+    ASSERT_NE(def->Variable, nullptr);
+    const int size = GetStructureSize(s, m_pProgram);
+    const int offset = GetMemberOffset(s, "play", nullptr, m_pProgram);
+    ASSERT_GT(offset, 0);
+    const int bytes = GetDataTypeSize(42, m_pProgram);
+    for (int element = 0; element < 2; ++element) {
+        SCOPED_TRACE(element);
+        const char* v = static_cast<const char*>(wp->Variable) + size * element;
+        EXPECT_EQ(std::memcmp(v + offset, def->Variable, static_cast<size_t>(bytes)), 0);
+        EXPECT_EQ(std::string(v, static_cast<size_t>(offset)), std::string(static_cast<size_t>(offset), '\0'));
+    }
+}
+
+}  // namespace

@@ -3,12 +3,14 @@
 // selection through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "cvtype.h"
 #include "errors.h"
 #include "genform.h"
 #include "handles.h"
+#include "page.h"
 #include "vardlgids.h"
 #include "vardlgs_test.h"
 #include "setuptab.h"
@@ -459,6 +461,46 @@ TEST_F(VarPickTest, SetupOfAnEditorRowChangesNothing)
     ASSERT_EQ(driver.Records().size(), 2u);
     EXPECT_EQ(driver.Records()[0].text, "The set-up editor TOtherParm is not available in this version.");
     EXPECT_EQ(p->Variable, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A page parameter deleted or renamed in the picker goes with its page's table.
+TEST_F(VarPickTest, PageParameterFollowsDeleteAndRename)
+{
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    ZelActivatePage(ZelFindPage("Sub"));
+    ASSERT_EQ(ZelAddVariable("Sub$p", 3, 1, 2, 1, 0), 0);
+    ASSERT_EQ(ZelAddVariable("Sub$gone", 3, 1, 2, 1, 0), 0);
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, Find("Sub", TYPE_PAGE));
+    ASSERT_EQ(CountPageParameters(&edit), 2);
+
+    TGenericForm form(nullptr, "FAKE");
+    Filter(form, 1u << 3, 0, 0, -1);
+    DialogDriver driver;
+    std::vector<std::string> lines;
+    RunPicker(form, 0, [&](HWND hDlg) {
+        EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Sub$gone"));
+        driver.Answer(IDOK);
+        Press(hDlg, IDC_VAR_DELETE);
+        EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Sub$p"));
+        Press(hDlg, IDC_VAR_RENAME);
+        lines = Lines(hDlg, IDC_VAR_LIST);
+        return IDCANCEL;
+    }, driver, [&](HWND hName, const BoxRecord& box) {
+        if (box.caption != "Renaming Sub$p.")
+            return 0;
+        SetText(hName, IDC_STRUCT_NAME, "q");
+        return IDOK;
+    });
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Sub$q \t\t[Parameter]"), lines.end());
+    InitPageParmEdit(&edit, Find("Sub", TYPE_PAGE));
+    ASSERT_EQ(CountPageParameters(&edit), 1);
+    EXPECT_STREQ(edit.table[0].Name, "q");
+    EXPECT_NE(Find("Sub$q", 3), nullptr);
 }
 
 }  // namespace
