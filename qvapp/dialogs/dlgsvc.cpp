@@ -4,6 +4,7 @@
 #include "basedlg.h"
 #include "errors.h"
 #include "state.h"
+#include "structedit.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ struct UnbuiltDialog {
 };
 
 const UnbuiltDialog s_unbuilt[] = {
-    {"DIALOG_STRUCTEDIT", "The structure editor"},
     {"DIALOG_ADDPB", "The custom PowerBlock list"},
 };
 
@@ -29,6 +29,8 @@ int RunModelDialog(TProgram* pProgram, const char* templateName)
             return IDCANCEL;
         }
     }
+    if (lstrcmpiA(templateName, "DIALOG_STRUCTEDIT") == 0)
+        return RunStructureEditor(pProgram != nullptr ? pProgram->m_pWindow : nullptr);
     TBaseDialog dialog(pProgram != nullptr ? pProgram->m_pWindow : nullptr, templateName, g_Model.pModelModule);
     return dialog.Execute();
 }

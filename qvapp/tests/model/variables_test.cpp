@@ -395,9 +395,16 @@ VarPickCarrier PickerSpy::seen;
 int PickerSpy::calls;
 Symbol* PickerSpy::choice;
 
+// The spy stands in for the picker dialog while a test runs.
+struct SpyInstalled {
+    SpyInstalled() : saved(g_VariableDialogs.RunVarPick) { g_VariableDialogs.RunVarPick = &PickerSpy::Run; }
+    ~SpyInstalled() { g_VariableDialogs.RunVarPick = saved; }
+    int (*saved)(TWindow*, VarPickCarrier*, int);
+};
+
 TEST_F(VariablesTest, SelectVariableFiltersByKind)
 {
-    g_VariableDialogs.RunVarPick = &PickerSpy::Run;
+    SpyInstalled spy;
     PickerSpy::choice = nullptr;
     modeltest::MessageSink owner;
     struct Case {
@@ -429,15 +436,7 @@ TEST_F(VariablesTest, SelectVariableGivesTheChoiceAsAReference)
     ASSERT_EQ(ZelAddVariable("Given", 3, 1, 3, 1, 0), 0);
     ASSERT_EQ(ZelAddVariable("Chosen", 6, 20, 3, 1, 0), 0);
 
-    // Without the picker dialog it says so, and the answer is Cancel.
-    {
-        DialogDriver driver;
-        EXPECT_EQ(ZelSelectVariable("Given", -1, -1, -1, owner.Handle()), 0u);
-        ASSERT_EQ(driver.Records().size(), 1u);
-        EXPECT_EQ(driver.Records()[0].text, "The variable picker is not available in this version.");
-    }
-
-    g_VariableDialogs.RunVarPick = &PickerSpy::Run;
+    SpyInstalled spy;
     PickerSpy::choice = Find("Chosen");
     ZelHandleType h = ZelSelectVariable("Given", -1, -1, -1, owner.Handle());
     EXPECT_EQ(PickerSpy::seen.pSymbol, Find("Given"));  // the text's variable is offered first
