@@ -695,7 +695,7 @@ TEST_F(CodeGenTest, AWholeProgramIsTheGoldenOne)
     ASSERT_NE(begin, nullptr);
     EXPECT_EQ(ConnectExit("Greeting", 0, begin, m_pProgram), 0);
     set("Greeting", {{0, "1"}, {3, "Choice"}});
-    set("Choice", {{0, "CallSub"}, {1, "Operator"}, {12, "End"}, {13, "Choice"}});
+    set("Choice", {{0, "CallSub"}, {1, "Operator"}, {12, "End"}, {13, "Choice"}, {23, "Choice"}});
     set("CallSub", {{0, "Count"}, {1, "Counter"}, {2, "Operator"}});
     set("Counter", {{0, "Continue"}});
     set("Operator", {{1, "'100"}, {2, "End"}, {3, "Choice"}, {5, "Choice"}});
