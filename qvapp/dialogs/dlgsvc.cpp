@@ -24,7 +24,6 @@ struct UnbuiltDialog {
 
 const UnbuiltDialog s_unbuilt[] = {
     {"DIALOG_STRUCTEDIT", "The structure editor"},
-    {"DIALOG_ADDPB", "The custom PowerBlock list"},
 };
 
 }  // namespace

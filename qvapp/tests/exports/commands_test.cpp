@@ -78,7 +78,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         const char* text;
     } rows[] = {
         {[] { ZelDefineStructureCommand(); }, "The structure editor"},
-        {[] { ZelCustomPowerBlockCommand(); }, "The custom PowerBlock list"},
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
         {[] { ZelPrintPBInfoCommand(); }, "Printing the PowerBlock report"},
         {[] { ZelPrintVoiceSentenceCommand(); }, "Printing voice sentences"},
