@@ -807,8 +807,11 @@ void Unit::BodyLine(const std::string& raw)
     if (!raw.empty() && IsIdentStart(static_cast<unsigned char>(raw[0])) && m_toks.size() == 2 &&
         m_toks[0].kind == T_IDENT && m_toks[1].text == ":") {
         const std::string& label = m_toks[0].text;
-        files[m_file].anchors.push_back(
-            {m_line, label.compare(0, 8, "UserApp$") == 0 && label.size() > 8 ? label.substr(8) : label});
+        // A block's post-call label ("..._$") stays within its block.
+        const bool postCall = label.size() > 2 && label.compare(label.size() - 2, 2, "_$") == 0;
+        if (!postCall)
+            files[m_file].anchors.push_back(
+                {m_line, label.compare(0, 8, "UserApp$") == 0 && label.size() > 8 ? label.substr(8) : label});
         if (!bodies[m_body].labels.insert(label).second)
             Fail(QVCPL_E_DUPLICATE, "Label \"" + Cut(label, 64) + "\" is defined twice in this body");
         // "<page>$EVENT$$" names a page that a SuperBlock call may name.

@@ -1,6 +1,7 @@
 // The build driver with the compiler library: the files of a build, the
 // modes, the notifications around a build, and a compile error reported
 // where it lies, with the editor opened or focused at the faulty line.
+#include <qvcpl/qvcpl.h>
 #include <qvedit/qvedit.h>
 #include <qvtest/dialogdriver.h>
 
@@ -429,8 +430,41 @@ TEST_F(BuildTest, WithALogAFailureIsOneLineAndBothFlags)
               (std::vector<WPARAM>{ZEL_NOTIFY_BUSY_BEGIN, ZEL_NOTIFY_BUSY_END, ZEL_NOTIFY_STATUS_TEXT}));
 }
 
-// A value the generator could not form fails the compile at its block's line.
-TEST_F(BuildTest, AValueMarkIsReportedInTheSource)
+// A value the generator could not form (here the unconnected exits of a
+// transfer) fails the compile at its block: the location is the block, not
+// its post-call label, and the line is counted from the block's label.
+TEST_F(BuildTest, AValueMarkIsReportedAtItsBlocksLine)
+{
+    MakeFlowPage("Main");
+    Create(394, "Operator");
+    StartWith("Operator");
+    std::ostringstream log;
+    EXPECT_EQ(m_pProgram->Build(m_program.c_str(), 1, 2, 0, 0, &log, 0, 0, 0), 1);
+    const std::string source = m_folder + "\\app.tsl";
+    const std::string text = ReadAll(source);
+    const size_t mark = text.find("goto UserApp$!VALUE!");
+    ASSERT_NE(mark, std::string::npos);
+    int line = 1;
+    for (size_t i = 0; i < mark; ++i)
+        line += text[i] == '\n';
+    EXPECT_EQ(log.str(),
+              "ERROR: Error @ " + std::to_string(line) + " in the .TSL file: A value could not be formed (!VALUE!)\n");
+    BuildFileSet set;
+    ASSERT_EQ(TProgram::GetProgramBuildFiles(set, m_program.c_str()), 0);
+    const char* list[] = {set.Files[0], set.Files[1], set.Files[2], ""};
+    ASSERT_EQ(Compile("NUL", "", list, 0, 1, 1, 0), QVCPL_E_VALUE);
+    char file[128], location[128];
+    uint16_t fileLine = 0, locationLine = 0;
+    GetErrorLocInfo(file, &fileLine, location, &locationLine);
+    EXPECT_EQ(std::string(file), source);
+    EXPECT_EQ(fileLine, line);
+    EXPECT_STREQ(location, "Operator");
+    EXPECT_EQ(locationLine, 6);  // label, name, call, post-call label, event test, first exit, this exit
+}
+
+// The error in a custom PowerBlock's text takes no trace line into account
+// that the build did not write.
+TEST_F(BuildTest, AValueMarkInACustomTextIsItsLine)
 {
     MakeFlowPage("Main");
     MakeCustomCall("Check", "OTrace(!VALUE!)");

@@ -49,10 +49,12 @@ QVCPL_API int __cdecl Compile(const char* outputPath, const char* options, const
 
 // The place of the last error: the file holding it (128 characters with the
 // end mark), its 1-based line in that file, the location (the last label at
-// column 0 before it without its "UserApp$", or the section header with its
-// colon when no label follows the header in that section) and the line
-// counted from the location's line (which is line 0). All empty or 0 when the
-// last compile succeeded. Any pointer may be null.
+// column 0 before it without its "UserApp$", a block's post-call label
+// "<block>_$" not counting; "functions:" before the first label of a body;
+// or the section header with its colon when no label follows the header in
+// that section) and the line counted from the location's line (which is
+// line 0). All empty or 0 when the last compile succeeded. Any pointer may be
+// null.
 QVCPL_API void __cdecl GetErrorLocInfo(char* fileName, uint16_t* line, char* location, uint16_t* locationLine);
 
 // The message of a result code into text (size characters with the end
