@@ -426,6 +426,9 @@ void Unit::Value()
         for (;;) {
             if (At(",") || At("}"))
                 Fail(QVCPL_E_ARGUMENT, "Empty value in braces", LineHere());
+            // Nested structures are written flat.
+            if (At("{"))
+                Fail(QVCPL_E_BRACE, "Braces inside braces", LineHere());
             Value();
             if (At("}")) {
                 ++m_pos;
@@ -692,6 +695,14 @@ void Unit::Expression()
 
 void Unit::Statement()
 {
+    // "if (...) if (...) ..." and "} } ..." nest; a line cannot nest deeper
+    // than expressions may.
+    if (++m_nesting > NESTING_LIMIT)
+        Fail(QVCPL_E_LIMIT, "Statement nested too deeply", LineHere());
+    struct Leave {
+        int& n;
+        ~Leave() { --n; }
+    } leave{m_nesting};
     const Token& t = Peek();
     if (t.kind == T_IDENT) {
         if (t.text == "goto" || t.text == "gosub") {
@@ -886,6 +897,7 @@ void Unit::ReadFile(int index)
         ReadLogicalLine(lines, i);
         if (m_toks.empty())
             continue;
+        m_nesting = 0;
         switch (m_section) {
             case S_NONE:
                 Fail(QVCPL_E_SECTION, "A line outside every section");

@@ -330,6 +330,15 @@ TEST_F(CompilerTest, TruncatedOrFlippedSourcesGiveCleanErrors)
     EXPECT_EQ(CompileText(Program("UserApp$Greeting:\n    Count := " + std::string(5000, '(') + "1" +
                                   std::string(5000, ')') + "\n")),
               QVCPL_E_LIMIT);
+    std::string nested;
+    for (int i = 0; i < 20000; ++i)
+        nested += "if (1) ";
+    EXPECT_EQ(CompileText(Program("UserApp$Greeting:\n    " + nested + "return 0\n")), QVCPL_E_LIMIT);
+    EXPECT_EQ(CompileText(Program("UserApp$Greeting:\n    if (1) {\n    " + std::string(20000, '}') + "\n")),
+              QVCPL_E_BRACE);
+    std::string braces = Program("UserApp$Greeting:\n    return 0\n");
+    ReplaceAll(braces, "\tinteger Count\n", "\tstructure bMail Count := " + std::string(20000, '{') + "1\n");
+    EXPECT_EQ(CompileText(braces), QVCPL_E_BRACE);
 }
 
 TEST_F(CompilerTest, BadListsAndOutputsAreRefused)
