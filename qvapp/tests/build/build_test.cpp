@@ -15,6 +15,7 @@
 
 #include "blocktest.h"
 #include "buildfiles.h"
+#include "codeblock.h"
 #include "codegen.h"
 #include "custom.h"
 #include "errors.h"
@@ -473,6 +474,33 @@ TEST_F(BuildTest, AValueMarkInACustomTextIsItsLine)
     EXPECT_EQ(log.str(),
               "ERROR: Error on line 1 of Custom PowerBlock \"Check\": A value could not be formed (!VALUE!)\n");
     CloseEditors();
+}
+
+// Every block type the generator writes statements for uses only names the
+// include files declare. The blocks are left unset, so the marks of their
+// unset values are replaced before the compile; the imported application
+// (409) names a library page this program does not have.
+TEST_F(BuildTest, EveryGeneratedBlockTypeUsesDeclaredNames)
+{
+    MakeFlowPage("Main");
+    int blocks = 0;
+    for (int type = 1; type <= 415; ++type) {
+        if (!IsGeneratedBlockType(type) || type == 142 || type == 181 || type == 396 || type == 401 || type == 409)
+            continue;
+        MakeBlock(("B" + std::to_string(type)).c_str(), type);
+        ++blocks;
+    }
+    EXPECT_GE(blocks, 30);
+    std::ostringstream log;
+    ASSERT_EQ(m_pProgram->Build(m_program.c_str(), 1, 2, 0, 1, &log, 1, 0, 0), 0) << log.str();
+    const std::string source = m_folder + "\\app.tsl";
+    std::string text = ReadAll(source);
+    for (size_t at; (at = text.find("UserApp$!VALUE!")) != std::string::npos;)
+        text.replace(at, 15, "UserApp$End");
+    for (size_t at; (at = text.find("!VALUE!")) != std::string::npos;)
+        text.replace(at, 7, "Error");
+    std::ofstream(source, std::ios::binary) << text;
+    EXPECT_EQ(m_pProgram->Build(m_program.c_str(), 1, 2, 0, 2, &log, 1, 0, 0), 0) << log.str();
 }
 
 }  // namespace
