@@ -352,6 +352,18 @@ TEST_F(BuildTest, ACustomPowerBlockErrorLandsOnItsLine)
         GetWindowTextA(static_cast<HWND>(g_Model.pCustomBlockEditor), caption, sizeof caption);
         EXPECT_EQ(std::string(caption), std::string("Custom PowerBlock / ") + c.name);
         CloseEditors();
+        if (c.trace == 1 && std::strcmp(c.name, "Check") == 0) {
+            // What the compiler said: line 7 of the block's label.
+            BuildFileSet set;
+            ASSERT_EQ(TProgram::GetProgramBuildFiles(set, m_program.c_str()), 0);
+            const char* list[] = {set.Files[0], set.Files[1], set.Files[2], ""};
+            ASSERT_EQ(Compile("NUL", "", list, 0, 1, 1, 0), QVCPL_E_ARGUMENT);
+            char file[128], location[128];
+            uint16_t line = 0, locationLine = 0;
+            GetErrorLocInfo(file, &line, location, &locationLine);
+            EXPECT_STREQ(location, "CalcCheck");
+            EXPECT_EQ(locationLine, 7);
+        }
     }
 }
 
