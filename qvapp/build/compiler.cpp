@@ -1,10 +1,8 @@
-// The compiler library qvcpl, bound by name: the model calls InitCompiler once
-// for every new program that got its system variables. The library is found
-// in the process by its module name; without it there is nothing to
-// initialise.
+// The compiler library qvcpl: the model calls InitCompiler once for every new
+// program that got its system variables.
 #include "compiler.h"
 
-#include <windows.h>
+#include <qvcpl/qvcpl.h>
 
 namespace {
 
@@ -15,14 +13,7 @@ int s_requests = 0;
 bool InitCompilerLibrary()
 {
     ++s_requests;
-    HMODULE hCompiler = GetModuleHandleA("qvcpl.dll");
-    if (hCompiler == nullptr)
-        return false;
-    typedef void(__cdecl * InitCompilerProc)();
-    auto pInit = reinterpret_cast<InitCompilerProc>(reinterpret_cast<void*>(GetProcAddress(hCompiler, "InitCompiler")));
-    if (pInit == nullptr)
-        return false;
-    pInit();
+    InitCompiler();
     return true;
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 // Lets the compiler library initialise itself for a newly made program.
-// Returns whether qvcpl was there to be initialised.
+// Returns true: the library is linked.
 bool InitCompilerLibrary();
 
 // How many programs asked for the compiler's initialisation in this module.

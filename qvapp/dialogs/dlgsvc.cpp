@@ -16,7 +16,6 @@ struct UnbuiltDialog {
 };
 
 const UnbuiltDialog s_unbuilt[] = {
-    {"DIALOG_ADDPB", "The custom PowerBlock list"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "addpb.h"
 #include "app.h"
 #include "custom.h"
 #include "dlgsvc.h"
@@ -87,7 +88,7 @@ try {
         return;
     }
     g_Model.pEditedCustomBlock = nullptr;
-    RunModelDialog(pProgram, "DIALOG_ADDPB");
+    RunCustomBlockListDialog(pProgram);
     if (g_Model.pEditedCustomBlock != nullptr)
         pProgram->OpenCustomBlockEditor(0);
 } catch (...) {

@@ -12,6 +12,7 @@
 #include "dttype.h"
 #include "symbol.h"
 
+struct BuildFileSet;
 struct WaitingGotoIndex;
 
 class TModule;
@@ -70,6 +71,12 @@ public:
     // window opened.
     bool OpenCustomBlockEditor(int line);
     bool OpenDllProtoEditor(int line);
+    // The compiler's files of a program build (IncludeDir's ostrainc.tsl and
+    // ostrafunc.tsl, ".run") or a library build (PELLOR_INCLUDE's sysinc.tsl
+    // and sysfuncs.tsl, or with the stub flag sysincst.tsl and sysfunst.tsl,
+    // ".rll"). 0, or 1 when the path has no extension or a name does not fit.
+    static int GetProgramBuildFiles(BuildFileSet& set, const char* path);
+    static int GetLibraryBuildFiles(BuildFileSet& set, const char* path);
 
     // ---- Library and header imports ----
 

@@ -539,8 +539,9 @@ TEST(EventTemplateTest, TheKeyCallbackAnswersByKeyAndFlag)
     EXPECT_EQ(EventTemplateKey(prefix, "OTHER", 1, out, sizeof out), -2);
 }
 
-// The build driver: mode 1 writes the source and succeeds; a compile says
-// that it is not available; a path without an extension names no source.
+// The build driver: mode 1 writes the source and succeeds; a compile without
+// its include files fails naming one; a path without an extension names no
+// source.
 TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
 {
     MakeFlowPage("Main");
@@ -554,8 +555,11 @@ TEST_F(CodeGenTest, TheBuildDriverGeneratesAndReports)
     EXPECT_EQ(m_pProgram->Build(program.c_str(), 0, 0, 1, 1, &log, 0, 0, 1), 0);
     EXPECT_EQ(LinesStarting("UserApp {").size(), 0u) << "Main is left out of a library";
     EXPECT_EQ(GetStubFlag(), 1);
-    EXPECT_EQ(m_pProgram->Build(program.c_str(), 5, 6, 0, 0, &log, 0, 0, 0), 1);
-    EXPECT_EQ(log.str(), "ERROR: Compiling a program is not available in this version.\n");
+    // Without the include folder the compiler names the include it cannot open.
+    SetEnvironmentVariableA("PELLOR_INCLUDE", m_folder.c_str());
+    EXPECT_EQ(m_pProgram->Build(program.c_str(), 0, 0, 1, 0, &log, 0, 0, 0), 1);
+    SetEnvironmentVariableA("PELLOR_INCLUDE", nullptr);
+    EXPECT_EQ(log.str(), "ERROR: Error @ 0 in the .TSL file: Cannot open source file " + m_folder + "\\sysinc.tsl\n");
     EXPECT_EQ(_appErrorExists, 1);
     _appErrorExists = _clbFailure = 0;
 
@@ -695,7 +699,7 @@ TEST_F(CodeGenTest, AWholeProgramIsTheGoldenOne)
     ASSERT_NE(begin, nullptr);
     EXPECT_EQ(ConnectExit("Greeting", 0, begin, m_pProgram), 0);
     set("Greeting", {{0, "1"}, {3, "Choice"}});
-    set("Choice", {{0, "CallSub"}, {1, "Operator"}, {12, "End"}, {13, "Choice"}});
+    set("Choice", {{0, "CallSub"}, {1, "Operator"}, {12, "End"}, {13, "Choice"}, {23, "Choice"}});
     set("CallSub", {{0, "Count"}, {1, "Counter"}, {2, "Operator"}});
     set("Counter", {{0, "Continue"}});
     set("Operator", {{1, "'100"}, {2, "End"}, {3, "Choice"}, {5, "Choice"}});

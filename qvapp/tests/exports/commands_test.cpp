@@ -77,7 +77,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         void (*run)();
         const char* text;
     } rows[] = {
-        {[] { ZelCustomPowerBlockCommand(); }, "The custom PowerBlock list"},
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
         {[] { EXPECT_EQ(ZelDefineVoiceSentenceCommand(), 0); }, "The voice file list"},
         {[] { ZelDefineVariableCommand(); }, "The fax item list"},
