@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 #include <vector>
+
+class CString;
 
 // One entry of the kept error list; texts are cut to fit and stay terminated.
 struct DirectoryErrorRecord {
@@ -37,6 +41,23 @@ public:
     // empty it, then keep each entry in the collection's order.
     void ClearLastErrors();
     void KeepLastError(int32_t code, int32_t level, const char* attribute, const char* text1, const char* text2);
+
+    // Parsers of a result line: each takes the next value off the rest of the
+    // line (up to "~{value}~", or "~{mv}~" for the MV forms), shortens the
+    // rest and converts the value. 1 when a value was taken; 0, with nothing
+    // changed, when the rest is empty or the destination is null.
+    static int ParseInt(std::string& rest, int32_t* pValue);
+    static int ParseIntMV(std::string& rest, int32_t* pValue);
+    static int ParseTime(std::string& rest, time_t* pValue);
+    static int ParseString(std::string& rest, std::string* pValue);
+    static int ParseStringMV(std::string& rest, std::string* pValue);
+    static int ParseCString(std::string& rest, CString* pValue);
+    static int ParseCStringMV(std::string& rest, CString* pValue);
+    // At most n characters copied and the rest of the n zero-filled; no
+    // terminator when the value has n or more characters, so callers give
+    // n+1 zeroed bytes.
+    static int ParseChars(std::string& rest, char* pBuffer, int n);
+    static int ParseCharsMV(std::string& rest, char* pBuffer, int n);
 
 private:
     CLDAP() = default;
