@@ -150,6 +150,8 @@ HRESULT CLDAP::Init(const wchar_t* lpszServer, const wchar_t* lpszUserId, const 
             }
             if (FAILED(hr)) {
                 LogMessage(LOG_ERRORS, "CLDAP::Init failed, hr=%x\n", static_cast<unsigned>(hr));
+                // The bean's reason, so that a refused login says why.
+                LogLastError("CLDAP::Init");
                 failure = hr;
             } else {
                 try {

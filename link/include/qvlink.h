@@ -1,5 +1,5 @@
-// The server interface of qvlink.dll: so far the one export that the model
-// library uses.
+// The server interface of qvlink.dll: the session, the server's lists, and
+// the password form that the model library uses.
 #pragma once
 
 // The exports use the C calling convention: their plain names serve the
@@ -83,6 +83,36 @@ static_assert(sizeof(QvVolumeEntry) == 12, "volume element");
 #endif
 
 extern "C" {
+
+// Starts the session: offline when the server address is null (only the log
+// is opened). 0, 35 when the stop flag is set after a complete start, 73 when
+// the session could not be started, 60 on a failure of COM.
+QV_IMPORT int __cdecl QvInitFlowsmith(int unused1, int customerId, int stopFlag, const char* lpszPasswordToken,
+                                      const char* lpszServer, int unused2, const char* lpszUserId, int logLevel,
+                                      int logInterval, const char* lpszContextId, const char* lpszLocationId,
+                                      int sslPort, int sslLevel);
+// Ends the session; the designer closes its applications first.
+QV_IMPORT int __cdecl QvTermFlowsmith(void);
+
+// The server's lists, allocated here and handed back to
+// QvFreeAllocatedMemory. Mode 4 lists the exported applications other than
+// the excluded one.
+QV_IMPORT int __cdecl QvFilesToDisplay(QvAppListEntry** ppEntries, int mode, int customerId, int excludedId);
+QV_IMPORT int __cdecl QvFilesToPump(QvAppListEntry** ppEntries);
+QV_IMPORT int __cdecl QvFreeAllocatedMemory(void* pList);
+QV_IMPORT int __cdecl QvLanguagesToDisplay(QvLanguageEntry** ppEntries);
+QV_IMPORT int __cdecl QvResPermToDisplay(QvResPermListEntry** ppEntries);
+QV_IMPORT int __cdecl QvVolumeToDisplay(QvVolumeEntry** ppEntries);
+
+// The minimum length of a telset password (clamped to the int16).
+QV_IMPORT int __cdecl QvGetCustProf(int unused, int16_t* pMinLength);
+// The server's version text into a 34-byte buffer: at most 33 characters.
+QV_IMPORT int __cdecl QvGetServerVersion(int unused1, const char* unused2, char* lpszVersion);
+// A fresh application id (1000 offline, -1 when the service failed); 0.
+QV_IMPORT int __cdecl QvGetUnusedID(int32_t* pId);
+QV_IMPORT int __cdecl QvAttachView(void* hWnd);
+QV_IMPORT int __cdecl QvDetachView(void* hWnd);
+QV_IMPORT int __cdecl QvAboutDlg(void);
 
 // Turns a password text into its 8-byte stored form through the password
 // library, online and offline alike. The buffer is written only on success;
