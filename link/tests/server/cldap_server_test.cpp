@@ -299,3 +299,26 @@ TEST_F(DirectoryClientTest, FailedSearchKeepsItsErrorsByCodeAndAttribute)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectoryClientTest, LockAnswersWithTheKeptValuesAndUnlockReleases)
+{
+    ASSERT_EQ(LogIn(), S_OK);
+    CLDAP* ldap = CLDAP::GetInstance();
+    std::string first = "untouched", second = "untouched";
+    // The server answers a lock with values in the error list, not a line.
+    EXPECT_LT(ldap->Lock(5, 3005, "(&(objectclass=APPLICATION)(volumeid=1)(lockingpc=127.0.0.1)(lockinguser=designer))",
+                         &first, &second),
+              0);
+    ldap->LogLastError("test");
+    DirectoryErrorRecord record;
+    EXPECT_EQ(ldap->IsLastError(60775, &record), 1);
+    ASSERT_EQ(ldap->FindLastErrorByAttribute("currentedfilepath", &record), 1);
+    EXPECT_STREQ(record.text1, "\\apps\\c5\\a3005\\v50100\\app.ed");
+    EXPECT_EQ(ldap->FindLastErrorByAttribute("newedfilepath", &record), 1);
+    EXPECT_EQ(first, "untouched");
+    EXPECT_EQ(ldap->Unlock(5, 3005, "(&(objectclass=APPLICATION)(apppreviousvernum=50100))"), S_OK);
+}
+
+}  // namespace
