@@ -267,6 +267,17 @@ TEST_F(DirectoryClientTest, ExistenceAnswersAndNamesMatchExactly)
         EXPECT_EQ(CLDAP::GetInstance()->QueryApplicationExists(5, c.id, &version, c.name), c.answer);
         EXPECT_EQ(version, c.answer == 101 ? 50100 : -5) << "the version is written only for 101";
     }
+
+    // A name whose condition would pass 1,023 characters is not sent.
+    StartTrace();
+    OpenLog(LOG_ERRORS, 0);
+    std::string longName(1020, 'n');
+    EXPECT_EQ(CLDAP::GetInstance()->QueryApplicationExists(5, 3001, nullptr, longName.c_str()), 60);
+    CloseLog();
+    EXPECT_EQ(Trace().find("LDAPBean::Search"), std::string::npos);
+    std::string log = LogText();
+    EXPECT_NE(log.find("CLdapFilter::AddCondition - refused the condition on attribute: appname\n"), std::string::npos);
+    EXPECT_EQ(log.find(longName), std::string::npos);
 }
 
 TEST_F(DirectoryClientTest, InUseStateByImportsAndServices)
