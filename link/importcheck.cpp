@@ -6,5 +6,18 @@
 int main()
 {
     unsigned char encrypted[8] = {};
-    return QvEncryptString("", encrypted);
+    int32_t id = 0;
+    int16_t length = 0;
+    char version[34] = {};
+    QvAppListEntry* apps = nullptr;
+    QvLanguageEntry* languages = nullptr;
+    QvResPermListEntry* lists = nullptr;
+    QvVolumeEntry* volumes = nullptr;
+    int result = QvInitFlowsmith(0, 1, 0, "", nullptr, 0, "", 0, 0, "", "", 636, 0);
+    result |= QvFilesToDisplay(&apps, 1, 1, 0) | QvFilesToPump(&apps) | QvLanguagesToDisplay(&languages) |
+              QvResPermToDisplay(&lists) | QvVolumeToDisplay(&volumes) | QvGetCustProf(0, &length) |
+              QvGetServerVersion(0, nullptr, version) | QvGetUnusedID(&id) | QvAttachView(nullptr) |
+              QvDetachView(nullptr) | QvAboutDlg() | QvEncryptString("", encrypted);
+    result |= QvFreeAllocatedMemory(apps) | QvTermFlowsmith();
+    return result;
 }

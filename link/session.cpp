@@ -6,4 +6,5 @@ SessionValues g_Session;
 void StoreServerAddress(const char* lpszServer)
 {
     g_Session.offline = lpszServer == nullptr;
+    g_Session.server = lpszServer ? lpszServer : "";
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "caos.h"
 #include "cldap.h"
 #include "linklog.h"
 #include "qvvif.h"
@@ -17,6 +18,7 @@ void ResetLink()
 {
     StoreServerAddress("127.0.0.1");
     CLDAP::DestroyInstance();
+    CAOS::DestroyInstance();
     CloseLog();
     QBss_SetFault(QBSS_FAULT_NONE);
 }

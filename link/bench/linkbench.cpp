@@ -1,0 +1,124 @@
+// Loopback figures of the server link: a session's start and end, and the
+// application list over 2,000 applications at page sizes 100 and 1,000.
+// Runs against the server CTest starts for it, only when QV_BENCH=1
+// (QV_BENCH=1 ctest -R link_bench -V).
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "caos.h"
+#include "qvlink.h"
+#include "session.h"
+#include "testserver.h"
+
+namespace {
+
+const char kServer[] = "linkbench";
+const int kApplications = 2000;
+const int kCustomer = 9;
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+LARGE_INTEGER Now()
+{
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t;
+}
+
+void Mapping(const qvserver_test::TestServer& s, DWORD pageSize)
+{
+    HKEY key;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                    (std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + kServer).c_str(), 0, nullptr,
+                    0, KEY_WRITE, nullptr, &key, nullptr);
+    auto str = [&](const char* name, const std::string& v) {
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), static_cast<DWORD>(v.size() + 1));
+    };
+    auto num = [&](const char* name, DWORD v) {
+        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+    };
+    str("LdapUri", "ldap://127.0.0.1:" + std::to_string(s.LdapPort()) + "/");
+    num("DaemonPort", static_cast<DWORD>(std::atoi(s.Setting("filestore_port").c_str())));
+    str("Suffix", s.Setting("suffix"));
+    str("ReaderDn", s.Setting("reader_dn"));
+    str("ReaderPasswordFile", qvserver_test::TestServer::WindowsPath(s.Setting("reader_password_file")));
+    num("PageSize", pageSize);
+    RegCloseKey(key);
+}
+
+int Start(const std::string& context)
+{
+    return QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7001", 0, 0, context.c_str(), "2", 636, 0);
+}
+
+}  // namespace
+
+int main()
+{
+    const char* bench = std::getenv("QV_BENCH");
+    if (!bench || std::string(bench) != "1") {
+        std::printf("linkbench: set QV_BENCH=1 to measure\n");
+        return 0;
+    }
+    qvserver_test::TestServer server;
+    if (!server.Ok()) {
+        std::fprintf(stderr, "linkbench: %s\n", server.Error().c_str());
+        return 1;
+    }
+    const std::string context = server.Secret("context_id_file");
+    Mapping(server, 100);
+    // A multithreaded apartment has no window, which would start Wine's
+    // desktop process and hold CTest until the server stops.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+
+    for (int round = 0; round < 5; ++round) {
+        LARGE_INTEGER t0 = Now();
+        int started = Start(context);
+        LARGE_INTEGER t1 = Now();
+        // The end's one server request, timed on its own.
+        CAOS::GetInstance()->CleanUpDeleted();
+        LARGE_INTEGER t2 = Now();
+        QvTermFlowsmith();
+        LARGE_INTEGER t3 = Now();
+        if (started != 0) {
+            std::fprintf(stderr, "linkbench: the session does not start (%d)\n", started);
+            return 1;
+        }
+        std::printf("linkbench: start %.3f s; the clean-up request alone %.3f s; end %.3f s\n", Seconds(t0, t1),
+                    Seconds(t1, t2), Seconds(t2, t3));
+    }
+
+    for (DWORD pageSize : {100u, 1000u}) {
+        Mapping(server, pageSize);
+        if (Start(context) != 0)
+            return 1;
+        for (int round = 0; round < 3; ++round) {
+            QvAppListEntry* apps = nullptr;
+            LARGE_INTEGER t0 = Now();
+            int result = QvFilesToDisplay(&apps, 1, kCustomer, 0);
+            double s = Seconds(t0, Now());
+            int count = 0;
+            for (const QvAppListEntry* e = apps; e && (e->customerId != 0 || e->applicationId != 0); ++e)
+                ++count;
+            QvFreeAllocatedMemory(apps);
+            if (result != 0 || count != kApplications) {
+                std::fprintf(stderr, "linkbench: the list gave %d with %d applications\n", result, count);
+                return 1;
+            }
+            std::printf("linkbench: page size %lu: %d applications in %.3f s\n", static_cast<unsigned long>(pageSize),
+                        count, s);
+        }
+        QvTermFlowsmith();
+    }
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "linkserver.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "caos.h"
+#include "cldap.h"
+#include "linklog.h"
+#include "session.h"
+#include "storeclient.h"
+#include "testserver.h"
+
+namespace linkserver {
+
+const char kServer[] = "linktest-server";
+const char kNoDaemonServer[] = "linktest-nodaemon";
+const wchar_t kServerW[] = L"linktest-server";
+const wchar_t kNoDaemonServerW[] = L"linktest-nodaemon";
+
+namespace {
+
+qvserver_test::TestServer* g_server = nullptr;
+
+void SetString(HKEY key, const char* name, const std::string& value)
+{
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+}
+
+void SetNumber(HKEY key, const char* name, DWORD value)
+{
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+// A loopback port that nothing listens on.
+int DeadPort()
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof addr;
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    closesocket(s);
+    return ntohs(addr.sin_port);
+}
+
+void WriteMapping(const char* server, int ldapPort, int daemonPort)
+{
+    const qvserver_test::TestServer& s = *g_server;
+    HKEY key;
+    const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                             &key, nullptr));
+    SetString(key, "LdapUri", "ldap://127.0.0.1:" + std::to_string(ldapPort) + "/");
+    RegDeleteValueA(key, "LdapsUri");
+    SetNumber(key, "DaemonPort", static_cast<DWORD>(daemonPort));
+    SetString(key, "Suffix", s.Setting("suffix"));
+    SetString(key, "ReaderDn", s.Setting("reader_dn"));
+    SetString(key, "ReaderPasswordFile", qvserver_test::TestServer::WindowsPath(s.Setting("reader_password_file")));
+    SetNumber(key, "PageSize", 2);
+    RegCloseKey(key);
+}
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        // A multithreaded apartment has no window: a window would start Wine's
+        // desktop process, which the server's daemon keeps open, so CTest
+        // would wait for this program until the server stops.
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        g_server = new qvserver_test::TestServer;
+        ASSERT_TRUE(g_server->Ok()) << g_server->Error();
+        WriteMapping(kServer, g_server->LdapPort(), std::atoi(g_server->Setting("filestore_port").c_str()));
+        WriteMapping(kNoDaemonServer, g_server->LdapPort(), DeadPort());
+    }
+    void TearDown() override
+    {
+        CLDAP::DestroyInstance();
+        CAOS::DestroyInstance();
+        CoUninitialize();
+    }
+};
+
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+}  // namespace
+
+std::string ContextId()
+{
+    return g_server->Secret("context_id_file");
+}
+
+std::wstring Wide(const std::string& text)
+{
+    std::wstring wide(text.size(), L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                static_cast<int>(wide.size()));
+    wide.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return wide;
+}
+
+bool Control(const std::vector<std::string>& fields)
+{
+    qvserver_test::StoreClient client(std::atoi(g_server->Setting("filestore_port").c_str()));
+    return client.Connected() && client.Request(fields).code == 0;
+}
+
+}  // namespace linkserver
+
+void ServerTest::SetUp()
+{
+    LogFolderTest::SetUp();
+    CAOS::DestroyInstance();
+    StoreServerAddress(linkserver::kServer);
+    g_Session.sslLevel = 0;
+    g_Session.sslPort = 636;
+}
+
+void ServerTest::TearDown()
+{
+    SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", nullptr);
+    SetEnvironmentVariableA("QV_VOXHAVEN_FAIL_CREATE", nullptr);
+    SetEnvironmentVariableA("QV_VOXHAVEN_REPEAT_PAGE", nullptr);
+    CLDAP::DestroyInstance();
+    CAOS::DestroyInstance();
+    g_Session.sslLevel = 0;
+    if (!m_trace.empty())
+        DeleteFileA(m_trace.c_str());
+    LogFolderTest::TearDown();
+}
+
+long ServerTest::LogIn(const wchar_t* server)
+{
+    std::wstring context = linkserver::Wide(linkserver::ContextId());
+    return CLDAP::GetInstance()->Init(server, L"7001", L"token", L"2", context.c_str());
+}
+
+void ServerTest::StartTrace()
+{
+    m_trace = m_dir + "bean.trace";
+    SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", m_trace.c_str());
+}
+
+std::string ServerTest::Trace() const
+{
+    std::ifstream in(m_trace);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
