@@ -58,6 +58,8 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         {Rec, 23015}, {Rec, 23016}, {Rec, 23017}, {Rec, 23018}, {Rec, 23019}, {Rec, 23020}, {Rec, 23021},
         {Rec, 23022}, {Rec, 23023}, {Rec, 23024}, {Rec, 23025}, {Rec, 23026},
         {Rec, 24001}, {Rec, 24002}, {Rec, 24003},
+        // The pages every block sheet shares.
+        {Dlg, 15001}, {Dlg, 15002}, {Dlg, 15003},
     };
     for (const auto& d : defs) {
         SCOPED_TRACE(d.id);

@@ -18,6 +18,9 @@
 #include "softfixture.h"
 #include "zelapi.h"
 
+#include <commctrl.h>
+#include <qvtest/screenshot.h>
+
 namespace {
 
 // The block types the designer offers and the record of each.
@@ -58,6 +61,8 @@ public:
     bool hidden[32] = {};
     std::vector<std::string> descriptions;
 };
+
+using qvtest::BoxRecord;
 
 class PbvTest : public SoftRecordTest {
 protected:
@@ -453,6 +458,83 @@ TEST_F(PbvTest, ReferencesFollowTheItemsAndListsTheBlockNames)
         "RemoveResPermList 9",   "AddResPermList 9",      "UpdateResPermUsed",  "CopyResPermListById 9",
     };
     EXPECT_EQ(services.blockCalls, want);
+}
+
+// -------------------------------------------------------- the sheet
+
+HWND Page(HWND hSheet) { return PropSheet_GetCurrentPageHwnd(hSheet); }
+
+std::string ItemText(HWND hList, int item, int column)
+{
+    char text[128] = "";
+    LVITEMA lvi = {};
+    lvi.iSubItem = column;
+    lvi.pszText = text;
+    lvi.cchTextMax = sizeof text;
+    SendMessageA(hList, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(&lvi));
+    return text;
+}
+
+// A Rotary Dial block's sheet: its empty parameters and the Outputs/Notes
+// page, which lists the exits and hands typed notes to the block on OK.
+TEST_F(PbvTest, TheOutputsNotesPageShowsTheExitsAndEditsTheNotes)
+{
+    for (int answer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        services.blockCalls.clear();
+        TestBlock& dial = Block(408, answer == IDOK ? "Dial" : "Dial2");
+        std::snprintf(dial.notes, sizeof dial.notes, "%s", "Before");
+        std::vector<std::string> seen;
+        driver.OnDialog([&](HWND h, const BoxRecord&) {
+            services.blockCalls.push_back("sheet");
+            SendMessageA(h, PSM_SETCURSEL, 1, 0);
+            HWND page = Page(h);
+            char caption[64] = "";
+            TCITEMA tab = {};
+            tab.mask = TCIF_TEXT;
+            tab.pszText = caption;
+            tab.cchTextMax = sizeof caption;
+            SendMessageA(PropSheet_GetTabControl(h), TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&tab));
+            seen.push_back(caption);
+            HWND list = GetDlgItem(page, 301);
+            const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+            seen.push_back(std::to_string(rows));
+            for (int i = 0; i < rows; ++i)
+                seen.push_back(ItemText(list, i, 0) + "|" + ItemText(list, i, 1));
+            seen.push_back(qvtest::DialogDriver::WindowText(GetDlgItem(page, 304)));
+            // Typed: a multi-line edit tells of a change only when typed into.
+            SendDlgItemMessageA(page, 304, EM_SETSEL, 0, -1);
+            SendDlgItemMessageA(page, 304, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("Typed notes"));
+            return answer;
+        });
+        std::unique_ptr<QvSoftRecPBV> r(Record(dial));
+        EXPECT_EQ(r->EditInPropertySheet(), answer);
+        EXPECT_EQ(seen, (std::vector<std::string>{"Outputs/Notes", "1", "Done|<not connected>", "Before"}));
+        if (answer == IDOK)
+            EXPECT_EQ(dial.descriptions, std::vector<std::string>{"Typed notes"});
+        else
+            EXPECT_TRUE(dial.descriptions.empty());
+        // The references are released before the sheet and added after it.
+        EXPECT_EQ(services.blockCalls, (std::vector<std::string>{"sheet", "UpdateResPermUsed"}));
+    }
+}
+
+TEST_F(PbvTest, Screenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    Block(402, "MainMenu");
+    TestBlock& dial = Block(408, "Dial");
+    ASSERT_EQ(ZelCreateGoto(dial.handle, "MainMenu", 0), 0);
+    std::snprintf(dial.notes, sizeof dial.notes, "%s", "Callers without a touch-tone phone dial here.");
+    driver.OnDialog([&](HWND h, const BoxRecord&) {
+        SendMessageA(h, PSM_SETCURSEL, 1, 0);
+        UpdateWindow(h);
+        EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_outputsnotes", h).empty());
+        return IDCANCEL;
+    });
+    std::unique_ptr<QvSoftRecPBV> r(Record(dial));
+    r->EditInPropertySheet();
 }
 
 }  // namespace
