@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "zelapi.h"
 
 #include <commctrl.h>
+#include <qvtest/designfile.h>
 #include <qvtest/screenshot.h>
 
 namespace {
@@ -238,6 +240,61 @@ TEST_F(PbvTest, AppliedValuesLandInTheirMembers)
         std::unique_ptr<QvSoftRecPBV> again(Record(transfer));
         EXPECT_STREQ(QvFieldValue(28053, again.get()).AsText(), want.c_str());
     }
+}
+
+// What the records write is the block's data: a save and a reload give it
+// back.
+TEST_F(PbvTest, AppliedValuesSurviveASaveAndAReload)
+{
+    const struct {
+        int type;
+        const char* name;
+        WORD field;
+        const char* text;
+    } values[] = {
+        {393, "Hello", 28011, "12"},     {393, "Hello", 28013, "1"},    {393, "Hello", 28018, "7"},
+        {394, "Transfer", 28053, "4000"}, {394, "Transfer", 28051, "3"}, {405, "Thru", 28026, "5"},
+        {405, "Thru", 28024, "6"},        {406, "TimeCtl", 28081, "9:05"},  {406, "TimeCtl", 28082, "17:30"},
+        {410, "DateCtl", 28091, "12/24"}, {410, "DateCtl", 28092, "12/31"},    {411, "Pwd", 28130, "secret1"}, {411, "Pwd", 28131, "secret1"}, {411, "Pwd", 28146, "2"},
+    };
+    // Each block's values go in together, as its sheet would apply them.
+    for (size_t i = 0; i < sizeof values / sizeof values[0];) {
+        TestBlock& b = Block(values[i].type, values[i].name);
+        std::unique_ptr<QvSoftRecPBV> r(Record(b));
+        size_t j = i;
+        for (; j < sizeof values / sizeof values[0] && values[j].type == values[i].type; ++j)
+            QvFieldValue(values[j].field, r.get()).AssignText(values[j].text);
+        r->SetModified();
+        ASSERT_EQ(r->VerifyAndApply(), 1) << values[i].name;
+        i = j;
+    }
+
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "qvp", 0, path);
+    {
+        std::fstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        ASSERT_EQ(ZelWriteProgram(qvtest::DesignFile(), &out, 0), 0);
+    }
+    ZelHandleType second = ZelAddProgram(m_hWnd, 0);
+    ASSERT_NE(second, 0u);
+    {
+        std::fstream in(path, std::ios::in | std::ios::binary);
+        std::ofstream log;
+        ASSERT_EQ(ZelReadProgram(qvtest::DesignFile(), &in, 0, &log), 0);
+    }
+    DeleteFileA(path);
+    for (const auto& v : values) {
+        SCOPED_TRACE(std::string(v.name) + " " + std::to_string(v.field));
+        const ZelHandleType h = ZelFindPowerBlock(v.name, 1, 0);
+        ASSERT_NE(h, 0u);
+        for (TestBlock* p : m_blocks)
+            EXPECT_NE(p->handle, h) << "a block of the program read";
+        TestBlock reread(h, v.type);
+        std::unique_ptr<QvSoftRecPBV> r(Record(reread));
+        EXPECT_STREQ(QvFieldValue(v.field, r.get()).AsText(), v.text);
+    }
+    ZelRemoveProgram(second);
 }
 
 TEST_F(PbvTest, NotesGoToTheDesignerBlock)
