@@ -451,6 +451,34 @@ TEST_F(PbvTest, AThruDialListTheServerDoesNotOfferBecomesMinus2)
     EXPECT_EQ(Entry(b, "Restriction/permission list"), "'7");
 }
 
+// So does a system prompting language the server no longer has; "none"
+// (-1) stays.
+TEST_F(PbvTest, ALanguageTheServerDoesNotHaveBecomesMinus2)
+{
+    QvSoftRecMem server(22803);
+    services.serverRec = &server;
+    services.serverLanguages = {1, 4};
+    const struct {
+        short language, after;
+    } cases[] = {{4, 4}, {3, -2}, {-1, -1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TestBlock& b = Block(403, ("Lang" + std::to_string(n++)).c_str());
+        {
+            std::unique_ptr<QvSoftRecPBV> r(Record(b));
+            QvFieldValue(28121, r.get()).AssignInt16(c.language);
+            r->SetModified();
+            r->VerifyAndApply();
+        }
+        {
+            std::unique_ptr<QvSoftRecPBV> r(Record(b));
+            EXPECT_EQ(r->UpdateFinished(), 0);
+        }
+        EXPECT_EQ(ItemId(b, 28121), c.after);
+    }
+}
+
 TEST_F(PbvTest, ItemIdsAreReplacedOnlyInFieldsOfTheirKind)
 {
     TestBlock& fax = Block(413, "Fax");
