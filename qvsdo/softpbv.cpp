@@ -300,13 +300,17 @@ void QvSoftRecPBV::CopyPermissionsToClip()
 void QvSoftRecPBV::ReplaceItemID(short nOld, short nNew)
 {
     PrepareField(0xFFFF);
+    // Only the renumbered fields are written, without the record's
+    // conditions: a block that does not verify yet would otherwise keep the
+    // old number, naming another item or none.
     for (int i = 0; i < m_nVoiceFax; ++i) {
         QvFieldValue value(m_pVoiceFaxSoftID[i], this);
-        if (value.AsInt16() == nOld)
-            value.AssignInt16(nNew);
+        if (value.AsInt16() != nOld)
+            continue;
+        value.AssignInt16(nNew);
+        ApplyField(m_pVoiceFaxSoftID[i]);
     }
-    SetModified();
-    VerifyAndApply();
+    DiscardChanges();
 }
 
 void QvSoftRecPBV::ReplaceVoiceItemID(short nOld, short nNew)

@@ -505,6 +505,22 @@ TEST_F(PbvTest, ItemIdsAreReplacedOnlyInFieldsOfTheirKind)
         r->ReplaceVoiceItemID(12, 13);
     }
     EXPECT_EQ(ItemId(hello, 28011), 13);
+
+    // A block that would not verify is renumbered all the same, silently.
+    TestBlock& menu = Block(402, "Menu");
+    {
+        std::unique_ptr<QvSoftRecPBV> r(Record(menu));
+        QvFieldValue(28004, r.get()).AssignInt16(12);
+        QvFieldValue(28003, r.get()).AssignInt32(0);
+        r->ApplyField(28004);
+        r->ApplyField(28003);
+    }
+    {
+        std::unique_ptr<QvSoftRecPBV> r(Record(menu));
+        r->ReplaceVoiceItemID(12, 13);
+    }
+    EXPECT_EQ(ItemId(menu, 28004), 13);
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(PbvTest, ReferencesFollowTheItemsAndListsTheBlockNames)
