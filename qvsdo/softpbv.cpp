@@ -272,18 +272,26 @@ void QvSoftRecPBV::CopyItemsToClip()
     }
 }
 
+// No list (0) and a list the server no longer offers (-2) are no lists: they
+// are never counted as used, nor sent to the server as used.
 void QvSoftRecPBV::ReleasePermissionRefs()
 {
     PrepareField(0xFFFF);
-    for (int i = 0; i < m_nResPerm; ++i)
-        App().RemoveResPermList(QvFieldValue(m_pResPermSoftID[i], this).AsInt32());
+    for (int i = 0; i < m_nResPerm; ++i) {
+        const long nId = QvFieldValue(m_pResPermSoftID[i], this).AsInt32();
+        if (nId > 0)
+            App().RemoveResPermList(nId);
+    }
 }
 
 void QvSoftRecPBV::AddPermissionRefs()
 {
     PrepareField(0xFFFF);
-    for (int i = 0; i < m_nResPerm; ++i)
-        App().AddResPermList(QvFieldValue(m_pResPermSoftID[i], this).AsInt32());
+    for (int i = 0; i < m_nResPerm; ++i) {
+        const long nId = QvFieldValue(m_pResPermSoftID[i], this).AsInt32();
+        if (nId > 0)
+            App().AddResPermList(nId);
+    }
     App().UpdateResPermUsed();
 }
 

@@ -559,6 +559,22 @@ TEST_F(PbvTest, ReferencesFollowTheItemsAndListsTheBlockNames)
         "RemoveResPermList 9",   "AddResPermList 9",      "UpdateResPermUsed",  "CopyResPermListById 9",
     };
     EXPECT_EQ(services.blockCalls, want);
+
+    // No list and a list gone from the server are never counted as used.
+    for (long list : {0L, -2L}) {
+        SCOPED_TRACE(list);
+        services.blockCalls.clear();
+        {
+            std::unique_ptr<QvSoftRecPBV> p(Record(thru));
+            QvFieldValue(28026, p.get()).AssignInt32(list);
+            p->ApplyField(28026);
+        }
+        std::unique_ptr<QvSoftRecPBV> p(Record(thru));
+        p->ReleasePermissionRefs();
+        p->AddPermissionRefs();
+        p->CopyPermissionsToClip();
+        EXPECT_EQ(services.blockCalls, std::vector<std::string>{"UpdateResPermUsed"});
+    }
 }
 
 // -------------------------------------------------------- the sheet
