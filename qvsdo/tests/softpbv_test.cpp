@@ -16,6 +16,7 @@
 #include "qvsdodef.h"
 #include "qvsoftpbv.h"
 #include "qvstmt.h"
+#include "qvx.h"
 #include "softfixture.h"
 #include "zelapi.h"
 
@@ -634,6 +635,28 @@ TEST_F(PbvTest, TheOutputsNotesPageShowsTheExitsAndEditsTheNotes)
         // The references are released before the sheet and added after it.
         EXPECT_EQ(services.blockCalls, (std::vector<std::string>{"sheet", "UpdateResPermUsed"}));
     }
+}
+
+// A Thru-Dial sheet reads the server's lists afresh, and its list is released
+// before the sheet and counted again after it, even when the sheet cannot
+// be shown.
+TEST_F(PbvTest, AThruDialSheetDropsTheServerRecordAndBracketsItsList)
+{
+    TestBlock& thru = Block(405, "Thru");
+    {
+        std::unique_ptr<QvSoftRecPBV> r(Record(thru));
+        QvFieldValue(28026, r.get()).AssignInt32(5);
+        r->ApplyField(28026);
+    }
+    driver.OnDialog([&](HWND, const BoxRecord&) { return IDCANCEL; });
+    std::unique_ptr<QvSoftRecPBV> r(Record(thru));
+    try {
+        r->EditInPropertySheet();
+    } catch (const QvException&) {
+        // Its parameters page is not among the designer's pages yet.
+    }
+    EXPECT_EQ(services.blockCalls, (std::vector<std::string>{"ReleaseServerRec", "RemoveResPermList 5",
+                                                             "AddResPermList 5", "UpdateResPermUsed"}));
 }
 
 TEST_F(PbvTest, Screenshot)
