@@ -78,3 +78,25 @@ bool QvAppServices::IsSet()
 {
     return s_services != nullptr;
 }
+
+// ---- Block records' references, clip copies and server lists
+
+void QvAppServices::AddVoiceItemRef(int) { NotAvailable("Counting voice item references"); }
+void QvAppServices::ReleaseVoiceItemRef(int) { NotAvailable("Counting voice item references"); }
+void QvAppServices::AddFaxItemRef(int) { NotAvailable("Counting fax item references"); }
+void QvAppServices::ReleaseFaxItemRef(int) { NotAvailable("Counting fax item references"); }
+void QvAppServices::AddResPermList(long) { NotAvailable("Keeping the used restriction/permission lists"); }
+void QvAppServices::RemoveResPermList(long) { NotAvailable("Keeping the used restriction/permission lists"); }
+void QvAppServices::UpdateResPermUsed() { NotAvailable("Sending the used restriction/permission lists"); }
+int QvAppServices::CopyVoiceItemById(int, int, int) { return NotAvailable("Copying a voice item"); }
+int QvAppServices::CopyFaxItemById(int, int, int) { return NotAvailable("Copying a fax item"); }
+int QvAppServices::CopyResPermListById(long, int) { return NotAvailable("Copying a restriction/permission list"); }
+QvSoftRec* QvAppServices::GetServerRec(int)
+{
+    NotAvailable("The server's lists");
+    return nullptr;
+}
+void QvAppServices::ReleaseServerRec() {}
+int QvAppServices::FindResPermList(long) { return NotAvailable("The server's lists"); }
+int QvAppServices::FindLanguage(long) { return NotAvailable("The server's lists"); }
+void QvAppServices::VerifyLanguageBlocks() { NotAvailable("Checking the Language Select blocks"); }

@@ -20,6 +20,7 @@ int main()
     ZelSDOGetSymbolType(0, "");
     ZelSDOGetSymbolPtr(0, "", 0, 0);
     ZelSDOAllocateMem(0, "", 0, 0);
+    ZelSDOGetSymbolSize(0, "");
     ZelSDOGetOutputDataName(0, 0, 0);
     ZelSDOGetOutputDataConnection(0, 0, 0);
     ZelSDOGetOutputDataRequired(0, 0, 0);

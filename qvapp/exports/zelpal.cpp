@@ -196,6 +196,20 @@ try {
     return ExportFailed(nullptr);
 }
 
+int __cdecl ZelSDOGetSymbolSize(int nType, const char* pszField)
+try {
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
+        return 0;
+    const VerifyField* f = SheetField(nType, pszField);
+    if (f == nullptr || !IsSlotField(*f))
+        return 0;
+    const int size = f->ScalarType == TYPE_STRING ? f->StrSize : GetDataTypeSize(f->ScalarType, pProgram);
+    return size > 0 ? size : 0;
+} catch (...) {
+    return ExportFailed(0);
+}
+
 const char* __cdecl ZelSDOGetOutputDataName(int nType, int nExit, ZelHandleType)
 try {
     if (GetCurrentProgram() == nullptr)

@@ -448,6 +448,10 @@ ZEL_IMPORT void* __cdecl ZelSDOGetSymbolPtr(int nType, const char* pszField, Zel
 // and returns it; the buffer it had is freed. Without memory the old buffer
 // stays and the result is null (null).
 ZEL_IMPORT void* __cdecl ZelSDOAllocateMem(int nType, const char* pszField, ZelHandleType hBlock, int nOffset);
+// The size of the value buffer ZelSDOAllocateMem gives the field (its
+// declared size for a string); 0 for a field without one (0). Internal: the
+// designer bounds the texts it copies into a buffer by it.
+ZEL_IMPORT int __cdecl ZelSDOGetSymbolSize(int nType, const char* pszField);
 // The label of exit n (from 0), or null (null).
 ZEL_IMPORT const char* __cdecl ZelSDOGetOutputDataName(int nType, int nExit, ZelHandleType hBlock);
 // The name of the block that exit n leads to, "<not connected>", or null

@@ -61,6 +61,33 @@ public:
     // the list cannot be had (the user has been told).
     virtual BOOL GetListData(WORD wListCode, QvFieldValue& rValue);
 
+    // What the block records ask of the session: references to the active
+    // application's voice and fax items (ids 1..3000) and to its used
+    // restriction/permission lists, copies into the clip application, and
+    // the server's lists. The defaults say in a box that they are not
+    // available.
+    virtual void AddVoiceItemRef(int nId);
+    virtual void ReleaseVoiceItemRef(int nId);
+    virtual void AddFaxItemRef(int nId);
+    virtual void ReleaseFaxItemRef(int nId);
+    virtual void AddResPermList(long lListId);
+    virtual void RemoveResPermList(long lListId);
+    // Sends the used lists to the server.
+    virtual void UpdateResPermUsed();
+    virtual int CopyVoiceItemById(int nId, int nFirst, int nResetInUse);
+    virtual int CopyFaxItemById(int nId, int nFirst, int nResetInUse);
+    virtual int CopyResPermListById(long lListId, int nFlag);
+    // The session's server record (22803), made on first use; null when
+    // there is none. Releasing it makes the next use fetch the lists again.
+    virtual QvSoftRec* GetServerRec(int nFilter);
+    virtual void ReleaseServerRec();
+    // The index of the list or language in the server record, or -1.
+    virtual int FindResPermList(long lListId);
+    virtual int FindLanguage(long lLanguageId);
+    // Re-checks the active application's Language Select blocks against the
+    // server's languages.
+    virtual void VerifyLanguageBlocks();
+
     // The process's services; the caller keeps ownership. Null detaches.
     static void Set(QvAppServices* services);
     // Asserts that the services were set.

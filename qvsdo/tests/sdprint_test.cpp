@@ -52,6 +52,14 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         {Sheet, 19111}, {Sheet, 19112}, {Sheet, 19113}, {Sheet, 19114}, {Sheet, 19115},
         {Sheet, 19116}, {Sheet, 19117}, {Sheet, 19118}, {Sheet, 19119}, {Sheet, 19120},
         {Sheet, 19121}, {Sheet, 19122}, {Sheet, 19123}, {Sheet, 19124}, {Sheet, 19125},
+        // The block records, the output row and the test records.
+        {Rec, 23001}, {Rec, 23002}, {Rec, 23003}, {Rec, 23004}, {Rec, 23005}, {Rec, 23006}, {Rec, 23007},
+        {Rec, 23008}, {Rec, 23009}, {Rec, 23010}, {Rec, 23011}, {Rec, 23012}, {Rec, 23013}, {Rec, 23014},
+        {Rec, 23015}, {Rec, 23016}, {Rec, 23017}, {Rec, 23018}, {Rec, 23019}, {Rec, 23020}, {Rec, 23021},
+        {Rec, 23022}, {Rec, 23023}, {Rec, 23024}, {Rec, 23025}, {Rec, 23026},
+        {Rec, 24001}, {Rec, 24002}, {Rec, 24003},
+        // The pages every block sheet shares.
+        {Dlg, 15001}, {Dlg, 15002}, {Dlg, 15003},
     };
     for (const auto& d : defs) {
         SCOPED_TRACE(d.id);
@@ -80,6 +88,54 @@ TEST(QvSdPrintDeathTest, TheBrokenSheetCannotBeRead)
     QvSoftObj::SetWinApp(&services);
     EXPECT_DEATH(QvSoftPropSheetDef::LoadDef(20002), "wToken==0x3201");
     QvSoftObj::SetWinApp(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every block record names a property sheet that loads; the test record
+// 24001 names the broken one, which nothing opens.
+TEST(QvBlockRecordsTest, EveryBlockRecordNamesASheetThatLoads)
+{
+    qvtest::ScriptedServices services;
+    QvSoftObj::SetWinApp(&services);
+    for (WORD wId = 23001; wId <= 23026; ++wId) {
+        if (wId == 23024)  // the output row has no sheet
+            continue;
+        SCOPED_TRACE(wId);
+        QvSoftRecDef* pDef = QvSoftRecDef::GetDef(wId);
+        const WORD wSheet = pDef->GetPropSheetID();
+        if (pDef->Release() == 0)
+            delete pDef;
+        QvSoftPropSheetDef* pSheet = QvSoftPropSheetDef::LoadDef(wSheet);
+        QvWordArray pages;
+        EXPECT_GT(pSheet->GetPages(pages), 0);
+        if (pSheet->Release() == 0)
+            delete pSheet;
+    }
+    QvSoftObj::SetWinApp(nullptr);
+}
+
+// The names the records' messages and the model look-ups use.
+TEST(QvBlockRecordsTest, TheNamesAreInTheStringTable)
+{
+    const struct {
+        UINT id;
+        const char* text;
+    } cases[] = {
+        {23001, "Menu"}, {23021, "Speech Activated (SA) Messaging"}, {23026, "Obsolete"},
+        {28003, "Number of no response retries"}, {28115, "Outputs"}, {28116, "Notes"},
+        {29003, "Max number of no responses"}, {29053, "Extension number for transfer"},
+        {8073, "The field '%1' must be between 1 and 5."}, {8079, "At least one password must be used."},
+        {13002, "MessageBox 1 - Verif failed"}, {31010, "Test Sentence"}, {31537, "Text C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        char buf[256] = "";
+        ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), c.id, buf, sizeof buf), 0);
+        EXPECT_STREQ(buf, c.text);
+    }
 }
 
 }  // namespace

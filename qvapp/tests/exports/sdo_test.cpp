@@ -84,6 +84,16 @@ TEST_F(SdoTest, EntryFieldGetsItsBufferFromAllocateMem)
     EXPECT_EQ(ZelSDOAllocateMem(EXPRESS_VOICE, "Mailbox selection options", h, 980), nullptr);
 }
 
+// The designer bounds a text by the size of the buffer it copies it into.
+TEST_F(SdoTest, SymbolSizeIsTheSizeOfTheBufferAllocateMemGives)
+{
+    EXPECT_EQ(ZelSDOGetSymbolSize(394, "Extension number for transfer"), 18);
+    EXPECT_EQ(ZelSDOGetSymbolSize(EXPRESS_VOICE, "Mailbox number"), 4);
+    // Values kept in the data area have no buffer; unknown names no size.
+    EXPECT_EQ(ZelSDOGetSymbolSize(EXPRESS_VOICE, "Mailbox selection options"), 0);
+    EXPECT_EQ(ZelSDOGetSymbolSize(EXPRESS_VOICE, "No such field"), 0);
+}
+
 TEST_F(SdoTest, ExitNamesAndConnections)
 {
     PowerBlockData* day = nullptr;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "qvappsrv.h"
@@ -60,6 +61,23 @@ public:
         return listData ? listData(wListCode, rValue) : QvAppServices::GetListData(wListCode, rValue);
     }
 
+    // The block records' calls, each logged as its name and argument.
+    void AddVoiceItemRef(int nId) override { Log("AddVoiceItemRef", nId); }
+    void ReleaseVoiceItemRef(int nId) override { Log("ReleaseVoiceItemRef", nId); }
+    void AddFaxItemRef(int nId) override { Log("AddFaxItemRef", nId); }
+    void ReleaseFaxItemRef(int nId) override { Log("ReleaseFaxItemRef", nId); }
+    void AddResPermList(long lListId) override { Log("AddResPermList", lListId); }
+    void RemoveResPermList(long lListId) override { Log("RemoveResPermList", lListId); }
+    void UpdateResPermUsed() override { blockCalls.push_back("UpdateResPermUsed"); }
+    int CopyVoiceItemById(int nId, int, int) override { return Log("CopyVoiceItemById", nId), 0; }
+    int CopyFaxItemById(int nId, int, int) override { return Log("CopyFaxItemById", nId), 0; }
+    int CopyResPermListById(long lListId, int) override { return Log("CopyResPermListById", lListId), 0; }
+    QvSoftRec* GetServerRec(int) override { return serverRec; }
+    void ReleaseServerRec() override { blockCalls.push_back("ReleaseServerRec"); }
+    int FindResPermList(long lListId) override { return Find(serverLists, lListId); }
+    int FindLanguage(long lLanguageId) override { return Find(serverLanguages, lLanguageId); }
+    void VerifyLanguageBlocks() override { blockCalls.push_back("VerifyLanguageBlocks"); }
+
     HINSTANCE instance = nullptr;  // null: the test program
     HINSTANCE qvbmp = nullptr;
     QvMainFrame* frame = nullptr;
@@ -77,7 +95,20 @@ public:
     // Points the value at the list's RECORDSET field; answers TRUE.
     std::function<BOOL(WORD, QvFieldValue&)> listData;
 
+    std::vector<std::string> blockCalls;  // e.g. "AddVoiceItemRef 5", in order
+    QvSoftRec* serverRec = nullptr;       // null: no server record
+    std::vector<long> serverLists;        // the list ids the server record holds
+    std::vector<long> serverLanguages;    // its language ids
+
 private:
+    void Log(const char* what, long n) { blockCalls.push_back(std::string(what) + " " + std::to_string(n)); }
+    static int Find(const std::vector<long>& ids, long n)
+    {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == n)
+                return static_cast<int>(i);
+        return -1;
+    }
     int Virtual(int nCode, QvSoftRec* pRecord)
     {
         virtualCalls.push_back(nCode);

@@ -1,0 +1,97 @@
+// The block-data record: the soft record of a PowerBlock's property sheet,
+// whose fields are members of the block's data in the model library, reached
+// through the model's ZelSDO exports. It also lists the block's exits, keeps
+// the session's references to the items and lists the block names, and
+// decides whether the block is completely configured.
+#pragma once
+
+#include <windows.h>
+
+#include "qvafx.h"
+#include "qvsoftrec.h"
+#include "zelapi.h"
+
+// What a block record asks of the designer's block object, which owns it for
+// one operation.
+class QvDesignerBlock {
+public:
+    virtual ~QvDesignerBlock() = default;
+    // The block's notes, a NUL-terminated text the block keeps; never null.
+    virtual char* GetNotes() = 0;
+    // Replaces the block's notes.
+    virtual void SetDescription(const char* lpszText) = 0;
+    // The label of exit n (from 0), from the block's palette entry; null
+    // when it has no exit n.
+    virtual const char* GetExitLabel(int nExit) = 0;
+    // Whether the block shows the output of exit n.
+    virtual BOOL IsOutputShown(int nExit) = 0;
+};
+
+// One row of the Outputs list while it is built.
+struct QvOutputDataStruct {
+    CString name;
+    CString connection;
+    short visible = 0;
+};
+
+class QvSoftRecPBV : public QvSoftRec {
+public:
+    enum { MAX_LIST_IDS = 20 };
+
+    QvSoftRecPBV(WORD wDefId, QvDesignerBlock* pBlock, ZelHandleType hBlock, int nBlockType);
+    ~QvSoftRecPBV() override;
+
+    void PrepareField(WORD wFieldId) override;
+    int EditInPropertySheet() override;
+    void ApplyField(WORD wFieldId) override;
+    void* GetFieldData(WORD wFieldId) override;
+    virtual int GetSymbolOffset(const char* lpszName);
+
+    // 1 when the block is completely configured, else 0; the model is told.
+    int UpdateFinished();
+    void ReleaseItemRefs();
+    void AddItemRefs();
+    void ReleasePermissionRefs();
+    void AddPermissionRefs();
+    void CopyItemsToClip();
+    void CopyPermissionsToClip();
+    void ReplaceVoiceItemID(short nOld, short nNew);
+    void ReplaceFaxItemID(short nOld, short nNew);
+    // 1 when the block type has exit n, with its row filled; else 0.
+    int GetOutputData(int nExit, QvOutputDataStruct& rRow);
+
+    // What PrepareField found: {field id, offset << 16} per model-bound
+    // field, and the fields naming items and restriction/permission lists.
+    int GetNbOffsets() const { return m_nOffsets; }
+    DWORD GetOffsetEntry(int i) const { return m_pOffsets[i]; }
+    int GetNbVoiceFaxFields() const { return m_nVoiceFax; }
+    WORD GetVoiceFaxField(int i) const { return m_pVoiceFaxSoftID[i]; }
+    int GetNbResPermFields() const { return m_nResPerm; }
+    WORD GetResPermField(int i) const { return m_pResPermSoftID[i]; }
+
+protected:
+    int GetCharCellSize(WORD wFieldId) override;
+
+private:
+    BOOL IsFaxSelect() const { return GetID() == 23004; }
+    // The member name of a model-bound field.
+    CString MemberName(WORD wFieldId) const;
+    int FieldOffset(WORD wFieldId) const;
+    void* SymbolPtr(WORD wFieldId);
+    void ReplaceItemID(short nOld, short nNew);
+
+    QvDesignerBlock* m_pBlock;  // not owned
+    ZelHandleType m_hBlock;
+    int m_nBlockType;
+    WORD* m_pVoiceFaxSoftID;
+    int m_nVoiceFax = 0;
+    WORD* m_pResPermSoftID;
+    int m_nResPerm = 0;
+    DWORD* m_pOffsets = nullptr;
+    int m_nOffsets = 0;
+    QvObArray* m_pOutputs = nullptr;
+    char* m_pNotes = nullptr;
+    // Read in place of an entry field's value buffer while it has none: the
+    // empty value of every representation.
+    char m_EmptyCell[16] = {};
+};

@@ -1,0 +1,369 @@
+#include "qvsoftpbv.h"
+
+#include <memory>
+#include <new>
+
+#include "qvappsrv.h"
+#include "qvcheck.h"
+#include "qvfield.h"
+#include "qvsdodef.h"
+#include "qvsdonew.h"
+#include "qvstmt.h"
+#include "qvvalue.h"
+#include "qvx.h"
+
+namespace {
+
+const WORD kOutputsField = 28115;
+const WORD kNotesField = 28116;
+const WORD kOutputRowDef = 23024;
+const WORD kRowName = 28111;
+const WORD kRowConnection = 28112;
+const WORD kRowVisible = 28114;
+const WORD kThruDialDef = 23003;
+const WORD kLanguageSelectDef = 23005;
+const WORD kThruDialList = 28026;
+const WORD kSystemLanguage = 28121;
+const BYTE kVoiceSentenceType = 35;
+const BYTE kResPermListType = 21;
+const WORD kModelBound = 0x0010;
+// The server record the block records look lists up in.
+const int kServerRecFilter = 0;
+
+QvAppServices& App()
+{
+    QvAppServices* p = QvSoftObj::GetWinApp();
+    QV_CHECK(p!=nullptr);
+    return *p;
+}
+
+template <class T>
+T* NewArray(int nCount, int nLine)
+{
+    try {
+        return new T[nCount]();
+    } catch (const std::bad_alloc&) {
+        throw QvXMem(0, __FILE__, nLine);
+    }
+}
+
+void AddId(WORD* pList, int& rCount, WORD wId)
+{
+    // A list keeps its first ids.
+    if (rCount < QvSoftRecPBV::MAX_LIST_IDS)
+        pList[rCount++] = wId;
+}
+
+}  // namespace
+
+QvSoftRecPBV::QvSoftRecPBV(WORD wDefId, QvDesignerBlock* pBlock, ZelHandleType hBlock, int nBlockType)
+    : QvSoftRec(wDefId), m_pBlock(pBlock), m_hBlock(hBlock), m_nBlockType(nBlockType),
+      m_pVoiceFaxSoftID(NewArray<WORD>(MAX_LIST_IDS, __LINE__)),
+      m_pResPermSoftID(nullptr)
+{
+    try {
+        m_pResPermSoftID = NewArray<WORD>(MAX_LIST_IDS, __LINE__);
+    } catch (...) {
+        delete[] m_pVoiceFaxSoftID;
+        throw;
+    }
+}
+
+QvSoftRecPBV::~QvSoftRecPBV()
+{
+    delete[] m_pVoiceFaxSoftID;
+    delete[] m_pResPermSoftID;
+    delete[] m_pOffsets;
+    if (m_pOutputs != nullptr) {
+        for (int i = 0; i < m_pOutputs->GetSize(); ++i)
+            delete m_pOutputs->GetAt(i);
+        delete m_pOutputs;
+    }
+}
+
+CString QvSoftRecPBV::MemberName(WORD wFieldId) const
+{
+    QvStatement* pField = GetDef()->GetDataSection()->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE);
+    QV_CHECK(pField->GetType()==SD_FIELD);
+    CString name;
+    name.LoadString(pField->GetOptParamByStyle(kModelBound));
+    return name;
+}
+
+int QvSoftRecPBV::GetSymbolOffset(const char* lpszName)
+{
+    return ZelSDOGetSymbolOffset(m_nBlockType, lpszName);
+}
+
+void QvSoftRecPBV::PrepareField(WORD)
+{
+    if (m_pOffsets != nullptr)
+        return;
+    QvSection* pData = GetDef()->GetDataSection();
+    QV_CHECK(pData!=nullptr);
+    const int nStatements = pData->GetNbStatements(QV_LIST_BODY);
+    const int nBound = pData->CountWithStyle(QV_LIST_BODY, kModelBound);
+    // One entry more, so that a record without model fields has a table too.
+    std::unique_ptr<DWORD[]> pOffsets(NewArray<DWORD>(nBound + 1, __LINE__));
+    int nOffsets = 0;
+    BOOL bOutputs = FALSE;
+    for (int i = 0; i < nStatements; ++i) {
+        QvStatement* pField = pData->GetStatement(QV_LIST_BODY, i);
+        QV_CHECK(pField->GetType()==SD_FIELD);
+        const WORD wFieldId = pField->GetParam(0);
+        if (wFieldId == kOutputsField)
+            bOutputs = TRUE;
+        if (!pField->HasStyle(kModelBound))
+            continue;
+        CString name;
+        name.LoadString(pField->GetOptParamByStyle(kModelBound));
+        const int nOffset = GetSymbolOffset(name);
+        pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
+        const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, name);
+        if (bType == kVoiceSentenceType)
+            AddId(m_pVoiceFaxSoftID, m_nVoiceFax, wFieldId);
+        else if (bType == kResPermListType)
+            AddId(m_pResPermSoftID, m_nResPerm, wFieldId);
+    }
+    m_pOffsets = pOffsets.release();
+    m_nOffsets = nOffsets;
+    if (!bOutputs)
+        return;
+    m_pOutputs = SdoNew<QvObArray>(0, __LINE__);
+    QvOutputDataStruct row;
+    for (int nExit = 0; GetOutputData(nExit, row); ++nExit) {
+        std::unique_ptr<QvSoftRecMem> pRow(SdoNew<QvSoftRecMem>(0, __LINE__, kOutputRowDef));
+        QvFieldValue(kRowName, pRow.get()).AssignText(row.name);
+        QvFieldValue(kRowConnection, pRow.get()).AssignText(row.connection);
+        QvFieldValue(kRowVisible, pRow.get()).AssignInt16(row.visible);
+        pRow->VerifyAndApply();
+        m_pOutputs->Add(pRow.get());
+        pRow.release();
+    }
+    m_pNotes = m_pBlock->GetNotes();
+}
+
+int QvSoftRecPBV::GetOutputData(int nExit, QvOutputDataStruct& rRow)
+{
+    const char* pszName = ZelSDOGetOutputDataName(m_nBlockType, nExit, m_hBlock);
+    if (pszName == nullptr)
+        return 0;
+    const char* pszConnection = ZelSDOGetOutputDataConnection(m_nBlockType, nExit, m_hBlock);
+    QV_CHECK(pszConnection!=nullptr);
+    rRow.name = pszName;
+    rRow.connection = pszConnection;
+    const int nBits = ZelSDOIsOutputOptionalApplicable(m_nBlockType, m_hBlock, m_pBlock->GetExitLabel(nExit));
+    rRow.visible = static_cast<short>((nBits & ZEL_SDO_EXIT_APPLIES) && m_pBlock->IsOutputShown(nExit) ? 1 : 0);
+    return 1;
+}
+
+int QvSoftRecPBV::FieldOffset(WORD wFieldId) const
+{
+    for (int i = 0; i < m_nOffsets; ++i) {
+        if (LOWORD(m_pOffsets[i]) == wFieldId)
+            return static_cast<short>(HIWORD(m_pOffsets[i]));
+    }
+    QV_CHECK(0);
+    return -1;
+}
+
+void* QvSoftRecPBV::SymbolPtr(WORD wFieldId)
+{
+    return ZelSDOGetSymbolPtr(m_nBlockType, MemberName(wFieldId), m_hBlock, FieldOffset(wFieldId));
+}
+
+void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
+{
+    EnsurePrepared(wFieldId);
+    if (wFieldId == kOutputsField)
+        return m_pOutputs;
+    if (wFieldId == kNotesField)
+        return m_pNotes;
+    void* pCell = SymbolPtr(wFieldId);
+    // An entry field without a value buffer reads as empty.
+    return pCell != nullptr ? pCell : m_EmptyCell;
+}
+
+int QvSoftRecPBV::GetCharCellSize(WORD wFieldId)
+{
+    return ZelSDOGetSymbolSize(m_nBlockType, MemberName(wFieldId));
+}
+
+void QvSoftRecPBV::ApplyField(WORD wFieldId)
+{
+    EnsurePrepared(wFieldId);
+    if (wFieldId == kNotesField) {
+        m_pBlock->SetDescription(QvFieldValue(wFieldId, this).AsText());
+        m_pNotes = m_pBlock->GetNotes();
+        return;
+    }
+    // The list of exits is the model's: it is never written back.
+    QV_CHECK(wFieldId!=kOutputsField);
+    if (SymbolPtr(wFieldId) == nullptr || GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
+        // The model frees the buffer it replaces; without a new one the old
+        // value stays.
+        if (ZelSDOAllocateMem(m_nBlockType, MemberName(wFieldId), m_hBlock, FieldOffset(wFieldId)) == nullptr)
+            return;
+    }
+    QvSoftRec::ApplyField(wFieldId);
+}
+
+int QvSoftRecPBV::EditInPropertySheet()
+{
+    PrepareField(0xFFFF);
+    if (GetID() == kThruDialDef)
+        App().ReleaseServerRec();
+    ReleaseItemRefs();
+    ReleasePermissionRefs();
+    int nResult = 0;
+    try {
+        nResult = QvSoftRec::EditInPropertySheet();
+    } catch (...) {
+        AddItemRefs();
+        AddPermissionRefs();
+        throw;
+    }
+    AddItemRefs();
+    AddPermissionRefs();
+    if (GetID() == kLanguageSelectDef)
+        App().VerifyLanguageBlocks();
+    return nResult;
+}
+
+void QvSoftRecPBV::ReleaseItemRefs()
+{
+    PrepareField(0xFFFF);
+    for (int i = 0; i < m_nVoiceFax; ++i) {
+        const short nId = QvFieldValue(m_pVoiceFaxSoftID[i], this).AsInt16();
+        if (nId < 1 || nId > 3000)
+            continue;
+        if (IsFaxSelect())
+            App().ReleaseFaxItemRef(nId);
+        else
+            App().ReleaseVoiceItemRef(nId);
+    }
+}
+
+void QvSoftRecPBV::AddItemRefs()
+{
+    PrepareField(0xFFFF);
+    for (int i = 0; i < m_nVoiceFax; ++i) {
+        const short nId = QvFieldValue(m_pVoiceFaxSoftID[i], this).AsInt16();
+        if (nId < 1 || nId > 3000)
+            continue;
+        if (IsFaxSelect())
+            App().AddFaxItemRef(nId);
+        else
+            App().AddVoiceItemRef(nId);
+    }
+}
+
+void QvSoftRecPBV::CopyItemsToClip()
+{
+    PrepareField(0xFFFF);
+    for (int i = 0; i < m_nVoiceFax; ++i) {
+        const short nId = QvFieldValue(m_pVoiceFaxSoftID[i], this).AsInt16();
+        if (nId < 1 || nId > 3000)
+            continue;
+        if (IsFaxSelect())
+            App().CopyFaxItemById(nId, 0, 0);
+        else
+            App().CopyVoiceItemById(nId, 0, 0);
+    }
+}
+
+// No list (0) and a list the server no longer offers (-2) are no lists: they
+// are never counted as used, nor sent to the server as used.
+void QvSoftRecPBV::ReleasePermissionRefs()
+{
+    PrepareField(0xFFFF);
+    for (int i = 0; i < m_nResPerm; ++i) {
+        const long nId = QvFieldValue(m_pResPermSoftID[i], this).AsInt32();
+        if (nId > 0)
+            App().RemoveResPermList(nId);
+    }
+}
+
+void QvSoftRecPBV::AddPermissionRefs()
+{
+    PrepareField(0xFFFF);
+    for (int i = 0; i < m_nResPerm; ++i) {
+        const long nId = QvFieldValue(m_pResPermSoftID[i], this).AsInt32();
+        if (nId > 0)
+            App().AddResPermList(nId);
+    }
+    App().UpdateResPermUsed();
+}
+
+void QvSoftRecPBV::CopyPermissionsToClip()
+{
+    PrepareField(0xFFFF);
+    for (int i = 0; i < m_nResPerm; ++i) {
+        const long nId = QvFieldValue(m_pResPermSoftID[i], this).AsInt32();
+        if (nId > 0)
+            App().CopyResPermListById(nId, 0);
+    }
+}
+
+void QvSoftRecPBV::ReplaceItemID(short nOld, short nNew)
+{
+    PrepareField(0xFFFF);
+    // Only the renumbered fields are written, without the record's
+    // conditions: a block that does not verify yet would otherwise keep the
+    // old number, naming another item or none.
+    for (int i = 0; i < m_nVoiceFax; ++i) {
+        QvFieldValue value(m_pVoiceFaxSoftID[i], this);
+        if (value.AsInt16() != nOld)
+            continue;
+        value.AssignInt16(nNew);
+        ApplyField(m_pVoiceFaxSoftID[i]);
+    }
+    DiscardChanges();
+}
+
+void QvSoftRecPBV::ReplaceVoiceItemID(short nOld, short nNew)
+{
+    if (!IsFaxSelect())
+        ReplaceItemID(nOld, nNew);
+}
+
+void QvSoftRecPBV::ReplaceFaxItemID(short nOld, short nNew)
+{
+    if (IsFaxSelect())
+        ReplaceItemID(nOld, nNew);
+}
+
+int QvSoftRecPBV::UpdateFinished()
+{
+    PrepareField(0xFFFF);
+    // A list or language the server no longer offers is marked -2, which
+    // leaves the block unfinished until one is chosen again.
+    if (GetID() == kThruDialDef && App().GetServerRec(kServerRecFilter) != nullptr) {
+        QvFieldValue list(kThruDialList, this);
+        if (list.AsInt32() != 0 && App().FindResPermList(list.AsInt32()) < 0) {
+            list.AssignInt32(-2);
+            ApplyField(kThruDialList);
+        }
+    }
+    if (GetID() == kLanguageSelectDef && App().GetServerRec(kServerRecFilter) != nullptr) {
+        QvFieldValue language(kSystemLanguage, this);
+        if (language.AsInt16() != -1 && App().FindLanguage(language.AsInt16()) < 0) {
+            language.AssignInt16(-2);
+            ApplyField(kSystemLanguage);
+        }
+    }
+    int nFinished = 1;
+    // The conditions are walked whether or not anything changed, and no
+    // message is shown.
+    SetModified();
+    if (!Verify(TRUE))
+        nFinished = 0;
+    QvOutputDataStruct row;
+    for (int nExit = 0; nFinished && GetOutputData(nExit, row); ++nExit) {
+        const int nBits = ZelSDOIsOutputOptionalApplicable(m_nBlockType, m_hBlock, m_pBlock->GetExitLabel(nExit));
+        if (!(nBits & ZEL_SDO_EXIT_MAY_BE_BLANK) && (nBits & ZEL_SDO_EXIT_APPLIES) && !(nBits & ZEL_SDO_EXIT_CONNECTED))
+            nFinished = 0;
+    }
+    ZelSDOSetIconFinished(m_hBlock, nFinished);
+    return nFinished;
+}
