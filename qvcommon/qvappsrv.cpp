@@ -63,6 +63,10 @@ BOOL QvAppServices::GetListData(WORD, QvFieldValue&)
     return FALSE;
 }
 
+void QvAppServices::RefreshListData(WORD) { NotAvailable("Refreshing the server's application list"); }
+
+void QvAppServices::PumpListData(WORD, void*) { NotAvailable("Fetching more of the server's application list"); }
+
 void QvAppServices::Set(QvAppServices* services)
 {
     s_services = services;

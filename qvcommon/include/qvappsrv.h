@@ -61,6 +61,14 @@ public:
     // the list cannot be had (the user has been told).
     virtual BOOL GetListData(WORD wListCode, QvFieldValue& rValue);
 
+    // What the group controls ask of the session (application chooser).
+    // Drops the server application list of the list source (2305-2310) and
+    // fetches it again; 2314 has none.
+    virtual void RefreshListData(WORD wListCode);
+    // Fetches the pending further data of a server application list; the
+    // payload comes with the raw notification that announced it.
+    virtual void PumpListData(WORD wListCode, void* pPayload);
+
     // The process's services; the caller keeps ownership. Null detaches.
     static void Set(QvAppServices* services);
     // Asserts that the services were set.

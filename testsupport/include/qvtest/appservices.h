@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "qvappsrv.h"
@@ -59,6 +60,19 @@ public:
         listCodes.push_back(wListCode);
         return listData ? listData(wListCode, rValue) : QvAppServices::GetListData(wListCode, rValue);
     }
+    // The chooser's server lists: recorded; the hooks may change the lists.
+    void RefreshListData(WORD wListCode) override
+    {
+        refreshCodes.push_back(wListCode);
+        if (refreshList)
+            refreshList(wListCode);
+    }
+    void PumpListData(WORD wListCode, void* pPayload) override
+    {
+        pumpCalls.push_back({wListCode, pPayload});
+        if (pumpList)
+            pumpList(wListCode, pPayload);
+    }
 
     HINSTANCE instance = nullptr;  // null: the test program
     HINSTANCE qvbmp = nullptr;
@@ -76,6 +90,10 @@ public:
     std::vector<WORD> listCodes;          // the list sources asked for
     // Points the value at the list's RECORDSET field; answers TRUE.
     std::function<BOOL(WORD, QvFieldValue&)> listData;
+    std::vector<WORD> refreshCodes;                  // RefreshListData calls
+    std::vector<std::pair<WORD, void*>> pumpCalls;   // PumpListData calls
+    std::function<void(WORD)> refreshList;
+    std::function<void(WORD, void*)> pumpList;
 
 private:
     int Virtual(int nCode, QvSoftRec* pRecord)
