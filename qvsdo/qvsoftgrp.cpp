@@ -288,6 +288,9 @@ void QvSoftGroupApplFileCombo::Fill()
         ::SendMessageA(hList, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
     }
 
+    // The volumes first: filling the box selects its first entry, which
+    // would hide the chosen application's volume.
+    FillVolumes();
     QvRecArray& rChosen = QvFieldValue(kFieldAppList, m_pSoftDlg->GetRecord()).AsRecArray();
     if (rChosen.GetSize() > 0) {
         QV_CHECK(rChosen.GetSize()==1);
@@ -300,7 +303,6 @@ void QvSoftGroupApplFileCombo::Fill()
         pApp->RefreshListData(wCode);
     }
     FillList(0);
-    FillVolumes();
 }
 
 void QvSoftGroupApplFileCombo::FillList(int nFrom)
