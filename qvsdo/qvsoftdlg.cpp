@@ -138,15 +138,8 @@ QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
         case SD_RADIOGROUP: return SdoNew<QvSoftGroupRadio>(0, __LINE__, this, wCtrlId, pStatement);
         case SD_UPDOWNEDIT: return SdoNew<QvSoftGroupEditUpDown>(0, __LINE__, this, wCtrlId, pStatement);
         case SD_APPFILECOMBO: return SdoNew<QvSoftGroupApplFileCombo>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_ITEMPICKER:
-        case SD_ITEMLISTEDIT: {
-            CString line;
-            line.Format("Soft dialog %u: the group control %u (kind 0x%04X) is not available in this version.",
-                        static_cast<unsigned>(GetID()), static_cast<unsigned>(wCtrlId),
-                        static_cast<unsigned>(pStatement->GetParam(1)));
-            OwlTrace(OWL_DIAG_SOFT, line);
-            return nullptr;
-        }
+        case SD_ITEMPICKER: return SdoNew<QvSoftGroupVoiceFaxPicker>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_ITEMLISTEDIT: return SdoNew<QvSoftGroupVoiceFaxEditor>(0, __LINE__, this, wCtrlId, pStatement);
         }
         // A kind no control has: a definition error.
         QV_CHECK(0);

@@ -85,3 +85,78 @@ private:
     WORD m_wSortField = 0;
     WORD m_wSortOrder = 0;
 };
+
+// The voice or fax item of a block parameter. Members: a drop-down list of
+// the special entries the style asks for and the application's items by
+// name, the ID display, the Edit/New button, then labels. Style bits: 1
+// voice, 2 fax, 4 "<none>", 8 "<default system prompt>" (voice only), 0x10
+// the new-item entry. The field holds the item's ID, 0 for none, 5000 for
+// the default system prompt.
+class QvSoftGroupVoiceFaxPicker : public QvSoftGroupCtrl {
+public:
+    using QvSoftGroupCtrl::QvSoftGroupCtrl;
+
+    int Accept(WORD wCtrlId, UINT nCode, NMHDR* pHeader) override;
+    void Fill() override;
+    void Refresh() override;
+    void Transfer(int nDirection) override;
+    void BeforeNotification(QvNotification& rNotification) override;
+    int Validate(int nMode) override;
+    void React(QvSoftDlg& rDlg, QvStatement& rReaction) override;
+
+    enum { Combo, IdDisplay, Button };
+    enum Entry { None, Default, NewItem, Item };
+
+private:
+    BOOL IsVoice() const { return HasStyle(0x0001); }
+    void CheckStyles();
+    void FillList();
+    // What the combo box's entry stands for.
+    Entry EntryAt(int nIndex) const;
+    int IndexOf(Entry entry) const;
+    void OnSelChange();
+    void OnButton();
+    void AddItem();
+    void EditItem(int nSorted);
+
+    BOOL m_bFilled = FALSE;
+    int m_nSpecial = 0;
+};
+
+// All items of the application with Add, Edit, Delete, Copy and Paste; the
+// whole content of the item dialogs. Members: the item list (report view),
+// then the five buttons.
+class QvSoftGroupVoiceFaxEditor : public QvSoftGroupCtrl {
+public:
+    using QvSoftGroupCtrl::QvSoftGroupCtrl;
+
+    int Accept(WORD wCtrlId, UINT nCode, NMHDR* pHeader) override;
+    void Fill() override;
+    void Transfer(int nDirection) override;
+    void BeforeNotification(QvNotification& rNotification) override;
+
+    // The list's sort callback: field id in the low word, order (1
+    // ascending) in the high word.
+    static int CALLBACK CompareItems(LPARAM lRecord1, LPARAM lRecord2, LPARAM lSortWord);
+
+    enum { List, Add, Edit, Delete, Copy, Paste };
+
+private:
+    BOOL IsVoice() const { return HasStyle(0x0001); }
+    void FillList();
+    void SortList();
+    void UpdateButtons();
+    void SetButton(int nMember, BOOL bEnable);
+    void OnAdd();
+    void OnEdit();
+    void OnDelete();
+    void OnCopy();
+    void OnPaste();
+    // The indexes of the selected items' records in the working array.
+    QvSoftRec* ItemOf(int nItem) const;
+
+    BOOL m_bFilled = FALSE;
+    CString m_Display;
+    int m_nSortColumn = 0;
+    WORD m_wSortOrder = 1;
+};
