@@ -100,7 +100,7 @@ void DoubleClick(HWND hDlg)
 class TestApp : public QvSoftRecDataLink {
 public:
     TestApp() : QvSoftRecDataLink(22004) {}
-    int CommitAdd() override { return 1; }
+    int CommitAdd() override { return VerifyAndApply(); }
     int CommitRemove() override { return 1; }
 };
 
