@@ -645,4 +645,46 @@ TEST_F(ItemGroupTest, TheEditorAddsAndEditsThroughTheItemDialogs)
     EXPECT_EQ(StoredNames(false), (std::vector<std::string>{"Fax one", "Fax three"}));
 }
 
+// ------------------------------------------------------------------ radio and plain groups
+
+TEST_F(ItemGroupTest, ARadioGroupChecksTheFieldsButtonAndRunsItsReactions)
+{
+    *static_cast<short*>(rec->GetFieldData(ITM_F_CHOICE)) = 1;
+    QvSoftDlg dlg(ITM_RADIO, rec.get(), 0);
+    EXPECT_EQ(RunScript(dlg, {[&](HWND h) {
+                            EXPECT_EQ(SendDlgItemMessageA(h, ITM_C_RADIO2, BM_GETCHECK, 0, 0), BST_CHECKED);
+                            EXPECT_EQ(SendDlgItemMessageA(h, ITM_C_RADIO1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+                            EXPECT_EQ(Text(h, ITM_C_STATUS), "Second chosen") << "the button's reactions ran";
+                            return IDOK;
+                        }}),
+              IDOK);
+    EXPECT_EQ(*static_cast<short*>(rec->GetFieldData(ITM_F_CHOICE)), 1) << "OK without a click keeps the value";
+
+    QvSoftDlg again(ITM_RADIO, rec.get(), 0);
+    EXPECT_EQ(RunScript(again, {[&](HWND h) {
+                            Click(h, ITM_C_RADIO3);
+                            EXPECT_EQ(QvFieldValue(ITM_F_CHOICE, rec.get()).AsInt16(), 2);
+                            Click(h, ITM_C_RADIO1);
+                            EXPECT_EQ(QvFieldValue(ITM_F_CHOICE, rec.get()).AsInt16(), 0);
+                            return IDOK;
+                        }}),
+              IDOK);
+    EXPECT_EQ(*static_cast<short*>(rec->GetFieldData(ITM_F_CHOICE)), 0);
+}
+
+TEST_F(ItemGroupTest, APlainGroupEnablesAndDisablesAllItsMembers)
+{
+    QvSoftDlg dlg(ITM_RADIO, rec.get(), 0);
+    RunScript(dlg, {[&](HWND h) {
+                  EXPECT_TRUE(Enabled(h, ITM_C_EDIT1));
+                  Click(h, ITM_C_LOCK);
+                  EXPECT_FALSE(Enabled(h, ITM_C_EDIT1));
+                  EXPECT_FALSE(Enabled(h, ITM_C_EDIT2));
+                  Click(h, ITM_C_LOCK);
+                  EXPECT_TRUE(Enabled(h, ITM_C_EDIT1));
+                  EXPECT_TRUE(Enabled(h, ITM_C_EDIT2));
+                  return IDCANCEL;
+              }});
+}
+
 }  // namespace
