@@ -1,7 +1,6 @@
 #include "qvsoftdlg.h"
 
 #include <owl/applicat.h>
-#include <owl/diag.h>
 #include <owl/module.h>
 
 #include "qvappsrv.h"

@@ -443,6 +443,11 @@ TEST_F(AppDialogTest, MoreOfTheServerListArrivesAsARawNotificationWhileTheViewIs
         EXPECT_EQ(Column(hList, 0),
                   (std::vector<std::string>{"Main menu", "Billing", "Attendant", "Zoo", "Yard"}));
         EXPECT_EQ(ItemText(hList, 4, 1), "301");
+        // Without a view attached the message means nothing.
+        services.DetachView(h);
+        SendMessageA(h, QV_WM_VIEWRAW, 0, 5);
+        EXPECT_EQ(services.pumpCalls.size(), 1u);
+        EXPECT_EQ(ListView_GetItemCount(hList), 5);
         return IDCANCEL;
     });
 }
