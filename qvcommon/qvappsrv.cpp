@@ -95,10 +95,22 @@ int NoItemCheck(BOOL& rNameFree, BOOL& rIdFree)
 }
 }  // namespace
 
-int QvAppServices::IsVoiceItemFree(const char*, int, BOOL& rNameFree, BOOL& rIdFree) { return NoItemCheck(rNameFree, rIdFree); }
-int QvAppServices::IsVoiceItemRecordFree(QvSoftRec*, BOOL& rNameFree, BOOL& rIdFree) { return NoItemCheck(rNameFree, rIdFree); }
-int QvAppServices::IsFaxItemFree(const char*, int, BOOL& rNameFree, BOOL& rIdFree) { return NoItemCheck(rNameFree, rIdFree); }
-int QvAppServices::IsFaxItemRecordFree(QvSoftRec*, BOOL& rNameFree, BOOL& rIdFree) { return NoItemCheck(rNameFree, rIdFree); }
+int QvAppServices::IsVoiceItemFree(const char*, int, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::IsVoiceItemRecordFree(QvSoftRec*, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::IsFaxItemFree(const char*, int, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::IsFaxItemRecordFree(QvSoftRec*, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
 int QvAppServices::CopyVoiceItem(QvSoftRec*, BOOL, BOOL) { return NotAvailable("Copying a voice item"); }
 int QvAppServices::CopyFaxItem(QvSoftRec*, BOOL, BOOL) { return NotAvailable("Copying a fax item"); }
 int QvAppServices::PasteVoiceItems(TConflictResolveObj*) { return NotAvailable("Pasting voice items"); }

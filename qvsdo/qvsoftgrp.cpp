@@ -252,7 +252,8 @@ void QvSoftGroupApplFileCombo::Fill()
     else
         nStyle |= LVS_SINGLESEL;
     ::SetWindowLongPtrA(hList, GWL_STYLE, nStyle);
-    ::SetWindowLongPtrA(hList, GWL_EXSTYLE, ::GetWindowLongPtrA(hList, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_NOPARENTNOTIFY));
+    ::SetWindowLongPtrA(hList, GWL_EXSTYLE,
+                        ::GetWindowLongPtrA(hList, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_NOPARENTNOTIFY));
 
     if (HasStyle(0x0002) || !HasStyle(0x0001)) {
         m_bShowId = FALSE;
@@ -263,7 +264,8 @@ void QvSoftGroupApplFileCombo::Fill()
     const struct {
         BOOL bShown;
         int nField, nLabel;
-    } pairs[] = {{m_bShowName, FileName, FileNameLabel}, {m_bShowId, AppId, AppIdLabel}, {m_bShowVolume, Volume, VolumeLabel}};
+    } pairs[] = {
+        {m_bShowName, FileName, FileNameLabel}, {m_bShowId, AppId, AppIdLabel}, {m_bShowVolume, Volume, VolumeLabel}};
     for (const auto& p : pairs) {
         if (p.bShown)
             continue;
@@ -272,8 +274,9 @@ void QvSoftGroupApplFileCombo::Fill()
     }
 
     if (HasStyle(0x0004)) {
-        HIMAGELIST hImages = ImageList_LoadImageA(QvSoftObj::GetInstance(), MAKEINTRESOURCEA(m_pStatement->GetOptParamByStyle(0x0004)),
-                                                  16, 0, RGB(255, 0, 255), IMAGE_BITMAP, LR_DEFAULTCOLOR);
+        HIMAGELIST hImages =
+            ImageList_LoadImageA(QvSoftObj::GetInstance(), MAKEINTRESOURCEA(m_pStatement->GetOptParamByStyle(0x0004)),
+                                 16, 0, RGB(255, 0, 255), IMAGE_BITMAP, LR_DEFAULTCOLOR);
         ListView_SetImageList(hList, hImages, LVSIL_SMALL);
     }
     for (int c = 0; c < kNbColumns; ++c) {
@@ -341,7 +344,8 @@ void QvSoftGroupApplFileCombo::FillVolumes()
     QvRecArray* pList = ListOf(kVolumeList);
     for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
         ::SendMessageA(hVolume, CB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>(static_cast<const char*>(QvFieldValue(kFieldVolumeId, pList->PeekAt(i)).AsText())));
+                       reinterpret_cast<LPARAM>(
+                           static_cast<const char*>(QvFieldValue(kFieldVolumeId, pList->PeekAt(i)).AsText())));
     ::SendMessageA(hVolume, CB_SETCURSEL, 0, 0);
 }
 

@@ -246,8 +246,9 @@ void QvSoftGroupVoiceFaxPicker::FillList()
         sorted.Sort(m.wName, TRUE);
         for (int i = 0; i < sorted.GetSize(); ++i) {
             QvSoftRec* pItem = sorted.GetAt(i);
-            const LRESULT n = ::SendMessageA(hCombo, CB_ADDSTRING, 0,
-                                             reinterpret_cast<LPARAM>(static_cast<const char*>(QvFieldValue(m.wName, pItem).AsText())));
+            const LRESULT n = ::SendMessageA(
+                hCombo, CB_ADDSTRING, 0,
+                reinterpret_cast<LPARAM>(static_cast<const char*>(QvFieldValue(m.wName, pItem).AsText())));
             // Each entry keeps its item's ID.
             ::SendMessageA(hCombo, CB_SETITEMDATA, static_cast<WPARAM>(n), QvFieldValue(m.wId, pItem).AsInt32());
         }
@@ -404,7 +405,8 @@ void QvSoftGroupVoiceFaxEditor::Fill()
     LONG_PTR nStyle = ::GetWindowLongPtrA(hList, GWL_STYLE);
     QV_CHECK((nStyle&LVS_TYPEMASK)==LVS_REPORT);
     ::SetWindowLongPtrA(hList, GWL_STYLE, nStyle | LVS_SHOWSELALWAYS);
-    ::SetWindowLongPtrA(hList, GWL_EXSTYLE, ::GetWindowLongPtrA(hList, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_NOPARENTNOTIFY));
+    ::SetWindowLongPtrA(hList, GWL_EXSTYLE,
+                        ::GetWindowLongPtrA(hList, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_NOPARENTNOTIFY));
     const WORD fields[] = {m.wName, m.wId, m.wInUse};
     const int widths[] = {100, 50, 50};
     for (int c = 0; c < 3; ++c) {
@@ -505,7 +507,8 @@ void QvSoftGroupVoiceFaxEditor::UpdateButtons()
     HWND hList = GetSubCtrlHWND(List);
     const int n = static_cast<int>(ListView_GetSelectedCount(hList));
     BOOL bInUse = FALSE;
-    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0; i = ListView_GetNextItem(hList, i, LVNI_SELECTED))
+    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0;
+         i = ListView_GetNextItem(hList, i, LVNI_SELECTED))
         if (QvSoftRec* pItem = ItemOf(i))
             if (::lstrcmpA(QvFieldValue(m.wInUse, pItem).AsText(), "Yes") == 0)
                 bInUse = TRUE;
@@ -601,7 +604,8 @@ void QvSoftGroupVoiceFaxEditor::OnDelete()
         return;
     const Medium& m = IsVoice() ? kVoice : kFax;
     std::vector<int> ids;
-    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0; i = ListView_GetNextItem(hList, i, LVNI_SELECTED))
+    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0;
+         i = ListView_GetNextItem(hList, i, LVNI_SELECTED))
         if (QvSoftRec* pItem = ItemOf(i))
             ids.push_back(QvFieldValue(m.wId, pItem).AsInt16());
     {
@@ -622,7 +626,8 @@ void QvSoftGroupVoiceFaxEditor::OnCopy()
 {
     HWND hList = GetSubCtrlHWND(List);
     BOOL bFirst = TRUE;
-    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0; i = ListView_GetNextItem(hList, i, LVNI_SELECTED)) {
+    for (int i = ListView_GetNextItem(hList, -1, LVNI_SELECTED); i >= 0;
+         i = ListView_GetNextItem(hList, i, LVNI_SELECTED)) {
         QvSoftRec* pItem = ItemOf(i);
         if (pItem == nullptr)
             continue;

@@ -78,7 +78,10 @@ public:
 // A paste's resolver with scripted conflicts and answer.
 class TestResolver : public TConflictResolveObj {
 public:
-    TestResolver(int nConflicts, int nAnswer, int* pResolves) : m_nConflicts(nConflicts), m_nAnswer(nAnswer), m_pResolves(pResolves) {}
+    TestResolver(int nConflicts, int nAnswer, int* pResolves)
+        : m_nConflicts(nConflicts), m_nAnswer(nAnswer), m_pResolves(pResolves)
+    {
+    }
     int GetNbConflicts() const override { return m_nConflicts; }
     int Resolve() override
     {
@@ -182,8 +185,9 @@ protected:
         QvObArray* pItems = Items(bVoice);
         for (int i = 0; i < pItems->GetSize(); ++i) {
             auto* p = static_cast<QvSoftRec*>(pItems->GetAt(i));
-            if (name != nullptr ? lstrcmpA(*static_cast<CString*>(p->GetFieldData(bVoice ? kVoiceName : kFaxName)), name) == 0
-                                : *static_cast<short*>(p->GetFieldData(bVoice ? kVoiceId : kFaxId)) == nId)
+            if (name != nullptr
+                    ? lstrcmpA(*static_cast<CString*>(p->GetFieldData(bVoice ? kVoiceName : kFaxName)), name) == 0
+                    : *static_cast<short*>(p->GetFieldData(bVoice ? kVoiceId : kFaxId)) == nId)
                 return p;
         }
         return nullptr;
@@ -193,8 +197,8 @@ protected:
         std::vector<std::string> names;
         QvObArray* pItems = Items(bVoice);
         for (int i = 0; i < pItems->GetSize(); ++i)
-            names.push_back(static_cast<const char*>(
-                *static_cast<CString*>(static_cast<QvSoftRec*>(pItems->GetAt(i))->GetFieldData(bVoice ? kVoiceName : kFaxName))));
+            names.push_back(static_cast<const char*>(*static_cast<CString*>(
+                static_cast<QvSoftRec*>(pItems->GetAt(i))->GetFieldData(bVoice ? kVoiceName : kFaxName))));
         return names;
     }
 
@@ -357,7 +361,8 @@ TEST_F(ItemGroupTest, ATakenNameOrIdIsToldAndTheAddDialogReopensWithTheInput)
                         Type(h, 2002, "Hold");
                         // A multi-line edit tells of typed text only.
                         Type(h, 2003, "on hold");
-                        SendMessageA(h, WM_COMMAND, MAKEWPARAM(2003, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 2003)));
+                        SendMessageA(h, WM_COMMAND, MAKEWPARAM(2003, EN_CHANGE),
+                                     reinterpret_cast<LPARAM>(GetDlgItem(h, 2003)));
                         return IDOK;
                     },
                     [&](HWND h) {
@@ -372,8 +377,9 @@ TEST_F(ItemGroupTest, ATakenNameOrIdIsToldAndTheAddDialogReopensWithTheInput)
                         EXPECT_EQ(Text(h, 2001), "2");
                         return IDCANCEL;
                     }});
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"The specified voice item name is either invalid or currently in use.",
-                                                   "The specified voice item ID is either invalid or currently in use."}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"The specified voice item name is either invalid or currently in use.",
+                                        "The specified voice item ID is either invalid or currently in use."}));
     EXPECT_EQ(PickedValue(), 0);
     EXPECT_EQ(Items(true)->GetSize(), 3);
 }
@@ -426,7 +432,8 @@ TEST_F(ItemGroupTest, EditingAnItemRefusesANameTakenByAnother)
                         Type(h, 2002, "Held");
                         return IDOK;
                     }});
-    EXPECT_EQ(Messages(), std::vector<std::string>{"The specified voice item name is either invalid or currently in use."});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"The specified voice item name is either invalid or currently in use."});
     EXPECT_EQ(StoredNames(true), (std::vector<std::string>{"Welcome", "Goodbye", "Held"}));
 }
 
@@ -438,7 +445,8 @@ TEST_F(ItemGroupTest, OkIsRefusedOnTheNewItemEntryUnlessThePickerIsDisabled)
                             EXPECT_EQ(Chosen(h), "<new voice item>");
                             Click(h, IDOK);
                             EXPECT_TRUE(IsWindowVisible(h));
-                            EXPECT_EQ(Messages(), std::vector<std::string>{"A voice item cannot be left as '<new voice item>'"});
+                            EXPECT_EQ(Messages(),
+                                      std::vector<std::string>{"A voice item cannot be left as '<new voice item>'"});
                             Click(h, ITM_C_DISABLE);
                             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, ITM_C_COMBO)));
                             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, ITM_C_BUTTON)));

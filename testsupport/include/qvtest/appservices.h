@@ -75,12 +75,18 @@ public:
     }
     // The item services: scripted by the hooks; without them the session's
     // own answer (a box) stands.
-    QvSoftRec* GetActiveUserApp() override { return activeApp != nullptr ? activeApp : QvAppServices::GetActiveUserApp(); }
+    QvSoftRec* GetActiveUserApp() override
+    {
+        return activeApp != nullptr ? activeApp : QvAppServices::GetActiveUserApp();
+    }
     QvSoftRec* CreateVoiceItemRecord() override
     {
         return createItem ? createItem(22801) : QvAppServices::CreateVoiceItemRecord();
     }
-    QvSoftRec* CreateFaxItemRecord() override { return createItem ? createItem(22802) : QvAppServices::CreateFaxItemRecord(); }
+    QvSoftRec* CreateFaxItemRecord() override
+    {
+        return createItem ? createItem(22802) : QvAppServices::CreateFaxItemRecord();
+    }
     int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemFree ? itemFree(22801, lpszName, nId, rNameFree, rIdFree)
