@@ -456,6 +456,20 @@ TEST_F(AppDialogTest, MoreOfTheServerListArrivesAsARawNotificationWhileTheViewIs
 
 class AutoSaveTest : public SoftRecordTest {};
 
+TEST_F(AutoSaveTest, AGroupNamesItsMembersAndLetsThemDecideButACancelledSelection)
+{
+    QvSoftRecMem options(22809);
+    QvSoftDlg dlg(14520, &options, 0);
+    auto* pGroup = dynamic_cast<QvSoftGroupEditUpDown*>(dlg.GetCtrl(1002));
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_EQ(pGroup->GetSubCtrlCount(), 2);
+    EXPECT_EQ(pGroup->GetSubCtrlID(0), 102);
+    EXPECT_EQ(pGroup->GetSubCtrlID(1), 103);
+    EXPECT_EQ(pGroup->Accept(103, CBN_SELENDCANCEL, nullptr), 1);
+    EXPECT_EQ(pGroup->Accept(103, EN_CHANGE, nullptr), 2);
+    EXPECT_EQ(pGroup->Accept(102, BN_CLICKED, nullptr), 2);
+}
+
 TEST_F(AutoSaveTest, TheIntervalIsBroughtIntoItsRange)
 {
     const struct {
