@@ -263,6 +263,11 @@ TEST_F(ItemGroupTest, ThePickerShowsTheFieldWithEachSetOfSpecialEntries)
         {ITM_PICK_DEFNEW, 5000, "<default system prompt>", "", "&Edit...", false},
         {ITM_PICK_DEFNEW, 3, "Welcome", "3", "&Edit...", true},
         {ITM_PICK_NONENEW, 0, "<none>", "", "&Edit...", false},
+        // Without its own entry the default system prompt shows as none, not
+        // as the new-item entry that stands second.
+        {ITM_PICK_NONENEW, 5000, "<none>", "", "&Edit...", false},
+        {ITM_PICK_NONENEW, 3, "Welcome", "3", "&Edit...", true},
+        {ITM_PICK_NEW, 5000, "<new voice item>", "", "&New...", true},
         {ITM_PICK_NEW, 0, "<new voice item>", "", "&New...", true},
         {ITM_PICK_NEW, 1, "Goodbye", "1", "&Edit...", true},
         {ITM_PICK_FAX, 1, "Fax one", "1", "&Edit...", true},
