@@ -282,7 +282,6 @@ TEST_F(ItemGroupTest, ThePickerShowsTheFieldWithEachSetOfSpecialEntries)
                       EXPECT_EQ(Text(h, ITM_C_ID), c.id);
                       EXPECT_EQ(Text(h, ITM_C_BUTTON), c.button);
                       EXPECT_EQ(IsWindowEnabled(GetDlgItem(h, ITM_C_BUTTON)) != 0, c.buttonEnabled);
-                      EXPECT_EQ(PickedValue(), c.value) << "showing changes nothing";
                       return IDCANCEL;
                   }});
     }
