@@ -63,6 +63,69 @@ BOOL QvAppServices::GetListData(WORD, QvFieldValue&)
     return FALSE;
 }
 
+void QvAppServices::RefreshListData(WORD) { NotAvailable("Refreshing the server's application list"); }
+
+void QvAppServices::PumpListData(WORD, void*) { NotAvailable("Fetching more of the server's application list"); }
+
+QvSoftRec* QvAppServices::GetActiveUserApp()
+{
+    NotAvailable("The active application");
+    return nullptr;
+}
+
+QvSoftRec* QvAppServices::CreateVoiceItemRecord()
+{
+    NotAvailable("A new voice item");
+    return nullptr;
+}
+
+QvSoftRec* QvAppServices::CreateFaxItemRecord()
+{
+    NotAvailable("A new fax item");
+    return nullptr;
+}
+
+namespace {
+int NoItemCheck(BOOL& rNameFree, BOOL& rIdFree)
+{
+    NotAvailable("Checking an item's name and ID");
+    rNameFree = FALSE;
+    rIdFree = FALSE;
+    return 0;
+}
+}  // namespace
+
+int QvAppServices::IsVoiceItemFree(const char*, int, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::IsVoiceItemRecordFree(QvSoftRec*, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::IsFaxItemFree(const char*, int, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::IsFaxItemRecordFree(QvSoftRec*, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return NoItemCheck(rNameFree, rIdFree);
+}
+int QvAppServices::CopyVoiceItem(QvSoftRec*, BOOL, BOOL) { return NotAvailable("Copying a voice item"); }
+int QvAppServices::CopyFaxItem(QvSoftRec*, BOOL, BOOL) { return NotAvailable("Copying a fax item"); }
+int QvAppServices::PasteVoiceItems(TConflictResolveObj*) { return NotAvailable("Pasting voice items"); }
+int QvAppServices::PasteFaxItems(TConflictResolveObj*) { return NotAvailable("Pasting fax items"); }
+bool QvAppServices::IsBlockClipEmpty() { return true; }
+bool QvAppServices::IsVoiceClipEmpty() { return true; }
+bool QvAppServices::IsFaxClipEmpty() { return true; }
+bool QvAppServices::IsClipFromActiveApp() { return false; }
+
+TConflictResolveObj* QvAppServices::MakeConflictResolver()
+{
+    NotAvailable("Resolving the paste's name conflicts");
+    return nullptr;
+}
+
 void QvAppServices::Set(QvAppServices* services)
 {
     s_services = services;

@@ -1,7 +1,6 @@
 #include "qvsoftdlg.h"
 
 #include <owl/applicat.h>
-#include <owl/diag.h>
 #include <owl/module.h>
 
 #include "qvappsrv.h"
@@ -12,6 +11,7 @@
 #include "qvsdoid.h"
 #include "qvsdonew.h"
 #include "qvsoftctl.h"
+#include "qvsoftgrp.h"
 #include "qvsoftrec.h"
 #include "qvstmt.h"
 
@@ -133,19 +133,12 @@ QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
         case SD_LISTVIEW: return SdoNew<QvSoftListView>(0, __LINE__, this, wCtrlId, pStatement);
         case SD_EDIT: return SdoNew<QvSoftEdit>(0, __LINE__, this, wCtrlId, pStatement);
         case SD_COMBO: return SdoNew<QvSoftComboBox>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_PLAINGROUP:
-        case SD_RADIOGROUP:
-        case SD_ITEMPICKER:
-        case SD_ITEMLISTEDIT:
-        case SD_UPDOWNEDIT:
-        case SD_APPFILECOMBO: {
-            CString line;
-            line.Format("Soft dialog %u: the group control %u (kind 0x%04X) is not available in this version.",
-                        static_cast<unsigned>(GetID()), static_cast<unsigned>(wCtrlId),
-                        static_cast<unsigned>(pStatement->GetParam(1)));
-            OwlTrace(OWL_DIAG_SOFT, line);
-            return nullptr;
-        }
+        case SD_PLAINGROUP: return SdoNew<QvSoftGroupCtrl>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_RADIOGROUP: return SdoNew<QvSoftGroupRadio>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_UPDOWNEDIT: return SdoNew<QvSoftGroupEditUpDown>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_APPFILECOMBO: return SdoNew<QvSoftGroupApplFileCombo>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_ITEMPICKER: return SdoNew<QvSoftGroupVoiceFaxPicker>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_ITEMLISTEDIT: return SdoNew<QvSoftGroupVoiceFaxEditor>(0, __LINE__, this, wCtrlId, pStatement);
         }
         // A kind no control has: a definition error.
         QV_CHECK(0);

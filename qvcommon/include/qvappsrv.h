@@ -10,6 +10,17 @@ class QvSoftRec;
 class QvSoftRecDataLink;
 class QvFieldValue;
 
+// The choices of a paste whose names conflict with the current program's:
+// made by the session, asked by the item editors.
+class TConflictResolveObj {
+public:
+    virtual ~TConflictResolveObj() = default;
+    // The entries that conflict.
+    virtual int GetNbConflicts() const = 0;
+    // Asks the user about every entry: 1 done, 2 cancelled.
+    virtual int Resolve() = 0;
+};
+
 class QvAppServices {
 public:
     virtual ~QvAppServices() = default;
@@ -87,6 +98,46 @@ public:
     // Re-checks the active application's Language Select blocks against the
     // server's languages.
     virtual void VerifyLanguageBlocks();
+
+    // What the group controls ask of the session (application chooser).
+    // Drops the server application list of the list source (2305-2310) and
+    // fetches it again; 2314 has none.
+    virtual void RefreshListData(WORD wListCode);
+    // Fetches the pending further data of a server application list; the
+    // payload comes with the raw notification that announced it.
+    virtual void PumpListData(WORD wListCode, void* pPayload);
+
+    // What the voice and fax item group controls ask of the session. The
+    // record of the application in the active page window (definition
+    // 22004); null when none is active (the user has been told).
+    virtual QvSoftRec* GetActiveUserApp();
+    // A new item record (22801, 22802) with the lowest ID the active
+    // application's items do not use; owned by the caller, null when none
+    // could be made.
+    virtual QvSoftRec* CreateVoiceItemRecord();
+    virtual QvSoftRec* CreateFaxItemRecord();
+    // 1 when both are free: the name as a model symbol, the ID among the
+    // active application's items; the flags say which is.
+    virtual int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree);
+    virtual int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree);
+    virtual int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree);
+    virtual int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree);
+    // Copies an item into the clip application; bFirst empties the clip
+    // first, bResetInUse stores the copy as not in use.
+    virtual int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse);
+    virtual int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse);
+    // Pastes the clipped items into the active application as the
+    // resolver's choices say; -1 when no such items are clipped.
+    virtual int PasteVoiceItems(TConflictResolveObj* pResolver);
+    virtual int PasteFaxItems(TConflictResolveObj* pResolver);
+    // What the clip holds. The defaults: nothing, from no application.
+    virtual bool IsBlockClipEmpty();
+    virtual bool IsVoiceClipEmpty();
+    virtual bool IsFaxClipEmpty();
+    virtual bool IsClipFromActiveApp();
+    // The resolver of a paste over the name conflicts between the clip and
+    // the current program; owned by the caller, null when none could be made.
+    virtual TConflictResolveObj* MakeConflictResolver();
 
     // The process's services; the caller keeps ownership. Null detaches.
     static void Set(QvAppServices* services);

@@ -46,6 +46,16 @@
 #define IDS_SDO_TIMEALPHA           8095
 #define IDS_SDO_TIMEFORMAT          8123
 
+/* The messages of the voice and fax item group controls */
+#define IDS_SDO_VOICEIDTAKEN        8046
+#define IDS_SDO_VOICENAMETAKEN      8047
+#define IDS_SDO_FAXIDTAKEN          8048
+#define IDS_SDO_FAXNAMETAKEN        8049
+#define IDS_SDO_VOICELEFTNEW        8086
+#define IDS_SDO_FAXLEFTNEW          8087
+#define IDS_SDO_NAMETAKEN           8122
+#define IDS_SDO_DELETEITEMS         8125
+
 /* The check-box states of the soft list views */
 #define IDB_SDO_CHECKSTATES         123
 

@@ -45,6 +45,10 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         // The designer's application and server records.
         {Rec, 22001}, {Rec, 22002}, {Rec, 22003}, {Rec, 22004}, {Rec, 22801}, {Rec, 22802}, {Rec, 22803},
         {Rec, 22804}, {Rec, 22805}, {Rec, 22806}, {Rec, 22807}, {Rec, 22808}, {Rec, 22809},
+        // The designer's application dialog definitions.
+        {Dlg, 14501}, {Dlg, 14502}, {Dlg, 14503}, {Dlg, 14504}, {Dlg, 14505}, {Dlg, 14506}, {Dlg, 14507},
+        {Dlg, 14508}, {Dlg, 14509}, {Dlg, 14510}, {Dlg, 14511}, {Dlg, 14512}, {Dlg, 14513}, {Dlg, 14514},
+        {Dlg, 14515}, {Dlg, 14516}, {Dlg, 14517}, {Dlg, 14518}, {Dlg, 14519}, {Dlg, 14520},
         // The designer's property-sheet definitions.
         {Sheet, 18001}, {Sheet, 18002}, {Sheet, 19001}, {Sheet, 19002},
         {Sheet, 19101}, {Sheet, 19102}, {Sheet, 19103}, {Sheet, 19104}, {Sheet, 19105},

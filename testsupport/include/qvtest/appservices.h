@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qvappsrv.h"
@@ -60,6 +61,83 @@ public:
         listCodes.push_back(wListCode);
         return listData ? listData(wListCode, rValue) : QvAppServices::GetListData(wListCode, rValue);
     }
+    // The chooser's server lists: recorded; the hooks may change the lists.
+    void RefreshListData(WORD wListCode) override
+    {
+        refreshCodes.push_back(wListCode);
+        if (refreshList)
+            refreshList(wListCode);
+    }
+    void PumpListData(WORD wListCode, void* pPayload) override
+    {
+        pumpCalls.push_back({wListCode, pPayload});
+        if (pumpList)
+            pumpList(wListCode, pPayload);
+    }
+    // The item services: scripted by the hooks; without them the session's
+    // own answer (a box) stands.
+    QvSoftRec* GetActiveUserApp() override
+    {
+        return activeApp != nullptr ? activeApp : QvAppServices::GetActiveUserApp();
+    }
+    QvSoftRec* CreateVoiceItemRecord() override
+    {
+        return createItem ? createItem(22801) : QvAppServices::CreateVoiceItemRecord();
+    }
+    QvSoftRec* CreateFaxItemRecord() override
+    {
+        return createItem ? createItem(22802) : QvAppServices::CreateFaxItemRecord();
+    }
+    int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return itemFree ? itemFree(22801, lpszName, nId, rNameFree, rIdFree)
+                        : QvAppServices::IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
+    }
+    int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return itemRecordFree ? itemRecordFree(22801, pItem, rNameFree, rIdFree)
+                              : QvAppServices::IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
+    }
+    int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return itemFree ? itemFree(22802, lpszName, nId, rNameFree, rIdFree)
+                        : QvAppServices::IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
+    }
+    int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return itemRecordFree ? itemRecordFree(22802, pItem, rNameFree, rIdFree)
+                              : QvAppServices::IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
+    }
+    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
+    {
+        copies.push_back({pItem, bFirst, bResetInUse});
+        voiceClipEmpty = false;
+        clipFromActiveApp = true;
+        return 0;
+    }
+    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
+    {
+        copies.push_back({pItem, bFirst, bResetInUse});
+        faxClipEmpty = false;
+        clipFromActiveApp = true;
+        return 0;
+    }
+    int PasteVoiceItems(TConflictResolveObj* pResolver) override
+    {
+        return paste ? paste(22801, pResolver) : QvAppServices::PasteVoiceItems(pResolver);
+    }
+    int PasteFaxItems(TConflictResolveObj* pResolver) override
+    {
+        return paste ? paste(22802, pResolver) : QvAppServices::PasteFaxItems(pResolver);
+    }
+    bool IsBlockClipEmpty() override { return blockClipEmpty; }
+    bool IsVoiceClipEmpty() override { return voiceClipEmpty; }
+    bool IsFaxClipEmpty() override { return faxClipEmpty; }
+    bool IsClipFromActiveApp() override { return clipFromActiveApp; }
+    TConflictResolveObj* MakeConflictResolver() override
+    {
+        return makeResolver ? makeResolver() : QvAppServices::MakeConflictResolver();
+    }
 
     // The block records' calls, each logged as its name and argument.
     void AddVoiceItemRef(int nId) override { Log("AddVoiceItemRef", nId); }
@@ -94,6 +172,26 @@ public:
     std::vector<WORD> listCodes;          // the list sources asked for
     // Points the value at the list's RECORDSET field; answers TRUE.
     std::function<BOOL(WORD, QvFieldValue&)> listData;
+    std::vector<WORD> refreshCodes;                  // RefreshListData calls
+    std::vector<std::pair<WORD, void*>> pumpCalls;   // PumpListData calls
+    std::function<void(WORD)> refreshList;
+    std::function<void(WORD, void*)> pumpList;
+    QvSoftRec* activeApp = nullptr;
+    std::function<QvSoftRec*(WORD)> createItem;  // by definition id
+    std::function<int(WORD, const char*, int, BOOL&, BOOL&)> itemFree;
+    std::function<int(WORD, QvSoftRec*, BOOL&, BOOL&)> itemRecordFree;
+    struct Copy {
+        QvSoftRec* item;
+        BOOL first;
+        BOOL resetInUse;
+    };
+    std::vector<Copy> copies;  // copies into the clip, in order
+    std::function<int(WORD, TConflictResolveObj*)> paste;
+    std::function<TConflictResolveObj*()> makeResolver;
+    bool blockClipEmpty = true;
+    bool voiceClipEmpty = true;
+    bool faxClipEmpty = true;
+    bool clipFromActiveApp = false;
 
     std::vector<std::string> blockCalls;  // e.g. "AddVoiceItemRef 5", in order
     QvSoftRec* serverRec = nullptr;       // null: no server record
