@@ -100,9 +100,22 @@ private:
 std::function<void()> g_then;
 HWND g_hThen = nullptr;
 
+BOOL CALLBACK FindOtherShown(HWND hWnd, LPARAM lParam)
+{
+    if (hWnd == g_hThen || !IsWindowVisible(hWnd))
+        return TRUE;
+    *reinterpret_cast<bool*>(lParam) = true;
+    return FALSE;
+}
+
 void CALLBACK ThenProc(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    if (!IsWindowEnabled(g_hThen))
+    // The dialogs the press opened must be gone. While another program's
+    // window is in front, this thread has no active window, so they are
+    // owned by no dialog and do not disable it: look for them as well.
+    bool otherShown = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindOtherShown, reinterpret_cast<LPARAM>(&otherShown));
+    if (!IsWindowEnabled(g_hThen) || otherShown)
         return;
     KillTimer(nullptr, idEvent);
     std::function<void()> then = std::move(g_then);
