@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "qvappsrv.h"
+#include "toolservices.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftdlg.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-class ToolServices : public QvAppServices {
+class BenchServices : public ToolServices {
 public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
     void ShowHelp(WORD) override {}
     // The dialog's name edit asks for this one on every change.
     int ImportVoiceItem(QvSoftRec*) override { return 0; }
@@ -78,7 +75,7 @@ QvSoftRec* Row(const char* name, long key)
 
 int main()
 {
-    ToolServices services;
+    BenchServices services;
     QvSoftObj::SetWinApp(&services);
     std::unique_ptr<QvSoftRec> lists(QvSoftRec::CreateRecord(SDT_LISTREC, FALSE));
     services.lists = lists.get();

@@ -10,6 +10,7 @@
 
 #include "itemtestid.h"
 #include "qvappsrv.h"
+#include "toolservices.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftdlg.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-class ToolServices : public QvAppServices {
+class BenchServices : public ToolServices {
 public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
     void ShowHelp(WORD) override {}
     void RefreshListData(WORD) override {}
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override
@@ -85,7 +82,7 @@ void Time(const char* what, int nRuns, F open)
 
 int main()
 {
-    ToolServices services;
+    BenchServices services;
     QvSoftObj::SetWinApp(&services);
     std::unique_ptr<QvSoftRec> app(QvSoftRec::CreateRecord(22004, FALSE));
     std::unique_ptr<QvSoftRec> server(QvSoftRec::CreateRecord(22803, FALSE));

@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "qvappsrv.h"
+#include "toolservices.h"
 #include "qvsoftobj.h"
 #include "qvsoftpbv.h"
 #include "zelapi.h"
 
 namespace {
 
-class ToolServices : public QvAppServices {
+class BenchServices : public ToolServices {
 public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
     QvSoftRec* GetServerRec(int) override { return nullptr; }
 };
 
@@ -59,7 +56,7 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 
 int main()
 {
-    ToolServices services;
+    BenchServices services;
     QvSoftObj::SetWinApp(&services);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;

@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "qvappsrv.h"
+#include "toolservices.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 
 namespace {
-
-class ToolServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
 
 enum Kind { Rec, Dlg, Sheet };
 

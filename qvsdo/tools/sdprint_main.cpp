@@ -7,22 +7,11 @@
 #include <windows.h>
 
 #include "qvappsrv.h"
+#include "toolservices.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 #include "qvx.h"
 #include "sdprint.h"
-
-namespace {
-
-class ToolServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "qvappsrv.h"
+#include "toolservices.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftobj.h"
 #include "qvsoftrec.h"
 
 namespace {
-
-class ToolServices : public QvAppServices {
-public:
-    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
-    HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
-};
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 {
