@@ -96,6 +96,43 @@ inline int CheckedTreeHeight(const Symbol* p)
 }
 
 // One message as the sink window received it, with a copy of its record.
+// A folder of its own made the current one, for what the model writes in
+// the current folder (conversion logs); Leave, or the destructor, makes the
+// folder that was current current again and removes this one with its files.
+class ScratchCurrentFolder {
+public:
+    ~ScratchCurrentFolder() { Leave(); }
+    // False when the folder could not be made or entered.
+    bool Enter(const std::string& path)
+    {
+        if (!CreateDirectoryA(path.c_str(), nullptr))
+            return false;
+        m_folder = path;
+        GetCurrentDirectoryA(sizeof m_wasCurrent, m_wasCurrent);
+        return SetCurrentDirectoryA(path.c_str()) != FALSE;
+    }
+    void Leave()
+    {
+        if (m_folder.empty())
+            return;
+        SetCurrentDirectoryA(m_wasCurrent);
+        WIN32_FIND_DATAA data;
+        HANDLE h = FindFirstFileA((m_folder + "\\*").c_str(), &data);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                DeleteFileA((m_folder + "\\" + data.cFileName).c_str());
+            } while (FindNextFileA(h, &data));
+            FindClose(h);
+        }
+        RemoveDirectoryA(m_folder.c_str());
+        m_folder.clear();
+    }
+
+private:
+    std::string m_folder;
+    char m_wasCurrent[MAX_PATH] = {};
+};
+
 struct SinkMessage {
     UINT msg;
     WPARAM wParam;

@@ -364,23 +364,11 @@ protected:
         ASSERT_NE(GetTempFileNameA(folder, "qvb", 0, m_path), 0u);
         m_logPath = std::string(m_path) + ".log";
         // Sentences converted on the way write their log in the current folder.
-        m_folder = std::string(m_path) + ".d";
-        ASSERT_TRUE(CreateDirectoryA(m_folder.c_str(), nullptr));
-        GetCurrentDirectoryA(sizeof m_wasCurrent, m_wasCurrent);
-        ASSERT_TRUE(SetCurrentDirectoryA(m_folder.c_str()));
+        ASSERT_TRUE(m_current.Enter(std::string(m_path) + ".d"));
     }
     void TearDown() override
     {
-        SetCurrentDirectoryA(m_wasCurrent);
-        WIN32_FIND_DATAA data;
-        HANDLE h = FindFirstFileA((m_folder + "\\*").c_str(), &data);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileA((m_folder + "\\" + data.cFileName).c_str());
-            } while (FindNextFileA(h, &data));
-            FindClose(h);
-        }
-        RemoveDirectoryA(m_folder.c_str());
+        m_current.Leave();
         DeleteFileA(m_path);
         DeleteFileA(m_logPath.c_str());
         ProgramTest::TearDown();
@@ -423,8 +411,7 @@ protected:
 
     char m_path[MAX_PATH] = {};
     std::string m_logPath;
-    std::string m_folder;
-    char m_wasCurrent[MAX_PATH] = {};
+    modeltest::ScratchCurrentFolder m_current;
 };
 
 std::string RefText(SymbolRef* pRef, TProgram* pProgram)

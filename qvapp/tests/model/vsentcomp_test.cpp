@@ -48,23 +48,11 @@ protected:
         GetTempPathA(sizeof temp, temp);
         GetTempFileNameA(temp, "vsc", 0, folder);
         DeleteFileA(folder);
-        ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
-        m_folder = folder;
-        GetCurrentDirectoryA(sizeof m_wasCurrent, m_wasCurrent);
-        ASSERT_TRUE(SetCurrentDirectoryA(folder));
+        ASSERT_TRUE(m_current.Enter(folder));
     }
     void TearDown() override
     {
-        SetCurrentDirectoryA(m_wasCurrent);
-        WIN32_FIND_DATAA data;
-        HANDLE h = FindFirstFileA((m_folder + "\\*").c_str(), &data);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileA((m_folder + "\\" + data.cFileName).c_str());
-            } while (FindNextFileA(h, &data));
-            FindClose(h);
-        }
-        RemoveDirectoryA(m_folder.c_str());
+        m_current.Leave();
         ProgramTest::TearDown();
     }
 
@@ -120,8 +108,7 @@ protected:
         return ReadAll("VS_CVT.LOG");
     }
 
-    std::string m_folder;
-    char m_wasCurrent[MAX_PATH] = {};
+    modeltest::ScratchCurrentFolder m_current;
 };
 
 TEST_F(SentenceConversionTest, OldSentencesAreConvertedAsEachCaseSays)
