@@ -512,11 +512,21 @@ void TSent::CmRename()
     TSentName dialog(this, "DIALOG_SENTNAME", &scope, true, newName, sizeof newName, caption, shortName.c_str());
     if (dialog.Execute() != IDOK)
         return;
-    Symbol* pPage = PageOfParameter(p, pProgram);
+    // A page-local sentence keeps its own page, also when Search listed it
+    // from another one.
+    std::string full = newName;
     int code = 0;
-    {
+    if (dollar != nullptr) {
+        const char* newDollar = std::strchr(newName, '$');
+        full = name.substr(0, static_cast<size_t>(dollar - name.c_str()) + 1) + (newDollar != nullptr ? newDollar + 1 : newName);
+        // The name dialog checked the own part; a taken name is RenameSymbol's refusal.
+        if (full.size() > 30)
+            code = ZEL_E_NAME_TOO_LONG;
+    }
+    Symbol* pPage = PageOfParameter(p, pProgram);
+    if (code == 0) {
         TProgram::DisableSymbolPageCheck off(pProgram);
-        code = RenameSymbol(p, newName, pProgram);
+        code = RenameSymbol(p, full.c_str(), pProgram);
     }
     if (code != 0) {
         Refuse(GetModelMessage(code));

@@ -402,6 +402,26 @@ TEST_F(SentDialogTest, RenameShowsTheOldNameAndAFailureSaysWhy)
     }
 }
 
+TEST_F(SentDialogTest, RenameNeverMovesALocalSentenceToAnotherPage)
+{
+    Sentence("Other$Old", 1, {"found by search"});
+    GoToPage("Menu");
+    TGenericForm form(nullptr, "FAKE");
+    DialogDriver driver;
+    RunList(nullptr, form, driver, [&](HWND hDlg) {
+        SetText(hDlg, IDC_VS1_SEARCH_TEXT, "search");
+        Press(hDlg, IDC_VS1_SEARCH);
+        EXPECT_TRUE(Select(hDlg, IDC_VS1_LIST, "Other$Old"));
+        Press(hDlg, IDC_VS1_RENAME);
+        return IDCANCEL;
+    }, NameAnswer("New"));
+    // The model renames page-local names only on their own page: the
+    // refusal says why, and the sentence never moves to this page.
+    EXPECT_EQ(BoxTexts(driver), Lines_t{GetModelMessage(ZEL_E_INVALID_NAME)});
+    EXPECT_NE(FindSentence("Other$Old"), nullptr);
+    EXPECT_EQ(FindSentence("Menu$New"), nullptr);
+}
+
 TEST_F(SentDialogTest, DeleteAsksAndKeepsASentenceInUse)
 {
     Sentence("Gone", 0, {"g"});
