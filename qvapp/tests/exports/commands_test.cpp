@@ -78,8 +78,6 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         const char* text;
     } rows[] = {
         {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
-        {[] { EXPECT_EQ(ZelDefineVoiceSentenceCommand(), 0); }, "The voice file list"},
-        {[] { ZelDefineVariableCommand(); }, "The fax item list"},
     };
     g_block = MakeHandle(MakeBlock("Menu1", 408), ZelHandleKind::BlockData, m_pProgram);
     for (const auto& row : rows) {

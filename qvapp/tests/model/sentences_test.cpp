@@ -186,6 +186,8 @@ TEST_F(SentencesTest, PickVoiceSentenceGivesTheChoiceOrTheGivenOne)
     ZelHandleType other = Sentence("Other", 1001);
     // Without the dialog it says so, and the answer is Cancel: the given
     // sentence.
+    auto* const wasPick = g_VariableDialogs.RunSentencePick;
+    g_VariableDialogs.RunSentencePick = nullptr;
     {
         DialogDriver driver;
         EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), given);
@@ -211,6 +213,7 @@ TEST_F(SentencesTest, PickVoiceSentenceGivesTheChoiceOrTheGivenOne)
     SetCurrentProgram(nullptr);
     EXPECT_EQ(ZelPickVoiceSentence(nullptr, "Given"), 0u);
     SetCurrentProgram(m_pProgram);
+    g_VariableDialogs.RunSentencePick = wasPick;
 }
 
 TEST_F(SentencesTest, RenameVoiceFaxItemTakesThePageAndKeepsTheNode)

@@ -1,0 +1,26 @@
+// Control ids of the voice and fax item lists and their entry forms.
+#pragma once
+
+// "OSTRA_VOICE_FILE", "OSTRA_FAX_FILE".
+#define IDC_VF_LIST 400
+#define IDC_VF_HIDDEN_TEXT 402
+#define IDC_VF_RENAME 403
+#define IDC_VF_COPY 404
+#define IDC_VF_DELETE 405
+#define IDC_VF_EDIT 406
+#define IDC_VF_CREATE 407
+#define IDC_VF_SEARCH 409
+#define IDC_VF_HIDDEN_EDIT 410
+#define IDC_VF_PASTE 142
+
+// "OSTRA_VF_EDIT", "OSTRA_FI_EDIT".
+#define IDC_VFE_RECORD 401
+#define IDC_VFE_IMPORT 402
+#define IDC_VFE_ID_LABEL 501
+#define IDC_VFE_DESC_LABEL 502
+#define IDC_VFE_RECORDED_LABEL 503
+#define IDC_VFE_SCANNED_LABEL 504
+#define IDC_VFE_ID 601
+#define IDC_VFE_DESCRIPTION 602
+#define IDC_VFE_RECORDED 603
+#define IDC_VFE_SCANNED 604
