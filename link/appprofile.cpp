@@ -298,7 +298,16 @@ bool QvAppProfileRec::ParseLine(const std::string& line)
     // Into a fresh record at the texts' widths plus a terminator; this record
     // changes only when all 27 values came.
     QvAppProfileRec r(*this);
-    std::string rest = line;
+    // The directory separates the values, so an attribute that the entry
+    // lacks comes as an empty value, the last one too: count the separators,
+    // then close the line so that an empty last value is read as one.
+    size_t separators = 0;
+    for (size_t at = line.find(LDAP_SEP_VALUE); at != std::string::npos;
+         at = line.find(LDAP_SEP_VALUE, at + std::strlen(LDAP_SEP_VALUE)))
+        ++separators;
+    if (separators + 1 < sizeof(kProfileAttributes) / sizeof(kProfileAttributes[0]))
+        return false;
+    std::string rest = line + LDAP_SEP_VALUE;
     char description[256] = {}, name[61] = {}, spokenName[31] = {}, fax[21] = {}, contact[31] = {};
     char password[33] = {}, run[101] = {}, rll[101] = {}, misa[101] = {}, pc[31] = {}, user[40] = {};
     time_t locked = 0;
