@@ -195,3 +195,91 @@ int QvAppImpInterface::Add(int32_t customerId, int32_t applicationId, int32_t ve
     LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Add, rc=%d\n", result);
     return result;
 }
+
+std::string QvAppRPLInterface::MakeDN(int32_t rplId, int32_t applicationId, int32_t customerId, int32_t version)
+{
+    return MakeEntryDn(
+        {{"rplid", rplId}, {"apprplid", applicationId}, {"customerid", customerId}, {"appvernum", version}},
+        CLDAP::GetInstance()->GetSuffix());
+}
+
+int QvAppRPLInterface::Update(int32_t customerId, int32_t applicationId, int32_t version, const QvAppRPLList& list)
+{
+    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Update, AppID=%d, CustID=%d, Version=%d\n", applicationId,
+               customerId, version);
+    int result = Delete(customerId, applicationId, version);
+    if (list.empty() || result != QV_OK)
+        return result;
+    result = Add(customerId, applicationId, version, list);
+    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Update, rc=%d\n", result);
+    return result;
+}
+
+int QvAppRPLInterface::Delete(int32_t customerId, int32_t applicationId, int32_t version)
+{
+    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Delete, CustID=%d, AppID=%d, Version=%d\n", customerId,
+               applicationId, version);
+    CLDAP* ldap = CLDAP::GetInstance();
+    CLdapFilter filter("APPRPL");
+    filter.AddCondition("apprplid", applicationId, LDAP_OP_EQUAL);
+    filter.AddCondition("customerid", customerId, LDAP_OP_EQUAL);
+    filter.AddCondition("appvernum", version, LDAP_OP_EQUAL);
+    if (FAILED(ldap->Search(filter.GetText(), "rplid"))) {
+        ldap->LogLastError("QvAppRPLInterface::Delete (search)");
+        return QV_ERR_EXCEPTION;
+    }
+    // All names first, then the deletes, so that no delete interrupts the
+    // reading of the search.
+    std::vector<std::string> names;
+    int result = QV_OK;
+    for (;;) {
+        std::string line;
+        bool got = false;
+        if (FAILED(ldap->GetNext(&line, &got))) {
+            ldap->LogLastError("QvAppRPLInterface::Delete (getNext)");
+            result = QV_ERR_EXCEPTION;
+            break;
+        }
+        if (!got)
+            break;
+        std::string rest = line;
+        int32_t rplId = 0;
+        if (CLDAP::ParseInt(rest, &rplId))
+            names.push_back(MakeDN(rplId, applicationId, customerId, version));
+    }
+    for (size_t i = 0; result == QV_OK && i < names.size(); ++i) {
+        if (FAILED(ldap->Delete(names[i]))) {
+            ldap->LogLastError("QvAppRPLInterface::Delete (deleteDN)");
+            result = QV_ERR_EXCEPTION;
+            break;
+        }
+        LogMessage(LOG_DETAILS, "QvAppRPLInterface::Delete, DN:%s\n", names[i].c_str());
+    }
+    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Delete, rc=%d\n", result);
+    return result;
+}
+
+int QvAppRPLInterface::Add(int32_t customerId, int32_t applicationId, int32_t version, const QvAppRPLList& list)
+{
+    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Add, AppID=%d,CustomerId=%d,AppVerNum=%d\n", applicationId,
+               customerId, version);
+    CLDAP* ldap = CLDAP::GetInstance();
+    int result = QV_OK;
+    for (const QvAppRPLItem* item : list) {
+        if (item == nullptr)
+            continue;
+        CAttrValList values;
+        values.Add("count", item->GetCount(), true);
+        std::string dn = MakeDN(item->GetRplId(), applicationId, customerId, version);
+        std::string returned;
+        if (dn.empty() || values.IsRefused() || FAILED(ldap->Add(dn, values.GetText(), &returned))) {
+            if (!dn.empty() && !values.IsRefused())
+                ldap->LogLastError("QvAppRPLInterface::Add");
+            result = QV_ERR_EXCEPTION;
+            break;
+        }
+        LogMessage(LOG_DETAILS, "QvAppRPLInterface::Add, \n\tDN:%s\n", dn.c_str());
+    }
+    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Add, rc=%d\n", result);
+    return result;
+}

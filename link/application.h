@@ -85,3 +85,15 @@ public:
     static std::string MakeDN(int32_t applicationId, int32_t customerId, int32_t version, int32_t importedAppId,
                               int32_t importedCustomerId);
 };
+
+// The APPRPL entries: one per restriction/permission list that a version
+// uses, with its count.
+class QvAppRPLInterface {
+public:
+    // Replaces the entries of the version by the list. 0 or 60.
+    static int Update(int32_t customerId, int32_t applicationId, int32_t version, const QvAppRPLList& list);
+    static int Delete(int32_t customerId, int32_t applicationId, int32_t version);
+    // Stops at the first entry it cannot add, keeping those added.
+    static int Add(int32_t customerId, int32_t applicationId, int32_t version, const QvAppRPLList& list);
+    static std::string MakeDN(int32_t rplId, int32_t applicationId, int32_t customerId, int32_t version);
+};

@@ -121,6 +121,43 @@ TEST_F(ApplicationServerTest, AddRefusedPartWayKeepsTheEarlierEntries)
     EXPECT_EQ(Imports(41, 4151, 50100), Pairs{});
 }
 
+TEST_F(ApplicationServerTest, PermissionListUsageIsRewrittenAsAWhole)
+{
+    auto stored = [] {
+        std::vector<std::pair<int32_t, int32_t>> found;
+        CLDAP* ldap = CLDAP::GetInstance();
+        EXPECT_EQ(ldap->Search("(&(objectclass=APPRPL)(apprplid=4160)(customerid=41)(appvernum=50100))",
+                               "rplid,count"),
+                  S_OK);
+        for (;;) {
+            std::string line;
+            bool got = false;
+            EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
+            if (!got)
+                break;
+            int32_t id = 0, count = 0;
+            CLDAP::ParseInt(line, &id);
+            CLDAP::ParseInt(line, &count);
+            found.emplace_back(id, count);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    // The ids come from the arguments, not from the items.
+    QvAppRPLItem a(9, 9, 9, 6, 2), b(1, 4160, 50100, 7, 1), c(1, 4160, 50100, 8, 5);
+    ASSERT_EQ(QvAppRPLInterface::Update(41, 4160, 50100, {&a, &b, &c}), QV_OK);
+    EXPECT_EQ(stored(), (Pairs{{6, 2}, {7, 1}, {8, 5}}));
+    ASSERT_EQ(QvAppRPLInterface::Update(41, 4160, 50100, {&b}), QV_OK);
+    EXPECT_EQ(stored(), (Pairs{{7, 1}}));
+    // Refused part-way: the earlier entry stays, the later is not tried.
+    QvAppRPLItem again(1, 4160, 50100, 7, 3);
+    EXPECT_EQ(QvAppRPLInterface::Add(41, 4160, 50100, {&a, &again, &c}), QV_ERR_EXCEPTION);
+    EXPECT_EQ(stored(), (Pairs{{6, 2}, {7, 1}}));
+    ASSERT_EQ(QvAppRPLInterface::Update(41, 4160, 50100, {}), QV_OK);
+    EXPECT_EQ(stored(), Pairs{});
+}
+
 TEST(ImportedAppTest, EqualsNeedsAllThreeValues)
 {
     EXPECT_EQ(QvImportedApp(1, 2, 3).Equals(QvImportedApp(1, 2, 3)), 1);
