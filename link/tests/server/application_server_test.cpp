@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "appprofile.h"
+#include "appservice.h"
 #include "appstate.h"
 #include "cldap.h"
 #include "linklog.h"
@@ -156,6 +158,49 @@ TEST_F(ApplicationServerTest, PermissionListUsageIsRewrittenAsAWhole)
     EXPECT_EQ(stored(), (Pairs{{6, 2}, {7, 1}}));
     ASSERT_EQ(QvAppRPLInterface::Update(41, 4160, 50100, {}), QV_OK);
     EXPECT_EQ(stored(), Pairs{});
+}
+
+TEST_F(ApplicationServerTest, ServiceEntryIsFoundOrGives65)
+{
+    QvAppProfileRec profile;
+    profile.m_customerId = 41;
+    profile.m_applicationId = 4170;
+    profile.m_mediaType = 1;
+    std::strcpy(profile.m_name, "Served");
+    std::strcpy(profile.m_description, "With a service");
+    std::strcpy(profile.m_runFilePath, "\\apps\\run.run");
+    QvAppService service;
+    service.SetFromProfile(profile);
+    EXPECT_EQ(service.m_mediaType, 2);
+    EXPECT_EQ(service.m_paramLength, 13);
+    EXPECT_EQ(std::memcmp(service.m_param, "\\apps\\run.run", 13), 0);
+    EXPECT_EQ(service.m_serviceId, 3);
+    EXPECT_EQ(service.m_serviceIdText, "Ombrix");
+
+    QvAppService missing;
+    EXPECT_EQ(QvAppService::Search(41, 4170, 3, &missing), 65);
+
+    std::string dn = QvAppService::MakeDN(4170, 3);
+    std::string returned;
+    ASSERT_EQ(CLDAP::GetInstance()->Add(dn,
+                                        "customerid~{value}~41~{attrib}~appname~{value}~Served~{attrib}~mediatype~{value}~2"
+                                        "~{attrib}~appdescr~{value}~With a service",
+                                        &returned),
+              S_OK);
+    QvAppService found;
+    found.m_paramLength = 3;
+    EXPECT_EQ(QvAppService::Search(41, 4170, 3, &found), QV_OK);
+    CLDAP::GetInstance()->Delete(dn);
+    EXPECT_EQ(found.m_applicationId, 4170);
+    EXPECT_EQ(found.m_name, "Served");
+    EXPECT_EQ(found.m_mediaType, 2);
+    EXPECT_EQ(found.m_description, "With a service");
+    EXPECT_EQ(found.m_paramLength, 3) << "reading does not take the parameter over";
+
+    QvAppService copy;
+    copy.Assign(service);
+    EXPECT_EQ(copy.m_name, "Served");
+    EXPECT_EQ(copy.m_paramLength, 13);
 }
 
 TEST(ImportedAppTest, EqualsNeedsAllThreeValues)
