@@ -94,6 +94,90 @@ int QvApplication::Close(const QvAppProfileRec* pProfile, int32_t customerId, in
     return QV_OK;
 }
 
+int QvApplication::New(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId, const char* lpszName,
+                       int32_t volumeId, std::string* pCurrentPath, std::string* pNewPath, const char* lpszLockingPc,
+                       const char* lpszLockingUser)
+{
+    LogMessage(LOG_OPERATIONS, "QvApplication::New, AppID = %d, CustID = %d\n", applicationId, customerId);
+    if (pCurrentPath != nullptr)
+        pCurrentPath->clear();
+    if (pNewPath != nullptr)
+        pNewPath->clear();
+    CAttrValList values;
+    values.Add("volumeid", volumeId, false);
+    values.Add("lockingpc", lpszLockingPc != nullptr ? lpszLockingPc : "", false);
+    values.Add("lockinguser", lpszLockingUser != nullptr ? lpszLockingUser : "", false);
+    values.Add("appname", lpszName != nullptr ? lpszName : "", true);
+    std::string dn = MakeDN(applicationId, customerId);
+    if (values.IsRefused() || dn.empty())
+        return QV_ERR_EXCEPTION;
+    std::string returned;
+    HRESULT hr = CLDAP::GetInstance()->Add(dn, values.GetText(), &returned);
+    if (!HasAppValues(hr, "QvApplication::New"))
+        return QV_ERR_EXCEPTION;
+    LogMessage(LOG_OPERATIONS, "QvApplication::New - Successfully added, AppID = %d, CustID = %d\n", applicationId,
+               customerId);
+    TakeValue("currentedfilepath", pCurrentPath);
+    TakeValue("newedfilepath", pNewPath);
+    int result = QvAppProfileInterface::Search(pProfile, customerId, applicationId, -1);
+    if (result != QV_OK)
+        LogMessage(LOG_ERRORS, "QvApplication::New - Failed to get latest appprofile for appid = %d, rc = %d.\n",
+                   applicationId, result);
+    return result;
+}
+
+int QvApplication::Commit(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId,
+                          std::string* pCurrentPath, std::string* pNewPath, const char* lpszLockingPc,
+                          const char* lpszLockingUser)
+{
+    LogMessage(LOG_OPERATIONS, "QvApplication::Commit, AppID = %d, CustID = %d\n", applicationId, customerId);
+    if (pCurrentPath != nullptr)
+        pCurrentPath->clear();
+    if (pNewPath != nullptr)
+        pNewPath->clear();
+    if (pProfile == nullptr)
+        return QV_ERR_EXCEPTION;
+    CAttrValList values;
+    values.Add("lockinguser", lpszLockingUser != nullptr ? lpszLockingUser : "", false);
+    values.Add("lockingpc", lpszLockingPc != nullptr ? lpszLockingPc : "", true);
+    std::string dn = MakeDN(applicationId, customerId);
+    if (values.IsRefused() || dn.empty())
+        return QV_ERR_EXCEPTION;
+    HRESULT hr = CLDAP::GetInstance()->Modify(dn, values.GetText());
+    if (!HasAppValues(hr, "QvApplication::Commit"))
+        return QV_ERR_EXCEPTION;
+    LogMessage(LOG_OPERATIONS, "QvApplication::Commit - Successfully committed, AppID = %d, CustID = %d\n",
+               applicationId, customerId);
+    TakeValue("currentedfilepath", pCurrentPath);
+    TakeValue("newedfilepath", pNewPath);
+    CLdapFilter filter("APPPROFILE");
+    filter.AddCondition("appprofid", applicationId, LDAP_OP_EQUAL);
+    filter.AddCondition("customerid", customerId, LDAP_OP_EQUAL);
+    filter.AddCondition("visible", 0, LDAP_OP_EQUAL);
+    filter.AddCondition("apppreviousvernum", pProfile->m_version, LDAP_OP_EQUAL);
+    int result = QvAppProfileInterface::Search(pProfile, filter.GetText());
+    if (result != QV_OK)
+        LogMessage(LOG_ERRORS, "QvApplication::Commit - Failed to get latest appprofile for appid = %d, rc = %d.\n",
+                   applicationId, result);
+    return result;
+}
+
+int QvApplication::Delete(int32_t customerId, int32_t applicationId)
+{
+    LogMessage(LOG_OPERATIONS, "QvApplication::Delete, AppID = %d, CustID = %d\n", applicationId, customerId);
+    CLDAP* ldap = CLDAP::GetInstance();
+    int result = QV_OK;
+    if (FAILED(ldap->Delete(MakeDN(applicationId, customerId)))) {
+        ldap->LogLastError("QvApplication::Delete");
+        result = QV_ERR_EXCEPTION;
+    } else {
+        LogMessage(LOG_OPERATIONS, "QvApplication::Delete - Successfully deleted, AppID = %d, CustID = %d\n",
+                   applicationId, customerId);
+    }
+    CAOS::GetInstance()->CleanUpDeleted();
+    return result;
+}
+
 std::string QvAppImpInterface::MakeDN(int32_t applicationId, int32_t customerId, int32_t version,
                                       int32_t importedAppId, int32_t importedCustomerId)
 {

@@ -71,6 +71,16 @@ public:
     // Unlocks it, naming the previous version of the profile (65535 without
     // one). 0 or 60.
     static int Close(const QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId);
+    // Adds the entry locked for the user and reads the newest profile.
+    static int New(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId, const char* lpszName,
+                   int32_t volumeId, std::string* pCurrentPath, std::string* pNewPath, const char* lpszLockingPc,
+                   const char* lpszLockingUser);
+    // Commits the working version and reads the next working copy.
+    static int Commit(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId,
+                      std::string* pCurrentPath, std::string* pNewPath, const char* lpszLockingPc,
+                      const char* lpszLockingUser);
+    // Removes the entry; the server then cleans up. 0 or 60.
+    static int Delete(int32_t customerId, int32_t applicationId);
     static std::string MakeDN(int32_t applicationId, int32_t customerId);
 };
 

@@ -203,6 +203,27 @@ TEST_F(ApplicationServerTest, ServiceEntryIsFoundOrGives65)
     EXPECT_EQ(copy.m_paramLength, 13);
 }
 
+TEST_F(ApplicationServerTest, NewCommitCloseAndDelete)
+{
+    QvAppProfileRec profile;
+    std::string current, next;
+    ASSERT_EQ(QvApplication::New(&profile, 41, 4190, "Fresh", 1, &current, &next, "127.0.0.1", "designer"), QV_OK);
+    EXPECT_EQ(profile.m_applicationId, 4190);
+    EXPECT_EQ(profile.m_version, 50100);
+    EXPECT_STREQ(profile.m_name, "Fresh");
+    EXPECT_FALSE(next.empty());
+
+    ASSERT_EQ(QvApplication::Commit(&profile, 41, 4190, &current, &next, "127.0.0.1", "designer"), QV_OK);
+    EXPECT_EQ(profile.m_version, 50101);
+    EXPECT_EQ(profile.m_previousVersion, 50100);
+    EXPECT_FALSE(current.empty());
+
+    EXPECT_EQ(QvApplication::Close(&profile, 41, 4190), QV_OK);
+    EXPECT_EQ(QvApplication::Delete(41, 4190), QV_OK);
+    // The entry is gone: a second delete is refused.
+    EXPECT_EQ(QvApplication::Delete(41, 4190), QV_ERR_EXCEPTION);
+}
+
 TEST(ImportedAppTest, EqualsNeedsAllThreeValues)
 {
     EXPECT_EQ(QvImportedApp(1, 2, 3).Equals(QvImportedApp(1, 2, 3)), 1);
