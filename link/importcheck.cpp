@@ -18,6 +18,17 @@ int main()
               QvResPermToDisplay(&lists) | QvVolumeToDisplay(&volumes) | QvGetCustProf(0, &length) |
               QvGetServerVersion(0, nullptr, version) | QvGetUnusedID(&id) | QvAttachView(nullptr) |
               QvDetachView(nullptr) | QvAboutDlg() | QvEncryptString("", encrypted);
+    QvAppRequest request = {};
+    QvAppRecord record = {};
+    QvRecoveryRecord recovery = {};
+    QvImportEntry imports[1] = {};
+    QvResPermEntry permissions[1] = {};
+    QvAppListRecord list = {1, 1, QvRegisterArray(imports), QvRegisterArray(permissions)};
+    result |= QvFileOpen(&request, &record) | QvFileOpenOnRecovery(&recovery) | QvFileImport(&list) |
+              QvGetDataFromFS(&list) | QvResPermUsed(1, 1, &list) | QvGetResPermDataFromFS(1, 1, permissions) |
+              QvFileProperties(&record) | QvFileClose(1, 1);
+    QvReleaseArray(list.imports);
+    QvReleaseArray(list.permissions);
     result |= QvFreeAllocatedMemory(apps) | QvTermFlowsmith();
     return result;
 }

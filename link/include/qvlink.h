@@ -19,6 +19,7 @@ enum {
     QV_ERR_STOPPED = 35,          // the session start was stopped
     QV_ERR_NO_BEAN = 36,          // the directory search failed
     QV_ERR_QUERY = 38,            // the existence query failed
+    QV_ERR_NOT_OPEN = 48,         // the application is not open in this session
     QV_ERR_NO_PROG_DIR = 49,      // the program folder is not named
     QV_ERR_ENCRYPT = 58,          // the password could not be encrypted
     QV_ERR_EXCEPTION = 60,        // an exception inside the library (logged)
@@ -82,6 +83,99 @@ static_assert(sizeof(QvResPermListEntry) == 32, "restriction/permission list ele
 static_assert(sizeof(QvVolumeEntry) == 12, "volume element");
 #endif
 
+// The application record: the profile of an application as the designer
+// sees it. Array slots of the records below are 32-bit handles of qvlink's
+// array registry (0 is none), so every record has the same layout at both
+// widths.
+typedef struct QvAppRecord {
+    int32_t customerId;
+    int32_t applicationId;
+    int32_t version;
+    int32_t mediaType;
+    char description[256];
+    char name[61];
+    int32_t spokenNameRecorded;  // 0 or 1
+    char spokenName[31];
+    char verfFaxNumber[21];
+    int32_t verfFaxNumberModifiable;
+    char verfContact[31];
+    int32_t passwordNeeded;
+    unsigned char password[8];  // the form of QvEncryptString
+    int32_t monitorThruDial;
+    char expansionDigits[17];  // the record's own; not in the directory
+    int32_t enforceDial;       // the record's own; not in the directory
+    int32_t exported;          // 0 or 1
+    int32_t complete;          // 0 or 1
+    int32_t faxConfirmModifiable;
+    char lockingPc[31];
+    char lockingUser[40];
+    QvTime lockingTime;
+    int32_t volumeId;
+    int32_t previousVersion;
+    char runFilePath[101];
+    char rllFilePath[101];
+    char misaFilePath[101];
+    int32_t visible;
+    int32_t modificationNumber;
+    char edFilePath[108];  // where the next save sends the design file
+} QvAppRecord;
+
+// What QvFileOpen and QvFileNew are asked for.
+typedef struct QvAppRequest {
+    int32_t customerId;
+    int32_t applicationId;
+    char name[424];
+    int32_t volumeId;
+} QvAppRequest;
+
+// The size of an application record that a recovery record holds: every
+// field and the first 104 bytes of the design-file path.
+#define QV_RECOVERY_PROFILE_BYTES 1012
+
+// Handles of qvlink's array registry; 0 is no array.
+typedef uint32_t QvArrayHandle;
+
+typedef struct QvRecoveryRecord {
+    unsigned char openedProfile[QV_RECOVERY_PROFILE_BYTES];   // a QvAppRecord's first bytes
+    unsigned char workingProfile[QV_RECOVERY_PROFILE_BYTES];  // likewise
+    int32_t reserved;
+    QvArrayHandle savedImports;       // QvImportEntry array
+    QvArrayHandle workingImports;     // QvImportEntry array
+    QvArrayHandle savedPermissions;   // QvResPermEntry array; not read
+    QvArrayHandle workingPermissions; // QvResPermEntry array; not read
+} QvRecoveryRecord;
+
+typedef struct QvAppListRecord {
+    int32_t customerId;
+    int32_t applicationId;
+    QvArrayHandle imports;      // QvImportEntry array
+    QvArrayHandle permissions;  // QvResPermEntry array
+} QvAppListRecord;
+
+// The arrays end at the first element whose customer or application id is 0.
+typedef struct QvImportEntry {
+    int32_t customerId;
+    int32_t applicationId;
+    int32_t version;
+} QvImportEntry;
+
+typedef struct QvResPermEntry {
+    int32_t customerId;
+    int32_t applicationId;
+    int32_t version;
+    int32_t listId;
+    int32_t count;
+} QvResPermEntry;
+
+#ifdef __cplusplus
+static_assert(sizeof(QvAppRecord) == 1016, "application record");
+static_assert(sizeof(QvAppRequest) == 436, "application request");
+static_assert(sizeof(QvRecoveryRecord) == 2044, "recovery record");
+static_assert(sizeof(QvAppListRecord) == 16, "list record");
+static_assert(sizeof(QvImportEntry) == 12, "imported-application element");
+static_assert(sizeof(QvResPermEntry) == 20, "permission element");
+#endif
+
 extern "C" {
 
 // Starts the session: offline when the server address is null (only the log
@@ -118,4 +212,22 @@ QV_IMPORT int __cdecl QvAboutDlg(void);
 // library, online and offline alike. The buffer is written only on success;
 // callers clear it first and never use it after a non-zero result.
 QV_IMPORT int __cdecl QvEncryptString(const char* lpszPassword, unsigned char* lpEncrypted);
+
+// Applications on the server. Not open means the pair of ids is not in the
+// open list: 48, or 0 with nothing written for the two "from FS" calls.
+QV_IMPORT int __cdecl QvFileOpen(const QvAppRequest* pRequest, QvAppRecord* pRecord);
+QV_IMPORT int __cdecl QvFileOpenOnRecovery(const QvRecoveryRecord* pRecovery);
+QV_IMPORT int __cdecl QvFileClose(int customerId, int applicationId);
+QV_IMPORT int __cdecl QvFileImport(const QvAppListRecord* pList);
+QV_IMPORT int __cdecl QvGetDataFromFS(const QvAppListRecord* pList);
+QV_IMPORT int __cdecl QvResPermUsed(int customerId, int applicationId, const QvAppListRecord* pList);
+QV_IMPORT int __cdecl QvGetResPermDataFromFS(int customerId, int applicationId, const QvResPermEntry* pEntries);
+QV_IMPORT int __cdecl QvFileProperties(QvAppRecord* pRecord);
+
+// The designer's arrays for the records above: registered just before the
+// call, released right after it. Registering gives 0 for a null array or
+// when the registry is out of room; releasing 0 or an unknown handle does
+// nothing. Not part of the server interface proper.
+QV_IMPORT QvArrayHandle __cdecl QvRegisterArray(const void* pArray);
+QV_IMPORT void __cdecl QvReleaseArray(QvArrayHandle handle);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "semantics.h"
 
 #include "request.h"
@@ -355,10 +356,16 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
         attrs["objectclass"] = {cls->second};
         for (const auto& p : dn[0])
             attrs[p.first] = {p.second};
+        // A list that repeats a naming value adds it once: the directory
+        // refuses a value twice.
         for (const Item& i : items)
-            for (const std::string& v : i.values)
-                if (!v.empty())
-                    attrs[i.name].push_back(v);
+            for (const std::string& v : i.values) {
+                if (v.empty())
+                    continue;
+                std::vector<std::string>& held = attrs[i.name];
+                if (std::find(held.begin(), held.end(), v) == held.end())
+                    held.push_back(v);
+            }
         rc = directory_.Add(fullDn, attrs);
     } else if (kind == "modify") {
         std::vector<Modification> mods;
