@@ -11,6 +11,7 @@
 #include "define.h"
 #include "errors.h"
 #include "symbol.h"
+#include "setupdlg.h"
 #include "varpickdlg.h"
 
 namespace {
@@ -107,6 +108,20 @@ bool NotSetUp(int type)
     return type == 7 || type == 22 || type == 33 || type == 34 || type == 35 || type == 43;
 }
 
+// The scalar and Boolean set-up; 0 when the row has another editor. A name
+// other than the variable's own is a member path.
+int RunValueSetup(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+{
+    if (row.editor == nullptr || pSymbol == nullptr)
+        return 0;
+    const char* member = name != nullptr && std::strcmp(name, pSymbol->Name) != 0 ? name : nullptr;
+    if (std::strcmp(row.editor, "TSetup") == 0)
+        return TSetup(pParent, row.templateName, pSymbol, member).Execute();
+    if (std::strcmp(row.editor, "TSetupBoolean") == 0)
+        return TSetupBoolean(pParent, row.templateName, pSymbol, member).Execute();
+    return 0;
+}
+
 }  // namespace
 
 const SetupRow* FindSetupRow(int type)
@@ -149,8 +164,10 @@ bool GiveSetupValue(Symbol* pSymbol, const SetupRow& row)
     return true;
 }
 
-int RunSetupEditor(TWindow*, const SetupRow& row, Symbol*, const char*)
+int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
+    if (int answer = RunValueSetup(pParent, row, pSymbol, name))
+        return answer;
     char what[96];
     std::snprintf(what, sizeof what, "The set-up editor %s", row.editor != nullptr ? row.editor : "");
     ReportNotAvailable(what);
