@@ -11,6 +11,7 @@
 #include "define.h"
 #include "errors.h"
 #include "symbol.h"
+#include "parmforms.h"
 #include "setupdlg.h"
 #include "varpickdlg.h"
 
@@ -122,6 +123,28 @@ int RunValueSetup(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const 
     return 0;
 }
 
+// The parameter-record editors built so far; 0 for the others.
+int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+{
+    if (row.editor == nullptr || pSymbol == nullptr || std::strcmp(row.editor, "TMenuParmForm") != 0)
+        return 0;
+    if (!GiveSetupValue(pSymbol, row)) {
+        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+        return IDCANCEL;
+    }
+    const bool readOnly = row.readOnlyForConst && pSymbol->IsConst == 1;
+    TMenuParmForm form(pParent, row.templateName, pSymbol->Variable, readOnly);
+    if (!form.Complete())
+        return IDCANCEL;
+    char caption[160];
+    std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
+    form.SetCaption(caption);
+    if (row.helpWord != nullptr)
+        SetDialogHelpId(&form, row.helpWord);
+    return form.Execute();
+}
+
 }  // namespace
 
 const SetupRow* FindSetupRow(int type)
@@ -167,6 +190,8 @@ bool GiveSetupValue(Symbol* pSymbol, const SetupRow& row)
 int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
     if (int answer = RunValueSetup(pParent, row, pSymbol, name))
+        return answer;
+    if (int answer = RunRecordEditor(pParent, row, pSymbol, name))
         return answer;
     char what[96];
     std::snprintf(what, sizeof what, "The set-up editor %s", row.editor != nullptr ? row.editor : "");

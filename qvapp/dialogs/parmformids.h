@@ -1,0 +1,14 @@
+// Control ids of the parameter-record editors (parmforms.rc and the dialog
+// resource module's templates of the same editors).
+#pragma once
+
+// Menu parameters.
+#define IDC_MENUPARM_NOANSWERS 471
+#define IDC_MENUPARM_TIMEBETWEEN 472
+#define IDC_MENUPARM_WRONGANSWERS 474
+#define IDC_MENUPARM_WRONGRESETS 475
+#define IDC_MENUPARM_TOSSTYPEAHEAD 476
+#define IDC_MENUPARM_IGNOREFILEERROR 477
+#define IDC_MENUPARM_INTERRUPTMAIN 478
+#define IDC_MENUPARM_INTERRUPTERRORS 479
+#define IDC_MENUPARM_NOREPPROMPT 480

@@ -1,0 +1,70 @@
+// The editors of the built-in parameter records: a record's numbers as entry
+// fields and its flags as check boxes, over a private copy of a field table,
+// written back on Done only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "genform.h"
+
+#pragma pack(push, 1)
+// The menu parameters as the run-time language stores them.
+struct MenuParmsRecord {
+    int16_t IntroPause;
+    int16_t NumNoAnswers;
+    int16_t NumWrongAnswers;
+    int32_t TimeBetween;
+    int16_t WrongAnsResetsNoAns;
+    int16_t IgnoreMainFileError;
+    int16_t InterruptErrorMsgs;
+    int16_t InterruptMainMsg;
+    int16_t OnlyOne;
+    int16_t TossTypeAhead;
+    int16_t NoRepPrompt;
+};
+#pragma pack(pop)
+static_assert(sizeof(MenuParmsRecord) == 24, "menu parameters are 24 bytes");
+static_assert(offsetof(MenuParmsRecord, TimeBetween) == 6, "menu parameters: TimeBetween at 6");
+static_assert(offsetof(MenuParmsRecord, NoRepPrompt) == 22, "menu parameters: NoRepPrompt at 22");
+
+// One row of an editor's table with the control that edits it.
+struct ParmFieldRow {
+    const char* name;
+    int controlId;
+    int element;     // 1 check box, 3 entry
+    int type;        // entries: 2 smallinteger, 3 integer
+    int offset;
+    double low, high;
+};
+
+class TParmForm : public TGenericForm {
+public:
+    // The record is the caller's and is written on Done only; read-only
+    // disables Done.
+    TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
+              size_t count);
+    ~TParmForm() override;
+
+    // Whether every control object was made.
+    bool Complete() const { return m_bComplete; }
+
+protected:
+    void SetupWindow() override;
+    bool CanClose() override;
+
+    void* m_pRecord;
+    bool m_bReadOnly;
+
+private:
+    std::vector<VerifyField> m_table;
+    std::vector<TWindow*> m_controls;
+    bool m_bComplete = true;
+};
+
+// Menu parameters (data type 12).
+class TMenuParmForm : public TParmForm {
+public:
+    TMenuParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+};
