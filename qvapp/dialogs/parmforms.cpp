@@ -28,6 +28,29 @@ const ParmFieldRow kMenuRows[] = {
     {"Don't Repeat Prompt on Error", IDC_MENUPARM_NOREPPROMPT, 1, 2, 22, 0, 0},
 };
 
+const ParmFieldRow kToneRows[] = {
+    {"Ignore Previous Type-Ahead", IDC_TONEPARM_TOSSTYPEAHEAD, 1, 2, 0, 0, 0},
+};
+const KeyGridRow kToneGridRows[] = {
+    {IDC_TONEPARM_ACCEPT, 2, 0},
+    {IDC_TONEPARM_IGNORE, 6, 1},
+    {IDC_TONEPARM_TERMINATE, 10, 2},
+    {IDC_TONEPARM_TERMKEEP, 14, 3},
+};
+const KeyGrid kToneGrid = {kToneGridRows, 4, 16, true};
+
+uint32_t ReadMask(const void* pRecord, int offset)
+{
+    uint32_t v;
+    std::memcpy(&v, static_cast<const char*>(pRecord) + offset, sizeof v);
+    return v;
+}
+
+void WriteMask(void* pRecord, int offset, uint32_t v)
+{
+    std::memcpy(static_cast<char*>(pRecord) + offset, &v, sizeof v);
+}
+
 VerifyField FieldOf(const ParmFieldRow& row)
 {
     VerifyField f{};
@@ -48,9 +71,21 @@ VerifyField FieldOf(const ParmFieldRow& row)
 
 }  // namespace
 
+uint32_t KeyValue(int key, bool tone)
+{
+    if (tone) {
+        if (key == 9)
+            return 0x400;  // "0"
+        if (key == 10)
+            return 0x200;  // "*"
+        return 1u << key;
+    }
+    return KEYPAD_MARKER | (key < 15 ? 1u << (key + 1) : 1u);
+}
+
 TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-                     size_t count)
-    : TGenericForm(parent, name), m_pRecord(pRecord), m_bReadOnly(readOnly)
+                     size_t count, const KeyGrid* pGrid)
+    : TGenericForm(parent, name), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid)
 {
     m_table.reserve(count + 1);
     m_controls.reserve(count);
@@ -86,8 +121,57 @@ void TParmForm::SetupWindow()
     TGenericForm::SetupWindow();
     if (m_bReadOnly)
         ::EnableWindow(::GetDlgItem(HWindow, IDOK), FALSE);
-    if (m_pRecord != nullptr)
+    if (m_pRecord != nullptr) {
         LoadFormFields(m_table.data(), m_pRecord);
+        FillGrid();
+    }
+}
+
+void TParmForm::FillGrid()
+{
+    if (m_pGrid == nullptr)
+        return;
+    const KeyGrid& g = *m_pGrid;
+    for (int key = 0; key < g.keys; ++key) {
+        const uint32_t bits = KeyValue(key, g.tone) & ~static_cast<uint32_t>(g.tone ? 0 : KEYPAD_MARKER);
+        const KeyGridRow* pShown = nullptr;
+        int bestOrder = 0;
+        for (int r = 0; r < g.rowCount; ++r) {
+            const KeyGridRow& row = g.rows[r];
+            if (row.order <= 0 || row.maskOffset < 0 || (pShown != nullptr && row.order >= bestOrder))
+                continue;
+            if ((ReadMask(m_pRecord, row.maskOffset) & bits) != 0) {
+                pShown = &row;
+                bestOrder = row.order;
+            }
+        }
+        for (int r = 0; r < g.rowCount && pShown == nullptr; ++r) {
+            if (g.rows[r].order == 0)
+                pShown = &g.rows[r];
+        }
+        for (int r = 0; r < g.rowCount; ++r) {
+            const KeyGridRow& row = g.rows[r];
+            ::CheckDlgButton(HWindow, row.firstId + key, &row == pShown ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+}
+
+void TParmForm::StoreGrid()
+{
+    if (m_pGrid == nullptr)
+        return;
+    const KeyGrid& g = *m_pGrid;
+    for (int r = 0; r < g.rowCount; ++r) {
+        const KeyGridRow& row = g.rows[r];
+        if (row.maskOffset < 0)
+            continue;
+        uint32_t mask = 0;
+        for (int key = 0; key < g.keys; ++key) {
+            if (::IsDlgButtonChecked(HWindow, row.firstId + key) == BST_CHECKED)
+                mask |= KeyValue(key, g.tone);
+        }
+        WriteMask(m_pRecord, row.maskOffset, mask);
+    }
 }
 
 bool TParmForm::CanClose()
@@ -98,11 +182,23 @@ bool TParmForm::CanClose()
     if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow))
         return false;
     // A failed store has told the user and left the record as it was.
-    StoreFormFields(m_table.data(), m_pRecord);
+    if (StoreFormFields(m_table.data(), m_pRecord) == 0)
+        StoreGrid();
     return true;
 }
 
 TMenuParmForm::TMenuParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
     : TParmForm(parent, name, pRecord, readOnly, kMenuRows, sizeof kMenuRows / sizeof kMenuRows[0])
 {
+}
+
+TToneParmForm::TToneParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kToneRows, sizeof kToneRows / sizeof kToneRows[0], &kToneGrid)
+{
+}
+
+void TToneParmForm::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    SetDialogHelpId(this, "ToneParms");
 }

@@ -29,6 +29,20 @@ static_assert(sizeof(MenuParmsRecord) == 24, "menu parameters are 24 bytes");
 static_assert(offsetof(MenuParmsRecord, TimeBetween) == 6, "menu parameters: TimeBetween at 6");
 static_assert(offsetof(MenuParmsRecord, NoRepPrompt) == 22, "menu parameters: NoRepPrompt at 22");
 
+// The tone entry parameters.
+#pragma pack(push, 1)
+struct ToneParmsRecord {
+    int16_t TossTypeAhead;
+    uint32_t AcceptMask;
+    uint32_t IgnoreMask;
+    uint32_t TermMask;
+    uint32_t TermKeepMask;
+};
+#pragma pack(pop)
+static_assert(sizeof(ToneParmsRecord) == 18, "tone parameters are 18 bytes");
+static_assert(offsetof(ToneParmsRecord, TermKeepMask) == 14, "tone parameters: TermKeepMask at 14");
+
+
 // One row of an editor's table with the control that edits it.
 struct ParmFieldRow {
     const char* name;
@@ -39,12 +53,32 @@ struct ParmFieldRow {
     double low, high;
 };
 
+// Key masks: the keypad encoding marks every key value with 0x10000; the
+// tone encoding has no marker.
+enum { KEYPAD_MARKER = 0x10000 };
+uint32_t KeyValue(int key, bool tone);
+
+// One role row of a key grid: radio ids firstId + key; the mask's offset in
+// the record (-1: the row has none); the order in which the masks are tested
+// when the grid is filled (0: the row that takes the keys no mask holds).
+struct KeyGridRow {
+    int firstId;
+    int maskOffset;
+    int order;
+};
+struct KeyGrid {
+    const KeyGridRow* rows;
+    int rowCount;
+    int keys;   // 12 or 16
+    bool tone;  // tone encoding instead of the keypad's
+};
+
 class TParmForm : public TGenericForm {
 public:
     // The record is the caller's and is written on Done only; read-only
     // disables Done.
     TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-              size_t count);
+              size_t count, const KeyGrid* pGrid = nullptr);
     ~TParmForm() override;
 
     // Whether every control object was made.
@@ -54,8 +88,14 @@ protected:
     void SetupWindow() override;
     bool CanClose() override;
 
+    // The key grid shown from the record, and its masks as the buttons
+    // give them.
+    void FillGrid();
+    void StoreGrid();
+
     void* m_pRecord;
     bool m_bReadOnly;
+    const KeyGrid* m_pGrid;
 
 private:
     std::vector<VerifyField> m_table;
@@ -67,4 +107,13 @@ private:
 class TMenuParmForm : public TParmForm {
 public:
     TMenuParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+};
+
+// Tone entry parameters (data type 54); sets its own help context.
+class TToneParmForm : public TParmForm {
+public:
+    TToneParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+
+protected:
+    void SetupWindow() override;
 };

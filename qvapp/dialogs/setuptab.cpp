@@ -2,10 +2,13 @@
 #include "setuptab.h"
 
 #include <bwcc/bwcc.h>
+#include <owl/module.h>
 #include <owl/window.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "alloc.h"
 #include "define.h"
@@ -13,6 +16,7 @@
 #include "symbol.h"
 #include "parmforms.h"
 #include "setupdlg.h"
+#include "state.h"
 #include "varpickdlg.h"
 
 namespace {
@@ -126,7 +130,11 @@ int RunValueSetup(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const 
 // The parameter-record editors built so far; 0 for the others.
 int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
-    if (row.editor == nullptr || pSymbol == nullptr || std::strcmp(row.editor, "TMenuParmForm") != 0)
+    if (row.editor == nullptr || pSymbol == nullptr)
+        return 0;
+    const bool menu = std::strcmp(row.editor, "TMenuParmForm") == 0;
+    const bool tone = std::strcmp(row.editor, "TToneParmForm") == 0;
+    if (!menu && !tone)
         return 0;
     if (!GiveSetupValue(pSymbol, row)) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
@@ -134,15 +142,27 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
         return IDCANCEL;
     }
     const bool readOnly = row.readOnlyForConst && pSymbol->IsConst == 1;
-    TMenuParmForm form(pParent, row.templateName, pSymbol->Variable, readOnly);
-    if (!form.Complete())
+    std::unique_ptr<TParmForm> form;
+    if (menu)
+        form.reset(new (std::nothrow) TMenuParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else
+        form.reset(new (std::nothrow) TToneParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    if (form == nullptr) {
+        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+        return IDCANCEL;
+    }
+    if (!form->Complete())
         return IDCANCEL;
     char caption[160];
     std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
-    form.SetCaption(caption);
+    form->SetCaption(caption);
     if (row.helpWord != nullptr)
-        SetDialogHelpId(&form, row.helpWord);
-    return form.Execute();
+        SetDialogHelpId(form.get(), row.helpWord);
+    // The tone editor runs through the module, as it always has.
+    if (tone && g_Model.pModelModule != nullptr)
+        return g_Model.pModelModule->ExecDialog(form.get());
+    return form->Execute();
 }
 
 }  // namespace

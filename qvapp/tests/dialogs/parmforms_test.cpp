@@ -3,6 +3,7 @@
 // open, and Cancel and read-only writing nothing.
 #include <gtest/gtest.h>
 
+#include <owl/module.h>
 #include <qvtest/screenshot.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "parmformids.h"
 #include "parmforms.h"
 #include "setuptab.h"
+#include "state.h"
 #include "vardlgids.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
@@ -203,6 +205,145 @@ TEST_F(ParmFormTest, PickerSetupOpensTheMenuEditorOnANewRecord)
     EXPECT_EQ(record.TimeBetween, 4000);
 }
 
+// The tone editor's grid: which row each key shows in, and the masks Done
+// builds from it.
+class ToneParmFormTest : public ParmFormTest {
+protected:
+    void RunTone(ToneParmsRecord* pRecord, DialogDriver& driver, const std::function<int(HWND)>& handler)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption != "Tone Parameters")
+                return 0;
+            return handler(hDlg);
+        });
+        TToneParmForm form(nullptr, "DIALOG_GETTONEPARMS_NA2", pRecord, false);
+        ASSERT_TRUE(form.Complete());
+        g_Model.pModelModule->ExecDialog(&form);
+    }
+    // The first radio id of the row each key shows in.
+    static std::vector<int> Rows(HWND hDlg)
+    {
+        std::vector<int> rows;
+        for (int key = 0; key < 16; ++key) {
+            int shown = 0;
+            for (int first : {IDC_TONEPARM_ACCEPT, IDC_TONEPARM_IGNORE, IDC_TONEPARM_TERMINATE, IDC_TONEPARM_TERMKEEP}) {
+                if (IsDlgButtonChecked(hDlg, first + key) == BST_CHECKED)
+                    shown = shown == 0 ? first : -1;
+            }
+            rows.push_back(shown);
+        }
+        return rows;
+    }
+};
+
+TEST_F(ToneParmFormTest, NewToneParmsTerminateOnHashAndAcceptTheRest)
+{
+    Symbol* p = Var("Tone", 54);
+    TGenericForm form(nullptr, "FAKE");
+    form.Allowed1 = 0;
+    form.Allowed2 = 1u << (54 - 32);
+    form.AddStructs = 0;
+    form.WholeArray = -1;
+    DialogDriver driver;
+    std::string caption;
+    std::vector<int> rows;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption == "Select Next Block") {
+            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Tone"));
+            Press(hDlg, IDC_VAR_SETUP);
+            return IDCANCEL;
+        }
+        if (box.caption.rfind("Setup ToneParms", 0) == 0) {
+            caption = box.caption;
+            rows = Rows(hDlg);
+            return IDOK;
+        }
+        return 0;
+    });
+    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+    picker.Execute();
+    EXPECT_EQ(caption, "Setup ToneParms / Tone");
+    std::vector<int> expected(16, IDC_TONEPARM_ACCEPT);
+    expected[11] = IDC_TONEPARM_TERMINATE;  // "#"
+    EXPECT_EQ(rows, expected);
+    ASSERT_NE(p->Variable, nullptr);
+    ToneParmsRecord record;
+    std::memcpy(&record, p->Variable, sizeof record);
+    EXPECT_EQ(record.AcceptMask, 0xF7FFu);
+    EXPECT_EQ(record.IgnoreMask, 0u);
+    EXPECT_EQ(record.TermMask, 0x800u);
+    EXPECT_EQ(record.TermKeepMask, 0u);
+    EXPECT_EQ(record.TossTypeAhead, 0);
+}
+
+TEST_F(ToneParmFormTest, EveryControlRoundTrips)
+{
+    const int firsts[] = {IDC_TONEPARM_ACCEPT, IDC_TONEPARM_IGNORE, IDC_TONEPARM_TERMINATE, IDC_TONEPARM_TERMKEEP};
+    ToneParmsRecord record{};
+    DialogDriver driver;
+    RunTone(&record, driver, [&](HWND hDlg) {
+        // The ids of one key column are 16 apart: each button is set by itself.
+        for (int key = 0; key < 16; ++key) {
+            for (int first : firsts)
+                CheckDlgButton(hDlg, first + key, first == firsts[key % 4] ? BST_CHECKED : BST_UNCHECKED);
+        }
+        CheckDlgButton(hDlg, IDC_TONEPARM_TOSSTYPEAHEAD, BST_CHECKED);
+        return IDOK;
+    });
+    // Keys 1, 5, 9, A accept; 2, 6, 0, B ignore; 3, 7, *, C terminate; 4, 8, #, D terminate and save.
+    ToneParmsRecord expected{};
+    expected.TossTypeAhead = 1;
+    expected.AcceptMask = 0x1 | 0x10 | 0x100 | 0x1000;
+    expected.IgnoreMask = 0x2 | 0x20 | 0x400 | 0x2000;
+    expected.TermMask = 0x4 | 0x40 | 0x200 | 0x4000;
+    expected.TermKeepMask = 0x8 | 0x80 | 0x800 | 0x8000;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    // Shown again as set.
+    std::vector<int> rows;
+    RunTone(&record, driver, [&](HWND hDlg) {
+        rows = Rows(hDlg);
+        EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_TONEPARM_TOSSTYPEAHEAD), static_cast<UINT>(BST_CHECKED));
+        return IDCANCEL;
+    });
+    for (int key = 0; key < 16; ++key)
+        EXPECT_EQ(rows[key], firsts[key % 4]) << key;
+}
+
+TEST_F(ToneParmFormTest, KeyInTwoMasksShowsInTheFirstTestedAndIsKeptThereOnly)
+{
+    ToneParmsRecord record{};
+    record.IgnoreMask = 0x1;
+    record.TermMask = 0x1 | 0x800;
+    record.TermKeepMask = 0x800 | 0x2;
+    record.AcceptMask = 0x2;  // never read when the grid is filled
+    DialogDriver driver;
+    std::vector<int> rows;
+    RunTone(&record, driver, [&](HWND hDlg) {
+        rows = Rows(hDlg);
+        return IDOK;
+    });
+    EXPECT_EQ(rows[0], IDC_TONEPARM_IGNORE);
+    EXPECT_EQ(rows[11], IDC_TONEPARM_TERMINATE);
+    EXPECT_EQ(rows[1], IDC_TONEPARM_TERMKEEP);
+    EXPECT_EQ(record.IgnoreMask, 0x1u);
+    EXPECT_EQ(record.TermMask, 0x800u);
+    EXPECT_EQ(record.TermKeepMask, 0x2u);
+    EXPECT_EQ(record.AcceptMask, 0xFFFFu & ~0x803u);
+}
+
+TEST(KeyValueTest, KeypadAndToneEncodings)
+{
+    const uint32_t keypad[] = {0x10002, 0x10004, 0x10008, 0x10010, 0x10020, 0x10040, 0x10080, 0x10100,
+                               0x10200, 0x10400, 0x10800, 0x11000, 0x12000, 0x14000, 0x18000, 0x10001};
+    const uint32_t tone[] = {0x1,  0x2,   0x4,   0x8,   0x10,   0x20,   0x40,   0x80,
+                             0x100, 0x400, 0x200, 0x800, 0x1000, 0x2000, 0x4000, 0x8000};
+    for (int key = 0; key < 16; ++key) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(KeyValue(key, false), keypad[key]);
+        EXPECT_EQ(KeyValue(key, true), tone[key]);
+    }
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -221,6 +362,16 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         TMenuParmForm form(nullptr, name, &record, false);
         form.Execute();
     }
+    ToneParmsRecord tone{0, 0xF7FF, 0x3, 0x800, 0x400};
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Tone Parameters")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_GETTONEPARMS_NA2", hDlg).empty());
+        return IDCANCEL;
+    });
+    TToneParmForm form(nullptr, "DIALOG_GETTONEPARMS_NA2", &tone, false);
+    form.Execute();
 }
 
 }  // namespace
