@@ -39,6 +39,20 @@ const KeyGridRow kToneGridRows[] = {
 };
 const KeyGrid kToneGrid = {kToneGridRows, 4, 16, true};
 
+const ParmFieldRow kFileRows[] = {
+    {"Bytes to Skip Forward", IDC_FILEPARM_SKIPFWD, 3, 3, 14, 0, kIntMax},
+    {"Bytes to Skip Backward", IDC_FILEPARM_SKIPBKWD, 3, 3, 18, 0, kIntMax},
+    {"Clear Previous Type Ahead", IDC_FILEPARM_TOSSTYPEAHEAD, 1, 2, 22, 0, 0},
+};
+const KeyGridRow kFileGridRows[] = {
+    {IDC_FILEPARM_IGNORE, -1, 0},
+    {IDC_FILEPARM_TOP, 2, 1},
+    {IDC_FILEPARM_SKIPFWDKEYS, 6, 2},
+    {IDC_FILEPARM_SKIPBKWDKEYS, 10, 3},
+    {IDC_FILEPARM_TERMINATE, 24, 4},
+};
+const KeyGrid kFileGrid = {kFileGridRows, 5, 12, false};
+
 uint32_t ReadMask(const void* pRecord, int offset)
 {
     uint32_t v;
@@ -182,8 +196,10 @@ bool TParmForm::CanClose()
     if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow))
         return false;
     // A failed store has told the user and left the record as it was.
-    if (StoreFormFields(m_table.data(), m_pRecord) == 0)
+    if (StoreFormFields(m_table.data(), m_pRecord) == 0) {
         StoreGrid();
+        StoreExtras();
+    }
     return true;
 }
 
@@ -201,4 +217,52 @@ void TToneParmForm::SetupWindow()
 {
     TParmForm::SetupWindow();
     SetDialogHelpId(this, "ToneParms");
+}
+
+DEFINE_RESPONSE_TABLE1(TFileParmForm, TParmForm)
+    EV_BN_CLICKED(IDC_FILEPARM_TERMALL, TerminateAllClicked),
+END_RESPONSE_TABLE;
+
+TFileParmForm::TFileParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kFileRows, sizeof kFileRows / sizeof kFileRows[0], &kFileGrid)
+{
+}
+
+void TFileParmForm::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    const bool all = m_pRecord != nullptr && ReadMask(m_pRecord, 24) == FILE_TERMINATE_ALL;
+    ::CheckDlgButton(HWindow, IDC_FILEPARM_TERMALL, all ? BST_CHECKED : BST_UNCHECKED);
+    if (all)
+        ShowTerminateAll(true, true);
+}
+
+void TFileParmForm::TerminateAllClicked()
+{
+    const bool on = ::IsDlgButtonChecked(HWindow, IDC_FILEPARM_TERMALL) == BST_CHECKED;
+    ShowTerminateAll(on, on);
+}
+
+void TFileParmForm::ShowTerminateAll(bool on, bool moveKeys)
+{
+    for (int key = 0; key < kFileGrid.keys; ++key) {
+        for (const KeyGridRow& row : kFileGridRows) {
+            HWND h = ::GetDlgItem(HWindow, row.firstId + key);
+            const bool terminate = row.firstId == IDC_FILEPARM_TERMINATE;
+            if (moveKeys)
+                ::SendMessageA(h, BM_SETCHECK, terminate ? BST_CHECKED : BST_UNCHECKED, 0);
+            if (!terminate)
+                ::EnableWindow(h, on ? FALSE : TRUE);
+        }
+    }
+}
+
+void TFileParmForm::StoreExtras()
+{
+    if (::IsDlgButtonChecked(HWindow, IDC_FILEPARM_TERMALL) != BST_CHECKED)
+        return;
+    WriteMask(m_pRecord, 2, 0);
+    WriteMask(m_pRecord, 6, 0);
+    WriteMask(m_pRecord, 10, 0);
+    WriteMask(m_pRecord, 24, FILE_TERMINATE_ALL);
 }

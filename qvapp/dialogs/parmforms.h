@@ -43,6 +43,23 @@ static_assert(sizeof(ToneParmsRecord) == 18, "tone parameters are 18 bytes");
 static_assert(offsetof(ToneParmsRecord, TermKeepMask) == 14, "tone parameters: TermKeepMask at 14");
 
 
+// The file and mail playing parameters (one layout for both).
+#pragma pack(push, 1)
+struct FileParmsRecord {
+    int16_t IntroPause;
+    uint32_t TopMask;
+    uint32_t FwdMask;
+    uint32_t BkwdMask;
+    int32_t SkipFwdBytes;
+    int32_t SkipBkwdBytes;
+    int16_t TossTypeAhead;
+    uint32_t Mask;
+};
+#pragma pack(pop)
+static_assert(sizeof(FileParmsRecord) == 28, "file parameters are 28 bytes");
+static_assert(offsetof(FileParmsRecord, TossTypeAhead) == 22, "file parameters: TossTypeAhead at 22");
+static_assert(offsetof(FileParmsRecord, Mask) == 24, "file parameters: Mask at 24");
+
 // One row of an editor's table with the control that edits it.
 struct ParmFieldRow {
     const char* name;
@@ -92,6 +109,8 @@ protected:
     // give them.
     void FillGrid();
     void StoreGrid();
+    // What an editor stores besides its table and grid, after them.
+    virtual void StoreExtras() {}
 
     void* m_pRecord;
     bool m_bReadOnly;
@@ -117,3 +136,24 @@ public:
 protected:
     void SetupWindow() override;
 };
+
+// File and mail playing parameters (data types 36 and 37). The terminate-on-
+// all box stands for the mask value 0x10001.
+class TFileParmForm : public TParmForm {
+public:
+    TFileParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+
+protected:
+    void SetupWindow() override;
+    void StoreExtras() override;
+
+private:
+    void TerminateAllClicked();
+    // Every key under "Keys to Terminate File" and the other rows disabled,
+    // or those rows enabled again.
+    void ShowTerminateAll(bool on, bool moveKeys);
+
+    DECLARE_RESPONSE_TABLE(TFileParmForm);
+};
+
+enum : uint32_t { FILE_TERMINATE_ALL = 0x10001 };

@@ -134,7 +134,8 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
         return 0;
     const bool menu = std::strcmp(row.editor, "TMenuParmForm") == 0;
     const bool tone = std::strcmp(row.editor, "TToneParmForm") == 0;
-    if (!menu && !tone)
+    const bool file = std::strcmp(row.editor, "TFileParmForm") == 0;
+    if (!menu && !tone && !file)
         return 0;
     if (!GiveSetupValue(pSymbol, row)) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
@@ -145,8 +146,10 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     std::unique_ptr<TParmForm> form;
     if (menu)
         form.reset(new (std::nothrow) TMenuParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
-    else
+    else if (tone)
         form.reset(new (std::nothrow) TToneParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else
+        form.reset(new (std::nothrow) TFileParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
                        MB_OK | MB_ICONSTOP);

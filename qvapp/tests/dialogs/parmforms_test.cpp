@@ -344,6 +344,142 @@ TEST(KeyValueTest, KeypadAndToneEncodings)
     }
 }
 
+class FileParmFormTest : public ParmFormTest {
+protected:
+    void RunFile(FileParmsRecord* pRecord, DialogDriver& driver, const std::function<int(HWND)>& handler)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption != "File Parameters")
+                return 0;
+            return handler(hDlg);
+        });
+        TFileParmForm form(nullptr, "DIALOG_FILEPARMS", pRecord, false);
+        ASSERT_TRUE(form.Complete());
+        form.Execute();
+    }
+    static void Put(HWND hDlg, int key, int first)
+    {
+        for (int f : kFirsts)
+            CheckDlgButton(hDlg, f + key, f == first ? BST_CHECKED : BST_UNCHECKED);
+    }
+    static constexpr int kFirsts[] = {IDC_FILEPARM_IGNORE, IDC_FILEPARM_TOP, IDC_FILEPARM_SKIPFWDKEYS,
+                                      IDC_FILEPARM_SKIPBKWDKEYS, IDC_FILEPARM_TERMINATE};
+};
+constexpr int FileParmFormTest::kFirsts[];
+
+TEST_F(FileParmFormTest, EveryControlRoundTripsAndAnEmptyRowStoresZero)
+{
+    FileParmsRecord record{};
+    record.IntroPause = 0x77;
+    record.Mask = 0x10002;
+    DialogDriver driver;
+    RunFile(&record, driver, [&](HWND hDlg) {
+        // Keys 1-3 to Top, 4-6 skip forward, 7-9 terminate, 0 * # ignored:
+        // skip backward keeps no key.
+        for (int key = 0; key < 12; ++key)
+            Put(hDlg, key, key < 3 ? IDC_FILEPARM_TOP : key < 6 ? IDC_FILEPARM_SKIPFWDKEYS
+                               : key < 9 ? IDC_FILEPARM_TERMINATE : IDC_FILEPARM_IGNORE);
+        SetText(hDlg, IDC_FILEPARM_SKIPFWD, "1000");
+        SetText(hDlg, IDC_FILEPARM_SKIPBKWD, "2147483647");
+        CheckDlgButton(hDlg, IDC_FILEPARM_TOSSTYPEAHEAD, BST_CHECKED);
+        return IDOK;
+    });
+    FileParmsRecord expected{};
+    expected.IntroPause = 0x77;
+    expected.TopMask = 0x1000E;
+    expected.FwdMask = 0x10070;
+    expected.BkwdMask = 0;
+    expected.SkipFwdBytes = 1000;
+    expected.SkipBkwdBytes = 2147483647;
+    expected.TossTypeAhead = 1;
+    expected.Mask = 0x10380;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    EXPECT_TRUE(BoxTexts(driver).empty());
+}
+
+TEST_F(FileParmFormTest, TerminateOnAllKeysRoundTrips)
+{
+    FileParmsRecord record{};
+    record.TopMask = 0x10002;
+    record.Mask = FILE_TERMINATE_ALL;
+    DialogDriver driver;
+    bool allTerminate = true, othersDisabled = true, checked = false;
+    RunFile(&record, driver, [&](HWND hDlg) {
+        checked = IsDlgButtonChecked(hDlg, IDC_FILEPARM_TERMALL) == BST_CHECKED;
+        for (int key = 0; key < 12; ++key) {
+            allTerminate = allTerminate && IsDlgButtonChecked(hDlg, IDC_FILEPARM_TERMINATE + key) == BST_CHECKED;
+            for (int first : {IDC_FILEPARM_IGNORE, IDC_FILEPARM_TOP, IDC_FILEPARM_SKIPFWDKEYS, IDC_FILEPARM_SKIPBKWDKEYS})
+                othersDisabled = othersDisabled && !Enabled(hDlg, first + key);
+        }
+        return IDOK;
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(allTerminate);
+    EXPECT_TRUE(othersDisabled);
+    EXPECT_EQ(record.Mask, static_cast<uint32_t>(FILE_TERMINATE_ALL));
+    EXPECT_EQ(record.TopMask, 0u);
+    EXPECT_EQ(record.FwdMask, 0u);
+    EXPECT_EQ(record.BkwdMask, 0u);
+
+    // Cleared, the rows come back with the keys where they were.
+    bool enabled = false;
+    RunFile(&record, driver, [&](HWND hDlg) {
+        CheckDlgButton(hDlg, IDC_FILEPARM_TERMALL, BST_UNCHECKED);
+        Press(hDlg, IDC_FILEPARM_TERMALL);
+        enabled = Enabled(hDlg, IDC_FILEPARM_TOP);
+        Put(hDlg, 0, IDC_FILEPARM_TOP);
+        return IDOK;
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(record.TopMask, 0x10002u);
+    EXPECT_EQ(record.Mask, 0x11FFCu);
+
+    // Checked again, every key moves to terminate.
+    RunFile(&record, driver, [&](HWND hDlg) {
+        CheckDlgButton(hDlg, IDC_FILEPARM_TERMALL, BST_CHECKED);
+        Press(hDlg, IDC_FILEPARM_TERMALL);
+        EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_FILEPARM_TERMINATE), static_cast<UINT>(BST_CHECKED));
+        EXPECT_FALSE(Enabled(hDlg, IDC_FILEPARM_TOP));
+        return IDOK;
+    });
+    EXPECT_EQ(record.Mask, static_cast<uint32_t>(FILE_TERMINATE_ALL));
+    EXPECT_EQ(record.TopMask, 0u);
+}
+
+TEST_F(FileParmFormTest, PickerSetupOfMailParmsOpensTheFileEditor)
+{
+    Symbol* p = Var("Mail", 37);
+    TGenericForm form(nullptr, "FAKE");
+    form.Allowed1 = 0;
+    form.Allowed2 = 1u << (37 - 32);
+    form.AddStructs = 0;
+    form.WholeArray = -1;
+    DialogDriver driver;
+    std::string caption;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption == "Select Next Block") {
+            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Mail"));
+            Press(hDlg, IDC_VAR_SETUP);
+            return IDCANCEL;
+        }
+        if (box.caption.rfind("Setup MailParms", 0) == 0) {
+            caption = box.caption;
+            SetText(hDlg, IDC_FILEPARM_SKIPFWD, "5");
+            return IDOK;
+        }
+        return 0;
+    });
+    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+    picker.Execute();
+    EXPECT_EQ(caption, "Setup MailParms / Mail");
+    ASSERT_NE(p->Variable, nullptr);
+    FileParmsRecord record;
+    std::memcpy(&record, p->Variable, sizeof record);
+    FileParmsRecord expected{};
+    expected.SkipFwdBytes = 5;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -372,6 +508,15 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     });
     TToneParmForm form(nullptr, "DIALOG_GETTONEPARMS_NA2", &tone, false);
     form.Execute();
+    FileParmsRecord file{0, 0x1000E, 0x10070, 0, 1000, 0, 1, 0x10380};
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "File Parameters")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_FILEPARMS", hDlg).empty());
+        return IDCANCEL;
+    });
+    TFileParmForm fileForm(nullptr, "DIALOG_FILEPARMS", &file, false);
+    fileForm.Execute();
 }
 
 }  // namespace
