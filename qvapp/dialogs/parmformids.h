@@ -30,3 +30,12 @@
 #define IDC_FILEPARM_TOSSTYPEAHEAD 484
 #define IDC_FILEPARM_SKIPFWD 571
 #define IDC_FILEPARM_SKIPBKWD 572
+
+// Multiple message playing parameters: grid rows of twelve ids from 601,
+// twelve apart; the fetch orders 733-739.
+#define IDC_MULPARM_FIRSTKEY 601
+#define IDC_MULPARM_IGNORE 721
+#define IDC_MULPARM_FIRSTORDER 733
+#define IDC_MULPARM_TOSSTYPEAHEAD 484
+#define IDC_MULPARM_CIRCULAR 485
+#define IDC_MULPARM_PLAYNUMBER 571

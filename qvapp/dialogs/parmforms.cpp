@@ -53,6 +53,20 @@ const KeyGridRow kFileGridRows[] = {
 };
 const KeyGrid kFileGrid = {kFileGridRows, 5, 12, false};
 
+const ParmFieldRow kMulRows[] = {
+    {"Number of Msgs to Play", IDC_MULPARM_PLAYNUMBER, 3, 2, 46, -1, kIntMax},
+    {"Clear Previous Type-Ahead", IDC_MULPARM_TOSSTYPEAHEAD, 1, 2, 2, 0, 0},
+    {"Go back to Beginning After End", IDC_MULPARM_CIRCULAR, 1, 2, 48, 0, 0},
+};
+const KeyGridRow kMulGridRows[] = {
+    {IDC_MULPARM_FIRSTKEY + 0, 4, 1},   {IDC_MULPARM_FIRSTKEY + 12, 8, 2},   {IDC_MULPARM_FIRSTKEY + 24, 12, 3},
+    {IDC_MULPARM_FIRSTKEY + 36, 16, 4}, {IDC_MULPARM_FIRSTKEY + 48, 20, 5},  {IDC_MULPARM_FIRSTKEY + 60, 24, 6},
+    {IDC_MULPARM_FIRSTKEY + 72, 28, 7}, {IDC_MULPARM_FIRSTKEY + 84, 32, 8},  {IDC_MULPARM_FIRSTKEY + 96, 36, 9},
+    {IDC_MULPARM_FIRSTKEY + 108, 40, 10}, {IDC_MULPARM_IGNORE, -1, 0},
+};
+const KeyGrid kMulGrid = {kMulGridRows, 11, 12, false};
+enum { MUL_PLAYMAIL_OFFSET = 44, MUL_ORDER_COUNT = 7 };
+
 uint32_t ReadMask(const void* pRecord, int offset)
 {
     uint32_t v;
@@ -265,4 +279,32 @@ void TFileParmForm::StoreExtras()
     WriteMask(m_pRecord, 6, 0);
     WriteMask(m_pRecord, 10, 0);
     WriteMask(m_pRecord, 24, FILE_TERMINATE_ALL);
+}
+
+TMulParmForm::TMulParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kMulRows, sizeof kMulRows / sizeof kMulRows[0], &kMulGrid)
+{
+}
+
+void TMulParmForm::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    if (m_pRecord == nullptr)
+        return;
+    int16_t order;
+    std::memcpy(&order, static_cast<const char*>(m_pRecord) + MUL_PLAYMAIL_OFFSET, sizeof order);
+    // A value outside the seven orders checks none.
+    for (int i = 0; i < MUL_ORDER_COUNT; ++i)
+        ::CheckDlgButton(HWindow, IDC_MULPARM_FIRSTORDER + i, i + 1 == order ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void TMulParmForm::StoreExtras()
+{
+    for (int i = 0; i < MUL_ORDER_COUNT; ++i) {
+        if (::IsDlgButtonChecked(HWindow, IDC_MULPARM_FIRSTORDER + i) == BST_CHECKED) {
+            const int16_t order = static_cast<int16_t>(i + 1);
+            std::memcpy(static_cast<char*>(m_pRecord) + MUL_PLAYMAIL_OFFSET, &order, sizeof order);
+            return;
+        }
+    }
 }

@@ -60,6 +60,20 @@ static_assert(sizeof(FileParmsRecord) == 28, "file parameters are 28 bytes");
 static_assert(offsetof(FileParmsRecord, TossTypeAhead) == 22, "file parameters: TossTypeAhead at 22");
 static_assert(offsetof(FileParmsRecord, Mask) == 24, "file parameters: Mask at 24");
 
+// The multiple message playing parameters.
+#pragma pack(push, 1)
+struct MultiMailParmsRecord {
+    int16_t IntroPause;
+    int16_t TossTypeAhead;
+    uint32_t Masks[10];  // Again, AgainIntro, Next, Prev, Delete, DeleteNext, Exit, Pickup, User1, User2
+    int16_t PlayMail;
+    int16_t PlayNumber;
+    int16_t Circular;
+};
+#pragma pack(pop)
+static_assert(sizeof(MultiMailParmsRecord) == 50, "multiple message parameters are 50 bytes");
+static_assert(offsetof(MultiMailParmsRecord, PlayMail) == 44, "multiple message parameters: PlayMail at 44");
+
 // One row of an editor's table with the control that edits it.
 struct ParmFieldRow {
     const char* name;
@@ -157,3 +171,13 @@ private:
 };
 
 enum : uint32_t { FILE_TERMINATE_ALL = 0x10001 };
+
+// Multiple message playing parameters (data type 16).
+class TMulParmForm : public TParmForm {
+public:
+    TMulParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+
+protected:
+    void SetupWindow() override;
+    void StoreExtras() override;
+};

@@ -135,7 +135,8 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     const bool menu = std::strcmp(row.editor, "TMenuParmForm") == 0;
     const bool tone = std::strcmp(row.editor, "TToneParmForm") == 0;
     const bool file = std::strcmp(row.editor, "TFileParmForm") == 0;
-    if (!menu && !tone && !file)
+    const bool mul = std::strcmp(row.editor, "TMulParmForm") == 0;
+    if (!menu && !tone && !file && !mul)
         return 0;
     if (!GiveSetupValue(pSymbol, row)) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
@@ -148,8 +149,10 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
         form.reset(new (std::nothrow) TMenuParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (tone)
         form.reset(new (std::nothrow) TToneParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
-    else
+    else if (file)
         form.reset(new (std::nothrow) TFileParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else
+        form.reset(new (std::nothrow) TMulParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
                        MB_OK | MB_ICONSTOP);

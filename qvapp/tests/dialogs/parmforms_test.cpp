@@ -480,6 +480,121 @@ TEST_F(FileParmFormTest, PickerSetupOfMailParmsOpensTheFileEditor)
     EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
 }
 
+class MulParmFormTest : public ParmFormTest {
+protected:
+    void RunMul(MultiMailParmsRecord* pRecord, DialogDriver& driver, const std::function<int(HWND)>& handler)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption != "Multiple Message Parameters")
+                return 0;
+            return handler(hDlg);
+        });
+        TMulParmForm form(nullptr, "DIALOG_MULS", pRecord, false);
+        ASSERT_TRUE(form.Complete());
+        form.Execute();
+    }
+    static int CheckedOrder(HWND hDlg)
+    {
+        int order = 0;
+        for (int i = 0; i < 7; ++i) {
+            if (IsDlgButtonChecked(hDlg, IDC_MULPARM_FIRSTORDER + i) == BST_CHECKED)
+                order = order == 0 ? i + 1 : -1;
+        }
+        return order;
+    }
+};
+
+TEST_F(MulParmFormTest, EveryControlRoundTrips)
+{
+    MultiMailParmsRecord record{};
+    record.IntroPause = 0x33;
+    record.PlayMail = 1;
+    DialogDriver driver;
+    RunMul(&record, driver, [&](HWND hDlg) {
+        // Key k goes to row k % 11: key 11 ("#") repeats, key 10 ("*") is ignored.
+        for (int key = 0; key < 12; ++key) {
+            for (int row = 0; row < 11; ++row)
+                CheckDlgButton(hDlg, IDC_MULPARM_FIRSTKEY + 12 * row + key, row == key % 11 ? BST_CHECKED : BST_UNCHECKED);
+        }
+        CheckRadioButton(hDlg, IDC_MULPARM_FIRSTORDER, IDC_MULPARM_FIRSTORDER + 6, IDC_MULPARM_FIRSTORDER + 4);
+        SetText(hDlg, IDC_MULPARM_PLAYNUMBER, "-1");
+        CheckDlgButton(hDlg, IDC_MULPARM_TOSSTYPEAHEAD, BST_CHECKED);
+        CheckDlgButton(hDlg, IDC_MULPARM_CIRCULAR, BST_CHECKED);
+        return IDOK;
+    });
+    MultiMailParmsRecord expected{};
+    expected.IntroPause = 0x33;
+    expected.TossTypeAhead = 1;
+    for (int row = 0; row < 10; ++row)
+        expected.Masks[row] = KeyValue(row, false);
+    expected.Masks[0] |= KeyValue(11, false);
+    expected.PlayMail = 5;
+    expected.PlayNumber = -1;
+    expected.Circular = 1;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    int order = 0;
+    RunMul(&record, driver, [&](HWND hDlg) {
+        order = CheckedOrder(hDlg);
+        EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_MULPARM_FIRSTKEY + 11), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_MULPARM_IGNORE + 10), static_cast<UINT>(BST_CHECKED));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(order, 5);
+}
+
+TEST_F(MulParmFormTest, PlayMailOutsideTheOrdersIsKept)
+{
+    for (int16_t stored : {int16_t(0), int16_t(9)}) {
+        SCOPED_TRACE(stored);
+        MultiMailParmsRecord record{};
+        record.PlayMail = stored;
+        DialogDriver driver;
+        int order = -2;
+        RunMul(&record, driver, [&](HWND hDlg) {
+            order = CheckedOrder(hDlg);
+            return IDOK;
+        });
+        EXPECT_EQ(order, 0);
+        EXPECT_EQ(record.PlayMail, stored);
+    }
+}
+
+TEST_F(MulParmFormTest, PickerSetupOpensOnTheFirstOrder)
+{
+    Symbol* p = Var("Msgs", 16);
+    TGenericForm form(nullptr, "FAKE");
+    form.Allowed1 = 1u << 16;
+    form.Allowed2 = 0;
+    form.AddStructs = 0;
+    form.WholeArray = -1;
+    DialogDriver driver;
+    std::string caption;
+    int order = 0;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption == "Select Next Block") {
+            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Msgs"));
+            Press(hDlg, IDC_VAR_SETUP);
+            return IDCANCEL;
+        }
+        if (box.caption.rfind("Setup MultiMailParms", 0) == 0) {
+            caption = box.caption;
+            order = CheckedOrder(hDlg);
+            return IDOK;
+        }
+        return 0;
+    });
+    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+    picker.Execute();
+    EXPECT_EQ(caption, "Setup MultiMailParms / Msgs");
+    EXPECT_EQ(order, 1);
+    ASSERT_NE(p->Variable, nullptr);
+    MultiMailParmsRecord record;
+    std::memcpy(&record, p->Variable, sizeof record);
+    MultiMailParmsRecord expected{};
+    expected.PlayMail = 1;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -517,6 +632,19 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     });
     TFileParmForm fileForm(nullptr, "DIALOG_FILEPARMS", &file, false);
     fileForm.Execute();
+    MultiMailParmsRecord mul{};
+    mul.PlayMail = 2;
+    mul.PlayNumber = -1;
+    for (int row = 0; row < 10; ++row)
+        mul.Masks[row] = KeyValue(row, false);
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Multiple Message Parameters")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_MULS", hDlg).empty());
+        return IDCANCEL;
+    });
+    TMulParmForm mulForm(nullptr, "DIALOG_MULS", &mul, false);
+    mulForm.Execute();
 }
 
 }  // namespace
