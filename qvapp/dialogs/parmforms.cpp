@@ -67,6 +67,19 @@ const KeyGridRow kMulGridRows[] = {
 const KeyGrid kMulGrid = {kMulGridRows, 11, 12, false};
 enum { MUL_PLAYMAIL_OFFSET = 44, MUL_ORDER_COUNT = 7 };
 
+const ParmFieldRow kRecRows[] = {
+    {"Min Record Length to Keep:", IDC_RECPARM_KEEPBYTES, 3, 3, 10, 0, kIntMax},
+    {"Times to Play Menu; -1=Infinite", IDC_RECPARM_PLAYMENU, 3, 2, 34, -1, kIntMax},
+    {"Clear Previous Type-Ahead", IDC_RECPARM_TOSSTYPEAHEAD, 1, 2, 2, 0, 0},
+    {"Play Tone Before Record", IDC_RECPARM_TONEBEFORE, 1, 2, 8, 0, 0},
+};
+const KeyGridRow kRecGridRows[] = {
+    {IDC_RECPARM_LISTEN, 18, 4}, {IDC_RECPARM_ACCEPT, 14, 1}, {IDC_RECPARM_RERECORD, 22, 2},
+    {IDC_RECPARM_APPEND, 26, 3}, {IDC_RECPARM_ABORT, 30, 5},  {IDC_RECPARM_IGNORE, -1, 0},
+};
+const KeyGrid kRecGrid = {kRecGridRows, 6, 12, false};
+const KeyCheckRow kRecTerminate = {IDC_RECPARM_TERMINATE, 4, 12, false};
+
 uint32_t ReadMask(const void* pRecord, int offset)
 {
     uint32_t v;
@@ -112,8 +125,8 @@ uint32_t KeyValue(int key, bool tone)
 }
 
 TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-                     size_t count, const KeyGrid* pGrid)
-    : TGenericForm(parent, name), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid)
+                     size_t count, const KeyGrid* pGrid, const KeyCheckRow* pCheckRow)
+    : TGenericForm(parent, name), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid), m_pCheckRow(pCheckRow)
 {
     m_table.reserve(count + 1);
     m_controls.reserve(count);
@@ -157,6 +170,13 @@ void TParmForm::SetupWindow()
 
 void TParmForm::FillGrid()
 {
+    if (const KeyCheckRow* c = m_pCheckRow) {
+        const uint32_t mask = ReadMask(m_pRecord, c->maskOffset);
+        for (int key = 0; key < c->keys; ++key) {
+            const uint32_t bits = KeyValue(key, c->tone) & ~static_cast<uint32_t>(c->tone ? 0 : KEYPAD_MARKER);
+            ::CheckDlgButton(HWindow, c->firstId + key, (mask & bits) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
     if (m_pGrid == nullptr)
         return;
     const KeyGrid& g = *m_pGrid;
@@ -186,6 +206,14 @@ void TParmForm::FillGrid()
 
 void TParmForm::StoreGrid()
 {
+    if (const KeyCheckRow* c = m_pCheckRow) {
+        uint32_t mask = 0;
+        for (int key = 0; key < c->keys; ++key) {
+            if (::IsDlgButtonChecked(HWindow, c->firstId + key) == BST_CHECKED)
+                mask |= KeyValue(key, c->tone);
+        }
+        WriteMask(m_pRecord, c->maskOffset, mask);
+    }
     if (m_pGrid == nullptr)
         return;
     const KeyGrid& g = *m_pGrid;
@@ -307,4 +335,10 @@ void TMulParmForm::StoreExtras()
             return;
         }
     }
+}
+
+TRecParmForm::TRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kRecRows, sizeof kRecRows / sizeof kRecRows[0], &kRecGrid,
+                &kRecTerminate)
+{
 }

@@ -74,6 +74,26 @@ struct MultiMailParmsRecord {
 static_assert(sizeof(MultiMailParmsRecord) == 50, "multiple message parameters are 50 bytes");
 static_assert(offsetof(MultiMailParmsRecord, PlayMail) == 44, "multiple message parameters: PlayMail at 44");
 
+// The recording parameters.
+#pragma pack(push, 1)
+struct RecordParmsRecord {
+    int16_t IntroPause;
+    int16_t TossTypeAhead;
+    uint32_t TermMask;
+    int16_t ToneBefRecs;
+    int32_t RecordKeepBytes;
+    uint32_t Accept;
+    uint32_t Listen;
+    uint32_t ReRecord;
+    uint32_t Append;
+    uint32_t Abort;
+    int16_t NumTimesPlayMenu;
+};
+#pragma pack(pop)
+static_assert(sizeof(RecordParmsRecord) == 36, "recording parameters are 36 bytes");
+static_assert(offsetof(RecordParmsRecord, Accept) == 14, "recording parameters: Accept at 14");
+static_assert(offsetof(RecordParmsRecord, NumTimesPlayMenu) == 34, "recording parameters: NumTimesPlayMenu at 34");
+
 // One row of an editor's table with the control that edits it.
 struct ParmFieldRow {
     const char* name;
@@ -104,12 +124,20 @@ struct KeyGrid {
     bool tone;  // tone encoding instead of the keypad's
 };
 
+// A row of one check box per key over one mask: box firstId + key.
+struct KeyCheckRow {
+    int firstId;
+    int maskOffset;
+    int keys;
+    bool tone;
+};
+
 class TParmForm : public TGenericForm {
 public:
     // The record is the caller's and is written on Done only; read-only
     // disables Done.
     TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-              size_t count, const KeyGrid* pGrid = nullptr);
+              size_t count, const KeyGrid* pGrid = nullptr, const KeyCheckRow* pCheckRow = nullptr);
     ~TParmForm() override;
 
     // Whether every control object was made.
@@ -129,6 +157,7 @@ protected:
     void* m_pRecord;
     bool m_bReadOnly;
     const KeyGrid* m_pGrid;
+    const KeyCheckRow* m_pCheckRow;
 
 private:
     std::vector<VerifyField> m_table;
@@ -180,4 +209,10 @@ public:
 protected:
     void SetupWindow() override;
     void StoreExtras() override;
+};
+
+// Recording parameters (data type 15).
+class TRecParmForm : public TParmForm {
+public:
+    TRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
 };

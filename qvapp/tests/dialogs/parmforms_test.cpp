@@ -595,6 +595,132 @@ TEST_F(MulParmFormTest, PickerSetupOpensOnTheFirstOrder)
     EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
 }
 
+class RecParmFormTest : public ParmFormTest {
+protected:
+    void RunRec(RecordParmsRecord* pRecord, DialogDriver& driver, const std::function<int(HWND)>& handler)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption != "Record Parameters")
+                return 0;
+            return handler(hDlg);
+        });
+        TRecParmForm form(nullptr, "DIALOG_RECPARMS", pRecord, false);
+        ASSERT_TRUE(form.Complete());
+        form.Execute();
+    }
+    static constexpr int kFirsts[] = {IDC_RECPARM_LISTEN, IDC_RECPARM_ACCEPT, IDC_RECPARM_RERECORD,
+                                      IDC_RECPARM_APPEND, IDC_RECPARM_ABORT,  IDC_RECPARM_IGNORE};
+    static void Put(HWND hDlg, int key, int first)
+    {
+        for (int f : kFirsts)
+            CheckDlgButton(hDlg, f + key, f == first ? BST_CHECKED : BST_UNCHECKED);
+    }
+    static int Shown(HWND hDlg, int key)
+    {
+        int shown = 0;
+        for (int f : kFirsts) {
+            if (IsDlgButtonChecked(hDlg, f + key) == BST_CHECKED)
+                shown = shown == 0 ? f : -1;
+        }
+        return shown;
+    }
+};
+constexpr int RecParmFormTest::kFirsts[];
+
+TEST_F(RecParmFormTest, EveryControlRoundTrips)
+{
+    RecordParmsRecord record{};
+    record.IntroPause = 0x44;
+    DialogDriver driver;
+    RunRec(&record, driver, [&](HWND hDlg) {
+        for (int key = 0; key < 12; ++key)
+            Put(hDlg, key, kFirsts[key % 6]);
+        for (int key : {9, 11})
+            CheckDlgButton(hDlg, IDC_RECPARM_TERMINATE + key, BST_CHECKED);
+        CheckDlgButton(hDlg, IDC_RECPARM_TOSSTYPEAHEAD, BST_CHECKED);
+        CheckDlgButton(hDlg, IDC_RECPARM_TONEBEFORE, BST_CHECKED);
+        SetText(hDlg, IDC_RECPARM_KEEPBYTES, "800");
+        SetText(hDlg, IDC_RECPARM_PLAYMENU, "-1");
+        return IDOK;
+    });
+    RecordParmsRecord expected{};
+    expected.IntroPause = 0x44;
+    expected.TossTypeAhead = 1;
+    expected.TermMask = KeyValue(9, false) | KeyValue(11, false);
+    expected.ToneBefRecs = 1;
+    expected.RecordKeepBytes = 800;
+    expected.Listen = KeyValue(0, false) | KeyValue(6, false);
+    expected.Accept = KeyValue(1, false) | KeyValue(7, false);
+    expected.ReRecord = KeyValue(2, false) | KeyValue(8, false);
+    expected.Append = KeyValue(3, false) | KeyValue(9, false);
+    expected.Abort = KeyValue(4, false) | KeyValue(10, false);
+    expected.NumTimesPlayMenu = -1;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    RunRec(&record, driver, [&](HWND hDlg) {
+        for (int key = 0; key < 12; ++key) {
+            EXPECT_EQ(Shown(hDlg, key), kFirsts[key % 6]) << key;
+            EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_RECPARM_TERMINATE + key) == BST_CHECKED, key == 9 || key == 11);
+        }
+        return IDCANCEL;
+    });
+}
+
+TEST_F(RecParmFormTest, KeyInAcceptAndListenIsKeptUnderAcceptOnly)
+{
+    RecordParmsRecord record{};
+    record.Accept = KeyValue(0, false);
+    record.Listen = KeyValue(0, false) | KeyValue(1, false);
+    DialogDriver driver;
+    int key1 = 0, key2 = 0;
+    RunRec(&record, driver, [&](HWND hDlg) {
+        key1 = Shown(hDlg, 0);
+        key2 = Shown(hDlg, 1);
+        return IDOK;
+    });
+    EXPECT_EQ(key1, IDC_RECPARM_ACCEPT);
+    EXPECT_EQ(key2, IDC_RECPARM_LISTEN);
+    EXPECT_EQ(record.Accept, KeyValue(0, false));
+    EXPECT_EQ(record.Listen, KeyValue(1, false));
+    // Rows without keys store 0, not the marker alone.
+    EXPECT_EQ(record.ReRecord, 0u);
+    EXPECT_EQ(record.Abort, 0u);
+    EXPECT_EQ(record.TermMask, 0u);
+}
+
+TEST_F(RecParmFormTest, PickerSetupOpensOnAnAllZeroRecord)
+{
+    Symbol* p = Var("Rec", 15);
+    TGenericForm form(nullptr, "FAKE");
+    form.Allowed1 = 1u << 15;
+    form.Allowed2 = 0;
+    form.AddStructs = 0;
+    form.WholeArray = -1;
+    DialogDriver driver;
+    std::string caption;
+    bool allIgnored = true;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption == "Select Next Block") {
+            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Rec"));
+            Press(hDlg, IDC_VAR_SETUP);
+            return IDCANCEL;
+        }
+        if (box.caption.rfind("Setup RecordParms", 0) == 0) {
+            caption = box.caption;
+            for (int key = 0; key < 12; ++key)
+                allIgnored = allIgnored && Shown(hDlg, key) == IDC_RECPARM_IGNORE;
+            return IDOK;
+        }
+        return 0;
+    });
+    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+    picker.Execute();
+    EXPECT_EQ(caption, "Setup RecordParms / Rec");
+    EXPECT_TRUE(allIgnored);
+    ASSERT_NE(p->Variable, nullptr);
+    const RecordParmsRecord zero{};
+    EXPECT_EQ(std::memcmp(p->Variable, &zero, sizeof zero), 0);
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -645,6 +771,21 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     });
     TMulParmForm mulForm(nullptr, "DIALOG_MULS", &mul, false);
     mulForm.Execute();
+    RecordParmsRecord rec{};
+    rec.Listen = KeyValue(0, false);
+    rec.Accept = KeyValue(11, false);
+    rec.Abort = KeyValue(10, false);
+    rec.TermMask = KeyValue(11, false);
+    rec.RecordKeepBytes = 800;
+    rec.NumTimesPlayMenu = 3;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Record Parameters")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_RECPARMS", hDlg).empty());
+        return IDCANCEL;
+    });
+    TRecParmForm recForm(nullptr, "DIALOG_RECPARMS", &rec, false);
+    recForm.Execute();
 }
 
 }  // namespace
