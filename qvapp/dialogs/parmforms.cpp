@@ -80,6 +80,28 @@ const KeyGridRow kRecGridRows[] = {
 const KeyGrid kRecGrid = {kRecGridRows, 6, 12, false};
 const KeyCheckRow kRecTerminate = {IDC_RECPARM_TERMINATE, 4, 12, false};
 
+const ParmFieldRow kEntRows[] = {
+    {"Num Times to Repeat Menu", IDC_ENTPARM_NOANSWERS, 3, 2, 14, -1, kSmallMax},
+    {"Time to Wait (mSeconds)", IDC_ENTPARM_TIMEBETWEEN, 3, 3, 18, -1, kIntMax},
+    {"Num Wrong Ans Allowed", IDC_ENTPARM_WRONGANSWERS, 3, 2, 16, -1, kSmallMax},
+    {"Wrong Ans Resets No Ans", IDC_ENTPARM_WRONGRESETS, 1, 2, 22, 0, 0},
+    {"Ignore Previous Type-Ahead", IDC_ENTPARM_TOSSTYPEAHEAD, 1, 2, 32, 0, 0},
+    {"Ignore File Not Found Errors", IDC_ENTPARM_IGNOREFILEERROR, 1, 2, 24, 0, 0},
+    {"Allow Interrupt of Main Prompt", IDC_ENTPARM_INTERRUPTMAIN, 1, 2, 28, 0, 0},
+    {"Allow Interrupt of Err Msgs", IDC_ENTPARM_INTERRUPTERRORS, 1, 2, 26, 0, 0},
+    {"Verify on TimeOut", IDC_ENTPARM_VERIFYTIMEOUT, 1, 2, 34, 0, 0},
+    {"Verify on Each Key Press", IDC_ENTPARM_VERIFYEACHKEY, 1, 2, 40, 0, 0},
+    {"Don't Repeat Prompt on Error", IDC_ENTPARM_NOREPPROMPT, 1, 2, 42, 0, 0},
+};
+const KeyGridRow kEntGridRows[] = {
+    {IDC_ENTPARM_ACCEPT, -1, 0},    {IDC_ENTPARM_IGNORE, 10, 1}, {IDC_ENTPARM_TERMINATE, 2, 2},
+    {IDC_ENTPARM_TERMKEEP, 52, 3}, {IDC_ENTPARM_ABORT, 6, 4},   {IDC_ENTPARM_DECIMAL, 44, 5},
+};
+const KeyGrid kEntGrid = {kEntGridRows, 6, 16, false};
+const KeyCheckRow kEntAbortFirst = {IDC_ENTPARM_ABORTFIRST, 36, 16, false};
+const char* const kTextDisplayModes[] = {"Display As Is", "Display As 'X'", "Display As Alphabetic Characters",
+                                         "No Echo"};
+
 uint32_t ReadMask(const void* pRecord, int offset)
 {
     uint32_t v;
@@ -341,4 +363,31 @@ TRecParmForm::TRecParmForm(TWindow* parent, const char* name, void* pRecord, boo
     : TParmForm(parent, name, pRecord, readOnly, kRecRows, sizeof kRecRows / sizeof kRecRows[0], &kRecGrid,
                 &kRecTerminate)
 {
+}
+
+TEntParmForm::TEntParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kEntRows, sizeof kEntRows / sizeof kEntRows[0], &kEntGrid,
+                &kEntAbortFirst)
+{
+}
+
+void TEntParmForm::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    for (int id : {IDC_ENTPARM_NOANSWERS, IDC_ENTPARM_TIMEBETWEEN, IDC_ENTPARM_WRONGANSWERS})
+        ::SendDlgItemMessageA(HWindow, id, EM_LIMITTEXT, 30, 0);
+    HWND hCombo = ::GetDlgItem(HWindow, IDC_ENTPARM_TEXTDISPLAY);
+    for (const char* mode : kTextDisplayModes)
+        ::SendMessageA(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
+    if (m_pRecord == nullptr)
+        return;
+    EntryParmsRecord r;
+    std::memcpy(&r, m_pRecord, sizeof r);
+    // A mode outside the four selects none.
+    ::SendMessageA(hCombo, CB_SETCURSEL, r.TextDisplay >= 0 && r.TextDisplay <= 3 ? r.TextDisplay : -1, 0);
+    char text[sizeof r.MessagePrefix + 1];
+    lstrcpynA(text, r.CharDisplay, sizeof r.CharDisplay + 1);
+    ::SetDlgItemTextA(HWindow, IDC_ENTPARM_CHARDISPLAY, text);
+    lstrcpynA(text, r.MessagePrefix, sizeof r.MessagePrefix + 1);
+    ::SetDlgItemTextA(HWindow, IDC_ENTPARM_PREFIX, text);
 }

@@ -94,6 +94,42 @@ static_assert(sizeof(RecordParmsRecord) == 36, "recording parameters are 36 byte
 static_assert(offsetof(RecordParmsRecord, Accept) == 14, "recording parameters: Accept at 14");
 static_assert(offsetof(RecordParmsRecord, NumTimesPlayMenu) == 34, "recording parameters: NumTimesPlayMenu at 34");
 
+// The digit entry parameters.
+#pragma pack(push, 1)
+struct EntryParmsRecord {
+    int16_t IntroPause;
+    uint32_t DigitsTermMask;
+    uint32_t DigitsToAbort;
+    uint32_t DigitsToIgnore;
+    int16_t NumNoAnswers;
+    int16_t NumWrongAnswers;
+    int32_t TimeBetween;
+    int16_t WrongAnsResetsNoAns;
+    int16_t IgnoreMainFileError;
+    int16_t InterruptErrorMsgs;
+    int16_t InterruptMainMsg;
+    int16_t OnlyOne;
+    int16_t TossTypeAhead;
+    int16_t LookupOnTimeOut;
+    uint32_t DigitsToAbort1st;
+    int16_t VerKeyPress;
+    int16_t NoRepPrompt;
+    uint32_t DigitsToDec;
+    int16_t Res1;
+    int16_t Res2;
+    uint32_t DigitsTermKeepMask;
+    int16_t TextDisplay;
+    char CharDisplay[16];
+    char MessagePrefix[65];
+};
+#pragma pack(pop)
+static_assert(sizeof(EntryParmsRecord) == 139, "entry parameters are 139 bytes");
+static_assert(offsetof(EntryParmsRecord, NumNoAnswers) == 14, "entry parameters: NumNoAnswers at 14");
+static_assert(offsetof(EntryParmsRecord, DigitsToAbort1st) == 36, "entry parameters: DigitsToAbort1st at 36");
+static_assert(offsetof(EntryParmsRecord, DigitsTermKeepMask) == 52, "entry parameters: DigitsTermKeepMask at 52");
+static_assert(offsetof(EntryParmsRecord, CharDisplay) == 58, "entry parameters: CharDisplay at 58");
+static_assert(offsetof(EntryParmsRecord, MessagePrefix) == 74, "entry parameters: MessagePrefix at 74");
+
 // One row of an editor's table with the control that edits it.
 struct ParmFieldRow {
     const char* name;
@@ -215,4 +251,14 @@ protected:
 class TRecParmForm : public TParmForm {
 public:
     TRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+};
+
+// Digit entry parameters (data type 14). The text display settings are shown
+// and never written.
+class TEntParmForm : public TParmForm {
+public:
+    TEntParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+
+protected:
+    void SetupWindow() override;
 };

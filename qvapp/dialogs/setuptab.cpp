@@ -137,7 +137,8 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     const bool file = std::strcmp(row.editor, "TFileParmForm") == 0;
     const bool mul = std::strcmp(row.editor, "TMulParmForm") == 0;
     const bool rec = std::strcmp(row.editor, "TRecParmForm") == 0;
-    if (!menu && !tone && !file && !mul && !rec)
+    const bool ent = std::strcmp(row.editor, "TEntParmForm") == 0;
+    if (!menu && !tone && !file && !mul && !rec && !ent)
         return 0;
     if (!GiveSetupValue(pSymbol, row)) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
@@ -154,8 +155,10 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
         form.reset(new (std::nothrow) TFileParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (mul)
         form.reset(new (std::nothrow) TMulParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
-    else
+    else if (rec)
         form.reset(new (std::nothrow) TRecParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else
+        form.reset(new (std::nothrow) TEntParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
                        MB_OK | MB_ICONSTOP);

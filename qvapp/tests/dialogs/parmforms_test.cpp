@@ -721,6 +721,180 @@ TEST_F(RecParmFormTest, PickerSetupOpensOnAnAllZeroRecord)
     EXPECT_EQ(std::memcmp(p->Variable, &zero, sizeof zero), 0);
 }
 
+class EntParmFormTest : public ParmFormTest {
+protected:
+    void RunEnt(EntryParmsRecord* pRecord, bool readOnly, DialogDriver& driver, const std::function<int(HWND)>& handler)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption != "Entry Parameters")
+                return 0;
+            return handler(hDlg);
+        });
+        TEntParmForm form(nullptr, "DIALOG_ENTRYPARMS", pRecord, readOnly);
+        ASSERT_TRUE(form.Complete());
+        form.Execute();
+    }
+    static constexpr int kFirsts[] = {IDC_ENTPARM_ACCEPT,   IDC_ENTPARM_IGNORE, IDC_ENTPARM_TERMINATE,
+                                      IDC_ENTPARM_TERMKEEP, IDC_ENTPARM_ABORT,  IDC_ENTPARM_DECIMAL};
+    static int Shown(HWND hDlg, int key)
+    {
+        int shown = 0;
+        for (int f : kFirsts) {
+            if (IsDlgButtonChecked(hDlg, f + key) == BST_CHECKED)
+                shown = shown == 0 ? f : -1;
+        }
+        return shown;
+    }
+    static EntryParmsRecord Defaults()
+    {
+        EntryParmsRecord r{};
+        r.NumNoAnswers = 3;
+        r.NumWrongAnswers = 3;
+        r.TimeBetween = 4000;
+        r.CharDisplay[0] = '*';
+        return r;
+    }
+};
+constexpr int EntParmFormTest::kFirsts[];
+
+TEST_F(EntParmFormTest, EveryControlRoundTripsAndTheTextDisplayIsKept)
+{
+    EntryParmsRecord record = Defaults();
+    record.IntroPause = 0x11;
+    record.OnlyOne = 0x22;
+    record.Res1 = 0x33;
+    record.Res2 = 0x44;
+    record.TextDisplay = 2;
+    lstrcpynA(record.CharDisplay, "#", sizeof record.CharDisplay);
+    lstrcpynA(record.MessagePrefix, "Enter:", sizeof record.MessagePrefix);
+    const int checks[] = {IDC_ENTPARM_WRONGRESETS,    IDC_ENTPARM_TOSSTYPEAHEAD,   IDC_ENTPARM_IGNOREFILEERROR,
+                          IDC_ENTPARM_INTERRUPTMAIN, IDC_ENTPARM_INTERRUPTERRORS, IDC_ENTPARM_VERIFYTIMEOUT,
+                          IDC_ENTPARM_VERIFYEACHKEY, IDC_ENTPARM_NOREPPROMPT};
+    DialogDriver driver;
+    std::string mode, shownChar, shownPrefix;
+    RunEnt(&record, false, driver, [&](HWND hDlg) {
+        mode = Text(hDlg, IDC_ENTPARM_TEXTDISPLAY);
+        shownChar = Text(hDlg, IDC_ENTPARM_CHARDISPLAY);
+        shownPrefix = Text(hDlg, IDC_ENTPARM_PREFIX);
+        EXPECT_FALSE(Enabled(hDlg, IDC_ENTPARM_TEXTDISPLAY));
+        for (int key = 0; key < 16; ++key) {
+            for (int f : kFirsts)
+                CheckDlgButton(hDlg, f + key, f == kFirsts[key % 6] ? BST_CHECKED : BST_UNCHECKED);
+        }
+        for (int key : {0, 15})
+            CheckDlgButton(hDlg, IDC_ENTPARM_ABORTFIRST + key, BST_CHECKED);
+        for (int id : checks)
+            CheckDlgButton(hDlg, id, BST_CHECKED);
+        SetText(hDlg, IDC_ENTPARM_NOANSWERS, "");
+        SetText(hDlg, IDC_ENTPARM_TIMEBETWEEN, "-1");
+        SetText(hDlg, IDC_ENTPARM_WRONGANSWERS, "32767");
+        return IDOK;
+    });
+    EXPECT_EQ(mode, "Display As Alphabetic Characters");
+    EXPECT_EQ(shownChar, "#");
+    EXPECT_EQ(shownPrefix, "Enter:");
+    EntryParmsRecord expected = record;
+    auto keys = [](std::initializer_list<int> list) {
+        uint32_t mask = 0;
+        for (int key : list)
+            mask |= KeyValue(key, false);
+        return mask;
+    };
+    expected.DigitsToIgnore = keys({1, 7, 13});
+    expected.DigitsTermMask = keys({2, 8, 14});
+    expected.DigitsTermKeepMask = keys({3, 9, 15});
+    expected.DigitsToAbort = keys({4, 10});
+    expected.DigitsToDec = keys({5, 11});
+    expected.DigitsToAbort1st = keys({0, 15});
+    expected.NumNoAnswers = 0;
+    expected.TimeBetween = -1;
+    expected.NumWrongAnswers = 32767;
+    expected.WrongAnsResetsNoAns = expected.TossTypeAhead = expected.IgnoreMainFileError = 1;
+    expected.InterruptMainMsg = expected.InterruptErrorMsgs = expected.LookupOnTimeOut = 1;
+    expected.VerKeyPress = expected.NoRepPrompt = 1;
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    RunEnt(&record, false, driver, [&](HWND hDlg) {
+        for (int key = 0; key < 16; ++key)
+            EXPECT_EQ(Shown(hDlg, key), kFirsts[key % 6]) << key;
+        return IDCANCEL;
+    });
+}
+
+TEST_F(EntParmFormTest, RefusedValuesNameTheirField)
+{
+    const struct {
+        int id;
+        const char* typed;
+        int code;
+        const char* field;
+    } rows[] = {
+        {IDC_ENTPARM_NOANSWERS, "32768", ZEL_E_OUT_OF_RANGE, "Num Times to Repeat Menu"},
+        {IDC_ENTPARM_TIMEBETWEEN, "-2", ZEL_E_CHAR_RANGE, "Time to Wait (mSeconds)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        EntryParmsRecord record = Defaults();
+        const EntryParmsRecord before = record;
+        DialogDriver driver;
+        bool open = false;
+        bool focused = false;
+        RunEnt(&record, false, driver, [&](HWND hDlg) {
+            SetText(hDlg, row.id, row.typed);
+            Press(hDlg, IDOK);
+            open = !Ended(hDlg);
+            focused = GetFocus() == GetDlgItem(hDlg, row.id);
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(BoxTexts(driver), std::vector<std::string>{std::string(GetModelMessage(row.code)) + "\n Field: " +
+                                                               row.field + " Value: '" + row.typed});
+        EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+    }
+}
+
+// A new variable gets the defaults; a constant opens with Done disabled.
+TEST_F(EntParmFormTest, PickerSetupOfNewAndConstantVariables)
+{
+    Symbol* fresh = Var("Entry", 14);
+    Symbol* konst = Var("Fixed", 14);
+    konst->IsConst = 1;
+    for (Symbol* p : {fresh, konst}) {
+        SCOPED_TRACE(p->Name);
+        TGenericForm form(nullptr, "FAKE");
+        form.Allowed1 = 1u << 14;
+        form.Allowed2 = 0;
+        form.AddStructs = 0;
+        form.WholeArray = -1;
+        DialogDriver driver;
+        std::string caption;
+        bool done = false, allAccepted = true;
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption == "Select Next Block") {
+                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, p->Name));
+                Press(hDlg, IDC_VAR_SETUP);
+                return IDCANCEL;
+            }
+            if (box.caption.rfind("Setup EntryParms", 0) == 0) {
+                caption = box.caption;
+                done = Enabled(hDlg, IDOK);
+                for (int key = 0; key < 16; ++key)
+                    allAccepted = allAccepted && Shown(hDlg, key) == IDC_ENTPARM_ACCEPT;
+                return done ? IDOK : IDCANCEL;
+            }
+            return 0;
+        });
+        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+        picker.Execute();
+        EXPECT_EQ(caption, std::string("Setup EntryParms / ") + p->Name);
+        EXPECT_EQ(done, p == fresh);
+        EXPECT_TRUE(allAccepted);
+        ASSERT_NE(p->Variable, nullptr);
+        const EntryParmsRecord expected = Defaults();
+        EXPECT_EQ(std::memcmp(p->Variable, &expected, sizeof expected), 0);
+    }
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -786,6 +960,23 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     });
     TRecParmForm recForm(nullptr, "DIALOG_RECPARMS", &rec, false);
     recForm.Execute();
+    EntryParmsRecord ent{};
+    ent.NumNoAnswers = 3;
+    ent.NumWrongAnswers = 3;
+    ent.TimeBetween = 4000;
+    ent.DigitsTermMask = KeyValue(11, false);
+    ent.DigitsToAbort = KeyValue(10, false);
+    ent.DigitsToDec = KeyValue(12, false);
+    ent.DigitsToAbort1st = KeyValue(10, false);
+    ent.InterruptMainMsg = 1;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Entry Parameters")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_ENTRYPARMS", hDlg).empty());
+        return IDCANCEL;
+    });
+    TEntParmForm entForm(nullptr, "DIALOG_ENTRYPARMS", &ent, false);
+    entForm.Execute();
 }
 
 }  // namespace
