@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "errors.h"
 #include "genform.h"
@@ -893,6 +894,64 @@ TEST_F(EntParmFormTest, PickerSetupOfNewAndConstantVariables)
         const EntryParmsRecord expected = Defaults();
         EXPECT_EQ(std::memcmp(p->Variable, &expected, sizeof expected), 0);
     }
+}
+
+// The member chooser sets up a parameter-record member in place, inside the
+// structure variable's value.
+TEST_F(ParmFormTest, MemberChooserOpensTheEditorOfARecordMember)
+{
+    StructType* st = MakeStruct("Holder", {{"n", 3}, {"tp", 54}});
+    Symbol* p = Var("Hv", st->TypeNum);
+    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    m_pProgram->m_hWnd = hMain;
+    std::string caption;
+    std::vector<std::string> members;
+    {
+        std::unique_ptr<TWindow> main(new TWindow(hMain));
+        TGenericForm form(nullptr, "FAKE");
+        form.Allowed1 = 0xFFFFFFFFu;
+        form.Allowed2 = 0xFFFFFFFFu;
+        form.AddStructs = -1;
+        form.WholeArray = 2;
+        DialogDriver driver;
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption == "Select Next Block") {
+                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
+                DoubleClick(hDlg, IDC_VAR_LIST);
+                return IDCANCEL;
+            }
+            if (box.caption == "Choose StructMember / Hv") {
+                members = Lines(hDlg, IDC_MEM_LIST);
+                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "tp"));
+                Press(hDlg, IDC_VAR_SETUP);
+                return IDCANCEL;
+            }
+            if (box.caption.rfind("Setup ToneParms", 0) == 0) {
+                caption = box.caption;
+                for (int key = 0; key < 16; ++key)
+                    CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + key, BST_CHECKED);
+                CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + 11, BST_UNCHECKED);
+                CheckDlgButton(hDlg, IDC_TONEPARM_TERMKEEP + 11, BST_CHECKED);
+                return IDOK;
+            }
+            return 0;
+        });
+        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
+        picker.Execute();
+        EXPECT_TRUE(BoxTexts(driver).empty());
+    }
+    m_pProgram->m_hWnd = nullptr;
+    DestroyWindow(hMain);
+    EXPECT_EQ(caption, "Setup ToneParms / Hv.tp") << ::testing::PrintToString(members);
+    ASSERT_NE(p->Variable, nullptr);
+    ToneParmsRecord tone;
+    std::memcpy(&tone, static_cast<const char*>(p->Variable) + 4, sizeof tone);
+    EXPECT_EQ(tone.AcceptMask, 0xF7FFu);
+    EXPECT_EQ(tone.TermKeepMask, 0x800u);
+    EXPECT_EQ(tone.TermMask, 0u);
+    int32_t n = -1;
+    std::memcpy(&n, p->Variable, 4);
+    EXPECT_EQ(n, 0);
 }
 
 class ParmFormsScreenshotTest : public ParmFormTest {};
