@@ -77,3 +77,16 @@
 #define IDC_ENTPARM_CHARDISPLAY 512
 #define IDC_ENTPARM_TERMKEEP 514
 #define IDC_ENTPARM_PREFIX 530
+
+// The record menu's keys and the play keys: radio rows of sixteen ids from
+// 401; the play keys' terminate-on-all box and skip definitions.
+#define IDC_KEYROWS_FIRST 401
+#define IDC_PARM2_TERMALL 578
+#define IDC_PARM2_SKIPFWD1 545
+#define IDC_PARM2_SKIPBKWD1 546
+#define IDC_PARM2_SKIPFWD2 547
+#define IDC_PARM2_SKIPBKWD2 548
+#define IDC_PARM2_BYTES1 513
+#define IDC_PARM2_MSECONDS1 514
+#define IDC_PARM2_BYTES2 515
+#define IDC_PARM2_MSECONDS2 516

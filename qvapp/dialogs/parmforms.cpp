@@ -102,6 +102,21 @@ const KeyCheckRow kEntAbortFirst = {IDC_ENTPARM_ABORTFIRST, 36, 16, false};
 const char* const kTextDisplayModes[] = {"Display As Is", "Display As 'X'", "Display As Alphabetic Characters",
                                          "No Echo"};
 
+const ParmFieldRow kParm2Rows[] = {
+    {"Skip Forward Amount", IDC_PARM2_SKIPFWD1, 3, 3, 28, 0, kIntMax},
+    {"Skip Backward Amount", IDC_PARM2_SKIPBKWD1, 3, 3, 32, 0, kIntMax},
+    {"Skip Forward Amount", IDC_PARM2_SKIPFWD2, 3, 3, 38, 0, kIntMax},
+    {"Skip Backward Amount", IDC_PARM2_SKIPBKWD2, 3, 3, 42, 0, kIntMax},
+};
+enum { KEY_COUNT = 16, PLAY_ROWS = 7, TERMINATE_ROW = 6 };
+
+bool MaskHolds(uint32_t mask, int key)
+{
+    return (mask & KeyValue(key, false) & ~static_cast<uint32_t>(KEYPAD_MARKER)) != 0;
+}
+
+int KeyRowId(int row, int key) { return IDC_KEYROWS_FIRST + 16 * row + key; }
+
 uint32_t ReadMask(const void* pRecord, int offset)
 {
     uint32_t v;
@@ -390,4 +405,107 @@ void TEntParmForm::SetupWindow()
     ::SetDlgItemTextA(HWindow, IDC_ENTPARM_CHARDISPLAY, text);
     lstrcpynA(text, r.MessagePrefix, sizeof r.MessagePrefix + 1);
     ::SetDlgItemTextA(HWindow, IDC_ENTPARM_PREFIX, text);
+}
+
+// ---- The record-edit key dialogs ----
+
+Parm1Form::Parm1Form(TWindow* parent, const char* name, uint32_t* pMasks, bool extended)
+    : TParmForm(parent, name, pMasks, false, nullptr, 0), m_nRows(extended ? 9 : 6)
+{
+}
+
+void Parm1Form::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    if (m_pRecord == nullptr)
+        return;
+    for (int row = 0; row < m_nRows; ++row) {
+        const uint32_t mask = ReadMask(m_pRecord, 4 * row);
+        for (int key = 0; key < KEY_COUNT; ++key)
+            ::CheckDlgButton(HWindow, KeyRowId(row, key), MaskHolds(mask, key) ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void Parm1Form::StoreExtras()
+{
+    for (int row = 0; row < 9; ++row)
+        WriteMask(m_pRecord, 4 * row, 0);
+    for (int row = 0; row < m_nRows; ++row) {
+        uint32_t mask = 0;
+        for (int key = 0; key < KEY_COUNT; ++key) {
+            if (::IsDlgButtonChecked(HWindow, KeyRowId(row, key)) == BST_CHECKED)
+                mask |= KeyValue(key, false);
+        }
+        WriteMask(m_pRecord, 4 * row, mask);
+    }
+}
+
+DEFINE_RESPONSE_TABLE1(Parm2Form, TParmForm)
+    EV_BN_CLICKED(IDC_PARM2_TERMALL, TerminateAllClicked),
+END_RESPONSE_TABLE;
+
+Parm2Form::Parm2Form(TWindow* parent, const char* name, PlayKeyBlock* pBlock)
+    : TParmForm(parent, name, pBlock, false, kParm2Rows, sizeof kParm2Rows / sizeof kParm2Rows[0])
+{
+}
+
+void Parm2Form::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    if (m_pRecord == nullptr)
+        return;
+    PlayKeyBlock b;
+    std::memcpy(&b, m_pRecord, sizeof b);
+    const bool all = b.Masks[TERMINATE_ROW] == KEYS_TERMINATE_ALL;
+    ::CheckDlgButton(HWindow, IDC_PARM2_TERMALL, all ? BST_CHECKED : BST_UNCHECKED);
+    if (all) {
+        ShowTerminateAll(true, true);
+    } else {
+        for (int row = 0; row < PLAY_ROWS; ++row) {
+            for (int key = 0; key < KEY_COUNT; ++key)
+                ::CheckDlgButton(HWindow, KeyRowId(row, key), MaskHolds(b.Masks[row], key) ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+    ::CheckRadioButton(HWindow, IDC_PARM2_BYTES1, IDC_PARM2_MSECONDS1,
+                       b.SkipType1 != 0 ? IDC_PARM2_MSECONDS1 : IDC_PARM2_BYTES1);
+    ::CheckRadioButton(HWindow, IDC_PARM2_BYTES2, IDC_PARM2_MSECONDS2,
+                       b.SkipType2 != 0 ? IDC_PARM2_MSECONDS2 : IDC_PARM2_BYTES2);
+}
+
+void Parm2Form::TerminateAllClicked()
+{
+    const bool on = ::IsDlgButtonChecked(HWindow, IDC_PARM2_TERMALL) == BST_CHECKED;
+    ShowTerminateAll(on, on);
+}
+
+void Parm2Form::ShowTerminateAll(bool on, bool moveKeys)
+{
+    for (int row = 0; row < PLAY_ROWS; ++row) {
+        for (int key = 0; key < KEY_COUNT; ++key) {
+            HWND h = ::GetDlgItem(HWindow, KeyRowId(row, key));
+            if (moveKeys)
+                ::SendMessageA(h, BM_SETCHECK, row == TERMINATE_ROW ? BST_CHECKED : BST_UNCHECKED, 0);
+            ::EnableWindow(h, on ? FALSE : TRUE);
+        }
+    }
+}
+
+void Parm2Form::StoreExtras()
+{
+    PlayKeyBlock b;
+    std::memcpy(&b, m_pRecord, sizeof b);
+    const bool all = ::IsDlgButtonChecked(HWindow, IDC_PARM2_TERMALL) == BST_CHECKED;
+    for (int row = 0; row < PLAY_ROWS; ++row) {
+        uint32_t mask = 0;
+        for (int key = 0; key < KEY_COUNT && !all; ++key) {
+            if (::IsDlgButtonChecked(HWindow, KeyRowId(row, key)) == BST_CHECKED)
+                mask |= KeyValue(key, false);
+        }
+        b.Masks[row] = mask;
+    }
+    if (all)
+        b.Masks[TERMINATE_ROW] = KEYS_TERMINATE_ALL;
+    b.SkipType1 = ::IsDlgButtonChecked(HWindow, IDC_PARM2_BYTES1) == BST_CHECKED ? 0 : 1;
+    b.SkipType2 = ::IsDlgButtonChecked(HWindow, IDC_PARM2_BYTES2) == BST_CHECKED ? 0 : 1;
+    std::memcpy(m_pRecord, &b, sizeof b);
 }

@@ -130,6 +130,25 @@ static_assert(offsetof(EntryParmsRecord, DigitsTermKeepMask) == 52, "entry param
 static_assert(offsetof(EntryParmsRecord, CharDisplay) == 58, "entry parameters: CharDisplay at 58");
 static_assert(offsetof(EntryParmsRecord, MessagePrefix) == 74, "entry parameters: MessagePrefix at 74");
 
+// The play keys of a record-edit record as its key dialog edits them.
+#pragma pack(push, 1)
+struct PlayKeyBlock {
+    uint32_t Masks[7];  // IgnoreRec, Top, Fwd1, Bkwd1, Fwd2, Bkwd2, Term
+    int32_t SkipFwd1;
+    int32_t SkipBkwd1;
+    int16_t SkipType1;
+    int32_t SkipFwd2;
+    int32_t SkipBkwd2;
+    int16_t SkipType2;
+};
+#pragma pack(pop)
+static_assert(sizeof(PlayKeyBlock) == 48, "the play-key block is 48 bytes");
+static_assert(offsetof(PlayKeyBlock, SkipType1) == 36, "play keys: SkipType1 at 36");
+static_assert(offsetof(PlayKeyBlock, SkipType2) == 46, "play keys: SkipType2 at 46");
+
+// Every key terminating, in the record-edit masks.
+enum : uint32_t { KEYS_TERMINATE_ALL = 0xFFFFF };
+
 // One row of an editor's table with the control that edits it.
 struct ParmFieldRow {
     const char* name;
@@ -261,4 +280,34 @@ public:
 
 protected:
     void SetupWindow() override;
+};
+
+// The keys of a record menu over a block of nine masks: six rows, or nine
+// when extended. Done clears all nine and builds the rows in use.
+class Parm1Form : public TParmForm {
+public:
+    Parm1Form(TWindow* parent, const char* name, uint32_t* pMasks, bool extended);
+
+protected:
+    void SetupWindow() override;
+    void StoreExtras() override;
+
+private:
+    int m_nRows;
+};
+
+// The keys used while a message plays, with the two skip definitions.
+class Parm2Form : public TParmForm {
+public:
+    Parm2Form(TWindow* parent, const char* name, PlayKeyBlock* pBlock);
+
+protected:
+    void SetupWindow() override;
+    void StoreExtras() override;
+
+private:
+    void TerminateAllClicked();
+    void ShowTerminateAll(bool on, bool moveKeys);
+
+    DECLARE_RESPONSE_TABLE(Parm2Form);
 };

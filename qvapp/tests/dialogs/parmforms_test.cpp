@@ -954,6 +954,124 @@ TEST_F(ParmFormTest, MemberChooserOpensTheEditorOfARecordMember)
     EXPECT_EQ(n, 0);
 }
 
+// The record-edit key dialogs over their blocks.
+class KeyDialogTest : public ParmFormTest {
+protected:
+    template <class Form, class Block>
+    void RunKeys(Form& form, Block*, DialogDriver& driver, const std::function<int(HWND)>& handler)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption != "Key Definitions")
+                return 0;
+            return handler(hDlg);
+        });
+        ASSERT_TRUE(form.Complete());
+        form.Execute();
+    }
+    static int Id(int row, int key) { return IDC_KEYROWS_FIRST + 16 * row + key; }
+};
+
+TEST_F(KeyDialogTest, MenuKeysRoundTripAndClearTheUnusedMasks)
+{
+    uint32_t masks[9] = {KeyValue(0, false), KeyValue(1, false), 0, 0, 0, 0, 0x10FF0, 0x12345, 0x1};
+    DialogDriver driver;
+    bool shown1 = false, shown2 = false;
+    {
+        Parm1Form form(nullptr, "DIALOG_VCRPARM1", masks, false);
+        RunKeys(form, masks, driver, [&](HWND hDlg) {
+            shown1 = IsDlgButtonChecked(hDlg, Id(0, 0)) == BST_CHECKED;
+            shown2 = IsDlgButtonChecked(hDlg, Id(1, 1)) == BST_CHECKED;
+            for (int key = 0; key < 16; ++key) {
+                for (int row = 0; row < 6; ++row)
+                    CheckDlgButton(hDlg, Id(row, key), row == key % 6 ? BST_CHECKED : BST_UNCHECKED);
+            }
+            return IDOK;
+        });
+    }
+    EXPECT_TRUE(shown1);
+    EXPECT_TRUE(shown2);
+    for (int row = 0; row < 9; ++row) {
+        uint32_t expected = 0;
+        for (int key = 0; key < 16 && row < 6; ++key) {
+            if (key % 6 == row)
+                expected |= KeyValue(key, false);
+        }
+        EXPECT_EQ(masks[row], expected) << row;
+    }
+}
+
+TEST_F(KeyDialogTest, PlayKeysRoundTrip)
+{
+    PlayKeyBlock block{};
+    DialogDriver driver;
+    {
+        Parm2Form form(nullptr, "DIALOG_PARM2", &block);
+        RunKeys(form, &block, driver, [&](HWND hDlg) {
+            for (int key = 0; key < 16; ++key) {
+                for (int row = 0; row < 7; ++row)
+                    CheckDlgButton(hDlg, Id(row, key), row == key % 7 ? BST_CHECKED : BST_UNCHECKED);
+            }
+            SetText(hDlg, IDC_PARM2_SKIPFWD1, "100");
+            SetText(hDlg, IDC_PARM2_SKIPBKWD1, "200");
+            SetText(hDlg, IDC_PARM2_SKIPFWD2, "300");
+            SetText(hDlg, IDC_PARM2_SKIPBKWD2, "");
+            CheckRadioButton(hDlg, IDC_PARM2_BYTES1, IDC_PARM2_MSECONDS1, IDC_PARM2_MSECONDS1);
+            CheckRadioButton(hDlg, IDC_PARM2_BYTES2, IDC_PARM2_MSECONDS2, IDC_PARM2_BYTES2);
+            return IDOK;
+        });
+    }
+    PlayKeyBlock expected{};
+    for (int key = 0; key < 16; ++key)
+        expected.Masks[key % 7] |= KeyValue(key, false);
+    expected.SkipFwd1 = 100;
+    expected.SkipBkwd1 = 200;
+    expected.SkipType1 = 1;
+    expected.SkipFwd2 = 300;
+    expected.SkipBkwd2 = 0;
+    expected.SkipType2 = 0;
+    EXPECT_EQ(std::memcmp(&block, &expected, sizeof block), 0);
+}
+
+TEST_F(KeyDialogTest, PlayKeysTerminateOnAllReopensWithEveryRowDisabled)
+{
+    PlayKeyBlock block{};
+    block.Masks[1] = KeyValue(0, false);
+    DialogDriver driver;
+    {
+        Parm2Form form(nullptr, "DIALOG_PARM2", &block);
+        RunKeys(form, &block, driver, [&](HWND hDlg) {
+            CheckDlgButton(hDlg, IDC_PARM2_TERMALL, BST_CHECKED);
+            Press(hDlg, IDC_PARM2_TERMALL);
+            return IDOK;
+        });
+    }
+    EXPECT_EQ(block.Masks[6], static_cast<uint32_t>(KEYS_TERMINATE_ALL));
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(block.Masks[row], 0u) << row;
+    bool allDisabled = true, allTerminate = true, checked = false, enabledAfter = false;
+    {
+        Parm2Form form(nullptr, "DIALOG_PARM2", &block);
+        RunKeys(form, &block, driver, [&](HWND hDlg) {
+            checked = IsDlgButtonChecked(hDlg, IDC_PARM2_TERMALL) == BST_CHECKED;
+            for (int key = 0; key < 16; ++key) {
+                allTerminate = allTerminate && IsDlgButtonChecked(hDlg, Id(6, key)) == BST_CHECKED;
+                for (int row = 0; row < 7; ++row)
+                    allDisabled = allDisabled && !Enabled(hDlg, Id(row, key));
+            }
+            CheckDlgButton(hDlg, IDC_PARM2_TERMALL, BST_UNCHECKED);
+            Press(hDlg, IDC_PARM2_TERMALL);
+            enabledAfter = Enabled(hDlg, Id(0, 0)) && Enabled(hDlg, Id(6, 15));
+            return IDOK;
+        });
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(allTerminate);
+    EXPECT_TRUE(allDisabled);
+    EXPECT_TRUE(enabledAfter);
+    // Cleared, the keys stay under terminate, one by one.
+    EXPECT_EQ(block.Masks[6], 0x1FFFFu);
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -1036,6 +1154,23 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     });
     TEntParmForm entForm(nullptr, "DIALOG_ENTRYPARMS", &ent, false);
     entForm.Execute();
+    uint32_t menuKeys[9] = {KeyValue(0, false), KeyValue(1, false), KeyValue(2, false), 0, KeyValue(11, false), 0};
+    PlayKeyBlock play{};
+    play.Masks[1] = KeyValue(0, false);
+    play.Masks[6] = KeyValue(11, false);
+    play.SkipFwd1 = 1000;
+    play.SkipType2 = 1;
+    int shot = 0;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Key Definitions")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot(shot++ == 0 ? "DIALOG_VCRPARM1" : "DIALOG_PARM2", hDlg).empty());
+        return IDCANCEL;
+    });
+    Parm1Form menuForm(nullptr, "DIALOG_VCRPARM1", menuKeys, false);
+    menuForm.Execute();
+    Parm2Form playForm(nullptr, "DIALOG_PARM2", &play);
+    playForm.Execute();
 }
 
 }  // namespace
