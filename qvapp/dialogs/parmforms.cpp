@@ -110,6 +110,39 @@ const ParmFieldRow kParm2Rows[] = {
 };
 enum { KEY_COUNT = 16, PLAY_ROWS = 7, TERMINATE_ROW = 6 };
 
+const ParmFieldRow kVcrRows[] = {
+    {"Max Times To Play Menu", 545, 3, 2, 106, -1, kIntMax},
+    {"Max No Answer", 546, 3, 2, 108, -1, kIntMax},
+    {"Max Wrong Answer", 547, 3, 2, 110, -1, kIntMax},
+    {"Time to Wait (mSeconds)", 548, 3, 3, 112, -1, kIntMax},
+    {"Terminate on Silence Timeout ", 549, 3, 3, 88, 0, kIntMax},
+    {"Silence Supression Timeout", 550, 3, 3, 94, 0, kIntMax},
+    {"Wait for Sound Timeout", 551, 3, 3, 100, 0, kIntMax},
+    {"Minimum Record Time/Bytes", 552, 3, 3, 122, 0, kIntMax},
+    {"Warning Tone Lag Time", 553, 3, 3, 140, 0, kIntMax},
+    {"Ignore File Errors", 578, 1, 2, 104, 0, 0},
+    {"Clear Previous Type Ahead", 579, 1, 2, 82, 0, 0},
+    {"Allow Interrupt on Prompts", 580, 1, 2, 118, 0, 0},
+    {"Wrong Answer Resets No Answer Count", 581, 1, 2, 116, 0, 0},
+    {"Allow Interrupt on Errors", 582, 1, 2, 120, 0, 0},
+    {"Terminate on Silence", 583, 1, 2, 86, 0, 0},
+    {"Silence Supression", 584, 1, 2, 92, 0, 0},
+    {"Wait For Sound", 585, 1, 2, 98, 0, 0},
+    {"Use Talk Down Tone", 586, 1, 2, 128, 0, 0},
+    {"Use Automatic Gain Control", 587, 1, 2, 84, 0, 0},
+    {"Play Tone Before Record", 588, 1, 2, 80, 0, 0},
+    {"Warning Tone", 606, 1, 2, 138, 0, 0},
+    {"Don't Repeat Main Prompt On Errors", 607, 1, 2, 144, 0, 0},
+};
+// Built from the buttons on Done; the grid is shown from worked-out values.
+const KeyGridRow kVcrGridRows[] = {
+    {IDC_VCR_IGNORE, 130, 1},
+    {IDC_VCR_TERMINATE, 56, 2},
+    {IDC_VCR_TERMKEEP, 134, 3},
+};
+const KeyGrid kVcrGrid = {kVcrGridRows, 3, 16, false};
+enum : uint32_t { ALL_KEYS = 0x1FFFF };
+
 bool MaskHolds(uint32_t mask, int key)
 {
     return (mask & KeyValue(key, false) & ~static_cast<uint32_t>(KEYPAD_MARKER)) != 0;
@@ -508,4 +541,179 @@ void Parm2Form::StoreExtras()
     b.SkipType1 = ::IsDlgButtonChecked(HWindow, IDC_PARM2_BYTES1) == BST_CHECKED ? 0 : 1;
     b.SkipType2 = ::IsDlgButtonChecked(HWindow, IDC_PARM2_BYTES2) == BST_CHECKED ? 0 : 1;
     std::memcpy(m_pRecord, &b, sizeof b);
+}
+
+// ---- The record-edit editor ----
+
+DEFINE_RESPONSE_TABLE1(TVCRForm, TParmForm)
+    EV_BN_CLICKED(IDC_VCR_TERMONSILENCE, TermOnSilenceClicked),
+    EV_BN_CLICKED(IDC_VCR_SUPSILENCE, SupSilenceClicked),
+    EV_BN_CLICKED(IDC_VCR_WAITSOUND, WaitSoundClicked),
+    EV_BN_CLICKED(IDC_VCR_TALKDOWN, TalkDownClicked),
+    EV_BN_CLICKED(IDC_VCR_WARNINGTONE, WarningToneClicked),
+    EV_BN_CLICKED(IDC_VCR_MENUKEYS, CmMenuKeys),
+    EV_BN_CLICKED(IDC_VCR_PLAYKEYS, CmPlayKeys),
+END_RESPONSE_TABLE;
+
+TVCRForm::TVCRForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kVcrRows, sizeof kVcrRows / sizeof kVcrRows[0], &kVcrGrid)
+{
+    if (pRecord == nullptr)
+        return;
+    RecordEditParmsRecord r;
+    std::memcpy(&r, pRecord, sizeof r);
+    std::memcpy(m_MenuMasks, r.MenuMasks, sizeof r.MenuMasks);
+    const uint32_t play[PLAY_ROWS] = {r.MaskIgnoreRec, r.MaskTop, r.MaskFwd1, r.MaskBkwd1,
+                                      r.MaskFwd2,      r.MaskBkwd2, r.MaskTerm};
+    std::memcpy(m_Play.Masks, play, sizeof play);
+    m_Play.SkipFwd1 = r.SkipFwd1;
+    m_Play.SkipBkwd1 = r.SkipBkwd1;
+    m_Play.SkipType1 = r.SkipType1;
+    m_Play.SkipFwd2 = r.SkipFwd2;
+    m_Play.SkipBkwd2 = r.SkipBkwd2;
+    m_Play.SkipType2 = r.SkipType2;
+}
+
+bool TVCRForm::Checked(int id) const { return ::IsDlgButtonChecked(HWindow, id) == BST_CHECKED; }
+void TVCRForm::Enable(int id, bool on) { ::EnableWindow(::GetDlgItem(HWindow, id), on ? TRUE : FALSE); }
+void TVCRForm::Check(int id, bool on) { ::CheckDlgButton(HWindow, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+void TVCRForm::SetupWindow()
+{
+    TParmForm::SetupWindow();
+    if (m_pRecord == nullptr)
+        return;
+    RecordEditParmsRecord r;
+    std::memcpy(&r, m_pRecord, sizeof r);
+    // The grid's values are worked out here; the record keeps its own until
+    // Done.
+    uint32_t accept, term = r.TermMask, keep = r.TermKeepMask;
+    if (term == KEYS_TERMINATE_ALL) {
+        accept = 0;
+        term = 0;
+        keep = ALL_KEYS;
+    } else {
+        accept = (term ^ ALL_KEYS ^ keep) | KEYPAD_MARKER;
+    }
+    for (int key = 0; key < KEY_COUNT; ++key) {
+        int row = -1;
+        if (MaskHolds(accept, key))
+            row = IDC_VCR_IGNORE;
+        else if (MaskHolds(term, key))
+            row = IDC_VCR_TERMINATE;
+        else if (MaskHolds(keep, key))
+            row = IDC_VCR_TERMKEEP;
+        for (int first : {IDC_VCR_IGNORE, IDC_VCR_TERMINATE, IDC_VCR_TERMKEEP})
+            Check(first + key, first == row);
+        Check(IDC_VCR_MIRRORFIRST + key, r.TermMask == KEYS_TERMINATE_ALL || MaskHolds(r.TermMask, key));
+    }
+    Check(IDC_VCR_MIRRORALL, r.TermMask == KEYS_TERMINATE_ALL);
+    ::CheckRadioButton(HWindow, IDC_VCR_MINBYTES, IDC_VCR_MINMSECONDS,
+                       r.MinRecordType != 0 ? IDC_VCR_MINMSECONDS : IDC_VCR_MINBYTES);
+    if (r.TermOnSilence != 0) {
+        Check(IDC_VCR_TALKDOWN, false);
+        Enable(IDC_VCR_TALKDOWN, false);
+    } else {
+        Enable(IDC_VCR_TERMSILENCETIME, false);
+        if (r.TalkDownTone != 0) {
+            Check(IDC_VCR_TERMONSILENCE, false);
+            Enable(IDC_VCR_TERMONSILENCE, false);
+            Check(IDC_VCR_WAITSOUND, true);
+            Enable(IDC_VCR_WAITSOUND, false);
+            Enable(IDC_VCR_WAITSOUNDTIME, false);
+        }
+    }
+    if (r.SupSilence == 0)
+        Enable(IDC_VCR_SUPSILENCETIME, false);
+    if (r.WaitSound == 0)
+        Enable(IDC_VCR_WAITSOUNDTIME, false);
+    if (r.WarningTone == 0)
+        Enable(IDC_VCR_WARNINGLAG, false);
+}
+
+void TVCRForm::TermOnSilenceClicked()
+{
+    const bool on = Checked(IDC_VCR_TERMONSILENCE);
+    if (!on)
+        ::SetDlgItemTextA(HWindow, IDC_VCR_TERMSILENCETIME, "0");
+    Enable(IDC_VCR_TERMSILENCETIME, on);
+    if (on)
+        Check(IDC_VCR_TALKDOWN, false);
+    Enable(IDC_VCR_TALKDOWN, !on);
+}
+
+void TVCRForm::SupSilenceClicked()
+{
+    const bool on = Checked(IDC_VCR_SUPSILENCE);
+    if (!on)
+        ::SetDlgItemTextA(HWindow, IDC_VCR_SUPSILENCETIME, "0");
+    Enable(IDC_VCR_SUPSILENCETIME, on);
+}
+
+void TVCRForm::WaitSoundClicked()
+{
+    const bool on = Checked(IDC_VCR_WAITSOUND);
+    if (!on)
+        ::SetDlgItemTextA(HWindow, IDC_VCR_WAITSOUNDTIME, "0");
+    Enable(IDC_VCR_WAITSOUNDTIME, on);
+}
+
+void TVCRForm::TalkDownClicked()
+{
+    const bool on = Checked(IDC_VCR_TALKDOWN);
+    if (on) {
+        Check(IDC_VCR_WAITSOUND, true);
+        Enable(IDC_VCR_WAITSOUND, false);
+        Enable(IDC_VCR_WAITSOUNDTIME, false);
+        Check(IDC_VCR_TERMONSILENCE, false);
+        Enable(IDC_VCR_TERMONSILENCE, false);
+        ::SetDlgItemTextA(HWindow, IDC_VCR_TERMSILENCETIME, "0");
+        Enable(IDC_VCR_TERMSILENCETIME, false);
+    } else {
+        Enable(IDC_VCR_WAITSOUND, true);
+        Enable(IDC_VCR_WAITSOUNDTIME, Checked(IDC_VCR_WAITSOUND));
+        Enable(IDC_VCR_TERMONSILENCE, true);
+    }
+}
+
+void TVCRForm::WarningToneClicked() { Enable(IDC_VCR_WARNINGLAG, Checked(IDC_VCR_WARNINGTONE)); }
+
+void TVCRForm::CmMenuKeys()
+{
+    Parm1Form keys(this, "DIALOG_VCRPARM1", m_MenuMasks, false);
+    if (!keys.Complete())
+        return;
+    keys.SetCaption("Key Definitions for Use in Record Menu");
+    keys.Execute();
+}
+
+void TVCRForm::CmPlayKeys()
+{
+    Parm2Form keys(this, "DIALOG_PARM2", &m_Play);
+    if (!keys.Complete())
+        return;
+    keys.SetCaption("Key Definitions for Use While Playing");
+    keys.Execute();
+}
+
+void TVCRForm::StoreExtras()
+{
+    RecordEditParmsRecord r;
+    std::memcpy(&r, m_pRecord, sizeof r);
+    std::memcpy(r.MenuMasks, m_MenuMasks, sizeof r.MenuMasks);
+    r.MaskIgnoreRec = m_Play.Masks[0];
+    r.MaskTop = m_Play.Masks[1];
+    r.MaskFwd1 = m_Play.Masks[2];
+    r.MaskBkwd1 = m_Play.Masks[3];
+    r.MaskFwd2 = m_Play.Masks[4];
+    r.MaskBkwd2 = m_Play.Masks[5];
+    r.MaskTerm = m_Play.Masks[6];
+    r.SkipFwd1 = m_Play.SkipFwd1;
+    r.SkipBkwd1 = m_Play.SkipBkwd1;
+    r.SkipType1 = m_Play.SkipType1;
+    r.SkipFwd2 = m_Play.SkipFwd2;
+    r.SkipBkwd2 = m_Play.SkipBkwd2;
+    r.SkipType2 = m_Play.SkipType2;
+    r.MinRecordType = Checked(IDC_VCR_MINBYTES) ? 0 : 1;
+    std::memcpy(m_pRecord, &r, sizeof r);
 }

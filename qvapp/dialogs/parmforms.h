@@ -146,6 +146,55 @@ static_assert(sizeof(PlayKeyBlock) == 48, "the play-key block is 48 bytes");
 static_assert(offsetof(PlayKeyBlock, SkipType1) == 36, "play keys: SkipType1 at 36");
 static_assert(offsetof(PlayKeyBlock, SkipType2) == 46, "play keys: SkipType2 at 46");
 
+// The record-edit parameters.
+#pragma pack(push, 1)
+struct RecordEditParmsRecord {
+    int16_t OnlyOne;
+    int16_t IntroPause;
+    uint32_t MaskTop, MaskFwd1, MaskBkwd1, MaskFwd2, MaskBkwd2, MaskTerm, MaskIgnoreRec;
+    uint32_t MenuMasks[6];  // Listen, Accept, ReRecord, Append, Abort, IgnoreMenu
+    uint32_t TermMask;
+    int32_t SkipFwd1;
+    int32_t SkipBkwd1;
+    int16_t SkipType1;
+    int32_t SkipFwd2;
+    int32_t SkipBkwd2;
+    int16_t SkipType2;
+    int16_t ToneBefRec;
+    int16_t TossTypeAhead;
+    int16_t UseAGC;
+    int16_t TermOnSilence;
+    int32_t TermSilenceTime;
+    int16_t SupSilence;
+    int32_t SupSilenceTime;
+    int16_t WaitSound;
+    int32_t WaitSoundTime;
+    int16_t IgnoreFileErrors;
+    int16_t MaxPlayMenu;
+    int16_t MaxNoAnswer;
+    int16_t MaxWrongAnswer;
+    int32_t TimeBetween;
+    int16_t WrongAnsResetsNoAns;
+    int16_t InterruptPrompts;
+    int16_t InterruptErrors;
+    int32_t MinRecord;
+    int16_t MinRecordType;
+    int16_t TalkDownTone;
+    uint32_t AcceptMask;
+    uint32_t TermKeepMask;
+    int16_t WarningTone;
+    int32_t WarningToneLagTime;
+    int16_t NoRepPrompt;
+};
+#pragma pack(pop)
+static_assert(sizeof(RecordEditParmsRecord) == 146, "record-edit parameters are 146 bytes");
+static_assert(offsetof(RecordEditParmsRecord, MenuMasks) == 32, "record-edit parameters: MaskListen at 32");
+static_assert(offsetof(RecordEditParmsRecord, TermMask) == 56, "record-edit parameters: TermMask at 56");
+static_assert(offsetof(RecordEditParmsRecord, SkipType2) == 78, "record-edit parameters: SkipType2 at 78");
+static_assert(offsetof(RecordEditParmsRecord, MaxPlayMenu) == 106, "record-edit parameters: MaxPlayMenu at 106");
+static_assert(offsetof(RecordEditParmsRecord, AcceptMask) == 130, "record-edit parameters: AcceptMask at 130");
+static_assert(offsetof(RecordEditParmsRecord, NoRepPrompt) == 144, "record-edit parameters: NoRepPrompt at 144");
+
 // Every key terminating, in the record-edit masks.
 enum : uint32_t { KEYS_TERMINATE_ALL = 0xFFFFF };
 
@@ -310,4 +359,33 @@ private:
     void ShowTerminateAll(bool on, bool moveKeys);
 
     DECLARE_RESPONSE_TABLE(Parm2Form);
+};
+
+// Record-edit parameters (data type 47). Opening changes nothing: the
+// terminate-on-all value and the accepted keys are worked out for the grid
+// only, and the key dialogs edit copies; Done writes everything.
+class TVCRForm : public TParmForm {
+public:
+    TVCRForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+
+protected:
+    void SetupWindow() override;
+    void StoreExtras() override;
+
+private:
+    bool Checked(int id) const;
+    void Enable(int id, bool on);
+    void Check(int id, bool on);
+    void TermOnSilenceClicked();
+    void SupSilenceClicked();
+    void WaitSoundClicked();
+    void TalkDownClicked();
+    void WarningToneClicked();
+    void CmMenuKeys();
+    void CmPlayKeys();
+
+    uint32_t m_MenuMasks[9] = {};
+    PlayKeyBlock m_Play{};
+
+    DECLARE_RESPONSE_TABLE(TVCRForm);
 };

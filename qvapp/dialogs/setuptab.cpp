@@ -138,7 +138,8 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     const bool mul = std::strcmp(row.editor, "TMulParmForm") == 0;
     const bool rec = std::strcmp(row.editor, "TRecParmForm") == 0;
     const bool ent = std::strcmp(row.editor, "TEntParmForm") == 0;
-    if (!menu && !tone && !file && !mul && !rec && !ent)
+    const bool vcr = std::strcmp(row.editor, "TVCRForm") == 0;
+    if (!menu && !tone && !file && !mul && !rec && !ent && !vcr)
         return 0;
     if (!GiveSetupValue(pSymbol, row)) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
@@ -157,8 +158,10 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
         form.reset(new (std::nothrow) TMulParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (rec)
         form.reset(new (std::nothrow) TRecParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
-    else
+    else if (ent)
         form.reset(new (std::nothrow) TEntParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else
+        form.reset(new (std::nothrow) TVCRForm(pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
                        MB_OK | MB_ICONSTOP);

@@ -1072,6 +1072,239 @@ TEST_F(KeyDialogTest, PlayKeysTerminateOnAllReopensWithEveryRowDisabled)
     EXPECT_EQ(block.Masks[6], 0x1FFFFu);
 }
 
+class VcrFormTest : public ParmFormTest {
+protected:
+    // Runs the editor; onKeys answers the key dialogs it opens.
+    void RunVcr(RecordEditParmsRecord* pRecord, bool readOnly, DialogDriver& driver,
+                const std::function<int(HWND)>& handler, const std::function<int(HWND)>& onKeys = nullptr)
+    {
+        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            if (box.caption == "Record Edit Parameters")
+                return handler(hDlg);
+            if (box.caption.rfind("Key Definitions for Use", 0) == 0 && onKeys)
+                return onKeys(hDlg);
+            return 0;
+        });
+        TVCRForm form(nullptr, "DIALOG_VCRPARM", pRecord, readOnly);
+        ASSERT_TRUE(form.Complete());
+        form.Execute();
+    }
+    static int Row(HWND hDlg, int key)
+    {
+        int shown = 0;
+        for (int f : {IDC_VCR_IGNORE, IDC_VCR_TERMINATE, IDC_VCR_TERMKEEP}) {
+            if (IsDlgButtonChecked(hDlg, f + key) == BST_CHECKED)
+                shown = shown == 0 ? f : -1;
+        }
+        return shown;
+    }
+    static void Click(HWND hDlg, int id, bool on)
+    {
+        CheckDlgButton(hDlg, id, on ? BST_CHECKED : BST_UNCHECKED);
+        Press(hDlg, id);
+    }
+};
+
+TEST_F(VcrFormTest, TerminateAllOpensUnderTerminateAndSaveAndOnlyDoneWritesIt)
+{
+    RecordEditParmsRecord record{};
+    record.TermMask = KEYS_TERMINATE_ALL;
+    record.AcceptMask = 0x10002;
+    const RecordEditParmsRecord before = record;
+    DialogDriver driver;
+    std::vector<int> rows;
+    RunVcr(&record, false, driver, [&](HWND hDlg) {
+        for (int key = 0; key < 16; ++key)
+            rows.push_back(Row(hDlg, key));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(rows, std::vector<int>(16, IDC_VCR_TERMKEEP));
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0) << "Cancel leaves every byte";
+    RunVcr(&record, false, driver, [&](HWND) { return IDOK; });
+    EXPECT_EQ(record.TermKeepMask, 0x1FFFFu);
+    EXPECT_EQ(record.AcceptMask, 0u);
+    EXPECT_EQ(record.TermMask, 0u);
+}
+
+TEST_F(VcrFormTest, KeyInBothTerminateMasksOpensUnderIgnore)
+{
+    RecordEditParmsRecord record{};
+    record.TermMask = KeyValue(0, false) | KeyValue(1, false);
+    record.TermKeepMask = KeyValue(0, false) | KeyValue(2, false);
+    DialogDriver driver;
+    std::vector<int> rows;
+    RunVcr(&record, false, driver, [&](HWND hDlg) {
+        for (int key = 0; key < 4; ++key)
+            rows.push_back(Row(hDlg, key));
+        return IDOK;
+    });
+    EXPECT_EQ(rows, (std::vector<int>{IDC_VCR_IGNORE, IDC_VCR_TERMINATE, IDC_VCR_TERMKEEP, IDC_VCR_IGNORE}));
+    EXPECT_EQ(record.TermMask, KeyValue(1, false));
+    EXPECT_EQ(record.TermKeepMask, KeyValue(2, false));
+    EXPECT_EQ(record.AcceptMask, (0x1FFFFu & ~(KeyValue(1, false) | KeyValue(2, false))) | 0x10000u);
+}
+
+TEST_F(VcrFormTest, KeyDialogsReachTheRecordOnDoneOnly)
+{
+    for (int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        RecordEditParmsRecord record{};
+        record.MenuMasks[0] = KeyValue(0, false);
+        DialogDriver driver;
+        RunVcr(&record, false, driver, [&](HWND hDlg) {
+            Press(hDlg, IDC_VCR_MENUKEYS);
+            Press(hDlg, IDC_VCR_PLAYKEYS);
+            return answer;
+        }, [&](HWND hKeys) {
+            if (GetDlgItem(hKeys, IDC_PARM2_TERMALL) != nullptr) {
+                CheckDlgButton(hKeys, IDC_PARM2_TERMALL, BST_CHECKED);
+                Press(hKeys, IDC_PARM2_TERMALL);
+                SetText(hKeys, IDC_PARM2_SKIPFWD1, "500");
+            } else {
+                CheckDlgButton(hKeys, IDC_KEYROWS_FIRST, BST_UNCHECKED);
+                CheckDlgButton(hKeys, IDC_KEYROWS_FIRST + 16, BST_CHECKED);
+            }
+            return IDOK;
+        });
+        if (answer == IDCANCEL) {
+            EXPECT_EQ(record.MenuMasks[0], KeyValue(0, false));
+            EXPECT_EQ(record.MenuMasks[1], 0u);
+            EXPECT_EQ(record.MaskTerm, 0u);
+        } else {
+            EXPECT_EQ(record.MenuMasks[0], 0u);
+            EXPECT_EQ(record.MenuMasks[1], KeyValue(0, false));
+            EXPECT_EQ(record.MaskTerm, static_cast<uint32_t>(KEYS_TERMINATE_ALL));
+            EXPECT_EQ(record.MaskTop, 0u);
+            EXPECT_EQ(record.SkipFwd1, 500);
+        }
+    }
+}
+
+TEST_F(VcrFormTest, SilenceTalkDownAndWarningToneRules)
+{
+    const struct {
+        const char* what;
+        std::function<void(HWND)> act;
+        std::function<void(const RecordEditParmsRecord&)> check;
+    } rows[] = {
+        {"terminate on silence cleared", [](HWND h) { Click(h, IDC_VCR_TERMONSILENCE, false); },
+         [](const RecordEditParmsRecord& r) {
+             EXPECT_EQ(r.TermOnSilence, 0);
+             EXPECT_EQ(r.TermSilenceTime, 0);
+         }},
+        {"talk-down tone on",
+         [](HWND h) {
+             Click(h, IDC_VCR_TERMONSILENCE, false);
+             Click(h, IDC_VCR_TALKDOWN, true);
+             EXPECT_FALSE(Enabled(h, IDC_VCR_WAITSOUND));
+             EXPECT_FALSE(Enabled(h, IDC_VCR_TERMONSILENCE));
+         },
+         [](const RecordEditParmsRecord& r) {
+             EXPECT_EQ(r.TalkDownTone, 1);
+             EXPECT_EQ(r.WaitSound, 1);
+             EXPECT_EQ(r.TermOnSilence, 0);
+             EXPECT_EQ(r.TermSilenceTime, 0);
+         }},
+        {"warning tone cleared", [](HWND h) { Click(h, IDC_VCR_WARNINGTONE, false); },
+         [](const RecordEditParmsRecord& r) {
+             EXPECT_EQ(r.WarningTone, 0);
+             EXPECT_EQ(r.WarningToneLagTime, 250);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordEditParmsRecord record{};
+        record.TermOnSilence = 1;
+        record.TermSilenceTime = 3000;
+        record.WarningTone = 1;
+        record.WarningToneLagTime = 250;
+        DialogDriver driver;
+        bool talkDownEnabled = true;
+        RunVcr(&record, false, driver, [&](HWND hDlg) {
+            talkDownEnabled = Enabled(hDlg, IDC_VCR_TALKDOWN);
+            row.act(hDlg);
+            return IDOK;
+        });
+        EXPECT_FALSE(talkDownEnabled) << "terminate on silence disables talk-down";
+        row.check(record);
+        EXPECT_TRUE(BoxTexts(driver).empty());
+    }
+}
+
+TEST_F(VcrFormTest, EveryFieldRoundTrips)
+{
+    RecordEditParmsRecord record{};
+    record.OnlyOne = 0x1111;
+    record.IntroPause = 0x2222;
+    DialogDriver driver;
+    const int checks[] = {578, 579, 580, 581, 582, 583, 584, 585, 587, 588, 606, 607};
+    RunVcr(&record, false, driver, [&](HWND hDlg) {
+        const char* texts[] = {"2", "3", "4", "5000", "6000", "7000", "8000", "900", "100"};
+        for (int i = 0; i < 9; ++i)
+            SetText(hDlg, 545 + i, texts[i]);
+        for (int id : checks)
+            Click(hDlg, id, true);
+        CheckRadioButton(hDlg, IDC_VCR_MINBYTES, IDC_VCR_MINMSECONDS, IDC_VCR_MINMSECONDS);
+        for (int key = 0; key < 16; ++key) {
+            const int first = key % 3 == 0 ? IDC_VCR_IGNORE : key % 3 == 1 ? IDC_VCR_TERMINATE : IDC_VCR_TERMKEEP;
+            for (int f : {IDC_VCR_IGNORE, IDC_VCR_TERMINATE, IDC_VCR_TERMKEEP})
+                CheckDlgButton(hDlg, f + key, f == first ? BST_CHECKED : BST_UNCHECKED);
+        }
+        // Set after the boxes that clear them.
+        SetText(hDlg, 549, "6000");
+        return IDOK;
+    });
+    RecordEditParmsRecord expected{};
+    expected.OnlyOne = 0x1111;
+    expected.IntroPause = 0x2222;
+    expected.MaxPlayMenu = 2;
+    expected.MaxNoAnswer = 3;
+    expected.MaxWrongAnswer = 4;
+    expected.TimeBetween = 5000;
+    expected.TermSilenceTime = 6000;
+    expected.SupSilenceTime = 7000;
+    expected.WaitSoundTime = 8000;
+    expected.MinRecord = 900;
+    expected.WarningToneLagTime = 100;
+    expected.IgnoreFileErrors = expected.TossTypeAhead = expected.InterruptPrompts = 1;
+    expected.WrongAnsResetsNoAns = expected.InterruptErrors = expected.TermOnSilence = 1;
+    expected.SupSilence = expected.WaitSound = expected.UseAGC = expected.ToneBefRec = 1;
+    expected.WarningTone = expected.NoRepPrompt = 1;
+    expected.MinRecordType = 1;
+    for (int key = 0; key < 16; ++key) {
+        uint32_t& mask = key % 3 == 0 ? expected.AcceptMask : key % 3 == 1 ? expected.TermMask : expected.TermKeepMask;
+        mask |= KeyValue(key, false);
+    }
+    EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
+    EXPECT_TRUE(BoxTexts(driver).empty());
+}
+
+// A constant opens with Done disabled; its key dialogs accept but nothing
+// reaches the record.
+TEST_F(VcrFormTest, ConstantKeyDialogsChangeNothing)
+{
+    RecordEditParmsRecord record{};
+    record.MenuMasks[0] = KeyValue(0, false);
+    const RecordEditParmsRecord before = record;
+    DialogDriver driver;
+    bool done = true;
+    int keyDialogs = 0;
+    RunVcr(&record, true, driver, [&](HWND hDlg) {
+        done = Enabled(hDlg, IDOK);
+        Press(hDlg, IDC_VCR_MENUKEYS);
+        Press(hDlg, IDC_VCR_PLAYKEYS);
+        Press(hDlg, IDOK);
+        return Ended(hDlg) ? -1 : IDCANCEL;
+    }, [&](HWND hKeys) {
+        ++keyDialogs;
+        CheckDlgButton(hKeys, IDC_KEYROWS_FIRST + 1, BST_CHECKED);
+        return IDOK;
+    });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(keyDialogs, 2);
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+}
+
 class ParmFormsScreenshotTest : public ParmFormTest {};
 
 TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
@@ -1171,6 +1404,21 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     menuForm.Execute();
     Parm2Form playForm(nullptr, "DIALOG_PARM2", &play);
     playForm.Execute();
+    RecordEditParmsRecord vcr{};
+    vcr.TermMask = KeyValue(11, false);
+    vcr.TermKeepMask = KeyValue(10, false);
+    vcr.MaxPlayMenu = 3;
+    vcr.TermOnSilence = 1;
+    vcr.TermSilenceTime = 5000;
+    vcr.TimeBetween = 4000;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Record Edit Parameters")
+            return 0;
+        EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_VCRPARM", hDlg).empty());
+        return IDCANCEL;
+    });
+    TVCRForm vcrForm(nullptr, "DIALOG_VCRPARM", &vcr, false);
+    vcrForm.Execute();
 }
 
 }  // namespace
