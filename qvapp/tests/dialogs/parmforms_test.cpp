@@ -1000,6 +1000,34 @@ TEST_F(KeyDialogTest, MenuKeysRoundTripAndClearTheUnusedMasks)
     }
 }
 
+TEST_F(KeyDialogTest, BetweenMessageKeysUseAllNineRows)
+{
+    uint32_t masks[9] = {};
+    masks[8] = KeyValue(15, false);
+    DialogDriver driver;
+    bool shown = false;
+    {
+        Parm1Form form(nullptr, "DIALOG_RAMAILPARM1", masks, true);
+        RunKeys(form, masks, driver, [&](HWND hDlg) {
+            shown = IsDlgButtonChecked(hDlg, Id(8, 15)) == BST_CHECKED;
+            for (int key = 0; key < 16; ++key) {
+                for (int row = 0; row < 9; ++row)
+                    CheckDlgButton(hDlg, Id(row, key), row == key % 9 ? BST_CHECKED : BST_UNCHECKED);
+            }
+            return IDOK;
+        });
+    }
+    EXPECT_TRUE(shown);
+    for (int row = 0; row < 9; ++row) {
+        uint32_t expected = 0;
+        for (int key = 0; key < 16; ++key) {
+            if (key % 9 == row)
+                expected |= KeyValue(key, false);
+        }
+        EXPECT_EQ(masks[row], expected) << row;
+    }
+}
+
 TEST_F(KeyDialogTest, PlayKeysRoundTrip)
 {
     PlayKeyBlock block{};
@@ -1397,13 +1425,17 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
         if (box.caption != "Key Definitions")
             return 0;
-        EXPECT_FALSE(qvtest::SaveScreenshot(shot++ == 0 ? "DIALOG_VCRPARM1" : "DIALOG_PARM2", hDlg).empty());
+        const char* names[] = {"DIALOG_VCRPARM1", "DIALOG_PARM2", "DIALOG_RAMAILPARM1"};
+        EXPECT_FALSE(qvtest::SaveScreenshot(names[shot++ % 3], hDlg).empty());
         return IDCANCEL;
     });
     Parm1Form menuForm(nullptr, "DIALOG_VCRPARM1", menuKeys, false);
     menuForm.Execute();
     Parm2Form playForm(nullptr, "DIALOG_PARM2", &play);
     playForm.Execute();
+    uint32_t betweenKeys[9] = {KeyValue(0, false), KeyValue(1, false), 0, 0, 0, 0, 0, KeyValue(11, false), 0};
+    Parm1Form betweenForm(nullptr, "DIALOG_RAMAILPARM1", betweenKeys, true);
+    betweenForm.Execute();
     RecordEditParmsRecord vcr{};
     vcr.TermMask = KeyValue(11, false);
     vcr.TermKeepMask = KeyValue(10, false);
