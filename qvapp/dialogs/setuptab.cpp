@@ -2,15 +2,21 @@
 #include "setuptab.h"
 
 #include <bwcc/bwcc.h>
+#include <owl/module.h>
 #include <owl/window.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "alloc.h"
 #include "define.h"
 #include "errors.h"
 #include "symbol.h"
+#include "parmforms.h"
+#include "setupdlg.h"
+#include "state.h"
 #include "varpickdlg.h"
 
 namespace {
@@ -107,6 +113,73 @@ bool NotSetUp(int type)
     return type == 7 || type == 22 || type == 33 || type == 34 || type == 35 || type == 43;
 }
 
+// The scalar and Boolean set-up; 0 when the row has another editor. A name
+// other than the variable's own is a member path.
+int RunValueSetup(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+{
+    if (row.editor == nullptr || pSymbol == nullptr)
+        return 0;
+    const char* member = name != nullptr && std::strcmp(name, pSymbol->Name) != 0 ? name : nullptr;
+    if (std::strcmp(row.editor, "TSetup") == 0)
+        return TSetup(pParent, row.templateName, pSymbol, member).Execute();
+    if (std::strcmp(row.editor, "TSetupBoolean") == 0)
+        return TSetupBoolean(pParent, row.templateName, pSymbol, member).Execute();
+    return 0;
+}
+
+// The parameter-record editors built so far; 0 for the others.
+int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+{
+    if (row.editor == nullptr || pSymbol == nullptr)
+        return 0;
+    const bool menu = std::strcmp(row.editor, "TMenuParmForm") == 0;
+    const bool tone = std::strcmp(row.editor, "TToneParmForm") == 0;
+    const bool file = std::strcmp(row.editor, "TFileParmForm") == 0;
+    const bool mul = std::strcmp(row.editor, "TMulParmForm") == 0;
+    const bool rec = std::strcmp(row.editor, "TRecParmForm") == 0;
+    const bool ent = std::strcmp(row.editor, "TEntParmForm") == 0;
+    const bool vcr = std::strcmp(row.editor, "TVCRForm") == 0;
+    if (!menu && !tone && !file && !mul && !rec && !ent && !vcr)
+        return 0;
+    if (!GiveSetupValue(pSymbol, row)) {
+        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+        return IDCANCEL;
+    }
+    const bool readOnly = row.readOnlyForConst && pSymbol->IsConst == 1;
+    std::unique_ptr<TParmForm> form;
+    if (menu)
+        form.reset(new (std::nothrow) TMenuParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else if (tone)
+        form.reset(new (std::nothrow) TToneParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else if (file)
+        form.reset(new (std::nothrow) TFileParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else if (mul)
+        form.reset(new (std::nothrow) TMulParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else if (rec)
+        form.reset(new (std::nothrow) TRecParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else if (ent)
+        form.reset(new (std::nothrow) TEntParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    else
+        form.reset(new (std::nothrow) TVCRForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+    if (form == nullptr) {
+        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+        return IDCANCEL;
+    }
+    if (!form->Complete())
+        return IDCANCEL;
+    char caption[160];
+    std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
+    form->SetCaption(caption);
+    if (row.helpWord != nullptr)
+        SetDialogHelpId(form.get(), row.helpWord);
+    // The tone editor runs through the module, as it always has.
+    if (tone && g_Model.pModelModule != nullptr)
+        return g_Model.pModelModule->ExecDialog(form.get());
+    return form->Execute();
+}
+
 }  // namespace
 
 const SetupRow* FindSetupRow(int type)
@@ -149,8 +222,12 @@ bool GiveSetupValue(Symbol* pSymbol, const SetupRow& row)
     return true;
 }
 
-int RunSetupEditor(TWindow*, const SetupRow& row, Symbol*, const char*)
+int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
+    if (int answer = RunValueSetup(pParent, row, pSymbol, name))
+        return answer;
+    if (int answer = RunRecordEditor(pParent, row, pSymbol, name))
+        return answer;
     char what[96];
     std::snprintf(what, sizeof what, "The set-up editor %s", row.editor != nullptr ? row.editor : "");
     ReportNotAvailable(what);

@@ -286,5 +286,11 @@ void TStructMem::MemberSetup()
     }
     SetupRow row{type, SETUP_EDITOR, type == TYPE_BOOLEAN ? "TSetupBoolean" : "TSetup",
                  type == TYPE_BOOLEAN ? "DIALOG_SETUP_BOOLEAN" : "DIALOG_SETUP", 0, nullptr, nullptr, nullptr, true};
-    RunSetupEditor(m_pPicker, row, m_pPicker->Working(), member);
+    // One level down the path names the upper member too.
+    char path[REF_TEXT_LIMIT * 2];
+    if (m_nLevel == 2 && m_pUpper != nullptr)
+        std::snprintf(path, sizeof path, "%s.%s", m_pUpper->m_szMember, member);
+    else
+        lstrcpynA(path, member, sizeof path);
+    RunSetupEditor(m_pPicker, row, m_pPicker->Working(), path);
 }
