@@ -64,6 +64,9 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         {Rec, 24001}, {Rec, 24002}, {Rec, 24003},
         // The pages every block sheet shares.
         {Dlg, 15001}, {Dlg, 15002}, {Dlg, 15003},
+        // The "Parameters" page of each block type.
+        {Dlg, 15101}, {Dlg, 15102}, {Dlg, 15103}, {Dlg, 15104}, {Dlg, 15105}, {Dlg, 15106}, {Dlg, 15107},
+        {Dlg, 15108}, {Dlg, 15109}, {Dlg, 15110}, {Dlg, 15111}, {Dlg, 15112}, {Dlg, 15113},
     };
     for (const auto& d : defs) {
         SCOPED_TRACE(d.id);
@@ -139,6 +142,26 @@ TEST(QvBlockRecordsTest, TheNamesAreInTheStringTable)
         char buf[256] = "";
         ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), c.id, buf, sizeof buf), 0);
         EXPECT_STREQ(buf, c.text);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The check boxes of the Parameters pages find their exit by these names.
+TEST(QvBlockPagesTest, TheExitNamesAreInTheStringTable)
+{
+    const char* const names[] = {
+        "1-9 (Menu key)", "0 (Attendant)", "* (Help)", "# (Cancel)", "Holiday", "0 (Attendant)",
+        "Password 1", "Password 2", "Password 3", "Password 4", "Password 5",
+    };
+    UINT id = 30985;
+    for (const char* name : names) {
+        SCOPED_TRACE(id);
+        char buf[256] = "";
+        ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), id++, buf, sizeof buf), 0);
+        EXPECT_STREQ(buf, name);
     }
 }
 
