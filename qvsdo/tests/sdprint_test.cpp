@@ -67,6 +67,8 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         // The "Parameters" page of each block type.
         {Dlg, 15101}, {Dlg, 15102}, {Dlg, 15103}, {Dlg, 15104}, {Dlg, 15105}, {Dlg, 15106}, {Dlg, 15107},
         {Dlg, 15108}, {Dlg, 15109}, {Dlg, 15110}, {Dlg, 15111}, {Dlg, 15112}, {Dlg, 15113},
+        // The test pages nothing opens.
+        {Dlg, 16001}, {Dlg, 16002}, {Dlg, 16003}, {Dlg, 16004}, {Dlg, 16005},
     };
     for (const auto& d : defs) {
         SCOPED_TRACE(d.id);
@@ -136,6 +138,7 @@ TEST(QvBlockRecordsTest, TheNamesAreInTheStringTable)
         {29003, "Max number of no responses"}, {29053, "Extension number for transfer"},
         {8073, "The field '%1' must be between 1 and 5."}, {8079, "At least one password must be used."},
         {13002, "MessageBox 1 - Verif failed"}, {31010, "Test Sentence"}, {31537, "Text C"},
+        {7002, "Notification/Reaction"}, {7003, "Static 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
