@@ -20,9 +20,9 @@
    as its buddy. */
 #define BPAGE_COUNT(label, labelid, editid, spin, spinid, x, y) \
     LTEXT label, labelid, 7, (y) + 2, (x) - 9, 8, WS_GROUP \
-    EDITTEXT editid, x, y, 24, 12, ES_AUTOHSCROLL | ES_NUMBER \
+    EDITTEXT editid, x, y, 30, 12, ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP \
     CONTROL spin, spinid, "msctls_updown32", UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS, \
-        (x) + 24, y, 10, 12
+        (x) + 30, y, 10, 12
 
 #define BPAGE_RADIO1(text, id, x, y, w) CONTROL text, id, "Button", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, x, y, w, 10
 #define BPAGE_RADIO(text, id, x, y, w)  CONTROL text, id, "Button", BS_AUTORADIOBUTTON, x, y, w, 10
