@@ -10,8 +10,8 @@
 /* An item picker on one row at y: its label, the item list, the item's ID
    (shown, not edited) and the button that edits the item. */
 #define BPAGE_PICKER(label, labelid, combo, idlabel, idshow, idtext, edit, y) \
-    LTEXT label, labelid, 7, (y) + 2, 66, 8, WS_GROUP \
-    CONTROL "", combo, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 74, y, 92, 90 \
+    LTEXT label, labelid, 7, (y) + 2, 86, 8, WS_GROUP \
+    CONTROL "", combo, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 94, y, 72, 90 \
     LTEXT "ID", idlabel, 170, (y) + 2, 10, 8 \
     CONTROL idtext, idshow, "Edit", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP, 182, y, 24, 12 \
     PUSHBUTTON "Edit...", edit, 210, (y) - 1, 35, 14

@@ -775,6 +775,9 @@ TEST(BlockPageTemplateTest, EveryPageHoldsTheControlsItsDefinitionNames)
         const char* cls;
         const char* text;  // null: not checked
     };
+    std::vector<Ctrl> periods;
+    for (int id = 3001; id <= 3010; ++id)
+        periods.push_back({id, "Edit", ""});
     const struct {
         int id;
         std::vector<Ctrl> ctrls;
@@ -840,6 +843,32 @@ TEST(BlockPageTemplateTest, EveryPageHoldsTheControlsItsDefinitionNames)
           {312, "Edit", nullptr},
           {313, "ComboBox", nullptr}}},
         {11015, {{301, "Button", "Use paced speech recognition"}}},
+        {11001,
+         {{301, "ComboBox", nullptr},
+          {302, "Edit", nullptr},
+          {303, "Button", "Edit..."},
+          {304, "Button", "Allow retries after no response"},
+          {305, "Static", nullptr},
+          {306, "Edit", nullptr},
+          {307, "msctls_updown32", "Spin1"},
+          {308, "Static", "No response prompt"},
+          {309, "Static", "ID"},
+          {310, "ComboBox", nullptr},
+          {311, "Edit", nullptr},
+          {312, "Button", "Edit..."},
+          {313, "Button", "Allow retries after invalid response"},
+          {314, "Static", nullptr},
+          {315, "Edit", nullptr},
+          {316, "msctls_updown32", "Spin1"},
+          {317, "Static", "Invalid response prompt"},
+          {318, "Static", "ID"},
+          {319, "ComboBox", nullptr},
+          {320, "Edit", nullptr},
+          {321, "Button", "Edit..."},
+          {322, "Button", "Replay menu choices greeting after no response"},
+          {323, "Button", "Replay menu choices greeting after invalid response"}}},
+        {11008, periods},
+        {11010, periods},
     };
     for (const auto& t : pages) {
         SCOPED_TRACE(t.id);
@@ -889,7 +918,7 @@ TEST(BlockPageTemplateTest, TheControlsHaveTheStylesTheirSoftControlsAssert)
     // Up-down edits: the up-down follows its edit and takes it as its buddy.
     const struct {
         int tpl, edit, spin;
-    } counts[] = {{11003, 314, 315}, {11012, 319, 320}, {11004, 309, 310}};
+    } counts[] = {{11003, 314, 315}, {11012, 319, 320}, {11004, 309, 310}, {11001, 306, 307}, {11001, 315, 316}};
     for (const auto& c : counts) {
         SCOPED_TRACE(c.tpl);
         Template dlg(c.tpl);
@@ -901,7 +930,8 @@ TEST(BlockPageTemplateTest, TheControlsHaveTheStylesTheirSoftControlsAssert)
     // The pickers show the item's ID; they do not edit it.
     const struct {
         int tpl, id;
-    } ids[] = {{11003, 306}, {11009, 302}, {11012, 317}, {11006, 302}, {11004, 302}};
+    } ids[] = {{11003, 306}, {11009, 302}, {11012, 317}, {11006, 302}, {11004, 302},
+               {11001, 302}, {11001, 311}, {11001, 320}};
     for (const auto& i : ids) {
         SCOPED_TRACE(i.tpl);
         Template dlg(i.tpl);
@@ -918,7 +948,8 @@ TEST(BlockPageTemplateTest, TheControlsHaveTheStylesTheirSoftControlsAssert)
         int tpl;
         std::vector<int> boxes;
     } checks[] = {{11003, {310, 311, 312, 313, 316, 317}}, {11012, {301, 304, 307, 310, 313}},
-                  {11014, {301}}, {11015, {301}}, {11006, {304}}, {11004, {307}}};
+                  {11014, {301}}, {11015, {301}}, {11006, {304}}, {11004, {307}},
+                  {11001, {304, 313, 322, 323}}};
     for (const auto& c : checks) {
         SCOPED_TRACE(c.tpl);
         Template dlg(c.tpl);
@@ -941,7 +972,7 @@ TEST_F(AppDialogTest, Screenshot)
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no screenshot display";
     for (int id : {10001, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015,
-                   11003, 11004, 11006, 11007, 11009, 11011, 11012, 11014, 11015}) {
+                   11001, 11003, 11004, 11006, 11007, 11008, 11009, 11010, 11011, 11012, 11014, 11015}) {
         Template dlg(id);
         HWND hShown = dlg.Show();
         EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_template" + std::to_string(id), hShown).empty());
