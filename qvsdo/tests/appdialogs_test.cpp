@@ -972,7 +972,8 @@ TEST_F(AppDialogTest, Screenshot)
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no screenshot display";
     for (int id : {10001, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015,
-                   11001, 11003, 11004, 11006, 11007, 11008, 11009, 11010, 11011, 11012, 11014, 11015}) {
+                   11001, 11003, 11004, 11006, 11007, 11008, 11009, 11010, 11011, 11012, 11014, 11015,
+                   12001, 12005, 12006}) {
         Template dlg(id);
         HWND hShown = dlg.Show();
         EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_template" + std::to_string(id), hShown).empty());
