@@ -766,6 +766,198 @@ TEST(AppDialogTemplateTest, TheControlsHaveTheStylesTheirSoftControlsAssert)
     }
 }
 
+// The Parameters pages of the block types: every control their definitions
+// name, with the class and text the pages show.
+TEST(BlockPageTemplateTest, EveryPageHoldsTheControlsItsDefinitionNames)
+{
+    struct Ctrl {
+        int id;
+        const char* cls;
+        const char* text;  // null: not checked
+    };
+    std::vector<Ctrl> periods;
+    for (int id = 3001; id <= 3010; ++id)
+        periods.push_back({id, "Edit", ""});
+    const struct {
+        int id;
+        std::vector<Ctrl> ctrls;
+    } pages[] = {
+        {11003,
+         {{301, "Button", "Play custom voice item"},
+          {302, "Button", "Play system prompt"},
+          {303, "Static", "Custom Voice Item"},
+          {304, "Static", "ID"},
+          {305, "ComboBox", nullptr},
+          {306, "Edit", "1021"},
+          {307, "Button", "Edit..."},
+          {308, "Static", "System prompt"},
+          {309, "ComboBox", nullptr},
+          {310, "Button", "Accept menu keys (1-9)"},
+          {311, "Button", "Accept attendant key (0)"},
+          {312, "Button", "Accept help key (*)"},
+          {313, "Button", "Accept cancel key (#)"},
+          {314, "Edit", nullptr},
+          {315, "msctls_updown32", "Spin1"},
+          {316, "Button", "Pause before exiting"},
+          {317, "Button", "Save key for next block"}}},
+        {11009,
+         {{301, "ComboBox", nullptr},
+          {302, "Edit", nullptr},
+          {303, "Button", "Edit..."},
+          {304, "Button", "Transfer to default attendant"},
+          {305, "Button", "Transfer to specific extension"},
+          {306, "Static", "Extension to transfer to"},
+          {307, "Edit", nullptr}}},
+        {11012,
+         {{301, "Button", "Password 1"}, {302, "Edit", nullptr}, {303, "Edit", nullptr},
+          {304, "Button", "Password 2"}, {305, "Edit", nullptr}, {306, "Edit", nullptr},
+          {307, "Button", "Password 3"}, {308, "Edit", nullptr}, {309, "Edit", nullptr},
+          {310, "Button", "Password 4"}, {311, "Edit", nullptr}, {312, "Edit", nullptr},
+          {313, "Button", "Password 5"}, {314, "Edit", nullptr}, {315, "Edit", nullptr},
+          {316, "ComboBox", nullptr},    {317, "Edit", "1021"},  {318, "Button", "Edit..."},
+          {319, "Edit", nullptr},        {320, "msctls_updown32", "UpDown1"}}},
+        {11014, {{301, "Button", "Check for holidays"}}},
+        {11011,
+         {{301, "Button", "Allow caller to specify mailbox number"},
+          {302, "Button", "Use specific mailbox"},
+          {303, "Edit", nullptr},
+          {304, "Static", "Mailbox"}}},
+        {11006,
+         {{301, "ComboBox", nullptr},
+          {302, "Edit", nullptr},
+          {303, "Button", "Edit..."},
+          {304, "Button", "Allow caller to transfer to an attendant (when 0 key is pressed)"}}},
+        {11007, {{301, "ComboBox", nullptr}}},
+        {11004,
+         {{301, "ComboBox", nullptr},
+          {302, "Edit", nullptr},
+          {303, "Button", "Edit..."},
+          {304, "Button", "Allow dial by number"},
+          {305, "Button", "Allow dial by name"},
+          {306, "Button", "Allow dial by number or name"},
+          {307, "Button", "Use fixed length numbers"},
+          {308, "Static", "Length"},
+          {309, "Edit", nullptr},
+          {310, "msctls_updown32", "Spin1"},
+          {311, "Static", "Left pad"},
+          {312, "Edit", nullptr},
+          {313, "ComboBox", nullptr}}},
+        {11015, {{301, "Button", "Use paced speech recognition"}}},
+        {11001,
+         {{301, "ComboBox", nullptr},
+          {302, "Edit", nullptr},
+          {303, "Button", "Edit..."},
+          {304, "Button", "Allow retries after no response"},
+          {305, "Static", nullptr},
+          {306, "Edit", nullptr},
+          {307, "msctls_updown32", "Spin1"},
+          {308, "Static", "No response prompt"},
+          {309, "Static", "ID"},
+          {310, "ComboBox", nullptr},
+          {311, "Edit", nullptr},
+          {312, "Button", "Edit..."},
+          {313, "Button", "Allow retries after invalid response"},
+          {314, "Static", nullptr},
+          {315, "Edit", nullptr},
+          {316, "msctls_updown32", "Spin1"},
+          {317, "Static", "Invalid response prompt"},
+          {318, "Static", "ID"},
+          {319, "ComboBox", nullptr},
+          {320, "Edit", nullptr},
+          {321, "Button", "Edit..."},
+          {322, "Button", "Replay menu choices greeting after no response"},
+          {323, "Button", "Replay menu choices greeting after invalid response"}}},
+        {11008, periods},
+        {11010, periods},
+    };
+    for (const auto& t : pages) {
+        SCOPED_TRACE(t.id);
+        Template dlg(t.id);
+        ASSERT_NE(dlg.Get(), nullptr);
+        EXPECT_EQ(DialogDriver::WindowText(dlg.Get()), "Parameters");
+        for (const Ctrl& c : t.ctrls) {
+            SCOPED_TRACE(c.id);
+            HWND h = dlg.Item(c.id);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, ClassOf(h).c_str(), -1, c.cls, -1), CSTR_EQUAL)
+                << ClassOf(h);
+            if (c.text != nullptr) {
+                EXPECT_EQ(DialogDriver::WindowText(h), c.text);
+            }
+            const std::string cls = ClassOf(h);
+            if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, cls.c_str(), -1, "ComboBox", -1) == CSTR_EQUAL) {
+                EXPECT_EQ(StyleOf(h) & 3, CBS_DROPDOWNLIST);
+                EXPECT_EQ(StyleOf(h) & CBS_SORT, 0);
+            }
+        }
+    }
+}
+
+TEST(BlockPageTemplateTest, TheControlsHaveTheStylesTheirSoftControlsAssert)
+{
+    // Radio groups: the first button starts the group, the others follow it.
+    const struct {
+        int tpl;
+        std::vector<int> radios;
+    } groups[] = {{11003, {301, 302}}, {11009, {305, 304}}, {11011, {301, 302}}, {11004, {304, 305, 306}}};
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.tpl);
+        Template dlg(g.tpl);
+        for (size_t i = 0; i < g.radios.size(); ++i) {
+            HWND h = dlg.Item(g.radios[i]);
+            EXPECT_EQ(StyleOf(h) & BS_TYPEMASK, BS_AUTORADIOBUTTON) << g.radios[i];
+            EXPECT_EQ((StyleOf(h) & WS_GROUP) != 0, i == 0) << g.radios[i];
+            if (i > 0) {
+                EXPECT_EQ(GetWindow(h, GW_HWNDPREV), dlg.Item(g.radios[i - 1])) << "one group, in order";
+            }
+        }
+        HWND hAfter = GetWindow(dlg.Item(g.radios.back()), GW_HWNDNEXT);
+        ASSERT_NE(hAfter, nullptr);
+        EXPECT_NE(StyleOf(hAfter) & WS_GROUP, 0) << "the control after the group starts a new one";
+    }
+    // Up-down edits: the up-down follows its edit and takes it as its buddy.
+    const struct {
+        int tpl, edit, spin;
+    } counts[] = {{11003, 314, 315}, {11012, 319, 320}, {11004, 309, 310}, {11001, 306, 307}, {11001, 315, 316}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.tpl);
+        Template dlg(c.tpl);
+        HWND hUpDown = dlg.Item(c.spin);
+        EXPECT_EQ(StyleOf(hUpDown) & (UDS_SETBUDDYINT | UDS_AUTOBUDDY), UDS_SETBUDDYINT | UDS_AUTOBUDDY);
+        EXPECT_EQ(GetWindow(hUpDown, GW_HWNDPREV), dlg.Item(c.edit));
+        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(hUpDown, UDM_GETBUDDY, 0, 0)), dlg.Item(c.edit));
+    }
+    // The pickers show the item's ID; they do not edit it.
+    const struct {
+        int tpl, id;
+    } ids[] = {{11003, 306}, {11009, 302}, {11012, 317}, {11006, 302}, {11004, 302},
+               {11001, 302}, {11001, 311}, {11001, 320}};
+    for (const auto& i : ids) {
+        SCOPED_TRACE(i.tpl);
+        Template dlg(i.tpl);
+        EXPECT_NE(StyleOf(dlg.Item(i.id)) & ES_READONLY, 0);
+    }
+    {
+        Template dlg(11012);
+        for (int id : {302, 303, 305, 306, 308, 309, 311, 312, 314, 315})
+            EXPECT_NE(StyleOf(dlg.Item(id)) & ES_PASSWORD, 0) << id;
+        EXPECT_EQ(StyleOf(dlg.Item(319)) & ES_PASSWORD, 0);
+    }
+    // Check boxes of the pages.
+    const struct {
+        int tpl;
+        std::vector<int> boxes;
+    } checks[] = {{11003, {310, 311, 312, 313, 316, 317}}, {11012, {301, 304, 307, 310, 313}},
+                  {11014, {301}}, {11015, {301}}, {11006, {304}}, {11004, {307}},
+                  {11001, {304, 313, 322, 323}}};
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.tpl);
+        Template dlg(c.tpl);
+        for (int id : c.boxes)
+            EXPECT_EQ(StyleOf(dlg.Item(id)) & BS_TYPEMASK, BS_AUTOCHECKBOX) << id;
+    }
+}
+
 TEST(AppDialogTemplateTest, TheChooserImagesAreOneSixteenPixelImage)
 {
     HIMAGELIST h = ImageList_LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(28603), 16, 0, RGB(255, 0, 255),
@@ -779,7 +971,9 @@ TEST_F(AppDialogTest, Screenshot)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no screenshot display";
-    for (int id : {10001, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015}) {
+    for (int id : {10001, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015,
+                   11001, 11003, 11004, 11006, 11007, 11008, 11009, 11010, 11011, 11012, 11014, 11015,
+                   12001, 12005, 12006}) {
         Template dlg(id);
         HWND hShown = dlg.Show();
         EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_template" + std::to_string(id), hShown).empty());

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -64,6 +66,11 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         {Rec, 24001}, {Rec, 24002}, {Rec, 24003},
         // The pages every block sheet shares.
         {Dlg, 15001}, {Dlg, 15002}, {Dlg, 15003},
+        // The "Parameters" page of each block type.
+        {Dlg, 15101}, {Dlg, 15102}, {Dlg, 15103}, {Dlg, 15104}, {Dlg, 15105}, {Dlg, 15106}, {Dlg, 15107},
+        {Dlg, 15108}, {Dlg, 15109}, {Dlg, 15110}, {Dlg, 15111}, {Dlg, 15112}, {Dlg, 15113},
+        // The test pages nothing opens.
+        {Dlg, 16001}, {Dlg, 16002}, {Dlg, 16003}, {Dlg, 16004}, {Dlg, 16005},
     };
     for (const auto& d : defs) {
         SCOPED_TRACE(d.id);
@@ -133,6 +140,7 @@ TEST(QvBlockRecordsTest, TheNamesAreInTheStringTable)
         {29003, "Max number of no responses"}, {29053, "Extension number for transfer"},
         {8073, "The field '%1' must be between 1 and 5."}, {8079, "At least one password must be used."},
         {13002, "MessageBox 1 - Verif failed"}, {31010, "Test Sentence"}, {31537, "Text C"},
+        {7002, "Notification/Reaction"}, {7003, "Static 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -140,6 +148,120 @@ TEST(QvBlockRecordsTest, TheNamesAreInTheStringTable)
         ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), c.id, buf, sizeof buf), 0);
         EXPECT_STREQ(buf, c.text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The check boxes of the Parameters pages find their exit by these names.
+TEST(QvBlockPagesTest, TheExitNamesAreInTheStringTable)
+{
+    const char* const names[] = {
+        "1-9 (Menu key)", "0 (Attendant)", "* (Help)", "# (Cancel)", "Holiday", "0 (Attendant)",
+        "Password 1", "Password 2", "Password 3", "Password 4", "Password 5",
+    };
+    UINT id = 30985;
+    for (const char* name : names) {
+        SCOPED_TRACE(id);
+        char buf[256] = "";
+        ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), id++, buf, sizeof buf), 0);
+        EXPECT_STREQ(buf, name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole catalogue of the designer's definitions.
+std::vector<std::pair<Kind, WORD>> Catalogue()
+{
+    std::vector<std::pair<Kind, WORD>> all;
+    auto add = [&](Kind kind, WORD wFirst, WORD wLast) {
+        for (WORD w = wFirst; w <= wLast; ++w)
+            all.emplace_back(kind, w);
+    };
+    add(Rec, 22001, 22004);
+    add(Rec, 22801, 22809);
+    add(Rec, 23001, 23026);
+    add(Rec, 24001, 24003);
+    add(Dlg, 14501, 14520);
+    add(Dlg, 15001, 15003);
+    add(Dlg, 15101, 15113);
+    add(Dlg, 16001, 16005);
+    add(Sheet, 18001, 18002);
+    add(Sheet, 19001, 19002);
+    add(Sheet, 19101, 19125);
+    return all;
+}
+
+std::string Printed(Kind kind, WORD wId)
+{
+    QvSoftObjDef* pDef = Load(kind, wId);
+    const std::string printed = QvPrintDefinition(*pDef);
+    if (pDef->Release() == 0)
+        delete pDef;
+    return printed;
+}
+
+// Every definition loads with its kind's class (the broken sheet 20002 is
+// the one that cannot, see above), and every page, sheet and template it
+// names is there, except the two dialogs the application and server records
+// name and never open.
+TEST(QvCatalogueTest, EveryDefinitionLoadsAndEverythingItNamesExists)
+{
+    ProgramServices services;
+    QvSoftObj::SetWinApp(&services);
+    const auto all = Catalogue();
+    EXPECT_EQ(all.size(), 112u) << "with 20002 and the four named dialogs, 117";
+    HMODULE hModule = GetModuleHandleA(nullptr);
+    int nTemplates = 0;
+    for (const auto& d : all) {
+        SCOPED_TRACE(d.second);
+        std::istringstream lines(Printed(d.first, d.second));
+        std::string word;
+        while (lines >> word) {
+            if (word != "DLGRES" && word != "SOFTDLG" && word != "PROPSHEET")
+                continue;
+            unsigned id = 0;
+            lines >> id;
+            SCOPED_TRACE(word + " " + std::to_string(id));
+            if (word == "DLGRES") {
+                ++nTemplates;
+                EXPECT_NE(FindResourceA(hModule, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5)), nullptr);  // RT_DIALOG
+            } else if (word == "SOFTDLG" && (id == 14004 || id == 14005)) {
+                EXPECT_EQ(FindResourceA(hModule, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10)), nullptr);
+            } else {
+                EXPECT_NE(FindResourceA(hModule, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10)), nullptr);  // RT_RCDATA
+            }
+        }
+    }
+    EXPECT_EQ(nTemplates, 41) << "one template for each numeric dialog definition";
+    QvSoftObj::SetWinApp(nullptr);
+}
+
+// The block editor chooses the record from the block type; each record
+// names the sheet of its type.
+TEST(QvCatalogueTest, EveryBlockRecordNamesItsSheet)
+{
+    ProgramServices services;
+    QvSoftObj::SetWinApp(&services);
+    const struct {
+        WORD rec, sheet;
+    } pairs[] = {
+        {23001, 19110}, {23002, 19101}, {23003, 19111}, {23004, 19108}, {23005, 19109}, {23006, 19112},
+        {23007, 19102}, {23008, 19104}, {23009, 19106}, {23010, 19103}, {23011, 19107}, {23012, 19105},
+        {23013, 19123}, {23014, 19113}, {23015, 19114}, {23016, 19115}, {23017, 19116}, {23018, 19117},
+        {23019, 19118}, {23020, 19119}, {23021, 19120}, {23022, 19121}, {23023, 19122}, {23025, 19124},
+        {23026, 19125},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.rec);
+        const std::string printed = Printed(Rec, p.rec);
+        EXPECT_NE(printed.find("PROPSHEET " + std::to_string(p.sheet) + "\n"), std::string::npos) << printed;
+    }
+    QvSoftObj::SetWinApp(nullptr);
 }
 
 }  // namespace

@@ -650,13 +650,47 @@ TEST_F(PbvTest, AThruDialSheetDropsTheServerRecordAndBracketsItsList)
     }
     driver.OnDialog([&](HWND, const BoxRecord&) { return IDCANCEL; });
     std::unique_ptr<QvSoftRecPBV> r(Record(thru));
-    try {
-        r->EditInPropertySheet();
-    } catch (const QvException&) {
-        // Its parameters page is not among the designer's pages yet.
-    }
+    EXPECT_EQ(r->EditInPropertySheet(), IDCANCEL);
     EXPECT_EQ(services.blockCalls, (std::vector<std::string>{"ReleaseServerRec", "RemoveResPermList 5",
                                                              "AddResPermList 5", "UpdateResPermUsed"}));
+}
+
+// Every block type's sheet opens on its Parameters page, beside the
+// Outputs/Notes page where the type has one, and Cancel closes it.
+TEST_F(PbvTest, EverySheetOpensOnItsParametersPage)
+{
+    for (const auto& t : kTypes) {
+        SCOPED_TRACE(t.type);
+        TestBlock& b = Block(t.type, ("B" + std::to_string(t.type)).c_str());
+        std::vector<std::string> tabs;
+        bool bPage = false;
+        driver.OnDialog([&](HWND h, const BoxRecord&) {
+            HWND hTabs = PropSheet_GetTabControl(h);
+            const int n = static_cast<int>(SendMessageA(hTabs, TCM_GETITEMCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                char caption[64] = "";
+                TCITEMA tab = {};
+                tab.mask = TCIF_TEXT;
+                tab.pszText = caption;
+                tab.cchTextMax = sizeof caption;
+                SendMessageA(hTabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&tab));
+                tabs.push_back(caption);
+            }
+            bPage = Page(h) != nullptr;
+            return IDCANCEL;
+        });
+        {
+            std::unique_ptr<QvSoftRecPBV> r(Record(b));
+            EXPECT_EQ(r->EditInPropertySheet(), IDCANCEL);
+        }
+        EXPECT_TRUE(bPage);
+        // Block types without exits have no Outputs/Notes page.
+        ASSERT_FALSE(tabs.empty());
+        EXPECT_EQ(tabs[0], "Parameters");
+        if (tabs.size() > 1) {
+            EXPECT_EQ(tabs, (std::vector<std::string>{"Parameters", "Outputs/Notes"}));
+        }
+    }
 }
 
 TEST_F(PbvTest, Screenshot)
