@@ -99,6 +99,10 @@ private:
 // check runs and the dialog is cancelled.
 std::function<void()> g_then;
 HWND g_hThen = nullptr;
+// The script's progress: the check waits until every dialog the script
+// plans has been shown, as well as closed.
+const size_t* g_pScriptNext = nullptr;
+size_t g_nScriptActs = 0;
 
 BOOL CALLBACK FindOtherShown(HWND hWnd, LPARAM lParam)
 {
@@ -115,7 +119,7 @@ void CALLBACK ThenProc(HWND, UINT, UINT_PTR idEvent, DWORD)
     // owned by no dialog and do not disable it: look for them as well.
     bool otherShown = false;
     EnumThreadWindows(GetCurrentThreadId(), FindOtherShown, reinterpret_cast<LPARAM>(&otherShown));
-    if (!IsWindowEnabled(g_hThen) || otherShown)
+    if (!IsWindowEnabled(g_hThen) || otherShown || (g_pScriptNext != nullptr && *g_pScriptNext < g_nScriptActs))
         return;
     KillTimer(nullptr, idEvent);
     std::function<void()> then = std::move(g_then);
@@ -232,7 +236,10 @@ protected:
             const size_t n = next++;
             return acts[n](h);
         });
+        g_pScriptNext = &next;
+        g_nScriptActs = acts.size();
         const int nResult = rDlg.Run(1);
+        g_pScriptNext = nullptr;
         EXPECT_EQ(next, acts.size()) << "dialogs shown";
         return nResult;
     }

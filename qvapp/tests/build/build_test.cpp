@@ -313,7 +313,9 @@ TEST_F(BuildTest, ADllPrototypeErrorOpensTheEditorAtItsLine)
         EXPECT_EQ(ZelBuildProgram(m_program.c_str(), 1, 2, 0, nullptr, 0, 0, 0), 1);
         EXPECT_EQ(m_pProgram->m_pDllEditor, editor);
         EXPECT_EQ(CaretLine(editor), 4);
-        EXPECT_EQ(GetForegroundWindow(), static_cast<HWND>(editor));
+        // The foreground is shared with the programs running beside this
+        // one; this thread's active window is the editor's own.
+        EXPECT_EQ(GetActiveWindow(), static_cast<HWND>(editor));
         CloseEditors();
     }
 }
