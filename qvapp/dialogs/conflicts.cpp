@@ -1,6 +1,7 @@
 // The clipboard's two dialogs: "Name Conflicts" and "Clipboard Contents".
 #include "conflicts.h"
 
+#include <bwcc/bwcc.h>
 #include <owl/control.h>
 
 #include <cstring>
@@ -313,6 +314,43 @@ int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, char*
 {
     TNameConflicts dialog(pParent, pProgram, g_Model.pModelModule, mode, names, size);
     return dialog.Execute();
+}
+
+bool PasteClipboardKind(TWindow* pOwner, int clipType, const char* wrongKind, const char* failed,
+                        int (*paste)(TZelClipboard* pClip, TProgram* pProgram))
+{
+    TZelClipboard* pClip = g_Model.pClipboard;
+    TProgram* pProgram = GetCurrentProgram();
+    if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
+        return false;
+    const HWND hOwner = pOwner->HWindow;
+    if (pClip->m_nClipType == CLIP_EMPTY || pClip->GetItemCount() == 0) {
+        BWCCMessageBox(hOwner, "The Clipboard Is Empty!", "Error", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (pClip->m_nClipType != clipType) {
+        BWCCMessageBox(hOwner, wrongKind, "Error", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    TProgram::DisableSymbolPageCheck off(pProgram);
+    pClip->GetClipProgram()->m_bPageCheck = 0;
+    {
+        TIListImp<TClipInfo> conflicts;
+        if (pClip->CollectNameConflicts(&conflicts, pProgram) != 0 &&
+            RunNameConflictsDialog(pOwner, pProgram, 0, nullptr, 0) != IDOK)
+            return false;
+    }
+    if (paste(pClip, pProgram) != 0)
+        BWCCMessageBox(hOwner, failed, "Error", MB_OK | MB_ICONSTOP);
+    return true;
+}
+
+int PasteClipboardSymbols(TZelClipboard* pClip, TProgram* pProgram)
+{
+    const int result = pClip->Paste(pProgram, 0);
+    pClip->PasteParameters(0, 0);
+    RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
+    return result;
 }
 
 int RunClipContentsDialog(TWindow* pParent)

@@ -572,33 +572,10 @@ void TSent::CmCopy()
 
 void TSent::CmPaste()
 {
-    if (m_pEdit == nullptr)
+    if (m_pEdit == nullptr ||
+        !PasteClipboardKind(this, CLIP_SENTENCE, "The Last Cut/Copy Operation Was Not A Voice Sentence!",
+                            "The voice sentence could not be pasted.", PasteClipboardSymbols))
         return;
-    TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
-    if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
-        return;
-    if (pClip->m_nClipType == CLIP_EMPTY || pClip->GetItemCount() == 0) {
-        BWCCMessageBox(HWindow, "The Clipboard Is Empty!", "Error", MB_OK | MB_ICONSTOP);
-        return;
-    }
-    if (pClip->m_nClipType != CLIP_SENTENCE) {
-        BWCCMessageBox(HWindow, "The Last Cut/Copy Operation Was Not A Voice Sentence!", "Error", MB_OK | MB_ICONSTOP);
-        return;
-    }
-    TProgram::DisableSymbolPageCheck off(pProgram);
-    pClip->GetClipProgram()->m_bPageCheck = 0;
-    {
-        TIListImp<TClipInfo> conflicts;
-        if (pClip->CollectNameConflicts(&conflicts, pProgram) != 0 &&
-            RunNameConflictsDialog(this, pProgram, 0, nullptr, 0) != IDOK)
-            return;
-    }
-    const int result = pClip->Paste(pProgram, 0);
-    pClip->PasteParameters(0, 0);
-    RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
-    if (result != 0)
-        BWCCMessageBox(HWindow, "The voice sentence could not be pasted.", "Error", MB_OK | MB_ICONSTOP);
     m_pList->ClearList();
     Fill();
     if (m_pList->GetCount() > 0 && m_pList->GetSelIndex() < 0)

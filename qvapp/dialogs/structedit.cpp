@@ -217,28 +217,12 @@ void TStructEdit::CmCopy()
 
 void TStructEdit::CmPaste()
 {
-    TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
-    if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
+    if (!PasteClipboardKind(this, CLIP_STRUCTURE, "The Last Cut/Copy Operation Was Not A Structure Defn!",
+                            "The structure definition could not be pasted.",
+                            [](TZelClipboard* pClip, TProgram* pProgram) {
+                                return pClip->PasteStructureDefinitions(pProgram);
+                            }))
         return;
-    if (pClip->m_nClipType == CLIP_EMPTY || pClip->GetItemCount() == 0) {
-        BWCCMessageBox(HWindow, "The Clipboard Is Empty!", "Error", MB_OK | MB_ICONSTOP);
-        return;
-    }
-    if (pClip->m_nClipType != CLIP_STRUCTURE) {
-        BWCCMessageBox(HWindow, "The Last Cut/Copy Operation Was Not A Structure Defn!", "Error", MB_OK | MB_ICONSTOP);
-        return;
-    }
-    TProgram::DisableSymbolPageCheck off(pProgram);
-    pClip->GetClipProgram()->m_bPageCheck = 0;
-    {
-        TIListImp<TClipInfo> conflicts;
-        if (pClip->CollectNameConflicts(&conflicts, pProgram) != 0 &&
-            RunNameConflictsDialog(this, pProgram, 0, nullptr, 0) != IDOK)
-            return;
-    }
-    if (pClip->PasteStructureDefinitions(pProgram) != 0)
-        BWCCMessageBox(HWindow, "The structure definition could not be pasted.", "Error", MB_OK | MB_ICONSTOP);
     Rebuild();
 }
 

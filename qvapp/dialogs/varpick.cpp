@@ -785,31 +785,9 @@ void TVarPick::CmCopy()
 
 void TVarPick::CmPaste()
 {
-    TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
-    if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
+    if (!PasteClipboardKind(this, CLIP_VARIABLE, "The Last Cut/Copy Operation Was Not A Variable!",
+                            "The variable could not be pasted.", PasteClipboardSymbols))
         return;
-    if (pClip->m_nClipType == CLIP_EMPTY || pClip->GetItemCount() == 0) {
-        BWCCMessageBox(HWindow, "The Clipboard Is Empty!", "Error", MB_OK | MB_ICONSTOP);
-        return;
-    }
-    if (pClip->m_nClipType != CLIP_VARIABLE) {
-        BWCCMessageBox(HWindow, "The Last Cut/Copy Operation Was Not A Variable!", "Error", MB_OK | MB_ICONSTOP);
-        return;
-    }
-    TProgram::DisableSymbolPageCheck off(pProgram);
-    pClip->GetClipProgram()->m_bPageCheck = 0;
-    {
-        TIListImp<TClipInfo> conflicts;
-        if (pClip->CollectNameConflicts(&conflicts, pProgram) != 0 &&
-            RunNameConflictsDialog(this, pProgram, 0, nullptr, 0) != IDOK)
-            return;
-    }
-    const int result = pClip->Paste(pProgram, 0);
-    pClip->PasteParameters(0, 0);
-    RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
-    if (result != 0)
-        BWCCMessageBox(HWindow, "The variable could not be pasted.", "Error", MB_OK | MB_ICONSTOP);
     Refresh();
     if (m_pList->GetCount() > 0 && m_pList->GetSelIndex() < 0)
         m_pList->SetSelIndex(0);
