@@ -17,6 +17,7 @@
 #include "ldapreq.h"
 #include "linklog.h"
 #include "session.h"
+#include "statetable.h"
 
 // The list elements are records of the interface: the same offsets at both
 // widths.
@@ -129,6 +130,7 @@ int __cdecl QvTermFlowsmith()
         Mapping::None, __LINE__, [] { return QV_OK; },
         [] {
             CAOS::GetInstance()->CleanUpDeleted();
+            QvStateBehaviour::DestroyInstance();
             QvFlowsmithApp::termFlowsmith();
             if (g_WinSockStarted)
                 WSACleanup();
