@@ -71,6 +71,86 @@ std::string QvAppService::MakeDN(int32_t applicationId, int32_t serviceId)
     return MakeEntryDn({{"appid", applicationId}, {"sysserviceid", serviceId}}, CLDAP::GetInstance()->GetSuffix());
 }
 
+void QvAppService::CreateAttrValList(const QvAppService& service, CAttrValList* pList)
+{
+    size_t length = strnlen(reinterpret_cast<const char*>(service.m_param), sizeof(service.m_param));
+    char param[2 * sizeof(service.m_param) + 1];
+    HexEncode(service.m_param, param, static_cast<int>(length));
+    pList->Add("customerid", service.m_customerId, false);
+    pList->Add("appname", service.m_name, false);
+    pList->Add("mediatype", service.m_mediaType, false);
+    pList->Add("appparam", param, false);
+    pList->Add("apphidden", service.m_hidden, false);
+    pList->Add("custombuiltapp", service.m_customBuilt, false);
+    pList->Add("appserviceidstr", service.m_serviceIdText, false);
+    pList->Add("appdescr", service.m_description, true);
+    LogMessage(LOG_DETAILS, "QvAppService::CreateAttrValList succeeded!\n");
+}
+
+// A value that the protocol cannot carry stops the write before anything is
+// sent; the list itself names the attribute in the log, never the value.
+int QvAppService::Add(const QvAppService& service)
+{
+    LogMessage(LOG_OPERATIONS, "QvAppService::Add, AppID=%d, Service=%d\n", service.m_applicationId,
+               service.m_serviceId);
+    CAttrValList values;
+    CreateAttrValList(service, &values);
+    std::string dn = MakeDN(service.m_applicationId, service.m_serviceId);
+    if (values.IsRefused() || dn.empty()) {
+        LogMessage(LOG_ERRORS, "QvAppService::Add, the entry cannot be sent, AppID=%d.\n", service.m_applicationId);
+        return QV_ERR_EXCEPTION;
+    }
+    CLDAP* ldap = CLDAP::GetInstance();
+    std::string returned;
+    if (FAILED(ldap->Add(dn, values.GetText(), &returned))) {
+        ldap->LogLastError("QvAppService::Add");
+        return QV_ERR_NO_BEAN;
+    }
+    LogMessage(LOG_DETAILS, "QvAppService::Add successful, \tDN: %s\n", dn.c_str());
+    return QV_OK;
+}
+
+int QvAppService::Update(QvAppService* pService, const QvAppProfileRec& profile)
+{
+    LogMessage(LOG_OPERATIONS, "QvAppService::Update\n");
+    if (pService == nullptr)
+        return QV_ERR_EXCEPTION;
+    QvAppService fresh;
+    fresh.SetFromProfile(profile);
+    CAttrValList values;
+    CreateAttrValList(fresh, &values);
+    std::string dn = MakeDN(pService->m_applicationId, pService->m_serviceId);
+    if (values.IsRefused() || dn.empty()) {
+        LogMessage(LOG_ERRORS, "QvAppService::Update, the entry cannot be sent, AppID=%d.\n",
+                   pService->m_applicationId);
+        return QV_ERR_EXCEPTION;
+    }
+    CLDAP* ldap = CLDAP::GetInstance();
+    if (FAILED(ldap->Modify(dn, values.GetText()))) {
+        ldap->LogLastError("QvAppService::Update");
+        return SpaceError(45);
+    }
+    LogMessage(LOG_DETAILS, "QvAppService::Update OK, \n\tModifyDN:%s\n", dn.c_str());
+    pService->Assign(fresh);
+    return QV_OK;
+}
+
+int QvAppService::Delete(const QvAppService& service)
+{
+    LogMessage(LOG_OPERATIONS, "QvAppService::Delete, AppID=%d, Service=%d\n", service.m_applicationId,
+               service.m_serviceId);
+    std::string dn = MakeDN(service.m_applicationId, service.m_serviceId);
+    if (dn.empty())
+        return QV_ERR_EXCEPTION;
+    CLDAP* ldap = CLDAP::GetInstance();
+    if (FAILED(ldap->Delete(dn))) {
+        ldap->LogLastError(nullptr);
+        return SpaceError(42);
+    }
+    LogMessage(LOG_OPERATIONS, "QvAppService::Delete, DN:%s, rc=%d\n", dn.c_str(), QV_OK);
+    return QV_OK;
+}
+
 int QvAppService::Search(int32_t customerId, int32_t applicationId, int32_t serviceId, QvAppService* pService)
 {
     LogMessage(LOG_OPERATIONS, "QvAppService::Search, CustID=%d, AppID=%d, Service=%d\n", customerId, applicationId,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <regex>
 #include <set>
 
 namespace filestore {
@@ -722,8 +723,10 @@ Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vec
 }
 
 Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+    if (kind == "delete")
+        return DeleteMultimediaFile(ValueOf(rdn, "mmfsfileid"));
     if (kind != "modify")
-        return Fail(kRefused, "NotBuilt", "a multimedia file is only copied");
+        return Fail(kRefused, "NotBuilt", "a multimedia file is copied or deleted");
     std::string from, to;
     PathError e = MapServerPath(store_, ValueOf(rdn, "mmfsfileid"), &from);
     if (e == PathError::None)
@@ -734,6 +737,23 @@ Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const 
         return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
     if (!CopyFolder(store_, from, to))
         return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
+    return Answer();
+}
+
+// Only a version's file goes, named as the store names them: a file id that
+// names a folder above one would take every application's data with it.
+Answer Semantics::DeleteMultimediaFile(const std::string& fileId) {
+    std::string local;
+    const PathError e = MapServerPath(store_, fileId, &local);
+    if (e != PathError::None)
+        return Fail(kRefused, PathErrorName(e), "the multimedia file delete is refused");
+    static const std::regex kVersionFile(R"(\\mmfs\\c[0-9]+\\a[0-9]+\\v[0-9]+\\?)");
+    if (!std::regex_match(fileId, kVersionFile))
+        return Fail(kRefused, "NotAVersionFile", "only a version's multimedia file is deleted");
+    if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
+    if (!RemoveTree(local))
+        return Fail(60, "StoreFailed", "the multimedia file cannot be removed");
     return Answer();
 }
 

@@ -59,6 +59,7 @@ private:
     // Multimedia commands, executed on the store and never kept as entries.
     Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
     Answer MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
+    Answer DeleteMultimediaFile(const std::string& fileId);
 
     std::string AppDn(int c, int a) const;
     std::string ProfileDn(int c, int a, int v) const;

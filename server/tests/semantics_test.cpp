@@ -360,5 +360,36 @@ TEST_F(SemanticsTest, LocksAndWritesNameOnlyTheSessionsUser) {
     EXPECT_EQ(0u, Application(1000)[0].count("lockinguser"));
 }
 
+// A delete of a multimedia file entry removes the version's file; a file id
+// that names anything but one version's file is refused and removes nothing.
+TEST_F(SemanticsTest, AMultimediaFileDeleteRemovesOneVersionsFileOnly) {
+    const std::string misa = "\\mmfs\\c1\\a1002\\v50177";
+    ASSERT_EQ(0, client_->SendRecord(misa, 4, 1, "voice 4").code);
+    auto file = [&](const std::string& idInDn) {
+        return "mmfsfileid=" + idInDn + ",appprofid=1000,appvernum=0," + suffix_;
+    };
+    struct Case {
+        const char* idInDn;
+        const char* name;
+    } refused[] = {
+        {"\\5Cmmfs", "NotAVersionFile"},
+        {"\\5Cmmfs\\5Cc1\\5Ca1002", "NotAVersionFile"},
+        {"\\5Capps\\5Cc1\\5Ca1002\\5Cv50177", "NotAVersionFile"},
+        {"\\5Cmmfs\\5Cc1\\5Ca1002\\5Cv50177\\5C..", "PathDotPart"},
+        {"\\5Cmmfs\\5Cc1\\5Ca1002\\5Cv50178", "NoSuchFile"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.idInDn);
+        const Reply r = client_->Request({"WRITE", "delete", file(c.idInDn), ""});
+        EXPECT_NE(0, r.code);
+        EXPECT_EQ(c.name, r.name);
+    }
+    EXPECT_EQ("voice 4", Read(misa + "\\R4"));
+
+    ASSERT_EQ(0, client_->Request({"WRITE", "delete", file("\\5Cmmfs\\5Cc1\\5Ca1002\\5Cv50177"), ""}).code);
+    EXPECT_FALSE(Exists(misa));
+    EXPECT_TRUE(Exists("\\mmfs\\c1\\a1002"));
+}
+
 }  // namespace
 }  // namespace qvserver_test

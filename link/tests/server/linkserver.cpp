@@ -113,6 +113,11 @@ bool Control(const std::vector<std::string>& fields)
     return client.Connected() && client.Request(fields).code == 0;
 }
 
+std::string StoreFolder()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
+}
+
 }  // namespace linkserver
 
 void ServerTest::SetUp()

@@ -21,6 +21,9 @@ std::string ContextId();
 std::wstring Wide(const std::string& text);
 // The daemon's test control.
 bool Control(const std::vector<std::string>& fields);
+// The server's file store as a Windows path: a server path appended to it
+// names the stored file.
+std::string StoreFolder();
 
 }  // namespace linkserver
 
