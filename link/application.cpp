@@ -59,8 +59,8 @@ int QvApplication::Open(QvAppProfileRec* pProfile, int32_t customerId, int32_t a
                    customerId);
         return QV_ERR_EXCEPTION;
     }
-    LogMessage(LOG_OPERATIONS, "QvApplication::Open - Successfully opened, AppID = %d, CustID = %d\n",
-               applicationId, customerId);
+    LogMessage(LOG_OPERATIONS, "QvApplication::Open - Successfully opened, AppID = %d, CustID = %d\n", applicationId,
+               customerId);
     TakeValue("currentedfilepath", pCurrentPath);
     TakeValue("newedfilepath", pNewPath);
     std::string versionText;
@@ -70,8 +70,9 @@ int QvApplication::Open(QvAppProfileRec* pProfile, int32_t customerId, int32_t a
         version = std::atoi(versionText.c_str());
     int result = QvAppProfileInterface::Search(pProfile, customerId, applicationId, version);
     if (result != QV_OK) {
-        LogMessage(LOG_ERRORS, "QvApplication::Open - Failed to get latest appprofile for working version:%d, rc = %d.\n",
-                   version, result);
+        LogMessage(LOG_ERRORS,
+                   "QvApplication::Open - Failed to get latest appprofile for working version:%d, rc = %d.\n", version,
+                   result);
         Close(nullptr, customerId, applicationId);
     }
     return result;
@@ -88,8 +89,8 @@ int QvApplication::Close(const QvAppProfileRec* pProfile, int32_t customerId, in
         ldap->LogLastError("QvApplication::Close");
         return QV_ERR_EXCEPTION;
     }
-    LogMessage(LOG_OPERATIONS, "QvApplication::Close - Successfully unlocked, AppID = %d, CustID = %d\n",
-               applicationId, customerId);
+    LogMessage(LOG_OPERATIONS, "QvApplication::Close - Successfully unlocked, AppID = %d, CustID = %d\n", applicationId,
+               customerId);
     CAOS::GetInstance()->CleanUpDeleted();
     return QV_OK;
 }
@@ -131,11 +132,7 @@ int QvApplication::Commit(QvAppProfileRec* pProfile, int32_t customerId, int32_t
                           const char* lpszLockingUser)
 {
     LogMessage(LOG_OPERATIONS, "QvApplication::Commit, AppID = %d, CustID = %d\n", applicationId, customerId);
-    if (pCurrentPath != nullptr)
-        pCurrentPath->clear();
-    if (pNewPath != nullptr)
-        pNewPath->clear();
-    if (pProfile == nullptr)
+    if (pProfile == nullptr || pCurrentPath == nullptr || pNewPath == nullptr)
         return QV_ERR_EXCEPTION;
     CAttrValList values;
     values.Add("lockinguser", lpszLockingUser != nullptr ? lpszLockingUser : "", false);
@@ -148,18 +145,23 @@ int QvApplication::Commit(QvAppProfileRec* pProfile, int32_t customerId, int32_t
         return QV_ERR_EXCEPTION;
     LogMessage(LOG_OPERATIONS, "QvApplication::Commit - Successfully committed, AppID = %d, CustID = %d\n",
                applicationId, customerId);
-    TakeValue("currentedfilepath", pCurrentPath);
-    TakeValue("newedfilepath", pNewPath);
+    std::string current = *pCurrentPath, next = *pNewPath;
+    TakeValue("currentedfilepath", &current);
+    TakeValue("newedfilepath", &next);
     CLdapFilter filter("APPPROFILE");
     filter.AddCondition("appprofid", applicationId, LDAP_OP_EQUAL);
     filter.AddCondition("customerid", customerId, LDAP_OP_EQUAL);
     filter.AddCondition("visible", 0, LDAP_OP_EQUAL);
     filter.AddCondition("apppreviousvernum", pProfile->m_version, LDAP_OP_EQUAL);
     int result = QvAppProfileInterface::Search(pProfile, filter.GetText());
-    if (result != QV_OK)
+    if (result != QV_OK) {
         LogMessage(LOG_ERRORS, "QvApplication::Commit - Failed to get latest appprofile for appid = %d, rc = %d.\n",
                    applicationId, result);
-    return result;
+        return result;
+    }
+    *pCurrentPath = current;
+    *pNewPath = next;
+    return QV_OK;
 }
 
 int QvApplication::Delete(int32_t customerId, int32_t applicationId)
@@ -178,8 +180,8 @@ int QvApplication::Delete(int32_t customerId, int32_t applicationId)
     return result;
 }
 
-std::string QvAppImpInterface::MakeDN(int32_t applicationId, int32_t customerId, int32_t version,
-                                      int32_t importedAppId, int32_t importedCustomerId)
+std::string QvAppImpInterface::MakeDN(int32_t applicationId, int32_t customerId, int32_t version, int32_t importedAppId,
+                                      int32_t importedCustomerId)
 {
     return MakeEntryDn({{"appimpid", applicationId},
                         {"customerid", customerId},
@@ -189,8 +191,7 @@ std::string QvAppImpInterface::MakeDN(int32_t applicationId, int32_t customerId,
                        CLDAP::GetInstance()->GetSuffix());
 }
 
-int QvAppImpInterface::Update(int32_t customerId, int32_t applicationId, int32_t version,
-                              const QvImportedAppList& list)
+int QvAppImpInterface::Update(int32_t customerId, int32_t applicationId, int32_t version, const QvImportedAppList& list)
 {
     LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Update, CustID=%d, AppID=%d, Version=%d\n", customerId,
                applicationId, version);
@@ -265,8 +266,7 @@ int QvAppImpInterface::Add(int32_t customerId, int32_t applicationId, int32_t ve
         values.Add("appvernum", version, false);
         values.Add("impedappid", item->GetApplicationId(), false);
         values.Add("impedcustid", item->GetCustomerId(), true);
-        std::string dn =
-            MakeDN(applicationId, customerId, version, item->GetApplicationId(), item->GetCustomerId());
+        std::string dn = MakeDN(applicationId, customerId, version, item->GetApplicationId(), item->GetCustomerId());
         std::string returned;
         if (dn.empty() || values.IsRefused() || FAILED(ldap->Add(dn, values.GetText(), &returned))) {
             if (!dn.empty() && !values.IsRefused())

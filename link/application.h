@@ -75,10 +75,12 @@ public:
     static int New(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId, const char* lpszName,
                    int32_t volumeId, std::string* pCurrentPath, std::string* pNewPath, const char* lpszLockingPc,
                    const char* lpszLockingUser);
-    // Commits the working version and reads the next working copy.
-    static int Commit(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId,
-                      std::string* pCurrentPath, std::string* pNewPath, const char* lpszLockingPc,
-                      const char* lpszLockingUser);
+    // Commits the working version and reads the next working copy. The paths
+    // and the profile change only when all of it succeeded, so that a failed
+    // save can send its files to the same places again and be retried: the
+    // server answers a commit done already with the same paths.
+    static int Commit(QvAppProfileRec* pProfile, int32_t customerId, int32_t applicationId, std::string* pCurrentPath,
+                      std::string* pNewPath, const char* lpszLockingPc, const char* lpszLockingUser);
     // Removes the entry; the server then cleans up. 0 or 60.
     static int Delete(int32_t customerId, int32_t applicationId);
     static std::string MakeDN(int32_t applicationId, int32_t customerId);

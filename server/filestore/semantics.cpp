@@ -540,36 +540,59 @@ Answer Semantics::Commit(int c, int a, const std::string& lockingUser, const std
         return failure;
     const int w = std::atoi(work.Get("appvernum").c_str());
     // A working copy whose design never arrived holds nothing to commit: this
-    // is a commit done already, answered again.
-    if (!FileExists(Local(EdPath(c, a, w))))
+    // is a commit done already, answered again, after the hiding of the
+    // version it replaced, which a commit stopped at its end had left.
+    if (!FileExists(Local(EdPath(c, a, w)))) {
+        if (current != kNoVersion && !HideOthers(c, a, current, &failure))
+            return failure;
         return Values({{"currentedfilepath", current == kNoVersion ? EdPath(c, a, w) : EdPath(c, a, current)},
                        {"newedfilepath", EdPath(c, a, w)},
                        {"appvernum", std::to_string(w)}});
+    }
 
+    // The application naming its new version decides; until then the old
+    // one stays visible, so that a commit stopped part-way and then unlocked
+    // leaves the old version as it was.
     const Answer made = MakeWorkingCopy(c, a, work, w + 1, w);
     if (made.code != 0)
         return made;
-    unsigned long rc;
-    if (current != kNoVersion) {
-        rc = directory_.Modify(ProfileDn(c, a, current), {{Modification::Replace, "visible", {"0"}},
-                                                          {Modification::Replace, "lockinguser", {}},
-                                                          {Modification::Replace, "lockingpc", {}},
-                                                          {Modification::Replace, "lockingdatetime", {"-1"}}});
-        if (rc != 0 && rc != kLdapNoSuchObject)
-            return DirectoryFailed(rc, "the previous version cannot be hidden");
-    }
-    rc = directory_.Modify(ProfileDn(c, a, w), {{Modification::Replace, "visible", {"1"}}});
+    unsigned long rc = directory_.Modify(ProfileDn(c, a, w), {{Modification::Replace, "visible", {"1"}}});
     if (rc != 0)
         return DirectoryFailed(rc, "the new version cannot be shown");
-    // Last: the application names its new current version.
     rc = directory_.Modify(AppDn(c, a), {{Modification::Replace, "appvernum", {std::to_string(w)}},
                                          {Modification::Replace, "currentedfilepath", {EdPath(c, a, w)}},
                                          {Modification::Replace, "newedfilepath", {EdPath(c, a, w + 1)}}});
     if (rc != 0)
         return DirectoryFailed(rc, "the application cannot name its new version");
+    if (!HideOthers(c, a, w, &failure))
+        return failure;
     return Values({{"currentedfilepath", EdPath(c, a, w)},
                    {"newedfilepath", EdPath(c, a, w + 1)},
                    {"appvernum", std::to_string(w + 1)}});
+}
+
+bool Semantics::HideOthers(int c, int a, int current, Answer* failure) {
+    std::vector<DirEntry> shown;
+    unsigned long rc = directory_.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) +
+                                                      ")(customerid=" + std::to_string(c) + ")(visible=1))",
+                                         {"appvernum"}, &shown);
+    if (rc != 0) {
+        *failure = DirectoryFailed(rc, "the profiles cannot be read");
+        return false;
+    }
+    for (const DirEntry& e : shown) {
+        if (std::atoi(e.Get("appvernum").c_str()) == current)
+            continue;
+        rc = directory_.Modify(e.dn, {{Modification::Replace, "visible", {"0"}},
+                                      {Modification::Replace, "lockinguser", {}},
+                                      {Modification::Replace, "lockingpc", {}},
+                                      {Modification::Replace, "lockingdatetime", {"-1"}}});
+        if (rc != 0 && rc != kLdapNoSuchObject) {
+            *failure = DirectoryFailed(rc, "the previous version cannot be hidden");
+            return false;
+        }
+    }
+    return true;
 }
 
 Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std::string& user) {
@@ -603,14 +626,22 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
     }
     const int current = std::atoi(app.Get("appvernum").c_str());
     if (previous != kNoVersion) {
-        DirEntry work;
-        if (FindProfile(c, a, "(visible=0)(apppreviousvernum=" + std::to_string(previous) + ")", &work, &failure)) {
-            if (!RemoveVersion(c, a, std::atoi(work.Get("appvernum").c_str()), &failure))
+        // Every version above the current one is a working copy, also one
+        // that a commit stopped part-way left behind.
+        std::vector<DirEntry> versions;
+        const unsigned long src = directory_.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) +
+                                                                 ")(customerid=" + std::to_string(c) + "))",
+                                                    {"appvernum"}, &versions);
+        if (src != 0)
+            return DirectoryFailed(src, "the profiles cannot be read");
+        for (const DirEntry& e : versions) {
+            const int v = std::atoi(e.Get("appvernum").c_str());
+            if (v > current && !RemoveVersion(c, a, v, &failure))
                 return failure;
-        } else if (failure.code != static_cast<int>(kLdapNoSuchObject)) {
-            return failure;
         }
     }
+    if (!HideOthers(c, a, current, &failure))
+        return failure;
     const std::vector<Modification> clear = {{Modification::Replace, "lockinguser", {}},
                                              {Modification::Replace, "lockingpc", {}},
                                              {Modification::Replace, "lockingdatetime", {"-1"}}};

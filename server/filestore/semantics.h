@@ -68,6 +68,9 @@ private:
     // The working copy next to current: files, then its profile.
     Answer MakeWorkingCopy(int c, int a, const DirEntry& from, int version, int previous);
     bool RemoveVersion(int c, int a, int v, Answer* failure);
+    // Hides every visible version but the current one, and clears the lock
+    // shown on it.
+    bool HideOthers(int c, int a, int current, Answer* failure);
     std::string Local(const std::string& serverPath) const;
 
     Directory& directory_;
