@@ -1,6 +1,8 @@
-// The commit of a saved version against the stand-in server when it fails
-// part-way: the server keeps its current version until the commit is whole,
-// and a retry or a close leaves it consistent.
+// The APPLICATION entry's new, commit and delete against the stand-in
+// server where they fail: a new refused at the application limit, a commit
+// that fails part-way (the server keeps its current version until the
+// commit is whole, and a retry or a close leaves it consistent), and a
+// delete whose clean-up leaves nothing of the application.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "application.h"
 #include "appprofile.h"
+#include "appservice.h"
 #include "caos.h"
 #include "cldap.h"
 #include "linklog.h"
@@ -211,6 +214,94 @@ TEST_F(CommitServerTest, DirectoryStoppedAfterEachWriteOfTheCommitThenRetriedOrC
             EXPECT_EQ(QvApplication::Delete(kCustomer, app), QV_OK);
         }
     }
+}
+
+// The limit's code stays in the kept list for the caller to map; a name that
+// cannot be sent adds nothing; an existing application is not added again.
+TEST_F(CommitServerTest, NewThatTheServerRefusesGives60AndKeepsTheReason)
+{
+    StartTrace();
+    QvAppProfileRec profile;
+    std::string current = "kept", next = "kept";
+    ASSERT_TRUE(linkserver::Control({"ARM", "WRITE", "1", "code", "3"}));
+    EXPECT_EQ(QvApplication::New(&profile, kCustomer, 4260, "Limited", 1, &current, &next, "127.0.0.1", "designer"),
+              QV_ERR_EXCEPTION);
+    DirectoryErrorRecord record;
+    EXPECT_EQ(CLDAP::GetInstance()->IsLastError(3, &record), 1);
+    EXPECT_EQ(current, "");
+    EXPECT_EQ(next, "");
+    EXPECT_EQ(profile.m_applicationId, 0);
+    EXPECT_EQ(CurrentVersion(4260), -1);
+
+    std::string trace = Trace();
+    EXPECT_EQ(
+        QvApplication::New(&profile, kCustomer, 4260, "Bad~{value}~name", 1, &current, &next, "127.0.0.1", "designer"),
+        QV_ERR_EXCEPTION);
+    EXPECT_EQ(Trace(), trace) << "nothing was sent";
+    EXPECT_EQ(CurrentVersion(4260), -1);
+
+    ASSERT_EQ(QvApplication::New(&profile, kCustomer, 4260, "Limited", 1, &current, &next, "127.0.0.1", "designer"),
+              QV_OK);
+    QvAppProfileRec again;
+    EXPECT_EQ(QvApplication::New(&again, kCustomer, 4260, "Limited", 1, &current, &next, "127.0.0.1", "designer"),
+              QV_ERR_EXCEPTION);
+    EXPECT_EQ(again.m_applicationId, 0);
+    // Never saved: the close removes it, and its id is free again.
+    EXPECT_EQ(QvApplication::Close(&profile, kCustomer, 4260), QV_OK);
+    EXPECT_EQ(CurrentVersion(4260), -1);
+    EXPECT_EQ(Versions(4260), std::vector<Version>{});
+}
+
+TEST_F(CommitServerTest, DeleteLeavesNoEntryOrFileOfTheApplication)
+{
+    StartTrace();
+    QvAppProfileRec profile;
+    std::string current, next;
+    NewCommitted(4270, &profile, &current, &next);
+    SendDesign(next, "second");
+    ASSERT_EQ(QvApplication::Commit(&profile, kCustomer, 4270, &current, &next, "127.0.0.1", "designer"), QV_OK);
+    QvAppService service;
+    service.SetFromProfile(profile);
+    ASSERT_EQ(QvAppService::Add(service), QV_OK);
+    QvImportedApp imported(5, 3001, 0);
+    ASSERT_EQ(QvAppImpInterface::Add(kCustomer, 4270, 50102, {&imported}), QV_OK);
+    QvAppRPLItem used(kCustomer, 4270, 50102, 6, 2);
+    ASSERT_EQ(QvAppRPLInterface::Add(kCustomer, 4270, 50102, {&used}), QV_OK);
+    ASSERT_EQ(QvApplication::Close(&profile, kCustomer, 4270), QV_OK);
+    const std::string store = linkserver::StoreFolder();
+    ASSERT_NE(GetFileAttributesA((store + "\\apps\\c41\\a4270").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    ASSERT_EQ(QvApplication::Delete(kCustomer, 4270), QV_OK);
+    EXPECT_EQ(CurrentVersion(4270), -1);
+    EXPECT_EQ(Versions(4270), std::vector<Version>{});
+    QvAppService found;
+    EXPECT_EQ(QvAppService::Search(kCustomer, 4270, 3, &found), 65);
+    CLDAP* ldap = CLDAP::GetInstance();
+    for (const char* filter : {"(&(objectclass=APPIMP)(appimpid=4270)(customerid=41))",
+                               "(&(objectclass=APPRPL)(apprplid=4270)(customerid=41))"}) {
+        SCOPED_TRACE(filter);
+        ASSERT_EQ(ldap->Search(filter, "customerid"), S_OK);
+        std::string line;
+        bool got = true;
+        EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
+        EXPECT_FALSE(got);
+    }
+    EXPECT_EQ(GetFileAttributesA((store + "\\apps\\c41\\a4270").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((store + "\\mmfs\\c41\\a4270").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A delete that the directory refuses still asks for the clean-up.
+    auto cleanUps = [this] {
+        const std::string call = "ConfigWizard::CleanUpDeleted context=";
+        const std::string trace = Trace();
+        size_t n = 0;
+        for (size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1))
+            ++n;
+        return n;
+    };
+    const size_t before = cleanUps();
+    EXPECT_EQ(QvApplication::Delete(kCustomer, 4270), QV_ERR_EXCEPTION);
+    EXPECT_NE(LogText().find("Module: QvApplication::Delete"), std::string::npos);
+    EXPECT_EQ(cleanUps(), before + 1);
 }
 
 }  // namespace
