@@ -158,6 +158,21 @@ TEST_F(MMFSRecordServerTest, ARefusedRecordKeepsWhatWasMadeAndLogsTheServersCode
     EXPECT_NE(LogText().find("60658"), std::string::npos);
 }
 
+TEST_F(MMFSRecordServerTest, ADirectoryStoppedBeforeARecordAddGives60AndTheLogSaysWhy)
+{
+    ASSERT_TRUE(linkserver::Control({"STOPDIR"}));
+    const int result = QvAppMMFSRecord::New(13, QV_RECORD_VOICE, kMisa);
+    ASSERT_TRUE(linkserver::Control({"STARTDIR"}));
+    EXPECT_EQ(result, QV_ERR_EXCEPTION);
+    EXPECT_FALSE(Exists(kMisa, 13));
+    const std::string log = LogText();
+    const size_t context = log.find("QvAppMMFSRecord::New");
+    ASSERT_NE(context, std::string::npos);
+    EXPECT_NE(log.find("the directory does not answer", context), std::string::npos) << log;
+    EXPECT_EQ(log.find("Successfully added"), std::string::npos);
+    EXPECT_EQ(QvAppMMFSRecord::New(13, QV_RECORD_VOICE, kMisa), 0) << "the directory is back";
+}
+
 // Blocks made by the converters arrive whole as records of their kind; a
 // send that the server drops part-way leaves the old record as it was.
 TEST_F(MMFSRecordServerTest, ConvertedBlocksArriveAsRecordsOfTheirKindOrNotAtAll)
