@@ -47,8 +47,8 @@ public:
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
     // The local file of record id in a multimedia file, and of its kind
-    // ("1" voice, "2" fax, or the stored record type); false when the server
-    // path is refused, with the error's name.
+    // ("1" voice, "2" fax); false when the server path is refused, with the
+    // error's name.
     bool RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
                      std::string* error) const;
     // Puts a received record in place: its kind, then its data renamed from
