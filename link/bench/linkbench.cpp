@@ -1,5 +1,6 @@
-// Loopback figures of the server link: a session's start and end, and the
-// application list over 2,000 applications at page sizes 100 and 1,000.
+// Loopback figures of the server link: a session's start and end, the
+// application list over 2,000 applications at page sizes 100 and 1,000, and
+// the import of a 60-second recording and a 10-page fax (conversion and send).
 // Runs against the server CTest starts for it, only when QV_BENCH=1
 // (QV_BENCH=1 ctest -R link_bench -V).
 #include <winsock2.h>
@@ -9,7 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <qbxcd/qbxcd.h>
+
+#include <fstream>
+
 #include "caos.h"
+#include "mediafiles.h"
 #include "qvlink.h"
 #include "session.h"
 #include "testserver.h"
@@ -60,6 +66,52 @@ int Start(const std::string& context)
     return QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7001", 0, 0, context.c_str(), "2", 636, 0);
 }
 
+// A 60-second recording and a 10-page fax converted and sent as records, as
+// an import does; each step timed on its own.
+int Imports()
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string wav = std::string(folder) + "linkbench.wav", tiff = std::string(folder) + "linkbench.tif";
+    const std::string block = std::string(folder) + "linkbench.blk";
+    std::ofstream(wav, std::ios::binary) << mediafiles::WavPcm16(mediafiles::Sine(60 * 8000, 3000));
+    // Fax pages of about 40 KB each, the size of a page of text.
+    std::vector<mediafiles::TiffPage> pages(10, mediafiles::FaxPage(2200));
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i].strips = {std::string(40000, static_cast<char>('a' + i))};
+    std::ofstream(tiff, std::ios::binary) << mediafiles::Tiff(pages);
+    int failed = 0;
+    for (int round = 0; round < 3 && failed == 0; ++round) {
+        const struct {
+            const char* what;
+            bool fax;
+            int32_t mediaType, id;
+        } kImports[] = {{"60-second WAV", false, 14, 12}, {"10-page TIFF", true, 15, 10012}};
+        for (const auto& im : kImports) {
+            LARGE_INTEGER t0 = Now();
+            int rc = im.fax ? QBxcdTiff2Faxblk(tiff.c_str(), block.c_str(), QBXCD_BLOCK_VERSION)
+                            : QBxcdWavToVoiceblk(wav.c_str(), block.c_str(), QBXCD_ENCODING_MULAW, -18.0,
+                                                 QBXCD_BLOCK_VERSION);
+            LARGE_INTEGER t1 = Now();
+            if (rc == 0)
+                rc = CAOS::GetInstance()->SendMMFSRecord(block.c_str(), "\\mmfs\\c9\\a10001\\v50100",
+                                                         im.mediaType, im.id);
+            LARGE_INTEGER t2 = Now();
+            if (rc != 0) {
+                std::fprintf(stderr, "linkbench: the %s import gave %d\n", im.what, rc);
+                failed = 1;
+                break;
+            }
+            std::printf("linkbench: %s: conversion %.3f s, send %.3f s\n", im.what, Seconds(t0, t1),
+                        Seconds(t1, t2));
+        }
+    }
+    DeleteFileA(wav.c_str());
+    DeleteFileA(tiff.c_str());
+    DeleteFileA(block.c_str());
+    return failed;
+}
+
 }  // namespace
 
 int main()
@@ -96,6 +148,10 @@ int main()
         std::printf("linkbench: start %.3f s; the clean-up request alone %.3f s; end %.3f s\n", Seconds(t0, t1),
                     Seconds(t1, t2), Seconds(t2, t3));
     }
+
+    if (Start(context) != 0 || Imports() != 0)
+        return 1;
+    QvTermFlowsmith();
 
     for (DWORD pageSize : {100u, 1000u}) {
         Mapping(server, pageSize);

@@ -10,6 +10,7 @@
 #define QV_IMPORT __declspec(dllimport)
 #endif
 
+#include <stddef.h>
 #include <stdint.h>
 
 // Results of the server interface.
@@ -167,7 +168,20 @@ typedef struct QvResPermEntry {
     int32_t count;
 } QvResPermEntry;
 
+// A voice or fax item as the designer names it. The library reads only the
+// id and the media type.
+typedef struct QvItemRecord {
+    int16_t itemId;         // 9999 is the spoken name
+    int16_t mediaType;      // 14 voice item, 15 fax item
+    char name[31];          // at most 30 characters
+    char description[101];  // at most 100 characters
+} QvItemRecord;
+
 #ifdef __cplusplus
+static_assert(sizeof(QvItemRecord) == 136, "item record");
+static_assert(offsetof(QvItemRecord, mediaType) == 2 && offsetof(QvItemRecord, name) == 4 &&
+                  offsetof(QvItemRecord, description) == 35,
+              "item record fields");
 static_assert(sizeof(QvAppRecord) == 1016, "application record");
 static_assert(sizeof(QvAppRequest) == 436, "application request");
 static_assert(sizeof(QvRecoveryRecord) == 2044, "recovery record");

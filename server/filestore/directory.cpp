@@ -130,6 +130,15 @@ void Directory::SetWriteHooks(std::function<unsigned long()> before, std::functi
     after_ = after;
 }
 
+unsigned long Directory::BeforeStoreWrite() {
+    return before_ ? before_() : 0;
+}
+
+void Directory::AfterStoreWrite() {
+    if (after_)
+        after_();
+}
+
 unsigned long Directory::Write(const std::function<unsigned long(void*)>& op) {
     if (before_) {
         const unsigned long forced = before_();

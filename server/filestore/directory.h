@@ -48,6 +48,10 @@ public:
     // Test faults: before each write (a non-zero answer replaces the write)
     // and after each write that was made.
     void SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after);
+    // The same hooks around a write of the store that stands for a directory
+    // write (the multimedia records): the forced code, or 0 to go on.
+    unsigned long BeforeStoreWrite();
+    void AfterStoreWrite();
 
 private:
     unsigned long Write(const std::function<unsigned long(void*)>& op);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,7 +94,10 @@ private:
     bool DoSemantics(const Fields& f);
     bool DoSendRecord(const Fields& f);
     // Takes size bytes of data frames into local, through a temporary file.
-    bool Take(const std::string& local, unsigned long long size);
+    // The bytes into a temporary file, put in place by commit (a rename
+    // when there is none) only once whole.
+    bool Take(const std::string& local, unsigned long long size,
+              const std::function<bool(const std::string&)>& commit = nullptr);
     bool DoControl(const Fields& f);
 
     bool Path(const std::string& serverPath, std::string* local);
@@ -460,18 +464,16 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (f[3] != "1" && f[3] != "2")
         return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
-    if (!MakeParents(kind))
-        return Reply(60, "StoreFailed", "cannot make the folder");
-    {
-        std::ofstream out(kind + ".part", std::ios::trunc);
-        out << f[3];
-    }
-    if (!MoveFileExA((kind + ".part").c_str(), kind.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return Reply(60, "StoreFailed", "cannot write the record's kind");
-    return Take(data, size);
+    // Nothing of the record changes until its bytes have all arrived; then
+    // its kind and data are put in place together.
+    const std::string kindText = f[3];
+    return Take(data, size, [&](const std::string& temp) {
+        return g_semantics->CommitRecord(temp, data, kind, kindText);
+    });
 }
 
-bool Connection::Take(const std::string& local, unsigned long long size) {
+bool Connection::Take(const std::string& local, unsigned long long size,
+                      const std::function<bool(const std::string&)>& commit) {
     if (!MakeParents(local))
         return Reply(60, "StoreFailed", "cannot make the folder");
     // The bytes go to a file of this connection's own, which replaces the
@@ -480,8 +482,11 @@ bool Connection::Take(const std::string& local, unsigned long long size) {
     std::unique_ptr<std::ofstream> out(new std::ofstream(temp, std::ios::binary | std::ios::trunc));
     if (!*out)
         return Reply(60, "StoreFailed", "cannot write the file");
-    if (!Reply(0, "", "ready"))
+    if (!Reply(0, "", "ready")) {
+        out.reset();
+        DeleteFileA(temp.c_str());
         return false;
+    }
     unsigned long long left = size;
     Fields chunk;
     bool ok = true;
@@ -509,7 +514,16 @@ bool Connection::Take(const std::string& local, unsigned long long size) {
         LogLine("SEND: cut; the old file is kept");
         return false;
     }
-    if (!MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // An armed drop that would cut the final answer stands for a server
+    // that dies before it puts the file in place.
+    if (dropAfter_ >= 0 && static_cast<std::size_t>(dropAfter_) < EncodeFrame({"0", "", ""}).size()) {
+        DeleteFileA(temp.c_str());
+        LogLine("fault: connection dropped before the file was put in place");
+        shutdown(s_, SD_BOTH);
+        return false;
+    }
+    const bool placed = commit ? commit(temp) : MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!placed) {
         DeleteFileA(temp.c_str());
         LogLine("SEND: rename failed");
         return Reply(60, "StoreFailed", "cannot replace the file");

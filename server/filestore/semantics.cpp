@@ -714,15 +714,50 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
+bool Semantics::CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
+                             const std::string& kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string oldKind = ReadAll(kindFile);
+    const bool hadKind = FileExists(kindFile);
+    if (WriteWhole(kindFile, kind) && MoveFileExA(temp.c_str(), data.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    // The kind goes back to what it was, so the old record stays whole.
+    if (hadKind)
+        WriteWhole(kindFile, oldKind);
+    else
+        DeleteFileA(kindFile.c_str());
+    DeleteFileA(temp.c_str());
+    return false;
+}
+
 Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
     const std::string misa = ValueOf(rdn, "mmfsfileid");
     const std::string id = ValueOf(rdn, "mmfsrecid");
     std::string data, kindFile, error;
     if (!RecordFiles(misa, id, &data, &kindFile, &error))
         return Fail(kRefused, error, "the record is refused");
+    // A record command counts as a directory write for the test faults.
+    if (const unsigned long forced = directory_.BeforeStoreWrite())
+        return DirectoryFailed(forced, "the record command is refused");
+    Answer answer = RecordCommand(kind, rdn, items, data, kindFile);
+    if (answer.code == 0)
+        directory_.AfterStoreWrite();
+    return answer;
+}
+
+Answer Semantics::RecordCommand(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
+                                const std::string& data, const std::string& kindFile) {
+    const std::string misa = ValueOf(rdn, "mmfsfileid");
+    const std::string id = ValueOf(rdn, "mmfsrecid");
+    std::string error;
     if (kind == "add") {
-        // An empty record of the named type; the kind file first, the data last.
-        if (!MakeFolders(store_, data.substr(0, data.rfind('\\'))) || !WriteWhole(kindFile, ValueOf(rdn, "mmfsrectype")) ||
+        // An empty record of the named type, kept as its kind: 1 voice
+        // (type 14), 2 fax (type 15). The kind file first, the data last.
+        const std::string type = ValueOf(rdn, "mmfsrectype");
+        const std::string stored = type == "14" || type == "1" ? "1" : type == "15" || type == "2" ? "2" : "";
+        if (stored.empty())
+            return Fail(kRefused, "BadRecordKind", "a record is of type 14 (voice) or 15 (fax)");
+        if (!MakeFolders(store_, data.substr(0, data.rfind('\\'))) || !WriteWhole(kindFile, stored) ||
             !WriteWhole(data, std::string()))
             return Fail(60, "StoreFailed", "the record cannot be made");
         return Answer();

@@ -47,10 +47,17 @@ public:
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
     // The local file of record id in a multimedia file, and of its kind
-    // ("1" voice, "2" fax, or the stored record type); false when the server
-    // path is refused, with the error's name.
+    // ("1" voice, "2" fax); false when the server path is refused, with the
+    // error's name.
     bool RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
                      std::string* error) const;
+    // Puts a received record in place: its kind, then its data renamed from
+    // the whole temporary file, under the lock that every record command
+    // takes, so no reader sees a record of one send with another's kind.
+    // False (the temporary file removed, the old record as it was) when it
+    // cannot.
+    bool CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
+                      const std::string& kind);
 
 private:
     Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values, const std::string& user);
@@ -58,6 +65,8 @@ private:
     Answer DeleteApplication(int c, int a);
     // Multimedia commands, executed on the store and never kept as entries.
     Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
+    Answer RecordCommand(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
+                         const std::string& data, const std::string& kindFile);
     Answer MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
     Answer DeleteMultimediaFile(const std::string& fileId);
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -112,6 +113,86 @@ TEST_F(FaultTest, AReplyDroppedPartWayEndsOnlyThatConnection) {
     StoreClient again(port_);
     ASSERT_EQ(0, again.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
     EXPECT_EQ(0, again.Request({"UNUSEDID"}).code);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return s;
+}
+
+int PartFiles(const std::string& folder) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((folder + "\\*.part*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int n = 0;
+    do
+        ++n;
+    while (FindNextFileA(h, &d));
+    FindClose(h);
+    return n;
+}
+
+// A record send cut by the server, at its first answer or after the bytes
+// arrived but before they were put in place, leaves the record as it was:
+// an old record whole with its kind, a new one not there at all.
+TEST_F(FaultTest, ARecordSendDroppedPartWayLeavesTheRecordAsItWas) {
+    const std::string misa = "\\mmfs\\c1\\a1000\\v50100";
+    const struct {
+        const char* name;
+        long dropAfter;
+    } kCases[] = {
+        {"at the ready answer", 0},
+        {"before the record is put in place", static_cast<long>(filestore::EncodeFrame({"0", "", "ready"}).size())},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, client_->SendRecord(misa, 40, 1, "old voice").code);
+        Arm("SENDRECORD", 0, "drop", c.dropAfter);
+        StoreClient sender(port_);
+        ASSERT_EQ(0, sender.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+        EXPECT_FALSE(sender.SendRecord(misa, 40, 2, std::string(100000, 'F')).received);
+        EXPECT_EQ("old voice", ReadFile(store_ + misa + "\\R40"));
+        EXPECT_EQ("1", ReadFile(store_ + misa + "\\R40.kind"));
+
+        Arm("SENDRECORD", 0, "drop", c.dropAfter);
+        StoreClient fresh(port_);
+        ASSERT_EQ(0, fresh.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+        EXPECT_FALSE(fresh.SendRecord(misa, 41, 1, "new voice").received);
+        EXPECT_FALSE(Exists(misa + "\\R41"));
+        EXPECT_FALSE(Exists(misa + "\\R41.kind"));
+        EXPECT_EQ(0, PartFiles(store_ + misa)) << "no temporary file stays";
+    }
+    // A whole send replaces data and kind together.
+    ASSERT_EQ(0, client_->SendRecord(misa, 40, 2, "a fax").code);
+    EXPECT_EQ("a fax", ReadFile(store_ + misa + "\\R40"));
+    EXPECT_EQ("2", ReadFile(store_ + misa + "\\R40.kind"));
+}
+
+// Record commands are directory writes for the faults, and a record made
+// empty keeps its kind: 1 for type 14, 2 for type 15.
+TEST_F(FaultTest, ARecordCommandCanBeRefusedAndKeepsItsKind) {
+    const std::string misa = "\\mmfs\\c1\\a1000\\v50100";
+    auto recordDn = [&](int id, int type) {
+        return "mmfsfileid=\\5Cmmfs\\5Cc1\\5Ca1000\\5Cv50100+mmfsrecid=" + std::to_string(id) +
+               "+mmfsrectype=" + std::to_string(type) + "," + suffix_;
+    };
+    Arm("WRITE", 1, "code", 60658);
+    EXPECT_EQ(60658, client_->Request({"WRITE", "add", recordDn(10012, 15), "mmfsoperationtype~{value}~0"}).code);
+    EXPECT_FALSE(Exists(misa + "\\R10012"));
+    const struct {
+        int id, type;
+        const char* kind;
+    } kCases[] = {{10012, 15, "2"}, {20012, 14, "1"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(0, client_->Request({"WRITE", "add", recordDn(c.id, c.type), "mmfsoperationtype~{value}~0"}).code);
+        EXPECT_EQ("", ReadFile(store_ + misa + "\\R" + std::to_string(c.id)));
+        EXPECT_EQ(c.kind, ReadFile(store_ + misa + "\\R" + std::to_string(c.id) + ".kind"));
+    }
+    EXPECT_EQ("BadRecordKind",
+              client_->Request({"WRITE", "add", recordDn(30012, 13), "mmfsoperationtype~{value}~0"}).name);
 }
 
 TEST_F(FaultTest, AHeldOperationGoesOnWhenReleased) {

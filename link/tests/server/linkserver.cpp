@@ -107,6 +107,11 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
+std::string StorePath()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
+}
+
 bool Control(const std::vector<std::string>& fields)
 {
     qvserver_test::StoreClient client(std::atoi(g_server->Setting("filestore_port").c_str()));

@@ -19,6 +19,8 @@ extern const wchar_t kNoDaemonServerW[];
 // The fixtures' session of the user "7001" at location "2".
 std::string ContextId();
 std::wstring Wide(const std::string& text);
+// The store's root folder, a Windows path without a trailing backslash.
+std::string StorePath();
 // The daemon's test control.
 bool Control(const std::vector<std::string>& fields);
 // The server's file store as a Windows path: a server path appended to it
