@@ -19,7 +19,9 @@
 #include "appstate.h"
 #include "caos.h"
 #include "cldap.h"
+#include "flowsmithapp.h"
 #include "linkserver.h"
+#include "session.h"
 #include "qvlink.h"
 #include "testserver.h"
 
@@ -43,6 +45,8 @@ struct Link {
     decltype(QvFileImport)* import = nullptr;
     decltype(QvGetDataFromFS)* fromFs = nullptr;
     decltype(QvFileProperties)* properties = nullptr;
+    decltype(QvResPermUsed)* resPermUsed = nullptr;
+    decltype(QvGetResPermDataFromFS)* resPermFromFs = nullptr;
     decltype(QvRegisterArray)* registerArray = nullptr;
     decltype(QvReleaseArray)* releaseArray = nullptr;
 
@@ -64,10 +68,12 @@ struct Link {
         Resolve(&import, "QvFileImport");
         Resolve(&fromFs, "QvGetDataFromFS");
         Resolve(&properties, "QvFileProperties");
+        Resolve(&resPermUsed, "QvResPermUsed");
+        Resolve(&resPermFromFs, "QvGetResPermDataFromFS");
         Resolve(&registerArray, "QvRegisterArray");
         Resolve(&releaseArray, "QvReleaseArray");
-        return init && term && open && recover && close && import && fromFs && properties && registerArray &&
-               releaseArray;
+        return init && term && open && recover && close && import && fromFs && properties && resPermUsed &&
+               resPermFromFs && registerArray && releaseArray;
     }
     // The session of a user whose directory id is the mailbox number.
     int Start(const char* user, int logLevel = 3)
@@ -347,8 +353,18 @@ TEST_F(OpenAppTest, AVersionOfThePreviousDesignerIsRewrittenAndANewerOneIsNot)
             EXPECT_STREQ(previous.GetLockingUser(), "7101");
             EXPECT_STREQ(previous.GetLockingPc(), "127.0.0.1");
             EXPECT_EQ(ReadFile(m_dir + "Older.ED"), "design of the previous version\r\n");
+            unsigned char password[8] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04};
+            EXPECT_EQ(std::memcmp(previous.GetPassword(), password, 8), 0) << "the password is written back as it was";
+            // The written list holds the encrypted password: neither log
+            // shows a list.
+            EXPECT_EQ(m_link.close(1, app.first), QV_OK);
+            std::string log = DllLog();
+            EXPECT_NE(log.find("QvAppProfileInterface::Modify OK"), std::string::npos) << log;
+            EXPECT_EQ(log.find("DEADBEEF"), std::string::npos) << log;
+            EXPECT_EQ(DaemonLog().find("DEADBEEF"), std::string::npos);
+        } else {
+            EXPECT_EQ(m_link.close(1, app.first), QV_OK);
         }
-        EXPECT_EQ(m_link.close(1, app.first), QV_OK);
     }
 }
 
@@ -473,7 +489,30 @@ std::vector<std::pair<int32_t, int32_t>> StoredImports(int32_t applicationId, in
     return found;
 }
 
-TEST_F(OpenAppTest, CloseWritesTheSavedImportListBackAndARefusedUnlockKeepsTheApplicationOpen)
+// The APPRPL entries of a version, as (list id, count).
+std::vector<std::pair<int32_t, int32_t>> StoredPermissions(int32_t applicationId, int32_t version)
+{
+    std::vector<std::pair<int32_t, int32_t>> found;
+    CLDAP* ldap = CLDAP::GetInstance();
+    std::string filter = "(&(objectclass=APPRPL)(apprplid=" + std::to_string(applicationId) +
+                         ")(customerid=1)(appvernum=" + std::to_string(version) + "))";
+    EXPECT_EQ(ldap->Search(filter, "rplid,count"), S_OK);
+    for (;;) {
+        std::string line;
+        bool got = false;
+        EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
+        if (!got)
+            break;
+        int32_t id = 0, count = 0;
+        CLDAP::ParseInt(line, &id);
+        CLDAP::ParseInt(line, &count);
+        found.emplace_back(id, count);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(OpenAppTest, CloseWritesTheSavedListsBackAndARefusedUnlockKeepsTheApplicationOpen)
 {
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
     QvAppRequest request = Request(4114, "Imports");
@@ -494,11 +533,22 @@ TEST_F(OpenAppTest, CloseWritesTheSavedImportListBackAndARefusedUnlockKeepsTheAp
     list.imports = 0x7FFFFFFF;
     EXPECT_EQ(m_link.import(&list), QV_ERR_EXCEPTION);
 
+    const QvResPermEntry savedUses[] = {{1, 4114, 50101, 6, 2}, {0, 0, 0, 0, 0}};
+    const QvResPermEntry editedUses[] = {{1, 4114, 50101, 6, 3}, {1, 4114, 50101, 4, 1}, {0, 0, 0, 0, 0}};
+    EXPECT_EQ(m_link.resPermFromFs(1, 4114, savedUses), QV_OK);
+    EXPECT_EQ(StoredPermissions(4114, 50101), (Pairs{{6, 2}}));
+    list.imports = 0;
+    list.permissions = m_link.registerArray(editedUses);
+    EXPECT_EQ(m_link.resPermUsed(1, 4114, &list), QV_OK);
+    m_link.releaseArray(list.permissions);
+    EXPECT_EQ(StoredPermissions(4114, 50101), (Pairs{{4, 1}, {6, 3}}));
+
     // The unlock refused: the list is back as saved, and the application
     // stays open.
     ASSERT_TRUE(linkserver::Control({"ARM", "UNLOCK", "1", "code", "53"}));
     EXPECT_EQ(m_link.close(1, 4114), QV_ERR_EXCEPTION);
     EXPECT_EQ(StoredImports(4114, 50101), (Pairs{{4101, 1}}));
+    EXPECT_EQ(StoredPermissions(4114, 50101), (Pairs{{6, 2}}));
     EXPECT_NE(LockOwner(4114), QV_NOT_LOCKED);
     EXPECT_EQ(m_link.open(&request, &record), 28) << "still open";
     EXPECT_EQ(m_link.close(1, 4114), QV_OK);
@@ -517,6 +567,43 @@ TEST_F(OpenAppTest, CloseWithTheDirectoryStoppedKeepsTheApplicationOpenUntilARes
     EXPECT_EQ(m_link.close(1, 4115), QV_OK);
     ActAs("designer");
     EXPECT_EQ(LockOwner(4115), QV_NOT_LOCKED);
+}
+
+// The state lookups of the test's own copy, for an application that
+// another designer holds and another application imports.
+bool g_rowFound = true;
+int32_t g_lookedUpOwner = -1;
+
+bool FindRow(const QvAppState& key)
+{
+    g_lookedUpOwner = key.GetLockOwner();
+    return g_rowFound;
+}
+
+TEST_F(OpenAppTest, StateLookupsReadTheUsageAndAskTheStateTable)
+{
+    LockAs("7102", "7102", 4117);
+    QvImportedApp imported(1, 4117, 0);
+    ASSERT_EQ(QvAppImpInterface::Add(1, 4101, 50100, {&imported}), QV_OK);
+    g_Session.userId = "7101";
+
+    QvFlowsmithApp app(1, 4117, "Looked");
+    QvFlowsmithApp::SetStateRowFinder(nullptr);
+    EXPECT_EQ(app.getState(), 30) << "no state table: no row";
+    EXPECT_EQ(app.GetStateKey().GetUsage(), QV_USAGE_IMPORTED);
+
+    QvFlowsmithApp::SetStateRowFinder(FindRow);
+    g_rowFound = true;
+    QvAppState target;
+    EXPECT_EQ(app.getTargetState(1, 4117, 50100, &target), QV_OK);
+    EXPECT_EQ(target.GetLockOwner(), QV_LOCKED_BY_OTHER);
+    EXPECT_EQ(target.GetUsage(), QV_USAGE_IMPORTED);
+    EXPECT_EQ(g_lookedUpOwner, QV_LOCKED_BY_OTHER) << "the table was asked with the filled key";
+    g_rowFound = false;
+    EXPECT_EQ(app.getState(), 30);
+    QvFlowsmithApp::SetStateRowFinder(nullptr);
+    EXPECT_EQ(QvAppImpInterface::Delete(1, 4101, 50100), QV_OK);
+    g_Session.userId.clear();
 }
 
 }  // namespace
