@@ -150,7 +150,8 @@ int __cdecl QvFileClose(int customerId, int applicationId)
 int __cdecl QvFileImport(const QvAppListRecord* pList)
 {
     return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
-        QvFlowsmithApp* app = pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
+        QvFlowsmithApp* app =
+            pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
         if (app == nullptr)
             return static_cast<int>(QV_ERR_NOT_OPEN);
         const void* imports = nullptr;
@@ -164,7 +165,8 @@ int __cdecl QvFileImport(const QvAppListRecord* pList)
 int __cdecl QvGetDataFromFS(const QvAppListRecord* pList)
 {
     return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
-        QvFlowsmithApp* app = pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
+        QvFlowsmithApp* app =
+            pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
         if (app == nullptr)
             return static_cast<int>(QV_OK);
         const void* imports = nullptr;

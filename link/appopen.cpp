@@ -101,8 +101,8 @@ QvAppRecord RecoveredRecord(const QvAppRecord* pRecord)
 int QvFlowsmithApp::fileOpen(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId)
 {
     const char* name = lpszName != nullptr ? lpszName : "";
-    LogMessage(LOG_OPERATIONS, "QvFlowsmithApp::fileOpen, custID=%d, appID=%d, appName=%s, VolumeID=%d.\n",
-               customerId, applicationId, name, volumeId);
+    LogMessage(LOG_OPERATIONS, "QvFlowsmithApp::fileOpen, custID=%d, appID=%d, appName=%s, VolumeID=%d.\n", customerId,
+               applicationId, name, volumeId);
     if (find(customerId, applicationId) != nullptr)
         return QV_OPEN_ALREADY_OPEN;
     int result = CheckLocalName(name);
@@ -112,8 +112,7 @@ int QvFlowsmithApp::fileOpen(int32_t customerId, int32_t applicationId, const ch
     int32_t version = 0;
     result = CLDAP::GetInstance()->QueryApplicationExists(customerId, applicationId, &version, name);
     if (result == QV_APP_NOT_FOUND || result == QV_APP_ID_CONFLICT || result == QV_APP_NAME_CONFLICT) {
-        LogMessage(LOG_OPERATIONS, "QvFlowsmithApp::fileOpen, the application is not on the server, rc=%d.\n",
-                   result);
+        LogMessage(LOG_OPERATIONS, "QvFlowsmithApp::fileOpen, the application is not on the server, rc=%d.\n", result);
         return QV_OPEN_NOT_IN_LIST;
     }
     if (result != QV_APP_FOUND)
@@ -159,8 +158,7 @@ int QvFlowsmithApp::postFileOpen(int32_t applicationId, const char* lpszName, in
         if (result != QV_OK)
             return result;
     }
-    int result = CAOS::GetInstance()->SendFileToClient(QV_REGISTRY_KEY, m_name.c_str(), m_currentEdPath.c_str(),
-                                                       ".ED");
+    int result = CAOS::GetInstance()->SendFileToClient(QV_REGISTRY_KEY, m_name.c_str(), m_currentEdPath.c_str(), ".ED");
     if (result != QV_OK)
         return result;
     addOpen(this);
@@ -201,8 +199,7 @@ int QvFlowsmithApp::fileClose()
     }
     copyImportList(ListCopy::SavedToWorking);
     if (resPermListChanged()) {
-        int result =
-            QvAppRPLInterface::Update(m_customerId, m_applicationId, m_opened.GetVersion(), m_savedResPerms);
+        int result = QvAppRPLInterface::Update(m_customerId, m_applicationId, m_opened.GetVersion(), m_savedResPerms);
         if (result != QV_OK)
             return result;
     }

@@ -21,8 +21,8 @@
 #include "cldap.h"
 #include "flowsmithapp.h"
 #include "linkserver.h"
-#include "session.h"
 #include "qvlink.h"
+#include "session.h"
 #include "testserver.h"
 
 namespace {
@@ -156,8 +156,7 @@ protected:
         ActAs(who);
         QvAppProfileRec profile;
         std::string current, next;
-        ASSERT_EQ(QvApplication::Open(&profile, 1, applicationId, 1, &current, &next, "127.0.0.1", lockingUser),
-                  QV_OK);
+        ASSERT_EQ(QvApplication::Open(&profile, 1, applicationId, 1, &current, &next, "127.0.0.1", lockingUser), QV_OK);
         ActAs("designer");
     }
     static int32_t LockOwner(int32_t applicationId, int32_t version = 50100)
@@ -331,8 +330,8 @@ TEST_F(OpenAppTest, AVersionOfThePreviousDesignerIsRewrittenAndANewerOneIsNot)
 {
     // The store's side of the fixture's application saved at 50099.
     const std::string folder = Store() + "\\apps\\c1\\a4104\\v50099";
-    for (const std::string& dir : {Store() + "\\apps\\c1\\a4104", folder, Store() + "\\mmfs\\c1\\a4104",
-                                   Store() + "\\mmfs\\c1\\a4104\\v50099"})
+    for (const std::string& dir :
+         {Store() + "\\apps\\c1\\a4104", folder, Store() + "\\mmfs\\c1\\a4104", Store() + "\\mmfs\\c1\\a4104\\v50099"})
         CreateDirectoryA(dir.c_str(), nullptr);
     WriteFile(folder + "\\app.ed", "design of the previous version\r\n");
 

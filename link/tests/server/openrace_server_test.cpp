@@ -33,14 +33,15 @@ F* Export(HMODULE module, const char* name)
 
 // One designer: the exit code is the open's result, or 200 and more when the
 // designer could not get to the open.
-int RunDesigner(const std::string& spec)
+int RunDesigner(const std::string& arguments)
 {
-    size_t first = spec.find(';'), second = spec.find(';', first + 1);
+    size_t first = arguments.find(';'), second = arguments.find(';', first + 1);
     if (first == std::string::npos || second == std::string::npos)
         return 200;
-    const std::string user = spec.substr(0, first);
-    HANDLE ready = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, spec.substr(first + 1, second - first - 1).c_str());
-    HANDLE start = OpenEventA(SYNCHRONIZE, FALSE, spec.substr(second + 1).c_str());
+    const std::string user = arguments.substr(0, first);
+    HANDLE ready =
+        OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, arguments.substr(first + 1, second - first - 1).c_str());
+    HANDLE start = OpenEventA(SYNCHRONIZE, FALSE, arguments.substr(second + 1).c_str());
     if (ready == nullptr || start == nullptr)
         return 201;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -69,11 +70,11 @@ int RunDesigner(const std::string& spec)
 
 // The designer's part runs before the tests would, and ends the process.
 const bool g_designer = [] {
-    char spec[256];
-    DWORD n = GetEnvironmentVariableA("QV_OPEN_RACE", spec, sizeof(spec));
-    if (n == 0 || n >= sizeof(spec))
+    char arguments[256];
+    DWORD n = GetEnvironmentVariableA("QV_OPEN_RACE", arguments, sizeof(arguments));
+    if (n == 0 || n >= sizeof(arguments))
         return false;
-    ExitProcess(static_cast<UINT>(RunDesigner(spec)));
+    ExitProcess(static_cast<UINT>(RunDesigner(arguments)));
 }();
 
 using OpenRaceTest = ServerTest;
