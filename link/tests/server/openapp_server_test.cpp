@@ -16,6 +16,7 @@
 
 #include "application.h"
 #include "appprofile.h"
+#include "appservice.h"
 #include "appstate.h"
 #include "caos.h"
 #include "cldap.h"
@@ -324,6 +325,33 @@ TEST_F(OpenAppTest, ACompleteApplicationWithoutItsServiceEntryGives65AndGivesThe
     EXPECT_EQ(LockOwner(4106), QV_NOT_LOCKED);
     EXPECT_FALSE(Exists(m_dir + "Served.ED")) << "the design file is fetched after the service entry";
     EXPECT_EQ(m_link.close(1, 4106), QV_ERR_NOT_OPEN);
+
+    // With its entry it opens.
+    std::string returned;
+    ASSERT_EQ(CLDAP::GetInstance()->Add(QvAppService::MakeDN(4106, 3),
+                                        "customerid~{value}~1~{attrib}~appname~{value}~Served~{attrib}~mediatype~{value}~1",
+                                        &returned),
+              S_OK);
+    EXPECT_EQ(m_link.open(&request, &record), QV_OK);
+    EXPECT_EQ(record.complete, 1);
+    EXPECT_TRUE(Exists(m_dir + "Served.ED"));
+    EXPECT_EQ(m_link.close(1, 4106), QV_OK);
+}
+
+TEST_F(OpenAppTest, AServerOutOfRoomAtTheLockIsSaidAsSuch)
+{
+    struct Case {
+        long code;
+        int result;
+    };
+    for (const Case& c : {Case{60657, 62}, Case{60656, 63}, Case{60658, 64}}) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(linkserver::Control({"ARM", "LOCK", "1", "code", std::to_string(c.code)}));
+        QvAppRequest request = Request(4101, "Plain");
+        QvAppRecord record{};
+        EXPECT_EQ(m_link.open(&request, &record), c.result);
+        EXPECT_EQ(LockOwner(4101), QV_NOT_LOCKED);
+    }
 }
 
 TEST_F(OpenAppTest, AVersionOfThePreviousDesignerIsRewrittenAndANewerOneIsNot)
