@@ -1,12 +1,12 @@
 // The exports that open and close applications and hand over their import
-// and permission lists. The open list is not built in this version: no
-// application is ever open, so the calls on an open application answer "not
-// open", and opening says that it is not available.
+// and permission lists.
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "arrayreg.h"
 #include "exportframe.h"
+#include "flowsmithapp.h"
 #include "qvlink.h"
 
 // The records are the interface's: the same offsets at both widths.
@@ -52,15 +52,29 @@ static_assert(offsetof(QvResPermEntry, count) == 16, "");
 
 namespace {
 
-int NotAvailable(const char* lpszExport)
-{
-    LogMessage(LOG_ERRORS, "%s is not available in this version\n", lpszExport);
-    return QV_ERR_EXCEPTION;
-}
-
 int Offline()
 {
     return QV_OK;
+}
+
+// The request's name may fill its array; the name taken keeps what fits
+// with its terminator.
+std::string RequestName(const QvAppRequest* pRequest, size_t most)
+{
+    size_t length = strnlen(pRequest->name, sizeof(pRequest->name));
+    return std::string(pRequest->name, length < most ? length : most);
+}
+
+// The array a record's handle names. A handle that names nothing, where one
+// was given, is the caller's fault and is said.
+bool ResolveGiven(QvArrayHandle handle, const void** ppArray, const char* lpszExport)
+{
+    *ppArray = ResolveArray(handle);
+    if (handle != 0 && *ppArray == nullptr) {
+        LogMessage(LOG_ERRORS, "%s, the array handle %u names no array\n", lpszExport, static_cast<unsigned>(handle));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -71,56 +85,137 @@ int __cdecl QvFileOpen(const QvAppRequest* pRequest, QvAppRecord* pRecord)
 {
     return FramedExport(
         Mapping::DirectoryErrors, __LINE__,
-        [&] {
+        [&]() -> int {
             if (pRecord == nullptr)
                 return QV_OK;
             std::memset(pRecord, 0, sizeof(*pRecord));
             if (pRequest != nullptr) {
                 pRecord->applicationId = pRequest->applicationId;
-                // The request's name may fill its array; the record keeps
-                // what fits with its terminator.
-                size_t length = strnlen(pRequest->name, sizeof(pRequest->name));
-                if (length >= sizeof(pRecord->name))
-                    length = sizeof(pRecord->name) - 1;
-                std::memcpy(pRecord->name, pRequest->name, length);
+                std::string name = RequestName(pRequest, sizeof(pRecord->name) - 1);
+                std::memcpy(pRecord->name, name.data(), name.size());
             }
             return QV_OK;
         },
-        [] { return NotAvailable("QvFileOpen"); });
+        [&]() -> int {
+            if (pRequest == nullptr || pRecord == nullptr) {
+                LogMessage(LOG_ERRORS, "QvFileOpen, no request or no record\n");
+                return QV_ERR_EXCEPTION;
+            }
+            std::string name = RequestName(pRequest, sizeof(pRequest->name));
+            int result = QvFlowsmithApp::fileOpen(pRequest->customerId, pRequest->applicationId, name.c_str(),
+                                                  pRequest->volumeId);
+            if (result != QV_OK)
+                return result;
+            QvFlowsmithApp* app = QvFlowsmithApp::find(pRequest->customerId, pRequest->applicationId);
+            if (app == nullptr)
+                return static_cast<int>(QV_OPEN_NOT_IN_LIST);
+            app->FillRecord(pRecord);
+            return QV_OK;
+        });
 }
 
-int __cdecl QvFileOpenOnRecovery(const QvRecoveryRecord* /*pRecovery*/)
+int __cdecl QvFileOpenOnRecovery(const QvRecoveryRecord* pRecovery)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [] { return NotAvailable("QvFileOpenOnRecovery"); });
+    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+        if (pRecovery == nullptr) {
+            LogMessage(LOG_ERRORS, "QvFileOpenOnRecovery, no record\n");
+            return QV_OK;
+        }
+        // The records' first bytes are application records; the rest of a
+        // whole record is read as empty.
+        QvAppRecord opened, working;
+        std::memset(&opened, 0, sizeof(opened));
+        std::memset(&working, 0, sizeof(working));
+        std::memcpy(&opened, pRecovery->openedProfile, QV_RECOVERY_PROFILE_BYTES);
+        std::memcpy(&working, pRecovery->workingProfile, QV_RECOVERY_PROFILE_BYTES);
+        const void* saved = nullptr;
+        const void* edited = nullptr;
+        ResolveGiven(pRecovery->savedImports, &saved, "QvFileOpenOnRecovery");
+        ResolveGiven(pRecovery->workingImports, &edited, "QvFileOpenOnRecovery");
+        std::string name(opened.name, strnlen(opened.name, sizeof(opened.name)));
+        return QvFlowsmithApp::fileOpenOnRecovery(opened.customerId, opened.applicationId, name.c_str(), &opened,
+                                                  &working, static_cast<const QvImportEntry*>(saved),
+                                                  static_cast<const QvImportEntry*>(edited), nullptr, nullptr);
+    });
 }
 
-int __cdecl QvFileClose(int /*customerId*/, int /*applicationId*/)
+int __cdecl QvFileClose(int customerId, int applicationId)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [] { return QV_ERR_NOT_OPEN; });
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+        QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
+        return app == nullptr ? static_cast<int>(QV_ERR_NOT_OPEN) : app->fileClose();
+    });
 }
 
-int __cdecl QvFileImport(const QvAppListRecord* /*pList*/)
+int __cdecl QvFileImport(const QvAppListRecord* pList)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [] { return QV_ERR_NOT_OPEN; });
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+        QvFlowsmithApp* app =
+            pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
+        if (app == nullptr)
+            return static_cast<int>(QV_ERR_NOT_OPEN);
+        const void* imports = nullptr;
+        if (!ResolveGiven(pList->imports, &imports, "QvFileImport"))
+            return static_cast<int>(QV_ERR_EXCEPTION);
+        app->setImportLists(nullptr, static_cast<const QvImportEntry*>(imports));
+        return app->writeImportList();
+    });
 }
 
-int __cdecl QvGetDataFromFS(const QvAppListRecord* /*pList*/)
+int __cdecl QvGetDataFromFS(const QvAppListRecord* pList)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [] { return QV_OK; });
+    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+        QvFlowsmithApp* app =
+            pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
+        if (app == nullptr)
+            return static_cast<int>(QV_OK);
+        const void* imports = nullptr;
+        if (!ResolveGiven(pList->imports, &imports, "QvGetDataFromFS"))
+            return static_cast<int>(QV_ERR_EXCEPTION);
+        app->setImportLists(nullptr, static_cast<const QvImportEntry*>(imports));
+        int result = app->writeImportList();
+        if (result != QV_OK)
+            return result;
+        app->copyImportList(QvFlowsmithApp::ListCopy::WorkingToSaved);
+        return static_cast<int>(QV_OK);
+    });
 }
 
-int __cdecl QvResPermUsed(int /*customerId*/, int /*applicationId*/, const QvAppListRecord* /*pList*/)
+int __cdecl QvResPermUsed(int customerId, int applicationId, const QvAppListRecord* pList)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [] { return QV_ERR_NOT_OPEN; });
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+        QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
+        if (app == nullptr)
+            return static_cast<int>(QV_ERR_NOT_OPEN);
+        const void* permissions = nullptr;
+        if (pList != nullptr && !ResolveGiven(pList->permissions, &permissions, "QvResPermUsed"))
+            return static_cast<int>(QV_ERR_EXCEPTION);
+        app->setResPermLists(nullptr, static_cast<const QvResPermEntry*>(permissions));
+        return app->writeResPermList();
+    });
 }
 
-int __cdecl QvGetResPermDataFromFS(int /*customerId*/, int /*applicationId*/, const QvResPermEntry* /*pEntries*/)
+int __cdecl QvGetResPermDataFromFS(int customerId, int applicationId, const QvResPermEntry* pEntries)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [] { return QV_OK; });
+    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+        QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
+        if (app == nullptr)
+            return static_cast<int>(QV_OK);
+        app->setResPermLists(nullptr, pEntries);
+        int result = app->writeResPermList();
+        if (result != QV_OK)
+            return result;
+        app->copyResPermList(QvFlowsmithApp::ListCopy::WorkingToSaved);
+        return static_cast<int>(QV_OK);
+    });
 }
 
-int __cdecl QvFileProperties(QvAppRecord* /*pRecord*/)
+int __cdecl QvFileProperties(QvAppRecord* pRecord)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [] { return QV_ERR_NOT_OPEN; });
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+        QvFlowsmithApp* app =
+            pRecord != nullptr ? QvFlowsmithApp::find(pRecord->customerId, pRecord->applicationId) : nullptr;
+        return app == nullptr ? static_cast<int>(QV_ERR_NOT_OPEN) : app->setProperties(pRecord);
+    });
 }
 }

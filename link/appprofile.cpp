@@ -288,6 +288,12 @@ void QvAppProfileRec::Assign(const QvAppProfileRec& o)
     m_modificationNumber = o.m_modificationNumber;
 }
 
+void QvAppProfileRec::SetPassword(const unsigned char* lpPassword)
+{
+    if (lpPassword != nullptr)
+        std::memcpy(m_password, lpPassword, sizeof(m_password));
+}
+
 void QvAppProfileRec::SetSpokenNamePath()
 {
     CopyText(m_spokenName, m_spokenNameRecorded != 0 ? "\\_9999" : "");

@@ -45,6 +45,60 @@ public:
     // The 24 attributes of an add or update.
     std::string BuildAttrValList(bool* pRefused) const;
 
+    // Setters of the texts copy at most the field's width less its
+    // terminator (the password its 8 bytes); a null text sets nothing.
+    void SetName(const char* lpszName) { SetText(m_name, lpszName); }
+    void SetDescription(const char* lpszText) { SetText(m_description, lpszText); }
+    void SetLockingPc(const char* lpszText) { SetText(m_lockingPc, lpszText); }
+    void SetLockingUser(const char* lpszText) { SetText(m_lockingUser, lpszText); }
+    void SetVerfFaxNumber(const char* lpszText) { SetText(m_verfFaxNumber, lpszText); }
+    void SetVerfContact(const char* lpszText) { SetText(m_verfContact, lpszText); }
+    void SetExpansionDigits(const char* lpszText) { SetText(m_expansionDigits, lpszText); }
+    void SetPassword(const unsigned char* lpPassword);
+    void SetCustomerId(int32_t value) { m_customerId = value; }
+    void SetApplicationId(int32_t value) { m_applicationId = value; }
+    void SetMediaType(int32_t value) { m_mediaType = value; }
+    void SetImportable(int32_t value) { m_importable = value; }
+    void SetCompiled(int32_t value) { m_compiled = value; }
+    void SetVisible(int32_t value) { m_visible = value; }
+    void SetVolumeId(int32_t value) { m_volumeId = value; }
+    void SetSpokenNameRecorded(int32_t value) { m_spokenNameRecorded = value; }
+    void SetVerfFaxNumberModifiable(int32_t value) { m_verfFaxNumberModifiable = value; }
+    void SetPasswordNeeded(int32_t value) { m_passwordNeeded = value; }
+    void SetMonitorThruDial(int32_t value) { m_monitorThruDial = value; }
+    void SetFaxConfirmModifiable(int32_t value) { m_faxConfirmModifiable = value; }
+    void SetEnforceDial(int32_t value) { m_enforceDial = value; }
+
+    const char* GetName() const { return m_name; }
+    const char* GetDescription() const { return m_description; }
+    const char* GetLockingPc() const { return m_lockingPc; }
+    const char* GetLockingUser() const { return m_lockingUser; }
+    const char* GetVerfFaxNumber() const { return m_verfFaxNumber; }
+    const char* GetVerfContact() const { return m_verfContact; }
+    const char* GetExpansionDigits() const { return m_expansionDigits; }
+    const char* GetSpokenName() const { return m_spokenName; }
+    const unsigned char* GetPassword() const { return m_password; }
+    const char* GetRunFilePath() const { return m_runFilePath; }
+    const char* GetRllFilePath() const { return m_rllFilePath; }
+    const char* GetMisaFilePath() const { return m_misaFilePath; }
+    int32_t GetCustomerId() const { return m_customerId; }
+    int32_t GetApplicationId() const { return m_applicationId; }
+    int32_t GetMediaType() const { return m_mediaType; }
+    int32_t GetImportable() const { return m_importable; }
+    int32_t GetCompiled() const { return m_compiled; }
+    int32_t GetVisible() const { return m_visible; }
+    int32_t GetVolumeId() const { return m_volumeId; }
+    int32_t GetVersion() const { return m_version; }
+    int32_t GetPreviousVersion() const { return m_previousVersion; }
+    int32_t GetModificationNumber() const { return m_modificationNumber; }
+    int32_t GetSpokenNameRecorded() const { return m_spokenNameRecorded; }
+    int32_t GetVerfFaxNumberModifiable() const { return m_verfFaxNumberModifiable; }
+    int32_t GetPasswordNeeded() const { return m_passwordNeeded; }
+    int32_t GetMonitorThruDial() const { return m_monitorThruDial; }
+    int32_t GetFaxConfirmModifiable() const { return m_faxConfirmModifiable; }
+    int32_t GetEnforceDial() const { return m_enforceDial; }
+    const QvTime& GetLockingTime() const { return m_lockingTime; }
+
     int32_t m_customerId = 0;
     int32_t m_applicationId = 0;
     int32_t m_mediaType = 0;
@@ -74,6 +128,21 @@ public:
     int32_t m_visible = 0;
     int32_t m_previousVersion = QV_NO_VERSION;
     int32_t m_modificationNumber = 0;
+
+private:
+    // At most N - 1 characters; the bytes after them are zeroed up to the
+    // terminator's place, which stays zero.
+    template <size_t N>
+    static void SetText(char (&field)[N], const char* lpszText)
+    {
+        if (lpszText == nullptr)
+            return;
+        size_t i = 0;
+        for (; i + 1 < N && lpszText[i] != '\0'; ++i)
+            field[i] = lpszText[i];
+        for (; i + 1 < N; ++i)
+            field[i] = '\0';
+    }
 };
 
 // The directory operations on profile entries; result codes of the server

@@ -1,9 +1,13 @@
-// The session's start and end.
+// The session's start and end, the open list, the object of an open
+// application with its import and permission lists, and the state lookups.
 #include "flowsmithapp.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "caos.h"
 #include "cldap.h"
@@ -13,6 +17,18 @@
 #include "session.h"
 
 namespace {
+
+// The open applications, in the order they were opened.
+std::vector<QvFlowsmithApp*> g_OpenList;
+QvStateRowFinder g_FindStateRow = nullptr;
+
+template <class Item>
+void ClearItems(std::vector<Item*>* pList)
+{
+    for (Item* item : *pList)
+        delete item;
+    pList->clear();
+}
 
 const char* Shown(const char* lpszSecret)
 {
@@ -123,4 +139,199 @@ int QvFlowsmithApp::termFlowsmith()
 int QvFlowsmithApp::getUnusedID(int32_t* pId)
 {
     return CAOS::GetInstance()->GetUnusedAppID(1, pId);
+}
+
+QvFlowsmithApp::QvFlowsmithApp(int32_t customerId, int32_t applicationId, const char* lpszName)
+    : m_customerId(customerId), m_applicationId(applicationId), m_name(lpszName != nullptr ? lpszName : "")
+{
+}
+
+QvFlowsmithApp::~QvFlowsmithApp()
+{
+    ClearItems(&m_savedResPerms);
+    ClearItems(&m_workingResPerms);
+    ClearItems(&m_savedImports);
+    ClearItems(&m_workingImports);
+}
+
+QvFlowsmithApp* QvFlowsmithApp::find(int32_t customerId, int32_t applicationId)
+{
+    for (QvFlowsmithApp* app : g_OpenList)
+        if (app->m_customerId == customerId && app->m_applicationId == applicationId)
+            return app;
+    return nullptr;
+}
+
+void QvFlowsmithApp::addOpen(QvFlowsmithApp* pApp)
+{
+    if (pApp != nullptr)
+        g_OpenList.push_back(pApp);
+}
+
+void QvFlowsmithApp::removeOpen(QvFlowsmithApp* pApp)
+{
+    auto it = std::find(g_OpenList.begin(), g_OpenList.end(), pApp);
+    if (it != g_OpenList.end())
+        g_OpenList.erase(it);
+}
+
+size_t QvFlowsmithApp::openCount()
+{
+    return g_OpenList.size();
+}
+
+void QvFlowsmithApp::setImportLists(const QvImportEntry* pSaved, const QvImportEntry* pWorking)
+{
+    if (pSaved != nullptr) {
+        ClearItems(&m_savedImports);
+        for (const QvImportEntry* e = pSaved; e->customerId != 0 && e->applicationId != 0 && e->version != 0; ++e)
+            m_savedImports.push_back(new QvImportedApp(e->customerId, e->applicationId, e->version));
+    }
+    if (pWorking != nullptr) {
+        ClearItems(&m_workingImports);
+        for (const QvImportEntry* e = pWorking; e->customerId != 0 && e->applicationId != 0; ++e)
+            m_workingImports.push_back(new QvImportedApp(e->customerId, e->applicationId, e->version));
+    }
+}
+
+void QvFlowsmithApp::setResPermLists(const QvResPermEntry* pSaved, const QvResPermEntry* pWorking)
+{
+    if (pSaved != nullptr) {
+        ClearItems(&m_savedResPerms);
+        for (const QvResPermEntry* e = pSaved; e->customerId != 0 && e->applicationId != 0 && e->version != 0; ++e)
+            m_savedResPerms.push_back(
+                new QvAppRPLItem(e->customerId, e->applicationId, e->version, e->listId, e->count));
+    }
+    if (pWorking != nullptr) {
+        ClearItems(&m_workingResPerms);
+        for (const QvResPermEntry* e = pWorking; e->customerId != 0 && e->applicationId != 0; ++e)
+            m_workingResPerms.push_back(
+                new QvAppRPLItem(e->customerId, e->applicationId, e->version, e->listId, e->count));
+    }
+}
+
+int QvFlowsmithApp::writeImportList()
+{
+    return QvAppImpInterface::Update(m_customerId, m_applicationId, m_opened.m_version, m_workingImports);
+}
+
+int QvFlowsmithApp::writeResPermList()
+{
+    return QvAppRPLInterface::Update(m_customerId, m_applicationId, m_opened.m_version, m_workingResPerms);
+}
+
+namespace {
+
+QvImportedApp* Clone(const QvImportedApp& item)
+{
+    return new QvImportedApp(item.GetCustomerId(), item.GetApplicationId(), item.GetVersion());
+}
+
+QvAppRPLItem* Clone(const QvAppRPLItem& item)
+{
+    return new QvAppRPLItem(item.GetCustomerId(), item.GetApplicationId(), item.GetVersion(), item.GetRplId(),
+                            item.GetCount());
+}
+
+template <class Item>
+void CopyItems(const std::vector<Item*>& from, std::vector<Item*>* pTo)
+{
+    if (&from == pTo)
+        return;
+    ClearItems(pTo);
+    for (const Item* item : from)
+        pTo->push_back(Clone(*item));
+}
+
+// Equal counts, and every item of the first list has an equal in the second.
+template <class Item>
+bool ListsDiffer(const std::vector<Item*>& saved, const std::vector<Item*>& working)
+{
+    if (saved.size() != working.size())
+        return true;
+    for (const Item* s : saved) {
+        bool found = false;
+        for (const Item* w : working)
+            found = found || s->Equals(*w);
+        if (!found)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void QvFlowsmithApp::copyImportList(ListCopy direction)
+{
+    if (direction == ListCopy::WorkingToSaved)
+        CopyItems(m_workingImports, &m_savedImports);
+    else
+        CopyItems(m_savedImports, &m_workingImports);
+}
+
+void QvFlowsmithApp::copyResPermList(ListCopy direction)
+{
+    if (direction == ListCopy::WorkingToSaved)
+        CopyItems(m_workingResPerms, &m_savedResPerms);
+    else
+        CopyItems(m_savedResPerms, &m_workingResPerms);
+}
+
+bool QvFlowsmithApp::importListChanged() const
+{
+    return ListsDiffer(m_savedImports, m_workingImports);
+}
+
+bool QvFlowsmithApp::resPermListChanged() const
+{
+    return ListsDiffer(m_savedResPerms, m_workingResPerms);
+}
+
+void QvFlowsmithApp::SetStateRowFinder(QvStateRowFinder finder)
+{
+    g_FindStateRow = finder;
+}
+
+namespace {
+
+int FindStateRow(const QvAppState& key, const char* lpszOperation)
+{
+    if (g_FindStateRow == nullptr) {
+        LogMessage(LOG_ERRORS, "%s - the application state table is not available in this version\n", lpszOperation);
+        return QV_STATE_NO_ROW;
+    }
+    return g_FindStateRow(key) ? static_cast<int>(QV_OK) : static_cast<int>(QV_STATE_NO_ROW);
+}
+
+}  // namespace
+
+int QvFlowsmithApp::getState()
+{
+    int result = CLDAP::GetInstance()->RetrieveInUseState(m_customerId, m_applicationId, 0, &m_state);
+    if (result != QV_OK)
+        return result;
+    return FindStateRow(m_state, "QvFlowsmithApp::getState");
+}
+
+int QvFlowsmithApp::getTargetState(int32_t customerId, int32_t applicationId, int32_t version, QvAppState* pKey)
+{
+    if (pKey == nullptr)
+        return QV_ERR_EXCEPTION;
+    int result = QvAppProfileInterface::SearchAppProfileState(customerId, applicationId, version, pKey,
+                                                              g_Session.userId.c_str());
+    if (result != QV_OK)
+        return result;
+    result = CLDAP::GetInstance()->RetrieveInUseState(customerId, applicationId, 0, pKey);
+    if (result != QV_OK)
+        return result;
+    return FindStateRow(*pKey, "QvFlowsmithApp::getTargetState");
+}
+
+void QvFlowsmithApp::FillRecord(QvAppRecord* pRecord) const
+{
+    if (pRecord == nullptr)
+        return;
+    std::memset(pRecord, 0, sizeof(*pRecord));
+    m_opened.CopyToExport(pRecord);
+    lstrcpynA(pRecord->edFilePath, m_newEdPath.c_str(), static_cast<int>(sizeof(pRecord->edFilePath)));
 }

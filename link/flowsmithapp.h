@@ -1,14 +1,45 @@
-// The session operations of the server link. So far: the start, the end and
-// a fresh application id; the open applications come with their issue.
+// The session operations of the server link and the library's object for
+// each application the designer has open. The session's start and end, the
+// open list, the lists and the state lookups are in flowsmithapp.cpp; the
+// open, recovery, close and properties in appopen.cpp. Further operations on
+// an open application go into units of their own beside these.
 #pragma once
 
+#include <mfc/afx.h>
+
 #include <cstdint>
+#include <string>
+
+#include "application.h"
+#include "appprofile.h"
+#include "appservice.h"
+#include "appstate.h"
+#include "qvlink.h"
 
 // The fixed locking-PC text of every lock and new application.
 #define QV_LOCKING_PC "127.0.0.1"
 
-class QvFlowsmithApp {
+// Results of the session operations beyond those of qvlink.h.
+enum {
+    QV_OPEN_LOCKED_BY_OTHER = 27,  // open refused: another user holds the lock
+    QV_OPEN_ALREADY_OPEN = 28,     // the application is open in this session already
+    QV_OPEN_OWN_LOCK = 29,         // open: the user declined to take over their own lock
+    QV_STATE_NO_ROW = 30,          // no state-table row for the application's state
+    QV_OPEN_NOT_IN_LIST = 33,      // open: the application is not in the open list afterwards
+    QV_OPEN_NO_SERVICE = 65,       // open: a complete application has no service entry
+};
+
+// The system service whose entry an application has.
+const int32_t QV_SYSTEM_SERVICE = 3;
+
+// The state table's lookup: true when a row matches the key (it becomes the
+// table's current row). The table installs it when it is built.
+using QvStateRowFinder = bool (*)(const QvAppState& key);
+
+class QvFlowsmithApp : public CObject {
 public:
+    ~QvFlowsmithApp() override;
+
     // Stores the session values, logs in, finds the user in the directory
     // and starts the server's version manager: 0, 35 after a complete start
     // with the stop flag, or 73 with a line saying why.
@@ -21,4 +52,94 @@ public:
     // A fresh id, or -1 when the service failed; the result is that of the
     // administration client.
     static int getUnusedID(int32_t* pId);
+
+    // Takes the application's lock, asking before it takes over a lock of
+    // this user's or of the previous designer version, and fetches its
+    // design file into the program folder. 0 with the object in the open
+    // list; 27, 28, 29, 33, 65 or the code of the failing step, with the
+    // lock given back.
+    static int fileOpen(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId);
+    // Rebuilds an application that the designer still had open, from its
+    // own records and without the server. The records are application
+    // records of which only the first 1012 bytes are read; the permission
+    // arrays are not read. Always 0.
+    static int fileOpenOnRecovery(int32_t customerId, int32_t applicationId, const char* lpszName,
+                                  const QvAppRecord* pOpened, const QvAppRecord* pWorking,
+                                  const QvImportEntry* pSavedImports, const QvImportEntry* pWorkingImports,
+                                  const QvResPermEntry* pSavedPermissions, const QvResPermEntry* pWorkingPermissions);
+
+    // The open list, keyed by the pair of ids. It never deletes an object.
+    static QvFlowsmithApp* find(int32_t customerId, int32_t applicationId);
+    static void addOpen(QvFlowsmithApp* pApp);
+    static void removeOpen(QvFlowsmithApp* pApp);
+    static size_t openCount();
+
+    // Writes the saved lists back where they changed, then unlocks. On 0
+    // the object is out of the open list and deleted; otherwise it stays
+    // open, so that a later close can succeed.
+    int fileClose();
+    // The common end of an open: state key, service entry of a complete
+    // application, the design file, the open list.
+    int postFileOpen(int32_t applicationId, const char* lpszName, int flag);
+
+    // A non-null saved array replaces the saved list (it ends at an element
+    // with customer id, application id or version 0); a non-null working
+    // array the working list (ended by customer or application id 0).
+    void setImportLists(const QvImportEntry* pSaved, const QvImportEntry* pWorking);
+    void setResPermLists(const QvResPermEntry* pSaved, const QvResPermEntry* pWorking);
+    // The working lists to the directory, under the opened version.
+    int writeImportList();
+    int writeResPermList();
+    enum class ListCopy { WorkingToSaved, SavedToWorking };
+    void copyImportList(ListCopy direction);
+    void copyResPermList(ListCopy direction);
+    // The counts differ, or a saved item has no equal in the working list.
+    bool importListChanged() const;
+    bool resPermListChanged() const;
+
+    // Stamps the record's locking time with now and takes it as the working
+    // profile; nothing goes to the server. 0.
+    int setProperties(QvAppRecord* pRecord);
+    // Refreshes the key's usage from the directory and finds its row in the
+    // state table: 0, 30 without a row, or the directory's code.
+    int getState();
+    int getTargetState(int32_t customerId, int32_t applicationId, int32_t version, QvAppState* pKey);
+    static void SetStateRowFinder(QvStateRowFinder finder);
+
+    QvAppProfileRec* getOpenedProfile() { return &m_opened; }
+    QvAppProfileRec* getWorkingProfile() { return &m_working; }
+    // The record the designer gets: the opened profile and the path of the
+    // next design file.
+    void FillRecord(QvAppRecord* pRecord) const;
+
+    int32_t GetCustomerId() const { return m_customerId; }
+    int32_t GetApplicationId() const { return m_applicationId; }
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetCurrentEdPath() const { return m_currentEdPath; }
+    const std::string& GetNewEdPath() const { return m_newEdPath; }
+    const QvAppState& GetStateKey() const { return m_state; }
+    const QvAppService& GetService() const { return m_service; }
+    const QvImportedAppList& GetSavedImports() const { return m_savedImports; }
+    const QvImportedAppList& GetWorkingImports() const { return m_workingImports; }
+    const QvAppRPLList& GetSavedResPerms() const { return m_savedResPerms; }
+    const QvAppRPLList& GetWorkingResPerms() const { return m_workingResPerms; }
+
+    QvFlowsmithApp(int32_t customerId, int32_t applicationId, const char* lpszName);
+    QvFlowsmithApp(const QvFlowsmithApp&) = delete;
+    QvFlowsmithApp& operator=(const QvFlowsmithApp&) = delete;
+
+protected:
+    int32_t m_customerId;
+    int32_t m_applicationId;
+    std::string m_name;
+    QvAppRPLList m_savedResPerms;
+    QvAppRPLList m_workingResPerms;
+    QvImportedAppList m_savedImports;
+    QvImportedAppList m_workingImports;
+    std::string m_currentEdPath;
+    std::string m_newEdPath;
+    QvAppProfileRec m_opened;
+    QvAppProfileRec m_working;
+    QvAppState m_state;
+    QvAppService m_service;
 };

@@ -1,6 +1,7 @@
 // Loopback figures of the server link: a session's start and end, the
 // application list over 2,000 applications at page sizes 100 and 1,000, and
-// the import of a 60-second recording and a 10-page fax (conversion and send).
+// the import of a 60-second recording and a 10-page fax (conversion and send),
+// and the open and close of an application whose design file is 2 MB.
 // Runs against the server CTest starts for it, only when QV_BENCH=1
 // (QV_BENCH=1 ctest -R link_bench -V).
 #include <winsock2.h>
@@ -8,15 +9,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include <qbxcd/qbxcd.h>
 
-#include <fstream>
-
 #include "caos.h"
 #include "mediafiles.h"
 #include "qvlink.h"
+#include "qvvif.h"
 #include "session.h"
 #include "testserver.h"
 
@@ -112,6 +114,60 @@ int Imports()
     return failed;
 }
 
+// Opens and closes the first application, whose stored design file is made
+// 2 MB, with a program folder of its own; a session whose user holds locks in
+// the mailbox's name.
+int OpenAndClose(const qvserver_test::TestServer& server)
+{
+    const std::string store = qvserver_test::TestServer::WindowsPath(server.Setting("store"));
+    {
+        std::ofstream design(store + "\\apps\\c9\\a10001\\v50100\\app.ed", std::ios::binary | std::ios::trunc);
+        std::string line(1023, 'x');
+        line += '\n';
+        for (int i = 0; i < 2048; ++i)
+            design << line;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "qvlinkbench" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                    static_cast<DWORD>(folder.size() + 1));
+    int result = QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
+    QvAppRequest request = {};
+    request.customerId = kCustomer;
+    request.applicationId = 10001;
+    std::strcpy(request.name, "Bench 1");
+    request.volumeId = 1;
+    for (int round = 0; result == 0 && round < 5; ++round) {
+        QvAppRecord record;
+        LARGE_INTEGER t0 = Now();
+        result = QvFileOpen(&request, &record);
+        LARGE_INTEGER t1 = Now();
+        WIN32_FILE_ATTRIBUTE_DATA fetched = {};
+        if (result == 0 && (!GetFileAttributesExA((folder + "Bench 1.ED").c_str(), GetFileExInfoStandard, &fetched) ||
+                            fetched.nFileSizeLow != 2048u * 1024u)) {
+            std::fprintf(stderr, "linkbench: the design file was not fetched whole\n");
+            result = 1;
+        }
+        int closed = result == 0 ? QvFileClose(kCustomer, 10001) : -1;
+        LARGE_INTEGER t2 = Now();
+        if (result != 0 || closed != 0) {
+            std::fprintf(stderr, "linkbench: open gave %d, close %d\n", result, closed);
+            result = 1;
+            break;
+        }
+        // The close's unlock asks the server to clean up after deleted
+        // applications, which walks all 2,000 of them.
+        std::printf("linkbench: open of a 2 MB design file %.3f s; close %.3f s\n", Seconds(t0, t1), Seconds(t1, t2));
+    }
+    QvTermFlowsmith();
+    DeleteFileA((folder + "Bench 1.ED").c_str());
+    RemoveDirectoryA(folder.c_str());
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+    return result;
+}
+
 }  // namespace
 
 int main()
@@ -175,6 +231,9 @@ int main()
         }
         QvTermFlowsmith();
     }
+    Mapping(server, 100);
+    if (OpenAndClose(server) != 0)
+        return 1;
     CoUninitialize();
     return 0;
 }

@@ -1,5 +1,5 @@
-// The exports on applications: offline answers, and online the answers of a
-// session in which opening is not available yet.
+// The exports on applications: offline answers, and online the answers for
+// an application that is not open.
 #include <cstring>
 #include <string>
 
@@ -38,23 +38,6 @@ TEST_F(AppExportsTest, OfflineOpenCutsANameThatFillsTheRequest)
     EXPECT_EQ(QvFileOpen(&request, &record), QV_OK);
     EXPECT_EQ(std::string(record.name), std::string(60, 'n'));
     EXPECT_EQ(std::memcmp(&record.spokenNameRecorded, "\0\0\0\0", 4), 0);
-}
-
-TEST_F(AppExportsTest, OnlineOpeningSaysItIsNotAvailable)
-{
-    GoOnline();
-    OpenLog(LOG_ERRORS, 0);
-    QvAppRequest request{};
-    request.customerId = 1;
-    request.applicationId = 4711;
-    QvAppRecord record{};
-    QvRecoveryRecord recovery{};
-    EXPECT_EQ(QvFileOpen(&request, &record), QV_ERR_EXCEPTION);
-    EXPECT_EQ(QvFileOpenOnRecovery(&recovery), QV_ERR_EXCEPTION);
-    CloseLog();
-    std::string log = LogText();
-    EXPECT_NE(log.find("QvFileOpen is not available in this version\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("QvFileOpenOnRecovery is not available in this version\n"), std::string::npos) << log;
 }
 
 // Nothing is open: the calls on an open application answer 48, or 0 with

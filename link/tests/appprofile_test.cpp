@@ -184,3 +184,84 @@ TEST(AppProfileRecTest, ValueHoldingASeparatorIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppProfileRecTest, SettersCopyAtMostTheirFieldsWidth)
+{
+    struct Case {
+        const char* field;
+        void (QvAppProfileRec::*set)(const char*);
+        const char* (QvAppProfileRec::*get)() const;
+        size_t most;
+    };
+    const Case cases[] = {
+        {"appname", &QvAppProfileRec::SetName, &QvAppProfileRec::GetName, 60},
+        {"appdescr", &QvAppProfileRec::SetDescription, &QvAppProfileRec::GetDescription, 255},
+        {"lockingpc", &QvAppProfileRec::SetLockingPc, &QvAppProfileRec::GetLockingPc, 30},
+        {"lockinguser", &QvAppProfileRec::SetLockingUser, &QvAppProfileRec::GetLockingUser, 39},
+        {"verffaxnum", &QvAppProfileRec::SetVerfFaxNumber, &QvAppProfileRec::GetVerfFaxNumber, 20},
+        {"verfcontactid", &QvAppProfileRec::SetVerfContact, &QvAppProfileRec::GetVerfContact, 30},
+        {"expansion digits", &QvAppProfileRec::SetExpansionDigits, &QvAppProfileRec::GetExpansionDigits, 16},
+    };
+    const std::string longText(300, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QvAppProfileRec p;
+        (p.*c.set)(longText.c_str());
+        EXPECT_EQ(std::string((p.*c.get)()), std::string(c.most, 'x'));
+        // A shorter text leaves nothing of the longer one behind.
+        (p.*c.set)("ab");
+        EXPECT_STREQ((p.*c.get)(), "ab");
+        EXPECT_EQ(std::memchr((p.*c.get)(), 'x', c.most + 1), nullptr);
+        // Nothing to copy sets nothing.
+        (p.*c.set)(nullptr);
+        EXPECT_STREQ((p.*c.get)(), "ab");
+        // What a setter stored goes into the application record and back.
+        QvAppRecord record = {};
+        (p.*c.set)(longText.c_str());
+        p.CopyToExport(&record);
+        QvAppProfileRec back;
+        back.CopyFromExport(&record);
+        EXPECT_STREQ((back.*c.get)(), (p.*c.get)());
+    }
+}
+
+TEST(AppProfileRecTest, PasswordSetterCopiesEightBytesAndNumbersAreStored)
+{
+    QvAppProfileRec p;
+    const unsigned char bytes[10] = {0x01, 0x00, 0xFF, 0x7F, 0x80, 0x10, 0x20, 0x30, 0x99, 0x99};
+    p.SetPassword(bytes);
+    EXPECT_EQ(std::memcmp(p.GetPassword(), bytes, 8), 0);
+    p.SetPassword(nullptr);
+    EXPECT_EQ(std::memcmp(p.GetPassword(), bytes, 8), 0);
+
+    struct Number {
+        const char* field;
+        void (QvAppProfileRec::*set)(int32_t);
+        int32_t (QvAppProfileRec::*get)() const;
+    };
+    const Number numbers[] = {
+        {"customerid", &QvAppProfileRec::SetCustomerId, &QvAppProfileRec::GetCustomerId},
+        {"appprofid", &QvAppProfileRec::SetApplicationId, &QvAppProfileRec::GetApplicationId},
+        {"appmediatype", &QvAppProfileRec::SetMediaType, &QvAppProfileRec::GetMediaType},
+        {"importable", &QvAppProfileRec::SetImportable, &QvAppProfileRec::GetImportable},
+        {"compiledok", &QvAppProfileRec::SetCompiled, &QvAppProfileRec::GetCompiled},
+        {"visible", &QvAppProfileRec::SetVisible, &QvAppProfileRec::GetVisible},
+        {"volumeid", &QvAppProfileRec::SetVolumeId, &QvAppProfileRec::GetVolumeId},
+        {"spokennamerecorded", &QvAppProfileRec::SetSpokenNameRecorded, &QvAppProfileRec::GetSpokenNameRecorded},
+        {"verffaxnummodifiable", &QvAppProfileRec::SetVerfFaxNumberModifiable,
+         &QvAppProfileRec::GetVerfFaxNumberModifiable},
+        {"updatepsswdneeded", &QvAppProfileRec::SetPasswordNeeded, &QvAppProfileRec::GetPasswordNeeded},
+        {"mntadnthrudial", &QvAppProfileRec::SetMonitorThruDial, &QvAppProfileRec::GetMonitorThruDial},
+        {"comfprmtmodifiable", &QvAppProfileRec::SetFaxConfirmModifiable, &QvAppProfileRec::GetFaxConfirmModifiable},
+        {"enforce dial", &QvAppProfileRec::SetEnforceDial, &QvAppProfileRec::GetEnforceDial},
+    };
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.field);
+        (p.*n.set)(-70000);
+        EXPECT_EQ((p.*n.get)(), -70000);
+    }
+}
+
+}  // namespace
