@@ -6,17 +6,23 @@
 
 #include <owl/module.h>
 #include <qvedit/qvedit.h>
+#include <qvtest/designfile.h>
 #include <qvtest/screenshot.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "alloc.h"
+#include "disk.h"
 #include "errors.h"
 #include "genform.h"
+#include "msgparm.h"
+#include "qvvlstyp.h"
 #include "setuptab.h"
 #include "speechparm.h"
 #include "speechparmids.h"
@@ -336,6 +342,40 @@ TEST_F(SpeechEditorTest, ConstantsOpenWithOkDisabled)
     }
 }
 
+// On the dialog module's templates too: a read-only editor keeps OK disabled
+// and writes nothing even when OK's command reaches it.
+TEST_F(SpeechEditorTest, ReadOnlyEditorsWriteNothing)
+{
+    const struct {
+        const char* name;
+        Maker make;
+        Bytes value;
+    } rows[] = {
+        {"play parameters", Play(true), BytesOf(PlayParmsRecord{1, 2, 3, 4, 1})},
+        {"voice-recognition entry", VRec(true), BytesOf(VREntryParmsRecord{3, 3, 4000, 1, 1, 0})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes record = row.value;
+        DialogDriver driver;
+        bool ok = true, ended = false;
+        std::string shown;
+        Run(row.make, record, driver, [&](HWND hDlg) {
+            ok = Enabled(hDlg, IDOK);
+            shown = Text(hDlg, IDC_SP_EDIT2);
+            SetText(hDlg, IDC_SP_EDIT2, "9");
+            SetState(hDlg, IDC_SP_CHECK1, "0");
+            Press(hDlg, IDOK);
+            ended = Ended(hDlg);
+            return ended ? -1 : IDCANCEL;
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(record, row.value);
+    }
+}
+
 // A new voice-recognition entry value starts from its initial values.
 TEST_F(SpeechEditorTest, NewVoiceRecognitionEntryValueHasItsInitialValues)
 {
@@ -430,6 +470,53 @@ TEST_F(SpeechEditorTest, MemberChooserOpensTheVoiceRecognitionEditor)
     EXPECT_EQ(caption, "Setup VRec Parms / Hv.vr");
     EXPECT_TRUE(ok);
     ASSERT_NE(p->Variable, nullptr);
+}
+
+// The values these editors write come back byte for byte from a save and a
+// reload of the program.
+TEST_F(SpeechEditorTest, EditedValuesSurviveASaveAndAReload)
+{
+    const struct {
+        const char* name;
+        int type;
+        Bytes value;
+    } rows[] = {
+        {"SpeechEntry", 10, BytesOf(SpeechEntryRecord{600, 300, 12, -2, 1, 0})},
+        {"EntryFlags", 11, Long(31)},
+        {"Message", 13, BytesOf(MessageParmsRecord{0, 1, 0, 1, 0x11002})},
+        {"MenuKeypad", 23, Long(1)},
+        {"SpeechMenu", 24, BytesOf(MenuSParmRecord{{2147483647, 0, 32767, 4, 0, 1}, 1})},
+        {"MenuFlags", 25, Long(0x15)},
+        {"Play", 42, BytesOf(PlayParmsRecord{1000000, 2147483647, 0, 7, 1})},
+        {"VoiceEntry", 51, BytesOf(VREntryParmsRecord{-1, 32767, 4000, 1, 0, 1})},
+        {"Filter", 56, Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"SpeechPlay", 58, BytesOf(PlaySParmRecord{600, 300, 12, 2, 1, 101, 102, 103, 104, 105})},
+    };
+    for (const auto& row : rows) {
+        Symbol* p = Var(row.name, row.type);
+        ASSERT_NE(p, nullptr) << row.name;
+        p->Variable = ModelCalloc(1, row.value.size());
+        ASSERT_NE(p->Variable, nullptr);
+        std::memcpy(p->Variable, row.value.data(), row.value.size());
+    }
+    std::stringstream stream;
+    FILE* file = qvtest::DesignFile();
+    ASSERT_EQ(WriteProgramModel(m_pProgram, file, &stream, REPORT_STOP), 0);
+    SetRecordStream(nullptr);
+    ClearProgram(m_pProgram);
+    ASSERT_EQ(Find("Play", 42), nullptr);
+    std::stringstream in(stream.str());
+    std::ostringstream log;
+    ASSERT_EQ(ReadProgramInto(m_pProgram, file, &in, REPORT_STOP, &log), 0) << log.str();
+    SetRecordStream(nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Symbol* p = Find(row.name, row.type);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->Variable, nullptr);
+        const uint8_t* v = static_cast<const uint8_t*>(p->Variable);
+        EXPECT_EQ(Bytes(v, v + row.value.size()), row.value);
+    }
 }
 
 // Each editor's template as the editor fills it.
