@@ -458,20 +458,28 @@ TEST_F(MessageEditorTest, HelpShowsEachEditorsTopic)
         ASSERT_TRUE(winhelp::StartRecorder());
         DialogDriver driver;
         bool open = false;
-        std::vector<int> checkedBefore, checkedAfter;
+        // Each box as checked ("c") and enabled ("e").
+        auto boxes = [](HWND hDlg) {
+            std::vector<std::string> states;
+            for (int id = 191; id <= 456; ++id) {
+                if (GetDlgItem(hDlg, id) == nullptr)
+                    continue;
+                states.push_back(std::to_string(id) + (IsDlgButtonChecked(hDlg, id) == BST_CHECKED ? "c" : "") +
+                                 (Enabled(hDlg, id) ? "e" : ""));
+            }
+            return states;
+        };
+        std::vector<std::string> before, after;
         SetupFromPicker(row.type, row.name, row.caption, driver, [&](HWND hDlg, const BoxRecord&) {
-            for (int id = 191; id <= 456; ++id)
-                if (GetDlgItem(hDlg, id) != nullptr && IsDlgButtonChecked(hDlg, id) == BST_CHECKED)
-                    checkedBefore.push_back(id);
+            before = boxes(hDlg);
             Press(hDlg, IDHELP);
             open = !Ended(hDlg);
-            for (int id = 191; id <= 456; ++id)
-                if (GetDlgItem(hDlg, id) != nullptr && IsDlgButtonChecked(hDlg, id) == BST_CHECKED)
-                    checkedAfter.push_back(id);
+            after = boxes(hDlg);
             return IDCANCEL;
         });
         EXPECT_TRUE(open);
-        EXPECT_EQ(checkedAfter, checkedBefore);
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(after, before);
         EXPECT_TRUE(BoxTexts(driver).empty());
     }
     std::vector<winhelp::HelpRequest> requests = winhelp::ReadHelpLog(logPath);
