@@ -15,6 +15,8 @@
 #include "errors.h"
 #include "symbol.h"
 #include "parmforms.h"
+#include "msgparm.h"
+#include "speechparm.h"
 #include "setupdlg.h"
 #include "state.h"
 #include "varpickdlg.h"
@@ -94,6 +96,11 @@ const SetupRow kRows[] = {
 
 // The member set-up's editors: the same as the picker's for these types.
 const int kMemberTypes[] = {12, 13, 14, 15, 16, 36, 37, 47, 51, 54};
+// Where the member set-up names an editor differently from the picker.
+const SetupRow kMemberRows[] = {
+    {51, SETUP_EDITOR, "TVRecParmForm", "DIALOG_VRECPARMS", 14, kVREntry, "Setup VRec Parms / %s", "VREntryParms",
+     true},
+};
 
 // Types whose variables are set up through their "@" entry.
 bool SetUpThroughMembers(int type)
@@ -193,6 +200,10 @@ const SetupRow* FindSetupRow(int type)
 
 const SetupRow* FindMemberSetupRow(int type)
 {
+    for (const SetupRow& row : kMemberRows) {
+        if (row.type == type)
+            return &row;
+    }
     for (int t : kMemberTypes) {
         if (t == type)
             return FindSetupRow(type);
@@ -228,10 +239,23 @@ int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const
         return answer;
     if (int answer = RunRecordEditor(pParent, row, pSymbol, name))
         return answer;
+    if (int answer = RunMessageEditor(pParent, row, pSymbol, name))
+        return answer;
+    if (int answer = RunSpeechEditor(pParent, row, pSymbol, name))
+        return answer;
     char what[96];
     std::snprintf(what, sizeof what, "The set-up editor %s", row.editor != nullptr ? row.editor : "");
     ReportNotAvailable(what);
     return IDCANCEL;
+}
+
+void PrepareSetupEditor(TBaseDialog* pForm, const SetupRow& row, const char* name)
+{
+    char caption[160];
+    std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
+    pForm->SetCaption(caption);
+    if (row.helpWord != nullptr)
+        SetDialogHelpId(pForm, row.helpWord);
 }
 
 void RunVariableSetup(TVarPick* pPicker, Symbol* p)

@@ -9,6 +9,7 @@
 struct Symbol;
 class TWindow;
 class TVarPick;
+class TBaseDialog;
 
 enum SetupAction {
     SETUP_EDITOR,    // an editor on a template
@@ -54,3 +55,6 @@ void RunVariableSetup(TVarPick* pPicker, Symbol* pSymbol);
 // The editors come with their own dialogs; until one exists it says so and
 // changes nothing. The editor's answer (IDCANCEL when none ran).
 int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);
+// Gives an editor the row's caption, with the name for "%s", and its help
+// context.
+void PrepareSetupEditor(TBaseDialog* pForm, const SetupRow& row, const char* name);

@@ -446,20 +446,16 @@ TEST_F(VarPickTest, SetupTableByType)
     FreeSymbolValue(&scratch);
 }
 
-// Until the value editors exist, a Setup row says so and gives no value.
+// An editor that is not built says so and gives the variable no value.
 TEST_F(VarPickTest, SetupOfAnEditorRowChangesNothing)
 {
     Symbol* p = Var("Entry", 11);
-    TGenericForm form(nullptr, "FAKE");
-    Filter(form, 1u << 11, 0, 0, -1);
+    SetupRow row = *FindSetupRow(11);
+    row.editor = "TNotBuilt";
     DialogDriver driver;
-    RunPicker(form, 0, [&](HWND hDlg) {
-        EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Entry"));
-        Press(hDlg, IDC_VAR_SETUP);
-        return IDCANCEL;
-    }, driver);
-    ASSERT_EQ(driver.Records().size(), 2u);
-    EXPECT_EQ(driver.Records()[0].text, "The set-up editor TOtherParm is not available in this version.");
+    EXPECT_EQ(RunSetupEditor(nullptr, row, p, p->Name), IDCANCEL);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "The set-up editor TNotBuilt is not available in this version.");
     EXPECT_EQ(p->Variable, nullptr);
 }
 
