@@ -15,12 +15,19 @@
 #include "linklog.h"
 #include "qvlink.h"
 #include "session.h"
+#include "statetable.h"
 
 namespace {
 
 // The open applications, in the order they were opened.
 std::vector<QvFlowsmithApp*> g_OpenList;
-QvStateRowFinder g_FindStateRow = nullptr;
+
+bool FindInStateTable(const QvAppState& key)
+{
+    return QvStateBehaviour::GetInstance()->FindRow(key) != nullptr;
+}
+
+QvStateRowFinder g_FindStateRow = FindInStateTable;
 
 template <class Item>
 void ClearItems(std::vector<Item*>* pList)
@@ -289,17 +296,13 @@ bool QvFlowsmithApp::resPermListChanged() const
 
 void QvFlowsmithApp::SetStateRowFinder(QvStateRowFinder finder)
 {
-    g_FindStateRow = finder;
+    g_FindStateRow = finder != nullptr ? finder : FindInStateTable;
 }
 
 namespace {
 
-int FindStateRow(const QvAppState& key, const char* lpszOperation)
+int FindStateRow(const QvAppState& key)
 {
-    if (g_FindStateRow == nullptr) {
-        LogMessage(LOG_ERRORS, "%s - the application state table is not available in this version\n", lpszOperation);
-        return QV_STATE_NO_ROW;
-    }
     return g_FindStateRow(key) ? static_cast<int>(QV_OK) : static_cast<int>(QV_STATE_NO_ROW);
 }
 
@@ -310,7 +313,7 @@ int QvFlowsmithApp::getState()
     int result = CLDAP::GetInstance()->RetrieveInUseState(m_customerId, m_applicationId, 0, &m_state);
     if (result != QV_OK)
         return result;
-    return FindStateRow(m_state, "QvFlowsmithApp::getState");
+    return FindStateRow(m_state);
 }
 
 int QvFlowsmithApp::getTargetState(int32_t customerId, int32_t applicationId, int32_t version, QvAppState* pKey)
@@ -324,7 +327,7 @@ int QvFlowsmithApp::getTargetState(int32_t customerId, int32_t applicationId, in
     result = CLDAP::GetInstance()->RetrieveInUseState(customerId, applicationId, 0, pKey);
     if (result != QV_OK)
         return result;
-    return FindStateRow(*pKey, "QvFlowsmithApp::getTargetState");
+    return FindStateRow(*pKey);
 }
 
 void QvFlowsmithApp::FillRecord(QvAppRecord* pRecord) const

@@ -33,7 +33,7 @@ enum {
 const int32_t QV_SYSTEM_SERVICE = 3;
 
 // The state table's lookup: true when a row matches the key (it becomes the
-// table's current row). The table installs it when it is built.
+// table's current row). The table's own lookup unless a test stands in.
 using QvStateRowFinder = bool (*)(const QvAppState& key);
 
 class QvFlowsmithApp : public CObject {

@@ -21,6 +21,7 @@
 #include "caos.h"
 #include "cldap.h"
 #include "flowsmithapp.h"
+#include "statetable.h"
 #include "linkserver.h"
 #include "qvlink.h"
 #include "session.h"
@@ -616,8 +617,13 @@ TEST_F(OpenAppTest, StateLookupsReadTheUsageAndAskTheStateTable)
 
     QvFlowsmithApp app(1, 4117, "Looked");
     QvFlowsmithApp::SetStateRowFinder(nullptr);
-    EXPECT_EQ(app.getState(), 30) << "no state table: no row";
+    const int tableAnswer = app.getState();
     EXPECT_EQ(app.GetStateKey().GetUsage(), QV_USAGE_IMPORTED);
+    EXPECT_EQ(tableAnswer == QV_OK, QvStateBehaviour::GetInstance()->GetCurrentRow() != nullptr)
+        << "by default the state table itself is asked";
+    QvFlowsmithApp::SetStateRowFinder(FindRow);
+    g_rowFound = false;
+    EXPECT_EQ(app.getState(), 30) << "no row";
 
     QvFlowsmithApp::SetStateRowFinder(FindRow);
     g_rowFound = true;
