@@ -93,7 +93,7 @@ bool TKeyParmForm::AddRow(const char* name, int editId, int offset)
     f.NeedItBeInRange = 1;
     TEdit* pEdit = new (std::nothrow) TEdit(this, editId);
     if (pEdit == nullptr) {
-        OutOfMemory(nullptr);
+        OutOfMemory(Parent != nullptr ? Parent->HWindow : nullptr);
         m_bComplete = false;
         return false;
     }
@@ -103,7 +103,7 @@ bool TKeyParmForm::AddRow(const char* name, int editId, int offset)
             m_rows.push_back(VerifyField{});
         m_rows.insert(m_rows.end() - 1, f);
     } catch (const std::bad_alloc&) {
-        OutOfMemory(nullptr);
+        OutOfMemory(Parent != nullptr ? Parent->HWindow : nullptr);
         m_bComplete = false;
         return false;
     }

@@ -120,6 +120,8 @@ TGenForm::TGenForm(TWindow* parent, const char* name, PowerBlockData* pBlock, co
 // copy and the exit labels go with the form.
 TGenForm::~TGenForm() { pFieldTable = nullptr; }
 
+int TGenForm::Execute() { return m_bComplete ? TGenericForm::Execute() : IDCANCEL; }
+
 int TGenForm::IdOffset(int row) const
 {
     return row >= 0 && static_cast<size_t>(row) < m_offsets.size() ? m_offsets[static_cast<size_t>(row)] : -1;

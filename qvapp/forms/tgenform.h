@@ -49,8 +49,11 @@ public:
              int entryCount, int checkCount, char* caption, int firstExitOffset, TModule* module = nullptr);
     ~TGenForm() override;
 
-    // Whether the table copy and every control object were made.
+    // Whether the table copy and every control object were made. A form
+    // that is not complete does not run: it would store empty values for
+    // the rows that have no controls.
     bool Complete() const { return m_bComplete; }
+    int Execute() override;
     // The id offset k of an entry row; -1 for a row that is not one.
     int IdOffset(int row) const;
     // The entry row whose pick button is 401 + j; -1 for none.

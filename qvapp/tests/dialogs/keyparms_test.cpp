@@ -19,6 +19,7 @@
 #include "vardlgids.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
+#include "winhelp/helplog.h"
 
 namespace {
 
@@ -599,15 +600,22 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
         int type;
         const char* name;
         const char* caption;
+        const char* helpWord;
         int bytes;
         int firstText;
     } rows[] = {
-        {9, "Ek", "Setup Keyboard Digits Entry Param / Ek", 38, IDC_EK_IGNORE},
-        {57, "Pk", "Setup Key Play Parameters / Pk", 58, IDC_PK_IGNORE},
-        {50, "Rv", "Setup RecordVoice Parameters / Rv", 40, IDC_RV_IGNORE},
+        {9, "Ek", "Setup Keyboard Digits Entry Param / Ek", "EntryKStruct", 38, IDC_EK_IGNORE},
+        {57, "Pk", "Setup Key Play Parameters / Pk", "PlayKParms", 58, IDC_PK_IGNORE},
+        {50, "Rv", "Setup RecordVoice Parameters / Rv", "RecordVoiceParms", 40, IDC_RV_IGNORE},
     };
+    char logPath[MAX_PATH];
+    GetTempPathA(MAX_PATH, logPath);
+    lstrcatA(logPath, "qvmodel_keyhelp.log");
+    SetEnvironmentVariableA(winhelp::kLogVariable, logPath);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.caption);
+        DeleteFileA(logPath);
+        ASSERT_TRUE(winhelp::StartRecorder());
         Symbol* p = Var(row.name, row.type);
         TGenericForm caller(nullptr, "FAKE");
         caller.Allowed1 = row.type < 32 ? 1u << row.type : 0;
@@ -624,6 +632,7 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
             if (box.caption.rfind("Setup ", 0) == 0) {
                 caption = box.caption;
                 complement = Text(hDlg, row.firstText);
+                SendDlgItemMessageA(hDlg, 9, BM_CLICK, 0, 0);
                 return IDOK;
             }
             return 0;
@@ -637,7 +646,16 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
         // OK wrote the zeroed masks back; the complement is still as stored.
         EXPECT_EQ(std::memcmp(p->Variable, zero.data(), zero.size()), 0);
         EXPECT_TRUE(BoxTexts(driver).empty());
+        TBaseDialog expected(nullptr, "FAKE");
+        SetDialogHelpId(&expected, row.helpWord);
+        EXPECT_GT(expected.HelpContext, 0);
+        const std::vector<winhelp::HelpRequest> requests = winhelp::ReadHelpLog(logPath);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].command, "HELP_CONTEXT");
+        EXPECT_EQ(requests[0].data, std::to_string(expected.HelpContext));
     }
+    SetEnvironmentVariableA(winhelp::kLogVariable, nullptr);
+    DeleteFileA(logPath);
 }
 
 class KeyParmScreenshotTest : public KeyParmTest {};
