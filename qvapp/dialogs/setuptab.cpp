@@ -13,6 +13,7 @@
 #include "alloc.h"
 #include "define.h"
 #include "errors.h"
+#include "keyparms.h"
 #include "symbol.h"
 #include "parmforms.h"
 #include "msgparm.h"
@@ -242,6 +243,8 @@ int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const
     if (int answer = RunMessageEditor(pParent, row, pSymbol, name))
         return answer;
     if (int answer = RunSpeechEditor(pParent, row, pSymbol, name))
+        return answer;
+    if (int answer = RunKeyParmEditor(pParent, row, pSymbol, name))
         return answer;
     char what[96];
     std::snprintf(what, sizeof what, "The set-up editor %s", row.editor != nullptr ? row.editor : "");
