@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "cvtype.h"
+#include "disk.h"
 #include "errors.h"
 #include "pbdata.h"
 #include "genform.h"
+#include "promptids.h"
 #include "prompts.h"
+#include "qvtest/designfile.h"
+#include "qvvlstyp.h"
 #include "sentdlg.h"
 #include "sentedit.h"
 #include "senteditids.h"
@@ -837,6 +841,87 @@ TEST_F(SentEditTest, TheSentenceListRunsTheEditor)
             DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
         }
     }
+}
+
+// Every field of every component, for comparing a sentence before and
+// after a save.
+std::string DescribeSentence(const Symbol* p)
+{
+    std::ostringstream out;
+    for (VoiceComponent* c = FirstVoiceComponent(p); c != nullptr; c = NextVoiceComponent(c)) {
+        out << c->Type << "/" << c->Media << " path ";
+        if (c->PathVar) {
+            char text[160] = "";
+            FormatSymbolRef(text, sizeof text, &c->Path.Ref);
+            out << "@" << text;
+        } else {
+            out << c->Path.Text;
+        }
+        out << " comment " << (VoiceComponentComment(c) != nullptr ? VoiceComponentComment(c) : "<none>");
+        out << " items " << CountVoiceItems(c) << ": " << Prompts(c).front() << "\n";
+    }
+    return out.str();
+}
+
+TEST_F(SentEditTest, WhatTheEditorStoresSavesAndReadsBack)
+{
+    Var("Count", TYPE_INTEGER);
+    Var("Words", TYPE_STRING, 0, 20);
+    Symbol* p = Sentence("Greeting", {});
+    DialogDriver driver;
+    RunEditor(p, driver, [&](HWND hDlg) {
+        Enter(hDlg, "Recording", "1200", IDC_VS2_INSERT, "Welcome\r\nto the service");
+        SelectType(hDlg, "Integer");
+        SelectDatabase(hDlg, "DATABASE3");
+        SetText(hDlg, IDC_VS2_PROMPT, "Count");
+        SetText(hDlg, IDC_VS2_COMMENT, "The count");
+        Press(hDlg, IDC_VS2_INSERT);
+        Enter(hDlg, "Text to Speech", "Words", IDC_VS2_INSERT);
+        Enter(hDlg, "Full Path", "'C:\\VOICE\\A.VOX", IDC_VS2_INSERT);
+        Enter(hDlg, "Text to Speech Comment", nullptr, IDC_VS2_INSERT, "Say this");
+        return IDOK;
+    });
+    ASSERT_TRUE(BoxTexts(driver).empty());
+    const std::string before = DescribeSentence(p);
+    EXPECT_EQ(before,
+              "0/0 path @_PR_USER comment Welcome\r\nto the service items 1: 1200\n"
+              "9/0 path @_PR_DATABASE3 comment The count items 1: @Count\n"
+              "33/0 path @Words comment <none> items 1: @Words\n"
+              "32/0 path C:\\VOICE\\A.VOX comment <none> items 1: C:\\VOICE\\A.VOX\n"
+              "35/0 path Use Comment comment Say this items 1: Use Comment\n");
+    const int countRefs = Find("Count", TYPE_INTEGER)->RefCnt;
+    const int wordsRefs = Find("Words", TYPE_STRING)->RefCnt;
+
+    std::stringstream saved;
+    ASSERT_EQ(WriteProgramModel(m_pProgram, qvtest::DesignFile(), &saved, REPORT_STOP), 0);
+    SetRecordStream(nullptr);
+    std::stringstream text(saved.str());
+    std::ostringstream log;
+    ASSERT_EQ(ReadProgramInto(m_pProgram, qvtest::DesignFile(), &text, REPORT_STOP, &log), 0) << log.str();
+    SetRecordStream(nullptr);
+    p = Find("Greeting", TYPE_VOICE_SENTENCE);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(DescribeSentence(p), before);
+    EXPECT_EQ(Find("Count", TYPE_INTEGER)->RefCnt, countRefs);
+    EXPECT_EQ(Find("Words", TYPE_STRING)->RefCnt, wordsRefs);
+}
+
+TEST_F(SentEditTest, SetupDatabasesOpensTheSetUp)
+{
+    Symbol* p = Sentence("Greeting", {});
+    DialogDriver driver;
+    std::string shown;
+    RunEditor(p, driver, [&](HWND hDlg) {
+        Press(hDlg, IDC_VS2_SETUP);
+        return IDCANCEL;
+    }, [&](HWND hDlg, const BoxRecord& box) {
+        if (box.caption != "Setup Prompt Databases")
+            return 0;
+        // The User row: its folder as the variable holds it.
+        shown = Text(hDlg, IDC_PRDBS_FIRST_EDIT + 2);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(shown, m_Folder + "\\");
 }
 
 TEST_F(SentEditTest, DialogsScreenshot)
