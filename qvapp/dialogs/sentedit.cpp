@@ -33,6 +33,7 @@ const int kLineExtent = 1100;
 const int kViewTabs[] = {56};
 const char END_LINE[] = " ";
 const char OUT_OF_MEMORY[] = "Out of memory";
+const char RECORDING[] = "Recording and playing prompts";
 const int kCommentLimit = 501;
 const int kPromptLimit = 128;
 const int kDescriptionSize = 502;
@@ -254,6 +255,7 @@ END_RESPONSE_TABLE;
 VS2::VS2(TWindow* parent, const char* name, int* result, const char* sentence)
     : TGenericForm(parent, name), m_Name(sentence != nullptr ? sentence : ""), m_pResult(result)
 {
+    // A run that ends before Done or Cancel leaves the sentence as it is.
     SetDialogHelpId(this, "Voice Sentence Edit");
     m_pList = new (std::nothrow) TListBox(this, IDC_VS2_LIST);
     if (m_pList != nullptr)
@@ -275,6 +277,8 @@ VS2::VS2(TWindow* parent, const char* name, int* result, const char* sentence)
         if (!m_Name.empty())
             m_pSentence = FindSymbol(m_Name.c_str(), TYPE_VOICE_SENTENCE, pProgram);
     }
+    if (m_pResult != nullptr)
+        *m_pResult = FirstVoiceComponent(m_pSentence) != nullptr ? 1 : 0;
     // Until the editor first runs on a program it remembers the constant
     // folders the program started with.
     if (LastRecordingDatabase(pProgram)->SymbolPtr == 0) {
@@ -323,6 +327,13 @@ void VS2::SetupWindow()
     m_pList->ClearList();
     if (m_pSentence != nullptr) {
         CopySentenceComponents(FirstVoiceComponent(m_pSentence), &m_pWorking);
+        // An empty copy of a sentence that has components would offer to
+        // delete it on Done: the editor ends instead.
+        if (m_pWorking == nullptr && FirstVoiceComponent(m_pSentence) != nullptr) {
+            Refuse(OUT_OF_MEMORY);
+            Destroy(IDCANCEL);
+            return;
+        }
         for (VoiceComponent* c = m_pWorking; c != nullptr; c = NextVoiceComponent(c))
             m_pList->AddString(ComponentLine(c).c_str());
     }
@@ -480,7 +491,11 @@ int VS2::CheckPrompt(int code, const std::string& prompt, bool* pConstant)
         return ZEL_E_INCOMPLETE_PHRASE;
     if (IsConstantPrompt(prompt)) {
         *pConstant = true;
-        return CheckSentenceComponentValue(WithoutQuote(prompt).c_str(), code);
+        // The stored text holds 127 characters; a longer one is not cut.
+        const std::string text = WithoutQuote(prompt);
+        if (text.size() >= VOICE_TEXT_SIZE)
+            return ZEL_E_BAD_PROMPT;
+        return CheckSentenceComponentValue(text.c_str(), code);
     }
     SymbolRef ref;
     if (!ParseReference(prompt, FilterOf(code, false), &ref))
@@ -525,43 +540,51 @@ void VS2::Store(bool replace)
     // The component is made whole before the list changes, so that a
     // failure leaves everything as it was.
     VoiceComponent* c = NewComponent();
-    VoiceItem* item = c != nullptr ? NewItem() : nullptr;
-    bool ok = item != nullptr;
-    if (ok) {
-        c->Type = static_cast<int16_t>(code);
-        InsertItemAt(0, c, item);
-        if (IsPathOnly(code)) {
-            if (constant) {
-                lstrcpynA(c->Path.Text, text.c_str(), VOICE_TEXT_SIZE);
+    std::string line;
+    bool ok = c != nullptr;
+    try {
+        VoiceItem* item = ok ? NewItem() : nullptr;
+        ok = item != nullptr;
+        if (ok) {
+            c->Type = static_cast<int16_t>(code);
+            InsertItemAt(0, c, item);
+            if (IsPathOnly(code)) {
+                if (constant) {
+                    lstrcpynA(c->Path.Text, text.c_str(), VOICE_TEXT_SIZE);
+                } else {
+                    ok = ParseReference(prompt, FilterOf(code, false), &c->Path.Ref);
+                    if (ok) {
+                        c->PathVar = 1;
+                        AdjustSymbolRefCount(&c->Path.Ref, 1);
+                    }
+                }
             } else {
-                ok = ParseReference(prompt, FilterOf(code, false), &c->Path.Ref);
+                c->Path.Ref.SymbolPtr = HandleOfSymbol(pDatabase);
+                ok = c->Path.Ref.SymbolPtr != 0;
                 if (ok) {
                     c->PathVar = 1;
                     AdjustSymbolRefCount(&c->Path.Ref, 1);
                 }
             }
-        } else {
-            c->Path.Ref.SymbolPtr = HandleOfSymbol(pDatabase);
-            ok = c->Path.Ref.SymbolPtr != 0;
-            if (ok) {
-                c->PathVar = 1;
-                AdjustSymbolRefCount(&c->Path.Ref, 1);
+        }
+        if (ok) {
+            if (constant) {
+                lstrcpynA(item->Item.Text, text.c_str(), VOICE_TEXT_SIZE);
+            } else {
+                ok = ParseReference(prompt, FilterOf(code, false), &item->Item.Ref);
+                if (ok) {
+                    item->ItemVar = 1;
+                    AdjustSymbolRefCount(&item->Item.Ref, 1);
+                }
             }
         }
+        if (ok)
+            ok = SetVoiceComponentComment(c, comment.empty() ? nullptr : comment.c_str());
+        if (ok)
+            line = ComponentLine(c);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    if (ok) {
-        if (constant) {
-            lstrcpynA(item->Item.Text, text.c_str(), VOICE_TEXT_SIZE);
-        } else {
-            ok = ParseReference(prompt, FilterOf(code, false), &item->Item.Ref);
-            if (ok) {
-                item->ItemVar = 1;
-                AdjustSymbolRefCount(&item->Item.Ref, 1);
-            }
-        }
-    }
-    if (ok)
-        ok = SetVoiceComponentComment(c, comment.empty() ? nullptr : comment.c_str());
     if (!ok) {
         if (c != nullptr)
             FreeVoiceComponents(c);
@@ -577,7 +600,7 @@ void VS2::Store(bool replace)
         m_pList->DeleteString(position);
     }
     InsertComponentAt(position, &m_pWorking, c);
-    m_pList->InsertString(ComponentLine(c).c_str(), position);
+    m_pList->InsertString(line.c_str(), position);
 
     if (IsRecorded(code)) {
         // Numbers past what the counter holds are left out, so that "Next
@@ -719,7 +742,7 @@ void VS2::CmRecord()
         Refuse("Please choose a valid number for this prompt.");
         return;
     }
-    ReportNotAvailable("Recording and playing prompts");
+    ReportNotAvailable(RECORDING);
 }
 
 bool VS2::CanClose()
@@ -765,7 +788,7 @@ DEFINE_RESPONSE_TABLE1(ViewDesc, TGenericForm)
     EV_LBN_SELCHANGE(IDC_VIEWDESC_LIST, SelectionChanged),
     EV_EN_KILLFOCUS(IDC_VIEWDESC_TEXT, TextLeft),
     EV_LBN_DBLCLK(IDC_VIEWDESC_LIST, CmNothing),
-    EV_BN_CLICKED(IDC_VIEWDESC_RECORD, CmNothing),
+    EV_BN_CLICKED(IDC_VIEWDESC_RECORD, CmRecord),
 END_RESPONSE_TABLE;
 
 ViewDesc::ViewDesc(TWindow* parent, const char* name, const char* folder, const char* extension, char* result,
@@ -890,6 +913,8 @@ void ViewDesc::TextLeft()
     const int at = static_cast<int>(::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())));
     ::SendMessageA(list, LB_SETCURSEL, at, 0);
 }
+
+void ViewDesc::CmRecord() { ReportNotAvailable(RECORDING); }
 
 bool ViewDesc::CanClose()
 {

@@ -91,6 +91,7 @@ public:
 
     void SelectionChanged();
     void TextLeft();
+    void CmRecord();
     void CmNothing() {}
 
 private:

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc.h"
 #include "cvtype.h"
 #include "disk.h"
 #include "errors.h"
@@ -302,6 +303,7 @@ TEST_F(SentEditTest, VariablePromptsAreCountedAndCheckedByType)
     Var("Words", TYPE_STRING, 0, 20);
     Var("When", TYPE_DATENUMBER);
     const char* const BAD = "Prompt specification is invalid or does not exist";
+    const std::string LONG_NUMBER(128, '1');
     const char* const INCOMPLETE =
         "You must completely specify the voice sentence phrase before inserting or updating";
     const struct {
@@ -321,6 +323,8 @@ TEST_F(SentEditTest, VariablePromptsAreCountedAndCheckedByType)
         {"Recording", "   ", INCOMPLETE, nullptr},
         {"Recording", "'a/b", GetModelMessage(ZEL_E_BAD_PROMPT), nullptr},
         {"Digits", "'12x", GetModelMessage(ZEL_E_NOT_DIGITS), nullptr},
+        // A number as long as the edit holds is one more than a prompt keeps.
+        {"Recording", LONG_NUMBER.c_str(), BAD, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.type) + " " + row.prompt);
@@ -750,6 +754,19 @@ TEST_F(SentEditTest, RecordListenChecksTheNumber)
         });
         EXPECT_EQ(BoxTexts(driver), Lines_t{row.box});
     }
+    // The file chooser's button says the same.
+    WriteFile(m_Folder + "\\1000", "voice");
+    char result[502] = "";
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (!IsFiles(box))
+            return 0;
+        Press(hDlg, IDC_VIEWDESC_RECORD);
+        return IDCANCEL;
+    });
+    ViewDesc chooser(nullptr, "DIALOG_VIEWDESC", m_Folder.c_str(), ".DSC", result, sizeof result);
+    chooser.Execute();
+    EXPECT_EQ(BoxTexts(driver), Lines_t{"Recording and playing prompts is not available in this version."});
 }
 
 TEST_F(SentEditTest, PickerSeesThePageLocalsOfTheSentence)
@@ -904,6 +921,109 @@ TEST_F(SentEditTest, WhatTheEditorStoresSavesAndReadsBack)
     EXPECT_EQ(DescribeSentence(p), before);
     EXPECT_EQ(Find("Count", TYPE_INTEGER)->RefCnt, countRefs);
     EXPECT_EQ(Find("Words", TYPE_STRING)->RefCnt, wordsRefs);
+}
+
+// Every allocation of an Insert failing in turn: the list and the working
+// copy stay in step and every reference taken is one a component holds.
+TEST_F(SentEditTest, InsertWithoutMemoryKeepsTheListAndTheCopyInStep)
+{
+    Symbol* count = Var("Count", TYPE_INTEGER);
+    Sentence("Greeting", {"1"});
+    int result = -1;
+    VS2 editor(nullptr, "VS_VS2", &result, "Greeting");
+    DialogDriver driver;
+    int failures = 0;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (!IsEditor(box))
+            return 0;
+        for (unsigned n = 1; n < 200; ++n) {
+            SCOPED_TRACE(n);
+            SelectType(hDlg, "Integer");
+            SetText(hDlg, IDC_VS2_PROMPT, "Count");
+            SetText(hDlg, IDC_VS2_COMMENT, "The count");
+            const size_t lines = Lines(hDlg, IDC_VS2_LIST).size();
+            const size_t boxes = driver.Records().size();
+            FailNthAllocation(n);
+            Press(hDlg, IDC_VS2_INSERT);
+            const bool failed = PlannedAllocationFailed();
+            FailNthAllocation(0);
+            const Lines_t after = Lines(hDlg, IDC_VS2_LIST);
+            int holding = 0;
+            size_t components = 0;
+            for (VoiceComponent* c = editor.Working(); c != nullptr; c = NextVoiceComponent(c)) {
+                ++components;
+                holding += FirstVoiceItem(c) != nullptr && FirstVoiceItem(c)->ItemVar ? 1 : 0;
+            }
+            EXPECT_EQ(after.size(), components + 1);
+            EXPECT_EQ(count->RefCnt, holding);
+            if (!failed) {
+                EXPECT_EQ(after.size(), lines + 1);
+                break;
+            }
+            ++failures;
+            // Refused with a box, or stored whole.
+            EXPECT_TRUE(after.size() == lines + 1 || driver.Records().size() > boxes);
+        }
+        return IDCANCEL;
+    });
+    editor.Execute();
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(count->RefCnt, 0);
+    EXPECT_EQ(Prompts(FirstVoiceComponent(Find("Greeting", TYPE_VOICE_SENTENCE))), Lines_t{"1"});
+}
+
+// The working copy failing part-way: the editor ends and the sentence keeps
+// what it holds (an empty copy would offer to delete it on Done).
+TEST_F(SentEditTest, ACopyWithoutMemoryEndsTheEditorAndKeepsTheSentence)
+{
+    const Lines_t prompts(50, "7");
+    Symbol* p = Sentence("Greeting", prompts);
+    Symbol* user = Find("_PR_USER", TYPE_STRING);
+    const int refs = user->RefCnt;
+    DialogDriver driver;
+    int opened = 0;
+    size_t shownLines = 0;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+        if (!IsEditor(box))
+            return 0;
+        ++opened;
+        shownLines = Lines(hDlg, IDC_VS2_LIST).size();
+        return IDCANCEL;
+    });
+    {
+        // A first run readies the driver's own records.
+        int result = -1;
+        VS2 editor(nullptr, "VS_VS2", &result, "Greeting");
+        editor.Execute();
+        ASSERT_EQ(opened, 1);
+    }
+    // Copying 50 components takes more than 100 allocations: every failure
+    // below falls before the editor shows.
+    int told = 0;
+    for (unsigned n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        driver.Clear();
+        shownLines = 0;
+        int result = -1;
+        VS2 editor(nullptr, "VS_VS2", &result, "Greeting");
+        FailNthAllocation(n);
+        try {
+            editor.Execute();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_TRUE(PlannedAllocationFailed());
+        FailNthAllocation(0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(Prompts(FirstVoiceComponent(p)), prompts);
+        EXPECT_EQ(user->RefCnt, refs);
+        // Told, or what failed had a way round it and the editor showed
+        // the whole sentence.
+        const bool wasTold = BoxTexts(driver) == Lines_t{"Out of memory"};
+        EXPECT_TRUE(wasTold || shownLines == prompts.size() + 1);
+        told += wasTold ? 1 : 0;
+    }
+    EXPECT_GT(told, 0);
 }
 
 TEST_F(SentEditTest, SetupDatabasesOpensTheSetUp)
