@@ -2,8 +2,6 @@
 // sentence's components: the type, prompt database and prompt of each, with
 // Insert, Replace and Delete, the comment typed, generated or taken from the
 // prompt's description file, and gives the sentence the copy on Done.
-// ViewDesc ("DIALOG_VIEWDESC") lists the files of a prompt folder with the
-// first line of each one's description and returns the one chosen.
 #pragma once
 
 #include <string>
@@ -61,10 +59,10 @@ private:
     std::string CommentText() const;
     void SetComment(const char* text);
     void Enable(int id, bool enable);
-    // The message box of a refusal: the model's text of the code.
+    // The message box of a refusal (empty title, stop icon).
     void Refuse(const std::string& text);
-    // Checks the prompt as the code takes it: 0, or the model code. A
-    // variable prompt comes back parsed.
+    // Checks the prompt as a component of the code takes it: 0, or the
+    // model code; *pConstant tells a constant from a variable.
     int CheckPrompt(int code, const std::string& prompt, bool* pConstant);
 
     std::string m_Name;
@@ -79,33 +77,4 @@ private:
     char m_Comment[502] = "";
 
     DECLARE_RESPONSE_TABLE(VS2);
-};
-
-class ViewDesc : public TGenericForm {
-public:
-    // folder: no trailing "\". extension: the description files' (".DSC").
-    // result: on OK the file's name, a tab and its description.
-    ViewDesc(TWindow* parent, const char* name, const char* folder, const char* extension, char* result, int size);
-    void SetupWindow() override;
-    bool CanClose() override;
-
-    void SelectionChanged();
-    void TextLeft();
-    void CmRecord();
-    void CmNothing() {}
-
-private:
-    // The file name of a list line (up to the tab); empty for none.
-    std::string LineName(int index) const;
-    std::string DescriptionPath(const std::string& name) const;
-    // The description of a file: at most limit characters; cut at the first
-    // carriage return and 255 characters when firstLine.
-    std::string ReadDescription(const std::string& name, bool firstLine) const;
-
-    std::string m_Folder;
-    std::string m_Extension;
-    char* m_pResult;
-    int m_nSize;
-
-    DECLARE_RESPONSE_TABLE(ViewDesc);
 };

@@ -31,6 +31,7 @@
 #include "userdef.h"
 #include "vardlgids.h"
 #include "vardlgs_test.h"
+#include "viewdesc.h"
 #include "vsent.h"
 #include "vsentcomp.h"
 
