@@ -444,7 +444,7 @@ TEST_F(SentEditTest, EnablingFollowsTheType)
 TEST_F(SentEditTest, SelectingAComponentShowsItAndTheDatabasesAreRemembered)
 {
     Var("Count", TYPE_INTEGER);
-    Symbol* p = Sentence("Greeting", {"12", "hello"});
+    Symbol* p = Sentence("Greeting", {"12", "hello", "IncompleteSent"});
     SetVoiceComponentComment(FirstVoiceComponent(p), "First words");
     DialogDriver driver;
     RunEditor(p, driver, [&](HWND hDlg) {
@@ -469,7 +469,8 @@ TEST_F(SentEditTest, SelectingAComponentShowsItAndTheDatabasesAreRemembered)
         } rows[] = {
             {0, "Recording", "USER", "12", "First words", true},
             {1, "Recording", "USER", "'hello", "", true},
-            {2, "Integer", "DATABASE2", "Count", "", true},
+            {2, "Recording", "USER", " ", "", true},  // left incomplete by a conversion
+            {3, "Integer", "DATABASE2", "Count", "", true},
             {-1, "Integer", "DATABASE2", "", "", false},
         };
         for (const auto& row : rows) {
@@ -484,7 +485,7 @@ TEST_F(SentEditTest, SelectingAComponentShowsItAndTheDatabasesAreRemembered)
         return IDCANCEL;
     });
     // Cancel kept the stored components; the remembered databases stay.
-    EXPECT_EQ(Prompts(FirstVoiceComponent(p)), (Lines_t{"12", "hello"}));
+    EXPECT_EQ(Prompts(FirstVoiceComponent(p)), (Lines_t{"12", "hello", "IncompleteSent"}));
     EXPECT_EQ(SlotSymbol(&m_pProgram->m_VoicePaths[VOICE_PATH_VOICE]), Find("_PR_DATABASE2", TYPE_STRING));
     EXPECT_EQ(SlotSymbol(&m_pProgram->m_VoicePaths[VOICE_PATH_PROMPT]), Find("_PR_USER", TYPE_STRING));
 }
@@ -572,11 +573,14 @@ TEST_F(SentEditTest, DescriptionFilesAndGeneratedComments)
     Symbol* p = Sentence("Greeting", {});
     const char* const INCOMPLETE =
         "You must completely specify the voice sentence phrase before inserting or updating";
+    WriteFile(m_Folder + "\\a.DSC", "A full path's own");
     const struct {
         const char* type;
-        const char* prompt;
-        const char* comment;  // null: refused
+        std::string prompt;
+        std::string comment;  // empty: refused
     } rows[] = {
+        {"Full Path", "'" + m_Folder + "\\a.vox", "A full path's own"},
+        {"Full Path", "'" + m_Folder + "\\b.vox", "<Play speech from File \"'" + m_Folder + "\\b.vox\">"},
         {"Recording", "12", "Welcome\r\nto the service"},
         {"Recording", "'12", "Welcome\r\nto the service"},
         {"Recording", "77", "<Play speech from Database \"USER\" in File \"77\">"},
@@ -584,7 +588,7 @@ TEST_F(SentEditTest, DescriptionFilesAndGeneratedComments)
         {"Integer", "Count", "<Play \"Count\" as an Integer Number>"},
         {"Time", "'20040101120000", "<Play the Time from \"'20040101120000\">"},
         {"Text to Speech", "'Hi", "<Speak text from \"'Hi\">"},
-        {"Integer", "", nullptr},
+        {"Integer", "", ""},
     };
     DialogDriver driver;
     RunEditor(p, driver, [&](HWND hDlg) {
@@ -592,10 +596,10 @@ TEST_F(SentEditTest, DescriptionFilesAndGeneratedComments)
             SCOPED_TRACE(std::string(row.type) + " " + row.prompt);
             driver.Clear();
             SelectType(hDlg, row.type);
-            SetText(hDlg, IDC_VS2_PROMPT, row.prompt);
+            SetText(hDlg, IDC_VS2_PROMPT, row.prompt.c_str());
             SetText(hDlg, IDC_VS2_COMMENT, "");
             Press(hDlg, IDC_VS2_GENERATE);
-            if (row.comment != nullptr) {
+            if (!row.comment.empty()) {
                 EXPECT_EQ(Text(hDlg, IDC_VS2_COMMENT), row.comment);
                 EXPECT_TRUE(BoxTexts(driver).empty());
             } else {
@@ -651,6 +655,50 @@ TEST_F(SentEditTest, FilesListsThePromptsWithTheirDescriptions)
     char now[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof now, now);
     EXPECT_EQ(now, was);
+}
+
+TEST_F(SentEditTest, FilesGivesThePromptAndTheComment)
+{
+    const std::string longText(300, 'x');
+    WriteFile(m_Folder + "\\12", "voice");
+    WriteFile(m_Folder + "\\12.DSC", "Welcome");
+    WriteFile(m_Folder + "\\greeting.vox", "voice");
+    WriteFile(m_Folder + "\\30", "voice");
+    WriteFile(m_Folder + "\\30.DSC", longText);
+    const struct {
+        const char* line;
+        std::string listed;  // the line: the first 255 characters of the description
+        const char* prompt;
+        std::string comment;  // an empty description leaves the comment as it was
+    } rows[] = {
+        {"12", "12\tWelcome", "12", "Welcome"},
+        {"30", "30\t" + longText.substr(0, 255), "30", longText},
+        {"greeting", "greeting.vox\t", "'greeting.vox", "typed before"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        Symbol* p = Sentence("Greeting", {});
+        DialogDriver driver;
+        std::string listed, prompt, comment;
+        RunEditor(p, driver, [&](HWND hDlg) {
+            SetText(hDlg, IDC_VS2_COMMENT, "typed before");
+            Press(hDlg, IDC_VS2_FILES);
+            prompt = Text(hDlg, IDC_VS2_PROMPT);
+            comment = Text(hDlg, IDC_VS2_COMMENT);
+            return IDCANCEL;
+        }, [&](HWND hDlg, const BoxRecord& box) {
+            if (!IsFiles(box))
+                return 0;
+            Select(hDlg, IDC_VIEWDESC_LIST, row.line);
+            listed = SelectedText(hDlg, IDC_VIEWDESC_LIST);
+            return IDOK;
+        });
+        EXPECT_EQ(listed, row.listed);
+        EXPECT_EQ(prompt, row.prompt);
+        EXPECT_EQ(comment, row.comment);
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
+    }
 }
 
 TEST_F(SentEditTest, FileChooserWritesDescriptionsBackWhenTheTextIsLeft)
@@ -770,29 +818,36 @@ TEST_F(SentEditTest, RecordListenChecksTheNumber)
     EXPECT_EQ(BoxTexts(driver), Lines_t{"Recording and playing prompts is not available in this version."});
 }
 
-TEST_F(SentEditTest, PickerSeesThePageLocalsOfTheSentence)
+TEST_F(SentEditTest, PickerSeesThePageLocalsOfTheSentenceAndTheTypesOfItsKind)
 {
     GoToPage("Menu");
     Var("Menu$Local", TYPE_INTEGER, 0, 1, 1);
     Var("Total", TYPE_INTEGER);
+    Var("Words", TYPE_STRING, 0, 20);
     const struct {
         const char* sentence;
         int scope;
+        const char* type;
+        const char* pick;
         int mode;
         bool localListed;
+        bool totalListed;
     } rows[] = {
-        {"Hello", 0, 0, false},
-        {"Menu$Bye", 1, 2, true},
+        {"Hello", 0, "Integer", "Total", 0, false, true},
+        {"Menu$Bye", 1, "Integer", "Total", 2, true, true},
+        {"Hello", 0, "Text to Speech", "Words", 0, false, false},  // texts only
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.sentence);
-        Symbol* p = Sentence(row.sentence, {}, row.scope);
+        SCOPED_TRACE(std::string(row.sentence) + " " + row.type);
+        Symbol* p = Find(row.sentence, TYPE_VOICE_SENTENCE);
+        if (p == nullptr)
+            p = Sentence(row.sentence, {}, row.scope);
         DialogDriver driver;
         int mode = -1;
         Lines_t entries;
         std::string prompt;
         RunEditor(p, driver, [&](HWND hDlg) {
-            SelectType(hDlg, "Integer");
+            SelectType(hDlg, row.type);
             Press(hDlg, IDC_VS2_PICK);
             prompt = Text(hDlg, IDC_VS2_PROMPT);
             return IDCANCEL;
@@ -801,15 +856,20 @@ TEST_F(SentEditTest, PickerSeesThePageLocalsOfTheSentence)
                 return 0;
             mode = m_pProgram->m_nPageLocalMode;
             entries = Lines(hDlg, IDC_VAR_LIST);
-            Select(hDlg, IDC_VAR_LIST, "Total");
+            Select(hDlg, IDC_VAR_LIST, row.pick);
             return IDOK;
         });
         EXPECT_EQ(mode, row.mode);
         EXPECT_EQ(m_pProgram->m_nPageLocalMode, 1);
-        EXPECT_EQ(prompt, "Total");
-        auto listed = [&](const char* entry) { return std::find(entries.begin(), entries.end(), entry) != entries.end(); };
-        EXPECT_TRUE(listed("Total \t\t"));
-        EXPECT_EQ(listed("Menu$Local \t\t"), row.localListed);
+        EXPECT_EQ(prompt, row.pick);
+        auto listed = [&](const std::string& name) {
+            return std::find_if(entries.begin(), entries.end(), [&](const std::string& e) {
+                       return e.compare(0, name.size() + 1, name + " ") == 0;
+                   }) != entries.end();
+        };
+        EXPECT_TRUE(listed("Words"));
+        EXPECT_EQ(listed("Total"), row.totalListed);
+        EXPECT_EQ(listed("Menu$Local"), row.localListed);
     }
 }
 
