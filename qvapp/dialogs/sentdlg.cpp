@@ -16,13 +16,14 @@
 #include "errors.h"
 #include "genform.h"
 #include "page.h"
+#include "sentedit.h"
 #include "sentids.h"
 #include "state.h"
 #include "vardlgids.h"
 #include "varpick.h"
 #include "vsent.h"
 
-void (*g_pRunSentenceEditor)(TWindow* pParent, Symbol* pSentence, int* pResult) = nullptr;
+void (*g_pRunSentenceEditor)(TWindow* pParent, Symbol* pSentence, int* pResult) = &RunVoiceSentenceEditor;
 
 namespace {
 
@@ -362,13 +363,7 @@ void TSent::DoubleClick()
 bool TSent::RunEditor(Symbol* pSentence)
 {
     EditResult = 0;
-    if (g_pRunSentenceEditor != nullptr) {
-        g_pRunSentenceEditor(this, pSentence, &EditResult);
-    } else {
-        // Without the editor a sentence keeps what it holds.
-        ReportNotAvailable("The voice sentence editor");
-        EditResult = FirstVoiceComponent(pSentence) != nullptr ? 1 : 0;
-    }
+    (g_pRunSentenceEditor != nullptr ? g_pRunSentenceEditor : &RunVoiceSentenceEditor)(this, pSentence, &EditResult);
     return EditResult != 0;
 }
 

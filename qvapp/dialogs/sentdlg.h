@@ -17,8 +17,8 @@ class TButton;
 class TRadioButton;
 
 // The sentence editor over a sentence; it sets *pResult to 1 when the
-// sentence holds components when it closes, else 0. Null until the editor
-// is built: TSent then says so and judges by the sentence's components.
+// sentence holds components when it closes, else 0. The editor of
+// sentedit.h; tests put a stand-in here.
 extern void (*g_pRunSentenceEditor)(TWindow* pParent, Symbol* pSentence, int* pResult);
 
 class TSentName : public TBaseDialog {

@@ -19,4 +19,10 @@ int GetNextPromptNumber(int database)
     return database >= 0 && database < PROMPT_DATABASE_COUNT ? s_nextPrompt[database] : 0;
 }
 
+void SetNextPromptNumber(int database, int number)
+{
+    if (database >= 0 && database < PROMPT_DATABASE_COUNT)
+        s_nextPrompt[database] = number;
+}
+
 void ScanPromptNumbers(TProgram*) {}

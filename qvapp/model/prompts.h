@@ -9,6 +9,8 @@ enum { PROMPT_DATABASE_COUNT = 11, FIRST_PROMPT_NUMBER = 999 };
 // Every database starts again at 999, so that new prompt indexes begin at 1000.
 void ResetPromptNumbers();
 int GetNextPromptNumber(int database);
+// The sentence editor raises a database's number past a prompt it stored.
+void SetNextPromptNumber(int database, int number);
 
 class TProgram;
 

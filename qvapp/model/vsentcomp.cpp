@@ -706,7 +706,11 @@ void FormatSpokenForm(const VoiceComponent* c, char* text, int size, TProgram* p
     pProgram = ProgramOrCurrent(pProgram);
     const std::string prompt = PromptOf(c, pProgram).text;
     const int row = DatabaseOf(c);
-    const char* database = row >= 0 ? PromptDatabaseNames[row] : "";
+    FormatSpokenText(c->Type, prompt.c_str(), row >= 0 ? PromptDatabaseNames[row] : "", text, size);
+}
+
+void FormatSpokenText(int code, const char* prompt, const char* database, char* text, int size)
+{
     static const char* const kForms[] = {
         nullptr,
         nullptr,
@@ -727,20 +731,20 @@ void FormatSpokenForm(const VoiceComponent* c, char* text, int size, TProgram* p
         "<Play the Time from \"%s\">",
     };
     std::string form;
-    if (c->Type == 0)
-        form = Printf("<Play speech from Database \"%s\" in File \"%s\">", database, prompt.c_str());
-    else if (c->Type == TTS_FILE_COMPONENT)
-        form = Printf("<Speak text from Database \"%s\" in File \"%s\">", database, prompt.c_str());
-    else if (c->Type >= 2 && c->Type <= 16)
-        form = Printf(kForms[c->Type], prompt.c_str());
-    else if (c->Type == FULL_PATH_COMPONENT)
-        form = Printf("<Play speech from File \"%s\">", prompt.c_str());
-    else if (c->Type == TTS_COMPONENT || c->Type == TTS_COMMENT_COMPONENT)
-        form = Printf("<Speak text from \"%s\">", prompt.c_str());
+    if (code == 0)
+        form = Printf("<Play speech from Database \"%s\" in File \"%s\">", database, prompt);
+    else if (code == TTS_FILE_COMPONENT)
+        form = Printf("<Speak text from Database \"%s\" in File \"%s\">", database, prompt);
+    else if (code >= 2 && code <= 16)
+        form = Printf(kForms[code], prompt);
+    else if (code == FULL_PATH_COMPONENT)
+        form = Printf("<Play speech from File \"%s\">", prompt);
+    else if (code == TTS_COMPONENT || code == TTS_COMMENT_COMPONENT)
+        form = Printf("<Speak text from \"%s\">", prompt);
     else {
         char type[USER_TYPE_NAME_SIZE];
-        ComponentTypeName(c->Type, type, sizeof type);
-        form = Printf("<Play \"%s\" as user defined type %s>", prompt.c_str(), type);
+        ComponentTypeName(code, type, sizeof type);
+        form = Printf("<Play \"%s\" as user defined type %s>", prompt, type);
     }
     Copy(text, size, form);
 }

@@ -64,6 +64,9 @@ void ComponentTypeName(int code, char* text, int size);
 void FormatComponentLine(const VoiceComponent* pComponent, char* text, int size, TProgram* pProgram = nullptr);
 // The spoken form that describes the component.
 void FormatSpokenForm(const VoiceComponent* pComponent, char* text, int size, TProgram* pProgram = nullptr);
+// The spoken form of a component of the code over a prompt text and a
+// database's display name.
+void FormatSpokenText(int code, const char* prompt, const char* database, char* text, int size);
 // "mm/dd/yy" and "hh:mm am" of a file's date and time words.
 void FormatDosDate(uint16_t date, char* text, int size);
 void FormatDosTime(uint16_t time, char* text, int size);

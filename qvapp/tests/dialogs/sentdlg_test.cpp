@@ -16,6 +16,7 @@
 #include "handles.h"
 #include "page.h"
 #include "sentdlg.h"
+#include "sentedit.h"
 #include "sentids.h"
 #include "vardlgids.h"
 #include "vardlgs_test.h"
@@ -33,7 +34,12 @@ using Lines_t = std::vector<std::string>;
 const char LIST_CAPTION[] = "Voice Sentence Select";
 const char NAME_CAPTION[] = "Create Voice Sentence";
 
-bool IsList(const BoxRecord& box) { return box.caption.compare(0, 14, "Voice Sentence") == 0; }
+// The list's captions; the editor's is "Voice Sentence / " and the name.
+bool IsList(const BoxRecord& box)
+{
+    return box.caption == LIST_CAPTION || box.caption.compare(0, 18, "Voice Sentence / (") == 0;
+}
+bool IsEditor(const BoxRecord& box) { return !IsList(box) && box.caption.compare(0, 17, "Voice Sentence / ") == 0; }
 
 // The editor's stand-in: it fills the sentence with one component, or leaves
 // it empty, and tells the list which.
@@ -217,7 +223,7 @@ TEST_F(SentDialogTest, SentenceLeftEmptyByTheEditorDisappears)
         const char* what;
         bool add;
         bool fill;
-        bool editorBuilt;
+        bool standIn;
         bool kept;
         Lines_t boxes;
     } rows[] = {
@@ -225,21 +231,20 @@ TEST_F(SentDialogTest, SentenceLeftEmptyByTheEditorDisappears)
         {"Add, filled", true, true, true, true, {}},
         {"Edit, emptied", false, false, true, false, {}},
         {"Edit, filled", false, true, true, true, {}},
-        {"Add without the editor", true, false, false, false,
-         {"The voice sentence editor is not available in this version."}},
-        {"Edit without the editor", false, false, false, true,
-         {"The voice sentence editor is not available in this version."}},
+        {"Add, the editor cancelled", true, false, false, false, {}},
+        {"Edit, the editor cancelled", false, false, false, true, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         if (!row.add)
             Sentence("Greeting", 0, {"old"});
         s_fill = row.fill;
-        g_pRunSentenceEditor = row.editorBuilt ? &FakeEditor : nullptr;
+        g_pRunSentenceEditor = row.standIn ? &FakeEditor : &RunVoiceSentenceEditor;
         TGenericForm form(nullptr, "FAKE");
         form.Optional = 1;
         DialogDriver driver;
         Lines_t lines;
+        int editorRuns = 0;
         RunList(nullptr, form, driver, [&](HWND hDlg) {
             if (row.add) {
                 Press(hDlg, IDC_VS1_ADD);
@@ -249,7 +254,14 @@ TEST_F(SentDialogTest, SentenceLeftEmptyByTheEditorDisappears)
             }
             lines = Lines(hDlg, IDC_VS1_LIST);
             return IDOK;
-        }, NameAnswer("Greeting"));
+        }, [&](HWND hDlg, const BoxRecord& box) {
+            if (IsEditor(box)) {
+                editorRuns += 1;
+                return IDCANCEL;
+            }
+            return NameAnswer("Greeting")(hDlg, box);
+        });
+        EXPECT_EQ(editorRuns, row.standIn ? 0 : 1);
         EXPECT_EQ(lines, row.kept ? Lines_t{"Greeting"} : Lines_t{});
         EXPECT_EQ(FindSentence("Greeting") != nullptr, row.kept);
         EXPECT_EQ(BoxTexts(driver), row.boxes);

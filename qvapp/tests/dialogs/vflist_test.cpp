@@ -252,7 +252,16 @@ TEST_F(VFListTest, DialogsScreenshot)
             return IDCANCEL;
         });
     }
-    EXPECT_EQ(shots, 4);
+    // The box of what is not implemented.
+    DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const BoxRecord&) {
+        EXPECT_FALSE(qvtest::SaveScreenshot("item_not_implemented", hDlg).empty());
+        ++shots;
+        return IDOK;
+    });
+    TBaseDialog box(nullptr, "OSTRA_VF_IMPORT");
+    box.Execute();
+    EXPECT_EQ(shots, 5);
 }
 
 }  // namespace
