@@ -63,14 +63,15 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The names in the temporary folder.
+// The player's own temporary blocks in the temporary folder: other test programs share the
+// temporary folder and come and go while this one runs.
 std::string TempListing()
 {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     std::string names;
     WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA((std::string(folder) + "*").c_str(), &d);
+    HANDLE h = FindFirstFileA((std::string(folder) + "qvp*.tmp").c_str(), &d);
     if (h != INVALID_HANDLE_VALUE) {
         do
             names += std::string(d.cFileName) + "\n";
