@@ -201,10 +201,16 @@ void QvSoftPlainCtrl::Transfer(int nDirection)
         return;
     }
     const short nState = static_cast<short>(::SendMessageA(hWnd, BM_GETCHECK, 0, 0));
-    value.AssignInt16(nState);
     QvStatement* pLink = GetDataLink();
-    if (pLink != nullptr && pLink->HasStyle(0x0002))
-        m_pSoftDlg->SetLinkedRecValue(m_wCtrlId, 1, nState);
+    if (pLink != nullptr && pLink->HasStyle(0x0002) && !m_pSoftDlg->SetLinkedRecValue(m_wCtrlId, 1, nState)) {
+        // Refused: the box shows the field's value again, and the reactions
+        // of that state follow those of the click.
+        const BOOL bChecked = value.AsInt16() != 0;
+        ::SendMessageA(hWnd, BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+        Post(bChecked ? SDN_CHECKED : SDN_UNCHECKED);
+        return;
+    }
+    value.AssignInt16(nState);
 }
 
 // ---------------------------------------------------------------- QvSoftEdit
