@@ -199,7 +199,12 @@ void QvSoftRecPBV::ApplyField(WORD wFieldId)
     }
     // The list of exits is the model's: it is never written back.
     QV_CHECK(wFieldId!=kOutputsField);
-    if (SymbolPtr(wFieldId) == nullptr || GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
+    const BOOL bNoBuffer = SymbolPtr(wFieldId) == nullptr;
+    // An entry without a value reads as empty: an empty text leaves it so,
+    // and the block's data stays as it was.
+    if (bNoBuffer && GetMemRepresentation(wFieldId) == QVMEMREP_CHAR && QvFieldValue(wFieldId, this).AsText().IsEmpty())
+        return;
+    if (bNoBuffer || GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
         // The model frees the buffer it replaces; without a new one the old
         // value stays.
         if (ZelSDOAllocateMem(m_nBlockType, MemberName(wFieldId), m_hBlock, FieldOffset(wFieldId)) == nullptr)
