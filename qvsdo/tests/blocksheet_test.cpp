@@ -29,6 +29,7 @@
 
 #include <commctrl.h>
 #include <qvtest/designfile.h>
+#include <qvtest/screenshot.h>
 
 namespace {
 
@@ -791,6 +792,38 @@ TEST_F(BlockSheetTest, ThruDialEnablesByTheFixedLengthChoiceAndShowsNoUnofferedL
             EXPECT_EQ(seen, (std::vector<std::string>{"305 - - - - - -", "304 + + + + + +", "307 + - - - - -"}));
         else
             EXPECT_EQ(seen, (std::vector<std::string>{"305 - - - - - -", "304 + - - - - -", "307 + + + + + +"}));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+        driver.Clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The Parameters page of every block type that has one, inside its running
+// sheet over a block in use.
+TEST_F(BlockSheetTest, ParametersPagesScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    for (const auto& t : kTypes) {
+        const std::vector<WORD> pages = SheetPages(t.def);
+        if (pages.empty() || pages[0] < 15101)
+            continue;
+        SCOPED_TRACE(t.type);
+        TestBlock& b = Block(t.type, ("S" + std::to_string(t.type)).c_str());
+        UseItems(b);
+        driver.OnDialog([&](HWND h, const BoxRecord& rec) -> int {
+            if (rec.icon != 0)
+                return 0;
+            UpdateWindow(h);
+            EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_page" + std::to_string(pages[0]) + "_" + std::to_string(t.type), h)
+                             .empty());
+            return IDCANCEL;
+        });
+        std::unique_ptr<QvSoftRecPBV> r(Record(b));
+        EXPECT_EQ(r->EditInPropertySheet(), IDCANCEL);
         EXPECT_EQ(Boxes(), std::vector<std::string>{});
         driver.Clear();
     }
