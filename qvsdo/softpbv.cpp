@@ -1,5 +1,6 @@
 #include "qvsoftpbv.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -24,6 +25,8 @@ const WORD kThruDialDef = 23003;
 const WORD kLanguageSelectDef = 23005;
 const WORD kThruDialList = 28026;
 const WORD kSystemLanguage = 28121;
+const BYTE kSmallIntegerType = 2;
+const BYTE kIntegerType = 3;
 const BYTE kVoiceSentenceType = 35;
 const BYTE kResPermListType = 21;
 const WORD kModelBound = 0x0010;
@@ -181,7 +184,25 @@ void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
         return m_pNotes;
     void* pCell = SymbolPtr(wFieldId);
     // An entry field without a value buffer reads as empty.
-    return pCell != nullptr ? pCell : m_EmptyCell;
+    if (pCell == nullptr)
+        return m_EmptyCell;
+    const BYTE bType = NumberCellType(wFieldId);
+    if (bType == 0)
+        return pCell;
+    // A text field over a number the model keeps: its text, made afresh.
+    char* pText = m_NumberText[wFieldId].text;
+    const long nValue = bType == kIntegerType ? static_cast<long>(*static_cast<int32_t*>(pCell))
+                                              : static_cast<long>(*static_cast<int16_t*>(pCell));
+    ::wsprintfA(pText, "%ld", nValue);
+    return pText;
+}
+
+BYTE QvSoftRecPBV::NumberCellType(WORD wFieldId)
+{
+    if (GetMemRepresentation(wFieldId) != QVMEMREP_CHAR)
+        return 0;
+    const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, MemberName(wFieldId));
+    return bType == kIntegerType || bType == kSmallIntegerType ? bType : 0;
 }
 
 int QvSoftRecPBV::GetCharCellSize(WORD wFieldId)
@@ -204,6 +225,20 @@ void QvSoftRecPBV::ApplyField(WORD wFieldId)
     // and the block's data stays as it was.
     if (bNoBuffer && GetMemRepresentation(wFieldId) == QVMEMREP_CHAR && QvFieldValue(wFieldId, this).AsText().IsEmpty())
         return;
+    if (const BYTE bType = NumberCellType(wFieldId)) {
+        // The model keeps a number here: the text is written as one, never
+        // as characters over its bytes.
+        void* pCell = bNoBuffer ? ZelSDOAllocateMem(m_nBlockType, MemberName(wFieldId), m_hBlock, FieldOffset(wFieldId))
+                                : SymbolPtr(wFieldId);
+        if (pCell == nullptr)
+            return;
+        const long nValue = QvFieldValue(wFieldId, this).AsInt32();
+        if (bType == kIntegerType)
+            *static_cast<int32_t*>(pCell) = static_cast<int32_t>(nValue);
+        else
+            *static_cast<int16_t*>(pCell) = static_cast<int16_t>(nValue);
+        return;
+    }
     if (bNoBuffer || GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
         // The model frees the buffer it replaces; without a new one the old
         // value stays.

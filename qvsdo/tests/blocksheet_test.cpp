@@ -410,14 +410,14 @@ TEST_F(BlockSheetTest, OkWritesWhatOneChangePerPageChangedAndNothingElse)
         std::map<std::string, std::string> changed;  // member: value after OK
     };
     // Radio groups and choices show their word plus 1, numbers and texts a
-    // leading quote. The express messaging blocks' mailbox number is left
-    // out: the model keeps it as a number while the page writes its text.
+    // leading quote. The express messaging blocks' mailbox is a text field
+    // over a number of the model.
     const Case cases[] = {
         {393, {{316, Act::Click, nullptr}}, {{"Keep standard pause", "0"}}},
         {394, {{307, Act::Type, "4000"}}, {{"Extension number for transfer", "'4000"}}},
         {395, {{301, Act::Click, nullptr}}, {{"Check for holidays", "1"}}},
         {396, {}, {}},
-        {397, {}, {}},
+        {397, {{303, Act::Type, "4000"}}, {{"Mailbox number", "'4000"}}},
         {398, {}, {}},
         {399, {}, {}},
         {400, {}, {}},
@@ -437,7 +437,7 @@ TEST_F(BlockSheetTest, OkWritesWhatOneChangePerPageChangedAndNothingElse)
          {{3001, Act::Type, "12/24"}, {3002, Act::Type, "12/31"}},
          {{"Date period 1 - From", "'12/24"}, {"Date period 1 - To", "'12/31"}}},
         {411, {{319, Act::Type, "4"}}, {{"Maximum Password Entries", "'4"}}},
-        {412, {}, {}},
+        {412, {{303, Act::Type, "41234"}}, {{"Mailbox number", "'41234"}}},
         {413, {{304, Act::Click, nullptr}}, {{"Allow transfer to an attendant", "0"}}},
         {414, {{301, Act::Click, nullptr}}, {{"Use paced speech recognition", "1"}}},
         {415, {}, {}},

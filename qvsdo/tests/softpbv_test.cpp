@@ -164,6 +164,7 @@ TEST_F(PbvTest, AppliedValuesSurviveASaveAndAReload)
         {394, "Transfer", 28053, "4000"}, {394, "Transfer", 28051, "3"}, {405, "Thru", 28026, "5"},
         {405, "Thru", 28024, "6"},        {406, "TimeCtl", 28081, "9:05"},  {406, "TimeCtl", 28082, "17:30"},
         {410, "DateCtl", 28091, "12/24"}, {410, "DateCtl", 28092, "12/31"},    {411, "Pwd", 28130, "secret1"}, {411, "Pwd", 28131, "secret1"}, {411, "Pwd", 28146, "2"},
+        {397, "Express", 28062, "4000"},
     };
     // Each block's values go in together, as its sheet would apply them.
     for (size_t i = 0; i < sizeof values / sizeof values[0];) {
