@@ -217,8 +217,15 @@ void QvSoftPlainCtrl::Transfer(int nDirection)
 
 void QvSoftEdit::Fill()
 {
-    if (HasStyle(0x0001))
-        ::SendMessageA(GetHWND(), EM_LIMITTEXT, m_pStatement->GetOptParamByStyle(0x0001), 0);
+    if (!HasStyle(0x0001))
+        return;
+    int nLimit = m_pStatement->GetOptParamByStyle(0x0001);
+    // The record may keep fewer characters than the page would take: what
+    // cannot be kept cannot be typed.
+    const int nKept = HasDataLink() ? m_pSoftDlg->GetRecord()->GetTextLimit(GetFieldID()) : 0;
+    if (nKept > 0 && nKept < nLimit)
+        nLimit = nKept;
+    ::SendMessageA(GetHWND(), EM_LIMITTEXT, static_cast<WPARAM>(nLimit), 0);
 }
 
 void QvSoftEdit::Transfer(int nDirection)

@@ -197,6 +197,16 @@ void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
     return pText;
 }
 
+int QvSoftRecPBV::GetTextLimit(WORD wFieldId)
+{
+    EnsurePrepared(wFieldId);
+    if (wFieldId == kOutputsField || wFieldId == kNotesField || GetMemRepresentation(wFieldId) != QVMEMREP_CHAR ||
+        NumberCellType(wFieldId) != 0)
+        return 0;
+    const int nSize = GetCharCellSize(wFieldId);
+    return nSize > 1 ? nSize - 1 : 0;
+}
+
 BYTE QvSoftRecPBV::NumberCellType(WORD wFieldId)
 {
     if (GetMemRepresentation(wFieldId) != QVMEMREP_CHAR)

@@ -47,6 +47,9 @@ public:
     int EditInPropertySheet() override;
     void ApplyField(WORD wFieldId) override;
     void* GetFieldData(WORD wFieldId) override;
+    // A text the model keeps in a cell of its own: the cell's size less its
+    // terminating NUL.
+    int GetTextLimit(WORD wFieldId) override;
     virtual int GetSymbolOffset(const char* lpszName);
 
     // 1 when the block is completely configured, else 0; the model is told.

@@ -830,3 +830,39 @@ TEST_F(BlockSheetTest, ParametersPagesScreenshot)
 }
 
 }  // namespace
+
+namespace {
+
+// A page's edit takes no more characters than the block's field keeps, where
+// that is fewer than the page's own limit.
+TEST_F(BlockSheetTest, EditsTakeNoMoreThanTheBlockKeeps)
+{
+    const struct {
+        int type;
+        int edit;
+        LRESULT limit;
+    } edits[] = {
+        {394, 307, 17},  // "Extension number for transfer" keeps 17 of the page's 18
+        {405, 312, 4},   // "Left pad for fixed length nums" keeps 4 of 6
+        {411, 302, 16},  // the password entries keep the page's 16
+        {411, 315, 16},
+        {397, 303, 18},  // the mailbox is a number: the page's limit stands
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(std::to_string(e.type) + " " + std::to_string(e.edit));
+        TestBlock& b = Block(e.type, ("L" + std::to_string(e.type) + "_" + std::to_string(e.edit)).c_str());
+        UseItems(b);
+        LRESULT limit = 0;
+        EXPECT_EQ(RunSheet(b, IDCANCEL,
+                           [&](int i, HWND hPage) {
+                               if (i == 0)
+                                   limit = SendDlgItemMessageA(hPage, e.edit, EM_GETLIMITTEXT, 0, 0);
+                           }),
+                  IDCANCEL);
+        EXPECT_EQ(limit, e.limit);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+        driver.Clear();
+    }
+}
+
+}  // namespace
