@@ -274,8 +274,11 @@ protected:
         HWND hSheet = nullptr;
         driver.OnDialog([&](HWND h, const BoxRecord& rec) -> int {
             if (rec.icon != 0) {
-                if (hSheet != nullptr)
+                if (hSheet != nullptr) {
+                    if (onRefusal)
+                        onRefusal(hSheet);
                     PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                }
                 return 0;
             }
             if (hSheet != nullptr) {
@@ -324,6 +327,8 @@ protected:
 
     std::unique_ptr<QvSoftRecMem> app;
     std::unique_ptr<QvSoftRecMem> server;
+    // Called with the sheet, still open, when a box answers its OK.
+    std::function<void(HWND)> onRefusal;
 };
 
 // Each page shows, visible, every control its definition binds, and Cancel
@@ -441,6 +446,7 @@ TEST_F(BlockSheetTest, OkWritesWhatOneChangePerPageChangedAndNothingElse)
         {413, {{304, Act::Click, nullptr}}, {{"Allow transfer to an attendant", "0"}}},
         {414, {{301, Act::Click, nullptr}}, {{"Use paced speech recognition", "1"}}},
         {415, {}, {}},
+        {289, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -621,8 +627,10 @@ TEST_F(BlockSheetTest, PasswordCheckPageHidesEntriesAndRefusesAMismatch)
         TestBlock& b = Block(411, ("Pwd" + std::to_string(n++)).c_str());
         UseItems(b);
         const std::map<std::string, std::string> before = Entries(b, 23010);
-        std::string shownWithBox;
-        HWND hEntry = nullptr;
+        std::string kept;
+        onRefusal = [&](HWND hSheet) {
+            kept = qvtest::DialogDriver::WindowText(GetDlgItem(PropSheet_IndexToHwnd(hSheet, 0), 302));
+        };
         const int result = RunSheet(b, IDOK, [&](int i, HWND hPage) {
             if (i != 0)
                 return;
@@ -635,11 +643,8 @@ TEST_F(BlockSheetTest, PasswordCheckPageHidesEntriesAndRefusesAMismatch)
             EXPECT_TRUE(Enabled(hPage, 302) && Enabled(hPage, 303));
             Change(hPage, 302, Act::Type, c.password);
             Change(hPage, 303, Act::Type, c.confirmation);
-            hEntry = GetDlgItem(hPage, 302);
         });
-        for (const BoxRecord& r : driver.Records())
-            if (r.icon != 0 && IsWindow(hEntry))
-                shownWithBox = qvtest::DialogDriver::WindowText(hEntry);
+        onRefusal = nullptr;
         if (c.message == nullptr) {
             EXPECT_EQ(result, IDOK);
             EXPECT_EQ(Boxes(), std::vector<std::string>{});
@@ -648,6 +653,7 @@ TEST_F(BlockSheetTest, PasswordCheckPageHidesEntriesAndRefusesAMismatch)
             // Refused: the sheet stayed open until it was cancelled.
             EXPECT_EQ(result, IDCANCEL);
             EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
+            EXPECT_EQ(kept, c.password) << "the input stays in the sheet";
             EXPECT_EQ(Entries(b, 23010), before);
         }
         driver.Clear();
