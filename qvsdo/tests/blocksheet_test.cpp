@@ -872,3 +872,47 @@ TEST_F(BlockSheetTest, EditsTakeNoMoreThanTheBlockKeeps)
 }
 
 }  // namespace
+
+namespace {
+
+// The tab order of every Parameters page reads as the page does: each tab
+// stop lies on the row of the one before it, to its right, or below it.
+TEST_F(BlockSheetTest, TabStopsFollowTheReadingOrder)
+{
+    for (const auto& t : kTypes) {
+        const std::vector<WORD> pages = SheetPages(t.def);
+        if (pages.empty() || pages[0] < 15101)
+            continue;
+        SCOPED_TRACE(pages[0]);
+        TestBlock& b = Block(t.type, ("T" + std::to_string(t.type)).c_str());
+        UseItems(b);
+        std::vector<std::string> outOfOrder;
+        int stops = 0;
+        EXPECT_EQ(RunSheet(b, IDCANCEL,
+                           [&](int i, HWND hPage) {
+                               if (i != 0)
+                                   return;
+                               RECT before = {};
+                               int beforeId = 0;
+                               for (HWND h = GetWindow(hPage, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+                                   if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_TABSTOP))
+                                       continue;
+                                   RECT r;
+                                   GetWindowRect(h, &r);
+                                   ++stops;
+                                   const int id = GetDlgCtrlID(h);
+                                   const bool sameRow = std::abs(r.top - before.top) <= 6;
+                                   if (beforeId != 0 && (sameRow ? r.left < before.left : r.top < before.top))
+                                       outOfOrder.push_back(std::to_string(beforeId) + " -> " + std::to_string(id));
+                                   before = r;
+                                   beforeId = id;
+                               }
+                           }),
+                  IDCANCEL);
+        EXPECT_EQ(outOfOrder, std::vector<std::string>{});
+        EXPECT_GT(stops, 0);
+        driver.Clear();
+    }
+}
+
+}  // namespace
