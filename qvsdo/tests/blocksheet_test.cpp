@@ -916,3 +916,45 @@ TEST_F(BlockSheetTest, TabStopsFollowTheReadingOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The ranges of the up-down groups: the block pages' as their messages say,
+// the test pages' as they were written; the test pages load, but no block
+// record's sheet opens them.
+TEST_F(BlockSheetTest, UpDownRangesOfTheBlockAndTestPages)
+{
+    const struct {
+        WORD page;
+        WORD group;
+        int lower, upper;
+    } groups[] = {
+        {15101, 1303, 1, 10}, {15103, 1302, 1, 5},   {15110, 1302, 1, 5},   {15110, 1304, 1, 5},
+        {15111, 1303, 1, 13}, {16001, 1604, 500, 2000}, {16005, 1601, 0, 50}, {16005, 1602, 1, 50},
+        {16005, 1603, 1, 50},
+    };
+    for (const auto& g : groups) {
+        SCOPED_TRACE(std::to_string(g.page) + " " + std::to_string(g.group));
+        DefPtr<QvSoftDlgDef> pDef(QvSoftDlgDef::LoadDef(g.page));
+        QvSection* pCtrls = pDef->GetSoftControlSection();
+        ASSERT_NE(pCtrls, nullptr);
+        QvStatement* pGroup = nullptr;
+        for (int i = 0; i < pCtrls->GetNbStatements(QV_LIST_BODY); ++i)
+            if (pCtrls->GetStatement(QV_LIST_BODY, i)->GetParam(0) == g.group)
+                pGroup = pCtrls->GetStatement(QV_LIST_BODY, i);
+        ASSERT_NE(pGroup, nullptr);
+        EXPECT_EQ(pGroup->GetParam(1), SD_UPDOWNEDIT);
+        EXPECT_EQ(static_cast<short>(pGroup->GetOptParam(0)), g.lower);
+        EXPECT_EQ(static_cast<short>(pGroup->GetOptParam(1)), g.upper);
+    }
+    for (WORD wRec = 23001; wRec <= 23026; ++wRec) {
+        if (wRec == 23024)
+            continue;  // the Outputs rows: no sheet
+        SCOPED_TRACE(wRec);
+        for (WORD wPage : SheetPages(wRec)) {
+            EXPECT_TRUE(wPage < 16001 || wPage > 16005) << wPage;
+        }
+    }
+}
+
+}  // namespace
