@@ -2,7 +2,13 @@
 // model library: the pages show every control their definitions bind, Cancel
 // changes nothing, OK writes what was changed and nothing else, and the
 // pages react as their definitions say.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
+#include <owl/diag.h>
+#include <qvtest/designfile.h>
+#include <qvtest/screenshot.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <owl/diag.h>
-
 #include "pbvfixture.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
@@ -26,10 +30,6 @@
 #include "sdtokens.h"
 #include "softfixture.h"
 #include "zelapi.h"
-
-#include <commctrl.h>
-#include <qvtest/designfile.h>
-#include <qvtest/screenshot.h>
 
 namespace {
 
@@ -138,16 +138,16 @@ void Change(HWND hPage, WORD wCtrl, Act act, const char* text)
     HWND h = GetDlgItem(hPage, wCtrl);
     ASSERT_NE(h, nullptr) << wCtrl;
     switch (act) {
-    case Act::Type:
-        SetWindowTextA(h, text);
-        break;
-    case Act::Click:
-        SendMessageA(h, BM_CLICK, 0, 0);
-        break;
-    case Act::Choose:
-        SendMessageA(h, CB_SETCURSEL, std::atoi(text), 0);
-        SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(wCtrl, CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
-        break;
+        case Act::Type:
+            SetWindowTextA(h, text);
+            break;
+        case Act::Click:
+            SendMessageA(h, BM_CLICK, 0, 0);
+            break;
+        case Act::Choose:
+            SendMessageA(h, CB_SETCURSEL, std::atoi(text), 0);
+            SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(wCtrl, CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+            break;
     }
 }
 
@@ -194,12 +194,24 @@ protected:
             const bool bApp = wCode == 2302 || wCode == 2303;
             rValue.SetSoftRec(bApp ? app.get() : server.get());
             switch (wCode) {
-            case 2302: rValue.SetFieldID(kVoiceList); break;
-            case 2303: rValue.SetFieldID(kFaxList); break;
-            case 2311: rValue.SetFieldID(kPrompts); break;
-            case 2312: rValue.SetFieldID(kResPermLists); break;
-            case 2313: rValue.SetFieldID(kLanguages); break;
-            default: ADD_FAILURE() << "list " << wCode; return FALSE;
+                case 2302:
+                    rValue.SetFieldID(kVoiceList);
+                    break;
+                case 2303:
+                    rValue.SetFieldID(kFaxList);
+                    break;
+                case 2311:
+                    rValue.SetFieldID(kPrompts);
+                    break;
+                case 2312:
+                    rValue.SetFieldID(kResPermLists);
+                    break;
+                case 2313:
+                    rValue.SetFieldID(kLanguages);
+                    break;
+                default:
+                    ADD_FAILURE() << "list " << wCode;
+                    return FALSE;
             }
             return TRUE;
         };
@@ -353,37 +365,37 @@ TEST_F(BlockSheetTest, EveryPageShowsItsBoundControlsAndCancelChangesNothing)
         const std::string text = ProgramText();
         services.blockCalls.clear();
         std::vector<WORD> seen;
-        EXPECT_EQ(RunSheet(b, IDCANCEL,
-                           [&](int i, HWND hPage) {
-                               ASSERT_LT(static_cast<size_t>(i), pages.size());
-                               seen.push_back(pages[i]);
-                               SCOPED_TRACE(pages[i]);
-                               const PageBinding binding = Binding(pages[i]);
-                               for (const auto* ids : {&binding.controls, &binding.linked}) {
-                                   for (WORD id : *ids) {
-                                       HWND h = GetDlgItem(hPage, id);
-                                       EXPECT_NE(h, nullptr) << "control " << id;
-                                       EXPECT_TRUE(h != nullptr && IsWindowVisible(h)) << "control " << id;
-                                   }
-                               }
-                               // Change everything a user can change here.
-                               for (WORD id : binding.linked) {
-                                   HWND h = GetDlgItem(hPage, id);
-                                   if (h == nullptr || !IsWindowEnabled(h) ||
-                                       std::find(binding.pickers.begin(), binding.pickers.end(), id) !=
-                                           binding.pickers.end())
-                                       continue;
-                                   const std::string cls = ClassOf(h);
-                                   const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK;
-                                   if (cls == "Edit")
-                                       Change(hPage, id, Act::Type, "3");
-                                   else if (cls == "Button" && style != BS_PUSHBUTTON && style != BS_DEFPUSHBUTTON)
-                                       Change(hPage, id, Act::Click, nullptr);
-                                   else if (cls == "ComboBox")
-                                       Change(hPage, id, Act::Choose, "0");
-                               }
-                           }),
-                  IDCANCEL);
+        EXPECT_EQ(
+            RunSheet(b, IDCANCEL,
+                     [&](int i, HWND hPage) {
+                         ASSERT_LT(static_cast<size_t>(i), pages.size());
+                         seen.push_back(pages[i]);
+                         SCOPED_TRACE(pages[i]);
+                         const PageBinding binding = Binding(pages[i]);
+                         for (const auto* ids : {&binding.controls, &binding.linked}) {
+                             for (WORD id : *ids) {
+                                 HWND h = GetDlgItem(hPage, id);
+                                 EXPECT_NE(h, nullptr) << "control " << id;
+                                 EXPECT_TRUE(h != nullptr && IsWindowVisible(h)) << "control " << id;
+                             }
+                         }
+                         // Change everything a user can change here.
+                         for (WORD id : binding.linked) {
+                             HWND h = GetDlgItem(hPage, id);
+                             if (h == nullptr || !IsWindowEnabled(h) ||
+                                 std::find(binding.pickers.begin(), binding.pickers.end(), id) != binding.pickers.end())
+                                 continue;
+                             const std::string cls = ClassOf(h);
+                             const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK;
+                             if (cls == "Edit")
+                                 Change(hPage, id, Act::Type, "3");
+                             else if (cls == "Button" && style != BS_PUSHBUTTON && style != BS_DEFPUSHBUTTON)
+                                 Change(hPage, id, Act::Click, nullptr);
+                             else if (cls == "ComboBox")
+                                 Change(hPage, id, Act::Choose, "0");
+                         }
+                     }),
+            IDCANCEL);
         EXPECT_EQ(seen, pages);
         EXPECT_EQ(Entries(b, t.def), before);
         EXPECT_EQ(ProgramText(), text);
@@ -469,8 +481,7 @@ TEST_F(BlockSheetTest, OkWritesWhatOneChangePerPageChangedAndNothingElse)
                                }
                                bNotes = true;
                                SendDlgItemMessageA(hPage, 304, EM_SETSEL, 0, -1);
-                               SendDlgItemMessageA(hPage, 304, EM_REPLACESEL, TRUE,
-                                                   reinterpret_cast<LPARAM>("Typed"));
+                               SendDlgItemMessageA(hPage, 304, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("Typed"));
                            }),
                   IDOK);
         EXPECT_EQ(Entries(b, wDef), expected);
@@ -496,7 +507,10 @@ short RowVisible(QvSoftRec& r, const char* name)
     return -1;
 }
 
-bool Enabled(HWND hPage, int id) { return IsWindowEnabled(GetDlgItem(hPage, id)) != FALSE; }
+bool Enabled(HWND hPage, int id)
+{
+    return IsWindowEnabled(GetDlgItem(hPage, id)) != FALSE;
+}
 
 // Ticking "Accept menu keys (1-9)" found no output of that name and stopped
 // the designer: every key box of the Announcement page now shows its output,
@@ -588,8 +602,7 @@ TEST_F(BlockSheetTest, AChangedVoiceItemMovesItsReferenceOnOk)
                   answer);
         EXPECT_EQ(ItemId(b, 28011), answer == IDOK ? 5 : 3);
         const std::string added = answer == IDOK ? "AddVoiceItemRef 5" : "AddVoiceItemRef 3";
-        EXPECT_EQ(services.blockCalls,
-                  (std::vector<std::string>{"ReleaseVoiceItemRef 3", added, "UpdateResPermUsed"}));
+        EXPECT_EQ(services.blockCalls, (std::vector<std::string>{"ReleaseVoiceItemRef 3", added, "UpdateResPermUsed"}));
         EXPECT_EQ(Boxes(), std::vector<std::string>{});
         driver.Clear();
     }
@@ -605,8 +618,9 @@ namespace {
 TEST_F(BlockSheetTest, PasswordCheckPageHidesEntriesAndRefusesAMismatch)
 {
     const char kMismatch[] = "The password entered does not match the confirmation for 'Password Entry 1'.";
-    const char kTooShort[] = "The password in field 'Password Entry 1' is less than the minimum accepted length.  "
-                             "\r\nPlease refer to Security Administration for the correct value.";
+    const char kTooShort[] =
+        "The password in field 'Password Entry 1' is less than the minimum accepted length.  "
+        "\r\nPlease refer to Security Administration for the correct value.";
     const struct {
         const char* name;
         bool offline;
@@ -672,10 +686,8 @@ TEST_F(BlockSheetTest, UpDownEditsClampAStoredNumberToTheirRange)
         int edit;
         long lower, upper;
     } groups[] = {
-        {393, 28018, "Number of repetitions", 314, 1, 10},
-        {402, 28003, "Max number of no responses", 306, 1, 5},
-        {402, 28006, "Max number of invalid choices", 315, 1, 5},
-        {405, 28024, "Number length", 309, 1, 13},
+        {393, 28018, "Number of repetitions", 314, 1, 10},        {402, 28003, "Max number of no responses", 306, 1, 5},
+        {402, 28006, "Max number of invalid choices", 315, 1, 5}, {405, 28024, "Number length", 309, 1, 13},
         {411, 28146, "Maximum Password Entries", 319, 1, 5},
     };
     int n = 0;
@@ -824,8 +836,9 @@ TEST_F(BlockSheetTest, ParametersPagesScreenshot)
             if (rec.icon != 0)
                 return 0;
             UpdateWindow(h);
-            EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_page" + std::to_string(pages[0]) + "_" + std::to_string(t.type), h)
-                             .empty());
+            EXPECT_FALSE(
+                qvtest::SaveScreenshot("qvsdo_page" + std::to_string(pages[0]) + "_" + std::to_string(t.type), h)
+                    .empty());
             return IDCANCEL;
         });
         std::unique_ptr<QvSoftRecPBV> r(Record(b));
@@ -848,11 +861,10 @@ TEST_F(BlockSheetTest, EditsTakeNoMoreThanTheBlockKeeps)
         int edit;
         LRESULT limit;
     } edits[] = {
-        {394, 307, 17},  // "Extension number for transfer" keeps 17 of the page's 18
-        {405, 312, 4},   // "Left pad for fixed length nums" keeps 4 of 6
-        {411, 302, 16},  // the password entries keep the page's 16
-        {411, 315, 16},
-        {397, 303, 18},  // the mailbox is a number: the page's limit stands
+        {394, 307, 17},                  // "Extension number for transfer" keeps 17 of the page's 18
+        {405, 312, 4},                   // "Left pad for fixed length nums" keeps 4 of 6
+        {411, 302, 16},                  // the password entries keep the page's 16
+        {411, 315, 16}, {397, 303, 18},  // the mailbox is a number: the page's limit stands
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(std::to_string(e.type) + " " + std::to_string(e.edit));
@@ -929,9 +941,9 @@ TEST_F(BlockSheetTest, UpDownRangesOfTheBlockAndTestPages)
         WORD group;
         int lower, upper;
     } groups[] = {
-        {15101, 1303, 1, 10}, {15103, 1302, 1, 5},   {15110, 1302, 1, 5},   {15110, 1304, 1, 5},
-        {15111, 1303, 1, 13}, {16001, 1604, 500, 2000}, {16005, 1601, 0, 50}, {16005, 1602, 1, 50},
-        {16005, 1603, 1, 50},
+        {15101, 1303, 1, 10}, {15103, 1302, 1, 5},  {15110, 1302, 1, 5},
+        {15110, 1304, 1, 5},  {15111, 1303, 1, 13}, {16001, 1604, 500, 2000},
+        {16005, 1601, 0, 50}, {16005, 1602, 1, 50}, {16005, 1603, 1, 50},
     };
     for (const auto& g : groups) {
         SCOPED_TRACE(std::to_string(g.page) + " " + std::to_string(g.group));

@@ -34,11 +34,21 @@ public:
         const bool bApp = wListCode == 2302 || wListCode == 2303;
         rValue.SetSoftRec(bApp ? app : server);
         switch (wListCode) {
-        case 2302: rValue.SetFieldID(kVoiceList); return TRUE;
-        case 2303: rValue.SetFieldID(kFaxList); return TRUE;
-        case 2311: rValue.SetFieldID(kPrompts); return TRUE;
-        case 2312: rValue.SetFieldID(kResPermLists); return TRUE;
-        case 2313: rValue.SetFieldID(kLanguages); return TRUE;
+            case 2302:
+                rValue.SetFieldID(kVoiceList);
+                return TRUE;
+            case 2303:
+                rValue.SetFieldID(kFaxList);
+                return TRUE;
+            case 2311:
+                rValue.SetFieldID(kPrompts);
+                return TRUE;
+            case 2312:
+                rValue.SetFieldID(kResPermLists);
+                return TRUE;
+            case 2313:
+                rValue.SetFieldID(kLanguages);
+                return TRUE;
         }
         return FALSE;
     }
@@ -78,14 +88,30 @@ const struct {
     WORD def;
     const char* name;
 } kTypes[] = {
-    {393, 23002, "Announcement"}, {394, 23007, "Call Transfer"}, {395, 23012, "Day Control"},
-    {396, 23022, "End"}, {397, 23009, "Express Voice Messaging"}, {398, 23016, "Fax Send"},
-    {399, 23017, "Fax Item Maintenance"}, {400, 23019, "Remote Activation"}, {401, 23023, "Continue"},
-    {402, 23001, "Menu"}, {403, 23005, "Language Select"}, {404, 23020, "Multimedia Messaging"},
-    {405, 23003, "Thru-Dial"}, {406, 23006, "Time Control"}, {407, 23018, "Voice Item Maintenance"},
-    {408, 23014, "Rotary Dial"}, {142, 23013, "Begin"}, {409, 23015, "Imported Application"},
-    {410, 23008, "Date Control"}, {411, 23010, "Password Check"}, {412, 23011, "Express Fax Messaging"},
-    {413, 23004, "Fax Select"}, {414, 23021, "Speech Activated (SA) Messaging"}, {415, 23025, "Custom Commands"},
+    {393, 23002, "Announcement"},
+    {394, 23007, "Call Transfer"},
+    {395, 23012, "Day Control"},
+    {396, 23022, "End"},
+    {397, 23009, "Express Voice Messaging"},
+    {398, 23016, "Fax Send"},
+    {399, 23017, "Fax Item Maintenance"},
+    {400, 23019, "Remote Activation"},
+    {401, 23023, "Continue"},
+    {402, 23001, "Menu"},
+    {403, 23005, "Language Select"},
+    {404, 23020, "Multimedia Messaging"},
+    {405, 23003, "Thru-Dial"},
+    {406, 23006, "Time Control"},
+    {407, 23018, "Voice Item Maintenance"},
+    {408, 23014, "Rotary Dial"},
+    {142, 23013, "Begin"},
+    {409, 23015, "Imported Application"},
+    {410, 23008, "Date Control"},
+    {411, 23010, "Password Check"},
+    {412, 23011, "Express Fax Messaging"},
+    {413, 23004, "Fax Select"},
+    {414, 23021, "Speech Activated (SA) Messaging"},
+    {415, 23025, "Custom Commands"},
 };
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
@@ -167,8 +193,8 @@ int main()
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "SheetBench";
     ::RegisterClassA(&wc);
-    HWND hWnd = ::CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                                nullptr);
+    HWND hWnd =
+        ::CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ZelHandleType program = ZelAddProgram(hWnd, 0);
     ZelCreatePage("LIB.App", 1, 0);
     ZelCreatePage("Main", 1, 0);
