@@ -1,5 +1,7 @@
 #include "qvsoftdlg.h"
 
+#include <cstdio>
+
 #include <owl/applicat.h>
 #include <owl/diag.h>
 #include <owl/module.h>
@@ -420,8 +422,9 @@ int QvSoftDlg::FindLinkedRow(WORD wCtrlId, const QvRecArray& rArray, QvStatement
             return -1;
     m_MissingLinks.push_back(wCtrlId);
     char line[160];
-    ::wsprintfA(line, "SoftDlg %u: control %u finds no \"%s\" in field %u; nothing changed\n", GetID(), wCtrlId,
-                static_cast<const char*>(key), pSet->GetParam(0));
+    std::snprintf(line, sizeof line, "SoftDlg %u: control %u finds no \"%s\" in field %u; nothing changed\n",
+                  static_cast<unsigned>(GetID()), static_cast<unsigned>(wCtrlId), static_cast<const char*>(key),
+                  static_cast<unsigned>(pSet->GetParam(0)));
     OwlTrace(OWL_DIAG_SOFT, line);
     UIMessageBoxResWnd(m_pDialog, IDS_SDO_NOLINKEDROW, nullptr, MB_OK | MB_ICONEXCLAMATION,
                        static_cast<const char*>(key));
