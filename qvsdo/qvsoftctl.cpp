@@ -201,18 +201,31 @@ void QvSoftPlainCtrl::Transfer(int nDirection)
         return;
     }
     const short nState = static_cast<short>(::SendMessageA(hWnd, BM_GETCHECK, 0, 0));
-    value.AssignInt16(nState);
     QvStatement* pLink = GetDataLink();
-    if (pLink != nullptr && pLink->HasStyle(0x0002))
-        m_pSoftDlg->SetLinkedRecValue(m_wCtrlId, 1, nState);
+    if (pLink != nullptr && pLink->HasStyle(0x0002) && !m_pSoftDlg->SetLinkedRecValue(m_wCtrlId, 1, nState)) {
+        // Refused: the box shows the field's value again, and the reactions
+        // of that state follow those of the click.
+        const BOOL bChecked = value.AsInt16() != 0;
+        ::SendMessageA(hWnd, BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+        Post(bChecked ? SDN_CHECKED : SDN_UNCHECKED);
+        return;
+    }
+    value.AssignInt16(nState);
 }
 
 // ---------------------------------------------------------------- QvSoftEdit
 
 void QvSoftEdit::Fill()
 {
-    if (HasStyle(0x0001))
-        ::SendMessageA(GetHWND(), EM_LIMITTEXT, m_pStatement->GetOptParamByStyle(0x0001), 0);
+    if (!HasStyle(0x0001))
+        return;
+    int nLimit = m_pStatement->GetOptParamByStyle(0x0001);
+    // The record may keep fewer characters than the page would take: what
+    // cannot be kept cannot be typed.
+    const int nKept = HasDataLink() ? m_pSoftDlg->GetRecord()->GetTextLimit(GetFieldID()) : 0;
+    if (nKept > 0 && nKept < nLimit)
+        nLimit = nKept;
+    ::SendMessageA(GetHWND(), EM_LIMITTEXT, static_cast<WPARAM>(nLimit), 0);
 }
 
 void QvSoftEdit::Transfer(int nDirection)

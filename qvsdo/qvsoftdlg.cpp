@@ -1,11 +1,15 @@
 #include "qvsoftdlg.h"
 
+#include <cstdio>
+
 #include <owl/applicat.h>
+#include <owl/diag.h>
 #include <owl/module.h>
 
 #include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
+#include "qvmsgbox.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
 #include "qvsdoid.h"
@@ -404,42 +408,58 @@ QvMultiLineStatement* QvSoftDlg::GetLinkedDataLink(WORD wCtrlId) const
     return pMulti;
 }
 
-void QvSoftDlg::SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue)
+int QvSoftDlg::FindLinkedRow(WORD wCtrlId, const QvRecArray& rArray, QvStatement* pSet)
+{
+    CString key;
+    key.LoadString(pSet->GetOptParam(1));
+    for (int i = 0; i < rArray.GetSize(); ++i)
+        if (::lstrcmpA(QvFieldValue(pSet->GetOptParam(0), rArray.PeekAt(i)).AsText(), key) == 0)
+            return i;
+    // The list comes from outside the definition (a block's exits): a name
+    // it lacks is the list's fault, told once per control and never fatal.
+    for (WORD wTold : m_MissingLinks)
+        if (wTold == wCtrlId)
+            return -1;
+    m_MissingLinks.push_back(wCtrlId);
+    char line[160];
+    std::snprintf(line, sizeof line, "SoftDlg %u: control %u finds no \"%s\" in field %u; nothing changed\n",
+                  static_cast<unsigned>(GetID()), static_cast<unsigned>(wCtrlId), static_cast<const char*>(key),
+                  static_cast<unsigned>(pSet->GetParam(0)));
+    OwlTrace(OWL_DIAG_SOFT, line);
+    UIMessageBoxResWnd(m_pDialog, IDS_SDO_NOLINKEDROW, nullptr, MB_OK | MB_ICONEXCLAMATION,
+                       static_cast<const char*>(key));
+    return -1;
+}
+
+BOOL QvSoftDlg::SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue)
 {
     QV_CHECK(nKind==1);
     QvMultiLineStatement* pMulti = GetLinkedDataLink(wCtrlId);
     QvStatement* pSet = pMulti->GetStatement(QV_LIST_BODY, 0);
     QvStatement* pField = pMulti->GetStatement(QV_LIST_BODY, 1);
     QvFieldValue setValue(pSet->GetParam(0), m_pSoftRec);
-    QvRecArray work(&setValue.AsRecArray());
+    const int nFound = FindLinkedRow(wCtrlId, setValue.AsRecArray(), pSet);
+    if (nFound < 0)
+        return FALSE;
     // Only the linked record gets a working copy.
-    CString key;
-    key.LoadString(pSet->GetOptParam(1));
-    int nFound = -1;
-    for (int i = 0; i < work.GetSize() && nFound < 0; ++i)
-        if (::lstrcmpA(QvFieldValue(pSet->GetOptParam(0), work.PeekAt(i)).AsText(), key) == 0)
-            nFound = i;
-    QV_CHECK(nFound>=0);
+    QvRecArray work(&setValue.AsRecArray());
     QvFieldValue(pField->GetParam(0), work.GetAt(nFound)).AssignInt16(static_cast<short>(nValue));
     setValue.AssignRecArray(work);
+    return TRUE;
 }
 
-void QvSoftDlg::GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue)
+BOOL QvSoftDlg::GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue)
 {
     QV_CHECK(nKind==1);
     QvMultiLineStatement* pMulti = GetLinkedDataLink(wCtrlId);
     QvStatement* pSet = pMulti->GetStatement(QV_LIST_BODY, 0);
     QvStatement* pField = pMulti->GetStatement(QV_LIST_BODY, 1);
     QvRecArray& rArray = QvFieldValue(pSet->GetParam(0), m_pSoftRec).AsRecArray();
-    CString key;
-    key.LoadString(pSet->GetOptParam(1));
-    for (int i = 0; i < rArray.GetSize(); ++i) {
-        if (::lstrcmpA(QvFieldValue(pSet->GetOptParam(0), rArray.PeekAt(i)).AsText(), key) == 0) {
-            rValue = QvFieldValue(pField->GetParam(0), rArray.PeekAt(i)).AsInt16();
-            return;
-        }
-    }
-    QV_CHECK(0);
+    const int nFound = FindLinkedRow(wCtrlId, rArray, pSet);
+    if (nFound < 0)
+        return FALSE;
+    rValue = QvFieldValue(pField->GetParam(0), rArray.PeekAt(nFound)).AsInt16();
+    return TRUE;
 }
 
 // ------------------------------------------------------------------ QvDialog

@@ -114,6 +114,11 @@ void* QvSoftRec::GetFieldData(WORD)
     return nullptr;
 }
 
+int QvSoftRec::GetTextLimit(WORD)
+{
+    return 0;
+}
+
 int QvSoftRec::GetCharCellSize(WORD)
 {
     QV_CHECK(0);

@@ -1,5 +1,6 @@
 #include "qvsoftpbv.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -24,6 +25,8 @@ const WORD kThruDialDef = 23003;
 const WORD kLanguageSelectDef = 23005;
 const WORD kThruDialList = 28026;
 const WORD kSystemLanguage = 28121;
+const BYTE kSmallIntegerType = 2;
+const BYTE kIntegerType = 3;
 const BYTE kVoiceSentenceType = 35;
 const BYTE kResPermListType = 21;
 const WORD kModelBound = 0x0010;
@@ -181,7 +184,35 @@ void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
         return m_pNotes;
     void* pCell = SymbolPtr(wFieldId);
     // An entry field without a value buffer reads as empty.
-    return pCell != nullptr ? pCell : m_EmptyCell;
+    if (pCell == nullptr)
+        return m_EmptyCell;
+    const BYTE bType = NumberCellType(wFieldId);
+    if (bType == 0)
+        return pCell;
+    // A text field over a number the model keeps: its text, made afresh.
+    char* pText = m_NumberText[wFieldId].text;
+    const long nValue = bType == kIntegerType ? static_cast<long>(*static_cast<int32_t*>(pCell))
+                                              : static_cast<long>(*static_cast<int16_t*>(pCell));
+    ::wsprintfA(pText, "%ld", nValue);
+    return pText;
+}
+
+int QvSoftRecPBV::GetTextLimit(WORD wFieldId)
+{
+    EnsurePrepared(wFieldId);
+    if (wFieldId == kOutputsField || wFieldId == kNotesField || GetMemRepresentation(wFieldId) != QVMEMREP_CHAR ||
+        NumberCellType(wFieldId) != 0)
+        return 0;
+    const int nSize = GetCharCellSize(wFieldId);
+    return nSize > 1 ? nSize - 1 : 0;
+}
+
+BYTE QvSoftRecPBV::NumberCellType(WORD wFieldId)
+{
+    if (GetMemRepresentation(wFieldId) != QVMEMREP_CHAR)
+        return 0;
+    const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, MemberName(wFieldId));
+    return bType == kIntegerType || bType == kSmallIntegerType ? bType : 0;
 }
 
 int QvSoftRecPBV::GetCharCellSize(WORD wFieldId)
@@ -199,7 +230,26 @@ void QvSoftRecPBV::ApplyField(WORD wFieldId)
     }
     // The list of exits is the model's: it is never written back.
     QV_CHECK(wFieldId!=kOutputsField);
-    if (SymbolPtr(wFieldId) == nullptr || GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
+    const BOOL bNoBuffer = SymbolPtr(wFieldId) == nullptr;
+    // An entry without a value reads as empty: an empty text leaves it so,
+    // and the block's data stays as it was.
+    if (bNoBuffer && GetMemRepresentation(wFieldId) == QVMEMREP_CHAR && QvFieldValue(wFieldId, this).AsText().IsEmpty())
+        return;
+    if (const BYTE bType = NumberCellType(wFieldId)) {
+        // The model keeps a number here: the text is written as one, never
+        // as characters over its bytes.
+        void* pCell = bNoBuffer ? ZelSDOAllocateMem(m_nBlockType, MemberName(wFieldId), m_hBlock, FieldOffset(wFieldId))
+                                : SymbolPtr(wFieldId);
+        if (pCell == nullptr)
+            return;
+        const long nValue = QvFieldValue(wFieldId, this).AsInt32();
+        if (bType == kIntegerType)
+            *static_cast<int32_t*>(pCell) = static_cast<int32_t>(nValue);
+        else
+            *static_cast<int16_t*>(pCell) = static_cast<int16_t>(nValue);
+        return;
+    }
+    if (bNoBuffer || GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
         // The model frees the buffer it replaces; without a new one the old
         // value stays.
         if (ZelSDOAllocateMem(m_nBlockType, MemberName(wFieldId), m_hBlock, FieldOffset(wFieldId)) == nullptr)

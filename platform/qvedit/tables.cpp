@@ -167,14 +167,16 @@ Leading<12> s_timeControl = PeriodControl(kTimePeriods);
 // pause" and the system prompt (its word plus 5100), then reads five exits.
 // Each key exit is optional and the check box right after it says whether
 // the key is accepted, which is how the designer learns whether that output
-// applies. The system prompt's word holds the number of the prompt the
-// server offers (-1: none chosen), so its choices are not listed here.
+// applies. The key exits' labels are the texts by which the property
+// sheet's check boxes find their rows in the Outputs list. The system
+// prompt's word holds the number of the prompt the server offers (-1: none
+// chosen), so its choices are not listed here.
 VerifyField s_announcement[] = {
     fieldrow::Field("Custom voice file", 3, 2, 35, 80).Accepts(fieldrow::Type(35)).Set(1).MayBeBlank().Flags(18).Default("0"),
     fieldrow::Field("Number of repetitions", 3, 3, 3, 98).Accepts(fieldrow::Types(1, 5)).InRange(1, 10).Flags(1).Default("'1"),
     fieldrow::Field("Store key in buffer", 1, 1, 2, 0).Base(1).Flags(1).Default("0"),
     Goto("Done playing", 116, "Done"),
-    Goto("Menu key (1-9)", 134, "Menu key").OptionalExit(),
+    Goto("Menu key (1-9)", 134, "1-9 (Menu key)").OptionalExit(),
     fieldrow::Field("Accept menu keys (1-9)", 1, 1, 2, 2).Base(1).Flags(1).Default("0"),
     Goto("Attendant (0)", 152, "0 (Attendant)").OptionalExit(),
     fieldrow::Field("Accept attendant key (0)", 1, 1, 2, 4).Base(1).Flags(1).Default("0"),

@@ -45,6 +45,7 @@
 #define IDS_SDO_DATEINCOMPLETE      8094
 #define IDS_SDO_TIMEALPHA           8095
 #define IDS_SDO_TIMEFORMAT          8123
+#define IDS_SDO_NOLINKEDROW         8126
 
 /* The messages of the voice and fax item group controls */
 #define IDS_SDO_VOICEIDTAKEN        8046

@@ -10,6 +10,8 @@
 
 #include <owl/dialog.h>
 
+#include <vector>
+
 #include "qvnotify.h"
 #include "qvobject.h"
 #include "qvsoftobj.h"
@@ -19,6 +21,7 @@ class QvSoftDlgDef;
 class QvSoftCtrl;
 class QvStatement;
 class QvMultiLineStatement;
+class QvRecArray;
 class TModule;
 
 class QvSoftIntrfc : public QvSoftObj {
@@ -69,9 +72,10 @@ public:
     int OnClose(int nCommand);
     void ShowHelp();
     // Through a DATALINK with style bit 2: the linked record's field (kind 1:
-    // 16-bit values only).
-    void SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue);
-    void GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue);
+    // 16-bit values only). FALSE, with nothing changed, when the linked
+    // record set has no element with the key (told once per control).
+    BOOL SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue);
+    BOOL GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue);
 
 private:
     // Empties the duplicate check, deleting what no running initialisation
@@ -82,6 +86,9 @@ private:
     QvSoftCtrl* MakeCtrl(WORD wCtrlId);
     // The control's DATALINK with style bit 2 and its two PARAMs.
     QvMultiLineStatement* GetLinkedDataLink(WORD wCtrlId) const;
+    // The element of the linked record set that the DATALINK's key names, or
+    // -1 (told once per control).
+    int FindLinkedRow(WORD wCtrlId, const QvRecArray& rArray, QvStatement* pSet);
 
     QvObQueue m_Queue;
     QvObArray m_NotifArray;
@@ -97,6 +104,8 @@ private:
     QvObArray m_Initialising;
     TModule* m_pModule = nullptr;
     TWindow* m_pOwnerAlias = nullptr;
+    // Controls whose linked element was found missing and told.
+    std::vector<WORD> m_MissingLinks;
 };
 
 // The window of a soft dialog that runs on its own: centred on the desktop;

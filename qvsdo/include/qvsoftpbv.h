@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "qvafx.h"
 #include "qvsoftrec.h"
 #include "zelapi.h"
@@ -45,6 +47,9 @@ public:
     int EditInPropertySheet() override;
     void ApplyField(WORD wFieldId) override;
     void* GetFieldData(WORD wFieldId) override;
+    // A text the model keeps in a cell of its own: the cell's size less its
+    // terminating NUL.
+    int GetTextLimit(WORD wFieldId) override;
     virtual int GetSymbolOffset(const char* lpszName);
 
     // 1 when the block is completely configured, else 0; the model is told.
@@ -79,6 +84,9 @@ private:
     int FieldOffset(WORD wFieldId) const;
     void* SymbolPtr(WORD wFieldId);
     void ReplaceItemID(short nOld, short nNew);
+    // The model's number type (2 or 3) of a text field whose cell holds a
+    // number; 0 for any other field.
+    BYTE NumberCellType(WORD wFieldId);
 
     QvDesignerBlock* m_pBlock;  // not owned
     ZelHandleType m_hBlock;
@@ -94,4 +102,9 @@ private:
     // Read in place of an entry field's value buffer while it has none: the
     // empty value of every representation.
     char m_EmptyCell[16] = {};
+    // The texts of the number cells read as text, one per field.
+    struct NumberText {
+        char text[16];
+    };
+    std::map<WORD, NumberText> m_NumberText;
 };

@@ -58,6 +58,9 @@ public:
     // The record's fields and cached values, line by line, to the trace.
     void DumpToTrace();
 
+    // The most characters the field keeps; 0 when it keeps any text.
+    virtual int GetTextLimit(WORD wFieldId);
+
     BOOL IsModified() const { return m_bModified; }
     void SetModified() { m_bModified = TRUE; }
     // The field cache, in the order of first access.

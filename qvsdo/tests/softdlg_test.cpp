@@ -13,6 +13,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <owl/diag.h>
+
 #include "qvfield.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
@@ -265,6 +267,48 @@ TEST_F(SoftDialogTest, CancelDropsEveryChangeLinkedRecordSetsIncluded)
         EXPECT_EQ(Pending(SDT_F_INDEX).AsInt16(), -1);
         rec->DiscardChanges();
     }
+}
+
+// A linked check box whose record set has no element with its key (a list
+// made outside the definition) refuses the tick: the box, its field and the
+// set stay as they were, and the user and the trace are told once.
+TEST_F(SoftDialogTest, ALinkedBoxWithoutItsElementRefusesTheTickAndSaysSoOnce)
+{
+    QvFieldValue(SDT_F_NAME, static_cast<QvSoftRec*>(static_cast<QvObArray*>(rec->GetFieldData(SDT_F_RECSET))->GetAt(1)))
+        .AssignText("c");
+    static_cast<QvSoftRec*>(static_cast<QvObArray*>(rec->GetFieldData(SDT_F_RECSET))->GetAt(1))->VerifyAndApply();
+    std::vector<std::string> traced;
+    OwlSetTraceRecorder(
+        [](void* context, const char*, const char* text) {
+            static_cast<std::vector<std::string>*>(context)->push_back(text);
+        },
+        &traced);
+    QvSoftDlg dlg(SDT_SOFTDLG, rec.get(), SDT_H_DIALOG);
+    EXPECT_EQ(RunDialog(dlg,
+                        [&](HWND h) {
+                            for (int i = 0; i < 2; ++i) {
+                                Click(h, SDT_C_LINKED);
+                                EXPECT_EQ(SendDlgItemMessageA(h, SDT_C_LINKED, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+                                EXPECT_EQ(Pending(SDT_F_LINKED).AsInt16(), 0);
+                                EXPECT_EQ(RowVisible(0), 0);
+                                EXPECT_EQ(RowVisible(1), 0);
+                                long value = 5;
+                                EXPECT_FALSE(dlg.GetLinkedRecValue(SDT_C_LINKED, 1, value));
+                                EXPECT_EQ(value, 5);
+                            }
+                            return IDOK;
+                        }),
+              IDOK);
+    OwlSetTraceRecorder(nullptr, nullptr);
+    std::vector<std::string> boxes;
+    for (const BoxRecord& r : driver.Records())
+        if (r.icon != 0)
+            boxes.push_back(r.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The output 'b' is not in this block's list of outputs, so this setting cannot be changed."}));
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NE(traced[0].find("\"b\""), std::string::npos) << traced[0];
+    EXPECT_EQ(StoredInt16(SDT_F_LINKED), 0);
 }
 
 TEST_F(SoftDialogTest, ACaptionReactionPostsTheDialogsChangeAndOnlyTheFirstSectionRuns)

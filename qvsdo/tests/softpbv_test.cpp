@@ -17,6 +17,7 @@
 #include "qvsoftpbv.h"
 #include "qvstmt.h"
 #include "qvx.h"
+#include "pbvfixture.h"
 #include "softfixture.h"
 #include "zelapi.h"
 
@@ -26,102 +27,8 @@
 
 namespace {
 
-// The block types the designer offers and the record of each.
-const struct {
-    int type;
-    WORD def;
-} kTypes[] = {
-    {393, 23002}, {394, 23007}, {395, 23012}, {396, 23022}, {397, 23009}, {398, 23016},
-    {399, 23017}, {400, 23019}, {401, 23023}, {402, 23001}, {403, 23005}, {404, 23020},
-    {405, 23003}, {406, 23006}, {407, 23018}, {408, 23014}, {142, 23013}, {409, 23015},
-    {410, 23008}, {411, 23010}, {412, 23011}, {413, 23004}, {414, 23021}, {415, 23025},
-};
-
-WORD DefOf(int type)
-{
-    for (const auto& t : kTypes)
-        if (t.type == type)
-            return t.def;
-    return 23026;
-}
-
-// The designer's block as the record sees it.
-class TestBlock : public QvDesignerBlock {
-public:
-    TestBlock(ZelHandleType h, int type) : handle(h), type(type) {}
-    char* GetNotes() override { return notes; }
-    void SetDescription(const char* text) override
-    {
-        descriptions.push_back(text);
-        std::snprintf(notes, sizeof notes, "%s", text);
-    }
-    const char* GetExitLabel(int n) override { return ZelSDOGetOutputDataName(type, n, handle); }
-    BOOL IsOutputShown(int n) override { return n < 32 ? !hidden[n] : TRUE; }
-
-    ZelHandleType handle;
-    int type;
-    char notes[256] = "";
-    bool hidden[32] = {};
-    std::vector<std::string> descriptions;
-};
-
+using namespace pbvtest;
 using qvtest::BoxRecord;
-
-class PbvTest : public SoftRecordTest {
-protected:
-    void SetUp() override
-    {
-        SoftRecordTest::SetUp();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "PbvTestDesigner";
-        RegisterClassA(&wc);
-        m_hWnd = CreateWindowA(wc.lpszClassName, "Designer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                               wc.hInstance, nullptr);
-        m_program = ZelAddProgram(m_hWnd, 0);
-        ASSERT_NE(m_program, 0u);
-        // An imported application's block needs its library's page.
-        ASSERT_NE(ZelCreatePage("LIB.App", 1, 0), 0u);
-        ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
-    }
-    void TearDown() override
-    {
-        for (TestBlock* p : m_blocks)
-            delete p;
-        ZelRemoveProgram(m_program);
-        DestroyWindow(m_hWnd);
-        SoftRecordTest::TearDown();
-    }
-
-    TestBlock& Block(int type, const char* name)
-    {
-        int error = -1;
-        ZelHandleType h = ZelCreatePowerBlock(type, name, &error, type == 409 ? "LIB.App" : nullptr);
-        EXPECT_EQ(error, 0) << name;
-        EXPECT_NE(h, 0u) << name;
-        m_blocks.push_back(new TestBlock(h, type));
-        return *m_blocks.back();
-    }
-    static QvSoftRecPBV* Record(TestBlock& b) { return new QvSoftRecPBV(DefOf(b.type), &b, b.handle, b.type); }
-
-    static std::string Entry(TestBlock& b, const char* member)
-    {
-        char text[256] = "";
-        ZelGetPowerBlockEntry(b.handle, member, text, sizeof text);
-        return text;
-    }
-
-    static short ItemId(TestBlock& b, WORD wField)
-    {
-        std::unique_ptr<QvSoftRecPBV> r(Record(b));
-        return QvFieldValue(wField, r.get()).AsInt16();
-    }
-
-    HWND m_hWnd = nullptr;
-    ZelHandleType m_program = 0;
-    std::vector<TestBlock*> m_blocks;
-};
 
 // Each record over a block of its type: every member it names is found,
 // the item and list fields are told apart, and the exits are listed in order.
@@ -257,6 +164,7 @@ TEST_F(PbvTest, AppliedValuesSurviveASaveAndAReload)
         {394, "Transfer", 28053, "4000"}, {394, "Transfer", 28051, "3"}, {405, "Thru", 28026, "5"},
         {405, "Thru", 28024, "6"},        {406, "TimeCtl", 28081, "9:05"},  {406, "TimeCtl", 28082, "17:30"},
         {410, "DateCtl", 28091, "12/24"}, {410, "DateCtl", 28092, "12/31"},    {411, "Pwd", 28130, "secret1"}, {411, "Pwd", 28131, "secret1"}, {411, "Pwd", 28146, "2"},
+        {397, "Express", 28062, "4000"},
     };
     // Each block's values go in together, as its sheet would apply them.
     for (size_t i = 0; i < sizeof values / sizeof values[0];) {

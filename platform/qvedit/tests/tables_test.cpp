@@ -364,7 +364,7 @@ TEST(FieldTableIdTest, AnnouncementKeyExits)
         int exit;
         const char* label;
         const char* box;
-    } keys[] = {{4, "Menu key", "Accept menu keys (1-9)"},
+    } keys[] = {{4, "1-9 (Menu key)", "Accept menu keys (1-9)"},
                 {6, "0 (Attendant)", "Accept attendant key (0)"},
                 {8, "* (Help)", "Accept help key (*)"},
                 {10, "# (Cancel)", "Accept cancel key (#)"}};
