@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <qvedit/fieldrow.h>
+#include <qvtest/screenshot.h>
 
 #include <cstring>
 #include <memory>
@@ -219,6 +220,21 @@ TEST_F(GenFormPlusTest, RefusedOkAndCancelChangeNothing)
         EXPECT_EQ(Word(474), 0);
         EXPECT_EQ(StoredList(78), "<none>");
     }
+}
+
+class GenFormPlusScreenshotTest : public GenFormPlusTest {};
+
+TEST_F(GenFormPlusScreenshotTest, ListsAndGroupsScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    StoreList(60, "Green");
+    SetWord(476, 1);
+    auto form = MakeForm();
+    Run(*form, [&](HWND hDlg) {
+        EXPECT_FALSE(qvtest::SaveScreenshot("TEST_GENFORMPLUS", hDlg).empty());
+        return IDCANCEL;
+    });
 }
 
 }  // namespace
