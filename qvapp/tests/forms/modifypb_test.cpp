@@ -19,7 +19,9 @@
 #include "custom.h"
 #include "dialogs/vardlgs_test.h"
 #include "formids.h"
+#include "genformplus.h"
 #include "pbdef.h"
+#include "wholetab.h"
 
 namespace {
 
@@ -150,6 +152,59 @@ TEST_F(ModifyBlockTest, CustomCallOpensOnItsOwnTemplate)
     EXPECT_EQ(m_help, FindHelpID("SuperBlock"));
     EXPECT_EQ(label, "Goto");
     EXPECT_EQ(save, "Save") << "\"DIALOG_0_1\" saves";
+}
+
+// Each form kind opens its own class of form over the type's table.
+TEST_F(ModifyBlockTest, FormKindChoosesTheFormClass)
+{
+    static VerifyField lists[] = {
+        fieldrow::Field("Count", 3, 3, 3, 24).Accepts(fieldrow::Type(3)).MayBeBlank(),
+        fieldrow::Field("Amount", 3, 3, 3, 42).Accepts(fieldrow::Type(3)).MayBeBlank(),
+        fieldrow::Field("Urgent", 1, 1, 2, 0).Base(1),
+        fieldrow::Field("Greeting", 5, 2, 6, 60).Set(5),
+        fieldrow::Field("Colour", 5, 2, 6, 78).Set(5),
+        fieldrow::Field("Speed", 2, 1, 2, 474).Choices(-3),
+        fieldrow::Field("Size", 2, 1, 2, 476).Choices(-2),
+        VerifyField{},
+    };
+    const int fixtureType = 164;
+    const PowerBlockDef saved = BlockTypeTable[fixtureType];
+    BlockTypeTable[fixtureType].VerifyTable = lists;
+    BlockTypeTable[fixtureType].FieldTableId = 0;
+    BlockTypeTable[fixtureType].FormKind = FORM_GEN_PLUS;
+    BlockTypeTable[fixtureType].DialogName = "TEST_GENFORMPLUS";
+    const struct {
+        int type;
+        const char* caption;
+        const char* form;
+        int radios;  // 701 on
+    } rows[] = {
+        {16, "Clear Variable / K1", "TGenForm", 0},
+        {fixtureType, "Define Query / K2", "TGenFormPlus", 5},
+        {87, "Lock Current / K3", "TWholeTab", 4},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption);
+        PowerBlockData* pBlock = MakeBlock(("K" + std::to_string(++n)).c_str(), row.type);
+        std::string form;
+        int radios = 0;
+        EXPECT_FALSE(Modify(pBlock, [&](HWND hDlg) {
+            TWindow* p = TWindow::GetWindowPtr(hDlg);
+            form = dynamic_cast<TWholeTab*>(p)      ? "TWholeTab"
+                   : dynamic_cast<TGenFormPlus*>(p) ? "TGenFormPlus"
+                   : dynamic_cast<TGenForm*>(p)     ? "TGenForm"
+                                                    : "other";
+            while (GetDlgItem(hDlg, IDC_FORM_RADIO + radios) != nullptr)
+                ++radios;
+            return IDCANCEL;
+        }));
+        EXPECT_EQ(m_forms, 1);
+        EXPECT_EQ(m_caption, row.caption);
+        EXPECT_EQ(form, row.form);
+        EXPECT_EQ(radios, row.radios);
+    }
+    BlockTypeTable[fixtureType] = saved;
 }
 
 TEST_F(ModifyBlockTest, BlocksThatGetNoForm)
