@@ -195,6 +195,40 @@ TEST_F(GenFormPlusTest, RadioGroupsTakeTheirButtonsInTableOrderAndKeepTheNumberC
     }
 }
 
+// OK sets a group through the block's entry control, so that the group's
+// rules run: "Fast" sets Count to 5.
+TEST_F(GenFormPlusTest, OkSetsEachGroupSoThatItsRulesRun)
+{
+    ChangeAction setCount[2] = {};
+    setCount[0].Target = 0;
+    setCount[0].ValueKind = 3;
+    setCount[0].Value = "'5";
+    setCount[0].Blank = -1;
+    setCount[1].Target = -1;
+    const ChangeCondition rules[] = {{CHANGE_EQUAL, "3", setCount}, {CHANGE_END, nullptr, nullptr}};
+    m_table[5].GrayTab = rules;
+    const struct {
+        int click;
+        int32_t count;  // -1: none stored
+    } rows[] = {{703, 5}, {702, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.click);
+        EmptySlot(SlotAt(m_block.get(), 24), true, m_pProgram);
+        SetWord(474, 0);
+        auto form = MakeForm();
+        Run(*form, [&](HWND hDlg) {
+            SendMessageA(GetDlgItem(hDlg, row.click), BM_CLICK, 0, 0);
+            return IDOK;
+        });
+        int32_t count = -1;
+        if (const void* p = SlotConstant(SlotAt(m_block.get(), 24)))
+            std::memcpy(&count, p, sizeof count);
+        EXPECT_EQ(count, row.count);
+        EXPECT_EQ(Word(474), row.click - 701);
+    }
+    m_table[5].GrayTab = nullptr;
+}
+
 TEST_F(GenFormPlusTest, RefusedOkAndCancelChangeNothing)
 {
     for (int answer : {IDOK, IDCANCEL}) {
