@@ -14,7 +14,10 @@
 
 namespace {
 
-bool KeepsTemplateText(const VerifyField& row) { return row.Name[0] == '^'; }
+bool KeepsTemplateText(const VerifyField& row)
+{
+    return row.Name[0] == '^';
+}
 
 bool IsFormRadioGroup(const VerifyField& row)
 {
@@ -30,8 +33,7 @@ void SetControlText(uintptr_t control, const char* text)
 }  // namespace
 
 TGenFormPlus::TGenFormPlus(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                           int tableSize, int entryCount, int checkCount, int listCount, char* caption,
-                           TModule* module)
+                           int tableSize, int entryCount, int checkCount, int listCount, char* caption, TModule* module)
     : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, 0, module)
 {
     if (!m_bComplete)

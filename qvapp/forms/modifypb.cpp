@@ -155,17 +155,17 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
         char* caption = nullptr;
         switch (kind) {
             case FORM_GEN:
-                form.reset(pEngineForm = new (std::nothrow) TGenForm(m_pWindow, dialog, pBlock, pTable, size, entries,
-                                                                     checks, caption,
-                                                                     superCall ? SUPERBLOCK_FIRST_EXIT : 0));
+                form.reset(pEngineForm =
+                               new (std::nothrow) TGenForm(m_pWindow, dialog, pBlock, pTable, size, entries, checks,
+                                                           caption, superCall ? SUPERBLOCK_FIRST_EXIT : 0));
                 break;
             case FORM_GEN_PLUS:
-                form.reset(pEngineForm = new (std::nothrow) TGenFormPlus(m_pWindow, dialog, pBlock, pTable, size,
-                                                                         entries, checks, lists, caption));
+                form.reset(pEngineForm = new (std::nothrow)
+                               TGenFormPlus(m_pWindow, dialog, pBlock, pTable, size, entries, checks, lists, caption));
                 break;
             case FORM_WHOLE_TAB:
-                form.reset(pEngineForm = new (std::nothrow) TWholeTab(m_pWindow, dialog, pBlock, pTable, size,
-                                                                      entries, checks, caption, 0));
+                form.reset(pEngineForm = new (std::nothrow)
+                               TWholeTab(m_pWindow, dialog, pBlock, pTable, size, entries, checks, caption, 0));
                 break;
             case FORM_GRAY:
                 form.reset(CreateGrayForm(m_pWindow, dialog, pBlock, pTable, size, entries, checks, lists));

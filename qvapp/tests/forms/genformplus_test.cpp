@@ -1,8 +1,9 @@
 // The form with lists and radio groups, driven directly on a template of
 // the tests: list rows filled from their parameter set, "^" names, the
 // radio buttons the form makes and the values they keep.
-#include <gtest/gtest.h>
+#include "genformplus.h"
 
+#include <gtest/gtest.h>
 #include <qvedit/fieldrow.h>
 #include <qvtest/screenshot.h>
 
@@ -13,7 +14,6 @@
 
 #include "dialogs/vardlgs_test.h"
 #include "formids.h"
-#include "genformplus.h"
 #include "page.h"
 #include "pbdata.h"
 #include "pbdef.h"
@@ -32,8 +32,14 @@ constexpr Field Number(const char* name, int offset)
 {
     return Field(name, 3, 3, 3, offset).Accepts(Type(3)).InRange(0, 1000).MayBeBlank();
 }
-constexpr Field List(const char* name, int offset, int set) { return Field(name, 5, 2, 6, offset).Set(set); }
-constexpr Field Radio(const char* name, int offset, int choices) { return Field(name, 2, 1, 2, offset).Choices(-choices); }
+constexpr Field List(const char* name, int offset, int set)
+{
+    return Field(name, 5, 2, 6, offset).Set(set);
+}
+constexpr Field Radio(const char* name, int offset, int choices)
+{
+    return Field(name, 2, 1, 2, offset).Choices(-choices);
+}
 
 const int kSet = 5;
 const char* const kColours[] = {"Red", "Green", "Blue", ""};

@@ -2,7 +2,6 @@
 // its caption and help, what OK tells the designer, and the templates of the
 // forms over the library's own tables.
 #include <gtest/gtest.h>
-
 #include <owl/module.h>
 #include <qvedit/fieldrow.h>
 #include <qvedit/qvedit.h>
@@ -14,8 +13,8 @@
 #include <vector>
 
 #include "basedlg.h"
-#include "blocktest.h"
 #include "blockform.h"
+#include "blocktest.h"
 #include "custom.h"
 #include "dialogs/vardlgs_test.h"
 #include "formids.h"
@@ -28,7 +27,6 @@ namespace {
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 using vardlgtest::Enabled;
-
 
 enum { WM_BLOCK_MODIFIED = 2029 };
 
@@ -90,10 +88,12 @@ TEST_F(ModifyBlockTest, KindOneFormNamesTypeAndBlockAndOnlyOkTellsTheDesigner)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.button);
         std::string label;
-        EXPECT_EQ(Modify(pBlock, [&](HWND hDlg) {
-            label = vardlgtest::Text(hDlg, IDC_FORM_LABEL);
-            return row.button;
-        }), row.result);
+        EXPECT_EQ(Modify(pBlock,
+                         [&](HWND hDlg) {
+                             label = vardlgtest::Text(hDlg, IDC_FORM_LABEL);
+                             return row.button;
+                         }),
+                  row.result);
         EXPECT_EQ(m_forms, 1);
         EXPECT_EQ(m_caption, "Answer Call / B1");
         EXPECT_EQ(m_help, FindHelpID("Answer Call"));
@@ -283,7 +283,10 @@ std::vector<Bound> IdsOfForm(const PowerBlockDef& e)
     return ids;
 }
 
-INT_PTR CALLBACK Quiet(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK Quiet(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
 
 TEST_F(ModifyBlockTest, EveryFormOverTheLibrarysTablesHasItsTemplateWithTheIdsItBinds)
 {
@@ -333,8 +336,8 @@ TEST_F(ModifyBlockScreenshotTest, GenericTemplatesScreenshot)
     const struct {
         int type;
         const char* second;
-    } rows[] = {{126, nullptr}, {CUSTOM_BLOCK_TYPE, "Billing"}, {41, nullptr}, {9, nullptr},
-                {130, nullptr}, {135, nullptr}};
+    } rows[] = {{126, nullptr}, {CUSTOM_BLOCK_TYPE, "Billing"}, {41, nullptr}, {9, nullptr}, {130, nullptr},
+                {135, nullptr}};
     int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
