@@ -7,3 +7,4 @@
 #define IDC_FORM_EDIT 601
 #define IDC_FORM_RADIO 701
 #define IDC_FORM_GROUP 10
+#define IDC_FORM_COMBO 851

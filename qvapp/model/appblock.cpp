@@ -247,15 +247,6 @@ int TProgram::DeletePowerBlock(PowerBlockData* pBlock)
     return ReleasePowerBlock(pBlock, this);
 }
 
-bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
-{
-    // The property forms are not part of this library yet: no form opens,
-    // the block is left as it is, and the user is told.
-    (void)pBlock;
-    ReportNotAvailable("The PowerBlock property form");
-    return false;
-}
-
 int TProgram::CreateGoto(PowerBlockData* pBlock, const char* targetName, int exitIndex)
 {
     if (ConnectExit(targetName, exitIndex, pBlock, this) != 0)

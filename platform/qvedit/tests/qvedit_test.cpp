@@ -19,6 +19,21 @@ TEST(FindHelpIDTest, KnownTopicsHaveDistinctContexts)
     }
 }
 
+// A block form's topic is its type's display name; a name that two types
+// share has one topic, and the calls keep "SuperBlock".
+TEST(FindHelpIDTest, BlockFormsHaveTheirTypesTopics)
+{
+    const struct {
+        const char* topic;
+        int context;
+    } rows[] = {{"Answer Call", 2005}, {"Compare As Number", 2112}, {"Day Control", 2395}, {"Menu", 2402},
+                {"SuperBlock", 1051}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.topic);
+        EXPECT_EQ(FindHelpID(row.topic), row.context);
+    }
+}
+
 TEST(FindHelpIDTest, UnknownTopicsGiveTheContents)
 {
     for (const char* t : {"", "select variable", "Select Variable ", "No such topic"}) {

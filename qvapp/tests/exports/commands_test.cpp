@@ -77,9 +77,9 @@ TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
         void (*run)();
         const char* text;
     } rows[] = {
-        {[] { ZelModifyPowerBlock(g_block); }, "The PowerBlock property form"},
+        {[] { ZelModifyPowerBlock(g_block); }, "The VRecord PowerBlock form"},
     };
-    g_block = MakeHandle(MakeBlock("Menu1", 408), ZelHandleKind::BlockData, m_pProgram);
+    g_block = MakeHandle(MakeBlock("Record1", 3), ZelHandleKind::BlockData, m_pProgram);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         DialogDriver driver;
