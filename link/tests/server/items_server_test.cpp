@@ -307,8 +307,11 @@ TEST_F(ItemTest, ItemOperationsMakeAndRemoveTheRecordsOfEachMedia)
         const size_t before = DaemonLog().size();
         const QvItemRecord item = Item(c.id, c.media);
         EXPECT_EQ(m_link.manipulate(1, c.applicationId, c.operation, &item), c.result);
-        for (int id : c.present)
+        // A fax item's pages are a fax record, every other record voice.
+        for (int id : c.present) {
             EXPECT_TRUE(Stored(m_source, id)) << id;
+            EXPECT_EQ(Kind(m_source, id), id > 10000 && id < 20000 ? "2" : "1") << id;
+        }
         for (int id : c.absent)
             EXPECT_FALSE(Stored(m_source, id)) << id;
         const std::string during = DaemonLog().substr(before);
@@ -575,6 +578,30 @@ TEST_F(ItemTest, ACopyIntoAServerOutOfMultimediaSpaceGives64)
     const QvItemRecord target = Item(72, 14);
     EXPECT_EQ(m_link.paste(0, 1, 4201, &voice, 1, 4202, &target), QV_ERR_MULTIMEDIA_FULL);
     EXPECT_FALSE(Stored(m_target, 72));
+}
+
+TEST_F(ItemTest, ACallWithoutItsItemRecordGives60AndSendsNothing)
+{
+    const size_t before = DaemonLog().size();
+    const QvItemRecord item = Item(82, 14);
+    const struct {
+        const char* name;
+        int result;
+    } kCases[] = {
+        {"QvManipulateItem", m_link.manipulate(1, 4201, 21, nullptr)},
+        {"QvRecordVoiceItem", m_link.record(1, 4201, nullptr)},
+        {"QvImportVoiceItem", m_link.importVoice(1, 4201, nullptr, "missing.wav")},
+        {"QvImportFaxItem", m_link.importFax(1, 4201, nullptr, "missing.tif")},
+        {"QvCutCopyPasteItem, no source item", m_link.paste(0, 1, 4201, nullptr, 1, 4202, &item)},
+        {"QvCutCopyPasteItem, no target item", m_link.paste(0, 1, 4201, &item, 1, 4202, nullptr)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, QV_ERR_EXCEPTION);
+    }
+    EXPECT_EQ(DaemonLog().find("WRITE", before), std::string::npos);
+    EXPECT_EQ(Listing(m_temp), "");
+    EXPECT_NE(LogText().find("QvImportFaxItem, no item record\n"), std::string::npos);
 }
 
 TEST_F(ItemTest, OfflineEveryItemCallAnswers0AndSendsNothing)
