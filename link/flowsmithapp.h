@@ -106,6 +106,32 @@ public:
     int getTargetState(int32_t customerId, int32_t applicationId, int32_t version, QvAppState* pKey);
     static void SetStateRowFinder(QvStateRowFinder finder);
 
+    // Voice and fax items, as records of the opened version's multimedia
+    // file (flowsmithitems.cpp). A voice item N is record N; a fax item N
+    // records N+10000 (its pages) and N+20000 (its confirmation voice).
+    // 21 adds the voice item's record, 23 deletes it; other operations 60.
+    int manipulateVoiceItem(int32_t operation, int32_t itemId);
+    // 25 replaces the confirmation voice alone; other operations apply to
+    // the pages' record and, when that succeeded, to the confirmation's.
+    int manipulateFaxItem(int32_t operation, int32_t itemId);
+    // Through the voice player, with the session's token; a fax item
+    // records its confirmation. The player's result, or 60 when it threw.
+    int recordVoice(int32_t itemId, int32_t mediaType);
+    // Operation 22 converts a WAV file (a fax item's confirmation for media
+    // 15), 24 a fax TIFF, into a temporary block file that is sent as the
+    // record and removed on every path: the send's result, 71 for a format
+    // not taken, 57 for a file that cannot be converted.
+    int importItem(int32_t operation, int32_t itemId, int32_t mediaType, const char* lpszFileToImport);
+    // Copies the source item's records from this application's multimedia
+    // file into the target's, under the target item's id: 48 when the
+    // target is not open, 0 for a media type without records.
+    int cutCopyPasteItem(int32_t operation, int32_t targetCustomerId, int32_t targetApplicationId,
+                         const QvItemRecord* pSourceItem, const QvItemRecord* pTargetItem);
+    // For an application that is not open: its current version's profile
+    // into the opened profile. 0, or 48 when there is none or it cannot be
+    // read.
+    int readCurrentProfile();
+
     QvAppProfileRec* getOpenedProfile() { return &m_opened; }
     QvAppProfileRec* getWorkingProfile() { return &m_working; }
     // The record the designer gets: the opened profile and the path of the

@@ -27,6 +27,9 @@ int main()
     result |= QvFileOpen(&request, &record) | QvFileOpenOnRecovery(&recovery) | QvFileImport(&list) |
               QvGetDataFromFS(&list) | QvResPermUsed(1, 1, &list) | QvGetResPermDataFromFS(1, 1, permissions) |
               QvFileProperties(&record) | QvFileClose(1, 1);
+    QvItemRecord item = {};
+    result |= QvManipulateItem(1, 1, 21, &item) | QvRecordVoiceItem(1, 1, &item) | QvImportVoiceItem(1, 1, &item, "") |
+              QvImportFaxItem(1, 1, &item, "") | QvCutCopyPasteItem(0, 1, 1, &item, 1, 2, &item);
     QvReleaseArray(list.imports);
     QvReleaseArray(list.permissions);
     result |= QvFreeAllocatedMemory(apps) | QvTermFlowsmith();

@@ -14,6 +14,12 @@ enum {
     QV_ITEM_REPLACE = 25,
 };
 
+// Import operations: a WAV recording, a fax TIFF.
+enum {
+    QV_IMPORT_WAV = 22,
+    QV_IMPORT_TIFF = 24,
+};
+
 // Record types of the multimedia records.
 enum : uint16_t {
     QV_RECORD_VOICE = 14,

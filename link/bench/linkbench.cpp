@@ -1,7 +1,8 @@
 // Loopback figures of the server link: a session's start and end, the
 // application list over 2,000 applications at page sizes 100 and 1,000, and
 // the import of a 60-second recording and a 10-page fax (conversion and send),
-// and the open and close of an application whose design file is 2 MB.
+// the open and close of an application whose design file is 2 MB, and the
+// copy of 100 voice and 100 fax items between two open applications.
 // Runs against the server CTest starts for it, only when QV_BENCH=1
 // (QV_BENCH=1 ctest -R link_bench -V).
 #include <winsock2.h>
@@ -168,6 +169,76 @@ int OpenAndClose(const qvserver_test::TestServer& server)
     return result;
 }
 
+// Copies 100 voice items and then 100 fax items (two records each) from one
+// open application into another, as the designer's paste does; each item's
+// record holds a 5-second recording.
+int CopyItems()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "qvlinkcopy" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                    static_cast<DWORD>(folder.size() + 1));
+    const std::string wav = folder + "item.wav", block = folder + "item.blk";
+    std::ofstream(wav, std::ios::binary) << mediafiles::WavPcm16(mediafiles::Sine(5 * 8000, 3000));
+    int result = QBxcdWavToVoiceblk(wav.c_str(), block.c_str(), QBXCD_ENCODING_MULAW, -18.0, QBXCD_BLOCK_VERSION);
+    if (result == 0)
+        result = QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
+    QvAppRecord source = {}, target = {};
+    const struct {
+        int32_t id;
+        const char* name;
+        QvAppRecord* record;
+    } kApps[] = {{10002, "Bench 2", &source}, {10003, "Bench 3", &target}};
+    int opened = 0;
+    for (const auto& app : kApps) {
+        QvAppRequest request = {};
+        request.customerId = kCustomer;
+        request.applicationId = app.id;
+        std::strcpy(request.name, app.name);
+        request.volumeId = 1;
+        if (result == 0 && (result = QvFileOpen(&request, app.record)) == 0)
+            ++opened;
+    }
+    const int kItems = 100;
+    for (int16_t id = 1; result == 0 && id <= kItems; ++id)
+        for (int32_t offset : {0, 10000, 20000})
+            if (result == 0)
+                result = CAOS::GetInstance()->SendMMFSRecord(block.c_str(), source.misaFilePath,
+                                                             offset == 10000 ? 15 : 14, id + offset);
+    for (int round = 0; result == 0 && round < 3; ++round) {
+        for (int16_t media : {int16_t{14}, int16_t{15}}) {
+            LARGE_INTEGER t0 = Now();
+            for (int16_t id = 1; result == 0 && id <= kItems; ++id) {
+                QvItemRecord from = {}, to = {};
+                from.itemId = id;
+                from.mediaType = media;
+                to.itemId = static_cast<int16_t>(round * kItems + id);
+                to.mediaType = media;
+                result = QvCutCopyPasteItem(0, kCustomer, 10002, &from, kCustomer, 10003, &to);
+            }
+            const double s = Seconds(t0, Now());
+            if (result != 0) {
+                std::fprintf(stderr, "linkbench: a copy gave %d\n", result);
+                break;
+            }
+            std::printf("linkbench: %d %s items copied between two applications in %.3f s (%.1f ms an item)\n", kItems,
+                        media == 14 ? "voice" : "fax", s, 1000.0 * s / kItems);
+        }
+    }
+    for (int i = 0; i < opened; ++i)
+        QvFileClose(kCustomer, kApps[i].id);
+    QvTermFlowsmith();
+    DeleteFileA(wav.c_str());
+    DeleteFileA(block.c_str());
+    for (const auto& app : kApps)
+        DeleteFileA((folder + app.name + ".ED").c_str());
+    RemoveDirectoryA(folder.c_str());
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+    return result;
+}
+
 }  // namespace
 
 int main()
@@ -232,7 +303,7 @@ int main()
         QvTermFlowsmith();
     }
     Mapping(server, 100);
-    if (OpenAndClose(server) != 0)
+    if (OpenAndClose(server) != 0 || CopyItems() != 0)
         return 1;
     CoUninitialize();
     return 0;

@@ -238,6 +238,28 @@ QV_IMPORT int __cdecl QvResPermUsed(int customerId, int applicationId, const QvA
 QV_IMPORT int __cdecl QvGetResPermDataFromFS(int customerId, int applicationId, const QvResPermEntry* pEntries);
 QV_IMPORT int __cdecl QvFileProperties(QvAppRecord* pRecord);
 
+// Voice and fax items of an open application: a voice item is record N
+// (type 14) of the application's multimedia file, a fax item records N+10000
+// (type 15, the pages) and N+20000 (type 14, the confirmation voice). Not
+// open gives 48; a media type other than 14 and 15 gives 30.
+// Operation 21 adds, 23 deletes, 25 replaces a fax item's confirmation.
+QV_IMPORT int __cdecl QvManipulateItem(int customerId, int applicationId, int operation, const QvItemRecord* pItem);
+// Records the item through the voice player, for the session's user.
+QV_IMPORT int __cdecl QvRecordVoiceItem(int customerId, int applicationId, const QvItemRecord* pItem);
+// Convert a WAV recording (a fax item's confirmation for media 15) or a fax
+// TIFF and send it as the item's record: 71 for a format that is not taken,
+// 57 for a file that cannot be converted.
+QV_IMPORT int __cdecl QvImportVoiceItem(int customerId, int applicationId, const QvItemRecord* pItem,
+                                        const char* lpszWavPath);
+QV_IMPORT int __cdecl QvImportFaxItem(int customerId, int applicationId, const QvItemRecord* pItem,
+                                      const char* lpszTiffPath);
+// Copies the source item's records into the target application under the
+// target item's id. The source need not be open (its current version is
+// read); the target must be. The designer passes operation 0.
+QV_IMPORT int __cdecl QvCutCopyPasteItem(int operation, int sourceCustomerId, int sourceApplicationId,
+                                         const QvItemRecord* pSourceItem, int targetCustomerId,
+                                         int targetApplicationId, const QvItemRecord* pTargetItem);
+
 // The designer's arrays for the records above: registered just before the
 // call, released right after it. Registering gives 0 for a null array or
 // when the registry is out of room; releasing 0 or an unknown handle does

@@ -63,15 +63,21 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The player's own temporary blocks in the temporary folder: other test programs share the
-// temporary folder and come and go while this one runs.
+std::string EnvValue(const char* name)
+{
+    char value[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
+}
+
+// The names in the temporary folder.
 std::string TempListing()
 {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     std::string names;
     WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA((std::string(folder) + "qvp*.tmp").c_str(), &d);
+    HANDLE h = FindFirstFileA((std::string(folder) + "*").c_str(), &d);
     if (h != INVALID_HANDLE_VALUE) {
         do
             names += std::string(d.cFileName) + "\n";
@@ -90,7 +96,15 @@ protected:
         char folder[MAX_PATH];
         GetTempPathA(MAX_PATH, folder);
         m_dir = std::string(folder) + "qvplayer_" + std::to_string(GetCurrentProcessId()) + "\\";
+        m_oldTmp = EnvValue("TMP");
+        m_oldTemp = EnvValue("TEMP");
         CreateDirectoryA(m_dir.c_str(), nullptr);
+        // A temporary folder of the test's own: the prefix's is shared with
+        // the test programs that run beside this one.
+        m_temp = m_dir + "temp\\";
+        CreateDirectoryA(m_temp.c_str(), nullptr);
+        SetEnvironmentVariableA("TMP", m_temp.c_str());
+        SetEnvironmentVariableA("TEMP", m_temp.c_str());
         m_trace = m_dir + "trace.txt";
         SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", m_trace.c_str());
         m_context = g_server->Secret("context_id_file");
@@ -100,6 +114,9 @@ protected:
         SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", nullptr);
         SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
         SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
+        SetEnvironmentVariableA("TMP", m_oldTmp.empty() ? nullptr : m_oldTmp.c_str());
+        SetEnvironmentVariableA("TEMP", m_oldTemp.empty() ? nullptr : m_oldTemp.c_str());
+        RemoveDirectoryA(m_temp.c_str());
         for (const char* name : {"trace.txt", "recording.wav", "expected.blk"})
             DeleteFileA((m_dir + name).c_str());
         RemoveDirectoryA(m_dir.c_str());
@@ -129,7 +146,7 @@ protected:
                                       .c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    std::string m_dir, m_trace, m_context;
+    std::string m_dir, m_temp, m_oldTmp, m_oldTemp, m_trace, m_context;
 };
 
 TEST_F(PlayerTest, TheRecordingArrivesAsTheItemsVoiceRecord)
