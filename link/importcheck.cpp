@@ -27,6 +27,8 @@ int main()
     result |= QvFileOpen(&request, &record) | QvFileOpenOnRecovery(&recovery) | QvFileImport(&list) |
               QvGetDataFromFS(&list) | QvResPermUsed(1, 1, &list) | QvGetResPermDataFromFS(1, 1, permissions) |
               QvFileProperties(&record) | QvFileClose(1, 1);
+    result |= QvFileNew(&request, &record) | QvFileSave(1, 1, 0, 11, &record) |
+              QvFileSaveAs(1, 1, 0, 1, 2, "", 1, 0, &record) | QvFileDelete(1, 2, "", 0);
     QvReleaseArray(list.imports);
     QvReleaseArray(list.permissions);
     result |= QvFreeAllocatedMemory(apps) | QvTermFlowsmith();
