@@ -620,10 +620,13 @@ int QvFlowsmithApp::fileDelete(int32_t customerId, int32_t applicationId, const 
     // application the user named.
     if (result != QV_APP_FOUND)
         return result;
+    // The refusals follow from the key alone: a state without a row of the
+    // state table (an incomplete application in use) is refused for its use
+    // too, not as a state without a row.
     QvAppState key;
     QvFlowsmithApp probe(customerId, applicationId, name);
     result = probe.getTargetState(customerId, applicationId, version, &key);
-    if (result != QV_OK)
+    if (result != QV_OK && result != QV_STATE_NO_ROW)
         return result;
     if (key.IsAssigned())
         return kDeleteAssigned;
