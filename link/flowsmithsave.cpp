@@ -488,9 +488,10 @@ int QvFlowsmithApp::copy(int32_t newEntry, int32_t customerId, int32_t applicati
             result = QvAppService::Add(entry);
         }
     } else if (found == QV_OK) {
+        // The target's new version has a run file of its own, which its
+        // entry must name whether or not this application's profile changed.
         if (complete) {
-            if (!m_working.Compare(m_opened))
-                result = QvAppService::Update(&entry, target);
+            result = QvAppService::Update(&entry, target);
         } else {
             result = QvAppService::Delete(entry);
             entryDeleted = true;

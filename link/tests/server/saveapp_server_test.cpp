@@ -536,6 +536,88 @@ TEST_F(SaveAppTest, StateTableActionsFromApplicationsInTheirStates)
         EXPECT_EQ(m_link.close(1, id), QV_OK);
 }
 
+TEST_F(SaveAppTest, ExportOfAnImportedApplicationAsksAndUndoExportOfAnIncompleteOneSavesIt)
+{
+    MakeComplete(4370, 1, true);
+    QvAppRecord record{};
+    OpenWithFiles(4370, "ExportImported", &record);
+    OpenWithFiles(4371, "UndoIncomplete", &record);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        qvtest::DialogDriver driver;
+        driver.Answer(answer);
+        const std::string before = DaemonLog();
+        QvAppRecord saved{};
+        EXPECT_EQ(m_link.save(1, 4370, 1, 12, &saved), answer == IDNO ? 59 : 0);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, "You are exporting an imported application, do you want to continue?");
+        const std::string during = DaemonLog().substr(before.size());
+        EXPECT_EQ(Count(during, "SEND "), answer == IDNO ? 0u : 3u) << during;
+    }
+    EXPECT_EQ(CurrentVersion(4370), 50101);
+    EXPECT_EQ(Profile(4370, 50101).GetImportable(), 1) << "saved in mode 0";
+    EXPECT_EQ(Stored(Folder(4370, 50101) + "\\app.rll"), "library of ExportImported");
+
+    QvAppRecord saved{};
+    EXPECT_EQ(m_link.save(1, 4371, 0, 13, &saved), QV_OK);
+    EXPECT_EQ(CurrentVersion(4371), 50101);
+    EXPECT_EQ(Profile(4371, 50101).GetCompiled(), 0);
+    EXPECT_EQ(m_link.close(1, 4370), QV_OK);
+    EXPECT_EQ(m_link.close(1, 4371), QV_OK);
+}
+
+TEST_F(SaveAppTest, ReplacingACompleteApplicationAsksTwiceAndACompleteReplaceNamesTheNewRunFile)
+{
+    MakeComplete(4372, 0);
+    MakeComplete(4374, 0);
+    QvAppRecord record{};
+    OpenWithFiles(4373, "Asker", &record);
+    WriteFile(m_dir + "CompleteTarget.ED", "incomplete over complete");
+
+    // Incomplete onto a complete application nobody uses: both questions.
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDYES);
+        driver.Answer(IDNO);
+        QvAppRecord saved{};
+        EXPECT_EQ(m_link.saveAs(1, 4373, 0, 1, 4372, "CompleteTarget", 1, 0, &saved), 59);
+        ASSERT_EQ(driver.Records().size(), 2u);
+        EXPECT_EQ(driver.Records()[1].text, kMakeIncomplete);
+        EXPECT_EQ(CurrentVersion(4372), 50100);
+    }
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDYES);
+        driver.Answer(IDYES);
+        QvAppRecord saved{};
+        ASSERT_EQ(m_link.saveAs(1, 4373, 0, 1, 4372, "CompleteTarget", 1, 0, &saved), QV_OK);
+        EXPECT_EQ(saved.applicationId, 4372);
+        EXPECT_EQ(saved.complete, 0);
+        EXPECT_EQ(CurrentVersion(4372), 50101);
+        EXPECT_EQ(Profile(4372, 50101).GetCompiled(), 0);
+        EXPECT_EQ(Stored(Folder(4372, 50101) + "\\app.ed"), "incomplete over complete");
+        QvAppService entry;
+        EXPECT_EQ(ServiceOf(4372, &entry), 65) << "an incomplete application has no service entry";
+        EXPECT_EQ(LockOwner(4373, 50100), QV_NOT_LOCKED);
+        EXPECT_EQ(m_link.close(1, 4372), QV_OK);
+    }
+
+    // Complete onto an assigned one: its entry names the new run file.
+    OpenWithFiles(4375, "Completer", &record);
+    WriteFile(m_dir + "AssignedComplete.ED", "complete over assigned");
+    WriteFile(m_dir + "AssignedComplete.RUN", "run file over assigned");
+    qvtest::DialogDriver driver;
+    driver.Answer(IDYES);
+    QvAppRecord saved{};
+    ASSERT_EQ(m_link.saveAs(1, 4375, 1, 1, 4374, "AssignedComplete", 1, 0, &saved), QV_OK);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(CurrentVersion(4374), 50101);
+    EXPECT_EQ(Profile(4374, 50101).GetCompiled(), 1);
+    EXPECT_EQ(Stored(Folder(4374, 50101) + "\\app.run"), "run file over assigned");
+    EXPECT_EQ(ServiceParameter(4374), Folder(4374, 50101) + "\\app.run");
+    EXPECT_EQ(m_link.close(1, 4374), QV_OK);
+}
+
 // Every refusal of the table, looked up through FindRow, answers its code
 // and sends nothing.
 TEST_F(SaveAppTest, EveryRefusalOfTheTableSendsNothing)
