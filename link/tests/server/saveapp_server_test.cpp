@@ -827,6 +827,19 @@ TEST_F(SaveAppTest, ACopyThatFailsAfterTheTargetsLockUnlocksTheTargetAndKeepsThe
     EXPECT_EQ(Stored(Folder(4315, 50101) + "\\app.ed"), "design of Breaker");
     EXPECT_EQ(std::string(saved.edFilePath), Folder(4315, 50102) + "\\app.ed");
 
+    // Onto an existing application: its lock is given back.
+    WriteFile(m_dir + "ExistingTarget.ED", "never whole");
+    ASSERT_TRUE(linkserver::Control({"ARM", "SEND", "1", "drop", "0"}));
+    {
+        qvtest::DialogDriver driver;
+        driver.Answer(IDYES);
+        EXPECT_EQ(m_link.saveAs(1, 4315, 0, 1, 4376, "ExistingTarget", 1, 0, &saved), QV_ERR_EXCEPTION);
+    }
+    EXPECT_EQ(LockOwner(4376, 50100), QV_NOT_LOCKED);
+    EXPECT_EQ(CurrentVersion(4376), 50100);
+    EXPECT_EQ(m_link.save(1, 4315, 0, 11, &saved), QV_OK);
+    EXPECT_EQ(saved.applicationId, 4315);
+
     // At the application limit: 72.
     ASSERT_TRUE(linkserver::Control({"ARM", "WRITE", "1", "code", "3"}));
     EXPECT_EQ(m_link.saveAs(1, 4315, 0, 1, 4322, "Broken", 1, 0, &saved), 72);
@@ -1003,6 +1016,10 @@ TEST_F(SaveAppTest, TheDaemonDroppingTheRunFileGives60AndChangesNothing)
 {
     QvAppRecord record{};
     OpenWithFiles(4352, "Dropped", &record);
+    const QvImportEntry imports[] = {{1, 4301, 0}, {0, 0, 0}};
+    QvAppListRecord list{1, 4352, m_link.registerArray(imports), 0};
+    ASSERT_EQ(m_link.import(&list), QV_OK);
+    m_link.releaseArray(list.imports);
     ASSERT_TRUE(linkserver::Control({"ARM", "SEND", "2", "drop", "0"}));
     QvAppRecord saved{};
     EXPECT_EQ(m_link.save(1, 4352, 1, 11, &saved), QV_ERR_EXCEPTION);
@@ -1011,6 +1028,20 @@ TEST_F(SaveAppTest, TheDaemonDroppingTheRunFileGives60AndChangesNothing)
     EXPECT_EQ(Profile(4352, 50100).GetCompiled(), 0);
     QvAppService entry;
     EXPECT_EQ(ServiceOf(4352, &entry), 65);
+    CLDAP* ldap = CLDAP::GetInstance();
+    ASSERT_EQ(ldap->Search("(&(objectclass=APPIMP)(customerid=1)(appimpid=4352))", "impedappid"), S_OK);
+    std::string line;
+    bool got = true;
+    EXPECT_TRUE(SUCCEEDED(ldap->GetNext(&line, &got)) && !got) << "the import list is back as saved";
+    // The key is incomplete again: an incomplete save asks nothing.
+    {
+        qvtest::DialogDriver driver;
+        EXPECT_EQ(m_link.save(1, 4352, 0, 11, &saved), QV_OK);
+        EXPECT_TRUE(driver.Records().empty());
+        EXPECT_EQ(CurrentVersion(4352), 50101);
+        EXPECT_EQ(Profile(4352, 50101).GetCompiled(), 0);
+    }
+
     EXPECT_EQ(m_link.close(1, 4352), QV_OK);
     const std::string log = DllLog();
     EXPECT_NE(log.find("QvFlowsmithApp::realFileSaveComplete, sending the .RUN file failed, rc=60.\n"),
@@ -1037,6 +1068,9 @@ TEST_F(SaveAppTest, AServerOutOfRoomIsSaidAsSuchWithoutTheCleanUp)
         EXPECT_EQ(CurrentVersion(4353), 50100);
     }
     QvAppRecord saved{};
+    ASSERT_TRUE(linkserver::Control({"ARM", "WRITE", "1", "code", "60657"}));
+    EXPECT_EQ(m_link.save(1, 4353, 0, 11, &saved), 62);
+    EXPECT_EQ(m_link.save(1, 4353, 0, 12, &saved), 32) << "a later refusal is not taken for the earlier failure";
     EXPECT_EQ(m_link.save(1, 4353, 0, 11, &saved), QV_OK) << "and the save can be retried";
     EXPECT_EQ(m_link.close(1, 4353), QV_OK);
 }
