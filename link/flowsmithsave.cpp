@@ -63,6 +63,13 @@ int CheckLocalName(const char* lpszOperation, const char* lpszName)
     return QV_OK;
 }
 
+// A refusal before anything was asked of the server, with its reason.
+int Refused(const char* lpszOperation, int result, const char* lpszWhy)
+{
+    LogMessage(LOG_OPERATIONS, "%s, refused: %s, rc=%d.\n", lpszOperation, lpszWhy, result);
+    return result;
+}
+
 // A step of a save that failed, with its result, so that the log says why.
 int Failed(const char* lpszSaver, const char* lpszStep, int result)
 {
@@ -375,7 +382,7 @@ int QvFlowsmithApp::fileSaveAs(int32_t customerId, int32_t applicationId, const 
     if (open == this)
         return complete ? fileSaveComplete() : fileSaveIncomplete();
     if (open != nullptr)
-        return kOpenElsewhere;
+        return Refused("QvFlowsmithApp::fileSaveAs", kOpenElsewhere, "the target is open in this session");
     // The files go to the server under the new name.
     int result = CheckLocalName("QvFlowsmithApp::fileSaveAs", name);
     if (result != QV_OK)
@@ -386,19 +393,20 @@ int QvFlowsmithApp::fileSaveAs(int32_t customerId, int32_t applicationId, const 
     if (result == QV_APP_NOT_FOUND)
         return copy(1, customerId, applicationId, complete ? version : 0, name, volumeId, complete ? 1 : 0, 1);
     if (result != QV_APP_FOUND)
-        return result;
+        return Refused("QvFlowsmithApp::fileSaveAs", result, "the server's answer to the target's ids and name");
 
     std::string question(sizeof(kReplaceQuestion) + std::strlen(name), '\0');
     std::snprintf(&question[0], question.size(), kReplaceQuestion, name);
     question.resize(std::strlen(question.c_str()));
     if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) == IDNO)
-        return QV_ERR_DECLINED;
+        return Refused("QvFlowsmithApp::fileSaveAs", QV_ERR_DECLINED, "the user keeps the existing application");
     QvAppState target;
     result = getTargetState(customerId, applicationId, version, &target);
     if (result != QV_OK)
         return result;
     if (complete && target.IsImported() && !m_state.IsExported())
-        return kTargetImported;
+        return Refused("QvFlowsmithApp::fileSaveAs", kTargetImported,
+                       "the target is imported and this application is not exported");
     QvStateBehaviour* table = QvStateBehaviour::GetInstance();
     return complete ? table->ReplaceComplete(this, customerId, applicationId, name, volumeId, passed)
                     : table->ReplaceIncomplete(this, customerId, applicationId, name, volumeId, passed);
@@ -569,14 +577,14 @@ int QvFlowsmithApp::fileNew(int32_t customerId, int32_t applicationId, const cha
     LogMessage(LOG_OPERATIONS, "QvFlowsmithApp::fileNew, custID=%d, appID=%d, appName=%s, VolumeID=%d.\n",
                customerId, applicationId, name, volumeId);
     if (find(customerId, applicationId) != nullptr)
-        return QV_OPEN_ALREADY_OPEN;
+        return Refused("QvFlowsmithApp::fileNew", QV_OPEN_ALREADY_OPEN, "the application is open in this session");
     int result = CheckLocalName("QvFlowsmithApp::fileNew", name);
     if (result != QV_OK)
         return result;
     int32_t version = 0;
     result = CLDAP::GetInstance()->QueryApplicationExists(customerId, applicationId, &version, name);
     if (result != QV_APP_NOT_FOUND)
-        return result;
+        return Refused("QvFlowsmithApp::fileNew", result, "the server's answer to the ids and name");
 
     std::unique_ptr<QvFlowsmithApp> app(new QvFlowsmithApp(customerId, applicationId, name));
     app->m_opened.SetCustomerId(customerId);
@@ -612,11 +620,11 @@ int QvFlowsmithApp::fileDelete(int32_t customerId, int32_t applicationId, const 
     LogMessage(LOG_OPERATIONS, "QvFlowsmithApp::fileDelete, custID=%d, appID=%d, appName=%s.\n", customerId,
                applicationId, name);
     if (find(customerId, applicationId) != nullptr)
-        return kDeleteOpen;
+        return Refused("QvFlowsmithApp::fileDelete", kDeleteOpen, "the application is open in this session");
     int32_t version = 0;
     int result = CLDAP::GetInstance()->QueryApplicationExists(customerId, applicationId, &version, name);
     if (result == QV_APP_NOT_FOUND)
-        return kNotOnServer;
+        return Refused("QvFlowsmithApp::fileDelete", kNotOnServer, "the application is not on the server");
     // An id under another name, or a name under another id, is not the
     // application the user named.
     if (result != QV_APP_FOUND)
@@ -630,11 +638,11 @@ int QvFlowsmithApp::fileDelete(int32_t customerId, int32_t applicationId, const 
     if (result != QV_OK && result != QV_STATE_NO_ROW)
         return result;
     if (key.IsAssigned())
-        return kDeleteAssigned;
+        return Refused("QvFlowsmithApp::fileDelete", kDeleteAssigned, "a service is assigned to the application");
     if (key.IsImported())
-        return kDeleteImported;
+        return Refused("QvFlowsmithApp::fileDelete", kDeleteImported, "other applications import it");
     if (key.IsLockedByOther() || key.IsLockedByMe())
-        return kDeleteLocked;
+        return Refused("QvFlowsmithApp::fileDelete", kDeleteLocked, "the application is locked");
     return realFileDelete(customerId, applicationId, name);
 }
 

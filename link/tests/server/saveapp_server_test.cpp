@@ -682,6 +682,19 @@ TEST_F(SaveAppTest, SaveAsOntoItsOwnIdsSavesAndOntoAnotherOpenApplicationGives31
     EXPECT_EQ(CurrentVersion(4311), 50100);
     // Not open: 48.
     EXPECT_EQ(m_link.saveAs(1, 4399, 0, 1, 4398, "Nowhere", 1, 0, &saved), QV_ERR_NOT_OPEN);
+    // A new name whose files would lie outside the program folder: nothing
+    // is asked of the server, for a save as or a new application.
+    const std::string daemonBefore = DaemonLog();
+    StartTrace();
+    for (const char* name : {"..\\evil", "C:evil", "CON", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(m_link.saveAs(1, 4310, 0, 1, 4398, name, 1, 0, &saved), QV_ERR_EXCEPTION);
+        QvAppRequest request = Request(4398, name);
+        EXPECT_EQ(m_link.fileNew(&request, &saved), QV_ERR_EXCEPTION);
+    }
+    EXPECT_EQ(Trace(), "");
+    SetEnvironmentVariableA("QV_VOXHAVEN_TRACE", nullptr);
+    EXPECT_EQ(DaemonLog(), daemonBefore);
     EXPECT_EQ(m_link.close(1, 4310), QV_OK);
     EXPECT_EQ(m_link.close(1, 4311), QV_OK);
 }
