@@ -15,6 +15,7 @@
 #include "appservice.h"
 #include "appstate.h"
 #include "qvlink.h"
+#include "statetable.h"
 
 // The fixed locking-PC text of every lock and new application.
 #define QV_LOCKING_PC "127.0.0.1"
@@ -36,7 +37,7 @@ const int32_t QV_SYSTEM_SERVICE = 3;
 // table's current row). The table's own lookup unless a test stands in.
 using QvStateRowFinder = bool (*)(const QvAppState& key);
 
-class QvFlowsmithApp : public CObject {
+class QvFlowsmithApp : public CObject, public QvSavableApp {
 public:
     ~QvFlowsmithApp() override;
 
@@ -149,6 +150,37 @@ public:
     const QvImportedAppList& GetWorkingImports() const { return m_workingImports; }
     const QvAppRPLList& GetSavedResPerms() const { return m_savedResPerms; }
     const QvAppRPLList& GetWorkingResPerms() const { return m_workingResPerms; }
+
+    // Saving, save as, new and delete (flowsmithsave.cpp). A failed save
+    // leaves the server's current version as it was and the application
+    // locked and open with its lists restored, so that it can be retried.
+    static int fileNew(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId);
+    static int fileDelete(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t passed);
+    static int realFileDelete(int32_t customerId, int32_t applicationId, const char* lpszName);
+    // Ask the state table for this application's row and run its action.
+    int fileSaveIncomplete();
+    int fileSaveComplete();
+    int fileExport();
+    int fileExportIncomplete();
+    int fileUndoExportIncomplete();
+    int fileUndoExportComplete();
+    int fileSaveAsIncomplete(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId,
+                             int32_t passed);
+    int fileSaveAsComplete(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId,
+                           int32_t passed);
+    QvAppState* getStateKey() override;
+    int realFileSaveIncomplete(int32_t clear) override;
+    int realFileSaveComplete(int32_t mode) override;
+    // Makes the target a copy of this application and moves this object onto
+    // it; a failure unlocks the target and keeps this one as it was.
+    int copy(int32_t newEntry, int32_t customerId, int32_t applicationId, int32_t version, const char* lpszName,
+             int32_t volumeId, int32_t complete, int32_t second) override;
+    // The savers' common steps: a failure's clean-up, and the directory's
+    // lists put back to the saved ones where they changed.
+    int fileSaveAs(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId, int32_t passed,
+                   bool complete);
+    int saveFailed(const char* lpszSaver, int result);
+    int revertChangedLists();
 
     QvFlowsmithApp(int32_t customerId, int32_t applicationId, const char* lpszName);
     QvFlowsmithApp(const QvFlowsmithApp&) = delete;

@@ -30,6 +30,8 @@ int main()
     QvItemRecord item = {};
     result |= QvManipulateItem(1, 1, 21, &item) | QvRecordVoiceItem(1, 1, &item) | QvImportVoiceItem(1, 1, &item, "") |
               QvImportFaxItem(1, 1, &item, "") | QvCutCopyPasteItem(0, 1, 1, &item, 1, 2, &item);
+    result |= QvFileNew(&request, &record) | QvFileSave(1, 1, 0, 11, &record) |
+              QvFileSaveAs(1, 1, 0, 1, 2, "", 1, 0, &record) | QvFileDelete(1, 2, "", 0);
     QvReleaseArray(list.imports);
     QvReleaseArray(list.permissions);
     result |= QvFreeAllocatedMemory(apps) | QvTermFlowsmith();

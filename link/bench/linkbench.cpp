@@ -1,8 +1,10 @@
 // Loopback figures of the server link: a session's start and end, the
-// application list over 2,000 applications at page sizes 100 and 1,000, and
-// the import of a 60-second recording and a 10-page fax (conversion and send),
-// the open and close of an application whose design file is 2 MB, and the
-// copy of 100 voice and 100 fax items between two open applications.
+// application list over 2,000 applications at page sizes 100 and 1,000, the
+// import of a 60-second recording and a 10-page fax (conversion and send), the
+// open and close of an application whose design file is 2 MB, the copy of 100
+// voice and 100 fax items between two open applications, and the open,
+// complete save, export and close of one with a 2 MB design file and a 200 KB
+// run file.
 // Runs against the server CTest starts for it, only when QV_BENCH=1
 // (QV_BENCH=1 ctest -R link_bench -V).
 #include <winsock2.h>
@@ -239,6 +241,65 @@ int CopyItems()
     return result;
 }
 
+void WriteBytes(const std::string& path, size_t size, char fill)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string line(1023, fill);
+    line += '\n';
+    for (size_t written = 0; written < size; written += line.size())
+        out << line.substr(0, size - written < line.size() ? size - written : line.size());
+}
+
+// Opens the second application, saves it complete (design and run file),
+// exports it (the run file again, as the library) and closes it, five times.
+int SaveRounds()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "qvlinkbench" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                    static_cast<DWORD>(folder.size() + 1));
+    int result = QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
+    QvAppRequest request = {};
+    request.customerId = kCustomer;
+    request.applicationId = 10002;
+    std::strcpy(request.name, "Bench 2");
+    request.volumeId = 1;
+    for (int round = 0; result == 0 && round < 5; ++round) {
+        QvAppRecord record;
+        LARGE_INTEGER t0 = Now();
+        int opened = QvFileOpen(&request, &record);
+        LARGE_INTEGER t1 = Now();
+        // The designer writes its files before it saves.
+        WriteBytes(folder + "Bench 2.ED", 2048u * 1024u, 'e');
+        WriteBytes(folder + "Bench 2.RUN", 200u * 1024u, 'r');
+        WriteBytes(folder + "Bench 2.RLL", 200u * 1024u, 'l');
+        LARGE_INTEGER t2 = Now();
+        int saved = opened == 0 ? QvFileSave(kCustomer, 10002, 1, 11, &record) : -1;
+        LARGE_INTEGER t3 = Now();
+        int exported = saved == 0 ? QvFileSave(kCustomer, 10002, 1, 12, &record) : -1;
+        LARGE_INTEGER t4 = Now();
+        int closed = exported == 0 ? QvFileClose(kCustomer, 10002) : -1;
+        LARGE_INTEGER t5 = Now();
+        if (opened != 0 || saved != 0 || exported != 0 || closed != 0) {
+            std::fprintf(stderr, "linkbench: open gave %d, save %d, export %d, close %d\n", opened, saved, exported,
+                         closed);
+            result = 1;
+            break;
+        }
+        std::printf("linkbench: 2 MB design, 200 KB run file: open %.3f s; complete save %.3f s; export %.3f s; "
+                    "close %.3f s\n",
+                    Seconds(t0, t1), Seconds(t2, t3), Seconds(t3, t4), Seconds(t4, t5));
+    }
+    QvTermFlowsmith();
+    for (const char* extension : {".ED", ".RUN", ".RLL"})
+        DeleteFileA((folder + "Bench 2" + extension).c_str());
+    RemoveDirectoryA(folder.c_str());
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+    return result;
+}
+
 }  // namespace
 
 int main()
@@ -303,7 +364,7 @@ int main()
         QvTermFlowsmith();
     }
     Mapping(server, 100);
-    if (OpenAndClose(server) != 0 || CopyItems() != 0)
+    if (OpenAndClose(server) != 0 || CopyItems() != 0 || SaveRounds() != 0)
         return 1;
     CoUninitialize();
     return 0;

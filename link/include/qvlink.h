@@ -259,6 +259,18 @@ QV_IMPORT int __cdecl QvImportFaxItem(int customerId, int applicationId, const Q
 QV_IMPORT int __cdecl QvCutCopyPasteItem(int operation, int sourceCustomerId, int sourceApplicationId,
                                          const QvItemRecord* pSourceItem, int targetCustomerId,
                                          int targetApplicationId, const QvItemRecord* pTargetItem);
+// Creating, saving and deleting applications. QvFileNew and QvFileSaveAs
+// fill the record from the application's profile as the server holds it;
+// QvFileSave does so after a successful save. QvFileSave's operation is 11
+// save, 12 export or 13 undo export. Offline QvFileNew copies the program
+// folder's default design file to the new name, never over an existing file
+// (33).
+QV_IMPORT int __cdecl QvFileNew(const QvAppRequest* pRequest, QvAppRecord* pRecord);
+QV_IMPORT int __cdecl QvFileSave(int customerId, int applicationId, int complete, int operation, QvAppRecord* pRecord);
+QV_IMPORT int __cdecl QvFileSaveAs(int customerId, int applicationId, int complete, int newCustomerId,
+                                   int newApplicationId, const char* lpszNewName, int newVolumeId, int passed,
+                                   QvAppRecord* pRecord);
+QV_IMPORT int __cdecl QvFileDelete(int customerId, int applicationId, const char* lpszName, int passed);
 
 // The designer's arrays for the records above: registered just before the
 // call, released right after it. Registering gives 0 for a null array or

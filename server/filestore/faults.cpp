@@ -27,6 +27,7 @@ bool Faults::Arm(const std::string& op, int write, const std::string& action, lo
     write_ = write;
     value_ = value;
     release_ = false;
+    operations_ = 0;
     return true;
 }
 
@@ -80,8 +81,25 @@ long Faults::DropAfter() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (action_ != Drop || op_ != t_op)
         return -1;
+    if (write_ != 0 && ++operations_ != write_)
+        return -1;
     action_ = None;
     return value_;
+}
+
+void Faults::Transferred() {
+    std::function<void()> stop;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (action_ != StopDirectory || op_ != t_op)
+            return;
+        if (write_ != 0 && ++operations_ != write_)
+            return;
+        action_ = None;
+        stop = stopDirectory;
+    }
+    if (stop)
+        stop();
 }
 
 }  // namespace filestore

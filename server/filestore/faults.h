@@ -26,8 +26,14 @@ public:
     // Hooks of the directory's writes.
     unsigned long BeforeWrite();
     void AfterWrite();
-    // Bytes of the reply to send before the connection drops, or -1.
+    // Bytes of the reply to send before the connection drops, or -1. For a
+    // drop the number counts the operations of the kind: the n-th drops (0
+    // the next).
     long DropAfter();
+    // A transfer of the calling thread's operation put its file in place: a
+    // stop of the directory armed for the n-th such transfer (0 the next)
+    // fires, so that a test can stop it between two sends.
+    void Transferred();
 
     std::function<void()> stopDirectory;
 
@@ -41,6 +47,7 @@ private:
     int write_ = 0;
     long value_ = 0;
     bool release_ = false;
+    int operations_ = 0;  // operations of the armed kind seen since arming
 };
 
 }  // namespace filestore

@@ -528,6 +528,8 @@ bool Connection::Take(const std::string& local, unsigned long long size,
         LogLine("SEND: rename failed");
         return Reply(60, "StoreFailed", "cannot replace the file");
     }
+    if (g_control)
+        g_faults.Transferred();
     return Reply(0, "", "");
 }
 
