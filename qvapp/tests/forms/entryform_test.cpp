@@ -23,6 +23,7 @@ protected:
         Var("EntryParms", 14);
         Var("Db", 7);
         Var("NextBlock", 34);
+        Var("SentenceVar", 46);
     }
 
     // Every required row filled, and the rows of all four modes.
@@ -223,8 +224,9 @@ TEST_F(EntryFormTest, SentenceRowsPickSentencesAndTheirVariablesOnly)
         EXPECT_EQ(allowed1, c.allowed1);
         EXPECT_EQ(allowed2, c.allowed2);
         if (c.allowed2 == 0x4008) {
-            ASSERT_EQ(lines.size(), 1u);
+            ASSERT_EQ(lines.size(), 2u);
             EXPECT_EQ(lines[0].rfind("Hello", 0), 0u) << lines[0];
+            EXPECT_EQ(lines[1].rfind("SentenceVar", 0), 0u) << lines[1];
         }
     }
 }

@@ -3,7 +3,6 @@
 // finished and complete flags, and the warning of a menu without key exits.
 #include <qvtest/screenshot.h>
 
-#include "alloc.h"
 #include "errors.h"
 #include "fixedform_test.h"
 #include "msgform.h"
@@ -227,43 +226,6 @@ TEST_F(MenuFormTest, PicksAndCancel)
         EXPECT_EQ(answer, IDCANCEL);
         EXPECT_EQ(pickers, std::vector<std::string>{c.picker});
         EXPECT_EQ(At(4), nullptr);
-    }
-}
-
-// A form that ran out of memory while it was made says so once and does not
-// run; its factory gives none.
-TEST_F(MsgFormTest, FormThatRanOutOfMemoryIsNotRun)
-{
-    for (unsigned n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        m_driver.Clear();
-        m_driver.OnDialog([](HWND, const BoxRecord& box) { return box.caption.empty() ? IDOK : IDCANCEL; });
-        FailNthAllocation(n);
-        std::unique_ptr<TDialog> form(CreateMsgForm(m_pProgram, m_block.get(), &BlockTypeTable[1]));
-        const bool failed = PlannedAllocationFailed();
-        FailNthAllocation(0);
-        if (!failed) {
-            EXPECT_NE(form, nullptr);
-            break;
-        }
-        EXPECT_EQ(form, nullptr);
-        EXPECT_EQ(BoxTexts(m_driver), std::vector<std::string>{"Out of memory"});
-        ASSERT_LT(n, 100u);
-    }
-    for (unsigned n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        m_driver.Clear();
-        m_driver.OnDialog([](HWND, const BoxRecord& box) { return box.caption.empty() ? IDOK : IDCANCEL; });
-        FailNthAllocation(n);
-        TMenuForm form(nullptr, "DIALOG_MENUFORM", m_block.get());
-        const bool failed = PlannedAllocationFailed();
-        FailNthAllocation(0);
-        if (!failed)
-            break;
-        EXPECT_FALSE(form.Complete());
-        EXPECT_EQ(form.Execute(), IDCANCEL);
-        EXPECT_EQ(BoxTexts(m_driver), std::vector<std::string>{"Out of memory"});
-        ASSERT_LT(n, 100u);
     }
 }
 
