@@ -116,7 +116,8 @@ void TRMailForm::AllKeysClicked()
 
 bool TRMailForm::CanClose()
 {
-    if (m_pRecord == nullptr || Table() == nullptr)
+    // A read-only record is never written, however the form was confirmed.
+    if (m_bReadOnly || m_pRecord == nullptr || Table() == nullptr)
         return true;
     int missing = 0, complete = 1;
     if (!VerifyFormFields(Table(), &missing, &complete, HWindow))
@@ -222,7 +223,8 @@ void TRAMailForm::CmPlayKeys()
 
 bool TRAMailForm::CanClose()
 {
-    if (m_pRecord == nullptr || Table() == nullptr)
+    // A read-only record is never written, however the form was confirmed.
+    if (m_bReadOnly || m_pRecord == nullptr || Table() == nullptr)
         return true;
     int missing = 0, complete = 1;
     if (!VerifyFormFields(Table(), &missing, &complete, HWindow))

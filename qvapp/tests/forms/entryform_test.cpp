@@ -231,7 +231,8 @@ TEST_F(EntryFormTest, SentenceRowsPickSentencesAndTheirVariablesOnly)
     }
 }
 
-// A stored mode outside the four checks no button.
+// A stored mode outside the four checks no button; Done with none chosen
+// empties every mode's rows and stores "None".
 TEST_F(EntryFormTest, StoredModeOutsideTheGroupShowsNoButton)
 {
     const struct {
@@ -255,6 +256,21 @@ TEST_F(EntryFormTest, StoredModeOutsideTheGroupShowsNoButton)
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(Word(2), c.stored);
     }
+    const int16_t outside = 7;
+    std::memcpy(m_block->Data + 2, &outside, 2);
+    std::vector<std::string> texts;
+    TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+    Run(form, "VEntry", [&](HWND hDlg) {
+        FillAll(hDlg);
+        Press(hDlg, IDOK);
+        for (int id : {IDC_ENTRY_FROM, IDC_ENTRY_TO, IDC_ENTRY_DB, IDC_ENTRY_USER_PB})
+            texts.push_back(Text(hDlg, id));
+        return Ended(hDlg) ? -1 : IDCANCEL;
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "", "", ""}));
+    EXPECT_EQ(Word(2), 0);
+    EXPECT_EQ(At(274), nullptr);
+    EXPECT_EQ(m_block->Finished, 1);
 }
 
 // Regression: the radio buttons lived with the shared template, so a second

@@ -114,7 +114,7 @@ TEST_F(MailFormTest, GridColumnsGiveTheirKeyBits)
     }
 }
 
-TEST_F(MailFormTest, AmountsAreCheckedAndReadOnlyDisablesDone)
+TEST_F(MailFormTest, AmountsAreChecked)
 {
     const struct {
         const char* typed;
@@ -137,12 +137,40 @@ TEST_F(MailFormTest, AmountsAreCheckedAndReadOnlyDisablesDone)
             EXPECT_EQ(boxes[0].rfind(GetModelMessage(ZEL_E_CHAR_RANGE), 0), 0u) << boxes[0];
         }
     }
-    bool done = true;
+}
+
+// Read-only: Done is disabled, and a confirmation that comes all the same
+// (the Enter key's command) writes nothing.
+TEST_F(MailFormTest, ReadOnlyFormsWriteNothing)
+{
+    m_keys.Masks[0] = 0x10002;
+    m_mail.Between[0] = 0x10002;
+    const PlaybackKeyRecord keysBefore = m_keys;
+    const ReadMailRecord mailBefore = m_mail;
+    bool keysDone = true, mailDone = true, keysEnded = false, mailEnded = false;
     RunKeys(true, [&](HWND hDlg) {
-        done = Enabled(hDlg, IDOK);
-        return IDCANCEL;
+        keysDone = Enabled(hDlg, IDOK);
+        Click(hDlg, IDC_RMAIL_ALL_KEYS);
+        SetText(hDlg, 545, "77");
+        Press(hDlg, IDOK);
+        keysEnded = Ended(hDlg);
+        return keysEnded ? -1 : IDCANCEL;
     });
-    EXPECT_FALSE(done);
+    TRAMailForm form(nullptr, "DIALOG_RAMAILPARM", &m_mail, true);
+    Run(form, "Read Mail Parameters", [&](HWND hDlg) {
+        mailDone = Enabled(hDlg, IDOK);
+        SetText(hDlg, 545, "77");
+        CheckDlgButton(hDlg, IDC_RAMAIL_OPTION, BST_CHECKED);
+        Press(hDlg, IDOK);
+        mailEnded = Ended(hDlg);
+        return mailEnded ? -1 : IDCANCEL;
+    });
+    EXPECT_FALSE(keysDone);
+    EXPECT_FALSE(mailDone);
+    EXPECT_TRUE(keysEnded);
+    EXPECT_TRUE(mailEnded);
+    EXPECT_EQ(std::memcmp(&m_keys, &keysBefore, sizeof keysBefore), 0);
+    EXPECT_EQ(std::memcmp(&m_mail, &mailBefore, sizeof mailBefore), 0);
 }
 
 // A record opened and confirmed unchanged comes back byte for byte.
