@@ -16,6 +16,8 @@
 #include "blockform.h"
 #include "blocktest.h"
 #include "custom.h"
+#include "entryform.h"
+#include "msgform.h"
 #include "dialogs/vardlgs_test.h"
 #include "formids.h"
 #include "genformplus.h"
@@ -205,6 +207,34 @@ TEST_F(ModifyBlockTest, FormKindChoosesTheFormClass)
         EXPECT_EQ(radios, row.radios);
     }
     BlockTypeTable[fixtureType] = saved;
+}
+
+// The message and digit-entry blocks open the forms their types' factories
+// make, and Cancel tells the designer nothing.
+TEST_F(ModifyBlockTest, FactoryTypesOpenTheirOwnForms)
+{
+    const struct {
+        int type;
+        const char* form;
+    } rows[] = {{1, "TMsgForm"}, {2, "TEntryForm"}};
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.form);
+        const std::string name = "F" + std::to_string(++n);
+        PowerBlockData* pBlock = MakeBlock(name.c_str(), row.type);
+        std::string form;
+        EXPECT_FALSE(Modify(pBlock, [&](HWND hDlg) {
+            TWindow* p = TWindow::GetWindowPtr(hDlg);
+            form = dynamic_cast<TMsgForm*>(p)     ? "TMsgForm"
+                   : dynamic_cast<TEntryForm*>(p) ? "TEntryForm"
+                                                  : "other";
+            return IDCANCEL;
+        }));
+        EXPECT_EQ(m_forms, 1);
+        EXPECT_EQ(form, row.form);
+        EXPECT_NE(m_caption.find(" / " + name), std::string::npos) << m_caption;
+        EXPECT_EQ(Modified(), 0);
+    }
 }
 
 TEST_F(ModifyBlockTest, BlocksThatGetNoForm)

@@ -350,3 +350,81 @@ TEST_F(InterfaceTest, AVoiceItemAddedWithTheDesignersSegment)
     }
     ZelRemoveProgram(second);
 }
+
+namespace {
+
+// The control ids of an extended dialog template.
+std::set<int> TemplateControlIds(const unsigned char* p)
+{
+    auto word = [&](size_t at) { return static_cast<unsigned>(p[at] | (p[at + 1] << 8)); };
+    // A name or an ordinal: its length in bytes.
+    auto skipNameOrOrdinal = [&](size_t at) {
+        if (word(at) == 0xFFFF)
+            return at + 4;
+        while (word(at) != 0)
+            at += 2;
+        return at + 2;
+    };
+    std::set<int> ids;
+    if (word(0) != 1 || word(2) != 0xFFFF)
+        return ids;
+    const DWORD style = p[12] | (p[13] << 8) | (p[14] << 16) | (static_cast<DWORD>(p[15]) << 24);
+    const unsigned count = word(16);
+    size_t at = 26;
+    at = skipNameOrOrdinal(at);  // menu
+    at = skipNameOrOrdinal(at);  // class
+    at = skipNameOrOrdinal(at);  // title
+    if ((style & DS_SETFONT) != 0)
+        at = skipNameOrOrdinal(at + 6);
+    for (unsigned i = 0; i < count; ++i) {
+        at = (at + 3) & ~static_cast<size_t>(3);
+        const int id = static_cast<int>(p[at + 20] | (p[at + 21] << 8) | (p[at + 22] << 16) | (p[at + 23] << 24));
+        ids.insert(id);
+        at = skipNameOrOrdinal(at + 24);  // class
+        at = skipNameOrOrdinal(at);       // title
+        at += 2 + word(at);               // creation data
+    }
+    return ids;
+}
+
+std::set<int> Ids(std::initializer_list<std::pair<int, int>> ranges)
+{
+    std::set<int> ids;
+    for (const auto& r : ranges)
+        for (int id = r.first; id <= r.second; ++id)
+            ids.insert(id);
+    return ids;
+}
+
+}  // namespace
+
+// The library holds the fixed-layout forms' templates with every control id
+// their code binds.
+TEST(InterfaceTemplateTest, FixedLayoutFormsHaveTheirTemplatesAndIds)
+{
+    HMODULE model = GetModuleHandleA("qvmodel.dll");
+    ASSERT_NE(model, nullptr);
+    const struct {
+        const char* name;
+        std::set<int> ids;
+    } cases[] = {
+        {"DIALOG_MSG", Ids({{1, 2}, {9, 9}, {156, 163}})},
+        {"DIALOG_MENUFORM", Ids({{1, 2}, {9, 9}, {401, 441}})},
+        {"DIALOG_ENTRY", Ids({{1, 2}, {9, 9}, {401, 438}})},
+        {"DIALOG_RMAILPARMS", Ids({{1, 2}, {401, 516}, {545, 548}, {578, 580}})},
+        {"DIALOG_RAMAILPARM", Ids({{1, 2}, {545, 548}, {578, 582}, {608, 609}})},
+        {"DIALOG_DELAYSEQUENCE", Ids({{1, 2}, {401, 406}, {601, 613}})},
+        {"DIALOG_ERRDELAYSEQUENCE", Ids({{1, 2}, {401, 406}, {601, 607}})},
+        {"DIALOG_BUILD_OPTS", Ids({{1, 2}, {441, 443}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HRSRC found = FindResourceA(model, c.name, MAKEINTRESOURCEA(5));
+        ASSERT_NE(found, nullptr);
+        const auto* p = static_cast<const unsigned char*>(LockResource(LoadResource(model, found)));
+        ASSERT_NE(p, nullptr);
+        const std::set<int> ids = TemplateControlIds(p);
+        for (int id : c.ids)
+            EXPECT_EQ(ids.count(id), 1u) << id;
+    }
+}
