@@ -799,8 +799,11 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         std::string text = std::string("The value of ") + p->Name + " can not be saved.\nContinue Saving?";
         return ReportLoadSaveError(&context.reportMode, text.c_str(), 79) ? 0 : LOAD_STOPPED;
     }
-    // The element images, never reading past the value's own block.
-    std::vector<uint8_t> bytes(static_cast<size_t>(size) * count, 0);
+    // The element images, never reading past the value's own block; one
+    // buffer serves every value.
+    static std::vector<uint8_t> s_bytes;
+    std::vector<uint8_t>& bytes = s_bytes;
+    bytes.assign(static_cast<size_t>(size) * count, 0);
     const size_t held = _msize(p->Variable);
     std::memcpy(bytes.data(), p->Variable, std::min(held, bytes.size()));
 
@@ -809,14 +812,13 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         if (!TypedFormKeeps(p->Type, &bytes[static_cast<size_t>(i) * size], size))
             form = FORM_WORDS;
 
-    // One head record serves every value; each line sets all its fields.
-    static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
-    AbstrRecord* head = s_head.get();
-    head->GetField(0)->SetValue(p->Name);
-    head->SetShort(1, p->Type);
-    head->SetShort(2, count);
-    head->SetShort(3, form);
-    if (!head->WriteTextDelimited("[", ",", "]"))
+    // The head record's line, formatted straight from the values.
+    static RecordLine s_head(SECTION_SYMBOLS);
+    s_head.Start();
+    s_head.Text(p->Name, SYMBOL_NAME_SIZE);
+    for (const int value : {static_cast<int>(p->Type), count, form})
+        s_head.Number(static_cast<int16_t>(value));
+    if (!s_head.Write())
         return ZEL_E_WRITE_FILE;
     for (int i = 0; i < count; ++i) {
         const uint8_t* element = &bytes[static_cast<size_t>(i) * size];

@@ -40,6 +40,9 @@ void WalkPostOrder(Symbol* p, const std::function<void(Symbol*)>& callback)
 {
     if (p == nullptr)
         return;
+    // The nodes lie apart in memory: the right subtree's root is fetched
+    // while the left one is walked.
+    __builtin_prefetch(p->right);
     WalkPostOrder(p->left, callback);
     WalkPostOrder(p->right, callback);
     callback(p);

@@ -260,13 +260,13 @@ int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
     static LineText s_line;
     LineText& line = Batched() ? s_pending.text : s_line;
     const size_t start = line.Size();
-    line.Append(d.prefix, std::strlen(d.prefix));
-    const size_t separatorLength = std::strlen(d.separator);
+    // Every kind with lines of fields has one-character delimiters.
+    line.Append(d.prefix[0]);
     for (int i = 0; i < count; ++i) {
         line.AppendNumber(values[i]);
-        line.Append(d.separator, separatorLength);
+        line.Append(d.separator[0]);
     }
-    line.Append(d.suffix, std::strlen(d.suffix));
+    line.Append(d.suffix[0]);
     if (&line == &s_pending.text)
         return EndPendingLine();
     const int written = PutLine(line.Data() + start, line.Size() - start);
@@ -284,7 +284,8 @@ RecordLine::RecordLine(SectionKind kind)
 void RecordLine::Start()
 {
     m_line.Truncate(0);
-    m_line.Append(m_delimiter.prefix, m_prefixLength);
+    for (size_t i = 0; i < m_prefixLength; ++i)
+        m_line.Append(m_delimiter.prefix[i]);
 }
 
 void RecordLine::Number(long long value)
@@ -321,7 +322,8 @@ int RecordLine::Write()
 {
     if (m_separator == '\0')
         return 0;
-    m_line.Append(m_delimiter.suffix, std::strlen(m_delimiter.suffix));
+    for (const char* c = m_delimiter.suffix; *c != '\0'; ++c)
+        m_line.Append(*c);
     // Nothing appended holds a NUL: the line goes out whole.
     const int written = PutLine(m_line.Data(), m_line.Size());
     Start();
