@@ -265,7 +265,8 @@ int Constructs(TProgram* program)
             return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
         },
         [&](int n) { return Missing(FindMemberNumber(100, Numbered("Member%05d", n).c_str(), program) == n); });
-    row("End Blocks of one page",
+    // A page keeps at most 40 End Blocks: the rest are reported and left out.
+    row("End Blocks of a page, 40 kept",
         [&](int n) {
             std::string lines, blocks;
             for (int i = 0; i < n; ++i) {
@@ -274,13 +275,33 @@ int Constructs(TProgram* program)
             }
             return WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
         },
-        [&](int n) {
+        [&](int) {
             Symbol* page = FindSymbol("Sub", TYPE_PAGE, program);
             if (page == nullptr)
                 return 1;
             PageParmEdit edit;
             InitPageParmEdit(&edit, page);
-            return Missing(CountPageExits(&edit) == n && ZelGetNumPBs() == n);
+            return Missing(CountPageExits(&edit) == 40 && ZelGetNumPBs() == 40);
+        });
+    row("End Blocks, 40 on each page",
+        [&](int n) {
+            std::string lines, blocks;
+            for (int i = 0; i < n; ++i) {
+                if (i % 40 == 0)
+                    lines += Numbered("[0,Pg%05d,1,41,0,0,0,0,0,0,1,0,0,0,]\n", i / 40);
+                const std::string name = Numbered("Pg%05d", i / 40) + Numbered("$End%02d", i % 40);
+                lines += "[0," + name + ",1,34,0,0,0,0,0,0,1,0,0,0,]\n";
+                blocks += "[" + name + ",181,0,0,0,0,0,0,0," + Numbered("Exit%02d,0,0,0,0,]\n", i % 40);
+            }
+            return WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            Symbol* page = FindSymbol(Numbered("Pg%05d", (n - 1) / 40).c_str(), TYPE_PAGE, program);
+            if (page == nullptr)
+                return 1;
+            PageParmEdit edit;
+            InitPageParmEdit(&edit, page);
+            return Missing(CountPageExits(&edit) == 40 && ZelGetNumPBs() == n);
         });
     row("parameters of one page",
         [&](int n) {
@@ -328,6 +349,83 @@ int Constructs(TProgram* program)
             for (CustomBlockName* p = program->m_pCustomNames; p != nullptr; p = p->Next)
                 ++count;
             return Missing(count == n);
+        });
+    // Custom PowerBlock names beside structure types, each section read
+    // first; every name is checked against both kinds.
+    auto structureSection = [](int n) {
+        std::string section = "{Structures}\n[" + std::to_string(100 + n) + ",]\n";
+        for (int i = 0; i < n; ++i) {
+            section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                       ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+        }
+        return section + "{EndofStructures}\n";
+    };
+    auto customSection = [](int n) {
+        std::string section = "{CustomPowerblocks}\n";
+        for (int i = 0; i < n; ++i)
+            section += Numbered("[Custom%05d,", i) + Numbered("Step(%d)^Enter,]\n", i);
+        return section + "{EndOfCustomPowerblocks}\n";
+    };
+    auto customCount = [&] {
+        int count = 0;
+        for (CustomBlockName* p = program->m_pCustomNames; p != nullptr; p = p->Next)
+            ++count;
+        return count;
+    };
+    auto bothKinds = [&](int n) {
+        return Missing(customCount() == n && FindStructTypeById(100 + n - 1, program) != nullptr &&
+                       FindCustomBlockName(program->m_pCustomNames, Numbered("Custom%05d", n - 1).c_str()) !=
+                           nullptr);
+    };
+    row("structure types, then customs", [&](int n) { return structureSection(n) + customSection(n) + base; },
+        bothKinds);
+    row("customs, then structure types", [&](int n) { return customSection(n) + structureSection(n) + base; },
+        bothKinds);
+    row("variables beside both",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Var%05d,1,3,0,0,1,0,0,0,0,3,0,0,]\n", i);
+            return customSection(n) + structureSection(n) + symbols(lines);
+        },
+        [&](int n) { return bothKinds(n) || symbol(Numbered("Var%05d", n - 1), 3); });
+    row("blocks calling customs",
+        [&](int n) {
+            std::string lines, blocks;
+            std::string empty;
+            for (int k = 0; k < 25; ++k)
+                empty += "<2,0,0,0,0,0,,>\n";
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("[0,Call%05d,1,34,0,0,0,0,0,0,1,0,0,0,]\n", i);
+                blocks += Numbered("[Call%05d,-100,0,0,0,0,0,0,0,", i) + Numbered("Custom%05d,0,0,0,0,]\n", i) +
+                          "(0,0,0,0,0,0,0,0,0,0,0,0,)\n" + empty + "(0,0,0,0,0,0,)\n";
+            }
+            return customSection(n) + structureSection(n) +
+                   WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            const CustomBlockName* p = FindCustomBlockName(program->m_pCustomNames, Numbered("Custom%05d", n - 1).c_str());
+            return bothKinds(n) || Missing(ZelGetNumPBs() == n && p != nullptr && p->UseCount == 1);
+        });
+    row("undeclared customs called",
+        [&](int n) {
+            std::string lines, blocks;
+            std::string empty;
+            for (int k = 0; k < 25; ++k)
+                empty += "<2,0,0,0,0,0,,>\n";
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("[0,Rec%05d,1,", i) + std::to_string(100 + i) + ",1,0,1,0,0,0,0,3,0,0,]\n";
+                lines += Numbered("[0,Call%05d,1,34,0,0,0,0,0,0,1,0,0,0,]\n", i);
+                blocks += Numbered("[Call%05d,-100,0,0,0,0,0,0,0,", i) + Numbered("Custom%05d,0,0,0,0,]\n", i) +
+                          "(0,0,0,0,0,0,0,0,0,0,0,0,)\n" + empty + "(0,0,0,0,0,0,)\n";
+            }
+            return structureSection(n) +
+                   WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            const CustomBlockName* p = FindCustomBlockName(program->m_pCustomNames, Numbered("Custom%05d", n - 1).c_str());
+            return Missing(customCount() == n && p != nullptr && p->UseCount == 1 &&
+                           FindSymbol(Numbered("Rec%05d", n - 1).c_str(), 100 + n - 1, program) != nullptr);
         });
     std::string commas;
     row("escaped value of 32 n commas",
