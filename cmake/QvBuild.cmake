@@ -52,6 +52,13 @@ function(qv_copy_runtime_dlls)
   find_file(QV_WINPTHREAD_DLL libwinpthread-1.dll
             PATHS /usr/${QV_TRIPLE}/lib /usr/${QV_TRIPLE}/bin NO_DEFAULT_PATH REQUIRED)
   file(COPY "${QV_WINPTHREAD_DLL}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  if(CMAKE_OBJCOPY)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libwinpthread-1.dll
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR "could not strip libwinpthread-1.dll")
+    endif()
+  endif()
 endfunction()
 
 # Tests run under Wine through scripts/wine-run, with one prefix per build tree
