@@ -2,7 +2,8 @@
 // page, beside 2,000 variables) creating the blocks, writing the model part,
 // reading it back and clearing the program, against writing the same text
 // line by line with fputs and reading it with fgets, each through a file in
-// text mode as the designer's file stream is. Sizes are the arguments
+// text mode as the designer's file stream is; each timed step but the
+// creation is the best of five runs. Sizes are the arguments
 // (default 1000 5000 20000 50000); one line of the table per size. With the
 // argument "constructs" it prints read time against n for each construct that
 // grows with its content. FILEBENCH_REWRITE=k and FILEBENCH_REREAD=k write
@@ -12,6 +13,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,11 @@
 #include "zelapi.h"
 
 namespace {
+
+// Each timed step of a size runs this many times and the best time counts:
+// the machine is shared, and a run that another program slows down says
+// nothing of the step.
+const int kRuns = 5;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -113,18 +120,24 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "w+");
     if (file == nullptr)
         return;
-    auto start = std::chrono::steady_clock::now();
-    for (const std::string& line : lines)
-        std::fputs(line.c_str(), file);
-    std::fflush(file);
-    *writeSeconds = Seconds(start);
-    std::rewind(file);
-    char buffer[4096];
     size_t total = 0;
-    start = std::chrono::steady_clock::now();
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
-        total += std::strlen(buffer);
-    *readSeconds = Seconds(start);
+    for (int run = 0; run < kRuns; ++run) {
+        std::rewind(file);
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& line : lines)
+            std::fputs(line.c_str(), file);
+        std::fflush(file);
+        double seconds = Seconds(start);
+        *writeSeconds = run == 0 ? seconds : std::min(*writeSeconds, seconds);
+        std::rewind(file);
+        char buffer[4096];
+        total = 0;
+        start = std::chrono::steady_clock::now();
+        while (std::fgets(buffer, sizeof buffer, file) != nullptr)
+            total += std::strlen(buffer);
+        seconds = Seconds(start);
+        *readSeconds = run == 0 ? seconds : std::min(*readSeconds, seconds);
+    }
     std::fclose(file);
     DeleteFileA(path.c_str());
     if (total != text.size())
@@ -495,13 +508,18 @@ int main(int argc, char** argv)
                 WriteProgramModel(program, file, &out, REPORT_GO_ON);
             }
         }
-        std::fstream stream(path, std::ios::out | std::ios::trunc);
-        start = std::chrono::steady_clock::now();
-        int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
-        if (stream.flush().fail())
-            written = -1;
-        const double writeSeconds = Seconds(start);
-        stream.close();
+        int written = 0;
+        double writeSeconds = 0.0;
+        for (int run = 0; run < kRuns; ++run) {
+            std::fstream stream(path, std::ios::out | std::ios::trunc);
+            start = std::chrono::steady_clock::now();
+            int result = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+            if (stream.flush().fail())
+                result = -1;
+            const double seconds = Seconds(start);
+            writeSeconds = run == 0 ? seconds : std::min(writeSeconds, seconds);
+            written = written != 0 ? written : result;
+        }
         std::string text;
         {
             std::ifstream back(path);
@@ -514,11 +532,19 @@ int main(int argc, char** argv)
                 ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
             }
         }
-        std::fstream in(path, std::ios::in);
-        start = std::chrono::steady_clock::now();
-        const int read = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
-        const double readSeconds = Seconds(start);
-        in.close();
+        // Read into an empty program, as a program opened is: the clearing
+        // of the one created is timed on its own below.
+        int read = 0;
+        double readSeconds = 0.0;
+        for (int run = 0; run < kRuns; ++run) {
+            ClearProgram(program);
+            std::fstream in(path, std::ios::in);
+            start = std::chrono::steady_clock::now();
+            const int result = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
+            const double seconds = Seconds(start);
+            readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
+            read = read != 0 ? read : result;
+        }
         DeleteFileA(path.c_str());
         if (file != nullptr)
             std::fclose(file);
