@@ -3,12 +3,12 @@
 // reading it back and clearing the program, against writing the same text
 // line by line with fputs and reading it with fgets, each through a file in
 // text mode as the designer's file stream is; each timed step but the
-// creation is the best of five runs. Sizes are the arguments
-// (default 1000 5000 20000 50000); one line of the table per size. With the
-// argument "constructs" it prints read time against n for each construct that
-// grows with its content. FILEBENCH_REWRITE=k and FILEBENCH_REREAD=k write
-// and read k more times before the timed write and read, so that a sampling
-// profiler sees mostly the one.
+// creation is the best of five runs. Sizes are the arguments (default 1000
+// 5000 20000 50000); one line of the table per size. With the argument
+// "constructs" it prints read time against n (the best of five reads) for
+// each construct that grows with its content. FILEBENCH_REWRITE=k and
+// FILEBENCH_REREAD=k write and read k more times before the timed write and
+// read, so that a sampling profiler sees mostly the one.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
@@ -219,7 +219,10 @@ int Constructs(TProgram* program)
             }
             int result = 0;
             const std::string text = make(n);
-            times[k] = TimeRead(program, text, &result, [&] { return check(n); });
+            for (int run = 0; run < kRuns && result == 0; ++run) {
+                const double seconds = TimeRead(program, text, &result, [&] { return check(n); });
+                times[k] = run == 0 ? seconds : std::min(times[k], seconds);
+            }
             std::printf(" %8.3f", times[k]);
             if (result != 0) {
                 std::printf("!");
