@@ -52,6 +52,13 @@ function(qv_copy_runtime_dlls)
   find_file(QV_WINPTHREAD_DLL libwinpthread-1.dll
             PATHS /usr/${QV_TRIPLE}/lib /usr/${QV_TRIPLE}/bin NO_DEFAULT_PATH REQUIRED)
   file(COPY "${QV_WINPTHREAD_DLL}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  if(CMAKE_OBJCOPY)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libwinpthread-1.dll
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR "could not strip libwinpthread-1.dll")
+    endif()
+  endif()
 endfunction()
 
 # Tests run under Wine through scripts/wine-run, with one prefix per build tree
@@ -87,8 +94,12 @@ endfunction()
 # SWEEPS names long exhaustive tests (Suite.Test): each runs in a process of
 # its own, under the label "sweep", so that ctest -j spreads them; the default
 # run includes them (ctest -LE sweep leaves them out).
+# SHARDS n spreads the rest of a long program over n more entries,
+# NAME_shard_K (GoogleTest's sharding), which run beside each other; then the
+# main entry runs only the suites that LOCKED names (Suite.* patterns), the
+# ones that need the LOCKS, and the shards take no lock.
 function(qv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LOCKS;SWEEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SHARDS" "SOURCES;LIBS;LOCKS;SWEEPS;LOCKED" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_module(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
@@ -101,7 +112,19 @@ function(qv_add_test)
     set_tests_properties(${entry} PROPERTIES LABELS sweep)
     list(APPEND entries ${entry})
   endforeach()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-${filter})
+  if(T_SHARDS)
+    string(REPLACE ";" ":" locked "${T_LOCKED}")
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=${locked})
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(k RANGE ${last})
+      add_test(NAME ${T_NAME}_shard${k} COMMAND ${T_NAME} --gtest_filter=-${filter}:${locked})
+      set_tests_properties(${T_NAME}_shard${k} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${k}")
+      list(APPEND entries ${T_NAME}_shard${k})
+    endforeach()
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-${filter})
+  endif()
   # A test that waits for something that never comes fails instead of
   # holding the whole run.
   set_tests_properties(${entries} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)

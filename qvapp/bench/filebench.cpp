@@ -2,16 +2,18 @@
 // page, beside 2,000 variables) creating the blocks, writing the model part,
 // reading it back and clearing the program, against writing the same text
 // line by line with fputs and reading it with fgets, each through a file in
-// text mode as the designer's file stream is. Sizes are the arguments
-// (default 1000 5000 20000 50000); one line of the table per size. With the
-// argument "constructs" it prints read time against n for each construct that
-// grows with its content. FILEBENCH_REWRITE=k and FILEBENCH_REREAD=k write
-// and read k more times before the timed write and read, so that a sampling
-// profiler sees mostly the one.
+// text mode as the designer's file stream is; each timed step but the
+// creation is the best of five runs. Sizes are the arguments (default 1000
+// 5000 20000 50000); one line of the table per size. With the argument
+// "constructs" it prints read time against n (the best of five reads) for
+// each construct that grows with its content. FILEBENCH_REWRITE=k and
+// FILEBENCH_REREAD=k write and read k more times before the timed write and
+// read, so that a sampling profiler sees mostly the one.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,11 @@
 #include "zelapi.h"
 
 namespace {
+
+// Each timed step of a size runs this many times and the best time counts:
+// the machine is shared, and a run that another program slows down says
+// nothing of the step.
+const int kRuns = 5;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -113,18 +120,24 @@ void LineByLine(const std::string& text, double* writeSeconds, double* readSecon
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "w+");
     if (file == nullptr)
         return;
-    auto start = std::chrono::steady_clock::now();
-    for (const std::string& line : lines)
-        std::fputs(line.c_str(), file);
-    std::fflush(file);
-    *writeSeconds = Seconds(start);
-    std::rewind(file);
-    char buffer[4096];
     size_t total = 0;
-    start = std::chrono::steady_clock::now();
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
-        total += std::strlen(buffer);
-    *readSeconds = Seconds(start);
+    for (int run = 0; run < kRuns; ++run) {
+        std::rewind(file);
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& line : lines)
+            std::fputs(line.c_str(), file);
+        std::fflush(file);
+        double seconds = Seconds(start);
+        *writeSeconds = run == 0 ? seconds : std::min(*writeSeconds, seconds);
+        std::rewind(file);
+        char buffer[4096];
+        total = 0;
+        start = std::chrono::steady_clock::now();
+        while (std::fgets(buffer, sizeof buffer, file) != nullptr)
+            total += std::strlen(buffer);
+        seconds = Seconds(start);
+        *readSeconds = run == 0 ? seconds : std::min(*readSeconds, seconds);
+    }
     std::fclose(file);
     DeleteFileA(path.c_str());
     if (total != text.size())
@@ -206,7 +219,10 @@ int Constructs(TProgram* program)
             }
             int result = 0;
             const std::string text = make(n);
-            times[k] = TimeRead(program, text, &result, [&] { return check(n); });
+            for (int run = 0; run < kRuns && result == 0; ++run) {
+                const double seconds = TimeRead(program, text, &result, [&] { return check(n); });
+                times[k] = run == 0 ? seconds : std::min(times[k], seconds);
+            }
             std::printf(" %8.3f", times[k]);
             if (result != 0) {
                 std::printf("!");
@@ -265,7 +281,8 @@ int Constructs(TProgram* program)
             return WithLines(base, "{EndofStructures}", section, "{Structures}", "{EndofStructures}");
         },
         [&](int n) { return Missing(FindMemberNumber(100, Numbered("Member%05d", n).c_str(), program) == n); });
-    row("End Blocks of one page",
+    // A page keeps at most 40 End Blocks: the rest are reported and left out.
+    row("End Blocks of a page, 40 kept",
         [&](int n) {
             std::string lines, blocks;
             for (int i = 0; i < n; ++i) {
@@ -274,13 +291,33 @@ int Constructs(TProgram* program)
             }
             return WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
         },
-        [&](int n) {
+        [&](int) {
             Symbol* page = FindSymbol("Sub", TYPE_PAGE, program);
             if (page == nullptr)
                 return 1;
             PageParmEdit edit;
             InitPageParmEdit(&edit, page);
-            return Missing(CountPageExits(&edit) == n && ZelGetNumPBs() == n);
+            return Missing(CountPageExits(&edit) == 40 && ZelGetNumPBs() == 40);
+        });
+    row("End Blocks, 40 on each page",
+        [&](int n) {
+            std::string lines, blocks;
+            for (int i = 0; i < n; ++i) {
+                if (i % 40 == 0)
+                    lines += Numbered("[0,Pg%05d,1,41,0,0,0,0,0,0,1,0,0,0,]\n", i / 40);
+                const std::string name = Numbered("Pg%05d", i / 40) + Numbered("$End%02d", i % 40);
+                lines += "[0," + name + ",1,34,0,0,0,0,0,0,1,0,0,0,]\n";
+                blocks += "[" + name + ",181,0,0,0,0,0,0,0," + Numbered("Exit%02d,0,0,0,0,]\n", i % 40);
+            }
+            return WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            Symbol* page = FindSymbol(Numbered("Pg%05d", (n - 1) / 40).c_str(), TYPE_PAGE, program);
+            if (page == nullptr)
+                return 1;
+            PageParmEdit edit;
+            InitPageParmEdit(&edit, page);
+            return Missing(CountPageExits(&edit) == 40 && ZelGetNumPBs() == n);
         });
     row("parameters of one page",
         [&](int n) {
@@ -328,6 +365,83 @@ int Constructs(TProgram* program)
             for (CustomBlockName* p = program->m_pCustomNames; p != nullptr; p = p->Next)
                 ++count;
             return Missing(count == n);
+        });
+    // Custom PowerBlock names beside structure types, each section read
+    // first; every name is checked against both kinds.
+    auto structureSection = [](int n) {
+        std::string section = "{Structures}\n[" + std::to_string(100 + n) + ",]\n";
+        for (int i = 0; i < n; ++i) {
+            section += "[Type" + std::to_string(i) + "," + std::to_string(100 + i) +
+                       ",0,0,3,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n<Number,1,3,1,0,,>\n{LastMember}\n";
+        }
+        return section + "{EndofStructures}\n";
+    };
+    auto customSection = [](int n) {
+        std::string section = "{CustomPowerblocks}\n";
+        for (int i = 0; i < n; ++i)
+            section += Numbered("[Custom%05d,", i) + Numbered("Step(%d)^Enter,]\n", i);
+        return section + "{EndOfCustomPowerblocks}\n";
+    };
+    auto customCount = [&] {
+        int count = 0;
+        for (CustomBlockName* p = program->m_pCustomNames; p != nullptr; p = p->Next)
+            ++count;
+        return count;
+    };
+    auto bothKinds = [&](int n) {
+        return Missing(customCount() == n && FindStructTypeById(100 + n - 1, program) != nullptr &&
+                       FindCustomBlockName(program->m_pCustomNames, Numbered("Custom%05d", n - 1).c_str()) !=
+                           nullptr);
+    };
+    row("structure types, then customs", [&](int n) { return structureSection(n) + customSection(n) + base; },
+        bothKinds);
+    row("customs, then structure types", [&](int n) { return customSection(n) + structureSection(n) + base; },
+        bothKinds);
+    row("variables beside both",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Var%05d,1,3,0,0,1,0,0,0,0,3,0,0,]\n", i);
+            return customSection(n) + structureSection(n) + symbols(lines);
+        },
+        [&](int n) { return bothKinds(n) || symbol(Numbered("Var%05d", n - 1), 3); });
+    row("blocks calling customs",
+        [&](int n) {
+            std::string lines, blocks;
+            std::string empty;
+            for (int k = 0; k < 25; ++k)
+                empty += "<2,0,0,0,0,0,,>\n";
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("[0,Call%05d,1,34,0,0,0,0,0,0,1,0,0,0,]\n", i);
+                blocks += Numbered("[Call%05d,-100,0,0,0,0,0,0,0,", i) + Numbered("Custom%05d,0,0,0,0,]\n", i) +
+                          "(0,0,0,0,0,0,0,0,0,0,0,0,)\n" + empty + "(0,0,0,0,0,0,)\n";
+            }
+            return customSection(n) + structureSection(n) +
+                   WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            const CustomBlockName* p = FindCustomBlockName(program->m_pCustomNames, Numbered("Custom%05d", n - 1).c_str());
+            return bothKinds(n) || Missing(ZelGetNumPBs() == n && p != nullptr && p->UseCount == 1);
+        });
+    row("undeclared customs called",
+        [&](int n) {
+            std::string lines, blocks;
+            std::string empty;
+            for (int k = 0; k < 25; ++k)
+                empty += "<2,0,0,0,0,0,,>\n";
+            for (int i = 0; i < n; ++i) {
+                lines += Numbered("[0,Rec%05d,1,", i) + std::to_string(100 + i) + ",1,0,1,0,0,0,0,3,0,0,]\n";
+                lines += Numbered("[0,Call%05d,1,34,0,0,0,0,0,0,1,0,0,0,]\n", i);
+                blocks += Numbered("[Call%05d,-100,0,0,0,0,0,0,0,", i) + Numbered("Custom%05d,0,0,0,0,]\n", i) +
+                          "(0,0,0,0,0,0,0,0,0,0,0,0,)\n" + empty + "(0,0,0,0,0,0,)\n";
+            }
+            return structureSection(n) +
+                   WithLines(symbols(lines), "{EndofPowerBlocks}", blocks, "{PowerBlocks}", "{EndofPowerBlocks}");
+        },
+        [&](int n) {
+            const CustomBlockName* p = FindCustomBlockName(program->m_pCustomNames, Numbered("Custom%05d", n - 1).c_str());
+            return Missing(customCount() == n && p != nullptr && p->UseCount == 1 &&
+                           FindSymbol(Numbered("Rec%05d", n - 1).c_str(), 100 + n - 1, program) != nullptr);
         });
     std::string commas;
     row("escaped value of 32 n commas",
@@ -397,13 +511,18 @@ int main(int argc, char** argv)
                 WriteProgramModel(program, file, &out, REPORT_GO_ON);
             }
         }
-        std::fstream stream(path, std::ios::out | std::ios::trunc);
-        start = std::chrono::steady_clock::now();
-        int written = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
-        if (stream.flush().fail())
-            written = -1;
-        const double writeSeconds = Seconds(start);
-        stream.close();
+        int written = 0;
+        double writeSeconds = 0.0;
+        for (int run = 0; run < kRuns; ++run) {
+            std::fstream stream(path, std::ios::out | std::ios::trunc);
+            start = std::chrono::steady_clock::now();
+            int result = WriteProgramModel(program, file, &stream, REPORT_GO_ON);
+            if (stream.flush().fail())
+                result = -1;
+            const double seconds = Seconds(start);
+            writeSeconds = run == 0 ? seconds : std::min(writeSeconds, seconds);
+            written = written != 0 ? written : result;
+        }
         std::string text;
         {
             std::ifstream back(path);
@@ -416,11 +535,19 @@ int main(int argc, char** argv)
                 ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
             }
         }
-        std::fstream in(path, std::ios::in);
-        start = std::chrono::steady_clock::now();
-        const int read = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
-        const double readSeconds = Seconds(start);
-        in.close();
+        // Read into an empty program, as a program opened is: the clearing
+        // of the one created is timed on its own below.
+        int read = 0;
+        double readSeconds = 0.0;
+        for (int run = 0; run < kRuns; ++run) {
+            ClearProgram(program);
+            std::fstream in(path, std::ios::in);
+            start = std::chrono::steady_clock::now();
+            const int result = ReadProgramInto(program, file, &in, REPORT_GO_ON, nullptr);
+            const double seconds = Seconds(start);
+            readSeconds = run == 0 ? seconds : std::min(readSeconds, seconds);
+            read = read != 0 ? read : result;
+        }
         DeleteFileA(path.c_str());
         if (file != nullptr)
             std::fclose(file);

@@ -2,6 +2,8 @@
 // types it serves, the revisions at which it is read, and its fields.
 #include "qvvlsvar.h"
 
+#include <array>
+
 #include <cstring>
 
 namespace {
@@ -614,11 +616,34 @@ const CatalogueLayout& CatalogueLayoutAt(int index)
     return s_layouts[index];
 }
 
+namespace {
+const CatalogueLayout* FindCatalogueLayoutIn(int type, int revision);
+}  // namespace
+
 const CatalogueLayout* FindCatalogueLayout(int type, int revision)
 {
     // -1 marks a row's unused type slot; it is no type of its own.
     if (type < 0)
         return nullptr;
+    // The newest layouts of the first type numbers, by number: every value a
+    // save writes asks for one.
+    enum { INDEXED_TYPES = 64 };
+    static const std::array<const CatalogueLayout*, INDEXED_TYPES> s_newest = [] {
+        std::array<const CatalogueLayout*, INDEXED_TYPES> newest{};
+        for (int t = 0; t < INDEXED_TYPES; ++t)
+            newest[static_cast<size_t>(t)] = FindCatalogueLayoutIn(t, NEWEST_LAYOUT_REVISION);
+        return newest;
+    }();
+    if (revision == NEWEST_LAYOUT_REVISION && type < INDEXED_TYPES)
+        return s_newest[static_cast<size_t>(type)];
+    return FindCatalogueLayoutIn(type, revision);
+}
+
+namespace {
+
+// The first layout of the list that serves the type at the revision.
+const CatalogueLayout* FindCatalogueLayoutIn(int type, int revision)
+{
     for (const CatalogueLayout& layout : s_layouts) {
         if ((layout.types[0] == type || layout.types[1] == type) && revision >= layout.revFrom &&
             revision <= layout.revTo && layout.revFrom != 0)
@@ -626,6 +651,8 @@ const CatalogueLayout* FindCatalogueLayout(int type, int revision)
     }
     return nullptr;
 }
+
+}  // namespace
 
 const CatalogueLayout* FindCatalogueLayoutByName(const char* className)
 {

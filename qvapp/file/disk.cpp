@@ -160,6 +160,7 @@ int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, i
     if (pFile == nullptr || pStream == nullptr || pProgram == nullptr)
         return ZEL_E_WRITE_FILE;
     ModelFileContext context(pProgram, reportMode);
+    RecordWriteBatch batch;
     int result = WriteExtensionSections(context);
     if (result == 0)
         result = WriteVersionRecord();
@@ -167,6 +168,8 @@ int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, i
         result = WriteSymbolsSection(context);
     if (result == 0)
         result = WritePowerBlocksSection(context);
+    if (!batch.Flush() && result == 0)
+        result = ZEL_E_WRITE_FILE;
     return result;
 }
 

@@ -20,6 +20,8 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -430,25 +432,6 @@ int WriteCustomBlocks(TProgram* pProgram)
     return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
-// The entry made for the name, moved to the end of the list so that the
-// list keeps the file's order.
-CustomBlockName* AppendCustomBlock(TProgram* pProgram, const char* name, int* pError)
-{
-    *pError = AddCustomBlockName(&pProgram->m_pCustomNames, name, pProgram);
-    if (*pError != 0)
-        return nullptr;
-    CustomBlockName* p = pProgram->m_pCustomNames;
-    if (p->Next != nullptr) {
-        pProgram->m_pCustomNames = p->Next;
-        CustomBlockName* last = pProgram->m_pCustomNames;
-        while (last->Next != nullptr)
-            last = last->Next;
-        last->Next = p;
-        p->Next = nullptr;
-    }
-    return p;
-}
-
 char* CopyText(const char* text)
 {
     const size_t n = std::strlen(text) + 1;
@@ -458,6 +441,74 @@ char* CopyText(const char* text)
     return copy;
 }
 
+// The structure types, custom PowerBlocks and names of structure-typed
+// symbols of the program, indexed once for a reader that checks many names
+// while nothing but its own additions changes them: each name is looked up
+// instead of walking the lists. Names are compared as lstrcmpA compares them,
+// which tells apart exactly the texts of letters, digits, "_" and "$" that
+// differ: a name of any other form, or an index that holds one, is left to
+// the walk.
+class ProgramNames : public NameLookups {
+public:
+    explicit ProgramNames(TProgram* pProgram)
+    {
+        for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef) {
+            const std::string name(p->Name, strnlen(p->Name, STRUCT_NAME_SIZE));
+            if (!IsPlainName(name.c_str()))
+                m_structuresExact = false;
+            m_structures.insert(name);
+            if (p->TypeNum < TYPE_FIRST_USER_STRUCT || p->root == nullptr)
+                continue;
+            ForEachSymbolNode(p->root, [&](Symbol* s) {
+                const std::string held(s->Name, strnlen(s->Name, SYMBOL_NAME_SIZE));
+                if (!IsPlainName(held.c_str()))
+                    m_holdersExact = false;
+                std::vector<StructType*>& holders = m_holders[held];
+                if (holders.empty() || holders.back() != p)
+                    holders.push_back(p);
+            });
+        }
+        for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next)
+            AddCustom(p);
+    }
+
+    // A custom PowerBlock added by the reader.
+    void AddCustom(const CustomBlockName* p) { m_customs.insert(std::string(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE))); }
+
+    int StructureNamed(const char* name) const override
+    {
+        if (!m_structuresExact || !IsPlainName(name))
+            return -1;
+        return m_structures.count(name) != 0 ? 1 : 0;
+    }
+    int CustomNamed(const char* name) const override { return m_customs.count(name) != 0 ? 1 : 0; }
+    const std::vector<StructType*>* StructuresHolding(const char* name) const override
+    {
+        static const std::vector<StructType*> s_none;
+        if (!m_holdersExact || !IsPlainName(name))
+            return nullptr;
+        const auto found = m_holders.find(name);
+        return found != m_holders.end() ? &found->second : &s_none;
+    }
+
+private:
+    static bool IsPlainName(const char* name)
+    {
+        for (; *name != '\0'; ++name) {
+            const char c = *name;
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'))
+                return false;
+        }
+        return true;
+    }
+
+    bool m_structuresExact = true;
+    bool m_holdersExact = true;
+    std::unordered_set<std::string> m_structures;
+    std::unordered_set<std::string> m_customs;
+    std::unordered_map<std::string, std::vector<StructType*>> m_holders;
+};
+
 // The names a section reads, in its order: linked behind the program's own
 // when the section ends, however it ends. Until then each new name is checked
 // against the names read by a look-up, not a walk of the list.
@@ -466,8 +517,9 @@ struct CustomNamesRead {
     CustomBlockName* first = nullptr;
     CustomBlockName** tail = &first;
     std::set<std::string> names;
+    ProgramNames atStart;
 
-    explicit CustomNamesRead(TProgram* pProgram_) : pProgram(pProgram_) {}
+    explicit CustomNamesRead(TProgram* pProgram_) : pProgram(pProgram_), atStart(pProgram_) {}
     CustomNamesRead(const CustomNamesRead&) = delete;
     CustomNamesRead& operator=(const CustomNamesRead&) = delete;
     ~CustomNamesRead()
@@ -483,7 +535,7 @@ struct CustomNamesRead {
     CustomBlockName* Add(const char* name, int* pError)
     {
         CustomBlockName* p = nullptr;
-        *pError = AddCustomBlockName(&p, name, pProgram);
+        *pError = AddCustomBlockName(&p, name, pProgram, &atStart);
         if (*pError != 0)
             return nullptr;
         if (!names.insert(p->Name).second) {
@@ -799,8 +851,11 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         std::string text = std::string("The value of ") + p->Name + " can not be saved.\nContinue Saving?";
         return ReportLoadSaveError(&context.reportMode, text.c_str(), 79) ? 0 : LOAD_STOPPED;
     }
-    // The element images, never reading past the value's own block.
-    std::vector<uint8_t> bytes(static_cast<size_t>(size) * count, 0);
+    // The element images, never reading past the value's own block; one
+    // buffer serves every value.
+    static std::vector<uint8_t> s_bytes;
+    std::vector<uint8_t>& bytes = s_bytes;
+    bytes.assign(static_cast<size_t>(size) * count, 0);
     const size_t held = _msize(p->Variable);
     std::memcpy(bytes.data(), p->Variable, std::min(held, bytes.size()));
 
@@ -809,14 +864,13 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         if (!TypedFormKeeps(p->Type, &bytes[static_cast<size_t>(i) * size], size))
             form = FORM_WORDS;
 
-    // One head record serves every value; each line sets all its fields.
-    static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
-    AbstrRecord* head = s_head.get();
-    head->GetField(0)->SetValue(p->Name);
-    head->SetShort(1, p->Type);
-    head->SetShort(2, count);
-    head->SetShort(3, form);
-    if (!head->WriteTextDelimited("[", ",", "]"))
+    // The head record's line, formatted straight from the values.
+    static RecordLine s_head(SECTION_SYMBOLS);
+    s_head.Start();
+    s_head.Text(p->Name, SYMBOL_NAME_SIZE);
+    for (const int value : {static_cast<int>(p->Type), count, form})
+        s_head.Number(static_cast<int16_t>(value));
+    if (!s_head.Write())
         return ZEL_E_WRITE_FILE;
     for (int i = 0; i < count; ++i) {
         const uint8_t* element = &bytes[static_cast<size_t>(i) * size];
@@ -1137,22 +1191,36 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
         if (called != nullptr && *called != '\0')
             ++calls[called];
     });
-    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next)
+    // The entries by name, as FindCustomBlockName finds them (the first of
+    // the name), and the names a new entry is checked against, rather than
+    // walks of the lists for every name called.
+    std::unordered_map<std::string, CustomBlockName*> byName;
+    CustomBlockName** tail = &pProgram->m_pCustomNames;
+    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next) {
         p->UseCount = 0;
+        byName.emplace(std::string(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE)), p);
+        tail = &p->Next;
+    }
+    ProgramNames names(pProgram);
     for (const auto& call : calls) {
-        CustomBlockName* p = FindCustomBlockName(pProgram->m_pCustomNames, call.first.c_str());
+        const auto found = byName.find(call.first);
+        CustomBlockName* p = found != byName.end() ? found->second : nullptr;
         if (p == nullptr) {
-            int error = 0;
-            p = AppendCustomBlock(pProgram, call.first.c_str(), &error);
+            // Made for the name, at the end of the list.
+            const int error = AddCustomBlockName(&p, call.first.c_str(), pProgram, &names);
             if (error == ZEL_E_NO_MEMORY)
                 return error;
-            if (p == nullptr) {
+            if (error != 0 || p == nullptr) {
                 const int result =
                     Problem(context, "Custom PowerBlock " + call.first + " can not be created.\n" + LOAD_ERROR, 86);
                 if (result != 0)
                     return result;
                 continue;
             }
+            *tail = p;
+            tail = &p->Next;
+            names.AddCustom(p);
+            byName.emplace(std::string(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE)), p);
         }
         p->UseCount = static_cast<int16_t>(std::min(call.second, 32767));
     }

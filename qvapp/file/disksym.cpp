@@ -147,6 +147,8 @@ public:
     {
         if (p == nullptr)
             return 0;
+        // Fetched while the left subtree is written: the nodes lie apart.
+        __builtin_prefetch(p->right);
         int result = WriteTree(p->left);
         if (result == 0)
             result = WriteTree(p->right);
@@ -276,8 +278,17 @@ private:
 // "NewAddress" keeps its old name, so that the file never holds the name twice.
 void ConvertLegacyAddress(TProgram* pProgram)
 {
+    // Looked up in each tree, which holds a name at most once, rather than
+    // found by walking every symbol on every save.
     std::vector<Symbol*> found;
-    CollectSymbolsWithPrefix(found, "DefAddrParm", pProgram);
+    auto take = [&](Symbol* root) {
+        if (Symbol* p = FindSymbolNode(root, "DefAddrParm", lstrcmpA))
+            found.push_back(p);
+    };
+    for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
+        take(*pProgram->GetTypeRoot(t));
+    for (StructType* s = pProgram->GetStructList()->First; s != nullptr; s = s->NextDef)
+        take(s->root);
     for (Symbol* p : found) {
         if (p->Deleted || std::strcmp(p->Name, "DefAddrParm") != 0)
             continue;

@@ -131,11 +131,13 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
     static RecordLine s_line(SECTION_CATALOGUE_VALUE);
     if (type == TYPE_STRING) {
         const char* text = static_cast<const char*>(value);
-        std::string copy(text, BoundedLength(text, static_cast<size_t>(expectedSize)));
-        if (copy.size() > 65534)
+        // The line takes the text up to its end or the value's size, so it
+        // is not copied first.
+        const size_t length = BoundedLength(text, static_cast<size_t>(expectedSize));
+        if (length > 65534)
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 62);
         s_line.Start();
-        s_line.Text(copy.c_str(), static_cast<int>(copy.size()) + 1);
+        s_line.Text(text, static_cast<int>(length) + 1);
         return s_line.Write() ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
     }
     if (!IsPage(type) && pLayout->size == expectedSize && WholeNumbersLine(*pLayout, value, s_line))

@@ -265,7 +265,12 @@ int ClearProgram(TProgram* pProgram)
     EndBlockWalk(pProgram);
     pProgram->m_bPageCheck = 0;
     // References are given back while every symbol they name still exists.
+    // The custom PowerBlock names go below with their use counts: aside
+    // meanwhile, no block's release walks them.
+    CustomBlockName* customs = pProgram->m_pCustomNames;
+    pProgram->m_pCustomNames = nullptr;
     FreeBlockValues(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
+    pProgram->m_pCustomNames = customs;
     pProgram->m_bPageCheck = 0;
     pProgram->m_pStructs->NextStructNum = TYPE_FIRST_USER_STRUCT;
     pProgram->m_nBlockCount = 0;

@@ -12,10 +12,10 @@
 
 void InitCustomBlockNameList(CustomBlockName** ppHead) { *ppHead = nullptr; }
 
-int AddCustomBlockName(CustomBlockName** ppHead, const char* name, TProgram* pProgram)
+int AddCustomBlockName(CustomBlockName** ppHead, const char* name, TProgram* pProgram, const NameLookups* pLookups)
 {
     // Checked as a symbol name too, so that no symbol ever shares it.
-    int err = CheckNewSymbolName(name, CUSTOM_NAME_SIZE - 1, '_', pProgram);
+    int err = CheckNewSymbolName(name, CUSTOM_NAME_SIZE - 1, '_', pProgram, pLookups);
     if (err != 0)
         return err;
     CustomBlockName* p = new (std::nothrow) CustomBlockName();

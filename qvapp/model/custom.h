@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class NameLookups;
 class TProgram;
 
 enum { CUSTOM_NAME_SIZE = 16 };  // at most 15 characters
@@ -22,8 +23,10 @@ static_assert(sizeof(CustomBlockName) == 26, "custom PowerBlock entry is 26 byte
 #endif
 
 void InitCustomBlockNameList(CustomBlockName** ppHead);
-// 0, -102, or an error of the name check (limit 15, "_").
-int AddCustomBlockName(CustomBlockName** ppHead, const char* name, TProgram* pProgram = nullptr);
+// 0, -102, or an error of the name check (limit 15, "_"), which asks the
+// lookups first when given.
+int AddCustomBlockName(CustomBlockName** ppHead, const char* name, TProgram* pProgram = nullptr,
+                       const NameLookups* pLookups = nullptr);
 // The entry of that name (exact, case-sensitive), or null.
 CustomBlockName* FindCustomBlockName(CustomBlockName* pHead, const char* name);
 // 0; -1 not there; -170 in use.

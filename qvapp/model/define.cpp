@@ -40,6 +40,9 @@ void WalkPostOrder(Symbol* p, const std::function<void(Symbol*)>& callback)
 {
     if (p == nullptr)
         return;
+    // The nodes lie apart in memory: the right subtree's root is fetched
+    // while the left one is walked.
+    __builtin_prefetch(p->right);
     WalkPostOrder(p->left, callback);
     WalkPostOrder(p->right, callback);
     callback(p);
@@ -162,7 +165,12 @@ Symbol* FindSymbol(const char* name, int type, TProgram* pProgram)
     return FindSymbolInTree(LocateSymbolTree(type, pProgram), name, pProgram);
 }
 
-Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram)
+namespace {
+
+// FindSymbolOfTypes, searching in mode -1 the structure types given (all
+// whose tree holds the name, in the list's order) or, without them, every one.
+Symbol* FindSymbolOfTypesAmong(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram,
+                               const std::vector<StructType*>* pWithSymbols)
 {
     pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
@@ -173,15 +181,22 @@ Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TPro
         // number by number finds it, in one pass over the types: the type of
         // a number is the first of the list with it.
         const StructType* pBest = nullptr;
-        for (StructType* s = pProgram->m_pStructs->First; s != nullptr; s = s->NextDef) {
+        auto consider = [&](StructType* s) {
             if (s->TypeNum < TYPE_FIRST_USER_STRUCT || s->TypeNum >= pProgram->m_pStructs->NextStructNum ||
                 (pBest != nullptr && s->TypeNum >= pBest->TypeNum))
-                continue;
+                return;
             Symbol* p = FindSymbolInTree(&s->root, name, pProgram);
             if (p != nullptr && FindStructTypeById(s->TypeNum, pProgram) == s) {
                 pBest = s;
                 hit = p;
             }
+        };
+        if (pWithSymbols != nullptr) {
+            for (StructType* s : *pWithSymbols)
+                consider(s);
+        } else {
+            for (StructType* s = pProgram->m_pStructs->First; s != nullptr; s = s->NextDef)
+                consider(s);
         }
     } else if (filter.mode == 1) {
         hit = FindSymbol(name, filter.value, pProgram);
@@ -199,6 +214,13 @@ Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TPro
             hit = FindSymbol(name, t, pProgram);
     }
     return hit;
+}
+
+}  // namespace
+
+Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram)
+{
+    return FindSymbolOfTypesAmong(name, filter, pProgram, nullptr);
 }
 
 Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram)
@@ -305,7 +327,7 @@ int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram)
     return 0;
 }
 
-int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram)
+int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram, const NameLookups* pLookups)
 {
     pProgram = ProgramOrCurrent(pProgram);
     if (name == nullptr || name[0] == '\0' || std::strcmp(name, "_") == 0)
@@ -343,19 +365,22 @@ int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProg
         return ZEL_E_RESERVED_NAME;
     if (pProgram == nullptr)
         return 0;
-    if (FindStructTypeByName(part, pProgram) != nullptr)
+    const int structure = pLookups != nullptr ? pLookups->StructureNamed(part) : -1;
+    if (structure == 1 || (structure < 0 && FindStructTypeByName(part, pProgram) != nullptr))
         return ZEL_E_STRUCT_EXISTS;
-    if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
+    const int custom = pLookups != nullptr ? pLookups->CustomNamed(part) : -1;
+    if (custom == 1 || (custom < 0 && FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr))
         return ZEL_E_CUSTOM_EXISTS;
     return 0;
 }
 
-int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram)
+int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram, const NameLookups* pLookups)
 {
-    int err = CheckSymbolName(name, maxLength, extra, pProgram);
+    int err = CheckSymbolName(name, maxLength, extra, pProgram, pLookups);
     if (err != 0)
         return err;
-    if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
+    const std::vector<StructType*>* pWithSymbols = pLookups != nullptr ? pLookups->StructuresHolding(name) : nullptr;
+    if (FindSymbolOfTypesAmong(name, AllTypesFilter(), ProgramOrCurrent(pProgram), pWithSymbols) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "symbol.h"
 
+struct StructType;
 class TProgram;
 
 // Fills a fresh record: zeroed, header word set, the given fields set.
@@ -47,10 +48,28 @@ int DeleteSymbolByName(const char* name, int type, TProgram* pProgram = nullptr)
 // 0, a name error, -168 taken, -157 no tree, -102 out of memory.
 int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram = nullptr);
 
+// What the name checks look up in the program's lists, answered from indexes
+// a caller keeps while nothing changes those lists (a reader over a section):
+// each list is then looked up, not walked, for every name checked.
+class NameLookups {
+public:
+    virtual ~NameLookups() = default;
+    // 1 a structure type / custom PowerBlock has the name, 0 none has, -1
+    // the index cannot tell (the list is walked).
+    virtual int StructureNamed(const char* name) const = 0;
+    virtual int CustomNamed(const char* name) const = 0;
+    // The user structure types whose tree holds a node of the name (live or
+    // not), in the list's order; null: the index cannot tell (every user
+    // structure type is searched).
+    virtual const std::vector<StructType*>* StructuresHolding(const char* name) const = 0;
+};
+
 // 0 or -103, -148, -149, -167, -171.
-int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr);
+int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr,
+                    const NameLookups* pLookups = nullptr);
 // As CheckSymbolName, then -168 when any symbol already has the name.
-int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr);
+int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr,
+                       const NameLookups* pLookups = nullptr);
 
 // A new PowerBlock symbol (type 34, size 1, undeletable by name), or null.
 Symbol* AddBlockSymbol(const char* name, TProgram* pProgram = nullptr);

@@ -19,10 +19,14 @@ std::vector<uint32_t> s_free;  // reusable indexes
 size_t s_live = 0;
 
 // The index of each registered object, by its address: open addressing over
-// a power-of-two table of index + 1 (0 empty, GONE a removed one), so that a
-// look-up costs no division and a registration no allocation of its own.
+// a power-of-two table that holds a tag of each object's address beside its
+// index, so that a probe reaches into the entries only when the tags agree,
+// and that is never more than half full (removed slots included), so that
+// probes stay short. A look-up costs no division and a registration no
+// allocation of its own.
 class ObjectIndex {
 public:
+    static const uint32_t EMPTY = 0;
     static const uint32_t GONE = 0xFFFFFFFFu;
 
     // The index registered for the object, or -1.
@@ -30,48 +34,48 @@ public:
     {
         if (m_slots.empty())
             return -1;
+        const uint32_t tag = Tag(object);
         for (size_t at = Start(object);; at = (at + 1) & Mask()) {
-            const uint32_t slot = m_slots[at];
-            if (slot == 0)
+            const Slot& slot = m_slots[at];
+            if (slot.index == EMPTY)
                 return -1;
-            if (slot != GONE && s_entries[slot - 1].object == object)
-                return slot - 1;
+            if (slot.index != GONE && slot.tag == tag && s_entries[slot.index - 1].object == object)
+                return slot.index - 1;
         }
     }
     // Room for one more registration; throws std::bad_alloc, with nothing
     // changed, when there is none.
     void Reserve()
     {
-        if ((m_used + 1) * 4 <= m_slots.size() * 3)
+        if ((m_used + 1) * 2 <= m_slots.size())
             return;
-        std::vector<uint32_t> old;
         const size_t size = m_slots.empty() ? 1024 : (m_live + 1) * 4 > m_slots.size() ? m_slots.size() * 2
                                                                                         : m_slots.size();
-        std::vector<uint32_t> fresh(size, 0);
-        old.swap(m_slots);
-        m_slots.swap(fresh);
+        std::vector<Slot> fresh(size, Slot{0, EMPTY});
+        fresh.swap(m_slots);
         m_used = 0;
-        for (const uint32_t slot : old) {
-            if (slot != 0 && slot != GONE)
+        for (const Slot& slot : fresh) {
+            if (slot.index != EMPTY && slot.index != GONE)
                 Place(slot);
         }
     }
     // After Reserve: the index of an object not registered.
-    void Insert(uint32_t index)
+    void Insert(const void* object, uint32_t index)
     {
-        Place(index + 1);
+        Place(Slot{Tag(object), index + 1});
         ++m_live;
     }
     void Erase(const void* object)
     {
         if (m_slots.empty())
             return;
+        const uint32_t tag = Tag(object);
         for (size_t at = Start(object);; at = (at + 1) & Mask()) {
-            const uint32_t slot = m_slots[at];
-            if (slot == 0)
+            Slot& slot = m_slots[at];
+            if (slot.index == EMPTY)
                 return;
-            if (slot != GONE && s_entries[slot - 1].object == object) {
-                m_slots[at] = GONE;
+            if (slot.index != GONE && slot.tag == tag && s_entries[slot.index - 1].object == object) {
+                slot.index = GONE;
                 --m_live;
                 return;
             }
@@ -79,22 +83,30 @@ public:
     }
 
 private:
-    size_t Mask() const { return m_slots.size() - 1; }
-    size_t Start(const void* object) const
+    struct Slot {
+        uint32_t tag;    // Tag of the object's address
+        uint32_t index;  // the entry's index + 1; EMPTY or GONE
+    };
+
+    static unsigned long long Hash(const void* object)
     {
-        const unsigned long long key = reinterpret_cast<uintptr_t>(object);
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & Mask();
+        return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
     }
-    void Place(uint32_t slot)
+    static uint32_t Tag(const void* object) { return static_cast<uint32_t>(Hash(object) >> 32); }
+    size_t Mask() const { return m_slots.size() - 1; }
+    size_t Start(const void* object) const { return static_cast<size_t>(Hash(object) >> 20) & Mask(); }
+    // The slot's place from its entry's address: a slot is placed only for a
+    // registered entry.
+    void Place(const Slot& slot)
     {
-        size_t at = Start(s_entries[slot - 1].object);
-        while (m_slots[at] != 0)
+        size_t at = Start(s_entries[slot.index - 1].object);
+        while (m_slots[at].index != EMPTY)
             at = (at + 1) & Mask();
         m_slots[at] = slot;
         ++m_used;
     }
 
-    std::vector<uint32_t> m_slots;
+    std::vector<Slot> m_slots;
     size_t m_used = 0;  // slots not empty, removed ones included
     size_t m_live = 0;
 };
@@ -143,7 +155,7 @@ ZelHandleType MakeHandle(const void* object, ZelHandleKind kind, const void* own
         else
             s_free.pop_back();
         s_entries[index] = Entry{const_cast<void*>(object), owner, kind, false};
-        s_byObject.Insert(index);
+        s_byObject.Insert(object, index);
         ++s_live;
         return index + 1;
     } catch (const std::bad_alloc&) {

@@ -253,12 +253,21 @@ int PlainNameCompare(const char* a, const char* b)
     const NameOrder& order = TheNameOrder();
     if (!order.usable)
         return lstrcmpA(a, b);
-    // One pass: the first difference of ranks is kept while both names are
-    // read to their ends, since a character left to lstrcmpA anywhere in
+    // The common start first: the same characters have the same rank, and
+    // each needs only to be one that has a rank. Two equal names are equal
+    // to lstrcmpA whatever they hold.
+    size_t i = 0;
+    for (; a[i] == b[i]; ++i) {
+        if (a[i] == '\0')
+            return 0;
+        if (order.rank[static_cast<unsigned char>(a[i])] == 0)
+            return lstrcmpA(a, b);
+    }
+    // Then one pass: the first difference of ranks is kept while both names
+    // are read to their ends, since a character left to lstrcmpA anywhere in
     // either name leaves the whole comparison to it.
     int byRank = 0;
     int byCase = 0;
-    size_t i = 0;
     for (; a[i] != '\0' && b[i] != '\0'; ++i) {
         const uint8_t ra = order.rank[static_cast<unsigned char>(a[i])];
         const uint8_t rb = order.rank[static_cast<unsigned char>(b[i])];

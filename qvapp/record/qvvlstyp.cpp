@@ -61,17 +61,63 @@ const Tags* WrittenTags(SectionKind kind)
 std::fstream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
 
-// Writes a line built whole, and a newline, in one call; 1, or 0 when the
-// stream has failed. What comes out is WriteRecordLine's: the line up to any
-// NUL in it.
-int WriteLineText(std::string& line)
+// The lines of an open write batch, gathered for the one stream that was
+// current when the batch began: a stream call per line costs more than the
+// line's text. They go out in pieces of about kPendingPiece bytes, and
+// before anything else reaches that stream through this module.
+struct PendingLines {
+    std::iostream* stream = nullptr;
+    int depth = 0;
+    LineText text;
+};
+PendingLines s_pending;
+const size_t kPendingPiece = 64 * 1024;
+
+bool Batched() { return s_pending.depth > 0 && s_pCurrentStream == s_pending.stream; }
+
+void FlushPending()
+{
+    if (s_pending.text.Empty())
+        return;
+    if (s_pending.stream != nullptr)
+        s_pending.stream->write(s_pending.text.Data(), static_cast<std::streamsize>(s_pending.text.Size()));
+    s_pending.text.Clear();
+}
+
+// 1, or 0 when the current stream has failed (in a batch, as far as the
+// pieces written so far tell).
+int StreamGood() { return s_pCurrentStream->fail() ? 0 : 1; }
+
+// After a line was added to the batch's text.
+int EndPendingLine()
+{
+    s_pending.text.Append('\n');
+    if (s_pending.text.Size() >= kPendingPiece)
+        FlushPending();
+    return StreamGood();
+}
+
+// Adds the text and a newline to the current stream; 1, or 0 when the
+// stream has failed.
+int PutLine(const char* text, size_t length)
 {
     QV_CHECK(s_pCurrentStream != nullptr);
-    const size_t end = std::strlen(line.c_str());
-    line.resize(end);
-    line += '\n';
-    s_pCurrentStream->write(line.data(), static_cast<std::streamsize>(line.size()));
-    return s_pCurrentStream->fail() ? 0 : 1;
+    if (Batched()) {
+        s_pending.text.Append(text, length);
+        return EndPendingLine();
+    }
+    s_pCurrentStream->write(text, static_cast<std::streamsize>(length));
+    s_pCurrentStream->put('\n');
+    return StreamGood();
+}
+
+// Writes a line built whole, and a newline; 1, or 0 when the stream has
+// failed. What comes out is WriteRecordLine's: the line up to any NUL in it.
+int WriteLineText(const std::string& line)
+{
+    const void* nul = std::memchr(line.data(), '\0', line.size());
+    const size_t end = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - line.data()) : line.size();
+    return PutLine(line.data(), end);
 }
 
 LoadSaveErrorReport s_report;
@@ -191,53 +237,62 @@ int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, c
     return WriteLineText(s_line);
 }
 
+void LineText::Grow(size_t more)
+{
+    size_t capacity = m_capacity < 128 ? 256 : m_capacity * 2;
+    if (capacity - m_size < more)
+        capacity = m_size + more;
+    char* data = new char[capacity];
+    if (m_size != 0)
+        std::memcpy(data, m_data, m_size);
+    delete[] m_data;
+    m_data = data;
+    m_capacity = capacity;
+}
+
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
 {
     const delimiter d = GetDelimiter(kind);
     if (*d.separator == '\0')
         return 0;
-    static std::string s_line;
-    s_line.assign(d.prefix);
+    QV_CHECK(s_pCurrentStream != nullptr);
+    // In a batch the line is built where it goes out.
+    static LineText s_line;
+    LineText& line = Batched() ? s_pending.text : s_line;
+    const size_t start = line.Size();
+    // Every kind with lines of fields has one-character delimiters.
+    line.Append(d.prefix[0]);
     for (int i = 0; i < count; ++i) {
-        char digits[8];
-        char* p = digits + sizeof digits;
-        const int value = values[i];
-        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        do {
-            *--p = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0)
-            *--p = '-';
-        s_line.append(p, digits + sizeof digits);
-        s_line += d.separator;
+        line.AppendNumber(values[i]);
+        line.Append(d.separator[0]);
     }
-    s_line += d.suffix;
-    return WriteLineText(s_line);
+    line.Append(d.suffix[0]);
+    if (&line == &s_pending.text)
+        return EndPendingLine();
+    const int written = PutLine(line.Data() + start, line.Size() - start);
+    line.Clear();
+    return written;
 }
 
-RecordLine::RecordLine(SectionKind kind) : m_delimiter(GetDelimiter(kind))
+RecordLine::RecordLine(SectionKind kind)
+    : m_delimiter(GetDelimiter(kind)), m_prefixLength(std::strlen(m_delimiter.prefix)),
+      m_separator(m_delimiter.separator[0])
 {
-    m_line.reserve(256);
-    m_line.assign(m_delimiter.prefix);
+    m_line.Append(m_delimiter.prefix, m_prefixLength);
 }
 
-void RecordLine::Start() { m_line.assign(m_delimiter.prefix); }
+void RecordLine::Start()
+{
+    m_line.Truncate(0);
+    for (size_t i = 0; i < m_prefixLength; ++i)
+        m_line.Append(m_delimiter.prefix[i]);
+}
 
 void RecordLine::Number(long long value)
 {
-    char digits[24];
-    char* p = digits + sizeof digits;
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--p = '-';
-    m_line.append(p, static_cast<size_t>(digits + sizeof digits - p));
-    m_line += m_delimiter.separator;
+    m_line.AppendNumber(value);
+    if (m_separator != '\0')
+        m_line.Append(m_separator);
 }
 
 void RecordLine::Text(const char* text, int fieldLength)
@@ -245,27 +300,33 @@ void RecordLine::Text(const char* text, int fieldLength)
     // As the field keeps it: at most its length less one.
     const char* value = text != nullptr ? text : "";
     size_t length = 0;
-    while (static_cast<int>(length) < fieldLength - 1 && value[length] != '\0')
-        ++length;
-    bool plain = length == 0 || value[length - 1] != '~';
-    for (size_t i = 0; plain && i < length; ++i)
-        plain = value[i] != ',' && value[i] != '\r' && value[i] != '\n';
+    bool plain = true;
+    for (; static_cast<int>(length) < fieldLength - 1 && value[length] != '\0'; ++length) {
+        const char c = value[length];
+        if (c == ',' || c == '\r' || c == '\n')
+            plain = false;
+    }
+    if (length != 0 && value[length - 1] == '~')
+        plain = false;
     if (plain) {
-        m_line.append(value, length);
+        m_line.Append(value, length);
     } else {
         const CString escaped = EscapeFieldText(std::string(value, length).c_str());
-        m_line.append(static_cast<const char*>(escaped), escaped.GetLength());
+        m_line.Append(static_cast<const char*>(escaped), static_cast<size_t>(escaped.GetLength()));
     }
-    m_line += m_delimiter.separator;
+    if (m_separator != '\0')
+        m_line.Append(m_separator);
 }
 
 int RecordLine::Write()
 {
-    if (*m_delimiter.separator == '\0')
+    if (m_separator == '\0')
         return 0;
-    m_line += m_delimiter.suffix;
-    const int written = WriteLineText(m_line);
-    m_line.assign(m_delimiter.prefix);
+    for (const char* c = m_delimiter.suffix; *c != '\0'; ++c)
+        m_line.Append(*c);
+    // Nothing appended holds a NUL: the line goes out whole.
+    const int written = PutLine(m_line.Data(), m_line.Size());
+    Start();
     return written;
 }
 
@@ -281,6 +342,8 @@ namespace {
 bool ReadLineText(std::string& text)
 {
     QV_CHECK(s_pCurrentStream != nullptr);
+    if (s_pCurrentStream == s_pending.stream)
+        FlushPending();
     if (!std::getline(*s_pCurrentStream, text))
         return false;
     // A file written with CR LF and opened without text mode still gives
@@ -438,7 +501,41 @@ void AbstrRecord::SetText(int nIndex, const char* text)
 
 // The record stream
 
-std::iostream* GetRecordStream() { return s_pCurrentStream; }
+RecordWriteBatch::RecordWriteBatch()
+{
+    if (s_pending.depth == 0) {
+        // Room for a piece and the line that ends it, made once.
+        s_pending.text.Reserve(kPendingPiece + 4096);
+        s_pending.stream = s_pCurrentStream;
+    }
+    ++s_pending.depth;
+}
+
+RecordWriteBatch::~RecordWriteBatch()
+{
+    try {
+        FlushPending();
+    } catch (...) {
+        // A stream that throws has failed: its caller sees that.
+        s_pending.text.Clear();
+    }
+    if (--s_pending.depth == 0)
+        s_pending.stream = nullptr;
+}
+
+bool RecordWriteBatch::Flush()
+{
+    FlushPending();
+    return s_pending.stream != nullptr && !s_pending.stream->fail();
+}
+
+std::iostream* GetRecordStream()
+{
+    // Whoever gets the stream may write to it or look at its state.
+    if (s_pCurrentStream == s_pending.stream)
+        FlushPending();
+    return s_pCurrentStream;
+}
 
 std::iostream* OpenRecordStream(int mode, const char* path)
 {
@@ -449,6 +546,8 @@ std::iostream* OpenRecordStream(int mode, const char* path)
         openMode |= std::ios_base::out;
     if (path == nullptr || openMode == std::ios_base::openmode{})
         return nullptr;
+    if (s_pending.stream == &s_ownStream)
+        FlushPending();
     if (s_ownStream.is_open())
         s_ownStream.close();
     s_ownStream.clear();
@@ -467,15 +566,16 @@ int SetRecordStream(std::iostream* stream)
 
 void CloseRecordStream(std::iostream* stream)
 {
+    if (stream != nullptr && stream == s_pending.stream)
+        FlushPending();
     if (auto* file = dynamic_cast<std::fstream*>(stream))
         file->close();
 }
 
 int WriteRecordLine(const char* line)
 {
-    QV_CHECK(s_pCurrentStream != nullptr);
-    *s_pCurrentStream << (line ? line : "") << '\n';
-    return s_pCurrentStream->fail() ? 0 : 1;
+    const char* text = line != nullptr ? line : "";
+    return PutLine(text, std::strlen(text));
 }
 
 int ReadRecordLine(std::string& line)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 
 #include <owl/vectimp.h>
@@ -173,12 +174,96 @@ std::iostream* OpenRecordStream(int mode, const char* path);
 int SetRecordStream(std::iostream* stream);
 // Closes a file stream; the current stream stays what it was.
 void CloseRecordStream(std::iostream* stream);
+// While a batch is open, the lines written to the stream that was current
+// when it began are gathered and go out in large pieces: at the batch's end,
+// at Flush, and before that stream is handed out (GetRecordStream), read
+// from or closed here. The text is the same as unbatched; a write that fails
+// shows in the results of the lines written after the piece that failed, and
+// in Flush. Batches nest; the outermost one chooses the stream.
+class RecordWriteBatch {
+public:
+    RecordWriteBatch();
+    ~RecordWriteBatch();
+    RecordWriteBatch(const RecordWriteBatch&) = delete;
+    RecordWriteBatch& operator=(const RecordWriteBatch&) = delete;
+    // Writes what waits; false when the batch's stream has failed.
+    bool Flush();
+};
+
 // Writes the line and a newline; 1, or 0 when the stream has failed.
 int WriteRecordLine(const char* line);
 // Writes a line of the kind holding the numbers, as a record of that many
 // short fields would; 1, or 0 when the stream has failed or the kind has no
 // lines of fields.
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
+// A text being built, with appends inlined where they are used: the C++
+// library's own string appends are calls into its DLL, which cost more than
+// the few characters of a field. It grows geometrically (std::bad_alloc when
+// it cannot) and never shrinks.
+class LineText {
+public:
+    LineText() = default;
+    LineText(const LineText&) = delete;
+    LineText& operator=(const LineText&) = delete;
+    ~LineText() { delete[] m_data; }
+
+    const char* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
+    void Clear() { m_size = 0; }
+    // Keeps the first count characters.
+    void Truncate(size_t count)
+    {
+        if (count < m_size)
+            m_size = count;
+    }
+    void Reserve(size_t capacity)
+    {
+        if (capacity > m_capacity)
+            Grow(capacity - m_size);
+    }
+    void Append(const char* text, size_t count)
+    {
+        if (count > m_capacity - m_size || m_data == nullptr)
+            Grow(count);
+        std::memcpy(m_data + m_size, text, count);
+        m_size += count;
+    }
+    void Append(char c)
+    {
+        if (m_size == m_capacity)
+            Grow(1);
+        m_data[m_size++] = c;
+    }
+    // A number's decimal digits, with "-" before a negative one.
+    void AppendNumber(long long value)
+    {
+        if (value >= 0 && value < 10) {
+            Append(static_cast<char>('0' + value));
+            return;
+        }
+        char digits[24];
+        char* p = digits + sizeof digits;
+        unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            *--p = '-';
+        Append(p, static_cast<size_t>(digits + sizeof digits - p));
+    }
+
+private:
+    // Room for at least more characters beyond the text.
+    void Grow(size_t more);
+
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // A record line of the kind built field by field straight from the values,
 // with the text a record of such fields writes: Number for a SHORT or LONG
 // field (the caller gives the value the field would hold), Text for a
@@ -196,7 +281,9 @@ public:
 
 private:
     delimiter m_delimiter;
-    std::string m_line;
+    size_t m_prefixLength;
+    char m_separator;  // every kind with lines of fields has a one-character separator
+    LineText m_line;
 };
 
 // The next line without its line end; 0, with the line empty, at the end of

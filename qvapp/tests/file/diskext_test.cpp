@@ -392,6 +392,64 @@ TEST_F(DiskExtTest, CustomPowerBlockCountsFollowTheBlocks)
     EXPECT_EQ(Customs(), "Unused=(null)#0;Tax=(null)#2;Lost=(null)#1;");
 }
 
+// A name that blocks call without its entry, and a name of the custom
+// section, are refused exactly where a custom PowerBlock made by hand would
+// be: whatever structure type, symbol or entry has it, and in either order of
+// the sections.
+TEST_F(DiskExtTest, ReadCustomNamesAreCheckedAsNewNamesAre)
+{
+    const char* const names[] = {"Fresh", "Point", "point", "Where", "Count", "Tax", "Wherever", "Pointer", "Line"};
+    auto setUp = [&] {
+        StructType* point = NewStructureType("Point", 0, 0, m_pProgram);
+        ASSERT_NE(point, nullptr);
+        Var("Where", point->TypeNum);
+        Var("Count", 3);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram), 0);
+    };
+    m_mode = REPORT_GO_ON;
+    // Blocks calling each name.
+    setUp();
+    std::vector<bool> allowed;
+    for (const char* name : names) {
+        CustomBlockName* made = nullptr;
+        allowed.push_back(AddCustomBlockName(&made, name, m_pProgram) == 0);
+        FreeCustomBlockNames(&made);
+    }
+    // A structure type, a variable of one, a plain variable and an entry
+    // stand in the way; another case or a longer name does not.
+    EXPECT_EQ(allowed, std::vector<bool>({true, false, true, false, false, false, true, true, allowed.back()}));
+    for (size_t i = 0; i < std::size(names); ++i)
+        MakeBlock(("C" + std::to_string(i)).c_str(), CUSTOM_BLOCK_TYPE, names[i]);
+    ModelFileContext context(m_pProgram, m_mode);
+    ASSERT_EQ(ApplyExtensionsAfterBlocks(context), 0);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const CustomBlockName* p = FindCustomBlockName(m_pProgram->m_pCustomNames, names[i]);
+        EXPECT_EQ(p != nullptr, allowed[i] || std::strcmp(names[i], "Tax") == 0);
+        if (p != nullptr) {
+            EXPECT_EQ(p->UseCount, 1);
+        }
+    }
+
+    // The custom section, after and before the structure types.
+    std::string customs = "{CustomPowerblocks}\n";
+    for (const char* name : names)
+        customs += std::string("[") + name + ",,]\n";
+    customs += "{EndOfCustomPowerblocks}\n";
+    const std::string structures = "{Structures}\n[101,]\n[Point,100,0,0,2,1,0,0,0,0,0,0,0,0,0,]\n{Members}\n"
+                                   "<X,1,3,1,0,,>\n{LastMember}\n{EndofStructures}\n";
+    for (const std::string& text : {structures + customs, customs + structures}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        ASSERT_EQ(Read(text, {}), 0);
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            // Only the structure type stands in the way here: the symbols come after.
+            const bool taken = std::strcmp(name, "Point") == 0 && text[1] == 'S';
+            EXPECT_EQ(FindCustomBlockName(m_pProgram->m_pCustomNames, name) != nullptr, !taken);
+        }
+    }
+}
+
 TEST_F(DiskExtTest, TheCatalogueLayoutsAddUp)
 {
     int fields = 0;

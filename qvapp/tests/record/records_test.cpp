@@ -728,4 +728,78 @@ TEST(RecordLineTest, WritesWhatARecordOfTheFieldsWrites)
     }
 }
 
+// Lines written in a batch come out as the same text, in their order, however
+// the writers mix and whatever else reaches the stream meanwhile.
+TEST(RecordWriteBatchTest, GivesTheTextOfLinesWrittenOneByOne)
+{
+    auto writeAll = [](int lines) {
+        RecordLine record(SECTION_POWER_BLOCKS);
+        for (int i = 0; i < lines; ++i) {
+            const int16_t words[] = {0, static_cast<int16_t>(i), -1, 32767, -32768};
+            EXPECT_EQ(WriteRecordLine(i % 7 == 0 ? "{Tag}" : "<2,0,0,0,0,0,,>"), 1);
+            EXPECT_EQ(WriteNumbersText(SECTION_BLOCK_TABLE, i % 6, words), 1);
+            record.Text(i % 5 == 0 ? "with,comma~" : "Page01$Block001", 32);
+            record.Number(i);
+            EXPECT_EQ(record.Write(), 1);
+        }
+    };
+    // Across many pieces: far more text than one piece holds.
+    for (int lines : {0, 1, 3, 5000}) {
+        SCOPED_TRACE(lines);
+        std::stringstream plain;
+        {
+            CurrentStream current(&plain);
+            writeAll(lines);
+        }
+        std::stringstream batched;
+        CurrentStream current(&batched);
+        {
+            RecordWriteBatch batch;
+            writeAll(lines);
+            EXPECT_TRUE(batch.Flush());
+            writeAll(lines);
+        }
+        EXPECT_EQ(batched.str(), plain.str() + plain.str());
+    }
+}
+
+TEST(RecordWriteBatchTest, WhatReachesTheStreamSeesTheLinesBeforeIt)
+{
+    std::stringstream mine;
+    std::stringstream other;
+    CurrentStream current(&mine);
+    RecordWriteBatch batch;
+    EXPECT_EQ(WriteRecordLine("one"), 1);
+    // Another stream made current meanwhile is written at once.
+    SetRecordStream(&other);
+    EXPECT_EQ(WriteRecordLine("elsewhere"), 1);
+    EXPECT_EQ(other.str(), "elsewhere\n");
+    SetRecordStream(&mine);
+    // Handing the stream out writes what waits.
+    EXPECT_EQ(GetRecordStream()->tellp(), 4);
+    *GetRecordStream() << "direct\n";
+    {
+        RecordWriteBatch inner;
+        EXPECT_EQ(WriteRecordLine("two"), 1);
+    }
+    EXPECT_EQ(WriteRecordLine("three"), 1);
+    // Reading the stream reads what was written before.
+    std::string line;
+    ASSERT_EQ(ReadRecordLine(line), 1);
+    EXPECT_EQ(line, "one");
+    EXPECT_TRUE(batch.Flush());
+    EXPECT_EQ(mine.str(), "one\ndirect\ntwo\nthree\n");
+}
+
+TEST(RecordWriteBatchTest, AFailedStreamShowsInTheResults)
+{
+    std::stringstream stream;
+    CurrentStream current(&stream);
+    RecordWriteBatch batch;
+    EXPECT_EQ(WriteRecordLine("before"), 1);
+    stream.setstate(std::ios::badbit);
+    EXPECT_FALSE(batch.Flush());
+    EXPECT_EQ(WriteRecordLine("after"), 0);
+}
+
 }  // namespace
