@@ -640,6 +640,11 @@ int MakeOwnVerifyTable(EntryControl* pControl)
     return 1;
 }
 
+char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram)
+{
+    return OwnLabelBuffer(row, ProgramOrCurrent(pProgram));
+}
+
 void FreeOwnVerifyTable(PowerBlockData* pBlock)
 {
     if (pBlock->Tab == nullptr)

@@ -67,6 +67,10 @@ int RunFieldChangeTable(EntryControl* pControl, int i);
 int MakeOwnVerifyTable(EntryControl* pControl);
 // Frees the block's own table with the label buffers its change tables gave it.
 void FreeOwnVerifyTable(PowerBlockData* pBlock);
+// The exit label of a row of a block's own table as a buffer of
+// EXIT_LABEL_SIZE bytes that the table's release frees: the row's own when it
+// has one, else a new one holding the label's text. Null when memory ran out.
+char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram = nullptr);
 
 // 1 incomplete, 0 complete.
 int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
