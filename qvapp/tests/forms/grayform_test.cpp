@@ -66,7 +66,7 @@ std::vector<VerifyField> BaseTable()
         Field("Record Variable", 3, 2, 3, 24).Accepts(Types(0, 63)).AnyStructure().MayBeBlank(),
         Field("Message", 3, 2, 3, 42).Accepts(Type(3)).MayBeBlank(),
         Field("Max Record Length", 3, 3, 3, 60).Accepts(Type(3)).InRange(0, 1000),
-        Field("Goto Done", 3, 2, 3, 78).Accepts(Type(34)).NewNameOk().Exit("Done").MayBeBlank(),
+        Field("Goto Done", 3, 2, 3, 78).Accepts(Type(34)).NewNameOk().Exit("Done").MayBeBlank().OptionalExit(),
         Field("Unlimited Recording Length", 1, 1, 2, 470).Base(1),
         Field("Beep", 1, 1, 2, 472).Base(1),
         Field("Language", 5, 1, 0, 96).Set(kSet),
@@ -464,6 +464,30 @@ TEST_F(GrayFormTest, RadioRulesFollowTheClickedButtonAndRadioTargetsAreRangeChec
     EXPECT_EQ(Word(m_block.get(), 474), 2) << "the third choice is stored from 0";
 }
 
+TEST_F(GrayFormTest, StoredChoiceOutsideTheGroupChecksNoButtonAndIsKept)
+{
+    const std::vector<VerifyField> table = BaseTable();
+    const struct {
+        int16_t stored;
+        std::vector<bool> checked;
+        int16_t after;
+    } rows[] = {{1, {false, true, false}, 1}, {9, {false, false, false}, 9}, {3, {false, false, false}, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        ClearBlock();
+        SetWord(m_block.get(), 474, row.stored);
+        std::vector<bool> checked;
+        auto form = Make(table);
+        Run(*form, [&](HWND hDlg) {
+            for (int id = 701; id <= 703; ++id)
+                checked.push_back(IsDlgButtonChecked(hDlg, id) == BST_CHECKED);
+            return IDOK;
+        });
+        EXPECT_EQ(checked, row.checked);
+        EXPECT_EQ(Word(m_block.get(), 474), row.after);
+    }
+}
+
 // ---- Exit labels and icon flags ----
 
 const GrayTabAction kTakeLabel[] = {Act(ROW_EXIT, 3, -1, -1, -1, "^", "^", -1, CHANGE_LABEL), kEnd};
@@ -661,6 +685,31 @@ TEST_F(GrayFormTest, RefusedOKAndCancelChangeNothing)
         }
         EXPECT_EQ(std::memcmp(m_block->Data, data.Data, sizeof data.Data), 0);
         EXPECT_EQ(m_block->JustGotosLeft, data.JustGotosLeft);
+    }
+}
+
+TEST_F(GrayFormTest, RunGrayFormShowsTheCaptionAndAnswersWhetherOKEndedIt)
+{
+    const std::vector<VerifyField> table = BaseTable();
+    int size = 0;
+    CountFieldKinds(table.data(), &size, nullptr, nullptr, nullptr);
+    for (int answer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        ClearBlock();
+        std::string caption;
+        m_driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            if (answer == IDOK) {
+                Press(hDlg, IDOK);
+                return -1;
+            }
+            return IDCANCEL;
+        });
+        const bool ok = RunGrayForm(nullptr, m_pProgram, m_block.get(), "TEST_GRAYFORM", table.data(), size, kEntries,
+                                    kChecks, kLists, "Record / B1", 0);
+        EXPECT_EQ(ok, answer == IDOK);
+        EXPECT_EQ(caption, "Record / B1");
+        EXPECT_EQ(m_block->Tab != nullptr, answer == IDOK);
     }
 }
 
