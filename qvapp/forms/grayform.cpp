@@ -569,7 +569,7 @@ void TGrayForm::ApplyGrayAction(int target, int index, int firing, const GrayTab
                 // Only an entry's rule has an entry text to take.
                 if (!fromEntry || firing < 0 || firing >= m_entryCount)
                     continue;
-                if (!SetExitLabelFromEntry(t, target, firing))
+                if (!SetExitLabelFromEntry(target, firing))
                     continue;
                 break;
             case CHANGE_FOLLOW_TYPE:
@@ -605,7 +605,7 @@ char* TGrayForm::FormLabelBuffer(int row)
     return p;
 }
 
-bool TGrayForm::SetExitLabelFromEntry(VerifyField&, int target, int firing)
+bool TGrayForm::SetExitLabelFromEntry(int target, int firing)
 {
     char* label = FormLabelBuffer(target);
     if (label == nullptr)

@@ -94,7 +94,7 @@ private:
     VerifyField* GoverningTable() const;
     void LoadRadioGroups();
     void RunActions(const GrayTabCondition& condition, int firing, bool fromEntry);
-    bool SetExitLabelFromEntry(VerifyField& t, int target, int firing);
+    bool SetExitLabelFromEntry(int target, int firing);
     void FollowEntryType(VerifyField& t, int firing);
     char* FormLabelBuffer(int row);
     void TakeBackModelLabels(const std::vector<const char*>& before);
