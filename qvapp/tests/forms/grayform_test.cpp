@@ -593,6 +593,66 @@ TEST_F(GrayFormTest, NamedVariableGivesTheTargetItsTypeAndAcceptedTypes)
     }
 }
 
+// Every descriptor bit at once: the type bit (0x100) comes after the scalar
+// type (0x8) and the filter (0x1), so its values win. A target past the table
+// and an action of another kind than its target change nothing.
+GrayTabAction AllBits()
+{
+    GrayTabAction a = Act(ROW_MESSAGE, 3, -1, -1, -1, "^", "^", -1,
+                          CHANGE_FILTER | CHANGE_RANGE | CHANGE_STRSIZE | CHANGE_SCALAR_TYPE | CHANGE_SPECIAL_RANGE |
+                              CHANGE_REPRESENTATION | CHANGE_FOLLOW_TYPE);
+    a.Allowed1 = 0x4;
+    a.Allowed2 = 0x8;
+    a.AddStructs = 2;
+    a.StructNum = 7;
+    a.WholeArray = 1;
+    a.MinNumber = 3;
+    a.MinValRange = 1;
+    a.MaxValRange = 9;
+    a.StrSize = 50;
+    a.ScalarType = 35;
+    a.SpecialRange = 4;
+    a.FieldRepresentation = 1;
+    return a;
+}
+const GrayTabAction kAllBits[] = {AllBits(), Act(99, 3, 1, 1, 1, "boom"), Act(ROW_MESSAGE, 5, 1, 1, 1, "x"), kEnd};
+const GrayTabCondition kAllBitsRules[] = {{CHANGE_EQUAL, "0", kAllBits}, kLast};
+
+TEST_F(GrayFormTest, DescriptorBitsApplyInRisingOrderAndStrayTargetsChangeNothing)
+{
+    Var("V6", 6);
+    const std::vector<VerifyField> table = WithRules({{ROW_VARIABLE, kAllBitsRules}});
+    auto form = Make(table);
+    std::string message;
+    bool enabled = false;
+    Run(*form, [&](HWND hDlg) {
+        SetText(hDlg, 601, "V6");
+        message = Text(hDlg, 602);
+        enabled = Enabled(hDlg, 602) && Enabled(hDlg, 402) && Enabled(hDlg, 502);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(form->TableChanged);
+    EXPECT_FALSE(form->ExitsChanged);
+    const VerifyField& t = form->Table()[ROW_MESSAGE];
+    EXPECT_EQ(t.ScalarType, 6);
+    EXPECT_EQ(t.NumRadioInArray, 1) << "the scalar type was a voice sentence before the variable's type came";
+    EXPECT_EQ(t.Allowed1, 0x100040u);
+    EXPECT_EQ(t.Allowed2, 0u);
+    EXPECT_EQ(t.AddStructs, 2);
+    EXPECT_EQ(t.StructNum, 7);
+    EXPECT_EQ(t.WholeArray, 1);
+    EXPECT_EQ(t.MinNumber, 3);
+    EXPECT_EQ(t.MinValRange, 1.0);
+    EXPECT_EQ(t.MaxValRange, 9.0);
+    EXPECT_EQ(t.NeedItBeInRange, 1);
+    EXPECT_EQ(t.StrSize, 50);
+    EXPECT_EQ(t.SpecialRange, 4);
+    EXPECT_EQ(t.FieldRepresentation, 1);
+    EXPECT_EQ(table[ROW_MESSAGE].ScalarType, 3) << "the type's table is untouched";
+}
+
 // ---- The table the block keeps ----
 
 TEST_F(GrayFormTest, OKGivesTheBlockTheFormsTableEvenWhenNoRuleFired)
