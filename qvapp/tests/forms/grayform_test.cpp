@@ -331,6 +331,33 @@ TEST_F(GrayFormTest, ListRunsItsMatchingRowElseItsOtherwiseRow)
     EXPECT_STREQ(stored, "C");
 }
 
+TEST_F(GrayFormTest, RowsNamedWithACaretKeepTheTemplatesTexts)
+{
+    const struct {
+        const char* beep;
+        const char* language;
+        const char* caption;
+        const char* label;
+    } rows[] = {{"Beep", "Language", "Beep", "Language"}, {"^Beep", "^Language", "Kept caption", "Kept label"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.beep);
+        std::vector<VerifyField> table = BaseTable();
+        lstrcpynA(table[ROW_BEEP].Name, row.beep, sizeof table[ROW_BEEP].Name);
+        lstrcpynA(table[ROW_LANGUAGE].Name, row.language, sizeof table[ROW_LANGUAGE].Name);
+        std::string caption, label, chosen;
+        auto form = Make(table);
+        Run(*form, [&](HWND hDlg) {
+            caption = Text(hDlg, 442);
+            label = Text(hDlg, 505);
+            chosen = Text(hDlg, TGrayForm::FIRST_COMBO);
+            return IDCANCEL;
+        });
+        EXPECT_EQ(caption, row.caption);
+        EXPECT_EQ(label, row.label);
+        EXPECT_EQ(chosen, "A") << "the list is filled either way";
+    }
+}
+
 // ---- Entry rules ----
 
 const GrayTabAction kMessageOff[] = {Act(ROW_MESSAGE, 3, 1), kEnd};
