@@ -12,6 +12,7 @@
 #include "blockform.h"
 #include "errors.h"
 #include "genformplus.h"
+#include "grayform.h"
 #include "page.h"
 #include "pbdata.h"
 #include "pbdef.h"
@@ -167,11 +168,14 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
                 form.reset(pEngineForm = new (std::nothrow)
                                TWholeTab(m_pWindow, dialog, pBlock, pTable, size, entries, checks, caption, 0));
                 break;
-            case FORM_GRAY:
-                form.reset(CreateGrayForm(m_pWindow, dialog, pBlock, pTable, size, entries, checks, lists));
-                if (form == nullptr)
-                    return false;
+            case FORM_GRAY: {
+                auto* pGray = new (std::nothrow)
+                    TGrayForm(m_pWindow, dialog, pBlock, pTable, size, entries, checks, lists, caption);
+                if (pGray != nullptr)
+                    pGray->pProgram = this;
+                form.reset(pEngineForm = pGray);
                 break;
+            }
             default:
                 return false;
         }

@@ -259,13 +259,13 @@ void FollowType(EntryControl* pControl, int i, VerifyField& t, int targetIndex)
         t.Allowed2 = 1u << (type - 32);
 }
 
-int ApplyChangeAction(EntryControl* pControl, int i, const ChangeAction& action)
+int ApplyChangeAction(EntryControl* pControl, int i, const GrayTabAction& action)
 {
     const int target = action.Target;
     if (!ValidIndex(pControl, target))
         return 0;
     TProgram* pProgram = ProgramOf(pControl);
-    if ((action.ValueKind == 1 || action.ValueKind == 2 || action.ValueKind == 3 || action.ValueKind == 5) &&
+    if ((action.Kind == 1 || action.Kind == 2 || action.Kind == 3 || action.Kind == 5) &&
         action.Value != nullptr && std::strcmp(action.Value, "^") != 0) {
         if (!SetEntryText(pControl, target, action.Value))
             return 0;
@@ -338,7 +338,7 @@ int ApplyChangeAction(EntryControl* pControl, int i, const ChangeAction& action)
     return 1;
 }
 
-bool NumberMatches(const ChangeCondition& row, int value)
+bool NumberMatches(const GrayTabCondition& row, int value)
 {
     const bool equal = row.Value != nullptr && std::atoi(row.Value) == value;
     return row.Op != CHANGE_DIFFERENT ? equal : !equal;
@@ -572,22 +572,22 @@ int RunFieldChangeTable(EntryControl* pControl, int i)
 {
     if (!ValidIndex(pControl, i))
         return 0;
-    const auto* rows = static_cast<const ChangeCondition*>(pControl->table[i].GrayTab);
+    const auto* rows = static_cast<const GrayTabCondition*>(pControl->table[i].GrayTab);
     if (rows == nullptr)
         return 1;
     const VerifyField& d = pControl->table[i];
-    const ChangeCondition* fired = nullptr;
+    const GrayTabCondition* fired = nullptr;
     if (d.UIElement == UI_CHECK_BOX || d.UIElement == UI_RADIO_GROUP) {
         int value = 0;
         GetEntryValue(pControl, i, &value);
-        for (const ChangeCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
+        for (const GrayTabCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
             if (NumberMatches(*row, value))
                 fired = row;
         }
     } else if (d.UIElement == UI_LIST_FIELD) {
         char text[LIST_VALUE_SIZE];
         GetEntryText(pControl, i, text, sizeof text);
-        const ChangeCondition* row = rows;
+        const GrayTabCondition* row = rows;
         for (; row->Op != CHANGE_END && row->Op != CHANGE_OTHERWISE; ++row) {
             const bool equal = row->Value != nullptr && std::strcmp(text, row->Value) == 0;
             if (row->Op != CHANGE_DIFFERENT ? equal : !equal) {
@@ -601,7 +601,7 @@ int RunFieldChangeTable(EntryControl* pControl, int i)
         char text[REF_TEXT_LIMIT + 1];
         GetEntryText(pControl, i, text, sizeof text);
         const int empty = text[0] == '\0' ? 1 : 0;
-        for (const ChangeCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
+        for (const GrayTabCondition* row = rows; row->Op != CHANGE_END && fired == nullptr; ++row) {
             if (NumberMatches(*row, empty))
                 fired = row;
         }
@@ -610,7 +610,7 @@ int RunFieldChangeTable(EntryControl* pControl, int i)
         return 1;
     // An action may replace the control's table by the block's own copy;
     // the rows stay those of the table that fired.
-    for (const ChangeAction* action = fired->Actions; action != nullptr && action->Target != -1; ++action) {
+    for (const GrayTabAction* action = fired->Actions; action != nullptr && action->Target != -1; ++action) {
         if (!ApplyChangeAction(pControl, i, *action))
             return 0;
     }
@@ -638,6 +638,11 @@ int MakeOwnVerifyTable(EntryControl* pControl)
     pControl->block->Tab = copy;
     pControl->table = copy;
     return 1;
+}
+
+char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram)
+{
+    return OwnLabelBuffer(row, ProgramOrCurrent(pProgram));
 }
 
 void FreeOwnVerifyTable(PowerBlockData* pBlock)

@@ -7,51 +7,10 @@
 
 #include <cstdint>
 
+#include "graytab.h"
 #include "pbdata.h"
 
 class TProgram;
-
-// A field's change table: condition rows ended by op -1, each with its action
-// rows ended by a target of -1.
-#pragma pack(push, 1)
-struct ChangeAction {
-    int16_t Target;      // field index; -1 ends the rows
-    int16_t ValueKind;   // 1, 2: a number given as text; 3, 5: a text; else nothing
-    uint8_t Unused1[6];
-    const char* Value;   // "^" leaves the value alone
-    uint8_t Unused2[4];
-    int16_t Blank;       // -1 leave, 0 clear, 1 set CanFieldBeBlank
-    uint16_t Mask;       // CHANGE_* bits
-    uint32_t Allowed1, Allowed2;
-    int16_t AddStructs, StructNum, WholeArray, MinNumber;
-    double MinValRange, MaxValRange;
-    int16_t StrSize;
-    int16_t ScalarType;
-    uint8_t SpecialRange;
-    uint8_t FieldRepresentation;
-    uint8_t GotoNotOnIcon;
-};
-
-struct ChangeCondition {
-    int16_t Op;           // CHANGE_EQUAL, CHANGE_DIFFERENT, CHANGE_OTHERWISE; CHANGE_END ends the rows
-    const char* Value;
-    const ChangeAction* Actions;
-};
-#pragma pack(pop)
-
-enum { CHANGE_END = -1, CHANGE_DIFFERENT = 0, CHANGE_EQUAL = 1, CHANGE_OTHERWISE = 2 };
-
-enum {
-    CHANGE_FILTER = 1,
-    CHANGE_RANGE = 2,
-    CHANGE_STRSIZE = 4,
-    CHANGE_SCALAR_TYPE = 8,
-    CHANGE_SPECIAL_RANGE = 16,
-    CHANGE_ICON_FLAGS = 32,
-    CHANGE_REPRESENTATION = 64,
-    CHANGE_LABEL = 128,
-    CHANGE_FOLLOW_TYPE = 256,
-};
 
 enum { EXIT_LABEL_SIZE = 140 };
 
@@ -108,6 +67,10 @@ int RunFieldChangeTable(EntryControl* pControl, int i);
 int MakeOwnVerifyTable(EntryControl* pControl);
 // Frees the block's own table with the label buffers its change tables gave it.
 void FreeOwnVerifyTable(PowerBlockData* pBlock);
+// The exit label of a row of a block's own table as a buffer of
+// EXIT_LABEL_SIZE bytes that the table's release frees: the row's own when it
+// has one, else a new one holding the label's text. Null when memory ran out.
+char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram = nullptr);
 
 // 1 incomplete, 0 complete.
 int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram = nullptr);

@@ -1,12 +1,27 @@
 // Blocks and pages for the model's tests.
 #pragma once
 
+#include <memory>
+
+#include "handles.h"
 #include "modeltest.h"
 #include "page.h"
 #include "pbdata.h"
 #include "sscntrl.h"
 
 namespace modeltest {
+
+// A block made outside any program, for forms driven directly. The model may
+// give it a handle while a form works on it; the handle goes with the block,
+// or a later object at the same address would find it taken.
+struct BareBlockDelete {
+    void operator()(PowerBlockData* pBlock) const
+    {
+        ReleaseHandle(pBlock);
+        delete pBlock;
+    }
+};
+using BareBlock = std::unique_ptr<PowerBlockData, BareBlockDelete>;
 
 class BlockTest : public ProgramTest {
 protected:

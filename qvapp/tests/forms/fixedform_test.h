@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "blocktest.h"
 #include "dialogs/vardlgs_test.h"
 #include "pbdata.h"
 #include "state.h"
@@ -78,7 +79,7 @@ protected:
         return v;
     }
 
-    std::unique_ptr<PowerBlockData> m_block;
+    modeltest::BareBlock m_block;
     DialogDriver m_driver;
 };
 

@@ -1,6 +1,7 @@
 // The form with lists and radio groups, driven directly on a template of
 // the tests: list rows filled from their parameter set, "^" names, the
 // radio buttons the form makes and the values they keep.
+#include "blocktest.h"
 #include "genformplus.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ protected:
 
     VerifyField m_table[sizeof kTable / sizeof kTable[0]];
     ParameterSet m_savedSet{};
-    std::unique_ptr<PowerBlockData> m_block;
+    modeltest::BareBlock m_block;
     int m_size = 0, m_entries = 0, m_checks = 0, m_lists = 0;
     DialogDriver m_driver;
 };
@@ -205,13 +206,13 @@ TEST_F(GenFormPlusTest, RadioGroupsTakeTheirButtonsInTableOrderAndKeepTheNumberC
 // rules run: "Fast" sets Count to 5.
 TEST_F(GenFormPlusTest, OkSetsEachGroupSoThatItsRulesRun)
 {
-    ChangeAction setCount[2] = {};
+    GrayTabAction setCount[2] = {};
     setCount[0].Target = 0;
-    setCount[0].ValueKind = 3;
+    setCount[0].Kind = 3;
     setCount[0].Value = "'5";
     setCount[0].Blank = -1;
     setCount[1].Target = -1;
-    const ChangeCondition rules[] = {{CHANGE_EQUAL, "3", setCount}, {CHANGE_END, nullptr, nullptr}};
+    const GrayTabCondition rules[] = {{CHANGE_EQUAL, "3", setCount}, {CHANGE_END, nullptr, nullptr}};
     m_table[5].GrayTab = rules;
     const struct {
         int click;

@@ -21,6 +21,7 @@
 #include "dialogs/vardlgs_test.h"
 #include "formids.h"
 #include "genformplus.h"
+#include "grayform.h"
 #include "pbdef.h"
 #include "wholetab.h"
 
@@ -184,6 +185,7 @@ TEST_F(ModifyBlockTest, FormKindChoosesTheFormClass)
         {16, "Clear Variable / K1", "TGenForm", 0},
         {fixtureType, "Define Query / K2", "TGenFormPlus", 5},
         {87, "Lock Current / K3", "TWholeTab", 4},
+        {273, "Event Continue / K4", "TGrayForm", 0},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -194,6 +196,7 @@ TEST_F(ModifyBlockTest, FormKindChoosesTheFormClass)
         EXPECT_FALSE(Modify(pBlock, [&](HWND hDlg) {
             TWindow* p = TWindow::GetWindowPtr(hDlg);
             form = dynamic_cast<TWholeTab*>(p)      ? "TWholeTab"
+                   : dynamic_cast<TGrayForm*>(p)    ? "TGrayForm"
                    : dynamic_cast<TGenFormPlus*>(p) ? "TGenFormPlus"
                    : dynamic_cast<TGenForm*>(p)     ? "TGenForm"
                                                     : "other";
@@ -263,7 +266,6 @@ TEST_F(ModifyBlockTest, BlocksThatGetNoForm)
         {"rows out of order", fixtureType, nullptr},
         {"a factory to come", 3, "The VRecord PowerBlock form is not available in this version."},
         {"no factory, no form", 164, nullptr},
-        {"the rule-driven form", 273, "The rule-driven PowerBlock form is not available in this version."},
     };
     int n = 0;
     for (const auto& row : rows) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "blocktest.h"
 #include "fieldtab.h"
 #include "formids.h"
 #include "page.h"
@@ -113,7 +114,7 @@ protected:
         return size;
     }
 
-    std::unique_ptr<PowerBlockData> m_block;
+    modeltest::BareBlock m_block;
     DialogDriver m_driver;
 };
 

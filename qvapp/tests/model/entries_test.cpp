@@ -283,15 +283,15 @@ TEST_F(EntryTest, ResolvingExitsKeptByName)
 // Change tables: the first matching row fires, and descriptor changes go to
 // the block's own table copy.
 const char kLabel[] = "Label";
-ChangeAction kBlankAndLabel[] = {
-    {1, 0, {}, nullptr, {}, 1, CHANGE_LABEL | CHANGE_ICON_FLAGS, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-    {-1, 0, {}, nullptr, {}, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+GrayTabAction kBlankAndLabel[] = {
+    {1, 0, -1, -1, -1, nullptr, nullptr, 1, CHANGE_LABEL | CHANGE_ICON_FLAGS, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+    {-1, 0, -1, -1, -1, nullptr, nullptr, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
-ChangeAction kSetOther[] = {
-    {2, 3, {}, "'9", {}, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {-1, 0, {}, nullptr, {}, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+GrayTabAction kSetOther[] = {
+    {2, 3, -1, -1, -1, "'9", nullptr, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {-1, 0, -1, -1, -1, nullptr, nullptr, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
-const ChangeCondition kOnCheck[] = {
+const GrayTabCondition kOnCheck[] = {
     {CHANGE_EQUAL, "1", kBlankAndLabel},
     {CHANGE_DIFFERENT, "5", kSetOther},  // also matches 1, but comes second
     {CHANGE_END, nullptr, nullptr},
