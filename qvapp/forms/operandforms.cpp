@@ -52,6 +52,11 @@ bool MatchesOnlyItself(int type)
            type == 42 || (type >= 44 && type <= 52) || (type >= 54 && type <= 63);
 }
 
+bool IsDateTimeText(const char* text)
+{
+    return std::strlen(text) == DATE_TEXT_SIZE - 1 && CheckDateTimeText(text, false) == 0;
+}
+
 bool IsQuoted(const char* text)
 {
     return text[0] == '\'' || text[0] == '"';
@@ -437,9 +442,12 @@ bool TArithmeticForm::CanClose()
     for (int i = 0; i < 3; ++i) {
         char text[TEXT_LIMIT];
         RowText(i, text, sizeof text);
+        // A row that takes constants takes them typed without their
+        // apostrophe: a date-time text that names nothing is one too.
+        const char* body = IsQuoted(text) ? text + 1 : text;
         if (!IsQuoted(text))
             t[i] = RowTypeUnderItsFilter(i);
-        else if (std::strlen(text + 1) == DATE_TEXT_SIZE - 1 && CheckDateTimeText(text + 1, false) == 0)
+        if (t[i] == 0 && (body != text || Table()[i].FieldRepresentation == 3) && IsDateTimeText(body))
             t[i] = T_DATESTRING;
     }
     if (m_kind == ADD) {
