@@ -18,6 +18,7 @@
 #include "pbdata.h"
 #include "pbdef.h"
 #include "state.h"
+#include "vardlgids.h"
 
 namespace {
 
@@ -265,6 +266,62 @@ TEST_F(OperandFormTest, CompareAdmitsADatenumberOnlyAsTheFirstOperand)
                      {1, "Str", 0, kStrDs},
                      {1, "Bool", 0, kCompareSaved},
                  });
+}
+
+// A pick matches as leaving the edit does: the picked target narrows the
+// source at once.
+TEST_F(OperandFormTest, PickedOperandNarrowsTheOtherRow)
+{
+    const struct {
+        int type;
+        int pick;
+        const char* variable;
+        int checked;
+        Masks masks;
+    } rows[] = {{27, 0, "Bool", 1, kSmallBool}, {26, 1, "Dn", 0, kDn}, {137, 2, "Ds", 0, kNumDs}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.type) + " " + r.variable);
+        std::unique_ptr<TDialog> dialog(
+            BlockTypeTable[r.type].FormFactory(m_pProgram, NewBlock(r.type), &BlockTypeTable[r.type]));
+        TOperandForm* pForm = dynamic_cast<TOperandForm*>(dialog.get());
+        ASSERT_NE(pForm, nullptr);
+        Masks after{};
+        std::string written;
+        bool picked = false;
+        m_driver.Clear();
+        m_driver.OnDialog([&](HWND hDlg, const BoxRecord&) {
+            if (GetDlgItem(hDlg, IDC_VAR_LIST) != nullptr) {
+                picked = Select(hDlg, IDC_VAR_LIST, r.variable);
+                return IDOK;
+            }
+            if (GetDlgItem(hDlg, IDC_FORM_EDIT) == nullptr)
+                return 0;
+            Press(hDlg, IDC_FORM_PICK + r.pick);
+            written = Text(hDlg, IDC_FORM_EDIT + r.pick);
+            after = MasksOf(*pForm, r.checked);
+            return IDCANCEL;
+        });
+        dialog->Execute();
+        EXPECT_TRUE(picked);
+        EXPECT_EQ(written, r.variable);
+        EXPECT_EQ(after, r.masks);
+    }
+}
+
+// Compare stores a constant as the type of what it is compared with.
+TEST_F(OperandFormTest, CompareStoresTheConstantAsTheFirstOperandsType)
+{
+    PowerBlockData* pBlock = NewBlock(26);
+    Run(pBlock, [&](HWND hDlg, TOperandForm&) {
+        SetText(hDlg, IDC_FORM_EDIT, "Dn");
+        SetText(hDlg, IDC_FORM_EDIT + 1, "20240101120000");
+        return IDOK;
+    });
+    const VerifyField* table = GetBlockVerifyTable(26, nullptr, m_pProgram);
+    const SymbolRef* pWith = SlotAt(pBlock, table[1].FieldOffset);
+    ASSERT_NE(SlotConstant(pWith), nullptr);
+    EXPECT_EQ(pWith->ConstType, 19);
+    EXPECT_EQ(SlotSymbol(SlotAt(pBlock, table[0].FieldOffset)), Find("Dn", 19));
 }
 
 // The arithmetic forms over a block's own table whose saved masks differ
