@@ -13,6 +13,7 @@
 
 namespace {
 
+using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
 ZelHandleType g_block;
@@ -70,25 +71,21 @@ TEST_F(ClipboardExportTest, CallsOfVerificationBlockPages)
     slot->SymbolPtr = 0;
 }
 
-// What is not built yet says so, in an information box, and does nothing.
-TEST_F(ClipboardExportTest, UnbuiltCommandsSayTheyAreNotAvailable)
+// The block-property export opens the block's own form, named after the
+// block's type and the block.
+TEST_F(ClipboardExportTest, ModifyingABlockOpensItsForm)
 {
-    const struct {
-        void (*run)();
-        const char* text;
-    } rows[] = {
-        {[] { ZelModifyPowerBlock(g_block); }, "The VRecord PowerBlock form"},
-    };
     g_block = MakeHandle(MakeBlock("Record1", 3), ZelHandleKind::BlockData, m_pProgram);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
-        DialogDriver driver;
-        row.run();
-        ASSERT_EQ(driver.Records().size(), 1u);
-        EXPECT_EQ(driver.Records()[0].text, std::string(row.text) + " is not available in this version.");
-        EXPECT_EQ(driver.Records()[0].caption, "Flowsmith");
-        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
-    }
+    DialogDriver driver;
+    std::vector<std::string> forms;
+    driver.OnDialog([&](HWND, const BoxRecord& box) {
+        if (box.className != "BORDLG")
+            return 0;
+        forms.push_back(box.caption);
+        return IDCANCEL;
+    });
+    ZelModifyPowerBlock(g_block);
+    EXPECT_EQ(forms, std::vector<std::string>{"VRecord / Record1"});
 }
 
 TEST_F(ClipboardExportTest, CustomPowerBlockEditorRefusals)

@@ -16,8 +16,11 @@
 #include "blockform.h"
 #include "blocktest.h"
 #include "custom.h"
+#include "endpage.h"
 #include "entryform.h"
 #include "msgform.h"
+#include "operandforms.h"
+#include "recform.h"
 #include "dialogs/vardlgs_test.h"
 #include "formids.h"
 #include "genformplus.h"
@@ -212,14 +215,16 @@ TEST_F(ModifyBlockTest, FormKindChoosesTheFormClass)
     BlockTypeTable[fixtureType] = saved;
 }
 
-// The message and digit-entry blocks open the forms their types' factories
-// make, and Cancel tells the designer nothing.
+// The types with factories open the forms their factories make, and Cancel
+// tells the designer nothing.
 TEST_F(ModifyBlockTest, FactoryTypesOpenTheirOwnForms)
 {
     const struct {
         int type;
         const char* form;
-    } rows[] = {{1, "TMsgForm"}, {2, "TEntryForm"}};
+    } rows[] = {{1, "TMsgForm"},         {2, "TEntryForm"}, {3, "TRecForm"},  {21, "TMultiForm"},
+                {26, "TCompare"},        {27, "TAssign"},   {137, "TAdd"},     {138, "TSubtract"},
+                {181, "TEndPageDialog"}};
     int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.form);
@@ -228,9 +233,16 @@ TEST_F(ModifyBlockTest, FactoryTypesOpenTheirOwnForms)
         std::string form;
         EXPECT_FALSE(Modify(pBlock, [&](HWND hDlg) {
             TWindow* p = TWindow::GetWindowPtr(hDlg);
-            form = dynamic_cast<TMsgForm*>(p)     ? "TMsgForm"
-                   : dynamic_cast<TEntryForm*>(p) ? "TEntryForm"
-                                                  : "other";
+            form = dynamic_cast<TMsgForm*>(p)         ? "TMsgForm"
+                   : dynamic_cast<TEntryForm*>(p)     ? "TEntryForm"
+                   : dynamic_cast<TRecForm*>(p)       ? "TRecForm"
+                   : dynamic_cast<TMultiForm*>(p)     ? "TMultiForm"
+                   : dynamic_cast<TCompare*>(p)       ? "TCompare"
+                   : dynamic_cast<TAssign*>(p)        ? "TAssign"
+                   : dynamic_cast<TAdd*>(p)           ? "TAdd"
+                   : dynamic_cast<TSubtract*>(p)      ? "TSubtract"
+                   : dynamic_cast<TEndPageDialog*>(p) ? "TEndPageDialog"
+                                                      : "other";
             return IDCANCEL;
         }));
         EXPECT_EQ(m_forms, 1);
@@ -264,7 +276,6 @@ TEST_F(ModifyBlockTest, BlocksThatGetNoForm)
         {"Day Control", 395, "Unable to load dialog."},
         {"Menu", 402, "Unable to load dialog."},
         {"rows out of order", fixtureType, nullptr},
-        {"a factory to come", 3, "The VRecord PowerBlock form is not available in this version."},
         {"no factory, no form", 164, nullptr},
     };
     int n = 0;

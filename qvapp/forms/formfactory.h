@@ -1,0 +1,30 @@
+// The shape every factory of a table-driven block form shares: the table
+// that governs the block with its counts, the program's window as owner and
+// the type's dialog name.
+#pragma once
+
+#include <new>
+
+#include "app.h"
+#include "page.h"
+#include "pbdata.h"
+#include "pbdef.h"
+
+template <class Form>
+TDialog* CreateTableForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef* pEntry)
+{
+    if (pBlock == nullptr || pEntry == nullptr)
+        return nullptr;
+    const VerifyField* pTable = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    int size = 0, entries = 0, checks = 0;
+    CountFieldKinds(pTable, &size, &entries, &checks, nullptr);
+    TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
+    return new (std::nothrow) Form(pParent, pEntry->DialogName, pBlock, pTable, size, entries, checks);
+}
+
+// Hangs a factory on a block type, keeping the type's other hooks.
+inline void AttachFormFactory(int typeId, FormFactoryFn factory)
+{
+    const PowerBlockDef& entry = BlockTypeTable[typeId];
+    AttachBlockTypeHooks(typeId, entry.GeneratorHook, factory, entry.ActionRoutine, entry.BlockHook);
+}
