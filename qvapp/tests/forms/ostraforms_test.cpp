@@ -405,6 +405,7 @@ TEST_F(OstraFormTest, PickOpensTheFormsItemListAndCancelKeepsTheRow)
                 });
             EXPECT_EQ(listCaption, s.prefix == 'f' ? "Fax Item List" : "Voice File List");
             EXPECT_EQ(lines.size(), 2u) << "only the form's kind of item";
+            EXPECT_EQ(rowAtList, item) << "the row holds the item's name while the list is open";
             EXPECT_EQ(shown, answer == IDOK ? "55" : "1234");
             const char* expected = s.prefix == 'f' ? (answer == IDOK ? "Order form" : "Price list")
                                                    : (answer == IDOK ? "Holidays" : "Opening hours");
