@@ -10,6 +10,7 @@
 
 #include "entryform.h"
 #include "fieldtab.h"
+#include "listenform.h"
 #include "msgform.h"
 #include "pbdef.h"
 #include "pbnewtbl.h"
@@ -486,6 +487,7 @@ public:
         Define(0, 229);
         AttachBlockTypeHooks(1, nullptr, CreateMsgForm, nullptr, nullptr);
         AttachBlockTypeHooks(2, nullptr, CreateEntryForm, nullptr, nullptr);
+        AttachBlockTypeHooks(218, nullptr, CreateListenForm, nullptr, nullptr);
         Define(362, 367);
         RegisterTypeParameterSets(1, nullptr, nullptr);
         for (int n = 5; n <= 38; ++n)

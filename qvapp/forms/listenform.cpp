@@ -1,0 +1,82 @@
+// The Listen block's form and its factory.
+#include "listenform.h"
+
+#include <bwcc/bwcc.h>
+
+#include <new>
+
+#include "errors.h"
+#include "page.h"
+#include "pbdata.h"
+#include "pbdef.h"
+#include "app.h"
+
+namespace {
+
+enum { ROW_SOUND = 2, ROW_SILENCE = 3 };
+
+}  // namespace
+
+TListenForm::TListenForm(TWindow* parent, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize)
+    : TGrayForm(parent, "DIALOG_LISTEN", pBlock, pTable, tableSize, ENTRY_COUNT, CHECK_COUNT, 0, nullptr)
+{
+    if (!m_bComplete)
+        return;
+    if (new (std::nothrow) TButton(this, SET_BUTTON) == nullptr) {
+        m_bComplete = false;
+        BWCCMessageBox(parent != nullptr ? parent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+    }
+}
+
+void TListenForm::SetDefaults()
+{
+    if (HWindow == nullptr)
+        return;
+    // The edits' own notifications run the entry rules.
+    ::SetDlgItemTextA(HWindow, FIRST_EDIT + IdOffset(ROW_SOUND), "'400");
+    ::SetDlgItemTextA(HWindow, FIRST_EDIT + IdOffset(ROW_SILENCE), "'1200");
+    ::CheckDlgButton(HWindow, FIRST_CHECK + 1, BST_CHECKED);
+    ::CheckDlgButton(HWindow, FIRST_CHECK + 2, BST_CHECKED);
+    ::CheckDlgButton(HWindow, FIRST_CHECK + 3, BST_UNCHECKED);
+    for (int n = 2; n <= 4; ++n)
+        CheckChanged(n);
+}
+
+LRESULT TListenForm::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
+{
+    if (id == SET_BUTTON && hWndCtl != nullptr && notifyCode == BN_CLICKED) {
+        SetDefaults();
+        return 0;
+    }
+    return TGrayForm::EvCommand(id, hWndCtl, notifyCode);
+}
+
+TDialog* CreateListenForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef*)
+{
+    if (pBlock == nullptr)
+        return nullptr;
+    const VerifyField* pTable = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    int size = 0, entries = 0, checks = 0, lists = 0;
+    if (pTable != nullptr)
+        CountFieldKinds(pTable, &size, &entries, &checks, &lists);
+    if (pTable == nullptr || entries != TListenForm::ENTRY_COUNT || checks != TListenForm::CHECK_COUNT) {
+        // No Listen table is known; another shape would bind the wrong rows.
+        ReportNotAvailable("The Listen PowerBlock form for this field table");
+        return nullptr;
+    }
+    TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
+    auto* pForm = new (std::nothrow) TListenForm(pParent, pBlock, pTable, size);
+    if (pForm == nullptr) {
+        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+        return nullptr;
+    }
+    // A form that could not make its controls has said so and is not run.
+    if (!pForm->Complete()) {
+        delete pForm;
+        return nullptr;
+    }
+    pForm->pProgram = pProgram;
+    return pForm;
+}
