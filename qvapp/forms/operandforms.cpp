@@ -158,6 +158,30 @@ void TypeConstantByFirstOperand(PowerBlockData* pBlock, VerifyField* pTable)
 
 }  // namespace
 
+void TOperandForm::SetupTwoRows()
+{
+    if (HasOperands())
+        TypeConstantByFirstOperand(m_pBlock, Table());
+    TGenForm::SetupWindow();
+    MatchSecondRow();
+    MatchFirstRow();
+}
+
+void TOperandForm::PickAndMatch(int row)
+{
+    PickClicked(static_cast<UINT>(FIRST_PICK + row));
+    if (row == 0)
+        MatchSecondRow();
+    else
+        MatchFirstRow();
+}
+
+void TOperandForm::TypeSecondRowByFirst()
+{
+    if (const int t = RowTypeUnderItsFilter(0); t > 0)
+        Table()[1].ScalarType = static_cast<int16_t>(t);
+}
+
 // ---- TAssign ----
 
 DEFINE_RESPONSE_TABLE1(TAssign, TGenForm)
@@ -226,33 +250,11 @@ void TAssign::MatchTargetToSource()
         RestoreRow(0);
 }
 
-void TAssign::PickTarget()
-{
-    PickClicked(FIRST_PICK + 0);
-    MatchSourceToTarget();
-}
-
-void TAssign::PickSource()
-{
-    PickClicked(FIRST_PICK + 1);
-    MatchTargetToSource();
-}
-
-void TAssign::SetupWindow()
-{
-    if (HasOperands())
-        TypeConstantByFirstOperand(m_pBlock, Table());
-    TOperandForm::SetupWindow();
-    MatchSourceToTarget();
-    MatchTargetToSource();
-}
-
 bool TAssign::CanClose()
 {
     if (!HasOperands())
         return TOperandForm::CanClose();
-    if (const int t = RowTypeUnderItsFilter(0); t > 0)
-        Table()[1].ScalarType = static_cast<int16_t>(t);
+    TypeSecondRowByFirst();
     // A Boolean takes its value as a name or a text, not as a constant.
     if (m_bBooleanTarget)
         Table()[1].FieldRepresentation = 2;
@@ -306,33 +308,10 @@ void TCompare::MatchCompareToWith()
         RestoreRow(0);
 }
 
-void TCompare::PickCompare()
-{
-    PickClicked(FIRST_PICK + 0);
-    MatchWithToCompare();
-}
-
-void TCompare::PickWith()
-{
-    PickClicked(FIRST_PICK + 1);
-    MatchCompareToWith();
-}
-
-void TCompare::SetupWindow()
-{
-    if (HasOperands())
-        TypeConstantByFirstOperand(m_pBlock, Table());
-    TOperandForm::SetupWindow();
-    MatchWithToCompare();
-    MatchCompareToWith();
-}
-
 bool TCompare::CanClose()
 {
-    if (HasOperands()) {
-        if (const int t = RowTypeUnderItsFilter(0); t > 0)
-            Table()[1].ScalarType = static_cast<int16_t>(t);
-    }
+    if (HasOperands())
+        TypeSecondRowByFirst();
     return TOperandForm::CanClose();
 }
 
