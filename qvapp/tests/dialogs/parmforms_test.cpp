@@ -17,6 +17,7 @@
 #include "setuptab.h"
 #include "state.h"
 #include "vardlgids.h"
+#include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
 
@@ -29,19 +30,8 @@ using qvtest::DialogDriver;
 const int kMenuChecks[] = {IDC_MENUPARM_WRONGRESETS,    IDC_MENUPARM_TOSSTYPEAHEAD,     IDC_MENUPARM_IGNOREFILEERROR,
                            IDC_MENUPARM_INTERRUPTMAIN, IDC_MENUPARM_INTERRUPTERRORS, IDC_MENUPARM_NOREPPROMPT};
 
-class ParmFormTest : public VarDialogTest {
+class ParmFormTest : public ParmEditorTest {
 protected:
-    // The menu editor's template comes from the dialog resource module.
-    void SetUp() override
-    {
-        VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
-    }
-
     // Runs the menu editor over the record; the handler acts on the open
     // editor and returns the button to press.
     void RunMenu(MenuParmsRecord* pRecord, bool readOnly, DialogDriver& driver,
