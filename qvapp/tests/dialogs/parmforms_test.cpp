@@ -161,31 +161,16 @@ TEST_F(ParmFormTest, MenuEditorCancelAndReadOnlyWriteNothing)
 TEST_F(ParmFormTest, PickerSetupOpensTheMenuEditorOnANewRecord)
 {
     Symbol* p = Var("Menu", 12);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 1u << 12;
-    form.Allowed2 = 0;
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     std::vector<std::string> shown;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Menu"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup MenuParms", 0) == 0) {
-            caption = box.caption;
-            for (int id : {IDC_MENUPARM_NOANSWERS, IDC_MENUPARM_TIMEBETWEEN, IDC_MENUPARM_WRONGANSWERS})
-                shown.push_back(Text(hDlg, id));
-            SetText(hDlg, IDC_MENUPARM_WRONGANSWERS, "5");
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(12, "Menu", "Setup MenuParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        for (int id : {IDC_MENUPARM_NOANSWERS, IDC_MENUPARM_TIMEBETWEEN, IDC_MENUPARM_WRONGANSWERS})
+            shown.push_back(Text(hDlg, id));
+        SetText(hDlg, IDC_MENUPARM_WRONGANSWERS, "5");
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup MenuParms / Menu");
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "4000", "3"}));
     ASSERT_NE(p->Variable, nullptr);
@@ -230,29 +215,14 @@ protected:
 TEST_F(ToneParmFormTest, NewToneParmsTerminateOnHashAndAcceptTheRest)
 {
     Symbol* p = Var("Tone", 54);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 0;
-    form.Allowed2 = 1u << (54 - 32);
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     std::vector<int> rows;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Tone"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup ToneParms", 0) == 0) {
-            caption = box.caption;
-            rows = Rows(hDlg);
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(54, "Tone", "Setup ToneParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        rows = Rows(hDlg);
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup ToneParms / Tone");
     std::vector<int> expected(16, IDC_TONEPARM_ACCEPT);
     expected[11] = IDC_TONEPARM_TERMINATE;  // "#"
@@ -440,28 +410,13 @@ TEST_F(FileParmFormTest, TerminateOnAllKeysRoundTrips)
 TEST_F(FileParmFormTest, PickerSetupOfMailParmsOpensTheFileEditor)
 {
     Symbol* p = Var("Mail", 37);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 0;
-    form.Allowed2 = 1u << (37 - 32);
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Mail"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup MailParms", 0) == 0) {
-            caption = box.caption;
-            SetText(hDlg, IDC_FILEPARM_SKIPFWD, "5");
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(37, "Mail", "Setup MailParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        SetText(hDlg, IDC_FILEPARM_SKIPFWD, "5");
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup MailParms / Mail");
     ASSERT_NE(p->Variable, nullptr);
     FileParmsRecord record;
@@ -553,29 +508,14 @@ TEST_F(MulParmFormTest, PlayMailOutsideTheOrdersIsKept)
 TEST_F(MulParmFormTest, PickerSetupOpensOnTheFirstOrder)
 {
     Symbol* p = Var("Msgs", 16);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 1u << 16;
-    form.Allowed2 = 0;
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     int order = 0;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Msgs"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup MultiMailParms", 0) == 0) {
-            caption = box.caption;
-            order = CheckedOrder(hDlg);
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(16, "Msgs", "Setup MultiMailParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        order = CheckedOrder(hDlg);
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup MultiMailParms / Msgs");
     EXPECT_EQ(order, 1);
     ASSERT_NE(p->Variable, nullptr);
@@ -681,30 +621,15 @@ TEST_F(RecParmFormTest, KeyInAcceptAndListenIsKeptUnderAcceptOnly)
 TEST_F(RecParmFormTest, PickerSetupOpensOnAnAllZeroRecord)
 {
     Symbol* p = Var("Rec", 15);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 1u << 15;
-    form.Allowed2 = 0;
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     bool allIgnored = true;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Rec"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup RecordParms", 0) == 0) {
-            caption = box.caption;
-            for (int key = 0; key < 12; ++key)
-                allIgnored = allIgnored && Shown(hDlg, key) == IDC_RECPARM_IGNORE;
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(15, "Rec", "Setup RecordParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        for (int key = 0; key < 12; ++key)
+            allIgnored = allIgnored && Shown(hDlg, key) == IDC_RECPARM_IGNORE;
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup RecordParms / Rec");
     EXPECT_TRUE(allIgnored);
     ASSERT_NE(p->Variable, nullptr);
@@ -852,31 +777,16 @@ TEST_F(EntParmFormTest, PickerSetupOfNewAndConstantVariables)
     konst->IsConst = 1;
     for (Symbol* p : {fresh, konst}) {
         SCOPED_TRACE(p->Name);
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 1u << 14;
-        form.Allowed2 = 0;
-        form.AddStructs = 0;
-        form.WholeArray = -1;
         DialogDriver driver;
         std::string caption;
         bool done = false, allAccepted = true;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, p->Name));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup EntryParms", 0) == 0) {
-                caption = box.caption;
-                done = Enabled(hDlg, IDOK);
-                for (int key = 0; key < 16; ++key)
-                    allAccepted = allAccepted && Shown(hDlg, key) == IDC_ENTPARM_ACCEPT;
-                return done ? IDOK : IDCANCEL;
-            }
-            return 0;
+        SetupFromPicker(14, p->Name, "Setup EntryParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            done = Enabled(hDlg, IDOK);
+            for (int key = 0; key < 16; ++key)
+                allAccepted = allAccepted && Shown(hDlg, key) == IDC_ENTPARM_ACCEPT;
+            return done ? IDOK : IDCANCEL;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
         EXPECT_EQ(caption, std::string("Setup EntryParms / ") + p->Name);
         EXPECT_EQ(done, p == fresh);
         EXPECT_TRUE(allAccepted);
