@@ -228,49 +228,22 @@ TEST_F(MessageEditorTest, MemberChooserEditsThatMember)
 {
     StructType* st = MakeStruct("Holder", {{"n", 3}, {"mp", TYPE_MESSAGE_PARMS}});
     Symbol* p = Var("Hv", st->TypeNum);
-    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    m_pProgram->m_hWnd = hMain;
     std::string caption;
     int radio = 0;
     bool ended = false;
-    {
-        std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 0xFFFFFFFFu;
-        form.Allowed2 = 0xFFFFFFFFu;
-        form.AddStructs = -1;
-        form.WholeArray = 2;
-        DialogDriver driver;
-        HWND hEditor = nullptr;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
-                DoubleClick(hDlg, IDC_VAR_LIST);
-                return IDCANCEL;
-            }
-            if (box.caption == "Choose StructMember / Hv") {
-                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "mp"));
-                Press(hDlg, IDC_VAR_SETUP);
-                ended = hEditor != nullptr && !IsWindow(hEditor);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup MessageParms", 0) == 0) {
-                caption = box.caption;
-                hEditor = hDlg;
-                radio = Radio(hDlg);
-                Choose(hDlg, IDC_MSG_SELECTED);
-                CheckDlgButton(hDlg, IDC_MSG_KEY1 + 2, BST_CHECKED);
-                CheckDlgButton(hDlg, IDC_MSG_IGNOREFILEERROR, BST_CHECKED);
-                return IDOK;
-            }
-            return 0;
-        });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-        EXPECT_TRUE(BoxTexts(driver).empty());
-    }
-    m_pProgram->m_hWnd = nullptr;
-    DestroyWindow(hMain);
+    HWND hEditor = nullptr;
+    SetupFromMemberChooser(
+        "Hv", "mp", "Setup MessageParms",
+        [&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            hEditor = hDlg;
+            radio = Radio(hDlg);
+            Choose(hDlg, IDC_MSG_SELECTED);
+            CheckDlgButton(hDlg, IDC_MSG_KEY1 + 2, BST_CHECKED);
+            CheckDlgButton(hDlg, IDC_MSG_IGNOREFILEERROR, BST_CHECKED);
+            return IDOK;
+        },
+        nullptr, [&] { ended = hEditor != nullptr && !IsWindow(hEditor); });
     EXPECT_EQ(caption, "Setup MessageParms / Hv.mp");
     // A new structure value is zeroed: its member reads as "None".
     EXPECT_EQ(radio, IDC_MSG_NONE);

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "genform.h"
 #include "state.h"
@@ -51,6 +53,53 @@ protected:
         });
         TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
         picker.Execute();
+    }
+
+    // Runs the picker under a main window over every variable, opens the
+    // member chooser of the structure variable and presses Setup on the
+    // member; the handler acts on the editor whose caption begins with the
+    // prefix. inChooser runs in the chooser before the member is selected,
+    // afterSetup once Setup has returned. No box may be shown.
+    void SetupFromMemberChooser(const std::string& variable, const char* member, const char* captionPrefix,
+                                const std::function<int(HWND, const qvtest::BoxRecord&)>& handler,
+                                const std::function<void(HWND)>& inChooser = nullptr,
+                                const std::function<void()>& afterSetup = nullptr)
+    {
+        HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        m_pProgram->m_hWnd = hMain;
+        {
+            std::unique_ptr<TWindow> main(new TWindow(hMain));
+            TGenericForm form(nullptr, "FAKE");
+            form.Allowed1 = 0xFFFFFFFFu;
+            form.Allowed2 = 0xFFFFFFFFu;
+            form.AddStructs = -1;
+            form.WholeArray = 2;
+            qvtest::DialogDriver driver;
+            driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& box) {
+                if (box.caption == "Select Next Block") {
+                    EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@" + variable));
+                    DoubleClick(hDlg, IDC_VAR_LIST);
+                    return IDCANCEL;
+                }
+                if (box.caption == "Choose StructMember / " + variable) {
+                    if (inChooser)
+                        inChooser(hDlg);
+                    EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, member));
+                    Press(hDlg, IDC_VAR_SETUP);
+                    if (afterSetup)
+                        afterSetup();
+                    return IDCANCEL;
+                }
+                if (box.caption.rfind(captionPrefix, 0) == 0)
+                    return handler(hDlg, box);
+                return 0;
+            });
+            TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
+            picker.Execute();
+            EXPECT_TRUE(BoxTexts(driver).empty());
+        }
+        m_pProgram->m_hWnd = nullptr;
+        DestroyWindow(hMain);
     }
 };
 

@@ -802,46 +802,19 @@ TEST_F(ParmFormTest, MemberChooserOpensTheEditorOfARecordMember)
 {
     StructType* st = MakeStruct("Holder", {{"n", 3}, {"tp", 54}});
     Symbol* p = Var("Hv", st->TypeNum);
-    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    m_pProgram->m_hWnd = hMain;
     std::string caption;
     std::vector<std::string> members;
-    {
-        std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 0xFFFFFFFFu;
-        form.Allowed2 = 0xFFFFFFFFu;
-        form.AddStructs = -1;
-        form.WholeArray = 2;
-        DialogDriver driver;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
-                DoubleClick(hDlg, IDC_VAR_LIST);
-                return IDCANCEL;
-            }
-            if (box.caption == "Choose StructMember / Hv") {
-                members = Lines(hDlg, IDC_MEM_LIST);
-                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "tp"));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup ToneParms", 0) == 0) {
-                caption = box.caption;
-                for (int key = 0; key < 16; ++key)
-                    CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + key, BST_CHECKED);
-                CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + 11, BST_UNCHECKED);
-                CheckDlgButton(hDlg, IDC_TONEPARM_TERMKEEP + 11, BST_CHECKED);
-                return IDOK;
-            }
-            return 0;
-        });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-        EXPECT_TRUE(BoxTexts(driver).empty());
-    }
-    m_pProgram->m_hWnd = nullptr;
-    DestroyWindow(hMain);
+    SetupFromMemberChooser(
+        "Hv", "tp", "Setup ToneParms",
+        [&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            for (int key = 0; key < 16; ++key)
+                CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + key, BST_CHECKED);
+            CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + 11, BST_UNCHECKED);
+            CheckDlgButton(hDlg, IDC_TONEPARM_TERMKEEP + 11, BST_CHECKED);
+            return IDOK;
+        },
+        [&](HWND hDlg) { members = Lines(hDlg, IDC_MEM_LIST); });
     EXPECT_EQ(caption, "Setup ToneParms / Hv.tp") << ::testing::PrintToString(members);
     ASSERT_NE(p->Variable, nullptr);
     ToneParmsRecord tone;

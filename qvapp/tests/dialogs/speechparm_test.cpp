@@ -397,42 +397,13 @@ TEST_F(SpeechEditorTest, MemberChooserOpensTheVoiceRecognitionEditor)
 {
     StructType* st = MakeStruct("Holder", {{"n", 3}, {"vr", 51}});
     Symbol* p = Var("Hv", st->TypeNum);
-    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    m_pProgram->m_hWnd = hMain;
     std::string caption;
     bool ok = false;
-    {
-        std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 0xFFFFFFFFu;
-        form.Allowed2 = 0xFFFFFFFFu;
-        form.AddStructs = -1;
-        form.WholeArray = 2;
-        DialogDriver driver;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
-                DoubleClick(hDlg, IDC_VAR_LIST);
-                return IDCANCEL;
-            }
-            if (box.caption == "Choose StructMember / Hv") {
-                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "vr"));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup ", 0) == 0) {
-                caption = box.caption;
-                ok = Enabled(hDlg, IDOK);
-                return IDCANCEL;
-            }
-            return 0;
-        });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-        EXPECT_TRUE(BoxTexts(driver).empty());
-    }
-    m_pProgram->m_hWnd = nullptr;
-    DestroyWindow(hMain);
+    SetupFromMemberChooser("Hv", "vr", "Setup ", [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        ok = Enabled(hDlg, IDOK);
+        return IDCANCEL;
+    });
     EXPECT_EQ(caption, "Setup VRec Parms / Hv.vr");
     EXPECT_TRUE(ok);
     ASSERT_NE(p->Variable, nullptr);
