@@ -181,6 +181,14 @@ public:
                    bool complete);
     int saveFailed(const char* lpszSaver, int result);
     int revertChangedLists();
+    // This object takes the committed version as its current one, with the
+    // lists as they are now saved.
+    void adoptCommitted(const QvAppProfileRec& committed, const std::string& currentEdPath,
+                        const std::string& newEdPath);
+    // Commits the working profile as the new current version and hides the
+    // previous one; a refused commit puts the working profile back to
+    // before and fails the save.
+    int commitSave(const char* lpszSaver, const QvAppProfileRec& before);
 
     QvFlowsmithApp(int32_t customerId, int32_t applicationId, const char* lpszName);
     QvFlowsmithApp(const QvFlowsmithApp&) = delete;

@@ -141,6 +141,37 @@ int QvFlowsmithApp::saveFailed(const char* lpszSaver, int result)
     return reverted != QV_OK ? reverted : result;
 }
 
+void QvFlowsmithApp::adoptCommitted(const QvAppProfileRec& committed, const std::string& currentEdPath,
+                                    const std::string& newEdPath)
+{
+    m_working = committed;
+    m_opened = committed;
+    m_currentEdPath = currentEdPath;
+    m_newEdPath = newEdPath;
+    copyImportList(ListCopy::WorkingToSaved);
+    copyResPermList(ListCopy::WorkingToSaved);
+    writeImportList();
+    writeResPermList();
+}
+
+int QvFlowsmithApp::commitSave(const char* lpszSaver, const QvAppProfileRec& before)
+{
+    const int32_t previous = m_opened.GetPreviousVersion();
+    QvAppProfileRec committed(m_working);
+    std::string currentPath = m_currentEdPath, newPath = m_newEdPath;
+    int result = QvApplication::Commit(&committed, m_customerId, m_applicationId, &currentPath, &newPath,
+                                       QV_LOCKING_PC, g_Session.userId.c_str());
+    if (result != QV_OK) {
+        m_working = before;
+        return saveFailed(lpszSaver, Failed(lpszSaver, "the commit", kCommitFailed));
+    }
+
+    // The new version is current: the rest follows it.
+    adoptCommitted(committed, currentPath, newPath);
+    HidePreviousVersion(lpszSaver, m_customerId, m_applicationId, previous);
+    return QV_OK;
+}
+
 // ---------------------------------------------------------------------------
 // The entries of a save: the state table decides.
 
@@ -215,26 +246,9 @@ int QvFlowsmithApp::realFileSaveIncomplete(int32_t clear)
             return saveFailed(saver, Failed(saver, "writing the profile", result));
         }
     }
-    const int32_t previous = m_opened.GetPreviousVersion();
-    QvAppProfileRec committed(m_working);
-    std::string currentPath = m_currentEdPath, newPath = m_newEdPath;
-    result = QvApplication::Commit(&committed, m_customerId, m_applicationId, &currentPath, &newPath, QV_LOCKING_PC,
-                                   g_Session.userId.c_str());
-    if (result != QV_OK) {
-        m_working = before;
-        return saveFailed(saver, Failed(saver, "the commit", kCommitFailed));
-    }
-
-    // The new version is current: the rest follows it.
-    m_working = committed;
-    m_opened = committed;
-    m_currentEdPath = currentPath;
-    m_newEdPath = newPath;
-    copyImportList(ListCopy::WorkingToSaved);
-    copyResPermList(ListCopy::WorkingToSaved);
-    writeImportList();
-    writeResPermList();
-    HidePreviousVersion(saver, m_customerId, m_applicationId, previous);
+    result = commitSave(saver, before);
+    if (result != QV_OK)
+        return result;
     if (clear) {
         // An incomplete application has no service entry; it is removed
         // only now, so that a failed save leaves the complete version with
@@ -316,26 +330,10 @@ int QvFlowsmithApp::realFileSaveComplete(int32_t mode)
         return saveFailed(saver, Failed(saver, "reading the service entry", found));
     }
 
-    const int32_t previous = m_opened.GetPreviousVersion();
     const QvAppProfileRec saved(m_working);
-    QvAppProfileRec committed(m_working);
-    std::string currentPath = m_currentEdPath, newPath = m_newEdPath;
-    result = QvApplication::Commit(&committed, m_customerId, m_applicationId, &currentPath, &newPath, QV_LOCKING_PC,
-                                   g_Session.userId.c_str());
-    if (result != QV_OK) {
-        m_working = before;
-        return saveFailed(saver, Failed(saver, "the commit", kCommitFailed));
-    }
-
-    m_working = committed;
-    m_opened = committed;
-    m_currentEdPath = currentPath;
-    m_newEdPath = newPath;
-    copyImportList(ListCopy::WorkingToSaved);
-    copyResPermList(ListCopy::WorkingToSaved);
-    writeImportList();
-    writeResPermList();
-    HidePreviousVersion(saver, m_customerId, m_applicationId, previous);
+    result = commitSave(saver, before);
+    if (result != QV_OK)
+        return result;
 
     // The service entry names the version now current, by the profile as
     // saved.
@@ -547,14 +545,7 @@ int QvFlowsmithApp::copy(int32_t newEntry, int32_t customerId, int32_t applicati
     m_customerId = customerId;
     m_applicationId = applicationId;
     m_name = name;
-    m_working = committed;
-    m_opened = committed;
-    m_currentEdPath = targetCurrent;
-    m_newEdPath = targetNew;
-    copyImportList(ListCopy::WorkingToSaved);
-    copyResPermList(ListCopy::WorkingToSaved);
-    writeImportList();
-    writeResPermList();
+    adoptCommitted(committed, targetCurrent, targetNew);
     if (entryDeleted) {
         QvAppService empty;
         m_service.Assign(empty);

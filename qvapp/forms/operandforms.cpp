@@ -156,7 +156,65 @@ void TypeConstantByFirstOperand(PowerBlockData* pBlock, VerifyField* pTable)
         pTable[1].ScalarType = static_cast<int16_t>(type);
 }
 
+// The row narrowed to what is assigned to or from a variable of the type;
+// its own filter again when the type is unknown (-1).
+void MatchToAssignable(TOperandForm& form, int row, int type)
+{
+    if (IsNumberKind(type))
+        form.SetRow(row, SCALAR_DN_BOOL);
+    else if (type == T_STRING)
+        form.SetRow(row, SCALAR_DS);
+    else if (type == T_DATENUMBER)
+        form.SetRow(row, NUM_DATES);
+    else if (type == T_DATESTRING)
+        form.SetRow(row, STR_DATES);
+    else if (type == T_BOOLEAN)
+        form.SetRow(row, SMALL_BOOL);
+    else if (MatchesOnlyItself(type))
+        form.SetRow(row, Same(type));
+    else
+        form.RestoreRow(row);
+}
+
+// The row narrowed to what compares with a variable of the type: texts
+// with texts, numbers and date numbers by the sets given.
+void MatchToComparable(TOperandForm& form, int row, int type, const TypeSet& numbers, const TypeSet& dateNumbers)
+{
+    if (IsNumberKind(type))
+        form.SetRow(row, numbers);
+    else if (type == T_STRING || type == T_DATESTRING)
+        form.SetRow(row, STR_DS);
+    else if (type == T_DATENUMBER)
+        form.SetRow(row, dateNumbers);
+    else
+        form.RestoreRow(row);
+}
+
 }  // namespace
+
+void TOperandForm::SetupTwoRows()
+{
+    if (HasOperands())
+        TypeConstantByFirstOperand(m_pBlock, Table());
+    TGenForm::SetupWindow();
+    MatchSecondRow();
+    MatchFirstRow();
+}
+
+void TOperandForm::PickAndMatch(int row)
+{
+    PickClicked(static_cast<UINT>(FIRST_PICK + row));
+    if (row == 0)
+        MatchSecondRow();
+    else
+        MatchFirstRow();
+}
+
+void TOperandForm::TypeSecondRowByFirst()
+{
+    if (const int t = RowTypeUnderItsFilter(0); t > 0)
+        Table()[1].ScalarType = static_cast<int16_t>(t);
+}
 
 // ---- TAssign ----
 
@@ -182,22 +240,8 @@ void TAssign::MatchSourceToTarget()
         RestoreRow(1);
         return;
     }
-    m_bBooleanTarget = false;
-    if (IsNumberKind(t))
-        SetRow(1, SCALAR_DN_BOOL);
-    else if (t == T_STRING)
-        SetRow(1, SCALAR_DS);
-    else if (t == T_DATENUMBER)
-        SetRow(1, NUM_DATES);
-    else if (t == T_DATESTRING)
-        SetRow(1, STR_DATES);
-    else if (t == T_BOOLEAN) {
-        SetRow(1, SMALL_BOOL);
-        m_bBooleanTarget = true;
-    } else if (MatchesOnlyItself(t))
-        SetRow(1, Same(t));
-    else
-        RestoreRow(1);
+    m_bBooleanTarget = t == T_BOOLEAN;
+    MatchToAssignable(*this, 1, t);
 }
 
 void TAssign::MatchTargetToSource()
@@ -207,52 +251,14 @@ void TAssign::MatchTargetToSource()
     // A constant names no variable: it is not even looked up.
     char text[NAME_LIMIT];
     RowText(1, text, sizeof text);
-    const int s = text[0] == '\'' ? -1 : ResolveRow(1);
-    if (s < 0)
-        RestoreRow(0);
-    else if (IsNumberKind(s))
-        SetRow(0, SCALAR_DN_BOOL);
-    else if (s == T_STRING)
-        SetRow(0, SCALAR_DS);
-    else if (s == T_DATENUMBER)
-        SetRow(0, NUM_DATES);
-    else if (s == T_DATESTRING)
-        SetRow(0, STR_DATES);
-    else if (s == T_BOOLEAN)
-        SetRow(0, SMALL_BOOL);
-    else if (MatchesOnlyItself(s))
-        SetRow(0, Same(s));
-    else
-        RestoreRow(0);
-}
-
-void TAssign::PickTarget()
-{
-    PickClicked(FIRST_PICK + 0);
-    MatchSourceToTarget();
-}
-
-void TAssign::PickSource()
-{
-    PickClicked(FIRST_PICK + 1);
-    MatchTargetToSource();
-}
-
-void TAssign::SetupWindow()
-{
-    if (HasOperands())
-        TypeConstantByFirstOperand(m_pBlock, Table());
-    TOperandForm::SetupWindow();
-    MatchSourceToTarget();
-    MatchTargetToSource();
+    MatchToAssignable(*this, 0, text[0] == '\'' ? -1 : ResolveRow(1));
 }
 
 bool TAssign::CanClose()
 {
     if (!HasOperands())
         return TOperandForm::CanClose();
-    if (const int t = RowTypeUnderItsFilter(0); t > 0)
-        Table()[1].ScalarType = static_cast<int16_t>(t);
+    TypeSecondRowByFirst();
     // A Boolean takes its value as a name or a text, not as a constant.
     if (m_bBooleanTarget)
         Table()[1].FieldRepresentation = 2;
@@ -280,59 +286,20 @@ void TCompare::MatchWithToCompare()
 {
     if (!HasOperands())
         return;
-    const int c = ResolveRow(0);
-    if (c >= 0 && IsNumberKind(c))
-        SetRow(1, NUM);
-    else if (c == T_STRING || c == T_DATESTRING)
-        SetRow(1, STR_DS);
-    else if (c == T_DATENUMBER)
-        SetRow(1, NUM_DN);
-    else
-        RestoreRow(1);
+    MatchToComparable(*this, 1, ResolveRow(0), NUM, NUM_DN);
 }
 
 void TCompare::MatchCompareToWith()
 {
     if (!HasOperands())
         return;
-    const int w = ResolveRow(1);
-    if (w >= 0 && IsNumberKind(w))
-        SetRow(0, NUM_DN);
-    else if (w == T_STRING || w == T_DATESTRING)
-        SetRow(0, STR_DS);
-    else if (w == T_DATENUMBER)
-        SetRow(0, DN);
-    else
-        RestoreRow(0);
-}
-
-void TCompare::PickCompare()
-{
-    PickClicked(FIRST_PICK + 0);
-    MatchWithToCompare();
-}
-
-void TCompare::PickWith()
-{
-    PickClicked(FIRST_PICK + 1);
-    MatchCompareToWith();
-}
-
-void TCompare::SetupWindow()
-{
-    if (HasOperands())
-        TypeConstantByFirstOperand(m_pBlock, Table());
-    TOperandForm::SetupWindow();
-    MatchWithToCompare();
-    MatchCompareToWith();
+    MatchToComparable(*this, 0, ResolveRow(1), NUM_DN, DN);
 }
 
 bool TCompare::CanClose()
 {
-    if (HasOperands()) {
-        if (const int t = RowTypeUnderItsFilter(0); t > 0)
-            Table()[1].ScalarType = static_cast<int16_t>(t);
-    }
+    if (HasOperands())
+        TypeSecondRowByFirst();
     return TOperandForm::CanClose();
 }
 

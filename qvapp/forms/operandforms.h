@@ -45,6 +45,19 @@ protected:
     // The type of what the row's text names under the row's own filter, or 0.
     int RowTypeUnderItsFilter(int row);
 
+    // The two-row forms: what the first row names narrows the second, and
+    // the other way round.
+    virtual void MatchSecondRow() {}
+    virtual void MatchFirstRow() {}
+    // A constant in the second row typed as the first row names, then both
+    // rows matched to one another.
+    void SetupTwoRows();
+    // The row's picker, then the other row matched to what was picked.
+    void PickAndMatch(int row);
+    // On OK: the second row's constant is stored as the type the first row
+    // names.
+    void TypeSecondRowByFirst();
+
     int m_operands = 0;
     SavedFilter m_saved[MAX_OPERANDS] = {};
 };
@@ -59,14 +72,16 @@ public:
     void MatchTargetToSource();
 
 protected:
-    void SetupWindow() override;
+    void SetupWindow() override { SetupTwoRows(); }
     bool CanClose() override;
+    void MatchSecondRow() override { MatchSourceToTarget(); }
+    void MatchFirstRow() override { MatchTargetToSource(); }
 
 private:
     void TargetKilledFocus() { MatchSourceToTarget(); }
     void SourceKilledFocus() { MatchTargetToSource(); }
-    void PickTarget();
-    void PickSource();
+    void PickTarget() { PickAndMatch(0); }
+    void PickSource() { PickAndMatch(1); }
 
     bool m_bBooleanTarget = false;
 
@@ -82,14 +97,16 @@ public:
     void MatchCompareToWith();
 
 protected:
-    void SetupWindow() override;
+    void SetupWindow() override { SetupTwoRows(); }
     bool CanClose() override;
+    void MatchSecondRow() override { MatchWithToCompare(); }
+    void MatchFirstRow() override { MatchCompareToWith(); }
 
 private:
     void CompareKilledFocus() { MatchWithToCompare(); }
     void WithKilledFocus() { MatchCompareToWith(); }
-    void PickCompare();
-    void PickWith();
+    void PickCompare() { PickAndMatch(0); }
+    void PickWith() { PickAndMatch(1); }
 
     DECLARE_RESPONSE_TABLE(TCompare);
 };

@@ -16,6 +16,7 @@
 
 #include "frame.h"
 #include "linkserver.h"
+#include "loadedlink.h"
 #include "mediafiles.h"
 #include "qvlink.h"
 #include "testserver.h"
@@ -27,11 +28,12 @@ namespace {
 const char kContext[] = "link-item-7201";
 const char kUser[] = "7201";
 
+using linkserver::Exists;
+using linkserver::ReadFile;
+using linkserver::WriteFile;
+
 // The exports of the loaded library.
-struct Link {
-    HMODULE module = nullptr;
-    decltype(QvInitFlowsmith)* init = nullptr;
-    decltype(QvTermFlowsmith)* term = nullptr;
+struct Link : linkserver::LoadedLink {
     decltype(QvFileOpen)* open = nullptr;
     decltype(QvFileClose)* close = nullptr;
     decltype(QvManipulateItem)* manipulate = nullptr;
@@ -40,18 +42,10 @@ struct Link {
     decltype(QvImportFaxItem)* importFax = nullptr;
     decltype(QvCutCopyPasteItem)* paste = nullptr;
 
-    template <class F>
-    void Resolve(F** pf, const char* name)
-    {
-        *pf = reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
     bool Load()
     {
-        module = LoadLibraryA("qvlink.dll");
-        if (module == nullptr)
+        if (!LoadModule())
             return false;
-        Resolve(&init, "QvInitFlowsmith");
-        Resolve(&term, "QvTermFlowsmith");
         Resolve(&open, "QvFileOpen");
         Resolve(&close, "QvFileClose");
         Resolve(&manipulate, "QvManipulateItem");
@@ -59,17 +53,9 @@ struct Link {
         Resolve(&importVoice, "QvImportVoiceItem");
         Resolve(&importFax, "QvImportFaxItem");
         Resolve(&paste, "QvCutCopyPasteItem");
-        return init && term && open && close && manipulate && record && importVoice && importFax && paste;
+        return open && close && manipulate && record && importVoice && importFax && paste;
     }
     int Start() { return init(0, 1, 0, kContext, linkserver::kServer, 0, kUser, 3, 0, kContext, "2", 636, 0); }
-    void Unload()
-    {
-        if (module != nullptr) {
-            term();
-            FreeLibrary(module);
-        }
-        module = nullptr;
-    }
 };
 
 QvItemRecord Item(int16_t id, int16_t mediaType)
@@ -80,22 +66,6 @@ QvItemRecord Item(int16_t id, int16_t mediaType)
     item.mediaType = mediaType;
     std::strcpy(item.name, "Item");
     return item;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The names in a folder, in the order the system lists them.

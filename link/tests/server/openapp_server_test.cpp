@@ -23,6 +23,7 @@
 #include "flowsmithapp.h"
 #include "statetable.h"
 #include "linkserver.h"
+#include "loadedlink.h"
 #include "qvlink.h"
 #include "session.h"
 #include "testserver.h"
@@ -36,11 +37,13 @@ const char kOwnLockText[] =
     "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open this "
     "application?";
 
+using linkserver::Exists;
+using linkserver::ReadFile;
+using linkserver::Request;
+using linkserver::WriteFile;
+
 // The exports of the loaded library.
-struct Link {
-    HMODULE module = nullptr;
-    decltype(QvInitFlowsmith)* init = nullptr;
-    decltype(QvTermFlowsmith)* term = nullptr;
+struct Link : linkserver::LoadedLink {
     decltype(QvFileOpen)* open = nullptr;
     decltype(QvFileOpenOnRecovery)* recover = nullptr;
     decltype(QvFileClose)* close = nullptr;
@@ -52,18 +55,10 @@ struct Link {
     decltype(QvRegisterArray)* registerArray = nullptr;
     decltype(QvReleaseArray)* releaseArray = nullptr;
 
-    template <class F>
-    void Resolve(F** pf, const char* name)
-    {
-        *pf = reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
     bool Load()
     {
-        module = LoadLibraryA("qvlink.dll");
-        if (module == nullptr)
+        if (!LoadModule())
             return false;
-        Resolve(&init, "QvInitFlowsmith");
-        Resolve(&term, "QvTermFlowsmith");
         Resolve(&open, "QvFileOpen");
         Resolve(&recover, "QvFileOpenOnRecovery");
         Resolve(&close, "QvFileClose");
@@ -74,84 +69,13 @@ struct Link {
         Resolve(&resPermFromFs, "QvGetResPermDataFromFS");
         Resolve(&registerArray, "QvRegisterArray");
         Resolve(&releaseArray, "QvReleaseArray");
-        return init && term && open && recover && close && import && fromFs && properties && resPermUsed &&
-               resPermFromFs && registerArray && releaseArray;
-    }
-    // The session of a user whose directory id is the mailbox number.
-    int Start(const char* user, int logLevel = 3)
-    {
-        const std::string context = std::string("link-open-") + user;
-        return init(0, 1, 0, "token", linkserver::kServer, 0, user, logLevel, 0, context.c_str(), "2", 636, 0);
-    }
-    void Unload()
-    {
-        if (module != nullptr) {
-            term();
-            FreeLibrary(module);
-        }
-        module = nullptr;
+        return open && recover && close && import && fromFs && properties && resPermUsed && resPermFromFs &&
+               registerArray && releaseArray;
     }
 };
 
-QvAppRequest Request(int32_t applicationId, const char* name)
-{
-    QvAppRequest request;
-    std::memset(&request, 0, sizeof(request));
-    request.customerId = 1;
-    request.applicationId = applicationId;
-    std::strncpy(request.name, name, sizeof(request.name) - 1);
-    request.volumeId = 1;
-    return request;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-class OpenAppTest : public ServerTest {
+class OpenAppTest : public LoadedLinkTest<Link> {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ASSERT_TRUE(m_server.Ok()) << m_server.Error();
-        ASSERT_TRUE(m_link.Load()) << GetLastError();
-        ASSERT_EQ(m_link.Start("7101"), QV_OK);
-        ActAs("designer");
-    }
-    void TearDown() override
-    {
-        m_link.Unload();
-        if (HasFailure())
-            printf("LOG[%s]\n", LogText().c_str());
-        ServerTest::TearDown();
-    }
-
-    // The test's own client speaks for another session: "designer" (the
-    // fixtures' reader), "7102" or "sysadmin".
-    void ActAs(const std::string& who)
-    {
-        CLDAP::DestroyInstance();
-        std::string context = who == "designer" ? linkserver::ContextId() : "link-open-" + who;
-        std::string mailbox = who == "designer" ? "7001" : who == "sysadmin" ? "7100" : who;
-        ASSERT_EQ(CLDAP::GetInstance()->Init(linkserver::kServerW, linkserver::Wide(mailbox).c_str(), L"token", L"2",
-                                             linkserver::Wide(context).c_str()),
-                  S_OK);
-    }
     // Another session takes the lock of an application in its user's name.
     void LockAs(const std::string& who, const char* lockingUser, int32_t applicationId)
     {
@@ -167,11 +91,6 @@ protected:
         EXPECT_EQ(QvAppProfileInterface::SearchAppProfileState(1, applicationId, version, &state, "7101"), QV_OK);
         return state.GetLockOwner();
     }
-    std::string DaemonLog() const
-    {
-        return ReadFile(qvserver_test::TestServer::WindowsPath(m_server.Setting("dir")) + "\\filestore.log");
-    }
-    std::string Store() const { return qvserver_test::TestServer::WindowsPath(m_server.Setting("store")); }
     // Temporary files that a receive left in the program folder.
     std::vector<std::string> Leftovers() const
     {
@@ -194,17 +113,6 @@ protected:
         ASSERT_TRUE(m_link.Load());
         ASSERT_EQ(m_link.Start("7101"), QV_OK);
     }
-    std::string DllLog()
-    {
-        m_link.Unload();
-        std::string log = LogText();
-        EXPECT_TRUE(m_link.Load());
-        EXPECT_EQ(m_link.Start("7101"), QV_OK);
-        return log;
-    }
-
-    qvserver_test::TestServer m_server;
-    Link m_link;
 };
 
 TEST_F(OpenAppTest, OpenFetchesTheDesignFileAndFillsTheRecordAndCloseUnlocks)

@@ -23,6 +23,7 @@
 #include "cldap.h"
 #include "flowsmithapp.h"
 #include "linkserver.h"
+#include "loadedlink.h"
 #include "mmfsrecord.h"
 #include "qvlink.h"
 #include "session.h"
@@ -39,10 +40,12 @@ std::string ReplaceQuestion(const std::string& name)
     return "The application '" + name + "' already exists. \nDo you wish to replace it?";
 }
 
-struct Link {
-    HMODULE module = nullptr;
-    decltype(QvInitFlowsmith)* init = nullptr;
-    decltype(QvTermFlowsmith)* term = nullptr;
+using linkserver::Exists;
+using linkserver::ReadFile;
+using linkserver::Request;
+using linkserver::WriteFile;
+
+struct Link : linkserver::LoadedLink {
     decltype(QvFileOpen)* open = nullptr;
     decltype(QvFileClose)* close = nullptr;
     decltype(QvFileImport)* import = nullptr;
@@ -53,18 +56,10 @@ struct Link {
     decltype(QvRegisterArray)* registerArray = nullptr;
     decltype(QvReleaseArray)* releaseArray = nullptr;
 
-    template <class F>
-    void Resolve(F** pf, const char* name)
-    {
-        *pf = reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
     bool Load()
     {
-        module = LoadLibraryA("qvlink.dll");
-        if (module == nullptr)
+        if (!LoadModule())
             return false;
-        Resolve(&init, "QvInitFlowsmith");
-        Resolve(&term, "QvTermFlowsmith");
         Resolve(&open, "QvFileOpen");
         Resolve(&close, "QvFileClose");
         Resolve(&import, "QvFileImport");
@@ -74,53 +69,9 @@ struct Link {
         Resolve(&remove, "QvFileDelete");
         Resolve(&registerArray, "QvRegisterArray");
         Resolve(&releaseArray, "QvReleaseArray");
-        return init && term && open && close && import && fileNew && save && saveAs && remove && registerArray &&
-               releaseArray;
-    }
-    int Start(const char* user, const char* server = linkserver::kServer)
-    {
-        const std::string context = std::string("link-open-") + user;
-        return init(0, 1, 0, "token", server, 0, user, 3, 0, context.c_str(), "2", 636, 0);
-    }
-    void Unload()
-    {
-        if (module != nullptr) {
-            term();
-            FreeLibrary(module);
-        }
-        module = nullptr;
+        return open && close && import && fileNew && save && saveAs && remove && registerArray && releaseArray;
     }
 };
-
-QvAppRequest Request(int32_t applicationId, const char* name)
-{
-    QvAppRequest request;
-    std::memset(&request, 0, sizeof(request));
-    request.customerId = 1;
-    request.applicationId = applicationId;
-    std::strncpy(request.name, name, sizeof(request.name) - 1);
-    request.volumeId = 1;
-    return request;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -135,33 +86,8 @@ std::string Folder(int32_t applicationId, int32_t version)
     return "\\apps\\c1\\a" + std::to_string(applicationId) + "\\v" + std::to_string(version);
 }
 
-class SaveAppTest : public ServerTest {
+class SaveAppTest : public LoadedLinkTest<Link> {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ASSERT_TRUE(m_server.Ok()) << m_server.Error();
-        ASSERT_TRUE(m_link.Load()) << GetLastError();
-        ASSERT_EQ(m_link.Start("7101"), QV_OK);
-        ActAs("designer");
-    }
-    void TearDown() override
-    {
-        m_link.Unload();
-        if (HasFailure())
-            printf("LOG[%s]\n", LogText().c_str());
-        ServerTest::TearDown();
-    }
-
-    void ActAs(const std::string& who)
-    {
-        CLDAP::DestroyInstance();
-        std::string context = who == "designer" ? linkserver::ContextId() : "link-open-" + who;
-        std::string mailbox = who == "designer" ? "7001" : who;
-        ASSERT_EQ(CLDAP::GetInstance()->Init(linkserver::kServerW, linkserver::Wide(mailbox).c_str(), L"token", L"2",
-                                             linkserver::Wide(context).c_str()),
-                  S_OK);
-    }
     void LockAs(const std::string& who, int32_t applicationId)
     {
         ActAs(who);
@@ -258,11 +184,6 @@ protected:
     {
         return QvAppService::Search(1, applicationId, 3, pEntry);
     }
-    std::string DaemonLog() const
-    {
-        return ReadFile(qvserver_test::TestServer::WindowsPath(m_server.Setting("dir")) + "\\filestore.log");
-    }
-    std::string Store() const { return qvserver_test::TestServer::WindowsPath(m_server.Setting("store")); }
     std::string Stored(const std::string& serverPath) const { return ReadFile(Store() + serverPath); }
     // Opens the application and gives it local run-time files of its own.
     void OpenWithFiles(int32_t applicationId, const char* name, QvAppRecord* pRecord)
@@ -295,19 +216,6 @@ protected:
         ASSERT_EQ(driver.Records().size(), 1u) << "the question about the own lock";
         WriteFile(m_dir + name + ".RUN", std::string("run file of ") + name);
     }
-    // The link's log so far, read after its session ended; the session then
-    // starts again.
-    std::string DllLog()
-    {
-        m_link.Unload();
-        std::string log = LogText();
-        EXPECT_TRUE(m_link.Load());
-        EXPECT_EQ(m_link.Start("7101"), QV_OK);
-        return log;
-    }
-
-    qvserver_test::TestServer m_server;
-    Link m_link;
 };
 
 // ---------------------------------------------------------------------------

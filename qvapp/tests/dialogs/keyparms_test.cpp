@@ -17,6 +17,7 @@
 #include "keyparms.h"
 #include "state.h"
 #include "vardlgids.h"
+#include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
 #include "winhelp/helplog.h"
@@ -69,18 +70,8 @@ TEST(FormatKeyMaskTest, ExamplesAndTheLongestText)
     EXPECT_EQ(std::strlen(rows[std::size(rows) - 1].text), static_cast<size_t>(KEY_MASK_TEXT_MAX));
 }
 
-class KeyParmTest : public VarDialogTest {
+class KeyParmTest : public ParmEditorTest {
 protected:
-    void SetUp() override
-    {
-        VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
-    }
-
     // Runs an editor; onEditor acts on the editor, onMap on each key map it
     // opens, onBox answers each "Key Already Used" question (its text given).
     template <class Form>

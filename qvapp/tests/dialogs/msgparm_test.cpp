@@ -20,6 +20,7 @@
 #include "setuptab.h"
 #include "state.h"
 #include "vardlgids.h"
+#include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
 #include "winhelp/helplog.h"
@@ -36,44 +37,8 @@ enum { TYPE_MESSAGE_PARMS = 13, TYPE_ADDRESS_FILTER = 56 };
 const int kKeyBoxes[12] = {198, 199, 200, 201, 202, 203, 204, 205, 206, IDC_MSG_KEY0, IDC_MSG_STAR, IDC_MSG_HASH};
 const int kRadios[4] = {IDC_MSG_ALL, IDC_MSG_NONE, IDC_MSG_SELECTED, IDC_MSG_SAVEKEY};
 
-class MessageEditorTest : public VarDialogTest {
+class MessageEditorTest : public ParmEditorTest {
 protected:
-    // The filter's template comes from the dialog resource module.
-    void SetUp() override
-    {
-        VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
-    }
-
-    // Runs the picker over variables of one type, selects the named one and
-    // presses Setup; the handler acts on the editor whose caption begins
-    // with the prefix and returns the button to press.
-    void SetupFromPicker(int type, const char* name, const char* captionPrefix, DialogDriver& driver,
-                         const std::function<int(HWND, const BoxRecord&)>& handler)
-    {
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = type < 32 ? 1u << type : 0;
-        form.Allowed2 = type < 32 ? 0 : 1u << (type - 32);
-        form.AddStructs = 0;
-        form.WholeArray = -1;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, name));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind(captionPrefix, 0) == 0)
-                return handler(hDlg, box);
-            return 0;
-        });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-    }
-
     // Runs the message editor over a record as the member chooser does: a
     // scratch symbol whose value is the record.
     void RunMessage(MessageParmsRecord* pRecord, DialogDriver& driver, const std::function<int(HWND)>& handler)
@@ -263,49 +228,22 @@ TEST_F(MessageEditorTest, MemberChooserEditsThatMember)
 {
     StructType* st = MakeStruct("Holder", {{"n", 3}, {"mp", TYPE_MESSAGE_PARMS}});
     Symbol* p = Var("Hv", st->TypeNum);
-    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    m_pProgram->m_hWnd = hMain;
     std::string caption;
     int radio = 0;
     bool ended = false;
-    {
-        std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 0xFFFFFFFFu;
-        form.Allowed2 = 0xFFFFFFFFu;
-        form.AddStructs = -1;
-        form.WholeArray = 2;
-        DialogDriver driver;
-        HWND hEditor = nullptr;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
-                DoubleClick(hDlg, IDC_VAR_LIST);
-                return IDCANCEL;
-            }
-            if (box.caption == "Choose StructMember / Hv") {
-                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "mp"));
-                Press(hDlg, IDC_VAR_SETUP);
-                ended = hEditor != nullptr && !IsWindow(hEditor);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup MessageParms", 0) == 0) {
-                caption = box.caption;
-                hEditor = hDlg;
-                radio = Radio(hDlg);
-                Choose(hDlg, IDC_MSG_SELECTED);
-                CheckDlgButton(hDlg, IDC_MSG_KEY1 + 2, BST_CHECKED);
-                CheckDlgButton(hDlg, IDC_MSG_IGNOREFILEERROR, BST_CHECKED);
-                return IDOK;
-            }
-            return 0;
-        });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-        EXPECT_TRUE(BoxTexts(driver).empty());
-    }
-    m_pProgram->m_hWnd = nullptr;
-    DestroyWindow(hMain);
+    HWND hEditor = nullptr;
+    SetupFromMemberChooser(
+        "Hv", "mp", "Setup MessageParms",
+        [&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            hEditor = hDlg;
+            radio = Radio(hDlg);
+            Choose(hDlg, IDC_MSG_SELECTED);
+            CheckDlgButton(hDlg, IDC_MSG_KEY1 + 2, BST_CHECKED);
+            CheckDlgButton(hDlg, IDC_MSG_IGNOREFILEERROR, BST_CHECKED);
+            return IDOK;
+        },
+        nullptr, [&] { ended = hEditor != nullptr && !IsWindow(hEditor); });
     EXPECT_EQ(caption, "Setup MessageParms / Hv.mp");
     // A new structure value is zeroed: its member reads as "None".
     EXPECT_EQ(radio, IDC_MSG_NONE);

@@ -17,6 +17,7 @@
 #include "setuptab.h"
 #include "state.h"
 #include "vardlgids.h"
+#include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
 
@@ -29,19 +30,8 @@ using qvtest::DialogDriver;
 const int kMenuChecks[] = {IDC_MENUPARM_WRONGRESETS,    IDC_MENUPARM_TOSSTYPEAHEAD,     IDC_MENUPARM_IGNOREFILEERROR,
                            IDC_MENUPARM_INTERRUPTMAIN, IDC_MENUPARM_INTERRUPTERRORS, IDC_MENUPARM_NOREPPROMPT};
 
-class ParmFormTest : public VarDialogTest {
+class ParmFormTest : public ParmEditorTest {
 protected:
-    // The menu editor's template comes from the dialog resource module.
-    void SetUp() override
-    {
-        VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
-    }
-
     // Runs the menu editor over the record; the handler acts on the open
     // editor and returns the button to press.
     void RunMenu(MenuParmsRecord* pRecord, bool readOnly, DialogDriver& driver,
@@ -171,31 +161,16 @@ TEST_F(ParmFormTest, MenuEditorCancelAndReadOnlyWriteNothing)
 TEST_F(ParmFormTest, PickerSetupOpensTheMenuEditorOnANewRecord)
 {
     Symbol* p = Var("Menu", 12);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 1u << 12;
-    form.Allowed2 = 0;
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     std::vector<std::string> shown;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Menu"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup MenuParms", 0) == 0) {
-            caption = box.caption;
-            for (int id : {IDC_MENUPARM_NOANSWERS, IDC_MENUPARM_TIMEBETWEEN, IDC_MENUPARM_WRONGANSWERS})
-                shown.push_back(Text(hDlg, id));
-            SetText(hDlg, IDC_MENUPARM_WRONGANSWERS, "5");
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(12, "Menu", "Setup MenuParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        for (int id : {IDC_MENUPARM_NOANSWERS, IDC_MENUPARM_TIMEBETWEEN, IDC_MENUPARM_WRONGANSWERS})
+            shown.push_back(Text(hDlg, id));
+        SetText(hDlg, IDC_MENUPARM_WRONGANSWERS, "5");
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup MenuParms / Menu");
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "4000", "3"}));
     ASSERT_NE(p->Variable, nullptr);
@@ -240,29 +215,14 @@ protected:
 TEST_F(ToneParmFormTest, NewToneParmsTerminateOnHashAndAcceptTheRest)
 {
     Symbol* p = Var("Tone", 54);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 0;
-    form.Allowed2 = 1u << (54 - 32);
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     std::vector<int> rows;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Tone"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup ToneParms", 0) == 0) {
-            caption = box.caption;
-            rows = Rows(hDlg);
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(54, "Tone", "Setup ToneParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        rows = Rows(hDlg);
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup ToneParms / Tone");
     std::vector<int> expected(16, IDC_TONEPARM_ACCEPT);
     expected[11] = IDC_TONEPARM_TERMINATE;  // "#"
@@ -450,28 +410,13 @@ TEST_F(FileParmFormTest, TerminateOnAllKeysRoundTrips)
 TEST_F(FileParmFormTest, PickerSetupOfMailParmsOpensTheFileEditor)
 {
     Symbol* p = Var("Mail", 37);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 0;
-    form.Allowed2 = 1u << (37 - 32);
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Mail"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup MailParms", 0) == 0) {
-            caption = box.caption;
-            SetText(hDlg, IDC_FILEPARM_SKIPFWD, "5");
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(37, "Mail", "Setup MailParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        SetText(hDlg, IDC_FILEPARM_SKIPFWD, "5");
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup MailParms / Mail");
     ASSERT_NE(p->Variable, nullptr);
     FileParmsRecord record;
@@ -563,29 +508,14 @@ TEST_F(MulParmFormTest, PlayMailOutsideTheOrdersIsKept)
 TEST_F(MulParmFormTest, PickerSetupOpensOnTheFirstOrder)
 {
     Symbol* p = Var("Msgs", 16);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 1u << 16;
-    form.Allowed2 = 0;
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     int order = 0;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Msgs"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup MultiMailParms", 0) == 0) {
-            caption = box.caption;
-            order = CheckedOrder(hDlg);
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(16, "Msgs", "Setup MultiMailParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        order = CheckedOrder(hDlg);
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup MultiMailParms / Msgs");
     EXPECT_EQ(order, 1);
     ASSERT_NE(p->Variable, nullptr);
@@ -691,30 +621,15 @@ TEST_F(RecParmFormTest, KeyInAcceptAndListenIsKeptUnderAcceptOnly)
 TEST_F(RecParmFormTest, PickerSetupOpensOnAnAllZeroRecord)
 {
     Symbol* p = Var("Rec", 15);
-    TGenericForm form(nullptr, "FAKE");
-    form.Allowed1 = 1u << 15;
-    form.Allowed2 = 0;
-    form.AddStructs = 0;
-    form.WholeArray = -1;
     DialogDriver driver;
     std::string caption;
     bool allIgnored = true;
-    driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (box.caption == "Select Next Block") {
-            EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "Rec"));
-            Press(hDlg, IDC_VAR_SETUP);
-            return IDCANCEL;
-        }
-        if (box.caption.rfind("Setup RecordParms", 0) == 0) {
-            caption = box.caption;
-            for (int key = 0; key < 12; ++key)
-                allIgnored = allIgnored && Shown(hDlg, key) == IDC_RECPARM_IGNORE;
-            return IDOK;
-        }
-        return 0;
+    SetupFromPicker(15, "Rec", "Setup RecordParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        for (int key = 0; key < 12; ++key)
+            allIgnored = allIgnored && Shown(hDlg, key) == IDC_RECPARM_IGNORE;
+        return IDOK;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-    picker.Execute();
     EXPECT_EQ(caption, "Setup RecordParms / Rec");
     EXPECT_TRUE(allIgnored);
     ASSERT_NE(p->Variable, nullptr);
@@ -862,31 +777,16 @@ TEST_F(EntParmFormTest, PickerSetupOfNewAndConstantVariables)
     konst->IsConst = 1;
     for (Symbol* p : {fresh, konst}) {
         SCOPED_TRACE(p->Name);
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 1u << 14;
-        form.Allowed2 = 0;
-        form.AddStructs = 0;
-        form.WholeArray = -1;
         DialogDriver driver;
         std::string caption;
         bool done = false, allAccepted = true;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, p->Name));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup EntryParms", 0) == 0) {
-                caption = box.caption;
-                done = Enabled(hDlg, IDOK);
-                for (int key = 0; key < 16; ++key)
-                    allAccepted = allAccepted && Shown(hDlg, key) == IDC_ENTPARM_ACCEPT;
-                return done ? IDOK : IDCANCEL;
-            }
-            return 0;
+        SetupFromPicker(14, p->Name, "Setup EntryParms", driver, [&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            done = Enabled(hDlg, IDOK);
+            for (int key = 0; key < 16; ++key)
+                allAccepted = allAccepted && Shown(hDlg, key) == IDC_ENTPARM_ACCEPT;
+            return done ? IDOK : IDCANCEL;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
         EXPECT_EQ(caption, std::string("Setup EntryParms / ") + p->Name);
         EXPECT_EQ(done, p == fresh);
         EXPECT_TRUE(allAccepted);
@@ -902,46 +802,19 @@ TEST_F(ParmFormTest, MemberChooserOpensTheEditorOfARecordMember)
 {
     StructType* st = MakeStruct("Holder", {{"n", 3}, {"tp", 54}});
     Symbol* p = Var("Hv", st->TypeNum);
-    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    m_pProgram->m_hWnd = hMain;
     std::string caption;
     std::vector<std::string> members;
-    {
-        std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 0xFFFFFFFFu;
-        form.Allowed2 = 0xFFFFFFFFu;
-        form.AddStructs = -1;
-        form.WholeArray = 2;
-        DialogDriver driver;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
-                DoubleClick(hDlg, IDC_VAR_LIST);
-                return IDCANCEL;
-            }
-            if (box.caption == "Choose StructMember / Hv") {
-                members = Lines(hDlg, IDC_MEM_LIST);
-                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "tp"));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup ToneParms", 0) == 0) {
-                caption = box.caption;
-                for (int key = 0; key < 16; ++key)
-                    CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + key, BST_CHECKED);
-                CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + 11, BST_UNCHECKED);
-                CheckDlgButton(hDlg, IDC_TONEPARM_TERMKEEP + 11, BST_CHECKED);
-                return IDOK;
-            }
-            return 0;
-        });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-        EXPECT_TRUE(BoxTexts(driver).empty());
-    }
-    m_pProgram->m_hWnd = nullptr;
-    DestroyWindow(hMain);
+    SetupFromMemberChooser(
+        "Hv", "tp", "Setup ToneParms",
+        [&](HWND hDlg, const BoxRecord& box) {
+            caption = box.caption;
+            for (int key = 0; key < 16; ++key)
+                CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + key, BST_CHECKED);
+            CheckDlgButton(hDlg, IDC_TONEPARM_ACCEPT + 11, BST_UNCHECKED);
+            CheckDlgButton(hDlg, IDC_TONEPARM_TERMKEEP + 11, BST_CHECKED);
+            return IDOK;
+        },
+        [&](HWND hDlg) { members = Lines(hDlg, IDC_MEM_LIST); });
     EXPECT_EQ(caption, "Setup ToneParms / Hv.tp") << ::testing::PrintToString(members);
     ASSERT_NE(p->Variable, nullptr);
     ToneParmsRecord tone;

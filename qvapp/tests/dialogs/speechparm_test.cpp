@@ -28,6 +28,7 @@
 #include "speechparmids.h"
 #include "state.h"
 #include "vardlgids.h"
+#include "parmeditor_test.h"
 #include "vardlgs_test.h"
 #include "varpickdlg.h"
 #include "winhelp/helplog.h"
@@ -72,19 +73,8 @@ void SetState(HWND hDlg, int id, const std::string& value)
 using Controls = std::vector<std::pair<int, std::string>>;
 using Maker = std::function<std::unique_ptr<TGenericForm>(void* pRecord)>;
 
-class SpeechEditorTest : public VarDialogTest {
+class SpeechEditorTest : public ParmEditorTest {
 protected:
-    // The editors' templates come from the dialog resource module.
-    void SetUp() override
-    {
-        VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
-    }
-
     // The makers of each editor over a record.
     Maker Play(bool readOnly = false)
     {
@@ -131,30 +121,6 @@ protected:
             return handler(hDlg);
         });
         form->Execute();
-    }
-
-    // Runs the picker over the variables of one type, selects the named one
-    // and presses Setup; the handler acts on the editor.
-    void SetupFromPicker(int type, const char* name, const char* captionPrefix, DialogDriver& driver,
-                         const std::function<int(HWND, const BoxRecord&)>& handler)
-    {
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = type < 32 ? 1u << type : 0;
-        form.Allowed2 = type < 32 ? 0 : 1u << (type - 32);
-        form.AddStructs = 0;
-        form.WholeArray = -1;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, name));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind(captionPrefix, 0) == 0)
-                return handler(hDlg, box);
-            return 0;
-        });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
     }
 };
 
@@ -431,42 +397,13 @@ TEST_F(SpeechEditorTest, MemberChooserOpensTheVoiceRecognitionEditor)
 {
     StructType* st = MakeStruct("Holder", {{"n", 3}, {"vr", 51}});
     Symbol* p = Var("Hv", st->TypeNum);
-    HWND hMain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    m_pProgram->m_hWnd = hMain;
     std::string caption;
     bool ok = false;
-    {
-        std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
-        form.Allowed1 = 0xFFFFFFFFu;
-        form.Allowed2 = 0xFFFFFFFFu;
-        form.AddStructs = -1;
-        form.WholeArray = 2;
-        DialogDriver driver;
-        driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (box.caption == "Select Next Block") {
-                EXPECT_TRUE(Select(hDlg, IDC_VAR_LIST, "@Hv"));
-                DoubleClick(hDlg, IDC_VAR_LIST);
-                return IDCANCEL;
-            }
-            if (box.caption == "Choose StructMember / Hv") {
-                EXPECT_TRUE(Select(hDlg, IDC_MEM_LIST, "vr"));
-                Press(hDlg, IDC_VAR_SETUP);
-                return IDCANCEL;
-            }
-            if (box.caption.rfind("Setup ", 0) == 0) {
-                caption = box.caption;
-                ok = Enabled(hDlg, IDOK);
-                return IDCANCEL;
-            }
-            return 0;
-        });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
-        picker.Execute();
-        EXPECT_TRUE(BoxTexts(driver).empty());
-    }
-    m_pProgram->m_hWnd = nullptr;
-    DestroyWindow(hMain);
+    SetupFromMemberChooser("Hv", "vr", "Setup ", [&](HWND hDlg, const BoxRecord& box) {
+        caption = box.caption;
+        ok = Enabled(hDlg, IDOK);
+        return IDCANCEL;
+    });
     EXPECT_EQ(caption, "Setup VRec Parms / Hv.vr");
     EXPECT_TRUE(ok);
     ASSERT_NE(p->Variable, nullptr);
