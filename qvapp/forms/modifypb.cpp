@@ -34,27 +34,6 @@ bool HoldsTemplate(TModule* module, const char* name)
            FindResourceA(module->GetHandle(), name, MAKEINTRESOURCEA(5)) != nullptr;
 }
 
-// The types whose form comes from a factory of their own that this library
-// does not hold yet.
-bool HasFactoryToCome(int type)
-{
-    switch (type) {
-        case 1:
-        case 2:
-        case 3:
-        case 21:
-        case 26:
-        case 27:
-        case 137:
-        case 138:
-        case 181:
-        case 218:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int RowRank(const VerifyField& row)
 {
     switch (row.UIElement) {
@@ -118,11 +97,6 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
             form.reset(pEntry->FormFactory(this, pBlock, pEntry));
         } else if (pEntry->ActionRoutine != nullptr) {
             pEntry->ActionRoutine(this, pBlock, pBlock, m_pWindow);
-            return false;
-        } else if (HasFactoryToCome(type)) {
-            char what[96];
-            std::snprintf(what, sizeof what, "The %s PowerBlock form", pEntry->DisplayName);
-            ReportNotAvailable(what);
             return false;
         }
         if (form == nullptr)
