@@ -162,7 +162,7 @@ int UndoExportComplete(QvStateBehaviour*, QvSavableApp* pApp)
 }
 
 // The rows in lookup order: name, complete, lock owner, usage, slots 0-6.
-struct RowSpec {
+struct RowDef {
     const char* name;
     int32_t complete, lockOwner, usage;
     QvStateAction saveIncomplete, saveComplete;
@@ -182,7 +182,7 @@ const int C = 1, I = 0;
             Refuse<QV_ERR_NOT_LOCKED_UNDO_COMPLETE>                                      \
     }
 
-const RowSpec kRows[QvStateBehaviour::ROW_COUNT] = {
+const RowDef kRows[QvStateBehaviour::ROW_COUNT] = {
     QV_NOT_MINE("LockedByNone+Imported+Assigned", C, QV_NOT_LOCKED, QV_USAGE_BOTH, ReplaceInUse, ReplaceComplete),
     QV_NOT_MINE("LockedByNone+Assigned", C, QV_NOT_LOCKED, QV_USAGE_ASSIGNED, ReplaceInUse, ReplaceComplete),
     QV_NOT_MINE("LockedByNone+Imported", C, QV_NOT_LOCKED, QV_USAGE_IMPORTED, ReplaceInUse, ReplaceComplete),
@@ -264,18 +264,18 @@ QvStateBehaviour::~QvStateBehaviour()
 void QvStateBehaviour::BuildRows()
 {
     for (int i = 0; i < ROW_COUNT; ++i) {
-        const RowSpec& spec = kRows[i];
+        const RowDef& def = kRows[i];
         QvStateRow& row = m_rows[i];
-        row.m_pKey = new QvAppState(spec.complete, 0, spec.lockOwner, spec.usage);
-        row.m_pszName = new char[std::strlen(spec.name) + 1];
-        std::strcpy(row.m_pszName, spec.name);
-        row.m_pfnSaveIncomplete = spec.saveIncomplete;
-        row.m_pfnSaveComplete = spec.saveComplete;
-        row.m_pfnReplaceIncomplete = spec.replaceIncomplete;
-        row.m_pfnReplaceComplete = spec.replaceComplete;
-        row.m_pfnExport = spec.exportApp;
-        row.m_pfnUndoExportIncomplete = spec.undoIncomplete;
-        row.m_pfnUndoExportComplete = spec.undoComplete;
+        row.m_pKey = new QvAppState(def.complete, 0, def.lockOwner, def.usage);
+        row.m_pszName = new char[std::strlen(def.name) + 1];
+        std::strcpy(row.m_pszName, def.name);
+        row.m_pfnSaveIncomplete = def.saveIncomplete;
+        row.m_pfnSaveComplete = def.saveComplete;
+        row.m_pfnReplaceIncomplete = def.replaceIncomplete;
+        row.m_pfnReplaceComplete = def.replaceComplete;
+        row.m_pfnExport = def.exportApp;
+        row.m_pfnUndoExportIncomplete = def.undoIncomplete;
+        row.m_pfnUndoExportComplete = def.undoComplete;
     }
 }
 

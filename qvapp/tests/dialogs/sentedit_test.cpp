@@ -303,7 +303,7 @@ TEST_F(SentEditTest, VariablePromptsAreCountedAndCheckedByType)
     Var("Count", TYPE_INTEGER);
     Var("Words", TYPE_STRING, 0, 20);
     Var("When", TYPE_DATENUMBER);
-    const char* const BAD = "Prompt specification is invalid or does not exist";
+    const char* const BAD = GetModelMessage(ZEL_E_BAD_PROMPT);
     const std::string LONG_NUMBER(128, '1');
     const char* const INCOMPLETE =
         "You must completely specify the voice sentence phrase before inserting or updating";
@@ -322,7 +322,7 @@ TEST_F(SentEditTest, VariablePromptsAreCountedAndCheckedByType)
         {"Recording", "Nobody", BAD, nullptr},
         {"Recording", "", INCOMPLETE, nullptr},
         {"Recording", "   ", INCOMPLETE, nullptr},
-        {"Recording", "'a/b", GetModelMessage(ZEL_E_BAD_PROMPT), nullptr},
+        {"Recording", "'a/b", BAD, nullptr},
         {"Digits", "'12x", GetModelMessage(ZEL_E_NOT_DIGITS), nullptr},
         // A number as long as the edit holds is one more than a prompt keeps.
         {"Recording", LONG_NUMBER.c_str(), BAD, nullptr},
