@@ -118,8 +118,10 @@ function(qv_add_test)
     math(EXPR last "${T_SHARDS} - 1")
     foreach(k RANGE ${last})
       add_test(NAME ${T_NAME}_shard${k} COMMAND ${T_NAME} --gtest_filter=-${filter}:${locked})
+      # A first run has no timings yet: the cost starts the shards, the
+      # longest entries, before the short programs.
       set_tests_properties(${T_NAME}_shard${k} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${k}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${k}" COST 60)
       list(APPEND entries ${T_NAME}_shard${k})
     endforeach()
   else()
