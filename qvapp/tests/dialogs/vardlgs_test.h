@@ -96,6 +96,17 @@ protected:
 
     bool m_bSystemVariables = false;
 
+    // A fresh program whose dialogs load from "qvdlg.dll", as the designer's
+    // do: the dialog module is taken when the program is made.
+    void UseDialogModule()
+    {
+        g_Model.pszDialogModule = "qvdlg.dll";
+        delete m_pProgram;
+        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
+        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
+        SetCurrentProgram(m_pProgram);
+    }
+
     // A user structure "Rec" of the given members (name, type), one string member of 10.
     StructType* MakeStruct(const char* name, const std::vector<std::pair<const char*, int>>& members)
     {

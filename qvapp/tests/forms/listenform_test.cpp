@@ -122,10 +122,7 @@ protected:
     void SetUp() override
     {
         VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        SetCurrentProgram(m_pProgram);
+        UseDialogModule();
         m_block.reset(new PowerBlockData{});
         m_block->FuncType = 218;
     }

@@ -61,11 +61,7 @@ protected:
     void SetUp() override
     {
         VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
+        UseDialogModule();
         for (const auto& v : std::vector<std::pair<const char*, int>>{
                  {"Int", 3}, {"Int2", 3}, {"Num", 5}, {"Str", 6}, {"Dn", 19}, {"Ds", 20}, {"Perm", 21},
                  {"Bool", 53}, {"Bool2", 53}, {"Menu", 12}, {"Call", 62}})

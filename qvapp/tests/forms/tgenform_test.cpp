@@ -76,11 +76,7 @@ protected:
     void SetUp() override
     {
         VarDialogTest::SetUp();
-        g_Model.pszDialogModule = "qvdlg.dll";
-        delete m_pProgram;
-        m_pProgram = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
-        ASSERT_NE(m_pProgram->m_pDialogModule, nullptr);
-        SetCurrentProgram(m_pProgram);
+        UseDialogModule();
         m_block.reset(new PowerBlockData{});
         Var("Scalar", 3);
     }
