@@ -22,6 +22,7 @@
 #include "sscntrl.h"
 #include "state.h"
 #include "dialogs/vardlgs_test.h"
+#include "forms/graytab_test.h"
 
 namespace {
 
@@ -32,25 +33,7 @@ using fieldrow::Types;
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-constexpr GrayTabAction Act(int target, int kind, int control = -1, int sub = -1, int label = -1,
-                            const char* value = "^", const char* caption = "^", int blank = -1, unsigned mask = 0,
-                            int icon = 0)
-{
-    GrayTabAction a{};
-    a.Target = static_cast<int16_t>(target);
-    a.Kind = static_cast<int16_t>(kind);
-    a.ControlState = static_cast<int16_t>(control);
-    a.SubState = static_cast<int16_t>(sub);
-    a.LabelState = static_cast<int16_t>(label);
-    a.Value = value;
-    a.Label = caption;
-    a.Blank = static_cast<int16_t>(blank);
-    a.Mask = static_cast<uint16_t>(mask);
-    a.GotoNotOnIcon = static_cast<uint8_t>(icon);
-    return a;
-}
-constexpr GrayTabAction kEnd = Act(-1, 0);
-constexpr GrayTabCondition kLast = {CHANGE_END, nullptr, nullptr};
+using namespace graytest;
 
 // The parameter set the list rows of these tables show.
 constexpr int kSet = PARAMETER_SET_COUNT - 1;

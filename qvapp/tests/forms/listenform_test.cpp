@@ -20,6 +20,7 @@
 #include "sscntrl.h"
 #include "state.h"
 #include "dialogs/vardlgs_test.h"
+#include "forms/graytab_test.h"
 
 namespace {
 
@@ -29,27 +30,7 @@ using fieldrow::Type;
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-constexpr GrayTabAction Act(int target, int control, const char* caption = "^")
-{
-    GrayTabAction a{};
-    a.Target = static_cast<int16_t>(target);
-    a.Kind = 3;
-    a.ControlState = static_cast<int16_t>(control);
-    a.SubState = static_cast<int16_t>(control);
-    a.LabelState = -1;
-    a.Value = "^";
-    a.Label = caption;
-    a.Blank = -1;
-    return a;
-}
-constexpr GrayTabAction EndOfActions()
-{
-    GrayTabAction a{};
-    a.Target = -1;
-    return a;
-}
-constexpr GrayTabAction kEnd = EndOfActions();
-constexpr GrayTabCondition kLast = {CHANGE_END, nullptr, nullptr};
+using namespace graytest;
 
 enum { ENTRIES = 21, CHECKS = 8, FIRST_SLOT = 24, SLOT = 18, FIRST_WORD = FIRST_SLOT + ENTRIES * SLOT };
 enum { ROW_SOUND = 2, ROW_SILENCE = 3, ROW_MIN_SILENCE = 5, ROW_MIN_NONSILENCE = 6 };
@@ -57,17 +38,17 @@ enum { EXIT_SOUND = 12, EXIT_SILENCE = 13, EXIT_INITIAL = 14 };
 
 // Each enable box enables its exit row when ticked; the Sound entry names
 // a label, the Silence entry disables another row, when they hold a text.
-const GrayTabAction kSoundOn[] = {Act(EXIT_SOUND, 0), kEnd};
-const GrayTabAction kSoundOff[] = {Act(EXIT_SOUND, 1), kEnd};
-const GrayTabAction kSilenceOn[] = {Act(EXIT_SILENCE, 0), kEnd};
-const GrayTabAction kSilenceOff[] = {Act(EXIT_SILENCE, 1), kEnd};
-const GrayTabAction kInitialOn[] = {Act(EXIT_INITIAL, 0), kEnd};
-const GrayTabAction kInitialOff[] = {Act(EXIT_INITIAL, 1), kEnd};
+const GrayTabAction kSoundOn[] = {RowState(EXIT_SOUND, 0), kEnd};
+const GrayTabAction kSoundOff[] = {RowState(EXIT_SOUND, 1), kEnd};
+const GrayTabAction kSilenceOn[] = {RowState(EXIT_SILENCE, 0), kEnd};
+const GrayTabAction kSilenceOff[] = {RowState(EXIT_SILENCE, 1), kEnd};
+const GrayTabAction kInitialOn[] = {RowState(EXIT_INITIAL, 0), kEnd};
+const GrayTabAction kInitialOff[] = {RowState(EXIT_INITIAL, 1), kEnd};
 const GrayTabCondition kSoundBox[] = {{CHANGE_EQUAL, "1", kSoundOn}, {CHANGE_EQUAL, "0", kSoundOff}, kLast};
 const GrayTabCondition kSilenceBox[] = {{CHANGE_EQUAL, "1", kSilenceOn}, {CHANGE_EQUAL, "0", kSilenceOff}, kLast};
 const GrayTabCondition kInitialBox[] = {{CHANGE_EQUAL, "1", kInitialOn}, {CHANGE_EQUAL, "0", kInitialOff}, kLast};
-const GrayTabAction kNameLabel[] = {Act(ROW_MIN_SILENCE, -1, "Sound given"), kEnd};
-const GrayTabAction kDisableRow[] = {Act(ROW_MIN_NONSILENCE, 1), kEnd};
+const GrayTabAction kNameLabel[] = {RowState(ROW_MIN_SILENCE, -1, "Sound given"), kEnd};
+const GrayTabAction kDisableRow[] = {RowState(ROW_MIN_NONSILENCE, 1), kEnd};
 const GrayTabCondition kSoundEntry[] = {{CHANGE_EQUAL, "0", kNameLabel}, kLast};
 const GrayTabCondition kSilenceEntry[] = {{CHANGE_EQUAL, "0", kDisableRow}, kLast};
 

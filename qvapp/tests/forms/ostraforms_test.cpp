@@ -27,6 +27,7 @@
 #include "state.h"
 #include "vflistids.h"
 #include "dialogs/vardlgs_test.h"
+#include "forms/graytab_test.h"
 
 namespace {
 
@@ -36,27 +37,7 @@ using fieldrow::Type;
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-constexpr GrayTabAction RowState(int target, int control)
-{
-    GrayTabAction a{};
-    a.Target = static_cast<int16_t>(target);
-    a.Kind = 3;
-    a.ControlState = static_cast<int16_t>(control);
-    a.SubState = static_cast<int16_t>(control);
-    a.LabelState = -1;
-    a.Value = "^";
-    a.Label = "^";
-    a.Blank = -1;
-    return a;
-}
-constexpr GrayTabAction EndOfActions()
-{
-    GrayTabAction a{};
-    a.Target = -1;
-    return a;
-}
-constexpr GrayTabAction kEnd = EndOfActions();
-constexpr GrayTabCondition kLast = {CHANGE_END, nullptr, nullptr};
+using namespace graytest;
 
 enum { FIRST_SLOT = 24, SLOT = 18, MAX_SLOTS = 20, FIRST_WORD = FIRST_SLOT + MAX_SLOTS * SLOT };
 constexpr int kSet = PARAMETER_SET_COUNT - 1;
