@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <qvvif.h>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,22 @@ inline bool Enabled(HWND hDlg, int id) { return IsWindowEnabled(GetDlgItem(hDlg,
 inline bool Shown(HWND hDlg, int id) { return IsWindowVisible(GetDlgItem(hDlg, id)) != FALSE; }
 // A modal dialog that ended is hidden before its loop returns.
 inline bool Ended(HWND hDlg) { return IsWindowVisible(hDlg) == FALSE; }
+
+// Sets the machine's program folder, or removes it given null (tests that
+// do so hold the settings lock).
+inline void SetProgDir(const std::string* value)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    if (value != nullptr)
+        RegSetValueExA(key, "ProgDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                       static_cast<DWORD>(value->size() + 1));
+    else
+        RegDeleteValueA(key, "ProgDir");
+    RegCloseKey(key);
+}
 
 // The texts of the message boxes a driver answered (dialogs with a caption
 // other than the empty one and "Error" are left out).

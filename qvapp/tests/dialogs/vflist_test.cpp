@@ -26,20 +26,6 @@ using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 using Lines_t = std::vector<std::string>;
 
-void SetProgDir(const std::string* value)
-{
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    if (value != nullptr)
-        RegSetValueExA(key, "ProgDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
-                       static_cast<DWORD>(value->size() + 1));
-    else
-        RegDeleteValueA(key, "ProgDir");
-    RegCloseKey(key);
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 class VFListTest : public VarDialogTest {

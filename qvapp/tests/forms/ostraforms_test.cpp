@@ -151,20 +151,6 @@ std::unique_ptr<TOstraItemForm> MakeForm(const Shape& s, PowerBlockData* pBlock)
     return nullptr;
 }
 
-void SetProgDir(const std::string* value)
-{
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    if (value != nullptr)
-        RegSetValueExA(key, "ProgDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
-                       static_cast<DWORD>(value->size() + 1));
-    else
-        RegDeleteValueA(key, "ProgDir");
-    RegCloseKey(key);
-}
-
 void SetWord(PowerBlockData* pBlock, int offset, int16_t v) { std::memcpy(pBlock->Data + offset, &v, sizeof v); }
 int16_t Word(PowerBlockData* pBlock, int offset)
 {
