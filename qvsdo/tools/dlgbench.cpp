@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "benchtools.h"
 #include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvfield.h"
@@ -18,6 +19,8 @@
 #include "sdtestid.h"
 
 namespace {
+
+using benchtools::Seconds;
 
 class BenchServices : public ToolServices {
 public:
@@ -32,35 +35,6 @@ public:
     }
     QvSoftRec* lists = nullptr;
 };
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER freq;
-    ::QueryPerformanceFrequency(&freq);
-    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
-}
-
-BOOL CALLBACK CancelDialog(HWND hWnd, LPARAM lParam)
-{
-    char name[16] = "";
-    ::GetClassNameA(hWnd, name, sizeof name);
-    if (::IsWindowVisible(hWnd) && ::lstrcmpA(name, "#32770") == 0) {
-        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-        *reinterpret_cast<bool*>(lParam) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A dialog box is shown once its loop first runs idle: until then the timer
-// keeps looking.
-void CALLBACK PressCancel(HWND, UINT, UINT_PTR idEvent, DWORD)
-{
-    bool bPressed = false;
-    ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, reinterpret_cast<LPARAM>(&bPressed));
-    if (bPressed)
-        ::KillTimer(nullptr, idEvent);
-}
 
 QvSoftRec* Row(const char* name, long key)
 {
@@ -88,7 +62,7 @@ int main()
     LARGE_INTEGER t0, t1;
     ::QueryPerformanceCounter(&t0);
     for (int i = 0; i < kRuns; ++i) {
-        ::SetTimer(nullptr, 0, 0, PressCancel);
+        benchtools::CancelNextDialog();
         rec->EditInPropertySheet();
     }
     ::QueryPerformanceCounter(&t1);
@@ -102,7 +76,7 @@ int main()
         }
         ::QueryPerformanceCounter(&t0);
         for (int i = 0; i < kRuns; ++i) {
-            ::SetTimer(nullptr, 0, 0, PressCancel);
+            benchtools::CancelNextDialog();
             QvSoftDlg dlg(SDT_SOFTDLG, rec.get(), SDT_H_DIALOG);
             dlg.Run(1);
         }

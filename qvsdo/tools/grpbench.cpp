@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "itemtestid.h"
+#include "benchtools.h"
 #include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvfield.h"
@@ -18,6 +19,8 @@
 #include "qvsoftrec.h"
 
 namespace {
+
+using benchtools::Seconds;
 
 class BenchServices : public ToolServices {
 public:
@@ -38,40 +41,13 @@ public:
     QvSoftRec* server = nullptr;
 };
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER freq;
-    ::QueryPerformanceFrequency(&freq);
-    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
-}
-
-BOOL CALLBACK CancelDialog(HWND hWnd, LPARAM lParam)
-{
-    char name[16] = "";
-    ::GetClassNameA(hWnd, name, sizeof name);
-    if (::IsWindowVisible(hWnd) && ::lstrcmpA(name, "#32770") == 0) {
-        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-        *reinterpret_cast<bool*>(lParam) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK PressCancel(HWND, UINT, UINT_PTR idEvent, DWORD)
-{
-    bool bPressed = false;
-    ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, reinterpret_cast<LPARAM>(&bPressed));
-    if (bPressed)
-        ::KillTimer(nullptr, idEvent);
-}
-
 template <typename F>
 void Time(const char* what, int nRuns, F open)
 {
     LARGE_INTEGER t0, t1;
     ::QueryPerformanceCounter(&t0);
     for (int i = 0; i < nRuns; ++i) {
-        ::SetTimer(nullptr, 0, 0, PressCancel);
+        benchtools::CancelNextDialog();
         open();
     }
     ::QueryPerformanceCounter(&t1);

@@ -10,47 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "benchtools.h"
 #include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvsoftobj.h"
 #include "qvsoftpbv.h"
+#include "toolblock.h"
 #include "zelapi.h"
 
 namespace {
+
+using benchtools::Seconds;
 
 class BenchServices : public ToolServices {
 public:
     QvSoftRec* GetServerRec(int) override { return nullptr; }
 };
-
-class ToolBlock : public QvDesignerBlock {
-public:
-    ToolBlock(ZelHandleType h, int type) : handle(h), type(type) {}
-    char* GetNotes() override { return notes; }
-    void SetDescription(const char*) override {}
-    const char* GetExitLabel(int n) override { return ZelSDOGetOutputDataName(type, n, handle); }
-    BOOL IsOutputShown(int) override { return TRUE; }
-    ZelHandleType handle;
-    int type;
-    char notes[4] = "";
-};
-
-const struct {
-    int type;
-    WORD def;
-} kTypes[] = {
-    {393, 23002}, {394, 23007}, {395, 23012}, {396, 23022}, {397, 23009}, {398, 23016},
-    {399, 23017}, {400, 23019}, {401, 23023}, {402, 23001}, {403, 23005}, {404, 23020},
-    {405, 23003}, {406, 23006}, {407, 23018}, {408, 23014}, {142, 23013}, {409, 23015},
-    {410, 23008}, {411, 23010}, {412, 23011}, {413, 23004}, {414, 23021}, {415, 23025},
-};
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER freq;
-    ::QueryPerformanceFrequency(&freq);
-    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
-}
 
 }  // namespace
 
@@ -72,7 +47,7 @@ int main()
     const int kBlocks = 5000;
     std::vector<std::unique_ptr<ToolBlock>> blocks;
     for (int i = 0; i < kBlocks; ++i) {
-        const int type = kTypes[i % 24].type;
+        const int type = kToolBlockTypes[i % 24].type;
         int error = 0;
         const std::string name = "B" + std::to_string(i);
         ZelHandleType h = ZelCreatePowerBlock(type, name.c_str(), &error, type == 409 ? "LIB.App" : nullptr);
@@ -87,14 +62,14 @@ int main()
     ::QueryPerformanceCounter(&t0);
     for (int i = 0; i < kBlocks; ++i) {
         ToolBlock& b = *blocks[i];
-        QvSoftRecPBV record(kTypes[i % 24].def, &b, b.handle, b.type);
+        QvSoftRecPBV record(kToolBlockTypes[i % 24].def, &b, b.handle, b.type);
         record.PrepareField(0xFFFF);
     }
     ::QueryPerformanceCounter(&t1);
     int finished = 0;
     for (int i = 0; i < kBlocks; ++i) {
         ToolBlock& b = *blocks[i];
-        QvSoftRecPBV record(kTypes[i % 24].def, &b, b.handle, b.type);
+        QvSoftRecPBV record(kToolBlockTypes[i % 24].def, &b, b.handle, b.type);
         finished += record.UpdateFinished();
     }
     ::QueryPerformanceCounter(&t2);

@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchtools.h"
 #include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 
 namespace {
+
+using benchtools::Seconds;
 
 enum Kind { Rec, Dlg, Sheet };
 
@@ -28,13 +31,6 @@ const Range kRanges[] = {
     {Dlg, 14501, 14520}, {Dlg, 15001, 15003}, {Dlg, 15101, 15113}, {Dlg, 16001, 16005},
     {Sheet, 18001, 18002}, {Sheet, 19001, 19002}, {Sheet, 19101, 19125},
 };
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER freq;
-    ::QueryPerformanceFrequency(&freq);
-    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
-}
 
 QvSoftObjDef* Load(Kind kind, WORD wId)
 {

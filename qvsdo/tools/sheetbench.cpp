@@ -11,15 +11,19 @@
 #include <memory>
 #include <string>
 
+#include "benchtools.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftobj.h"
 #include "qvsoftpbv.h"
 #include "qvsoftrec.h"
+#include "toolblock.h"
 #include "toolservices.h"
 #include "zelapi.h"
 
 namespace {
+
+using benchtools::Seconds;
 
 const WORD kVoiceList = 25251, kFaxList = 25252;
 const WORD kPrompts = 25351, kResPermLists = 25352, kLanguages = 25353;
@@ -71,82 +75,6 @@ public:
     long refs = 0;
 };
 
-class ToolBlock : public QvDesignerBlock {
-public:
-    ToolBlock(ZelHandleType h, int type) : handle(h), type(type) {}
-    char* GetNotes() override { return notes; }
-    void SetDescription(const char*) override {}
-    const char* GetExitLabel(int n) override { return ZelSDOGetOutputDataName(type, n, handle); }
-    BOOL IsOutputShown(int) override { return TRUE; }
-    ZelHandleType handle;
-    int type;
-    char notes[4] = "";
-};
-
-const struct {
-    int type;
-    WORD def;
-    const char* name;
-} kTypes[] = {
-    {393, 23002, "Announcement"},
-    {394, 23007, "Call Transfer"},
-    {395, 23012, "Day Control"},
-    {396, 23022, "End"},
-    {397, 23009, "Express Voice Messaging"},
-    {398, 23016, "Fax Send"},
-    {399, 23017, "Fax Item Maintenance"},
-    {400, 23019, "Remote Activation"},
-    {401, 23023, "Continue"},
-    {402, 23001, "Menu"},
-    {403, 23005, "Language Select"},
-    {404, 23020, "Multimedia Messaging"},
-    {405, 23003, "Thru-Dial"},
-    {406, 23006, "Time Control"},
-    {407, 23018, "Voice Item Maintenance"},
-    {408, 23014, "Rotary Dial"},
-    {142, 23013, "Begin"},
-    {409, 23015, "Imported Application"},
-    {410, 23008, "Date Control"},
-    {411, 23010, "Password Check"},
-    {412, 23011, "Express Fax Messaging"},
-    {413, 23004, "Fax Select"},
-    {414, 23021, "Speech Activated (SA) Messaging"},
-    {415, 23025, "Custom Commands"},
-};
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER freq;
-    ::QueryPerformanceFrequency(&freq);
-    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
-}
-
-int g_nPressed = 0;
-
-BOOL CALLBACK CancelDialog(HWND hWnd, LPARAM lParam)
-{
-    char name[16] = "";
-    ::GetClassNameA(hWnd, name, sizeof name);
-    if (::IsWindowVisible(hWnd) && ::lstrcmpA(name, "#32770") == 0) {
-        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-        *reinterpret_cast<bool*>(lParam) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A sheet is shown once its loop first runs idle: until then the timer keeps
-// looking.
-void CALLBACK PressCancel(HWND, UINT, UINT_PTR idEvent, DWORD)
-{
-    bool bPressed = false;
-    ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, reinterpret_cast<LPARAM>(&bPressed));
-    if (bPressed) {
-        ++g_nPressed;
-        ::KillTimer(nullptr, idEvent);
-    }
-}
-
 QvSoftRec* Row(WORD wDef, WORD wField1, const char* text1, WORD wField2, const char* text2)
 {
     QvSoftRec* p = QvSoftRec::CreateRecord(wDef, FALSE);
@@ -163,7 +91,7 @@ double TimeSheet(ToolBlock& block, WORD wDef, int nRuns)
     LARGE_INTEGER t0, t1;
     ::QueryPerformanceCounter(&t0);
     for (int i = 0; i < nRuns; ++i) {
-        ::SetTimer(nullptr, 0, 0, PressCancel);
+        benchtools::CancelNextDialog();
         QvSoftRecPBV record(wDef, &block, block.handle, block.type);
         record.EditInPropertySheet();
     }
@@ -201,10 +129,10 @@ int main()
 
     const int kRuns = 10;
     ToolBlock* pMenu = nullptr;
-    std::unique_ptr<ToolBlock> blocks[sizeof kTypes / sizeof kTypes[0]];
+    std::unique_ptr<ToolBlock> blocks[sizeof kToolBlockTypes / sizeof kToolBlockTypes[0]];
     double total = 0;
-    for (size_t i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i) {
-        const auto& t = kTypes[i];
+    for (size_t i = 0; i < sizeof kToolBlockTypes / sizeof kToolBlockTypes[0]; ++i) {
+        const auto& t = kToolBlockTypes[i];
         int error = 0;
         const std::string name = "B" + std::to_string(t.type);
         const ZelHandleType h = ZelCreatePowerBlock(t.type, name.c_str(), &error, t.type == 409 ? "LIB.App" : nullptr);
@@ -244,8 +172,9 @@ int main()
                     TimeSheet(*pMenu, 23001, kRuns), kRuns);
     }
     const int nExpected = (24 + 2) * kRuns;
-    if (g_nPressed != nExpected)
-        std::printf("%d windows cancelled, %d expected: a message box was shown\n", g_nPressed, nExpected);
+    if (benchtools::g_nCancelled != nExpected)
+        std::printf("%d windows cancelled, %d expected: a message box was shown\n", benchtools::g_nCancelled,
+                    nExpected);
     ZelRemoveProgram(program);
     ::DestroyWindow(hWnd);
     QvSoftObj::SetWinApp(nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtools.h"
 #include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvfield.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER freq;
-    ::QueryPerformanceFrequency(&freq);
-    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
-}
+using benchtools::Seconds;
 
 const WORD kItem = 22801;
 const WORD kName = 25300;
