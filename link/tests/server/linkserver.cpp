@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +122,26 @@ bool Control(const std::vector<std::string>& fields)
 std::string StoreFolder()
 {
     return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
+}
+
+std::vector<std::pair<int32_t, int32_t>> StoredPairs(const std::string& filter, const char* attributes)
+{
+    std::vector<std::pair<int32_t, int32_t>> found;
+    CLDAP* ldap = CLDAP::GetInstance();
+    EXPECT_EQ(ldap->Search(filter, attributes), S_OK);
+    for (;;) {
+        std::string line;
+        bool got = false;
+        EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
+        if (!got)
+            break;
+        int32_t first = 0, second = 0;
+        CLDAP::ParseInt(line, &first);
+        CLDAP::ParseInt(line, &second);
+        found.emplace_back(first, second);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace linkserver
