@@ -18,22 +18,8 @@
 
 namespace {
 
-class ApplicationServerTest : public ServerTest {
+class ApplicationServerTest : public LoggedServerTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ASSERT_EQ(LogIn(), S_OK);
-        OpenLog(LOG_DETAILS, 0);
-    }
-    void TearDown() override
-    {
-        CloseLog();
-        if (HasFailure())
-            printf("LOG[%s]\n", LogText().c_str());
-        ServerTest::TearDown();
-    }
-
     // The imported (application, customer) pairs stored for a version.
     static std::vector<std::pair<int32_t, int32_t>> Imports(int32_t customerId, int32_t applicationId,
                                                             int32_t version)

@@ -187,3 +187,18 @@ std::string ServerTest::Trace() const
     text << in.rdbuf();
     return text.str();
 }
+
+void LoggedServerTest::SetUp()
+{
+    ServerTest::SetUp();
+    ASSERT_EQ(LogIn(), S_OK);
+    OpenLog(LOG_DETAILS, 0);
+}
+
+void LoggedServerTest::TearDown()
+{
+    CloseLog();
+    if (HasFailure())
+        printf("LOG[%s]\n", LogText().c_str());
+    ServerTest::TearDown();
+}

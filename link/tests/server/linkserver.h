@@ -50,3 +50,11 @@ protected:
 
     std::string m_trace;
 };
+
+// Logged in as the designer with the log open at its details; a failed
+// test prints the log.
+class LoggedServerTest : public ServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
