@@ -44,33 +44,22 @@ using linkserver::WriteFile;
 
 // The exports of the loaded library.
 struct Link : linkserver::LoadedLink {
-    decltype(QvFileOpen)* open = nullptr;
     decltype(QvFileOpenOnRecovery)* recover = nullptr;
-    decltype(QvFileClose)* close = nullptr;
-    decltype(QvFileImport)* import = nullptr;
     decltype(QvGetDataFromFS)* fromFs = nullptr;
     decltype(QvFileProperties)* properties = nullptr;
     decltype(QvResPermUsed)* resPermUsed = nullptr;
     decltype(QvGetResPermDataFromFS)* resPermFromFs = nullptr;
-    decltype(QvRegisterArray)* registerArray = nullptr;
-    decltype(QvReleaseArray)* releaseArray = nullptr;
 
     bool Load()
     {
         if (!LoadModule())
             return false;
-        Resolve(&open, "QvFileOpen");
         Resolve(&recover, "QvFileOpenOnRecovery");
-        Resolve(&close, "QvFileClose");
-        Resolve(&import, "QvFileImport");
         Resolve(&fromFs, "QvGetDataFromFS");
         Resolve(&properties, "QvFileProperties");
         Resolve(&resPermUsed, "QvResPermUsed");
         Resolve(&resPermFromFs, "QvGetResPermDataFromFS");
-        Resolve(&registerArray, "QvRegisterArray");
-        Resolve(&releaseArray, "QvReleaseArray");
-        return open && recover && close && import && fromFs && properties && resPermUsed && resPermFromFs &&
-               registerArray && releaseArray;
+        return recover && fromFs && properties && resPermUsed && resPermFromFs;
     }
 };
 

@@ -46,30 +46,20 @@ using linkserver::Request;
 using linkserver::WriteFile;
 
 struct Link : linkserver::LoadedLink {
-    decltype(QvFileOpen)* open = nullptr;
-    decltype(QvFileClose)* close = nullptr;
-    decltype(QvFileImport)* import = nullptr;
     decltype(QvFileNew)* fileNew = nullptr;
     decltype(QvFileSave)* save = nullptr;
     decltype(QvFileSaveAs)* saveAs = nullptr;
     decltype(QvFileDelete)* remove = nullptr;
-    decltype(QvRegisterArray)* registerArray = nullptr;
-    decltype(QvReleaseArray)* releaseArray = nullptr;
 
     bool Load()
     {
         if (!LoadModule())
             return false;
-        Resolve(&open, "QvFileOpen");
-        Resolve(&close, "QvFileClose");
-        Resolve(&import, "QvFileImport");
         Resolve(&fileNew, "QvFileNew");
         Resolve(&save, "QvFileSave");
         Resolve(&saveAs, "QvFileSaveAs");
         Resolve(&remove, "QvFileDelete");
-        Resolve(&registerArray, "QvRegisterArray");
-        Resolve(&releaseArray, "QvReleaseArray");
-        return open && close && import && fileNew && save && saveAs && remove && registerArray && releaseArray;
+        return fileNew && save && saveAs && remove;
     }
 };
 
