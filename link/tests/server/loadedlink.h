@@ -26,8 +26,8 @@ struct LoadedLink {
     HMODULE module = nullptr;
     decltype(QvInitFlowsmith)* init = nullptr;
     decltype(QvTermFlowsmith)* term = nullptr;
-    // What every test opens and closes applications with, and hands their
-    // lists over with.
+    // Open and close, which every test uses, and the import list with the
+    // array registry, by which the open and save tests hand lists over.
     decltype(QvFileOpen)* open = nullptr;
     decltype(QvFileClose)* close = nullptr;
     decltype(QvFileImport)* import = nullptr;
