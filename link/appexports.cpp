@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "apprequest.h"
 #include "arrayreg.h"
 #include "exportframe.h"
 #include "flowsmithapp.h"
@@ -57,14 +58,6 @@ int Offline()
     return QV_OK;
 }
 
-// The request's name may fill its array; the name taken keeps what fits
-// with its terminator.
-std::string RequestName(const QvAppRequest* pRequest, size_t most)
-{
-    size_t length = strnlen(pRequest->name, sizeof(pRequest->name));
-    return std::string(pRequest->name, length < most ? length : most);
-}
-
 // The array a record's handle names. A handle that names nothing, where one
 // was given, is the caller's fault and is said.
 bool ResolveGiven(QvArrayHandle handle, const void** ppArray, const char* lpszExport)
@@ -86,14 +79,7 @@ int __cdecl QvFileOpen(const QvAppRequest* pRequest, QvAppRecord* pRecord)
     return FramedExport(
         Mapping::DirectoryErrors, __LINE__,
         [&]() -> int {
-            if (pRecord == nullptr)
-                return QV_OK;
-            std::memset(pRecord, 0, sizeof(*pRecord));
-            if (pRequest != nullptr) {
-                pRecord->applicationId = pRequest->applicationId;
-                std::string name = RequestName(pRequest, sizeof(pRecord->name) - 1);
-                std::memcpy(pRecord->name, name.data(), name.size());
-            }
+            NameRequested(pRecord, pRequest);
             return QV_OK;
         },
         [&]() -> int {
@@ -101,7 +87,7 @@ int __cdecl QvFileOpen(const QvAppRequest* pRequest, QvAppRecord* pRecord)
                 LogMessage(LOG_ERRORS, "QvFileOpen, no request or no record\n");
                 return QV_ERR_EXCEPTION;
             }
-            std::string name = RequestName(pRequest, sizeof(pRequest->name));
+            std::string name = RequestName(pRequest);
             int result = QvFlowsmithApp::fileOpen(pRequest->customerId, pRequest->applicationId, name.c_str(),
                                                   pRequest->volumeId);
             if (result != QV_OK)

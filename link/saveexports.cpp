@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "apprequest.h"
 #include "caos.h"
 #include "cldap.h"
 #include "exportframe.h"
@@ -47,24 +48,12 @@ int MapLimit(int result)
     return CLDAP::GetInstance()->IsLastError(kLdapAppLimit, &record) ? kAppLimit : result;
 }
 
-std::string RequestName(const QvAppRequest* pRequest)
-{
-    return std::string(pRequest->name, strnlen(pRequest->name, sizeof(pRequest->name)));
-}
-
 // Offline, a new application is a copy of the program folder's default
 // design file. A file of that name is never replaced: it may be the
 // recovery copy of another application.
 int NewOffline(const QvAppRequest* pRequest, QvAppRecord* pRecord)
 {
-    if (pRecord != nullptr) {
-        std::memset(pRecord, 0, sizeof(*pRecord));
-        if (pRequest != nullptr) {
-            pRecord->applicationId = pRequest->applicationId;
-            std::string name = RequestName(pRequest);
-            lstrcpynA(pRecord->name, name.c_str(), static_cast<int>(sizeof(pRecord->name)));
-        }
-    }
+    NameRequested(pRecord, pRequest);
     if (pRequest == nullptr)
         return QV_OPEN_NOT_IN_LIST;
     char folder[MAX_PATH];

@@ -71,6 +71,41 @@ int Start(const std::string& context)
     return QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7001", 0, 0, context.c_str(), "2", 636, 0);
 }
 
+// A program folder of the process's own, which "ProgDir" names while it is
+// measured; the session's files in it are removed before it is dropped.
+std::string UseProgramFolder(const char* prefix)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                    static_cast<DWORD>(folder.size() + 1));
+    return folder;
+}
+
+void DropProgramFolder(const std::string& folder)
+{
+    RemoveDirectoryA(folder.c_str());
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+}
+
+// A session whose user holds locks in the mailbox's name.
+int StartAsOwner()
+{
+    return QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
+}
+
+QvAppRequest Request(int32_t applicationId, const char* name)
+{
+    QvAppRequest request = {};
+    request.customerId = kCustomer;
+    request.applicationId = applicationId;
+    std::strcpy(request.name, name);
+    request.volumeId = 1;
+    return request;
+}
+
 // A 60-second recording and a 10-page fax converted and sent as records, as
 // an import does; each step timed on its own.
 int Imports()
@@ -118,8 +153,7 @@ int Imports()
 }
 
 // Opens and closes the first application, whose stored design file is made
-// 2 MB, with a program folder of its own; a session whose user holds locks in
-// the mailbox's name.
+// 2 MB, with a program folder of its own.
 int OpenAndClose(const qvserver_test::TestServer& server)
 {
     const std::string store = qvserver_test::TestServer::WindowsPath(server.Setting("store"));
@@ -130,18 +164,9 @@ int OpenAndClose(const qvserver_test::TestServer& server)
         for (int i = 0; i < 2048; ++i)
             design << line;
     }
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "qvlinkbench" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
-                    static_cast<DWORD>(folder.size() + 1));
-    int result = QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
-    QvAppRequest request = {};
-    request.customerId = kCustomer;
-    request.applicationId = 10001;
-    std::strcpy(request.name, "Bench 1");
-    request.volumeId = 1;
+    const std::string folder = UseProgramFolder("qvlinkbench");
+    int result = StartAsOwner();
+    const QvAppRequest request = Request(10001, "Bench 1");
     for (int round = 0; result == 0 && round < 5; ++round) {
         QvAppRecord record;
         LARGE_INTEGER t0 = Now();
@@ -166,8 +191,7 @@ int OpenAndClose(const qvserver_test::TestServer& server)
     }
     QvTermFlowsmith();
     DeleteFileA((folder + "Bench 1.ED").c_str());
-    RemoveDirectoryA(folder.c_str());
-    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+    DropProgramFolder(folder);
     return result;
 }
 
@@ -176,17 +200,12 @@ int OpenAndClose(const qvserver_test::TestServer& server)
 // record holds a 5-second recording.
 int CopyItems()
 {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "qvlinkcopy" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
-                    static_cast<DWORD>(folder.size() + 1));
+    const std::string folder = UseProgramFolder("qvlinkcopy");
     const std::string wav = folder + "item.wav", block = folder + "item.blk";
     std::ofstream(wav, std::ios::binary) << mediafiles::WavPcm16(mediafiles::Sine(5 * 8000, 3000));
     int result = QBxcdWavToVoiceblk(wav.c_str(), block.c_str(), QBXCD_ENCODING_MULAW, -18.0, QBXCD_BLOCK_VERSION);
     if (result == 0)
-        result = QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
+        result = StartAsOwner();
     QvAppRecord source = {}, target = {};
     const struct {
         int32_t id;
@@ -195,11 +214,7 @@ int CopyItems()
     } kApps[] = {{10002, "Bench 2", &source}, {10003, "Bench 3", &target}};
     int opened = 0;
     for (const auto& app : kApps) {
-        QvAppRequest request = {};
-        request.customerId = kCustomer;
-        request.applicationId = app.id;
-        std::strcpy(request.name, app.name);
-        request.volumeId = 1;
+        const QvAppRequest request = Request(app.id, app.name);
         if (result == 0 && (result = QvFileOpen(&request, app.record)) == 0)
             ++opened;
     }
@@ -236,8 +251,7 @@ int CopyItems()
     DeleteFileA(block.c_str());
     for (const auto& app : kApps)
         DeleteFileA((folder + app.name + ".ED").c_str());
-    RemoveDirectoryA(folder.c_str());
-    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+    DropProgramFolder(folder);
     return result;
 }
 
@@ -254,18 +268,9 @@ void WriteBytes(const std::string& path, size_t size, char fill)
 // exports it (the run file again, as the library) and closes it, five times.
 int SaveRounds()
 {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "qvlinkbench" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
-                    static_cast<DWORD>(folder.size() + 1));
-    int result = QvInitFlowsmith(0, kCustomer, 0, "", kServer, 0, "7101", 0, 0, "link-open-7101", "2", 636, 0);
-    QvAppRequest request = {};
-    request.customerId = kCustomer;
-    request.applicationId = 10002;
-    std::strcpy(request.name, "Bench 2");
-    request.volumeId = 1;
+    const std::string folder = UseProgramFolder("qvlinkbench");
+    int result = StartAsOwner();
+    const QvAppRequest request = Request(10002, "Bench 2");
     for (int round = 0; result == 0 && round < 5; ++round) {
         QvAppRecord record;
         LARGE_INTEGER t0 = Now();
@@ -295,8 +300,7 @@ int SaveRounds()
     QvTermFlowsmith();
     for (const char* extension : {".ED", ".RUN", ".RLL"})
         DeleteFileA((folder + "Bench 2" + extension).c_str());
-    RemoveDirectoryA(folder.c_str());
-    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir");
+    DropProgramFolder(folder);
     return result;
 }
 

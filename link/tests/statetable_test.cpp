@@ -126,6 +126,15 @@ struct RowCase {
         }                                                                                      \
     }
 
+// A row of the user's own lock: a replace onto it is refused.
+#define MINE(name, c, usage, saveInc, saveCompl, exportSlot, undoInc, undoCompl)     \
+    {                                                                                \
+        name, c, 0, usage,                                                           \
+        {                                                                            \
+            saveInc, saveCompl, REFUSE(5), REFUSE(7), exportSlot, undoInc, undoCompl \
+        }                                                                            \
+    }
+
 const RowCase kTable[QvStateBehaviour::ROW_COUNT] = {
     NOT_MINE("LockedByNone+Imported+Assigned", 1, 2, 3, REFUSE(68), (Cell{0, kCopyCompl, ""})),
     NOT_MINE("LockedByNone+Assigned", 1, 2, 1, REFUSE(68), (Cell{0, kCopyCompl, ""})),
@@ -138,74 +147,23 @@ const RowCase kTable[QvStateBehaviour::ROW_COUNT] = {
     NOT_MINE("LockedByOther+Imported", 1, 1, 2, REFUSE(20), (Cell{20, "", kTargetLocked})),
     NOT_MINE("LockedByOther+Complete+NotInUse", 1, 1, 0, REFUSE(20), (Cell{20, "", kTargetLocked})),
     NOT_MINE("LockedByOther+Incomplete", 0, 1, 0, REFUSE(20), (Cell{20, "", kTargetLocked})),
-    {"LockedByMe+Imported+Assigned",
-     1,
-     0,
-     3,
-     {REFUSE(68),
-      {0, "complete(0) exported=0", ""},
-      REFUSE(5),
-      REFUSE(7),
-      {0, "complete(2) exported=1", ""},
-      REFUSE(22),
-      REFUSE(23)}},
-    {"LockedByMe+Assigned",
-     1,
-     0,
-     1,
-     {REFUSE(68),
-      {0, "complete(0) exported=0", ""},
-      REFUSE(5),
-      REFUSE(7),
-      {0, "complete(2) exported=1", ""},
-      REFUSE(22),
-      {0, "complete(4) exported=0", ""}}},
-    {"LockedByMe+Assigned",
-     0,
-     0,
-     1,
-     {REFUSE(68),
-      {0, "complete(0) exported=0", ""},
-      REFUSE(5),
-      REFUSE(7),
-      {0, "complete(2) exported=1", ""},
-      REFUSE(22),
-      REFUSE(23)}},
-    {"LockedByMe+Imported",
-     1,
-     0,
-     2,
-     {REFUSE(68),
-      {0, "complete(0) exported=0", ""},
-      REFUSE(5),
-      REFUSE(7),
-      {0, "complete(0) exported=0", kExportImported},
-      REFUSE(22),
-      REFUSE(23)}},
-    {"LockedByMe+Complete+NotInUse",
-     1,
-     0,
-     0,
-     {{0, "incomplete(1)", kMakeIncomplete},
-      {0, "complete(0) exported=0", ""},
-      REFUSE(5),
-      REFUSE(7),
-      {0, "complete(2) exported=1", ""},
-      {0, "incomplete(1)", kMakeIncomplete},
-      {0, "complete(4) exported=0", ""}}},
-    {"LockedByMe+Incomplete",
-     0,
-     0,
-     0,
-     {{0, "incomplete(0)", ""},
-      {0, "complete(1) exported=0", ""},
-      REFUSE(5),
-      REFUSE(7),
-      {0, "complete(3) exported=1", ""},
-      {0, "incomplete(0)", ""},
-      {0, "complete(1) exported=0", ""}}},
+    MINE("LockedByMe+Imported+Assigned", 1, 3, REFUSE(68), (Cell{0, "complete(0) exported=0", ""}),
+         (Cell{0, "complete(2) exported=1", ""}), REFUSE(22), REFUSE(23)),
+    MINE("LockedByMe+Assigned", 1, 1, REFUSE(68), (Cell{0, "complete(0) exported=0", ""}),
+         (Cell{0, "complete(2) exported=1", ""}), REFUSE(22), (Cell{0, "complete(4) exported=0", ""})),
+    MINE("LockedByMe+Assigned", 0, 1, REFUSE(68), (Cell{0, "complete(0) exported=0", ""}),
+         (Cell{0, "complete(2) exported=1", ""}), REFUSE(22), REFUSE(23)),
+    MINE("LockedByMe+Imported", 1, 2, REFUSE(68), (Cell{0, "complete(0) exported=0", ""}),
+         (Cell{0, "complete(0) exported=0", kExportImported}), REFUSE(22), REFUSE(23)),
+    MINE("LockedByMe+Complete+NotInUse", 1, 0, (Cell{0, "incomplete(1)", kMakeIncomplete}),
+         (Cell{0, "complete(0) exported=0", ""}), (Cell{0, "complete(2) exported=1", ""}),
+         (Cell{0, "incomplete(1)", kMakeIncomplete}), (Cell{0, "complete(4) exported=0", ""})),
+    MINE("LockedByMe+Incomplete", 0, 0, (Cell{0, "incomplete(0)", ""}), (Cell{0, "complete(1) exported=0", ""}),
+         (Cell{0, "complete(3) exported=1", ""}), (Cell{0, "incomplete(0)", ""}),
+         (Cell{0, "complete(1) exported=0", ""})),
 };
 
+#undef MINE
 #undef NOT_MINE
 #undef REFUSE
 

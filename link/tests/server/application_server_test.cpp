@@ -18,44 +18,16 @@
 
 namespace {
 
-class ApplicationServerTest : public ServerTest {
+class ApplicationServerTest : public LoggedServerTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ASSERT_EQ(LogIn(), S_OK);
-        OpenLog(LOG_DETAILS, 0);
-    }
-    void TearDown() override
-    {
-        CloseLog();
-        if (HasFailure())
-            printf("LOG[%s]\n", LogText().c_str());
-        ServerTest::TearDown();
-    }
-
     // The imported (application, customer) pairs stored for a version.
     static std::vector<std::pair<int32_t, int32_t>> Imports(int32_t customerId, int32_t applicationId,
                                                             int32_t version)
     {
-        std::vector<std::pair<int32_t, int32_t>> found;
-        CLDAP* ldap = CLDAP::GetInstance();
-        std::string filter = "(&(objectclass=APPIMP)(customerid=" + std::to_string(customerId) + ")(appimpid=" +
-                             std::to_string(applicationId) + ")(appvernum=" + std::to_string(version) + "))";
-        EXPECT_EQ(ldap->Search(filter, "impedappid,impedcustid"), S_OK);
-        for (;;) {
-            std::string line;
-            bool got = false;
-            EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
-            if (!got)
-                break;
-            int32_t app = 0, customer = 0;
-            CLDAP::ParseInt(line, &app);
-            CLDAP::ParseInt(line, &customer);
-            found.emplace_back(app, customer);
-        }
-        std::sort(found.begin(), found.end());
-        return found;
+        return linkserver::StoredPairs("(&(objectclass=APPIMP)(customerid=" + std::to_string(customerId) +
+                                           ")(appimpid=" + std::to_string(applicationId) +
+                                           ")(appvernum=" + std::to_string(version) + "))",
+                                       "impedappid,impedcustid");
     }
 
     static int32_t LockOwner(int32_t customerId, int32_t applicationId, int32_t version, const char* user)
@@ -126,24 +98,8 @@ TEST_F(ApplicationServerTest, AddRefusedPartWayKeepsTheEarlierEntries)
 TEST_F(ApplicationServerTest, PermissionListUsageIsRewrittenAsAWhole)
 {
     auto stored = [] {
-        std::vector<std::pair<int32_t, int32_t>> found;
-        CLDAP* ldap = CLDAP::GetInstance();
-        EXPECT_EQ(ldap->Search("(&(objectclass=APPRPL)(apprplid=4160)(customerid=41)(appvernum=50100))",
-                               "rplid,count"),
-                  S_OK);
-        for (;;) {
-            std::string line;
-            bool got = false;
-            EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
-            if (!got)
-                break;
-            int32_t id = 0, count = 0;
-            CLDAP::ParseInt(line, &id);
-            CLDAP::ParseInt(line, &count);
-            found.emplace_back(id, count);
-        }
-        std::sort(found.begin(), found.end());
-        return found;
+        return linkserver::StoredPairs("(&(objectclass=APPRPL)(apprplid=4160)(customerid=41)(appvernum=50100))",
+                                       "rplid,count");
     };
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
     // The ids come from the arguments, not from the items.

@@ -38,22 +38,15 @@ void PrintTo(const Version& v, std::ostream* os)
     *os << "{" << v.version << ", visible " << v.visible << ", previous " << v.previous << "}";
 }
 
-class CommitServerTest : public ServerTest {
+class CommitServerTest : public LoggedServerTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        ASSERT_EQ(LogIn(), S_OK);
+        LoggedServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::wstring context = linkserver::Wide(linkserver::ContextId());
         ASSERT_EQ(CAOS::GetInstance()->Init(linkserver::kServerW, context.c_str(), L"designer"), 0);
-        OpenLog(LOG_DETAILS, 0);
-    }
-    void TearDown() override
-    {
-        CloseLog();
-        if (HasFailure())
-            printf("LOG[%s]\n", LogText().c_str());
-        ServerTest::TearDown();
     }
 
     // A new application committed once: its first version is current and

@@ -34,8 +34,6 @@ using linkserver::WriteFile;
 
 // The exports of the loaded library.
 struct Link : linkserver::LoadedLink {
-    decltype(QvFileOpen)* open = nullptr;
-    decltype(QvFileClose)* close = nullptr;
     decltype(QvManipulateItem)* manipulate = nullptr;
     decltype(QvRecordVoiceItem)* record = nullptr;
     decltype(QvImportVoiceItem)* importVoice = nullptr;
@@ -46,14 +44,12 @@ struct Link : linkserver::LoadedLink {
     {
         if (!LoadModule())
             return false;
-        Resolve(&open, "QvFileOpen");
-        Resolve(&close, "QvFileClose");
         Resolve(&manipulate, "QvManipulateItem");
         Resolve(&record, "QvRecordVoiceItem");
         Resolve(&importVoice, "QvImportVoiceItem");
         Resolve(&importFax, "QvImportFaxItem");
         Resolve(&paste, "QvCutCopyPasteItem");
-        return open && close && manipulate && record && importVoice && importFax && paste;
+        return manipulate && record && importVoice && importFax && paste;
     }
     int Start() { return init(0, 1, 0, kContext, linkserver::kServer, 0, kUser, 3, 0, kContext, "2", 636, 0); }
 };

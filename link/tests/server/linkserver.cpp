@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -123,6 +124,26 @@ std::string StoreFolder()
     return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
 }
 
+std::vector<std::pair<int32_t, int32_t>> StoredPairs(const std::string& filter, const char* attributes)
+{
+    std::vector<std::pair<int32_t, int32_t>> found;
+    CLDAP* ldap = CLDAP::GetInstance();
+    EXPECT_EQ(ldap->Search(filter, attributes), S_OK);
+    for (;;) {
+        std::string line;
+        bool got = false;
+        EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
+        if (!got)
+            break;
+        int32_t first = 0, second = 0;
+        CLDAP::ParseInt(line, &first);
+        CLDAP::ParseInt(line, &second);
+        found.emplace_back(first, second);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 }  // namespace linkserver
 
 void ServerTest::SetUp()
@@ -165,4 +186,19 @@ std::string ServerTest::Trace() const
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void LoggedServerTest::SetUp()
+{
+    ServerTest::SetUp();
+    ASSERT_EQ(LogIn(), S_OK);
+    OpenLog(LOG_DETAILS, 0);
+}
+
+void LoggedServerTest::TearDown()
+{
+    CloseLog();
+    if (HasFailure())
+        printf("LOG[%s]\n", LogText().c_str());
+    ServerTest::TearDown();
 }

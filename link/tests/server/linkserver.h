@@ -3,7 +3,10 @@
 // session fixture with a log in a program folder of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "linktest.h"
 
@@ -26,6 +29,9 @@ bool Control(const std::vector<std::string>& fields);
 // The server's file store as a Windows path: a server path appended to it
 // names the stored file.
 std::string StoreFolder();
+// The two numbers of each entry the directory finds for the filter, read in
+// the order of the attributes named, sorted.
+std::vector<std::pair<int32_t, int32_t>> StoredPairs(const std::string& filter, const char* attributes);
 
 }  // namespace linkserver
 
@@ -43,4 +49,12 @@ protected:
     std::string Trace() const;
 
     std::string m_trace;
+};
+
+// Logged in as the designer with the log open at its details; a failed
+// test prints the log.
+class LoggedServerTest : public ServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };

@@ -1,6 +1,7 @@
 // qvlink.dll loaded as the designer loads it, for the server tests that
-// drive its exports: the library's session start and end (each test's own
-// Link resolves the exports it uses on top), the file helpers they share,
+// drive its exports: the library's session start and end with the opening,
+// closing and list exports they all use (each test's own Link resolves the
+// others it uses on top), the file helpers they share,
 // and the fixture that starts the library's session for user "7101" while
 // the test's own client reads the directory as the designer.
 #pragma once
@@ -25,13 +26,21 @@ struct LoadedLink {
     HMODULE module = nullptr;
     decltype(QvInitFlowsmith)* init = nullptr;
     decltype(QvTermFlowsmith)* term = nullptr;
+    // Open and close, which every test uses, and the import list with the
+    // array registry, by which the open and save tests hand lists over.
+    decltype(QvFileOpen)* open = nullptr;
+    decltype(QvFileClose)* close = nullptr;
+    decltype(QvFileImport)* import = nullptr;
+    decltype(QvRegisterArray)* registerArray = nullptr;
+    decltype(QvReleaseArray)* releaseArray = nullptr;
 
     template <class F>
     void Resolve(F** pf, const char* name)
     {
         *pf = reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     }
-    // Loads the library and resolves the session's start and end.
+    // Loads the library and resolves the session's start and end and the
+    // exports above.
     bool LoadModule()
     {
         module = LoadLibraryA("qvlink.dll");
@@ -39,7 +48,12 @@ struct LoadedLink {
             return false;
         Resolve(&init, "QvInitFlowsmith");
         Resolve(&term, "QvTermFlowsmith");
-        return init && term;
+        Resolve(&open, "QvFileOpen");
+        Resolve(&close, "QvFileClose");
+        Resolve(&import, "QvFileImport");
+        Resolve(&registerArray, "QvRegisterArray");
+        Resolve(&releaseArray, "QvReleaseArray");
+        return init && term && open && close && import && registerArray && releaseArray;
     }
     // The session of a user whose directory id is the mailbox number.
     int Start(const char* user, const char* server = kServer, int logLevel = 3)

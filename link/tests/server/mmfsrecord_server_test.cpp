@@ -23,22 +23,8 @@ namespace {
 const char kMisa[] = "\\mmfs\\c5\\a3100\\v50100";
 const char kOtherMisa[] = "\\mmfs\\c5\\a3101\\v50100";
 
-class MMFSRecordServerTest : public ServerTest {
+class MMFSRecordServerTest : public LoggedServerTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ASSERT_EQ(LogIn(), S_OK);
-        OpenLog(LOG_DETAILS, 0);
-    }
-    void TearDown() override
-    {
-        CloseLog();
-        if (HasFailure())
-            printf("LOG[%s]\n", LogText().c_str());
-        ServerTest::TearDown();
-    }
-
     static std::string StoreFile(const std::string& misa, const std::string& name)
     {
         return linkserver::StorePath() + misa + "\\" + name;

@@ -44,33 +44,22 @@ using linkserver::WriteFile;
 
 // The exports of the loaded library.
 struct Link : linkserver::LoadedLink {
-    decltype(QvFileOpen)* open = nullptr;
     decltype(QvFileOpenOnRecovery)* recover = nullptr;
-    decltype(QvFileClose)* close = nullptr;
-    decltype(QvFileImport)* import = nullptr;
     decltype(QvGetDataFromFS)* fromFs = nullptr;
     decltype(QvFileProperties)* properties = nullptr;
     decltype(QvResPermUsed)* resPermUsed = nullptr;
     decltype(QvGetResPermDataFromFS)* resPermFromFs = nullptr;
-    decltype(QvRegisterArray)* registerArray = nullptr;
-    decltype(QvReleaseArray)* releaseArray = nullptr;
 
     bool Load()
     {
         if (!LoadModule())
             return false;
-        Resolve(&open, "QvFileOpen");
         Resolve(&recover, "QvFileOpenOnRecovery");
-        Resolve(&close, "QvFileClose");
-        Resolve(&import, "QvFileImport");
         Resolve(&fromFs, "QvGetDataFromFS");
         Resolve(&properties, "QvFileProperties");
         Resolve(&resPermUsed, "QvResPermUsed");
         Resolve(&resPermFromFs, "QvGetResPermDataFromFS");
-        Resolve(&registerArray, "QvRegisterArray");
-        Resolve(&releaseArray, "QvReleaseArray");
-        return open && recover && close && import && fromFs && properties && resPermUsed && resPermFromFs &&
-               registerArray && releaseArray;
+        return recover && fromFs && properties && resPermUsed && resPermFromFs;
     }
 };
 
@@ -405,47 +394,17 @@ TEST_F(OpenAppTest, RecoverySendsNothingAndItsCloseUnlocksWithTheRecordsPrevious
 // The APPIMP entries of a version, as (imported application, customer).
 std::vector<std::pair<int32_t, int32_t>> StoredImports(int32_t applicationId, int32_t version)
 {
-    std::vector<std::pair<int32_t, int32_t>> found;
-    CLDAP* ldap = CLDAP::GetInstance();
-    std::string filter = "(&(objectclass=APPIMP)(customerid=1)(appimpid=" + std::to_string(applicationId) +
-                         ")(appvernum=" + std::to_string(version) + "))";
-    EXPECT_EQ(ldap->Search(filter, "impedappid,impedcustid"), S_OK);
-    for (;;) {
-        std::string line;
-        bool got = false;
-        EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
-        if (!got)
-            break;
-        int32_t app = 0, customer = 0;
-        CLDAP::ParseInt(line, &app);
-        CLDAP::ParseInt(line, &customer);
-        found.emplace_back(app, customer);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return linkserver::StoredPairs("(&(objectclass=APPIMP)(customerid=1)(appimpid=" + std::to_string(applicationId) +
+                                       ")(appvernum=" + std::to_string(version) + "))",
+                                   "impedappid,impedcustid");
 }
 
 // The APPRPL entries of a version, as (list id, count).
 std::vector<std::pair<int32_t, int32_t>> StoredPermissions(int32_t applicationId, int32_t version)
 {
-    std::vector<std::pair<int32_t, int32_t>> found;
-    CLDAP* ldap = CLDAP::GetInstance();
-    std::string filter = "(&(objectclass=APPRPL)(apprplid=" + std::to_string(applicationId) +
-                         ")(customerid=1)(appvernum=" + std::to_string(version) + "))";
-    EXPECT_EQ(ldap->Search(filter, "rplid,count"), S_OK);
-    for (;;) {
-        std::string line;
-        bool got = false;
-        EXPECT_EQ(ldap->GetNext(&line, &got), S_OK);
-        if (!got)
-            break;
-        int32_t id = 0, count = 0;
-        CLDAP::ParseInt(line, &id);
-        CLDAP::ParseInt(line, &count);
-        found.emplace_back(id, count);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return linkserver::StoredPairs("(&(objectclass=APPRPL)(apprplid=" + std::to_string(applicationId) +
+                                       ")(customerid=1)(appvernum=" + std::to_string(version) + "))",
+                                   "rplid,count");
 }
 
 TEST_F(OpenAppTest, CloseWritesTheSavedListsBackAndARefusedUnlockKeepsTheApplicationOpen)

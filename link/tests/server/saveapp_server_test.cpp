@@ -46,30 +46,20 @@ using linkserver::Request;
 using linkserver::WriteFile;
 
 struct Link : linkserver::LoadedLink {
-    decltype(QvFileOpen)* open = nullptr;
-    decltype(QvFileClose)* close = nullptr;
-    decltype(QvFileImport)* import = nullptr;
     decltype(QvFileNew)* fileNew = nullptr;
     decltype(QvFileSave)* save = nullptr;
     decltype(QvFileSaveAs)* saveAs = nullptr;
     decltype(QvFileDelete)* remove = nullptr;
-    decltype(QvRegisterArray)* registerArray = nullptr;
-    decltype(QvReleaseArray)* releaseArray = nullptr;
 
     bool Load()
     {
         if (!LoadModule())
             return false;
-        Resolve(&open, "QvFileOpen");
-        Resolve(&close, "QvFileClose");
-        Resolve(&import, "QvFileImport");
         Resolve(&fileNew, "QvFileNew");
         Resolve(&save, "QvFileSave");
         Resolve(&saveAs, "QvFileSaveAs");
         Resolve(&remove, "QvFileDelete");
-        Resolve(&registerArray, "QvRegisterArray");
-        Resolve(&releaseArray, "QvReleaseArray");
-        return open && close && import && fileNew && save && saveAs && remove && registerArray && releaseArray;
+        return fileNew && save && saveAs && remove;
     }
 };
 
@@ -85,6 +75,15 @@ std::string Folder(int32_t applicationId, int32_t version)
 {
     return "\\apps\\c1\\a" + std::to_string(applicationId) + "\\v" + std::to_string(version);
 }
+
+// A case of the tables that name an application by id and name, with what
+// the operation gives for it.
+struct AppCase {
+    const char* name;
+    int32_t applicationId;
+    const char* appName;
+    int result;
+};
 
 class SaveAppTest : public LoadedLinkTest<Link> {
 protected:
@@ -777,19 +776,13 @@ TEST_F(SaveAppTest, NewAnswersByWhatTheServerHoldsAndSavesTheNewApplication)
 {
     QvAppRecord record{};
     OpenWithFiles(4363, "NewOpen", &record);
-    struct Case {
-        const char* name;
-        int32_t applicationId;
-        const char* appName;
-        int result;
-    };
-    const Case cases[] = {
+    const AppCase cases[] = {
         {"open already", 4363, "NewOpen", 28},
         {"exists", 4302, "Sender", 101},
         {"an id of another name", 4302, "Elsewise", 102},
         {"a name of another id", 4396, "Sender", 103},
     };
-    for (const Case& c : cases) {
+    for (const AppCase& c : cases) {
         SCOPED_TRACE(c.name);
         QvAppRequest request = Request(c.applicationId, c.appName);
         QvAppRecord made{};
@@ -837,13 +830,7 @@ TEST_F(SaveAppTest, DeleteRefusesWhatIsInUseOrLockedAndLeavesNothingOfWhatItDele
     LockAs("7102", 4362);
     QvAppRecord record{};
     OpenWithFiles(4364, "DelOpen", &record);
-    struct Case {
-        const char* name;
-        int32_t applicationId;
-        const char* appName;
-        int result;
-    };
-    const Case cases[] = {
+    const AppCase cases[] = {
         {"open in this session", 4364, "DelOpen", 26},
         {"not on the server", 4394, "Absent", 16},
         {"assigned", 4361, "DelAssigned", 70},
@@ -851,7 +838,7 @@ TEST_F(SaveAppTest, DeleteRefusesWhatIsInUseOrLockedAndLeavesNothingOfWhatItDele
         {"locked by another user", 4362, "DelLocked", 25},
     };
     const std::string before = DaemonLog();
-    for (const Case& c : cases) {
+    for (const AppCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(m_link.remove(1, c.applicationId, c.appName, 0), c.result);
     }
