@@ -28,25 +28,6 @@ bool AskYesNo(UINT nIDPrompt)
     return AfxMessageBox(nIDPrompt, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// The local design file's place must be a name of the program folder before
-// anything is asked of the server, so that no answer of it can lead a file
-// elsewhere.
-int CheckLocalName(const char* lpszName)
-{
-    char folder[MAX_PATH];
-    int result = QueryProgDir(folder, QV_REGISTRY_KEY);
-    if (result != QV_OK) {
-        LogMessage(LOG_ERRORS, "QvFlowsmithApp::fileOpen, ProgDir is not named\n");
-        return result;
-    }
-    char path[MAX_PATH];
-    if (!QvLocalPath(folder, lpszName, ".ED", path, sizeof(path))) {
-        LogMessage(LOG_ERRORS, "QvFlowsmithApp::fileOpen, refused the local name %s\n", lpszName);
-        return QV_ERR_EXCEPTION;
-    }
-    return QV_OK;
-}
-
 // The lock found on the application's current version: go on, or the
 // refusal. A lock taken over is given back first.
 int TakeOverLock(int32_t customerId, int32_t applicationId, const QvAppState& state)
@@ -98,6 +79,22 @@ QvAppRecord RecoveredRecord(const QvAppRecord* pRecord)
 
 }  // namespace
 
+int CheckLocalName(const char* lpszOperation, const char* lpszName)
+{
+    char folder[MAX_PATH];
+    int result = QueryProgDir(folder, QV_REGISTRY_KEY);
+    if (result != QV_OK) {
+        LogMessage(LOG_ERRORS, "%s, ProgDir is not named\n", lpszOperation);
+        return result;
+    }
+    char path[MAX_PATH];
+    if (!QvLocalPath(folder, lpszName, ".ED", path, sizeof(path))) {
+        LogMessage(LOG_ERRORS, "%s, refused the local name %s\n", lpszOperation, lpszName);
+        return QV_ERR_EXCEPTION;
+    }
+    return QV_OK;
+}
+
 int QvFlowsmithApp::fileOpen(int32_t customerId, int32_t applicationId, const char* lpszName, int32_t volumeId)
 {
     const char* name = lpszName != nullptr ? lpszName : "";
@@ -105,7 +102,7 @@ int QvFlowsmithApp::fileOpen(int32_t customerId, int32_t applicationId, const ch
                applicationId, name, volumeId);
     if (find(customerId, applicationId) != nullptr)
         return QV_OPEN_ALREADY_OPEN;
-    int result = CheckLocalName(name);
+    int result = CheckLocalName("QvFlowsmithApp::fileOpen", name);
     if (result != QV_OK)
         return result;
 

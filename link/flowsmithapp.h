@@ -209,3 +209,8 @@ protected:
     QvAppState m_state;
     QvAppService m_service;
 };
+
+// 0 when the name is a name of the program folder's design files; else logs
+// for the operation why not and gives its code. Checked before anything is
+// asked of the server, so that no answer of it can lead a file elsewhere.
+int CheckLocalName(const char* lpszOperation, const char* lpszName);

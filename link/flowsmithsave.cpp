@@ -45,24 +45,6 @@ const int kNoServiceEntry = 65;
 
 const char kReplaceQuestion[] = "The application '%s' already exists. \nDo you wish to replace it?";
 
-// The design file's name must be a name of the program folder before
-// anything is asked of the server.
-int CheckLocalName(const char* lpszOperation, const char* lpszName)
-{
-    char folder[MAX_PATH];
-    int result = QueryProgDir(folder, QV_REGISTRY_KEY);
-    if (result != QV_OK) {
-        LogMessage(LOG_ERRORS, "%s, ProgDir is not named\n", lpszOperation);
-        return result;
-    }
-    char path[MAX_PATH];
-    if (!QvLocalPath(folder, lpszName, ".ED", path, sizeof(path))) {
-        LogMessage(LOG_ERRORS, "%s, refused the local name %s\n", lpszOperation, lpszName);
-        return QV_ERR_EXCEPTION;
-    }
-    return QV_OK;
-}
-
 // A refusal before anything was asked of the server, with its reason.
 int Refused(const char* lpszOperation, int result, const char* lpszWhy)
 {
