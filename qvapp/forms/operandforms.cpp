@@ -305,6 +305,17 @@ bool TCompare::CanClose()
 
 // ---- TArithmeticForm ----
 
+// Add and Subtract answer the same controls: any operand edited or picked
+// matches all three again.
+DEFINE_RESPONSE_TABLE1(TArithmeticForm, TGenForm)
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, Changed),
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, Changed),
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 2, Changed),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, Pick0),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, Pick1),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
+END_RESPONSE_TABLE;
+
 TArithmeticForm::TArithmeticForm(Kind kind, TWindow* parent, const char* name, PowerBlockData* pBlock,
                                  const VerifyField* pTable, int tableSize, int entryCount, int checkCount,
                                  TModule* module)
@@ -444,29 +455,11 @@ bool TArithmeticForm::CanClose()
 
 // ---- TAdd, TSubtract ----
 
-DEFINE_RESPONSE_TABLE1(TAdd, TGenForm)
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 2, Changed),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, Pick0),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, Pick1),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
-END_RESPONSE_TABLE;
-
 TAdd::TAdd(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
            int entryCount, int checkCount, TModule* module)
     : TArithmeticForm(ADD, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
-
-DEFINE_RESPONSE_TABLE1(TSubtract, TGenForm)
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 2, Changed),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, Pick0),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, Pick1),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
-END_RESPONSE_TABLE;
 
 TSubtract::TSubtract(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
                      int tableSize, int entryCount, int checkCount, TModule* module)

@@ -128,35 +128,26 @@ protected:
     void Pick(int row);
 
 private:
+    void Changed() { MatchOperands(); }
+    void Pick0() { Pick(0); }
+    void Pick1() { Pick(1); }
+    void Pick2() { Pick(2); }
+
     Kind m_kind;
+
+    DECLARE_RESPONSE_TABLE(TArithmeticForm);
 };
 
 class TAdd : public TArithmeticForm {
 public:
     TAdd(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
          int entryCount, int checkCount, TModule* module = nullptr);
-
-private:
-    void Changed() { MatchOperands(); }
-    void Pick0() { Pick(0); }
-    void Pick1() { Pick(1); }
-    void Pick2() { Pick(2); }
-
-    DECLARE_RESPONSE_TABLE(TAdd);
 };
 
 class TSubtract : public TArithmeticForm {
 public:
     TSubtract(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
               int entryCount, int checkCount, TModule* module = nullptr);
-
-private:
-    void Changed() { MatchOperands(); }
-    void Pick0() { Pick(0); }
-    void Pick1() { Pick(1); }
-    void Pick2() { Pick(2); }
-
-    DECLARE_RESPONSE_TABLE(TSubtract);
 };
 
 // The block-type table's factories of the four forms.
