@@ -297,10 +297,6 @@ int RunKeyParmEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, con
     }
     if (!form->Complete())
         return IDCANCEL;
-    char caption[160];
-    std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
-    form->SetCaption(caption);
-    if (row.helpWord != nullptr)
-        SetDialogHelpId(form.get(), row.helpWord);
+    PrepareSetupEditor(form.get(), row, name);
     return form->Execute();
 }
