@@ -62,9 +62,25 @@ void OutOfMemory(HWND hOwner) { BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_
 }  // namespace
 
 TKeyParmForm::TKeyParmForm(TWindow* parent, const char* name, void* pRecord, const int* textIds,
-                           const int* maskOffsets, int editableCount)
-    : TKeyMaskForm(parent, name, pRecord, textIds, editableCount), m_offsets(maskOffsets)
+                           const int* maskOffsets, int editableCount, bool readOnly)
+    : TKeyMaskForm(parent, name, pRecord, textIds, editableCount), m_bReadOnly(readOnly), m_offsets(maskOffsets)
 {
+}
+
+bool TKeyParmForm::CanClose()
+{
+    if (m_bReadOnly || m_pRecord == nullptr || !m_bComplete)
+        return true;
+    // The rows are checked first, so that a refusal leaves the record as it
+    // was, also when the user then cancels.
+    if (!RowsPass())
+        return false;
+    // A failed store has told the user and left the record as it was.
+    if (StoreFormFields(Rows(), m_pRecord) != 0)
+        return true;
+    StoreMasks();
+    StoreFlags();
+    return true;
 }
 
 void TKeyParmForm::LoadMasks()
@@ -182,20 +198,10 @@ void TPlayKParm::SetupWindow()
 
 void TPlayKParm::SemiIntClicked() { Enable(IDC_PK_SEMITIMEOUT, Checked(IDC_PK_ENABLESEMI)); }
 
-bool TPlayKParm::CanClose()
+void TPlayKParm::StoreFlags()
 {
-    if (m_pRecord == nullptr || !m_bComplete)
-        return true;
-    // The timeout is checked first, so that a refusal leaves the record as
-    // it was, also when the user then cancels.
-    if (!RowsPass())
-        return false;
-    if (StoreFormFields(Rows(), m_pRecord) != 0)
-        return true;
-    StoreMasks();
     WriteAt<int16_t>(m_pRecord, PLAY_CLEARTYPEAHEAD_OFFSET, Checked(IDC_PK_CLEARTYPEAHEAD) ? 1 : 0);
     WriteAt<int32_t>(m_pRecord, PLAY_ENABLESEMI_OFFSET, Checked(IDC_PK_ENABLESEMI) ? 1 : 0);
-    return true;
 }
 
 // ---- Record voice ----
@@ -207,7 +213,7 @@ DEFINE_RESPONSE_TABLE1(TRecordSmall, TKeyParmForm)
 END_RESPONSE_TABLE;
 
 TRecordSmall::TRecordSmall(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TKeyParmForm(parent, name, pRecord, kRecordTexts, kRecordOffsets, 2), m_bReadOnly(readOnly)
+    : TKeyParmForm(parent, name, pRecord, kRecordTexts, kRecordOffsets, 2, readOnly)
 {
     if (AddRow("Warning Tone Lag ", IDC_RV_WARNTONELENGTH, 22) && AddRow("Silence Timeout", IDC_RV_SILENCETIMEOUT, 28))
         AddRow("Minimum Recording Length", IDC_RV_MINRECLENGTH, 34);
@@ -246,16 +252,8 @@ void TRecordSmall::Flip(int index)
     Enable(kSwitchEdits[index], m_on[index]);
 }
 
-bool TRecordSmall::CanClose()
+void TRecordSmall::StoreFlags()
 {
-    if (m_bReadOnly || m_pRecord == nullptr || !m_bComplete)
-        return true;
-    if (!RowsPass())
-        return false;
-    // A failed store has told the user and left the record as it was.
-    if (StoreFormFields(Rows(), m_pRecord) != 0)
-        return true;
-    StoreMasks();
     for (int i = 0; i < 7; ++i)
         WriteAt<int16_t>(m_pRecord, kRecordFlagOffsets[i], Checked(kRecordFlags[i]) ? 1 : 0);
     for (int i = 0; i < 3; ++i) {
@@ -264,7 +262,6 @@ bool TRecordSmall::CanClose()
             break;
         }
     }
-    return true;
 }
 
 // ---- Setup ----
@@ -297,10 +294,6 @@ int RunKeyParmEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, con
     }
     if (!form->Complete())
         return IDCANCEL;
-    char caption[160];
-    std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
-    form->SetCaption(caption);
-    if (row.helpWord != nullptr)
-        SetDialogHelpId(form.get(), row.helpWord);
+    PrepareSetupEditor(form.get(), row, name);
     return form->Execute();
 }

@@ -84,9 +84,14 @@ static_assert(offsetof(RecordVoiceParmsRecord, IgnoreFErrors) == 38, "record voi
 class TKeyParmForm : public TKeyMaskForm {
 public:
     TKeyParmForm(TWindow* parent, const char* name, void* pRecord, const int* textIds, const int* maskOffsets,
-                 int editableCount);
+                 int editableCount, bool readOnly = false);
 
 protected:
+    // On OK: the rows checked, then written with the masks and what the
+    // editor writes besides (StoreFlags). A read-only record is not written.
+    bool CanClose() override;
+    virtual void StoreFlags() {}
+
     void LoadMasks();
     void StoreMasks();
     // A numeric row over an edit of the template, 0..2147483647; false (the
@@ -100,6 +105,8 @@ protected:
     void Check(int id, bool on);
     bool Checked(int id) const;
     void Enable(int id, bool on);
+
+    const bool m_bReadOnly;
 
 private:
     const int* m_offsets;
@@ -124,7 +131,7 @@ public:
 
 protected:
     void SetupWindow() override;
-    bool CanClose() override;
+    void StoreFlags() override;
 
 private:
     void SemiIntClicked();
@@ -140,7 +147,7 @@ public:
 
 protected:
     void SetupWindow() override;
-    bool CanClose() override;
+    void StoreFlags() override;
 
 private:
     void Flip(int index);
@@ -148,7 +155,6 @@ private:
     void SilenceClicked() { Flip(1); }
     void DiscardClicked() { Flip(2); }
 
-    bool m_bReadOnly;
     bool m_on[3] = {};
 
     DECLARE_RESPONSE_TABLE(TRecordSmall);

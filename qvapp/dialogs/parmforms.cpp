@@ -195,8 +195,8 @@ uint32_t KeyValue(int key, bool tone)
 }
 
 TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-                     size_t count, const KeyGrid* pGrid, const KeyCheckRow* pCheckRow)
-    : TGenericForm(parent, name), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid), m_pCheckRow(pCheckRow)
+                     size_t count, const KeyGrid* pGrid, const KeyCheckRow* pCheckRow, TModule* module)
+    : TGenericForm(parent, name, module), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid), m_pCheckRow(pCheckRow)
 {
     m_table.reserve(count + 1);
     m_controls.reserve(count);

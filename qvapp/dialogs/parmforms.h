@@ -239,9 +239,11 @@ struct KeyCheckRow {
 class TParmForm : public TGenericForm {
 public:
     // The record is the caller's and is written on Done only; read-only
-    // disables Done.
+    // disables Done. The template is looked up in the module first (null:
+    // the library's own).
     TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-              size_t count, const KeyGrid* pGrid = nullptr, const KeyCheckRow* pCheckRow = nullptr);
+              size_t count, const KeyGrid* pGrid = nullptr, const KeyCheckRow* pCheckRow = nullptr,
+              TModule* module = nullptr);
     ~TParmForm() override;
 
     // Whether every control object was made.
@@ -257,6 +259,8 @@ protected:
     void StoreGrid();
     // What an editor stores besides its table and grid, after them.
     virtual void StoreExtras() {}
+    // The table copy: a row for each control made, then the end row.
+    VerifyField* Table() { return m_table.data(); }
 
     void* m_pRecord;
     bool m_bReadOnly;

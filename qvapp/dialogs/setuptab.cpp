@@ -177,11 +177,7 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     }
     if (!form->Complete())
         return IDCANCEL;
-    char caption[160];
-    std::snprintf(caption, sizeof caption, row.caption != nullptr ? row.caption : "%s", name != nullptr ? name : "");
-    form->SetCaption(caption);
-    if (row.helpWord != nullptr)
-        SetDialogHelpId(form.get(), row.helpWord);
+    PrepareSetupEditor(form.get(), row, name);
     // The tone editor runs through the module, as it always has.
     if (tone && g_Model.pModelModule != nullptr)
         return g_Model.pModelModule->ExecDialog(form.get());

@@ -53,20 +53,19 @@ enum { MENUS_CHOICE_OFFSET = 16 };
 
 enum { FLAG_BITS = 5 };
 
-// The voice-recognition entry rows with their initial values, as constant
-// texts.
-struct VRecRow {
-    ParmFieldRow row;
-    const char* init;
+// The voice-recognition entry rows, and their initial values as constant
+// texts, row by row.
+const ParmFieldRow kVRecRows[] = {
+    {"No Ans Repeat", IDC_SP_EDIT1, 3, 2, 0, -1, kSmallMax},
+    {"Time To Wait (msecs)", IDC_SP_EDIT2, 3, 3, 4, -1, kIntMax},
+    {"Wrong Ans Repeat", IDC_SP_EDIT3, 3, 2, 2, -1, kSmallMax},
+    {"Wrong Ans Resets No Ans", IDC_SP_CHECK1, 1, 2, 8, 0, 0},
+    {"Ignore File Errors", IDC_SP_CHECK2, 1, 2, 10, 0, 0},
+    {"Dont Repeat Main Prompt", IDC_SP_CHECK3, 1, 2, 12, 0, 0},
 };
-const VRecRow kVRecRows[] = {
-    {{"No Ans Repeat", IDC_SP_EDIT1, 3, 2, 0, -1, kSmallMax}, "'3"},
-    {{"Time To Wait (msecs)", IDC_SP_EDIT2, 3, 3, 4, -1, kIntMax}, "'4000"},
-    {{"Wrong Ans Repeat", IDC_SP_EDIT3, 3, 2, 2, -1, kSmallMax}, "'3"},
-    {{"Wrong Ans Resets No Ans", IDC_SP_CHECK1, 1, 2, 8, 0, 0}, "'1"},
-    {{"Ignore File Errors", IDC_SP_CHECK2, 1, 2, 10, 0, 0}, "'1"},
-    {{"Dont Repeat Main Prompt", IDC_SP_CHECK3, 1, 2, 12, 0, 0}, "'0"},
-};
+const char* const kVRecInits[] = {"'3", "'4000", "'3", "'1", "'1", "'0"};
+static_assert(sizeof kVRecInits / sizeof kVRecInits[0] == sizeof kVRecRows / sizeof kVRecRows[0],
+              "an initial value for every voice-recognition row");
 
 int32_t ReadLong(const void* pRecord, int offset)
 {
@@ -180,68 +179,15 @@ void TMenuKParm::StoreExtras()
 // ---- The voice-recognition entry parameters ----
 
 TVRecParmForm::TVRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, TModule* module)
-    : TGenericForm(parent, name, module), m_pRecord(pRecord), m_bReadOnly(readOnly)
+    : TParmForm(parent, name, pRecord, readOnly, kVRecRows, sizeof kVRecRows / sizeof kVRecRows[0], nullptr, nullptr,
+                module)
 {
-    const size_t count = sizeof kVRecRows / sizeof kVRecRows[0];
-    m_table.reserve(count + 1);
-    m_controls.reserve(count);
-    for (const VRecRow& r : kVRecRows) {
-        VerifyField f{};
-        lstrcpynA(f.Name, r.row.name, sizeof f.Name);
-        f.UIElement = static_cast<uint8_t>(r.row.element);
-        f.FieldRepresentation = 1;
-        f.ScalarType = static_cast<int16_t>(r.row.type);
-        f.FieldOffset = static_cast<int16_t>(r.row.offset);
-        f.InitValue = r.init;
-        TWindow* control = nullptr;
-        if (r.row.element == 3) {
-            f.MinValRange = r.row.low;
-            f.MaxValRange = r.row.high;
-            f.NeedItBeInRange = 1;
-            control = new (std::nothrow) TEdit(this, r.row.controlId);
-        } else {
-            f.RadioCheckBase = 1;
-            control = new (std::nothrow) TCheckBox(this, r.row.controlId);
-        }
-        if (control == nullptr) {
-            BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
-            m_bComplete = false;
-            break;
-        }
-        m_controls.push_back(control);
-        f.ControlPtr = reinterpret_cast<uintptr_t>(control);
-        m_table.push_back(f);
+    // Here every row, the check boxes' too, is read as a constant.
+    VerifyField* t = Table();
+    for (size_t i = 0; t[i].Name[0] != '\0'; ++i) {
+        t[i].FieldRepresentation = 1;
+        t[i].InitValue = kVRecInits[i];
     }
-    m_table.push_back(VerifyField{});
-    pFieldTable = m_table.data();
-}
-
-TVRecParmForm::~TVRecParmForm()
-{
-    pFieldTable = nullptr;
-    for (TWindow* p : m_controls)
-        delete p;
-}
-
-void TVRecParmForm::SetupWindow()
-{
-    TGenericForm::SetupWindow();
-    if (m_bReadOnly)
-        ::EnableWindow(::GetDlgItem(HWindow, IDOK), FALSE);
-    if (m_pRecord != nullptr)
-        LoadFormFields(m_table.data(), m_pRecord);
-}
-
-bool TVRecParmForm::CanClose()
-{
-    if (m_bReadOnly || m_pRecord == nullptr || !m_bComplete)
-        return true;
-    int missing = 0, complete = 1;
-    if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow))
-        return false;
-    // A failed store has told the user and left the record as it was.
-    StoreFormFields(m_table.data(), m_pRecord);
-    return true;
 }
 
 namespace {
@@ -266,6 +212,7 @@ TParmForm* MakeParmForm(SpeechEditor kind, TWindow* pParent, const char* name, v
     case MENUS: return new (std::nothrow) TMenuSParm(pParent, name, pRecord);
     case OTHER: return new (std::nothrow) TOtherParm(pParent, name, pRecord);
     case MENUK: return new (std::nothrow) TMenuKParm(pParent, name, pRecord);
+    case VREC: return new (std::nothrow) TVRecParmForm(pParent, name, pRecord, readOnly);
     default: return nullptr;
     }
 }
@@ -291,16 +238,6 @@ int RunSpeechEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     if (!GiveSetupValue(pSymbol, row))
         return outOfMemory();
     const bool readOnly = row.readOnlyForConst && pSymbol->IsConst == 1;
-    if (*pKind == VREC) {
-        std::unique_ptr<TVRecParmForm> form(
-            new (std::nothrow) TVRecParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
-        if (form == nullptr)
-            return outOfMemory();
-        if (!form->Complete())
-            return IDCANCEL;
-        PrepareSetupEditor(form.get(), row, name);
-        return form->Execute();
-    }
     std::unique_ptr<TParmForm> form(MakeParmForm(*pKind, pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr)
         return outOfMemory();

@@ -128,24 +128,9 @@ protected:
 
 // Voice-recognition entry parameters (data type 51). The template is looked
 // up in the given module first (null: the library's own).
-class TVRecParmForm : public TGenericForm {
+class TVRecParmForm : public TParmForm {
 public:
     TVRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, TModule* module = nullptr);
-    ~TVRecParmForm() override;
-
-    // Whether every control object was made.
-    bool Complete() const { return m_bComplete; }
-
-protected:
-    void SetupWindow() override;
-    bool CanClose() override;
-
-private:
-    void* m_pRecord;
-    bool m_bReadOnly;
-    bool m_bComplete = true;
-    std::vector<VerifyField> m_table;
-    std::vector<TWindow*> m_controls;
 };
 
 struct Symbol;

@@ -8,6 +8,7 @@
 
 #include "app.h"
 #include "errors.h"
+#include "formfactory.h"
 #include "pbdata.h"
 #include "pbdef.h"
 
@@ -154,16 +155,5 @@ TDialog* CreateEntryForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockD
 {
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_ENTRY";
-    TEntryForm* pForm = new (std::nothrow) TEntryForm(pParent, name, pBlock);
-    if (pForm == nullptr) {
-        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
-                       MB_OK | MB_ICONSTOP);
-        return nullptr;
-    }
-    // A form that could not make its controls has said so and is not run.
-    if (!pForm->Complete()) {
-        delete pForm;
-        return nullptr;
-    }
-    return pForm;
+    return ReadyForm(pParent, new (std::nothrow) TEntryForm(pParent, name, pBlock));
 }

@@ -3,9 +3,12 @@
 // the type's dialog name.
 #pragma once
 
+#include <bwcc/bwcc.h>
+
 #include <new>
 
 #include "app.h"
+#include "errors.h"
 #include "page.h"
 #include "pbdata.h"
 #include "pbdef.h"
@@ -20,6 +23,24 @@ TDialog* CreateTableForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockD
     CountFieldKinds(pTable, &size, &entries, &checks, nullptr);
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
     return new (std::nothrow) Form(pParent, pEntry->DialogName, pBlock, pTable, size, entries, checks);
+}
+
+// What a factory of a form with controls of its own gives back: null, after a
+// box telling of the lack of memory, for a form that could not be made; null
+// for one that could not make its controls (it has said so), which is not run.
+template <class Form>
+Form* ReadyForm(TWindow* pParent, Form* pForm)
+{
+    if (pForm == nullptr) {
+        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                       MB_OK | MB_ICONSTOP);
+        return nullptr;
+    }
+    if (!pForm->Complete()) {
+        delete pForm;
+        return nullptr;
+    }
+    return pForm;
 }
 
 // Hangs a factory on a block type, keeping the type's other hooks.

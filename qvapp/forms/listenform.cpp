@@ -6,6 +6,7 @@
 #include <new>
 
 #include "errors.h"
+#include "formfactory.h"
 #include "page.h"
 #include "pbdata.h"
 #include "pbdef.h"
@@ -66,17 +67,8 @@ TDialog* CreateListenForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlock
         return nullptr;
     }
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
-    auto* pForm = new (std::nothrow) TListenForm(pParent, pBlock, pTable, size);
-    if (pForm == nullptr) {
-        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
-                       MB_OK | MB_ICONSTOP);
-        return nullptr;
-    }
-    // A form that could not make its controls has said so and is not run.
-    if (!pForm->Complete()) {
-        delete pForm;
-        return nullptr;
-    }
-    pForm->pProgram = pProgram;
+    TListenForm* pForm = ReadyForm(pParent, new (std::nothrow) TListenForm(pParent, pBlock, pTable, size));
+    if (pForm != nullptr)
+        pForm->pProgram = pProgram;
     return pForm;
 }

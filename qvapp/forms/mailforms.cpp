@@ -32,6 +32,29 @@ const VerifyField kReadMailTable[] = {
 
 bool HasKey(uint32_t mask, uint32_t bit) { return (mask & bit & 0xFFFFu) != 0; }
 
+// The set-up both forms share: Done disabled for a read-only record, then the
+// record's fields shown. False when there is no record to show.
+bool LoadRecordFields(TFixedForm& form, void* pRecord, bool readOnly)
+{
+    if (readOnly)
+        ::EnableWindow(::GetDlgItem(form.HWindow, IDOK), FALSE);
+    if (pRecord == nullptr || form.Table() == nullptr)
+        return false;
+    LoadFormFields(form.Table(), pRecord);
+    return true;
+}
+
+// On Done: the fields checked, then stored before anything else, so that a
+// store that ran out of memory (it has told the user and written nothing)
+// leaves the record whole. False when the form stays open.
+bool StoreRecordFields(TFixedForm& form, void* pRecord)
+{
+    int missing = 0, complete = 1;
+    if (!VerifyFormFields(form.Table(), &missing, &complete, form.HWindow))
+        return false;
+    return StoreFormFields(form.Table(), pRecord) == 0;
+}
+
 }  // namespace
 
 uint32_t KeyColumnBit(int column)
@@ -67,11 +90,8 @@ TRMailForm::TRMailForm(TWindow* parent, const char* name, void* pRecord, bool re
 void TRMailForm::SetupWindow()
 {
     TFixedForm::SetupWindow();
-    if (m_bReadOnly)
-        ::EnableWindow(::GetDlgItem(HWindow, IDOK), FALSE);
-    if (m_pRecord == nullptr || Table() == nullptr)
+    if (!LoadRecordFields(*this, m_pRecord, m_bReadOnly))
         return;
-    LoadFormFields(Table(), m_pRecord);
     if (m_pRecord->Masks[TERMINATE_ROW] == ALL_KEYS_MASK) {
         EnterAllKeys();
     } else {
@@ -119,12 +139,7 @@ bool TRMailForm::CanClose()
     // A read-only record is never written, however the form was confirmed.
     if (m_bReadOnly || m_pRecord == nullptr || Table() == nullptr)
         return true;
-    int missing = 0, complete = 1;
-    if (!VerifyFormFields(Table(), &missing, &complete, HWindow))
-        return false;
-    // The amounts first: a store that ran out of memory has told the user
-    // and written nothing, and the form stays open with the record whole.
-    if (StoreFormFields(Table(), m_pRecord) != 0)
+    if (!StoreRecordFields(*this, m_pRecord))
         return false;
     m_pRecord->ClearTypeAhead = static_cast<int16_t>(Checked(IDC_RMAIL_CLEAR) ? 1 : 0);
     m_pRecord->IgnoreNotFound = static_cast<int16_t>(Checked(IDC_RMAIL_IGNORE_ERRORS) ? 1 : 0);
@@ -184,41 +199,35 @@ TRAMailForm::TRAMailForm(TWindow* parent, const char* name, void* pRecord, bool 
 void TRAMailForm::SetupWindow()
 {
     TFixedForm::SetupWindow();
-    if (m_bReadOnly)
-        ::EnableWindow(::GetDlgItem(HWindow, IDOK), FALSE);
-    if (m_pRecord == nullptr || Table() == nullptr)
+    if (!LoadRecordFields(*this, m_pRecord, m_bReadOnly))
         return;
-    LoadFormFields(Table(), m_pRecord);
     for (int i = 0; i < 5; ++i)
         ::CheckDlgButton(HWindow, IDC_RAMAIL_OPTION + i, m_pRecord->Options[i] != 0 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void TRAMailForm::CmMenuKeys()
+template <class KeyForm, class... Args>
+void TRAMailForm::RunKeyDialog(const char* caption, Args... args)
 {
-    Parm1Form* pKeys = new (std::nothrow) Parm1Form(this, "DIALOG_RAMAILPARM1", m_between, true);
+    KeyForm* pKeys = new (std::nothrow) KeyForm(this, args...);
     if (pKeys == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;
     }
     if (pKeys->Complete()) {
-        pKeys->SetCaption("Key Definitions For Use Between Messages");
+        pKeys->SetCaption(caption);
         pKeys->Execute();
     }
     delete pKeys;
 }
 
+void TRAMailForm::CmMenuKeys()
+{
+    RunKeyDialog<Parm1Form>("Key Definitions For Use Between Messages", "DIALOG_RAMAILPARM1", m_between, true);
+}
+
 void TRAMailForm::CmPlayKeys()
 {
-    Parm2Form* pKeys = new (std::nothrow) Parm2Form(this, "DIALOG_PARM2", &m_play);
-    if (pKeys == nullptr) {
-        ShowModelMessage(ZEL_E_NO_MEMORY);
-        return;
-    }
-    if (pKeys->Complete()) {
-        pKeys->SetCaption("Key Definitions For Use While Playing Messages");
-        pKeys->Execute();
-    }
-    delete pKeys;
+    RunKeyDialog<Parm2Form>("Key Definitions For Use While Playing Messages", "DIALOG_PARM2", &m_play);
 }
 
 bool TRAMailForm::CanClose()
@@ -226,12 +235,7 @@ bool TRAMailForm::CanClose()
     // A read-only record is never written, however the form was confirmed.
     if (m_bReadOnly || m_pRecord == nullptr || Table() == nullptr)
         return true;
-    int missing = 0, complete = 1;
-    if (!VerifyFormFields(Table(), &missing, &complete, HWindow))
-        return false;
-    // The limits first: a store that ran out of memory leaves the record
-    // whole and the form open.
-    if (StoreFormFields(Table(), m_pRecord) != 0)
+    if (!StoreRecordFields(*this, m_pRecord))
         return false;
     std::memcpy(m_pRecord->Between, m_between, sizeof m_between);
     m_pRecord->PlayIgnore = m_play.Masks[0];

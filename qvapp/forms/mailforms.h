@@ -103,6 +103,9 @@ protected:
 private:
     void CmMenuKeys();
     void CmPlayKeys();
+    // A key dialog over a working copy, run under the caption.
+    template <class KeyForm, class... Args>
+    void RunKeyDialog(const char* caption, Args... args);
 
     ReadMailRecord* m_pRecord;
     bool m_bReadOnly;

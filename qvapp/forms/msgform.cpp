@@ -8,6 +8,7 @@
 
 #include "app.h"
 #include "errors.h"
+#include "formfactory.h"
 #include "formfld.h"
 #include "pbdata.h"
 #include "pbdef.h"
@@ -236,16 +237,5 @@ TDialog* CreateMsgForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef
 {
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_MSG";
-    TMsgForm* pForm = new (std::nothrow) TMsgForm(pParent, name, pBlock);
-    if (pForm == nullptr) {
-        BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
-                       MB_OK | MB_ICONSTOP);
-        return nullptr;
-    }
-    // A form that could not make its controls has said so and is not run.
-    if (!pForm->Complete()) {
-        delete pForm;
-        return nullptr;
-    }
-    return pForm;
+    return ReadyForm(pParent, new (std::nothrow) TMsgForm(pParent, name, pBlock));
 }

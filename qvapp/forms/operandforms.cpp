@@ -192,7 +192,22 @@ void MatchToComparable(TOperandForm& form, int row, int type, const TypeSet& num
 
 }  // namespace
 
-void TOperandForm::SetupTwoRows()
+// ---- TTwoRowForm ----
+
+DEFINE_RESPONSE_TABLE1(TTwoRowForm, TGenForm)
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, FirstRowLeft),
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, SecondRowLeft),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, PickFirst),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, PickSecond),
+END_RESPONSE_TABLE;
+
+TTwoRowForm::TTwoRowForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+                         int tableSize, int entryCount, int checkCount, TModule* module)
+    : TOperandForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 2, module)
+{
+}
+
+void TTwoRowForm::SetupWindow()
 {
     if (HasOperands())
         TypeConstantByFirstOperand(m_pBlock, Table());
@@ -201,7 +216,7 @@ void TOperandForm::SetupTwoRows()
     MatchFirstRow();
 }
 
-void TOperandForm::PickAndMatch(int row)
+void TTwoRowForm::PickAndMatch(int row)
 {
     PickClicked(static_cast<UINT>(FIRST_PICK + row));
     if (row == 0)
@@ -210,7 +225,7 @@ void TOperandForm::PickAndMatch(int row)
         MatchFirstRow();
 }
 
-void TOperandForm::TypeSecondRowByFirst()
+void TTwoRowForm::TypeSecondRowByFirst()
 {
     if (const int t = RowTypeUnderItsFilter(0); t > 0)
         Table()[1].ScalarType = static_cast<int16_t>(t);
@@ -218,16 +233,9 @@ void TOperandForm::TypeSecondRowByFirst()
 
 // ---- TAssign ----
 
-DEFINE_RESPONSE_TABLE1(TAssign, TGenForm)
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, TargetKilledFocus),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, SourceKilledFocus),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, PickTarget),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, PickSource),
-END_RESPONSE_TABLE;
-
 TAssign::TAssign(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
                  int entryCount, int checkCount, TModule* module)
-    : TOperandForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 2, module)
+    : TTwoRowForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
 
@@ -257,28 +265,21 @@ void TAssign::MatchTargetToSource()
 bool TAssign::CanClose()
 {
     if (!HasOperands())
-        return TOperandForm::CanClose();
+        return TTwoRowForm::CanClose();
     TypeSecondRowByFirst();
     // A Boolean takes its value as a name or a text, not as a constant.
     if (m_bBooleanTarget)
         Table()[1].FieldRepresentation = 2;
-    const bool closes = TOperandForm::CanClose();
+    const bool closes = TTwoRowForm::CanClose();
     Table()[1].FieldRepresentation = 3;
     return closes;
 }
 
 // ---- TCompare ----
 
-DEFINE_RESPONSE_TABLE1(TCompare, TGenForm)
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, CompareKilledFocus),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, WithKilledFocus),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, PickCompare),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, PickWith),
-END_RESPONSE_TABLE;
-
 TCompare::TCompare(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
                    int tableSize, int entryCount, int checkCount, TModule* module)
-    : TOperandForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 2, module)
+    : TTwoRowForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
 
@@ -300,10 +301,21 @@ bool TCompare::CanClose()
 {
     if (HasOperands())
         TypeSecondRowByFirst();
-    return TOperandForm::CanClose();
+    return TTwoRowForm::CanClose();
 }
 
 // ---- TArithmeticForm ----
+
+// Add and Subtract answer the same controls: any operand edited or picked
+// matches all three again.
+DEFINE_RESPONSE_TABLE1(TArithmeticForm, TGenForm)
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, Changed),
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, Changed),
+    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 2, Changed),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, Pick0),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, Pick1),
+    EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
+END_RESPONSE_TABLE;
 
 TArithmeticForm::TArithmeticForm(Kind kind, TWindow* parent, const char* name, PowerBlockData* pBlock,
                                  const VerifyField* pTable, int tableSize, int entryCount, int checkCount,
@@ -444,29 +456,11 @@ bool TArithmeticForm::CanClose()
 
 // ---- TAdd, TSubtract ----
 
-DEFINE_RESPONSE_TABLE1(TAdd, TGenForm)
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 2, Changed),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, Pick0),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, Pick1),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
-END_RESPONSE_TABLE;
-
 TAdd::TAdd(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
            int entryCount, int checkCount, TModule* module)
     : TArithmeticForm(ADD, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
-
-DEFINE_RESPONSE_TABLE1(TSubtract, TGenForm)
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 0, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 1, Changed),
-    EV_EN_KILLFOCUS(TGenForm::FIRST_EDIT + 2, Changed),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 0, Pick0),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, Pick1),
-    EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
-END_RESPONSE_TABLE;
 
 TSubtract::TSubtract(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
                      int tableSize, int entryCount, int checkCount, TModule* module)

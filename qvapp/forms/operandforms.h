@@ -45,24 +45,38 @@ protected:
     // The type of what the row's text names under the row's own filter, or 0.
     int RowTypeUnderItsFilter(int row);
 
-    // The two-row forms: what the first row names narrows the second, and
-    // the other way round.
-    virtual void MatchSecondRow() {}
-    virtual void MatchFirstRow() {}
+    int m_operands = 0;
+    SavedFilter m_saved[MAX_OPERANDS] = {};
+};
+
+// Assign and Compare: what the first row names narrows the second, and the
+// other way round, each time a row is left or picked for.
+class TTwoRowForm : public TOperandForm {
+protected:
+    TTwoRowForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
+                int entryCount, int checkCount, TModule* module);
+
+    virtual void MatchSecondRow() = 0;
+    virtual void MatchFirstRow() = 0;
     // A constant in the second row typed as the first row names, then both
     // rows matched to one another.
-    void SetupTwoRows();
+    void SetupWindow() override;
     // The row's picker, then the other row matched to what was picked.
     void PickAndMatch(int row);
     // On OK: the second row's constant is stored as the type the first row
     // names.
     void TypeSecondRowByFirst();
 
-    int m_operands = 0;
-    SavedFilter m_saved[MAX_OPERANDS] = {};
+private:
+    void FirstRowLeft() { MatchSecondRow(); }
+    void SecondRowLeft() { MatchFirstRow(); }
+    void PickFirst() { PickAndMatch(0); }
+    void PickSecond() { PickAndMatch(1); }
+
+    DECLARE_RESPONSE_TABLE(TTwoRowForm);
 };
 
-class TAssign : public TOperandForm {
+class TAssign : public TTwoRowForm {
 public:
     TAssign(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
             int entryCount, int checkCount, TModule* module = nullptr);
@@ -72,23 +86,15 @@ public:
     void MatchTargetToSource();
 
 protected:
-    void SetupWindow() override { SetupTwoRows(); }
     bool CanClose() override;
     void MatchSecondRow() override { MatchSourceToTarget(); }
     void MatchFirstRow() override { MatchTargetToSource(); }
 
 private:
-    void TargetKilledFocus() { MatchSourceToTarget(); }
-    void SourceKilledFocus() { MatchTargetToSource(); }
-    void PickTarget() { PickAndMatch(0); }
-    void PickSource() { PickAndMatch(1); }
-
     bool m_bBooleanTarget = false;
-
-    DECLARE_RESPONSE_TABLE(TAssign);
 };
 
-class TCompare : public TOperandForm {
+class TCompare : public TTwoRowForm {
 public:
     TCompare(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
              int entryCount, int checkCount, TModule* module = nullptr);
@@ -97,18 +103,9 @@ public:
     void MatchCompareToWith();
 
 protected:
-    void SetupWindow() override { SetupTwoRows(); }
     bool CanClose() override;
     void MatchSecondRow() override { MatchWithToCompare(); }
     void MatchFirstRow() override { MatchCompareToWith(); }
-
-private:
-    void CompareKilledFocus() { MatchWithToCompare(); }
-    void WithKilledFocus() { MatchCompareToWith(); }
-    void PickCompare() { PickAndMatch(0); }
-    void PickWith() { PickAndMatch(1); }
-
-    DECLARE_RESPONSE_TABLE(TCompare);
 };
 
 // Add and Subtract: two operands and a result, matched all three at once.
@@ -128,35 +125,26 @@ protected:
     void Pick(int row);
 
 private:
+    void Changed() { MatchOperands(); }
+    void Pick0() { Pick(0); }
+    void Pick1() { Pick(1); }
+    void Pick2() { Pick(2); }
+
     Kind m_kind;
+
+    DECLARE_RESPONSE_TABLE(TArithmeticForm);
 };
 
 class TAdd : public TArithmeticForm {
 public:
     TAdd(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
          int entryCount, int checkCount, TModule* module = nullptr);
-
-private:
-    void Changed() { MatchOperands(); }
-    void Pick0() { Pick(0); }
-    void Pick1() { Pick(1); }
-    void Pick2() { Pick(2); }
-
-    DECLARE_RESPONSE_TABLE(TAdd);
 };
 
 class TSubtract : public TArithmeticForm {
 public:
     TSubtract(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
               int entryCount, int checkCount, TModule* module = nullptr);
-
-private:
-    void Changed() { MatchOperands(); }
-    void Pick0() { Pick(0); }
-    void Pick1() { Pick(1); }
-    void Pick2() { Pick(2); }
-
-    DECLARE_RESPONSE_TABLE(TSubtract);
 };
 
 // The block-type table's factories of the four forms.
