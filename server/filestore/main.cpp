@@ -108,6 +108,7 @@ private:
     State state_ = State::New;
     std::string user_;  // the session's user
     long dropAfter_ = -1;  // an armed drop: bytes still to send
+    bool dropped_ = false;  // an armed drop cut an answer: the connection ends
 };
 
 ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
@@ -167,7 +168,10 @@ bool Connection::Write(const std::string& bytes) {
         dropAfter_ = 0;
         send(s_, bytes.data(), static_cast<int>(size), 0);
         LogLine("fault: connection dropped");
-        shutdown(s_, SD_BOTH);
+        // The connection closes when the operation has ended, so that what
+        // it undoes on the failed answer (a temporary file) is undone before
+        // the client sees the drop.
+        dropped_ = true;
         return false;
     }
     if (dropAfter_ >= 0)
@@ -230,7 +234,7 @@ void Connection::Serve() {
             Refuse("UnknownOperation", "no such operation");
             go = false;
         }
-        if (!go)
+        if (!go || dropped_)
             break;
     }
 }
