@@ -550,7 +550,22 @@ bool ReadSettings(std::map<std::string, std::string>* settings) {
     return true;
 }
 
+// A crash ends the daemon at once with its place in the output, instead of
+// waiting on Wine's debugger while its clients wait for an answer. The log's
+// lock may be held by the thread that crashed: the line goes to stderr.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* e) {
+    const char* base = reinterpret_cast<const char*>(GetModuleHandleA(nullptr));
+    const char* at = static_cast<const char*>(e->ExceptionRecord->ExceptionAddress);
+    std::fprintf(stderr, "filestore: crashed with exception %08lx at %p (%#llx past the program's base)\n",
+                 static_cast<unsigned long>(e->ExceptionRecord->ExceptionCode), e->ExceptionRecord->ExceptionAddress,
+                 static_cast<unsigned long long>(at - base));
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 int Run(int argc, char** argv) {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(ReportCrash);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
