@@ -24,6 +24,21 @@ function(qv_module target)
   endif()
 endfunction()
 
+# qv_folder_library(<target> <folder>): makes <folder> (a folder of the current
+# source directory) the include root entry of <target>: "folder/x.h" resolves for
+# the target and for whatever links it, and nothing else of the parent folder
+# does. A folder that includes a folder it does not link therefore fails to
+# build, which is how the layering is checked. The root is a directory of the
+# build tree holding one link to the folder.
+function(qv_folder_library target folder)
+  set(root "${CMAKE_CURRENT_BINARY_DIR}/include-roots/${target}")
+  file(MAKE_DIRECTORY "${root}")
+  if(NOT EXISTS "${root}/${folder}")
+    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()
+
 # The C++ runtime is linked as DLLs shipped beside our binaries: the OWL stand-in
 # is a DLL whose C++ objects cross into qvmodel and qvdesk, so all modules must
 # share one heap, one runtime and one exception unwinder.
