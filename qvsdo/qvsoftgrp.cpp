@@ -140,7 +140,10 @@ void QvSoftGroupRadio::Transfer(int nDirection)
     const int nCount = GetSubCtrlCount();
     if (nDirection == QvSoftIntrfc::FieldToCtrl) {
         const int nIndex = value.AsInt16();
-        QV_CHECK(nIndex>=0&&nIndex<nCount);
+        // A stored value outside the buttons checks none and stays as it is
+        // until the user picks one.
+        if (nIndex < 0 || nIndex >= nCount)
+            return;
         ::SendMessageA(GetSubCtrlHWND(nIndex), BM_SETCHECK, BST_CHECKED, 0);
         // The button's reactions run as if it had been clicked.
         PostFor(m_pSoftDlg, GetSubCtrlID(nIndex), SDN_CLICKED);
@@ -150,6 +153,10 @@ void QvSoftGroupRadio::Transfer(int nDirection)
     for (int i = 0; i < nCount && nChecked == nCount; ++i)
         if (::SendMessageA(GetSubCtrlHWND(i), BM_GETCHECK, 0, 0) == BST_CHECKED)
             nChecked = i;
+    // With none checked, a stored value outside the buttons is kept.
+    const int nStored = value.AsInt16();
+    if (nChecked == nCount && (nStored < 0 || nStored >= nCount))
+        return;
     value.AssignInt16(static_cast<short>(nChecked));
 }
 

@@ -717,6 +717,59 @@ TEST_F(BlockSheetTest, UpDownEditsClampAStoredNumberToTheirRange)
     }
 }
 
+// A radio group whose stored value is outside its buttons (from a design file
+// or an export) opens with no button checked and keeps the value until the
+// user picks one: Cancel and an untouched OK keep it, a pick stores the pick.
+TEST_F(BlockSheetTest, RadiosLeaveAStoredValueOutsideTheirButtonsUntilAPick)
+{
+    const struct {
+        int type;
+        WORD field;
+        const char* member;
+        std::vector<int> buttons;  // in value order
+        int pick;                  // the button the user picks
+    } groups[] = {
+        {405, 28022, "Dialing options", {304, 305, 306}, 1},
+        {393, 28012, "Prompt Type Selected", {301, 302}, 0},
+        {394, 28052, "Transfer to", {305, 304}, 1},
+    };
+    int n = 0;
+    for (const auto& g : groups) {
+        for (int answer : {IDCANCEL, IDOK}) {
+            for (bool pick : {false, true}) {
+                if (pick && answer == IDCANCEL)
+                    continue;
+                SCOPED_TRACE(std::string(g.member) + (answer == IDOK ? " OK" : " Cancel") +
+                             (pick ? " after a pick" : ""));
+                TestBlock& b = Block(g.type, ("R" + std::to_string(n++)).c_str());
+                UseItems(b);
+                ASSERT_EQ(ZelSetPowerBlockEntry(b.handle, g.member, "7"), 0);
+                ASSERT_EQ(Entry(b, g.member), "7");
+                std::vector<int> checked;
+                EXPECT_EQ(RunSheet(b, answer,
+                                   [&](int i, HWND hPage) {
+                                       if (i != 0)
+                                           return;
+                                       for (int id : g.buttons)
+                                           if (SendDlgItemMessageA(hPage, id, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                                               checked.push_back(id);
+                                       if (pick)
+                                           Change(hPage, static_cast<WORD>(g.buttons[static_cast<size_t>(g.pick)]),
+                                                  Act::Click, nullptr);
+                                   }),
+                          answer);
+                EXPECT_EQ(checked, std::vector<int>{});
+                if (pick)
+                    EXPECT_EQ(ItemId(b, g.field), g.pick);
+                else
+                    EXPECT_EQ(Entry(b, g.member), "7");
+                EXPECT_EQ(Boxes(), std::vector<std::string>{});
+                driver.Clear();
+            }
+        }
+    }
+}
+
 // Time and Date Control: a text the field refuses is told on OK with its
 // reason, the sheet stays open and the block keeps its periods; a text it
 // accepts is stored in its normal form.
