@@ -459,6 +459,13 @@ void OfferLog(SentenceConversion* pConversion)
     const std::string question =
         Printf("Log file %s contains voice sentence conversion infomation.  Would you like to view this file now?",
                pConversion->LogName);
+    // An unattended read must never wait on a box: the question is a line of
+    // its log, and no viewer is started.
+    if (pConversion->pReport != nullptr) {
+        *pConversion->pReport << question << "\n";
+        pConversion->pReport->flush();
+        return;
+    }
     if (BWCCMessageBox(hOwner, question.c_str(), "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     char full[MAX_PATH];
@@ -809,6 +816,7 @@ int ConvertVoiceSentences(TProgram* pProgram, std::ostream* pLog)
 {
     SentenceConversion conversion;
     GetPromptDatabaseTable(&conversion, pProgram);
+    conversion.pReport = pLog;
     const int result = ConvertVoiceSentences(&conversion);
     if (result != 0)
         ReportModelError(result, pLog);

@@ -88,6 +88,7 @@ struct SentenceConversion {
     char LogName[32];
     bool LogRefused;  // the log could not be made: no line is written
     TProgram* pProgram;
+    std::ostream* pReport;  // a batch read's log: the offer is a line there, not a box
 };
 
 void GetPromptDatabaseTable(SentenceConversion* pConversion, TProgram* pProgram = nullptr);

@@ -878,6 +878,51 @@ TEST_F(BinaryFileTest, APageTableOfMoreThanFiftyEntriesIsRefusedAfterItsBox)
     EXPECT_EQ(driver.Records()[0].caption, "Error!");
 }
 
+// Sentences of a file before 2.0 converted with a log: read with a log stream,
+// as a batch build reads, the offer to view the conversion log is a line of
+// that stream and no box waits for an answer, nor is a viewer started; read
+// without one, as the designer reads, it is the question box.
+TEST_F(BinaryFileTest, ABatchReadTellsOfTheConversionLogInItsLogAndShowsNoBox)
+{
+    OldFile f("ZELV1.40");
+    f.Symbol("Say", 35, 1, 0);
+    // An old kind that the conversion changes and logs.
+    f.Component(17, 0, "C:\\VOICE\\", "");
+    f.TextItem("100", 0, "");
+    f.EndItems();
+    f.EndSentence();
+    f.EndSymbols();
+    f.EndBlocks();
+    const std::string question =
+        "Log file VS_CVT.LOG contains voice sentence conversion infomation.  Would you like to view this file now?";
+    {
+        DialogDriver driver;
+        driver.Answer(IDYES);
+        std::string log;
+        EXPECT_EQ(ReadExport(f.Bytes(), &log), 0);
+        EXPECT_EQ(driver.Records().size(), 0u);
+        EXPECT_EQ(log, question + "\n");
+        EXPECT_EQ(GetFileAttributesA("notepad.rec"), INVALID_FILE_ATTRIBUTES);
+        std::ifstream in("VS_CVT.LOG");
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "Voice Sentence Say:  Component of type IndexNumber converted to type Decimal Number.");
+    }
+    DeleteFileA("VS_CVT.LOG");
+    {
+        DialogDriver driver;
+        driver.Answer(IDNO);
+        WriteFile(f.Bytes());
+        FILE* file = std::fopen(m_path, "rb");
+        EXPECT_EQ(ZelReadProgram(file, nullptr, 0, nullptr), 0);
+        std::fclose(file);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, question);
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONQUESTION));
+    }
+    DeleteFileA("VS_CVT.LOG");
+}
+
 // A block whose conversion its change entry refuses stays in the program
 // with its new type's defaults; the binary reader says so in a warning.
 TEST_F(BinaryFileTest, ARefusedConversionKeepsTheBlockAfterAWarning)
