@@ -286,7 +286,9 @@ TEST_F(BuildTest, ALibraryBuildsToAnRll)
 
 // An error in the DLL prototype text: the program has one declaration line
 // per page ahead of it, so line 5 of "funcdefs:" is line 4 of the text with
-// Main alone, and line 7 is with two SuperBlock pages.
+// Main alone, and line 7 is with two SuperBlock pages. The line reported is
+// the user's: the generated line less the page declarations really written
+// ahead of the text, not merely one less, which holds for Main alone.
 TEST_F(BuildTest, ADllPrototypeErrorOpensTheEditorAtItsLine)
 {
     // The second round adds two SuperBlock pages to the first's Main.
@@ -322,7 +324,9 @@ TEST_F(BuildTest, ADllPrototypeErrorOpensTheEditorAtItsLine)
 
 // An error in a custom PowerBlock's text is reported at its own line,
 // whatever the block-name and trace lines ahead of it, for the name "ERROR"
-// too, and the editor opens on it at that line.
+// too, and the editor opens on it at that line. A block named "ERROR" gets
+// no count of its own: only the lines the generator really writes ahead of
+// the text are taken off, as for every other block.
 TEST_F(BuildTest, ACustomPowerBlockErrorLandsOnItsLine)
 {
     MakeFlowPage("Main");

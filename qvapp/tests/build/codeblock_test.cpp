@@ -118,7 +118,10 @@ protected:
     PowerBlockData* m_next = nullptr;
 };
 
-// The Call Transfer block as the build writes it, byte for byte.
+// The Call Transfer block as the build writes it, byte for byte. The block's
+// own table makes the extension a number and two exits optional, so that the
+// text is that of the worked example; the companion below is the block as
+// users get it. Its jumps carry the label prefix.
 TEST_F(BlockCodeTest, TheCallTransferExample)
 {
     MakeBlock("Menu1", 126);
@@ -137,6 +140,31 @@ TEST_F(BlockCodeTest, TheCallTransferExample)
               "UserApp$Attendant_$:\n"
               "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
               "    if(Done = D_XFR_SUCCESS) goto UserApp$Menu1\n"
+              "    if(Done = D_XFR_END) goto UserApp$End\n"
+              "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
+              "    goto UserApp$EVENT$$\n"
+              "\n");
+}
+
+// The same block over its real table, as users get it: the extension is a
+// text field, so "'4000" is passed quoted, and the failed and busy exits must
+// be connected.
+TEST_F(BlockCodeTest, TheCallTransferOverItsRealTable)
+{
+    MakeBlock("Menu1", 126);
+    MakeBlock("Retry", 126);
+    PowerBlockData* b = Create(394, "Attendant");
+    ASSERT_NE(b, nullptr);
+    Set(b, {{1, "'4000"}, {0, "12"}, {4, "2"}, {2, "Menu1"}, {3, "Retry"}, {5, "Retry"}});
+    EXPECT_EQ(Code(b),
+              "UserApp$Attendant:\n"
+              "    __PBNAME__ := \"UserApp$Attendant\"\n"
+              "    OSTRA_vB_CALLEXT(\"4000\",__MISAFID__,12,1)\n"
+              "UserApp$Attendant_$:\n"
+              "    if((LastEvent != 0) | ((Error != 0) & (HandleErr != 0))) goto UserApp$EVENT$$\n"
+              "    if(Done = D_XFR_SUCCESS) goto UserApp$Menu1\n"
+              "    if(Done = D_XFR_FAILED) goto UserApp$Retry\n"
+              "    if(Done = D_XFR_BUSY) goto UserApp$Retry\n"
               "    if(Done = D_XFR_END) goto UserApp$End\n"
               "    if (HandleErr = 0) goto UserApp$ERROR$$\n"
               "    goto UserApp$EVENT$$\n"

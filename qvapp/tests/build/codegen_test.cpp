@@ -351,7 +351,9 @@ TEST_F(CodeGenTest, AValueWithAQuoteOrALineBreakIsRefused)
 }
 
 // The Begin block's first field as a reference, a kept text, nothing, or a
-// text the source cannot hold.
+// text the source cannot hold. Every jump goes to the block's label with its
+// "UserApp$" prefix, as the labels are written: a bare name would match no
+// label, and the compiler checks labels strictly.
 TEST_F(CodeGenTest, TheEntryJumpFollowsTheBeginBlocksFirstField)
 {
     MakeFlowPage("Main");
