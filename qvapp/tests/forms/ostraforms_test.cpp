@@ -85,7 +85,9 @@ Shape MenuShape()
     s.table.push_back(Item("No response", 10));
     s.table.push_back(Item("Invalid selection", 11));
     s.table.push_back(Count("Max number of no responses", 12));
-    s.table.push_back(Count("Max number of invalid selections", 13));
+    // A table's names hold 31 characters: the longer labels of the template
+    // are the real table's names here.
+    s.table.push_back(Count("Max number of invalid choices", 13));
     const char* exits[] = {"Attendant (0)", "Help (*)", "Cancel (#)", "Max no responses", "Max invalid selections"};
     for (int r = 0; r < 5; ++r)
         s.table.push_back(Goto(exits[r], 14 + r));
@@ -118,7 +120,7 @@ Shape ThruDialShape()
 {
     Shape s{THRUDIAL,
             "QR_OSTRA_THRUDIAL",
-            {Item("Voice file", 0), Count("Number length", 1), Count("Left Pad Fixed Length Numbers With", 2),
+            {Item("Voice file", 0), Count("Number length", 1), Count("Left pad for fixed length nums", 2),
              Goto("Success", 3), Goto("Attendant requested", 4), Goto("User cancelled", 5),
              Box("Use Fixed Length Numbers", 0), Box("DisableGoto", 1), List("Restriction/permission list", 6),
              Radios("Greeting", 2, 3), Radios("Dialing", 3, 3), VerifyField{}},
@@ -483,6 +485,101 @@ TEST_F(OstraFormTest, ReadingDescriptionsLeavesTheCurrentFolder)
     EXPECT_EQ(description, "Opening hours");
     EXPECT_STREQ(during, atStart);
     EXPECT_STREQ(after, atStart);
+}
+
+// The texts of a dialog's controls that do not show whole in their control
+// with its font: a label may wrap at blanks onto the lines it is tall enough
+// for; a check box, a radio button, a group box and a push button keep their
+// text on one line beside their box or inside their frame.
+std::vector<std::string> CutTexts(HWND hDlg)
+{
+    std::vector<std::string> cut;
+    for (HWND h = GetWindow(hDlg, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        char text[256] = "", cls[64] = "";
+        GetWindowTextA(h, text, sizeof text);
+        GetClassNameA(h, cls, sizeof cls);
+        const std::string name(cls);
+        if (text[0] == '\0' || name == "Edit" || name == "ComboBox")
+            continue;
+        const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+        RECT client = {};
+        GetClientRect(h, &client);
+        HDC dc = GetDC(h);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0)));
+        RECT need = {0, 0, client.right, 0};
+        int room = client.right;
+        if (name == "BorStatic" || name == "Static") {
+            DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        } else {
+            DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            const LONG_PTR type = style & BS_TYPEMASK;
+            if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON ||
+                type == BS_RADIOBUTTON || type == BS_AUTO3STATE || type == BS_3STATE)
+                room -= 13 + 6;  // the box and the gap before the text
+            else if (type == BS_GROUPBOX)
+                room -= 16;  // the frame's corners on both sides
+            else
+                room -= 4;  // the button's edges
+        }
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+        if (need.right > room || need.bottom > client.bottom)
+            cut.push_back(std::string(text) + " (" + std::to_string(need.right) + "x" + std::to_string(need.bottom) +
+                          " in " + std::to_string(room) + "x" + std::to_string(client.bottom) + ")");
+    }
+    return cut;
+}
+
+INT_PTR CALLBACK BareDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// Every text of the four forms shows whole at 96 dpi: the templates' own
+// texts, and the forms as they run, whose row labels are the table's names,
+// each shown whole.
+TEST_F(OstraFormTest, EveryTextOfTheFormsShowsWhole)
+{
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    ReleaseDC(nullptr, screen);
+    for (const Shape& s : AllShapes()) {
+        SCOPED_TRACE(s.dialog);
+        HWND hTemplate = CreateDialogParamA(GetModuleHandleA(nullptr), s.dialog, nullptr, BareDialogProc, 0);
+        ASSERT_NE(hTemplate, nullptr);
+        EXPECT_EQ(CutTexts(hTemplate), std::vector<std::string>{}) << "the template";
+        std::vector<std::string> written;
+        for (int r = 0; r < s.entries; ++r) {
+            char text[64] = "";
+            GetDlgItemTextA(hTemplate, IDC_FORM_LABEL + r, text, sizeof text);
+            written.push_back(text);
+        }
+        DestroyWindow(hTemplate);
+
+        ClearBlock();
+        auto form = MakeForm(s, m_block.get());
+        std::vector<std::string> cut = {"not shown"}, labels, names;
+        Run(*form, [&](HWND hDlg) {
+            cut = CutTexts(hDlg);
+            for (int r = 0; r < s.entries; ++r) {
+                char text[64] = "";
+                GetDlgItemTextA(hDlg, IDC_FORM_LABEL + r, text, sizeof text);
+                labels.push_back(text);
+            }
+            return IDCANCEL;
+        });
+        EXPECT_EQ(cut, std::vector<std::string>{});
+        ASSERT_EQ(labels.size(), static_cast<size_t>(s.entries));
+        for (int r = 0; r < s.entries; ++r) {
+            names.push_back(s.table[static_cast<size_t>(r)].Name);
+            // A label the table's name cut short of the template's text.
+            EXPECT_FALSE(labels[static_cast<size_t>(r)].size() < written[static_cast<size_t>(r)].size() &&
+                         written[static_cast<size_t>(r)].compare(0, labels[static_cast<size_t>(r)].size(),
+                                                                 labels[static_cast<size_t>(r)]) == 0)
+                << labels[static_cast<size_t>(r)] << " of " << written[static_cast<size_t>(r)];
+        }
+        EXPECT_EQ(labels, names);
+    }
 }
 
 class OstraFormScreenshotTest : public OstraFormTest {
