@@ -32,6 +32,49 @@ BOOL IsCheckBox(HWND hWnd)
     return nType == BS_AUTOCHECKBOX || nType == BS_AUTO3STATE;
 }
 
+// Each column as wide as its header and its widest text, measured here: the
+// header's own auto-size counts the state images in some versions of the
+// list control and cuts the header short.
+void FitColumns(HWND hList, int nColumns)
+{
+    // The header's and the items' margins, and the images ahead of column 0.
+    const int nHeaderMargin = 6 * ::GetSystemMetrics(SM_CXEDGE) + 4;
+    const int nItemMargin = 16;
+    int nImages = 0;
+    for (int nList : {LVSIL_SMALL, LVSIL_STATE}) {
+        int cx = 0, cy = 0;
+        HIMAGELIST hImages = ListView_GetImageList(hList, nList);
+        if (hImages != nullptr && ImageList_GetIconSize(hImages, &cx, &cy))
+            nImages += cx + 2;
+    }
+    const int nItems = ListView_GetItemCount(hList);
+    char text[260];
+    auto widthOf = [hList](const char* lpsz) {
+        return static_cast<int>(::SendMessageA(hList, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(lpsz)));
+    };
+    for (int c = 0; c < nColumns; ++c) {
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = sizeof text;
+        text[0] = '\0';
+        ::SendMessageA(hList, LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+        int nWidth = widthOf(text) + nHeaderMargin;
+        for (int i = 0; i < nItems; ++i) {
+            LVITEMA item = {};
+            item.iSubItem = c;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            text[0] = '\0';
+            ::SendMessageA(hList, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+            const int nItem = widthOf(text) + nItemMargin + (c == 0 ? nImages : 0);
+            if (nItem > nWidth)
+                nWidth = nItem;
+        }
+        ListView_SetColumnWidth(hList, c, nWidth);
+    }
+}
+
 // The list of a list source, fetched from the session; null when it has none.
 QvRecArray* ListOf(WORD wListCode)
 {
@@ -363,8 +406,7 @@ void QvSoftListView::Fill()
         column.iSubItem = c;
         ::SendMessageA(hWnd, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
     }
-    for (int c = 0; c < nColumns; ++c)
-        ListView_SetColumnWidth(hWnd, c, LVSCW_AUTOSIZE_USEHEADER);
+    FitColumns(hWnd, nColumns);
 }
 
 void QvSoftListView::Transfer(int nDirection)
@@ -406,6 +448,5 @@ void QvSoftListView::Transfer(int nDirection)
             }
         }
     }
-    for (int c = 0; c < nColumns; ++c)
-        ListView_SetColumnWidth(hWnd, c, LVSCW_AUTOSIZE_USEHEADER);
+    FitColumns(hWnd, nColumns);
 }

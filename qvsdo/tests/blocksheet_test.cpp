@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "listfit.h"
 #include "pbvfixture.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
@@ -715,6 +716,32 @@ TEST_F(BlockSheetTest, UpDownEditsClampAStoredNumberToTheirRange)
             driver.Clear();
         }
     }
+}
+
+// Every list view of every block sheet (the Outputs list, the lists of the
+// parameters pages) has columns as wide as their headers and their widest
+// texts.
+TEST_F(BlockSheetTest, ListColumnsHoldTheirHeadersAndTexts)
+{
+    int lists = 0;
+    for (const auto& t : kTypes) {
+        SCOPED_TRACE(t.type);
+        TestBlock& b = Block(t.type, ("L" + std::to_string(t.type)).c_str());
+        UseItems(b);
+        EXPECT_EQ(RunSheet(b, IDCANCEL,
+                           [&](int i, HWND hPage) {
+                               SCOPED_TRACE(i);
+                               for (HWND h = GetWindow(hPage, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+                                   if (ClassOf(h) != "SysListView32")
+                                       continue;
+                                   ++lists;
+                                   EXPECT_EQ(CutColumns(h), std::vector<std::string>{}) << GetDlgCtrlID(h);
+                               }
+                           }),
+                  IDCANCEL);
+        driver.Clear();
+    }
+    EXPECT_GT(lists, 0);
 }
 
 // A radio group whose stored value is outside its buttons (from a design file

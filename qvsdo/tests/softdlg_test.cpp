@@ -15,6 +15,7 @@
 
 #include <owl/diag.h>
 
+#include "listfit.h"
 #include "qvfield.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
@@ -589,6 +590,19 @@ TEST_F(SoftDialogTest, ABitmapButtonShowsItsIconAndAListViewItsImages)
         ListView_GetItemText(hList, 1, 1, text, sizeof text);
         EXPECT_STREQ(text, "2");
         EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(hList)), 2);
+        return IDCANCEL;
+    });
+}
+
+// A list view with item and state images: each column holds its header and
+// its widest text beside the images.
+TEST_F(SoftDialogTest, AListViewsColumnsHoldTheirHeadersAndTexts)
+{
+    QvSoftDlg dlg(SDT_BUTTONDLG, rec.get(), 1);
+    RunDialog(dlg, [&](HWND h) {
+        HWND hList = GetDlgItem(h, SDT_C_IMAGES);
+        EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(hList)), 2);
+        EXPECT_EQ(CutColumns(hList), std::vector<std::string>{});
         return IDCANCEL;
     });
 }
