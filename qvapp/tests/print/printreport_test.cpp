@@ -2,6 +2,9 @@
 // test printer and read back from the recording.
 #include <qvtest/dialogdriver.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "pbreport.h"
 #include "printtest.h"
 #include "userdef.h"
@@ -422,6 +425,22 @@ TEST_F(SentenceListingTest, CommentTallerThanTheRestOfThePageStartsOnTheNext)
 
 namespace {
 
+// The glyph names the printer driver shows texts with, other than single
+// letters: their characters.
+const struct {
+    const char* name;
+    char c;
+} kGlyphNames[] = {
+    {"space", ' '},     {"uni00A0", ' '},     {"period", '.'},       {"comma", ','},      {"colon", ':'},
+    {"semicolon", ';'}, {"bracketleft", '['}, {"bracketright", ']'}, {"parenleft", '('},  {"parenright", ')'},
+    {"hyphen", '-'},    {"underscore", '_'},  {"slash", '/'},        {"backslash", '\\'}, {"quotesingle", '\''},
+    {"quotedbl", '"'},  {"asterisk", '*'},    {"dollar", '$'},       {"less", '<'},       {"greater", '>'},
+    {"equal", '='},     {"numbersign", '#'},  {"ampersand", '&'},    {"at", '@'},         {"bar", '|'},
+    {"exclam", '!'},    {"question", '?'},    {"plus", '+'},         {"percent", '%'},    {"zero", '0'},
+    {"one", '1'},       {"two", '2'},         {"three", '3'},        {"four", '4'},       {"five", '5'},
+    {"six", '6'},       {"seven", '7'},       {"eight", '8'},        {"nine", '9'},
+};
+
 // The three printouts on the test printer as PostScript, kept in the temp
 // folder ("qvprint_*.ps") to be looked at.
 class PostScriptTest : public printtest::PrintTest {
@@ -432,20 +451,62 @@ protected:
         GetTempPathA(sizeof folder, folder);
         return std::string(folder) + name;
     }
-    int Pages(const std::string& path)
+    std::string ReadAll(const std::string& path)
     {
         std::string text;
         FILE* f = std::fopen(path.c_str(), "rb");
         if (f == nullptr)
-            return -1;
+            return text;
         char buffer[4096];
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
             text.append(buffer, n);
         std::fclose(f);
+        return text;
+    }
+    int Pages(const std::string& path)
+    {
+        const std::string text = ReadAll(path);
+        if (text.empty())
+            return -1;
         int pages = 0;
         for (size_t at = text.find("%%Page:"); at != std::string::npos; at = text.find("%%Page:", at + 1))
             ++pages;
+        return pages;
+    }
+    // The texts printed on each page, in the order drawn: the driver starts
+    // each text at a "moveto" and shows it glyph by glyph by name.
+    std::vector<std::vector<std::string>> PrintedTexts(const std::string& path)
+    {
+        std::vector<std::vector<std::string>> pages;
+        std::istringstream in(ReadAll(path));
+        std::string line, run;
+        auto endRun = [&]() {
+            if (!run.empty() && !pages.empty())
+                pages.back().push_back(run);
+            run.clear();
+        };
+        const std::string show = " glyphshow", move = " moveto";
+        while (std::getline(in, line)) {
+            if (line.rfind("%%Page:", 0) == 0) {
+                endRun();
+                pages.emplace_back();
+            } else if (line.size() > show.size() + 1 && line[0] == '/' &&
+                       line.compare(line.size() - show.size(), show.size(), show) == 0) {
+                const std::string name = line.substr(1, line.size() - show.size() - 1);
+                char c = name.size() == 1 ? name[0] : '\0';
+                for (const auto& g : kGlyphNames)
+                    if (name == g.name)
+                        c = g.c;
+                if (c == '\0' && name.rfind("uni", 0) == 0)
+                    c = static_cast<char>(std::strtol(name.c_str() + 3, nullptr, 16));
+                run += c != '\0' ? std::string(1, c) : "{" + name + "}";
+            } else if (line.size() > move.size() && line.find('{') == std::string::npos &&
+                       line.compare(line.size() - move.size(), move.size(), move) == 0) {
+                endRun();
+            }
+        }
+        endRun();
         return pages;
     }
 };
@@ -474,11 +535,50 @@ TEST_F(PostScriptTest, PrintoutsOnTheTestPrinter)
     qvbuf_record_print(QVBUF_RECORD_PS, report.c_str());
     ZelPrintPBInfoCommand();
     EXPECT_EQ(Pages(report), 1);
+    const std::vector<std::string> reported = {"POWER BLOCK REPORT",
+                                               "Alpha [User Defined]",
+                                               "Enable : ",
+                                               "unchecked ",
+                                               "check box",
+                                               "Answer : ",
+                                               "Yes ",
+                                               "radio button",
+                                               "Count : ",
+                                               "Total ",
+                                               GetTypeName(3),
+                                               "Password Entry : ",
+                                               "****** ",
+                                               GetTypeName(6),
+                                               "Odd : ",
+                                               "????? ",
+                                               "REFERENCES: ",
+                                               "Beta, Gamma",
+                                               "Beta [User Defined]",
+                                               "Target : ",
+                                               "Alpha ",
+                                               GetTypeName(TYPE_POWERBLOCK),
+                                               "REFERENCES: ",
+                                               "Gamma [User Defined]",
+                                               "Target : ",
+                                               "Alpha ",
+                                               GetTypeName(TYPE_POWERBLOCK),
+                                               "REFERENCES: "};
+    EXPECT_EQ(PrintedTexts(report), std::vector<std::vector<std::string>>{reported});
 
     const std::string sentences = PathOf("qvprint_sentences.ps");
     qvbuf_record_print(QVBUF_RECORD_PS, sentences.c_str());
     ZelPrintVoiceSentenceCommand();
     EXPECT_EQ(Pages(sentences), 1);
+    std::vector<std::string> listed = {"Printout of Voice Sentences", "Prompt Databases"};
+    for (int i = 0; PromptDatabaseVariables[i][0] != '\0'; ++i) {
+        listed.push_back(std::string(PromptDatabaseVariables[i]) + "    ");
+        listed.push_back(
+            static_cast<const char*>(FindSymbol(PromptDatabaseVariables[i], TYPE_STRING, m_pProgram)->Variable));
+    }
+    for (const char* text : {"Voice Sentences", "Greeting", "Recording", "\"\"", "    ",
+                             "<Said when the caller is answered, before the menu.>"})
+        listed.push_back(text);
+    EXPECT_EQ(PrintedTexts(sentences), std::vector<std::vector<std::string>>{listed});
 
     // The block settings as the designer's report prints them, over two
     // pages: the first finished by the printout, the last by the caller.
@@ -501,6 +601,31 @@ TEST_F(PostScriptTest, PrintoutsOnTheTestPrinter)
         state.end_job();
     }
     EXPECT_EQ(Pages(blocks), 2);
+    // Each block's settings in the order printed, the first page closed by
+    // its number; the second, finished by the caller, has none.
+    const std::vector<std::string> alpha = {"Enable", "Disabled",       "Answer", "Yes", "Count",
+                                            "Total",  "Password Entry", "******", "Odd", "????????"};
+    const std::vector<std::string> target = {"Target", "Alpha"};
+    std::vector<std::string> settings = alpha;
+    for (int i = 0; i < 16; ++i)
+        settings.insert(settings.end(), (i % 2 == 0 ? target : alpha).begin(), (i % 2 == 0 ? target : alpha).end());
+    settings.insert(settings.end(), target.begin(), target.end());
+    const std::vector<std::vector<std::string>> pages = PrintedTexts(blocks);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_FALSE(pages[0].empty());
+    EXPECT_EQ(pages[0].back(), "Page 1");
+    std::vector<std::string> printed(pages[0].begin(), pages[0].end() - 1);
+    printed.insert(printed.end(), pages[1].begin(), pages[1].end());
+    EXPECT_EQ(printed, settings);
+
+    // The password is printed masked in every printout, never as typed.
+    for (const std::string& path : {report, sentences, blocks}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ReadAll(path).find("Secret7"), std::string::npos);
+        for (const auto& page : PrintedTexts(path))
+            for (const std::string& text : page)
+                EXPECT_EQ(text.find("Secret7"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
