@@ -9,8 +9,10 @@
 #include "directory.h"
 #include "faults.h"
 #include "frame.h"
+#include "request.h"
 #include "semantics.h"
 #include "serverpath.h"
+#include "sessionhash.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -85,6 +87,8 @@ private:
     bool Reply(int code, const std::string& name, const std::string& text, const Fields& values = Fields());
     bool Refuse(const std::string& name, const std::string& text) { return Reply(kRefused, name, text); }
     void LogLine(const std::string& text) { Log("[" + std::to_string(id_) + "] " + text); }
+    // " by USER": every change names who made it.
+    std::string By() const { return " by " + Printable(user_); }
 
     // Each gives false when the connection must end.
     bool DoConnect(const Fields& f);
@@ -97,7 +101,7 @@ private:
     // The bytes into a temporary file, put in place by commit (a rename
     // when there is none) only once whole.
     bool Take(const std::string& local, unsigned long long size,
-              const std::function<bool(const std::string&)>& commit = nullptr);
+              const std::function<Answer(const std::string&)>& commit);
     bool DoControl(const Fields& f);
 
     bool Path(const std::string& serverPath, std::string* local);
@@ -255,9 +259,15 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): refused, not a plain id");
         return Refuse("UnknownContext", "the context id is not known");
     }
+    // The directory keeps only the id's hash.
+    const std::string hash = ContextIdHash(context);
+    if (hash.empty()) {
+        LogLine("CONNECT context (set): the id cannot be hashed");
+        return Refuse("NoHash", "the context id cannot be hashed");
+    }
     std::vector<DirEntry> sessions;
     const unsigned long code =
-        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextid=" + context + "))", {"uid"}, &sessions);
+        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid"}, &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
@@ -268,7 +278,7 @@ bool Connection::DoConnect(const Fields& f) {
     }
     state_ = State::Session;
     user_ = sessions[0].Get("uid");
-    LogLine("CONNECT context (set)");
+    LogLine("CONNECT context (set) user " + Printable(user_));
     return Reply(0, "", "");
 }
 
@@ -290,7 +300,7 @@ bool Connection::DoReceive(const Fields& f) {
     }
     if (state_ != State::Session)
         return Refuse("NotConnected", "CONNECT with a context id comes first");
-    LogLine("RECEIVE " + f[1]);
+    LogLine("RECEIVE " + Printable(f[1]));
     std::string local;
     if (!Path(f[1], &local))
         return true;
@@ -333,17 +343,20 @@ bool Connection::DoSemantics(const Fields& f) {
         return false;
     }
     if (op == "WRITE") {
-        LogLine("WRITE " + f[1] + " " + f[2]);
+        // The DN as it was read: a text that cannot be read is not copied.
+        std::vector<Rdn> dn;
+        LogLine("WRITE " + Printable(f[1]) + " " + (ParseDn(f[2], &dn) ? Printable(DnText(dn)) : "(a DN that cannot be read)") +
+                By());
         answer = g_semantics->Write(f[1], f[2], f[3], user_);
     } else if (lock) {
-        LogLine(op + " c" + f[1] + " a" + f[2]);
+        LogLine(op + " c" + Printable(f[1]) + " a" + Printable(f[2]) + By());
         const int c = std::atoi(f[1].c_str()), a = std::atoi(f[2].c_str());
         answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3], user_) : g_semantics->Unlock(c, a, f[3], user_);
     } else if (op == "UNUSEDID") {
         LogLine(op);
         answer = g_semantics->UnusedId();
     } else if (op == "CLEANUP") {
-        LogLine(op);
+        LogLine(op + By());
         answer = g_semantics->CleanUp();
     } else {
         LogLine(op);  // the version manager has nothing to do here
@@ -401,7 +414,7 @@ bool Connection::DoControl(const Fields& f) {
             Refuse("BadFrame", "ARM takes an operation, a write number, an action and a value");
             return false;
         }
-        LogLine("ARM " + f[1] + " " + f[2] + " " + f[3] + " " + f[4]);
+        LogLine("ARM " + Printable(f[1]) + " " + Printable(f[2]) + " " + Printable(f[3]) + " " + Printable(f[4]));
         return Reply(0, "", "");
     }
     if (op == "RELEASE") {
@@ -445,11 +458,17 @@ bool Connection::DoSend(const Fields& f) {
     }
     if (state_ != State::Session)
         return Refuse("NotConnected", "CONNECT with a context id comes first");
-    LogLine("SEND " + f[1] + " " + f[2]);
+    LogLine("SEND " + Printable(f[1]) + " " + f[2] + By());
     std::string local;
     if (!Path(f[1], &local))
         return true;
-    return Take(local, size);
+    const Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    if (allowed.code != 0) {
+        LogLine("SEND: " + std::to_string(allowed.code) + " " + allowed.name);
+        return Reply(allowed.code, allowed.name, allowed.text);
+    }
+    const std::string serverPath = f[1];
+    return Take(local, size, [&](const std::string& temp) { return g_semantics->PutFile(temp, local, serverPath, user_); });
 }
 
 bool Connection::DoSendRecord(const Fields& f) {
@@ -460,7 +479,7 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (state_ != State::Session)
         return Refuse("NotConnected", "CONNECT with a context id comes first");
-    LogLine("SENDRECORD " + f[1] + " R" + f[2] + " kind " + f[3] + " " + f[4]);
+    LogLine("SENDRECORD " + Printable(f[1]) + " R" + Printable(f[2]) + " kind " + Printable(f[3]) + " " + f[4] + By());
     std::string data, kind, error;
     if (!g_semantics->RecordFiles(f[1], f[2], &data, &kind, &error)) {
         LogLine("refused record: " + error);
@@ -468,16 +487,21 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (f[3] != "1" && f[3] != "2")
         return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
+    const Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    if (allowed.code != 0) {
+        LogLine("SENDRECORD: " + std::to_string(allowed.code) + " " + allowed.name);
+        return Reply(allowed.code, allowed.name, allowed.text);
+    }
     // Nothing of the record changes until its bytes have all arrived; then
     // its kind and data are put in place together.
-    const std::string kindText = f[3];
+    const std::string kindText = f[3], misa = f[1];
     return Take(data, size, [&](const std::string& temp) {
-        return g_semantics->CommitRecord(temp, data, kind, kindText);
+        return g_semantics->CommitRecord(temp, data, kind, kindText, misa, user_);
     });
 }
 
 bool Connection::Take(const std::string& local, unsigned long long size,
-                      const std::function<bool(const std::string&)>& commit) {
+                      const std::function<Answer(const std::string&)>& commit) {
     if (!MakeParents(local))
         return Reply(60, "StoreFailed", "cannot make the folder");
     // The bytes go to a file of this connection's own, which replaces the
@@ -526,11 +550,11 @@ bool Connection::Take(const std::string& local, unsigned long long size,
         shutdown(s_, SD_BOTH);
         return false;
     }
-    const bool placed = commit ? commit(temp) : MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!placed) {
-        DeleteFileA(temp.c_str());
-        LogLine("SEND: rename failed");
-        return Reply(60, "StoreFailed", "cannot replace the file");
+    // The commit removes the temporary file when it does not put it in place.
+    const Answer placed = commit(temp);
+    if (placed.code != 0) {
+        LogLine("SEND: not put in place: " + std::to_string(placed.code) + " " + placed.name);
+        return Reply(placed.code, placed.name, placed.text);
     }
     if (g_control)
         g_faults.Transferred();

@@ -1,5 +1,7 @@
 // The file store daemon through its protocol: sessions, transfers, and what
 // it does with frames that are cut, flipped or too long.
+#include "ldapclient.h"
+#include "sessionhash.h"
 #include "storeclient.h"
 #include "testserver.h"
 
@@ -7,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +32,16 @@ protected:
         EXPECT_TRUE(c->Connected());
         EXPECT_EQ(0, c->Request({"CONNECT", context_, "32", "vxfilexfer", "_VXAOSFile_"}).code);
         return c;
+    }
+
+    // Application a made by the run's session, which holds its lock: only
+    // that session writes its files.
+    void Own(int a) {
+        ASSERT_EQ(60775, Session()->Request({"WRITE", "add", "appid=" + std::to_string(a) + "+customerid=1," +
+                                                                 server_.Setting("suffix"),
+                                             "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~"
+                                             "lockinguser~{value}~designer~{attrib}~appname~{value}~Files"})
+                             .code);
     }
 
     // The daemon still answers a new connection.
@@ -107,11 +120,58 @@ TEST_F(FileStoreTest, UnknownContextIdsAndFilterMetacharactersAreRefused) {
     }
 }
 
+// Sessions are kept as hashes of their ids: nothing the reader can read, in
+// a value or in a name, is the id or opens a session, and a substring of
+// the hash finds nothing.
+TEST_F(FileStoreTest, NoDirectoryReadAsTheReaderYieldsAContextIdThatConnects) {
+    LdapClient reader(server_.Setting("ldap_host"), server_.LdapPort());
+    ASSERT_EQ(LDAP_SUCCESS, reader.Bind(server_.Setting("reader_dn"), server_.Secret("reader_password_file")));
+    const std::string suffix = server_.Setting("suffix");
+    const SearchResult all = reader.Search(suffix, "(objectclass=*)", {"*", "+"});
+    ASSERT_EQ(static_cast<ULONG>(LDAP_SUCCESS), all.code);
+    for (const Entry& e : all.entries)
+        for (const auto& a : e)
+            for (const std::string& v : a.second)
+                EXPECT_EQ(std::string::npos, v.find(context_)) << a.first;
+
+    const SearchResult sessions = reader.Search(suffix, "(objectclass=VXSESSION)", {"*", "+"});
+    ASSERT_EQ(static_cast<ULONG>(LDAP_SUCCESS), sessions.code);
+    ASSERT_FALSE(sessions.entries.empty());
+    std::vector<std::string> read;
+    for (const Entry& e : sessions.entries)
+        for (const auto& a : e)
+            for (const std::string& v : a.second) {
+                read.push_back(v);
+                // Each part of the name, and each part's value.
+                std::size_t at = 0;
+                while (at <= v.size()) {
+                    const std::size_t end = std::min(v.find(',', at), v.size());
+                    const std::string part = v.substr(at, end - at);
+                    read.push_back(part);
+                    if (part.find('=') != std::string::npos)
+                        read.push_back(part.substr(part.find('=') + 1));
+                    at = end + 1;
+                }
+            }
+    for (const std::string& v : read) {
+        if (v.empty())
+            continue;  // the suffix-only connection
+        SCOPED_TRACE(v);
+        StoreClient c(port_);
+        EXPECT_EQ("UnknownContext", c.Request({"CONNECT", v, "32"}).name);
+    }
+    const std::string hash = filestore::ContextIdHash(context_);
+    ASSERT_EQ(64u, hash.size());
+    EXPECT_TRUE(reader.Search(suffix, "(contextidhash=" + hash.substr(0, 8) + "*)", {"1.1"}).entries.empty());
+    EXPECT_EQ(1u, reader.Search(suffix, "(contextidhash=" + hash + ")", {"1.1"}).entries.size());
+}
+
 TEST_F(FileStoreTest, FilesOfNoneOneAndFiveMillionBytesGoAndComeBack) {
     std::string big(5 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7919) >> 3);
     const std::string contents[] = {std::string(), std::string("\0", 1), big};
+    Own(1500);
     auto c = Session();
     for (const std::string& bytes : contents) {
         SCOPED_TRACE(bytes.size());
@@ -127,6 +187,7 @@ TEST_F(FileStoreTest, FilesOfNoneOneAndFiveMillionBytesGoAndComeBack) {
 }
 
 TEST_F(FileStoreTest, ASendDroppedPartWayKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    Own(1600);
     const std::string path = "\\apps\\c1\\a1600\\v50100\\app.ed";
     ASSERT_EQ(0, Session()->Send(path, "the old design").code);
     {
@@ -142,6 +203,7 @@ TEST_F(FileStoreTest, ASendDroppedPartWayKeepsTheOldFileAndLeavesNoTemporaryFile
 }
 
 TEST_F(FileStoreTest, AReceiveDroppedPartWayLeavesTheDaemonUp) {
+    Own(1700);
     const std::string path = "\\apps\\c1\\a1700\\v50100\\app.rll";
     ASSERT_EQ(0, Session()->Send(path, std::string(4 * filestore::kChunk, 'r')).code);
     {
