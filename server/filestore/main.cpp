@@ -17,6 +17,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,14 @@ std::string g_dir;
 std::string g_store;
 std::string g_suffix;
 int g_idleMs = 30000;
+// Limits that keep one client from starving the others: connections at
+// once, how long one frame may take once its first byte came, the largest
+// file a send may declare and what an application's files may hold.
+int g_connectionCap = 64;
+int g_frameMs = 30000;
+unsigned long long g_sendCap = 64ull * 1024 * 1024;
+unsigned long long g_quota = 256ull * 1024 * 1024;
+std::atomic<int> g_connections{0};
 std::unique_ptr<Directory> g_directory;
 std::unique_ptr<Semantics> g_semantics;
 Faults g_faults;
@@ -80,7 +89,8 @@ public:
     void Serve();
 
 private:
-    ReadResult ReadExact(char* buf, std::size_t n, bool started);
+    // Reads n bytes, or gives TimedOut once the tick count reaches deadline.
+    ReadResult ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline);
     // Reads one frame; on a bad one answers with the reason and gives false.
     bool ReadFrame(Fields* fields);
     bool Write(const std::string& bytes);
@@ -115,9 +125,22 @@ private:
     bool dropped_ = false;  // an armed drop cut an answer: the connection ends
 };
 
-ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
+ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline) {
     std::size_t got = 0;
     while (got < n) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return ReadResult::TimedOut;
+        const ULONGLONG left = deadline - now;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(s_, &readable);
+        timeval wait = {static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
+        const int ready = select(0, &readable, nullptr, nullptr, &wait);
+        if (ready < 0)
+            return ReadResult::Failed;
+        if (ready == 0)
+            continue;  // the deadline is checked again
         const int r = recv(s_, buf + got, static_cast<int>(n - got), 0);
         if (r == 0)
             return (got == 0 && !started) ? ReadResult::Closed : ReadResult::Cut;
@@ -130,10 +153,20 @@ ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
 
 bool Connection::ReadFrame(Fields* fields) {
     unsigned char head[4];
-    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 4, false);
+    // Idle until a frame starts; then the whole frame has its deadline, so
+    // that a client sending a byte now and then holds nothing for long.
+    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false, GetTickCount64() + static_cast<ULONGLONG>(g_idleMs));
     if (r == ReadResult::Closed)
         return false;
+    if (r == ReadResult::TimedOut) {
+        LogLine("IdleTimeout");
+        Refuse("IdleTimeout", "nothing came for too long");
+        return false;
+    }
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(g_frameMs);
     std::string body;
+    if (r == ReadResult::Ok)
+        r = ReadExact(reinterpret_cast<char*>(head) + 1, 3, true, deadline);
     if (r == ReadResult::Ok) {
         const std::uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
         if (n > kFrameCap) {
@@ -141,12 +174,18 @@ bool Connection::ReadFrame(Fields* fields) {
             Refuse("BadFrame", "the frame is over the size cap");
             return false;
         }
-        body.resize(n);
-        r = n ? ReadExact(&body[0], n, true) : ReadResult::Ok;
+        // The buffer grows with what arrives, never with what is declared.
+        std::size_t got = 0;
+        while (r == ReadResult::Ok && got < n) {
+            const std::size_t piece = std::min<std::size_t>(n - got, kChunk);
+            body.resize(got + piece);
+            r = ReadExact(&body[got], piece, true, deadline);
+            got += piece;
+        }
     }
     if (r == ReadResult::TimedOut) {
-        LogLine("IdleTimeout");
-        Refuse("IdleTimeout", "nothing came for too long");
+        LogLine("FrameTimeout");
+        Refuse("FrameTimeout", "the frame did not arrive in time");
         return false;
     }
     if (r == ReadResult::Cut) {
@@ -206,8 +245,6 @@ bool Connection::Path(const std::string& serverPath, std::string* local) {
 }
 
 void Connection::Serve() {
-    const DWORD idle = static_cast<DWORD>(g_idleMs);
-    setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&idle), sizeof idle);
     // Replies are single small frames: no waiting for more to send.
     const BOOL noDelay = TRUE;
     setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
@@ -462,7 +499,9 @@ bool Connection::DoSend(const Fields& f) {
     std::string local;
     if (!Path(f[1], &local))
         return true;
-    const Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    if (allowed.code == 0)
+        allowed = g_semantics->MayStore(f[1], size, g_sendCap, g_quota);
     if (allowed.code != 0) {
         LogLine("SEND: " + std::to_string(allowed.code) + " " + allowed.name);
         return Reply(allowed.code, allowed.name, allowed.text);
@@ -487,7 +526,9 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (f[3] != "1" && f[3] != "2")
         return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
-    const Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    if (allowed.code == 0)
+        allowed = g_semantics->MayStore(f[1] + "\\R" + f[2], size, g_sendCap, g_quota);
     if (allowed.code != 0) {
         LogLine("SENDRECORD: " + std::to_string(allowed.code) + " " + allowed.name);
         return Reply(allowed.code, allowed.name, allowed.text);
@@ -598,9 +639,18 @@ int Run(int argc, char** argv) {
             g_idleMs = std::atoi(argv[i + 1]);
         else if (a == "--control")
             g_control = std::string(argv[i + 1]) == "1";
+        else if (a == "--connections")
+            g_connectionCap = std::atoi(argv[i + 1]);
+        else if (a == "--frame-ms")
+            g_frameMs = std::atoi(argv[i + 1]);
+        else if (a == "--send-cap")
+            g_sendCap = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--quota")
+            g_quota = std::strtoull(argv[i + 1], nullptr, 10);
     }
-    if (g_dir.empty() || g_idleMs <= 0) {
-        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N]\n");
+    if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || g_frameMs <= 0 || g_sendCap == 0 || g_quota == 0) {
+        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--frame-ms N] "
+                             "[--send-cap BYTES] [--quota BYTES]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -663,12 +713,24 @@ int Run(int argc, char** argv) {
         SOCKET s = accept(listener, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             continue;
+        // Past the cap a connection is told so and closed at once: the
+        // connections already served keep their threads and answers.
+        if (g_connections.load() >= g_connectionCap) {
+            Log("a connection refused: " + std::to_string(g_connectionCap) + " are served already");
+            const std::string busy = EncodeFrame({std::to_string(kRefused), "Busy", "too many connections; try again later"});
+            send(s, busy.data(), static_cast<int>(busy.size()), 0);
+            shutdown(s, SD_SEND);
+            closesocket(s);
+            continue;
+        }
+        ++g_connections;
         std::thread([s] {
             try {
                 Connection(s).Serve();
             } catch (const std::exception& e) {
                 Log(std::string("connection ended by an error: ") + e.what());
             }
+            --g_connections;
         }).detach();
     }
     Log("stopping");

@@ -781,6 +781,51 @@ Answer Semantics::MayChangePath(const std::string& serverPath, const std::string
     return MayChange(c, a, user);
 }
 
+namespace {
+
+unsigned long long TreeSize(const std::string& dir) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    unsigned long long size = 0;
+    do {
+        const std::string name = d.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            size += TreeSize(dir + "\\" + name);
+        else
+            size += (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    return size;
+}
+
+}  // namespace
+
+Answer Semantics::MayStore(const std::string& serverPath, unsigned long long size, unsigned long long sendCap,
+                           unsigned long long quota) {
+    if (size > sendCap)
+        return Fail(kRefused, "TooLarge", "the file is over the size a send may have");
+    int c = 0, a = 0;
+    std::size_t parts = 0;
+    if (OwnerOfPath(serverPath, &c, &a, &parts) != PathOwner::Application)
+        return Answer();
+    const std::string app = "\\c" + std::to_string(c) + "\\a" + std::to_string(a);
+    unsigned long long held = TreeSize(Local("\\apps" + app)) + TreeSize(Local("\\mmfs" + app));
+    std::string local;
+    WIN32_FILE_ATTRIBUTE_DATA old;
+    if (MapServerPath(store_, serverPath, &local) == PathError::None &&
+        GetFileAttributesExA(local.c_str(), GetFileExInfoStandard, &old)) {
+        const unsigned long long replaced = (static_cast<unsigned long long>(old.nFileSizeHigh) << 32) | old.nFileSizeLow;
+        held -= std::min(held, replaced);
+    }
+    if (held + size > quota)
+        return Fail(kRefused, "QuotaExceeded", "the application's files would be over their quota");
+    return Answer();
+}
+
 Answer Semantics::MayWritePath(const std::string& serverPath, const std::string& user) {
     std::lock_guard<std::mutex> lock(mutex_);
     return MayChangePath(serverPath, user);

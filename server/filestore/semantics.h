@@ -50,6 +50,11 @@ public:
     // an application's files only while the user holds its lock. The answer
     // is the refusal, or code 0.
     Answer MayWritePath(const std::string& serverPath, const std::string& user);
+    // Whether a send of size bytes to a server path fits: no send over
+    // sendCap, and an application's files, with this one in place of the
+    // file it replaces, within quota.
+    Answer MayStore(const std::string& serverPath, unsigned long long size, unsigned long long sendCap,
+                    unsigned long long quota);
     // Puts a received file in place after checking again, under the lock
     // of every operation, that the user still holds the application's lock.
     Answer PutFile(const std::string& temp, const std::string& local, const std::string& serverPath,

@@ -280,6 +280,88 @@ TEST_F(FileStoreTest, AnIdleConnectionIsEndedWithItsReason) {
     EXPECT_TRUE(c->ClosedByPeer());
 }
 
+// The daemon of these tests serves 12 connections at once, gives a frame
+// 1.5 s from its first byte, and takes sends of at most 6 MiB into an
+// application of at most 8 MiB.
+constexpr int kConnectionCap = 12;
+
+// Past the cap a connection is told it is busy and closed; the connections
+// served go on being answered, and a place given up is taken again.
+TEST_F(FileStoreTest, ConnectionsPastTheCapAreRefusedWhileTheServedOnesAreAnswered) {
+    std::vector<std::unique_ptr<StoreClient>> held;
+    // Connections of earlier tests may still be ending: a bounded number of tries.
+    for (int i = 0; i < 20 * kConnectionCap && static_cast<int>(held.size()) < kConnectionCap; ++i) {
+        auto c = std::make_unique<StoreClient>(port_);
+        const Reply r = c->Request({"CONNECT", "", ""});
+        if (r.code == 0) {
+            held.push_back(std::move(c));
+        } else {
+            EXPECT_EQ("Busy", r.name);
+            Sleep(20);
+        }
+    }
+    ASSERT_EQ(static_cast<std::size_t>(kConnectionCap), held.size());
+    for (int i = 0; i < 2 * kConnectionCap; ++i) {
+        SCOPED_TRACE(i);
+        StoreClient extra(port_);
+        const Reply r = extra.ReadReply();  // told without asking
+        EXPECT_EQ("Busy", r.name);
+        EXPECT_TRUE(extra.ClosedByPeer());
+        EXPECT_EQ(0, held[i % kConnectionCap]->Request({"GETSUFFIX"}).code) << "a served connection is answered";
+    }
+    held.pop_back();
+    bool again = false;
+    for (int i = 0; i < 200 && !again; ++i) {
+        StoreClient c(port_);
+        again = c.Request({"CONNECT", "", ""}).code == 0;
+        if (!again)
+            Sleep(20);
+    }
+    EXPECT_TRUE(again) << "a place given up is served again";
+}
+
+// A frame that comes a byte at a time is ended at its deadline with its
+// reason; another client is answered all the while.
+TEST_F(FileStoreTest, AFrameSentAByteAtATimeIsEndedAtItsDeadlineWhileOthersAreAnswered) {
+    auto slow = Session();
+    auto other = Session();
+    const std::string frame = filestore::EncodeFrame({"RECEIVE", "\\tests\\" + std::string(80, 's')});
+    std::size_t sent = 0;
+    int answered = 0;
+    while (sent < frame.size() && !slow->HasData()) {
+        ASSERT_TRUE(slow->SendRaw(frame.substr(sent++, 1)));
+        if (other->Request({"GETSUFFIX"}).code == 0)
+            ++answered;
+        Sleep(50);
+    }
+    ASSERT_LT(sent, frame.size()) << "the whole frame went in before its deadline";
+    const Reply r = slow->ReadReply();
+    EXPECT_EQ("FrameTimeout", r.name);
+    EXPECT_TRUE(slow->ClosedByPeer());
+    EXPECT_EQ(static_cast<int>(sent), answered);
+    ExpectStillUp();
+}
+
+// A send declares its size first: one over the cap, or one that would take
+// the application's files past its quota, is refused before any byte, and
+// the connection goes on. A file replaced counts once.
+TEST_F(FileStoreTest, ASendOverTheCapOrTheApplicationsQuotaIsRefusedBeforeItsBytes) {
+    Own(1800);
+    auto c = Session();
+    for (const char* path : {"\\apps\\c1\\a1800\\v50100\\big.run", "\\tests\\big.bin"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ("TooLarge", c->Request({"SEND", path, std::to_string(6 * 1024 * 1024 + 1)}).name);
+        EXPECT_EQ("TooLarge", c->Request({"SEND", path, "999999999999"}).name);
+        EXPECT_EQ(0, c->Request({"GETSUFFIX"}).code);
+    }
+    const std::string five(5 * 1024 * 1024, 'q');
+    ASSERT_EQ(0, c->Send("\\apps\\c1\\a1800\\v50100\\one.run", five).code);
+    EXPECT_EQ("QuotaExceeded", c->Request({"SEND", "\\apps\\c1\\a1800\\v50100\\two.run", std::to_string(five.size())}).name);
+    EXPECT_EQ("QuotaExceeded", c->SendRecord("\\mmfs\\c1\\a1800\\v50100", 3, 1, std::string(4 * 1024 * 1024, 'v')).name);
+    EXPECT_EQ(0, c->Send("\\apps\\c1\\a1800\\v50100\\one.run", five).code);
+    EXPECT_EQ(0, c->Request({"GETSUFFIX"}).code);
+}
+
 TEST_F(FileStoreTest, NoLogOrSettingsFileHoldsASecret) {
     // Sessions and refusals have been logged by now.
     auto c = Session();
