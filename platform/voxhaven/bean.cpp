@@ -5,6 +5,7 @@
 #include "comobject.h"
 #include "daemon.h"
 #include "errors.h"
+#include "sessionhash.h"
 #include "settings.h"
 
 #include <windows.h>
@@ -39,22 +40,6 @@ bool PlainContextId(const std::string& id) {
               c == '.'))
             return false;
     return true;
-}
-
-// A filter value as RFC 4515 writes it.
-std::wstring EscapeFilterValue(const std::wstring& value) {
-    std::wstring out;
-    for (wchar_t c : value) {
-        switch (c) {
-        case L'*': out += L"\\2a"; break;
-        case L'(': out += L"\\28"; break;
-        case L')': out += L"\\29"; break;
-        case L'\\': out += L"\\5c"; break;
-        case L'\0': out += L"\\00"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 std::wstring WideOf(const std::string& ansi) {
@@ -249,7 +234,13 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
         ldap_unbind(ld);
         return Done("Login", Fail("UnknownContext", "the context id is not known"));
     }
-    const std::wstring filter = L"(&(objectclass=VXSESSION)(contextid=" + EscapeFilterValue(WideOf(ctx)) + L"))";
+    // The directory keeps only the id's hash.
+    const std::string hash = filestore::ContextIdHash(ctx);
+    if (hash.empty()) {
+        ldap_unbind(ld);
+        return Done("Login", Fail("NoHash", "the context id cannot be hashed"));
+    }
+    const std::wstring filter = L"(&(objectclass=VXSESSION)(contextidhash=" + WideOf(hash) + L"))";
     const std::wstring base = WideOf(m_mapping.suffix);
     PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"), nullptr};
     LDAPMessage* res = nullptr;

@@ -9,12 +9,15 @@
 #include "directory.h"
 #include "faults.h"
 #include "frame.h"
+#include "request.h"
 #include "semantics.h"
 #include "serverpath.h"
+#include "sessionhash.h"
 
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,14 @@ std::string g_dir;
 std::string g_store;
 std::string g_suffix;
 int g_idleMs = 30000;
+// Limits that keep one client from starving the others: connections at
+// once, how long one frame may take once its first byte came, the largest
+// file a send may declare and what an application's files may hold.
+int g_connectionCap = 64;
+int g_frameMs = 30000;
+unsigned long long g_sendCap = 64ull * 1024 * 1024;
+unsigned long long g_quota = 256ull * 1024 * 1024;
+std::atomic<int> g_connections{0};
 std::unique_ptr<Directory> g_directory;
 std::unique_ptr<Semantics> g_semantics;
 Faults g_faults;
@@ -78,13 +89,16 @@ public:
     void Serve();
 
 private:
-    ReadResult ReadExact(char* buf, std::size_t n, bool started);
+    // Reads n bytes, or gives TimedOut once the tick count reaches deadline.
+    ReadResult ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline);
     // Reads one frame; on a bad one answers with the reason and gives false.
     bool ReadFrame(Fields* fields);
     bool Write(const std::string& bytes);
     bool Reply(int code, const std::string& name, const std::string& text, const Fields& values = Fields());
     bool Refuse(const std::string& name, const std::string& text) { return Reply(kRefused, name, text); }
     void LogLine(const std::string& text) { Log("[" + std::to_string(id_) + "] " + text); }
+    // " by USER": every change names who made it.
+    std::string By() const { return " by " + Printable(user_); }
 
     // Each gives false when the connection must end.
     bool DoConnect(const Fields& f);
@@ -97,7 +111,7 @@ private:
     // The bytes into a temporary file, put in place by commit (a rename
     // when there is none) only once whole.
     bool Take(const std::string& local, unsigned long long size,
-              const std::function<bool(const std::string&)>& commit = nullptr);
+              const std::function<Answer(const std::string&)>& commit);
     bool DoControl(const Fields& f);
 
     bool Path(const std::string& serverPath, std::string* local);
@@ -111,9 +125,22 @@ private:
     bool dropped_ = false;  // an armed drop cut an answer: the connection ends
 };
 
-ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
+ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline) {
     std::size_t got = 0;
     while (got < n) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return ReadResult::TimedOut;
+        const ULONGLONG left = deadline - now;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(s_, &readable);
+        timeval wait = {static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
+        const int ready = select(0, &readable, nullptr, nullptr, &wait);
+        if (ready < 0)
+            return ReadResult::Failed;
+        if (ready == 0)
+            continue;  // the deadline is checked again
         const int r = recv(s_, buf + got, static_cast<int>(n - got), 0);
         if (r == 0)
             return (got == 0 && !started) ? ReadResult::Closed : ReadResult::Cut;
@@ -126,10 +153,20 @@ ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started) {
 
 bool Connection::ReadFrame(Fields* fields) {
     unsigned char head[4];
-    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 4, false);
+    // Idle until a frame starts; then the whole frame has its deadline, so
+    // that a client sending a byte now and then holds nothing for long.
+    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false, GetTickCount64() + static_cast<ULONGLONG>(g_idleMs));
     if (r == ReadResult::Closed)
         return false;
+    if (r == ReadResult::TimedOut) {
+        LogLine("IdleTimeout");
+        Refuse("IdleTimeout", "nothing came for too long");
+        return false;
+    }
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(g_frameMs);
     std::string body;
+    if (r == ReadResult::Ok)
+        r = ReadExact(reinterpret_cast<char*>(head) + 1, 3, true, deadline);
     if (r == ReadResult::Ok) {
         const std::uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
         if (n > kFrameCap) {
@@ -137,12 +174,18 @@ bool Connection::ReadFrame(Fields* fields) {
             Refuse("BadFrame", "the frame is over the size cap");
             return false;
         }
-        body.resize(n);
-        r = n ? ReadExact(&body[0], n, true) : ReadResult::Ok;
+        // The buffer grows with what arrives, never with what is declared.
+        std::size_t got = 0;
+        while (r == ReadResult::Ok && got < n) {
+            const std::size_t piece = std::min<std::size_t>(n - got, kChunk);
+            body.resize(got + piece);
+            r = ReadExact(&body[got], piece, true, deadline);
+            got += piece;
+        }
     }
     if (r == ReadResult::TimedOut) {
-        LogLine("IdleTimeout");
-        Refuse("IdleTimeout", "nothing came for too long");
+        LogLine("FrameTimeout");
+        Refuse("FrameTimeout", "the frame did not arrive in time");
         return false;
     }
     if (r == ReadResult::Cut) {
@@ -202,8 +245,6 @@ bool Connection::Path(const std::string& serverPath, std::string* local) {
 }
 
 void Connection::Serve() {
-    const DWORD idle = static_cast<DWORD>(g_idleMs);
-    setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&idle), sizeof idle);
     // Replies are single small frames: no waiting for more to send.
     const BOOL noDelay = TRUE;
     setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
@@ -255,9 +296,15 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): refused, not a plain id");
         return Refuse("UnknownContext", "the context id is not known");
     }
+    // The directory keeps only the id's hash.
+    const std::string hash = ContextIdHash(context);
+    if (hash.empty()) {
+        LogLine("CONNECT context (set): the id cannot be hashed");
+        return Refuse("NoHash", "the context id cannot be hashed");
+    }
     std::vector<DirEntry> sessions;
     const unsigned long code =
-        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextid=" + context + "))", {"uid"}, &sessions);
+        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid"}, &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
@@ -268,7 +315,7 @@ bool Connection::DoConnect(const Fields& f) {
     }
     state_ = State::Session;
     user_ = sessions[0].Get("uid");
-    LogLine("CONNECT context (set)");
+    LogLine("CONNECT context (set) user " + Printable(user_));
     return Reply(0, "", "");
 }
 
@@ -290,7 +337,7 @@ bool Connection::DoReceive(const Fields& f) {
     }
     if (state_ != State::Session)
         return Refuse("NotConnected", "CONNECT with a context id comes first");
-    LogLine("RECEIVE " + f[1]);
+    LogLine("RECEIVE " + Printable(f[1]));
     std::string local;
     if (!Path(f[1], &local))
         return true;
@@ -333,17 +380,20 @@ bool Connection::DoSemantics(const Fields& f) {
         return false;
     }
     if (op == "WRITE") {
-        LogLine("WRITE " + f[1] + " " + f[2]);
+        // The DN as it was read: a text that cannot be read is not copied.
+        std::vector<Rdn> dn;
+        LogLine("WRITE " + Printable(f[1]) + " " + (ParseDn(f[2], &dn) ? Printable(DnText(dn)) : "(a DN that cannot be read)") +
+                By());
         answer = g_semantics->Write(f[1], f[2], f[3], user_);
     } else if (lock) {
-        LogLine(op + " c" + f[1] + " a" + f[2]);
+        LogLine(op + " c" + Printable(f[1]) + " a" + Printable(f[2]) + By());
         const int c = std::atoi(f[1].c_str()), a = std::atoi(f[2].c_str());
         answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3], user_) : g_semantics->Unlock(c, a, f[3], user_);
     } else if (op == "UNUSEDID") {
         LogLine(op);
         answer = g_semantics->UnusedId();
     } else if (op == "CLEANUP") {
-        LogLine(op);
+        LogLine(op + By());
         answer = g_semantics->CleanUp();
     } else {
         LogLine(op);  // the version manager has nothing to do here
@@ -401,7 +451,7 @@ bool Connection::DoControl(const Fields& f) {
             Refuse("BadFrame", "ARM takes an operation, a write number, an action and a value");
             return false;
         }
-        LogLine("ARM " + f[1] + " " + f[2] + " " + f[3] + " " + f[4]);
+        LogLine("ARM " + Printable(f[1]) + " " + Printable(f[2]) + " " + Printable(f[3]) + " " + Printable(f[4]));
         return Reply(0, "", "");
     }
     if (op == "RELEASE") {
@@ -445,11 +495,19 @@ bool Connection::DoSend(const Fields& f) {
     }
     if (state_ != State::Session)
         return Refuse("NotConnected", "CONNECT with a context id comes first");
-    LogLine("SEND " + f[1] + " " + f[2]);
+    LogLine("SEND " + Printable(f[1]) + " " + f[2] + By());
     std::string local;
     if (!Path(f[1], &local))
         return true;
-    return Take(local, size);
+    Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    if (allowed.code == 0)
+        allowed = g_semantics->MayStore(f[1], size, g_sendCap, g_quota);
+    if (allowed.code != 0) {
+        LogLine("SEND: " + std::to_string(allowed.code) + " " + allowed.name);
+        return Reply(allowed.code, allowed.name, allowed.text);
+    }
+    const std::string serverPath = f[1];
+    return Take(local, size, [&](const std::string& temp) { return g_semantics->PutFile(temp, local, serverPath, user_); });
 }
 
 bool Connection::DoSendRecord(const Fields& f) {
@@ -460,7 +518,7 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (state_ != State::Session)
         return Refuse("NotConnected", "CONNECT with a context id comes first");
-    LogLine("SENDRECORD " + f[1] + " R" + f[2] + " kind " + f[3] + " " + f[4]);
+    LogLine("SENDRECORD " + Printable(f[1]) + " R" + Printable(f[2]) + " kind " + Printable(f[3]) + " " + f[4] + By());
     std::string data, kind, error;
     if (!g_semantics->RecordFiles(f[1], f[2], &data, &kind, &error)) {
         LogLine("refused record: " + error);
@@ -468,16 +526,23 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (f[3] != "1" && f[3] != "2")
         return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
+    Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    if (allowed.code == 0)
+        allowed = g_semantics->MayStore(f[1] + "\\R" + f[2], size, g_sendCap, g_quota);
+    if (allowed.code != 0) {
+        LogLine("SENDRECORD: " + std::to_string(allowed.code) + " " + allowed.name);
+        return Reply(allowed.code, allowed.name, allowed.text);
+    }
     // Nothing of the record changes until its bytes have all arrived; then
     // its kind and data are put in place together.
-    const std::string kindText = f[3];
+    const std::string kindText = f[3], misa = f[1];
     return Take(data, size, [&](const std::string& temp) {
-        return g_semantics->CommitRecord(temp, data, kind, kindText);
+        return g_semantics->CommitRecord(temp, data, kind, kindText, misa, user_);
     });
 }
 
 bool Connection::Take(const std::string& local, unsigned long long size,
-                      const std::function<bool(const std::string&)>& commit) {
+                      const std::function<Answer(const std::string&)>& commit) {
     if (!MakeParents(local))
         return Reply(60, "StoreFailed", "cannot make the folder");
     // The bytes go to a file of this connection's own, which replaces the
@@ -526,11 +591,11 @@ bool Connection::Take(const std::string& local, unsigned long long size,
         shutdown(s_, SD_BOTH);
         return false;
     }
-    const bool placed = commit ? commit(temp) : MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!placed) {
-        DeleteFileA(temp.c_str());
-        LogLine("SEND: rename failed");
-        return Reply(60, "StoreFailed", "cannot replace the file");
+    // The commit removes the temporary file when it does not put it in place.
+    const Answer placed = commit(temp);
+    if (placed.code != 0) {
+        LogLine("SEND: not put in place: " + std::to_string(placed.code) + " " + placed.name);
+        return Reply(placed.code, placed.name, placed.text);
     }
     if (g_control)
         g_faults.Transferred();
@@ -574,9 +639,18 @@ int Run(int argc, char** argv) {
             g_idleMs = std::atoi(argv[i + 1]);
         else if (a == "--control")
             g_control = std::string(argv[i + 1]) == "1";
+        else if (a == "--connections")
+            g_connectionCap = std::atoi(argv[i + 1]);
+        else if (a == "--frame-ms")
+            g_frameMs = std::atoi(argv[i + 1]);
+        else if (a == "--send-cap")
+            g_sendCap = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--quota")
+            g_quota = std::strtoull(argv[i + 1], nullptr, 10);
     }
-    if (g_dir.empty() || g_idleMs <= 0) {
-        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N]\n");
+    if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || g_frameMs <= 0 || g_sendCap == 0 || g_quota == 0) {
+        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--frame-ms N] "
+                             "[--send-cap BYTES] [--quota BYTES]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -639,12 +713,24 @@ int Run(int argc, char** argv) {
         SOCKET s = accept(listener, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             continue;
+        // Past the cap a connection is told so and closed at once: the
+        // connections already served keep their threads and answers.
+        if (g_connections.load() >= g_connectionCap) {
+            Log("a connection refused: " + std::to_string(g_connectionCap) + " are served already");
+            const std::string busy = EncodeFrame({std::to_string(kRefused), "Busy", "too many connections; try again later"});
+            send(s, busy.data(), static_cast<int>(busy.size()), 0);
+            shutdown(s, SD_SEND);
+            closesocket(s);
+            continue;
+        }
+        ++g_connections;
         std::thread([s] {
             try {
                 Connection(s).Serve();
             } catch (const std::exception& e) {
                 Log(std::string("connection ended by an error: ") + e.what());
             }
+            --g_connections;
         }).detach();
     }
     Log("stopping");

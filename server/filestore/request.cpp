@@ -123,6 +123,29 @@ std::string RdnText(const Rdn& rdn) {
     return out;
 }
 
+std::string DnText(const std::vector<Rdn>& dn) {
+    std::string out;
+    for (const Rdn& rdn : dn)
+        out += (out.empty() ? "" : ",") + RdnText(rdn);
+    return out;
+}
+
+std::string Printable(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) {
+            out.push_back('\\');
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0xf]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 bool ParseList(const std::string& text, std::vector<Item>* items) {
     items->clear();
     if (text.empty())

@@ -17,6 +17,12 @@ bool ParseDn(const std::string& text, std::vector<Rdn>* dn);
 std::string EscapeDnValue(const std::string& value);
 // "a=1+b=2" from pairs, values escaped.
 std::string RdnText(const Rdn& rdn);
+// A whole DN from its RDNs, values escaped.
+std::string DnText(const std::vector<Rdn>& dn);
+
+// A client's text made fit for one log line: control characters, DEL and
+// bytes above 127 as \XX, so that no text starts a line of its own.
+std::string Printable(const std::string& text);
 
 struct Item {
     std::string name;                 // lower case

@@ -169,6 +169,24 @@ Answer Values(const std::vector<std::pair<std::string, std::string>>& pairs) {
     return a;
 }
 
+std::string ValueOf(const std::vector<Item>& items, const std::string& name) {
+    for (const Item& i : items)
+        if (i.name == name)
+            return i.values[0];
+    return std::string();
+}
+
+std::string ValueOf(const Rdn& rdn, const std::string& name) {
+    for (const auto& p : rdn)
+        if (p.first == name)
+            return p.second;
+    return std::string();
+}
+
+Answer NotLockHolder() {
+    return Fail(kRefused, "NotLockHolder", "only the session that holds the application's lock changes it");
+}
+
 // The profile attributes a new version takes over from the one it follows.
 const char* const kCopied[] = {"appmediatype", "importable", "compiledok", "appdescr", "appname",
                                "spokennamerecorded", "appspokenname", "verffaxnum", "verffaxnummodifiable",
@@ -324,10 +342,21 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
         return Fail(kRefused, "NotBuilt", "writes of this kind of entry are not built yet");
 
     std::lock_guard<std::mutex> lock(mutex_);
+    // The multimedia commands check the paths they write once they have
+    // read them.
     if (cls->second == "MMFSRECORD")
-        return Record(kind, dn[0], items);
+        return Record(kind, dn[0], items, user);
     if (cls->second == "MMFSFILE")
-        return MultimediaFile(kind, dn[0], items);
+        return MultimediaFile(kind, dn[0], items, user);
+    if (cls->second != "APPLICATION") {
+        int c = 0, a = 0;
+        Answer failure;
+        if (!OwnerOfEntry(cls->second, dn[0], items, &c, &a, &failure))
+            return failure;
+        const Answer allowed = MayChange(c, a, user);
+        if (allowed.code != 0)
+            return allowed;
+    }
     if (cls->second == "APPLICATION") {
         int c = 0, a = 0;
         for (const auto& p : dn[0]) {
@@ -346,7 +375,7 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
             return Fail(kRefused, "BadList", "a commit names the locking user");
         }
         if (kind == "delete")
-            return DeleteApplication(c, a);
+            return DeleteApplication(c, a, user);
         return Fail(kRefused, "BadWrite", "add, modify or delete");
     }
 
@@ -415,6 +444,10 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
     for (const DirEntry& e : left)
         if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
             return failure;
+    // Files written under the id while it had no application are not this one's.
+    if (!RemoveTree(Local("\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a))) ||
+        !RemoveTree(Local("\\mmfs\\c" + std::to_string(c) + "\\a" + std::to_string(a))))
+        return Fail(60, "StoreFailed", "what the id held before cannot be removed");
 
     std::map<std::string, std::string> v;
     for (const auto& p : values)
@@ -670,20 +703,6 @@ bool Semantics::RecordFiles(const std::string& misa, const std::string& id, std:
 
 namespace {
 
-std::string ValueOf(const std::vector<Item>& items, const std::string& name) {
-    for (const Item& i : items)
-        if (i.name == name)
-            return i.values[0];
-    return std::string();
-}
-
-std::string ValueOf(const Rdn& rdn, const std::string& name) {
-    for (const auto& p : rdn)
-        if (p.first == name)
-            return p.second;
-    return std::string();
-}
-
 bool WriteWhole(const std::string& path, const std::string& text) {
     const std::string temp = path + ".part";
     HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -714,39 +733,179 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
-bool Semantics::CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
-                             const std::string& kind) {
+Answer Semantics::CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
+                               const std::string& kind, const std::string& misa, const std::string& user) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const Answer allowed = MayChangePath(misa, user);
+    if (allowed.code != 0) {
+        DeleteFileA(temp.c_str());
+        return allowed;
+    }
     const std::string oldKind = ReadAll(kindFile);
     const bool hadKind = FileExists(kindFile);
     if (WriteWhole(kindFile, kind) && MoveFileExA(temp.c_str(), data.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
+        return Answer();
     // The kind goes back to what it was, so the old record stays whole.
     if (hadKind)
         WriteWhole(kindFile, oldKind);
     else
         DeleteFileA(kindFile.c_str());
     DeleteFileA(temp.c_str());
-    return false;
+    return Fail(60, "StoreFailed", "cannot replace the file");
 }
 
-Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+Answer Semantics::MayChange(int c, int a, const std::string& user) {
+    DirEntry app;
+    Answer failure;
+    if (!FindApplication(c, a, &app, &failure)) {
+        // An id without its application entry is nobody's: what lies under
+        // it is what a deleted application left, which the clean-up removes,
+        // and a new application under the id starts from nothing.
+        return failure.code == static_cast<int>(kLdapNoSuchObject) ? Answer() : failure;
+    }
+    const std::string holder = app.Get("lockinguser");
+    return !holder.empty() && SameUser(holder, user) ? Answer() : NotLockHolder();
+}
+
+Answer Semantics::MayChangePath(const std::string& serverPath, const std::string& user) {
+    int c = 0, a = 0;
+    std::size_t parts = 0;
+    switch (OwnerOfPath(serverPath, &c, &a, &parts)) {
+    case PathOwner::Other:
+        return Answer();
+    case PathOwner::Malformed:
+        return Fail(kRefused, "NotAnApplicationPath", "the path names no version of an application");
+    case PathOwner::Application:
+        break;
+    }
+    return MayChange(c, a, user);
+}
+
+namespace {
+
+unsigned long long TreeSize(const std::string& dir) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    unsigned long long size = 0;
+    do {
+        const std::string name = d.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            size += TreeSize(dir + "\\" + name);
+        else
+            size += (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    return size;
+}
+
+}  // namespace
+
+Answer Semantics::MayStore(const std::string& serverPath, unsigned long long size, unsigned long long sendCap,
+                           unsigned long long quota) {
+    if (size > sendCap)
+        return Fail(kRefused, "TooLarge", "the file is over the size a send may have");
+    int c = 0, a = 0;
+    std::size_t parts = 0;
+    if (OwnerOfPath(serverPath, &c, &a, &parts) != PathOwner::Application)
+        return Answer();
+    const std::string app = "\\c" + std::to_string(c) + "\\a" + std::to_string(a);
+    unsigned long long held = TreeSize(Local("\\apps" + app)) + TreeSize(Local("\\mmfs" + app));
+    std::string local;
+    WIN32_FILE_ATTRIBUTE_DATA old;
+    if (MapServerPath(store_, serverPath, &local) == PathError::None &&
+        GetFileAttributesExA(local.c_str(), GetFileExInfoStandard, &old)) {
+        const unsigned long long replaced = (static_cast<unsigned long long>(old.nFileSizeHigh) << 32) | old.nFileSizeLow;
+        held -= std::min(held, replaced);
+    }
+    if (held + size > quota)
+        return Fail(kRefused, "QuotaExceeded", "the application's files would be over their quota");
+    return Answer();
+}
+
+Answer Semantics::MayWritePath(const std::string& serverPath, const std::string& user) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return MayChangePath(serverPath, user);
+}
+
+Answer Semantics::PutFile(const std::string& temp, const std::string& local, const std::string& serverPath,
+                          const std::string& user) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Answer allowed = MayChangePath(serverPath, user);
+    if (allowed.code == 0 && !MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING))
+        allowed = Fail(60, "StoreFailed", "cannot replace the file");
+    if (allowed.code != 0)
+        DeleteFileA(temp.c_str());
+    return allowed;
+}
+
+bool Semantics::OwnerOfEntry(const std::string& cls, const Rdn& rdn, const std::vector<Item>& items, int* c, int* a,
+                             Answer* failure) {
+    std::string customer = ValueOf(rdn, "customerid"), id;
+    if (cls == "APPPROFILE")
+        id = ValueOf(rdn, "appprofid");
+    else if (cls == "APPIMP")
+        id = ValueOf(rdn, "appimpid");
+    else if (cls == "APPRPL")
+        id = ValueOf(rdn, "apprplid");
+    else if (cls == "APPSERVICE") {
+        // Its name lacks the customer: the stored entry's or the list's.
+        id = ValueOf(rdn, "appid");
+        int service = 0;
+        if (!Number(id, a) || !Number(ValueOf(rdn, "sysserviceid"), &service)) {
+            *failure = Fail(kRefused, "BadDn", "the entry names no application by numbers");
+            return false;
+        }
+        std::vector<DirEntry> stored;
+        const unsigned long rc = directory_.Search(suffix_,
+                                                   "(&(objectclass=APPSERVICE)(appid=" + std::to_string(*a) +
+                                                       ")(sysserviceid=" + std::to_string(service) + "))",
+                                                   {"customerid"}, &stored);
+        if (rc != 0) {
+            *failure = DirectoryFailed(rc, "the service entry cannot be read");
+            return false;
+        }
+        customer = !stored.empty() && !stored[0].Get("customerid").empty() ? stored[0].Get("customerid")
+                   : !ValueOf(items, "customerid").empty()                  ? ValueOf(items, "customerid")
+                                                                            : "1";
+    } else {
+        *failure = Fail(kRefused, "NotBuilt", "writes of this kind of entry are not built yet");
+        return false;
+    }
+    if (!Number(customer, c) || !Number(id, a)) {
+        *failure = Fail(kRefused, "BadDn", "the entry names no application by numbers");
+        return false;
+    }
+    return true;
+}
+
+Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
+                         const std::string& user) {
     const std::string misa = ValueOf(rdn, "mmfsfileid");
     const std::string id = ValueOf(rdn, "mmfsrecid");
     std::string data, kindFile, error;
     if (!RecordFiles(misa, id, &data, &kindFile, &error))
         return Fail(kRefused, error, "the record is refused");
+    // A copy writes its destination, which the command reads.
+    if (kind != "modify") {
+        const Answer allowed = MayChangePath(misa, user);
+        if (allowed.code != 0)
+            return allowed;
+    }
     // A record command counts as a directory write for the test faults.
     if (const unsigned long forced = directory_.BeforeStoreWrite())
         return DirectoryFailed(forced, "the record command is refused");
-    Answer answer = RecordCommand(kind, rdn, items, data, kindFile);
+    Answer answer = RecordCommand(kind, rdn, items, data, kindFile, user);
     if (answer.code == 0)
         directory_.AfterStoreWrite();
     return answer;
 }
 
 Answer Semantics::RecordCommand(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
-                                const std::string& data, const std::string& kindFile) {
+                                const std::string& data, const std::string& kindFile, const std::string& user) {
     const std::string misa = ValueOf(rdn, "mmfsfileid");
     const std::string id = ValueOf(rdn, "mmfsrecid");
     std::string error;
@@ -781,6 +940,9 @@ Answer Semantics::RecordCommand(const std::string& kind, const Rdn& rdn, const s
     if (!RecordFiles(source, sourceId, &from, &fromKind, &error) ||
         !RecordFiles(ValueOf(items, "destmmfsfileid"), ValueOf(items, "destmmfsrecid"), &to, &toKind, &error))
         return Fail(kRefused, error, "the record copy is refused");
+    const Answer allowed = MayChangePath(ValueOf(items, "destmmfsfileid"), user);
+    if (allowed.code != 0)
+        return allowed;
     if (!FileExists(from))
         return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchRecord", "the source record does not exist");
     if (!MakeFolders(store_, to.substr(0, to.rfind('\\'))) || !WriteWhole(toKind, ReadAll(fromKind)) || !CopyWhole(from, to))
@@ -788,9 +950,10 @@ Answer Semantics::RecordCommand(const std::string& kind, const Rdn& rdn, const s
     return Answer();
 }
 
-Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items) {
+Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
+                                 const std::string& user) {
     if (kind == "delete")
-        return DeleteMultimediaFile(ValueOf(rdn, "mmfsfileid"));
+        return DeleteMultimediaFile(ValueOf(rdn, "mmfsfileid"), user);
     if (kind != "modify")
         return Fail(kRefused, "NotBuilt", "a multimedia file is copied or deleted");
     std::string from, to;
@@ -799,6 +962,9 @@ Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const 
         e = MapServerPath(store_, ValueOf(items, "destmmfsfileid"), &to);
     if (e != PathError::None)
         return Fail(kRefused, PathErrorName(e), "the multimedia file copy is refused");
+    const Answer allowed = MayChangePath(ValueOf(items, "destmmfsfileid"), user);
+    if (allowed.code != 0)
+        return allowed;
     if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES)
         return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
     if (!CopyFolder(store_, from, to))
@@ -808,7 +974,7 @@ Answer Semantics::MultimediaFile(const std::string& kind, const Rdn& rdn, const 
 
 // Only a version's file goes, named as the store names them: a file id that
 // names a folder above one would take every application's data with it.
-Answer Semantics::DeleteMultimediaFile(const std::string& fileId) {
+Answer Semantics::DeleteMultimediaFile(const std::string& fileId, const std::string& user) {
     std::string local;
     const PathError e = MapServerPath(store_, fileId, &local);
     if (e != PathError::None)
@@ -816,6 +982,9 @@ Answer Semantics::DeleteMultimediaFile(const std::string& fileId) {
     static const std::regex kVersionFile(R"(\\mmfs\\c[0-9]+\\a[0-9]+\\v[0-9]+\\?)");
     if (!std::regex_match(fileId, kVersionFile))
         return Fail(kRefused, "NotAVersionFile", "only a version's multimedia file is deleted");
+    const Answer allowed = MayChangePath(fileId, user);
+    if (allowed.code != 0)
+        return allowed;
     if (GetFileAttributesA(local.c_str()) == INVALID_FILE_ATTRIBUTES)
         return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchFile", "the multimedia file does not exist");
     if (!RemoveTree(local))
@@ -823,7 +992,13 @@ Answer Semantics::DeleteMultimediaFile(const std::string& fileId) {
     return Answer();
 }
 
-Answer Semantics::DeleteApplication(int c, int a) {
+Answer Semantics::DeleteApplication(int c, int a, const std::string& user) {
+    DirEntry app;
+    Answer failure;
+    if (!FindApplication(c, a, &app, &failure))
+        return failure;
+    if (!app.Get("lockinguser").empty() && !SameUser(app.Get("lockinguser"), user))
+        return Fail(kRefused, "LockedByAnother", "another user holds the application's lock");
     const unsigned long rc = directory_.Delete(AppDn(c, a));
     return rc == 0 ? Answer() : DirectoryFailed(rc, "the application cannot be deleted");
 }

@@ -46,6 +46,20 @@ public:
 
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
+    // Whether user may write the file at a server path (a send, a record):
+    // an application's files only while the user holds its lock. The answer
+    // is the refusal, or code 0.
+    Answer MayWritePath(const std::string& serverPath, const std::string& user);
+    // Whether a send of size bytes to a server path fits: no send over
+    // sendCap, and an application's files, with this one in place of the
+    // file it replaces, within quota.
+    Answer MayStore(const std::string& serverPath, unsigned long long size, unsigned long long sendCap,
+                    unsigned long long quota);
+    // Puts a received file in place after checking again, under the lock
+    // of every operation, that the user still holds the application's lock.
+    Answer PutFile(const std::string& temp, const std::string& local, const std::string& serverPath,
+                   const std::string& user);
+
     // The local file of record id in a multimedia file, and of its kind
     // ("1" voice, "2" fax); false when the server path is refused, with the
     // error's name.
@@ -56,19 +70,29 @@ public:
     // takes, so no reader sees a record of one send with another's kind.
     // False (the temporary file removed, the old record as it was) when it
     // cannot.
-    bool CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
-                      const std::string& kind);
+    Answer CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
+                        const std::string& kind, const std::string& misa, const std::string& user);
 
 private:
     Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values, const std::string& user);
     Answer Commit(int c, int a, const std::string& lockingUser, const std::string& user);
-    Answer DeleteApplication(int c, int a);
+    Answer DeleteApplication(int c, int a, const std::string& user);
     // Multimedia commands, executed on the store and never kept as entries.
-    Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
+    Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items, const std::string& user);
     Answer RecordCommand(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
-                         const std::string& data, const std::string& kindFile);
-    Answer MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items);
-    Answer DeleteMultimediaFile(const std::string& fileId);
+                         const std::string& data, const std::string& kindFile, const std::string& user);
+    Answer MultimediaFile(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items,
+                          const std::string& user);
+    Answer DeleteMultimediaFile(const std::string& fileId, const std::string& user);
+
+    // The writes of one user to one application: accepted only while the
+    // user holds its lock.
+    Answer MayChange(int c, int a, const std::string& user);
+    Answer MayChangePath(const std::string& serverPath, const std::string& user);
+    // The application that a profile, import, permission list or service
+    // entry belongs to.
+    bool OwnerOfEntry(const std::string& cls, const Rdn& rdn, const std::vector<Item>& items, int* c, int* a,
+                      Answer* failure);
 
     std::string AppDn(int c, int a) const;
     std::string ProfileDn(int c, int a, int v) const;

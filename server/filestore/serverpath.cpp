@@ -96,4 +96,44 @@ PathError MapServerPath(const std::string& root, const std::string& serverPath, 
     return PathError::None;
 }
 
+namespace {
+
+// A number as the store names its folders: decimal, no leading zero.
+bool FolderNumber(const std::string& part, char letter, int* n) {
+    if (part.size() < 2 || part.size() > 10 || std::tolower(static_cast<unsigned char>(part[0])) != letter ||
+        (part[1] == '0' && part.size() > 2))
+        return false;
+    *n = 0;
+    for (std::size_t i = 1; i < part.size(); ++i) {
+        if (part[i] < '0' || part[i] > '9')
+            return false;
+        *n = *n * 10 + (part[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+PathOwner OwnerOfPath(const std::string& serverPath, int* customer, int* application, std::size_t* count) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= serverPath.size(); ++i) {
+        if (i == serverPath.size() || serverPath[i] == '\\' || serverPath[i] == '/') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(serverPath[i]))));
+        }
+    }
+    *count = parts.size();
+    if (parts.empty() || (parts[0] != "apps" && parts[0] != "mmfs"))
+        return PathOwner::Other;
+    int version = 0;
+    if (parts.size() < 4 || !FolderNumber(parts[1], 'c', customer) || !FolderNumber(parts[2], 'a', application) ||
+        !FolderNumber(parts[3], 'v', &version))
+        return PathOwner::Malformed;
+    return PathOwner::Application;
+}
+
 }  // namespace filestore

@@ -29,6 +29,14 @@ const char* PathErrorName(PathError e);
 // below root (root without a trailing backslash).
 PathError MapServerPath(const std::string& root, const std::string& serverPath, std::string* local);
 
+// Whose files a server path names. "\apps\c<C>\a<A>\v<V>..." and
+// "\mmfs\c<C>\a<A>\v<V>..." (in any letter case, as the store's folders are
+// found) belong to application A of customer C; any other path in those two
+// folders is Malformed, and a path elsewhere is Other. parts gives how many
+// parts the path has ("\mmfs\c1\a2\v3" has four).
+enum class PathOwner { Other, Application, Malformed };
+PathOwner OwnerOfPath(const std::string& serverPath, int* customer, int* application, std::size_t* parts);
+
 }  // namespace filestore
 
 #endif

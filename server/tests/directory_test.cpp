@@ -1,6 +1,7 @@
 // The directory of the test server as the clients will read it: every search
 // the server link sends, run through WLDAP32 against the fixtures.
 #include "ldapclient.h"
+#include "sessionhash.h"
 #include "testserver.h"
 
 #include <gtest/gtest.h>
@@ -107,8 +108,10 @@ TEST_F(DirectoryTest, TheSessionOfTheRunsContextIdIsFound) {
     const std::string context = server_.Secret("context_id_file");
     ASSERT_GE(context.size(), 16u);
     auto reader = Reader();
-    const SearchResult r = reader->Search(suffix_, "(&(objectclass=VXSESSION)(contextid=" + context + "))",
-                                          {"usermailboxnum", "locationid", "userid"});
+    // By the id's hash, the only form the directory keeps.
+    const SearchResult r = reader->Search(
+        suffix_, "(&(objectclass=VXSESSION)(contextidhash=" + filestore::ContextIdHash(context) + "))",
+        {"usermailboxnum", "locationid", "userid"});
     ASSERT_EQ(1u, r.entries.size());
     EXPECT_EQ(std::vector<std::string>{"7001"}, Values(r.entries[0], "usermailboxnum"));
     // userid is the core schema's alias: the directory answers it as uid.

@@ -146,6 +146,8 @@ TEST_F(FaultTest, ARecordSendDroppedPartWayLeavesTheRecordAsItWas) {
         {"at the ready answer", 0},
         {"before the record is put in place", static_cast<long>(filestore::EncodeFrame({"0", "", "ready"}).size())},
     };
+    // Only the lock holder's session writes the application's records.
+    ASSERT_EQ(60775, Lock(1000).code);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(0, client_->SendRecord(misa, 40, 1, "old voice").code);
@@ -168,6 +170,7 @@ TEST_F(FaultTest, ARecordSendDroppedPartWayLeavesTheRecordAsItWas) {
     ASSERT_EQ(0, client_->SendRecord(misa, 40, 2, "a fax").code);
     EXPECT_EQ("a fax", ReadFile(store_ + misa + "\\R40"));
     EXPECT_EQ("2", ReadFile(store_ + misa + "\\R40.kind"));
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
 }
 
 // Record commands are directory writes for the faults, and a record made
@@ -178,6 +181,7 @@ TEST_F(FaultTest, ARecordCommandCanBeRefusedAndKeepsItsKind) {
         return "mmfsfileid=\\5Cmmfs\\5Cc1\\5Ca1000\\5Cv50100+mmfsrecid=" + std::to_string(id) +
                "+mmfsrectype=" + std::to_string(type) + "," + suffix_;
     };
+    ASSERT_EQ(60775, Lock(1000).code);
     Arm("WRITE", 1, "code", 60658);
     EXPECT_EQ(60658, client_->Request({"WRITE", "add", recordDn(10012, 15), "mmfsoperationtype~{value}~0"}).code);
     EXPECT_FALSE(Exists(misa + "\\R10012"));
@@ -193,6 +197,7 @@ TEST_F(FaultTest, ARecordCommandCanBeRefusedAndKeepsItsKind) {
     }
     EXPECT_EQ("BadRecordKind",
               client_->Request({"WRITE", "add", recordDn(30012, 13), "mmfsoperationtype~{value}~0"}).name);
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
 }
 
 TEST_F(FaultTest, AHeldOperationGoesOnWhenReleased) {

@@ -1,5 +1,7 @@
 // The file store daemon through its protocol: sessions, transfers, and what
 // it does with frames that are cut, flipped or too long.
+#include "ldapclient.h"
+#include "sessionhash.h"
 #include "storeclient.h"
 #include "testserver.h"
 
@@ -7,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +32,16 @@ protected:
         EXPECT_TRUE(c->Connected());
         EXPECT_EQ(0, c->Request({"CONNECT", context_, "32", "vxfilexfer", "_VXAOSFile_"}).code);
         return c;
+    }
+
+    // Application a made by the run's session, which holds its lock: only
+    // that session writes its files.
+    void Own(int a) {
+        ASSERT_EQ(60775, Session()->Request({"WRITE", "add", "appid=" + std::to_string(a) + "+customerid=1," +
+                                                                 server_.Setting("suffix"),
+                                             "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~"
+                                             "lockinguser~{value}~designer~{attrib}~appname~{value}~Files"})
+                             .code);
     }
 
     // The daemon still answers a new connection.
@@ -107,11 +120,58 @@ TEST_F(FileStoreTest, UnknownContextIdsAndFilterMetacharactersAreRefused) {
     }
 }
 
+// Sessions are kept as hashes of their ids: nothing the reader can read, in
+// a value or in a name, is the id or opens a session, and a substring of
+// the hash finds nothing.
+TEST_F(FileStoreTest, NoDirectoryReadAsTheReaderYieldsAContextIdThatConnects) {
+    LdapClient reader(server_.Setting("ldap_host"), server_.LdapPort());
+    ASSERT_EQ(LDAP_SUCCESS, reader.Bind(server_.Setting("reader_dn"), server_.Secret("reader_password_file")));
+    const std::string suffix = server_.Setting("suffix");
+    const SearchResult all = reader.Search(suffix, "(objectclass=*)", {"*", "+"});
+    ASSERT_EQ(static_cast<ULONG>(LDAP_SUCCESS), all.code);
+    for (const Entry& e : all.entries)
+        for (const auto& a : e)
+            for (const std::string& v : a.second)
+                EXPECT_EQ(std::string::npos, v.find(context_)) << a.first;
+
+    const SearchResult sessions = reader.Search(suffix, "(objectclass=VXSESSION)", {"*", "+"});
+    ASSERT_EQ(static_cast<ULONG>(LDAP_SUCCESS), sessions.code);
+    ASSERT_FALSE(sessions.entries.empty());
+    std::vector<std::string> read;
+    for (const Entry& e : sessions.entries)
+        for (const auto& a : e)
+            for (const std::string& v : a.second) {
+                read.push_back(v);
+                // Each part of the name, and each part's value.
+                std::size_t at = 0;
+                while (at <= v.size()) {
+                    const std::size_t end = std::min(v.find(',', at), v.size());
+                    const std::string part = v.substr(at, end - at);
+                    read.push_back(part);
+                    if (part.find('=') != std::string::npos)
+                        read.push_back(part.substr(part.find('=') + 1));
+                    at = end + 1;
+                }
+            }
+    for (const std::string& v : read) {
+        if (v.empty())
+            continue;  // the suffix-only connection
+        SCOPED_TRACE(v);
+        StoreClient c(port_);
+        EXPECT_EQ("UnknownContext", c.Request({"CONNECT", v, "32"}).name);
+    }
+    const std::string hash = filestore::ContextIdHash(context_);
+    ASSERT_EQ(64u, hash.size());
+    EXPECT_TRUE(reader.Search(suffix, "(contextidhash=" + hash.substr(0, 8) + "*)", {"1.1"}).entries.empty());
+    EXPECT_EQ(1u, reader.Search(suffix, "(contextidhash=" + hash + ")", {"1.1"}).entries.size());
+}
+
 TEST_F(FileStoreTest, FilesOfNoneOneAndFiveMillionBytesGoAndComeBack) {
     std::string big(5 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 7919) >> 3);
     const std::string contents[] = {std::string(), std::string("\0", 1), big};
+    Own(1500);
     auto c = Session();
     for (const std::string& bytes : contents) {
         SCOPED_TRACE(bytes.size());
@@ -127,6 +187,7 @@ TEST_F(FileStoreTest, FilesOfNoneOneAndFiveMillionBytesGoAndComeBack) {
 }
 
 TEST_F(FileStoreTest, ASendDroppedPartWayKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    Own(1600);
     const std::string path = "\\apps\\c1\\a1600\\v50100\\app.ed";
     ASSERT_EQ(0, Session()->Send(path, "the old design").code);
     {
@@ -142,6 +203,7 @@ TEST_F(FileStoreTest, ASendDroppedPartWayKeepsTheOldFileAndLeavesNoTemporaryFile
 }
 
 TEST_F(FileStoreTest, AReceiveDroppedPartWayLeavesTheDaemonUp) {
+    Own(1700);
     const std::string path = "\\apps\\c1\\a1700\\v50100\\app.rll";
     ASSERT_EQ(0, Session()->Send(path, std::string(4 * filestore::kChunk, 'r')).code);
     {
@@ -216,6 +278,88 @@ TEST_F(FileStoreTest, AnIdleConnectionIsEndedWithItsReason) {
     const Reply r = c->ReadReply();
     EXPECT_EQ("IdleTimeout", r.name);
     EXPECT_TRUE(c->ClosedByPeer());
+}
+
+// The daemon of these tests serves 12 connections at once, gives a frame
+// 1.5 s from its first byte, and takes sends of at most 6 MiB into an
+// application of at most 8 MiB.
+constexpr int kConnectionCap = 12;
+
+// Past the cap a connection is told it is busy and closed; the connections
+// served go on being answered, and a place given up is taken again.
+TEST_F(FileStoreTest, ConnectionsPastTheCapAreRefusedWhileTheServedOnesAreAnswered) {
+    std::vector<std::unique_ptr<StoreClient>> held;
+    // Connections of earlier tests may still be ending: a bounded number of tries.
+    for (int i = 0; i < 20 * kConnectionCap && static_cast<int>(held.size()) < kConnectionCap; ++i) {
+        auto c = std::make_unique<StoreClient>(port_);
+        const Reply r = c->Request({"CONNECT", "", ""});
+        if (r.code == 0) {
+            held.push_back(std::move(c));
+        } else {
+            EXPECT_EQ("Busy", r.name);
+            Sleep(20);
+        }
+    }
+    ASSERT_EQ(static_cast<std::size_t>(kConnectionCap), held.size());
+    for (int i = 0; i < 2 * kConnectionCap; ++i) {
+        SCOPED_TRACE(i);
+        StoreClient extra(port_);
+        const Reply r = extra.ReadReply();  // told without asking
+        EXPECT_EQ("Busy", r.name);
+        EXPECT_TRUE(extra.ClosedByPeer());
+        EXPECT_EQ(0, held[i % kConnectionCap]->Request({"GETSUFFIX"}).code) << "a served connection is answered";
+    }
+    held.pop_back();
+    bool again = false;
+    for (int i = 0; i < 200 && !again; ++i) {
+        StoreClient c(port_);
+        again = c.Request({"CONNECT", "", ""}).code == 0;
+        if (!again)
+            Sleep(20);
+    }
+    EXPECT_TRUE(again) << "a place given up is served again";
+}
+
+// A frame that comes a byte at a time is ended at its deadline with its
+// reason; another client is answered all the while.
+TEST_F(FileStoreTest, AFrameSentAByteAtATimeIsEndedAtItsDeadlineWhileOthersAreAnswered) {
+    auto slow = Session();
+    auto other = Session();
+    const std::string frame = filestore::EncodeFrame({"RECEIVE", "\\tests\\" + std::string(80, 's')});
+    std::size_t sent = 0;
+    int answered = 0;
+    while (sent < frame.size() && !slow->HasData()) {
+        ASSERT_TRUE(slow->SendRaw(frame.substr(sent++, 1)));
+        if (other->Request({"GETSUFFIX"}).code == 0)
+            ++answered;
+        Sleep(50);
+    }
+    ASSERT_LT(sent, frame.size()) << "the whole frame went in before its deadline";
+    const Reply r = slow->ReadReply();
+    EXPECT_EQ("FrameTimeout", r.name);
+    EXPECT_TRUE(slow->ClosedByPeer());
+    EXPECT_EQ(static_cast<int>(sent), answered);
+    ExpectStillUp();
+}
+
+// A send declares its size first: one over the cap, or one that would take
+// the application's files past its quota, is refused before any byte, and
+// the connection goes on. A file replaced counts once.
+TEST_F(FileStoreTest, ASendOverTheCapOrTheApplicationsQuotaIsRefusedBeforeItsBytes) {
+    Own(1800);
+    auto c = Session();
+    for (const char* path : {"\\apps\\c1\\a1800\\v50100\\big.run", "\\tests\\big.bin"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ("TooLarge", c->Request({"SEND", path, std::to_string(6 * 1024 * 1024 + 1)}).name);
+        EXPECT_EQ("TooLarge", c->Request({"SEND", path, "999999999999"}).name);
+        EXPECT_EQ(0, c->Request({"GETSUFFIX"}).code);
+    }
+    const std::string five(5 * 1024 * 1024, 'q');
+    ASSERT_EQ(0, c->Send("\\apps\\c1\\a1800\\v50100\\one.run", five).code);
+    EXPECT_EQ("QuotaExceeded", c->Request({"SEND", "\\apps\\c1\\a1800\\v50100\\two.run", std::to_string(five.size())}).name);
+    EXPECT_EQ("QuotaExceeded", c->SendRecord("\\mmfs\\c1\\a1800\\v50100", 3, 1, std::string(4 * 1024 * 1024, 'v')).name);
+    EXPECT_EQ(0, c->Send("\\apps\\c1\\a1800\\v50100\\one.run", five).code);
+    EXPECT_EQ(0, c->Request({"GETSUFFIX"}).code);
 }
 
 TEST_F(FileStoreTest, NoLogOrSettingsFileHoldsASecret) {

@@ -62,6 +62,10 @@ SearchResult LdapClient::Search(const std::string& base, const std::string& filt
         // Keyed by the names the directory gives, which for an alias (userid)
         // is the attribute's first name (uid).
         Entry entry;
+        if (PCHAR dn = ldap_get_dnA(ld_, e)) {
+            entry["(dn)"].push_back(dn);
+            ldap_memfreeA(dn);
+        }
         BerElement* ber = nullptr;
         for (PCHAR a = ldap_first_attributeA(ld_, e, &ber); a; a = ldap_next_attributeA(ld_, e, ber)) {
             std::string key = a;

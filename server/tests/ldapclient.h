@@ -13,7 +13,8 @@
 
 namespace qvserver_test {
 
-using Entry = std::map<std::string, std::vector<std::string>>;  // attribute (lower case) -> values
+// attribute (lower case) -> values; "(dn)" holds the entry's name
+using Entry = std::map<std::string, std::vector<std::string>>;
 
 // An attribute's values in an entry; none when the entry lacks it.
 inline std::vector<std::string> Values(const Entry& entry, const std::string& attribute) {

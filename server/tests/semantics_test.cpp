@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -103,10 +104,14 @@ protected:
         return s.str();
     }
 
-    // Deletes an application and cleans up, as the designer's delete does.
-    void Remove(int a) {
-        EXPECT_EQ(0, client_->Request({"WRITE", "delete", AppDn(a), ""}).code);
-        EXPECT_EQ(0, client_->Request({"CLEANUP"}).code);
+    std::string ReadLog() const { return Read("\\..\\filestore.log"); }
+
+    // Deletes an application and cleans up, as the designer's delete does,
+    // by the fixtures' session or another.
+    void Remove(int a, StoreClient* by = nullptr) {
+        StoreClient* c = by ? by : client_.get();
+        EXPECT_EQ(0, c->Request({"WRITE", "delete", AppDn(a), ""}).code);
+        EXPECT_EQ(0, c->Request({"CLEANUP"}).code);
     }
 
     TestServer server_;
@@ -211,12 +216,13 @@ TEST_F(SemanticsTest, FreeIdsAreTheLowestGapAndAnAddPastTheLimitGetsThree) {
 
 TEST_F(SemanticsTest, OnlyTheHoldersUserOrASysadminLockIsUnlocked) {
     const std::string other = "volumeid~{value}~1~{attrib}~lockinguser~{value}~operator~{attrib}~appname~{value}~Other";
-    ASSERT_EQ(60775, Session("other-session-7002")->Request({"WRITE", "add", AppDn(1001), other}).code);
+    auto operatorSession = Session("other-session-7002");
+    ASSERT_EQ(60775, operatorSession->Request({"WRITE", "add", AppDn(1001), other}).code);
     const Reply r = Unlock(1001, 65535);
     EXPECT_NE(0, r.code);
     EXPECT_EQ("NotLockHolder", r.name);
     EXPECT_EQ(1u, Application(1001).size()) << "a refused unlock changes nothing";
-    Remove(1001);
+    Remove(1001, operatorSession.get());
 
     const std::string admin = "volumeid~{value}~1~{attrib}~lockinguser~{value}~SysAdmin~{attrib}~appname~{value}~Admin";
     ASSERT_EQ(60775, Session("admin-session-7003")->Request({"WRITE", "add", AppDn(1001), admin}).code);
@@ -226,7 +232,10 @@ TEST_F(SemanticsTest, OnlyTheHoldersUserOrASysadminLockIsUnlocked) {
 
 TEST_F(SemanticsTest, TheWorkingCopyHasACopyOfTheRecords) {
     const std::string record = "\\mmfs\\c1\\a1000\\v50100\\R12";
+    // The record is sent under a lock of its own, before this one.
+    ASSERT_EQ(60775, Lock(1000, "designer").code);
     ASSERT_EQ(0, client_->Send(record, "voice 12").code);
+    ASSERT_EQ(0, Unlock(1000, 50100).code);
     ASSERT_EQ(60775, Lock(1000, "designer").code);
     EXPECT_EQ("voice 12", Read("\\mmfs\\c1\\a1000\\v50101\\R12"));
     EXPECT_EQ(0, Unlock(1000, 50100).code);
@@ -237,6 +246,7 @@ TEST_F(SemanticsTest, TheWorkingCopyHasACopyOfTheRecords) {
 TEST_F(SemanticsTest, RecordsAreSentMadeCopiedAndDeletedInTheMultimediaFiles) {
     const std::string misa = "\\mmfs\\c1\\a1002\\v50100";
     const std::string misaInDn = "\\5Cmmfs\\5Cc1\\5Ca1002\\5Cv50100";
+    ASSERT_EQ(60775, Lock(1002, "designer").code);
     ASSERT_EQ(0, client_->SendRecord(misa, 12, 1, "voice 12").code);
     EXPECT_EQ("voice 12", Read(misa + "\\R12"));
     EXPECT_EQ("BadRecordKind", client_->SendRecord(misa, 13, 3, "x").name);
@@ -271,6 +281,7 @@ TEST_F(SemanticsTest, RecordsAreSentMadeCopiedAndDeletedInTheMultimediaFiles) {
 
     ASSERT_EQ(0, client_->Request({"WRITE", "delete", r20, ""}).code);
     EXPECT_FALSE(Exists(misa + "\\R20"));
+    EXPECT_EQ(0, Unlock(1002, 50100).code);
 }
 
 TEST_F(SemanticsTest, WritesThatDoNotSplitOrNameNoKnownEntryAreRefused) {
@@ -299,6 +310,7 @@ TEST_F(SemanticsTest, WritesThatDoNotSplitOrNameNoKnownEntryAreRefused) {
 
 TEST_F(SemanticsTest, EntriesWrittenThroughTheDaemonOmitEmptyValuesAndDeleteThemOnModify) {
     const std::string dn = "appid=1000+sysserviceid=32," + suffix_;
+    ASSERT_EQ(60775, Lock(1000, "designer").code);
     ASSERT_EQ(0, client_->Request({"WRITE", "add", dn,
                                    "customerid~{value}~1~{attrib}~appname~{value}~First~{attrib}~appdescr~{value}~"})
                      .code);
@@ -312,6 +324,7 @@ TEST_F(SemanticsTest, EntriesWrittenThroughTheDaemonOmitEmptyValuesAndDeleteThem
     ASSERT_EQ(1u, e.size());
     EXPECT_EQ(0u, e[0].count("appname"));
     EXPECT_EQ(0, client_->Request({"WRITE", "delete", dn, ""}).code);
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
 }
 
 TEST_F(SemanticsTest, TwoClientsLockingOneApplicationAtOnceHaveExactlyOneWinner) {
@@ -360,10 +373,128 @@ TEST_F(SemanticsTest, LocksAndWritesNameOnlyTheSessionsUser) {
     EXPECT_EQ(0u, Application(1000)[0].count("lockinguser"));
 }
 
+// While one session holds an application's lock, another user's session
+// changes nothing of it: not its entries, files, records or multimedia
+// files, and it cannot delete it; the holder's session can. The log names
+// who made each change.
+TEST_F(SemanticsTest, OnlyTheLockHoldersSessionChangesAnApplication) {
+    ASSERT_EQ(60775, Lock(1000, "designer").code);
+    auto other = Session("other-session-7002");
+    const std::string misa = "\\mmfs\\c1\\a1000\\v50101", misaInDn = "\\5Cmmfs\\5Cc1\\5Ca1000\\5Cv50101";
+    struct Row {
+        const char* what;
+        std::function<Reply(StoreClient&)> write;
+        const char* refusal;
+        std::string changed;  // a file that only the accepted write makes
+    };
+    const std::string service = "appid=1000+sysserviceid=32," + suffix_;
+    const Row rows[] = {
+        {"a send of the design", [&](StoreClient& c) { return c.Send(Ed(1000, 50101), "design"); }, "NotLockHolder",
+         ""},
+        {"a send in another letter case",
+         [&](StoreClient& c) { return c.Send("\\APPS\\C1\\A1000\\V50101\\other.run", "run"); }, "NotLockHolder",
+         "\\apps\\c1\\a1000\\v50101\\other.run"},
+        {"a profile change",
+         [&](StoreClient& c) {
+             return c.Request({"WRITE", "modify", "appprofid=1000+customerid=1+appvernum=50101," + suffix_,
+                               "appdescr~{value}~changed"});
+         },
+         "NotLockHolder", ""},
+        {"a record made", [&](StoreClient& c) {
+             return c.Request({"WRITE", "add", "mmfsfileid=" + misaInDn + "+mmfsrecid=7+mmfsrectype=14," + suffix_,
+                               "mmfsoperationtype~{value}~0"});
+         },
+         "NotLockHolder", misa + "\\R7"},
+        {"a record sent", [&](StoreClient& c) { return c.SendRecord(misa, 8, 1, "voice"); }, "NotLockHolder",
+         misa + "\\R8"},
+        {"a record copied in",
+         [&](StoreClient& c) {
+             return c.Request({"WRITE", "modify", "mmfsfileid=" + misaInDn + "+mmfsrecid=8+mmfsrectype=0," + suffix_,
+                               "mmfsfileid~{value}~" + misa + "~{attrib}~mmfsrecid~{value}~8~{attrib}~destmmfsfileid~{value}~" +
+                                   misa + "~{attrib}~destmmfsrecid~{value}~9~{attrib}~mmfsoperationtype~{value}~1"});
+         },
+         "NotLockHolder", misa + "\\R9"},
+        {"a multimedia file copied in",
+         [&](StoreClient& c) {
+             return c.Request({"WRITE", "modify", "mmfsfileid=" + misaInDn + ",appprofid=1000,appvernum=50101," + suffix_,
+                               "mmfsfileid~{value}~" + misa + "~{attrib}~destmmfsfileid~{value}~\\mmfs\\c1\\a1000\\v50150"});
+         },
+         "NotLockHolder", "\\mmfs\\c1\\a1000\\v50150"},
+        {"a service entry", [&](StoreClient& c) {
+             return c.Request({"WRITE", "add", service, "customerid~{value}~1~{attrib}~appname~{value}~First"});
+         },
+         "NotLockHolder", ""},
+        {"an import entry", [&](StoreClient& c) {
+             return c.Request({"WRITE", "add",
+                               "appimpid=1000+customerid=1+appvernum=50101+impedappid=1002+impedcustid=1," + suffix_, ""});
+         },
+         "NotLockHolder", ""},
+        {"a permission list entry", [&](StoreClient& c) {
+             return c.Request({"WRITE", "add", "rplid=6+apprplid=1000+customerid=1+appvernum=50101," + suffix_,
+                               "count~{value}~1"});
+         },
+         "NotLockHolder", ""},
+        {"a multimedia file deleted",
+         [&](StoreClient& c) {
+             return c.Request({"WRITE", "delete", "mmfsfileid=\\5Cmmfs\\5Cc1\\5Ca1000\\5Cv50150,appprofid=1000,appvernum=0," + suffix_, ""});
+         },
+         "NotLockHolder", ""},
+        {"the application deleted", [&](StoreClient& c) { return c.Request({"WRITE", "delete", AppDn(1000), ""}); },
+         "LockedByAnother", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Reply refused = row.write(*other);
+        EXPECT_EQ(1, refused.code);
+        EXPECT_EQ(row.refusal, refused.name);
+        if (!row.changed.empty()) {
+            EXPECT_FALSE(Exists(row.changed)) << "a refused write changes nothing";
+        }
+        if (std::string(row.what) == "the application deleted")
+            continue;  // the holder's own delete ends the application: below
+        const Reply accepted = row.write(*client_);
+        EXPECT_EQ(0, accepted.code) << accepted.name;
+        if (!row.changed.empty()) {
+            EXPECT_TRUE(Exists(row.changed));
+        }
+    }
+    EXPECT_EQ("design", Read(Ed(1000, 50101)));
+    EXPECT_EQ(1u, Application(1000).size());
+    // Paths in the applications' folders that name no version are nobody's.
+    for (const char* path : {"\\apps\\c1\\a01000\\v50101\\x.ed", "\\apps\\c1\\a1000", "\\mmfs\\x"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ("NotAnApplicationPath", client_->Send(path, "x").name);
+    }
+    // Another user's clean-up takes nothing of a locked application.
+    EXPECT_EQ(0, other->Request({"CLEANUP"}).code);
+    EXPECT_EQ("design", Read(Ed(1000, 50101)));
+
+    for (const std::string& dn : {service, "appimpid=1000+customerid=1+appvernum=50101+impedappid=1002+impedcustid=1," + suffix_,
+                                  "rplid=6+apprplid=1000+customerid=1+appvernum=50101," + suffix_})
+        EXPECT_EQ(0, client_->Request({"WRITE", "delete", dn, ""}).code);
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
+
+    const std::string log = ReadLog();
+    EXPECT_NE(std::string::npos, log.find("CONNECT context (set) user operator"));
+    EXPECT_NE(std::string::npos, log.find("WRITE add appid=1000+sysserviceid=32," + suffix_ + " by designer"));
+    EXPECT_NE(std::string::npos, log.find("SEND " + Ed(1000, 50101) + " 6 by operator"));
+}
+
+// A DN is logged as it was read, escaped: a line break in it forges no line.
+TEST_F(SemanticsTest, ADnWithLineBreaksIsLoggedEscaped) {
+    client_->Request({"WRITE", "delete", "cn=x\n[1] CONNECT forged\r,o=vxtest", ""});
+    client_->Request({"WRITE", "delete", "cn=x,\n[1] CONNECT unread", ""});
+    const std::string log = ReadLog();
+    EXPECT_EQ(std::string::npos, log.find("\n[1] CONNECT forged"));
+    EXPECT_EQ(std::string::npos, log.find("\n[1] CONNECT unread"));
+    EXPECT_NE(std::string::npos, log.find("WRITE delete cn=x\\0A[1] CONNECT forged\\0D,o=vxtest by designer"));
+}
+
 // A delete of a multimedia file entry removes the version's file; a file id
 // that names anything but one version's file is refused and removes nothing.
 TEST_F(SemanticsTest, AMultimediaFileDeleteRemovesOneVersionsFileOnly) {
     const std::string misa = "\\mmfs\\c1\\a1002\\v50177";
+    ASSERT_EQ(60775, Lock(1002, "designer").code);
     ASSERT_EQ(0, client_->SendRecord(misa, 4, 1, "voice 4").code);
     auto file = [&](const std::string& idInDn) {
         return "mmfsfileid=" + idInDn + ",appprofid=1000,appvernum=0," + suffix_;
@@ -389,6 +520,7 @@ TEST_F(SemanticsTest, AMultimediaFileDeleteRemovesOneVersionsFileOnly) {
     ASSERT_EQ(0, client_->Request({"WRITE", "delete", file("\\5Cmmfs\\5Cc1\\5Ca1002\\5Cv50177"), ""}).code);
     EXPECT_FALSE(Exists(misa));
     EXPECT_TRUE(Exists("\\mmfs\\c1\\a1002"));
+    EXPECT_EQ(0, Unlock(1002, 50100).code);
 }
 
 }  // namespace

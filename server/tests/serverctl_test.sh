@@ -1,15 +1,18 @@
 #!/bin/sh
 # serverctl itself: a taken port is drawn again, the directory stops and
 # starts again with its content, stop ends what start recorded, and the
-# secrets are the owner's only.
+# secrets are the owner's only; a folder that is not a server's is never
+# wiped, and fixtures that do not load leave no context id behind.
 #   serverctl_test.sh SERVERCTL DIR
 set -eu
 ctl=$1
 base=$2
 a=$base/a
 b=$base/b
+foreign=$base/foreign
+bad=$base/bad
 unset QV_FILESTORE
-trap '"$ctl" stop "$a" 2>/dev/null || true; "$ctl" stop "$b" 2>/dev/null || true' EXIT
+trap '"$ctl" stop "$a" 2>/dev/null || true; "$ctl" stop "$b" 2>/dev/null || true; "$ctl" stop "$bad" 2>/dev/null || true' EXIT
 fail() { echo "serverctl_test: $*" >&2; exit 1; }
 answers() { # dir
     ldapsearch -x -LLL -o nettimeout=2 -H "ldap://127.0.0.1:$(cat "$1/ldap.port")/" -D cn=bean,o=vxtest \
@@ -35,6 +38,32 @@ for f in bean.pw daemon.pw context.id; do
 done
 [ "$(stat -c %a "$b/secrets")" = 700 ] || fail "secrets/ is not the owner's only"
 [ -e "$b/secrets/fixtures.ldif" ] && fail "the fixtures with the context id were left"
+
+for d in "$b" "$b/store" "$b/db"; do
+    [ "$(stat -c %a "$d")" = 700 ] || fail "$d is not the owner's only"
+done
+
+# A mistyped folder: refused, with and without the benchmark's switch, and
+# left as it was.
+rm -rf "$foreign"
+mkdir -p "$foreign/keep"
+echo precious > "$foreign/keep/file"
+"$ctl" start "$foreign" 2>/dev/null && fail "start took a folder that is not a server's"
+QV_SERVER_ONLY_WITH=QV_NOT_SET_HERE "$ctl" start "$foreign" 2>/dev/null && fail "start took a foreign folder it would not start in"
+[ "$(cat "$foreign/keep/file" 2>/dev/null)" = precious ] || fail "start touched a folder that is not a server's"
+[ -e "$foreign/server.conf" ] && fail "start wrote into a foreign folder"
+rm -rf "$foreign"
+
+# A server that is not started leaves the folder of an earlier one as it was.
+QV_SERVER_ONLY_WITH=QV_NOT_SET_HERE "$ctl" start "$a" 2>/dev/null || fail "a start not asked for failed"
+answers "$a" || fail "a start not asked for touched the earlier server"
+
+# Fixtures that do not load: the start fails and the file with the context
+# id goes.
+printf 'dn: cn=broken,o=elsewhere\nobjectClass: nothing\n' > "$base/broken.ldif"
+"$ctl" start "$bad" "$base/broken.ldif" 2>/dev/null && fail "fixtures that cannot load were accepted"
+[ -e "$bad/secrets/fixtures.ldif" ] && fail "a failed load left the fixtures with the context id"
+rm -f "$base/broken.ldif"
 
 pid=$(cat "$b/slapd.pid")
 "$ctl" stop "$b"

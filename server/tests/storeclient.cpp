@@ -99,6 +99,14 @@ bool StoreClient::ClosedByPeer() {
     return recv(s_, &c, 1, 0) <= 0;
 }
 
+bool StoreClient::HasData() {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s_, &readable);
+    timeval now = {0, 0};
+    return select(0, &readable, nullptr, nullptr, &now) > 0;
+}
+
 Reply StoreClient::Send(const std::string& serverPath, const std::string& bytes) {
     return SendWith({"SEND", serverPath, std::to_string(bytes.size())}, bytes);
 }

@@ -37,6 +37,8 @@ public:
     Reply Request(const filestore::Fields& fields);
     // True when the daemon has closed the connection.
     bool ClosedByPeer();
+    // True when something from the daemon waits to be read, without waiting.
+    bool HasData();
 
     // Whole transfers through SEND and RECEIVE.
     Reply Send(const std::string& serverPath, const std::string& bytes);

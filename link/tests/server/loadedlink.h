@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "application.h"
+#include "appprofile.h"
 #include "cldap.h"
 #include "linkserver.h"
 #include "qvlink.h"
@@ -122,6 +124,20 @@ protected:
         if (HasFailure())
             printf("LOG[%s]\n", LogText().c_str());
         ServerTest::TearDown();
+    }
+
+    // Fixture changes of an application, made as the designer under a lock
+    // of its own that is given back after: the server takes changes of an
+    // application only from its lock holder.
+    template <class Change>
+    void AsHolder(int32_t applicationId, Change change)
+    {
+        QvAppProfileRec profile;
+        std::string current, next;
+        ASSERT_EQ(QvApplication::Open(&profile, 1, applicationId, 1, &current, &next, "127.0.0.1", "designer"),
+                  QV_OK);
+        change();
+        EXPECT_EQ(QvApplication::Close(&profile, 1, applicationId), QV_OK);
     }
 
     // The test's own client speaks for another session: "designer" (the

@@ -211,11 +211,13 @@ TEST_F(OpenAppTest, OpenAnswersByTheLockAndTheUsersAnswer)
 
 TEST_F(OpenAppTest, ACompleteApplicationWithoutItsServiceEntryGives65AndGivesTheLockBack)
 {
-    QvAppProfileRec stored;
-    ASSERT_EQ(QvAppProfileInterface::Search(&stored, 1, 4106, 50100), QV_OK);
-    QvAppProfileRec complete(stored);
-    complete.SetCompiled(1);
-    ASSERT_EQ(QvAppProfileInterface::Update(&stored, &complete), QV_OK);
+    AsHolder(4106, [] {
+        QvAppProfileRec stored;
+        ASSERT_EQ(QvAppProfileInterface::Search(&stored, 1, 4106, 50100), QV_OK);
+        QvAppProfileRec complete(stored);
+        complete.SetCompiled(1);
+        ASSERT_EQ(QvAppProfileInterface::Update(&stored, &complete), QV_OK);
+    });
 
     QvAppRequest request = Request(4106, "Served");
     QvAppRecord record{};
@@ -225,11 +227,13 @@ TEST_F(OpenAppTest, ACompleteApplicationWithoutItsServiceEntryGives65AndGivesThe
     EXPECT_EQ(m_link.close(1, 4106), QV_ERR_NOT_OPEN);
 
     // With its entry it opens.
-    std::string returned;
-    ASSERT_EQ(CLDAP::GetInstance()->Add(QvAppService::MakeDN(4106, 3),
-                                        "customerid~{value}~1~{attrib}~appname~{value}~Served~{attrib}~mediatype~{value}~1",
-                                        &returned),
-              S_OK);
+    AsHolder(4106, [] {
+        std::string returned;
+        ASSERT_EQ(CLDAP::GetInstance()->Add(QvAppService::MakeDN(4106, 3),
+                                            "customerid~{value}~1~{attrib}~appname~{value}~Served~{attrib}~mediatype~{value}~1",
+                                            &returned),
+                  S_OK);
+    });
     EXPECT_EQ(m_link.open(&request, &record), QV_OK);
     EXPECT_EQ(record.complete, 1);
     EXPECT_TRUE(Exists(m_dir + "Served.ED"));
@@ -479,7 +483,7 @@ TEST_F(OpenAppTest, StateLookupsReadTheUsageAndAskTheStateTable)
 {
     LockAs("7102", "7102", 4117);
     QvImportedApp imported(1, 4117, 0);
-    ASSERT_EQ(QvAppImpInterface::Add(1, 4101, 50100, {&imported}), QV_OK);
+    AsHolder(4101, [&] { ASSERT_EQ(QvAppImpInterface::Add(1, 4101, 50100, {&imported}), QV_OK); });
     g_Session.userId = "7101";
 
     QvFlowsmithApp app(1, 4117, "Looked");
@@ -502,7 +506,7 @@ TEST_F(OpenAppTest, StateLookupsReadTheUsageAndAskTheStateTable)
     g_rowFound = false;
     EXPECT_EQ(app.getState(), 30);
     QvFlowsmithApp::SetStateRowFinder(nullptr);
-    EXPECT_EQ(QvAppImpInterface::Delete(1, 4101, 50100), QV_OK);
+    AsHolder(4101, [] { EXPECT_EQ(QvAppImpInterface::Delete(1, 4101, 50100), QV_OK); });
     g_Session.userId.clear();
 }
 

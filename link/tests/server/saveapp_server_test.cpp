@@ -98,7 +98,15 @@ protected:
     }
     // A saved application made complete, exported or not, with its service
     // entry, and imported by another application when asked.
-    static void MakeComplete(int32_t applicationId, int32_t exported, bool imported = false)
+    void MakeComplete(int32_t applicationId, int32_t exported, bool imported = false)
+    {
+        AsHolder(applicationId, [&] { MakeCompleteHeld(applicationId, exported); });
+        if (imported) {
+            QvImportedApp item(1, applicationId, 0);
+            AsHolder(4319, [&] { ASSERT_EQ(QvAppImpInterface::Add(1, 4319, 50100, {&item}), QV_OK); });
+        }
+    }
+    static void MakeCompleteHeld(int32_t applicationId, int32_t exported)
     {
         QvAppProfileRec stored;
         ASSERT_EQ(QvAppProfileInterface::Search(&stored, 1, applicationId, 50100), QV_OK);
@@ -109,10 +117,6 @@ protected:
         QvAppService entry;
         entry.SetFromProfile(complete);
         ASSERT_EQ(QvAppService::Add(entry), QV_OK);
-        if (imported) {
-            QvImportedApp item(1, applicationId, 0);
-            ASSERT_EQ(QvAppImpInterface::Add(1, 4319, 50100, {&item}), QV_OK);
-        }
     }
     static int32_t LockOwner(int32_t applicationId, int32_t version)
     {
@@ -359,7 +363,7 @@ TEST_F(SaveAppTest, StateTableActionsFromApplicationsInTheirStates)
     MakeComplete(4305, 0, true);
     MakeComplete(4306, 1);
     QvImportedApp item(1, 4307, 0);
-    ASSERT_EQ(QvAppImpInterface::Add(1, 4319, 50100, {&item}), QV_OK);
+    AsHolder(4319, [&] { ASSERT_EQ(QvAppImpInterface::Add(1, 4319, 50100, {&item}), QV_OK); });
 
     QvAppRecord record{};
     OpenWithFiles(4304, "Asked", &record);
@@ -612,8 +616,11 @@ TEST_F(SaveAppTest, SaveAsToANewIdCopiesTheApplicationAndMovesOntoIt)
     OpenWithFiles(4312, "Copier", &record);
     WriteFile(m_dir + "Copied.ED", "design of Copied");
     WriteFile(m_dir + "Copied.RUN", "run file of Copied");
-    // A record in the source's multimedia file, and a working import list.
+    // A record in the source's multimedia file, made by the session that
+    // holds its lock, and a working import list.
+    ActAs("7101");
     ASSERT_EQ(QvAppMMFSRecord::New(7, 14, record.misaFilePath), QV_OK);
+    ActAs("designer");
     const QvImportEntry imports[] = {{1, 4301, 0}, {0, 0, 0}};
     QvAppListRecord list{1, 4312, m_link.registerArray(imports), 0};
     ASSERT_EQ(m_link.import(&list), QV_OK);

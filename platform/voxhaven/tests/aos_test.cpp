@@ -146,6 +146,7 @@ TEST_F(FileTransferTest, AnUnknownContextIsRefusedByTheServer) {
 }
 
 TEST_F(FileTransferTest, SendRecordWritesTheRecord) {
+    HeldLock held(2100);
     const std::string local = TempPath("vxft-record.bin");
     WriteFile(local, "voice");
     Bstr c(ContextId()), u("7001"), l(local), misa("\\mmfs\\c1\\a2100\\v50100"), bad("\\mmfs\\..\\x");

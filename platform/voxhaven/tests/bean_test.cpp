@@ -272,6 +272,7 @@ TEST_F(BeanTest, TheRepeatSwitchServesTheFirstPageAgain) {
 }
 
 TEST_F(BeanTest, WritesTable) {
+    HeldLock held(2100);  // the entries and files below are its
     const std::string s = "," + suffix;
     struct Row {
         const char* what;
@@ -292,7 +293,8 @@ TEST_F(BeanTest, WritesTable) {
          "appname~{value}~~{attrib}~appdescr~{value}~Described", true, "(&(objectclass=APPSERVICE)(appid=2100))",
          "appname,appdescr", {"~{value}~Described"}},
         {"APPPROFILE modify", "modify", "appprofid=2100+customerid=1+appvernum=50100" + s,
-         "appdescr~{value}~New text", true, "(&(objectclass=APPPROFILE)(appprofid=2100))", "appdescr", {"New text"}},
+         "appdescr~{value}~New text", true, "(&(objectclass=APPPROFILE)(appprofid=2100)(appvernum=50100))", "appdescr",
+         {"New text"}},
         {"MMFS record", "add", "mmfsfileid=\\\\mmfs\\\\c1\\\\a2100\\\\v50100+mmfsrecid=12+mmfsrectype=1" + s,
          "mmfsoperationtype~{value}~0", true, "", "", {}},
         {"MMFS file: a copy command", "modify", "mmfsfileid=\\\\mmfs\\\\c1\\\\a2100\\\\v50100,appprofid=2100,appvernum=50100" + s,

@@ -129,6 +129,7 @@ TEST(Slots, ConfigWizardByPosition) {
 }
 
 TEST(Slots, FileTransferByPosition) {
+    HeldLock held(2100);  // its record is sent below
     IVxFileTransfer* ft = Create<IVxFileTransfer>(VX_PROGID_FILETRANSFER, IID_IVxFileTransfer);
     ASSERT_NE(ft, nullptr);
     char folder[MAX_PATH];

@@ -178,4 +178,21 @@ bool Control(const std::vector<std::string>& fields) {
     return client.Connected() && client.Request(fields).code == 0;
 }
 
+HeldLock::HeldLock(long applicationId, long current)
+    : m_bean(LoggedInBean()), m_id(applicationId), m_current(current) {
+    Bstr base(Server().Setting("suffix")), ctx(ContextId()),
+        lockText("(&(objectclass=APPLICATION)(volumeid=1)(lockingpc=127.0.0.1)(lockinguser=designer))");
+    // A lock answers its values as a failure with 60775.
+    EXPECT_LT(m_bean->Lock(base, 2, 1, m_id, lockText, 0, ctx), 0);
+    const std::vector<Error> errors = LastErrors(m_bean);
+    EXPECT_TRUE(!errors.empty() && errors[0].code == 60775) << "the lock of " << m_id;
+}
+
+HeldLock::~HeldLock() {
+    Bstr base(Server().Setting("suffix")), ctx(ContextId()),
+        unlockText("(&(objectclass=APPLICATION)(apppreviousvernum=" + std::to_string(m_current) + "))");
+    EXPECT_EQ(m_bean->Lock(base, 2, 1, m_id, unlockText, 1, ctx), S_OK);
+    m_bean->Release();
+}
+
 }  // namespace vxtest

@@ -90,6 +90,22 @@ HRESULT SearchLines(IVxLDAPBean* bean, const std::string& filter, const std::str
 // The description of the thread's error information, or "(none)".
 std::string ComErrorText();
 
+// An application of customer 1 locked in the fixtures' session for the
+// helper's life: the server takes changes of an application's entries and
+// files only from the session that holds its lock. The lock is given back
+// with the current version named (50100 for the fixtures' applications).
+class HeldLock {
+public:
+    explicit HeldLock(long applicationId, long current = 50100);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    IVxLDAPBean* m_bean;
+    long m_id, m_current;
+};
+
 // The daemon's test control of the program's server.
 bool Control(const std::vector<std::string>& fields);
 
