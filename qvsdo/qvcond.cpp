@@ -1,9 +1,10 @@
 // Conditions against a record, and the cursor walk over the statements that
 // apply to it.
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
+#include "qvrecsrv.h"
 #include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftobj.h"
 #include "qvsoftrec.h"
 #include "qvstmt.h"
@@ -173,7 +174,7 @@ int QvCondStatement::Evaluate(QvSoftRec* pRecord)
 
     int nMinLength = 0;
     if (bPwdLen) {
-        QvAppServices* pApp = QvSoftObj::GetWinApp();
+        QvRecordServices* pApp = QvServices::Find<QvRecordServices>();
         if (pApp != nullptr && !pApp->IsOffline())
             nMinLength = pApp->GetMinPasswordLength();
     }

@@ -2,10 +2,11 @@
 
 #include <commctrl.h>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvdlgsrv.h"
 #include "qvsdodef.h"
 #include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftdlg.h"
 
@@ -44,7 +45,7 @@ void QvNotifier::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
         Notify(WM_INITDIALOG, m_pOwner->GetID(), nullptr);
         return;
     case QV_WM_VIEWRAW: {
-        QvAppServices* pApp = QvSoftObj::GetWinApp();
+        QvDialogServices* pApp = QvServices::Find<QvDialogServices>();
         if (pApp != nullptr && pApp->HasAttachedView())
             Notify(SDN_RAW, QV_VIEW_SOURCE, reinterpret_cast<void*>(lParam));
         return;

@@ -1,19 +1,22 @@
 #include "qvsoftdlg.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 
 #include <owl/applicat.h>
 #include <owl/diag.h>
 #include <owl/module.h>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvdlgsrv.h"
 #include "qvfield.h"
 #include "qvmsgbox.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
 #include "qvsdoid.h"
 #include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftgrp.h"
 #include "qvsoftrec.h"
@@ -51,6 +54,8 @@ int QvSoftDlg::Run(int nMode)
 {
     QV_CHECK(nMode==1);
     QV_CHECK(m_pDialog==nullptr);
+    // The soft controls are common controls.
+    ::InitCommonControls();
     if (m_pModule == nullptr)
         m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
     TWindow* pParent = nullptr;
@@ -228,9 +233,7 @@ void QvSoftDlg::ProcessQueue()
         if (bInit) {
             m_Initialising.Add(n);
             try {
-                QvAppServices* pApp = GetWinApp();
-                QV_CHECK(pApp!=nullptr);
-                pApp->AttachView(GetDialogHWND());
+                QvServices::Get<QvDialogServices>().AttachView(GetDialogHWND());
                 m_bInitialised = TRUE;
                 FillCtrls();
                 TransferFieldsToCtrls(FieldToCtrl);
@@ -386,17 +389,13 @@ int QvSoftDlg::OnClose(int nCommand)
         QV_CHECK(0);
     }
     // Whatever the answer, the window leaves the server view.
-    QvAppServices* pApp = GetWinApp();
-    QV_CHECK(pApp!=nullptr);
-    pApp->DetachView(HasWindow() ? GetDialogHWND() : nullptr);
+    QvServices::Get<QvDialogServices>().DetachView(HasWindow() ? GetDialogHWND() : nullptr);
     return nResult;
 }
 
 void QvSoftDlg::ShowHelp()
 {
-    QvAppServices* pApp = GetWinApp();
-    QV_CHECK(pApp!=nullptr);
-    pApp->ShowHelp(m_wHelpId);
+    QvServices::Get<QvDialogServices>().ShowHelp(m_wHelpId);
 }
 
 QvMultiLineStatement* QvSoftDlg::GetLinkedDataLink(WORD wCtrlId) const

@@ -1,14 +1,17 @@
 #include "qvsoftpsh.h"
 
+#include <commctrl.h>
+
 #include <owl/applicat.h>
 #include <owl/mdi.h>
 #include <owl/module.h>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvdlgsrv.h"
 #include "qvsdodef.h"
 #include "qvsdoid.h"
 #include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
 #include "qvstmt.h"
@@ -49,6 +52,8 @@ int QvSoftPropSheet::Run(int nMode)
 {
     QV_CHECK(nMode==1);
     QV_CHECK(m_pSheet==nullptr);
+    // The soft controls are common controls.
+    ::InitCommonControls();
     if (m_pModule == nullptr)
         m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
     CString caption;
@@ -104,7 +109,7 @@ int QvSoftPropSheet::OnClose(int nCommand)
     }
     // A closing sheet leaves no page attached to the server view.
     if (nResult == 1) {
-        QvAppServices* pApp = GetWinApp();
+        QvDialogServices* pApp = QvServices::Find<QvDialogServices>();
         if (pApp != nullptr && pApp->HasAttachedView())
             pApp->DetachView(nullptr);
     }

@@ -5,14 +5,15 @@
 #include <memory>
 #include <new>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvflthnd.h"
 #include "qvrecarr.h"
+#include "qvrecsrv.h"
 #include "qvsdodef.h"
 #include "qvsdoid.h"
 #include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftpsh.h"
 #include "qvstmt.h"
@@ -178,8 +179,7 @@ QvSoftRec* QvSoftRec::CreateRecord(WORD wDefId, BOOL bDataLink)
 {
     if (!bDataLink)
         return SdoNew<QvSoftRecMem>(0, __LINE__, wDefId);
-    QvAppServices* pApp = GetWinApp();
-    QV_CHECK(pApp!=nullptr);
+    QvRecordServices* pApp = &QvServices::Get<QvRecordServices>();
     switch (wDefId) {
     case 22004: return pApp->MakeUserApp("");
     case 22801: return pApp->MakeVoiceItem();

@@ -4,11 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
+#include "qvpbvsrv.h"
 #include "qvsdodef.h"
 #include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvstmt.h"
 #include "qvvalue.h"
 #include "qvx.h"
@@ -33,11 +34,9 @@ const WORD kModelBound = 0x0010;
 // The server record the block records look lists up in.
 const int kServerRecFilter = 0;
 
-QvAppServices& App()
+QvBlockRecordServices& App()
 {
-    QvAppServices* p = QvSoftObj::GetWinApp();
-    QV_CHECK(p!=nullptr);
-    return *p;
+    return QvServices::Get<QvBlockRecordServices>();
 }
 
 template <class T>

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvimglst.h"
+#include "qvmodsrv.h"
+#include "qvservice.h"
 
 const char BitButtonClassName[] = "BITBUTTON";
 
@@ -265,7 +266,7 @@ BitButtonData* GetBitButtonData(HWND hWnd)
 
 ATOM RegisterBitButtonClass()
 {
-    HINSTANCE hInstance = QvAppServices::Get().GetInstance();
+    HINSTANCE hInstance = QvServices::Get<QvModuleServices>().GetInstance();
     WNDCLASSA wc = {};
     ATOM existing = static_cast<ATOM>(::GetClassInfoA(hInstance, BitButtonClassName, &wc));
     if (existing)

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvsoftobj.h"
 #include "qvsoftpbv.h"
@@ -32,7 +31,7 @@ public:
 int main()
 {
     BenchServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -79,6 +78,6 @@ int main()
                 Seconds(t1, t2) * 1e6 / kBlocks, finished);
     ZelRemoveProgram(program);
     ::DestroyWindow(hWnd);
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
     return 0;
 }
