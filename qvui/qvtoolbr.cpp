@@ -199,7 +199,7 @@ LRESULT OnMouse(HWND hWnd, UINT msg, LPARAM lParam, BitButtonData* pData)
     return 0;
 }
 
-LRESULT CALLBACK BitButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT BitButtonMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     BitButtonData* pData = GetBitButtonData(hWnd);
     switch (msg) {
@@ -252,6 +252,18 @@ LRESULT CALLBACK BitButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 1;
     }
     return ::DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+// No exception leaves the window procedure: it is logged and the message
+// fails (a creation is refused).
+LRESULT CALLBACK BitButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return BitButtonMessage(hWnd, msg, wParam, lParam);
+    } catch (...) {
+        OutputDebugStringA("BitButtonProc: an exception stopped the handling of a window message\n");
+        return msg == WM_CREATE ? -1 : 0;
+    }
 }
 
 }  // namespace
