@@ -3,11 +3,11 @@
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvrecsrv.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftobj.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 namespace {
 

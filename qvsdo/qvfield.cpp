@@ -2,9 +2,9 @@
 
 #include "qvcheck.h"
 #include "qvrecarr.h"
-#include "qvsdonew.h"
 #include "qvsoftrec.h"
-#include "qvtimeval.h"
+#include "reader/qvsdonew.h"
+#include "values/qvtimeval.h"
 
 // ------------------------------------------------------------ value makers
 

@@ -5,10 +5,10 @@
 #include "qvcheck.h"
 #include "qvdlgsrv.h"
 #include "qvsdodef.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftdlg.h"
+#include "reader/qvsdonew.h"
 
 QvNotification::QvNotification(WORD wCtrlId, WORD wCode, void* pPayload)
     : m_wCtrlId(wCtrlId), m_wCode(wCode), m_pPayload(pPayload)

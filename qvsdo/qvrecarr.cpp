@@ -6,9 +6,9 @@
 
 #include "qvcheck.h"
 #include "qvfield.h"
-#include "qvsdonew.h"
 #include "qvsoftrec.h"
 #include "qvx.h"
+#include "reader/qvsdonew.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "qvsdodef.h"
 
 #include "qvcheck.h"
-#include "qvresnav.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
-#include "qvsoftobj.h"
 #include "qvsoftdlg.h"
+#include "qvsoftobj.h"
 #include "qvsoftpsh.h"
+#include "reader/qvresnav.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
 
 namespace {
 

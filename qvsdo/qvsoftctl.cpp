@@ -8,12 +8,12 @@
 #include "qvnotify.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "qvmsgbox.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftgrp.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 QvSoftDlg::QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId)
     : m_wHelpId(wHelpId), m_pSoftDlgDef(QvSoftDlgDef::LoadDef(wDlgDefId)), m_pSoftRec(pRecord)

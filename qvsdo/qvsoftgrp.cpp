@@ -9,12 +9,12 @@
 #include "qvlstsrv.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 
 namespace {
 

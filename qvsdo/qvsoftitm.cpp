@@ -15,13 +15,13 @@
 #include "qvlstsrv.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 
 namespace {
 

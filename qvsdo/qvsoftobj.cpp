@@ -4,7 +4,7 @@
 #include "qvmodsrv.h"
 #include "qvservice.h"
 #include "qvvalsrv.h"
-#include "qvvalue.h"
+#include "values/qvvalue.h"
 
 HINSTANCE QvSoftObj::GetInstance()
 {

@@ -9,12 +9,12 @@
 #include "qvcheck.h"
 #include "qvdlgsrv.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 QvSoftPropSheet::QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord)
     : m_pSoftDlgs(nullptr), m_pSoftRec(pRecord), m_pSoftPropSheetDef(QvSoftPropSheetDef::LoadDef(wSheetDefId))

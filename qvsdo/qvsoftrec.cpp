@@ -11,13 +11,13 @@
 #include "qvrecarr.h"
 #include "qvrecsrv.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftpsh.h"
-#include "qvstmt.h"
 #include "qvx.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 namespace {
 

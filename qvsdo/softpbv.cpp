@@ -8,11 +8,11 @@
 #include "qvfield.h"
 #include "qvpbvsrv.h"
 #include "qvsdodef.h"
-#include "qvsdonew.h"
 #include "qvservice.h"
-#include "qvstmt.h"
-#include "qvvalue.h"
 #include "qvx.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
+#include "values/qvvalue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "qvunbuilt.h"
 
 #include "qvmsgbox.h"
-#include "qvsdoid.h"
 #include "qvservice.h"
+#include "reader/qvsdoid.h"
 
 namespace {
 

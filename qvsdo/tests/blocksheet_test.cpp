@@ -26,8 +26,8 @@
 #include "qvrecarr.h"
 #include "qvsdodef.h"
 #include "qvsoftpbv.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

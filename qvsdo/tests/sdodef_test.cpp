@@ -6,8 +6,8 @@
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 #include "qvx.h"
+#include "reader/sdtokens.h"
 #include "sdtestid.h"
-#include "sdtokens.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "qvstmt.h"
+#include "reader/qvstmt.h"
 
 #include <new>
 
 #include "qvcheck.h"
-#include "qvresnav.h"
-#include "qvsdonew.h"
-#include "qvsdoid.h"
 #include "qvx.h"
+#include "reader/qvresnav.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
 
 
 // ---------------------------------------------------------------- QvStatement
