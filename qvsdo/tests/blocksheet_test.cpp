@@ -25,7 +25,7 @@
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "reader/qvstmt.h"
 #include "reader/sdtokens.h"
 #include "softfixture.h"

@@ -15,7 +15,7 @@
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "qvx.h"
 #include "reader/qvstmt.h"
 #include "softfixture.h"

@@ -13,7 +13,7 @@
 #include "benchtools.h"
 #include "toolservices.h"
 #include "qvsoftobj.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "toolblock.h"
 #include "zelapi.h"
 

@@ -15,7 +15,7 @@
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftobj.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "qvsoftrec.h"
 #include "toolblock.h"
 #include "toolservices.h"

@@ -7,7 +7,7 @@
 
 #include "qvmodsrv.h"
 #include "qvservice.h"
-#include "qvunbuilt.h"
+#include "unbuilt/qvunbuilt.h"
 
 class ToolServices : public QvModuleServices, public QvUnbuiltServices {
 public:

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "qvtest/moduleservices.h"
-#include "qvunbuilt.h"
+#include "unbuilt/qvunbuilt.h"
 
 namespace qvtest {
 

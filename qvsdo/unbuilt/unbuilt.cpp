@@ -1,4 +1,4 @@
-#include "qvunbuilt.h"
+#include "unbuilt/qvunbuilt.h"
 
 #include "qvmsgbox.h"
 #include "qvservice.h"

@@ -7,10 +7,10 @@
 // it. The designer's session implements the interfaces itself.
 #pragma once
 
+#include "blockrecord/qvpbvsrv.h"
 #include "qvdlgsrv.h"
 #include "qvitmsrv.h"
 #include "qvlstsrv.h"
-#include "qvpbvsrv.h"
 #include "qvrecsrv.h"
 #include "qvvalsrv.h"
 

@@ -1,12 +1,12 @@
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 
 #include <cstdint>
 #include <memory>
 #include <new>
 
+#include "blockrecord/qvpbvsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
-#include "qvpbvsrv.h"
 #include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvx.h"
