@@ -1,5 +1,7 @@
 // Conditions against a record, and the cursor walk over the statements that
 // apply to it.
+#include <memory>
+
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvrecsrv.h"
@@ -61,24 +63,19 @@ QvStatementPos* QvMultiLineStatement::FindFirst(int nListType, QvSoftRec* pRecor
     const int nCount = GetNbStatements(nListType);
     for (int i = 0; i < nCount; ++i) {
         QvStatement* p = GetStatement(nListType, i);
-        QvCondStatementPos* pNested = nullptr;
+        std::unique_ptr<QvCondStatementPos> pNested;
         if (p->GetType() == SD_COND) {
-            pNested = static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord);
+            pNested.reset(static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord));
             if (pNested == nullptr)
                 continue;
         }
         if (bCreate) {
             QV_CHECK(rpPos==nullptr);
-            try {
-                rpPos = SdoNew<QvStatementPos>(0, __LINE__);
-            } catch (...) {
-                delete pNested;
-                throw;
-            }
+            rpPos = SdoNew<QvStatementPos>(0, __LINE__);
         }
         QV_CHECK(rpPos!=nullptr);
         rpPos->SetIndex(i);
-        rpPos->SetCondStatementPos(pNested);
+        rpPos->SetCondStatementPos(pNested.release());
         return rpPos;
     }
     delete rpPos;

@@ -1,6 +1,7 @@
 #include "qvnotify.h"
 
 #include <commctrl.h>
+#include <memory>
 
 #include "qvcheck.h"
 #include "qvdlgsrv.h"
@@ -57,14 +58,9 @@ void QvNotifier::Notify(UINT m, WORD wSource, void* pPayload)
 {
     if (!Accept(m, wSource, pPayload))
         return;
-    QvNotification* pNotification = SdoNew<QvNotification>(0, __LINE__);
+    std::unique_ptr<QvNotification> pNotification(SdoNew<QvNotification>(0, __LINE__));
     pNotification->SetCtrlID(wSource);
-    try {
-        Translate(m, *pNotification, pPayload);
-    } catch (...) {
-        delete pNotification;
-        throw;
-    }
+    Translate(m, *pNotification, pPayload);
     // The dialog's own work causes messages (a text set raises EN_CHANGE, a
     // check mark BN_CLICKED): while it runs they start nothing.
     struct Busy {
@@ -72,7 +68,7 @@ void QvNotifier::Notify(UINT m, WORD wSource, void* pPayload)
         explicit Busy(BOOL& rFlag) : r(rFlag) { r = TRUE; }
         ~Busy() { r = FALSE; }
     } busy(m_bBusy);
-    m_pOwner->PostNotification(pNotification);
+    m_pOwner->PostNotification(pNotification.release());
     m_pOwner->ProcessQueue();
 }
 

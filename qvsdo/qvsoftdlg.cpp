@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <memory>
 
 #include <owl/applicat.h>
 #include <owl/diag.h>
@@ -122,16 +123,11 @@ QvSoftCtrl* QvSoftDlg::GetCtrl(WORD wCtrlId)
     void* pFound = nullptr;
     if (m_pCtrlMap->Lookup(wCtrlId, pFound))
         return static_cast<QvSoftCtrl*>(pFound);
-    QvSoftCtrl* pCtrl = MakeCtrl(wCtrlId);
+    std::unique_ptr<QvSoftCtrl> pCtrl(MakeCtrl(wCtrlId));
     if (pCtrl == nullptr)
         return nullptr;
-    try {
-        m_pCtrlMap->SetAt(wCtrlId, pCtrl);
-    } catch (...) {
-        delete pCtrl;
-        throw;
-    }
-    return pCtrl;
+    m_pCtrlMap->SetAt(wCtrlId, pCtrl.get());
+    return pCtrl.release();
 }
 
 QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
@@ -205,12 +201,9 @@ void QvSoftDlg::PostNotification(QvNotification* pNotification)
             return;
         }
     }
-    try {
-        m_NotifArray.Add(pNotification);
-    } catch (...) {
-        delete pNotification;
-        throw;
-    }
+    std::unique_ptr<QvNotification> owner(pNotification);
+    m_NotifArray.Add(pNotification);
+    owner.release();
     m_Queue.Put(pNotification);
 }
 

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "qvcheck.h"
@@ -642,23 +643,16 @@ void QvSoftGroupVoiceFaxEditor::OnCopy()
 
 void QvSoftGroupVoiceFaxEditor::OnPaste()
 {
-    QvConflictResolver* pResolver = App().MakeConflictResolver();
+    std::unique_ptr<QvConflictResolver> pResolver(App().MakeConflictResolver());
     if (pResolver == nullptr)
         return;
-    try {
-        if (pResolver->GetCount() > 0 && pResolver->Resolve() != 1) {
-            delete pResolver;
-            return;
-        }
-        if (IsVoice())
-            App().PasteVoiceItems(pResolver);
-        else
-            App().PasteFaxItems(pResolver);
-    } catch (...) {
-        delete pResolver;
-        throw;
-    }
-    delete pResolver;
+    if (pResolver->GetCount() > 0 && pResolver->Resolve() != 1)
+        return;
+    if (IsVoice())
+        App().PasteVoiceItems(pResolver.get());
+    else
+        App().PasteFaxItems(pResolver.get());
+    pResolver.reset();
     if (QvSoftRec* pActive = App().GetActiveUserApp())
         pActive->VerifyAndApply();
     FillList();

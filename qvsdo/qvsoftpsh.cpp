@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 #include <owl/applicat.h>
 #include <owl/mdi.h>
 #include <owl/module.h>
@@ -65,14 +67,11 @@ int QvSoftPropSheet::Run(int nMode)
         QvStatement* pStatement = pReferences->GetStatement(QV_LIST_BODY, i);
         if (pStatement->GetType() != SD_SOFTDLG)
             continue;
-        QvSoftDlg* pDlg =
-            SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, pStatement->GetParam(0), m_pSoftRec, pStatement->GetParam(1));
-        try {
-            m_pSoftDlgs->Add(pDlg);
-        } catch (...) {
-            delete pDlg;
-            throw;
-        }
+        std::unique_ptr<QvSoftDlg> pOwner(
+            SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, pStatement->GetParam(0), m_pSoftRec, pStatement->GetParam(1)));
+        QvSoftDlg* pDlg = pOwner.get();
+        m_pSoftDlgs->Add(pDlg);
+        pOwner.release();
         // The sheet owns the page from here on.
         QvPropPage* pPage =
             SdoNew<QvPropPage>(IDS_SDO_NEWSOFTDLG, __LINE__, m_pSheet, pDlg->GetDialogResID(), m_pModule, pDlg);

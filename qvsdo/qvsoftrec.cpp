@@ -195,14 +195,9 @@ QvVirtualField* QvSoftRec::GetVirtualField(WORD wFieldId)
     void* pFound = nullptr;
     if (m_pFieldCache->Lookup(wFieldId, pFound))
         return static_cast<QvVirtualField*>(pFound);
-    QvVirtualField* pField = SdoNew<QvVirtualField>(0, __LINE__, this, wFieldId);
-    try {
-        m_pFieldCache->SetAt(wFieldId, pField);
-    } catch (...) {
-        delete pField;
-        throw;
-    }
-    return pField;
+    std::unique_ptr<QvVirtualField> pField(SdoNew<QvVirtualField>(0, __LINE__, this, wFieldId));
+    m_pFieldCache->SetAt(wFieldId, pField.get());
+    return pField.release();
 }
 
 void QvSoftRec::DiscardChanges()
