@@ -1,7 +1,8 @@
 #include "qvnfc.h"
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvmodsrv.h"
+#include "qvservice.h"
 
 // QvDC
 
@@ -128,7 +129,7 @@ BOOL QvBitmap::CreateCompatibleBitmap(QvDC* pDC, int width, int height)
 BOOL QvBitmap::Load(UINT resourceId)
 {
     QV_CHECK(m_hObject == 0);
-    m_hObject = ::LoadBitmapA(QvAppServices::Get().GetInstance(), MAKEINTRESOURCEA(resourceId));
+    m_hObject = ::LoadBitmapA(QvServices::Get<QvModuleServices>().GetInstance(), MAKEINTRESOURCEA(resourceId));
     QV_CHECK(m_hObject != 0);
     return TRUE;
 }

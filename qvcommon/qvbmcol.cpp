@@ -1,6 +1,5 @@
 #include "qvnfc.h"
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvmemdc.h"
 

@@ -1,9 +1,10 @@
 #include <memory>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvimglst.h"
 #include "qvmemdc.h"
+#include "qvmodsrv.h"
+#include "qvservice.h"
 #include "qvwnd.h"
 
 QvImageListEx* m_pPaletteIconIL = nullptr;
@@ -56,7 +57,7 @@ BOOL QvImageListEx::Load(UINT nBitmapID, int width, int grow, COLORREF mask)
     QV_CHECK((((WORD)(((DWORD)(nBitmapID) >> 16) & 0xFFFF)) == 0));
     QV_CHECK(m_hImageList == 0);
     m_crMask = mask;
-    m_hImageList = ::ImageList_LoadImageA(QvAppServices::Get().GetInstance(), MAKEINTRESOURCEA(nBitmapID), width,
+    m_hImageList = ::ImageList_LoadImageA(QvServices::Get<QvModuleServices>().GetInstance(), MAKEINTRESOURCEA(nBitmapID), width,
                                           grow + 1, mask, IMAGE_BITMAP, LR_DEFAULTCOLOR);
     QV_CHECK((m_hImageList != 0));
     SetBkColor(mask);

@@ -1,9 +1,10 @@
 #include "qvintabw.h"
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvfrmsrv.h"
 #include "qvimglst.h"
 #include "qvmnfrm.h"
+#include "qvservice.h"
 
 int QvPalettePBItem::GetNameLength() const
 {
@@ -22,7 +23,7 @@ namespace {
 
 HWND MainFrameWindow()
 {
-    QvMainFrame* pFrame = QvAppServices::Get().GetMainFrame();
+    QvMainFrame* pFrame = QvServices::Get<QvFrameServices>().GetMainFrame();
     QV_CHECK(pFrame != 0);
     return pFrame->m_hWnd;
 }
@@ -191,7 +192,7 @@ void QvInTabWnd::OnBeginDrag(NMLISTVIEW* pNotify)
     item.mask = LVIF_PARAM;
     item.iItem = pNotify->iItem;
     m_pListCtrl->SendMessage(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    QvAppServices::Get().GetMainFrame()->BeginDrag(m_hDragImage, start.x, start.y, item.lParam, &hotSpot, 1);
+    QvServices::Get<QvFrameServices>().GetMainFrame()->BeginDrag(m_hDragImage, start.x, start.y, item.lParam, &hotSpot, 1);
 }
 
 void QvInTabWnd::OnMouseMove(UINT keys, int x, int y)
@@ -199,7 +200,7 @@ void QvInTabWnd::OnMouseMove(UINT keys, int x, int y)
     if (m_bDragging) {
         POINT pt = {x, y};
         ClientToScreen(&pt);
-        QvAppServices::Get().GetMainFrame()->DragMove(keys, pt.x, pt.y, nullptr);
+        QvServices::Get<QvFrameServices>().GetMainFrame()->DragMove(keys, pt.x, pt.y, nullptr);
         return;
     }
     ::ImageList_EndDrag();
@@ -215,7 +216,7 @@ void QvInTabWnd::OnLButtonUp(UINT keys, int x, int y)
     ::ReleaseCapture();
     POINT pt = {x, y};
     ClientToScreen(&pt);
-    QvAppServices::Get().GetMainFrame()->EndDrag(pt.x, pt.y, TRUE);
+    QvServices::Get<QvFrameServices>().GetMainFrame()->EndDrag(pt.x, pt.y, TRUE);
     m_bDragging = FALSE;
     if (m_hDragImage) {
         ::ImageList_Destroy(m_hDragImage);

@@ -1,10 +1,11 @@
 #include "qvmnfrm.h"
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvflthnd.h"
+#include "qvfrmsrv.h"
 #include "qvimglst.h"
 #include "qvpalmgr.h"
+#include "qvservice.h"
 
 #include <cstring>
 
@@ -50,7 +51,7 @@ void QvMainFrame::ToggleFullScreen()
         apply.rcNormalPosition = rect;
         m_bFullScreen = TRUE;
     }
-    QvAppServices::Get().UpdateCommands();
+    QvServices::Get<QvFrameServices>().UpdateCommands();
     LockWindowUpdate();
     if (m_hWndMDIClient)
         ::SendMessageA(m_hWndMDIClient, WM_SETREDRAW, FALSE, 0);

@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvdrgwnd.h"
-#include "qvinwnd.h"
+#include "qvfrmsrv.h"
 #include "qvintabw.h"
+#include "qvinwnd.h"
 #include "qvmnfrm.h"
+#include "qvmodsrv.h"
 #include "qvnfc.h"
+#include "qvservice.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ void QvPaletteManager::RegisterPaletteClass()
     WNDCLASSA wc = {};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = QvWndProc;
-    wc.hInstance = QvAppServices::Get().GetInstance();
+    wc.hInstance = QvServices::Get<QvModuleServices>().GetInstance();
     wc.hCursor = ::LoadCursorA(nullptr, IDC_SIZEALL);
     wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = kPaletteClass;
@@ -98,7 +100,7 @@ void QvPaletteManager::CreatePalette()
         m_pInnerWnd = CreateInnerWnd();
         m_pInnerWnd->Create(inner, m_pPalette->m_hWnd);
     }
-    QvAppServices::Get().UpdateCommands();
+    QvServices::Get<QvFrameServices>().UpdateCommands();
 }
 
 void QvPaletteManager::DestroyPalette()
@@ -114,7 +116,7 @@ void QvPaletteManager::DestroyPalette()
         pPalette->Destroy();
         delete pPalette;
     }
-    QvAppServices::Get().UpdateCommands();
+    QvServices::Get<QvFrameServices>().UpdateCommands();
 }
 
 void QvPaletteManager::OnFrameClose()

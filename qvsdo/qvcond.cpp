@@ -1,12 +1,15 @@
 // Conditions against a record, and the cursor walk over the statements that
 // apply to it.
-#include "qvappsrv.h"
+#include <memory>
+
 #include "qvcheck.h"
 #include "qvfield.h"
-#include "qvsdonew.h"
+#include "qvrecsrv.h"
+#include "qvservice.h"
 #include "qvsoftobj.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 namespace {
 
@@ -60,24 +63,19 @@ QvStatementPos* QvMultiLineStatement::FindFirst(int nListType, QvSoftRec* pRecor
     const int nCount = GetNbStatements(nListType);
     for (int i = 0; i < nCount; ++i) {
         QvStatement* p = GetStatement(nListType, i);
-        QvCondStatementPos* pNested = nullptr;
+        std::unique_ptr<QvCondStatementPos> pNested;
         if (p->GetType() == SD_COND) {
-            pNested = static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord);
+            pNested.reset(static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord));
             if (pNested == nullptr)
                 continue;
         }
         if (bCreate) {
             QV_CHECK(rpPos==nullptr);
-            try {
-                rpPos = SdoNew<QvStatementPos>(0, __LINE__);
-            } catch (...) {
-                delete pNested;
-                throw;
-            }
+            rpPos = SdoNew<QvStatementPos>(0, __LINE__);
         }
         QV_CHECK(rpPos!=nullptr);
         rpPos->SetIndex(i);
-        rpPos->SetCondStatementPos(pNested);
+        rpPos->SetCondStatementPos(pNested.release());
         return rpPos;
     }
     delete rpPos;
@@ -173,7 +171,7 @@ int QvCondStatement::Evaluate(QvSoftRec* pRecord)
 
     int nMinLength = 0;
     if (bPwdLen) {
-        QvAppServices* pApp = QvSoftObj::GetWinApp();
+        QvRecordServices* pApp = QvServices::Find<QvRecordServices>();
         if (pApp != nullptr && !pApp->IsOffline())
             nMinLength = pApp->GetMinPasswordLength();
     }

@@ -1,10 +1,12 @@
 #include "qvfield.h"
 
+#include <memory>
+
 #include "qvcheck.h"
 #include "qvrecarr.h"
-#include "qvsdonew.h"
 #include "qvsoftrec.h"
-#include "qvtimeval.h"
+#include "reader/qvsdonew.h"
+#include "values/qvtimeval.h"
 
 // ------------------------------------------------------------ value makers
 
@@ -85,13 +87,9 @@ QvValue* QvVirtualField::FirstValue() const
 
 QvValue* QvVirtualField::Store(int nType, QvValue* pValue)
 {
-    try {
-        m_pValueMap->SetAt(static_cast<WORD>(nType), pValue);
-    } catch (...) {
-        delete pValue;
-        throw;
-    }
-    return pValue;
+    std::unique_ptr<QvValue> owner(pValue);
+    m_pValueMap->SetAt(static_cast<WORD>(nType), pValue);
+    return owner.release();
 }
 
 QvValue* QvVirtualField::GetView(int nType)
@@ -102,14 +100,9 @@ QvValue* QvVirtualField::GetView(int nType)
     QvValue* pFirst = FirstValue();
     if (pFirst == nullptr)
         return Store(nType, QvMakeValueFromStorage(m_pSoftRec, m_wFieldId, nType));
-    QvValue* p = QvMakeEmptyValue(nType);
-    try {
-        p->AssignFrom(*pFirst);
-    } catch (...) {
-        delete p;
-        throw;
-    }
-    return Store(nType, p);
+    std::unique_ptr<QvValue> p(QvMakeEmptyValue(nType));
+    p->AssignFrom(*pFirst);
+    return Store(nType, p.release());
 }
 
 QvInt16& QvVirtualField::GetInt16() { return static_cast<QvInt16&>(*GetView(QVSOFTTYPE_INT16)); }
@@ -177,26 +170,20 @@ void QvVirtualField::AssignValue(QvVirtualField& rSource)
 {
     SetModified();
     QvValue* pSource = rSource.FirstValue();
-    QvValue* pTemporary = nullptr;
+    std::unique_ptr<QvValue> pTemporary;
     if (pSource == nullptr) {
         const int nType = rSource.m_pSoftRec->GetFieldType(rSource.m_wFieldId);
-        pTemporary = QvMakeValueFromStorage(rSource.m_pSoftRec, rSource.m_wFieldId, nType);
-        pSource = pTemporary;
+        pTemporary.reset(QvMakeValueFromStorage(rSource.m_pSoftRec, rSource.m_wFieldId, nType));
+        pSource = pTemporary.get();
     }
-    try {
-        if (!HasValues()) {
-            const int nType = m_pSoftRec->GetFieldType(m_wFieldId);
-            Store(nType, QvMakeEmptyValue(nType))->AssignFrom(*pSource);
-        } else {
-            for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-                static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)
-                    ->AssignFrom(*pSource);
-        }
-    } catch (...) {
-        delete pTemporary;
-        throw;
+    if (!HasValues()) {
+        const int nType = m_pSoftRec->GetFieldType(m_wFieldId);
+        Store(nType, QvMakeEmptyValue(nType))->AssignFrom(*pSource);
+    } else {
+        for (int i = 0; i < m_pValueMap->GetSize(); ++i)
+            static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)
+                ->AssignFrom(*pSource);
     }
-    delete pTemporary;
 }
 
 // ------------------------------------------------------------ QvFieldValue

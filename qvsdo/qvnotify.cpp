@@ -1,13 +1,15 @@
 #include "qvnotify.h"
 
 #include <commctrl.h>
+#include <memory>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvdlgsrv.h"
 #include "qvsdodef.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftdlg.h"
+#include "reader/qvsdonew.h"
 
 QvNotification::QvNotification(WORD wCtrlId, WORD wCode, void* pPayload)
     : m_wCtrlId(wCtrlId), m_wCode(wCode), m_pPayload(pPayload)
@@ -44,7 +46,7 @@ void QvNotifier::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
         Notify(WM_INITDIALOG, m_pOwner->GetID(), nullptr);
         return;
     case QV_WM_VIEWRAW: {
-        QvAppServices* pApp = QvSoftObj::GetWinApp();
+        QvDialogServices* pApp = QvServices::Find<QvDialogServices>();
         if (pApp != nullptr && pApp->HasAttachedView())
             Notify(SDN_RAW, QV_VIEW_SOURCE, reinterpret_cast<void*>(lParam));
         return;
@@ -56,14 +58,9 @@ void QvNotifier::Notify(UINT m, WORD wSource, void* pPayload)
 {
     if (!Accept(m, wSource, pPayload))
         return;
-    QvNotification* pNotification = SdoNew<QvNotification>(0, __LINE__);
+    std::unique_ptr<QvNotification> pNotification(SdoNew<QvNotification>(0, __LINE__));
     pNotification->SetCtrlID(wSource);
-    try {
-        Translate(m, *pNotification, pPayload);
-    } catch (...) {
-        delete pNotification;
-        throw;
-    }
+    Translate(m, *pNotification, pPayload);
     // The dialog's own work causes messages (a text set raises EN_CHANGE, a
     // check mark BN_CLICKED): while it runs they start nothing.
     struct Busy {
@@ -71,7 +68,7 @@ void QvNotifier::Notify(UINT m, WORD wSource, void* pPayload)
         explicit Busy(BOOL& rFlag) : r(rFlag) { r = TRUE; }
         ~Busy() { r = FALSE; }
     } busy(m_bBusy);
-    m_pOwner->PostNotification(pNotification);
+    m_pOwner->PostNotification(pNotification.release());
     m_pOwner->ProcessQueue();
 }
 

@@ -1,14 +1,15 @@
 #include "qvrecarr.h"
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "qvcheck.h"
 #include "qvfield.h"
-#include "qvsdonew.h"
 #include "qvsoftrec.h"
 #include "qvx.h"
+#include "reader/qvsdonew.h"
 
 namespace {
 
@@ -107,16 +108,11 @@ QvSoftRec* QvRecArray::GetAt(int nIndex)
     QV_CHECK(a<GetBaseSize());
     QvSoftRec* pBase = m_pParent != nullptr ? m_pParent->Present(a) : static_cast<QvSoftRec*>(m_pObArray->GetAt(a));
     QV_CHECK(pBase!=nullptr);
-    QvSoftRec* pCopy = QvSoftRec::CreateRecord(pBase->GetID(), FALSE);
-    try {
-        pCopy->Assign(*pBase);
-        Map().SetAt(static_cast<WORD>(a), pCopy);
-    } catch (...) {
-        delete pCopy;
-        throw;
-    }
+    std::unique_ptr<QvSoftRec> pCopy(QvSoftRec::CreateRecord(pBase->GetID(), FALSE));
+    pCopy->Assign(*pBase);
+    Map().SetAt(static_cast<WORD>(a), pCopy.get());
     ++m_nEdited;
-    return pCopy;
+    return pCopy.release();
 }
 
 int QvRecArray::Add(QvSoftRec* pRecord)
@@ -175,14 +171,10 @@ void QvRecArray::Assign(QvRecArray& rOther)
         for (int k = nBase; k < nBase + rOther.m_nAdded; ++k) {
             QvSoftRec* pAdded = rOther.Lookup(k);
             QV_CHECK(pAdded!=nullptr);
-            QvSoftRec* pNew = QvSoftRec::CreateRecord(pAdded->GetID(), FALSE);
-            try {
-                pNew->Assign(*pAdded);
-                Add(pNew);
-            } catch (...) {
-                delete pNew;
-                throw;
-            }
+            std::unique_ptr<QvSoftRec> pNew(QvSoftRec::CreateRecord(pAdded->GetID(), FALSE));
+            pNew->Assign(*pAdded);
+            Add(pNew.get());
+            pNew.release();
         }
         for (int i = rOther.m_nRemoved - 1; i >= 0; --i)
             RemoveAt(rOther.m_pRemoved->GetAt(i));
@@ -220,24 +212,18 @@ int QvRecArray::Commit()
     for (int k = nBase; k < nBase + rParent.m_nAdded; ++k) {
         QvSoftRec* pAdded = rParent.Lookup(k);
         QV_CHECK(pAdded!=nullptr);
-        QvSoftRec* pReal = QvSoftRec::CreateRecord(pAdded->GetID(), TRUE);
-        auto* pLinked = dynamic_cast<QvSoftRecDataLink*>(pReal);
+        std::unique_ptr<QvSoftRec> pReal(QvSoftRec::CreateRecord(pAdded->GetID(), TRUE));
+        auto* pLinked = dynamic_cast<QvSoftRecDataLink*>(pReal.get());
         if (pLinked == nullptr) {
-            delete pReal;
             ++nFailed;
             continue;
         }
-        try {
-            pLinked->Assign(*pAdded);
-            if (pLinked->CommitAdd() == 1) {
-                rArray.Add(pLinked);
-                continue;
-            }
-        } catch (...) {
-            delete pLinked;
-            throw;
+        pLinked->Assign(*pAdded);
+        if (pLinked->CommitAdd() == 1) {
+            rArray.Add(pLinked);
+            pReal.release();
+            continue;
         }
-        delete pLinked;
         ++nFailed;
     }
     for (int i = rParent.m_nRemoved - 1; i >= 0; --i) {

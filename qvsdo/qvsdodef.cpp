@@ -1,12 +1,14 @@
 #include "qvsdodef.h"
 
+#include <memory>
+
 #include "qvcheck.h"
-#include "qvresnav.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
-#include "qvsoftobj.h"
 #include "qvsoftdlg.h"
+#include "qvsoftobj.h"
 #include "qvsoftpsh.h"
+#include "reader/qvresnav.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
 
 namespace {
 
@@ -64,17 +66,15 @@ void QvSoftObjDef::ReadSection(WORD wSectionToken, QvResNav& rNav)
 
 void QvSoftObjDef::AddTo(QvSectionArray*& rArray, QvSection* pSection)
 {
+    std::unique_ptr<QvSection> owner(pSection);
     try {
         if (!rArray)
             rArray = SdoNew<QvSectionArray>(IDS_SDO_NEWSECTIONARRAY, __LINE__);
         rArray->Add(pSection);
     } catch (const std::bad_alloc&) {
-        delete pSection;
         throw QvXMem(IDS_SDO_NEWSECTIONARRAY, __FILE__, __LINE__);
-    } catch (...) {
-        delete pSection;
-        throw;
     }
+    owner.release();
 }
 
 void QvSoftObjDef::DeleteSections(QvSectionArray*& rArray)
@@ -117,19 +117,15 @@ QvSoftRecDef* QvSoftRecDef::GetDef(WORD wId)
     if (g_RecDefCache.Lookup(wId, pFound)) {
         pDef = static_cast<QvSoftRecDef*>(pFound);
     } else {
-        pDef = SdoNew<QvSoftRecDef>(IDS_SDO_NEWSOFTRECDEF, __LINE__, wId);
+        std::unique_ptr<QvSoftRecDef> pNew(SdoNew<QvSoftRecDef>(IDS_SDO_NEWSOFTRECDEF, __LINE__, wId));
+        pNew->Load();
         try {
-            pDef->Load();
-            try {
-                g_RecDefCache.SetAt(wId, pDef);
-            } catch (const std::bad_alloc&) {
-                // The cache entry is part of making the definition.
-                throw QvXMem(IDS_SDO_NEWSOFTRECDEF, __FILE__, __LINE__);
-            }
-        } catch (...) {
-            delete pDef;
-            throw;
+            g_RecDefCache.SetAt(wId, pNew.get());
+        } catch (const std::bad_alloc&) {
+            // The cache entry is part of making the definition.
+            throw QvXMem(IDS_SDO_NEWSOFTRECDEF, __FILE__, __LINE__);
         }
+        pDef = pNew.release();
     }
     pDef->AddRef();
     return pDef;
@@ -248,15 +244,10 @@ QvSoftPropSheet* QvSoftRecDef::CreateSoftPropSheet(QvSoftRec* pRecord) const
 
 QvSoftDlgDef* QvSoftDlgDef::LoadDef(WORD wId)
 {
-    QvSoftDlgDef* pDef = SdoNew<QvSoftDlgDef>(IDS_SDO_NEWSOFTDLGDEF, __LINE__, wId);
-    try {
-        pDef->Load();
-    } catch (...) {
-        delete pDef;
-        throw;
-    }
+    std::unique_ptr<QvSoftDlgDef> pDef(SdoNew<QvSoftDlgDef>(IDS_SDO_NEWSOFTDLGDEF, __LINE__, wId));
+    pDef->Load();
     pDef->AddRef();
-    return pDef;
+    return pDef.release();
 }
 
 QvSoftDlgDef::~QvSoftDlgDef()
@@ -370,15 +361,10 @@ QvStatement* QvSoftDlgDef::FindCtrlStatement(WORD wCtrlId) const
 
 QvSoftPropSheetDef* QvSoftPropSheetDef::LoadDef(WORD wId)
 {
-    QvSoftPropSheetDef* pDef = SdoNew<QvSoftPropSheetDef>(IDS_SDO_NEWPROPSHEETDEF, __LINE__, wId);
-    try {
-        pDef->Load();
-    } catch (...) {
-        delete pDef;
-        throw;
-    }
+    std::unique_ptr<QvSoftPropSheetDef> pDef(SdoNew<QvSoftPropSheetDef>(IDS_SDO_NEWPROPSHEETDEF, __LINE__, wId));
+    pDef->Load();
     pDef->AddRef();
-    return pDef;
+    return pDef.release();
 }
 
 QvSoftPropSheetDef::~QvSoftPropSheetDef()

@@ -2,17 +2,18 @@
 
 #include <commctrl.h>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
+#include "qvlstsrv.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 namespace {
 
@@ -78,10 +79,8 @@ void FitColumns(HWND hList, int nColumns)
 // The list of a list source, fetched from the session; null when it has none.
 QvRecArray* ListOf(WORD wListCode)
 {
-    QvAppServices* pApp = QvSoftObj::GetWinApp();
-    QV_CHECK(pApp!=nullptr);
     QvFieldValue value;
-    if (!pApp->GetListData(wListCode, value))
+    if (!QvServices::Get<QvListServices>().GetListData(wListCode, value))
         return nullptr;
     QV_CHECK(value.GetSoftRec()!=nullptr);
     return &value.AsRecArray();

@@ -1,23 +1,27 @@
 #include "qvsoftdlg.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <memory>
 
 #include <owl/applicat.h>
 #include <owl/diag.h>
 #include <owl/module.h>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvdlgsrv.h"
 #include "qvfield.h"
 #include "qvmsgbox.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftgrp.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 QvSoftDlg::QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId)
     : m_wHelpId(wHelpId), m_pSoftDlgDef(QvSoftDlgDef::LoadDef(wDlgDefId)), m_pSoftRec(pRecord)
@@ -51,6 +55,8 @@ int QvSoftDlg::Run(int nMode)
 {
     QV_CHECK(nMode==1);
     QV_CHECK(m_pDialog==nullptr);
+    // The soft controls are common controls.
+    ::InitCommonControls();
     if (m_pModule == nullptr)
         m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
     TWindow* pParent = nullptr;
@@ -117,16 +123,11 @@ QvSoftCtrl* QvSoftDlg::GetCtrl(WORD wCtrlId)
     void* pFound = nullptr;
     if (m_pCtrlMap->Lookup(wCtrlId, pFound))
         return static_cast<QvSoftCtrl*>(pFound);
-    QvSoftCtrl* pCtrl = MakeCtrl(wCtrlId);
+    std::unique_ptr<QvSoftCtrl> pCtrl(MakeCtrl(wCtrlId));
     if (pCtrl == nullptr)
         return nullptr;
-    try {
-        m_pCtrlMap->SetAt(wCtrlId, pCtrl);
-    } catch (...) {
-        delete pCtrl;
-        throw;
-    }
-    return pCtrl;
+    m_pCtrlMap->SetAt(wCtrlId, pCtrl.get());
+    return pCtrl.release();
 }
 
 QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
@@ -200,12 +201,9 @@ void QvSoftDlg::PostNotification(QvNotification* pNotification)
             return;
         }
     }
-    try {
-        m_NotifArray.Add(pNotification);
-    } catch (...) {
-        delete pNotification;
-        throw;
-    }
+    std::unique_ptr<QvNotification> owner(pNotification);
+    m_NotifArray.Add(pNotification);
+    owner.release();
     m_Queue.Put(pNotification);
 }
 
@@ -228,9 +226,7 @@ void QvSoftDlg::ProcessQueue()
         if (bInit) {
             m_Initialising.Add(n);
             try {
-                QvAppServices* pApp = GetWinApp();
-                QV_CHECK(pApp!=nullptr);
-                pApp->AttachView(GetDialogHWND());
+                QvServices::Get<QvDialogServices>().AttachView(GetDialogHWND());
                 m_bInitialised = TRUE;
                 FillCtrls();
                 TransferFieldsToCtrls(FieldToCtrl);
@@ -386,17 +382,13 @@ int QvSoftDlg::OnClose(int nCommand)
         QV_CHECK(0);
     }
     // Whatever the answer, the window leaves the server view.
-    QvAppServices* pApp = GetWinApp();
-    QV_CHECK(pApp!=nullptr);
-    pApp->DetachView(HasWindow() ? GetDialogHWND() : nullptr);
+    QvServices::Get<QvDialogServices>().DetachView(HasWindow() ? GetDialogHWND() : nullptr);
     return nResult;
 }
 
 void QvSoftDlg::ShowHelp()
 {
-    QvAppServices* pApp = GetWinApp();
-    QV_CHECK(pApp!=nullptr);
-    pApp->ShowHelp(m_wHelpId);
+    QvServices::Get<QvDialogServices>().ShowHelp(m_wHelpId);
 }
 
 QvMultiLineStatement* QvSoftDlg::GetLinkedDataLink(WORD wCtrlId) const

@@ -4,16 +4,17 @@
 
 #include <cstdlib>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
+#include "qvlstsrv.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 
 namespace {
 
@@ -51,10 +52,8 @@ CString WindowText(HWND hWnd)
 
 QvRecArray* ListOf(WORD wListCode)
 {
-    QvAppServices* pApp = QvSoftObj::GetWinApp();
-    QV_CHECK(pApp!=nullptr);
     QvFieldValue value;
-    if (!pApp->GetListData(wListCode, value))
+    if (!QvServices::Get<QvListServices>().GetListData(wListCode, value))
         return nullptr;
     QV_CHECK(value.GetSoftRec()!=nullptr);
     return &value.AsRecArray();
@@ -308,9 +307,7 @@ void QvSoftGroupApplFileCombo::Fill()
     }
     const WORD wCode = ListCode();
     if (wCode != 2314) {
-        QvAppServices* pApp = QvSoftObj::GetWinApp();
-        QV_CHECK(pApp!=nullptr);
-        pApp->RefreshListData(wCode);
+        QvServices::Get<QvListServices>().RefreshListData(wCode);
     }
     FillList(0);
 }
@@ -466,9 +463,7 @@ void QvSoftGroupApplFileCombo::BeforeNotification(QvNotification& rNotification)
         ::PostMessageA(m_pSoftDlg->GetDialogHWND(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
         break;
     case SDN_RAW: {
-        QvAppServices* pApp = QvSoftObj::GetWinApp();
-        QV_CHECK(pApp!=nullptr);
-        pApp->PumpListData(ListCode(), rNotification.GetPayload());
+        QvServices::Get<QvListServices>().PumpListData(ListCode(), rNotification.GetPayload());
         break;
     }
     }

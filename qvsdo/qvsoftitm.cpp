@@ -6,20 +6,23 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvflthnd.h"
+#include "qvitmsrv.h"
+#include "qvlstsrv.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 
 namespace {
 
@@ -37,11 +40,9 @@ const Medium kVoice = {25251, 25300, 25301, 25303, 2302, 14502, 11050, 14503, 11
 const Medium kFax = {25252, 25320, 25321, 25324, 2303, 14506, 11070, 14507, 11075, 14508, 11080,
                      IDS_SDO_FAXIDTAKEN, IDS_SDO_FAXNAMETAKEN, IDS_SDO_FAXLEFTNEW, "<new fax item>"};
 
-QvAppServices& App()
+QvItemServices& App()
 {
-    QvAppServices* pApp = QvSoftObj::GetWinApp();
-    QV_CHECK(pApp!=nullptr);
-    return *pApp;
+    return QvServices::Get<QvItemServices>();
 }
 
 int Tell(UINT nId, int nButtons = QV_BTN_OK, int nDefault = QV_ANS_OK, int nSeverity = QV_SEV_EXCLAMATION)
@@ -72,7 +73,7 @@ BOOL IsNameFree(BOOL bVoice, const char* lpszName, int nId)
 QvRecArray* ListOf(WORD wListCode)
 {
     QvFieldValue value;
-    if (!App().GetListData(wListCode, value))
+    if (!QvServices::Get<QvListServices>().GetListData(wListCode, value))
         return nullptr;
     QV_CHECK(value.GetSoftRec()!=nullptr);
     return &value.AsRecArray();
@@ -424,7 +425,7 @@ void QvSoftGroupVoiceFaxEditor::Fill()
     ::EnableWindow(GetSubCtrlHWND(Edit), FALSE);
     ::EnableWindow(GetSubCtrlHWND(Delete), FALSE);
     ::EnableWindow(GetSubCtrlHWND(Copy), FALSE);
-    QvAppServices& rApp = App();
+    QvItemServices& rApp = App();
     const BOOL bClipEmpty = IsVoice() ? rApp.IsVoiceClipEmpty() : rApp.IsFaxClipEmpty();
     ::EnableWindow(GetSubCtrlHWND(Paste), !bClipEmpty && !rApp.IsClipFromActiveApp() && rApp.IsBlockClipEmpty());
 }
@@ -642,23 +643,16 @@ void QvSoftGroupVoiceFaxEditor::OnCopy()
 
 void QvSoftGroupVoiceFaxEditor::OnPaste()
 {
-    TConflictResolveObj* pResolver = App().MakeConflictResolver();
+    std::unique_ptr<QvConflictResolver> pResolver(App().MakeConflictResolver());
     if (pResolver == nullptr)
         return;
-    try {
-        if (pResolver->GetNbConflicts() > 0 && pResolver->Resolve() != 1) {
-            delete pResolver;
-            return;
-        }
-        if (IsVoice())
-            App().PasteVoiceItems(pResolver);
-        else
-            App().PasteFaxItems(pResolver);
-    } catch (...) {
-        delete pResolver;
-        throw;
-    }
-    delete pResolver;
+    if (pResolver->GetCount() > 0 && pResolver->Resolve() != 1)
+        return;
+    if (IsVoice())
+        App().PasteVoiceItems(pResolver.get());
+    else
+        App().PasteFaxItems(pResolver.get());
+    pResolver.reset();
     if (QvSoftRec* pActive = App().GetActiveUserApp())
         pActive->VerifyAndApply();
     FillList();

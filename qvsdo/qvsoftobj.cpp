@@ -1,23 +1,14 @@
 #include "qvsoftobj.h"
 
-#include <commctrl.h>
-
-#include "qvappsrv.h"
 #include "qvcheck.h"
-#include "qvvalue.h"
-
-QvAppServices* QvSoftObj::m_pWinApp = nullptr;
-
-void QvSoftObj::SetWinApp(QvAppServices* pWinApp)
-{
-    m_pWinApp = pWinApp;
-    ::InitCommonControls();
-}
+#include "qvmodsrv.h"
+#include "qvservice.h"
+#include "qvvalsrv.h"
+#include "values/qvvalue.h"
 
 HINSTANCE QvSoftObj::GetInstance()
 {
-    QV_CHECK(m_pWinApp!=nullptr);
-    HINSTANCE hInstance = m_pWinApp->GetInstance();
+    HINSTANCE hInstance = QvServices::Get<QvModuleServices>().GetInstance();
     QV_CHECK(hInstance!=0);
     return hInstance;
 }
@@ -25,18 +16,18 @@ HINSTANCE QvSoftObj::GetInstance()
 int QvSoftObj::GetVirtualValue(WORD wValueId, QvSoftRec* pContext, short* pResult)
 {
     QV_CHECK(pContext!=nullptr);
-    QV_CHECK(m_pWinApp!=nullptr);
+    QvVirtualValueServices& rApp = QvServices::Get<QvVirtualValueServices>();
     int nAnswer = 0;
     bool bCancelKeeps = false;
     switch (wValueId) {
-    case 32000: nAnswer = m_pWinApp->RecordVoiceItem(pContext); break;
-    case 32001: nAnswer = m_pWinApp->ImportVoiceItem(pContext); bCancelKeeps = true; break;
-    case 32002: nAnswer = m_pWinApp->ImportFaxItem(pContext); break;
-    case 32003: nAnswer = m_pWinApp->RecordFaxConfirmationVoice(pContext); break;
-    case 32004: nAnswer = m_pWinApp->ImportFaxConfirmationVoice(pContext); bCancelKeeps = true; break;
-    case 32005: nAnswer = m_pWinApp->RecordSpokenName(pContext); break;
-    case 32006: nAnswer = m_pWinApp->ImportSpokenName(pContext); bCancelKeeps = true; break;
-    case 32007: nAnswer = m_pWinApp->DeleteFaxConfirmationVoice(pContext); bCancelKeeps = true; break;
+    case 32000: nAnswer = rApp.RecordVoiceItem(pContext); break;
+    case 32001: nAnswer = rApp.ImportVoiceItem(pContext); bCancelKeeps = true; break;
+    case 32002: nAnswer = rApp.ImportFaxItem(pContext); break;
+    case 32003: nAnswer = rApp.RecordFaxConfirmationVoice(pContext); break;
+    case 32004: nAnswer = rApp.ImportFaxConfirmationVoice(pContext); bCancelKeeps = true; break;
+    case 32005: nAnswer = rApp.RecordSpokenName(pContext); break;
+    case 32006: nAnswer = rApp.ImportSpokenName(pContext); bCancelKeeps = true; break;
+    case 32007: nAnswer = rApp.DeleteFaxConfirmationVoice(pContext); bCancelKeeps = true; break;
     default: QV_CHECK(0); return 0;
     }
     QV_CHECK(nAnswer>=-32768&&nAnswer<=32767);

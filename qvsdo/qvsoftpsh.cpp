@@ -1,17 +1,22 @@
 #include "qvsoftpsh.h"
 
+#include <commctrl.h>
+
+#include <memory>
+
 #include <owl/applicat.h>
 #include <owl/mdi.h>
 #include <owl/module.h>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvdlgsrv.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 QvSoftPropSheet::QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord)
     : m_pSoftDlgs(nullptr), m_pSoftRec(pRecord), m_pSoftPropSheetDef(QvSoftPropSheetDef::LoadDef(wSheetDefId))
@@ -49,6 +54,8 @@ int QvSoftPropSheet::Run(int nMode)
 {
     QV_CHECK(nMode==1);
     QV_CHECK(m_pSheet==nullptr);
+    // The soft controls are common controls.
+    ::InitCommonControls();
     if (m_pModule == nullptr)
         m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
     CString caption;
@@ -60,14 +67,11 @@ int QvSoftPropSheet::Run(int nMode)
         QvStatement* pStatement = pReferences->GetStatement(QV_LIST_BODY, i);
         if (pStatement->GetType() != SD_SOFTDLG)
             continue;
-        QvSoftDlg* pDlg =
-            SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, pStatement->GetParam(0), m_pSoftRec, pStatement->GetParam(1));
-        try {
-            m_pSoftDlgs->Add(pDlg);
-        } catch (...) {
-            delete pDlg;
-            throw;
-        }
+        std::unique_ptr<QvSoftDlg> pOwner(
+            SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, pStatement->GetParam(0), m_pSoftRec, pStatement->GetParam(1)));
+        QvSoftDlg* pDlg = pOwner.get();
+        m_pSoftDlgs->Add(pDlg);
+        pOwner.release();
         // The sheet owns the page from here on.
         QvPropPage* pPage =
             SdoNew<QvPropPage>(IDS_SDO_NEWSOFTDLG, __LINE__, m_pSheet, pDlg->GetDialogResID(), m_pModule, pDlg);
@@ -104,7 +108,7 @@ int QvSoftPropSheet::OnClose(int nCommand)
     }
     // A closing sheet leaves no page attached to the server view.
     if (nResult == 1) {
-        QvAppServices* pApp = GetWinApp();
+        QvDialogServices* pApp = QvServices::Find<QvDialogServices>();
         if (pApp != nullptr && pApp->HasAttachedView())
             pApp->DetachView(nullptr);
     }

@@ -5,18 +5,19 @@
 #include <memory>
 #include <new>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvflthnd.h"
 #include "qvrecarr.h"
+#include "qvrecsrv.h"
 #include "qvsdodef.h"
-#include "qvsdoid.h"
-#include "qvsdonew.h"
+#include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftpsh.h"
-#include "qvstmt.h"
 #include "qvx.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
 
 namespace {
 
@@ -178,8 +179,7 @@ QvSoftRec* QvSoftRec::CreateRecord(WORD wDefId, BOOL bDataLink)
 {
     if (!bDataLink)
         return SdoNew<QvSoftRecMem>(0, __LINE__, wDefId);
-    QvAppServices* pApp = GetWinApp();
-    QV_CHECK(pApp!=nullptr);
+    QvRecordServices* pApp = &QvServices::Get<QvRecordServices>();
     switch (wDefId) {
     case 22004: return pApp->MakeUserApp("");
     case 22801: return pApp->MakeVoiceItem();
@@ -195,14 +195,9 @@ QvVirtualField* QvSoftRec::GetVirtualField(WORD wFieldId)
     void* pFound = nullptr;
     if (m_pFieldCache->Lookup(wFieldId, pFound))
         return static_cast<QvVirtualField*>(pFound);
-    QvVirtualField* pField = SdoNew<QvVirtualField>(0, __LINE__, this, wFieldId);
-    try {
-        m_pFieldCache->SetAt(wFieldId, pField);
-    } catch (...) {
-        delete pField;
-        throw;
-    }
-    return pField;
+    std::unique_ptr<QvVirtualField> pField(SdoNew<QvVirtualField>(0, __LINE__, this, wFieldId));
+    m_pFieldCache->SetAt(wFieldId, pField.get());
+    return pField.release();
 }
 
 void QvSoftRec::DiscardChanges()

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
 #include "qvimglst.h"
+#include "qvmodsrv.h"
+#include "qvservice.h"
 
 const char BitButtonClassName[] = "BITBUTTON";
 
@@ -198,7 +199,7 @@ LRESULT OnMouse(HWND hWnd, UINT msg, LPARAM lParam, BitButtonData* pData)
     return 0;
 }
 
-LRESULT CALLBACK BitButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT BitButtonMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     BitButtonData* pData = GetBitButtonData(hWnd);
     switch (msg) {
@@ -253,6 +254,18 @@ LRESULT CALLBACK BitButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 
+// No exception leaves the window procedure: it is logged and the message
+// fails (a creation is refused).
+LRESULT CALLBACK BitButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return BitButtonMessage(hWnd, msg, wParam, lParam);
+    } catch (...) {
+        OutputDebugStringA("BitButtonProc: an exception stopped the handling of a window message\n");
+        return msg == WM_CREATE ? -1 : 0;
+    }
+}
+
 }  // namespace
 
 BitButtonData* GetBitButtonData(HWND hWnd)
@@ -265,7 +278,7 @@ BitButtonData* GetBitButtonData(HWND hWnd)
 
 ATOM RegisterBitButtonClass()
 {
-    HINSTANCE hInstance = QvAppServices::Get().GetInstance();
+    HINSTANCE hInstance = QvServices::Get<QvModuleServices>().GetInstance();
     WNDCLASSA wc = {};
     ATOM existing = static_cast<ATOM>(::GetClassInfoA(hInstance, BitButtonClassName, &wc));
     if (existing)

@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "qvappsrv.h"
 #include "qvcheck.h"
+#include "qvmodsrv.h"
 #include "qvmsgbox.h"
+#include "qvservice.h"
 
 const FontListEntry StaticFontList[] = {
     {"icon_label", "arial", -11, 400},
@@ -157,7 +158,7 @@ PenObject::~PenObject()
 BitmapObject::BitmapObject(const char* name) : m_pszName(CopyText(name))
 {
     std::memset(m_entries, 0, sizeof m_entries);
-    QvAppServices& services = QvAppServices::Get();
+    QvModuleServices& services = QvServices::Get<QvModuleServices>();
     HBITMAP hBitmap = ::LoadBitmapA(services.GetInstance(), m_pszName);
     if (!hBitmap && services.GetQvbmpInstance())
         hBitmap = ::LoadBitmapA(services.GetQvbmpInstance(), m_pszName);

@@ -35,7 +35,20 @@ Superclass* ClassOf(HWND hWnd)
     return nullptr;
 }
 
-LRESULT CALLBACK SuperProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// No exception leaves a window procedure of these classes: it is logged and
+// the message fails (a creation is refused).
+template <LRESULT (*Handle)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK Guarded(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return Handle(hWnd, msg, wParam, lParam);
+    } catch (...) {
+        OutputDebugStringA("bwcc: an exception stopped the handling of a window message\n");
+        return msg == WM_CREATE ? -1 : 0;
+    }
+}
+
+LRESULT SuperMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Superclass* c = ClassOf(hWnd);
     if (c == nullptr)
@@ -52,7 +65,7 @@ LRESULT CALLBACK SuperProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 // A shaded frame or divider: sunken edges along its rectangle.
-LRESULT CALLBACK ShadeProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT ShadeMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -85,7 +98,7 @@ bool RegisterAll()
         if (!GetClassInfoExA(nullptr, c.base, &wc))
             return false;
         c.baseProc = wc.lpfnWndProc;
-        wc.lpfnWndProc = SuperProc;
+        wc.lpfnWndProc = Guarded<SuperMessage>;
         wc.hInstance = s_hModule;
         wc.lpszClassName = c.name;
         wc.style |= CS_GLOBALCLASS;
@@ -95,7 +108,7 @@ bool RegisterAll()
     WNDCLASSEXA shade = {};
     shade.cbSize = sizeof shade;
     shade.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    shade.lpfnWndProc = ShadeProc;
+    shade.lpfnWndProc = Guarded<ShadeMessage>;
     shade.hInstance = s_hModule;
     shade.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     shade.lpszClassName = "BorShade";

@@ -113,7 +113,7 @@ void GotoLine(HWND hEdit, int line)
     SendMessageA(hEdit, EM_SCROLLCARET, 0, 0);
 }
 
-LRESULT CALLBACK EditorProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT EditorMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Editor* e = EditorOf(hWnd);
     switch (msg) {
@@ -163,6 +163,18 @@ LRESULT CALLBACK EditorProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+// No exception leaves the window procedure: it is logged and the message
+// fails (a creation is refused).
+LRESULT CALLBACK EditorProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return EditorMessage(hWnd, msg, wParam, lParam);
+    } catch (...) {
+        OutputDebugStringA("qvedit: an exception stopped the handling of a window message\n");
+        return msg == WM_CREATE ? -1 : 0;
+    }
 }
 
 ATOM EditorClass()

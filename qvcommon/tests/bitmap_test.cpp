@@ -7,9 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "qvappsrv.h"
 #include "qvnfc.h"
-#include "qvtest/appservices.h"
+#include "qvtest/moduleservices.h"
 #include "qvtest/screenshot.h"
 
 namespace {
@@ -353,14 +352,14 @@ TEST(BrushTest, PatternBrushGoesWithItsOwner)
     EXPECT_EQ(::GetObjectType(hBrush), 0u);
 }
 
-using ProgramServices = qvtest::ScriptedServices;
+using ProgramServices = qvtest::ScriptedModuleServices;
 
 // Bitmaps by id come from the designer's module; the monochrome one makes a
 // mask by copy, the colour one by its mask colour.
 TEST(BitmapTest, LoadTakesTheBitmapOfTheDesignersModule)
 {
     ProgramServices services;
-    QvAppServices::Set(&services);
+    services.Register();
     QvBitmapColor colour;
     colour.Load(300, kGrey);
     EXPECT_EQ(colour.GetWidth(), 8);
@@ -382,7 +381,7 @@ TEST(BitmapTest, LoadTakesTheBitmapOfTheDesignersModule)
     std::vector<int> mask = MonoPixels(fromColour);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(mask[i], i % 8 >= 4 ? 1 : 0) << i;
-    QvAppServices::Set(nullptr);
+    services.Unregister();
 }
 
 // Masks of every dither pattern and disabled looks of every highlight side,

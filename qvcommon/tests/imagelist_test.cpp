@@ -4,9 +4,8 @@
 
 #include <vector>
 
-#include "qvappsrv.h"
 #include "qvimglst.h"
-#include "qvtest/appservices.h"
+#include "qvtest/moduleservices.h"
 #include "qvtest/screenshot.h"
 
 namespace {
@@ -103,7 +102,7 @@ void MakeList(QvImageListEx& list, int side, int count)
     }
 }
 
-using ProgramServices = qvtest::ScriptedServices;
+using ProgramServices = qvtest::ScriptedModuleServices;
 
 TEST(ImageListTest, EffectBitsMapToTheBitmapFlags)
 {
@@ -140,7 +139,7 @@ TEST(ImageListTest, EffectBitsMapToTheBitmapFlags)
 TEST(ImageListTest, LoadCutsTheBitmapAndTakesTheMaskColourAsBackground)
 {
     ProgramServices services;
-    QvAppServices::Set(&services);
+    services.Register();
     const COLORREF grey = RGB(192, 192, 192);
     {
         QvImageListEx list;
@@ -158,7 +157,7 @@ TEST(ImageListTest, LoadCutsTheBitmapAndTakesTheMaskColourAsBackground)
         list.Draw(clear.DC(), 1, 0, 0, ILD_TRANSPARENT);
         EXPECT_EQ(clear.At(3, 0), RGB(0, 0, 255));
     }
-    QvAppServices::Set(nullptr);
+    services.Unregister();
 }
 
 TEST(ImageListTest, DrawExWithoutEffectDrawsExactlyLikeDraw)

@@ -1,11 +1,10 @@
 // The main frame's wrapper on a real frame window with a menu and an MDI
 // client.
 #include <gtest/gtest.h>
-#include <qvtest/appservices.h>
+#include <qvtest/frameservices.h>
 
 #include <cstring>
 
-#include "qvappsrv.h"
 #include "qvmnfrm.h"
 
 namespace {
@@ -27,13 +26,13 @@ LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // The session's services as the tests script them.
-using ScriptedServices = qvtest::ScriptedServices;
+using ScriptedServices = qvtest::ScriptedFrameServices;
 
 class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        QvAppServices::Set(&m_services);
+        m_services.Register();
         s_frame = &m_frame;
         WNDCLASSA wc = {};
         wc.lpfnWndProc = FrameProc;
@@ -57,7 +56,7 @@ protected:
     {
         m_frame.m_hWnd = nullptr;
         ::DestroyWindow(m_hWnd);
-        QvAppServices::Set(nullptr);
+        m_services.Unregister();
         s_frame = nullptr;
     }
 

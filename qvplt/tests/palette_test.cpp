@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "qvappsrv.h"
 #include "qvdrgwnd.h"
 #include "qvflthnd.h"
 #include "qvimglst.h"
 #include "qvintabw.h"
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
-#include "qvtest/appservices.h"
+#include "qvtest/frameservices.h"
 #include "qvtest/dialogdriver.h"
 #include "qvtest/screenshot.h"
 
@@ -62,13 +61,13 @@ LRESULT CALLBACK ChildProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return ::DefMDIChildProcA(hWnd, msg, wParam, lParam);
 }
 
-using TestServices = qvtest::ScriptedServices;
+using TestServices = qvtest::ScriptedFrameServices;
 
 class PaletteTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        QvAppServices::Set(&m_services);
+        m_services.Register();
         if (!m_pPaletteIconIL)
             CreatePaletteImageLists();
         HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
@@ -130,7 +129,7 @@ protected:
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageA(&msg);
-        QvAppServices::Set(nullptr);
+        m_services.Unregister();
     }
 
     // The palette shown docked, the MDI client beside it, as the frame lays

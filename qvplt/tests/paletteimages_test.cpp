@@ -1,27 +1,26 @@
 // The palette's image lists on the designer's own bitmap 1000, and the
 // palette's texts.
 #include <gtest/gtest.h>
-#include <qvtest/appservices.h>
+#include <qvtest/frameservices.h>
 
 #include <memory>
 
-#include "qvappsrv.h"
 #include "qvimglst.h"
 
 namespace {
 
-using ScriptedServices = qvtest::ScriptedServices;
+using ScriptedServices = qvtest::ScriptedFrameServices;
 
 class PaletteImagesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        QvAppServices::Set(&m_services);
+        m_services.Register();
         // The lists live to the end of the process, as in the designer.
         if (!m_pPaletteIconIL)
             CreatePaletteImageLists();
     }
-    void TearDown() override { QvAppServices::Set(nullptr); }
+    void TearDown() override { m_services.Unregister(); }
     ScriptedServices m_services;
 };
 

@@ -9,7 +9,7 @@
 
 #include "qvafx.h"
 #include "qvobject.h"
-#include "qvvalue.h"
+#include "values/qvvalue.h"
 
 class QvSoftRec;
 class QvSoftRecSet;

@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "qvobject.h"
-#include "sdtokens.h"
+#include "reader/sdtokens.h"
 
 class QvSoftDlg;
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "qvobject.h"
-#include "qvstmt.h"
+#include "reader/qvstmt.h"
 
 class QvResNav;
 class QvSoftRec;

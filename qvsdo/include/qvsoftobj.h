@@ -1,19 +1,16 @@
 // QvSoftObj: the soft framework's services, reached by records, dialogs and
-// definitions: the session object and the module definitions load from.
+// definitions: the module definitions load from, and the session's virtual
+// values (both from the services the application registered).
 #pragma once
 
 #include <windows.h>
 
 #include "qvobject.h"
 
-class QvAppServices;
 class QvSoftRec;
 
 class QvSoftObj : public QvObject {
 public:
-    // Stores the session object and makes the common controls ready.
-    static void SetWinApp(QvAppServices* pWinApp);
-    static QvAppServices* GetWinApp() { return m_pWinApp; }
     // The module definitions, strings and templates are loaded from.
     static HINSTANCE GetInstance();
     // Bit 15 of both words is ignored.
@@ -25,7 +22,4 @@ public:
     // The type's name padded to 11 characters, and the representation's name.
     static const char* GetTypeName(int nType);
     static const char* GetMemRepName(WORD wMemRep);
-
-private:
-    static QvAppServices* m_pWinApp;
 };

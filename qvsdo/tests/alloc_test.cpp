@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include "qvappsrv.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 #include "qvx.h"
@@ -47,7 +46,7 @@ using ProgramServices = qvtest::ScriptedServices;
 TEST(QvSoftDefAllocTest, EveryFailingAllocationRaisesOutOfMemoryAndCachesNothing)
 {
     ProgramServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     const int nBefore = QvSoftRecDef::GetCache().GetCount();
     const struct {
         const char* name;
@@ -86,7 +85,7 @@ TEST(QvSoftDefAllocTest, EveryFailingAllocationRaisesOutOfMemoryAndCachesNothing
         EXPECT_GT(nFailures, 3);
     }
     EXPECT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore);
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
 }
 
 }  // namespace

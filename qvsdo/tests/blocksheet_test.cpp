@@ -26,9 +26,9 @@
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsoftpbv.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "blockrecord/qvsoftpbv.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

@@ -8,7 +8,7 @@
 #include "qvfield.h"
 #include "qvsdodef.h"
 #include "qvsoftrec.h"
-#include "qvstmt.h"
+#include "reader/qvstmt.h"
 #include "sdtestid.h"
 #include "softfixture.h"
 

@@ -76,13 +76,15 @@ public:
 };
 
 // A paste's resolver with scripted conflicts and answer.
-class TestResolver : public TConflictResolveObj {
+class TestResolver : public QvConflictResolver {
 public:
     TestResolver(int nConflicts, int nAnswer, int* pResolves)
         : m_nConflicts(nConflicts), m_nAnswer(nAnswer), m_pResolves(pResolves)
     {
     }
-    int GetNbConflicts() const override { return m_nConflicts; }
+    int GetCount() const override { return m_nConflicts; }
+    // The editor counts the conflicts and never shows them.
+    TClipInfo* GetAt(int) const override { return nullptr; }
     int Resolve() override
     {
         ++*m_pResolves;
@@ -586,8 +588,8 @@ TEST_F(ItemGroupTest, APasteWhoseConflictsAreCancelledPastesNothing)
 {
     services.voiceClipEmpty = false;
     int nResolves = 0;
-    std::vector<TConflictResolveObj*> pasted;
-    services.paste = [&](WORD, TConflictResolveObj* p) {
+    std::vector<QvConflictResolver*> pasted;
+    services.paste = [&](WORD, QvConflictResolver* p) {
         pasted.push_back(p);
         return 0;
     };

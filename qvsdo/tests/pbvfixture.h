@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "qvfield.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

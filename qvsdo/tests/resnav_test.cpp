@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "qvresnav.h"
 #include "qvx.h"
+#include "reader/qvresnav.h"
+#include "reader/sdtokens.h"
 #include "sdtestid.h"
-#include "sdtokens.h"
 
 namespace {
 

@@ -3,12 +3,11 @@
 
 #include <windows.h>
 
-#include "qvappsrv.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 #include "qvx.h"
+#include "reader/sdtokens.h"
 #include "sdtestid.h"
-#include "sdtokens.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ using ProgramServices = qvtest::ScriptedServices;
 
 class QvSoftDefTest : public testing::Test {
 protected:
-    void SetUp() override { QvSoftObj::SetWinApp(&m_services); }
-    void TearDown() override { QvSoftObj::SetWinApp(nullptr); }
+    void SetUp() override { m_services.Register(); }
+    void TearDown() override { m_services.Unregister(); }
 
     // The users' side of the release protocol.
     static void Drop(QvSoftObjDef* pDef)
@@ -141,8 +140,8 @@ TEST_F(QvSoftDefDeathTest, BrokenDefinitionsStop)
 
 TEST(QvSoftObjDeathTest, InstanceWithoutSessionStops)
 {
-    QvSoftObj::SetWinApp(nullptr);
-    EXPECT_DEATH(QvSoftObj::GetInstance(), "m_pWinApp!=nullptr");
+    QvServices::Set<QvModuleServices>(nullptr);
+    EXPECT_DEATH(QvSoftObj::GetInstance(), "pService!=nullptr");
 }
 
 }  // namespace

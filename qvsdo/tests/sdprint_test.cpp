@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-#include "qvappsrv.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
 #include "sdprint.h"
@@ -35,7 +34,7 @@ QvSoftObjDef* Load(Kind kind, WORD wId)
 TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
 {
     ProgramServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     const struct {
         Kind kind;
         WORD id;
@@ -88,7 +87,7 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
             ADD_FAILURE() << "printout differs from " << path << ":\n" << printed;
         }
     }
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
 }
 
 // The broken sheet is kept as it is: its first SOFTDLG swallows the next
@@ -96,9 +95,9 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
 TEST(QvSdPrintDeathTest, TheBrokenSheetCannotBeRead)
 {
     ProgramServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     EXPECT_DEATH(QvSoftPropSheetDef::LoadDef(20002), "wToken==0x3201");
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
 }
 
 }  // namespace
@@ -110,7 +109,7 @@ namespace {
 TEST(QvBlockRecordsTest, EveryBlockRecordNamesASheetThatLoads)
 {
     qvtest::ScriptedServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     for (WORD wId = 23001; wId <= 23026; ++wId) {
         if (wId == 23024)  // the output row has no sheet
             continue;
@@ -125,7 +124,7 @@ TEST(QvBlockRecordsTest, EveryBlockRecordNamesASheetThatLoads)
         if (pSheet->Release() == 0)
             delete pSheet;
     }
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
 }
 
 // The names the records' messages and the model look-ups use.
@@ -212,7 +211,7 @@ std::string Printed(Kind kind, WORD wId)
 TEST(QvCatalogueTest, EveryDefinitionLoadsAndEverythingItNamesExists)
 {
     ProgramServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     const auto all = Catalogue();
     EXPECT_EQ(all.size(), 112u) << "with 20002 and the four named dialogs, 117";
     HMODULE hModule = GetModuleHandleA(nullptr);
@@ -238,7 +237,7 @@ TEST(QvCatalogueTest, EveryDefinitionLoadsAndEverythingItNamesExists)
         }
     }
     EXPECT_EQ(nTemplates, 41) << "one template for each numeric dialog definition";
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
 }
 
 // The block editor chooses the record from the block type; each record
@@ -246,7 +245,7 @@ TEST(QvCatalogueTest, EveryDefinitionLoadsAndEverythingItNamesExists)
 TEST(QvCatalogueTest, EveryBlockRecordNamesItsSheet)
 {
     ProgramServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     const struct {
         WORD rec, sheet;
     } pairs[] = {
@@ -261,7 +260,7 @@ TEST(QvCatalogueTest, EveryBlockRecordNamesItsSheet)
         const std::string printed = Printed(Rec, p.rec);
         EXPECT_NE(printed.find("PROPSHEET " + std::to_string(p.sheet) + "\n"), std::string::npos) << printed;
     }
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
 }
 
 }  // namespace

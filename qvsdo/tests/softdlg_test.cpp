@@ -622,12 +622,7 @@ TEST_F(SoftDialogTest, ClassNamesAreComparedIgnoringCase)
 // The session's own answers until the designer's session provides them.
 TEST_F(SoftDialogTest, TheSessionsDefaultsRememberTheViewAndSayWhatIsMissing)
 {
-    struct Bare : QvAppServices {
-        HINSTANCE GetInstance() override { return GetModuleHandleA(nullptr); }
-        void UpdateCommands() override {}
-        HINSTANCE GetQvbmpInstance() override { return nullptr; }
-        QvMainFrame* GetMainFrame() override { return nullptr; }
-    } bare;
+    QvUnbuiltServices bare;
     HWND hOne = reinterpret_cast<HWND>(1), hTwo = reinterpret_cast<HWND>(2);
     EXPECT_FALSE(bare.HasAttachedView());
     bare.AttachView(hOne);

@@ -17,14 +17,14 @@ class SoftRecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QvSoftObj::SetWinApp(&services);
+        services.Register();
         m_pOldHandler = GetFaultHandler();
         SetFaultHandler(&handler);
     }
     void TearDown() override
     {
         SetFaultHandler(m_pOldHandler);
-        QvSoftObj::SetWinApp(nullptr);
+        services.Unregister();
     }
 
     // The texts of the boxes shown so far, in order.

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "pbvfixture.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsdodef.h"
-#include "qvsoftpbv.h"
-#include "qvstmt.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "qvx.h"
-#include "pbvfixture.h"
+#include "reader/qvstmt.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

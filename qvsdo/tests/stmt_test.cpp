@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include "qvresnav.h"
-#include "qvstmt.h"
+#include "reader/qvresnav.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 #include "sdtestid.h"
-#include "sdtokens.h"
 
 namespace {
 

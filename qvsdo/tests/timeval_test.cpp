@@ -7,7 +7,7 @@
 #include "qvafx.h"
 #include "qvflthnd.h"
 #include "qvtest/dialogdriver.h"
-#include "qvtimeval.h"
+#include "values/qvtimeval.h"
 
 namespace {
 

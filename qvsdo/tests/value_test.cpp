@@ -4,8 +4,8 @@
 #include <string>
 
 #include "qvafx.h"
-#include "qvvalue.h"
 #include "sdtestid.h"
+#include "values/qvvalue.h"
 
 namespace {
 

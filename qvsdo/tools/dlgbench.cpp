@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "benchtools.h"
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
@@ -50,7 +49,7 @@ QvSoftRec* Row(const char* name, long key)
 int main()
 {
     BenchServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     std::unique_ptr<QvSoftRec> lists(QvSoftRec::CreateRecord(SDT_LISTREC, FALSE));
     services.lists = lists.get();
     static_cast<QvObArray*>(lists->GetFieldData(SDT_F_LANGS))->Add(Row("English", 7));
@@ -84,6 +83,6 @@ int main()
         std::printf("test dialog with a combo box of %d records opened and closed: %.1f ms a run (%d runs)\n", nRows,
                     Seconds(t0, t1) * 1000 / kRuns, kRuns);
     }
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
     return 0;
 }

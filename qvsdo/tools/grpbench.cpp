@@ -10,7 +10,6 @@
 
 #include "itemtestid.h"
 #include "benchtools.h"
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
@@ -59,7 +58,7 @@ void Time(const char* what, int nRuns, F open)
 int main()
 {
     BenchServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     std::unique_ptr<QvSoftRec> app(QvSoftRec::CreateRecord(22004, FALSE));
     std::unique_ptr<QvSoftRec> server(QvSoftRec::CreateRecord(22803, FALSE));
     services.app = app.get();
@@ -103,6 +102,6 @@ int main()
         QvSoftDlg dlg(14512, chosen.get(), 0);
         dlg.Run(1);
     });
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
     return 0;
 }

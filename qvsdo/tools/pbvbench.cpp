@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvsoftobj.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "toolblock.h"
 #include "zelapi.h"
 
@@ -32,7 +31,7 @@ public:
 int main()
 {
     BenchServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -79,6 +78,6 @@ int main()
                 Seconds(t1, t2) * 1e6 / kBlocks, finished);
     ZelRemoveProgram(program);
     ::DestroyWindow(hWnd);
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
@@ -52,7 +51,7 @@ void Drop(QvSoftObjDef* pDef)
 int main()
 {
     ToolServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     HINSTANCE hSelf = ::GetModuleHandleA(nullptr);
 
     std::vector<Range> present;

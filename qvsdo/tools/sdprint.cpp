@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "qvsdodef.h"
-#include "qvstmt.h"
-#include "sdtokens.h"
+#include "reader/qvstmt.h"
+#include "reader/sdtokens.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvsdodef.h"
 #include "qvsoftobj.h"
@@ -20,7 +19,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ToolServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     const WORD wId = static_cast<WORD>(std::atoi(argv[2]));
     try {
         QvSoftObjDef* pDef;

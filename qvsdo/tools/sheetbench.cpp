@@ -15,7 +15,7 @@
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftobj.h"
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "qvsoftrec.h"
 #include "toolblock.h"
 #include "toolservices.h"
@@ -104,7 +104,7 @@ double TimeSheet(ToolBlock& block, WORD wDef, int nRuns)
 int main()
 {
     BenchServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     std::unique_ptr<QvSoftRec> app(QvSoftRec::CreateRecord(22004, FALSE));
     std::unique_ptr<QvSoftRec> server(QvSoftRec::CreateRecord(22803, FALSE));
     services.app = app.get();
@@ -177,6 +177,6 @@ int main()
                     nExpected);
     ZelRemoveProgram(program);
     ::DestroyWindow(hWnd);
-    QvSoftObj::SetWinApp(nullptr);
+    services.Unregister();
     return 0;
 }

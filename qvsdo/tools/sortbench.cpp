@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "qvappsrv.h"
 #include "toolservices.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
@@ -29,7 +28,7 @@ const WORD kName = 25300;
 int main()
 {
     ToolServices services;
-    QvSoftObj::SetWinApp(&services);
+    services.Register();
     const int kCount = 3000;
 
     // Names of mixed case and punctuation, many of them equal, shuffled.

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 #include "zelapi.h"
 
 class ToolBlock : public QvDesignerBlock {

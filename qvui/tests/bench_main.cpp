@@ -6,18 +6,17 @@
 #include <cstdio>
 #include <memory>
 
-#include "qvappsrv.h"
 #include "qvimglst.h"
+#include "qvmodsrv.h"
+#include "qvservice.h"
 #include "qvtoolbr.h"
 
 namespace {
 
-class BenchServices : public QvAppServices {
+class BenchServices : public QvModuleServices {
 public:
     HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override {}
     HINSTANCE GetQvbmpInstance() override { return nullptr; }
-    QvMainFrame* GetMainFrame() override { return nullptr; }
 };
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
@@ -74,9 +73,9 @@ void BenchButtons()
 int main()
 {
     BenchServices services;
-    QvAppServices::Set(&services);
+    QvServices::Set<QvModuleServices>(&services);
     BenchImageLists();
     BenchButtons();
-    QvAppServices::Set(nullptr);
+    QvServices::Set<QvModuleServices>(nullptr);
     return 0;
 }

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "qvappsrv.h"
-#include "qvtest/appservices.h"
+#include "qvtest/moduleservices.h"
 #include "qvtest/screenshot.h"
 #include "qvtoolbr.h"
 
 namespace {
 
-using ScriptedServices = qvtest::ScriptedServices;
+using ScriptedServices = qvtest::ScriptedModuleServices;
 
 // Notifications that reached the strip, as (id, code).
 std::vector<std::pair<int, int>> g_commands;
@@ -48,7 +47,7 @@ class ToolBarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        QvAppServices::Set(&m_services);
+        m_services.Register();
         ASSERT_NE(RegisterBitButtonClass(), 0);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = StripProc;
@@ -71,7 +70,7 @@ protected:
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageA(&msg);
-        QvAppServices::Set(nullptr);
+        m_services.Unregister();
     }
     HWND AddButton(int id, int image, int x, DWORD style = 0, int tenths = 10, const char* text = "",
                    HFONT font = nullptr)

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "qvappsrv.h"
-#include "qvtest/appservices.h"
+#include "qvtest/moduleservices.h"
 #include "qvtest/dialogdriver.h"
 #include "uirsrc.h"
 
@@ -14,7 +13,7 @@ namespace {
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-using ScriptedServices = qvtest::ScriptedServices;
+using ScriptedServices = qvtest::ScriptedModuleServices;
 
 class UIResourceTest : public testing::Test {
 protected:
@@ -22,11 +21,11 @@ protected:
     {
         m_services.qvbmp = ::LoadLibraryA("qvbmp.dll");
         ASSERT_NE(m_services.qvbmp, nullptr);
-        QvAppServices::Set(&m_services);
+        m_services.Register();
     }
     void TearDown() override
     {
-        QvAppServices::Set(nullptr);
+        m_services.Unregister();
         ::FreeLibrary(m_services.qvbmp);
     }
     ScriptedServices m_services;

@@ -1,6 +1,7 @@
-// The designer's session services as the tests of its modules script them:
-// the test program is the designer's module, and each answer is a member a
-// test may set.
+// The designer's session services as the tests of the soft framework script
+// them: the test program is the designer's module, and each answer is a
+// member a test may set; what a test leaves unset answers as the unbuilt
+// session does (a box that says it is not available).
 #pragma once
 
 #include <windows.h>
@@ -10,16 +11,25 @@
 #include <utility>
 #include <vector>
 
-#include "qvappsrv.h"
+#include "qvtest/moduleservices.h"
+#include "unbuilt/qvunbuilt.h"
 
 namespace qvtest {
 
-class ScriptedServices : public QvAppServices {
+class ScriptedServices : public ScriptedModuleServices, public QvUnbuiltServices {
 public:
-    HINSTANCE GetInstance() override { return instance != nullptr ? instance : ::GetModuleHandleA(nullptr); }
-    void UpdateCommands() override { ++updates; }
-    HINSTANCE GetQvbmpInstance() override { return qvbmp; }
-    QvMainFrame* GetMainFrame() override { return frame; }
+    // Registers every service of this object, or takes them back.
+    void Register()
+    {
+        ScriptedModuleServices::Register();
+        QvUnbuiltServices::Register();
+    }
+    void Unregister()
+    {
+        ScriptedModuleServices::Unregister();
+        QvUnbuiltServices::Unregister();
+    }
+
     bool IsOffline() override { return offline; }
     int GetMinPasswordLength() override { return minPasswordLength; }
     int RecordVoiceItem(QvSoftRec* pRecord) override { return Virtual(32000, pRecord); }
@@ -30,36 +40,36 @@ public:
     int RecordSpokenName(QvSoftRec* pRecord) override { return Virtual(32005, pRecord); }
     int ImportSpokenName(QvSoftRec* pRecord) override { return Virtual(32006, pRecord); }
     int DeleteFaxConfirmationVoice(QvSoftRec* pRecord) override { return Virtual(32007, pRecord); }
-    // Without a maker the session's own answer (a box) stands.
+    // Without a maker the unbuilt session's answer (a box) stands.
     QvSoftRecDataLink* MakeUserApp(const char* lpszName) override
     {
-        return makeRecord ? makeRecord(22004) : QvAppServices::MakeUserApp(lpszName);
+        return makeRecord ? makeRecord(22004) : QvUnbuiltServices::MakeUserApp(lpszName);
     }
     QvSoftRecDataLink* MakeVoiceItem() override
     {
-        return makeRecord ? makeRecord(22801) : QvAppServices::MakeVoiceItem();
+        return makeRecord ? makeRecord(22801) : QvUnbuiltServices::MakeVoiceItem();
     }
-    QvSoftRecDataLink* MakeFaxItem() override { return makeRecord ? makeRecord(22802) : QvAppServices::MakeFaxItem(); }
+    QvSoftRecDataLink* MakeFaxItem() override { return makeRecord ? makeRecord(22802) : QvUnbuiltServices::MakeFaxItem(); }
     QvSoftRecDataLink* MakeResPermItem() override
     {
-        return makeRecord ? makeRecord(22807) : QvAppServices::MakeResPermItem();
+        return makeRecord ? makeRecord(22807) : QvUnbuiltServices::MakeResPermItem();
     }
     void ShowHelp(WORD wHelpId) override { helpIds.push_back(wHelpId); }
     void AttachView(HWND hWnd) override
     {
         viewCalls.push_back("attach");
-        QvAppServices::AttachView(hWnd);
+        QvUnbuiltServices::AttachView(hWnd);
     }
     void DetachView(HWND hWnd) override
     {
         viewCalls.push_back("detach");
-        QvAppServices::DetachView(hWnd);
+        QvUnbuiltServices::DetachView(hWnd);
     }
-    // Without a list source the session's own answer (a box) stands.
+    // Without a list source the unbuilt session's answer (a box) stands.
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override
     {
         listCodes.push_back(wListCode);
-        return listData ? listData(wListCode, rValue) : QvAppServices::GetListData(wListCode, rValue);
+        return listData ? listData(wListCode, rValue) : QvUnbuiltServices::GetListData(wListCode, rValue);
     }
     // The chooser's server lists: recorded; the hooks may change the lists.
     void RefreshListData(WORD wListCode) override
@@ -74,39 +84,39 @@ public:
         if (pumpList)
             pumpList(wListCode, pPayload);
     }
-    // The item services: scripted by the hooks; without them the session's
-    // own answer (a box) stands.
+    // The item services: scripted by the hooks; without them the unbuilt
+    // session's answer (a box) stands.
     QvSoftRec* GetActiveUserApp() override
     {
-        return activeApp != nullptr ? activeApp : QvAppServices::GetActiveUserApp();
+        return activeApp != nullptr ? activeApp : QvUnbuiltServices::GetActiveUserApp();
     }
     QvSoftRec* CreateVoiceItemRecord() override
     {
-        return createItem ? createItem(22801) : QvAppServices::CreateVoiceItemRecord();
+        return createItem ? createItem(22801) : QvUnbuiltServices::CreateVoiceItemRecord();
     }
     QvSoftRec* CreateFaxItemRecord() override
     {
-        return createItem ? createItem(22802) : QvAppServices::CreateFaxItemRecord();
+        return createItem ? createItem(22802) : QvUnbuiltServices::CreateFaxItemRecord();
     }
     int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemFree ? itemFree(22801, lpszName, nId, rNameFree, rIdFree)
-                        : QvAppServices::IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
+                        : QvUnbuiltServices::IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
     }
     int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemRecordFree ? itemRecordFree(22801, pItem, rNameFree, rIdFree)
-                              : QvAppServices::IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
+                              : QvUnbuiltServices::IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
     }
     int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemFree ? itemFree(22802, lpszName, nId, rNameFree, rIdFree)
-                        : QvAppServices::IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
+                        : QvUnbuiltServices::IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
     }
     int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemRecordFree ? itemRecordFree(22802, pItem, rNameFree, rIdFree)
-                              : QvAppServices::IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
+                              : QvUnbuiltServices::IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
     }
     int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
     {
@@ -122,21 +132,21 @@ public:
         clipFromActiveApp = true;
         return 0;
     }
-    int PasteVoiceItems(TConflictResolveObj* pResolver) override
+    int PasteVoiceItems(QvConflictResolver* pResolver) override
     {
-        return paste ? paste(22801, pResolver) : QvAppServices::PasteVoiceItems(pResolver);
+        return paste ? paste(22801, pResolver) : QvUnbuiltServices::PasteVoiceItems(pResolver);
     }
-    int PasteFaxItems(TConflictResolveObj* pResolver) override
+    int PasteFaxItems(QvConflictResolver* pResolver) override
     {
-        return paste ? paste(22802, pResolver) : QvAppServices::PasteFaxItems(pResolver);
+        return paste ? paste(22802, pResolver) : QvUnbuiltServices::PasteFaxItems(pResolver);
     }
     bool IsBlockClipEmpty() override { return blockClipEmpty; }
     bool IsVoiceClipEmpty() override { return voiceClipEmpty; }
     bool IsFaxClipEmpty() override { return faxClipEmpty; }
     bool IsClipFromActiveApp() override { return clipFromActiveApp; }
-    TConflictResolveObj* MakeConflictResolver() override
+    QvConflictResolver* MakeConflictResolver() override
     {
-        return makeResolver ? makeResolver() : QvAppServices::MakeConflictResolver();
+        return makeResolver ? makeResolver() : QvUnbuiltServices::MakeConflictResolver();
     }
 
     // The block records' calls, each logged as its name and argument.
@@ -156,10 +166,6 @@ public:
     int FindLanguage(long lLanguageId) override { return Find(serverLanguages, lLanguageId); }
     void VerifyLanguageBlocks() override { blockCalls.push_back("VerifyLanguageBlocks"); }
 
-    HINSTANCE instance = nullptr;  // null: the test program
-    HINSTANCE qvbmp = nullptr;
-    QvMainFrame* frame = nullptr;
-    int updates = 0;  // UpdateCommands calls
     bool offline = true;
     int minPasswordLength = 0;
     int virtualAnswer = 0;                    // what every virtual value answers
@@ -186,8 +192,8 @@ public:
         BOOL resetInUse;
     };
     std::vector<Copy> copies;  // copies into the clip, in order
-    std::function<int(WORD, TConflictResolveObj*)> paste;
-    std::function<TConflictResolveObj*()> makeResolver;
+    std::function<int(WORD, QvConflictResolver*)> paste;
+    std::function<QvConflictResolver*()> makeResolver;
     bool blockClipEmpty = true;
     bool voiceClipEmpty = true;
     bool faxClipEmpty = true;

@@ -1,8 +1,8 @@
-#include "qvresnav.h"
+#include "reader/qvresnav.h"
 
 #include "qvcheck.h"
-#include "qvsdoid.h"
 #include "qvx.h"
+#include "reader/qvsdoid.h"
 
 QvResNav::QvResNav(UINT nResId, HINSTANCE hInstance) : m_nResId(nResId)
 {

@@ -57,6 +57,40 @@
 #define IDS_SDO_NAMETAKEN           8122
 #define IDS_SDO_DELETEITEMS         8125
 
+/* The session's answers while a service of it is not built */
+#define IDS_SDO_NA_RECORDVOICE          1554
+#define IDS_SDO_NA_IMPORTVOICE          1555
+#define IDS_SDO_NA_IMPORTFAX            1556
+#define IDS_SDO_NA_RECORDCONFIRM        1557
+#define IDS_SDO_NA_IMPORTCONFIRM        1558
+#define IDS_SDO_NA_RECORDSPOKEN         1559
+#define IDS_SDO_NA_IMPORTSPOKEN         1560
+#define IDS_SDO_NA_DELETECONFIRM        1561
+#define IDS_SDO_NA_APPRECORD            1562
+#define IDS_SDO_NA_VOICERECORD          1563
+#define IDS_SDO_NA_FAXRECORD            1564
+#define IDS_SDO_NA_LISTRECORD           1565
+#define IDS_SDO_NA_HELP                 1566
+#define IDS_SDO_NA_LISTS                1567
+#define IDS_SDO_NA_REFRESHLIST          1568
+#define IDS_SDO_NA_PUMPLIST             1569
+#define IDS_SDO_NA_ACTIVEAPP            1570
+#define IDS_SDO_NA_NEWVOICE             1571
+#define IDS_SDO_NA_NEWFAX               1572
+#define IDS_SDO_NA_ITEMCHECK            1573
+#define IDS_SDO_NA_COPYVOICE            1574
+#define IDS_SDO_NA_COPYFAX              1575
+#define IDS_SDO_NA_PASTEVOICE           1576
+#define IDS_SDO_NA_PASTEFAX             1577
+#define IDS_SDO_NA_RESOLVER             1578
+#define IDS_SDO_NA_VOICEREFS            1579
+#define IDS_SDO_NA_FAXREFS              1580
+#define IDS_SDO_NA_USEDLISTS            1581
+#define IDS_SDO_NA_SENDLISTS            1582
+#define IDS_SDO_NA_COPYLIST             1583
+#define IDS_SDO_NA_SERVERLISTS          1584
+#define IDS_SDO_NA_LANGUAGEBLOCKS       1585
+
 /* The check-box states of the soft list views */
 #define IDB_SDO_CHECKSTATES         123
 

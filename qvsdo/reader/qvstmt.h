@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "qvobject.h"
-#include "sdtokens.h"
+#include "reader/sdtokens.h"
 
 class QvResNav;
 class QvSection;

@@ -1,12 +1,13 @@
-#include "qvstmt.h"
+#include "reader/qvstmt.h"
 
+#include <memory>
 #include <new>
 
 #include "qvcheck.h"
-#include "qvresnav.h"
-#include "qvsdonew.h"
-#include "qvsdoid.h"
 #include "qvx.h"
+#include "reader/qvresnav.h"
+#include "reader/qvsdoid.h"
+#include "reader/qvsdonew.h"
 
 
 // ---------------------------------------------------------------- QvStatement
@@ -157,21 +158,16 @@ void QvMultiLineStatement::AddStatement(int nListType, QvStatement* pStatement)
         QV_CHECK(List(QV_LIST_BODY)==nullptr);
     if (nListType == QV_LIST_BODY)
         QV_CHECK(List(QV_LIST_EXTENSIONS)==nullptr);
+    std::unique_ptr<QvStatement> owner(pStatement);
     QvStatementArray*& rList = m_pLists[nListType - 1];
-    if (!rList) {
-        try {
-            rList = SdoNew<QvStatementArray>(IDS_SDO_NEWSTATEMENTARRAY, __LINE__);
-        } catch (...) {
-            delete pStatement;
-            throw;
-        }
-    }
+    if (!rList)
+        rList = SdoNew<QvStatementArray>(IDS_SDO_NEWSTATEMENTARRAY, __LINE__);
     try {
         rList->Add(pStatement);
     } catch (const std::bad_alloc&) {
-        delete pStatement;
         throw QvXMem(IDS_SDO_NEWSTATEMENTARRAY, __FILE__, __LINE__);
     }
+    owner.release();
 }
 
 void QvMultiLineStatement::Read(QvResNav& rNav)

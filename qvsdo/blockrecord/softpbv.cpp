@@ -1,17 +1,18 @@
-#include "qvsoftpbv.h"
+#include "blockrecord/qvsoftpbv.h"
 
 #include <cstdint>
 #include <memory>
 #include <new>
 
-#include "qvappsrv.h"
+#include "blockrecord/qvpbvsrv.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvsdodef.h"
-#include "qvsdonew.h"
-#include "qvstmt.h"
-#include "qvvalue.h"
+#include "qvservice.h"
 #include "qvx.h"
+#include "reader/qvsdonew.h"
+#include "reader/qvstmt.h"
+#include "values/qvvalue.h"
 
 namespace {
 
@@ -33,11 +34,9 @@ const WORD kModelBound = 0x0010;
 // The server record the block records look lists up in.
 const int kServerRecFilter = 0;
 
-QvAppServices& App()
+QvBlockRecordServices& App()
 {
-    QvAppServices* p = QvSoftObj::GetWinApp();
-    QV_CHECK(p!=nullptr);
-    return *p;
+    return QvServices::Get<QvBlockRecordServices>();
 }
 
 template <class T>

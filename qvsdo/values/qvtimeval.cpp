@@ -1,10 +1,10 @@
-#include "qvtimeval.h"
+#include "values/qvtimeval.h"
 
 #include <cstdlib>
 
 #include "qvcheck.h"
 #include "qvflthnd.h"
-#include "qvsdoid.h"
+#include "reader/qvsdoid.h"
 
 namespace {
 

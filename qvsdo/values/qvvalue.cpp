@@ -1,4 +1,4 @@
-#include "qvvalue.h"
+#include "values/qvvalue.h"
 
 #include <climits>
 
