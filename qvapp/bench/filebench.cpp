@@ -4,7 +4,9 @@
 // line by line with fputs and reading it with fgets, each through a file in
 // text mode as the designer's file stream is; each timed step but the
 // creation is the best of five runs. Sizes are the arguments (default 1000
-// 5000 20000 50000); one line of the table per size. With the argument
+// 5000 20000 50000 and g8000); one line of the table per size. A size
+// written "gN" is N simple blocks (Answer Call, no fields), each with a
+// goto to the next, on pages of 100 without variables. With the argument
 // "constructs" it prints read time against n (the best of five reads) for
 // each construct that grows with its content. FILEBENCH_REWRITE=k and
 // FILEBENCH_REREAD=k write and read k more times before the timed write and
@@ -57,10 +59,10 @@ double PeakMegabytes()
     return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
-void CreateBlocks(int count)
+void CreateBlocks(int count, bool simple)
 {
     ZelCreatePage("Main", 1, 0);
-    for (int v = 0; v < 2000; ++v) {
+    for (int v = 0; v < (simple ? 0 : 2000); ++v) {
         char name[32];
         std::snprintf(name, sizeof name, "Var%04d", v);
         ZelAddVariable(name, v % 3 == 0 ? 6 : 3, v % 3 == 0 ? 32 : 1, 3, 1, 0);
@@ -76,12 +78,12 @@ void CreateBlocks(int count)
         for (int b = 0; b < 100 && p * 100 + b < count; ++b) {
             char name[32];
             std::snprintf(name, sizeof name, "Block%03d", b);
-            const int type = b % 2 == 0 ? 394 : 393;
+            const int type = simple ? 5 : b % 2 == 0 ? 394 : 393;
             ZelHandleType block = ZelCreatePowerBlock(type, name, &error, nullptr);
             if (type == 394) {
                 ZelSetPowerBlockEntry(block, "Extension number for transfer", "'4000");
                 ZelSetPowerBlockEntry(block, "Prompt to play before transfer", "Var0000");
-            } else {
+            } else if (type == 393) {
                 ZelSetPowerBlockEntry(block, "Number of repetitions", "Var0001");
             }
             if (previous != 0) {
@@ -484,20 +486,23 @@ int main(int argc, char** argv)
         TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
         return Constructs(program);
     }
+    // Simple blocks as negative sizes.
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+        sizes.push_back(argv[i][0] == 'g' ? -std::atoi(argv[i] + 1) : std::atoi(argv[i]));
     if (sizes.empty())
-        sizes = {1000, 5000, 20000, 50000};
+        sizes = {1000, 5000, 20000, 50000, -8000};
 
     TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
     std::printf("peak memory with an empty program: %.1f MB\n", PeakMegabytes());
     std::printf("%7s %9s %8s %8s %8s %9s %8s %8s %7s %7s %8s\n", "blocks", "bytes", "create", "write", "read",
                 "clear", "fputs", "fgets", "w/fputs", "r/fgets", "peak MB");
     int status = 0;
-    for (int n : sizes) {
+    for (int size : sizes) {
+        const bool simple = size < 0;
+        const int n = simple ? -size : size;
         auto start = std::chrono::steady_clock::now();
-        CreateBlocks(n);
+        CreateBlocks(n, simple);
         const double createSeconds = Seconds(start);
         const int created = ZelGetNumPBs();
 
@@ -563,7 +568,7 @@ int main(int argc, char** argv)
         double fputsSeconds = 0.0;
         double fgetsSeconds = 0.0;
         LineByLine(text, &fputsSeconds, &fgetsSeconds);
-        std::printf("%7d %9zu %8.3f %8.3f %8.3f %9.3f %8.4f %8.4f %7.1f %7.1f %8.1f\n", n, text.size(), createSeconds,
+        std::printf("%6d%c %9zu %8.3f %8.3f %8.3f %9.3f %8.4f %8.4f %7.1f %7.1f %8.1f\n", n, simple ? 'g' : ' ', text.size(), createSeconds,
                     writeSeconds, readSeconds, clearSeconds, fputsSeconds, fgetsSeconds,
                     fputsSeconds > 0 ? writeSeconds / fputsSeconds : 0.0,
                     fgetsSeconds > 0 ? readSeconds / fgetsSeconds : 0.0, PeakMegabytes());

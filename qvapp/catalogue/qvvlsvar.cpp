@@ -665,6 +665,13 @@ const CatalogueLayout* FindCatalogueLayoutByName(const char* className)
     return nullptr;
 }
 
+namespace {
+
+// Value lines have no end line of their own: this one never comes.
+const char NO_END_LINE[] = "NoMatch";
+
+}  // namespace
+
 int WriteStructValueLine(AbstrRecord* pRecord)
 {
     delimiter d = GetDelimiter(SECTION_CATALOGUE_VALUE);
@@ -674,5 +681,29 @@ int WriteStructValueLine(AbstrRecord* pRecord)
 int ReadStructValueLine(AbstrRecord* pRecord)
 {
     delimiter d = GetDelimiter(SECTION_CATALOGUE_VALUE);
-    return pRecord->ReadTextDelimited(d.prefix, d.separator, d.suffix, "NoMatch");
+    return pRecord->ReadTextDelimited(d.prefix, d.separator, d.suffix, NO_END_LINE);
+}
+
+int WriteStructValueLine(RecordStream& stream, AbstrRecord* pRecord)
+{
+    delimiter d = GetDelimiter(SECTION_CATALOGUE_VALUE);
+    return pRecord->WriteTextDelimited(stream, d.prefix, d.separator, d.suffix);
+}
+
+int ReadStructValueLine(RecordStream& stream, AbstrRecord* pRecord)
+{
+    delimiter d = GetDelimiter(SECTION_CATALOGUE_VALUE);
+    return pRecord->ReadTextDelimited(stream, d.prefix, d.separator, d.suffix, NO_END_LINE);
+}
+
+void FormatStructValueLine(const AbstrRecord* pRecord, std::string& line)
+{
+    delimiter d = GetDelimiter(SECTION_CATALOGUE_VALUE);
+    pRecord->FormatTextDelimited(line, d.prefix, d.separator, d.suffix);
+}
+
+int ParseStructValueLine(AbstrRecord* pRecord, std::string& line)
+{
+    delimiter d = GetDelimiter(SECTION_CATALOGUE_VALUE);
+    return pRecord->ParseTextDelimited(line, d.prefix, d.separator, d.suffix, NO_END_LINE);
 }

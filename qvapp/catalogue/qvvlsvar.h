@@ -69,3 +69,10 @@ const CatalogueLayout* FindCatalogueLayoutByName(const char* className);
 // gives the RECORD_* result; the line "NoMatch" is the end marker.
 int WriteStructValueLine(AbstrRecord* pRecord);
 int ReadStructValueLine(AbstrRecord* pRecord);
+// The same on the stream of a write or read.
+int WriteStructValueLine(RecordStream& stream, AbstrRecord* pRecord);
+int ReadStructValueLine(RecordStream& stream, AbstrRecord* pRecord);
+// The line WriteStructValueLine writes, built in the text; and the record
+// read from such a line (without its line end) as ReadStructValueLine reads.
+void FormatStructValueLine(const AbstrRecord* pRecord, std::string& line);
+int ParseStructValueLine(AbstrRecord* pRecord, std::string& line);

@@ -18,7 +18,7 @@ namespace {
 
 const float CURRENT_VERSION = 8.03f;
 
-int WriteVersionRecord()
+int WriteVersionRecord(RecordStream& stream)
 {
     AbstrRecord record;
     record.AddField(std::make_unique<STRING_Field>("Version", 9));
@@ -29,18 +29,10 @@ int WriteVersionRecord()
     else
         std::strcpy(tag, "ZELV8.03");
     record.GetField(0)->SetValue(tag);
-    if (!WriteSectionTag(SECTION_VERSION, 0) || !record.WriteText(SECTION_VERSION) || !WriteSectionTag(SECTION_VERSION, 1))
+    if (!WriteSectionTag(stream, SECTION_VERSION, 0) || !record.WriteText(stream, SECTION_VERSION) ||
+        !WriteSectionTag(stream, SECTION_VERSION, 1))
         return ZEL_E_WRITE_FILE;
     return 0;
-}
-
-// The version text from its fifth character on, as a number; "2.0A" is 2.001.
-double VersionOf(const char* tag)
-{
-    const char* text = std::strlen(tag) > 4 ? tag + 4 : "";
-    if (std::strncmp(text, "2.0A", 4) == 0)
-        return 2.001;
-    return std::atof(text);
 }
 
 // Lines before "{VERSION}" are the designer's header, or sections this
@@ -51,7 +43,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     char buffer[64] = {};
     CString line;
     for (;;) {
-        if (!ReadRecordLine(line))
+        if (!ReadRecordLine(context.stream, line))
             return ZEL_E_BAD_FILE;
         if (std::strcmp(line, "{VERSION}") == 0)
             break;
@@ -61,7 +53,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     }
     AbstrRecord record;
     record.AddField(std::make_unique<STRING_Field>("Version", 9));
-    const int read = record.ReadText(SECTION_VERSION);
+    const int read = record.ReadText(context.stream, SECTION_VERSION);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
     if (read == RECORD_MALFORMED) {
@@ -73,7 +65,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
         return 0;
     }
     std::memcpy(buffer, record.GetField(0)->Value(), 9);
-    ReadRecordLine(line);  // "{EndofVersion}", not looked at
+    ReadRecordLine(context.stream, line);  // "{EndofVersion}", not looked at
 
     const double version = VersionOf(buffer);
     context.pProgram->m_fFileVersion = version;
@@ -90,8 +82,9 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
 
 }  // namespace
 
-ModelFileContext::ModelFileContext(TProgram* pProgram_, int reportMode_)
-    : pProgram(pProgram_), reportMode(REPORT_ASK), switches(), structLayoutRevision(NEWEST_LAYOUT_REVISION)
+ModelFileContext::ModelFileContext(TProgram* pProgram_, int reportMode_, std::iostream* pStream, bool writing)
+    : pProgram(pProgram_), stream(pStream, writing), reportMode(REPORT_ASK), switches(),
+      structLayoutRevision(NEWEST_LAYOUT_REVISION)
 {
     Reset(reportMode_);
 }
@@ -107,6 +100,16 @@ void ModelFileContext::Reset(int reportMode_)
     values.clear();
     structures.clear();
     endBlockExits.clear();
+}
+
+// The version text from its fifth character on, as a number; "2.0A" is
+// 2.001. A tag shorter than that has no version text.
+double VersionOf(const char* tag)
+{
+    const char* text = std::strlen(tag) > 4 ? tag + 4 : "";
+    if (std::strncmp(text, "2.0A", 4) == 0)
+        return 2.001;
+    return std::atof(text);
 }
 
 void SetLayoutSwitches(ModelFileContext& context, double v)
@@ -159,16 +162,15 @@ int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, i
     SetRecordStream(pStream);
     if (pFile == nullptr || pStream == nullptr || pProgram == nullptr)
         return ZEL_E_WRITE_FILE;
-    ModelFileContext context(pProgram, reportMode);
-    RecordWriteBatch batch;
+    ModelFileContext context(pProgram, reportMode, pStream, true);
     int result = WriteExtensionSections(context);
     if (result == 0)
-        result = WriteVersionRecord();
+        result = WriteVersionRecord(context.stream);
     if (result == 0)
         result = WriteSymbolsSection(context);
     if (result == 0)
         result = WritePowerBlocksSection(context);
-    if (!batch.Flush() && result == 0)
+    if (!context.stream.Flush() && result == 0)
         result = ZEL_E_WRITE_FILE;
     return result;
 }
@@ -182,7 +184,7 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
     if (pProgram == nullptr)
         return ZEL_E_BAD_FILE;
     // The binary reader asks no questions.
-    ModelFileContext context(pProgram, pStream != nullptr ? reportMode : REPORT_GO_ON);
+    ModelFileContext context(pProgram, pStream != nullptr ? reportMode : REPORT_GO_ON, pStream);
     if (pStream == nullptr)
         return ReadBinaryProgramModel(context, pFile);
     int refused = 0;

@@ -49,7 +49,9 @@ struct ReadStructure {
 // and each read makes its own and hands it down to every section, so that
 // nothing of one read is left for the next.
 struct ModelFileContext {
-    ModelFileContext(TProgram* pProgram, int reportMode);
+    // The text layout goes through the stream (a write's lines batched);
+    // the binary layout has none.
+    ModelFileContext(TProgram* pProgram, int reportMode, std::iostream* pStream, bool writing = false);
     ModelFileContext(const ModelFileContext&) = delete;
     ModelFileContext& operator=(const ModelFileContext&) = delete;
 
@@ -59,6 +61,8 @@ struct ModelFileContext {
     void Reset(int reportMode);
 
     TProgram* const pProgram;
+    // The stream object of the write or read.
+    RecordStream stream;
     // By address, as the load and save report takes it; the report's dialog
     // may change it for the rest of the write or read.
     int16_t reportMode;
@@ -77,6 +81,18 @@ struct ModelFileContext {
     // The exits of the End Blocks read, by page: they join the pages' tables
     // once the block section is read.
     std::map<Symbol*, std::vector<std::string>> endBlockExits;
+
+    // Kept from line to line, since a file holds thousands of lines of a few
+    // kinds: the record of each kind of constant, the block-table record of
+    // each length, the lines the writers format straight from the values,
+    // and the line being parsed.
+    AbstrRecord constantRecords[7];
+    std::map<int, AbstrRecord> tableRecords;
+    RecordLine blockLine{SECTION_POWER_BLOCKS};
+    RecordLine slotLine{SECTION_SYMBOL_POINTERS};
+    RecordLine valueLine{SECTION_CATALOGUE_VALUE};
+    RecordLine valueHeadLine{SECTION_SYMBOLS};
+    std::string line;
 };
 
 // 0, 9754 when the user stopped at a load prompt, or a model code. With a
@@ -111,6 +127,9 @@ int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram);
 // The version tag of a target version ("ZELV8.03", "ZELV6.07", "ZELV5.06");
 // the buffer holds at least 9 characters.
 void GetVersionTag(float version, char* text);
+// The file version of a version tag: the text from its fifth character on as
+// a number ("2.0A" is 2.001); 0 for a tag without one.
+double VersionOf(const char* tag);
 
 // ---- The sections, each in its own unit ----
 

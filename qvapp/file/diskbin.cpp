@@ -969,15 +969,6 @@ int FinishBlocks(TProgram* pProgram)
     return ZEL_E_BAD_FILE;
 }
 
-// The version text from its fifth character on, as a number; "2.0A" is 2.001.
-double VersionOf(const char* tag)
-{
-    const char* text = tag + 4;
-    if (std::strncmp(text, "2.0A", 4) == 0)
-        return 2.001;
-    return std::atof(text);
-}
-
 }  // namespace
 
 int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile)

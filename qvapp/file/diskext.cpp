@@ -22,7 +22,6 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,7 +102,7 @@ bool SplitTextLine(std::string line, const delimiter& d, size_t fields, std::vec
     return pos + n <= line.size() && line.compare(pos, n, d.suffix) == 0;
 }
 
-int WriteTextLine(const delimiter& d, const std::vector<const char*>& texts)
+int WriteTextLine(RecordStream& stream, const delimiter& d, const std::vector<const char*>& texts)
 {
     CString line(d.prefix);
     for (const char* text : texts) {
@@ -111,7 +110,7 @@ int WriteTextLine(const delimiter& d, const std::vector<const char*>& texts)
         line += d.separator;
     }
     line += d.suffix;
-    return WriteRecordLine(line) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteRecordLine(stream, line) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // ---- Structure types ----
@@ -145,7 +144,7 @@ bool IsUserStructure(const StructType* p)
     return p->TypeNum >= TYPE_FIRST_USER_STRUCT;
 }
 
-int WriteStructures(TProgram* pProgram)
+int WriteStructures(RecordStream& stream, TProgram* pProgram)
 {
     StructList* pList = pProgram->GetStructList();
     bool any = false;
@@ -153,11 +152,11 @@ int WriteStructures(TProgram* pProgram)
         any = any || IsUserStructure(p);
     if (!any)
         return 0;
-    WriteSectionTag(SECTION_STRUCTURES, 0);
+    WriteSectionTag(stream, SECTION_STRUCTURES, 0);
     AbstrRecord head;
     head.AddField(std::make_unique<SHORT_Field>("NextStructNum"));
     head.SetShort(0, pList->NextStructNum);
-    head.WriteText(SECTION_STRUCTURES);
+    head.WriteText(stream, SECTION_STRUCTURES);
     for (StructType* p = pList->First; p != nullptr; p = p->NextDef) {
         if (!IsUserStructure(p))
             continue;
@@ -177,8 +176,8 @@ int WriteStructures(TProgram* pProgram)
                             p->FromHeader == 1 ? 2 : p->FromHeader};
         for (int i = 0; i < 6; ++i)
             r->SetShort(9 + i, more[i]);
-        r->WriteText(SECTION_STRUCTURES);
-        WriteSectionTag(SECTION_MEMBERS, 0);
+        r->WriteText(stream, SECTION_STRUCTURES);
+        WriteSectionTag(stream, SECTION_MEMBERS, 0);
         for (StructMember* m = p->FstMem; m != nullptr; m = m->Next) {
             std::unique_ptr<AbstrRecord> mr = MemberRecord();
             char memberName[STRUCT_NAME_SIZE + 1] = {};
@@ -189,11 +188,11 @@ int WriteStructures(TProgram* pProgram)
             mr->SetShort(3, m->Size);
             mr->SetShort(4, m->RefCnt);
             mr->GetField(5)->SetValue(m->Comment != nullptr ? m->Comment : "");
-            mr->WriteText(SECTION_MEMBERS);
+            mr->WriteText(stream, SECTION_MEMBERS);
         }
-        WriteSectionTag(SECTION_MEMBERS, 1);
+        WriteSectionTag(stream, SECTION_MEMBERS, 1);
     }
-    return WriteSectionTag(SECTION_STRUCTURES, 1) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteSectionTag(stream, SECTION_STRUCTURES, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // The structure being read: its members are checked against each other, and
@@ -373,7 +372,7 @@ int ReadStructures(ModelFileContext& context)
     CString text;
     int result = 0;
     for (;;) {
-        if (!ReadRecordLine(text)) {
+        if (!ReadRecordLine(context.stream, text)) {
             result = ZEL_E_BAD_FILE;
             break;
         }
@@ -417,19 +416,19 @@ int ReadStructures(ModelFileContext& context)
 
 // ---- Custom PowerBlocks and the DLL prototype text ----
 
-int WriteCustomBlocks(TProgram* pProgram)
+int WriteCustomBlocks(RecordStream& stream, TProgram* pProgram)
 {
     if (pProgram->m_pCustomNames == nullptr)
         return 0;
-    WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 0);
+    WriteSectionTag(stream, SECTION_CUSTOM_POWERBLOCKS, 0);
     const delimiter d = GetDelimiter(SECTION_CUSTOM_POWERBLOCKS);
     for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next) {
         char name[CUSTOM_NAME_SIZE + 1] = {};
         std::memcpy(name, p->Name, CUSTOM_NAME_SIZE);
-        if (WriteTextLine(d, {name, p->Text}) != 0)
+        if (WriteTextLine(stream, d, {name, p->Text}) != 0)
             return ZEL_E_WRITE_FILE;
     }
-    return WriteSectionTag(SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteSectionTag(stream, SECTION_CUSTOM_POWERBLOCKS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 char* CopyText(const char* text)
@@ -558,7 +557,7 @@ int ReadCustomBlocks(ModelFileContext& context)
     std::vector<CString> fields;
     CustomNamesRead read(pProgram);
     for (;;) {
-        if (!ReadRecordLine(text))
+        if (!ReadRecordLine(context.stream, text))
             return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
@@ -584,14 +583,14 @@ int ReadCustomBlocks(ModelFileContext& context)
     }
 }
 
-int WriteDllText(TProgram* pProgram)
+int WriteDllText(RecordStream& stream, TProgram* pProgram)
 {
     if (pProgram->m_pDllProto == nullptr || *pProgram->m_pDllProto == '\0')
         return 0;
-    WriteSectionTag(SECTION_DLLS, 0);
-    if (WriteTextLine(GetDelimiter(SECTION_DLLS), {pProgram->m_pDllProto}) != 0)
+    WriteSectionTag(stream, SECTION_DLLS, 0);
+    if (WriteTextLine(stream, GetDelimiter(SECTION_DLLS), {pProgram->m_pDllProto}) != 0)
         return ZEL_E_WRITE_FILE;
-    return WriteSectionTag(SECTION_DLLS, 1) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteSectionTag(stream, SECTION_DLLS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadDllText(ModelFileContext& context)
@@ -603,7 +602,7 @@ int ReadDllText(ModelFileContext& context)
     std::vector<CString> fields;
     bool read = false;
     for (;;) {
-        if (!ReadRecordLine(text))
+        if (!ReadRecordLine(context.stream, text))
             return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
@@ -655,7 +654,7 @@ std::unique_ptr<AbstrRecord> PageTypeRecord()
     return r;
 }
 
-int WritePageTypes(TProgram* pProgram)
+int WritePageTypes(RecordStream& stream, TProgram* pProgram)
 {
     std::vector<Symbol*> pages;
     for (Symbol* p : LivePages(pProgram))
@@ -663,22 +662,22 @@ int WritePageTypes(TProgram* pProgram)
             pages.push_back(p);
     if (pages.empty())
         return 0;
-    WriteSectionTag(SECTION_VERIFY_TABLES, 0);
+    WriteSectionTag(stream, SECTION_VERIFY_TABLES, 0);
     for (Symbol* p : pages) {
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
         r->GetField(0)->SetValue(p->Name);
         r->SetShort(1, PageTypeOf(p));
-        if (!r->WriteText(SECTION_VERIFY_TABLES))
+        if (!r->WriteText(stream, SECTION_VERIFY_TABLES))
             return ZEL_E_WRITE_FILE;
     }
-    return WriteSectionTag(SECTION_VERIFY_TABLES, 1) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteSectionTag(stream, SECTION_VERIFY_TABLES, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadPageTypes(ModelFileContext& context)
 {
     for (;;) {
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
-        const int read = r->ReadText(SECTION_VERIFY_TABLES);
+        const int read = r->ReadText(context.stream, SECTION_VERIFY_TABLES);
         if (read == RECORD_END_OF_STREAM)
             return ZEL_E_BAD_FILE;
         if (read == RECORD_END_LINE)
@@ -757,7 +756,7 @@ bool TypedFormFits(int type, int size)
 // Whether the element comes back byte for byte from its typed line (a double
 // in the catalogue's number text, or a string with bytes after its end,
 // would not).
-bool TypedFormKeeps(int type, const uint8_t* element, int size)
+bool TypedFormKeeps(ModelFileContext& context, int type, const uint8_t* element, int size)
 {
     const CatalogueLayout* pLayout = FindCatalogueLayout(type);
     std::unique_ptr<AbstrRecord> out;
@@ -791,19 +790,16 @@ bool TypedFormKeeps(int type, const uint8_t* element, int size)
             return true;
         out.reset(new Qvvls_Variable(*pLayout, element));
     }
-    // One stream serves every check: making a stream costs more than the check.
-    static std::stringstream s_temp;
-    std::stringstream& temp = s_temp;
-    temp.str(std::string());
-    temp.clear();
-    std::iostream* pSaved = GetRecordStream();
-    SetRecordStream(&temp);
-    WriteStructValueLine(out.get());
-    temp.seekg(0);
+    // The line the value is written as, read back as the reader would get
+    // it from the file: up to a line end, without a CR before it.
+    std::string& line = context.line;
+    FormatStructValueLine(out.get(), line);
+    line.resize(std::min(line.find('\n'), line.size()));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     std::unique_ptr<AbstrRecord> in(out->GetFieldCount() == 1 && type == TYPE_STRING ? new AbstrRecord(*out)
                                                                                        : new Qvvls_Variable(*pLayout));
-    const int read = ReadStructValueLine(in.get());
-    SetRecordStream(pSaved);
+    const int read = ParseStructValueLine(in.get(), line);
     if (read != RECORD_READ || in->Size() != static_cast<uint32_t>(size))
         return false;
     std::vector<uint8_t> back(static_cast<size_t>(size));
@@ -827,7 +823,7 @@ std::unique_ptr<AbstrRecord> ValueHeadRecord()
     return r;
 }
 
-int WriteWordsLine(const uint8_t* element, int size)
+int WriteWordsLine(RecordStream& stream, const uint8_t* element, int size)
 {
     const delimiter d = GetDelimiter(SECTION_BLOCK_TABLE);
     CString line(d.prefix);
@@ -839,10 +835,11 @@ int WriteWordsLine(const uint8_t* element, int size)
         line += d.separator;
     }
     line += d.suffix;
-    return WriteRecordLine(line) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteRecordLine(stream, line) ? 0 : ZEL_E_WRITE_FILE;
 }
 
-int WriteValue(ModelFileContext& context, Symbol* p)
+// bytes: the buffer of every value's element images, kept from value to value.
+int WriteValue(ModelFileContext& context, Symbol* p, std::vector<uint8_t>& bytes)
 {
     TProgram* pProgram = context.pProgram;
     const int size = ElementSize(p, pProgram);
@@ -851,31 +848,28 @@ int WriteValue(ModelFileContext& context, Symbol* p)
         std::string text = std::string("The value of ") + p->Name + " can not be saved.\nContinue Saving?";
         return ReportLoadSaveError(&context.reportMode, text.c_str(), 79) ? 0 : LOAD_STOPPED;
     }
-    // The element images, never reading past the value's own block; one
-    // buffer serves every value.
-    static std::vector<uint8_t> s_bytes;
-    std::vector<uint8_t>& bytes = s_bytes;
+    // The element images, never reading past the value's own block.
     bytes.assign(static_cast<size_t>(size) * count, 0);
     const size_t held = _msize(p->Variable);
     std::memcpy(bytes.data(), p->Variable, std::min(held, bytes.size()));
 
     int form = TypedFormFits(p->Type, size) ? FORM_TYPED : FORM_WORDS;
     for (int i = 0; form == FORM_TYPED && i < count; ++i)
-        if (!TypedFormKeeps(p->Type, &bytes[static_cast<size_t>(i) * size], size))
+        if (!TypedFormKeeps(context, p->Type, &bytes[static_cast<size_t>(i) * size], size))
             form = FORM_WORDS;
 
     // The head record's line, formatted straight from the values.
-    static RecordLine s_head(SECTION_SYMBOLS);
-    s_head.Start();
-    s_head.Text(p->Name, SYMBOL_NAME_SIZE);
+    RecordLine& head = context.valueHeadLine;
+    head.Start();
+    head.Text(p->Name, SYMBOL_NAME_SIZE);
     for (const int value : {static_cast<int>(p->Type), count, form})
-        s_head.Number(static_cast<int16_t>(value));
-    if (!s_head.Write())
+        head.Number(static_cast<int16_t>(value));
+    if (!head.Write(context.stream))
         return ZEL_E_WRITE_FILE;
     for (int i = 0; i < count; ++i) {
         const uint8_t* element = &bytes[static_cast<size_t>(i) * size];
         if (form == FORM_WORDS) {
-            if (WriteWordsLine(element, size) != 0)
+            if (WriteWordsLine(context.stream, element, size) != 0)
                 return ZEL_E_WRITE_FILE;
             continue;
         }
@@ -909,27 +903,27 @@ int WriteValues(ModelFileContext& context)
     std::vector<Symbol*> symbols = ValueSymbols(context.pProgram);
     if (symbols.empty())
         return 0;
-    WriteSectionTag(SECTION_DISK_DEFAULTS, 0);
+    WriteSectionTag(context.stream, SECTION_DISK_DEFAULTS, 0);
+    std::vector<uint8_t> bytes;
     for (Symbol* p : symbols) {
-        const int result = WriteValue(context, p);
+        const int result = WriteValue(context, p, bytes);
         if (result != 0)
             return result;
     }
-    return WriteSectionTag(SECTION_DISK_DEFAULTS, 1) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteSectionTag(context.stream, SECTION_DISK_DEFAULTS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Keeps each head line with its element lines for after the symbol section.
 int ReadValues(ModelFileContext& context)
 {
     const char* end = SectionTag(SECTION_DISK_DEFAULTS, 1);
+    const std::unique_ptr<AbstrRecord> head = ValueHeadRecord();
     CString text;
     for (;;) {
-        if (!ReadRecordLine(text))
+        if (!ReadRecordLine(context.stream, text))
             return ZEL_E_BAD_FILE;
         if (std::strcmp(text, end) == 0)
             return 0;
-        static const std::unique_ptr<AbstrRecord> s_head = ValueHeadRecord();
-        AbstrRecord* head = s_head.get();
         ZeroRecordFields(*head);
         const std::string line(static_cast<const char*>(text), text.GetLength());
         PendingValue value;
@@ -944,7 +938,7 @@ int ReadValues(ModelFileContext& context)
         value.count = head->Short(2);
         value.form = head->Short(3);
         for (int i = 0; i < value.count; ++i) {
-            if (!ReadRecordLine(text))
+            if (!ReadRecordLine(context.stream, text))
                 return ZEL_E_BAD_FILE;
             if (std::strcmp(text, end) == 0) {
                 // Fewer lines than the head said: the value is left out.
@@ -1008,16 +1002,9 @@ int ApplyValue(ModelFileContext& context, const PendingValue& value)
                 return Problem(context, "The value of " + value.name + " could not be read.\n" + LOAD_ERROR, 84);
             continue;
         }
-        static std::stringstream s_one;
-        std::stringstream& one = s_one;
-        one.str(line + "\n");
-        one.clear();
-        std::iostream* pSaved = GetRecordStream();
-        SetRecordStream(&one);
         bool failed = false;
         const int result =
-            ReadTypedValue(context, p->Type, element, size, ("The value of " + value.name).c_str(), &failed);
-        SetRecordStream(pSaved);
+            ReadTypedValue(context, line, p->Type, element, size, ("The value of " + value.name).c_str(), &failed);
         if (result != 0 || failed)
             return result;
     }
@@ -1123,16 +1110,16 @@ int WriteExtensionSections(ModelFileContext& context)
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
         return ZEL_E_WRITE_FILE;
-    int result = WriteStructures(pProgram);
+    int result = WriteStructures(context.stream, pProgram);
     if (result == 0)
-        result = WriteCustomBlocks(pProgram);
+        result = WriteCustomBlocks(context.stream, pProgram);
     if (result == 0)
-        result = WriteDllText(pProgram);
+        result = WriteDllText(context.stream, pProgram);
     if (result == 0)
-        result = WritePageTypes(pProgram);
+        result = WritePageTypes(context.stream, pProgram);
     if (result == 0)
         result = WriteValues(context);
-    if (result == 0 && GetRecordStream()->fail())
+    if (result == 0 && !context.stream.Flush())
         result = ZEL_E_WRITE_FILE;
     return result;
 }

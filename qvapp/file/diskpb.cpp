@@ -109,19 +109,15 @@ std::string BlockError(const char* name, bool saving)
                                        : ".  This block has encountered an error.\nContinue Loading?");
 }
 
-bool StreamFailed()
-{
-    std::iostream* stream = GetRecordStream();
-    return stream == nullptr || stream->fail();
-}
+// Whether the lines written so far have all reached the stream.
+bool StreamFailed(ModelFileContext& context) { return !context.stream.Flush(); }
 
 // ---- Writing ----
 
 // Formatted straight from the block, as the block record's fields write it.
-int WriteBlockRecord(ModelFileContext&, PowerBlockData* pBlock)
+int WriteBlockRecord(ModelFileContext& context, PowerBlockData* pBlock)
 {
-    static RecordLine s_line(SECTION_POWER_BLOCKS);
-    RecordLine& line = s_line;
+    RecordLine& line = context.blockLine;
     line.Start();
     line.Text(pBlock->Name, BLOCK_NAME_SIZE);
     for (const int value : {static_cast<int>(pBlock->FuncType), static_cast<int>(pBlock->Page),
@@ -134,38 +130,47 @@ int WriteBlockRecord(ModelFileContext&, PowerBlockData* pBlock)
     line.Number(static_cast<int16_t>(pBlock->SelectedGoto));
     line.Number(static_cast<int16_t>(pBlock->NumGotos));
     line.Number(static_cast<int16_t>(pBlock->LineMask));
-    return line.Write() ? 0 : ZEL_E_WRITE_FILE;
+    return line.Write(context.stream) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Formatted straight from the block's words: no record for a line of them.
-int WriteBlockTableRecord(int count, const uint8_t* values)
+int WriteBlockTableRecord(ModelFileContext& context, int count, const uint8_t* values)
 {
     int16_t words[BLOCK_DATA_SIZE / 2];
     if (count < 0 || count > BLOCK_DATA_SIZE / 2)
         return ZEL_E_WRITE_FILE;
     std::memcpy(words, values, 2 * static_cast<size_t>(count));
-    return WriteNumbersText(SECTION_BLOCK_TABLE, count, words) ? 0 : ZEL_E_WRITE_FILE;
+    return context.stream.WriteNumbers(SECTION_BLOCK_TABLE, count, words) ? 0 : ZEL_E_WRITE_FILE;
 }
 
-int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
+// The kind of field of a constant line of the type, and the bytes of its
+// value (0 for a text).
+struct ConstantKind {
+    int kind;
+    size_t size;
+};
+
+ConstantKind ConstantKindOf(int type)
 {
-    // One record per kind of field serves every constant line of that kind,
-    // as on reading; each line sets its whole value.
-    static AbstrRecord s_records[7];
-    int kind = 6;
     switch (type) {
-    case TYPE_CHARACTER: kind = 0; break;
+    case TYPE_CHARACTER: return {0, 1};
     case TYPE_SMALLINTEGER:
-    case TYPE_BOOLEAN: kind = 1; break;
+    case TYPE_BOOLEAN: return {1, 2};
     case TYPE_INTEGER:
     case TYPE_DATENUMBER:
-    case TYPE_RES_PERM_LIST: kind = 2; break;
-    case TYPE_SMALLNUMBER: kind = 3; break;
-    case TYPE_NUMBER: kind = 4; break;
-    case TYPE_DATESTRING: kind = 5; break;
-    default: break;
+    case TYPE_RES_PERM_LIST: return {2, 4};
+    case TYPE_SMALLNUMBER: return {3, 4};
+    case TYPE_NUMBER: return {4, 8};
+    case TYPE_DATESTRING: return {5, DATE_CONSTANT_SIZE};
+    default: return {6, 0};
     }
-    AbstrRecord& record = s_records[kind];
+}
+
+// One record per kind of field serves every constant line of that kind in a
+// write or read; each line sets or zeroes its whole value.
+AbstrRecord& ConstantRecord(ModelFileContext& context, int kind)
+{
+    AbstrRecord& record = context.constantRecords[kind];
     if (record.GetFieldCount() == 0) {
         switch (kind) {
         case 0: record.AddField(std::make_unique<UCHAR_Field>("TheField")); break;
@@ -177,6 +182,13 @@ int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
         default: record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE)); break;
         }
     }
+    return record;
+}
+
+int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
+{
+    const int kind = ConstantKindOf(type).kind;
+    AbstrRecord& record = ConstantRecord(context, kind);
     if (kind == 6) {
         const char* text = static_cast<const char*>(pValue);
         if (std::strlen(text) > CONSTANT_TEXT_SIZE - 1 &&
@@ -186,7 +198,7 @@ int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
         // constant line, so one must follow for the reader to stay in step.
     }
     record.GetField(0)->SetValue(pValue);
-    return record.WriteText(SECTION_CONSTANT) ? 0 : ZEL_E_WRITE_FILE;
+    return record.WriteText(context.stream, SECTION_CONSTANT) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 // Slots are written in the order of the run; a slot past the run (a table
@@ -218,7 +230,7 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock, co
         if (!RunFits(*run))
             continue;
         if (run->Kind == RUN_BYTES) {
-            result = WriteBlockTableRecord(run->Length / 2, pBlock->Data + run->Offset);
+            result = WriteBlockTableRecord(context, run->Length / 2, pBlock->Data + run->Offset);
         } else if (run->Kind == RUN_SLOTS) {
             const int count = type < 0 ? run->Length : CountVerifyFields(table);
             for (int k = 0; k < count && result == 0; ++k)
@@ -278,16 +290,15 @@ bool ReadPlainNumbersLine(const std::string& line, int count, uint8_t* values)
 
 int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
-    static std::string s_line;
-    if (!ReadRecordLine(s_line))
+    std::string& line = context.line;
+    if (!ReadRecordLine(context.stream, line))
         return ZEL_E_BAD_FILE;
     std::memset(values, 0, 2 * count);
-    if (ReadPlainNumbersLine(s_line, count, values))
+    if (ReadPlainNumbersLine(line, count, values))
         return 0;
     // One record for each length serves every line of it: a file holds
     // thousands of these lines, of a few lengths, one after another.
-    static std::map<int, AbstrRecord> s_records;
-    AbstrRecord& record = s_records[count];
+    AbstrRecord& record = context.tableRecords[count];
     if (record.GetFieldCount() != count) {
         record.Clear();
         for (int i = 0; i < count; ++i)
@@ -295,7 +306,7 @@ int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
     }
     const delimiter d = GetDelimiter(SECTION_BLOCK_TABLE);
     const int read =
-        record.ParseTextDelimited(s_line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_BLOCK_TABLE, 1));
+        record.ParseTextDelimited(line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_BLOCK_TABLE, 1));
     if (read == RECORD_MALFORMED) {
         if (!Report(context, "Invalid Block table encountered.\nContinue Loading?", 12))
             return LOAD_STOPPED;
@@ -384,55 +395,10 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
 int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
 {
     TProgram* pProgram = context.pProgram;
-    // One record per kind of field serves every constant line of that kind;
-    // each read sets or zeroes its whole value.
-    static AbstrRecord s_records[7];
-    int kind = 6;
-    size_t size = 0;  // the buffer of a number; 0 for a text
-    switch (type) {
-    case TYPE_CHARACTER:
-        kind = 0;
-        size = 1;
-        break;
-    case TYPE_SMALLINTEGER:
-    case TYPE_BOOLEAN:
-        kind = 1;
-        size = 2;
-        break;
-    case TYPE_INTEGER:
-    case TYPE_DATENUMBER:
-    case TYPE_RES_PERM_LIST:
-        kind = 2;
-        size = 4;
-        break;
-    case TYPE_SMALLNUMBER:
-        kind = 3;
-        size = 4;
-        break;
-    case TYPE_NUMBER:
-        kind = 4;
-        size = 8;
-        break;
-    case TYPE_DATESTRING:
-        kind = 5;
-        size = DATE_CONSTANT_SIZE;
-        break;
-    default:
-        break;
-    }
-    AbstrRecord& record = s_records[kind];
-    if (record.GetFieldCount() == 0) {
-        switch (kind) {
-        case 0: record.AddField(std::make_unique<UCHAR_Field>("TheField")); break;
-        case 1: record.AddField(std::make_unique<SHORT_Field>("TheField")); break;
-        case 2: record.AddField(std::make_unique<LONG_Field>("TheField")); break;
-        case 3: record.AddField(std::make_unique<FLOAT_Field>("TheField")); break;
-        case 4: record.AddField(std::make_unique<DOUBLE_Field>("TheField")); break;
-        case 5: record.AddField(std::make_unique<STRING_Field>("TheField", DATE_CONSTANT_SIZE)); break;
-        default: record.AddField(std::make_unique<STRING_Field>("TheField", CONSTANT_TEXT_SIZE)); break;
-        }
-    }
-    const int read = record.ReadText(SECTION_CONSTANT);
+    const ConstantKind constant = ConstantKindOf(type);
+    size_t size = constant.size;  // the buffer of a number; 0 for a text
+    AbstrRecord& record = ConstantRecord(context, constant.kind);
+    const int read = record.ReadText(context.stream, SECTION_CONSTANT);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
     if (read != RECORD_READ) {
@@ -501,7 +467,7 @@ int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
     TProgram* pProgram = context.pProgram;
     AbstrRecord& record = context.blockRecord;
     ZeroRecord(record);
-    const int read = record.ReadText(SECTION_POWER_BLOCKS);
+    const int read = record.ReadText(context.stream, SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
     if (read == RECORD_END_LINE)
@@ -547,21 +513,20 @@ int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
 }
 
 // The lines up to the section's end line.
-int SkipToSectionEnd()
+int SkipToSectionEnd(ModelFileContext& context)
 {
-    CString line;
+    std::string& line = context.line;
     for (;;) {
-        if (!ReadRecordLine(line))
+        if (!ReadRecordLine(context.stream, line))
             return ZEL_E_BAD_FILE;
-        if (std::strcmp(line, SectionTag(SECTION_POWER_BLOCKS, 1)) == 0)
+        if (std::strcmp(line.c_str(), SectionTag(SECTION_POWER_BLOCKS, 1)) == 0)
             return 0;
     }
 }
 
-bool NextLineIsFieldValue()
+bool NextLineIsFieldValue(ModelFileContext& context)
 {
-    std::iostream* stream = GetRecordStream();
-    return stream != nullptr && stream->peek() == '<';
+    return context.stream.Target() != nullptr && context.stream.Peek() == '<';
 }
 
 Symbol* FindPage(const char* name, TProgram* pProgram)
@@ -728,7 +693,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
         // The lines after a damaged block record belong to no block; the
         // caller expects the line after the section's end.
         *pDone = 1;
-        return SkipToSectionEnd();
+        return SkipToSectionEnd(context);
     }
     if (result != 0)
         return result;
@@ -762,7 +727,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
         const int count = fixed ? run->Length : generic ? run->Length : CountVerifyFields(readTable);
         int k = 0;
         for (; k < count && result == 0; ++k) {
-            if (generic && !NextLineIsFieldValue())
+            if (generic && !NextLineIsFieldValue(context))
                 break;
             int slot = k;
             if (blockRev == 1 && type == OLD_SPLIT_TYPE) {
@@ -1013,7 +978,7 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
 {
     TProgram* pProgram = context.pProgram;
     if (pSlot->SymbolPtr == 0 && pSlot->ConstPtr == 0 && pSlot->StructMemNum == 0 && pSlot->ConstType == 0)
-        return WriteRecordLine(EMPTY_SLOT_LINE) ? 0 : ZEL_E_WRITE_FILE;
+        return WriteRecordLine(context.stream, EMPTY_SLOT_LINE) ? 0 : ZEL_E_WRITE_FILE;
     char text[VALUE_TEXT_SIZE] = "";
     Symbol* pSymbol = nullptr;
     if (pSlot->SymbolPtr != 0) {
@@ -1023,21 +988,21 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     }
     // The line of the field-value record's fields, formatted straight from
     // the slot.
-    static RecordLine s_line(SECTION_SYMBOL_POINTERS);
-    s_line.Start();
+    RecordLine& line = context.slotLine;
+    line.Start();
     if (pSymbol != nullptr) {
         for (const int value : {1, static_cast<int>(pSlot->StructMemNum), 0, static_cast<int>(pSlot->ConstType),
                                 pSlot->ArrayIndex != 0 ? 1 : 0, static_cast<int>(pSymbol->Type)})
-            s_line.Number(static_cast<int16_t>(value));
-        s_line.Text(text, VALUE_TEXT_SIZE);
-        return s_line.Write() ? 0 : ZEL_E_WRITE_FILE;
+            line.Number(static_cast<int16_t>(value));
+        line.Text(text, VALUE_TEXT_SIZE);
+        return line.Write(context.stream) ? 0 : ZEL_E_WRITE_FILE;
     }
     const void* pConst = SlotConstant(pSlot);
     for (const int value : {2, static_cast<int>(pSlot->StructMemNum), pConst != nullptr ? 1 : 0,
                             static_cast<int>(pSlot->ConstType), 0, 0})
-        s_line.Number(static_cast<int16_t>(value));
-    s_line.Text("", VALUE_TEXT_SIZE);
-    if (!s_line.Write())
+        line.Number(static_cast<int16_t>(value));
+    line.Text("", VALUE_TEXT_SIZE);
+    if (!line.Write(context.stream))
         return ZEL_E_WRITE_FILE;
     return pConst != nullptr ? WriteConstantLine(context, pConst, pSlot->ConstType) : 0;
 }
@@ -1047,16 +1012,16 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     EnsureFieldValueRecord(context);
     AbstrRecord& r = context.fieldValueRecord;
     std::memset(pSlot, 0, sizeof *pSlot);
-    static std::string s_line;
-    if (!ReadRecordLine(s_line))
+    std::string& line = context.line;
+    if (!ReadRecordLine(context.stream, line))
         return ZEL_E_BAD_FILE;
     // An empty slot's line leaves the slot empty: it is not parsed.
-    if (s_line == EMPTY_SLOT_LINE)
+    if (line == EMPTY_SLOT_LINE)
         return 0;
     ZeroRecord(r);
     const delimiter d = GetDelimiter(SECTION_SYMBOL_POINTERS);
     const int read =
-        r.ParseTextDelimited(s_line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));
+        r.ParseTextDelimited(line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
     if (read != RECORD_READ)
@@ -1076,11 +1041,11 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
 int WritePowerBlocksSection(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
-    if (pProgram == nullptr || GetRecordStream() == nullptr)
+    if (pProgram == nullptr || context.stream.Target() == nullptr)
         return ZEL_E_WRITE_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord(context);
-    WriteSectionTag(SECTION_POWER_BLOCKS, 0);
+    WriteSectionTag(context.stream, SECTION_POWER_BLOCKS, 0);
     BuildBlockRecord(context.blockRecord);
     int result = 0;
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
@@ -1091,19 +1056,18 @@ int WritePowerBlocksSection(ModelFileContext& context)
     context.blockRecord.Clear();
     if (result != 0)
         return result;
-    WriteSectionTag(SECTION_POWER_BLOCKS, 1);
-    return StreamFailed() ? ZEL_E_WRITE_FILE : 0;
+    WriteSectionTag(context.stream, SECTION_POWER_BLOCKS, 1);
+    return StreamFailed(context) ? ZEL_E_WRITE_FILE : 0;
 }
 
 int ReadPowerBlocksSection(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
-    if (pProgram == nullptr || GetRecordStream() == nullptr)
+    if (pProgram == nullptr || context.stream.Target() == nullptr)
         return ZEL_E_BAD_FILE;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord(context);
-    CString line;
-    if (!ReadRecordLine(line))  // "{PowerBlocks}"
+    if (!ReadRecordLine(context.stream, context.line))  // "{PowerBlocks}"
         return ZEL_E_BAD_FILE;
     BuildBlockRecord(context.blockRecord);
     int16_t done = 0;

@@ -178,7 +178,7 @@ private:
         m_line.Number(p->Variable != nullptr ? 1 : 0);
         for (const int16_t value : {p->Scope, p->ArraySize, p->IsConst})
             m_line.Number(value);
-        if (!m_line.Write())
+        if (!m_line.Write(m_context.stream))
             return ZEL_E_WRITE_FILE;
         if (p->Variable == nullptr)
             return 0;
@@ -208,7 +208,7 @@ private:
                 m_component.SetText(C_PATH, text);
             }
             m_component.SetText(C_COMMENT, VoiceComponentComment(c));
-            if (!m_component.WriteTextDelimited("(", ",", ")"))
+            if (!m_component.WriteTextDelimited(m_context.stream, "(", ",", ")"))
                 return ZEL_E_WRITE_FILE;
             for (VoiceItem* i = first; i != nullptr; i = NextVoiceItem(i)) {
                 const int result = WriteItem(i);
@@ -251,7 +251,7 @@ private:
             m_item.SetLong(I_LEN, i->Len.Number);
             m_item.SetText(I_LENNAME, "");
         }
-        if (!m_item.WriteTextDelimited("<", ",", ">"))
+        if (!m_item.WriteTextDelimited(m_context.stream, "<", ",", ">"))
             return ZEL_E_WRITE_FILE;
         // A variable item is followed by its reference, as a block slot is.
         return i->ItemVar ? WriteFieldValueRecord(m_context, &i->Item.Ref) : 0;
@@ -263,7 +263,7 @@ private:
         std::memcpy(values, data, sizeof values);
         m_resPerm.SetLong(0, values[0]);
         m_resPerm.SetLong(1, values[1]);
-        return m_resPerm.WriteTextDelimited("(", ",", ")") ? 0 : ZEL_E_WRITE_FILE;
+        return m_resPerm.WriteTextDelimited(m_context.stream, "(", ",", ")") ? 0 : ZEL_E_WRITE_FILE;
     }
 
     ModelFileContext& m_context;
@@ -350,7 +350,7 @@ public:
     // line was read.
     int ReadSymbol(bool* pDone)
     {
-        const int read = m_symbol.ReadText(SECTION_SYMBOLS);
+        const int read = m_symbol.ReadText(m_context.stream, SECTION_SYMBOLS);
         if (read == RECORD_END_OF_STREAM)
             return ZEL_E_BAD_FILE;
         if (read == RECORD_END_LINE) {
@@ -433,7 +433,7 @@ private:
     // the lines after the section.
     int ReadDataLine(AbstrRecord& r, const char* prefix, const char* suffix)
     {
-        return r.ReadTextDelimited(prefix, ",", suffix, END_OF_SYMBOLS);
+        return r.ReadTextDelimited(m_context.stream, prefix, ",", suffix, END_OF_SYMBOLS);
     }
 
     // The data's reading failed at a line: reported; continue drops the
@@ -667,7 +667,7 @@ int WriteSymbolsSection(ModelFileContext& context)
         return ZEL_E_WRITE_FILE;
     ConvertLegacyAddress(pProgram);
     SymbolWriter writer(context);
-    if (!WriteSectionTag(SECTION_SYMBOLS, 0))
+    if (!WriteSectionTag(context.stream, SECTION_SYMBOLS, 0))
         return ZEL_E_WRITE_FILE;
     int result = 0;
     for (int t = 0; t < SYMBOL_TREE_COUNT && result == 0; ++t) {
@@ -691,7 +691,7 @@ int WriteSymbolsSection(ModelFileContext& context)
         result = writer.WriteTree(pProgram->m_pHeaderRoot);
     if (result != 0)
         return result;
-    return WriteSectionTag(SECTION_SYMBOLS, 1) ? 0 : ZEL_E_WRITE_FILE;
+    return WriteSectionTag(context.stream, SECTION_SYMBOLS, 1) ? 0 : ZEL_E_WRITE_FILE;
 }
 
 int ReadSymbolsSection(ModelFileContext& context)
@@ -699,7 +699,7 @@ int ReadSymbolsSection(ModelFileContext& context)
     if (context.pProgram == nullptr)
         return ZEL_E_BAD_FILE;
     CString line;
-    if (!ReadRecordLine(line))  // "{Symbols}", not looked at
+    if (!ReadRecordLine(context.stream, line))  // "{Symbols}", not looked at
         return ZEL_E_BAD_FILE;
     SymbolReader reader(context);
     bool done = false;

@@ -128,7 +128,7 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
         return Fail(context, pFailed, message, "Save Error.\nContinue?", 61);
     // The commonest values, a text or whole numbers, are formatted straight
     // from their bytes, as their record writes them.
-    static RecordLine s_line(SECTION_CATALOGUE_VALUE);
+    RecordLine& line = context.valueLine;
     if (type == TYPE_STRING) {
         const char* text = static_cast<const char*>(value);
         // The line takes the text up to its end or the value's size, so it
@@ -136,12 +136,12 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
         const size_t length = BoundedLength(text, static_cast<size_t>(expectedSize));
         if (length > 65534)
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 62);
-        s_line.Start();
-        s_line.Text(text, static_cast<int>(length) + 1);
-        return s_line.Write() ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
+        line.Start();
+        line.Text(text, static_cast<int>(length) + 1);
+        return line.Write(context.stream) ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
     }
-    if (!IsPage(type) && pLayout->size == expectedSize && WholeNumbersLine(*pLayout, value, s_line))
-        return s_line.Write() ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
+    if (!IsPage(type) && pLayout->size == expectedSize && WholeNumbersLine(*pLayout, value, line))
+        return line.Write(context.stream) ? 0 : Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
     std::unique_ptr<AbstrRecord> record;
     if (IsPage(type)) {
         if (expectedSize < static_cast<int>(sizeof(PageRecord)))
@@ -155,13 +155,17 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
             return Fail(context, pFailed, message, "Save Error.\nContinue?", 63);
         record.reset(new Qvvls_Variable(*pLayout, value));
     }
-    if (!WriteStructValueLine(record.get()))
+    if (!WriteStructValueLine(context.stream, record.get()))
         return Fail(context, pFailed, message, "Save Error.\nContinue?", 64);
     return 0;
 }
 
-int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expectedSize, const char* message,
-                   bool* pFailed)
+namespace {
+
+// The value from the given line (without its line end), or with none from
+// the next line of the context's stream.
+int TypedValueFrom(ModelFileContext& context, const std::string* pLine, int type, void* buffer, int expectedSize,
+                   const char* message, bool* pFailed)
 {
     if (pFailed != nullptr)
         *pFailed = false;
@@ -178,7 +182,17 @@ int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expect
         return Fail(context, pFailed, message, "Load Error.\nContinue?", 67);
 
     Qvvls_Variable record(*pLayout);
-    const int read = ReadStructValueLine(&record);
+    int read;
+    if (pLine != nullptr) {
+        // As the stream would give the line: without a CR at its end.
+        std::string& line = context.line;
+        line = *pLine;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        read = ParseStructValueLine(&record, line);
+    } else {
+        read = ReadStructValueLine(context.stream, &record);
+    }
     if (pLayout != pNewest) {
         if (read != RECORD_READ)
             return read == RECORD_END_LINE ? 0 : Fail(context, pFailed, message, "Load Error.\nContinue?", 68);
@@ -208,4 +222,18 @@ int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expect
     if (read == RECORD_MALFORMED || read == RECORD_END_OF_STREAM)
         return Fail(context, pFailed, message, "Load Error.\nContinue?", 68);
     return 0;
+}
+
+}  // namespace
+
+int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expectedSize, const char* message,
+                   bool* pFailed)
+{
+    return TypedValueFrom(context, nullptr, type, buffer, expectedSize, message, pFailed);
+}
+
+int ReadTypedValue(ModelFileContext& context, const std::string& line, int type, void* buffer, int expectedSize,
+                   const char* message, bool* pFailed)
+{
+    return TypedValueFrom(context, &line, type, buffer, expectedSize, message, pFailed);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ModelFileContext;
 
@@ -23,3 +24,6 @@ int WriteTypedValue(ModelFileContext& context, int type, const void* value, int 
 // values, so the older layouts serve only older values.
 int ReadTypedValue(ModelFileContext& context, int type, void* buffer, int expectedSize, const char* message,
                    bool* pFailed = nullptr);
+// The same from a line already read (without its line end).
+int ReadTypedValue(ModelFileContext& context, const std::string& line, int type, void* buffer, int expectedSize,
+                   const char* message, bool* pFailed = nullptr);

@@ -57,67 +57,32 @@ const Tags* WrittenTags(SectionKind kind)
     return &s_writtenTags[kind];
 }
 
-// The stream of the module's own files (OpenRecordStream), and the current one.
+// The stream of the module's own files (OpenRecordStream), the current one,
+// and the stream object of the running batch (RecordWriteBatch), which the
+// batch owns.
 std::fstream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
+RecordStream* s_pBatch = nullptr;
 
-// The lines of an open write batch, gathered for the one stream that was
-// current when the batch began: a stream call per line costs more than the
-// line's text. They go out in pieces of about kPendingPiece bytes, and
-// before anything else reaches that stream through this module.
-struct PendingLines {
-    std::iostream* stream = nullptr;
-    int depth = 0;
-    LineText text;
-};
-PendingLines s_pending;
 const size_t kPendingPiece = 64 * 1024;
 
-bool Batched() { return s_pending.depth > 0 && s_pCurrentStream == s_pending.stream; }
-
-void FlushPending()
+// The running batch's stream object when the current stream is its stream.
+RecordStream* BatchOfCurrent()
 {
-    if (s_pending.text.Empty())
-        return;
-    if (s_pending.stream != nullptr)
-        s_pending.stream->write(s_pending.text.Data(), static_cast<std::streamsize>(s_pending.text.Size()));
-    s_pending.text.Clear();
+    return s_pBatch != nullptr && s_pBatch->Target() == s_pCurrentStream ? s_pBatch : nullptr;
 }
 
-// 1, or 0 when the current stream has failed (in a batch, as far as the
-// pieces written so far tell).
-int StreamGood() { return s_pCurrentStream->fail() ? 0 : 1; }
-
-// After a line was added to the batch's text.
-int EndPendingLine()
-{
-    s_pending.text.Append('\n');
-    if (s_pending.text.Size() >= kPendingPiece)
-        FlushPending();
-    return StreamGood();
-}
-
-// Adds the text and a newline to the current stream; 1, or 0 when the
-// stream has failed.
-int PutLine(const char* text, size_t length)
+// Runs the work on the stream object the module's line functions use: the
+// running batch's for its stream, else one over the current stream for the
+// one call.
+template <typename Work>
+auto OnCurrent(Work&& work) -> decltype(work(std::declval<RecordStream&>()))
 {
     QV_CHECK(s_pCurrentStream != nullptr);
-    if (Batched()) {
-        s_pending.text.Append(text, length);
-        return EndPendingLine();
-    }
-    s_pCurrentStream->write(text, static_cast<std::streamsize>(length));
-    s_pCurrentStream->put('\n');
-    return StreamGood();
-}
-
-// Writes a line built whole, and a newline; 1, or 0 when the stream has
-// failed. What comes out is WriteRecordLine's: the line up to any NUL in it.
-int WriteLineText(const std::string& line)
-{
-    const void* nul = std::memchr(line.data(), '\0', line.size());
-    const size_t end = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - line.data()) : line.size();
-    return PutLine(line.data(), end);
+    if (RecordStream* batch = BatchOfCurrent())
+        return work(*batch);
+    RecordStream direct(s_pCurrentStream);
+    return work(direct);
 }
 
 LoadSaveErrorReport s_report;
@@ -139,13 +104,20 @@ delimiter GetDelimiter(SectionKind kind)
     }
 }
 
-int WriteSectionTag(SectionKind kind, int end)
+int WriteSectionTag(RecordStream& stream, SectionKind kind, int end)
 {
     const Tags* tags = WrittenTags(kind);
     if (tags == nullptr)
         return 0;
-    WriteRecordLine(end ? tags->end : tags->begin);
+    WriteRecordLine(stream, end ? tags->end : tags->begin);
     return 1;
+}
+
+int WriteSectionTag(SectionKind kind, int end)
+{
+    if (WrittenTags(kind) == nullptr)
+        return 0;
+    return OnCurrent([&](RecordStream& stream) { return WriteSectionTag(stream, kind, end); });
 }
 
 const char* SectionTag(SectionKind kind, int end)
@@ -222,19 +194,43 @@ int AbstrRecord::WriteText(SectionKind kind)
     return WriteTextDelimited(d.prefix, d.separator, d.suffix);
 }
 
+int AbstrRecord::WriteText(RecordStream& stream, SectionKind kind)
+{
+    delimiter d = GetDelimiter(kind);
+    if (*d.separator == '\0')
+        return 0;
+    return WriteTextDelimited(stream, d.prefix, d.separator, d.suffix);
+}
+
 int AbstrRecord::WriteTextDelimited(const char* prefix, const char* separator, const char* suffix)
 {
-    // Every line is built in the one buffer, which stops growing after the
-    // longest line.
-    static std::string s_line;
-    s_line.assign(prefix != nullptr ? prefix : "");
+    return OnCurrent([&](RecordStream& stream) { return WriteTextDelimited(stream, prefix, separator, suffix); });
+}
+
+void AbstrRecord::FormatTextDelimited(std::string& line, const char* prefix, const char* separator,
+                                      const char* suffix) const
+{
+    line.assign(prefix != nullptr ? prefix : "");
     const int count = GetFieldCount();
     for (int i = 0; i < count; ++i) {
-        GetField(i)->AppendText(s_line);
-        s_line += separator;
+        GetField(i)->AppendText(line);
+        line += separator;
     }
-    s_line += suffix != nullptr ? suffix : "";
-    return WriteLineText(s_line);
+    line += suffix != nullptr ? suffix : "";
+    // What goes out is the line up to any NUL in it.
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos)
+        line.resize(nul);
+}
+
+int AbstrRecord::WriteTextDelimited(RecordStream& stream, const char* prefix, const char* separator,
+                                    const char* suffix)
+{
+    // Every line is built in the stream's one buffer, which stops growing
+    // after the longest line.
+    std::string& line = stream.LineBuffer();
+    FormatTextDelimited(line, prefix, separator, suffix);
+    return stream.WriteLine(line.data(), line.size());
 }
 
 void LineText::Grow(size_t more)
@@ -252,26 +248,9 @@ void LineText::Grow(size_t more)
 
 int WriteNumbersText(SectionKind kind, int count, const int16_t* values)
 {
-    const delimiter d = GetDelimiter(kind);
-    if (*d.separator == '\0')
+    if (*GetDelimiter(kind).separator == '\0')
         return 0;
-    QV_CHECK(s_pCurrentStream != nullptr);
-    // In a batch the line is built where it goes out.
-    static LineText s_line;
-    LineText& line = Batched() ? s_pending.text : s_line;
-    const size_t start = line.Size();
-    // Every kind with lines of fields has one-character delimiters.
-    line.Append(d.prefix[0]);
-    for (int i = 0; i < count; ++i) {
-        line.AppendNumber(values[i]);
-        line.Append(d.separator[0]);
-    }
-    line.Append(d.suffix[0]);
-    if (&line == &s_pending.text)
-        return EndPendingLine();
-    const int written = PutLine(line.Data() + start, line.Size() - start);
-    line.Clear();
-    return written;
+    return OnCurrent([&](RecordStream& stream) { return stream.WriteNumbers(kind, count, values); });
 }
 
 RecordLine::RecordLine(SectionKind kind)
@@ -318,16 +297,23 @@ void RecordLine::Text(const char* text, int fieldLength)
         m_line.Append(m_separator);
 }
 
-int RecordLine::Write()
+int RecordLine::Write(RecordStream& stream)
 {
     if (m_separator == '\0')
         return 0;
     for (const char* c = m_delimiter.suffix; *c != '\0'; ++c)
         m_line.Append(*c);
     // Nothing appended holds a NUL: the line goes out whole.
-    const int written = PutLine(m_line.Data(), m_line.Size());
+    const int written = stream.WriteLine(m_line.Data(), m_line.Size());
     Start();
     return written;
+}
+
+int RecordLine::Write()
+{
+    if (m_separator == '\0')
+        return 0;
+    return OnCurrent([&](RecordStream& stream) { return Write(stream); });
 }
 
 int AbstrRecord::ReadText(SectionKind kind)
@@ -336,32 +322,26 @@ int AbstrRecord::ReadText(SectionKind kind)
     return ReadTextDelimited(d.prefix, d.separator, d.suffix, SectionTag(kind, 1));
 }
 
-namespace {
-
-// The next line of the current stream without its line end; false at the end.
-bool ReadLineText(std::string& text)
+int AbstrRecord::ReadText(RecordStream& stream, SectionKind kind)
 {
-    QV_CHECK(s_pCurrentStream != nullptr);
-    if (s_pCurrentStream == s_pending.stream)
-        FlushPending();
-    if (!std::getline(*s_pCurrentStream, text))
-        return false;
-    // A file written with CR LF and opened without text mode still gives
-    // lines without their line end.
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    return true;
+    delimiter d = GetDelimiter(kind);
+    return ReadTextDelimited(stream, d.prefix, d.separator, d.suffix, SectionTag(kind, 1));
 }
-
-}  // namespace
 
 int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, const char* suffix, const char* endLine)
 {
+    return OnCurrent(
+        [&](RecordStream& stream) { return ReadTextDelimited(stream, prefix, separator, suffix, endLine); });
+}
+
+int AbstrRecord::ReadTextDelimited(RecordStream& stream, const char* prefix, const char* separator,
+                                   const char* suffix, const char* endLine)
+{
     // The line is worked on as a whole, with its length, so that nothing in
     // it (a missing separator, a NUL, any length) can lead outside it. The
-    // buffers are kept from line to line.
-    static std::string line;
-    if (!ReadLineText(line))
+    // buffer is the stream's, kept from line to line.
+    std::string& line = stream.LineBuffer();
+    if (!stream.ReadLine(line))
         return RECORD_END_OF_STREAM;
     return ParseTextDelimited(line, prefix, separator, suffix, endLine);
 }
@@ -369,7 +349,8 @@ int AbstrRecord::ReadTextDelimited(const char* prefix, const char* separator, co
 int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
                                     const char* endLine)
 {
-    static std::string field;
+    // Only a field with an escaped separator is copied here.
+    std::string field;
     if (line == (endLine ? endLine : ""))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
@@ -499,41 +480,137 @@ void AbstrRecord::SetText(int nIndex, const char* text)
     GetField(nIndex)->SetValue(text != nullptr ? text : "");
 }
 
-// The record stream
+// The stream object of a write or read
 
-RecordWriteBatch::RecordWriteBatch()
+RecordStream::RecordStream(std::iostream* stream, bool batched) : m_stream(stream), m_batched(batched)
 {
-    if (s_pending.depth == 0) {
-        // Room for a piece and the line that ends it, made once.
-        s_pending.text.Reserve(kPendingPiece + 4096);
-        s_pending.stream = s_pCurrentStream;
-    }
-    ++s_pending.depth;
+    // Room for a piece and the line that ends it, made once.
+    if (m_batched && m_stream != nullptr)
+        m_pending.Reserve(kPendingPiece + 4096);
 }
 
-RecordWriteBatch::~RecordWriteBatch()
+RecordStream::~RecordStream()
 {
     try {
         FlushPending();
     } catch (...) {
-        // A stream that throws has failed: its caller sees that.
-        s_pending.text.Clear();
+        // A stream that throws has failed: its writer has seen that.
     }
-    if (--s_pending.depth == 0)
-        s_pending.stream = nullptr;
+}
+
+void RecordStream::FlushPending()
+{
+    if (m_pending.Empty())
+        return;
+    if (m_stream != nullptr)
+        m_stream->write(m_pending.Data(), static_cast<std::streamsize>(m_pending.Size()));
+    m_pending.Clear();
+}
+
+std::iostream* RecordStream::Stream()
+{
+    // Whoever gets the stream may write to it or look at its state.
+    FlushPending();
+    return m_stream;
+}
+
+bool RecordStream::Flush()
+{
+    FlushPending();
+    return m_stream != nullptr && !m_stream->fail();
+}
+
+bool RecordStream::Failed() const { return m_stream == nullptr || m_stream->fail(); }
+
+int RecordStream::EndPendingLine()
+{
+    m_pending.Append('\n');
+    if (m_pending.Size() >= kPendingPiece)
+        FlushPending();
+    return Failed() ? 0 : 1;
+}
+
+int RecordStream::WriteLine(const char* text, size_t length)
+{
+    QV_CHECK(m_stream != nullptr);
+    if (m_batched) {
+        m_pending.Append(text, length);
+        return EndPendingLine();
+    }
+    m_stream->write(text, static_cast<std::streamsize>(length));
+    m_stream->put('\n');
+    return Failed() ? 0 : 1;
+}
+
+int RecordStream::WriteNumbers(SectionKind kind, int count, const int16_t* values)
+{
+    const delimiter d = GetDelimiter(kind);
+    if (*d.separator == '\0')
+        return 0;
+    QV_CHECK(m_stream != nullptr);
+    // Batched, the line is built where it goes out.
+    LineText& line = m_batched ? m_pending : m_numbers;
+    const size_t start = line.Size();
+    // Every kind with lines of fields has one-character delimiters.
+    line.Append(d.prefix[0]);
+    for (int i = 0; i < count; ++i) {
+        line.AppendNumber(values[i]);
+        line.Append(d.separator[0]);
+    }
+    line.Append(d.suffix[0]);
+    if (m_batched)
+        return EndPendingLine();
+    const int written = WriteLine(line.Data() + start, line.Size() - start);
+    line.Clear();
+    return written;
+}
+
+bool RecordStream::ReadLine(std::string& line)
+{
+    QV_CHECK(m_stream != nullptr);
+    FlushPending();
+    if (!std::getline(*m_stream, line))
+        return false;
+    // A file written with CR LF and opened without text mode still gives
+    // lines without their line end.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+int RecordStream::Peek()
+{
+    QV_CHECK(m_stream != nullptr);
+    FlushPending();
+    return m_stream->peek();
+}
+
+// The record stream
+
+RecordWriteBatch::RecordWriteBatch()
+{
+    if (s_pBatch == nullptr) {
+        m_stream = std::make_unique<RecordStream>(s_pCurrentStream, true);
+        s_pBatch = m_stream.get();
+    }
+}
+
+RecordWriteBatch::~RecordWriteBatch()
+{
+    if (m_stream != nullptr && s_pBatch == m_stream.get())
+        s_pBatch = nullptr;
 }
 
 bool RecordWriteBatch::Flush()
 {
-    FlushPending();
-    return s_pending.stream != nullptr && !s_pending.stream->fail();
+    return s_pBatch != nullptr && s_pBatch->Flush();
 }
 
 std::iostream* GetRecordStream()
 {
     // Whoever gets the stream may write to it or look at its state.
-    if (s_pCurrentStream == s_pending.stream)
-        FlushPending();
+    if (RecordStream* batch = BatchOfCurrent())
+        return batch->Stream();
     return s_pCurrentStream;
 }
 
@@ -546,8 +623,8 @@ std::iostream* OpenRecordStream(int mode, const char* path)
         openMode |= std::ios_base::out;
     if (path == nullptr || openMode == std::ios_base::openmode{})
         return nullptr;
-    if (s_pending.stream == &s_ownStream)
-        FlushPending();
+    if (s_pBatch != nullptr && s_pBatch->Target() == &s_ownStream)
+        s_pBatch->Flush();
     if (s_ownStream.is_open())
         s_ownStream.close();
     s_ownStream.clear();
@@ -566,36 +643,51 @@ int SetRecordStream(std::iostream* stream)
 
 void CloseRecordStream(std::iostream* stream)
 {
-    if (stream != nullptr && stream == s_pending.stream)
-        FlushPending();
+    if (stream != nullptr && s_pBatch != nullptr && s_pBatch->Target() == stream)
+        s_pBatch->Flush();
     if (auto* file = dynamic_cast<std::fstream*>(stream))
         file->close();
 }
 
-int WriteRecordLine(const char* line)
+int WriteRecordLine(RecordStream& stream, const char* line)
 {
     const char* text = line != nullptr ? line : "";
-    return PutLine(text, std::strlen(text));
+    return stream.WriteLine(text, std::strlen(text));
 }
 
-int ReadRecordLine(std::string& line)
+int WriteRecordLine(const char* line)
 {
-    if (!ReadLineText(line)) {
+    return OnCurrent([&](RecordStream& stream) { return WriteRecordLine(stream, line); });
+}
+
+int ReadRecordLine(RecordStream& stream, std::string& line)
+{
+    if (!stream.ReadLine(line)) {
         line.clear();
         return 0;
     }
     return 1;
 }
 
-int ReadRecordLine(CString& line)
+int ReadRecordLine(RecordStream& stream, CString& line)
 {
-    std::string text;
-    if (!ReadLineText(text)) {
+    std::string& text = stream.LineBuffer();
+    if (!stream.ReadLine(text)) {
         line.Empty();
         return 0;
     }
     line = CString(text.data(), static_cast<int>(text.size()));
     return 1;
+}
+
+int ReadRecordLine(std::string& line)
+{
+    return OnCurrent([&](RecordStream& stream) { return ReadRecordLine(stream, line); });
+}
+
+int ReadRecordLine(CString& line)
+{
+    return OnCurrent([&](RecordStream& stream) { return ReadRecordLine(stream, line); });
 }
 
 // The report of load and save problems

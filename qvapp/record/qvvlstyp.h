@@ -61,9 +61,12 @@ struct delimiter {
 
 delimiter GetDelimiter(SectionKind kind);
 
+class RecordStream;
+
 // Writes the begin (end = 0) or end tag line of the kind; 0, writing
 // nothing, for a kind without tags.
 int WriteSectionTag(SectionKind kind, int end);
+int WriteSectionTag(RecordStream& stream, SectionKind kind, int end);
 // The begin or end tag of the kind as a line read is compared with; "" for
 // a kind without one.
 const char* SectionTag(SectionKind kind, int end);
@@ -127,6 +130,17 @@ public:
     virtual int WriteTextDelimited(const char* prefix, const char* separator, const char* suffix);
     virtual int ReadTextDelimited(const char* prefix, const char* separator, const char* suffix,
                                   const char* endLine);
+    // The same on the stream of a write or read (the ones above work on the
+    // module's current record stream).
+    int WriteText(RecordStream& stream, SectionKind kind);
+    int ReadText(RecordStream& stream, SectionKind kind);
+    int WriteTextDelimited(RecordStream& stream, const char* prefix, const char* separator, const char* suffix);
+    int ReadTextDelimited(RecordStream& stream, const char* prefix, const char* separator, const char* suffix,
+                          const char* endLine);
+    // The line WriteTextDelimited writes, built in the text (up to a NUL
+    // that a field's text may hold, which the written line ends at).
+    void FormatTextDelimited(std::string& line, const char* prefix, const char* separator,
+                             const char* suffix) const;
     // The same for a line already read (without its line end); the line is
     // worked on in place and given back as it was.
     int ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
@@ -161,41 +175,6 @@ private:
     MFCArray<AbstrField> m_fields;
 };
 
-// The record stream: one current text stream per module.
-
-// Open modes of OpenRecordStream, in text mode.
-enum { RECORD_STREAM_READ = 1, RECORD_STREAM_WRITE = 2 };
-
-std::iostream* GetRecordStream();
-// Opens the module's own stream on the path and makes it current; null, with
-// the current stream unchanged, when the file cannot be opened.
-std::iostream* OpenRecordStream(int mode, const char* path);
-// Makes a stream current (null: none); returns 0.
-int SetRecordStream(std::iostream* stream);
-// Closes a file stream; the current stream stays what it was.
-void CloseRecordStream(std::iostream* stream);
-// While a batch is open, the lines written to the stream that was current
-// when it began are gathered and go out in large pieces: at the batch's end,
-// at Flush, and before that stream is handed out (GetRecordStream), read
-// from or closed here. The text is the same as unbatched; a write that fails
-// shows in the results of the lines written after the piece that failed, and
-// in Flush. Batches nest; the outermost one chooses the stream.
-class RecordWriteBatch {
-public:
-    RecordWriteBatch();
-    ~RecordWriteBatch();
-    RecordWriteBatch(const RecordWriteBatch&) = delete;
-    RecordWriteBatch& operator=(const RecordWriteBatch&) = delete;
-    // Writes what waits; false when the batch's stream has failed.
-    bool Flush();
-};
-
-// Writes the line and a newline; 1, or 0 when the stream has failed.
-int WriteRecordLine(const char* line);
-// Writes a line of the kind holding the numbers, as a record of that many
-// short fields would; 1, or 0 when the stream has failed or the kind has no
-// lines of fields.
-int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
 // A text being built, with appends inlined where they are used: the C++
 // library's own string appends are calls into its DLL, which cost more than
 // the few characters of a field. It grows geometrically (std::bad_alloc when
@@ -264,6 +243,99 @@ private:
     size_t m_capacity = 0;
 };
 
+// The stream object of one write or read: the text stream it works on, the
+// lines of a batched write gathered for it, and the buffers that its lines
+// are built and read in. Each write or read of a file makes its own and
+// hands it down, so that nothing of one is left for the next and a second
+// one (a line written and read back, a header read within a read) needs no
+// stream of the module's swapped in and out.
+//
+// Batched, the lines go out in pieces of about 64 KB: a stream call per
+// line costs more than the line's text. What waits goes out at Flush, before
+// the stream is handed out (Stream) or read from here, and at the object's
+// end. The text is the same as unbatched; a write that fails shows in the
+// results of the lines written after the piece that failed, and in Flush.
+class RecordStream {
+public:
+    explicit RecordStream(std::iostream* stream, bool batched = false);
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+
+    // The text stream with every line written so far on it; null for none.
+    std::iostream* Stream();
+    // The text stream, as it was given.
+    std::iostream* Target() const { return m_stream; }
+    // Writes what waits; false when the stream has failed (or there is none).
+    bool Flush();
+    // True when the stream has failed, as far as the pieces written tell.
+    bool Failed() const;
+
+    // Writes the text and a newline; 1, or 0 when the stream has failed.
+    int WriteLine(const char* text, size_t length);
+    // Writes a line of the kind holding the numbers, as a record of that
+    // many short fields would; 1, or 0 when the stream has failed or the
+    // kind has no lines of fields.
+    int WriteNumbers(SectionKind kind, int count, const int16_t* values);
+    // The next line without its line end; false at the end of the stream.
+    bool ReadLine(std::string& line);
+    // The next character to be read, not taken; EOF at the end.
+    int Peek();
+
+    // Kept from line to line: a record's line is built and read in it.
+    std::string& LineBuffer() { return m_line; }
+
+private:
+    // After a line was added to the gathered text.
+    int EndPendingLine();
+    void FlushPending();
+
+    std::iostream* const m_stream;
+    const bool m_batched;
+    LineText m_pending;
+    LineText m_numbers;
+    std::string m_line;
+};
+
+// The record stream: one current text stream per module, which the header
+// reader works on. Its line functions work on the stream object
+// of the running batch when the current stream is that batch's, and on the
+// current stream line by line otherwise.
+
+// Open modes of OpenRecordStream, in text mode.
+enum { RECORD_STREAM_READ = 1, RECORD_STREAM_WRITE = 2 };
+
+std::iostream* GetRecordStream();
+// Opens the module's own stream on the path and makes it current; null, with
+// the current stream unchanged, when the file cannot be opened.
+std::iostream* OpenRecordStream(int mode, const char* path);
+// Makes a stream current (null: none); returns 0.
+int SetRecordStream(std::iostream* stream);
+// Closes a file stream; the current stream stays what it was.
+void CloseRecordStream(std::iostream* stream);
+// While a batch is open, the lines written to the stream that was current
+// when it began go through the batch's own batched stream object: out in
+// large pieces at the batch's end, at Flush, and before that stream is
+// handed out (GetRecordStream), read from or closed here. Batches nest; the
+// outermost one chooses the stream and owns the object.
+class RecordWriteBatch {
+public:
+    RecordWriteBatch();
+    ~RecordWriteBatch();
+    RecordWriteBatch(const RecordWriteBatch&) = delete;
+    RecordWriteBatch& operator=(const RecordWriteBatch&) = delete;
+    // Writes what waits; false when the batch's stream has failed.
+    bool Flush();
+
+private:
+    std::unique_ptr<RecordStream> m_stream;  // the outermost batch's
+};
+
+// Writes the line and a newline; 1, or 0 when the stream has failed.
+int WriteRecordLine(const char* line);
+int WriteRecordLine(RecordStream& stream, const char* line);
+// A line of numbers, as RecordStream::WriteNumbers.
+int WriteNumbersText(SectionKind kind, int count, const int16_t* values);
 // A record line of the kind built field by field straight from the values,
 // with the text a record of such fields writes: Number for a SHORT or LONG
 // field (the caller gives the value the field would hold), Text for a
@@ -278,6 +350,7 @@ public:
     void Number(long long value);
     void Text(const char* text, int fieldLength);
     int Write();
+    int Write(RecordStream& stream);
 
 private:
     delimiter m_delimiter;
@@ -290,6 +363,8 @@ private:
 // the stream.
 int ReadRecordLine(CString& line);
 int ReadRecordLine(std::string& line);
+int ReadRecordLine(RecordStream& stream, CString& line);
+int ReadRecordLine(RecordStream& stream, std::string& line);
 
 // Load and save problems.
 

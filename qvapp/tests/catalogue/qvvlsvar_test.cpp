@@ -431,7 +431,7 @@ TEST_F(CatalogueTest, ValueLinesWritten)
         return [type, value] {
             std::stringstream out;
             SetRecordStream(&out);
-            ModelFileContext context(nullptr, REPORT_STOP);
+            ModelFileContext context(nullptr, REPORT_STOP, &out);
             bool failed = true;
             EXPECT_EQ(WriteTypedValue(context, type, value.data(), static_cast<int>(value.size()), "v", &failed), 0);
             EXPECT_FALSE(failed);
@@ -530,7 +530,7 @@ TEST_F(CatalogueTest, AStringLineKeepsItsFirst255Characters)
     std::vector<char> buffer(400, 'Z');
     std::stringstream in(line);
     SetRecordStream(&in);
-    ModelFileContext context(nullptr, REPORT_STOP);
+    ModelFileContext context(nullptr, REPORT_STOP, &in);
     bool failed = true;
     EXPECT_EQ(ReadTypedValue(context, TYPE_STRING, buffer.data(), 300, "s", &failed), 0);
     EXPECT_FALSE(failed);
@@ -547,7 +547,7 @@ TEST_F(CatalogueTest, AStringReadIsBoundedByTheCallersSize)
         std::vector<char> buffer(300, 'Z');
         std::stringstream in("<" + std::string(280, 'a') + ",>\n");
         SetRecordStream(&in);
-        ModelFileContext context(nullptr, REPORT_STOP);
+        ModelFileContext context(nullptr, REPORT_STOP, &in);
         EXPECT_EQ(ReadTypedValue(context, TYPE_STRING, buffer.data(), size, "s"), 0);
         EXPECT_EQ(std::string(buffer.data()), std::string(std::min(size - 1, 255), 'a'));
         EXPECT_EQ(buffer[size], 'Z') << "nothing past the caller's size";
@@ -572,7 +572,7 @@ TEST_F(CatalogueTest, StringsComeBackAsTheyWereWritten)
         const int size = static_cast<int>(std::strlen(row.text)) + 1;
         std::stringstream stream;
         SetRecordStream(&stream);
-        ModelFileContext context(nullptr, REPORT_STOP);
+        ModelFileContext context(nullptr, REPORT_STOP, &stream);
         EXPECT_EQ(WriteTypedValue(context, TYPE_STRING, row.text, size, "s"), 0);
         EXPECT_EQ(stream.str(), row.line);
         std::vector<char> back(static_cast<size_t>(size), 'Z');
@@ -592,7 +592,7 @@ TEST_F(CatalogueTest, RevisionsOutOfRangeReadAsTheNewest)
         SCOPED_TRACE(row.revision);
         std::stringstream in("<1,2,3,4,5,6,7,>\n");
         SetRecordStream(&in);
-        ModelFileContext context(nullptr, REPORT_GO_ON);
+        ModelFileContext context(nullptr, REPORT_GO_ON, &in);
         context.structLayoutRevision = row.revision;
         std::vector<uint8_t> buffer(22, 0xEE);
         bool failed = false;
@@ -613,7 +613,7 @@ TEST_F(CatalogueTest, PlayKeysOfRevisionFour)
 {
     std::stringstream in("<1,2,3,4,5,6,7,8,9,>\n");
     SetRecordStream(&in);
-    ModelFileContext context(nullptr, REPORT_STOP);
+    ModelFileContext context(nullptr, REPORT_STOP, &in);
     context.structLayoutRevision = 4;
     std::vector<uint8_t> buffer(58, 0xEE);
     bool failed = true;
@@ -639,7 +639,7 @@ TEST_F(CatalogueTest, AnAddressOfRevisionOne)
 {
     std::stringstream in("<5,box~,7,loc,pdn,first,last,title,uid-9,sn,3,>\n");
     SetRecordStream(&in);
-    ModelFileContext context(nullptr, REPORT_STOP);
+    ModelFileContext context(nullptr, REPORT_STOP, &in);
     context.structLayoutRevision = 1;
     std::vector<uint8_t> buffer(1519, 0xEE);
     bool failed = true;
@@ -695,7 +695,7 @@ TEST_F(CatalogueTest, BadValuesFailBeforeAnyLine)
             DialogDriver driver;
             std::vector<std::string> shown;
             Record(driver, shown, button);
-            ModelFileContext context(nullptr, REPORT_ASK);
+            ModelFileContext context(nullptr, REPORT_ASK, &stream);
             std::vector<uint8_t> value(static_cast<size_t>(row.size), 0xEE);
             bool failed = false;
             const int result =
@@ -739,7 +739,7 @@ TEST_F(CatalogueTest, WhatTheValueReaderKeepsOfALine)
         DialogDriver driver;
         std::vector<std::string> shown;
         Record(driver, shown, IDOK);
-        ModelFileContext context(nullptr, REPORT_ASK);
+        ModelFileContext context(nullptr, REPORT_ASK, &in);
         std::vector<uint8_t> buffer(22, 0xEE);
         bool failed = !row.reported;
         EXPECT_EQ(ReadTypedValue(context, 59, buffer.data(), 22, "Body", &failed), 0);

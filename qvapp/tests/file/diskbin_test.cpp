@@ -584,6 +584,20 @@ TEST_F(BinaryFileTest, ANewerVersionOrAnotherMagicIsRefused)
     }
 }
 
+// A tag whose text ends within the magic has no version text, as in the
+// text layout: the bytes after its end are not read as one.
+TEST_F(BinaryFileTest, ATagCutShortNamesNoVersion)
+{
+    std::string bytes = BuildProgram("ZELV8.03", "Done");
+    bytes[2] = '\0';
+    bytes[3] = '\0';
+    WriteFile(bytes);
+    FILE* f = std::fopen(m_path, "rb");
+    EXPECT_EQ(ReadModel(f), ZEL_E_BAD_VERSION);
+    EXPECT_EQ(m_pProgram->m_fFileVersion, 0.0);
+    std::fclose(f);
+}
+
 // Counts over their bounds and texts without their end are refused before
 // anything is read past a buffer.
 TEST_F(BinaryFileTest, CountsOverTheirBoundsAreRefused)

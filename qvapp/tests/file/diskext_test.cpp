@@ -64,7 +64,7 @@ protected:
     {
         std::stringstream out;
         SetRecordStream(&out);
-        ModelFileContext context(pProgram ? pProgram : m_pProgram, m_mode);
+        ModelFileContext context(pProgram ? pProgram : m_pProgram, m_mode, &out);
         EXPECT_EQ(WriteExtensionSections(context), 0);
         SetRecordStream(nullptr);
         return out.str();
@@ -92,14 +92,12 @@ protected:
     int Read(const std::string& text, const std::vector<SymbolShape>& shapes)
     {
         ClearProgram(m_pProgram);
-        ModelFileContext context(m_pProgram, m_mode);
         std::stringstream in(text);
-        SetRecordStream(&in);
-        CString line;
+        ModelFileContext context(m_pProgram, m_mode, &in);
+        std::string line;
         int result = 0;
-        while (result >= 0 && result != LOAD_STOPPED && ReadRecordLine(line))
-            result = ReadExtensionSection(context, line);
-        SetRecordStream(nullptr);
+        while (result >= 0 && result != LOAD_STOPPED && std::getline(in, line))
+            result = ReadExtensionSection(context, line.c_str());
         if (result < 0 || result == LOAD_STOPPED)
             return result;
         {
@@ -342,6 +340,38 @@ TEST_F(DiskExtTest, ASmallProgramIsWrittenInTheseLines)
               "{EndofDiskDefaults}\n");
 }
 
+// The sections write and read the stream of their own write or read, not the
+// module's current record stream, also where a value is checked or applied
+// through a line of its own (Read reads its own stream too).
+TEST_F(DiskExtTest, TheSectionsKeepToTheStreamOfTheirWriteOrRead)
+{
+    const int32_t count = 12345;
+    SetValue(Var("Count", 3), &count, 4);
+    const char title[20] = "a, b ~";
+    SetValue(Var("Title", 6, 20), title, 20);
+    const double rate = 0.5;
+    SetValue(Var("Rate", 5), &rate, 8);
+    const std::vector<SymbolShape> shapes = Shapes();
+    std::stringstream other;
+    SetRecordStream(&other);
+    std::stringstream written;
+    {
+        ModelFileContext context(m_pProgram, m_mode, &written, true);
+        ASSERT_EQ(WriteExtensionSections(context), 0);
+    }
+    EXPECT_EQ(GetRecordStream(), &other);
+    EXPECT_EQ(other.str(), "");
+    const std::string text = written.str();
+    EXPECT_NE(text.find("[Count,3,1,1,]\n<12345,>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Title,6,1,1,]\n<a~, b ~~,,>\n"), std::string::npos);
+
+    ASSERT_EQ(Read(text, shapes), 0);
+    EXPECT_EQ(*static_cast<const int32_t*>(FindSymbol("Count", 3, m_pProgram)->Variable), count);
+    EXPECT_STREQ(static_cast<const char*>(FindSymbol("Title", 6, m_pProgram)->Variable), title);
+    EXPECT_EQ(other.str(), "");
+    EXPECT_EQ(GetRecordStream(), &other);
+}
+
 TEST_F(DiskExtTest, AProgramWithNothingToKeepWritesNoLines)
 {
     TProgram* pEmpty = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
@@ -387,7 +417,7 @@ TEST_F(DiskExtTest, CustomPowerBlockCountsFollowTheBlocks)
     MakeBlock("C1", CUSTOM_BLOCK_TYPE, "Tax");
     MakeBlock("C2", CUSTOM_BLOCK_TYPE, "Tax");
     MakeBlock("C3", CUSTOM_BLOCK_TYPE, "Lost");
-    ModelFileContext context(m_pProgram, m_mode);
+    ModelFileContext context(m_pProgram, m_mode, nullptr);
     ASSERT_EQ(ApplyExtensionsAfterBlocks(context), 0);
     EXPECT_EQ(Customs(), "Unused=(null)#0;Tax=(null)#2;Lost=(null)#1;");
 }
@@ -420,7 +450,7 @@ TEST_F(DiskExtTest, ReadCustomNamesAreCheckedAsNewNamesAre)
     EXPECT_EQ(allowed, std::vector<bool>({true, false, true, false, false, false, true, true, allowed.back()}));
     for (size_t i = 0; i < std::size(names); ++i)
         MakeBlock(("C" + std::to_string(i)).c_str(), CUSTOM_BLOCK_TYPE, names[i]);
-    ModelFileContext context(m_pProgram, m_mode);
+    ModelFileContext context(m_pProgram, m_mode, nullptr);
     ASSERT_EQ(ApplyExtensionsAfterBlocks(context), 0);
     for (size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
@@ -473,7 +503,7 @@ TEST_F(DiskExtTest, TypedValuesAreOneLineEach)
 {
     std::stringstream s;
     SetRecordStream(&s);
-    ModelFileContext context(m_pProgram, m_mode);
+    ModelFileContext context(m_pProgram, m_mode, &s);
     const int16_t shortValue = -1;
     EXPECT_EQ(WriteTypedValue(context, 2, &shortValue, 2, "x"), 0);
     const PageRecord page = {0, 41};
@@ -491,10 +521,11 @@ TEST_F(DiskExtTest, TypedValuesAreOneLineEach)
     // An older layout carries over into the newest by field name.
     std::stringstream older("<1,2,300,>\nNoMatch\n<" + std::string(300, 'y') + ",>\n");
     SetRecordStream(&older);
-    context.structLayoutRevision = 5;
+    ModelFileContext reading(m_pProgram, m_mode, &older);
+    reading.structLayoutRevision = 5;
     uint8_t body[22];
     std::memset(body, 0xEE, sizeof body);
-    EXPECT_EQ(ReadTypedValue(context, 59, body, 22, "x", &failed), 0);
+    EXPECT_EQ(ReadTypedValue(reading, 59, body, 22, "x", &failed), 0);
     EXPECT_FALSE(failed);
     int32_t size;
     std::memcpy(&size, body + 4, 4);
@@ -502,13 +533,13 @@ TEST_F(DiskExtTest, TypedValuesAreOneLineEach)
     EXPECT_EQ(body[0], 1);
     EXPECT_EQ(body[2], 2);
     EXPECT_EQ(body[21], 0);
-    context.structLayoutRevision = NEWEST_LAYOUT_REVISION;
+    reading.structLayoutRevision = NEWEST_LAYOUT_REVISION;
     // The end marker reads as zeros; a long string is cut to its buffer.
     int32_t number = 99;
-    EXPECT_EQ(ReadTypedValue(context, 3, &number, 4, "x", &failed), 0);
+    EXPECT_EQ(ReadTypedValue(reading, 3, &number, 4, "x", &failed), 0);
     EXPECT_EQ(number, 0);
     char small[10];
-    EXPECT_EQ(ReadTypedValue(context, 6, small, 10, "x", &failed), 0);
+    EXPECT_EQ(ReadTypedValue(reading, 6, small, 10, "x", &failed), 0);
     EXPECT_STREQ(small, "yyyyyyyyy");
 }
 

@@ -237,7 +237,7 @@ protected:
     {
         std::stringstream out;
         SetRecordStream(&out);
-        ModelFileContext context(p, m_mode);
+        ModelFileContext context(p, m_mode, &out);
         EXPECT_EQ(WritePowerBlocksSection(context), 0);
         SetRecordStream(m_pWasStream);
         return out.str();
@@ -257,7 +257,7 @@ protected:
     {
         std::stringstream in(text);
         SetRecordStream(&in);
-        ModelFileContext context(p, m_mode);
+        ModelFileContext context(p, m_mode, &in);
         p->m_fFileVersion = version;
         SetLayoutSwitches(context, version);
         const int result = ReadPowerBlocksSection(context);
@@ -610,7 +610,7 @@ TEST_F(BlockFileTest, LongTextConstantIsCutAndReported)
             m_mode = mode;
             std::stringstream out;
             SetRecordStream(&out);
-            ModelFileContext context(m_pProgram, m_mode);
+            ModelFileContext context(m_pProgram, m_mode, &out);
             const int result = WritePowerBlocksSection(context);
             EXPECT_EQ(result, length > 255 && mode == REPORT_STOP ? LOAD_STOPPED : 0);
             if (result == 0) {

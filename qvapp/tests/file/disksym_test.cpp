@@ -168,7 +168,7 @@ protected:
         std::stringstream out;
         SetRecordStream(&out);
         SetCurrentProgram(p);
-        ModelFileContext context(p, REPORT_GO_ON);
+        ModelFileContext context(p, REPORT_GO_ON, &out);
         const int result = WriteSymbolsSection(context);
         SetCurrentProgram(m_pProgram);
         if (pResult != nullptr)
@@ -184,10 +184,10 @@ protected:
     {
         ClearProgram(m_pFresh);
         m_pFresh->m_fFileVersion = version;
-        ModelFileContext context(m_pFresh, mode);
-        SetLayoutSwitches(context, version);
         std::stringstream in(text);
         SetRecordStream(&in);
+        ModelFileContext context(m_pFresh, mode, &in);
+        SetLayoutSwitches(context, version);
         SetCurrentProgram(m_pFresh);
         m_pFresh->m_bPageCheck = 0;
         const int result = ReadSymbolsSection(context);
@@ -316,7 +316,7 @@ TEST_F(DiskSymTest, StructureVariablesNeedTheirStructureType)
     m_pFresh->m_fFileVersion = 8.03;
     std::stringstream in(text);
     SetRecordStream(&in);
-    ModelFileContext context(m_pFresh, REPORT_STOP);
+    ModelFileContext context(m_pFresh, REPORT_STOP, &in);
     ASSERT_EQ(ReadSymbolsSection(context), 0);
     Symbol* acc = FindSymbolNode(again->root, "Acc", lstrcmpA);
     ASSERT_NE(acc, nullptr);

@@ -791,6 +791,41 @@ TEST(RecordWriteBatchTest, WhatReachesTheStreamSeesTheLinesBeforeIt)
     EXPECT_EQ(mine.str(), "one\ndirect\ntwo\nthree\n");
 }
 
+// Each write or read works on a stream object of its own: its lines go to its
+// stream only, whatever the module's current stream is and whatever another
+// write does meanwhile.
+TEST(RecordStreamObjectTest, EachWriteOrReadKeepsToItsOwnStream)
+{
+    std::stringstream batched, plain, current;
+    CurrentStream scope(&current);
+    RecordStream first(&batched, true);
+    RecordStream second(&plain);
+    AbstrRecord record;
+    record.AddField(std::make_unique<SHORT_Field>("Number"));
+    for (int i = 0; i < 3; ++i) {
+        record.SetShort(0, i);
+        EXPECT_EQ(record.WriteText(first, SECTION_SYMBOLS), 1);
+        EXPECT_EQ(record.WriteText(second, SECTION_SYMBOLS), 1);
+        EXPECT_EQ(WriteRecordLine("current"), 1);
+    }
+    EXPECT_EQ(plain.str(), "[0,]\n[1,]\n[2,]\n");
+    EXPECT_EQ(batched.str(), "") << "a batched stream's lines wait";
+    EXPECT_TRUE(first.Flush());
+    EXPECT_EQ(batched.str(), plain.str());
+    EXPECT_EQ(current.str(), "current\ncurrent\ncurrent\n");
+    EXPECT_EQ(GetRecordStream(), &current);
+
+    std::stringstream in("[7,]\n{Next}\n");
+    RecordStream reader(&in);
+    EXPECT_EQ(record.ReadText(reader, SECTION_SYMBOLS), RECORD_READ);
+    EXPECT_EQ(record.Short(0), 7);
+    EXPECT_EQ(reader.Peek(), '{') << "the next line is left to its reader";
+    std::string line;
+    EXPECT_EQ(ReadRecordLine(reader, line), 1);
+    EXPECT_EQ(line, "{Next}");
+    EXPECT_EQ(ReadRecordLine(reader, line), 0);
+}
+
 TEST(RecordWriteBatchTest, AFailedStreamShowsInTheResults)
 {
     std::stringstream stream;
