@@ -1,10 +1,11 @@
 // Loopback figures of the server link: a session's start and end, the
-// application list over 2,000 applications at page sizes 100 and 1,000, the
 // import of a 60-second recording and a 10-page fax (conversion and send), the
 // open and close of an application whose design file is 2 MB, the copy of 100
-// voice and 100 fax items between two open applications, and the open,
-// complete save, export and close of one with a 2 MB design file and a 200 KB
-// run file.
+// voice and 100 fax items between two open applications; then, with 10, 200,
+// 2,000 and 4,000 applications on the server in turn, the application list at
+// page sizes 100 and 1,000 and the open, complete save, export and close of
+// one with a 2 MB design file and a 200 KB run file, with a table of their
+// medians at the end.
 // Runs against the server CTest starts for it, only when QV_BENCH=1
 // (QV_BENCH=1 ctest -R link_bench -V).
 #include <winsock2.h>
@@ -13,12 +14,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <qbxcd/qbxcd.h>
 
+#include "application.h"
+#include "appprofile.h"
 #include "caos.h"
+#include "ldapclient.h"
 #include "mediafiles.h"
 #include "qvlink.h"
 #include "qvvif.h"
@@ -28,8 +34,9 @@
 namespace {
 
 const char kServer[] = "linkbench";
-const int kApplications = 2000;
 const int kCustomer = 9;
+// The server starts with the first size (the fixture) and grows to each.
+const int kSizes[] = {10, 200, 2000, 4000};
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 {
@@ -120,6 +127,13 @@ int Imports()
     for (size_t i = 0; i < pages.size(); ++i)
         pages[i].strips = {std::string(40000, static_cast<char>('a' + i))};
     std::ofstream(tiff, std::ios::binary) << mediafiles::Tiff(pages);
+    // The server takes an application's records only from its lock holder.
+    QvAppProfileRec profile;
+    std::string current, next;
+    if (QvApplication::Open(&profile, kCustomer, 10001, 1, &current, &next, "127.0.0.1", "designer") != QV_OK) {
+        std::fprintf(stderr, "linkbench: the imports' application cannot be locked\n");
+        return 1;
+    }
     int failed = 0;
     for (int round = 0; round < 3 && failed == 0; ++round) {
         const struct {
@@ -146,6 +160,8 @@ int Imports()
                         Seconds(t1, t2));
         }
     }
+    if (QvApplication::Close(&profile, kCustomer, 10001) != QV_OK)
+        failed = 1;
     DeleteFileA(wav.c_str());
     DeleteFileA(tiff.c_str());
     DeleteFileA(block.c_str());
@@ -264,9 +280,19 @@ void WriteBytes(const std::string& path, size_t size, char fill)
         out << line.substr(0, size - written < line.size() ? size - written : line.size());
 }
 
+struct Timings {
+    std::vector<double> open, save, exported, close;
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 // Opens the second application, saves it complete (design and run file),
 // exports it (the run file again, as the library) and closes it, five times.
-int SaveRounds()
+int SaveRounds(Timings* timings)
 {
     const std::string folder = UseProgramFolder("qvlinkbench");
     int result = StartAsOwner();
@@ -296,12 +322,75 @@ int SaveRounds()
         std::printf("linkbench: 2 MB design, 200 KB run file: open %.3f s; complete save %.3f s; export %.3f s; "
                     "close %.3f s\n",
                     Seconds(t0, t1), Seconds(t2, t3), Seconds(t3, t4), Seconds(t4, t5));
+        timings->open.push_back(Seconds(t0, t1));
+        timings->save.push_back(Seconds(t2, t3));
+        timings->exported.push_back(Seconds(t3, t4));
+        timings->close.push_back(Seconds(t4, t5));
     }
     QvTermFlowsmith();
     for (const char* extension : {".ED", ".RUN", ".RLL"})
         DeleteFileA((folder + "Bench 2" + extension).c_str());
     DropProgramFolder(folder);
     return result;
+}
+
+// Saved applications "Bench <n>" of the benchmark's customer up to count, made
+// as the fixtures make them, written by the directory's writer.
+int Grow(const qvserver_test::TestServer& server, int from, int count)
+{
+    qvserver_test::LdapClient writer(server.Setting("ldap_host"), server.LdapPort());
+    if (writer.Bind(server.Setting("writer_dn"), server.Secret("writer_password_file")) != LDAP_SUCCESS)
+        return 1;
+    const std::string suffix = server.Setting("suffix");
+    for (int n = from + 1; n <= count; ++n) {
+        const std::string a = std::to_string(10000 + n), c = std::to_string(kCustomer), name = "Bench " + std::to_string(n);
+        const std::string folder = "\\apps\\c" + c + "\\a" + a + "\\v50100";
+        qvserver_test::Entry app = {{"objectClass", {"APPLICATION"}}, {"appid", {a}}, {"customerid", {c}},
+                                    {"appname", {name}}, {"volumeid", {"1"}}, {"appvernum", {"50100"}},
+                                    {"currentedfilepath", {folder + "\\app.ed"}}};
+        qvserver_test::Entry profile = {{"objectClass", {"APPPROFILE"}}, {"appprofid", {a}}, {"customerid", {c}},
+                                        {"appvernum", {"50100"}}, {"appname", {name}}, {"volumeid", {"1"}},
+                                        {"runfilepath", {folder + "\\app.run"}}, {"rllfilepath", {folder + "\\app.rll"}},
+                                        {"misafilepath", {"\\mmfs\\c" + c + "\\a" + a + "\\v50100"}},
+                                        {"visible", {"1"}}, {"lockingdatetime", {"-1"}}, {"apppreviousvernum", {"65535"}},
+                                        {"modnum", {"0"}}};
+        for (const char* flag : {"appmediatype", "importable", "compiledok", "spokennamerecorded", "verffaxnummodifiable",
+                                 "updatepsswdneeded", "mntadnthrudial", "comfprmtmodifiable"})
+            profile[flag] = {"0"};
+        const ULONG rc = writer.Add("appid=" + a + "+customerid=" + c + "," + suffix, app);
+        const ULONG prc = rc == LDAP_SUCCESS ? writer.Add("appprofid=" + a + "+customerid=" + c + "+appvernum=50100," + suffix, profile) : rc;
+        if (prc != LDAP_SUCCESS) {
+            std::fprintf(stderr, "linkbench: application %s cannot be added (%lu)\n", a.c_str(), static_cast<unsigned long>(prc));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int ListRounds(const qvserver_test::TestServer& server, const std::string& context, int applications)
+{
+    for (DWORD pageSize : {100u, 1000u}) {
+        Mapping(server, pageSize);
+        if (Start(context) != 0)
+            return 1;
+        QvAppListEntry* apps = nullptr;
+        LARGE_INTEGER t0 = Now();
+        int result = QvFilesToDisplay(&apps, 1, kCustomer, 0);
+        double s = Seconds(t0, Now());
+        int count = 0;
+        for (const QvAppListEntry* e = apps; e && (e->customerId != 0 || e->applicationId != 0); ++e)
+            ++count;
+        QvFreeAllocatedMemory(apps);
+        QvTermFlowsmith();
+        if (result != 0 || count != applications) {
+            std::fprintf(stderr, "linkbench: the list gave %d with %d applications\n", result, count);
+            return 1;
+        }
+        std::printf("linkbench: page size %lu: %d applications in %.3f s\n", static_cast<unsigned long>(pageSize), count,
+                    s);
+    }
+    Mapping(server, 100);
+    return 0;
 }
 
 }  // namespace
@@ -345,31 +434,31 @@ int main()
         return 1;
     QvTermFlowsmith();
 
-    for (DWORD pageSize : {100u, 1000u}) {
-        Mapping(server, pageSize);
-        if (Start(context) != 0)
-            return 1;
-        for (int round = 0; round < 3; ++round) {
-            QvAppListEntry* apps = nullptr;
-            LARGE_INTEGER t0 = Now();
-            int result = QvFilesToDisplay(&apps, 1, kCustomer, 0);
-            double s = Seconds(t0, Now());
-            int count = 0;
-            for (const QvAppListEntry* e = apps; e && (e->customerId != 0 || e->applicationId != 0); ++e)
-                ++count;
-            QvFreeAllocatedMemory(apps);
-            if (result != 0 || count != kApplications) {
-                std::fprintf(stderr, "linkbench: the list gave %d with %d applications\n", result, count);
-                return 1;
-            }
-            std::printf("linkbench: page size %lu: %d applications in %.3f s\n", static_cast<unsigned long>(pageSize),
-                        count, s);
-        }
-        QvTermFlowsmith();
-    }
     Mapping(server, 100);
-    if (OpenAndClose(server) != 0 || CopyItems() != 0 || SaveRounds() != 0)
+    if (OpenAndClose(server) != 0 || CopyItems() != 0)
         return 1;
+
+    Timings at[sizeof kSizes / sizeof kSizes[0]];
+    int size = kSizes[0];
+    for (std::size_t i = 0; i < sizeof kSizes / sizeof kSizes[0]; ++i) {
+        LARGE_INTEGER t0 = Now();
+        if (Grow(server, size, kSizes[i]) != 0)
+            return 1;
+        if (kSizes[i] != size)
+            std::printf("linkbench: %d applications added in %.1f s\n", kSizes[i] - size, Seconds(t0, Now()));
+        size = kSizes[i];
+        std::printf("linkbench: with %d applications on the server\n", size);
+        if (ListRounds(server, context, size) != 0 || SaveRounds(&at[i]) != 0)
+            return 1;
+    }
+    std::printf("linkbench: medians of five rounds (s), and each against its figure at %d applications:\n", kSizes[0]);
+    std::printf("linkbench: %12s %14s %14s %14s %14s\n", "applications", "open", "complete save", "export", "close");
+    for (std::size_t i = 0; i < sizeof kSizes / sizeof kSizes[0]; ++i) {
+        const double o = Median(at[i].open), s = Median(at[i].save), e = Median(at[i].exported), c = Median(at[i].close);
+        std::printf("linkbench: %12d %7.3f (%4.2fx) %7.3f (%4.2fx) %7.3f (%4.2fx) %7.3f (%4.2fx)\n", kSizes[i], o,
+                    o / Median(at[0].open), s, s / Median(at[0].save), e, e / Median(at[0].exported), c,
+                    c / Median(at[0].close));
+    }
     CoUninitialize();
     return 0;
 }

@@ -58,6 +58,8 @@ unsigned long Faults::BeforeWrite() {
     }
     if (action_ == Hold) {
         action_ = None;
+        if (held)
+            held(t_op, t_writes + 1);
         released_.wait(lock, [this] { return release_; });
     }
     return 0;

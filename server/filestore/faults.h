@@ -36,6 +36,9 @@ public:
     void Transferred();
 
     std::function<void()> stopDirectory;
+    // Told the operation and write number when a hold begins, so that a
+    // test knows the operation is waiting there.
+    std::function<void(const std::string&, int)> held;
 
 private:
     bool Matches(int write);

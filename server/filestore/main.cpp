@@ -668,6 +668,9 @@ int Run(int argc, char** argv) {
     g_ldapPort = std::atoi(s["ldap_port"].c_str());
     if (g_control) {
         g_faults.stopDirectory = [] { Serverctl("stop-directory", false); };
+        g_faults.held = [](const std::string& op, int write) {
+            Log("fault: " + op + " held before its write " + std::to_string(write));
+        };
         g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
     }
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
@@ -699,6 +702,12 @@ int Run(int argc, char** argv) {
         return 1;
     }
     Log("listening");
+    // What a crash left is swept beside the requests, never before them.
+    std::thread sweeper([] {
+        const Answer swept = g_semantics->SweepAll();
+        Log(swept.code == 0 ? std::string("start-up sweep done")
+                            : "start-up sweep failed: " + std::to_string(swept.code) + " " + swept.name);
+    });
     const std::string stopFile = g_dir + "\\filestore.stop";
     for (;;) {
         fd_set readable;
@@ -735,6 +744,7 @@ int Run(int argc, char** argv) {
     }
     Log("stopping");
     closesocket(listener);
+    sweeper.join();
     return 0;
 }
 

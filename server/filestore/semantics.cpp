@@ -320,10 +320,6 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
     std::vector<Item> items;
     if (!ParseList(list, &items))
         return Fail(kRefused, "BadList", "the attribute list does not split cleanly");
-    std::string suffixTail;
-    for (std::size_t i = 1; i < dn.size(); ++i)
-        suffixTail += (i > 1 ? "," : "") + RdnText(dn[i]);
-
     // The object class follows from the set of naming attributes.
     std::set<std::string> naming;
     for (const auto& p : dn[0])
@@ -341,28 +337,30 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
     if (cls == kClasses.end())
         return Fail(kRefused, "NotBuilt", "writes of this kind of entry are not built yet");
 
-    std::lock_guard<std::mutex> lock(mutex_);
     // The multimedia commands check the paths they write once they have
-    // read them.
-    if (cls->second == "MMFSRECORD")
-        return Record(kind, dn[0], items, user);
-    if (cls->second == "MMFSFILE")
-        return MultimediaFile(kind, dn[0], items, user);
+    // read them, under the lock of the application they write.
+    if (cls->second == "MMFSRECORD" || cls->second == "MMFSFILE") {
+        const auto lock = LockForPath(kind == "modify" ? ValueOf(items, "destmmfsfileid") : ValueOf(dn[0], "mmfsfileid"));
+        return cls->second == "MMFSRECORD" ? Record(kind, dn[0], items, user) : MultimediaFile(kind, dn[0], items, user);
+    }
     if (cls->second != "APPLICATION") {
         int c = 0, a = 0;
         Answer failure;
         if (!OwnerOfEntry(cls->second, dn[0], items, &c, &a, &failure))
             return failure;
+        const auto lock = LockFor(c, a);
         const Answer allowed = MayChange(c, a, user);
         if (allowed.code != 0)
             return allowed;
+        return WriteEntry(kind, cls->second, dn, items);
     }
-    if (cls->second == "APPLICATION") {
+    {
         int c = 0, a = 0;
         for (const auto& p : dn[0]) {
             if (!Number(p.second, p.first == "appid" ? &a : &c))
                 return Fail(kRefused, "BadDn", "the application is not named by numbers");
         }
+        const auto lock = LockFor(c, a);
         std::vector<std::pair<std::string, std::string>> values;
         for (const Item& i : items)
             values.emplace_back(i.name, i.values[0]);
@@ -378,12 +376,18 @@ Answer Semantics::Write(const std::string& kind, const std::string& dnText, cons
             return DeleteApplication(c, a, user);
         return Fail(kRefused, "BadWrite", "add, modify or delete");
     }
+}
 
+Answer Semantics::WriteEntry(const std::string& kind, const std::string& cls, const std::vector<Rdn>& dn,
+                             const std::vector<Item>& items) {
+    std::string suffixTail;
+    for (std::size_t i = 1; i < dn.size(); ++i)
+        suffixTail += (i > 1 ? "," : "") + RdnText(dn[i]);
     const std::string fullDn = RdnText(dn[0]) + "," + suffixTail;
     unsigned long rc;
     if (kind == "add") {
         Attributes attrs;
-        attrs["objectclass"] = {cls->second};
+        attrs["objectclass"] = {cls};
         for (const auto& p : dn[0])
             attrs[p.first] = {p.second};
         // A list that repeats a naming value adds it once: the directory
@@ -420,6 +424,7 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
     for (const auto& v : values)
         if (v.first == "lockinguser" && !SameUser(v.second, user))
             return NotSessionUser();
+    std::lock_guard<std::mutex> news(newMutex_);
     DirEntry app;
     Answer failure;
     if (FindApplication(c, a, &app, &failure))
@@ -434,20 +439,15 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
     if (static_cast<int>(apps.size()) >= applicationLimit_)
         return Fail(3, "ApplicationLimit", "the application limit is reached");
 
-    // What an application deleted earlier or a stopped add left under this id goes first.
-    std::vector<DirEntry> left;
-    rc = directory_.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=" +
-                                        std::to_string(c) + "))",
-                           {"appvernum"}, &left);
-    if (rc != 0)
-        return DirectoryFailed(rc, "the profiles cannot be read");
-    for (const DirEntry& e : left)
-        if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
-            return failure;
-    // Files written under the id while it had no application are not this one's.
-    if (!RemoveTree(Local("\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a))) ||
-        !RemoveTree(Local("\\mmfs\\c" + std::to_string(c) + "\\a" + std::to_string(a))))
-        return Fail(60, "StoreFailed", "what the id held before cannot be removed");
+    // What an application deleted earlier or a stopped add left under this
+    // id goes first, with what was written under it while nobody had it.
+    failure = SweepApplication(c, a);
+    if (failure.code != 0)
+        return failure;
+    {
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        deleted_.erase({c, a});
+    }
 
     std::map<std::string, std::string> v;
     for (const auto& p : values)
@@ -501,7 +501,7 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::str
     const std::string user = cond["lockinguser"];
     if (!SameUser(user, sessionUser))
         return NotSessionUser();
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = LockFor(c, a);
     DirEntry app;
     Answer failure;
     if (!FindApplication(c, a, &app, &failure))
@@ -599,6 +599,9 @@ Answer Semantics::Commit(int c, int a, const std::string& lockingUser, const std
         return DirectoryFailed(rc, "the application cannot name its new version");
     if (!HideOthers(c, a, w, &failure))
         return failure;
+    // The version this commit hid stays until the unlock or the next commit:
+    // the client hides an older release's version itself after a commit.
+    SweepOrQueue(c, a, current);
     return Values({{"currentedfilepath", EdPath(c, a, w)},
                    {"newedfilepath", EdPath(c, a, w + 1)},
                    {"appvernum", std::to_string(w + 1)}});
@@ -633,7 +636,7 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
     int previous = 0;
     if (!ParseCondition(unlockText, &cond) || !Number(cond["apppreviousvernum"], &previous))
         return Fail(kRefused, "BadUnlockText", "the unlock text cannot be read");
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = LockFor(c, a);
     DirEntry app;
     Answer failure;
     if (!FindApplication(c, a, &app, &failure))
@@ -682,7 +685,10 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
     if (rc != 0 && rc != kLdapNoSuchObject)
         return DirectoryFailed(rc, "the lock cannot be cleared on the current version");
     rc = directory_.Modify(AppDn(c, a), clear);
-    return rc == 0 ? Answer() : DirectoryFailed(rc, "the lock cannot be cleared");
+    if (rc != 0)
+        return DirectoryFailed(rc, "the lock cannot be cleared");
+    SweepOrQueue(c, a);  // versions an earlier commit hid
+    return Answer();
 }
 
 bool Semantics::RecordFiles(const std::string& misa, const std::string& id, std::string* data, std::string* kind,
@@ -735,7 +741,7 @@ std::string ReadAll(const std::string& path) {
 
 Answer Semantics::CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
                                const std::string& kind, const std::string& misa, const std::string& user) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = LockForPath(misa);
     const Answer allowed = MayChangePath(misa, user);
     if (allowed.code != 0) {
         DeleteFileA(temp.c_str());
@@ -827,13 +833,13 @@ Answer Semantics::MayStore(const std::string& serverPath, unsigned long long siz
 }
 
 Answer Semantics::MayWritePath(const std::string& serverPath, const std::string& user) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = LockForPath(serverPath);
     return MayChangePath(serverPath, user);
 }
 
 Answer Semantics::PutFile(const std::string& temp, const std::string& local, const std::string& serverPath,
                           const std::string& user) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = LockForPath(serverPath);
     Answer allowed = MayChangePath(serverPath, user);
     if (allowed.code == 0 && !MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING))
         allowed = Fail(60, "StoreFailed", "cannot replace the file");
@@ -1000,76 +1006,163 @@ Answer Semantics::DeleteApplication(int c, int a, const std::string& user) {
     if (!app.Get("lockinguser").empty() && !SameUser(app.Get("lockinguser"), user))
         return Fail(kRefused, "LockedByAnother", "another user holds the application's lock");
     const unsigned long rc = directory_.Delete(AppDn(c, a));
-    return rc == 0 ? Answer() : DirectoryFailed(rc, "the application cannot be deleted");
+    if (rc != 0)
+        return DirectoryFailed(rc, "the application cannot be deleted");
+    // What it leaves goes at the next clean-up (or the sweep of a start).
+    std::lock_guard<std::mutex> queue(queueMutex_);
+    deleted_.insert({c, a});
+    return Answer();
 }
 
+// The lowest free id, read in windows of ids in order: the cost follows the
+// ids used below the first gap, not all the applications there are.
 Answer Semantics::UnusedId() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<DirEntry> apps;
-    const unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"appid"}, &apps);
-    if (rc != 0)
-        return DirectoryFailed(rc, "the applications cannot be read");
-    std::set<int> used;
-    for (const DirEntry& e : apps)
-        used.insert(std::atoi(e.Get("appid").c_str()));
-    for (int id = 1000; id <= 49999; ++id)
-        if (used.find(id) == used.end()) {
-            Answer answer;
-            answer.values.push_back(std::to_string(id));
-            return answer;
-        }
+    constexpr int kWindow = 64;
+    for (int from = 1000; from <= 49999; from += kWindow) {
+        const int to = std::min(from + kWindow - 1, 49999);
+        std::vector<DirEntry> apps;
+        const unsigned long rc = directory_.Search(suffix_, "(&(objectclass=APPLICATION)(appid>=" + std::to_string(from) +
+                                                                ")(appid<=" + std::to_string(to) + "))",
+                                                   {"appid"}, &apps);
+        if (rc != 0)
+            return DirectoryFailed(rc, "the applications cannot be read");
+        std::set<int> used;
+        for (const DirEntry& e : apps)
+            used.insert(std::atoi(e.Get("appid").c_str()));
+        for (int id = from; id <= to; ++id)
+            if (used.find(id) == used.end()) {
+                Answer answer;
+                answer.values.push_back(std::to_string(id));
+                return answer;
+            }
+    }
     return Fail(kRefused, "NoFreeId", "every application id is used");
 }
 
-Answer Semantics::CleanUp() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<DirEntry> apps, profiles;
-    unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"*"}, &apps);
-    if (rc == 0)
-        rc = directory_.Search(suffix_, "(objectclass=APPPROFILE)", {"appprofid", "customerid", "appvernum", "visible", "apppreviousvernum"},
-                               &profiles);
-    if (rc != 0)
-        return DirectoryFailed(rc, "the applications cannot be read");
-    std::map<std::pair<int, int>, DirEntry> byId;
-    for (const DirEntry& e : apps)
-        byId[{std::atoi(e.Get("customerid").c_str()), std::atoi(e.Get("appid").c_str())}] = e;
+std::unique_lock<std::mutex> Semantics::LockFor(int c, int a) {
+    std::mutex* m;
+    {
+        std::lock_guard<std::mutex> guard(locksMutex_);
+        std::unique_ptr<std::mutex>& slot = locks_[{c, a}];
+        if (!slot)
+            slot.reset(new std::mutex);
+        m = slot.get();
+    }
+    return std::unique_lock<std::mutex>(*m);
+}
+
+std::unique_lock<std::mutex> Semantics::LockForPath(const std::string& serverPath) {
+    int c = -1, a = -1;
+    std::size_t parts = 0;
+    if (OwnerOfPath(serverPath, &c, &a, &parts) != PathOwner::Application)
+        c = a = -1;  // files of no application share one lock
+    return LockFor(c, a);
+}
+
+namespace {
+
+// Whether a version is one that nothing shows or works on any more.
+bool Superseded(const DirEntry* app, const DirEntry& profile) {
+    if (!app)
+        return true;
+    const int v = std::atoi(profile.Get("appvernum").c_str());
+    const int current = app->Get("appvernum").empty() ? kNoVersion : std::atoi(app->Get("appvernum").c_str());
+    const bool working =
+        !app->Get("lockinguser").empty() && std::atoi(profile.Get("apppreviousvernum").c_str()) == current;
+    return v != current && profile.Get("visible") == "0" && !working;
+}
+
+const std::vector<std::string> kSweptProfile = {"appprofid", "customerid", "appvernum", "visible", "apppreviousvernum"};
+
+}  // namespace
+
+Answer Semantics::SweepApplication(int c, int a, int keep) {
+    DirEntry app;
     Answer failure;
-    std::set<std::pair<int, int>> gone;
+    const bool exists = FindApplication(c, a, &app, &failure);
+    if (!exists && failure.code != static_cast<int>(kLdapNoSuchObject))
+        return failure;
+    std::vector<DirEntry> profiles;
+    unsigned long rc = directory_.Search(
+        suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=" + std::to_string(c) + "))",
+        kSweptProfile, &profiles);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the profiles cannot be read");
     for (const DirEntry& p : profiles) {
-        const int c = std::atoi(p.Get("customerid").c_str());
-        const int a = std::atoi(p.Get("appprofid").c_str());
         const int v = std::atoi(p.Get("appvernum").c_str());
-        const auto app = byId.find({c, a});
-        bool remove;
-        if (app == byId.end()) {
-            remove = true;
-            gone.insert({c, a});
-        } else {
-            const DirEntry& e = app->second;
-            const int current = e.Get("appvernum").empty() ? kNoVersion : std::atoi(e.Get("appvernum").c_str());
-            const bool working = !e.Get("lockinguser").empty() &&
-                                 std::atoi(p.Get("apppreviousvernum").c_str()) == current;
-            remove = v != current && p.Get("visible") == "0" && !working;
-        }
-        if (remove && !RemoveVersion(c, a, v, &failure))
+        if (v != keep && Superseded(exists ? &app : nullptr, p) && !RemoveVersion(c, a, v, &failure))
             return failure;
     }
+    if (exists)
+        return Answer();
     // What else a deleted application had.
-    for (const auto& id : gone) {
-        const std::string c = std::to_string(id.first), a = std::to_string(id.second);
-        for (const std::string& filter : {"(&(objectclass=APPSERVICE)(appid=" + a + ")(customerid=" + c + "))",
-                                          "(&(objectclass=APPIMP)(appimpid=" + a + ")(customerid=" + c + "))",
-                                          "(&(objectclass=APPRPL)(apprplid=" + a + ")(customerid=" + c + "))"}) {
-            std::vector<DirEntry> found;
-            rc = directory_.Search(suffix_, filter, {"1.1"}, &found);
-            for (const DirEntry& e : found)
-                if (rc == 0)
-                    rc = directory_.Delete(e.dn);
-            if (rc != 0 && rc != kLdapNoSuchObject)
-                return DirectoryFailed(rc, "a deleted application's entries cannot be removed");
+    const std::string cs = std::to_string(c), as = std::to_string(a);
+    for (const std::string& filter : {"(&(objectclass=APPSERVICE)(appid=" + as + ")(customerid=" + cs + "))",
+                                      "(&(objectclass=APPIMP)(appimpid=" + as + ")(customerid=" + cs + "))",
+                                      "(&(objectclass=APPRPL)(apprplid=" + as + ")(customerid=" + cs + "))"}) {
+        std::vector<DirEntry> found;
+        rc = directory_.Search(suffix_, filter, {"1.1"}, &found);
+        for (const DirEntry& e : found)
+            if (rc == 0)
+                rc = directory_.Delete(e.dn);
+        if (rc != 0 && rc != kLdapNoSuchObject)
+            return DirectoryFailed(rc, "a deleted application's entries cannot be removed");
+    }
+    if (!RemoveTree(Local("\\apps\\c" + cs + "\\a" + as)) || !RemoveTree(Local("\\mmfs\\c" + cs + "\\a" + as)))
+        return Fail(60, "StoreFailed", "a deleted application's files cannot be removed");
+    return Answer();
+}
+
+void Semantics::SweepOrQueue(int c, int a, int keep) {
+    if (SweepApplication(c, a, keep).code == 0)
+        return;
+    std::lock_guard<std::mutex> queue(queueMutex_);
+    deleted_.insert({c, a});  // the next clean-up tries again
+}
+
+// Drains what deletes queued, one application at a time under its own lock:
+// other applications' requests go on meanwhile.
+Answer Semantics::CleanUp() {
+    std::set<std::pair<int, int>> queued;
+    {
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        queued.swap(deleted_);
+    }
+    for (auto it = queued.begin(); it != queued.end(); ++it) {
+        Answer answer;
+        {
+            const auto lock = LockFor(it->first, it->second);
+            answer = SweepApplication(it->first, it->second);
         }
-        RemoveTree(Local("\\apps\\c" + c + "\\a" + a));
-        RemoveTree(Local("\\mmfs\\c" + c + "\\a" + a));
+        if (answer.code != 0) {
+            std::lock_guard<std::mutex> queue(queueMutex_);
+            deleted_.insert(it, queued.end());
+            return answer;
+        }
+    }
+    return Answer();
+}
+
+Answer Semantics::SweepAll() {
+    std::vector<DirEntry> apps, profiles;
+    unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"appid", "customerid"}, &apps);
+    if (rc == 0)
+        rc = directory_.Search(suffix_, "(objectclass=APPPROFILE)", kSweptProfile, &profiles);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the applications cannot be read");
+    std::set<std::pair<int, int>> byId, swept;
+    for (const DirEntry& e : apps)
+        byId.insert({std::atoi(e.Get("customerid").c_str()), std::atoi(e.Get("appid").c_str())});
+    for (const DirEntry& p : profiles) {
+        const std::pair<int, int> id = {std::atoi(p.Get("customerid").c_str()), std::atoi(p.Get("appprofid").c_str())};
+        if (byId.find(id) == byId.end())
+            swept.insert(id);
+    }
+    for (const auto& id : swept) {
+        const auto lock = LockFor(id.first, id.second);
+        const Answer answer = SweepApplication(id.first, id.second);
+        if (answer.code != 0)
+            return answer;
     }
     return Answer();
 }

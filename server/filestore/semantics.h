@@ -8,7 +8,10 @@
 #include "directory.h"
 #include "request.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,13 @@ public:
     Answer Lock(int customer, int application, const std::string& lockText, const std::string& user);
     Answer Unlock(int customer, int application, const std::string& unlockText, const std::string& user);
     Answer UnusedId();
+    // Removes what the deletes since the last clean-up left.
     Answer CleanUp();
+    // Removes what every deleted application left, also one whose clean-up
+    // a crash stopped: at start-up, each application under its own lock.
+    // An application that exists loses its superseded versions at its next
+    // commit or unlock.
+    Answer SweepAll();
 
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
@@ -94,6 +103,20 @@ private:
     bool OwnerOfEntry(const std::string& cls, const Rdn& rdn, const std::vector<Item>& items, int* c, int* a,
                       Answer* failure);
 
+    // Every operation on an application holds its lock; the operations of
+    // other applications go on.
+    std::unique_lock<std::mutex> LockFor(int c, int a);
+    std::unique_lock<std::mutex> LockForPath(const std::string& serverPath);
+    // Removes the superseded versions of one application, or everything of
+    // one without its entry, but version keep. The caller holds the
+    // application's lock.
+    Answer SweepApplication(int c, int a, int keep = 0);
+    // The same after a commit or an unlock, whose answer it does not change:
+    // one that fails is left to the next clean-up.
+    void SweepOrQueue(int c, int a, int keep = 0);
+    Answer WriteEntry(const std::string& kind, const std::string& cls, const std::vector<Rdn>& dn,
+                      const std::vector<Item>& items);
+
     std::string AppDn(int c, int a) const;
     std::string ProfileDn(int c, int a, int v) const;
     bool FindApplication(int c, int a, DirEntry* entry, Answer* failure);
@@ -111,7 +134,11 @@ private:
     std::string store_;
     std::string template_;
     int applicationLimit_;
-    std::mutex mutex_;
+    std::mutex locksMutex_;
+    std::map<std::pair<int, int>, std::unique_ptr<std::mutex>> locks_;
+    std::mutex queueMutex_;
+    std::set<std::pair<int, int>> deleted_;  // applications deleted, not yet cleaned up
+    std::mutex newMutex_;  // news one at a time, so that the limit holds
 };
 
 }  // namespace filestore

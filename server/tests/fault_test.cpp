@@ -54,6 +54,19 @@ protected:
         ASSERT_EQ(0, client_->Request({"ARM", op, std::to_string(write), action, std::to_string(value)}).code);
     }
 
+    // Waits, without a time limit of its own, until the request log holds a line.
+    void WaitForLogLine(const std::string& text) const {
+        const std::string log = TestServer::WindowsPath(server_.Setting("dir")) + "\\filestore.log";
+        for (;;) {
+            std::ifstream in(log);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.find(text) != std::string::npos)
+                    return;
+            Sleep(20);
+        }
+    }
+
     bool Exists(const std::string& serverPath) const {
         return GetFileAttributesA((store_ + serverPath).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
@@ -198,6 +211,35 @@ TEST_F(FaultTest, ARecordCommandCanBeRefusedAndKeepsItsKind) {
     EXPECT_EQ("BadRecordKind",
               client_->Request({"WRITE", "add", recordDn(30012, 13), "mmfsoperationtype~{value}~0"}).name);
     EXPECT_EQ(0, Unlock(1000, 50100).code);
+}
+
+// A clean-up works one application at a time under that application's lock:
+// while it is held part-way, another application is locked, saved and
+// unlocked, and the clean-up then ends its work.
+TEST_F(FaultTest, AHeldCleanUpHoldsNoOtherApplicationsRequests) {
+    const int a = 1300;
+    ASSERT_EQ(60775, New(a).code);
+    ASSERT_EQ(0, client_->Send(Folder(a, 50100) + "\\app.ed", "design").code);
+    ASSERT_EQ(60775, Commit(a).code);
+    ASSERT_EQ(0, Unlock(a, 50100).code);
+    ASSERT_EQ(0, client_->Request({"WRITE", "delete", AppDn(a), ""}).code);
+
+    Arm("CLEANUP", 1, "hold", 0);
+    StoreClient cleaner(port_);
+    ASSERT_EQ(0, cleaner.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+    Reply cleaned;
+    std::thread t([&] { cleaned = cleaner.Request({"CLEANUP"}); });
+    WaitForLogLine("fault: CLEANUP held before its write 1");
+    EXPECT_EQ(60775, Lock(1000).code);
+    EXPECT_EQ(0, client_->Send(Folder(1000, 50101) + "\\app.ed", "saved while cleaning").code);
+    EXPECT_EQ(60775, Commit(1000).code);
+    EXPECT_EQ(0, Unlock(1000, 50101).code);
+    EXPECT_EQ(0, client_->Request({"RELEASE"}).code);
+    t.join();
+    EXPECT_EQ(0, cleaned.code) << cleaned.name;
+    EXPECT_FALSE(Exists(Folder(a, 50100)));
+    EXPECT_FALSE(Exists("\\mmfs\\c1\\a" + std::to_string(a)));
+    ExpectConsistent(1000, true);
 }
 
 TEST_F(FaultTest, AHeldOperationGoesOnWhenReleased) {

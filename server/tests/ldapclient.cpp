@@ -86,6 +86,28 @@ SearchResult LdapClient::Search(const std::string& base, const std::string& filt
     return result;
 }
 
+ULONG LdapClient::Add(const std::string& dn, const Entry& attributes) {
+    if (!ld_)
+        return LDAP_SERVER_DOWN;
+    std::vector<std::vector<PCHAR>> values;
+    std::vector<LDAPModA> mods(attributes.size());
+    std::vector<LDAPModA*> list;
+    values.reserve(attributes.size());
+    std::size_t i = 0;
+    for (const auto& a : attributes) {
+        values.emplace_back();
+        for (const std::string& v : a.second)
+            values.back().push_back(const_cast<PCHAR>(v.c_str()));
+        values.back().push_back(nullptr);
+        mods[i].mod_op = LDAP_MOD_ADD;
+        mods[i].mod_type = const_cast<PCHAR>(a.first.c_str());
+        mods[i].mod_vals.modv_strvals = values.back().data();
+        list.push_back(&mods[i++]);
+    }
+    list.push_back(nullptr);
+    return ldap_add_ext_sA(ld_, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
+}
+
 ULONG LdapClient::Replace(const std::string& dn, const std::string& attribute, const std::string& value) {
     if (!ld_)
         return LDAP_SERVER_DOWN;

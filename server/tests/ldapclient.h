@@ -45,6 +45,8 @@ public:
 
     // Replaces one attribute's values; the LDAP result code.
     ULONG Replace(const std::string& dn, const std::string& attribute, const std::string& value);
+    // Adds an entry; the LDAP result code.
+    ULONG Add(const std::string& dn, const Entry& attributes);
 
 private:
     LDAP* ld_;
