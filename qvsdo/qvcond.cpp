@@ -2,11 +2,11 @@
 // apply to it.
 #include <memory>
 
+#include "definitions/qvsoftobj.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvrecsrv.h"
 #include "qvservice.h"
-#include "qvsoftobj.h"
 #include "qvsoftrec.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"

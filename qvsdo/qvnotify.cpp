@@ -3,9 +3,9 @@
 #include <commctrl.h>
 #include <memory>
 
+#include "definitions/qvsdodef.h"
 #include "qvcheck.h"
 #include "qvdlgsrv.h"
-#include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftdlg.h"

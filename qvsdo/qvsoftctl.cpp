@@ -2,12 +2,12 @@
 
 #include <commctrl.h>
 
+#include "definitions/qvsdodef.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvlstsrv.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"

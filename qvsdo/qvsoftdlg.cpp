@@ -9,12 +9,12 @@
 #include <owl/diag.h>
 #include <owl/module.h>
 
+#include "definitions/qvsdodef.h"
 #include "qvcheck.h"
 #include "qvdlgsrv.h"
 #include "qvfield.h"
 #include "qvmsgbox.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvsoftctl.h"
 #include "qvsoftgrp.h"
@@ -22,6 +22,17 @@
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+
+QvSoftDlg* QvSoftDlg::ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId)
+{
+    if (wDlgDefId == 0) {
+        wDlgDefId = pRecord->GetDef()->GetSoftDlgID();
+        wHelpId = pRecord->GetDef()->GetSoftDlgHelpID();
+    } else {
+        QV_CHECK(wHelpId!=0);
+    }
+    return SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, wDlgDefId, pRecord, wHelpId);
+}
 
 QvSoftDlg::QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId)
     : m_wHelpId(wHelpId), m_pSoftDlgDef(QvSoftDlgDef::LoadDef(wDlgDefId)), m_pSoftRec(pRecord)

@@ -8,15 +8,20 @@
 #include <owl/mdi.h>
 #include <owl/module.h>
 
+#include "definitions/qvsdodef.h"
 #include "qvcheck.h"
 #include "qvdlgsrv.h"
-#include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftrec.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+
+QvSoftPropSheet* QvSoftPropSheet::ForRecord(QvSoftRec* pRecord)
+{
+    return SdoNew<QvSoftPropSheet>(IDS_SDO_NEWPROPSHEETSTMT, __LINE__, pRecord->GetDef()->GetPropSheetID(), pRecord);
+}
 
 QvSoftPropSheet::QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord)
     : m_pSoftDlgs(nullptr), m_pSoftRec(pRecord), m_pSoftPropSheetDef(QvSoftPropSheetDef::LoadDef(wSheetDefId))

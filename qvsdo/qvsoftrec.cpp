@@ -5,12 +5,12 @@
 #include <memory>
 #include <new>
 
+#include "definitions/qvsdodef.h"
 #include "qvcheck.h"
 #include "qvfield.h"
 #include "qvflthnd.h"
 #include "qvrecarr.h"
 #include "qvrecsrv.h"
-#include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvsoftdlg.h"
 #include "qvsoftpsh.h"
@@ -92,14 +92,14 @@ void QvSoftRec::EnsurePrepared(WORD wFieldId)
 
 int QvSoftRec::EditInPropertySheet()
 {
-    std::unique_ptr<QvSoftPropSheet> pSheet(m_pSoftRecDef->CreateSoftPropSheet(this));
+    std::unique_ptr<QvSoftPropSheet> pSheet(QvSoftPropSheet::ForRecord(this));
     SetModified();
     return pSheet->Run(1);
 }
 
 int QvSoftRec::EditInDialog(WORD wDlgDefId, WORD wHelpId)
 {
-    std::unique_ptr<QvSoftDlg> pDlg(m_pSoftRecDef->CreateSoftDlg(this, wDlgDefId, wHelpId));
+    std::unique_ptr<QvSoftDlg> pDlg(QvSoftDlg::ForRecord(this, wDlgDefId, wHelpId));
     SetModified();
     return pDlg->Run(1);
 }

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "blockrecord/qvpbvsrv.h"
+#include "definitions/qvsdodef.h"
 #include "qvcheck.h"
 #include "qvfield.h"
-#include "qvsdodef.h"
 #include "qvservice.h"
 #include "qvx.h"
 #include "reader/qvsdonew.h"

@@ -12,9 +12,9 @@
 
 #include <vector>
 
+#include "definitions/qvsoftobj.h"
 #include "qvnotify.h"
 #include "qvobject.h"
-#include "qvsoftobj.h"
 
 class QvSoftRec;
 class QvSoftDlgDef;
@@ -32,6 +32,10 @@ public:
 class QvSoftDlg : public QvSoftIntrfc {
 public:
     QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId);
+    // A new soft dialog for the record, owned by the caller. Dialog id 0:
+    // the record definition's own SOFTDLG gives both ids; a given dialog
+    // needs a help id.
+    static QvSoftDlg* ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId);
     ~QvSoftDlg() override;
 
     // Modal (mode 1 only): the dialog's end code.

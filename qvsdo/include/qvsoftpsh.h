@@ -7,10 +7,10 @@
 
 #include <owl/propsht.h>
 
+#include "definitions/qvsoftobj.h"
 #include "qvafx.h"
 #include "qvnotify.h"
 #include "qvobject.h"
-#include "qvsoftobj.h"
 
 class QvSoftRec;
 class QvSoftDlg;
@@ -21,6 +21,8 @@ class TModule;
 class QvSoftPropSheet : public QvSoftObj {
 public:
     QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord);
+    // A new sheet on the record definition's PROPSHEET, owned by the caller.
+    static QvSoftPropSheet* ForRecord(QvSoftRec* pRecord);
     ~QvSoftPropSheet() override;
 
     // Modal (always): the sheet's end code.

@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
+#include "definitions/qvsoftobj.h"
 #include "qvafx.h"
 #include "qvobject.h"
-#include "qvsoftobj.h"
 
 class QvSoftRecDef;
 class QvVirtualField;

@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "qvsdodef.h"
-#include "qvsoftobj.h"
+#include "definitions/qvsdodef.h"
+#include "definitions/qvsoftobj.h"
 #include "qvx.h"
 #include "sdtestid.h"
 

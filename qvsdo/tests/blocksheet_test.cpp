@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "blockrecord/qvsoftpbv.h"
+#include "definitions/qvsdodef.h"
 #include "listfit.h"
 #include "pbvfixture.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
-#include "blockrecord/qvsoftpbv.h"
 #include "reader/qvstmt.h"
 #include "reader/sdtokens.h"
 #include "softfixture.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "definitions/qvsdodef.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
-#include "qvx.h"
 #include "qvsoftrec.h"
+#include "qvx.h"
 #include "softfixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "definitions/qvsdodef.h"
 #include "qvfield.h"
-#include "qvsdodef.h"
 #include "qvsoftrec.h"
 #include "reader/qvstmt.h"
 #include "sdtestid.h"

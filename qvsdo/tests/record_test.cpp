@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "definitions/qvsdodef.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
 #include "qvsoftrec.h"
 #include "sdtestid.h"
 #include "softfixture.h"

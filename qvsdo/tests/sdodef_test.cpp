@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "qvsdodef.h"
-#include "qvsoftobj.h"
+#include "definitions/qvsdodef.h"
+#include "definitions/qvsoftobj.h"
 #include "qvx.h"
 #include "reader/sdtokens.h"
 #include "sdtestid.h"

@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "qvsdodef.h"
-#include "qvsoftobj.h"
+#include "definitions/qvsdodef.h"
+#include "definitions/qvsoftobj.h"
 #include "sdprint.h"
 #include "sdtestid.h"
 

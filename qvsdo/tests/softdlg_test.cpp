@@ -15,11 +15,11 @@
 
 #include <owl/diag.h>
 
+#include "definitions/qvsdodef.h"
 #include "listfit.h"
 #include "qvfield.h"
 #include "qvnotify.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
 #include "qvsoftctl.h"
 #include "qvsoftdlg.h"
 #include "qvsoftpsh.h"
@@ -423,15 +423,15 @@ TEST_F(SoftDialogTest, HelpShowsTheDialogsHelp)
 
 TEST_F(SoftDialogTest, CreateSoftDlgTakesTheDefinitionsOwnIdsOrGivenOnes)
 {
-    std::unique_ptr<QvSoftDlg> own(rec->GetDef()->CreateSoftDlg(rec.get(), 0, 77));
+    std::unique_ptr<QvSoftDlg> own(QvSoftDlg::ForRecord(rec.get(), 0, 77));
     EXPECT_EQ(own->GetID(), SDT_SOFTDLG);
     EXPECT_EQ(own->GetHelpID(), SDT_H_DIALOG);
     EXPECT_EQ(own->GetDialogResID(), SDT_DLGTEMPLATE);
-    std::unique_ptr<QvSoftDlg> given(rec->GetDef()->CreateSoftDlg(rec.get(), SDT_BUTTONDLG, 5));
+    std::unique_ptr<QvSoftDlg> given(QvSoftDlg::ForRecord(rec.get(), SDT_BUTTONDLG, 5));
     EXPECT_EQ(given->GetID(), SDT_BUTTONDLG);
     EXPECT_EQ(given->GetHelpID(), 5);
     // A dialog named by its caller needs its help.
-    EXPECT_DEATH(delete rec->GetDef()->CreateSoftDlg(rec.get(), SDT_BUTTONDLG, 0), "wHelpId");
+    EXPECT_DEATH(delete QvSoftDlg::ForRecord(rec.get(), SDT_BUTTONDLG, 0), "wHelpId");
 }
 
 TEST_F(SoftDialogTest, EditInDialogRunsTheRecordsOwnDialog)

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "definitions/qvsoftobj.h"
 #include "qvflthnd.h"
-#include "qvsoftobj.h"
 
 class SoftRecordTest : public ::testing::Test {
 protected:

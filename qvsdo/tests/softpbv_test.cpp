@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "blockrecord/qvsoftpbv.h"
+#include "definitions/qvsdodef.h"
 #include "pbvfixture.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
-#include "qvsdodef.h"
-#include "blockrecord/qvsoftpbv.h"
 #include "qvx.h"
 #include "reader/qvstmt.h"
 #include "softfixture.h"

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "benchtools.h"
-#include "toolservices.h"
+#include "definitions/qvsoftobj.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftdlg.h"
-#include "qvsoftobj.h"
 #include "qvsoftrec.h"
 #include "sdtestid.h"
+#include "toolservices.h"
 
 namespace {
 

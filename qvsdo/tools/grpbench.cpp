@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "itemtestid.h"
 #include "benchtools.h"
-#include "toolservices.h"
+#include "definitions/qvsoftobj.h"
+#include "itemtestid.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
 #include "qvsoftdlg.h"
-#include "qvsoftobj.h"
 #include "qvsoftrec.h"
+#include "toolservices.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "toolservices.h"
-#include "qvsoftobj.h"
 #include "blockrecord/qvsoftpbv.h"
+#include "definitions/qvsoftobj.h"
 #include "toolblock.h"
+#include "toolservices.h"
 #include "zelapi.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "benchtools.h"
+#include "definitions/qvsdodef.h"
+#include "definitions/qvsoftobj.h"
 #include "toolservices.h"
-#include "qvsdodef.h"
-#include "qvsoftobj.h"
 
 namespace {
 

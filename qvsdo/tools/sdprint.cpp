@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "qvsdodef.h"
+#include "definitions/qvsdodef.h"
 #include "reader/qvstmt.h"
 #include "reader/sdtokens.h"
 

@@ -6,11 +6,11 @@
 
 #include <windows.h>
 
-#include "toolservices.h"
-#include "qvsdodef.h"
-#include "qvsoftobj.h"
+#include "definitions/qvsdodef.h"
+#include "definitions/qvsoftobj.h"
 #include "qvx.h"
 #include "sdprint.h"
+#include "toolservices.h"
 
 int main(int argc, char** argv)
 {

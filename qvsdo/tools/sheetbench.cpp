@@ -12,10 +12,10 @@
 #include <string>
 
 #include "benchtools.h"
+#include "blockrecord/qvsoftpbv.h"
+#include "definitions/qvsoftobj.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
-#include "qvsoftobj.h"
-#include "blockrecord/qvsoftpbv.h"
 #include "qvsoftrec.h"
 #include "toolblock.h"
 #include "toolservices.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "toolservices.h"
+#include "definitions/qvsoftobj.h"
 #include "qvfield.h"
 #include "qvrecarr.h"
-#include "qvsoftobj.h"
 #include "qvsoftrec.h"
+#include "toolservices.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #pragma once
 
 #include "blockrecord/qvpbvsrv.h"
+#include "definitions/qvvalsrv.h"
 #include "qvdlgsrv.h"
 #include "qvitmsrv.h"
 #include "qvlstsrv.h"
 #include "qvrecsrv.h"
-#include "qvvalsrv.h"
 
 class QvUnbuiltServices : public QvVirtualValueServices,
                           public QvRecordServices,

@@ -1,11 +1,9 @@
-#include "qvsdodef.h"
+#include "definitions/qvsdodef.h"
 
 #include <memory>
 
+#include "definitions/qvsoftobj.h"
 #include "qvcheck.h"
-#include "qvsoftdlg.h"
-#include "qvsoftobj.h"
-#include "qvsoftpsh.h"
 #include "reader/qvresnav.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
@@ -222,22 +220,6 @@ WORD QvSoftRecDef::GetFieldType(WORD wFieldId) const
     QvSection* p = GetDataSection();
     QV_CHECK(p!=nullptr);
     return p->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE)->GetParam(1);
-}
-
-QvSoftDlg* QvSoftRecDef::CreateSoftDlg(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId) const
-{
-    if (wDlgDefId == 0) {
-        wDlgDefId = GetSoftDlgID();
-        wHelpId = GetSoftDlgHelpID();
-    } else {
-        QV_CHECK(wHelpId!=0);
-    }
-    return SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, wDlgDefId, pRecord, wHelpId);
-}
-
-QvSoftPropSheet* QvSoftRecDef::CreateSoftPropSheet(QvSoftRec* pRecord) const
-{
-    return SdoNew<QvSoftPropSheet>(IDS_SDO_NEWPROPSHEETSTMT, __LINE__, GetPropSheetID(), pRecord);
 }
 
 // --------------------------------------------------------------- QvSoftDlgDef

@@ -10,8 +10,6 @@
 
 class QvResNav;
 class QvSoftRec;
-class QvSoftDlg;
-class QvSoftPropSheet;
 
 class QvSoftObjDef : public QvObject {
 public:
@@ -66,12 +64,6 @@ public:
     WORD GetPropSheetID() const;
     QvSection* GetDataSection() const;
     WORD GetFieldType(WORD wFieldId) const;
-    // A new soft dialog for the record, owned by the caller. Dialog id 0:
-    // the definition's own SOFTDLG gives both ids; a given dialog needs a
-    // help id.
-    QvSoftDlg* CreateSoftDlg(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId) const;
-    // A new property sheet on the definition's PROPSHEET, owned by the caller.
-    QvSoftPropSheet* CreateSoftPropSheet(QvSoftRec* pRecord) const;
 
 private:
     QvSectionArray* m_pReferences = nullptr;

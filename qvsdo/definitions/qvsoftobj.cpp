@@ -1,9 +1,9 @@
-#include "qvsoftobj.h"
+#include "definitions/qvsoftobj.h"
 
+#include "definitions/qvvalsrv.h"
 #include "qvcheck.h"
 #include "qvmodsrv.h"
 #include "qvservice.h"
-#include "qvvalsrv.h"
 #include "values/qvvalue.h"
 
 HINSTANCE QvSoftObj::GetInstance()
