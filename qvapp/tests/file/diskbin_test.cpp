@@ -712,7 +712,9 @@ TEST_F(BinaryFileTest, CutAndFlippedFilesEndCleanly)
             file = std::fopen(m_path, "rb");
             const int result = ReadModel(file);
             std::fclose(file);
-            ASSERT_TRUE(result == 0 || result == ZEL_E_BAD_FILE || result == ZEL_E_NO_MEMORY)
+            // A block whose type a flip changed may meet a refused
+            // conversion, which the report (told to stop) ends the read at.
+            ASSERT_TRUE(result == 0 || result == ZEL_E_BAD_FILE || result == ZEL_E_NO_MEMORY || result == LOAD_STOPPED)
                 << "flipped at " << at << ": " << result;
         }
     }
