@@ -10,7 +10,10 @@
 // "constructs" it prints read time against n (the best of five reads) for
 // each construct that grows with its content. FILEBENCH_REWRITE=k and
 // FILEBENCH_REREAD=k write and read k more times before the timed write and
-// read, so that a sampling profiler sees mostly the one.
+// read, so that a sampling profiler sees mostly the one. With the argument
+// "binary" it prints the read time of older releases' binary files against n:
+// a voice sentence of n components, one component of n items, and a file of
+// 1.40 whose sentence of n components is converted after the read.
 // A measuring program, not a test: run it by hand under Wine.
 #include <windows.h>
 #include <psapi.h>
@@ -36,6 +39,7 @@
 #include "qvvlstyp.h"
 #include "state.h"
 #include "sysvar.h"
+#include "vsent.h"
 #include "zelapi.h"
 
 namespace {
@@ -475,6 +479,176 @@ int Constructs(TProgram* program)
     return status;
 }
 
+// A binary model part as an older release wrote it: one voice sentence.
+class BinaryFile {
+public:
+    // 1.40 lays out 64-byte symbol images and 48-byte texts without
+    // comments; 2.50 68-byte images, 128-byte texts and comments.
+    explicit BinaryFile(bool old) : m_old(old)
+    {
+        Text(old ? "ZELV1.40" : "ZELV2.50", 8);
+        I16(100);
+        std::string image(old ? 64 : 68, '\0');
+        std::memcpy(&image[10], "Welcome", 7);
+        image[42] = 1;   // Size
+        image[44] = 35;  // Type: a voice sentence
+        image[50] = 1;   // CanDelete
+        if (!old)
+            image[66] = 1;  // ArraySize
+        m_bytes += image;
+    }
+    void Component(const char* path)
+    {
+        I16(0);  // Type
+        I16(0);  // PathVar
+        Text(path, m_old ? 48 : 128);
+        if (!m_old)
+            I16(0);  // no comment
+    }
+    void Item(const char* text)
+    {
+        I16(0);  // ItemVar
+        Text(text, m_old ? 48 : 128);
+        I16(0);
+        I32(0);
+        I16(0);
+        I32(0);
+    }
+    void EndItems() { I16(-555); }
+    std::string Finish()
+    {
+        I16(-555);
+        I16(0);
+        m_bytes += std::string(m_old ? 64 : 68, '\0');  // the end of the symbols
+        m_bytes += std::string(134, '\0');              // the end of the blocks
+        return m_bytes;
+    }
+
+private:
+    void I16(int v)
+    {
+        m_bytes.push_back(static_cast<char>(v & 0xFF));
+        m_bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    void I32(int32_t v)
+    {
+        I16(v & 0xFFFF);
+        I16((v >> 16) & 0xFFFF);
+    }
+    void Text(const char* text, size_t size)
+    {
+        std::string field(size, '\0');
+        std::memcpy(&field[0], text, std::min(std::strlen(text), size - 1));
+        m_bytes += field;
+    }
+
+    bool m_old;
+    std::string m_bytes;
+};
+
+// Read time against n of the binary reader, the best of the runs; each read
+// is checked for the n-th component or item.
+int BinaryReads(TProgram* program)
+{
+    const int sizes[] = {1000, 4000, 16000, 32000};
+    std::printf("%-34s %8s %8s %8s %8s %8s\n", "binary read seconds, n =", "1000", "4000", "16000", "32000",
+                "32k/16k");
+    const std::string path = TemporaryPath();
+    // The conversion of 1.40 sentences writes its log in the current folder.
+    char folder[MAX_PATH];
+    if (GetTempPathA(sizeof folder, folder) != 0)
+        SetCurrentDirectoryA(folder);
+    int status = 0;
+    auto row = [&](const char* label, const std::function<std::string(int)>& make, int (*count)(TProgram*)) {
+        std::printf("%-34s", label);
+        double times[4] = {};
+        for (int k = 0; k < 4; ++k) {
+            const int n = sizes[k];
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out << make(n);
+            }
+            int result = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                FILE* file = std::fopen(path.c_str(), "rb");
+                std::ostringstream log;
+                const auto start = std::chrono::steady_clock::now();
+                result = ReadProgramInto(program, file, nullptr, REPORT_GO_ON, &log);
+                const double seconds = Seconds(start);
+                std::fclose(file);
+                times[k] = run == 0 ? seconds : std::min(times[k], seconds);
+                if (result != 0 || count(program) != n)
+                    break;
+            }
+            std::printf(" %8.3f", times[k]);
+            if (result != 0 || count(program) != n) {
+                std::printf("!");
+                status = 2;
+            }
+            std::fflush(stdout);
+        }
+        std::printf(" %8.1f\n", times[2] > 0 ? times[3] / times[2] : 0.0);
+    };
+    auto components = [](TProgram* p) {
+        int n = 0;
+        for (VoiceComponent* c = FirstVoiceComponent(FindSymbol("Welcome", TYPE_VOICE_SENTENCE, p)); c != nullptr;
+             c = NextVoiceComponent(c))
+            ++n;
+        return n;
+    };
+    row("components of a sentence (2.50)",
+        [](int n) {
+            BinaryFile f(false);
+            for (int i = 0; i < n; ++i) {
+                f.Component("C:\\VOICE\\");
+                f.Item("hello");
+                f.EndItems();
+            }
+            return f.Finish();
+        },
+        components);
+    row("items of a component (2.50)",
+        [](int n) {
+            BinaryFile f(false);
+            f.Component("C:\\VOICE\\");
+            for (int i = 0; i < n; ++i)
+                f.Item("hello");
+            f.EndItems();
+            return f.Finish();
+        },
+        [](TProgram* p) {
+            int n = 0;
+            VoiceComponent* c = FirstVoiceComponent(FindSymbol("Welcome", TYPE_VOICE_SENTENCE, p));
+            for (VoiceItem* i = c != nullptr ? FirstVoiceItem(c) : nullptr; i != nullptr; i = NextVoiceItem(i))
+                ++n;
+            return n;
+        });
+    row("1.40 components, converted",
+        [](int n) {
+            BinaryFile f(true);
+            for (int i = 0; i < n; ++i) {
+                f.Component("C:\\VOICE\\");
+                f.Item("hello");
+                f.EndItems();
+            }
+            return f.Finish();
+        },
+        components);
+    row("1.40 items of a component, converted",
+        [](int n) {
+            BinaryFile f(true);
+            f.Component("C:\\VOICE\\");
+            for (int i = 0; i < n; ++i)
+                f.Item("hello");
+            f.EndItems();
+            return f.Finish();
+        },
+        components);
+    std::remove(path.c_str());
+    std::printf("(\"!\": the read failed or missed the n-th item; 32k/16k: 2 when linear)\n");
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -482,6 +656,11 @@ int main(int argc, char** argv)
     if (!StartModelLibrary(GetModuleHandleA(nullptr)))
         return 1;
     g_Model.pszDialogModule = "bwcc.dll";
+    if (argc > 1 && std::strcmp(argv[1], "binary") == 0) {
+        TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+        SetCurrentProgram(program);
+        return BinaryReads(program);
+    }
     if (argc > 1 && std::strcmp(argv[1], "constructs") == 0) {
         TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
         return Constructs(program);

@@ -18,6 +18,9 @@ namespace {
 
 const float CURRENT_VERSION = 8.03f;
 
+// The report number of a read that failed (it goes to the log only).
+const int16_t AT_READ_FAILED = 99;
+
 int WriteVersionRecord(RecordStream& stream)
 {
     AbstrRecord record;
@@ -44,7 +47,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     CString line;
     for (;;) {
         if (!ReadRecordLine(context.stream, line))
-            return ZEL_E_BAD_FILE;
+            return context.Fail(ReadReason::NoVersion, ZEL_E_BAD_FILE);
         if (std::strcmp(line, "{VERSION}") == 0)
             break;
         const int extension = ReadExtensionSection(context, line);
@@ -55,8 +58,9 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     record.AddField(std::make_unique<STRING_Field>("Version", 9));
     const int read = record.ReadText(context.stream, SECTION_VERSION);
     if (read == RECORD_END_OF_STREAM)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::NoVersion, ZEL_E_BAD_FILE);
     if (read == RECORD_MALFORMED) {
+        context.Fail(ReadReason::UnreadableVersion, 0);
         if (!ReportLoadSaveError(&context.reportMode, "Invalid file header found.\n Continue Loading?", 11))
             return LOAD_STOPPED;
         // Going on without a version: the file counts as refused, since
@@ -72,10 +76,13 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
     SetLayoutSwitches(context, version);
     if (std::strncmp(buffer, "ZELV", 4) != 0) {
         *pRefused = 1;
+        context.Fail(ReadReason::AnotherMagic, 0);
     } else {
         char mine[6] = {}, current[6] = "8.03";
         std::memcpy(mine, buffer + 4, 5);
         *pRefused = std::atof(mine) > std::atof(current) ? 1 : 0;
+        if (*pRefused)
+            context.Fail(ReadReason::NewerVersion, 0);
     }
     return 0;
 }
@@ -100,6 +107,7 @@ void ModelFileContext::Reset(int reportMode_)
     values.clear();
     structures.clear();
     endBlockExits.clear();
+    reason = ReadReason::None;
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is
@@ -175,16 +183,12 @@ int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, i
     return result;
 }
 
-int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode)
+namespace {
+
+// The reader's sections in their order: 0 or the first failure.
+int ReadModelSections(ModelFileContext& context, FILE* pFile, std::iostream* pStream)
 {
-    if (pStream != nullptr)
-        SetRecordStream(pStream);
-    if (pFile == nullptr)
-        return ZEL_E_BAD_FILE;
-    if (pProgram == nullptr)
-        return ZEL_E_BAD_FILE;
-    // The binary reader asks no questions.
-    ModelFileContext context(pProgram, pStream != nullptr ? reportMode : REPORT_GO_ON, pStream);
+    TProgram* pProgram = context.pProgram;
     if (pStream == nullptr)
         return ReadBinaryProgramModel(context, pFile);
     int refused = 0;
@@ -207,5 +211,76 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
         result = ReadPowerBlocksSection(context);
     if (result == 0)
         result = ApplyExtensionsAfterBlocks(context);
+    return result;
+}
+
+// A failure without a reason of its own is named by its code.
+ReadReason ReasonOfCode(int code)
+{
+    switch (code) {
+    case ZEL_E_NO_MEMORY: return ReadReason::OutOfMemory;
+    case LOAD_STOPPED: return ReadReason::Stopped;
+    case READ_NO_PROGRAM: return ReadReason::NoProgram;
+    case ZEL_E_BAD_VERSION: return ReadReason::UnreadableVersion;
+    default: return ReadReason::EndOfStream;
+    }
+}
+
+}  // namespace
+
+const char* ReadReasonText(ReadReason reason)
+{
+    switch (reason) {
+    case ReadReason::None: return "";
+    case ReadReason::NoProgram: return "There is no program to read into.";
+    case ReadReason::NoFile: return "There is no file to read.";
+    case ReadReason::NoVersion: return "The file ends before its version record.";
+    case ReadReason::UnreadableVersion: return "The version record cannot be read.";
+    case ReadReason::AnotherMagic: return "The version record names another kind of file.";
+    case ReadReason::NewerVersion: return "The file is of a newer version.";
+    case ReadReason::EndOfStream: return "The file ends inside a section.";
+    case ReadReason::CutShort: return "The file is cut short.";
+    case ReadReason::TextWithoutEnd: return "A text runs past the end of its field.";
+    case ReadReason::CountOutOfRange: return "A count is outside what its field may hold.";
+    case ReadReason::DuplicateSymbol: return "A symbol's name is in the file twice.";
+    case ReadReason::UnknownType: return "A symbol is of a type the program does not have.";
+    case ReadReason::PageTableTooLong: return "A page table has more entries than a call has slots.";
+    case ReadReason::PageTableWithoutEnd: return "A page table has no end entry.";
+    case ReadReason::UnknownBlockType: return "A PowerBlock is of a type the catalogue does not hold.";
+    case ReadReason::BlockWithoutSymbol: return "A PowerBlock has no symbol of its own.";
+    case ReadReason::BlockOutOfPlace: return "A PowerBlock cannot stand where the file puts it.";
+    case ReadReason::ChangeTablesFailed: return "A PowerBlock's field change tables failed.";
+    case ReadReason::BlocksMissing: return "PowerBlock symbols have no PowerBlock.";
+    case ReadReason::ValueOutOfRange: return "A value is outside the range its field takes.";
+    case ReadReason::OutOfMemory: return "Memory ran out.";
+    case ReadReason::Stopped: return "The load was stopped.";
+    }
+    return "";
+}
+
+int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, ReadReason* pReason)
+{
+    if (pStream != nullptr)
+        SetRecordStream(pStream);
+    ReadReason scratch = ReadReason::None;
+    ReadReason& reason = pReason != nullptr ? *pReason : scratch;
+    reason = ReadReason::None;
+    if (pProgram == nullptr) {
+        reason = ReadReason::NoProgram;
+        return READ_NO_PROGRAM;
+    }
+    ModelFileContext context(pProgram, reportMode, pStream);
+    int result = pFile != nullptr ? ReadModelSections(context, pFile, pStream)
+                                  : context.Fail(ReadReason::NoFile, ZEL_E_BAD_FILE);
+    if (result == 0) {
+        // A reason kept on the way (a damaged version record answered
+        // "continue") belongs to no failure.
+        return 0;
+    }
+    reason = context.reason != ReadReason::None ? context.reason : ReasonOfCode(result);
+    // Logged whatever the mode: the read is over, there is nothing to ask.
+    int16_t logOnly = REPORT_GO_ON;
+    const std::string line = std::string("The program could not be read: ") + ReadReasonText(reason);
+    ReportLoadSaveError(&logOnly, line.c_str(), AT_READ_FAILED);
     return result;
 }

@@ -19,6 +19,40 @@ struct PowerBlockData;
 struct LayoutRun;
 struct Symbol;
 
+// Why a read failed. The result stays the model's code (-158 for a damaged
+// file, -169, -102, 9754 ...); the reason says which fault it was, and goes
+// to the load and save report's log.
+enum class ReadReason {
+    None,
+    NoProgram,           // nothing to read into
+    NoFile,              // no file to read from
+    NoVersion,           // the text ends before its version record
+    UnreadableVersion,   // the version record's line is damaged
+    AnotherMagic,        // the version tag is not "ZELV"
+    NewerVersion,        // the version is newer than this library's format
+    EndOfStream,         // the text ends inside a section
+    CutShort,            // the binary file ends inside an image
+    TextWithoutEnd,      // a text of the binary file runs past its field
+    CountOutOfRange,     // a count or length is outside what its field may hold
+    DuplicateSymbol,     // a second live symbol of one name
+    UnknownType,         // a symbol of a type the program does not have
+    PageTableTooLong,    // a page table with more entries than a call has slots
+    PageTableWithoutEnd, // a page table without its end entry
+    UnknownBlockType,    // a block of a type the catalogue does not hold
+    BlockWithoutSymbol,  // a block whose symbol is missing or has a block already
+    BlockOutOfPlace,     // a block that cannot stand where the file puts it
+    ChangeTablesFailed,  // a block's field change tables failed
+    BlocksMissing,       // block symbols whose block never came
+    OutOfMemory,
+    ValueOutOfRange,     // a value outside the range the text layout takes
+    Stopped,             // the user stopped at a load prompt
+};
+// The reason's text, for the log and for messages.
+const char* ReadReasonText(ReadReason reason);
+// The result of the readers when there is no program to read into; it is the
+// interface's own "no program" code, not a damaged file's.
+const int READ_NO_PROGRAM = RESULT_NO_PROGRAM;
+
 // The switches of a file version: which older form each reader meets.
 struct LayoutSwitches {
     int SymbolRev;
@@ -93,12 +127,26 @@ struct ModelFileContext {
     RecordLine valueLine{SECTION_CATALOGUE_VALUE};
     RecordLine valueHeadLine{SECTION_SYMBOLS};
     std::string line;
+
+    // The first failure's reason.
+    ReadReason reason = ReadReason::None;
+
+    // Keeps the reason, unless an earlier one is kept; the code.
+    int Fail(ReadReason why, int code)
+    {
+        if (reason == ReadReason::None)
+            reason = why;
+        return code;
+    }
 };
 
 // 0, 9754 when the user stopped at a load prompt, or a model code. With a
 // stream the text layout is read or written, without one the older binary
 // layout of the file, which is only ever read.
-int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
+// A failure's reason is logged through the load and save report and, when
+// asked for, given back.
+int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode,
+                     ReadReason* pReason = nullptr);
 int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
 
 // Clears the program and reads a program file into it, as the designer's read
@@ -121,6 +169,15 @@ bool IsKnownType(int type);
 // A run that lies inside the data area; runs are static data, but a bad one
 // must not lead outside the block.
 bool RunFits(const LayoutRun& run);
+// Why the block cannot stand where the file puts it (its page, the page an
+// imported application calls, an End Block's exit); empty when it can. The
+// text and the binary reader keep exactly the blocks a read of a save keeps.
+std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock);
+// Empties the slots of the layout's runs that the table does not name:
+// references as read (uncounted), constants and indexes freed.
+struct VerifyField;
+void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table,
+                            TProgram* pProgram);
 // An End Block is an exit of its page: its second name joins the page's
 // table unless the table has it. 0, or -2 when memory runs out.
 int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram);

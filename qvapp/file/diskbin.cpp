@@ -6,10 +6,10 @@
 // The file is outside input: every count is checked against what it may
 // hold, every text must end inside its field, and whatever does not fit
 // gives -158 before anything is read past a buffer.
-#include <bwcc/bwcc.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,6 +38,7 @@ namespace {
 const float CURRENT_FORMAT = 8.03f;
 const int END_BLOCK_TYPE = 181;
 const int16_t SENTENCE_END = -555;
+const int16_t AT_CONVERSION = 88;  // the report number of a refused conversion
 const char BAD_SYMBOL[] = "'Bad_Symbol";
 
 enum {
@@ -76,6 +77,14 @@ bool TextOf(const uint8_t* field, size_t size, std::string* pText)
         return false;
     pText->assign(reinterpret_cast<const char*>(field), static_cast<const uint8_t*>(end) - field);
     return true;
+}
+
+template <typename T>
+bool IsNumber(const uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return std::isfinite(value);
 }
 
 // The bytes a constant of the type takes; 0 for a text.
@@ -117,9 +126,12 @@ int ElementSize(const Symbol& record, TProgram* pProgram)
 class BinaryReader {
 public:
     BinaryReader(ModelFileContext& context, FILE* pFile)
-        : m_pProgram(context.pProgram), m_pFile(pFile), m_switches(context.switches)
+        : m_context(context), m_pProgram(context.pProgram), m_pFile(pFile), m_switches(context.switches)
     {
     }
+
+    // A damaged file: -158, with the reason kept for the report.
+    int Damaged(ReadReason reason) { return m_context.Fail(reason, ZEL_E_BAD_FILE); }
 
     void SetSwitches(const LayoutSwitches& s) { m_switches = s; }
 
@@ -128,7 +140,7 @@ public:
     {
         if (n == 0)
             return 0;
-        return std::fread(buffer, 1, n, m_pFile) == n ? 0 : ZEL_E_BAD_FILE;
+        return std::fread(buffer, 1, n, m_pFile) == n ? 0 : Damaged(ReadReason::CutShort);
     }
 
     int ReadShort(int16_t* pValue)
@@ -156,7 +168,7 @@ public:
         const int result = ReadBytes(field.data(), size);
         if (result != 0)
             return result;
-        return TextOf(field.data(), size, pText) ? 0 : ZEL_E_BAD_FILE;
+        return TextOf(field.data(), size, pText) ? 0 : Damaged(ReadReason::TextWithoutEnd);
     }
 
     // A counted text: an i16 length with the terminator, at most `limit`,
@@ -171,7 +183,7 @@ public:
         if (count == 0)
             return 0;
         if (count < 0 || count > limit)
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::CountOutOfRange);
         return ReadText(static_cast<size_t>(count), pText);
     }
 
@@ -200,7 +212,7 @@ public:
             return result;
         std::string name;
         if (!TextOf(image + 10, NAME_FIELD_SIZE, &name))
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::TextWithoutEnd);
         if (name.empty()) {
             *pDone = true;
             return 0;
@@ -221,6 +233,12 @@ public:
             if (name == n)
                 record.NotInCode = 0;
         }
+        // As the text reader takes a symbol record: a constant is of scope
+        // 3, and the fax address parameters are a structure.
+        if (record.IsConst != 0)
+            record.Scope = 3;
+        if (type == TYPE_ADDR_FPARM)
+            record.IsStructType = 1;
         if (type == TYPE_VOICE_SENTENCE)
             return ReadSentenceSymbol(record);
 
@@ -262,9 +280,16 @@ private:
         if (pSymbol != nullptr)
             return 0;
         DropData(record);
-        // A second live symbol of a name is a damaged file; a symbol without
-        // its tree cannot be kept.
-        return err == ZEL_E_NAME_IN_USE ? ZEL_E_BAD_FILE : ZEL_E_NO_MEMORY;
+        // A second live symbol of a name, or one of a type whose tree the
+        // program does not have, is a damaged file.
+        return SymbolRefused(err);
+    }
+
+    int SymbolRefused(int err)
+    {
+        if (err == ZEL_E_NO_MEMORY)
+            return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
+        return Damaged(err == ZEL_E_NAME_IN_USE ? ReadReason::DuplicateSymbol : ReadReason::UnknownType);
     }
 
     void DropData(Symbol& record)
@@ -284,7 +309,7 @@ private:
         if (result != 0)
             return result;
         if (n < 0)
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::CountOutOfRange);
         if (n == 0)
             return 0;
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
@@ -307,33 +332,41 @@ private:
         }
         const int count = record.ArraySize > 1 ? record.ArraySize : 1;
         if (type == TYPE_STRING && record.Size < 1)
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::CountOutOfRange);
         const int element = ElementSize(record, m_pProgram);
-        const size_t size = std::max(bytes.size(), static_cast<size_t>(element) * count);
-        QvCPtr<uint8_t> data(static_cast<uint8_t*>(ModelCalloc(size, 1)));
-        if (data == nullptr)
-            return ZEL_E_NO_MEMORY;
-        std::memcpy(data.get(), bytes.data(), bytes.size());
         // Values of a type whose layout changed since the file's version are
         // laid out anew, element by element.
         const double version = m_pProgram->m_fFileVersion;
         const DataTypeSlot* pSlot = GetDataTypeSlot(type);
+        const TypeChange* pChange = nullptr;
         if (static_cast<double>(CURRENT_FORMAT) - version >= 0.001 && pSlot != nullptr && pSlot->Changes != nullptr &&
-            element > 0) {
-            const TypeChange* pChange = FindTypeChangeFrom(pSlot->Changes, static_cast<float>(version));
-            if (pChange != nullptr) {
-                const int oldElement = static_cast<int>(bytes.size()) / count;
-                QvCPtr<uint8_t> fresh(static_cast<uint8_t*>(ModelCalloc(static_cast<size_t>(element) * count, 1)));
-                if (fresh == nullptr)
-                    return ZEL_E_NO_MEMORY;
-                for (int i = 0; i < count; ++i)
-                    ApplyTypeChange(pChange, bytes.data() + static_cast<size_t>(i) * oldElement, oldElement,
-                                    fresh.get() + static_cast<size_t>(i) * element, element);
-                data = std::move(fresh);
-            }
+            element > 0)
+            pChange = FindTypeChangeFrom(pSlot->Changes, static_cast<float>(version));
+        // The elements of an array come with their bytes, which reach into
+        // the last one (elements of an older layout: all of one size): a
+        // count the bytes cannot hold would become a value of zeros far
+        // larger than the file.
+        const size_t held = bytes.size();
+        if (count > 1 && (pChange != nullptr ? held < static_cast<size_t>(count) || held % static_cast<size_t>(count) != 0
+                                             : held <= static_cast<size_t>(element) * (count - 1)))
+            return Damaged(ReadReason::CountOutOfRange);
+        const size_t size = std::max(held, static_cast<size_t>(element) * count);
+        QvCPtr<uint8_t> data(static_cast<uint8_t*>(ModelCalloc(size, 1)));
+        if (data == nullptr)
+            return ZEL_E_NO_MEMORY;
+        std::memcpy(data.get(), bytes.data(), held);
+        if (pChange != nullptr) {
+            const int oldElement = static_cast<int>(held) / count;
+            QvCPtr<uint8_t> fresh(static_cast<uint8_t*>(ModelCalloc(static_cast<size_t>(element) * count, 1)));
+            if (fresh == nullptr)
+                return ZEL_E_NO_MEMORY;
+            for (int i = 0; i < count; ++i)
+                ApplyTypeChange(pChange, bytes.data() + static_cast<size_t>(i) * oldElement, oldElement,
+                                fresh.get() + static_cast<size_t>(i) * element, element);
+            data = std::move(fresh);
         }
         if (!TextsEnd(type, data.get(), element, count))
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::TextWithoutEnd);
         *ppData = data.release();
         return 0;
     }
@@ -361,8 +394,11 @@ private:
     int ReadPageData(Symbol& record, const std::vector<uint8_t>& bytes, void** ppData)
     {
         record.Variable = nullptr;
-        if (!CreatePageRecord(&record, bytes.size() >= 6 ? I16(bytes.data() + 4) : static_cast<int>(PAGE_ORDINARY),
-                              m_pProgram))
+        const int pageType = bytes.size() >= 6 ? I16(bytes.data() + 4) : static_cast<int>(PAGE_ORDINARY);
+        // The page types the text layout keeps.
+        if (pageType < PAGE_ORDINARY || pageType > PAGE_IMPORTED)
+            return Damaged(ReadReason::ValueOutOfRange);
+        if (!CreatePageRecord(&record, pageType, m_pProgram))
             return ZEL_E_NO_MEMORY;
         int result;
         try {
@@ -388,7 +424,7 @@ private:
             return result;
         pRecord->Table = 0;
         if (m < 0)
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::CountOutOfRange);
         if (m == 0)
             return 0;
         std::vector<uint8_t> bytes(static_cast<size_t>(m));
@@ -425,11 +461,9 @@ private:
         const int rev = m_switches.PageTableRev;
         const size_t entrySize = rev <= 1 ? 94 : rev == 2 ? 98 : static_cast<size_t>(PAGE_ENTRY_SIZE);
         const size_t count = bytes.size() / entrySize;
-        if (count > PAGE_ENTRY_LIMIT) {
-            // More than a call's data area can take: the file cannot be right.
-            BWCCMessageBox(nullptr, "Internal Error:  num_entries incorrect", "Error!", MB_OK);
-            return ZEL_E_BAD_FILE;
-        }
+        // More than a call's data area can take: the file cannot be right.
+        if (count > PAGE_ENTRY_LIMIT)
+            return Damaged(ReadReason::PageTableTooLong);
         for (size_t i = 0; i < count; ++i) {
             uint8_t e[PAGE_ENTRY_SIZE] = {};
             const uint8_t* old = bytes.data() + i * entrySize;
@@ -441,7 +475,7 @@ private:
             }
             std::string name;
             if (!TextOf(e, NAME_FIELD_SIZE, &name))
-                return ZEL_E_BAD_FILE;
+                return Damaged(ReadReason::TextWithoutEnd);
             if (name.empty())
                 return 0;
             VerifyField f{};
@@ -472,7 +506,7 @@ private:
             pEntries->push_back(f);
         }
         // No end entry inside the bytes given.
-        return ZEL_E_BAD_FILE;
+        return Damaged(ReadReason::PageTableWithoutEnd);
     }
 
     // ---- Voice sentences ----
@@ -490,7 +524,7 @@ private:
         int err = 0;
         Symbol* pSentence = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, &err);
         if (pSentence == nullptr)
-            return err == ZEL_E_NAME_IN_USE ? ZEL_E_BAD_FILE : ZEL_E_NO_MEMORY;
+            return SymbolRefused(err);
         const int result = ReadBinaryVoiceSentence(pSentence);
         if (result != 0) {
             TProgram* pWasCurrent = GetCurrentProgram();
@@ -510,6 +544,9 @@ private:
     int ReadBinaryVoiceSentence(Symbol* pSentence)
     {
         const int rev = m_switches.VoiceRev;
+        // Each component is linked after the last one, kept in hand: a
+        // sentence of many components reads in linear time.
+        VoiceComponent* pLast = nullptr;
         for (;;) {
             int16_t type = 0, pathVar = 0;
             int result = ReadShort(&type);
@@ -525,7 +562,8 @@ private:
             VoiceComponent* c = NewVoiceComponent(type, media, m_pProgram);
             if (c == nullptr)
                 return ZEL_E_NO_MEMORY;
-            AppendVoiceComponent(pSentence, c);
+            AppendVoiceComponent(pSentence, c, pLast);
+            pLast = c;
             std::string path;
             result =
                 ReadText(rev >= 3 ? static_cast<size_t>(VOICE_TEXT_SIZE) : static_cast<size_t>(OLD_PATH_SIZE), &path);
@@ -570,6 +608,7 @@ private:
     int ReadItems(VoiceComponent* c)
     {
         const int rev = m_switches.VoiceRev;
+        VoiceItem* pLast = nullptr;
         for (;;) {
             int16_t itemVar = 0;
             int result = ReadShort(&itemVar);
@@ -580,7 +619,8 @@ private:
             VoiceItem* i = NewVoiceItem(m_pProgram);
             if (i == nullptr)
                 return ZEL_E_NO_MEMORY;
-            AppendVoiceItem(c, i);
+            AppendVoiceItem(c, i, pLast);
+            pLast = i;
             if (rev >= 3 && itemVar != 0) {
                 SymbolRef ref = {};
                 result = ReadBinaryFieldValue(&ref);
@@ -681,15 +721,19 @@ public:
         const int size = ConstantSize(constType);
         // A number takes at most its type's bytes, a text 256 with its end.
         if (n < 0 || n > (size != 0 ? size : TEXT_CONSTANT_MAX))
-            return ZEL_E_BAD_FILE;
+            return Damaged(ReadReason::CountOutOfRange);
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
         result = ReadBytes(bytes.data(), bytes.size());
         if (result != 0)
             return result;
+        // A number that is none could not be written as a constant line.
+        if ((constType == TYPE_SMALLNUMBER && n == 4 && !IsNumber<float>(bytes.data())) ||
+            (constType == TYPE_NUMBER && n == 8 && !IsNumber<double>(bytes.data())))
+            return Damaged(ReadReason::ValueOutOfRange);
         size_t room = static_cast<size_t>(n);
         if (size == 0 || constType == TYPE_DATESTRING) {
             if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr)
-                return ZEL_E_BAD_FILE;
+                return Damaged(ReadReason::TextWithoutEnd);
             if (constType == 0)
                 room = std::max<size_t>(room, MIN_TEXT_CONSTANT);
         }
@@ -702,6 +746,7 @@ public:
     }
 
 private:
+    ModelFileContext& m_context;
     TProgram* m_pProgram;
     FILE* m_pFile;
     LayoutSwitches m_switches;
@@ -750,7 +795,10 @@ struct HeldImage {
 
 class BinaryBlockReader {
 public:
-    BinaryBlockReader(BinaryReader& reader, TProgram* pProgram) : m_reader(reader), m_pProgram(pProgram) {}
+    BinaryBlockReader(BinaryReader& reader, ModelFileContext& context)
+        : m_reader(reader), m_context(context), m_pProgram(context.pProgram)
+    {
+    }
 
     int ReadBlock(bool* pDone)
     {
@@ -761,7 +809,7 @@ public:
             return result;
         std::string name;
         if (!TextOf(header, BLOCK_NAME_SIZE, &name))
-            return ZEL_E_BAD_FILE;
+            return m_reader.Damaged(ReadReason::TextWithoutEnd);
         const int type = I16(header + 32);
         std::string secondName;
         if (type == CUSTOM_BLOCK_TYPE || type == END_BLOCK_TYPE || type == SUPERBLOCK_TYPE) {
@@ -778,7 +826,7 @@ public:
             return 0;
         }
         if (!IsKnownType(type))
-            return ZEL_E_BAD_FILE;
+            return m_reader.Damaged(ReadReason::UnknownBlockType);
 
         auto* pImage = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
         if (pImage == nullptr)
@@ -841,17 +889,11 @@ public:
 
         Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, m_pProgram);
         if (pSymbol == nullptr || pSymbol->Variable != nullptr)
-            return ZEL_E_BAD_FILE;
+            return m_reader.Damaged(ReadReason::BlockWithoutSymbol);
         // A block must stand where the file puts it, as the text layout's
-        // reader requires, or a later save and read would lose it: its page
-        // is in the file, and an End Block stands on a page and names its exit.
-        char page[BLOCK_NAME_SIZE];
-        const bool onPage = PagePartOfName(pImage->Name, page) != nullptr;
-        if (onPage && FindSymbol(page, TYPE_PAGE, m_pProgram) == nullptr &&
-            FindSymbol(page, TYPE_VERIFY_PAGE, m_pProgram) == nullptr)
-            return ZEL_E_BAD_FILE;
-        if (type == END_BLOCK_TYPE && (!onPage || secondName.empty()))
-            return ZEL_E_BAD_FILE;
+        // reader requires, or a later save and read would lose it.
+        if (!BlockPlaceProblem(m_context, pImage).empty())
+            return m_reader.Damaged(ReadReason::BlockOutOfPlace);
 
         PowerBlockData* pBlock = pImage;
         if (pEntry == nullptr) {
@@ -861,6 +903,11 @@ public:
                 if (pBlock->Tab == nullptr)
                     return ZEL_E_NO_MEMORY;
             }
+            // Every slot of a run is read; those its table does not name
+            // would outlive the block, which frees what its table names.
+            if (type >= 0)
+                EmptySlotsOutsideTable(pBlock, layout,
+                                       pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type), m_pProgram);
             held.Take();
         } else {
             pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
@@ -882,24 +929,23 @@ public:
             }
             DiscardBlock(held.Take(), layout, false, m_pProgram);
             if (converted == ZEL_E_CANNOT_CONVERT) {
-                // Refused: the block stays, with its new type's defaults.
+                // Refused: the block stays, with its new type's defaults,
+                // once the report lets the read go on.
                 std::string text(GetModelMessage(ZEL_E_CANNOT_CONVERT));
                 const size_t at = text.find("%s");
                 if (at != std::string::npos)
                     text.replace(at, 2, pBlock->Name);
-                BWCCMessageBox(m_pProgram->GetWindowHandle(), text.c_str(), "Warning!", MB_OK | MB_ICONEXCLAMATION);
-            } else if (converted != 0) {
-                const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, m_pProgram);
-                for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
-                    if (IsSlotField(table[i])) {
-                        if (SymbolRef* pSlot = FieldSlot(pBlock, table[i]))
-                            EmptySlot(pSlot, true, m_pProgram);
-                    }
+                if (!ReportLoadSaveError(&m_context.reportMode, (text + "\nContinue Loading?").c_str(), AT_CONVERSION)) {
+                    ReleaseConvertedBlock(pBlock);
+                    return m_context.Fail(ReadReason::Stopped, LOAD_STOPPED);
                 }
-                FreeBlockComment(pBlock);
-                FreeOwnVerifyTable(pBlock);
-                std::free(pBlock);
+            } else if (converted != 0) {
+                ReleaseConvertedBlock(pBlock);
                 return converted;
+            }
+            if (!BlockPlaceProblem(m_context, pBlock).empty()) {
+                ReleaseConvertedBlock(pBlock);
+                return m_reader.Damaged(ReadReason::BlockOutOfPlace);
             }
         }
 
@@ -922,19 +968,36 @@ public:
         EntryControl control;
         InitEntryControl(&control, pBlock, 0, nullptr, 1, m_pProgram);
         if (control.table != nullptr && !ExecuteChangeTables(&control))
-            return ZEL_E_BAD_FILE;
+            return m_reader.Damaged(ReadReason::ChangeTablesFailed);
         return 0;
     }
 
 private:
+    // A block made by a conversion that is not kept.
+    void ReleaseConvertedBlock(PowerBlockData* pBlock)
+    {
+        const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, m_pProgram);
+        for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+            if (IsSlotField(table[i])) {
+                if (SymbolRef* pSlot = FieldSlot(pBlock, table[i]))
+                    EmptySlot(pSlot, true, m_pProgram);
+            }
+        }
+        FreeBlockComment(pBlock);
+        FreeOwnVerifyTable(pBlock);
+        std::free(pBlock);
+    }
+
     BinaryReader& m_reader;
+    ModelFileContext& m_context;
     TProgram* m_pProgram;
 };
 
 // After the section: calls are checked against their pages' tables, and
 // block symbols whose block never came make the file a damaged one.
-int FinishBlocks(TProgram* pProgram)
+int FinishBlocks(ModelFileContext& context)
 {
+    TProgram* pProgram = context.pProgram;
     Symbol* root = *pProgram->GetTypeRoot(TYPE_POWERBLOCK);
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
@@ -966,7 +1029,7 @@ int FinishBlocks(TProgram* pProgram)
                 EmptySlot(pSlot, true, pProgram);
         }
     });
-    return ZEL_E_BAD_FILE;
+    return context.Fail(ReadReason::BlocksMissing, ZEL_E_BAD_FILE);
 }
 
 }  // namespace
@@ -974,8 +1037,10 @@ int FinishBlocks(TProgram* pProgram)
 int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile)
 {
     TProgram* pProgram = context.pProgram;
-    if (pProgram == nullptr || pFile == nullptr || pProgram->GetStructList() == nullptr)
-        return ZEL_E_BAD_FILE;
+    if (pProgram == nullptr || pProgram->GetStructList() == nullptr)
+        return context.Fail(ReadReason::NoProgram, READ_NO_PROGRAM);
+    if (pFile == nullptr)
+        return context.Fail(ReadReason::NoFile, ZEL_E_BAD_FILE);
     BinaryReader reader(context, pFile);
     char tag[VERSION_SIZE + 1] = {};
     int result = reader.ReadBytes(tag, VERSION_SIZE);
@@ -987,8 +1052,10 @@ int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile)
     reader.SetSwitches(context.switches);
     char mine[6] = {};
     std::memcpy(mine, tag + 4, 4);
-    if (std::strncmp(tag, "ZELV", 4) != 0 || std::atof(mine) > std::atof("8.03"))
-        return ZEL_E_BAD_VERSION;
+    if (std::strncmp(tag, "ZELV", 4) != 0)
+        return context.Fail(ReadReason::AnotherMagic, ZEL_E_BAD_VERSION);
+    if (std::atof(mine) > std::atof("8.03"))
+        return context.Fail(ReadReason::NewerVersion, ZEL_E_BAD_VERSION);
 
     int16_t nextStruct = 0;
     result = reader.ReadShort(&nextStruct);
@@ -1007,13 +1074,13 @@ int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile)
     result = ApplyExtensionsAfterSymbols(context);
     if (result != 0)
         return result;
-    BinaryBlockReader blocks(reader, pProgram);
+    BinaryBlockReader blocks(reader, context);
     for (bool done = false; !done;) {
         result = blocks.ReadBlock(&done);
         if (result != 0)
             return result;
     }
-    result = FinishBlocks(pProgram);
+    result = FinishBlocks(context);
     if (result != 0)
         return result;
     return ApplyExtensionsAfterBlocks(context);

@@ -639,7 +639,7 @@ std::vector<Symbol*> LivePages(TProgram* pProgram)
 {
     std::vector<Symbol*> pages;
     for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE})
-        ForEachSymbolNode(*pProgram->GetTypeRoot(type), [&](Symbol* p) {
+        ForEachSymbolInNameOrder(*pProgram->GetTypeRoot(type), [&](Symbol* p) {
             if (IsLivePage(p))
                 pages.push_back(p);
         });
@@ -890,11 +890,12 @@ std::vector<Symbol*> ValueSymbols(TProgram* pProgram)
         if (CarriesValue(p))
             list.push_back(p);
     };
+    // In the symbol section's order: by name within each tree.
     for (int type = 0; type < SYMBOL_TREE_COUNT; ++type)
-        ForEachSymbolNode(*pProgram->GetTypeRoot(type), take);
+        ForEachSymbolInNameOrder(*pProgram->GetTypeRoot(type), take);
     for (StructType* s = pProgram->GetStructList()->First; s != nullptr; s = s->NextDef)
         if (IsUserStructure(s))
-            ForEachSymbolNode(s->root, take);
+            ForEachSymbolInNameOrder(s->root, take);
     return list;
 }
 
@@ -1149,7 +1150,7 @@ int ApplyExtensionsAfterSymbols(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::NoProgram, READ_NO_PROGRAM);
     TProgram::DisableSymbolPageCheck unchecked(pProgram);
     SettleStructureCounts(context);
     int result = ApplyPages(context);
@@ -1168,7 +1169,7 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     if (pProgram == nullptr)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::NoProgram, READ_NO_PROGRAM);
     // The use counts follow the blocks that call each name.
     std::map<std::string, int> calls;
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {

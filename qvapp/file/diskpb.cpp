@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -112,6 +113,19 @@ std::string BlockError(const char* name, bool saving)
 // Whether the lines written so far have all reached the stream.
 bool StreamFailed(ModelFileContext& context) { return !context.stream.Flush(); }
 
+// A FLOAT (4 bytes) or DOUBLE (8 bytes) value that is a number.
+bool IsFiniteValue(const void* pValue, bool isFloat)
+{
+    if (isFloat) {
+        float f;
+        std::memcpy(&f, pValue, sizeof f);
+        return std::isfinite(f);
+    }
+    double d;
+    std::memcpy(&d, pValue, sizeof d);
+    return std::isfinite(d);
+}
+
 // ---- Writing ----
 
 // Formatted straight from the block, as the block record's fields write it.
@@ -189,6 +203,14 @@ int WriteConstantLine(ModelFileContext& context, const void* pValue, int type)
 {
     const int kind = ConstantKindOf(type).kind;
     AbstrRecord& record = ConstantRecord(context, kind);
+    // A number that is none would be written as a text no reader takes:
+    // it is reported, and zero stands in its place.
+    const uint8_t zero[8] = {};
+    if ((kind == 3 || kind == 4) && !IsFiniteValue(pValue, kind == 3)) {
+        if (!Report(context, "Illegal number in Block field.\nContinue Saving?", 9))
+            return LOAD_STOPPED;
+        pValue = zero;
+    }
     if (kind == 6) {
         const char* text = static_cast<const char*>(pValue);
         if (std::strlen(text) > CONSTANT_TEXT_SIZE - 1 &&
@@ -396,11 +418,16 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
 {
     TProgram* pProgram = context.pProgram;
     const ConstantKind constant = ConstantKindOf(type);
+    const int kind = constant.kind;
     size_t size = constant.size;  // the buffer of a number; 0 for a text
-    AbstrRecord& record = ConstantRecord(context, constant.kind);
-    const int read = record.ReadText(context.stream, SECTION_CONSTANT);
+    AbstrRecord& record = ConstantRecord(context, kind);
+    int read = record.ReadText(context.stream, SECTION_CONSTANT);
     if (read == RECORD_END_OF_STREAM)
         return ZEL_E_BAD_FILE;
+    // A number the field cannot hold (a text past a float's range reads as
+    // infinity) is no constant of it: it could not be written again.
+    if (read == RECORD_READ && (kind == 3 || kind == 4) && !IsFiniteValue(record.GetField(0)->Value(), kind == 3))
+        read = RECORD_MALFORMED;
     if (read != RECORD_READ) {
         // An empty line is no constant either.
         if (!Report(context, "Error reading block field.\nContinue Loading?", 9))
@@ -768,6 +795,11 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
             if (pBlock->Tab == nullptr)
                 return ZEL_E_NO_MEMORY;
         }
+        // Values read into slots its table does not name (older files give
+        // every slot of a run) would outlive the block.
+        if (type >= 0)
+            EmptySlotsOutsideTable(pBlock, layout, pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type),
+                                   pProgram);
     } else {
         pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
         held.block = pBlock;
@@ -948,6 +980,30 @@ bool RunFits(const LayoutRun& run)
 
 // An End Block is an exit of its page: its second name joins the page's
 // table, the slots of the calling blocks staying where they are.
+std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock)
+{
+    return PlaceProblem(context, pBlock);
+}
+
+void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table,
+                            TProgram* pProgram)
+{
+    std::set<int> named;
+    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+        if (IsSlotField(table[i]))
+            named.insert(table[i].FieldOffset);
+    }
+    for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END; ++run) {
+        if (run->Kind != RUN_SLOTS || !RunFits(*run))
+            continue;
+        for (int k = 0; k < run->Length; ++k) {
+            const int offset = run->Offset + FIELD_SLOT_SIZE * k;
+            if (named.count(offset) == 0)
+                EmptySlot(SlotAt(pBlock, offset), false, pProgram);
+        }
+    }
+}
+
 int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
 {
     const char* exitName = GetBlockComment(pBlock);
@@ -991,8 +1047,11 @@ int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     RecordLine& line = context.slotLine;
     line.Start();
     if (pSymbol != nullptr) {
+        // The index flag goes with the index's text only: a reader takes
+        // the index from the text.
+        const int indexed = std::strchr(text, '[') != nullptr ? 1 : 0;
         for (const int value : {1, static_cast<int>(pSlot->StructMemNum), 0, static_cast<int>(pSlot->ConstType),
-                                pSlot->ArrayIndex != 0 ? 1 : 0, static_cast<int>(pSymbol->Type)})
+                                indexed, static_cast<int>(pSymbol->Type)})
             line.Number(static_cast<int16_t>(value));
         line.Text(text, VALUE_TEXT_SIZE);
         return line.Write(context.stream) ? 0 : ZEL_E_WRITE_FILE;
@@ -1048,7 +1107,8 @@ int WritePowerBlocksSection(ModelFileContext& context)
     WriteSectionTag(context.stream, SECTION_POWER_BLOCKS, 0);
     BuildBlockRecord(context.blockRecord);
     int result = 0;
-    ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+    // By name, as the symbols are: the order of the content alone.
+    ForEachSymbolInNameOrder(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (result == 0 && pBlock != nullptr)
             result = WritePowerBlockRecords(context, pBlock, p);
@@ -1063,8 +1123,10 @@ int WritePowerBlocksSection(ModelFileContext& context)
 int ReadPowerBlocksSection(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
-    if (pProgram == nullptr || context.stream.Target() == nullptr)
-        return ZEL_E_BAD_FILE;
+    if (pProgram == nullptr)
+        return context.Fail(ReadReason::NoProgram, READ_NO_PROGRAM);
+    if (context.stream.Target() == nullptr)
+        return context.Fail(ReadReason::NoFile, ZEL_E_BAD_FILE);
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord(context);
     if (!ReadRecordLine(context.stream, context.line))  // "{PowerBlocks}"

@@ -142,18 +142,16 @@ public:
         BuildResPermRecord(m_resPerm);
     }
 
-    // Post-order: left, right, the node; the first non-zero result ends it.
-    int WriteTree(Symbol* p)
+    // In the order of the names, so that a save depends only on what the
+    // tree holds, not on the shape its history gave it; the first non-zero
+    // result ends it.
+    int WriteTree(Symbol* root)
     {
-        if (p == nullptr)
-            return 0;
-        // Fetched while the left subtree is written: the nodes lie apart.
-        __builtin_prefetch(p->right);
-        int result = WriteTree(p->left);
-        if (result == 0)
-            result = WriteTree(p->right);
-        if (result == 0)
-            result = WriteSymbol(p);
+        int result = 0;
+        ForEachSymbolInNameOrder(root, [&](Symbol* p) {
+            if (result == 0)
+                result = WriteSymbol(p);
+        });
         return result;
     }
 
@@ -697,10 +695,10 @@ int WriteSymbolsSection(ModelFileContext& context)
 int ReadSymbolsSection(ModelFileContext& context)
 {
     if (context.pProgram == nullptr)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::NoProgram, READ_NO_PROGRAM);
     CString line;
     if (!ReadRecordLine(context.stream, line))  // "{Symbols}", not looked at
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndOfStream, ZEL_E_BAD_FILE);
     SymbolReader reader(context);
     bool done = false;
     while (!done) {

@@ -179,8 +179,15 @@ int TProgram::RenamePowerBlock(PowerBlockData* pBlock, const char* newName)
 {
     if (newName == nullptr)
         return ZEL_E_INVALID_NAME;
+    // The new name keeps the block on its own page, whichever page is
+    // current: a rename never moves a block.
+    char page[SYMBOL_NAME_SIZE];
+    const char* pageName = PagePartOfName(pBlock->Name, page);
     char fullName[BLOCK_NAME_SIZE * 2];
-    FullBlockName(newName, fullName, sizeof fullName);
+    if (pageName != nullptr)
+        std::snprintf(fullName, sizeof fullName, "%s$%s", pageName, newName);
+    else
+        lstrcpynA(fullName, newName, sizeof fullName);
     if (IsReservedEventName(fullName)) {
         Refuse(ZEL_E_RESERVED_NAME);
         return ZEL_E_RESERVED_NAME;
@@ -194,15 +201,35 @@ int TProgram::RenamePowerBlock(PowerBlockData* pBlock, const char* newName)
         Refuse(ZEL_E_INTERNAL2);
         return ZEL_E_INTERNAL2;
     }
-    const int code = RenameSymbol(pSymbol, fullName, this);
+    // The name is checked as a name of the block's own page: its own part
+    // as any name, the whole name against every symbol, whichever page is
+    // current.
+    int code = CheckSymbolName(newName, 30, '_', this);
+    if (code == 0 && std::strchr(newName, '$') != nullptr)
+        code = ZEL_E_INVALID_NAME;
+    if (code == 0 && std::strlen(fullName) >= SYMBOL_NAME_SIZE)
+        code = ZEL_E_NAME_TOO_LONG;
+    if (code == 0) {
+        DisableSymbolPageCheck off(this);
+        if (FindSymbolOfTypes(fullName, AllTypesFilter(), this) != nullptr)
+            code = ZEL_E_NAME_IN_USE;
+    }
+    if (code == 0)
+        code = RenameSymbolNode(pSymbol, fullName, this);
     if (code != 0) {
         Refuse(code);
         return code;
     }
     const char* second = GetBlockComment(pBlock);
     if (pBlock->FuncType == TYPE_END_BLOCK && second != nullptr && std::strcmp(OwnName(pBlock->Name), second) == 0) {
+        // The exit is in the table of the block's own page.
+        Symbol* pPage = nullptr;
+        {
+            DisableSymbolPageCheck off(this);
+            pPage = FindPageOfName(pageName, this);
+        }
         PageParmEdit edit{};
-        InitPageParmEdit(&edit, m_pCurrentPage);
+        InitPageParmEdit(&edit, pPage);
         const int renamed = edit.table != nullptr ? RenamePageParameter(&edit, second, newName, this) : ZEL_E_INTERNAL2;
         if (renamed != 0)
             Refuse(renamed);

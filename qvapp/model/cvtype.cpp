@@ -111,6 +111,14 @@ StructMember* MemberByName(const StructType* pStruct, const char* name)
     return nullptr;
 }
 
+// Only an array takes an index: a symbol without elements to count has no
+// text for one either (FormatSymbolRef writes none), so an index on it would
+// be lost on the next save.
+bool IsArraySymbol(const Symbol* pSymbol)
+{
+    return pSymbol->ArraySize != 0;
+}
+
 // A reference that names nothing: no symbol, members or index of its own.
 void Unresolved(SymbolRef* pRef)
 {
@@ -211,7 +219,7 @@ void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& f
             return;
         }
         pSymbol = FindSymbolOfTypes(base, AllTypesFilter(), pProgram);
-        if (pSymbol == nullptr || !pSymbol->IsStructType) {
+        if (pSymbol == nullptr || !pSymbol->IsStructType || (hasIndex && !IsArraySymbol(pSymbol))) {
             Unresolved(pRef);
             return;
         }
@@ -240,7 +248,7 @@ void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& f
     }
 
     pSymbol = FindSymbolOfTypes(base, filter, pProgram);
-    if (pSymbol == nullptr) {
+    if (pSymbol == nullptr || (hasIndex && !IsArraySymbol(pSymbol))) {
         Unresolved(pRef);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "app.h"
 #include "custom.h"
@@ -295,6 +296,12 @@ int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram)
     int err = CheckNewSymbolName(newName, 30, '_', pProgram);
     if (err != 0)
         return err;
+    return RenameSymbolNode(pSymbol, newName, pProgram);
+}
+
+int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
+{
+    pProgram = ProgramOrCurrent(pProgram);
     Symbol** ppRoot = LocateSymbolTree(pSymbol->Type, pProgram);
     if (ppRoot == nullptr)
         return ZEL_E_INTERNAL1;
@@ -431,6 +438,24 @@ void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TP
 void ForEachSymbolNode(Symbol* root, const std::function<void(Symbol*)>& callback)
 {
     WalkPostOrder(root, callback);
+}
+
+void ForEachSymbolInNameOrder(Symbol* root, const std::function<void(Symbol*)>& callback)
+{
+    // Iterative: a tree read from a file is as deep as its balance allows,
+    // but the walk needs no recursion for it.
+    std::vector<Symbol*> pending;
+    for (Symbol* p = root; p != nullptr || !pending.empty();) {
+        if (p != nullptr) {
+            pending.push_back(p);
+            p = p->left;
+            continue;
+        }
+        p = pending.back();
+        pending.pop_back();
+        callback(p);
+        p = p->right;
+    }
 }
 
 void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix)

@@ -47,6 +47,9 @@ int DeleteSymbolByName(const char* name, int type, TProgram* pProgram = nullptr)
 // Renames in place (references follow); the old name is left as a tombstone.
 // 0, a name error, -168 taken, -157 no tree, -102 out of memory.
 int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram = nullptr);
+// The rename alone, for a caller that checked the name itself: 0, -168 when
+// the tree holds a live symbol of the name, -102, -157.
+int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram = nullptr);
 
 // What the name checks look up in the program's lists, answered from indexes
 // a caller keeps while nothing changes those lists (a reader over a section):
@@ -85,6 +88,10 @@ char* PagePartOfName(const char* name, char* buffer);
 void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TProgram* pProgram = nullptr);
 // Calls the callback for every node of the tree, children first.
 void ForEachSymbolNode(Symbol* root, const std::function<void(Symbol*)>& callback);
+// Every node of the tree in the order of its names, tombstones included:
+// an order fixed by the names alone, whatever shape insertions and
+// deletions gave the tree, for what a save writes.
+void ForEachSymbolInNameOrder(Symbol* root, const std::function<void(Symbol*)>& callback);
 // Tombstones every symbol whose name starts with the prefix and frees its
 // value; no reference or protection check.
 void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix);

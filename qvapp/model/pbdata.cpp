@@ -189,20 +189,30 @@ int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram)
 void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram)
 {
     pProgram = ProgramOrCurrent(pProgram);
+    auto unlink = [&](SymbolRef* pSlot) {
+        if (pSlot == nullptr || pSlot->ConstType != 0 || pSlot->ConstPtr != 0)
+            return;
+        Symbol* pTo = SlotSymbol(pSlot);
+        if (pTo != nullptr && pTo->Variable == pTarget)
+            EmptySlot(pSlot, true, pProgram);
+    };
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (pBlock == nullptr)
             return;
         const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
         for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
-            if (table[i].GotoStrs == nullptr)
-                continue;
-            SymbolRef* pSlot = FieldSlot(pBlock, table[i]);
-            if (pSlot == nullptr || pSlot->ConstType != 0 || pSlot->ConstPtr != 0)
-                continue;
-            Symbol* pTo = SlotSymbol(pSlot);
-            if (pTo != nullptr && pTo->Variable == pTarget)
-                EmptySlot(pSlot, true, pProgram);
+            if (IsSlotField(table[i]))
+                unlink(FieldSlot(pBlock, table[i]));
+        }
+        // A call keeps its run of slots whole, also past its table (a file
+        // gives every slot of it): none may go on naming a block that is gone.
+        if (pBlock->FuncType == SUPERBLOCK_TYPE) {
+            for (int k = 0; k < SUPERBLOCK_SLOT_COUNT; ++k)
+                unlink(SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * k));
+        } else if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
+            for (int k = 0; k < CUSTOM_CALL_SLOT_COUNT; ++k)
+                unlink(SlotAt(pBlock, FIRST_CUSTOM_CALL_SLOT + FIELD_SLOT_SIZE * k));
         }
     });
 }

@@ -141,10 +141,10 @@ TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
         std::string damaged;
     } rows[] = {
         {"undamaged", text},
-        {"a block others go to left out", Without(text, "[Hello,393,", "[Sub$Done,")},
+        {"a block others go to left out", Without(text, "[Hello,393,", "[Imported,")},
         {"a block record line others go to damaged", Replaced(text, "[Hello,393,", "[Hello,x393,")},
         {"a block of an unknown type", Replaced(text, "[Hello,393,", "[Hello,30000,")},
-        {"the page of blocks and of a call left out", Without(text, "[0,Sub,1,41,", "[0,Main,")},
+        {"the page of blocks and of a call left out", Without(text, "[0,Sub,1,41,", "[0,DefPlayParm,")},
         {"an End Block on Main",
          Replaced(Replaced(text, "[Sub$Failed,181,", "[Ending,181,"), "[0,Sub$Failed,", "[0,Ending,")},
         {"an End Block without its exit's name", Replaced(text, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,,")},
@@ -299,11 +299,11 @@ TEST_F(FixedPointTest, WhatAReadDropsIsReportedOnce)
         std::vector<std::string> messages;
     } rows[] = {
         {"the page of blocks left out",
-         Without(text, "[0,Sub,1,41,", "[0,Main,"),
+         Without(text, "[0,Sub,1,41,", "[0,DefPlayParm,"),
          {"Sub$Done.  Its page is not in the file.", "Sub$Failed.  Its page is not in the file.",
           "Sub$Inner.  Its page is not in the file.", "Imported.  The application it imports is not in the file."}},
         {"a block others go to left out",
-         Without(text, "[Hello,393,", "[Sub$Done,"),
+         Without(text, "[Hello,393,", "[Imported,"),
          {"Hello.  This block has encountered an error.", "2 references to PowerBlocks that could not be read were cleared."}},
     };
     for (const Row& row : rows) {

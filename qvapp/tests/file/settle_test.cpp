@@ -1,0 +1,440 @@
+// Saves that settle: whatever was read, the save of it read back and saved
+// again is the same text byte for byte, from the first save on, whatever
+// else the session did, and after each edit through the exports.
+#include <qvtest/designfile.h>
+#include <qvtest/dialogdriver.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blocktest.h"
+#include "cutpaste.h"
+#include "disk.h"
+#include "errors.h"
+#include "handles.h"
+#include "oldfile.h"
+#include "qvvlstyp.h"
+#include "zelapi.h"
+
+namespace {
+
+using qvtest::DialogDriver;
+
+std::string GoldenText()
+{
+    std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/roundtrip_golden.txt", std::ios::binary);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    std::string text = golden.str();
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The text with the first `was` replaced; empty when it holds none.
+std::string Replaced(const std::string& text, const std::string& was, const std::string& is)
+{
+    const size_t at = text.find(was);
+    if (at == std::string::npos)
+        return "";
+    return text.substr(0, at) + is + text.substr(at + was.size());
+}
+
+// The text without the line that begins with `from` and the lines up to the
+// next that begins with `to`.
+std::string Without(const std::string& text, const std::string& from, const std::string& to)
+{
+    // The first line is a line too.
+    const std::string whole = "\n" + text;
+    const size_t begin = whole.find("\n" + from);
+    const size_t end = whole.find("\n" + to, begin + 1);
+    if (begin == std::string::npos || end == std::string::npos)
+        return "";
+    return (whole.substr(0, begin) + whole.substr(end)).substr(1);
+}
+
+// Where two texts part, for a failure that can be read.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream ia(a), ib(b);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool moreA = static_cast<bool>(std::getline(ia, la));
+        const bool moreB = static_cast<bool>(std::getline(ib, lb));
+        if (!moreA && !moreB)
+            return "the same";
+        if (!moreA || !moreB || la != lb)
+            return "line " + std::to_string(n) + ":\n  was " + (moreA ? la : "(end)") + "\n  is  " + (moreB ? lb : "(end)");
+    }
+}
+
+class SettleTest : public modeltest::BlockTest {
+protected:
+    void SetUp() override
+    {
+        BlockTest::SetUp();
+        SetCurrentProgram(m_pProgram);
+    }
+
+    std::string Save(TProgram* pProgram = nullptr)
+    {
+        std::stringstream stream;
+        EXPECT_EQ(WriteProgramModel(pProgram != nullptr ? pProgram : m_pProgram, qvtest::DesignFile(), &stream,
+                                    REPORT_STOP),
+                  0);
+        SetRecordStream(nullptr);
+        return stream.str();
+    }
+
+    // As the read export reads, going on at every problem.
+    int Load(const std::string& text, TProgram* pProgram = nullptr)
+    {
+        std::stringstream stream(text);
+        std::ostringstream log;
+        const int result = ReadProgramInto(pProgram != nullptr ? pProgram : m_pProgram, qvtest::DesignFile(), &stream,
+                                           REPORT_GO_ON, &log);
+        SetRecordStream(nullptr);
+        return result;
+    }
+
+    // An older release's binary file, read as the designer reads it.
+    int LoadBinary(const std::string& bytes)
+    {
+        FILE* file = qvtest::DesignFile();
+        std::rewind(file);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fflush(file);
+        std::rewind(file);
+        std::ostringstream log;
+        const int result = ReadProgramInto(m_pProgram, file, nullptr, REPORT_GO_ON, &log);
+        // What the next text read leaves in the file is not looked at.
+        return result;
+    }
+
+    // The program saved, read back and saved again: the same text.
+    void ExpectSettled()
+    {
+        const std::string once = Save();
+        ASSERT_EQ(Load(once), 0);
+        const std::string twice = Save();
+        EXPECT_TRUE(twice == once) << FirstDifference(once, twice);
+    }
+
+    static ZelHandleType Block(const char* name) { return ZelFindPowerBlock(name, 1, 0); }
+
+    static void OnPage(const char* page) { ZelActivatePage(ZelFindPage(page)); }
+    static std::string CurrentPage()
+    {
+        const char* page = GetCurrentProgram()->m_pszCurrentPage;
+        return page != nullptr ? page : "Main";
+    }
+};
+
+TEST_F(SettleTest, EveryFixtureSettlesFromTheFirstSave)
+{
+    const std::string golden = GoldenText();
+    const struct Row {
+        const char* what;
+        std::string text;
+    } rows[] = {
+        {"the whole program", golden},
+        {"a file of 4.01, whose block types move", Replaced(golden, "[ZELV8.03,]", "[ZELV4.01,]")},
+        {"a file of 3.07, without constants' marks", Replaced(golden, "[ZELV8.03,]", "[ZELV3.07,]")},
+        {"a file of 3.10, one value per slot", Replaced(golden, "[ZELV8.03,]", "[ZELV3.10,]")},
+        {"a file of 2.50", Replaced(golden, "[ZELV8.03,]", "[ZELV2.50,]")},
+        {"a block others go to left out", Without(golden, "[Hello,393,", "[Sub$Done,")},
+        {"a block of an unknown type", Replaced(golden, "[Hello,393,", "[Hello,30000,")},
+        {"a block record line damaged", Replaced(golden, "[Hello,393,", "[Hello,x393,")},
+        {"the page of blocks and of a call left out", Without(golden, "[0,Sub,1,41,", "[0,DefPlayParm,")},
+        {"an End Block without its exit's name",
+         Replaced(golden, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,,")},
+        {"two End Blocks of one exit",
+         Replaced(golden, "[Sub$Failed,181,0,0,0,0,0,0,0,Failed,", "[Sub$Failed,181,0,0,0,0,0,0,0,Done,")},
+        {"a value section left out", Without(golden, "{DiskDefaults}", "{VERSION}")},
+        {"the structures left out", Without(golden, "{Structures}", "{CustomPowerblocks}")},
+        {"a custom PowerBlock's entry left out", Without(golden, "{CustomPowerblocks}", "{DLLs}")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.text.empty());
+        ASSERT_EQ(Load(row.text), 0);
+        ExpectSettled();
+    }
+    for (const char* tag : {"ZELV1.40", "ZELV1.50", "ZELV2.01", "ZELV2.50", "ZELV2.90", "ZELV3.00"}) {
+        SCOPED_TRACE(tag);
+        DialogDriver driver;  // the conversion of sentences before 2.0 offers its log
+        ASSERT_EQ(LoadBinary(oldfile::BuildProgram(tag, "Done")), 0);
+        ExpectSettled();
+    }
+}
+
+// Another program made, filled and removed, a damaged file read, symbols
+// made and deleted again: none of it shows in the save.
+TEST_F(SettleTest, ASaveIsTheSameWhateverTheSessionDidBesides)
+{
+    ASSERT_EQ(Load(GoldenText()), 0);
+    const std::string first = Save();
+    const std::vector<std::pair<const char*, std::function<void()>>> histories = {
+        {"another program made, filled and removed",
+         [&] {
+             const ZelHandleType other = ZelAddProgram(nullptr, 0);
+             ASSERT_NE(other, 0u);
+             ZelActivateProgram(other);
+             ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+             for (const char* name : {"Aa", "Zz", "Mm", "Count"})
+                 ASSERT_EQ(ZelAddVariable(name, 3, 1, 3, 1, 0), 0) << name;
+             int error = 0;
+             for (const char* name : {"Menu", "Hello", "Bye"})
+                 ASSERT_NE(ZelCreatePowerBlock(408, name, &error, nullptr), 0u) << name;
+             ZelRemoveProgram(other);
+             SetCurrentProgram(m_pProgram);
+         }},
+        {"a damaged file read into another program",
+         [&] {
+             TProgram other(nullptr, nullptr, g_Model.pModelModule);
+             ASSERT_TRUE(other.IsValid());
+             Load(Replaced(GoldenText(), "[Hello,393,", "[Hello,x393,"), &other);
+             SetCurrentProgram(m_pProgram);
+         }},
+        {"symbols made and deleted again",
+         [&] {
+             OnPage("Main");
+             for (const char* name : {"A1", "Zz9", "M5", "Count2"})
+                 ASSERT_EQ(ZelAddVariable(name, 3, 1, 3, 1, 0), 0) << name;
+             for (const char* name : {"Zz9", "A1", "Count2", "M5"})
+                 ASSERT_EQ(ZelDeleteVariable(name, 0), 0) << name;
+             int error = 0;
+             const ZelHandleType h = ZelCreatePowerBlock(408, "Aaaa", &error, nullptr);
+             ASSERT_NE(h, 0u);
+             ASSERT_EQ(ZelDeletePowerBlock(h, 0), 0);
+         }},
+        {"the program read again", [&] { ASSERT_EQ(Load(first), 0); }},
+    };
+    for (const auto& history : histories) {
+        SCOPED_TRACE(history.first);
+        history.second();
+        const std::string now = Save();
+        EXPECT_TRUE(now == first) << FirstDifference(first, now);
+        // A program of its own that reads the save after all that saves it
+        // as it was.
+        TProgram fresh(nullptr, nullptr, g_Model.pModelModule);
+        ASSERT_EQ(Load(first, &fresh), 0);
+        const std::string again = Save(&fresh);
+        EXPECT_TRUE(again == first) << FirstDifference(first, again);
+        SetCurrentProgram(m_pProgram);
+    }
+}
+
+// Each edit, made with each page current in turn on a program read anew:
+// the save after it settles at once.
+TEST_F(SettleTest, EveryEditSettles)
+{
+    const std::string golden = GoldenText();
+    const std::vector<const char*> blocks = {"Attendant", "Bill", "Hello", "CallSub", "Sub$Done", "Sub$Menu1",
+                                             "Sub$Failed"};
+    struct Edit {
+        std::string what;
+        std::function<void()> apply;
+    };
+    std::vector<Edit> edits;
+    for (const char* name : blocks) {
+        const std::string full = name;
+        const std::string bare = full.substr(full.find('$') + 1);
+        edits.push_back({"rename " + full, [full, bare] {
+                             int error = 0;
+                             EXPECT_EQ(ZelRenamePowerBlock(Block(full.c_str()), (bare + "2").c_str(), &error), 0);
+                         }});
+        edits.push_back({"delete " + full, [full] { EXPECT_EQ(ZelDeletePowerBlock(Block(full.c_str()), 0), 0); }});
+        if (bare != "Done" && bare != "Failed") {
+            // Copied from its page, pasted on the current one.
+            const std::string page = full == bare ? "Main" : full.substr(0, full.find('$'));
+            edits.push_back({"move " + full + " to the current page", [full, bare, page] {
+                                 const std::string current = CurrentPage();
+                                 OnPage(page.c_str());
+                                 ZelEmptyClipboard();
+                                 ZelSetClipType(CLIP_POWERBLOCKS);
+                                 ASSERT_EQ(ZelCopyPowerblocks(bare.c_str()), 0);
+                                 ASSERT_EQ(ZelDeletePowerBlock(Block(full.c_str()), 0), 0);
+                                 OnPage(current.c_str());
+                                 ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+                                 ZelEmptyClipboard();
+                             }});
+        }
+    }
+    edits.push_back({"add a block and a goto to it", [] {
+                         int error = 0;
+                         const ZelHandleType h = ZelCreatePowerBlock(408, "Added", &error, nullptr);
+                         ASSERT_NE(h, 0u);
+                         EXPECT_EQ(ZelCreateGoto(h, "Hello", 0), 0);
+                     }});
+    edits.push_back({"add and delete variables", [] {
+                         EXPECT_EQ(ZelAddVariable("Zeta", 3, 1, 3, 1, 0), 0);
+                         EXPECT_EQ(ZelAddVariable("Alpha", 6, 20, 3, 1, 0), 0);
+                         EXPECT_EQ(ZelSetupVariable("Alpha", "'first"), 1);
+                         EXPECT_EQ(ZelDeleteVariable("Ratio", 0), 0);
+                     }});
+    for (const char* page : {"Main", "Sub"}) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(page) + " current: " + edit.what);
+            DialogDriver driver;
+            ASSERT_EQ(Load(golden), 0);
+            OnPage(page);
+            edit.apply();
+            ExpectSettled();
+            for (const auto& box : driver.Records())
+                ADD_FAILURE() << "a box: " << box.text;
+        }
+    }
+}
+
+// Each fault that kept a save from settling, or moved or lost a block, on
+// the smallest program that shows it: the edit or the read, what it leaves,
+// and a save that settles at once.
+TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
+{
+    auto create = [](int type, const char* name, const char* second = nullptr) {
+        int error = 0;
+        const ZelHandleType h = ZelCreatePowerBlock(type, name, &error, second);
+        EXPECT_NE(h, 0u) << name;
+        return h;
+    };
+    // Main with Hello; Sub with an End Block Done, and Menu1 going to it.
+    auto twoPages = [&] {
+        ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+        ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+        create(181, "Done");
+        const ZelHandleType menu = create(408, "Menu1");
+        ASSERT_EQ(ZelCreateGoto(menu, "Sub$Done", 0), 0);
+        OnPage("Main");
+        create(393, "Hello");
+    };
+    auto exits = [&](const char* page) {
+        std::vector<std::string> names;
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        const VerifyField* t = GetPageTable(FindSymbol(page, TYPE_PAGE, m_pProgram));
+        for (int i = 0; t != nullptr && t[i].Name[0] != '\0'; ++i)
+            names.push_back(t[i].Name);
+        return names;
+    };
+    auto target = [](const char* block, int exit) -> std::string {
+        auto* b = static_cast<PowerBlockData*>(
+            ResolveHandle(ZelGetGotoConnection(Block(block), exit), ZelHandleKind::BlockData));
+        return b != nullptr ? b->Name : "(none)";
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> make;   // the program, current page left as the edit wants it
+        std::function<void()> check;  // after the edit, and again after a save and a read
+    };
+    const Row rows[] = {
+        {"a block of another page renamed stays on its page",
+         [&] {
+             twoPages();
+             int error = 0;
+             ASSERT_EQ(ZelRenamePowerBlock(Block("Sub$Menu1"), "Menu2", &error), 0);
+         },
+         [&] {
+             EXPECT_NE(Block("Sub$Menu2"), 0u);
+             EXPECT_EQ(Block("Menu2"), 0u);
+             EXPECT_EQ(target("Sub$Menu2", 0), "Sub$Done");
+         }},
+        {"an End Block of another page renamed renames its own page's exit",
+         [&] {
+             twoPages();
+             int error = 0;
+             ASSERT_EQ(ZelRenamePowerBlock(Block("Sub$Done"), "Finished", &error), 0);
+         },
+         [&] {
+             EXPECT_NE(Block("Sub$Finished"), 0u);
+             EXPECT_EQ(Block("Finished"), 0u);
+             EXPECT_EQ(exits("Sub"), std::vector<std::string>{"Finished"});
+             EXPECT_EQ(target("Sub$Menu1", 0), "Sub$Finished");
+         }},
+        {"a deleted block is cleared from a call's slot past its page's table",
+         [&] {
+             twoPages();
+             const ZelHandleType call = create(-101, "CallSub", "Sub");
+             ASSERT_EQ(ZelCreateGoto(call, "Hello", 0), 0);
+             // The page loses its exit, the call keeps the slot.
+             std::string text = Save();
+             text = Without(text, "[0,Sub$Done,", "[0,Sub$Menu1,");
+             text = Without(text, "[Sub$Done,181,", "[Sub$Menu1,");
+             ASSERT_FALSE(text.empty());
+             ASSERT_EQ(Load(text), 0);
+             ASSERT_TRUE(exits("Sub").empty());
+             ASSERT_NE(Save().find("34,Hello,"), std::string::npos) << "the slot names Hello";
+             ASSERT_EQ(ZelDeletePowerBlock(Block("Hello"), 0), 0);
+         },
+         [&] { EXPECT_EQ(Save().find("34,Hello,"), std::string::npos); }},
+        {"an index on a variable that is no array is refused where it is entered",
+         [&] {
+             twoPages();
+             ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+             // Taken, at most, as the field's text: no reference.
+             ZelSetPowerBlockEntry(Block("Hello"), "Number of repetitions", "Count[Count]");
+         },
+         [&] {
+             const std::string text = Save();
+             EXPECT_EQ(text.find(",3,Count[Count],>"), std::string::npos) << text;
+             EXPECT_EQ(text.find(",3,Count,>"), std::string::npos) << "an index flag without its index";
+         }},
+        {"an index on a variable that is no array is dropped where it is read",
+         [&] {
+             twoPages();
+             ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+             ASSERT_EQ(ZelSetPowerBlockEntry(Block("Hello"), "Number of repetitions", "Count"), 0);
+             const std::string text = Replaced(Save(), "<1,0,0,0,0,3,Count,>", "<1,0,0,0,1,3,Count[Count],>");
+             ASSERT_FALSE(text.empty());
+             ASSERT_EQ(Load(text), 0);
+         },
+         [&] {
+             char value[64] = "x";
+             ZelGetPowerBlockEntry(Block("Hello"), "Number of repetitions", value, sizeof value);
+             EXPECT_STREQ(value, "");
+         }},
+        {"a number constant its field cannot hold is dropped where it is read",
+         [&] {
+             twoPages();
+             ASSERT_EQ(ZelSetPowerBlockEntry(Block("Hello"), "Number of repetitions", "'3"), 0);
+             const std::string text = Save();
+             const std::string field = "<2,0,1,3,0,0,,>\n<3,>";
+             ASSERT_NE(text.find(field), std::string::npos) << text;
+             ASSERT_EQ(Load(Replaced(text, field, "<2,0,1,4,0,0,,>\n<1e308,>")), 0);
+             ASSERT_EQ(Save().find("<1e308"), std::string::npos);
+         },
+         [&] {
+             const std::string text = Save();
+             EXPECT_EQ(text.find("inf"), std::string::npos);
+             EXPECT_EQ(text.find("1e308"), std::string::npos);
+         }},
+        {"a number constant its variable cannot hold is refused where it is entered",
+         [&] {
+             twoPages();
+             ASSERT_EQ(ZelAddVariable("Small", 4, 1, 3, 1, 0), 0);
+             EXPECT_EQ(ZelSetupVariable("Small", "'1e308"), 0);
+         },
+         [&] { EXPECT_EQ(Save().find("inf"), std::string::npos); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A program as a read leaves it: empty but for its system variables.
+        ASSERT_EQ(Load("{VERSION}\n[ZELV8.03,]\n{EndofVersion}\n{Symbols}\n{EndofSymbols}\n{PowerBlocks}\n"
+                       "{EndofPowerBlocks}\n"),
+                  0);
+        {
+            DialogDriver driver;  // a refusal may show its box: it is answered
+            row.make();
+        }
+        if (HasFatalFailure())
+            return;
+        row.check();
+        ExpectSettled();
+        row.check();
+    }
+}
+
+}  // namespace
