@@ -97,7 +97,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
         if (IsReservedEventName(fullName))
             code = FindSymbol(fullName, TYPE_POWERBLOCK, this) != nullptr ? ZEL_E_NAME_IN_USE : ZEL_E_RESERVED_NAME;
         else
-            code = CheckNewSymbolName(fullName, 30, '_', this);
+            code = CheckNewSymbolName(fullName, 30, '_', this, nullptr);
         if (code != 0) {
             Refuse(code);
             error = 1;
