@@ -32,32 +32,32 @@ void ResetBlockStatementState(const std::string& sourceBaseName);
 // else "!VALUE!" ("NotDefined" for a blank-able field of type 285). A name
 // kept for a block or variable not made yet reads as it was typed.
 std::string FormatFieldValue(PowerBlockData* pBlock, const VerifyField& entry, bool quote,
-                             TProgram* pProgram = nullptr);
+                             TProgram* pProgram);
 
 // The data type of a field's value: the entry's type for a constant, the
 // variable's or member's type for a reference, 0 for an empty field. A
 // member that is gone is reported (message 8052) and reads as 6.
-int FieldDataType(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram = nullptr);
+int FieldDataType(PowerBlockData* pBlock, const VerifyField& entry, TProgram* pProgram);
 
 // A copy of the block's table, end entry included, with the changes a few
 // types need before their statements are written.
 std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, PowerBlockData* pBlock,
-                                           TProgram* pProgram = nullptr);
+                                           TProgram* pProgram);
 
 // One pass of a block's statements appended to out: 0 when out holds
 // statements to write, 1 when the pass writes nothing, or a model code when
 // the block cannot be written (its text is GenerationFailureText()).
 int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass,
-                            TProgram* pProgram = nullptr);
+                            TProgram* pProgram);
 
 // One argument of a call, and the statements of one exit, by kind and field
 // index, as the generic call writes them for the block.
-std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram = nullptr);
-std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram = nullptr);
+std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram);
+std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram);
 
 // The two key groups a mailbox-range block sets before its call, each on
 // its own scratch structure; 0 or the code of a refused text.
-int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, TProgram* pProgram = nullptr);
+int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, TProgram* pProgram);
 
 // ---- Shared with the templates ----
 

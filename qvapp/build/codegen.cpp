@@ -252,7 +252,7 @@ int WriteVariableDecl(Generation& g, Symbol* s)
     const std::string type = GetTypeDeclName(s->Type, s->Size, false, g.program);
     // A file handle has no value in a program that starts.
     if (s->Type == 22 && s->Variable != nullptr)
-        FreeSymbolValue(s);
+        FreeSymbolValue(s, g.program);
     if (s->Variable != nullptr && s->ArraySize < 2) {
         std::string value;
         StructType* pStruct = s->Type >= TYPE_FIRST_USER_STRUCT ? FindStructTypeById(s->Type, g.program) : nullptr;

@@ -37,7 +37,7 @@ int GetStubFlag();
 // text that explains the failure is GenerationFailureText(). The page check
 // is off for the whole generation and is restored afterwards.
 int GenerateProgramSource(const char* sourcePath, long customerId, long applicationId, int library,
-                          std::ostream* log, TProgram* pProgram = nullptr);
+                          std::ostream* log, TProgram* pProgram);
 // What the last generation failed with: the message of its code, with the
 // block or variable named where the code's text has a place for it; "" after
 // a success.
@@ -52,14 +52,14 @@ void ResetGlobalSegmentCounter();
 // ---- Pieces of the generation ----
 
 // The declared type of a variable (member false) or a structure member.
-std::string GetTypeDeclName(int type, int size, bool member, TProgram* pProgram = nullptr);
+std::string GetTypeDeclName(int type, int size, bool member, TProgram* pProgram);
 // The value layout of a parameter-record type, or null.
 const char* GetTypeLayout(int type);
 // The text of an initial value into out: false when a text in it holds a
 // double quote or a line break, which the run-time language cannot hold.
 // Bytes past valueSize read as zero.
 bool FormatInitialValue(StructType* pStruct, int type, const void* value, size_t valueSize, std::string& out,
-                        const char* layout, bool braces, TProgram* pProgram = nullptr);
+                        const char* layout, bool braces, TProgram* pProgram);
 
 // Writes straight to the source file and remembers the first failure.
 class SourceWriter {

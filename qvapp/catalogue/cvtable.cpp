@@ -339,7 +339,7 @@ const TypeRow kMsgStruct304[] = {CopyBytes(0, 2, 0, 2), CopyBytes(4, 81, 2, 81),
 const TypeRow kAddrParms306[] = {CopyBytes(0, 258, 0, 258), CopyBytes(258, 31, 323, 31), CopyBytes(289, 2, 384, 2),
                                  SetBytes(258, 65, 0), EndRow()};
 
-void Nothing(const uint8_t*, uint8_t*, const TypeChange*) {}
+void Nothing(const uint8_t*, uint8_t*, const TypeChange*, TProgram*) {}
 
 struct TypeChangeRow {
     int dataType;

@@ -24,8 +24,6 @@
 
 namespace {
 
-TProgram* s_pConversionProgram = nullptr;
-
 
 bool IsFilled(const char* text)
 {
@@ -121,20 +119,9 @@ void MoveData(PowerBlockData* pOld, PowerBlockData* pNew, TProgram* pProgram)
     NoteWaitingGotos(pNew, pProgram);
 }
 
-struct ProgramScope {
-    explicit ProgramScope(TProgram* pProgram) : m_pWas(s_pConversionProgram) { s_pConversionProgram = pProgram; }
-    ~ProgramScope() { s_pConversionProgram = m_pWas; }
-    TProgram* m_pWas;
-};
-
 }  // namespace
 
 VerifyField UnknownOldTable[1] = {};
-
-TProgram* ConversionProgram()
-{
-    return ProgramOrCurrent(s_pConversionProgram);
-}
 
 void AddBlockChange(BlockChange* pEntry, int type, int newType, float version, int flags, VerifyField* pOldTable,
                     int fieldTableId, const ConversionRow* pRows, int tableKind, const LayoutRun* pOldLayout,
@@ -225,8 +212,6 @@ BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version)
 
 int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlockData* pNew, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
-    ProgramScope scope(pProgram);
     pNew->FuncType = static_cast<int16_t>(pEntry->NewType);
     EntryControl oldControl;
     EntryControl newControl;
@@ -239,7 +224,7 @@ int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlock
         return ZEL_E_CANNOT_CONVERT;
     }
     if ((pEntry->Flags & CHANGE_ASK_CONVERTER) != 0 && pEntry->Converter != nullptr) {
-        switch (pEntry->Converter(pOld, pNew, pEntry)) {
+        switch (pEntry->Converter(pOld, pNew, pEntry, pProgram)) {
             case CONVERT_REFUSE:
                 ReleaseBlockReferences(pEntry, pOld, pProgram);
                 return ZEL_E_CANNOT_CONVERT;
@@ -257,11 +242,11 @@ int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlock
     for (const ConversionRow* row = pEntry->Rows; row != nullptr && row->Kind != ROW_END; ++row) {
         ApplyRow(*row, &oldControl, &newControl);
         if (row->Hook != nullptr)
-            row->Hook(pOld, pNew, pEntry, row);
+            row->Hook(pOld, pNew, pEntry, row, pProgram);
     }
     int result = 0;
     if ((pEntry->Flags & CHANGE_ASK_CONVERTER) == 0 && pEntry->Converter != nullptr) {
-        const int converted = pEntry->Converter(pOld, pNew, pEntry);
+        const int converted = pEntry->Converter(pOld, pNew, pEntry, pProgram);
         if (converted == CONVERT_REFUSE || converted < 0)
             result = converted < 0 ? converted : ZEL_E_CANNOT_CONVERT;
     }
@@ -272,7 +257,6 @@ int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlock
 
 void ReleaseBlockReferences(const BlockChange* pEntry, PowerBlockData* pOld, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     for (const LayoutRun* run = pEntry->OldLayout; run != nullptr && run->Kind != RUN_END; ++run) {
         if (run->Kind != RUN_SLOTS)
             continue;
@@ -286,7 +270,8 @@ void ReleaseBlockReferences(const BlockChange* pEntry, PowerBlockData* pOld, TPr
     }
 }
 
-int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, uint8_t* pNew, int newSize)
+int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, uint8_t* pNew, int newSize,
+                    TProgram* pProgram)
 {
     std::memset(pNew, 0, newSize);
     for (const TypeRow* row = pEntry->Rows; row != nullptr && row->Kind != TYPEROW_END; ++row) {
@@ -326,7 +311,7 @@ int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, 
                     std::memcpy(dest, text, n);
                 }
                 if (row->Hook != nullptr)
-                    row->Hook(pOld, pNew, pEntry, row);
+                    row->Hook(pOld, pNew, pEntry, row, pProgram);
                 continue;
             }
             default:
@@ -357,10 +342,10 @@ int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, 
             }
         }
         if (row->Hook != nullptr)
-            row->Hook(pOld, pNew, pEntry, row);
+            row->Hook(pOld, pNew, pEntry, row, pProgram);
     }
     if (pEntry->Hook != nullptr)
-        pEntry->Hook(pOld, pNew, pEntry);
+        pEntry->Hook(pOld, pNew, pEntry, pProgram);
     return 1;
 }
 
@@ -375,10 +360,10 @@ void ApplyBlockVariant(const BlockVariant* pVariant)
     entry.DialogName = pVariant->DialogName;
 }
 
-int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData*, const BlockChange* pEntry)
+int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData*, const BlockChange* pEntry, TProgram* pProgram)
 {
     EntryControl old;
-    InitEntryControl(&old, pOld, 0, pEntry->OldTable, 0, ConversionProgram());
+    InitEntryControl(&old, pOld, 0, pEntry->OldTable, 0, pProgram);
     int verification = 0;
     GetEntryValue(&old, 1, &verification);
     if (verification == 4 || !FieldText(&old, 5).empty())
@@ -386,9 +371,8 @@ int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData*, const BlockChan
     return CONVERT_GO_ON;
 }
 
-int ConvertSpeedVolumeKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry)
+int ConvertSpeedVolumeKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry, TProgram* pProgram)
 {
-    TProgram* pProgram = ConversionProgram();
     EntryControl old;
     EntryControl now;
     InitEntryControl(&old, pOld, 0, pEntry->OldTable, 0, pProgram);
@@ -407,9 +391,8 @@ int ConvertSpeedVolumeKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Blo
     return 0;
 }
 
-int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry)
+int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry, TProgram* pProgram)
 {
-    TProgram* pProgram = ConversionProgram();
     EntryControl old;
     InitEntryControl(&old, pOld, 0, pEntry->OldTable, 0, pProgram);
     uint32_t mask = 0;
@@ -424,7 +407,7 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
     bool found = false;
     for (int n = 1; n <= 999 && !found; ++n) {
         std::snprintf(name, sizeof name, "DefToneParm%d", n);
-        found = CheckNewSymbolName(name, 30, '_', pProgram) == 0;
+        found = CheckNewSymbolName(name, 30, '_', pProgram, nullptr) == 0;
     }
     if (!found)
         return ZEL_E_CANNOT_CONVERT;
@@ -467,14 +450,14 @@ int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const Bloc
     return 0;
 }
 
-void ConvertRecordEditParms(const uint8_t*, uint8_t* pNew, const TypeChange* pEntry)
+void ConvertRecordEditParms(const uint8_t*, uint8_t* pNew, const TypeChange* pEntry, TProgram* pProgram)
 {
-    StructType* pStruct = FindStructTypeById(pEntry->DataType, ConversionProgram());
+    StructType* pStruct = FindStructTypeById(pEntry->DataType, pProgram);
     if (pStruct == nullptr)
         return;
-    const int size = GetDataTypeSize(pEntry->DataType, ConversionProgram());
+    const int size = GetDataTypeSize(pEntry->DataType, pProgram);
     auto offset = [&](const char* member) {
-        const int at = GetMemberOffset(pStruct, member, nullptr, ConversionProgram());
+        const int at = GetMemberOffset(pStruct, member, nullptr, pProgram);
         return at >= 0 && at + 4 <= size ? at : -1;
     };
     const int term = offset("TermMask"), accept = offset("AcceptMask"), keep = offset("TermKeepMask");

@@ -39,11 +39,15 @@ enum {
 enum { TYPEROW_END = 0, TYPEROW_COPY = 1, TYPEROW_SCALED_COPY = 2, TYPEROW_SET_BYTES = 3, TYPEROW_SET_TEXT = 4 };
 enum { TYPEROW_RIGHT_ALIGN = 1, TYPEROW_VALUE_IS_POINTER = 2 };
 
-typedef int (*BlockConverterFn)(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry);
+// Converters and hooks work for the program being read (they may create
+// variables in it), which is passed to them.
+typedef int (*BlockConverterFn)(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry,
+                                TProgram* pProgram);
 typedef void (*ConversionRowHookFn)(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry,
-                                    const ConversionRow* pRow);
-typedef void (*TypeChangeHookFn)(const uint8_t* pOld, uint8_t* pNew, const TypeChange* pEntry);
-typedef void (*TypeRowHookFn)(const uint8_t* pOld, uint8_t* pNew, const TypeChange* pEntry, const TypeRow* pRow);
+                                    const ConversionRow* pRow, TProgram* pProgram);
+typedef void (*TypeChangeHookFn)(const uint8_t* pOld, uint8_t* pNew, const TypeChange* pEntry, TProgram* pProgram);
+typedef void (*TypeRowHookFn)(const uint8_t* pOld, uint8_t* pNew, const TypeChange* pEntry, const TypeRow* pRow,
+                              TProgram* pProgram);
 
 struct ConversionRow {
     int32_t Kind;
@@ -125,24 +129,22 @@ BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version);
 // cannot be converted: refused by its entry or its converter, or the table
 // the old block was written with or the one of its new type is not known.
 int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlockData* pNew,
-                     TProgram* pProgram = nullptr);
+                     TProgram* pProgram);
 // Releases the reference of every slot of the old layout that refers to a symbol.
-void ReleaseBlockReferences(const BlockChange* pEntry, PowerBlockData* pOld, TProgram* pProgram = nullptr);
+void ReleaseBlockReferences(const BlockChange* pEntry, PowerBlockData* pOld, TProgram* pProgram);
 // Converts an old structured value (oldSize bytes; what lies beyond reads as
 // zero) into the new one (the type's current size, newSize bytes). 1.
-int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, uint8_t* pNew, int newSize);
+int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, uint8_t* pNew, int newSize,
+                    TProgram* pProgram);
 // Points the type at the variant's table, list and dialog.
 void ApplyBlockVariant(const BlockVariant* pVariant);
 
 // The converters and hooks of the registered entries.
-int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry);
-int ConvertSpeedVolumeKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry);
-int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry);
-void ConvertRecordEditParms(const uint8_t* pOld, uint8_t* pNew, const TypeChange* pEntry);
+int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry, TProgram* pProgram);
+int ConvertSpeedVolumeKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry, TProgram* pProgram);
+int ConvertTerminatorKeys(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry, TProgram* pProgram);
+void ConvertRecordEditParms(const uint8_t* pOld, uint8_t* pNew, const TypeChange* pEntry, TProgram* pProgram);
 
-// The program a conversion works for (the converters create variables in it);
-// set by ApplyBlockChange for the time of the call.
-TProgram* ConversionProgram();
 
 // Registers every block change, type change and variant; once, while the
 // library starts, after the block types they hang on.

@@ -615,7 +615,7 @@ int TZelClipboard::CopySymbolChecked(Symbol* pSymbol, const char* name, TProgram
             record.Scope = 0;
     }
     // AddSymbolNode counts the variable on its structure type.
-    Symbol* pNew = AddSymbolNode(&record, type, 1, pDest);
+    Symbol* pNew = AddSymbolNode(&record, type, 1, pDest, nullptr);
     if (pNew == nullptr)
         return 1;
 
@@ -762,7 +762,7 @@ int TZelClipboard::CopyBlockData(Symbol* pNew, PowerBlockData* pSource, TProgram
         CustomBlockName* pEntry = FindCustomBlockName(pTo->m_pCustomNames, second);
         if (pEntry != nullptr) {
             UseCustomBlockName(pTo->m_pCustomNames, second);
-        } else if (AddCustomBlockName(&pTo->m_pCustomNames, second, pTo) == 0) {
+        } else if (AddCustomBlockName(&pTo->m_pCustomNames, second, pTo, nullptr) == 0) {
             pEntry = FindCustomBlockName(pTo->m_pCustomNames, second);
             const CustomBlockName* pFromEntry = FindCustomBlockName(pFrom->m_pCustomNames, second);
             if (pEntry != nullptr) {

@@ -171,7 +171,7 @@ void RecheckBlocksAfterPaste(Symbol* root, TProgram* pProgram);
 // type; null without memory. Nested user structures of the members are
 // copied first (by name) when the destination has none of that name.
 StructType* DuplicateStructureType(StructType* pDefinition, const char* name, TProgram* pDest,
-                                   TProgram* pSource = nullptr);
+                                   TProgram* pSource);
 
 // Equality tests: 0 equal, 1 different.
 int SymbolDiffers(const Symbol* a, TProgram* pa, const Symbol* b, TProgram* pb, bool compareNames);

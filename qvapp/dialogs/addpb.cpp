@@ -66,9 +66,9 @@ void TAddPB::CmAdd()
 {
     char name[128];
     ::GetWindowTextA(m_pName->HWindow, name, sizeof name);
-    int result = CheckNewSymbolName(name, 30, '_', m_pProgram);
+    int result = CheckNewSymbolName(name, 30, '_', m_pProgram, nullptr);
     if (result == 0)
-        result = AddCustomBlockName(&m_pProgram->m_pCustomNames, name, m_pProgram);
+        result = AddCustomBlockName(&m_pProgram->m_pCustomNames, name, m_pProgram, nullptr);
     if (result != 0) {
         Stop(GetModelMessage(result));
         return;

@@ -25,13 +25,17 @@ DEFINE_RESPONSE_TABLE1(TBaseDialog, TDialog)
 END_RESPONSE_TABLE;
 
 TBaseDialog::TBaseDialog(TWindow* parent, const char* name, TModule* module)
-    : TDialog(parent, name, module ? module : g_Model.pModelModule)
+    : TBaseDialog(GetCurrentProgram(), parent, name, module)
+{
+}
+
+TBaseDialog::TBaseDialog(TProgram* program, TWindow* parent, const char* name, TModule* module)
+    : TDialog(parent, name, module ? module : g_Model.pModelModule), m_pProgram(program)
 {
     if (!IS_INTRESOURCE(name) && lstrcmpiA(name, "FAKE") == 0)
         return;
     // The template's own module runs it: the one given (or the library's),
-    // else qvdlg of the current program.
-    TProgram* program = GetCurrentProgram();
+    // else qvdlg of the program.
     TModule* dialogModule = program ? program->m_pDialogModule : nullptr;
     if (HoldsTemplate(GetModule(), name)) {
         m_bHasTemplate = true;

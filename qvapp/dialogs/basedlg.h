@@ -5,10 +5,17 @@
 
 #include <owl/dialog.h>
 
+class TProgram;
+
 class TBaseDialog : public TDialog {
 public:
-    // A null module means the library's own. The name "FAKE" (any case)
-    // looks nothing up: such an object only holds data.
+    // A dialog that works on a program is given it here; it edits that
+    // program whichever is current. A null module means the library's own.
+    // The name "FAKE" (any case) looks nothing up: such an object only holds
+    // data.
+    TBaseDialog(TProgram* program, TWindow* parent, const char* name, TModule* module = nullptr);
+    // A block form, which the modify-block operation opens over the current
+    // program, and the dialogs that work on no program.
     TBaseDialog(TWindow* parent, const char* name, TModule* module = nullptr);
 
     // Runs the dialog; a dialog whose template was found nowhere shows
@@ -19,10 +26,13 @@ public:
     void CmHelp();
 
     bool HasTemplate() const { return m_bHasTemplate; }
+    // The program the dialog works on; null for none.
+    TProgram* Program() const { return m_pProgram; }
 
     int HelpContext = 0;
 
 private:
+    TProgram* m_pProgram = nullptr;
     bool m_bHasTemplate = false;
 
     DECLARE_RESPONSE_TABLE(TBaseDialog);

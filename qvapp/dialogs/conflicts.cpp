@@ -248,7 +248,7 @@ void TNameConflicts::ChooseRename()
     // A symbol's whole name holds 30 characters: a longer one could never
     // be given at the paste.
     if (name.size() >= sizeof item->NewName || text[0] == '\0' ||
-        CheckNewSymbolName(name.c_str(), SYMBOL_NAME_SIZE - 2, '_', m_pProgram) != 0 ||
+        CheckNewSymbolName(name.c_str(), SYMBOL_NAME_SIZE - 2, '_', m_pProgram, nullptr) != 0 ||
         (pClip != nullptr && pClip->NameUsedInClipboard(name.c_str()))) {
         MessageBoxA(HWindow, "Name is in use or invalid!", "Error", MB_OK | MB_ICONSTOP);
         m_pNewName->SetFocus();

@@ -32,8 +32,8 @@ int PasteClipboardSymbols(TZelClipboard* pClip, TProgram* pProgram);
 // The "Clipboard Contents" dialog; its result.
 int RunClipContentsDialog(TWindow* pParent);
 
-void PrintVoiceSentences();
-void PrintPowerBlockReport();
-void PrintPowerBlockInfo(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage);
+void PrintVoiceSentences(TProgram* pProgram);
+void PrintPowerBlockReport(TProgram* pProgram);
+void PrintPowerBlockInfo(TProgram* pProgram, const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage);
 void SetupPrintComboStrings(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
                             ComboStruct* pRestrictionLists, ComboStruct* pPrompts, ComboStruct* pFaxItems);

@@ -115,10 +115,10 @@ int CheckConstant(const VerifyField& row, const char* text)
     return err;
 }
 
-int CheckReference(const VerifyField& row, const char* text, int* pMissing)
+int CheckReference(const VerifyField& row, const char* text, int* pMissing, TProgram* pProgram)
 {
     SymbolRef ref{};
-    ParseSymbolRef(text, &ref, FilterOf(row));
+    ParseSymbolRef(text, &ref, FilterOf(row), nullptr, pProgram);
     if (ref.SymbolPtr != 0) {
         const Symbol* p = SlotSymbol(&ref);
         const bool wholeArray = p != nullptr && p->ArraySize > 1 && ref.ArrayIndex == 0;
@@ -126,7 +126,7 @@ int CheckReference(const VerifyField& row, const char* text, int* pMissing)
         return wholeArray && row.WholeArray < 1 ? ZEL_E_ARRAY_INDEX : 0;
     }
     ReleaseSymbolRefParts(&ref);
-    const int err = CheckNewSymbolName(text, 30, '_');
+    const int err = CheckNewSymbolName(text, 30, '_', pProgram, nullptr);
     if (err != 0 && err != ZEL_E_NAME_IN_USE)
         return err;
     if (row.CanFieldBeWrong) {
@@ -143,13 +143,13 @@ struct PreparedBuffer {
     ZelHandleType handle = 0;
     void* pBuffer = nullptr;
 
-    bool Make(size_t size)
+    bool Make(size_t size, TProgram* pProgram)
     {
         QvCPtr<void> block(ModelCalloc(1, size));
         if (block == nullptr)
             return false;
         pBuffer = block.get();
-        handle = AdoptHandle(block, ZelHandleKind::Buffer, GetCurrentProgram());
+        handle = AdoptHandle(block, ZelHandleKind::Buffer, pProgram);
         if (handle == 0)
             pBuffer = nullptr;
         return handle != 0;
@@ -183,7 +183,7 @@ void DropPrepared(std::vector<PreparedRow>& rows)
     }
 }
 
-bool PrepareEntry(PreparedRow& p)
+bool PrepareEntry(PreparedRow& p, TProgram* pProgram)
 {
     const VerifyField& row = *p.pRow;
     char text[TEXT_SIZE];
@@ -198,32 +198,32 @@ bool PrepareEntry(PreparedRow& p)
     }
     if (IsConstantText(text)) {
         p.kind = PreparedRow::CONSTANT;
-        const int size = row.ScalarType == TYPE_STRING ? row.StrSize : GetDataTypeSize(row.ScalarType);
-        if (!p.buffer.Make(size > 0 ? static_cast<size_t>(size) : 1))
+        const int size = row.ScalarType == TYPE_STRING ? row.StrSize : GetDataTypeSize(row.ScalarType, pProgram);
+        if (!p.buffer.Make(size > 0 ? static_cast<size_t>(size) : 1, pProgram))
             return false;
         ParseConstant(text, p.buffer.pBuffer, row.ScalarType, row.StrSize, true);
         return true;
     }
     p.kind = PreparedRow::REFERENCE;
-    ParseSymbolRef(text, &p.ref, FilterOf(row));
+    ParseSymbolRef(text, &p.ref, FilterOf(row), nullptr, pProgram);
     if (p.ref.SymbolPtr != 0)
         return true;
     ReleaseSymbolRefParts(&p.ref);
     p.kind = PreparedRow::TEXT;
     const size_t length = std::strlen(text);
-    if (!p.buffer.Make(length + 1))
+    if (!p.buffer.Make(length + 1, pProgram))
         return false;
     std::memcpy(p.buffer.pBuffer, text, length + 1);
     return true;
 }
 
-void CommitEntry(PreparedRow& p, char* pData)
+void CommitEntry(PreparedRow& p, char* pData, TProgram* pProgram)
 {
     const VerifyField& row = *p.pRow;
     char* pField = pData + row.FieldOffset;
     if (row.FieldRepresentation == 1) {
         if (p.kind == PreparedRow::CLEAR) {
-            ClearTypedValue(pField, row.ScalarType);
+            ClearTypedValue(pField, row.ScalarType, pProgram);
         } else {
             char text[TEXT_SIZE];
             ReadEntry(row, text);
@@ -235,8 +235,8 @@ void CommitEntry(PreparedRow& p, char* pData)
     // The new reference is taken before the old one goes, so that the same
     // reference stored again keeps its count.
     if (p.kind == PreparedRow::REFERENCE)
-        AdjustSymbolRefCount(&p.ref, 1);
-    EmptySlot(pSlot, true);
+        AdjustSymbolRefCount(&p.ref, 1, pProgram);
+    EmptySlot(pSlot, true, pProgram);
     switch (p.kind) {
     case PreparedRow::CONSTANT:
         pSlot->ConstPtr = p.buffer.handle;
@@ -286,7 +286,7 @@ int16_t ReadWord(const char* pData, const VerifyField& row)
 
 }  // namespace
 
-int CheckFormEntries(VerifyField* pFirst, VerifyField** ppFailed, int* pMissing, int* pComplete)
+int CheckFormEntries(VerifyField* pFirst, VerifyField** ppFailed, int* pMissing, int* pComplete, TProgram* pProgram)
 {
     for (VerifyField* p = pFirst; p != nullptr && p->Name[0] != '\0'; ++p) {
         if (p->SkipMe || !IsEntry(*p))
@@ -307,7 +307,7 @@ int CheckFormEntries(VerifyField* pFirst, VerifyField** ppFailed, int* pMissing,
         else if (IsConstantText(text))
             err = p->FieldRepresentation == 2 ? ZEL_E_NOT_SYMBOL : CheckConstant(*p, text);
         else
-            err = CheckReference(*p, text, pMissing);
+            err = CheckReference(*p, text, pMissing, pProgram);
         if (err != 0) {
             if (ppFailed != nullptr)
                 *ppFailed = p;
@@ -317,14 +317,14 @@ int CheckFormEntries(VerifyField* pFirst, VerifyField** ppFailed, int* pMissing,
     return 0;
 }
 
-bool VerifyFormFields(VerifyField* pTable, int* pMissing, int* pComplete, HWND hOwner)
+bool VerifyFormFields(VerifyField* pTable, int* pMissing, int* pComplete, HWND hOwner, TProgram* pProgram)
 {
     *pMissing = 0;
     *pComplete = 1;
     VerifyField* pStart = pTable;
     for (;;) {
         VerifyField* pFailed = nullptr;
-        const int err = CheckFormEntries(pStart, &pFailed, pMissing, pComplete);
+        const int err = CheckFormEntries(pStart, &pFailed, pMissing, pComplete, pProgram);
         if (err == 0 || pFailed == nullptr)
             return true;
         char text[TEXT_SIZE];
@@ -346,7 +346,7 @@ bool VerifyFormFields(VerifyField* pTable, int* pMissing, int* pComplete, HWND h
     }
 }
 
-int StoreFormFields(VerifyField* pTable, void* pData)
+int StoreFormFields(VerifyField* pTable, void* pData, TProgram* pProgram)
 {
     char* pArea = static_cast<char*>(pData);
     std::vector<PreparedRow> prepared;
@@ -366,9 +366,9 @@ int StoreFormFields(VerifyField* pTable, void* pData)
                 if (p->UIElement == ELEMENT_LIST) {
                     row.kind = PreparedRow::LIST;
                     const SymbolRef* pSlot = reinterpret_cast<const SymbolRef*>(pArea + p->FieldOffset);
-                    if (SlotConstant(pSlot) == nullptr && !row.buffer.Make(LIST_TEXT_SIZE))
+                    if (SlotConstant(pSlot) == nullptr && !row.buffer.Make(LIST_TEXT_SIZE, pProgram))
                         failed = true;
-                } else if (!PrepareEntry(row)) {
+                } else if (!PrepareEntry(row, pProgram)) {
                     failed = true;
                 }
             }
@@ -416,14 +416,14 @@ int StoreFormFields(VerifyField* pTable, void* pData)
                 if (char* pText = static_cast<char*>(SlotConstant(pSlot)))
                     lstrcpynA(pText, text, LIST_TEXT_SIZE);
             } else {
-                CommitEntry(row, pArea);
+                CommitEntry(row, pArea, pProgram);
             }
         }
     }
     return 0;
 }
 
-void LoadFormFields(VerifyField* pTable, const void* pData)
+void LoadFormFields(VerifyField* pTable, const void* pData, TProgram* pProgram)
 {
     const char* pArea = static_cast<const char*>(pData);
     for (VerifyField* p = pTable; p->Name[0] != '\0'; ++p) {
@@ -465,7 +465,7 @@ void LoadFormFields(VerifyField* pTable, const void* pData)
                     lstrcpynA(text, static_cast<const char*>(pConst), sizeof text);
                     show = true;
                 } else if (slot.SymbolPtr != 0) {
-                    FormatSymbolRef(text, sizeof text, &slot);
+                    FormatSymbolRef(text, sizeof text, &slot, pProgram);
                     show = true;
                 } else if (p->FieldRepresentation == 3 && pConst != nullptr) {
                     show = constant = FormatConstant(text, sizeof text, pConst, slot.ConstType) == 0;

@@ -9,6 +9,7 @@
 
 #include <qvedit/verifyfield.h>
 
+class TProgram;
 class TWindow;
 
 // One button of a radio group row.
@@ -21,17 +22,17 @@ struct FormRadioButton {
 // else the code of the first failing row, which *ppFailed then names. Sets
 // the missing flag to 1 and the complete flag to 0 only; the caller starts
 // them.
-int CheckFormEntries(VerifyField* pFirst, VerifyField** ppFailed, int* pMissing, int* pComplete);
+int CheckFormEntries(VerifyField* pFirst, VerifyField** ppFailed, int* pMissing, int* pComplete, TProgram* pProgram);
 
 // Checks every entry and answers the user: true when the form may close. A
 // name that names nothing yet on an exit row is asked about (Yes goes on with
 // the next row); any other refusal is shown and the focus moves to its
 // control.
-bool VerifyFormFields(VerifyField* pTable, int* pMissing, int* pComplete, HWND hOwner);
+bool VerifyFormFields(VerifyField* pTable, int* pMissing, int* pComplete, HWND hOwner, TProgram* pProgram);
 
 // Writes the controls into the data area: 0, or -102 when a buffer could not
 // be had; then the user has been told and the data area is as it was.
-int StoreFormFields(VerifyField* pTable, void* pData);
+int StoreFormFields(VerifyField* pTable, void* pData, TProgram* pProgram);
 
 // Shows the data area's values in the controls.
-void LoadFormFields(VerifyField* pTable, const void* pData);
+void LoadFormFields(VerifyField* pTable, const void* pData, TProgram* pProgram);

@@ -40,6 +40,11 @@ END_RESPONSE_TABLE;
 
 TGenericForm::TGenericForm(TWindow* parent, const char* name, TModule* module) : TBaseDialog(parent, name, module) {}
 
+TGenericForm::TGenericForm(TProgram* program, TWindow* parent, const char* name, TModule* module)
+    : TBaseDialog(program, parent, name, module)
+{
+}
+
 TGenericForm::~TGenericForm() { ClearChoice(); }
 
 void TGenericForm::ReadSlotText(TEdit* pEdit, const SymbolTypeFilter& filter)
@@ -53,7 +58,7 @@ void TGenericForm::ReadSlotText(TEdit* pEdit, const SymbolTypeFilter& filter)
     if (text[0] == '\0' || text[0] == '\'' || IsBlankText(text) || ParseNumberText(text, &number))
         return;
     SymbolRef ref{};
-    ParseSymbolRef(text, &ref, filter);
+    ParseSymbolRef(text, &ref, filter, nullptr, Program());
     pSymbol = static_cast<Symbol*>(ResolveHandle(ref.SymbolPtr, ZelHandleKind::Symbol));
     Member = ref.StructMemNum;
     Member2 = ref.Struct2MemNum;
@@ -70,11 +75,11 @@ void TGenericForm::FormatChoice(char* buffer, int size)
     if (pSymbol == nullptr)
         return;
     SymbolRef ref{};
-    ref.SymbolPtr = HandleOfSymbol(pSymbol);
+    ref.SymbolPtr = HandleOfSymbol(pSymbol, Program());
     ref.StructMemNum = static_cast<int16_t>(Member);
     ref.Struct2MemNum = static_cast<int16_t>(Member2);
     ref.ArrayIndex = ArrayIndex;
-    FormatSymbolRef(buffer, size, &ref);
+    FormatSymbolRef(buffer, size, &ref, Program());
 }
 
 int TGenericForm::WriteSlotText(TEdit* pEdit, TVarPick* picker)
@@ -95,7 +100,7 @@ void TGenericForm::PickForControl(VerifyField* pRow, TEdit* pEdit, bool allTypes
     if (pRow == nullptr)
         return;
     if (pRow->AddStructs == 2)
-        SelectStructsBySize(&pRow->Allowed1, &pRow->Allowed2, pRow->StructNum);
+        SelectStructsBySize(&pRow->Allowed1, &pRow->Allowed2, pRow->StructNum, Program());
     Allowed1 = pRow->Allowed1;
     Allowed2 = pRow->Allowed2;
     AddStructs = pRow->AddStructs;
@@ -109,7 +114,7 @@ void TGenericForm::PickForControl(VerifyField* pRow, TEdit* pEdit, bool allTypes
         pRow->Allowed2 = 0x4008;
     }
     ReadSlotText(pEdit, Filter());
-    pPicker = new (std::nothrow) TVarPick(this, "DIALOG_VAR", this, 0, pRow->FieldRepresentation);
+    pPicker = new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, pRow->FieldRepresentation);
     if (pPicker == nullptr) {
         BWCCMessageBox(HWindow, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
         return;

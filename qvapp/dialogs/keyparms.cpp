@@ -76,7 +76,7 @@ bool TKeyParmForm::CanClose()
     if (!RowsPass())
         return false;
     // A failed store has told the user and left the record as it was.
-    if (StoreFormFields(Rows(), m_pRecord) != 0)
+    if (StoreFormFields(Rows(), m_pRecord, Program()) != 0)
         return true;
     StoreMasks();
     StoreFlags();
@@ -132,7 +132,7 @@ bool TKeyParmForm::RowsPass()
     if (!HasRows())
         return true;
     int missing = 0, complete = 1;
-    return VerifyFormFields(Rows(), &missing, &complete, HWindow);
+    return VerifyFormFields(Rows(), &missing, &complete, HWindow, Program());
 }
 
 void TKeyParmForm::Check(int id, bool on) { ::CheckDlgButton(HWindow, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -227,7 +227,7 @@ void TRecordSmall::SetupWindow()
     if (m_pRecord == nullptr)
         return;
     if (m_bComplete)
-        LoadFormFields(Rows(), m_pRecord);
+        LoadFormFields(Rows(), m_pRecord, Program());
     LoadMasks();
     const int16_t position = ReadAt<int16_t>(m_pRecord, RECORD_POSITION_OFFSET);
     for (int i = 0; i < 3; ++i)

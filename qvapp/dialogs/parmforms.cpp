@@ -233,7 +233,7 @@ void TParmForm::SetupWindow()
     if (m_bReadOnly)
         ::EnableWindow(::GetDlgItem(HWindow, IDOK), FALSE);
     if (m_pRecord != nullptr) {
-        LoadFormFields(m_table.data(), m_pRecord);
+        LoadFormFields(m_table.data(), m_pRecord, Program());
         FillGrid();
     }
 }
@@ -305,10 +305,10 @@ bool TParmForm::CanClose()
     if (m_bReadOnly || m_pRecord == nullptr || !m_bComplete)
         return true;
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow))
+    if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow, Program()))
         return false;
     // A failed store has told the user and left the record as it was.
-    if (StoreFormFields(m_table.data(), m_pRecord) == 0) {
+    if (StoreFormFields(m_table.data(), m_pRecord, Program()) == 0) {
         StoreGrid();
         StoreExtras();
     }

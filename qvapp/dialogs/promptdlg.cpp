@@ -22,9 +22,8 @@ namespace {
 const int kPathSize = PROMPT_PATH_SIZE;
 const int kPathTextLimit = kPathSize - 1;
 
-Symbol* DatabaseVariable(int row)
+Symbol* DatabaseVariable(int row, TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return nullptr;
     TProgram::DisableSymbolPageCheck off(pProgram);
@@ -43,7 +42,7 @@ std::string RowText(HWND hDlg, int row)
 
 // ---- TPromptDialog ----
 
-TPromptDialog::TPromptDialog(TWindow* parent, const char* name) : TGenericForm(parent, name)
+TPromptDialog::TPromptDialog(TProgram* program, TWindow* parent, const char* name) : TGenericForm(program, parent, name)
 {
     SetDialogHelpId(this, "Setup Prompt Databases");
 }
@@ -52,7 +51,7 @@ void TPromptDialog::SetupWindow()
 {
     TGenericForm::SetupWindow();
     for (int row = 0; row < PROMPT_DATABASE_ROWS; ++row) {
-        if (Symbol* p = DatabaseVariable(row)) {
+        if (Symbol* p = DatabaseVariable(row, Program())) {
             const int size = p->Size < kPathSize ? p->Size : kPathSize;
             lstrcpynA(g_PromptPaths.Path[row], static_cast<const char*>(p->Variable), size);
         }
@@ -81,7 +80,7 @@ void TPromptDialog::ChooseFolder(int row)
     start += "\\*.*";
     char path[PROMPT_PATH_SIZE];
     lstrcpynA(path, start.c_str(), sizeof path);
-    TPathDialog chooser(this, "DIALOG_PATH", path, sizeof path);
+    TPathDialog chooser(Program(), this, "DIALOG_PATH", path, sizeof path);
     if (chooser.Execute() == IDOK)
         SetDlgItemTextA(HWindow, IDC_PRDBS_FIRST_EDIT + 2 * row, path);
 }
@@ -102,7 +101,7 @@ bool TPromptDialog::CanClose()
         lstrcpynA(g_PromptPaths.Path[row], text.c_str(), PROMPT_PATH_SIZE);
     }
     for (int row = 0; row < PROMPT_DATABASE_ROWS; ++row) {
-        if (Symbol* p = DatabaseVariable(row)) {
+        if (Symbol* p = DatabaseVariable(row, Program())) {
             const int size = p->Size < kPathSize ? p->Size : kPathSize;
             lstrcpynA(static_cast<char*>(p->Variable), g_PromptPaths.Path[row], size);
         }
@@ -112,8 +111,8 @@ bool TPromptDialog::CanClose()
 
 // ---- TPathDialog ----
 
-TPathDialog::TPathDialog(TWindow* parent, const char*, char* path, int size)
-    : TGenericForm(parent, "DIALOG_PATH"), m_pPath(path), m_nSize(size)
+TPathDialog::TPathDialog(TProgram* program, TWindow* parent, const char*, char* path, int size)
+    : TGenericForm(program, parent, "DIALOG_PATH"), m_pPath(path), m_nSize(size)
 {
 }
 

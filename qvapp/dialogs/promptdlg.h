@@ -8,6 +8,7 @@
 #include "genform.h"
 #include "vsentcomp.h"
 
+class TProgram;
 class TEdit;
 class TListBox;
 
@@ -20,7 +21,7 @@ extern PromptPaths g_PromptPaths;
 
 class TPromptDialog : public TGenericForm {
 public:
-    TPromptDialog(TWindow* parent, const char* name);
+    TPromptDialog(TProgram* program, TWindow* parent, const char* name);
     void SetupWindow() override;
     bool CanClose() override;
     LRESULT EvCommand(UINT id, HWND hWndCtl, UINT notifyCode) override;
@@ -31,7 +32,7 @@ public:
 class TPathDialog : public TGenericForm {
 public:
     // path: the start path in, the chosen folder out (OK only); size: its capacity.
-    TPathDialog(TWindow* parent, const char* name, char* path, int size);
+    TPathDialog(TProgram* program, TWindow* parent, const char* name, char* path, int size);
     // The process's current folder is what it was before, after OK and Cancel.
     int Execute() override;
     void SetupWindow() override;

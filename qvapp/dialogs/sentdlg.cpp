@@ -23,7 +23,8 @@
 #include "varpick.h"
 #include "vsent.h"
 
-void (*g_pRunSentenceEditor)(TWindow* pParent, Symbol* pSentence, int* pResult) = &RunVoiceSentenceEditor;
+void (*g_pRunSentenceEditor)(TProgram* pProgram, TWindow* pParent, Symbol* pSentence, int* pResult) =
+    &RunVoiceSentenceEditor;
 
 namespace {
 
@@ -36,9 +37,8 @@ const size_t kCommentsRoom = 65536;
 bool HasDollar(const char* name) { return std::strchr(name, '$') != nullptr; }
 
 // Sentence lookups in this dialog see every page: Search lists them all.
-Symbol* FindSentence(const std::string& name)
+Symbol* FindSentence(const std::string& name, TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name.empty())
         return nullptr;
     TProgram::DisableSymbolPageCheck off(pProgram);
@@ -56,9 +56,8 @@ bool HasComment(const Symbol* p)
     return false;
 }
 
-int DropSentence(const std::string& name)
+int DropSentence(const std::string& name, TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     TProgram::DisableSymbolPageCheck off(pProgram);
     return DeleteSymbolByName(name.c_str(), TYPE_VOICE_SENTENCE, pProgram);
 }
@@ -67,10 +66,10 @@ int DropSentence(const std::string& name)
 // carries the given sentence and the choice.
 void RunSentencePickForCarrier(TWindow* pParent, VarPickCarrier* pCarrier)
 {
-    TGenericForm form(pParent, "FAKE");
+    TGenericForm form(pCarrier->pProgram, pParent, "FAKE");
     form.pSymbol = pCarrier->pSentence;
     form.Optional = 0;
-    TSent dialog(pParent, "VS_VS1", &form);
+    TSent dialog(pCarrier->pProgram, pParent, "VS_VS1", &form);
     if (dialog.Execute() == IDOK)
         pCarrier->pSentence = form.pSymbol;
 }
@@ -114,9 +113,9 @@ std::string SentenceCommentsText(const Symbol* pSentence)
 
 // ---- TSentName ----
 
-TSentName::TSentName(TWindow* parent, const char* name, int* scope, bool rename, char* result, int size,
+TSentName::TSentName(TProgram* program, TWindow* parent, const char* name, int* scope, bool rename, char* result, int size,
                      const char* caption, const char* oldName)
-    : TBaseDialog(parent, name, nullptr),
+    : TBaseDialog(program, parent, name, nullptr),
       m_pScope(scope),
       m_bRename(rename),
       m_pResult(result),
@@ -162,7 +161,7 @@ void TSentName::SetupWindow()
         m_pParameter->Check();
     else
         m_pGlobal->Check();
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr || pProgram->m_bOnMain || pProgram->m_pszCurrentPage == nullptr) {
         m_pLocal->EnableWindow(false);
         m_pParameter->EnableWindow(false);
@@ -180,7 +179,7 @@ bool TSentName::CanClose()
         return false;
     if (m_pParameter == nullptr)
         return true;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return true;
     char name[31] = "";
@@ -193,7 +192,7 @@ bool TSentName::CanClose()
     std::string full = name;
     if ((scope == 1 || scope == 2) && pProgram->m_pszCurrentPage != nullptr)
         full = std::string(pProgram->m_pszCurrentPage) + "$" + name;
-    int code = CheckNewSymbolName(full.c_str(), 30, '_', pProgram);
+    int code = CheckNewSymbolName(full.c_str(), 30, '_', pProgram, nullptr);
     if (code == 0 && (full.size() >= SYMBOL_NAME_SIZE || static_cast<int>(full.size()) >= m_nSize))
         code = ZEL_E_NAME_TOO_LONG;
     // A new parameter needs room on its page: at most 10, and with the exits
@@ -224,7 +223,7 @@ DEFINE_RESPONSE_TABLE1(TSent, TBaseDialog)
     EV_LBN_DBLCLK(IDC_VS1_LIST, DoubleClick),
 END_RESPONSE_TABLE;
 
-TSent::TSent(TWindow* parent, const char* name, TGenericForm* form) : TBaseDialog(parent, name, nullptr), m_pForm(form)
+TSent::TSent(TProgram* program, TWindow* parent, const char* name, TGenericForm* form) : TBaseDialog(program, parent, name, nullptr), m_pForm(form)
 {
     SetDialogHelpId(this, "Voice Sentence Select");
     m_pList = new (std::nothrow) TListBox(this, IDC_VS1_LIST);
@@ -256,7 +255,7 @@ int TSent::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", M
 
 bool TSent::ManagementMode() const
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     return pProgram != nullptr && Parent != nullptr && Parent->HWindow != nullptr &&
            Parent->HWindow == pProgram->GetWindowHandle();
 }
@@ -270,7 +269,7 @@ void TSent::EnableButtons(bool enable)
 
 void TSent::Fill()
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     const bool onMain = pProgram->m_bOnMain != 0 || pProgram->m_pszCurrentPage == nullptr;
@@ -341,7 +340,7 @@ void TSent::ShowComments()
 {
     int index = -1;
     const std::string name = SelectedName(&index);
-    Symbol* p = FindSentence(name);
+    Symbol* p = FindSentence(name, Program());
     // Parameter lines have no components to show.
     if (p == nullptr || p->Scope == 2) {
         m_pComments->SetText("");
@@ -363,7 +362,7 @@ void TSent::DoubleClick()
 bool TSent::RunEditor(Symbol* pSentence)
 {
     EditResult = 0;
-    (g_pRunSentenceEditor != nullptr ? g_pRunSentenceEditor : &RunVoiceSentenceEditor)(this, pSentence, &EditResult);
+    (g_pRunSentenceEditor != nullptr ? g_pRunSentenceEditor : &RunVoiceSentenceEditor)(Program(), this, pSentence, &EditResult);
     return EditResult != 0;
 }
 
@@ -371,12 +370,12 @@ void TSent::CmAdd()
 {
     if (m_pEdit == nullptr)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     int scope = 0;
     char name[SYMBOL_NAME_SIZE * 2] = "";
-    TSentName dialog(this, "DIALOG_SENTNAME", &scope, false, name, sizeof name);
+    TSentName dialog(Program(), this, "DIALOG_SENTNAME", &scope, false, name, sizeof name);
     if (dialog.Execute() != IDOK)
         return;
     Symbol record;
@@ -394,7 +393,7 @@ void TSent::CmAdd()
     if (scope == 2) {
         if (const int code = AddParameterSymbol(pNew, pProgram)) {
             Refuse(GetModelMessage(code));
-            DropSentence(name);
+            DropSentence(name, Program());
             return;
         }
     }
@@ -405,7 +404,7 @@ void TSent::CmAdd()
         const int at = m_pList->FindExactString(name, -1);
         if (at >= 0)
             m_pList->DeleteString(at);
-        DropSentence(name);
+        DropSentence(name, Program());
         if (m_pList->GetCount() > 0)
             m_pList->SetSelIndex(0);
     }
@@ -423,7 +422,7 @@ void TSent::CmEdit()
         Refuse(NONE_SELECTED);
         return;
     }
-    Symbol* p = FindSentence(name);
+    Symbol* p = FindSentence(name, Program());
     if (p == nullptr)
         return;
     if (p->Scope == 2) {
@@ -432,7 +431,7 @@ void TSent::CmEdit()
     }
     if (!RunEditor(p)) {
         m_pList->DeleteString(index);
-        DropSentence(name);
+        DropSentence(name, Program());
         if (m_pList->GetCount() > 0)
             m_pList->SetSelIndex(0);
     }
@@ -449,7 +448,7 @@ void TSent::CmDelete()
         Refuse(NONE_SELECTED);
         return;
     }
-    Symbol* p = FindSentence(name);
+    Symbol* p = FindSentence(name, Program());
     if (p == nullptr)
         return;
     if (p->RefCnt != 0 || p->CanDelete == 0) {
@@ -460,7 +459,7 @@ void TSent::CmDelete()
     std::snprintf(question, sizeof question, "Delete %s ?", name.c_str());
     if (BWCCMessageBox(HWindow, question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     Symbol* pPage = PageOfParameter(p, pProgram);
     int code = 0;
     {
@@ -493,10 +492,10 @@ void TSent::CmRename()
         Refuse(NONE_SELECTED);
         return;
     }
-    Symbol* p = FindSentence(name);
+    Symbol* p = FindSentence(name, Program());
     if (p == nullptr)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     const char* dollar = std::strchr(name.c_str(), '$');
     const std::string shortName = dollar != nullptr ? dollar + 1 : name;
     char caption[96];
@@ -504,7 +503,7 @@ void TSent::CmRename()
     // A page-local name stays on its page; the scope cannot change.
     int scope = dollar != nullptr ? (p->Scope == 2 ? 2 : 1) : 0;
     char newName[SYMBOL_NAME_SIZE * 2] = "";
-    TSentName dialog(this, "DIALOG_SENTNAME", &scope, true, newName, sizeof newName, caption, shortName.c_str());
+    TSentName dialog(Program(), this, "DIALOG_SENTNAME", &scope, true, newName, sizeof newName, caption, shortName.c_str());
     if (dialog.Execute() != IDOK)
         return;
     // A page-local sentence keeps its own page, also when Search listed it
@@ -545,13 +544,13 @@ void TSent::CmCopy()
     if (m_pEdit == nullptr)
         return;
     const std::string name = SelectedName();
-    Symbol* p = FindSentence(name);
+    Symbol* p = FindSentence(name, Program());
     if (p == nullptr) {
         Refuse("Select the voice sentences you wish to copy.");
         return;
     }
     TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
         return;
     pClip->Empty();
@@ -583,7 +582,7 @@ void TSent::CmSearch()
 {
     if (m_pEdit == nullptr)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     char text[65] = "";
@@ -606,7 +605,7 @@ bool TSent::CanClose()
         return false;
     if (m_pForm == nullptr || m_pEdit == nullptr || m_pForm->Optional)
         return true;
-    Symbol* p = FindSentence(SelectedName());
+    Symbol* p = FindSentence(SelectedName(), Program());
     if (p == nullptr) {
         Refuse(NONE_SELECTED);
         return false;

@@ -10,6 +10,7 @@
 #include "basedlg.h"
 #include "symbol.h"
 
+class TProgram;
 class TGenericForm;
 class TListBox;
 class TEdit;
@@ -19,14 +20,14 @@ class TRadioButton;
 // The sentence editor over a sentence; it sets *pResult to 1 when the
 // sentence holds components when it closes, else 0. The editor of
 // sentedit.h; tests put a stand-in here.
-extern void (*g_pRunSentenceEditor)(TWindow* pParent, Symbol* pSentence, int* pResult);
+extern void (*g_pRunSentenceEditor)(TProgram* pProgram, TWindow* pParent, Symbol* pSentence, int* pResult);
 
 class TSentName : public TBaseDialog {
 public:
     // scope: 0 global, 1 local, 2 parameter (in and out). name: the full
     // name out (up to 62 characters). oldName: the short name when renaming.
-    TSentName(TWindow* parent, const char* name, int* scope, bool rename, char* result, int size,
-              const char* caption = nullptr, const char* oldName = nullptr);
+    TSentName(TProgram* program, TWindow* parent, const char* name, int* scope, bool rename, char* result, int size,
+               const char* caption = nullptr, const char* oldName = nullptr);
     ~TSentName() override;
     void SetupWindow() override;
     bool CanClose() override;
@@ -46,7 +47,7 @@ private:
 
 class TSent : public TBaseDialog {
 public:
-    TSent(TWindow* parent, const char* name, TGenericForm* form);
+    TSent(TProgram* program, TWindow* parent, const char* name, TGenericForm* form);
     ~TSent() override;
     void SetupWindow() override;
     bool CanClose() override;

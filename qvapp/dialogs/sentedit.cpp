@@ -88,10 +88,10 @@ uint32_t LeadingNumber(const std::string& text)
 
 // A reference parsed from the text with the mask; false (and nothing kept)
 // when it names nothing.
-bool ParseReference(const std::string& text, uint32_t mask, SymbolRef* pRef)
+bool ParseReference(const std::string& text, uint32_t mask, SymbolRef* pRef, TProgram* pProgram)
 {
     std::memset(pRef, 0, sizeof *pRef);
-    ParseSymbolRef(text.c_str(), pRef, MaskFilter(mask));
+    ParseSymbolRef(text.c_str(), pRef, MaskFilter(mask), nullptr, pProgram);
     if (pRef->SymbolPtr != 0)
         return true;
     ReleaseSymbolRefParts(pRef);
@@ -99,9 +99,8 @@ bool ParseReference(const std::string& text, uint32_t mask, SymbolRef* pRef)
     return false;
 }
 
-Symbol* FindDatabase(int row)
+Symbol* FindDatabase(int row, TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || row < 0 || row >= PROMPT_DATABASE_ROWS)
         return nullptr;
     TProgram::DisableSymbolPageCheck off(pProgram);
@@ -109,9 +108,9 @@ Symbol* FindDatabase(int row)
 }
 
 // A database's folder as its variable holds it (ending in "\").
-std::string DatabaseValue(int row)
+std::string DatabaseValue(int row, TProgram* pProgram)
 {
-    Symbol* p = FindDatabase(row);
+    Symbol* p = FindDatabase(row, pProgram);
     if (p == nullptr || p->Variable == nullptr || p->Size <= 0)
         return "";
     const char* value = static_cast<const char*>(p->Variable);
@@ -120,9 +119,9 @@ std::string DatabaseValue(int row)
 }
 
 // The folder without its trailing character (the "\").
-std::string DatabaseFolder(int row)
+std::string DatabaseFolder(int row, TProgram* pProgram)
 {
-    std::string folder = DatabaseValue(row);
+    std::string folder = DatabaseValue(row, pProgram);
     if (!folder.empty())
         folder.pop_back();
     return folder;
@@ -148,11 +147,11 @@ SymbolRef* LastValueDatabase(TProgram* pProgram) { return &pProgram->m_VoicePath
 
 // Points a remembered database at a database variable. The constant it held
 // is the program's own text and stays with the program.
-void BindDatabase(SymbolRef* pRef, Symbol* pDatabase)
+void BindDatabase(SymbolRef* pRef, Symbol* pDatabase, TProgram* pProgram)
 {
     if (pDatabase == nullptr)
         return;
-    const ZelHandleType handle = HandleOfSymbol(pDatabase);
+    const ZelHandleType handle = HandleOfSymbol(pDatabase, pProgram);
     if (handle == 0)
         return;
     std::memset(pRef, 0, sizeof *pRef);
@@ -169,19 +168,19 @@ bool CanOpen(const std::string& path)
     return true;
 }
 
-std::string ComponentLine(const VoiceComponent* c)
+std::string ComponentLine(const VoiceComponent* c, TProgram* pProgram)
 {
     char line[512] = "";
-    FormatComponentLine(c, line, sizeof line);
+    FormatComponentLine(c, line, sizeof line, pProgram);
     return line;
 }
 
 }  // namespace
 
-void RunVoiceSentenceEditor(TWindow* pParent, Symbol* pSentence, int* pResult)
+void RunVoiceSentenceEditor(TProgram* pProgram, TWindow* pParent, Symbol* pSentence, int* pResult)
 {
     *pResult = FirstVoiceComponent(pSentence) != nullptr ? 1 : 0;
-    VS2 editor(pParent, "VS_VS2", pResult, pSentence != nullptr ? pSentence->Name : "");
+    VS2 editor(pProgram, pParent, "VS_VS2", pResult, pSentence != nullptr ? pSentence->Name : "");
     editor.Execute();
 }
 
@@ -201,8 +200,8 @@ DEFINE_RESPONSE_TABLE1(VS2, TGenericForm)
     EV_BN_CLICKED(IDC_VS2_RECORD, CmRecord),
 END_RESPONSE_TABLE;
 
-VS2::VS2(TWindow* parent, const char* name, int* result, const char* sentence)
-    : TGenericForm(parent, name), m_Name(sentence != nullptr ? sentence : ""), m_pResult(result)
+VS2::VS2(TProgram* program, TWindow* parent, const char* name, int* result, const char* sentence)
+    : TGenericForm(program, parent, name), m_Name(sentence != nullptr ? sentence : ""), m_pResult(result)
 {
     // A run that ends before Done or Cancel leaves the sentence as it is.
     SetDialogHelpId(this, "Voice Sentence Edit");
@@ -218,7 +217,7 @@ VS2::VS2(TWindow* parent, const char* name, int* result, const char* sentence)
     if (m_pPrompt == nullptr)
         BWCCMessageBox(nullptr, OUT_OF_MEMORY, "", MB_OK | MB_ICONSTOP);
 
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     {
@@ -231,15 +230,15 @@ VS2::VS2(TWindow* parent, const char* name, int* result, const char* sentence)
     // Until the editor first runs on a program it remembers the constant
     // folders the program started with.
     if (LastRecordingDatabase(pProgram)->SymbolPtr == 0) {
-        BindDatabase(LastRecordingDatabase(pProgram), FindDatabase(1));
-        BindDatabase(LastValueDatabase(pProgram), FindDatabase(0));
+        BindDatabase(LastRecordingDatabase(pProgram), FindDatabase(1, Program()), Program());
+        BindDatabase(LastValueDatabase(pProgram), FindDatabase(0, Program()), Program());
     }
 }
 
 VS2::~VS2()
 {
     // A run that never got its window leaves the copy here.
-    FreeVoiceComponents(m_pWorking);
+    FreeVoiceComponents(m_pWorking, Program());
     delete m_pList;
     delete m_pComment;
     delete m_pType;
@@ -275,7 +274,7 @@ void VS2::SetupWindow()
     m_pList->SetHorizontalExtent(kLineExtent);
     m_pList->ClearList();
     if (m_pSentence != nullptr) {
-        CopySentenceComponents(FirstVoiceComponent(m_pSentence), &m_pWorking);
+        CopySentenceComponents(FirstVoiceComponent(m_pSentence), &m_pWorking, Program());
         // An empty copy of a sentence that has components would offer to
         // delete it on Done: the editor ends instead.
         if (m_pWorking == nullptr && FirstVoiceComponent(m_pSentence) != nullptr) {
@@ -284,7 +283,7 @@ void VS2::SetupWindow()
             return;
         }
         for (VoiceComponent* c = m_pWorking; c != nullptr; c = NextVoiceComponent(c))
-            m_pList->AddString(ComponentLine(c).c_str());
+            m_pList->AddString(ComponentLine(c, Program()).c_str());
     }
     m_pList->AddString(END_LINE);
     SelectEnd();
@@ -371,7 +370,7 @@ void VS2::TypeChanged()
 {
     const int code = TypeCode();
     EnableFor(code);
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     const int line = SelectedLine();
     const VoiceComponent* c = line >= 0 && line < EndLine() ? ComponentAt(line, m_pWorking) : nullptr;
     if (IsRecorded(code)) {
@@ -413,7 +412,7 @@ void VS2::LineChanged()
         if (i->ItemVar) {
             char text[REF_TEXT_LIMIT + 1] = "";
             SymbolRef ref = i->Item.Ref;
-            FormatSymbolRef(text, sizeof text, &ref);
+            FormatSymbolRef(text, sizeof text, &ref, Program());
             prompt = text;
         } else {
             char text[VOICE_TEXT_SIZE + 1] = "";
@@ -447,11 +446,11 @@ int VS2::CheckPrompt(int code, const std::string& prompt, bool* pConstant)
         return CheckSentenceComponentValue(text.c_str(), code);
     }
     SymbolRef ref;
-    if (!ParseReference(prompt, FilterOf(code, false), &ref))
+    if (!ParseReference(prompt, FilterOf(code, false), &ref, Program()))
         return ZEL_E_BAD_PROMPT;
     ReleaseSymbolRefParts(&ref);
     if (IsPathOnly(code)) {
-        if (!ParseReference(prompt, 1u << TYPE_STRING, &ref))
+        if (!ParseReference(prompt, 1u << TYPE_STRING, &ref, Program()))
             return ZEL_E_BAD_PROMPT;
         ReleaseSymbolRefParts(&ref);
     }
@@ -465,7 +464,7 @@ void VS2::Store(bool replace)
 {
     if (m_pPrompt == nullptr)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     const int code = TypeCode();
@@ -479,7 +478,7 @@ void VS2::Store(bool replace)
     }
     const std::string text = constant ? WithoutQuote(prompt) : prompt;
     const int row = DatabaseIndex();
-    Symbol* pDatabase = IsPathOnly(code) ? nullptr : FindDatabase(row);
+    Symbol* pDatabase = IsPathOnly(code) ? nullptr : FindDatabase(row, Program());
     if (!IsPathOnly(code) && pDatabase == nullptr) {
         Refuse(GetModelMessage(ZEL_E_BAD_PROMPT));
         return;
@@ -488,11 +487,11 @@ void VS2::Store(bool replace)
 
     // The component is made whole before the list changes, so that a
     // failure leaves everything as it was.
-    VoiceComponent* c = NewComponent();
+    VoiceComponent* c = NewComponent(Program());
     std::string line;
     bool ok = c != nullptr;
     try {
-        VoiceItem* item = ok ? NewItem() : nullptr;
+        VoiceItem* item = ok ? NewItem(Program()) : nullptr;
         ok = item != nullptr;
         if (ok) {
             c->Type = static_cast<int16_t>(code);
@@ -501,18 +500,18 @@ void VS2::Store(bool replace)
                 if (constant) {
                     lstrcpynA(c->Path.Text, text.c_str(), VOICE_TEXT_SIZE);
                 } else {
-                    ok = ParseReference(prompt, FilterOf(code, false), &c->Path.Ref);
+                    ok = ParseReference(prompt, FilterOf(code, false), &c->Path.Ref, Program());
                     if (ok) {
                         c->PathVar = 1;
-                        AdjustSymbolRefCount(&c->Path.Ref, 1);
+                        AdjustSymbolRefCount(&c->Path.Ref, 1, Program());
                     }
                 }
             } else {
-                c->Path.Ref.SymbolPtr = HandleOfSymbol(pDatabase);
+                c->Path.Ref.SymbolPtr = HandleOfSymbol(pDatabase, Program());
                 ok = c->Path.Ref.SymbolPtr != 0;
                 if (ok) {
                     c->PathVar = 1;
-                    AdjustSymbolRefCount(&c->Path.Ref, 1);
+                    AdjustSymbolRefCount(&c->Path.Ref, 1, Program());
                 }
             }
         }
@@ -520,23 +519,23 @@ void VS2::Store(bool replace)
             if (constant) {
                 lstrcpynA(item->Item.Text, text.c_str(), VOICE_TEXT_SIZE);
             } else {
-                ok = ParseReference(prompt, FilterOf(code, false), &item->Item.Ref);
+                ok = ParseReference(prompt, FilterOf(code, false), &item->Item.Ref, Program());
                 if (ok) {
                     item->ItemVar = 1;
-                    AdjustSymbolRefCount(&item->Item.Ref, 1);
+                    AdjustSymbolRefCount(&item->Item.Ref, 1, Program());
                 }
             }
         }
         if (ok)
-            ok = SetVoiceComponentComment(c, comment.empty() ? nullptr : comment.c_str());
+            ok = SetVoiceComponentComment(c, comment.empty() ? nullptr : comment.c_str(), Program());
         if (ok)
-            line = ComponentLine(c);
+            line = ComponentLine(c, Program());
     } catch (const std::bad_alloc&) {
         ok = false;
     }
     if (!ok) {
         if (c != nullptr)
-            FreeVoiceComponents(c);
+            FreeVoiceComponents(c, Program());
         Refuse(OUT_OF_MEMORY);
         return;
     }
@@ -545,7 +544,7 @@ void VS2::Store(bool replace)
     if (position < 0 || position > EndLine())
         position = EndLine();
     if (replace && position != EndLine()) {
-        FreeComponentAt(position, &m_pWorking);
+        FreeComponentAt(position, &m_pWorking, Program());
         m_pList->DeleteString(position);
     }
     InsertComponentAt(position, &m_pWorking, c);
@@ -560,10 +559,10 @@ void VS2::Store(bool replace)
             SetNextPromptNumber(row, static_cast<int>(number));
         // A description file stays inside its database's folder.
         if (!comment.empty() && CheckFileNameText(text.c_str()) == 0)
-            WriteDescriptionFile(WithExtension(DatabaseValue(row) + text, ".dsc"), comment);
-        BindDatabase(LastRecordingDatabase(pProgram), pDatabase);
+            WriteDescriptionFile(WithExtension(DatabaseValue(row, Program()) + text, ".dsc"), comment);
+        BindDatabase(LastRecordingDatabase(pProgram), pDatabase, Program());
     } else if (IsSpokenValue(code)) {
-        BindDatabase(LastValueDatabase(pProgram), pDatabase);
+        BindDatabase(LastValueDatabase(pProgram), pDatabase, Program());
     }
 
     SetComment("");
@@ -578,7 +577,7 @@ void VS2::CmDelete()
     const int line = SelectedLine();
     if (line < 0 || line >= EndLine())
         return;
-    FreeComponentAt(line, &m_pWorking);
+    FreeComponentAt(line, &m_pWorking, Program());
     m_pList->DeleteString(line);
     SetComment("");
     SelectEnd();
@@ -590,7 +589,7 @@ void VS2::CmPick()
 {
     if (m_pPrompt == nullptr)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     Allowed1 = FilterOf(TypeCode(), true);
@@ -600,7 +599,7 @@ void VS2::CmPick()
     WholeArray = 0;
     MinNumber = 1;
     ReadSlotText(m_pPrompt, Filter());
-    pPicker = new (std::nothrow) TVarPick(this, "DIALOG_VAR", this, 0, 0);
+    pPicker = new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, 0);
     if (pPicker == nullptr) {
         Refuse(OUT_OF_MEMORY);
         return;
@@ -630,7 +629,7 @@ void VS2::CmGenerate()
     if (constant && (IsRecorded(code) || code == FULL_PATH_COMPONENT)) {
         std::string file = WithoutQuote(prompt);
         if (IsRecorded(code))
-            file = DatabaseValue(row) + file;
+            file = DatabaseValue(row, Program()) + file;
         std::string text;
         if (ReadDescriptionFile(WithExtension(file, ".DSC"), kCommentLimit, &text)) {
             SetComment(WithoutDoubleReturns(text).c_str());
@@ -647,7 +646,7 @@ void VS2::CmFiles()
     if (m_pPrompt == nullptr)
         return;
     m_Comment[0] = '\0';
-    ViewDesc chooser(this, "DIALOG_VIEWDESC", DatabaseFolder(DatabaseIndex()).c_str(), ".DSC", m_Comment,
+    ViewDesc chooser(this, "DIALOG_VIEWDESC", DatabaseFolder(DatabaseIndex(), Program()).c_str(), ".DSC", m_Comment,
                      sizeof m_Comment);
     if (chooser.Execute() != IDOK)
         return;
@@ -663,7 +662,7 @@ void VS2::CmFiles()
 
 void VS2::CmSetup()
 {
-    TPromptDialog setup(this, "DIALOG_PRDBS");
+    TPromptDialog setup(Program(), this, "DIALOG_PRDBS");
     setup.Execute();
 }
 
@@ -672,7 +671,7 @@ void VS2::CmNext()
     if (m_pPrompt == nullptr)
         return;
     const int row = DatabaseIndex();
-    const std::string folder = DatabaseFolder(row);
+    const std::string folder = DatabaseFolder(row, Program());
     const int counter = GetNextPromptNumber(row);
     for (int n = counter < 0 ? 1 : counter + 1; n < kLastPromptNumber; ++n) {
         if (!CanOpen(folder + "\\" + std::to_string(n))) {
@@ -711,10 +710,10 @@ bool VS2::CanClose()
             return false;
     }
     if (m_pSentence != nullptr) {
-        FreeVoiceSentenceData(m_pSentence);
+        FreeVoiceSentenceData(m_pSentence, Program());
         m_pSentence->Variable = m_pWorking;
     } else {
-        FreeVoiceComponents(m_pWorking);
+        FreeVoiceComponents(m_pWorking, Program());
     }
     m_pWorking = nullptr;
     if (m_pResult != nullptr)
@@ -724,7 +723,7 @@ bool VS2::CanClose()
 
 void VS2::CmCancel()
 {
-    FreeVoiceComponents(m_pWorking);
+    FreeVoiceComponents(m_pWorking, Program());
     m_pWorking = nullptr;
     if (m_pResult != nullptr)
         *m_pResult = FirstVoiceComponent(m_pSentence) != nullptr ? 1 : 0;

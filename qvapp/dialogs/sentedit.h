@@ -9,6 +9,7 @@
 #include "genform.h"
 #include "symbol.h"
 
+class TProgram;
 class TEdit;
 class TListBox;
 class TComboBox;
@@ -16,12 +17,12 @@ struct VoiceComponent;
 
 // Runs the editor over a sentence of the current program; *pResult is 1
 // when the sentence holds components afterwards, else 0.
-void RunVoiceSentenceEditor(TWindow* pParent, Symbol* pSentence, int* pResult);
+void RunVoiceSentenceEditor(TProgram* pProgram, TWindow* pParent, Symbol* pSentence, int* pResult);
 
 class VS2 : public TGenericForm {
 public:
     // result: 1 after closing when the sentence holds components, else 0.
-    VS2(TWindow* parent, const char* name, int* result, const char* sentence);
+    VS2(TProgram* program, TWindow* parent, const char* name, int* result, const char* sentence);
     ~VS2() override;
     void SetupWindow() override;
     bool CanClose() override;

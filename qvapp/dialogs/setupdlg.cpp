@@ -23,8 +23,8 @@ void ShowNoMemory(HWND hOwner) { BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO
 
 }  // namespace
 
-TSetupBase::TSetupBase(TWindow* parent, const char* name, Symbol* pSymbol, const char* member)
-    : TBaseDialog(parent, name, nullptr), m_pSymbol(pSymbol)
+TSetupBase::TSetupBase(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member)
+    : TBaseDialog(program, parent, name, nullptr), m_pSymbol(pSymbol)
 {
     lstrcpynA(m_szMember, member != nullptr ? member : "", sizeof m_szMember);
 }
@@ -53,8 +53,8 @@ bool TSetupBase::Locate(int* pOffset, int* pType, int* pSize) const
         return true;
     }
     StructMember* pMember = nullptr;
-    const StructType* pStruct = FindStructTypeById(m_pSymbol->Type);
-    const int offset = pStruct != nullptr ? GetMemberOffset(pStruct, m_szMember, &pMember) : -1;
+    const StructType* pStruct = FindStructTypeById(m_pSymbol->Type, Program());
+    const int offset = pStruct != nullptr ? GetMemberOffset(pStruct, m_szMember, &pMember, Program()) : -1;
     if (offset < 0 || pMember == nullptr)
         return false;
     *pOffset = offset;
@@ -68,9 +68,9 @@ char* TSetupBase::Destination(int offset)
     if (m_pSymbol->Variable == nullptr) {
         int size;
         if (m_szMember[0] != '\0') {
-            size = GetStructureSize(FindStructTypeById(m_pSymbol->Type));
+            size = GetStructureSize(FindStructTypeById(m_pSymbol->Type, Program()), Program());
         } else {
-            size = m_pSymbol->Type == TYPE_STRING ? m_pSymbol->Size : GetDataTypeSize(m_pSymbol->Type);
+            size = m_pSymbol->Type == TYPE_STRING ? m_pSymbol->Size : GetDataTypeSize(m_pSymbol->Type, Program());
         }
         m_pSymbol->Variable = ModelCalloc(1, size > 0 ? static_cast<size_t>(size) : 1);
         if (m_pSymbol->Variable == nullptr) {
@@ -83,8 +83,8 @@ char* TSetupBase::Destination(int offset)
 
 // ---- TSetup ----
 
-TSetup::TSetup(TWindow* parent, const char* name, Symbol* pSymbol, const char* member)
-    : TSetupBase(parent, name, pSymbol, member)
+TSetup::TSetup(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member)
+    : TSetupBase(program, parent, name, pSymbol, member)
 {
     m_pEdit = new (std::nothrow) TEdit(this, IDC_SETUP_VALUE, SETUP_TEXT_LIMIT);
     m_pDone = m_pEdit != nullptr ? new (std::nothrow) TButton(this, IDOK) : nullptr;
@@ -122,7 +122,7 @@ bool TSetup::CanClose()
         return false;
     int err = 0;
     if (text[0] == '\0')
-        ClearTypedValue(pValue, type);
+        ClearTypedValue(pValue, type, Program());
     else
         err = ParseConstant(text, pValue, type, size, true);
     if (err != 0) {
@@ -134,8 +134,8 @@ bool TSetup::CanClose()
 
 // ---- TSetupBoolean ----
 
-TSetupBoolean::TSetupBoolean(TWindow* parent, const char* name, Symbol* pSymbol, const char* member)
-    : TSetupBase(parent, name, pSymbol, member)
+TSetupBoolean::TSetupBoolean(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member)
+    : TSetupBase(program, parent, name, pSymbol, member)
 {
     m_pDone = new (std::nothrow) TButton(this, IDOK);
     if (m_pDone == nullptr)

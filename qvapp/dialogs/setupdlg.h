@@ -6,6 +6,7 @@
 
 #include "basedlg.h"
 
+class TProgram;
 struct Symbol;
 class TEdit;
 class TButton;
@@ -13,7 +14,7 @@ class TButton;
 class TSetupBase : public TBaseDialog {
 public:
     // The member path is null for a plain variable.
-    TSetupBase(TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
+    TSetupBase(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
 
 protected:
     void SetupWindow() override;
@@ -30,7 +31,7 @@ protected:
 
 class TSetup : public TSetupBase {
 public:
-    TSetup(TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
+    TSetup(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
     ~TSetup() override;
 
 protected:
@@ -44,7 +45,7 @@ private:
 
 class TSetupBoolean : public TSetupBase {
 public:
-    TSetupBoolean(TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
+    TSetupBoolean(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
     ~TSetupBoolean() override;
 
 protected:

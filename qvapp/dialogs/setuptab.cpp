@@ -123,15 +123,15 @@ bool NotSetUp(int type)
 
 // The scalar and Boolean set-up; 0 when the row has another editor. A name
 // other than the variable's own is a member path.
-int RunValueSetup(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+int RunValueSetup(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
     if (row.editor == nullptr || pSymbol == nullptr)
         return 0;
     const char* member = name != nullptr && std::strcmp(name, pSymbol->Name) != 0 ? name : nullptr;
     if (std::strcmp(row.editor, "TSetup") == 0)
-        return TSetup(pParent, row.templateName, pSymbol, member).Execute();
+        return TSetup(pProgram, pParent, row.templateName, pSymbol, member).Execute();
     if (std::strcmp(row.editor, "TSetupBoolean") == 0)
-        return TSetupBoolean(pParent, row.templateName, pSymbol, member).Execute();
+        return TSetupBoolean(pProgram, pParent, row.templateName, pSymbol, member).Execute();
     return 0;
 }
 
@@ -230,9 +230,9 @@ bool GiveSetupValue(Symbol* pSymbol, const SetupRow& row)
     return true;
 }
 
-int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+int RunSetupEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
-    if (int answer = RunValueSetup(pParent, row, pSymbol, name))
+    if (int answer = RunValueSetup(pProgram, pParent, row, pSymbol, name))
         return answer;
     if (int answer = RunRecordEditor(pParent, row, pSymbol, name))
         return answer;
@@ -280,5 +280,5 @@ void RunVariableSetup(TVarPick* pPicker, Symbol* p)
         refuse(row->caption);
         return;
     }
-    RunSetupEditor(pPicker, *row, p, p->Name);
+    RunSetupEditor(pPicker->Program(), pPicker, *row, p, p->Name);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class TProgram;
 struct Symbol;
 class TWindow;
 class TVarPick;
@@ -54,7 +55,7 @@ void RunVariableSetup(TVarPick* pPicker, Symbol* pSymbol);
 // Runs a row's editor over the window for the variable named in the caption.
 // The editors come with their own dialogs; until one exists it says so and
 // changes nothing. The editor's answer (IDCANCEL when none ran).
-int RunSetupEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);
+int RunSetupEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);
 // Gives an editor the row's caption, with the name for "%s", and its help
 // context.
 void PrepareSetupEditor(TBaseDialog* pForm, const SetupRow& row, const char* name);

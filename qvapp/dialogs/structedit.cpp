@@ -55,7 +55,7 @@ DEFINE_RESPONSE_TABLE1(TStructEdit, TBaseDialog)
     EV_BN_CLICKED(IDC_VAR_PASTE, CmPaste),
 END_RESPONSE_TABLE;
 
-TStructEdit::TStructEdit(TWindow* parent, const char* name) : TBaseDialog(parent, name, nullptr)
+TStructEdit::TStructEdit(TProgram* program, TWindow* parent, const char* name) : TBaseDialog(program, parent, name, nullptr)
 {
     SetDialogHelpId(this, "Edit Structures");
     m_pList = new (std::nothrow) TListBox(this, IDC_STRUCT_LIST);
@@ -77,7 +77,7 @@ void TStructEdit::SetupWindow()
 void TStructEdit::Rebuild()
 {
     m_pList->ClearList();
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     StructList* pStructs = pProgram != nullptr ? pProgram->GetStructList() : nullptr;
     if (pStructs != nullptr)
         ListStructTypes(pStructs->First, m_pList->HWindow);
@@ -100,13 +100,13 @@ bool TStructEdit::SelectedName(char* buffer, int size, int* pIndex) const
 void TStructEdit::EditFields(int listIndex)
 {
     {
-        TStruct fields(this, "DIALOG_STRUCT", 0);
+        TStruct fields(Program(), this, "DIALOG_STRUCT", 0);
         fields.Execute();
     }
     if (m_nKeep == 0) {
         if (listIndex >= 0)
             m_pList->DeleteString(listIndex);
-        DeleteStructureType(m_szName);
+        DeleteStructureType(m_szName, Program());
     }
     if (m_pList->GetCount() > 0)
         m_pList->SetSelIndex(0);
@@ -116,19 +116,19 @@ void TStructEdit::CmAdd()
 {
     char name[64] = "";
     {
-        TStructName dialog(this, "DIALOG_STRUCTNAME", name, sizeof name, "", "");
+        TStructName dialog(Program(), this, "DIALOG_STRUCTNAME", name, sizeof name, "", "");
         if (dialog.Execute() != IDOK)
             return;
     }
     lstrcpynA(m_szName, name, sizeof m_szName);
-    if (NewStructureType(m_szName, 0, 0) == nullptr) {
+    if (NewStructureType(m_szName, 0, 0, Program(), 0) == nullptr) {
         Refuse(GetModelMessage(ZEL_E_NO_MEMORY));
         return;
     }
     const int index = m_pList->AddString(m_szName);
     if (index < 0) {
         Refuse(GetModelMessage(ZEL_E_NO_MEMORY));
-        DeleteStructureType(m_szName);
+        DeleteStructureType(m_szName, Program());
         return;
     }
     m_pList->SetSelIndex(index);
@@ -155,7 +155,7 @@ void TStructEdit::CmDelete()
         Refuse(SELECT_STRUCTURE);
         return;
     }
-    StructType* s = FindStructTypeByName(name);
+    StructType* s = FindStructTypeByName(name, Program());
     if (s == nullptr || s->RefCnt != 0 || s->CantDelete != 0) {
         Refuse("This structure definition can not be deleted or edited because there are variables of this type");
         return;
@@ -164,7 +164,7 @@ void TStructEdit::CmDelete()
     std::snprintf(question, sizeof question, "Delete %s ?", name);
     if (BWCCMessageBox(HWindow, question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    DeleteStructureType(name);
+    DeleteStructureType(name, Program());
     m_pList->DeleteString(index);
     if (m_pList->GetCount() > 0)
         m_pList->SetSelIndex(0);
@@ -182,11 +182,11 @@ void TStructEdit::CmRename()
     std::snprintf(caption, sizeof caption, "Renaming %s.", oldName);
     char newName[64] = "";
     {
-        TStructName dialog(this, "DIALOG_STRUCTNAME", newName, sizeof newName, caption, oldName);
+        TStructName dialog(Program(), this, "DIALOG_STRUCTNAME", newName, sizeof newName, caption, oldName);
         if (dialog.Execute() != IDOK)
             return;
     }
-    if (RenameStructureType(oldName, newName) != 0)
+    if (RenameStructureType(oldName, newName, Program()) != 0)
         return;
     m_pList->DeleteString(index);
     m_pList->SetSelIndex(m_pList->AddString(newName));
@@ -200,8 +200,8 @@ void TStructEdit::CmCopy()
         return;
     }
     TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
-    StructType* s = FindStructTypeByName(name);
+    TProgram* pProgram = Program();
+    StructType* s = FindStructTypeByName(name, Program());
     if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr || s == nullptr)
         return;
     pClip->Empty();
@@ -236,8 +236,8 @@ DEFINE_RESPONSE_TABLE1(TStruct, TBaseDialog)
     EV_LBN_SELCHANGE(IDC_STRUCT_FIELD_TYPES, TypeChanged),
 END_RESPONSE_TABLE;
 
-TStruct::TStruct(TWindow* parent, const char* name, int)
-    : TBaseDialog(parent, name, nullptr), m_pEditor(dynamic_cast<TStructEdit*>(parent))
+TStruct::TStruct(TProgram* program, TWindow* parent, const char* name, int)
+    : TBaseDialog(program, parent, name, nullptr), m_pEditor(dynamic_cast<TStructEdit*>(parent))
 {
     SetDialogHelpId(this, "Edit Structure Fields");
     bool ok = (m_pName = new (std::nothrow) TEdit(this, IDC_STRUCT_FIELD_NAME, 128)) != nullptr &&
@@ -263,7 +263,7 @@ void TStruct::SetupWindow()
     TBaseDialog::SetupWindow();
     if (m_pFields == nullptr || m_pEditor == nullptr)
         return;
-    m_pStruct = FindStructTypeByName(m_pEditor->m_szName);
+    m_pStruct = FindStructTypeByName(m_pEditor->m_szName, Program());
     if (m_pStruct == nullptr)
         return;
     char caption[96];
@@ -288,7 +288,7 @@ void TStruct::SetupWindow()
 void TStruct::Rebuild(int select)
 {
     m_pFields->ClearList();
-    ListStructMembers(m_pStruct, m_pFields->HWindow);
+    ListStructMembers(m_pStruct, m_pFields->HWindow, Program());
     const int count = m_pFields->GetCount();
     if (count > 0)
         m_pFields->SetSelIndex(select >= 0 && select < count ? select : count - 1);
@@ -335,7 +335,7 @@ void TStruct::AddMember(bool after)
     if (typeIndex >= 0 && m_pTypes->GetStringLen(typeIndex) < static_cast<int>(sizeof typeName))
         m_pTypes->GetString(typeName, typeIndex);
     int code = CheckMemberName(name, m_pStruct);
-    const int type = typeName[0] != '\0' ? FindTypeNumberByName(typeName) : -1;
+    const int type = typeName[0] != '\0' ? FindTypeNumberByName(typeName, Program()) : -1;
     int size = 1;
     if (code == 0 && type < 0)
         code = ZEL_E_NO_DATA_TYPE;
@@ -362,7 +362,7 @@ void TStruct::AddMember(bool after)
         return;
     }
     uint64_t masks = MasksOf(m_pStruct);
-    AddTypeToMask(&masks, type);
+    AddTypeToMask(&masks, type, Program());
     StoreMasks(m_pStruct, masks);
     if (m_pStruct->FstMem == nullptr)
         InsertMemberAt(0, &m_pStruct->FstMem, m);
@@ -420,7 +420,7 @@ void TStruct::CmResize()
         Refuse("Only String Members Can Be Resized");
         return;
     }
-    TResizeDialog dialog(this, nullptr, m);
+    TResizeDialog dialog(Program(), this, nullptr, m);
     if (dialog.Execute() == IDOK)
         Rebuild(position);
 }
@@ -434,12 +434,12 @@ bool TStruct::CanClose()
     if (m_pStruct->FstMem != nullptr) {
         if (m_bEditsAllowed) {
             // The layout may have changed: every value of the type starts again from zero.
-            const size_t size = static_cast<size_t>(GetStructureSize(m_pStruct));
+            const size_t size = static_cast<size_t>(GetStructureSize(m_pStruct, Program()));
             ForEachSymbolNode(m_pStruct->root, [&](Symbol* p) {
                 if (p->Deleted || p->Variable == nullptr)
                     return;
                 const size_t count = p->ArraySize > 1 ? static_cast<size_t>(p->ArraySize) : 1;
-                FreeSymbolValue(p);
+                FreeSymbolValue(p, Program());
                 p->Variable = size > 0 ? ModelCalloc(count, size) : nullptr;
             });
         }
@@ -460,8 +460,8 @@ bool TStruct::CanClose()
     return true;
 }
 
-int RunStructureEditor(TWindow* pParent)
+int RunStructureEditor(TProgram* pProgram, TWindow* pParent)
 {
-    TStructEdit editor(pParent, "DIALOG_STRUCTEDIT");
+    TStructEdit editor(pProgram, pParent, "DIALOG_STRUCTEDIT");
     return editor.Execute();
 }

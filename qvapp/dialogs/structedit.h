@@ -5,13 +5,14 @@
 
 #include "basedlg.h"
 
+class TProgram;
 class TListBox;
 class TEdit;
 struct StructType;
 
 class TStructEdit : public TBaseDialog {
 public:
-    TStructEdit(TWindow* parent, const char* name);
+    TStructEdit(TProgram* program, TWindow* parent, const char* name);
     ~TStructEdit() override;
 
     void SetupWindow() override;
@@ -43,7 +44,7 @@ private:
 
 class TStruct : public TBaseDialog {
 public:
-    TStruct(TWindow* parent, const char* name, int flag = 0);
+    TStruct(TProgram* program, TWindow* parent, const char* name, int flag = 0);
     ~TStruct() override;
 
     void SetupWindow() override;
@@ -78,4 +79,4 @@ private:
 };
 
 // Runs "Edit Structures" for the program over its window; its result.
-int RunStructureEditor(TWindow* pParent);
+int RunStructureEditor(TProgram* pProgram, TWindow* pParent);

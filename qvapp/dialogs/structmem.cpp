@@ -45,8 +45,8 @@ DEFINE_RESPONSE_TABLE1(TStructMem, TBaseDialog)
     EV_LBN_SELCHANGE(IDC_MEM_LIST, SelectionChanged),
 END_RESPONSE_TABLE;
 
-TStructMem::TStructMem(TWindow* parent, const char* name, TVarPick* picker, int level, TStructMem* upper)
-    : TBaseDialog(parent, name, nullptr), m_nLevel(level), m_pPicker(picker), m_pUpper(upper)
+TStructMem::TStructMem(TProgram* program, TWindow* parent, const char* name, TVarPick* picker, int level, TStructMem* upper)
+    : TBaseDialog(program, parent, name, nullptr), m_nLevel(level), m_pPicker(picker), m_pUpper(upper)
 {
     m_pList = new (std::nothrow) TListBox(this, IDC_MEM_LIST);
     if (m_pList != nullptr)
@@ -55,12 +55,12 @@ TStructMem::TStructMem(TWindow* parent, const char* name, TVarPick* picker, int 
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
     if (level == 1 && picker != nullptr) {
         m_pVariable = picker->Current();
-        m_pStruct = m_pVariable != nullptr ? FindStructTypeById(m_pVariable->Type) : nullptr;
+        m_pStruct = m_pVariable != nullptr ? FindStructTypeById(m_pVariable->Type, Program()) : nullptr;
     } else if (upper != nullptr) {
         // One level down: the upper level's member, within the same variable.
         m_pVariable = upper->m_pVariable;
         StructMember* m = MemberNamed(upper->m_pStruct, upper->m_szMember);
-        m_pStruct = m != nullptr ? FindStructTypeById(m->Type) : nullptr;
+        m_pStruct = m != nullptr ? FindStructTypeById(m->Type, Program()) : nullptr;
     }
 }
 
@@ -92,7 +92,7 @@ void TStructMem::SetupWindow()
     m_pSetup->EnableWindow(working != nullptr && working->Type < TYPE_FIRST_USER_STRUCT);
     const uint64_t mask = sel != nullptr ? (static_cast<uint64_t>(sel->Allowed2) << 32) | sel->Allowed1 : ~0ull;
     if (m_pStruct != nullptr)
-        ListMembersOfTypes(m_pStruct, m_pList->HWindow, mask);
+        ListMembersOfTypes(m_pStruct, m_pList->HWindow, mask, Program());
     // The selection's own reference preselects its member.
     if (sel != nullptr && sel->pSymbol != nullptr) {
         char text[REF_TEXT_LIMIT * 2] = "";
@@ -206,11 +206,11 @@ void TStructMem::MemberSetup()
                       m_pUpper != nullptr ? m_pUpper->m_szMember : "", member);
     SymbolRef ref{};
     {
-        TProgram::DisableSymbolPageCheck off(GetCurrentProgram());
-        ParseSymbolRef(refText, &ref, AllTypesFilter());
+        TProgram::DisableSymbolPageCheck off(Program());
+        ParseSymbolRef(refText, &ref, AllTypesFilter(), nullptr, Program());
     }
     int size = 0;
-    const int type = ref.SymbolPtr != 0 ? GetSymbolRefType(&ref, &size) : -1;
+    const int type = ref.SymbolPtr != 0 ? GetSymbolRefType(&ref, &size, Program()) : -1;
     sel->Member = ref.StructMemNum;
     sel->Member2 = ref.Struct2MemNum;
     ReleaseSymbolRefParts(&ref);
@@ -219,7 +219,7 @@ void TStructMem::MemberSetup()
     if (m_nLevel == 1 && type >= 0 && IsStructuredType(type)) {
         lstrcpynA(m_szMember, member, sizeof m_szMember);
         if (atEntry) {
-            TStructMem lower(this, "DIALOG_MEM", m_pPicker, 2, this);
+            TStructMem lower(Program(), this, "DIALOG_MEM", m_pPicker, 2, this);
             if (lower.Execute() == IDOK) {
                 m_bNestedChoice = 1;
                 CloseWindow(IDOK);
@@ -228,12 +228,12 @@ void TStructMem::MemberSetup()
         }
         // The member's place within the variable's value (and element).
         Symbol* p = m_pVariable;
-        StructType* s = FindStructTypeById(p->Type);
+        StructType* s = FindStructTypeById(p->Type, Program());
         StructMember* pFound = nullptr;
-        int offset = s != nullptr ? GetMemberOffset(s, member, &pFound) : -1;
+        int offset = s != nullptr ? GetMemberOffset(s, member, &pFound, Program()) : -1;
         if (offset < 0)
             return;
-        const int structSize = s != nullptr ? GetStructureSize(s) : 0;
+        const int structSize = s != nullptr ? GetStructureSize(s, Program()) : 0;
         char scratchName[SYMBOL_NAME_SIZE * 4];
         const int element = m_pPicker->ElementIndex();
         if (element >= 0) {
@@ -262,7 +262,7 @@ void TStructMem::MemberSetup()
         if (type == TYPE_VSENTENCE_VAR)
             return;
         if (const SetupRow* row = FindMemberSetupRow(type))
-            RunSetupEditor(this, *row, &scratch, scratchName);
+            RunSetupEditor(Program(), this, *row, &scratch, scratchName);
         return;
     }
     // A plain member, or any member one level down.
@@ -292,5 +292,5 @@ void TStructMem::MemberSetup()
         std::snprintf(path, sizeof path, "%s.%s", m_pUpper->m_szMember, member);
     else
         lstrcpynA(path, member, sizeof path);
-    RunSetupEditor(m_pPicker, row, m_pPicker->Working(), path);
+    RunSetupEditor(Program(), m_pPicker, row, m_pPicker->Working(), path);
 }

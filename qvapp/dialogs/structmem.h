@@ -6,6 +6,7 @@
 
 #include "basedlg.h"
 
+class TProgram;
 class TVarPick;
 class TListBox;
 class TButton;
@@ -15,7 +16,7 @@ struct StructType;
 class TStructMem : public TBaseDialog {
 public:
     // Level 1 over the picker; level 2 over a level-1 chooser (upper).
-    TStructMem(TWindow* parent, const char* name, TVarPick* picker, int level, TStructMem* upper = nullptr);
+    TStructMem(TProgram* program, TWindow* parent, const char* name, TVarPick* picker, int level, TStructMem* upper = nullptr);
     ~TStructMem() override;
 
     void SetupWindow() override;

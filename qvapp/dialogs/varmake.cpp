@@ -72,12 +72,12 @@ int ParmRecordValueBytes(int type)
     return d != nullptr ? d->bytes : 0;
 }
 
-int InitParmRecordValue(Symbol* pSymbol, TWindow* pOwner, int blockSize)
+int InitParmRecordValue(Symbol* pSymbol, TWindow* pOwner, TProgram* pProgram, int blockSize)
 {
     if (pSymbol == nullptr)
         return 1;
     if (pSymbol->Type == TYPE_VSENTENCE_VAR) {
-        FreeSymbolValue(pSymbol);
+        FreeSymbolValue(pSymbol, pProgram);
         return 1;
     }
     const DefaultValue* d = FindDefault(pSymbol->Type);
@@ -96,12 +96,12 @@ int InitParmRecordValue(Symbol* pSymbol, TWindow* pOwner, int blockSize)
     }
     Symbol* pDefault = nullptr;
     if (d->name != nullptr) {
-        TProgram::DisableSymbolPageCheck off(GetCurrentProgram());
-        pDefault = FindSymbol(d->name, pSymbol->Type);
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        pDefault = FindSymbol(d->name, pSymbol->Type, pProgram);
     }
     std::memset(pSymbol->Variable, 0, static_cast<size_t>(bytes));
     if (pDefault != nullptr && pDefault != pSymbol && pDefault->Variable != nullptr) {
-        const int have = std::max(GetSymbolValueSize(pDefault), ParmRecordValueBytes(pDefault->Type));
+        const int have = std::max(GetSymbolValueSize(pDefault, pProgram), ParmRecordValueBytes(pDefault->Type));
         std::memcpy(pSymbol->Variable, pDefault->Variable, static_cast<size_t>(std::min(bytes, have)));
     }
     return 1;
@@ -117,8 +117,8 @@ DEFINE_RESPONSE_TABLE1(TVarMake, TBaseDialog)
     EV_BN_CLICKED(IDC_MAKE_SYSTEM, ScopeChanged),
 END_RESPONSE_TABLE;
 
-TVarMake::TVarMake(TWindow* parent, const char* name, VariableSelection* selection)
-    : TBaseDialog(parent, name, nullptr), m_pSel(selection)
+TVarMake::TVarMake(TProgram* program, TWindow* parent, const char* name, VariableSelection* selection)
+    : TBaseDialog(program, parent, name, nullptr), m_pSel(selection)
 {
     SetDialogHelpId(this, "Create Variable");
     bool ok = (m_pTypes = new (std::nothrow) TListBox(this, IDC_MAKE_TYPES)) != nullptr &&
@@ -150,7 +150,7 @@ int TVarMake::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, ""
 void TVarMake::SetupWindow()
 {
     TBaseDialog::SetupWindow();
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (m_pSystem == nullptr || pProgram == nullptr || m_pSel == nullptr)
         return;
     const SymbolTypeFilter filter = m_pSel->Filter();
@@ -159,7 +159,7 @@ void TVarMake::SetupWindow()
         if (!IsUserStruct(s->TypeNum))
             continue;
         if (filter.mode == -1 || (filter.mode == 1 && s->TypeNum == filter.value) ||
-            (filter.mode == 2 && (IsStructSelected(s->TypeNum, filter) || GetStructureSize(s) == filter.value)))
+            (filter.mode == 2 && (IsStructSelected(s->TypeNum, filter) || GetStructureSize(s, Program()) == filter.value)))
             m_pTypes->AddString(s->Name);
     }
     if (filter.mode != 2) {
@@ -219,7 +219,7 @@ void TVarMake::ScopeChanged()
 
 bool TVarMake::GiveValue(Symbol* p)
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     const bool user = IsUserStruct(p->Type);
     if (!(user || p->IsStructType) || p->Type == TYPE_VSENTENCE_VAR)
         return true;
@@ -242,7 +242,7 @@ bool TVarMake::GiveValue(Symbol* p)
             Symbol scratch{};
             scratch.Type = p->Type;
             scratch.Variable = pElement;
-            InitParmRecordValue(&scratch, this, element);
+            InitParmRecordValue(&scratch, this, Program(), element);
             continue;
         }
         for (StructMember* m = s != nullptr ? s->FstMem : nullptr; m != nullptr; m = m->Next) {
@@ -255,7 +255,7 @@ bool TVarMake::GiveValue(Symbol* p)
             Symbol scratch{};
             scratch.Type = m->Type;
             scratch.Variable = pElement + offset;
-            InitParmRecordValue(&scratch, this, element - offset);
+            InitParmRecordValue(&scratch, this, Program(), element - offset);
         }
     }
     return true;
@@ -265,7 +265,7 @@ bool TVarMake::CanClose()
 {
     if (!TBaseDialog::CanClose())
         return false;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (m_pSystem == nullptr || pProgram == nullptr)
         return true;
     char typeName[64] = "", name[31] = "", sizeText[7] = "", countText[7] = "";
@@ -298,7 +298,7 @@ bool TVarMake::CanClose()
     std::string full = name;
     if ((scope == 1 || scope == 2) && pProgram->m_pszCurrentPage != nullptr)
         full = std::string(pProgram->m_pszCurrentPage) + "$" + name;
-    if (const int code = CheckNewSymbolName(full.c_str(), 30, '_', pProgram)) {
+    if (const int code = CheckNewSymbolName(full.c_str(), 30, '_', pProgram, nullptr)) {
         Refuse(GetModelMessage(code));
         return false;
     }
@@ -339,7 +339,7 @@ bool TVarMake::CanClose()
     Symbol record;
     InitSymbol(&record, full.c_str(), size, type, 1, 0, scope, count, 0);
     SetSymbolStructFlag(&record, type);
-    Symbol* pNew = AddSymbolNode(&record, type, 1, pProgram);
+    Symbol* pNew = AddSymbolNode(&record, type, 1, pProgram, nullptr);
     if (pNew == nullptr) {
         Refuse(GetModelMessage(ZEL_E_NO_MEMORY));
         return false;
@@ -363,9 +363,9 @@ bool TVarMake::CanClose()
 
 // ---- Name dialogs ----
 
-TStructName::TStructName(TWindow* parent, const char* name, char* result, int size, const char* caption,
+TStructName::TStructName(TProgram* program, TWindow* parent, const char* name, char* result, int size, const char* caption,
                          const char*)
-    : TBaseDialog(parent, name, nullptr), m_pResult(result), m_nSize(size)
+    : TBaseDialog(program, parent, name, nullptr), m_pResult(result), m_nSize(size)
 {
     lstrcpynA(m_szCaption, caption != nullptr ? caption : "", sizeof m_szCaption);
     m_pName = new (std::nothrow) TEdit(this, IDC_STRUCT_NAME, 31);
@@ -384,9 +384,9 @@ void TStructName::SetupWindow()
         m_pName->SetText("");
 }
 
-int TStructName::CheckName(const char* name) { return CheckStructureName(name); }
+int TStructName::CheckName(const char* name) { return CheckStructureName(name, Program()); }
 
-int TSymName::CheckName(const char* name) { return CheckNewSymbolName(name, 30, '_'); }
+int TSymName::CheckName(const char* name) { return CheckNewSymbolName(name, 30, '_', Program(), nullptr); }
 
 bool TStructName::CanClose()
 {
@@ -407,8 +407,8 @@ bool TStructName::CanClose()
 
 // ---- Resize Variable ----
 
-TResizeDialog::TResizeDialog(TWindow* parent, Symbol* pSymbol, StructMember* pMember)
-    : TBaseDialog(parent, "DIALOG_RESIZE", nullptr), m_pSymbol(pSymbol), m_pMember(pSymbol ? nullptr : pMember)
+TResizeDialog::TResizeDialog(TProgram* program, TWindow* parent, Symbol* pSymbol, StructMember* pMember)
+    : TBaseDialog(program, parent, "DIALOG_RESIZE", nullptr), m_pSymbol(pSymbol), m_pMember(pSymbol ? nullptr : pMember)
 {
     SetDialogHelpId(this, "Resize");
     const int ids[8] = {IDC_RESIZE_NAME,     IDC_RESIZE_TYPE,     IDC_RESIZE_STR_LABEL,     IDC_RESIZE_STR_SIZE,
@@ -464,7 +464,7 @@ void TResizeDialog::SetupWindow()
         } else {
             std::string typeName;
             if (p->Type >= 64) {
-                const StructType* s = FindStructTypeById(p->Type);
+                const StructType* s = FindStructTypeById(p->Type, Program());
                 typeName = s != nullptr ? s->Name : "";
             } else {
                 typeName = GetTypeName(p->Type);
@@ -508,7 +508,7 @@ bool TResizeDialog::Reshape(int oldCount, int oldElement, int newCount, int newE
         for (int i = 0; i < newCount; ++i)
             pNew[static_cast<size_t>(newElement) * i + newElement - 1] = '\0';
     }
-    FreeSymbolValue(p);
+    FreeSymbolValue(p, Program());
     p->Variable = pNew;
     return true;
 }
@@ -533,7 +533,7 @@ bool TResizeDialog::CanClose()
         return true;
     }
     Symbol* p = m_pSymbol;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (p->Type == TYPE_STRING && p->ArraySize < 2) {
         if (!IsWholeNumberInRange(sizeText, 2, 1000)) {
             Refuse(SIZE_RANGE, m_pNewSize);

@@ -7,6 +7,7 @@
 #include "basedlg.h"
 #include "symbol.h"
 
+class TProgram;
 class TListBox;
 class TEdit;
 class TStatic;
@@ -16,7 +17,7 @@ struct StructMember;
 
 class TVarMake : public TBaseDialog {
 public:
-    TVarMake(TWindow* parent, const char* name, VariableSelection* selection);
+    TVarMake(TProgram* program, TWindow* parent, const char* name, VariableSelection* selection);
     ~TVarMake() override;
 
     void SetupWindow() override;
@@ -51,7 +52,7 @@ private:
 // "Enter Structure Name": the result buffer receives the name on Done.
 class TStructName : public TBaseDialog {
 public:
-    TStructName(TWindow* parent, const char* name, char* result, int size, const char* caption, const char* oldName);
+    TStructName(TProgram* program, TWindow* parent, const char* name, char* result, int size, const char* caption, const char* oldName);
     ~TStructName() override;
 
     void SetupWindow() override;
@@ -70,8 +71,8 @@ protected:
 // The same dialog for a variable's new name.
 class TSymName : public TStructName {
 public:
-    TSymName(TWindow* parent, const char* name, char* result, int size, const char* caption, const char* oldName)
-        : TStructName(parent, name, result, size, caption, oldName)
+    TSymName(TProgram* program, TWindow* parent, const char* name, char* result, int size, const char* caption, const char* oldName)
+        : TStructName(program, parent, name, result, size, caption, oldName)
     {
     }
 
@@ -82,7 +83,7 @@ protected:
 class TResizeDialog : public TBaseDialog {
 public:
     // Exactly one of the variable and the member is given.
-    TResizeDialog(TWindow* parent, Symbol* pSymbol, StructMember* pMember);
+    TResizeDialog(TProgram* program, TWindow* parent, Symbol* pSymbol, StructMember* pMember);
     ~TResizeDialog() override;
 
     void SetupWindow() override;
@@ -104,6 +105,6 @@ private:
 // (zeroed when there is none): allocated when it has no value, else written
 // into the block it has (blockSize bytes of room; -1 the type's full size).
 // 1 done, 0 out of memory (after the message over the owner).
-int InitParmRecordValue(Symbol* pSymbol, TWindow* pOwner, int blockSize = -1);
+int InitParmRecordValue(Symbol* pSymbol, TWindow* pOwner, TProgram* pProgram, int blockSize = -1);
 // The bytes of a new value of the type, 0 for a type not initialised here.
 int ParmRecordValueBytes(int type);

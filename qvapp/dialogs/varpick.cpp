@@ -49,29 +49,29 @@ std::string ScopeText(int scope)
     }
 }
 
-std::string TypeNameOf(const Symbol* p)
+std::string TypeNameOf(const Symbol* p, TProgram* pProgram)
 {
     if (p->Type >= TYPE_FIRST_USER_STRUCT) {
-        const StructType* s = FindStructTypeById(p->Type);
+        const StructType* s = FindStructTypeById(p->Type, pProgram);
         return s != nullptr ? s->Name : "";
     }
     return GetTypeName(p->Type);
 }
 
-int ElementSize(const Symbol* p)
+int ElementSize(const Symbol* p, TProgram* pProgram)
 {
     if (p->Type >= TYPE_FIRST_USER_STRUCT) {
-        const StructType* s = FindStructTypeById(p->Type);
-        return s != nullptr ? GetStructureSize(s) : 0;
+        const StructType* s = FindStructTypeById(p->Type, pProgram);
+        return s != nullptr ? GetStructureSize(s, pProgram) : 0;
     }
-    return GetSymbolValueSize(p);
+    return GetSymbolValueSize(p, pProgram);
 }
 
 // The picker's adapter for the model's variable selection: a windowless
 // form carries the filter and the choice.
 int RunVarPickForCarrier(TWindow* pParent, VarPickCarrier* pCarrier, int filterGiven)
 {
-    TGenericForm form(pParent, "FAKE");
+    TGenericForm form(pCarrier->pProgram, pParent, "FAKE");
     form.Allowed1 = pCarrier->Filter.mask0;
     form.Allowed2 = pCarrier->Filter.mask1;
     form.AddStructs = pCarrier->Filter.mode;
@@ -87,7 +87,7 @@ int RunVarPickForCarrier(TWindow* pParent, VarPickCarrier* pCarrier, int filterG
     form.OwnsIndex = 0;
     int answer = IDCANCEL;
     {
-        TVarPick picker(pParent, "DIALOG_VAR", &form, filterGiven ? 1 : 0, 0);
+        TVarPick picker(pCarrier->pProgram, pParent, "DIALOG_VAR", &form, filterGiven ? 1 : 0, 0);
         answer = picker.Execute();
     }
     if (answer == IDOK) {
@@ -142,8 +142,8 @@ DEFINE_RESPONSE_TABLE1(TVarPick, TBaseDialog)
     EV_COMMAND(IDC_VAR_INDEX_EDIT, CmIndexEdit),
 END_RESPONSE_TABLE;
 
-TVarPick::TVarPick(TWindow* parent, const char* name, TGenericForm* selection, int closeItself, int representation)
-    : TBaseDialog(parent, name, nullptr),
+TVarPick::TVarPick(TProgram* program, TWindow* parent, const char* name, TGenericForm* selection, int closeItself, int representation)
+    : TBaseDialog(program, parent, name, nullptr),
       m_pSel(selection),
       m_bCloseItself(closeItself),
       m_nRepresentation(representation),
@@ -193,7 +193,7 @@ bool TVarPick::Ask(const char* text)
 
 bool TVarPick::ManagementMode() const
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     return pProgram != nullptr && Parent != nullptr && Parent->HWindow != nullptr &&
            Parent->HWindow == pProgram->GetWindowHandle();
 }
@@ -235,7 +235,7 @@ void TVarPick::SetupWindow()
         } else {
             char text[REF_TEXT_LIMIT * 2] = "";
             if (pIndex->SymbolPtr != 0) {
-                FormatSymbolRef(text, sizeof text, pIndex);
+                FormatSymbolRef(text, sizeof text, pIndex, Program());
             } else if (void* pConst = ResolveHandle(pIndex->ConstPtr, ZelHandleKind::Buffer)) {
                 FormatConstant(text, sizeof text, pConst, pIndex->ConstType);
             }
@@ -254,7 +254,7 @@ void TVarPick::Refresh()
 
 bool TVarPick::Listed(const Symbol* p, bool members) const
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (p->Deleted || (p->Invisible && !members))
         return false;
     const bool onMain = pProgram->m_bOnMain != 0;
@@ -299,7 +299,7 @@ void TVarPick::AddVariables(Symbol* root, bool members)
 
 void TVarPick::Fill()
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr || m_pSel == nullptr)
         return;
     const SymbolTypeFilter filter = m_pSel->Filter();
@@ -314,7 +314,7 @@ void TVarPick::Fill()
         else if (filter.mode == 1)
             take = s->TypeNum == filter.value;
         else if (filter.mode == 2)
-            take = IsStructSelected(s->TypeNum, filter) || GetStructureSize(s) == filter.value;
+            take = IsStructSelected(s->TypeNum, filter) || GetStructureSize(s, Program()) == filter.value;
         if (take)
             AddVariables(s->root, false);
     }
@@ -372,9 +372,9 @@ void TVarPick::Describe()
         return;
     }
     m_pName->SetText(((member ? "@" : "") + std::string(p->Name)).c_str());
-    m_pType->SetText(TypeNameOf(p).c_str());
+    m_pType->SetText(TypeNameOf(p, Program()).c_str());
     const int count = p->ArraySize > 1 ? p->ArraySize : 1;
-    m_pSize->SetText(std::to_string(ElementSize(p) * count).c_str());
+    m_pSize->SetText(std::to_string(ElementSize(p, Program()) * count).c_str());
     m_pScope->SetText(ScopeText(p->Scope).c_str());
     ShowArrayControls(p, false);
     m_pResize->EnableWindow(p->ArraySize > 1 || p->Type == TYPE_STRING);
@@ -431,7 +431,7 @@ bool TVarPick::IndexTextValid(const Symbol* pArray, int* pElement) const
         return true;
     }
     SymbolRef ref{};
-    ParseSymbolRef(t, &ref, AllTypesFilter());
+    ParseSymbolRef(t, &ref, AllTypesFilter(), nullptr, Program());
     const bool found = ref.SymbolPtr != 0;
     ReleaseSymbolRefParts(&ref);
     return found;
@@ -453,7 +453,7 @@ int TVarPick::BuildIndex(Symbol* p)
         // A variable index: a plain number variable, or a member named with ".".
         SymbolRef ref{};
         int type = -1;
-        ParseSymbolRef(t, &ref, AllTypesFilter(), &type);
+        ParseSymbolRef(t, &ref, AllTypesFilter(), &type, Program());
         Symbol* pIndex = static_cast<Symbol*>(ResolveHandle(ref.SymbolPtr, ZelHandleKind::Symbol));
         ReleaseSymbolRefParts(&ref);
         const bool plain = pIndex != nullptr && pIndex->Type < SYMBOL_TREE_COUNT && !pIndex->IsStructType;
@@ -467,8 +467,8 @@ int TVarPick::BuildIndex(Symbol* p)
     // The parser makes the index record of "name[index]".
     const std::string whole = std::string(p->Name) + "[" + t + "]";
     SymbolRef ref{};
-    TProgram::DisableSymbolPageCheck off(GetCurrentProgram());
-    ParseSymbolRef(whole.c_str(), &ref, AllTypesFilter());
+    TProgram::DisableSymbolPageCheck off(Program());
+    ParseSymbolRef(whole.c_str(), &ref, AllTypesFilter(), nullptr, Program());
     const ZelHandleType index = ref.ArrayIndex;
     ref.ArrayIndex = 0;
     ReleaseSymbolRefParts(&ref);
@@ -545,7 +545,7 @@ void TVarPick::DoubleClick()
     if (p->ArraySize > 1 && m_nElement >= 0) {
         // Members of one element are set up through a scratch copy whose
         // value lies inside the array's block.
-        const int size = ElementSize(p);
+        const int size = ElementSize(p, Program());
         if (p->Variable == nullptr) {
             p->Variable = ModelCalloc(static_cast<size_t>(p->ArraySize), static_cast<size_t>(size));
             if (p->Variable == nullptr) {
@@ -560,7 +560,7 @@ void TVarPick::DoubleClick()
         m_pWorking = &m_Scratch;
     }
     MemberMode = 0;
-    TStructMem chooser(this, "DIALOG_MEM", this, 1);
+    TStructMem chooser(Program(), this, "DIALOG_MEM", this, 1);
     if (chooser.Execute() != IDOK)
         return;
     if (m_bCloseItself)
@@ -598,7 +598,7 @@ void TVarPick::CmAdd()
         Refuse("Use Define|Verification Blocks to create a new Verification Block");
         return;
     }
-    TVarMake make(this, "DIALOG_MAKEVAR", m_pSel);
+    TVarMake make(Program(), this, "DIALOG_MAKEVAR", m_pSel);
     if (make.Execute() != IDOK || make.Created() == nullptr)
         return;
     m_pCurrent = make.Created();
@@ -642,7 +642,7 @@ void TVarPick::CmDelete()
     std::snprintf(question, sizeof question, "Delete %s ?", p->Name);
     if (!Ask(question))
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     Symbol* pPage = PageOfParameter(p, pProgram);
     const std::string name = p->Name;
     int code = 0;
@@ -696,10 +696,10 @@ void TVarPick::CmRename()
     char caption[64];
     std::snprintf(caption, sizeof caption, "Renaming %s.", p->Name);
     char newName[SYMBOL_NAME_SIZE] = "";
-    TSymName dialog(this, "DIALOG_STRUCTNAME", newName, sizeof newName, caption, p->Name);
+    TSymName dialog(Program(), this, "DIALOG_STRUCTNAME", newName, sizeof newName, caption, p->Name);
     if (dialog.Execute() != IDOK)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     std::string full = newName;
     if (NameHasDollar(p) && std::strchr(newName, '$') == nullptr && pProgram->m_pszCurrentPage != nullptr)
         full = std::string(pProgram->m_pszCurrentPage) + "$" + newName;
@@ -743,7 +743,7 @@ void TVarPick::CmResize()
         Refuse("Cannot resize constants.");
         return;
     }
-    TResizeDialog dialog(this, p, nullptr);
+    TResizeDialog dialog(Program(), this, p, nullptr);
     if (dialog.Execute() != IDOK)
         return;
     m_pList->DeleteString(index);
@@ -770,7 +770,7 @@ void TVarPick::CmCopy()
         return;
     }
     TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
         return;
     pClip->Empty();
@@ -805,6 +805,6 @@ void TVarPick::CmIndex()
     form.WholeArray = -1;
     form.Optional = 0;
     form.ReadSlotText(m_pIndexEdit, form.Filter());
-    TVarPick picker(this, "DIALOG_INDEX", &form, 1, 0);
+    TVarPick picker(Program(), this, "DIALOG_INDEX", &form, 1, 0);
     form.WriteSlotText(m_pIndexEdit, &picker);
 }

@@ -7,11 +7,13 @@
 
 #include "symbol.h"
 
+class TProgram;
 class TWindow;
 
 // The hidden carrier form: the filter and the reference given to a picker,
 // and the choice it leaves behind.
 struct VarPickCarrier {
+    TProgram* pProgram;       // the program whose symbols are offered
     SymbolTypeFilter Filter;
     bool AllTypes;            // no filter was given: every type is offered
     int16_t WholeArray;       // 2: whole arrays may be chosen

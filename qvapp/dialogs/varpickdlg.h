@@ -10,6 +10,7 @@
 #include "basedlg.h"
 #include "symbol.h"
 
+class TProgram;
 class TGenericForm;
 class TListBox;
 class TStatic;
@@ -21,7 +22,7 @@ struct StructType;
 class TVarPick : public TBaseDialog {
 public:
     // representation: the field's FieldRepresentation (2 hides constants).
-    TVarPick(TWindow* parent, const char* name, TGenericForm* selection, int closeItself, int representation);
+    TVarPick(TProgram* program, TWindow* parent, const char* name, TGenericForm* selection, int closeItself, int representation);
     ~TVarPick() override;
 
     void SetupWindow() override;

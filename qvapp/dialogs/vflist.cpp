@@ -25,9 +25,8 @@ const int kLineTabs[] = {52, 212, 276};
 const char NONE_SELECTED[] = "No Voice Sentence selected";
 const int kItemNameSize = 64;
 
-Symbol* FindItem(const std::string& name)
+Symbol* FindItem(const std::string& name, TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name.empty())
         return nullptr;
     TProgram::DisableSymbolPageCheck off(pProgram);
@@ -43,12 +42,12 @@ std::string Description(const char* name)
     return text;
 }
 
-void RunItemListForCarrier(TWindow* pParent, const char* dialogName, VarPickCarrier*)
+void RunItemListForCarrier(TWindow* pParent, const char* dialogName, VarPickCarrier* pCarrier)
 {
     // The lists manage items: nothing is chosen, and nothing is required.
-    TGenericForm form(pParent, "FAKE");
+    TGenericForm form(pCarrier->pProgram, pParent, "FAKE");
     form.Optional = 1;
-    TVFList list(pParent, dialogName, &form);
+    TVFList list(pCarrier->pProgram, pParent, dialogName, &form);
     list.Execute();
 }
 
@@ -63,8 +62,8 @@ DEFINE_RESPONSE_TABLE1(TVFEdit, TBaseDialog)
     EV_BN_CLICKED(IDC_VFE_IMPORT, CmNotImplemented),
 END_RESPONSE_TABLE;
 
-TVFEdit::TVFEdit(TWindow* parent, char* name, char* description, bool fax)
-    : TBaseDialog(parent, fax ? "OSTRA_FI_EDIT" : "OSTRA_VF_EDIT", nullptr),
+TVFEdit::TVFEdit(TProgram* program, TWindow* parent, char* name, char* description, bool fax)
+    : TBaseDialog(program, parent, fax ? "OSTRA_FI_EDIT" : "OSTRA_VF_EDIT", nullptr),
       m_bFax(fax),
       m_bCreate(name == nullptr || name[0] == '\0'),
       m_pName(name),
@@ -125,9 +124,9 @@ bool TVFEdit::CanClose()
     char name[kItemNameSize];
     std::snprintf(name, sizeof name, "%c%s", m_bFax ? 'f' : 'v', id);
     if (m_bCreate) {
-        TProgram* pProgram = GetCurrentProgram();
+        TProgram* pProgram = Program();
         TProgram::DisableSymbolPageCheck off(pProgram);
-        if (const int code = CheckNewSymbolName(name, 30, '_', pProgram)) {
+        if (const int code = CheckNewSymbolName(name, 30, '_', pProgram, nullptr)) {
             BWCCMessageBox(HWindow, GetModelMessage(code), "", MB_OK | MB_ICONSTOP);
             return false;
         }
@@ -152,8 +151,8 @@ DEFINE_RESPONSE_TABLE1(TVFList, TGenericForm)
     EV_BN_CLICKED(IDC_VF_SEARCH, CmNothing),
 END_RESPONSE_TABLE;
 
-TVFList::TVFList(TWindow* parent, const char* name, TGenericForm* form)
-    : TGenericForm(parent, name),
+TVFList::TVFList(TProgram* program, TWindow* parent, const char* name, TGenericForm* form)
+    : TGenericForm(program, parent, name),
       m_bFax(name == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, "OSTRA_VOICE_FILE") != 0),
       m_pForm(form)
 {
@@ -166,7 +165,7 @@ int TVFList::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "",
 
 bool TVFList::ManagementMode() const
 {
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     return pProgram != nullptr && Parent != nullptr && Parent->HWindow != nullptr &&
            Parent->HWindow == pProgram->GetWindowHandle();
 }
@@ -196,7 +195,7 @@ void TVFList::SetupWindow()
     Symbol* pCurrent = m_pForm != nullptr ? m_pForm->pSymbol : nullptr;
     SetDlgItemTextA(HWindow, IDOK, pCurrent != nullptr ? "Done" : "Select");
     m_pList->SetTabStops(3, kLineTabs);
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram != nullptr) {
         const char prefix = m_bFax ? 'f' : 'v';
         ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_VOICE_SENTENCE), [&](Symbol* p) {
@@ -241,10 +240,10 @@ void TVFList::CmCreate()
         return;
     char name[kItemNameSize] = "";
     char description[QV_DESCRIPTION_SIZE] = "";
-    TVFEdit edit(this, name, description, m_bFax);
+    TVFEdit edit(Program(), this, name, description, m_bFax);
     if (edit.Execute() != IDOK)
         return;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     if (pProgram == nullptr)
         return;
     Symbol record;
@@ -252,7 +251,7 @@ void TVFList::CmCreate()
     Symbol* pNew = nullptr;
     {
         TProgram::DisableSymbolPageCheck off(pProgram);
-        pNew = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, pProgram);
+        pNew = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, pProgram, nullptr);
     }
     if (pNew == nullptr) {
         Refuse("Out of memory");
@@ -274,7 +273,7 @@ void TVFList::CmDelete()
         Refuse(NONE_SELECTED);
         return;
     }
-    Symbol* p = FindItem(name);
+    Symbol* p = FindItem(name, Program());
     if (p == nullptr)
         return;
     if (p->RefCnt != 0 || p->CanDelete == 0) {
@@ -286,7 +285,7 @@ void TVFList::CmDelete()
     if (BWCCMessageBox(HWindow, question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     {
-        TProgram* pProgram = GetCurrentProgram();
+        TProgram* pProgram = Program();
         TProgram::DisableSymbolPageCheck off(pProgram);
         if (const int code = DeleteSymbolByName(name.c_str(), TYPE_VOICE_SENTENCE, pProgram)) {
             Refuse(GetModelMessage(code));
@@ -310,14 +309,14 @@ void TVFList::CmEdit()
         Refuse(NONE_SELECTED);
         return;
     }
-    Symbol* p = FindItem(selected);
+    Symbol* p = FindItem(selected, Program());
     if (p == nullptr)
         return;
     char name[kItemNameSize];
     lstrcpynA(name, selected.c_str(), sizeof name);
     char description[QV_DESCRIPTION_SIZE];
     lstrcpynA(description, Description(name).c_str(), sizeof description);
-    TVFEdit edit(this, name, description, m_bFax);
+    TVFEdit edit(Program(), this, name, description, m_bFax);
     if (edit.Execute() != IDOK)
         return;
     if (!ReplaceItemDescription(name, description) && !WriteItemDescription(name, description))
@@ -340,7 +339,7 @@ bool TVFList::CanClose()
         return false;
     if (m_pForm == nullptr || m_pList == nullptr || m_pForm->Optional)
         return true;
-    Symbol* p = FindItem(SelectedName());
+    Symbol* p = FindItem(SelectedName(), Program());
     if (p == nullptr) {
         Refuse(NONE_SELECTED);
         return false;

@@ -8,13 +8,14 @@
 
 #include "genform.h"
 
+class TProgram;
 class TListBox;
 
 class TVFEdit : public TBaseDialog {
 public:
     // name: empty to create, else the item's name; the name out (64
     // characters). description: 100 characters, in and out.
-    TVFEdit(TWindow* parent, char* name, char* description, bool fax);
+    TVFEdit(TProgram* program, TWindow* parent, char* name, char* description, bool fax);
     void SetupWindow() override;
     bool CanClose() override;
     void CmNotImplemented();
@@ -29,7 +30,7 @@ private:
 
 class TVFList : public TGenericForm {
 public:
-    TVFList(TWindow* parent, const char* name, TGenericForm* form);
+    TVFList(TProgram* program, TWindow* parent, const char* name, TGenericForm* form);
     void SetupWindow() override;
     bool CanClose() override;
     void CmCreate();

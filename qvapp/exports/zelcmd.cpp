@@ -130,7 +130,7 @@ try {
 void __cdecl ZelPrintVoiceSentenceCommand(void)
 try {
     if (GetCurrentProgram() != nullptr)
-        PrintVoiceSentences();
+        PrintVoiceSentences(GetCurrentProgram());
 } catch (...) {
     ExportFailed();
 }
@@ -138,14 +138,14 @@ try {
 void __cdecl ZelPrintPBInfoCommand(void)
 try {
     if (GetCurrentProgram() != nullptr)
-        PrintPowerBlockReport();
+        PrintPowerBlockReport(GetCurrentProgram());
 } catch (...) {
     ExportFailed();
 }
 
 void __cdecl ZelPrintAppPB(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage)
 try {
-    PrintPowerBlockInfo(text, hdc, pPrintState, pLine, pPage);
+    PrintPowerBlockInfo(GetCurrentProgram(), text, hdc, pPrintState, pLine, pPage);
 } catch (...) {
     ExportFailed();
 }

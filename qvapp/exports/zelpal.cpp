@@ -58,7 +58,7 @@ VerifyField* OwnTable(int type, PowerBlockData* pBlock)
         if (table == nullptr)
             return nullptr;
         EntryControl control;
-        InitEntryControl(&control, pBlock, 0, table, 0);
+        InitEntryControl(&control, pBlock, 0, table, 0, GetCurrentProgram());
         if (!MakeOwnVerifyTable(&control))
             return nullptr;
     }
@@ -300,7 +300,7 @@ try {
     if (pBlock == nullptr)
         return RESULT_NOT_FOUND;
     pBlock->JustGotosLeft = static_cast<int16_t>(value);
-    return CheckBlockComplete(pBlock);
+    return CheckBlockComplete(pBlock, GetCurrentProgram());
 } catch (...) {
     return ExportFailed(RESULT_NOT_FOUND);
 }

@@ -418,7 +418,7 @@ try {
     }
     if (static_cast<size_t>(offset) + static_cast<size_t>(width) > _msize(pSymbol->Variable)) {
         if (made)
-            FreeSymbolValue(pSymbol);
+            FreeSymbolValue(pSymbol, pProgram);
         return 0;
     }
     std::memcpy(static_cast<char*>(pSymbol->Variable) + offset, converted.data(), static_cast<size_t>(width));
@@ -452,7 +452,7 @@ try {
     Symbol record;
     InitSymbol(&record, name, size, type, deletable, invisible, scope, 0, 0);
     SetSymbolStructFlag(&record, type);
-    Symbol* pSymbol = AddSymbolNode(&record, type, 1, pProgram);
+    Symbol* pSymbol = AddSymbolNode(&record, type, 1, pProgram, nullptr);
     if (pSymbol == nullptr) {
         FreeVoiceComponents(pChain, pProgram);
         return FALSE;
@@ -497,7 +497,7 @@ try {
 
 int __cdecl ZelIsNameInUse(const char* name)
 try {
-    return CheckNewSymbolName(name, REF_TEXT_LIMIT, '_', GetCurrentProgram());
+    return CheckNewSymbolName(name, REF_TEXT_LIMIT, '_', GetCurrentProgram(), nullptr);
 } catch (...) {
     return ReportCaughtException();
 }
@@ -579,6 +579,7 @@ try {
     if (pProgram == nullptr)
         return 0;
     VarPickCarrier carrier = {};
+    carrier.pProgram = pProgram;
     if (name != nullptr && name[0] != '\0')
         carrier.pSentence = FindSymbol(name, TYPE_VOICE_SENTENCE, pProgram);
     if (g_VariableDialogs.RunSentencePick != nullptr)
@@ -596,6 +597,7 @@ try {
     if (pProgram == nullptr)
         return 0;
     VarPickCarrier carrier = {};
+    carrier.pProgram = pProgram;
     if (g_VariableDialogs.RunItemList != nullptr)
         g_VariableDialogs.RunItemList(pProgram->m_pWindow, "OSTRA_VOICE_FILE", &carrier);
     else

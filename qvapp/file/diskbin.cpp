@@ -362,7 +362,7 @@ private:
                 return ZEL_E_NO_MEMORY;
             for (int i = 0; i < count; ++i)
                 ApplyTypeChange(pChange, bytes.data() + static_cast<size_t>(i) * oldElement, oldElement,
-                                fresh.get() + static_cast<size_t>(i) * element, element);
+                                fresh.get() + static_cast<size_t>(i) * element, element, m_pProgram);
             data = std::move(fresh);
         }
         if (!TextsEnd(type, data.get(), element, count))

@@ -1009,7 +1009,7 @@ int ApplyValue(ModelFileContext& context, const PendingValue& value)
         if (result != 0 || failed)
             return result;
     }
-    FreeSymbolValue(p);
+    FreeSymbolValue(p, pProgram);
     void* pValue = buffer.release();
     p->Variable = pValue;
     // A fax document belongs to the program that holds it now.

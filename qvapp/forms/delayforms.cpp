@@ -109,7 +109,7 @@ bool TDelayForm::CanClose()
     if (m_prompts == nullptr || Table() == nullptr)
         return true;
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(Table(), &missing, &complete, HWindow))
+    if (!VerifyFormFields(Table(), &missing, &complete, HWindow, Program()))
         return false;
     // Every number is read before anything is written, so that a refused
     // one leaves the record as it was.

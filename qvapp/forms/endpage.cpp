@@ -86,7 +86,7 @@ bool TEndPageDialog::CanClose()
             return false;
         }
     }
-    if (!SetBlockComment(m_pBlock, text, 0)) {
+    if (!SetBlockComment(m_pBlock, text, 0, Program())) {
         ShowStop(HWindow, ZEL_E_NO_MEMORY);
         return false;
     }

@@ -98,7 +98,7 @@ void TEntryForm::SetupWindow()
 {
     TFixedForm::SetupWindow();
     if (m_pBlock != nullptr && Table() != nullptr)
-        LoadFormFields(Table(), m_pBlock->Data);
+        LoadFormFields(Table(), m_pBlock->Data, Program());
 }
 
 void TEntryForm::PickClicked(UINT id)
@@ -141,10 +141,10 @@ bool TEntryForm::CanClose()
     else
         Empty(IDC_ENTRY_USER_PB);
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(t, &missing, &complete, HWindow))
+    if (!VerifyFormFields(t, &missing, &complete, HWindow, Program()))
         return false;
     // A store that ran out of memory has told the user and written nothing.
-    if (StoreFormFields(t, m_pBlock->Data) != 0)
+    if (StoreFormFields(t, m_pBlock->Data, Program()) != 0)
         return false;
     m_pBlock->Finished = static_cast<int16_t>(missing == 0 ? 1 : 0);
     m_pBlock->JustGotosLeft = static_cast<int16_t>(complete);

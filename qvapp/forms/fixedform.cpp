@@ -79,7 +79,7 @@ void TFixedForm::PickVariable(int row, TEdit* pEdit)
         return;
     TakeFilter(m_table[static_cast<size_t>(row)]);
     ReadSlotText(pEdit, Filter());
-    pPicker = new (std::nothrow) TVarPick(this, "DIALOG_VAR", this, 0, 0);
+    pPicker = new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, 0);
     if (pPicker == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;
@@ -95,7 +95,7 @@ void TFixedForm::PickSentence(int row, TEdit* pEdit)
         return;
     TakeFilter(m_table[static_cast<size_t>(row)]);
     ReadSlotText(pEdit, Filter());
-    TSent* pSent = new (std::nothrow) TSent(this, "VS_VS1", this);
+    TSent* pSent = new (std::nothrow) TSent(Program(), this, "VS_VS1", this);
     if (pSent == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;

@@ -149,7 +149,7 @@ void TGenFormPlus::RefreshControls()
 {
     if (m_pBlock == nullptr || !m_bComplete)
         return;
-    LoadFormFields(Table(), m_pBlock->Data);
+    LoadFormFields(Table(), m_pBlock->Data, Program());
     LoadRadioGroups();
 }
 
@@ -158,7 +158,7 @@ void TGenFormPlus::LoadRadioGroups()
     if (m_pBlock == nullptr)
         return;
     EntryControl control;
-    InitEntryControl(&control, m_pBlock, 1, nullptr, 1);
+    InitEntryControl(&control, m_pBlock, 1, nullptr, 1, Program());
     for (const Group& g : m_groups) {
         int value = 0;
         if (GetEntryValue(&control, g.row, &value) == nullptr)
@@ -177,7 +177,7 @@ bool TGenFormPlus::CanClose()
     if (m_pBlock == nullptr)
         return TGenForm::CanClose();
     EntryControl control;
-    InitEntryControl(&control, m_pBlock, 1, nullptr, 1);
+    InitEntryControl(&control, m_pBlock, 1, nullptr, 1, Program());
     if (!TGenForm::CanClose())
         return false;
     for (const Group& g : m_groups) {

@@ -298,7 +298,7 @@ void TGrayForm::SetupWindow()
         FillList(m_combos[static_cast<size_t>(i)], row);
     }
     if (m_pBlock != nullptr)
-        LoadFormFields(table, m_pBlock->Data);
+        LoadFormFields(table, m_pBlock->Data, Program());
     LoadRadioGroups();
 
     // The rules run once in the opened state; from now on every change runs
@@ -362,7 +362,7 @@ void TGrayForm::EntryChanged(int n)
             // The text names a symbol of the type in the high byte: this
             // row's actions; otherwise the first row's, and the scan goes on.
             const int type = static_cast<int8_t>((p->Op >> 8) & 0xFF);
-            if (!empty && FindSymbol(text, type, ProgramOrCurrent(pProgram)) != nullptr) {
+            if (!empty && FindSymbol(text, type, pProgram) != nullptr) {
                 RunActions(*p, row, true);
                 break;
             }
@@ -636,7 +636,7 @@ void TGrayForm::FollowEntryType(VerifyField& t, int firing)
         const VerifyField& source = Table()[firing];
         SymbolRef ref{};
         ParseSymbolRef(text, &ref, SymbolTypeFilter{source.Allowed1, source.Allowed2, source.AddStructs, source.StructNum},
-                       &type, ProgramOrCurrent(pProgram));
+                       &type, pProgram);
         found = ref.SymbolPtr != 0;
         ReleaseSymbolRefParts(&ref);
     }
@@ -800,7 +800,7 @@ bool TGrayForm::CanClose()
     if (!accepted || !HandTableToBlock(pOwn))
         return false;
     if (ExitsChanged) {
-        TProgram* program = ProgramOrCurrent(pProgram);
+        TProgram* program = pProgram;
         NotifyBlockFieldsChanged(program, MakeHandle(m_pBlock, ZelHandleKind::BlockData, program));
     }
     return true;

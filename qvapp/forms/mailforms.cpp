@@ -40,7 +40,7 @@ bool LoadRecordFields(TFixedForm& form, void* pRecord, bool readOnly)
         ::EnableWindow(::GetDlgItem(form.HWindow, IDOK), FALSE);
     if (pRecord == nullptr || form.Table() == nullptr)
         return false;
-    LoadFormFields(form.Table(), pRecord);
+    LoadFormFields(form.Table(), pRecord, form.Program());
     return true;
 }
 
@@ -50,9 +50,9 @@ bool LoadRecordFields(TFixedForm& form, void* pRecord, bool readOnly)
 bool StoreRecordFields(TFixedForm& form, void* pRecord)
 {
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(form.Table(), &missing, &complete, form.HWindow))
+    if (!VerifyFormFields(form.Table(), &missing, &complete, form.HWindow, form.Program()))
         return false;
-    return StoreFormFields(form.Table(), pRecord) == 0;
+    return StoreFormFields(form.Table(), pRecord, form.Program()) == 0;
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ void TMsgForm::SetupWindow()
 {
     TFixedForm::SetupWindow();
     if (m_pBlock != nullptr && Table() != nullptr)
-        LoadFormFields(Table(), m_pBlock->Data);
+        LoadFormFields(Table(), m_pBlock->Data, Program());
 }
 
 bool TMsgForm::CanClose()
@@ -138,11 +138,11 @@ bool TMsgForm::CanClose()
     if (m_pBlock == nullptr || Table() == nullptr)
         return true;
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(Table(), &missing, &complete, HWindow))
+    if (!VerifyFormFields(Table(), &missing, &complete, HWindow, Program()))
         return false;
     // A store that ran out of memory has told the user and written nothing;
     // the form stays open rather than end as if the block had changed.
-    if (StoreFormFields(Table(), m_pBlock->Data) != 0)
+    if (StoreFormFields(Table(), m_pBlock->Data, Program()) != 0)
         return false;
     m_pBlock->JustGotosLeft = static_cast<int16_t>(complete);
     m_pBlock->Finished = static_cast<int16_t>(missing == 0 ? 1 : 0);
@@ -192,7 +192,7 @@ void TMenuForm::SetupWindow()
 {
     TFixedForm::SetupWindow();
     if (m_pBlock != nullptr && Table() != nullptr)
-        LoadFormFields(Table(), m_pBlock->Data);
+        LoadFormFields(Table(), m_pBlock->Data, Program());
 }
 
 void TMenuForm::PickClicked(UINT id)
@@ -211,7 +211,7 @@ bool TMenuForm::CanClose()
     if (m_pBlock == nullptr || Table() == nullptr)
         return true;
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(Table(), &missing, &complete, HWindow))
+    if (!VerifyFormFields(Table(), &missing, &complete, HWindow, Program()))
         return false;
     bool anyKey = false;
     for (int r = FIRST_KEY_ROW; r < FIRST_KEY_ROW + KEY_ROWS && !anyKey; ++r) {
@@ -224,7 +224,7 @@ bool TMenuForm::CanClose()
         ShowModelMessage(ZEL_E_VMENU_WITHOUT_GOTO);
         missing = 1;
     }
-    if (StoreFormFields(Table(), m_pBlock->Data) != 0)
+    if (StoreFormFields(Table(), m_pBlock->Data, Program()) != 0)
         return false;
     m_pBlock->JustGotosLeft = static_cast<int16_t>(complete);
     m_pBlock->Finished = static_cast<int16_t>(missing == 0 ? 1 : 0);

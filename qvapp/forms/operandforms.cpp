@@ -141,7 +141,7 @@ namespace {
 
 // When the block keeps a constant as its second operand against a variable
 // as its first, the constant is of that variable's type (or member's).
-void TypeConstantByFirstOperand(PowerBlockData* pBlock, VerifyField* pTable)
+void TypeConstantByFirstOperand(PowerBlockData* pBlock, VerifyField* pTable, TProgram* pProgram)
 {
     if (pBlock == nullptr)
         return;
@@ -151,7 +151,7 @@ void TypeConstantByFirstOperand(PowerBlockData* pBlock, VerifyField* pTable)
         SlotConstant(pSecond) == nullptr || pSecond->ConstType == 0)
         return;
     int size = 0;
-    const int type = GetSymbolRefType(pFirst, &size);
+    const int type = GetSymbolRefType(pFirst, &size, pProgram);
     if (type > 0)
         pTable[1].ScalarType = static_cast<int16_t>(type);
 }
@@ -210,7 +210,7 @@ TTwoRowForm::TTwoRowForm(TWindow* parent, const char* name, PowerBlockData* pBlo
 void TTwoRowForm::SetupWindow()
 {
     if (HasOperands())
-        TypeConstantByFirstOperand(m_pBlock, Table());
+        TypeConstantByFirstOperand(m_pBlock, Table(), Program());
     TGenForm::SetupWindow();
     MatchSecondRow();
     MatchFirstRow();

@@ -142,7 +142,7 @@ void TOstraItemForm::PickItem(int pickId)
     MinNumber = field.MinNumber;
     auto* pEdit = reinterpret_cast<TEdit*>(field.ControlPtr);
     ReadSlotText(pEdit, Filter());
-    std::unique_ptr<TVFList> list(new (std::nothrow) TVFList(this, pRow->listName, this));
+    std::unique_ptr<TVFList> list(new (std::nothrow) TVFList(Program(), this, pRow->listName, this));
     if (list == nullptr) {
         BWCCMessageBox(HWindow, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
         return;

@@ -156,7 +156,7 @@ void TGenForm::SetupWindow()
             ::SetWindowTextA(pBox->HWindow, row.Name);
     }
     if (m_pBlock != nullptr && !m_table.empty())
-        LoadFormFields(m_table.data(), m_pBlock->Data);
+        LoadFormFields(m_table.data(), m_pBlock->Data, Program());
 }
 
 void TGenForm::PickClicked(UINT id)
@@ -174,11 +174,11 @@ bool TGenForm::CanClose()
     if (m_pBlock == nullptr || m_table.empty())
         return true;
     int missing = 0, complete = 1;
-    if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow))
+    if (!VerifyFormFields(m_table.data(), &missing, &complete, HWindow, Program()))
         return false;
     // A store that ran out of memory has told the user and written nothing:
     // the form stays open rather than end as if the block had changed.
-    if (StoreFormFields(m_table.data(), m_pBlock->Data) != 0)
+    if (StoreFormFields(m_table.data(), m_pBlock->Data, Program()) != 0)
         return false;
     m_pBlock->JustGotosLeft = static_cast<int16_t>(complete);
     return true;

@@ -259,7 +259,6 @@ bool PageOfFaxDocument(const FaxDocument* pDocument, char* pageName)
 
 int ClearProgram(TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
         return 0;
     EndBlockWalk(pProgram);

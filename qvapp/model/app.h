@@ -212,7 +212,7 @@ void CloseProgramEditors(TProgram* pProgram);
 
 // Empties the program: every value, tree node, user structure type and custom
 // PowerBlock name, and the DLL prototype text. 0.
-int ClearProgram(TProgram* pProgram = nullptr);
+int ClearProgram(TProgram* pProgram);
 
 // Ends the designer's walk over the program's blocks, if one is open: the
 // nodes it stands on are about to go.

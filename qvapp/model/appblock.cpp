@@ -97,7 +97,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
         if (IsReservedEventName(fullName))
             code = FindSymbol(fullName, TYPE_POWERBLOCK, this) != nullptr ? ZEL_E_NAME_IN_USE : ZEL_E_RESERVED_NAME;
         else
-            code = CheckNewSymbolName(fullName, 30, '_', this);
+            code = CheckNewSymbolName(fullName, 30, '_', this, nullptr);
         if (code != 0) {
             Refuse(code);
             error = 1;
@@ -204,7 +204,7 @@ int TProgram::RenamePowerBlock(PowerBlockData* pBlock, const char* newName)
     // The name is checked as a name of the block's own page: its own part
     // as any name, the whole name against every symbol, whichever page is
     // current.
-    int code = CheckSymbolName(newName, 30, '_', this);
+    int code = CheckSymbolName(newName, 30, '_', this, nullptr);
     if (code == 0 && std::strchr(newName, '$') != nullptr)
         code = ZEL_E_INVALID_NAME;
     if (code == 0 && std::strlen(fullName) >= SYMBOL_NAME_SIZE)

@@ -173,7 +173,7 @@ int TProgram::RemoveRLL(const char* name)
         ForEachSymbolNode(*GetTypeRoot(type), [&](Symbol* p) {
             if (lstrcmpiA(p->Name, page.c_str()) == 0 || _strnicmp(p->Name, prefix.c_str(), prefix.size()) == 0) {
                 p->Deleted = 1;
-                FreeSymbolValue(p);
+                FreeSymbolValue(p, this);
             }
         });
     }

@@ -68,7 +68,7 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
     }
     if (type != TYPE_PAGE) {
         bool dotted = type == TYPE_LIBRARY || type == TYPE_HEADER || extra == 2;
-        int err = CheckNewSymbolName(name, extra == 2 ? 86 : 30, dotted ? '.' : '_', this);
+        int err = CheckNewSymbolName(name, extra == 2 ? 86 : 30, dotted ? '.' : '_', this, nullptr);
         if (err != 0)
             return Refuse(err, showMessages);
         // Kept whole or not at all, whatever the limit.
@@ -111,7 +111,7 @@ int TProgram::DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage)
     if (pSymbol->CanDelete == 0 && !force)
         return Refuse(ZEL_E_CANT_DELETE, showMessage);
     pSymbol->Deleted = 1;
-    FreeSymbolValue(pSymbol);
+    FreeSymbolValue(pSymbol, this);
     if (pSymbol->Type >= TYPE_FIRST_USER_STRUCT) {
         StructType* pStruct = FindStructTypeById(pSymbol->Type, this);
         if (pStruct != nullptr && pStruct->RefCnt > 0)
@@ -149,6 +149,7 @@ ZelHandleType TProgram::SelectVariable(const SymbolTypeFilter* pFilter, const ch
                                        int16_t wholeArray, int16_t minNumber)
 {
     VarPickCarrier carrier = {};
+    carrier.pProgram = this;
     carrier.AllTypes = pFilter == nullptr;
     carrier.Filter = pFilter != nullptr ? *pFilter : SymbolTypeFilter{0xFFFFFFFEu, 0xFFFFF5F1u, -1, 0};
     carrier.WholeArray = wholeArray;

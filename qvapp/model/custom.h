@@ -25,8 +25,8 @@ static_assert(sizeof(CustomBlockName) == 26, "custom PowerBlock entry is 26 byte
 void InitCustomBlockNameList(CustomBlockName** ppHead);
 // 0, -102, or an error of the name check (limit 15, "_"), which asks the
 // lookups first when given.
-int AddCustomBlockName(CustomBlockName** ppHead, const char* name, TProgram* pProgram = nullptr,
-                       const NameLookups* pLookups = nullptr);
+int AddCustomBlockName(CustomBlockName** ppHead, const char* name, TProgram* pProgram,
+                       const NameLookups* pLookups);
 // The entry of that name (exact, case-sensitive), or null.
 CustomBlockName* FindCustomBlockName(CustomBlockName* pHead, const char* name);
 // 0; -1 not there; -170 in use.

@@ -156,7 +156,6 @@ void ReleaseSymbolRefParts(SymbolRef* pRef)
 void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& filter, int* pType,
                     TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     int ignored;
     int& type = pType != nullptr ? *pType : ignored;
     type = -1;
@@ -275,7 +274,6 @@ void FormatSymbolRef(char* buffer, int size, SymbolRef* pRef, TProgram* pProgram
     buffer[0] = '\0';
     if (pRef->SymbolPtr == 0)
         return;
-    pProgram = ProgramOrCurrent(pProgram);
     Symbol* pSymbol = static_cast<Symbol*>(ResolveHandle(pRef->SymbolPtr, ZelHandleKind::Symbol));
     if (pSymbol == nullptr || pSymbol->Name[0] == '\0') {
         pRef->SymbolPtr = 0;

@@ -22,21 +22,21 @@ enum {
 // designates, -1 when nothing. A text that names nothing leaves SymbolPtr 0
 // and owns no index. The slot's previous index and constant are the
 // caller's to release first (ReleaseSymbolRefParts).
-void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& filter, int* pType = nullptr,
-                    TProgram* pProgram = nullptr);
+void ParseSymbolRef(const char* text, SymbolRef* pRef, const SymbolTypeFilter& filter, int* pType,
+                    TProgram* pProgram);
 // Frees the index reference (with its own parts) and the constant buffer of
 // a slot and clears them. Index records are the parser's; constant buffers
 // are blocks of the C heap.
 void ReleaseSymbolRefParts(SymbolRef* pRef);
 // The reference's text in the buffer; empty when it names no symbol (a
 // symbol that is gone also clears SymbolPtr).
-void FormatSymbolRef(char* buffer, int size, SymbolRef* pRef, TProgram* pProgram = nullptr);
+void FormatSymbolRef(char* buffer, int size, SymbolRef* pRef, TProgram* pProgram);
 // The type and size of what the reference designates; -1 when a structure
 // type or member is missing.
-int GetSymbolRefType(const SymbolRef* pRef, int* pSize, TProgram* pProgram = nullptr);
+int GetSymbolRefType(const SymbolRef* pRef, int* pSize, TProgram* pProgram);
 // For "@" and a variable's name, the structure type of that variable.
 struct StructType;
-StructType* FindStructTypeOfRef(const char* text, TProgram* pProgram = nullptr);
+StructType* FindStructTypeOfRef(const char* text, TProgram* pProgram);
 // Splits up to 139 characters at "." into up to three parts (each buffer holds
 // REF_TEXT_LIMIT characters); the number of parts, 0 for an empty text.
 int SplitDottedName(const char* text, char* first, char* second, char* third);
@@ -53,7 +53,7 @@ int ParseNumberOfType(const char* text, void* pValue, int type);
 int GuessNumberType(const char* text, void* pValue);
 // "'" and the value's text; -1 for a type without constants.
 int FormatConstant(char* buffer, int size, const void* pValue, int type);
-void ClearTypedValue(void* pValue, int type, TProgram* pProgram = nullptr);
+void ClearTypedValue(void* pValue, int type, TProgram* pProgram);
 // Copies at most size-1 characters and always terminates.
 void CopyStringValue(char* buffer, const char* text, int size);
 

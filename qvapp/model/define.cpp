@@ -117,7 +117,6 @@ void SetSymbolStructFlag(Symbol* pRecord, int type)
 
 Symbol** LocateSymbolTree(int type, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || type < 0)
         return nullptr;
     if (type < SYMBOL_TREE_COUNT)
@@ -135,7 +134,6 @@ Symbol** LocateSymbolTree(int type, TProgram* pProgram)
 
 bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || !pProgram->m_bPageCheck)
         return true;
     const char* dollar = std::strchr(pSymbol->Name, '$');
@@ -162,7 +160,6 @@ Symbol* FindSymbolInTree(Symbol** ppRoot, const char* name, TProgram* pProgram)
 
 Symbol* FindSymbol(const char* name, int type, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     return FindSymbolInTree(LocateSymbolTree(type, pProgram), name, pProgram);
 }
 
@@ -173,7 +170,6 @@ namespace {
 Symbol* FindSymbolOfTypesAmong(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram,
                                const std::vector<StructType*>* pWithSymbols)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
         return nullptr;
     Symbol* hit = nullptr;
@@ -226,7 +222,6 @@ Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TPro
 
 Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || type < 0 || type >= SYMBOL_TREE_COUNT)
         return nullptr;
     return FirstByNumber(*pProgram->GetTypeRoot(type), number);
@@ -237,7 +232,6 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
     int dummy;
     int& err = pError != nullptr ? *pError : dummy;
     err = 0;
-    pProgram = ProgramOrCurrent(pProgram);
     Symbol** ppRoot = LocateSymbolTree(type, pProgram);
     if (ppRoot == nullptr) {
         err = -1;
@@ -272,7 +266,6 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
 
 int DeleteSymbolByName(const char* name, int type, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     Symbol* p = FindSymbol(name, type, pProgram);
     if (p == nullptr)
         return -1;
@@ -281,7 +274,7 @@ int DeleteSymbolByName(const char* name, int type, TProgram* pProgram)
     if (p->CanDelete == 0)
         return ZEL_E_CANT_DELETE;
     p->Deleted = 1;
-    FreeSymbolValue(p);
+    FreeSymbolValue(p, pProgram);
     if (type >= TYPE_FIRST_USER_STRUCT) {
         StructType* pStruct = FindStructTypeById(type, pProgram);
         if (pStruct != nullptr && pStruct->RefCnt > 0)
@@ -292,8 +285,7 @@ int DeleteSymbolByName(const char* name, int type, TProgram* pProgram)
 
 int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
-    int err = CheckNewSymbolName(newName, 30, '_', pProgram);
+    int err = CheckNewSymbolName(newName, 30, '_', pProgram, nullptr);
     if (err != 0)
         return err;
     return RenameSymbolNode(pSymbol, newName, pProgram);
@@ -301,7 +293,6 @@ int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram)
 
 int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     Symbol** ppRoot = LocateSymbolTree(pSymbol->Type, pProgram);
     if (ppRoot == nullptr)
         return ZEL_E_INTERNAL1;
@@ -336,7 +327,6 @@ int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
 
 int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram, const NameLookups* pLookups)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (name == nullptr || name[0] == '\0' || std::strcmp(name, "_") == 0)
         return ZEL_E_INVALID_NAME;
     if (!IsAsciiLetter(name[0]) && name[0] != '_')
@@ -387,7 +377,7 @@ int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pP
     if (err != 0)
         return err;
     const std::vector<StructType*>* pWithSymbols = pLookups != nullptr ? pLookups->StructuresHolding(name) : nullptr;
-    if (FindSymbolOfTypesAmong(name, AllTypesFilter(), ProgramOrCurrent(pProgram), pWithSymbols) != nullptr)
+    if (FindSymbolOfTypesAmong(name, AllTypesFilter(), pProgram, pWithSymbols) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
 }
@@ -396,7 +386,7 @@ Symbol* AddBlockSymbol(const char* name, TProgram* pProgram)
 {
     Symbol record;
     InitSymbol(&record, name, 1, TYPE_POWERBLOCK, 0, 0, 0, 0, 0);
-    return AddSymbolNode(&record, TYPE_POWERBLOCK, 0, pProgram);
+    return AddSymbolNode(&record, TYPE_POWERBLOCK, 0, pProgram, nullptr);
 }
 
 int GetSymbolValueSize(const Symbol* pSymbol, TProgram* pProgram)
@@ -422,7 +412,6 @@ char* PagePartOfName(const char* name, char* buffer)
 
 void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
         return;
     auto collect = [&](Symbol* p) {
@@ -458,12 +447,12 @@ void ForEachSymbolInNameOrder(Symbol* root, const std::function<void(Symbol*)>& 
     }
 }
 
-void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix)
+void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix, TProgram* pProgram)
 {
-    WalkPostOrder(root, [prefix](Symbol* p) {
+    WalkPostOrder(root, [prefix, pProgram](Symbol* p) {
         if (StartsWith(p->Name, prefix)) {
             p->Deleted = 1;
-            FreeSymbolValue(p);
+            FreeSymbolValue(p, pProgram);
         }
     });
 }
@@ -488,7 +477,6 @@ void CollectSymbolNames(Symbol* root, std::vector<const char*>& list)
 
 int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pRef->SymbolPtr == 0)
         return 0;
     Symbol* pSymbol = static_cast<Symbol*>(ResolveHandle(pRef->SymbolPtr, ZelHandleKind::Symbol));
@@ -512,12 +500,12 @@ int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram)
 
 ZelHandleType HandleOfSymbol(Symbol* pSymbol, TProgram* pProgram)
 {
-    return MakeHandle(pSymbol, ZelHandleKind::Symbol, ProgramOrCurrent(pProgram));
+    return MakeHandle(pSymbol, ZelHandleKind::Symbol, pProgram);
 }
 
 // A value is one block of the C heap; parts that a value owns besides are
 // released by its owner's routines before this.
-void FreeSymbolValue(Symbol* pSymbol)
+void FreeSymbolValue(Symbol* pSymbol, TProgram* pProgram)
 {
     if (pSymbol->Variable == nullptr)
         return;
@@ -526,10 +514,12 @@ void FreeSymbolValue(Symbol* pSymbol)
         return;
     }
     if (pSymbol->Type == TYPE_VOICE_SENTENCE) {
-        FreeVoiceSentenceData(pSymbol);
+        FreeVoiceSentenceData(pSymbol, pProgram);
         return;
     }
     if (pSymbol->Type == TYPE_FAX_DOCUMENT) {
+        // The fax editors closed are the current program's, as the designer
+        // keeps them (ZelCloseGFaxEditor without a program).
         TProgram* pCurrent = GetCurrentProgram();
         if (pCurrent != nullptr)
             pCurrent->CloseFaxEditors();

@@ -23,33 +23,33 @@ void InitSymbol(Symbol* pRecord, const char* name, int size, int type, int canDe
 void SetSymbolStructFlag(Symbol* pRecord, int type);
 
 // The root link of the tree of a type, or null when the type has no tree.
-Symbol** LocateSymbolTree(int type, TProgram* pProgram = nullptr);
+Symbol** LocateSymbolTree(int type, TProgram* pProgram);
 
 // Whether the page check lets the current page see the symbol.
-bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram = nullptr);
+bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram);
 
 // The live, visible symbol of that name and type, or null.
-Symbol* FindSymbol(const char* name, int type, TProgram* pProgram = nullptr);
+Symbol* FindSymbol(const char* name, int type, TProgram* pProgram);
 // The first live, visible symbol of that name in the trees the filter selects.
-Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram = nullptr);
+Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TProgram* pProgram);
 // The first symbol in pre-order of a built-in type's tree whose Scope is the
 // number, tombstones included.
-Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram = nullptr);
+Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram);
 
 // Puts a filled record into the tree of the type: revives a tombstone of its
 // name, else inserts a new node. Null when the type has no tree (*pError -1),
 // memory runs out (-102) or a live symbol already has the name (-168): such a
 // symbol is never replaced.
-Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* pProgram = nullptr,
-                      int* pError = nullptr);
+Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* pProgram,
+                      int* pError);
 // 0; -1 not found; -109 still referenced; -110 protected.
-int DeleteSymbolByName(const char* name, int type, TProgram* pProgram = nullptr);
+int DeleteSymbolByName(const char* name, int type, TProgram* pProgram);
 // Renames in place (references follow); the old name is left as a tombstone.
 // 0, a name error, -168 taken, -157 no tree, -102 out of memory.
-int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram = nullptr);
+int RenameSymbol(Symbol* pSymbol, const char* newName, TProgram* pProgram);
 // The rename alone, for a caller that checked the name itself: 0, -168 when
 // the tree holds a live symbol of the name, -102, -157.
-int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram = nullptr);
+int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram);
 
 // What the name checks look up in the program's lists, answered from indexes
 // a caller keeps while nothing changes those lists (a reader over a section):
@@ -68,16 +68,16 @@ public:
 };
 
 // 0 or -103, -148, -149, -167, -171.
-int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr,
-                    const NameLookups* pLookups = nullptr);
+int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram,
+                    const NameLookups* pLookups);
 // As CheckSymbolName, then -168 when any symbol already has the name.
-int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram = nullptr,
-                       const NameLookups* pLookups = nullptr);
+int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram,
+                       const NameLookups* pLookups);
 
 // A new PowerBlock symbol (type 34, size 1, undeletable by name), or null.
-Symbol* AddBlockSymbol(const char* name, TProgram* pProgram = nullptr);
+Symbol* AddBlockSymbol(const char* name, TProgram* pProgram);
 // Size for a string, else the size of a value of the type.
-int GetSymbolValueSize(const Symbol* pSymbol, TProgram* pProgram = nullptr);
+int GetSymbolValueSize(const Symbol* pSymbol, TProgram* pProgram);
 // Copies the part of the name before "$" into the buffer (32 bytes) and
 // returns it; an empty buffer and null when the name has no "$".
 char* PagePartOfName(const char* name, char* buffer);
@@ -85,7 +85,7 @@ char* PagePartOfName(const char* name, char* buffer);
 // Every symbol, tombstones included, whose name starts with the prefix: the
 // 64 type trees in type order, then the structure-variable trees in list
 // order; children before their node.
-void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TProgram* pProgram = nullptr);
+void CollectSymbolsWithPrefix(std::vector<Symbol*>& list, const char* prefix, TProgram* pProgram);
 // Calls the callback for every node of the tree, children first.
 void ForEachSymbolNode(Symbol* root, const std::function<void(Symbol*)>& callback);
 // Every node of the tree in the order of its names, tombstones included:
@@ -94,7 +94,7 @@ void ForEachSymbolNode(Symbol* root, const std::function<void(Symbol*)>& callbac
 void ForEachSymbolInNameOrder(Symbol* root, const std::function<void(Symbol*)>& callback);
 // Tombstones every symbol whose name starts with the prefix and frees its
 // value; no reference or protection check.
-void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix);
+void DeleteSymbolsWithPrefix(Symbol* root, const char* prefix, TProgram* pProgram);
 // Whether a symbol of that name (case aside, tombstones included) is referenced.
 bool AnySymbolReferenced(Symbol* root, const char* name);
 // The names of the live symbols of the tree.
@@ -102,14 +102,14 @@ void CollectSymbolNames(Symbol* root, std::vector<const char*>& list);
 
 // Adds (add set) or removes one reference on what the slot names; 0, or -1
 // when a member is missing. Never takes a count below 0.
-int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram = nullptr);
+int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram);
 
 // The symbol's handle, registering the node for its program.
-ZelHandleType HandleOfSymbol(Symbol* pSymbol, TProgram* pProgram = nullptr);
+ZelHandleType HandleOfSymbol(Symbol* pSymbol, TProgram* pProgram);
 
 // Frees a symbol's value and clears the pointer; a fax document's editors of
 // the current program are closed first.
-void FreeSymbolValue(Symbol* pSymbol);
+void FreeSymbolValue(Symbol* pSymbol, TProgram* pProgram);
 // Frees every value and then every node of every tree of the program.
 void FreeAllSymbolData(TProgram* pProgram);
 void DeleteAllSymbolTrees(TProgram* pProgram);

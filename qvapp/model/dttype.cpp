@@ -122,7 +122,6 @@ DataTypeSlot* Slots()
 
 StructList* ListOf(TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     return pProgram != nullptr ? pProgram->GetStructList() : nullptr;
 }
 
@@ -491,7 +490,6 @@ void SelectStructsBySize(uint32_t* pMask0, uint32_t* pMask1, int size, TProgram*
 // every program and stay for the life of the module.
 int DeleteStructureType(const char* name, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     StructList* pList = ListOf(pProgram);
     if (pList == nullptr || name == nullptr)
         return -1;
@@ -506,8 +504,8 @@ int DeleteStructureType(const char* name, TProgram* pProgram)
         *link = p->NextDef;
         DropIndex(pList);
         // Only tombstones are left in its tree; their handles end with them.
-        ForEachSymbolNode(p->root, [](Symbol* s) {
-            FreeSymbolValue(s);
+        ForEachSymbolNode(p->root, [pProgram](Symbol* s) {
+            FreeSymbolValue(s, pProgram);
             ReleaseHandle(s);
         });
         FreeSymbolTree(&p->root);
@@ -567,7 +565,6 @@ int CheckStructureName(const char* name, TProgram* pProgram)
         return ZEL_E_STRUCT_NAME_TOO_LONG;
     if (IsReservedName(name) || IsReservedEventName(name))
         return ZEL_E_RESERVED_NAME;
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram != nullptr && FindCustomBlockName(pProgram->m_pCustomNames, name) != nullptr)
         return ZEL_E_CUSTOM_EXISTS;
     if (FindStructTypeByName(name, pProgram) != nullptr)
@@ -590,7 +587,7 @@ int CheckStructureNameAgainst(const char* name, int (*taken)(const char* name, v
     if (code != 0)
         return code;
     const SymbolTypeFilter builtIn{0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
-    if (FindSymbolOfTypes(name, builtIn, ProgramOrCurrent(pProgram)) != nullptr)
+    if (FindSymbolOfTypes(name, builtIn, pProgram) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
 }
@@ -665,14 +662,14 @@ int CheckMemberName(const char* name, const StructType* pStruct)
     return 0;
 }
 
-void ListStructMembers(const StructType* pStruct, HWND hList)
+void ListStructMembers(const StructType* pStruct, HWND hList, TProgram* pProgram)
 {
     int number = 1;
     for (const StructMember* m = pStruct->FstMem; m != nullptr; m = m->Next, ++number) {
         // A member of a program's own structure type is shown with that type's name.
         const char* typeName = GetTypeName(m->Type);
         if (m->Type >= TYPE_FIRST_USER_STRUCT) {
-            const StructType* pType = FindStructTypeById(m->Type);
+            const StructType* pType = FindStructTypeById(m->Type, pProgram);
             typeName = pType != nullptr ? pType->Name : "";
         }
         char line[128];

@@ -119,7 +119,7 @@ bool StoreEntries(PageParmEdit* pEdit, const std::vector<VerifyField>& entries, 
         table = fresh.get();
         if (table == nullptr)
             return false;
-        ZelHandleType handle = AdoptHandle(fresh, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+        ZelHandleType handle = AdoptHandle(fresh, ZelHandleKind::Buffer, pProgram);
         if (handle == 0)
             return false;
         pEdit->record->Table = handle;
@@ -265,7 +265,6 @@ void InitPageParmEdit(PageParmEdit* pEdit, Symbol* pPage)
 int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int stringSize, int slotMode,
                      TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     const bool exit = type < 0;
     pEdit->exit = exit;
     std::vector<VerifyField> entries = Entries(pEdit->table);
@@ -301,7 +300,6 @@ int AddPageEntries(PageParmEdit* pEdit, const std::vector<PageEntryToAdd>& add, 
 {
     if (add.empty())
         return 0;
-    pProgram = ProgramOrCurrent(pProgram);
     std::vector<VerifyField> parameters;
     std::vector<VerifyField> exits;
     for (const VerifyField& f : Entries(pEdit->table))
@@ -324,7 +322,6 @@ int AddPageEntries(PageParmEdit* pEdit, const std::vector<PageEntryToAdd>& add, 
 
 int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     std::vector<VerifyField> entries = Entries(pEdit->table);
     int at = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -355,7 +352,6 @@ int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgra
 
 int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* newName, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     std::vector<VerifyField> entries = Entries(pEdit->table);
     int from = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -408,7 +404,6 @@ Symbol* PageOfParameter(const Symbol* pSymbol, TProgram* pProgram)
 
 Symbol* PageOfParameterNamed(const Symbol* pSymbol, const char* fullName, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pSymbol == nullptr || fullName == nullptr || !IsParameterKind(pSymbol))
         return nullptr;
     const char* dollar = std::strchr(fullName, '$');
@@ -438,7 +433,6 @@ int CheckRoomForParameter(Symbol* pPage)
 
 int AddParameterSymbol(Symbol* pSymbol, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     Symbol* pPage = PageOfParameter(pSymbol, pProgram);
     if (pPage == nullptr)
         return 0;
@@ -507,7 +501,6 @@ void CountFieldKinds(const VerifyField* pTable, int* pSize, int* pEntries, int* 
 
 VerifyField* FindPageParameterTable(const char* pageName, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pageName == nullptr)
         return nullptr;
     for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
@@ -519,7 +512,6 @@ VerifyField* FindPageParameterTable(const char* pageName, TProgram* pProgram)
 
 const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     static ExitTableEntry s_list[1 + SUPERBLOCK_SLOT_COUNT + 7 + 1];
     Symbol* pPage = nullptr;
     for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
@@ -577,7 +569,6 @@ const ExitTableEntry* GetBlockExitTable(int type, const PowerBlockData* pBlock, 
 
 void NotifyPageCallers(const PageParmEdit* pEdit, Symbol* blockRoot, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     ForEachSymbolNode(blockRoot, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (pBlock == nullptr || pBlock->FuncType != SUPERBLOCK_TYPE)

@@ -36,7 +36,7 @@ VerifyField* SharedEmptyPageTable();
 
 // Gives a page symbol its record with the shared empty table; false without
 // memory.
-bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram = nullptr);
+bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram);
 // The page's table (the shared empty one when it has no own), or null when
 // the symbol has no record.
 VerifyField* GetPageTable(const Symbol* pPage);
@@ -54,8 +54,8 @@ void InitPageParmEdit(PageParmEdit* pEdit, Symbol* pPage);
 // type < 0 adds an exit. Slot mode 2 leaves the calling blocks' slots where
 // they are (the table is being rebuilt for slots already in place).
 // 0, -179 (exit exists), -180 (parameter exists), -102.
-int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int stringSize, int slotMode = 0,
-                     TProgram* pProgram = nullptr);
+int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int stringSize, int slotMode,
+                     TProgram* pProgram);
 // What a reader adds to a page's table: an exit when type < 0.
 struct PageEntryToAdd {
     const char* name;
@@ -68,11 +68,11 @@ struct PageEntryToAdd {
 // left out), without walking the table once per entry. The calling blocks
 // are not looked at: the reader checks every call once its section is read.
 // 0 or -102 (nothing changed).
-int AddPageEntries(PageParmEdit* pEdit, const std::vector<PageEntryToAdd>& entries, TProgram* pProgram = nullptr);
+int AddPageEntries(PageParmEdit* pEdit, const std::vector<PageEntryToAdd>& entries, TProgram* pProgram);
 // 0 or -180.
-int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram = nullptr);
+int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgram);
 // 0, -179 or -180.
-int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* newName, TProgram* pProgram = nullptr);
+int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* newName, TProgram* pProgram);
 int SetPageParameterSize(PageParmEdit* pEdit, const char* name, int size);
 int CountPageParameters(const PageParmEdit* pEdit);
 int CountPageExits(const PageParmEdit* pEdit);
@@ -85,38 +85,38 @@ int CountPageExits(const PageParmEdit* pEdit);
 bool CountsAsPageParameter(const Symbol* pSymbol);
 // The page whose parameter the symbol is, or null; with a full name, the
 // page whose parameter it would be under that name.
-Symbol* PageOfParameter(const Symbol* pSymbol, TProgram* pProgram = nullptr);
-Symbol* PageOfParameterNamed(const Symbol* pSymbol, const char* fullName, TProgram* pProgram = nullptr);
+Symbol* PageOfParameter(const Symbol* pSymbol, TProgram* pProgram);
+Symbol* PageOfParameterNamed(const Symbol* pSymbol, const char* fullName, TProgram* pProgram);
 // 0 when the page has room for one more parameter, else -181.
 int CheckRoomForParameter(Symbol* pPage);
 // Adds the symbol to its page's table when it counts as a parameter, and
 // moves the slots of the calls: 0 (also when it does not count), -181 when the
 // page holds 10 parameters already or parameters and exits would pass the 40
 // slots of a call, or a code of AddPageParameter.
-int AddParameterSymbol(Symbol* pSymbol, TProgram* pProgram = nullptr);
+int AddParameterSymbol(Symbol* pSymbol, TProgram* pProgram);
 // Takes the parameter of that own name out of the page's table; 0 or -180.
-int RemoveParameterSymbol(Symbol* pPage, const char* ownName, TProgram* pProgram = nullptr);
+int RemoveParameterSymbol(Symbol* pPage, const char* ownName, TProgram* pProgram);
 
 // Size in bytes with the end entry, and the numbers of entry fields, check
 // boxes and list fields. Any out pointer may be null.
 void CountFieldKinds(const VerifyField* pTable, int* pSize, int* pEntries, int* pChecks, int* pLists);
 
 // The table of the first live, visible page of that name (type 41 or 43).
-VerifyField* FindPageParameterTable(const char* pageName, TProgram* pProgram = nullptr);
+VerifyField* FindPageParameterTable(const char* pageName, TProgram* pProgram);
 // The exit table of a called page; one buffer, valid until the next call.
-const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram = nullptr);
+const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram);
 
 // The custom PowerBlock call's one exit "Goto".
 extern const VerifyField CustomCallVerifyTable[];
 
-VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram = nullptr);
-const ExitTableEntry* GetBlockExitTable(int type, const PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram);
+const ExitTableEntry* GetBlockExitTable(int type, const PowerBlockData* pBlock, TProgram* pProgram);
 
 // Notification 1 for every block that calls the page.
-void NotifyPageCallers(const PageParmEdit* pEdit, Symbol* blockRoot, TProgram* pProgram = nullptr);
+void NotifyPageCallers(const PageParmEdit* pEdit, Symbol* blockRoot, TProgram* pProgram);
 void CountVisiblePages(Symbol* root, int* pCount);
 // Live hidden pages of the library (named "<file name without extension>."...), Main excluded.
 void CountLibraryPages(Symbol* root, int* pCount, const char* libraryFileName);
 
 // The page rename's callback on each block symbol, tombstones included.
-void RenamePageInBlock(Symbol* pBlockSymbol, const char* oldPage, const char* newPage, TProgram* pProgram = nullptr);
+void RenamePageInBlock(Symbol* pBlockSymbol, const char* oldPage, const char* newPage, TProgram* pProgram);

@@ -92,7 +92,8 @@ void AddTypeItem(IconInfoTable* pGroup, int slot, int type)
     item.Label = entry.DisplayName;
     item.BlockType = static_cast<int16_t>(type);
     item.Bitmap = entry.BitmapName != nullptr ? entry.BitmapName : pGroup->Bitmap;
-    BuildPowerBlockInfo(&item, type, nullptr);
+    // A type's own item: no block, so no page table of a program is asked for.
+    BuildPowerBlockInfo(&item, type, nullptr, nullptr);
     pGroup->Items[n + 1].Name = nullptr;
 }
 

@@ -28,7 +28,7 @@ int FillPowerBlockList(IconInfoTable** pTable, int bOldTypes);
 // Fills the exit count and exits of the record for a block type, or for a
 // block with the table that governs it (a block's own copy, a called page's
 // parameters, the custom call's table). Without a table nothing changes.
-void BuildPowerBlockInfo(PowerBlockInfo* pInfo, int type, const PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+void BuildPowerBlockInfo(PowerBlockInfo* pInfo, int type, const PowerBlockData* pBlock, TProgram* pProgram);
 
 // The items of a group record, however many it was made for.
 PowerBlockInfo* GroupItems(IconInfoTable* pGroup);

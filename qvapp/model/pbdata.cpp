@@ -30,7 +30,7 @@ bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TPro
     if (buffer == nullptr)
         return false;
     std::memcpy(buffer.get(), text, length);
-    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, pProgram);
     if (handle == 0)
         return false;
     FreeBlockComment(pBlock);
@@ -90,7 +90,7 @@ const char* SlotKeptText(const SymbolRef* pSlot)
 
 bool SetSlotConstant(SymbolRef* pSlot, QvCPtr<void> buffer, int constType, TProgram* pProgram)
 {
-    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram));
+    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, pProgram);
     if (handle == 0)
         return false;
     pSlot->ConstPtr = handle;
@@ -130,7 +130,6 @@ PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram)
 
 int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram, bool unlinkGotos)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
@@ -180,15 +179,13 @@ int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, T
 
 int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pBlock == nullptr)
         return 0;
-    return ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram);
+    return ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram, true);
 }
 
 void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     auto unlink = [&](SymbolRef* pSlot) {
         if (pSlot == nullptr || pSlot->ConstType != 0 || pSlot->ConstPtr != 0)
             return;
@@ -219,7 +216,6 @@ void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgr
 
 void FreeBlockValues(Symbol* root, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (pBlock != nullptr) {

@@ -73,7 +73,7 @@ PowerBlockData* BlockInProgram(uint32_t hBlock, TProgram* pProgram);
 char* GetBlockComment(const PowerBlockData* pBlock);
 // Gives the block a buffer of `size` bytes (at least the text's length + 1)
 // holding the text, replacing one it had. False without memory.
-bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TProgram* pProgram = nullptr);
+bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TProgram* pProgram);
 void FreeBlockComment(PowerBlockData* pBlock);
 
 // ---- Slots ----
@@ -102,19 +102,19 @@ const char* SlotKeptText(const SymbolRef* pSlot);
 
 // Puts a new C-heap buffer into the slot's constant (the slot takes it).
 // False when no handle can be made (the buffer is then freed).
-bool SetSlotConstant(SymbolRef* pSlot, QvCPtr<void> buffer, int constType, TProgram* pProgram = nullptr);
+bool SetSlotConstant(SymbolRef* pSlot, QvCPtr<void> buffer, int constType, TProgram* pProgram);
 // Keeps a copy of the text as the slot's unresolved name; false without memory.
-bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram = nullptr);
+bool KeepSlotText(SymbolRef* pSlot, const char* text, TProgram* pProgram);
 
 // Empties the slot: the reference it holds is released first when asked, then
 // its constant or text and its index record are freed.
-void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram = nullptr);
+void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram);
 
 // ---- Life ----
 
 // Gives the block symbol a new zero-filled instance named after it and of the
 // type; the symbol owns it. Null without memory.
-PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram = nullptr);
+PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram);
 
 // Releases a block with the table that governs it: unless the program is torn
 // down (or the caller is clearing the whole program) the exits of other
@@ -123,12 +123,12 @@ PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram = 
 // PowerBlock ends; the second name and the own table are freed; the block's
 // symbol is marked deleted and loses its data; the program's block count
 // falls by one. 0.
-int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram = nullptr,
-                            bool unlinkGotos = true);
-int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, TProgram* pProgram,
+                            bool unlinkGotos);
+int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram);
 
 // Clears every exit of every live block of the tree that leads to the block,
 // releasing the reference it held.
-void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram = nullptr);
+void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram);
 // Releases the fields of every live block of the tree (children first).
-void FreeBlockValues(Symbol* root, TProgram* pProgram = nullptr);
+void FreeBlockValues(Symbol* root, TProgram* pProgram);

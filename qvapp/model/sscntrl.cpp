@@ -163,7 +163,7 @@ bool SlotHasValue(const SymbolRef* pSlot)
 
 TProgram* ProgramOf(const EntryControl* pControl)
 {
-    return ProgramOrCurrent(pControl->program);
+    return pControl->program;
 }
 
 ZelHandleType BlockHandle(PowerBlockData* pBlock, TProgram* pProgram)
@@ -492,7 +492,7 @@ int VerifyEntryValue(EntryControl* pControl, int i, const char* text, HWND hWind
     ReleaseSymbolRefParts(&parsed);
     if (found)
         return 1;
-    const int code = CheckNewSymbolName(text, 30, '_', pProgram);
+    const int code = CheckNewSymbolName(text, 30, '_', pProgram, nullptr);
     if (code == 0 || code == ZEL_E_NAME_IN_USE) {
         if (!d.CanFieldBeWrong)
             return Refuse(hWindow, ZEL_E_NO_SUCH_VARIABLE, d, text);
@@ -642,7 +642,7 @@ int MakeOwnVerifyTable(EntryControl* pControl)
 
 char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram)
 {
-    return OwnLabelBuffer(row, ProgramOrCurrent(pProgram));
+    return OwnLabelBuffer(row, pProgram);
 }
 
 void FreeOwnVerifyTable(PowerBlockData* pBlock)
@@ -664,7 +664,6 @@ void UpdateBlockFieldStates(PowerBlockData*) {}
 
 int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     UpdateBlockFieldStates(pBlock);
     const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
     VerifyField record[32];
@@ -722,7 +721,6 @@ int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram)
 
 int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     const VerifyField* exit = GetExitField(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), n);
     SymbolRef* pSlot = exit != nullptr ? FieldSlot(pBlock, *exit) : nullptr;
     if (pSlot == nullptr)
@@ -742,7 +740,6 @@ int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProg
 
 void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (n >= 0 && n < 16)
         pBlock->LineMask = static_cast<uint16_t>(pBlock->LineMask & ~(1u << n));
     const VerifyField* exit = GetExitField(GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), n);
@@ -816,7 +813,6 @@ void ResolveBlockGotos(PowerBlockData* pBlock, const char* name, TProgram* pProg
 
 void NoteWaitingGotos(PowerBlockData* pBlock, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr || pBlock == nullptr || pProgram->m_bWaitingGotosLost)
         return;
     const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
@@ -841,7 +837,6 @@ void ForgetWaitingGotos(TProgram* pProgram)
 
 void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram->m_bWaitingGotosLost) {
         // Some waiting exit went unrecorded: every block is looked at, and
         // the records are made again on the way.

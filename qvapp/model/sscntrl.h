@@ -26,7 +26,7 @@ struct EntryControl {
 
 // A null table binds the block's governing table.
 void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, VerifyField* pTable, int recheck,
-                      TProgram* pProgram = nullptr);
+                      TProgram* pProgram);
 int FindEntryIndex(const EntryControl* pControl, const char* name);
 
 // The value forms: check boxes and radio groups take an int (passed as
@@ -70,22 +70,22 @@ void FreeOwnVerifyTable(PowerBlockData* pBlock);
 // The exit label of a row of a block's own table as a buffer of
 // EXIT_LABEL_SIZE bytes that the table's release frees: the row's own when it
 // has one, else a new one holding the label's text. Null when memory ran out.
-char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram = nullptr);
+char* OwnExitLabelBuffer(VerifyField& row, TProgram* pProgram);
 
 // 1 incomplete, 0 complete.
-int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+int CheckBlockComplete(PowerBlockData* pBlock, TProgram* pProgram);
 // Runs before every completeness check; nothing to do.
 void UpdateBlockFieldStates(PowerBlockData* pBlock);
 
 // 0 done, -1 when the block has no table or no exit n.
-int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProgram = nullptr);
-void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram = nullptr);
+int ConnectExit(const char* name, int n, PowerBlockData* pBlock, TProgram* pProgram);
+void DisconnectExit(PowerBlockData* pBlock, int n, TProgram* pProgram);
 // Turns exits that keep `name` as text into references to that block. Only
 // the blocks recorded as waiting for the name are visited.
-void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram = nullptr);
+void ResolveGotosByName(Symbol* root, const char* name, TProgram* pProgram);
 // Records the names that the block's exits keep as text, so that creating a
 // block of that name finds them; called wherever an exit may have been given
 // a text. A block recorded that no longer waits is skipped when its name comes.
-void NoteWaitingGotos(PowerBlockData* pBlock, TProgram* pProgram = nullptr);
+void NoteWaitingGotos(PowerBlockData* pBlock, TProgram* pProgram);
 // Drops every record (the program is cleared or destroyed).
 void ForgetWaitingGotos(TProgram* pProgram);

@@ -32,11 +32,6 @@ extern ZelModuleState g_Model;
 TProgram* GetCurrentProgram();
 // Makes the program current (null: none) and its custom PowerBlock list the active one.
 void SetCurrentProgram(TProgram* pProgram);
-// A program argument, or the current program when it is null.
-inline TProgram* ProgramOrCurrent(TProgram* pProgram)
-{
-    return pProgram != nullptr ? pProgram : GetCurrentProgram();
-}
 
 // The library's start-up on process attach; FALSE makes the load fail.
 BOOL StartModelLibrary(HINSTANCE hInstance);

@@ -138,17 +138,17 @@ void FormatVoiceDirectory(char* text, int size, const char* folder)
 
 // A zeroed record of the variable's size with its preset members; a preset
 // member is written with the width of its type.
-void* MakeValue(const SystemVariable& v, int size)
+void* MakeValue(const SystemVariable& v, int size, TProgram* pProgram)
 {
     char* p = static_cast<char*>(ModelCalloc(1, size));
     if (p == nullptr)
         return nullptr;
     switch (v.value) {
     case PRESET: {
-        const StructType* pStruct = FindStructTypeById(v.type);
+        const StructType* pStruct = FindStructTypeById(v.type, pProgram);
         for (const Preset* q = v.presets; q->member != nullptr; ++q) {
             StructMember* pMember = nullptr;
-            int offset = GetMemberOffset(pStruct, q->member, &pMember);
+            int offset = GetMemberOffset(pStruct, q->member, &pMember, pProgram);
             int width = pMember != nullptr ? ScalarTypeSize(pMember->Type) : 0;
             if (offset < 0 || (width != 2 && width != 4) || offset + width > size)
                 continue;
@@ -183,13 +183,12 @@ void RemoveDefMail(TProgram* pProgram)
 
 int CreateSystemVariables(TProgram* pProgram)
 {
-    TProgram* pCurrent = GetCurrentProgram();
-    if (pCurrent == nullptr)
+    if (pProgram == nullptr)
         return 0;
     for (const SystemVariable& v : s_variables) {
-        if (CheckNewSymbolName(v.name, 30, '_', pCurrent) != 0) {
+        if (CheckNewSymbolName(v.name, 30, '_', pProgram, nullptr) != 0) {
             if (AdoptedWhenPresent(v.name)) {
-                Symbol* pOld = FindSymbol(v.name, v.type, pCurrent);
+                Symbol* pOld = FindSymbol(v.name, v.type, pProgram);
                 if (pOld != nullptr)
                     pOld->NotInCode = 1;
             }
@@ -197,7 +196,7 @@ int CreateSystemVariables(TProgram* pProgram)
             int size = v.type == TYPE_STRING ? v.size : TypeByteSize(v.type);
             void* pValue = nullptr;
             if (v.value != NONE) {
-                pValue = MakeValue(v, size);
+                pValue = MakeValue(v, size, pProgram);
                 if (pValue == nullptr)
                     return ZEL_E_NO_MEMORY;
             }
@@ -205,7 +204,7 @@ int CreateSystemVariables(TProgram* pProgram)
             InitSymbol(&record, v.name, v.size, v.type, 0, v.invisible, 0, 0, 0);
             SetSymbolStructFlag(&record, v.type);
             record.NotInCode = v.notInCode;
-            Symbol* pNode = AddSymbolNode(&record, v.type, 1, pCurrent);
+            Symbol* pNode = AddSymbolNode(&record, v.type, 1, pProgram, nullptr);
             if (pNode == nullptr) {
                 std::free(pValue);
                 return ZEL_E_NO_MEMORY;
@@ -213,14 +212,13 @@ int CreateSystemVariables(TProgram* pProgram)
             pNode->Variable = pValue;
         }
         if (std::strcmp(v.name, "CallState") == 0)
-            RemoveDefMail(pProgram != nullptr ? pProgram : pCurrent);
+            RemoveDefMail(pProgram);
     }
     return 0;
 }
 
 int GiveSystemVariableValues(TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     if (pProgram == nullptr)
         return 0;
     TProgram::DisableSymbolPageCheck unchecked(pProgram);
@@ -231,7 +229,7 @@ int GiveSystemVariableValues(TProgram* pProgram)
         if (pSymbol == nullptr || pSymbol->Variable != nullptr)
             continue;
         const int size = v.type == TYPE_STRING ? v.size : TypeByteSize(v.type);
-        pSymbol->Variable = MakeValue(v, size);
+        pSymbol->Variable = MakeValue(v, size, pProgram);
         if (pSymbol->Variable == nullptr)
             return ZEL_E_NO_MEMORY;
     }

@@ -30,7 +30,7 @@ void* NewRecord(size_t size, TProgram* pProgram)
 {
     QvCPtr<void> owner(ModelCalloc(1, size));
     void* p = owner.get();
-    if (p == nullptr || AdoptHandle(owner, ZelHandleKind::Buffer, ProgramOrCurrent(pProgram)) == 0)
+    if (p == nullptr || AdoptHandle(owner, ZelHandleKind::Buffer, pProgram) == 0)
         return nullptr;
     return p;
 }
@@ -180,7 +180,7 @@ bool SetVoiceComponentPath(VoiceComponent* pComponent, const char* text, TProgra
     if (text == nullptr || std::strlen(text) >= VOICE_TEXT_SIZE)
         return false;
     if (pComponent->PathVar)
-        DropReference(&pComponent->Path.Ref, ProgramOrCurrent(pProgram));
+        DropReference(&pComponent->Path.Ref, pProgram);
     std::memset(&pComponent->Path, 0, sizeof pComponent->Path);
     std::strcpy(pComponent->Path.Text, text);
     pComponent->PathVar = 0;
@@ -194,7 +194,7 @@ bool SetVoiceComponentPathVariable(VoiceComponent* pComponent, const char* text,
     if (!TakeReference(&ref, text, strings, pProgram))
         return false;
     if (pComponent->PathVar)
-        DropReference(&pComponent->Path.Ref, ProgramOrCurrent(pProgram));
+        DropReference(&pComponent->Path.Ref, pProgram);
     std::memset(&pComponent->Path, 0, sizeof pComponent->Path);
     pComponent->Path.Ref = ref;
     pComponent->PathVar = 1;
@@ -223,7 +223,7 @@ bool SetVoiceItemText(VoiceItem* pItem, const char* text, TProgram* pProgram)
     if (text == nullptr || std::strlen(text) >= VOICE_TEXT_SIZE)
         return false;
     if (pItem->ItemVar)
-        DropReference(&pItem->Item.Ref, ProgramOrCurrent(pProgram));
+        DropReference(&pItem->Item.Ref, pProgram);
     std::memset(&pItem->Item, 0, sizeof pItem->Item);
     std::strcpy(pItem->Item.Text, text);
     pItem->ItemVar = 0;
@@ -236,7 +236,7 @@ bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram
     if (!TakeReference(&ref, text, AllTypesFilter(), pProgram))
         return false;
     if (pItem->ItemVar)
-        DropReference(&pItem->Item.Ref, ProgramOrCurrent(pProgram));
+        DropReference(&pItem->Item.Ref, pProgram);
     std::memset(&pItem->Item, 0, sizeof pItem->Item);
     pItem->Item.Ref = ref;
     pItem->ItemVar = 1;
@@ -245,7 +245,6 @@ bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram
 
 void FreeVoiceComponents(VoiceComponent* pFirst, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     while (pFirst != nullptr) {
         VoiceComponent* pNext = NextVoiceComponent(pFirst);
         FreeItems(FirstVoiceItem(pFirst), pProgram);

@@ -80,38 +80,38 @@ const char* VoiceComponentComment(const VoiceComponent* pComponent);
 
 // A new zero-filled component of the type and media, not yet linked; null
 // without memory.
-VoiceComponent* NewVoiceComponent(int type, int media, TProgram* pProgram = nullptr);
+VoiceComponent* NewVoiceComponent(int type, int media, TProgram* pProgram);
 // Links the component at the end of the sentence's chain; the sentence owns it.
 // The end is looked for from pFrom, a component of the chain, when given (a
 // reader passes the one it linked last).
 void AppendVoiceComponent(Symbol* pSentence, VoiceComponent* pComponent, VoiceComponent* pFrom = nullptr);
 // Replaces the comment with a copy of the text (null or empty: none). False
 // without memory; the old comment then stays.
-bool SetVoiceComponentComment(VoiceComponent* pComponent, const char* text, TProgram* pProgram = nullptr);
+bool SetVoiceComponentComment(VoiceComponent* pComponent, const char* text, TProgram* pProgram);
 // The path as a text (a constant or a file name); false when longer than 127.
-bool SetVoiceComponentPath(VoiceComponent* pComponent, const char* text, TProgram* pProgram = nullptr);
+bool SetVoiceComponentPath(VoiceComponent* pComponent, const char* text, TProgram* pProgram);
 // The path as a reference to a string variable named by the text; takes a
 // reference on it. False when the text names no string variable.
-bool SetVoiceComponentPathVariable(VoiceComponent* pComponent, const char* text, TProgram* pProgram = nullptr);
+bool SetVoiceComponentPathVariable(VoiceComponent* pComponent, const char* text, TProgram* pProgram);
 
 // A new zero-filled item, not yet linked; null without memory.
-VoiceItem* NewVoiceItem(TProgram* pProgram = nullptr);
+VoiceItem* NewVoiceItem(TProgram* pProgram);
 // Links the item at the end of the component's list; the component owns it.
 // The end is looked for from pFrom, an item of the list, when given.
 void AppendVoiceItem(VoiceComponent* pComponent, VoiceItem* pItem, VoiceItem* pFrom = nullptr);
 // The item as a text; false when longer than 127 characters.
-bool SetVoiceItemText(VoiceItem* pItem, const char* text, TProgram* pProgram = nullptr);
+bool SetVoiceItemText(VoiceItem* pItem, const char* text, TProgram* pProgram);
 // The item as a reference to the variable the text names; takes a reference
 // on it. False when the text names no variable.
-bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram = nullptr);
+bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram);
 
 // ---- Freeing ----
 
 // Frees an unlinked component or chain from it on, with items, comments and
 // the references they hold.
-void FreeVoiceComponents(VoiceComponent* pFirst, TProgram* pProgram = nullptr);
+void FreeVoiceComponents(VoiceComponent* pFirst, TProgram* pProgram);
 // Frees the sentence's whole chain and clears its value.
-void FreeVoiceSentenceData(Symbol* pSentence, TProgram* pProgram = nullptr);
+void FreeVoiceSentenceData(Symbol* pSentence, TProgram* pProgram);
 // The live voice sentence of that name in the current program: -147 none,
 // -109 referenced, -110 protected; else it is marked deleted, its chain
 // freed, and 0.

@@ -495,7 +495,6 @@ VoiceItem* NewItem(TProgram* pProgram)
 
 void CopySentenceComponents(VoiceComponent* pSource, VoiceComponent** ppOut, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     VoiceComponent* head = nullptr;
     VoiceComponent* last = nullptr;
     for (VoiceComponent* s = pSource; s != nullptr; s = NextVoiceComponent(s)) {
@@ -672,7 +671,6 @@ void FormatDosTime(uint16_t time, char* text, int size)
 
 void FormatComponentLine(const VoiceComponent* c, char* text, int size, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     char type[USER_TYPE_NAME_SIZE];
     ComponentTypeName(c->Type, type, sizeof type);
     const Prompt prompt = PromptOf(c, pProgram);
@@ -710,7 +708,6 @@ void FormatComponentLine(const VoiceComponent* c, char* text, int size, TProgram
 
 void FormatSpokenForm(const VoiceComponent* c, char* text, int size, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     const std::string prompt = PromptOf(c, pProgram).text;
     const int row = DatabaseOf(c);
     FormatSpokenText(c->Type, prompt.c_str(), row >= 0 ? PromptDatabaseNames[row] : "", text, size);
@@ -760,7 +757,6 @@ void FormatSpokenText(int code, const char* prompt, const char* database, char* 
 
 void GetPromptDatabaseTable(SentenceConversion* pConversion, TProgram* pProgram)
 {
-    pProgram = ProgramOrCurrent(pProgram);
     std::memset(pConversion, 0, sizeof *pConversion);
     pConversion->pProgram = pProgram;
     int i = 0;

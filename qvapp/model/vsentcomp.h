@@ -37,18 +37,18 @@ extern const char* const PromptDatabaseLabels[PROMPT_DATABASE_ROWS + 1];
 
 // ---- Lists (a list is given by the address of its head) ----
 
-VoiceComponent* NewComponent(TProgram* pProgram = nullptr);
-VoiceItem* NewItem(TProgram* pProgram = nullptr);
+VoiceComponent* NewComponent(TProgram* pProgram);
+VoiceItem* NewItem(TProgram* pProgram);
 // A deep copy for editing: type, path, comment and the first item of each
 // component, every reference counted again; no media. Out of memory: the
 // partial copy is freed and the copy is empty.
-void CopySentenceComponents(VoiceComponent* pSource, VoiceComponent** ppOut, TProgram* pProgram = nullptr);
+void CopySentenceComponents(VoiceComponent* pSource, VoiceComponent** ppOut, TProgram* pProgram);
 void InsertComponentAt(int n, VoiceComponent** ppHead, VoiceComponent* pComponent);
 void InsertItemAt(int n, VoiceComponent* pComponent, VoiceItem* pItem);
 VoiceComponent* ComponentAt(int n, VoiceComponent* pHead);
 // Unlinks and frees the component at n with the references it holds;
 // nothing when there is none.
-void FreeComponentAt(int n, VoiceComponent** ppHead, TProgram* pProgram = nullptr);
+void FreeComponentAt(int n, VoiceComponent** ppHead, TProgram* pProgram);
 
 // ---- Texts ----
 
@@ -61,9 +61,9 @@ int ComponentTypeCode(const char* name);
 // language table as text.
 void ComponentTypeName(int code, char* text, int size);
 // "type\tdatabase\tprompt\tsize   date time", as the sentence list shows it.
-void FormatComponentLine(const VoiceComponent* pComponent, char* text, int size, TProgram* pProgram = nullptr);
+void FormatComponentLine(const VoiceComponent* pComponent, char* text, int size, TProgram* pProgram);
 // The spoken form that describes the component.
-void FormatSpokenForm(const VoiceComponent* pComponent, char* text, int size, TProgram* pProgram = nullptr);
+void FormatSpokenForm(const VoiceComponent* pComponent, char* text, int size, TProgram* pProgram);
 // The spoken form of a component of the code over a prompt text and a
 // database's display name.
 void FormatSpokenText(int code, const char* prompt, const char* database, char* text, int size);
@@ -91,7 +91,7 @@ struct SentenceConversion {
     std::ostream* pReport;  // a batch read's log: the offer is a line there, not a box
 };
 
-void GetPromptDatabaseTable(SentenceConversion* pConversion, TProgram* pProgram = nullptr);
+void GetPromptDatabaseTable(SentenceConversion* pConversion, TProgram* pProgram);
 // Converts every live sentence of the program: 0, or -102 (the sentences
 // converted so far stay converted). The log, when one was written, is
 // closed and offered for viewing.

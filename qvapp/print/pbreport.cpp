@@ -236,7 +236,7 @@ bool PrintBlock(Report& r, PowerBlockData* b, const std::vector<PowerBlockData*>
     const int x = 20 * r.w;
     std::string names;
     for (PowerBlockData* other : blocks) {
-        if (!BlockRefersTo(b, other))
+        if (!BlockRefersTo(b, other, pProgram))
             continue;
         if (!names.empty())
             names += ", ";
@@ -286,10 +286,10 @@ bool RadioChoiceName(const VerifyField& row, int n, char* name, int size)
     return true;
 }
 
-bool BlockRefersTo(PowerBlockData* a, PowerBlockData* b)
+bool BlockRefersTo(PowerBlockData* a, PowerBlockData* b, TProgram* pProgram)
 {
     EntryControl control;
-    InitEntryControl(&control, b, 0, nullptr, 0);
+    InitEntryControl(&control, b, 0, nullptr, 0, pProgram);
     for (int i = 0; control.table != nullptr && control.table[i].Name[0] != '\0'; ++i) {
         if (!IsEntryRow(control.table[i]) || control.table[i].UIElement == UI_LIST_FIELD)
             continue;
@@ -301,9 +301,8 @@ bool BlockRefersTo(PowerBlockData* a, PowerBlockData* b)
     return false;
 }
 
-void PrintPowerBlockReport()
+void PrintPowerBlockReport(TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return;
     PrintState job(g_Model.pDesignerWindow != nullptr ? g_Model.pDesignerWindow->GetHandle() : nullptr);

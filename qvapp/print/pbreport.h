@@ -1,4 +1,4 @@
-// The PowerBlock report: every block of the current program with its fields
+// The PowerBlock report: every block of a program with its fields
 // and the blocks that refer to it, in a print job of its own.
 #pragma once
 
@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class TProgram;
 struct PowerBlockData;
 struct Symbol;
 struct VerifyField;
@@ -16,4 +17,4 @@ void CollectBlocks(Symbol* pNode, std::vector<PowerBlockData*>& blocks, size_t l
 // row is no radio group or has no such name.
 bool RadioChoiceName(const VerifyField& row, int n, char* name, int size);
 // Whether one of b's entry rows holds exactly a's name as its value.
-bool BlockRefersTo(PowerBlockData* a, PowerBlockData* b);
+bool BlockRefersTo(PowerBlockData* a, PowerBlockData* b, TProgram* pProgram);

@@ -345,7 +345,7 @@ void SetupPrintComboStrings(int mode, ComboStruct* pLanguages, ComboStruct* pSys
     s_settings.faxItems = pFaxItems;
 }
 
-void PrintPowerBlockInfo(const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage)
+void PrintPowerBlockInfo(TProgram* pProgram, const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage)
 {
     if (hdc == nullptr || pLine == nullptr || pPage == nullptr) {
         s_settings.kind = PRINT_KIND_OTHER;
@@ -365,7 +365,6 @@ void PrintPowerBlockInfo(const char* text, HDC hdc, void* pPrintState, int* pLin
     const int valueX = 35 * m.charWidth + 4 * h;
     int y = *pLine;
 
-    TProgram* pProgram = GetCurrentProgram();
     Symbol* pSymbol = nullptr;
     if (pProgram != nullptr && text != nullptr) {
         // A qualified name is found as written, whatever page is current.

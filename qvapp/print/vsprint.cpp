@@ -158,9 +158,8 @@ bool PrintListing(SentenceListing& out, TProgram* pProgram)
 
 }  // namespace
 
-void PrintVoiceSentences()
+void PrintVoiceSentences(TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr)
         return;
     PrintState job(pProgram->GetWindowHandle());

@@ -42,7 +42,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, 1, type, canDelete, 0, scope, 0, 0);
         SetSymbolStructFlag(&record, type);
-        return AddSymbolNode(&record, type, 1, m_pProgram);
+        return AddSymbolNode(&record, type, 1, m_pProgram, nullptr);
     }
 
     // A page symbol made the current page.

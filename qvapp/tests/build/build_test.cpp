@@ -150,7 +150,7 @@ protected:
     // A block calling a custom PowerBlock of that text, going on to End.
     void MakeCustomCall(const char* custom, const char* text, const char* block = "Calc")
     {
-        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, custom, m_pProgram), 0);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, custom, m_pProgram, nullptr), 0);
         SetCustomText(custom, text);
         Create(-100, block, custom);
         PowerBlockData* calc = m_pProgram->FindPowerBlock(block, true);

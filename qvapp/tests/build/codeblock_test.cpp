@@ -109,7 +109,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, size, type, 1, 0, 3, 0, 0);
         SetSymbolStructFlag(&record, type);
-        Symbol* s = AddSymbolNode(&record, type, 1, m_pProgram);
+        Symbol* s = AddSymbolNode(&record, type, 1, m_pProgram, nullptr);
         EXPECT_NE(s, nullptr) << name;
         return s;
     }
@@ -737,7 +737,7 @@ TEST_F(BlockCodeTest, ASuperBlockCallWithoutParameters)
 
 TEST_F(BlockCodeTest, CustomPowerBlockCalls)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Mine", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Mine", m_pProgram, nullptr), 0);
     CustomBlockName* mine = FindCustomBlockName(m_pProgram->m_pCustomNames, "Mine");
     ASSERT_NE(mine, nullptr);
     mine->Text = static_cast<char*>(std::malloc(32));
@@ -1318,7 +1318,7 @@ TEST_F(BlockCodeTest, ASuperBlockCallWithParametersAndExits)
 // buffers the statements were once formed in.
 TEST_F(BlockCodeTest, LongTextsAreWrittenWhole)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Long", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Long", m_pProgram, nullptr), 0);
     CustomBlockName* custom = FindCustomBlockName(m_pProgram->m_pCustomNames, "Long");
     ASSERT_NE(custom, nullptr);
     std::string text;

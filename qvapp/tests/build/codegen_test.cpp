@@ -134,7 +134,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, size, type, 1, 0, 3, arraySize, 0);
         SetSymbolStructFlag(&record, type);
-        Symbol* s = AddSymbolNode(&record, type, 1, m_pProgram);
+        Symbol* s = AddSymbolNode(&record, type, 1, m_pProgram, nullptr);
         EXPECT_NE(s, nullptr) << name;
         if (s != nullptr && valueSize > 0)
             s->Variable = std::calloc(1, valueSize);
@@ -208,7 +208,7 @@ TEST_F(CodeGenTest, TheHeaderNamesTheTargetVersion)
 TEST_F(CodeGenTest, SegmentsAreCutAtTheirLimitAndNumberedForTheLibrarysLife)
 {
     MakeFlowPage("Main");
-    StructType* tiny = NewStructureType("Tiny", 0, 0, m_pProgram);
+    StructType* tiny = NewStructureType("Tiny", 0, 0, m_pProgram, 0);
     ASSERT_NE(tiny, nullptr);
     InsertMemberAt(0, &tiny->FstMem, NewStructMember("C", 1, 1, tiny));
     Variable("Big", 3, 1, 10000);      // 40,000 bytes
@@ -227,11 +227,11 @@ TEST_F(CodeGenTest, SegmentsAreCutAtTheirLimitAndNumberedForTheLibrarysLife)
 TEST_F(CodeGenTest, DeclarationsAreTheGoldenOnes)
 {
     MakeFlowPage("Main");
-    StructType* point = NewStructureType("Point", 0, 0, m_pProgram);
+    StructType* point = NewStructureType("Point", 0, 0, m_pProgram, 0);
     ASSERT_NE(point, nullptr);
     InsertMemberAt(0, &point->FstMem, NewStructMember("X", 2, 1, point));
     InsertMemberAt(1, &point->FstMem, NewStructMember("Y", 2, 1, point));
-    StructType* caller = NewStructureType("Caller", 0, 0, m_pProgram);
+    StructType* caller = NewStructureType("Caller", 0, 0, m_pProgram, 0);
     ASSERT_NE(caller, nullptr);
     InsertMemberAt(0, &caller->FstMem, NewStructMember("Number", 3, 1, caller));
     InsertMemberAt(1, &caller->FstMem, NewStructMember("Name", 6, 20, caller));
@@ -314,7 +314,7 @@ TEST_F(CodeGenTest, InitialValuesByType)
 
 TEST_F(CodeGenTest, DeclaredTypeNames)
 {
-    StructType* caller = NewStructureType("Caller", 0, 0, m_pProgram);
+    StructType* caller = NewStructureType("Caller", 0, 0, m_pProgram, 0);
     ASSERT_NE(caller, nullptr);
     struct Row {
         int type;
@@ -654,7 +654,7 @@ TEST_F(CodeGenTest, AWholeProgramIsTheGoldenOne)
 {
     SetBuildFlags(BUILD_FLAG_BLOCK_NAMES | BUILD_FLAG_TRACE, 0);
     Variable("Count", 3);
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tally", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tally", m_pProgram, nullptr), 0);
     CustomBlockName* tally = FindCustomBlockName(m_pProgram->m_pCustomNames, "Tally");
     ASSERT_NE(tally, nullptr);
     tally->Text = static_cast<char*>(std::malloc(64));

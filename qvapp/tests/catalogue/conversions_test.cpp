@@ -279,7 +279,7 @@ TEST_F(ConversionTest, EntryBlocksThatCannotChangeTypeStayAsTheyWere)
         SetEntryText(&oc, 5, row.digits);
         BlockChange e = Entry(2, kOldEntry, nullptr, CHANGE_ASK_CONVERTER, DecideEntryConversion);
         e.NewType = 180;
-        EXPECT_EQ(DecideEntryConversion(old, nullptr, &e), row.result);
+        EXPECT_EQ(DecideEntryConversion(old, nullptr, &e, m_pProgram), row.result);
         ReleasePowerBlock(old, m_pProgram);
     }
 
@@ -419,7 +419,7 @@ TEST_F(ConversionTest, StructuredValues)
     std::memcpy(&old[18], &timeout, 2);
     const int size = GetDataTypeSize(14, m_pProgram);
     std::vector<uint8_t> now(size, 0xEE);
-    ASSERT_EQ(ApplyTypeChange(entry15, old.data(), static_cast<int>(old.size()), now.data(), size), 1);
+    ASSERT_EQ(ApplyTypeChange(entry15, old.data(), static_cast<int>(old.size()), now.data(), size, m_pProgram), 1);
     int32_t ms = 0;
     std::memcpy(&ms, &now[18], 4);
     EXPECT_EQ(ms, 30000);
@@ -440,7 +440,7 @@ TEST_F(ConversionTest, StructuredValues)
         oldPlay[i] = static_cast<uint8_t>(i + 1);
     const int playSize = GetDataTypeSize(42, m_pProgram);
     std::vector<uint8_t> newPlay(playSize + 8, 0xEE);
-    ApplyTypeChange(play, oldPlay.data(), 70, newPlay.data(), playSize);
+    ApplyTypeChange(play, oldPlay.data(), 70, newPlay.data(), playSize, m_pProgram);
     for (int i = 0; i < playSize; ++i)
         EXPECT_EQ(newPlay[i], i + 1);
     for (int i = playSize; i < playSize + 8; ++i)
@@ -464,7 +464,7 @@ TEST_F(ConversionTest, RecordEditTerminatorMasks)
     for (const Row& row : rows) {
         std::vector<uint8_t> old(size, 0), now(size, 0);
         std::memcpy(&old[term], &row.term, 4);
-        ApplyTypeChange(e, old.data(), size, now.data(), size);
+        ApplyTypeChange(e, old.data(), size, now.data(), size, m_pProgram);
         uint32_t v;
         std::memcpy(&v, &now[term], 4);
         EXPECT_EQ(v, row.newTerm);

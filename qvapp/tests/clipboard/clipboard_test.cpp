@@ -360,7 +360,7 @@ void AddParameter(TProgram* p, const char* page, const char* name)
     const std::string full = std::string(page) + "$" + name;
     Symbol record;
     InitSymbol(&record, full.c_str(), 1, 3, 1, 0, 2, 0, 0);
-    ASSERT_NE(AddSymbolNode(&record, 3, 1, p), nullptr);
+    ASSERT_NE(AddSymbolNode(&record, 3, 1, p, nullptr), nullptr);
     PageParmEdit edit{};
     InitPageParmEdit(&edit, FindSymbol(page, TYPE_PAGE, p));
     ASSERT_EQ(AddPageParameter(&edit, name, 3, 0, 0, p), 0);
@@ -512,7 +512,7 @@ TEST_F(ClipboardTest, IdenticalPageIsUsedAsItIs)
 // makes the member numbers differ from another program's.
 StructType* MakeCaller(TProgram* p, bool skipNumber)
 {
-    StructType* st = NewStructureType("Caller", 0, 0, p);
+    StructType* st = NewStructureType("Caller", 0, 0, p, 0);
     EXPECT_NE(st, nullptr);
     if (skipNumber) {
         InsertMemberAt(0, &st->FstMem, NewStructMember("Gone", 3, 1, st));
@@ -722,9 +722,9 @@ TEST_F(ClipboardTest, PastedProgramSavesAndReadsBack)
 // brings that one along, and the member names it by the target's number.
 TEST_F(ClipboardTest, NestedStructuresComeAlong)
 {
-    StructType* inner = NewStructureType("Inner", 0, 0, m_a);
+    StructType* inner = NewStructureType("Inner", 0, 0, m_a, 0);
     InsertMemberAt(0, &inner->FstMem, NewStructMember("x", 3, 1, inner));
-    StructType* outer = NewStructureType("Outer", 0, 0, m_a);
+    StructType* outer = NewStructureType("Outer", 0, 0, m_a, 0);
     InsertMemberAt(0, &outer->FstMem, NewStructMember("in", inner->TypeNum, 1, outer));
     InsertMemberAt(1, &outer->FstMem, NewStructMember("y", 3, 1, outer));
     ASSERT_EQ(ZelAddVariable("V", outer->TypeNum, 1, 3, 1, 0), 0);
@@ -737,7 +737,7 @@ TEST_F(ClipboardTest, NestedStructuresComeAlong)
     }
     Use(m_b);
     // The target numbers its structures otherwise.
-    NewStructureType("Unrelated", 0, 0, m_b);
+    NewStructureType("Unrelated", 0, 0, m_b, 0);
     ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
     StructType* innerB = FindStructTypeByName("Inner", m_b);
     StructType* outerB = FindStructTypeByName("Outer", m_b);
@@ -822,7 +822,7 @@ TEST_F(ClipboardTest, SentenceOfTheSameNumberAndMediaConflicts)
 // name of the page it calls (which the target need not have).
 TEST_F(ClipboardTest, CallsCarryWhatTheyCall)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_a->m_pCustomNames, "Billing", m_a), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_a->m_pCustomNames, "Billing", m_a, nullptr), 0);
     m_a->m_pCustomNames->Text = static_cast<char*>(std::malloc(16));
     std::strcpy(m_a->m_pCustomNames->Text, "Bill(1)");
     OnPage("Sub");

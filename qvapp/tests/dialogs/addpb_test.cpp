@@ -64,8 +64,8 @@ protected:
     void SetUp() override
     {
         BlockTest::SetUp();
-        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
-        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Audit", m_pProgram), 0);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Audit", m_pProgram, nullptr), 0);
     }
     void TearDown() override
     {
@@ -79,7 +79,7 @@ protected:
 TEST_F(AddPBTest, NamesAreAddedOrRefusedWithTheModelsText)
 {
     Add("Count");  // a variable
-    ASSERT_NE(NewStructureType("Point", 0, 0, m_pProgram), nullptr);
+    ASSERT_NE(NewStructureType("Point", 0, 0, m_pProgram, 0), nullptr);
     struct Row {
         const char* name;
         int code;  // 0: added

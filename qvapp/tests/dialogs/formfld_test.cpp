@@ -148,7 +148,7 @@ TEST_F(FormFieldTest, EmptyEntriesOnlySetTheFlags)
         Add(row);
         int missing = -1, complete = -1;
         DialogDriver driver;
-        EXPECT_TRUE(VerifyFormFields(Table(), &missing, &complete, m_hForm));
+        EXPECT_TRUE(VerifyFormFields(Table(), &missing, &complete, m_hForm, m_pProgram));
         EXPECT_EQ(missing, r.missing);
         EXPECT_EQ(complete, r.complete);
         EXPECT_TRUE(driver.Records().empty());
@@ -193,7 +193,7 @@ TEST_F(FormFieldTest, EntryChecksGiveTheirCodes)
         Type(i, r.text);
         VerifyField* failed = nullptr;
         int missing = 0, complete = 1;
-        const int code = CheckFormEntries(Table(), &failed, &missing, &complete);
+        const int code = CheckFormEntries(Table(), &failed, &missing, &complete, m_pProgram);
         if (r.code == -1) {
             EXPECT_NE(code, 0);
             EXPECT_NE(code, ZEL_E_NO_SUCH_VARIABLE);
@@ -214,7 +214,7 @@ TEST_F(FormFieldTest, RefusalIsShownWithTheFieldAndTakesTheFocus)
     DialogDriver driver;
     driver.Answer(IDOK);
     int missing = 0, complete = 0;
-    EXPECT_FALSE(VerifyFormFields(Table(), &missing, &complete, m_hForm));
+    EXPECT_FALSE(VerifyFormFields(Table(), &missing, &complete, m_hForm, m_pProgram));
     ASSERT_EQ(driver.Records().size(), 1u);
     const std::string expected = std::string(GetModelMessage(ZEL_E_OUT_OF_RANGE)) + "\n Field: Count Value: '40000";
     EXPECT_EQ(driver.Records()[0].text, expected);
@@ -237,7 +237,7 @@ TEST_F(FormFieldTest, TwoUnknownExitsAreAskedAboutInTurn)
         driver.Answer(yes ? IDYES : IDNO);
         driver.Answer(IDYES);
         int missing = 0, complete = 0;
-        EXPECT_EQ(VerifyFormFields(Table(), &missing, &complete, m_hForm), yes);
+        EXPECT_EQ(VerifyFormFields(Table(), &missing, &complete, m_hForm, m_pProgram), yes);
         const std::string question = GetModelMessage(ZEL_E_BLOCK_NOT_YET);
         std::vector<std::string> expected = {question + "\n Field: Exit1 PowerBlock: Later1"};
         if (yes)
@@ -260,7 +260,7 @@ TEST_F(FormFieldTest, EveryKindOfRowRoundTrips)
     Type(5, "Target");
     Type(6, "LaterBlock");
     SendMessageA(Of(7), LB_SETCURSEL, 1, 0);
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
 
     EXPECT_EQ(Word(m_data), 5);
     EXPECT_EQ(Word(m_data + 2), 3);
@@ -281,7 +281,7 @@ TEST_F(FormFieldTest, EveryKindOfRowRoundTrips)
     m_table.clear();
     m_controls.clear();
     AddEveryKind();
-    LoadFormFields(Table(), m_data);
+    LoadFormFields(Table(), m_data, m_pProgram);
     EXPECT_EQ(SendMessageA(Of(0), BM_GETCHECK, 0, 0), BST_CHECKED);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(SendMessageA(Button(1, i), BM_GETCHECK, 0, 0), i == 2 ? BST_CHECKED : BST_UNCHECKED);
@@ -295,7 +295,7 @@ TEST_F(FormFieldTest, EveryKindOfRowRoundTrips)
     // Stored again unchanged: the same bytes in place, the same count.
     char before[sizeof m_data];
     std::memcpy(before, m_data, sizeof before);
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
     EXPECT_EQ(std::memcmp(before, m_data, 18), 0);
     EXPECT_EQ(std::memcmp(before + 36, m_data + 36, 18), 0);
     EXPECT_EQ(std::memcmp(before + 72, m_data + 72, 18), 0);
@@ -316,7 +316,7 @@ TEST_F(FormFieldTest, AReplacedReferenceMovesOneCount)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.text);
         Type(i, step.text);
-        ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+        ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
         EXPECT_EQ(a->RefCnt, step.countA);
         EXPECT_EQ(b->RefCnt, step.countB);
     }
@@ -331,10 +331,10 @@ TEST_F(FormFieldTest, EmptyEntriesClearTheirStorage)
     Type(3, "abc");
     Type(4, "1");
     Type(6, "LaterBlock");
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
     for (size_t row : {2, 3, 4, 6})
         Type(row, "");
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
     const char zero[18] = {};
     EXPECT_EQ(std::memcmp(m_data + 4, zero, 4), 0);
     EXPECT_EQ(m_data[8], '\0');
@@ -350,7 +350,7 @@ TEST_F(FormFieldTest, OutOfMemoryLeavesTheAreaAsItWas)
     Type(2, "1");
     Type(4, "1");
     Type(6, "Old");
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
     Type(2, "99");
     Type(4, "2");
     Type(5, "Target");
@@ -364,7 +364,7 @@ TEST_F(FormFieldTest, OutOfMemoryLeavesTheAreaAsItWas)
         DialogDriver driver;
         driver.Answer(IDOK);
         FailNthAllocation(n);
-        const int code = StoreFormFields(Table(), m_data);
+        const int code = StoreFormFields(Table(), m_data, m_pProgram);
         const bool failed = PlannedAllocationFailed();
         FailNthAllocation(0);
         if (!failed) {
@@ -389,10 +389,10 @@ TEST_F(FormFieldTest, RadioValueOutsideTheGroupChecksNothingAndIsNotKept)
     for (int16_t stored : {int16_t(0), int16_t(4), int16_t(-3)}) {
         SCOPED_TRACE(stored);
         std::memcpy(m_data + 2, &stored, 2);
-        LoadFormFields(Table(), m_data);
+        LoadFormFields(Table(), m_data, m_pProgram);
         for (int b = 0; b < 3; ++b)
             EXPECT_EQ(SendMessageA(Button(i, b), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-        ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+        ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
         EXPECT_EQ(Word(m_data + 2), 1);
     }
 }
@@ -401,7 +401,7 @@ TEST_F(FormFieldTest, ListTextIsCutTo47Characters)
 {
     const size_t i = Add(Row("List", 5, 0, 6, 72));
     SendMessageA(Of(i), LB_SETCURSEL, 2, 0);
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
     EXPECT_EQ(std::string(static_cast<const char*>(SlotConstant(Slot(72)))), std::string(47, 'x'));
     EmptySlots();
 }
@@ -413,8 +413,8 @@ TEST_F(FormFieldTest, SkippedRowsAreLeftAlone)
     Type(Add(row), "abc");
     std::memset(m_data + 4, 0x55, 4);
     int missing = 0, complete = 1;
-    EXPECT_EQ(CheckFormEntries(Table(), nullptr, &missing, &complete), 0);
-    ASSERT_EQ(StoreFormFields(Table(), m_data), 0);
+    EXPECT_EQ(CheckFormEntries(Table(), nullptr, &missing, &complete, m_pProgram), 0);
+    ASSERT_EQ(StoreFormFields(Table(), m_data, m_pProgram), 0);
     EXPECT_EQ(static_cast<unsigned char>(m_data[4]), 0x55);
 }
 

@@ -628,7 +628,7 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
             }
             return 0;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &caller, 1, 0);
+        TVarPick picker(m_pProgram, nullptr, "DIALOG_VAR", &caller, 1, 0);
         picker.Execute();
         EXPECT_EQ(caption, row.caption);
         EXPECT_EQ(complement, "");

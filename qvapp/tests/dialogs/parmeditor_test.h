@@ -47,7 +47,7 @@ protected:
                 return handler(hDlg, box);
             return 0;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+        TVarPick picker(m_pProgram, nullptr, "DIALOG_VAR", &form, 1, 0);
         picker.Execute();
     }
 
@@ -90,7 +90,7 @@ protected:
                     return handler(hDlg, box);
                 return 0;
             });
-            TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
+            TVarPick picker(m_pProgram, main.get(), "DIALOG_VAR", &form, 1, 0);
             picker.Execute();
             EXPECT_TRUE(BoxTexts(driver).empty());
         }

@@ -69,7 +69,7 @@ protected:
     int RunPath(char* buffer, int size, DialogDriver& driver, const std::function<int(HWND)>& onPath)
     {
         driver.OnDialog([&](HWND hDlg, const BoxRecord& box) { return box.caption == PATH_CAPTION ? onPath(hDlg) : 0; });
-        TPathDialog dialog(nullptr, "DIALOG_PATH", buffer, size);
+        TPathDialog dialog(m_pProgram, nullptr, "DIALOG_PATH", buffer, size);
         return dialog.Execute();
     }
 
@@ -102,7 +102,7 @@ TEST_F(PromptDialogTest, PathsAreStoredWithTheirTrailingBackslash)
             shown.push_back(Text(hDlg, IDC_PRDBS_FIRST_EDIT + 2 * row.row));
         return -1;
     });
-    TPromptDialog dialog(nullptr, "DIALOG_PRDBS");
+    TPromptDialog dialog(m_pProgram, nullptr, "DIALOG_PRDBS");
     EXPECT_EQ(dialog.Execute(), IDOK);
     ASSERT_EQ(shown.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -133,7 +133,7 @@ TEST_F(PromptDialogTest, ChooserThenCancelChangesNothing)
         }
         return 0;
     });
-    TPromptDialog dialog(nullptr, "DIALOG_PRDBS");
+    TPromptDialog dialog(m_pProgram, nullptr, "DIALOG_PRDBS");
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     EXPECT_EQ(shown.substr(shown.size() - 6), "\\alpha");
     EXPECT_EQ(Value(0), before);
@@ -204,7 +204,7 @@ TEST_F(PromptDialogTest, FolderLongerThanTheBufferIsRefusedNotCut)
         open = !Ended(hDlg);
         return IDCANCEL;
     });
-    TPathDialog dialog(nullptr, "DIALOG_PATH", buffer, sizeof buffer);
+    TPathDialog dialog(m_pProgram, nullptr, "DIALOG_PATH", buffer, sizeof buffer);
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     EXPECT_TRUE(open);
     EXPECT_EQ(BoxTexts(driver),
@@ -234,7 +234,7 @@ TEST_F(PromptDialogTest, DialogsScreenshot)
         }
         return 0;
     });
-    TPromptDialog dialog(nullptr, "DIALOG_PRDBS");
+    TPromptDialog dialog(m_pProgram, nullptr, "DIALOG_PRDBS");
     dialog.Execute();
     EXPECT_EQ(shots, 2);
 }

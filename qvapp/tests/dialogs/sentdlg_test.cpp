@@ -45,15 +45,15 @@ bool IsEditor(const BoxRecord& box) { return !IsList(box) && box.caption.compare
 // it empty, and tells the list which.
 bool s_fill = false;
 int s_edits = 0;
-void FakeEditor(TWindow*, Symbol* pSentence, int* pResult)
+void FakeEditor(TProgram* pProgram, TWindow*, Symbol* pSentence, int* pResult)
 {
     ++s_edits;
     if (s_fill) {
-        VoiceComponent* c = NewVoiceComponent(0, 0);
-        SetVoiceComponentComment(c, "filled");
+        VoiceComponent* c = NewVoiceComponent(0, 0, pProgram);
+        SetVoiceComponentComment(c, "filled", pProgram);
         AppendVoiceComponent(pSentence, c);
     } else {
-        FreeVoiceSentenceData(pSentence);
+        FreeVoiceSentenceData(pSentence, pProgram);
     }
     *pResult = FirstVoiceComponent(pSentence) != nullptr ? 1 : 0;
 }
@@ -80,7 +80,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, 1, TYPE_VOICE_SENTENCE, 1, 0, scope, 0, 0);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
-        Symbol* p = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, m_pProgram);
+        Symbol* p = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, m_pProgram, nullptr);
         EXPECT_NE(p, nullptr);
         for (const char* comment : comments) {
             VoiceComponent* c = NewVoiceComponent(0, 0, m_pProgram);
@@ -103,7 +103,7 @@ protected:
                 return onList(hDlg);
             return onOther ? onOther(hDlg, box) : 0;
         });
-        TSent dialog(parent, "VS_VS1", &form);
+        TSent dialog(GetCurrentProgram(), parent, "VS_VS1", &form);
         return dialog.Execute();
     }
 
@@ -127,7 +127,7 @@ protected:
         };
     }
 
-    void (*m_pWasEditor)(TWindow*, Symbol*, int*) = nullptr;
+    void (*m_pWasEditor)(TProgram*, TWindow*, Symbol*, int*) = nullptr;
 };
 
 TEST_F(SentDialogTest, LinesFollowThePage)
@@ -506,7 +506,7 @@ TEST_F(SentClipboardTest, SentenceCopiedAndPastedUnderANewName)
     SetCurrentProgram(m_pOther);
     Symbol record;
     InitSymbol(&record, "Hello", 1, TYPE_VOICE_SENTENCE, 1, 0, 0, 0, 0);
-    ASSERT_NE(AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, m_pOther), nullptr);
+    ASSERT_NE(AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, m_pOther, nullptr), nullptr);
     TGenericForm form(nullptr, "FAKE");
     DialogDriver driver;
     Lines_t lines;

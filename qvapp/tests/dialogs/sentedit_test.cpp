@@ -106,7 +106,7 @@ Lines_t Prompts(VoiceComponent* c)
             prompts.push_back("<no item>");
         } else if (i->ItemVar) {
             char text[160] = "";
-            FormatSymbolRef(text, sizeof text, &i->Item.Ref);
+            FormatSymbolRef(text, sizeof text, &i->Item.Ref, GetCurrentProgram());
             prompts.push_back(std::string("@") + text);
         } else {
             prompts.push_back(i->Item.Text);
@@ -188,7 +188,7 @@ protected:
             return onOther ? onOther(hDlg, box) : 0;
         });
         int result = -1;
-        RunVoiceSentenceEditor(nullptr, pSentence, &result);
+        RunVoiceSentenceEditor(m_pProgram, nullptr, pSentence, &result);
         return result;
     }
 
@@ -204,7 +204,7 @@ protected:
     }
 
     std::string m_Folder;
-    void (*m_pWasEditor)(TWindow*, Symbol*, int*) = nullptr;
+    void (*m_pWasEditor)(TProgram*, TWindow*, Symbol*, int*) = nullptr;
 };
 
 TEST_F(SentEditTest, InsertAndReplaceAtTheSelectedLine)
@@ -247,7 +247,7 @@ TEST_F(SentEditTest, InsertAndReplaceAtTheSelectedLine)
         for (size_t i = 0; i < row.prompts.size(); ++i)
             EXPECT_EQ(lines[i], "Recording\tUSER\t\"" + row.prompts[i] + "\"\t    ");
         EXPECT_TRUE(BoxTexts(driver).empty());
-        FreeVoiceSentenceData(p);
+        FreeVoiceSentenceData(p, m_pProgram);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
     }
@@ -291,7 +291,7 @@ TEST_F(SentEditTest, ConstantPromptsAndTheCounter)
         EXPECT_EQ(FirstVoiceItem(c)->ItemVar, 0);
         // The stored component holds one reference to its database.
         EXPECT_EQ(user->RefCnt, refs + 1);
-        FreeVoiceSentenceData(p);
+        FreeVoiceSentenceData(p, m_pProgram);
         EXPECT_EQ(user->RefCnt, refs);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
@@ -355,7 +355,7 @@ TEST_F(SentEditTest, VariablePromptsAreCountedAndCheckedByType)
                 EXPECT_EQ(count->RefCnt, refs + 1);
             }
         }
-        FreeVoiceSentenceData(p);
+        FreeVoiceSentenceData(p, m_pProgram);
         EXPECT_EQ(count->RefCnt, refs);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
@@ -393,7 +393,7 @@ TEST_F(SentEditTest, PathKindsStoreThePromptAsPath)
     EXPECT_EQ(Find("Words", TYPE_STRING)->RefCnt, 2);
     c = NextVoiceComponent(c);
     EXPECT_STREQ(VoiceComponentComment(c), "Say this");
-    FreeVoiceSentenceData(p);
+    FreeVoiceSentenceData(p, m_pProgram);
     EXPECT_EQ(Find("Words", TYPE_STRING)->RefCnt, 0);
 }
 
@@ -445,7 +445,7 @@ TEST_F(SentEditTest, SelectingAComponentShowsItAndTheDatabasesAreRemembered)
 {
     Var("Count", TYPE_INTEGER);
     Symbol* p = Sentence("Greeting", {"12", "hello", "IncompleteSent"});
-    SetVoiceComponentComment(FirstVoiceComponent(p), "First words");
+    SetVoiceComponentComment(FirstVoiceComponent(p), "First words", m_pProgram);
     DialogDriver driver;
     RunEditor(p, driver, [&](HWND hDlg) {
         // A spoken value on DATABASE2 makes it the value database.
@@ -526,7 +526,7 @@ TEST_F(SentEditTest, DoneOnAnEmptySentence)
         EXPECT_EQ(result, row.closed ? 0 : 1);
         EXPECT_EQ(Prompts(FirstVoiceComponent(p)), row.closed ? Lines_t{} : Lines_t{"1"});
         p->RefCnt = 0;
-        FreeVoiceSentenceData(p);
+        FreeVoiceSentenceData(p, m_pProgram);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
     }
@@ -907,14 +907,14 @@ TEST_F(SentEditTest, TheSentenceListRunsTheEditor)
             }
             return 0;
         });
-        TSent list(nullptr, "VS_VS1", &form);
+        TSent list(m_pProgram, nullptr, "VS_VS1", &form);
         list.Execute();
         EXPECT_EQ(lines, row.kept ? Lines_t{"Greeting"} : Lines_t{});
         Symbol* p = Find("Greeting", TYPE_VOICE_SENTENCE);
         ASSERT_EQ(p != nullptr, row.kept);
         if (p != nullptr) {
             EXPECT_EQ(Prompts(FirstVoiceComponent(p)), Lines_t{"1200"});
-            FreeVoiceSentenceData(p);
+            FreeVoiceSentenceData(p, m_pProgram);
             TProgram::DisableSymbolPageCheck off(m_pProgram);
             DeleteSymbolByName("Greeting", TYPE_VOICE_SENTENCE, m_pProgram);
         }
@@ -930,7 +930,7 @@ std::string DescribeSentence(const Symbol* p)
         out << c->Type << "/" << c->Media << " path ";
         if (c->PathVar) {
             char text[160] = "";
-            FormatSymbolRef(text, sizeof text, &c->Path.Ref);
+            FormatSymbolRef(text, sizeof text, &c->Path.Ref, GetCurrentProgram());
             out << "@" << text;
         } else {
             out << c->Path.Text;
@@ -991,7 +991,7 @@ TEST_F(SentEditTest, InsertWithoutMemoryKeepsTheListAndTheCopyInStep)
     Symbol* count = Var("Count", TYPE_INTEGER);
     Sentence("Greeting", {"1"});
     int result = -1;
-    VS2 editor(nullptr, "VS_VS2", &result, "Greeting");
+    VS2 editor(m_pProgram, nullptr, "VS_VS2", &result, "Greeting");
     DialogDriver driver;
     int failures = 0;
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
@@ -1055,7 +1055,7 @@ TEST_F(SentEditTest, ACopyWithoutMemoryEndsTheEditorAndKeepsTheSentence)
     {
         // A first run readies the driver's own records.
         int result = -1;
-        VS2 editor(nullptr, "VS_VS2", &result, "Greeting");
+        VS2 editor(m_pProgram, nullptr, "VS_VS2", &result, "Greeting");
         editor.Execute();
         ASSERT_EQ(opened, 1);
     }
@@ -1067,7 +1067,7 @@ TEST_F(SentEditTest, ACopyWithoutMemoryEndsTheEditorAndKeepsTheSentence)
         driver.Clear();
         shownLines = 0;
         int result = -1;
-        VS2 editor(nullptr, "VS_VS2", &result, "Greeting");
+        VS2 editor(m_pProgram, nullptr, "VS_VS2", &result, "Greeting");
         FailNthAllocation(n);
         try {
             editor.Execute();
@@ -1114,7 +1114,7 @@ TEST_F(SentEditTest, DialogsScreenshot)
     WriteFile(m_Folder + "\\1000.dsc", "Welcome to the bank.");
     WriteFile(m_Folder + "\\1001.dsc", "Your balance is");
     Symbol* p = Sentence("Welcome", {"1000", "1001"});
-    SetVoiceComponentComment(FirstVoiceComponent(p), "Welcome to the bank.");
+    SetVoiceComponentComment(FirstVoiceComponent(p), "Welcome to the bank.", m_pProgram);
     int shots = 0;
     DialogDriver driver;
     RunEditor(p, driver, [&](HWND hDlg) {

@@ -40,9 +40,9 @@ protected:
             return handler(hDlg);
         });
         if (boolean)
-            TSetupBoolean(nullptr, "DIALOG_SETUP_BOOLEAN", p, member).Execute();
+            TSetupBoolean(m_pProgram, nullptr, "DIALOG_SETUP_BOOLEAN", p, member).Execute();
         else
-            TSetup(nullptr, "DIALOG_SETUP", p, member).Execute();
+            TSetup(m_pProgram, nullptr, "DIALOG_SETUP", p, member).Execute();
         return caption;
     }
     // Types the text and presses Done; whether the dialog ended.
@@ -262,7 +262,7 @@ TEST_F(SetupDialogTest, PickerSetupOpensTheValueDialogs)
             }
             return 0;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+        TVarPick picker(m_pProgram, nullptr, "DIALOG_VAR", &form, 1, 0);
         picker.Execute();
         EXPECT_EQ(caption, std::string("Setup variable ") + p->Name);
         ASSERT_NE(p->Variable, nullptr);
@@ -305,7 +305,7 @@ TEST_F(SetupDialogTest, MemberChooserSetupWritesTheMember)
             }
             return 0;
         });
-        TVarPick picker(main.get(), "DIALOG_VAR", &form, 1, 0);
+        TVarPick picker(m_pProgram, main.get(), "DIALOG_VAR", &form, 1, 0);
         picker.Execute();
         EXPECT_TRUE(BoxTexts(driver).empty());
     }

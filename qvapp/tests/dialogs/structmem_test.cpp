@@ -53,7 +53,7 @@ protected:
                   const std::function<int(HWND, const BoxRecord&)>& handler)
     {
         driver.OnDialog(handler);
-        TVarPick picker(parent, "DIALOG_VAR", &form, 1, 0);
+        TVarPick picker(m_pProgram, parent, "DIALOG_VAR", &form, 1, 0);
         return picker.Execute();
     }
 
@@ -215,14 +215,14 @@ TEST_F(DialogClipboardTest, VariableCopiedAndPastedUnderANewName)
             Press(hDlg, IDC_VAR_COPY);
             return IDCANCEL;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+        TVarPick picker(m_pProgram, nullptr, "DIALOG_VAR", &form, 1, 0);
         picker.Execute();
         EXPECT_TRUE(driver.Records().size() == 1u);
     }
     SetCurrentProgram(m_pOther);
     Symbol record;
     InitSymbol(&record, "Count", 1, 6, 1, 0, 0, 0, 0);
-    ASSERT_NE(AddSymbolNode(&record, 6, 1, m_pOther), nullptr);
+    ASSERT_NE(AddSymbolNode(&record, 6, 1, m_pOther, nullptr), nullptr);
     DialogDriver driver;
     std::vector<std::string> lines;
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
@@ -234,7 +234,7 @@ TEST_F(DialogClipboardTest, VariableCopiedAndPastedUnderANewName)
         lines = Lines(hDlg, IDC_VAR_LIST);
         return IDCANCEL;
     });
-    TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+    TVarPick picker(m_pOther, nullptr, "DIALOG_VAR", &form, 1, 0);
     picker.Execute();
     EXPECT_EQ(lines, std::vector<std::string>{"Count2 \t\t"});
     EXPECT_NE(FindSymbol("Count2", 3, m_pOther), nullptr);
@@ -255,7 +255,7 @@ TEST_F(DialogClipboardTest, StructureCopiedAndPastedUnderANewName)
         ZelDefineStructureCommand();
     }
     SetCurrentProgram(m_pOther);
-    StructType* own = NewStructureType("Rec", 0, 0, m_pOther);
+    StructType* own = NewStructureType("Rec", 0, 0, m_pOther, 0);
     InsertMemberAt(0, &own->FstMem, NewStructMember("other", 2, 1, own));
     DialogDriver driver;
     std::vector<std::string> lines;

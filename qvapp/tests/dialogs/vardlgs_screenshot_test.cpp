@@ -92,7 +92,7 @@ TEST_F(VarDialogsScreenshotTest, DialogsScreenshot)
         return 0;
     });
     {
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, 0);
+        TVarPick picker(m_pProgram, nullptr, "DIALOG_VAR", &form, 1, 0);
         picker.Execute();
     }
     ZelDefineStructureCommand();

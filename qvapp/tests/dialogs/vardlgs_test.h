@@ -128,7 +128,7 @@ protected:
     // A user structure "Rec" of the given members (name, type), one string member of 10.
     StructType* MakeStruct(const char* name, const std::vector<std::pair<const char*, int>>& members)
     {
-        StructType* s = NewStructureType(name, 0, 0, m_pProgram);
+        StructType* s = NewStructureType(name, 0, 0, m_pProgram, 0);
         EXPECT_NE(s, nullptr);
         uint64_t masks = 0;
         int position = 0;
@@ -149,7 +149,7 @@ protected:
         InitSymbol(&record, name, size, type, 1, 0, scope, count, 0);
         SetSymbolStructFlag(&record, type);
         TProgram::DisableSymbolPageCheck off(m_pProgram);
-        return AddSymbolNode(&record, type, 1, m_pProgram);
+        return AddSymbolNode(&record, type, 1, m_pProgram, nullptr);
     }
 
     Symbol* Find(const char* name, int type)

@@ -36,7 +36,7 @@ protected:
             Press(hDlg, IDOK);
             return Ended(hDlg) ? -1 : IDCANCEL;
         });
-        TVarMake make(nullptr, "DIALOG_MAKEVAR", &form);
+        TVarMake make(m_pProgram, nullptr, "DIALOG_MAKEVAR", &form);
         return make.Execute() == IDOK ? make.Created() : nullptr;
     }
 
@@ -210,7 +210,7 @@ TEST_F(DefaultValueTest, NewParameterRecordsTakeTheDefaultOfTheirType)
         SCOPED_TRACE(row.type);
         Symbol scratch{};
         scratch.Type = static_cast<int16_t>(row.type);
-        EXPECT_EQ(InitParmRecordValue(&scratch, nullptr), 1);
+        EXPECT_EQ(InitParmRecordValue(&scratch, nullptr, m_pProgram), 1);
         const int bytes = ParmRecordValueBytes(row.type);
         if (bytes == 0) {
             EXPECT_EQ(scratch.Variable, nullptr);
@@ -220,7 +220,7 @@ TEST_F(DefaultValueTest, NewParameterRecordsTakeTheDefaultOfTheirType)
         const char* value = static_cast<const char*>(scratch.Variable);
         bool allZero = std::all_of(value, value + bytes, [](char c) { return c == 0; });
         EXPECT_EQ(allZero, !row.fromDefault);
-        FreeSymbolValue(&scratch);
+        FreeSymbolValue(&scratch, m_pProgram);
     }
     EXPECT_EQ(ParmRecordValueBytes(23), 4) << "a MenuKParm value is 4 bytes";
 }
@@ -239,7 +239,7 @@ protected:
             Press(hDlg, IDOK);
             return Ended(hDlg) ? -1 : IDCANCEL;
         });
-        TResizeDialog dialog(nullptr, p, nullptr);
+        TResizeDialog dialog(m_pProgram, nullptr, p, nullptr);
         return dialog.Execute();
     }
 };
@@ -305,7 +305,7 @@ TEST_F(DefaultValueTest, StructureMembersTakeTheirDefaults)
         SetText(hDlg, IDC_MAKE_COUNT, "2");
         return IDOK;
     });
-    TVarMake make(nullptr, "DIALOG_MAKEVAR", &form);
+    TVarMake make(m_pProgram, nullptr, "DIALOG_MAKEVAR", &form);
     ASSERT_EQ(make.Execute(), IDOK);
     Symbol* wp = make.Created();
     ASSERT_NE(wp, nullptr);

@@ -47,7 +47,7 @@ protected:
                 return onPicker(hDlg);
             return onOther ? onOther(hDlg, box) : 0;
         });
-        TVarPick picker(nullptr, "DIALOG_VAR", &form, 1, representation);
+        TVarPick picker(m_pProgram, nullptr, "DIALOG_VAR", &form, 1, representation);
         return picker.Execute();
     }
 
@@ -443,7 +443,7 @@ TEST_F(VarPickTest, SetupTableByType)
     std::memcpy(&timeout, v + 6, 4);
     EXPECT_EQ(retries, 3);
     EXPECT_EQ(timeout, 4000);
-    FreeSymbolValue(&scratch);
+    FreeSymbolValue(&scratch, m_pProgram);
 }
 
 // An editor that is not built says so and gives the variable no value.
@@ -453,7 +453,7 @@ TEST_F(VarPickTest, SetupOfAnEditorRowChangesNothing)
     SetupRow row = *FindSetupRow(11);
     row.editor = "TNotBuilt";
     DialogDriver driver;
-    EXPECT_EQ(RunSetupEditor(nullptr, row, p, p->Name), IDCANCEL);
+    EXPECT_EQ(RunSetupEditor(m_pProgram, nullptr, row, p, p->Name), IDCANCEL);
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].text, "The set-up editor TNotBuilt is not available in this version.");
     EXPECT_EQ(p->Variable, nullptr);

@@ -75,7 +75,7 @@ protected:
         });
         TGenericForm form(nullptr, "FAKE");
         form.Optional = 1;
-        TVFList list(nullptr, name, &form);
+        TVFList list(m_pProgram, nullptr, name, &form);
         return list.Execute();
     }
     // Fills the entry form and saves; Cancel when it refused.

@@ -120,7 +120,7 @@ TEST_F(ClipboardExportTest, OneDllPrototypeEditorAtATime)
 
 TEST_F(ClipboardExportTest, EditingACustomPowerBlock)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
     ASSERT_EQ(ZelOpenCustomPB("Billing"), 1);
     EXPECT_EQ(m_pProgram->m_bCustomEditorOpen, 1);
     HWND editor = static_cast<HWND>(g_Model.pCustomBlockEditor);

@@ -107,7 +107,7 @@ protected:
                 InitSymbol(&record, s.name.c_str(), s.size, s.type, s.canDelete, s.invisible, s.scope, s.arraySize,
                            0);
                 SetSymbolStructFlag(&record, s.type);
-                AddSymbolNode(&record, s.type, 0, m_pProgram);
+                AddSymbolNode(&record, s.type, 0, m_pProgram, nullptr);
             }
         }
         return ApplyExtensionsAfterSymbols(context);
@@ -119,7 +119,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, size, type, 1, 0, scope, arraySize, 0);
         SetSymbolStructFlag(&record, type);
-        Symbol* p = AddSymbolNode(&record, type, 1, m_pProgram);
+        Symbol* p = AddSymbolNode(&record, type, 1, m_pProgram, nullptr);
         EXPECT_NE(p, nullptr) << name;
         return p;
     }
@@ -185,7 +185,7 @@ protected:
 StructType* MakeStructure(const char* name, TProgram* pProgram,
                           const std::vector<std::tuple<const char*, int, int>>& members)
 {
-    StructType* s = NewStructureType(name, 0, 0, pProgram);
+    StructType* s = NewStructureType(name, 0, 0, pProgram, 0);
     for (const auto& m : members) {
         StructMember* p = NewStructMember(std::get<0>(m), std::get<1>(m), std::get<2>(m), s);
         int count = 0;
@@ -212,8 +212,8 @@ TEST_F(DiskExtTest, EverySectionComesBackIntoAClearedProgram)
     ASSERT_EQ(order->TypeNum, 101);
 
     // Custom PowerBlocks, with and without text, and the DLL text.
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Second", m_pProgram), 0);
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "CalcTax", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Second", m_pProgram, nullptr), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "CalcTax", m_pProgram, nullptr), 0);
     m_pProgram->m_pCustomNames->Text = static_cast<char*>(std::malloc(64));
     std::strcpy(m_pProgram->m_pCustomNames->Text, "a = 1;\r\nb = a, 2;\r\n~");
     m_pProgram->m_pDllProto = static_cast<char*>(std::malloc(64));
@@ -232,7 +232,7 @@ TEST_F(DiskExtTest, EverySectionComesBackIntoAClearedProgram)
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         Symbol record;
         InitSymbol(&record, "LIBA", 1, TYPE_PAGE, 1, 1, 0, 0, 0);
-        AddSymbolNode(&record, TYPE_PAGE, 0, m_pProgram);
+        AddSymbolNode(&record, TYPE_PAGE, 0, m_pProgram, nullptr);
     }
 
     // Values of every form.
@@ -306,14 +306,14 @@ TEST_F(DiskExtTest, ASmallProgramIsWrittenInTheseLines)
     TProgram* pSmall = new TProgram(nullptr, nullptr, g_Model.pModelModule, false);
     StructType* s = MakeStructure("Pair", pSmall, {{"Left", 3, 1}, {"Right", 6, 8}});
     (void)s;
-    AddCustomBlockName(&pSmall->m_pCustomNames, "Tax", pSmall);
+    AddCustomBlockName(&pSmall->m_pCustomNames, "Tax", pSmall, nullptr);
     Symbol record;
     InitSymbol(&record, "Limit", 1, 2, 1, 0, 3, 0, 0);
-    Symbol* limit = AddSymbolNode(&record, 2, 1, pSmall);
+    Symbol* limit = AddSymbolNode(&record, 2, 1, pSmall, nullptr);
     limit->Variable = std::calloc(2, 1);
     *static_cast<int16_t*>(limit->Variable) = -5;
     InitSymbol(&record, "Main", 1, TYPE_PAGE, 0, 0, 0, 0, 0);
-    Symbol* main = AddSymbolNode(&record, TYPE_PAGE, 0, pSmall);
+    Symbol* main = AddSymbolNode(&record, TYPE_PAGE, 0, pSmall, nullptr);
     CreatePageRecord(main, PAGE_EXPORTED, pSmall);
 
     const std::string text = Write(pSmall);
@@ -411,8 +411,8 @@ TEST_F(DiskExtTest, PageRecordsAreRebuiltFromPageLocalParameters)
 
 TEST_F(DiskExtTest, CustomPowerBlockCountsFollowTheBlocks)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram), 0);
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Unused", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram, nullptr), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Unused", m_pProgram, nullptr), 0);
     m_pProgram->m_pCustomNames->UseCount = 5;
     MakeBlock("C1", CUSTOM_BLOCK_TYPE, "Tax");
     MakeBlock("C2", CUSTOM_BLOCK_TYPE, "Tax");
@@ -430,11 +430,11 @@ TEST_F(DiskExtTest, ReadCustomNamesAreCheckedAsNewNamesAre)
 {
     const char* const names[] = {"Fresh", "Point", "point", "Where", "Count", "Tax", "Wherever", "Pointer", "Line"};
     auto setUp = [&] {
-        StructType* point = NewStructureType("Point", 0, 0, m_pProgram);
+        StructType* point = NewStructureType("Point", 0, 0, m_pProgram, 0);
         ASSERT_NE(point, nullptr);
         Var("Where", point->TypeNum);
         Var("Count", 3);
-        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram), 0);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram, nullptr), 0);
     };
     m_mode = REPORT_GO_ON;
     // Blocks calling each name.
@@ -442,7 +442,7 @@ TEST_F(DiskExtTest, ReadCustomNamesAreCheckedAsNewNamesAre)
     std::vector<bool> allowed;
     for (const char* name : names) {
         CustomBlockName* made = nullptr;
-        allowed.push_back(AddCustomBlockName(&made, name, m_pProgram) == 0);
+        allowed.push_back(AddCustomBlockName(&made, name, m_pProgram, nullptr) == 0);
         FreeCustomBlockNames(&made);
     }
     // A structure type, a variable of one, a plain variable and an entry
@@ -593,7 +593,7 @@ TEST_F(DiskExtTest, ValuesComeBackByteForByteInTheFormThatKeepsThem)
 TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
 {
     StructType* s = MakeStructure("Rec", m_pProgram, {{"A", 3, 1}, {"B", 6, 12}});
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Tax", m_pProgram, nullptr), 0);
     m_pProgram->m_pDllProto = static_cast<char*>(std::malloc(8));
     std::strcpy(m_pProgram->m_pDllProto, "int f;");
     Symbol* page = MakePage("P");

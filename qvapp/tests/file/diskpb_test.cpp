@@ -121,7 +121,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, 1, type, 1, 0, scope, 0, 0);
         SetSymbolStructFlag(&record, type);
-        return AddSymbolNode(&record, type, 1, p);
+        return AddSymbolNode(&record, type, 1, p, nullptr);
     }
 
     // What the symbol section gives both programs: variables, a user
@@ -133,7 +133,7 @@ protected:
         ASSERT_NE(arr, nullptr);
         arr->ArraySize = 5;
         ASSERT_NE(AddTo(p, "Hello", TYPE_VOICE_SENTENCE), nullptr);
-        StructType* acc = NewStructureType("Account", 0, 0, p);
+        StructType* acc = NewStructureType("Account", 0, 0, p, 0);
         ASSERT_NE(acc, nullptr);
         ASSERT_EQ(InsertMemberAt(0, &acc->FstMem, NewStructMember("Total", 3, 1, acc)), 0);
         ASSERT_NE(AddTo(p, "Acc", acc->TypeNum), nullptr);
@@ -413,7 +413,7 @@ TEST_F(BlockFileTest, MemberFoundByNameAndDroppedMembers)
         SCOPED_TRACE(row.version);
         TProgram* p = Fresh(false);
         // Total is the second member here, so its number differs from the line's.
-        StructType* s = NewStructureType("Ledger", 0, 0, p);
+        StructType* s = NewStructureType("Ledger", 0, 0, p, 0);
         ASSERT_EQ(InsertMemberAt(0, &s->FstMem, NewStructMember("Other", 3, 1, s)), 0);
         ASSERT_EQ(InsertMemberAt(1, &s->FstMem, NewStructMember("Total", 3, 1, s)), 0);
         ASSERT_EQ(s->TypeNum, 100);

@@ -125,7 +125,7 @@ protected:
         Symbol record;
         InitSymbol(&record, name, size, type, 1, 0, scope, arraySize, isConst);
         SetSymbolStructFlag(&record, type);
-        return AddSymbolNode(&record, type, 1, p);
+        return AddSymbolNode(&record, type, 1, p, nullptr);
     }
 
     // A sentence of two components: a text path with a comment and two
@@ -296,7 +296,7 @@ TEST_F(DiskSymTest, ReadsBackEverySymbolWithItsCountsAndChains)
 
 TEST_F(DiskSymTest, StructureVariablesNeedTheirStructureType)
 {
-    StructType* st = NewStructureType("Account", 0, 0, m_pProgram);
+    StructType* st = NewStructureType("Account", 0, 0, m_pProgram, 0);
     ASSERT_NE(st, nullptr);
     AddVar("Acc", st->TypeNum);
     const std::string text = Write();
@@ -309,7 +309,7 @@ TEST_F(DiskSymTest, StructureVariablesNeedTheirStructureType)
 
     // With it (as the structures section makes it before this section).
     ClearProgram(m_pFresh);
-    StructType* again = NewStructureType("Account", 0, 0, m_pFresh);
+    StructType* again = NewStructureType("Account", 0, 0, m_pFresh, 0);
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->TypeNum, 100);
     const int16_t uses = again->RefCnt;
@@ -334,7 +334,7 @@ TEST_F(DiskSymTest, LegacyConversionsOnWriting)
     addr->RefCnt = 4;
     addr->CanDelete = 0;
     addr->NotInCode = 1;
-    StructType* st = NewStructureType("DefAddrParm", 0, 0, m_pProgram);
+    StructType* st = NewStructureType("DefAddrParm", 0, 0, m_pProgram, 0);
     ASSERT_NE(st, nullptr);
 
     const std::vector<std::string> lines = Lines(Write());

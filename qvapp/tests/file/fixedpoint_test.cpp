@@ -40,7 +40,7 @@ protected:
     void Build()
     {
         ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
-        StructType* st = NewStructureType("Account", 0, 0, m_pProgram);
+        StructType* st = NewStructureType("Account", 0, 0, m_pProgram, 0);
         ASSERT_NE(st, nullptr);
         InsertMemberAt(0, &st->FstMem, NewStructMember("Total", 3, 1, st));
         ASSERT_EQ(ZelAddVariable("Acc", st->TypeNum, 1, 3, 1, 0), 0);
@@ -180,7 +180,7 @@ TEST_F(FixedPointTest, ADamagedFileThatReadsSavesToATextThatReadsBackToItself)
             highest = std::max<int>(highest, p->TypeNum);
         EXPECT_EQ(m_pProgram->GetStructList()->NextStructNum, highest + 1);
         for (const char* name : {"Later", "Latest"}) {
-            StructType* made = NewStructureType(name, 0, 0, m_pProgram);
+            StructType* made = NewStructureType(name, 0, 0, m_pProgram, 0);
             ASSERT_NE(made, nullptr);
             EXPECT_EQ(FindStructTypeById(made->TypeNum, m_pProgram), made);
             EXPECT_GE(made->TypeNum, TYPE_FIRST_USER_STRUCT);
@@ -280,10 +280,10 @@ TEST_F(FixedPointTest, EveryDamagedFileThatReadsSavesToAFixedPoint)
 TEST_F(FixedPointTest, TheLastStructureNumberIsNeverGiven)
 {
     m_pProgram->GetStructList()->NextStructNum = INT16_MAX - 1;
-    StructType* last = NewStructureType("Last", 0, 0, m_pProgram);
+    StructType* last = NewStructureType("Last", 0, 0, m_pProgram, 0);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->TypeNum, INT16_MAX - 1);
-    EXPECT_EQ(NewStructureType("Wrapped", 0, 0, m_pProgram), nullptr);
+    EXPECT_EQ(NewStructureType("Wrapped", 0, 0, m_pProgram, 0), nullptr);
     EXPECT_EQ(m_pProgram->GetStructList()->NextStructNum, INT16_MAX);
 }
 

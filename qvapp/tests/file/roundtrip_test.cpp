@@ -168,7 +168,7 @@ protected:
         ASSERT_EQ(ZelAddVariable("Ratio", 5, 1, 3, 1, 0), 0);
         ASSERT_EQ(ZelSetupVariable("Ratio", "'2.5"), 1);
         // A structure type of the program's own, and a variable of it.
-        StructType* st = NewStructureType("Caller", 0, 0, m_pProgram);
+        StructType* st = NewStructureType("Caller", 0, 0, m_pProgram, 0);
         ASSERT_NE(st, nullptr);
         InsertMemberAt(0, &st->FstMem, NewStructMember("Number", 3, 1, st));
         InsertMemberAt(1, &st->FstMem, NewStructMember("Name", 6, 20, st));
@@ -183,7 +183,7 @@ protected:
         ASSERT_TRUE(ZelAddSymbol(greeting, "Greeting", TYPE_VOICE_SENTENCE, 1, 3, 1, 0, caller.First()));
         caller.Free();
         // A custom PowerBlock with a text, and the DLL prototypes.
-        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
         m_pProgram->m_pCustomNames->Text = static_cast<char*>(std::malloc(32));
         // Line breaks are kept as CR LF, whatever they were typed as.
         std::strcpy(m_pProgram->m_pCustomNames->Text, "Bill(1)\r\nLog(2)");

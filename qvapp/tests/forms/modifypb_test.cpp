@@ -146,7 +146,7 @@ TEST_F(ModifyBlockTest, SuperBlockCallShowsThePagesParametersAndLeavesItsTable)
 
 TEST_F(ModifyBlockTest, CustomCallOpensOnItsOwnTemplate)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
     PowerBlockData* call = MakeBlock("Bill", CUSTOM_BLOCK_TYPE, "Billing");
     std::string label, save;
     EXPECT_FALSE(Modify(call, [&](HWND hDlg) {
@@ -375,7 +375,7 @@ TEST_F(ModifyBlockScreenshotTest, GenericTemplatesScreenshot)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no display";
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
     const struct {
         int type;
         const char* second;

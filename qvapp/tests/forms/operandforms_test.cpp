@@ -71,7 +71,7 @@ protected:
     {
         for (auto& block : m_blocks) {
             block->Tab = nullptr;
-            ReleasePowerBlockFields(block.get(), GetBlockVerifyTable(block->FuncType, nullptr, m_pProgram), m_pProgram);
+            ReleasePowerBlockFields(block.get(), GetBlockVerifyTable(block->FuncType, nullptr, m_pProgram), m_pProgram, true);
         }
         VarDialogTest::TearDown();
     }

@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         for (auto& block : m_blocks)
-            ReleasePowerBlockFields(block.get(), GetBlockVerifyTable(block->FuncType, nullptr, m_pProgram), m_pProgram);
+            ReleasePowerBlockFields(block.get(), GetBlockVerifyTable(block->FuncType, nullptr, m_pProgram), m_pProgram, true);
         VarDialogTest::TearDown();
     }
 

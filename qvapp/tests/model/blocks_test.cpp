@@ -307,7 +307,7 @@ TEST_F(BlockExportTest, AWalkLeftOpenEndsWhenTheProgramIsCleared)
 
 TEST_F(BlockExportTest, CallsKeepTheirSecondNames)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
     ZelHandleType custom = Create(CUSTOM_BLOCK_TYPE, "Bill", "Billing");
     ASSERT_NE(custom, 0u);
     EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), -170) << "in use by the block";

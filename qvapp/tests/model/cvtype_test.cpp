@@ -24,9 +24,9 @@ protected:
         Add("i", 2);
         Add("s", 6);
         Add("big", 5);
-        StructType* inner = NewStructureType("Inner", 0, 0, m_pProgram);
+        StructType* inner = NewStructureType("Inner", 0, 0, m_pProgram, 0);
         InsertMemberAt(0, &inner->FstMem, NewStructMember("n", 2, 1, inner));
-        StructType* outer = NewStructureType("Outer", 0, 0, m_pProgram);
+        StructType* outer = NewStructureType("Outer", 0, 0, m_pProgram, 0);
         InsertMemberAt(0, &outer->FstMem, NewStructMember("m", 3, 1, outer));
         InsertMemberAt(1, &outer->FstMem, NewStructMember("in", inner->TypeNum, 1, outer));
         InsertMemberAt(2, &outer->FstMem, NewStructMember("txt", 6, 20, outer));

@@ -110,7 +110,7 @@ TEST_F(ImportTest, HeaderConstantsAreCopiedUnlessTheyClash)
     Symbol record;
     for (const char* name : {"Fresh", "Mine", "Again"}) {
         InitSymbol(&record, name, 1, 3, 1, 0, 3, 0, 0);
-        Symbol* p = AddSymbolNode(&record, 3, 0, m_pScratch);
+        Symbol* p = AddSymbolNode(&record, 3, 0, m_pScratch, nullptr);
         ASSERT_NE(p, nullptr);
         p->Variable = std::calloc(4, 1);
         *static_cast<int32_t*>(p->Variable) = 42;

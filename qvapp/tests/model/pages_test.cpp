@@ -250,7 +250,7 @@ TEST_F(BlockReleaseTest, ADeletedBlockIsNoLongerATarget)
 
 TEST_F(BlockReleaseTest, ACustomCallEndsItsUseOfTheCustomPowerBlock)
 {
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Billing", m_pProgram, nullptr), 0);
     ASSERT_EQ(UseCustomBlockName(m_pProgram->m_pCustomNames, "Billing"), 0);
     PowerBlockData* call = MakeBlock("Bill", CUSTOM_BLOCK_TYPE, "Billing");
     EXPECT_EQ(RemoveCustomBlockName(&m_pProgram->m_pCustomNames, "Billing"), -170);

@@ -330,7 +330,7 @@ TEST_F(ProgramGroupsTest, PageGroupGrowsWithThePages)
 TEST_F(ProgramGroupsTest, CustomGroupHasOneGotoPerCustomPowerBlock)
 {
     for (const char* name : {"Alpha", "Beta"})
-        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, name, m_pProgram), 0);
+        ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, name, m_pProgram, nullptr), 0);
     IconInfoTable* group = ZelGetCustomPowerBlocks(m_pProgram->GetHandle());
     ASSERT_NE(group, nullptr);
     EXPECT_STREQ(group->Name, "Custom PowerBlocks");

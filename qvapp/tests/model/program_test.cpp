@@ -368,12 +368,12 @@ class ClearProgramTest : public modeltest::ProgramTest {};
 
 TEST_F(ClearProgramTest, EmptiesEverythingAndRenumbersStructures)
 {
-    StructType* s = NewStructureType("Gone", 0, 0, m_pProgram);
+    StructType* s = NewStructureType("Gone", 0, 0, m_pProgram, 0);
     EXPECT_EQ(s->TypeNum, 100);
-    EXPECT_EQ(NewStructureType("Gone2", 0, 0, m_pProgram)->TypeNum, 101);
+    EXPECT_EQ(NewStructureType("Gone2", 0, 0, m_pProgram, 0)->TypeNum, 101);
     Symbol* v = Add("Holder", 100);
     ZelHandleType hv = HandleOfSymbol(v, m_pProgram);
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Cb", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Cb", m_pProgram, nullptr), 0);
     m_pProgram->m_pDllProto = static_cast<char*>(std::malloc(8));
     Symbol* page = GoToPage("Sub1");
     ASSERT_NE(page, nullptr);
@@ -388,7 +388,7 @@ TEST_F(ClearProgramTest, EmptiesEverythingAndRenumbersStructures)
     ASSERT_NE(m_pProgram->GetStructList()->First, nullptr);
     EXPECT_STREQ(m_pProgram->GetStructList()->First->Name, "bMail");
     EXPECT_EQ(ResolveHandle(hv, ZelHandleKind::Symbol), nullptr);
-    EXPECT_EQ(NewStructureType("Again", 0, 0, m_pProgram)->TypeNum, 100);
+    EXPECT_EQ(NewStructureType("Again", 0, 0, m_pProgram, 0)->TypeNum, 100);
 }
 
 // A handle of a freed symbol resolves to nothing; its index is not handed

@@ -21,7 +21,7 @@ protected:
     // A structure with members of the given (name, type, size), in order.
     StructType* Make(const char* name, std::vector<std::tuple<const char*, int, int>> members)
     {
-        StructType* s = NewStructureType(name, 0, 0, m_pProgram);
+        StructType* s = NewStructureType(name, 0, 0, m_pProgram, 0);
         int position = 0;
         for (const auto& m : members)
             InsertMemberAt(position++, &s->FstMem,
@@ -39,8 +39,8 @@ protected:
 
 TEST_F(StructTypeTest, NumbersRiseAndAreNotReusedAfterADelete)
 {
-    EXPECT_EQ(NewStructureType("First", 0, 0, m_pProgram)->TypeNum, 100);
-    EXPECT_EQ(NewStructureType("Second", 0, 0, m_pProgram)->TypeNum, 101);
+    EXPECT_EQ(NewStructureType("First", 0, 0, m_pProgram, 0)->TypeNum, 100);
+    EXPECT_EQ(NewStructureType("Second", 0, 0, m_pProgram, 0)->TypeNum, 101);
     EXPECT_EQ(DeleteStructureType("First", m_pProgram), 0);
     StructType* third = NewStructureType("Third", 1, 1, m_pProgram, 1);
     EXPECT_EQ(third->TypeNum, 102);
@@ -60,8 +60,8 @@ TEST_F(StructTypeTest, NumbersRiseAndAreNotReusedAfterADelete)
 // type is made, removed or the types are cleared.
 TEST_F(StructTypeTest, TheNumberIndexAnswersAsTheListAndGoesWithAnyChange)
 {
-    StructType* first = NewStructureType("First", 0, 0, m_pProgram);
-    StructType* second = NewStructureType("Second", 0, 0, m_pProgram);
+    StructType* first = NewStructureType("First", 0, 0, m_pProgram, 0);
+    StructType* second = NewStructureType("Second", 0, 0, m_pProgram, 0);
     StructList* list = m_pProgram->GetStructList();
     IndexStructTypes(m_pProgram);
     ASSERT_NE(list->pNumberIndex, nullptr);
@@ -70,7 +70,7 @@ TEST_F(StructTypeTest, TheNumberIndexAnswersAsTheListAndGoesWithAnyChange)
     EXPECT_EQ(FindStructTypeById(102, m_pProgram), nullptr);
     EXPECT_EQ(FindStructTypeById(TYPE_CALL_INFO, m_pProgram)->TypeNum, TYPE_CALL_INFO);
 
-    StructType* third = NewStructureType("Third", 0, 0, m_pProgram);
+    StructType* third = NewStructureType("Third", 0, 0, m_pProgram, 0);
     EXPECT_EQ(list->pNumberIndex, nullptr) << "a new type drops the index";
     EXPECT_EQ(FindStructTypeById(102, m_pProgram), third);
 
@@ -188,7 +188,7 @@ TEST_F(StructTypeTest, MemberNumbersStayWithTheirMembers)
     delete pFar;
     delete pX;
     EXPECT_EQ(GetMemberAt(4, s), nullptr);
-    StructType* empty = NewStructureType("Empty", 0, 0, m_pProgram);
+    StructType* empty = NewStructureType("Empty", 0, 0, m_pProgram, 0);
     EXPECT_EQ(RemoveMemberAt(0, &empty->FstMem), -1);
     EXPECT_EQ(InsertMemberAfter(7, &empty->FstMem, NewStructMember("only", 3, 1, empty)), 0);
     EXPECT_EQ(MemberNames(empty), (std::vector<std::string>{"only"}));
@@ -198,8 +198,8 @@ TEST_F(StructTypeTest, MemberNumbersStayWithTheirMembers)
 // entry of the list is examined, the last one included.
 TEST_F(StructTypeTest, DeletionGuards)
 {
-    NewStructureType("Oldest", 0, 0, m_pProgram);
-    NewStructureType("Used", 0, 0, m_pProgram);
+    NewStructureType("Oldest", 0, 0, m_pProgram, 0);
+    NewStructureType("Used", 0, 0, m_pProgram, 0);
     Symbol* v = Add("Holder", 101);
     ASSERT_NE(v, nullptr);
     const struct {
@@ -228,7 +228,7 @@ TEST_F(StructTypeTest, DeletionGuards)
 
 TEST_F(StructTypeTest, RenameTakesTheFirstOfTheName)
 {
-    NewStructureType("Old", 0, 0, m_pProgram);
+    NewStructureType("Old", 0, 0, m_pProgram, 0);
     EXPECT_EQ(RenameStructureType("Old", "New", m_pProgram), 0);
     EXPECT_EQ(FindStructTypeByName("Old", m_pProgram), nullptr);
     EXPECT_EQ(FindStructTypeByName("New", m_pProgram)->TypeNum, 100);
@@ -237,8 +237,8 @@ TEST_F(StructTypeTest, RenameTakesTheFirstOfTheName)
 
 TEST_F(StructTypeTest, StructureNameChecks)
 {
-    NewStructureType("Taken", 0, 0, m_pProgram);
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Custom1", m_pProgram), 0);
+    NewStructureType("Taken", 0, 0, m_pProgram, 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Custom1", m_pProgram, nullptr), 0);
     const struct {
         const char* name;
         int result;
@@ -318,7 +318,7 @@ TEST_F(StructTypeTest, ListingsAndMasks)
     }
     {
         modeltest::ListBox list;
-        ListStructMembers(outer, list.Handle());
+        ListStructMembers(outer, list.Handle(), m_pProgram);
         EXPECT_EQ(list.Lines(),
                   (std::vector<std::string>{"001: flag boolean 1", "002: in Inner 1", "003: lost  1"}));
     }

@@ -247,9 +247,9 @@ TEST_F(SymbolTableTest, PageCheckGuardRestoresWhatItFound)
 
 TEST_F(SymbolTableTest, NameChecks)
 {
-    StructType* s = NewStructureType("Rec", 0, 0, m_pProgram);
+    StructType* s = NewStructureType("Rec", 0, 0, m_pProgram, 0);
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Custom1", m_pProgram), 0);
+    ASSERT_EQ(AddCustomBlockName(&m_pProgram->m_pCustomNames, "Custom1", m_pProgram, nullptr), 0);
     {
         TProgram::DisableSymbolPageCheck off(m_pProgram);
         Add("Sub1$Taken");
@@ -293,16 +293,16 @@ TEST_F(SymbolTableTest, NameChecks)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.page << ": \"" << row.name << "\"");
         GoToPage(row.page);
-        EXPECT_EQ(CheckSymbolName(row.name.c_str(), 30, '_', m_pProgram), row.checked);
-        EXPECT_EQ(CheckNewSymbolName(row.name.c_str(), 30, '_', m_pProgram), row.fresh);
+        EXPECT_EQ(CheckSymbolName(row.name.c_str(), 30, '_', m_pProgram, nullptr), row.checked);
+        EXPECT_EQ(CheckNewSymbolName(row.name.c_str(), 30, '_', m_pProgram, nullptr), row.fresh);
     }
 }
 
 TEST_F(SymbolTableTest, EventNameIsReservedOnlyBesideABlockOfThatName)
 {
-    EXPECT_EQ(CheckNewSymbolName("HUNGUP", 30, '_', m_pProgram), 0);
+    EXPECT_EQ(CheckNewSymbolName("HUNGUP", 30, '_', m_pProgram, nullptr), 0);
     ASSERT_NE(AddBlockSymbol("HUNGUP", m_pProgram), nullptr);
-    EXPECT_EQ(CheckSymbolName("HUNGUP", 30, '_', m_pProgram), ZEL_E_RESERVED_NAME);
+    EXPECT_EQ(CheckSymbolName("HUNGUP", 30, '_', m_pProgram, nullptr), ZEL_E_RESERVED_NAME);
     EXPECT_TRUE(IsReservedEventName("Sub1$Continue"));
     EXPECT_TRUE(IsReservedEventName("SILENCE"));
     EXPECT_FALSE(IsReservedEventName("continue"));
@@ -345,7 +345,7 @@ TEST_F(SymbolTableTest, FilterModeTwoSearchesStructuresThenBuiltInTypes)
     for (int i = 0; i < 6; ++i) {
         char name[8] = "S0";
         name[1] = static_cast<char>('0' + i);
-        made.push_back(NewStructureType(name, 0, 0, m_pProgram));
+        made.push_back(NewStructureType(name, 0, 0, m_pProgram, 0));
     }
     ASSERT_EQ(made[5]->TypeNum, 105);
     Symbol* inStruct = Add("Shared", 105);
@@ -379,10 +379,10 @@ TEST_F(SymbolTableTest, FindByNumberWalksPreOrderWithTombstones)
 
 TEST_F(SymbolTableTest, ReferenceCountsAreExact)
 {
-    StructType* inner = NewStructureType("Inner", 0, 0, m_pProgram);
+    StructType* inner = NewStructureType("Inner", 0, 0, m_pProgram, 0);
     StructMember* deep = NewStructMember("Deep", 3, 1, inner);
     ASSERT_EQ(InsertMemberAt(0, &inner->FstMem, deep), 0);
-    StructType* outer = NewStructureType("Outer", 0, 0, m_pProgram);
+    StructType* outer = NewStructureType("Outer", 0, 0, m_pProgram, 0);
     StructMember* flat = NewStructMember("Flat", 2, 1, outer);
     StructMember* nested = NewStructMember("Nested", inner->TypeNum, 1, outer);
     InsertMemberAt(0, &outer->FstMem, flat);
@@ -427,7 +427,7 @@ TEST_F(SymbolTableTest, OverlongNamesNeverPassTheField)
     InitSymbol(&record, longName.c_str(), 1, 3, 1, 0, 3, 0, 0);
     EXPECT_EQ(std::strlen(record.Name), 31u);
     EXPECT_EQ(record.Size, 1);  // the field after the name is intact
-    ASSERT_NE(AddSymbolNode(&record, 3, 1, m_pProgram), nullptr);
+    ASSERT_NE(AddSymbolNode(&record, 3, 1, m_pProgram, nullptr), nullptr);
     EXPECT_EQ(FindSymbol(longName.c_str(), 3, m_pProgram), nullptr);
     EXPECT_NE(FindSymbol(longName.substr(0, 31).c_str(), 3, m_pProgram), nullptr);
     char page[SYMBOL_NAME_SIZE];
@@ -465,7 +465,7 @@ TEST_F(SymbolTableTest, PrefixOperations)
     a->RefCnt = 1;
     EXPECT_TRUE(AnySymbolReferenced(*LocateSymbolTree(3, m_pProgram), "LIB.A"));
     EXPECT_FALSE(AnySymbolReferenced(*LocateSymbolTree(3, m_pProgram), "Other"));
-    DeleteSymbolsWithPrefix(*LocateSymbolTree(3, m_pProgram), "Lib.");
+    DeleteSymbolsWithPrefix(*LocateSymbolTree(3, m_pProgram), "Lib.", m_pProgram);
     EXPECT_EQ(FindSymbol("Lib.a", 3, m_pProgram), nullptr);
     EXPECT_NE(FindSymbol("Other", 3, m_pProgram), nullptr);
     // Tombstones still count as referenced for this test.
@@ -490,7 +490,7 @@ TEST_F(SymbolTableTest, BlockSymbolsAndValueSizes)
     EXPECT_EQ(GetSymbolValueSize(text, m_pProgram), 64);
     Symbol* when = FindSymbol("Time", 19, m_pProgram);
     EXPECT_EQ(GetSymbolValueSize(when, m_pProgram), 4);
-    StructType* s = NewStructureType("Sized", 0, 0, m_pProgram);
+    StructType* s = NewStructureType("Sized", 0, 0, m_pProgram, 0);
     InsertMemberAt(0, &s->FstMem, NewStructMember("a", 3, 1, s));
     InsertMemberAt(1, &s->FstMem, NewStructMember("b", 6, 10, s));
     InsertMemberAt(2, &s->FstMem, NewStructMember("c", 2, 1, s));
@@ -501,12 +501,12 @@ TEST_F(SymbolTableTest, BlockSymbolsAndValueSizes)
 TEST_F(SymbolTableTest, CustomPowerBlockNames)
 {
     CustomBlockName** list = &m_pProgram->m_pCustomNames;
-    EXPECT_EQ(AddCustomBlockName(list, "Billing", m_pProgram), 0);
-    EXPECT_EQ(AddCustomBlockName(list, "Billing", m_pProgram), ZEL_E_CUSTOM_EXISTS);
-    EXPECT_EQ(AddCustomBlockName(list, std::string(16, 'c').c_str(), m_pProgram), ZEL_E_NAME_TOO_LONG);
-    EXPECT_EQ(AddCustomBlockName(list, std::string(15, 'c').c_str(), m_pProgram), 0);
-    EXPECT_EQ(AddCustomBlockName(list, "Error", m_pProgram), ZEL_E_NAME_IN_USE);
-    EXPECT_EQ(AddCustomBlockName(list, "bad-name", m_pProgram), ZEL_E_INVALID_NAME);
+    EXPECT_EQ(AddCustomBlockName(list, "Billing", m_pProgram, nullptr), 0);
+    EXPECT_EQ(AddCustomBlockName(list, "Billing", m_pProgram, nullptr), ZEL_E_CUSTOM_EXISTS);
+    EXPECT_EQ(AddCustomBlockName(list, std::string(16, 'c').c_str(), m_pProgram, nullptr), ZEL_E_NAME_TOO_LONG);
+    EXPECT_EQ(AddCustomBlockName(list, std::string(15, 'c').c_str(), m_pProgram, nullptr), 0);
+    EXPECT_EQ(AddCustomBlockName(list, "Error", m_pProgram, nullptr), ZEL_E_NAME_IN_USE);
+    EXPECT_EQ(AddCustomBlockName(list, "bad-name", m_pProgram, nullptr), ZEL_E_INVALID_NAME);
     EXPECT_EQ(FindCustomBlockName(*list, "billing"), nullptr);
     // In use whether it stands first in the list or further on.
     for (const char* name : {"Billing", "ccccccccccccccc"}) {

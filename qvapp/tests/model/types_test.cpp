@@ -100,7 +100,7 @@ TEST(DataTypeTableTest, ScalarSizes)
 // The type-name table is searched before the structure list.
 TEST_F(DataTypeTest, TypeNumberByName)
 {
-    NewStructureType("Rec", 0, 0, m_pProgram);
+    NewStructureType("Rec", 0, 0, m_pProgram, 0);
     const struct {
         const char* name;
         int code;
@@ -132,7 +132,7 @@ TEST_F(DataTypeTest, BuiltInStructuresFollowTheProgramsOwnInTheirOrder)
         {"EntryKStruct", 9, 11},   {"EntrySParm", 10, 6},      {"MenuSParm", 24, 7},      {"DelayStruct", 48, 42},
         {"ErrDelayStruct", 49, 36}, {"FaxSessInfoParm", 26, 6}, {"SRResultParm", 27, 15}, {"AlarmStruct", 63, 6},
     };
-    StructType* own = NewStructureType("Own", 0, 0, m_pProgram);
+    StructType* own = NewStructureType("Own", 0, 0, m_pProgram, 0);
     ASSERT_EQ(m_pProgram->GetStructList()->First, own);
     const StructType* p = own->NextDef;
     for (const auto& row : order) {
@@ -252,7 +252,7 @@ TEST_F(DataTypeTest, MemberListingLines)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         modeltest::ListBox list;
-        ListStructMembers(FindStructTypeById(row.code, m_pProgram), list.Handle());
+        ListStructMembers(FindStructTypeById(row.code, m_pProgram), list.Handle(), m_pProgram);
         std::vector<std::string> lines = list.Lines();
         ASSERT_GT(lines.size(), row.line);
         EXPECT_EQ(lines[row.line], row.text);

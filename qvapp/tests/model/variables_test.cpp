@@ -38,7 +38,7 @@ protected:
 TEST_F(VariablesTest, AddVariableMapsRefusalsToInterfaceCodes)
 {
     ASSERT_EQ(ZelAddVariable("Taken", 3, 1, 3, 1, 0), 0);
-    StructType* pStruct = NewStructureType("MyRecord", 0, 0, m_pProgram);
+    StructType* pStruct = NewStructureType("MyRecord", 0, 0, m_pProgram, 0);
     ASSERT_NE(pStruct, nullptr);
     struct Case {
         const char* name;
@@ -72,7 +72,7 @@ TEST_F(VariablesTest, AddVariableMapsRefusalsToInterfaceCodes)
 
 TEST_F(VariablesTest, AddingAStructureVariableCountsItsTypeUntilDeleted)
 {
-    StructType* pStruct = NewStructureType("Rec", 0, 0, m_pProgram);
+    StructType* pStruct = NewStructureType("Rec", 0, 0, m_pProgram, 0);
     ASSERT_NE(pStruct, nullptr);
     ASSERT_EQ(ZelAddVariable("r1", pStruct->TypeNum, 1, 3, 1, 0), 0);
     EXPECT_EQ(pStruct->RefCnt, 1);
@@ -160,7 +160,7 @@ TEST_F(VariablesTest, ReferenceByNameMinusOneCountsTheSymbolItself)
 // A structure member's reference counts on the member as well.
 TEST_F(VariablesTest, ReferenceToAMemberCountsTheMember)
 {
-    StructType* pStruct = NewStructureType("Pair", 0, 0, m_pProgram);
+    StructType* pStruct = NewStructureType("Pair", 0, 0, m_pProgram, 0);
     StructMember* pFirst = NewStructMember("first", 2, 1, pStruct);
     StructMember* pSecond = NewStructMember("second", 3, 1, pStruct);
     InsertMemberAt(0, &pStruct->FstMem, pFirst);
@@ -201,7 +201,7 @@ TEST_F(VariablesTest, VariableInfoOfNamesElementsAndMembers)
     EXPECT_EQ(pInfo->Value, 0u);
     EXPECT_EQ(pInfo->ValueOffset, 0u);
 
-    StructType* pStruct = NewStructureType("Pair", 0, 0, m_pProgram);
+    StructType* pStruct = NewStructureType("Pair", 0, 0, m_pProgram, 0);
     InsertMemberAt(0, &pStruct->FstMem, NewStructMember("first", 2, 1, pStruct));
     InsertMemberAt(1, &pStruct->FstMem, NewStructMember("second", 3, 1, pStruct));
     ASSERT_EQ(ZelAddVariable("p", pStruct->TypeNum, 1, 3, 1, 0), 0);

@@ -60,7 +60,7 @@ protected:
     {
         Symbol record;
         InitSymbol(&record, name, 1, TYPE_VOICE_SENTENCE, 1, 0, 0, 1, 0);
-        return AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram);
+        return AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, nullptr);
     }
 
     // A component with a folder (or, with a leading "@", a variable) and items.
@@ -157,7 +157,7 @@ TEST_F(SentenceConversionTest, OldSentencesAreConvertedAsEachCaseSays)
         ASSERT_EQ(CreateSystemVariables(m_pProgram), 0);
         Symbol record;
         InitSymbol(&record, "MyDir", 48, TYPE_STRING, 1, 0, 0, 1, 0);
-        AddSymbolNode(&record, TYPE_STRING, 0, m_pProgram);
+        AddSymbolNode(&record, TYPE_STRING, 0, m_pProgram, nullptr);
         DeleteFileA("VS_CVT.LOG");
         Symbol* s = Sentence("S");
         Component(s, c.type, c.path, c.items);
@@ -278,7 +278,7 @@ TEST_F(SentenceConversionTest, AllocationFailuresAtEveryStepKeepTheCountsTrue)
         ASSERT_EQ(CreateSystemVariables(m_pProgram), 0);
         Symbol record;
         InitSymbol(&record, "MyDir", 48, TYPE_STRING, 1, 0, 0, 1, 0);
-        AddSymbolNode(&record, TYPE_STRING, 0, m_pProgram);
+        AddSymbolNode(&record, TYPE_STRING, 0, m_pProgram, nullptr);
         Symbol* s = Sentence("S");
         Component(s, 19, "@MyDir", {"1", "2", "3"});
         Component(s, 32, "C:\\A.VOX", {});
@@ -329,7 +329,7 @@ TEST_F(SentenceConversionTest, ListOperationsCountEveryReferenceOnce)
 {
     Symbol record;
     InitSymbol(&record, "Amount", 1, 3, 1, 0, 0, 1, 0);
-    AddSymbolNode(&record, 3, 0, m_pProgram);
+    AddSymbolNode(&record, 3, 0, m_pProgram, nullptr);
     Symbol* s = Sentence("S");
     VoiceComponent* a = Component(s, 0, "@_PR_USER", {"1"});
     SetVoiceItemVariable(FirstVoiceItem(a), "Amount", m_pProgram);

@@ -257,7 +257,7 @@ protected:
     {
         Symbol record;
         InitSymbol(&record, name, 1, TYPE_VOICE_SENTENCE, 1, 0, 0, 1, 0);
-        return AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram);
+        return AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, nullptr);
     }
     VoiceComponent* Component(Symbol* s, int type, const char* path, const char* comment = nullptr)
     {
@@ -525,7 +525,7 @@ TEST_F(PostScriptTest, PrintoutsOnTheTestPrinter)
     }
     Symbol record;
     InitSymbol(&record, "Greeting", 1, TYPE_VOICE_SENTENCE, 1, 0, 0, 1, 0);
-    Symbol* s = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram);
+    Symbol* s = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, nullptr);
     VoiceComponent* v = NewVoiceComponent(0, 0, m_pProgram);
     SetVoiceComponentPath(v, "hello.vox", m_pProgram);
     SetVoiceComponentComment(v, "Said when the caller is answered, before the menu.", m_pProgram);
