@@ -4,7 +4,7 @@
 // the words from 474 (types 1 and 2: slots from 4, the radio group at word
 // 2); the offsets are written out so that the few fields that lie elsewhere
 // read as they are.
-#include "fieldtab.h"
+#include "catalogue/fieldtab.h"
 
 #include <qvedit/fieldrow.h>
 

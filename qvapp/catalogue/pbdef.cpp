@@ -1,5 +1,5 @@
 // The block-type table, its registration at load and its look-ups.
-#include "pbdef.h"
+#include "catalogue/pbdef.h"
 
 #include <qvedit/qvedit.h>
 #include <windows.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "alloc.h"
-#include "define.h"
+#include "model/alloc.h"
+#include "model/define.h"
 
 // Check boxes take the words from 0; slots start at 80 (library layouts) or
 // 24 (model layout); radio groups take the words from 980 or 474.

@@ -8,13 +8,13 @@
 // group; those of the editor library's older types after the type.
 #include <new>
 
-#include "entryform.h"
-#include "fieldtab.h"
-#include "listenform.h"
-#include "msgform.h"
-#include "pbdef.h"
-#include "pbnewtbl.h"
-#include "vertab2.h"
+#include "catalogue/fieldtab.h"
+#include "catalogue/pbdef.h"
+#include "catalogue/pbnewtbl.h"
+#include "catalogue/vertab2.h"
+#include "forms/entryform.h"
+#include "forms/listenform.h"
+#include "forms/msgform.h"
 
 namespace {
 

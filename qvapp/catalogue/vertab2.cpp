@@ -1,6 +1,6 @@
 // Conversions of older blocks and structured values, and the 5.06 variants of
 // the current block set: the engine, the converters and the registered data.
-#include "vertab2.h"
+#include "catalogue/vertab2.h"
 
 #include <qvedit/qvedit.h>
 #include <windows.h>
@@ -10,17 +10,17 @@
 #include <cstring>
 #include <string>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbnewtbl.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "catalogue/pbnewtbl.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pbdef.h"
+#include "catalogue/pbdef.h"
 
 class TProgram;
 struct PowerBlockData;

@@ -7,14 +7,14 @@
 
 #include <cstdio>
 
-#include "addpb.h"
-#include "app.h"
-#include "custom.h"
-#include "dlgsvc.h"
-#include "errors.h"
-#include "guard.h"
-#include "state.h"
-#include "userdef.h"
+#include "dialogs/addpb.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/state.h"
+#include "model/userdef.h"
 #include "zelapi.h"
 
 namespace {

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "disk.h"
-#include "errors.h"
-#include "guard.h"
-#include "handles.h"
-#include "notify.h"
-#include "page.h"
-#include "pbdata.h"
-#include "prompts.h"
-#include "state.h"
-#include "sysvar.h"
+#include "clipboard/cutpaste.h"
+#include "file/disk.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/prompts.h"
+#include "model/state.h"
+#include "model/sysvar.h"
 #include "zelapi.h"
 
 namespace {

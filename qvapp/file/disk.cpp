@@ -1,18 +1,18 @@
 // The model part of a program file: the version record with its checks, the
 // layout switches, and the two drivers over the sections.
-#include "disk.h"
+#include "file/disk.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
-#include "app.h"
-#include "dttype.h"
-#include "errors.h"
-#include "palette.h"
-#include "qvvlsfld.h"
-#include "qvvlstyp.h"
-#include "qvvlsvar.h"
+#include "catalogue/qvvlsvar.h"
+#include "model/app.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/palette.h"
+#include "record/qvvlsfld.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

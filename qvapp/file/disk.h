@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 
 #include "zelapi.h"  // LOAD_STOPPED
 

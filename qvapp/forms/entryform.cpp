@@ -1,16 +1,16 @@
 // The digit-entry form.
-#include "entryform.h"
+#include "forms/entryform.h"
 
 #include <bwcc/bwcc.h>
 #include <qvedit/fieldrow.h>
 
 #include <cstring>
 
-#include "app.h"
-#include "errors.h"
-#include "formfactory.h"
-#include "pbdata.h"
-#include "pbdef.h"
+#include "catalogue/pbdef.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
 
 namespace {
 

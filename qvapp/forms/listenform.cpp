@@ -1,16 +1,16 @@
 // The Listen block's form and its factory.
-#include "listenform.h"
+#include "forms/listenform.h"
 
 #include <bwcc/bwcc.h>
 
 #include <new>
 
-#include "errors.h"
-#include "formfactory.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "app.h"
+#include "catalogue/pbdef.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
 
 namespace {
 

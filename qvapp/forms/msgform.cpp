@@ -1,17 +1,17 @@
 // The message and older voice-menu forms.
-#include "msgform.h"
+#include "forms/msgform.h"
 
 #include <bwcc/bwcc.h>
 #include <qvedit/fieldrow.h>
 
 #include <cstring>
 
-#include "app.h"
-#include "errors.h"
-#include "formfactory.h"
-#include "formfld.h"
-#include "pbdata.h"
-#include "pbdef.h"
+#include "catalogue/pbdef.h"
+#include "dialogs/formfld.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
 
 namespace {
 

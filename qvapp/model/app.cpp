@@ -1,6 +1,6 @@
 // The program object: construction and destruction, the current page and the
 // page check, open fax-document editors, and clearing a program.
-#include "app.h"
+#include "model/app.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "compiler.h"
-#include "define.h"
-#include "errors.h"
-#include "guard.h"
-#include "handles.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "structs.h"
-#include "sysvar.h"
+#include "build/compiler.h"
+#include "model/alloc.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/structs.h"
+#include "model/sysvar.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Notifications to the designer window of a program.
-#include "notify.h"
+#include "model/notify.h"
 
 #include <windows.h>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "state.h"
+#include "clipboard/cutpaste.h"
+#include "model/app.h"
+#include "model/state.h"
 
 namespace {
 

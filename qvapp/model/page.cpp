@@ -1,6 +1,6 @@
 // Page parameter tables, the calls that follow them, page exit tables and the
 // governing tables of blocks.
-#include "page.h"
+#include "model/page.h"
 
 #include <windows.h>
 
@@ -10,17 +10,17 @@
 #include <cstring>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "define.h"
-#include "errors.h"
-#include "fieldtab.h"
-#include "handles.h"
-#include "notify.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "symtree.h"
+#include "catalogue/fieldtab.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/symtree.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The model library's module state and its start-up.
-#include "state.h"
+#include "model/state.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
 
 #include <new>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "guard.h"
+#include "clipboard/cutpaste.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/guard.h"
 #include "qvflthnd.h"
 
 extern "C" {

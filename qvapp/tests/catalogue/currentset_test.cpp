@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "pbdef.h"
-#include "pbnewtbl.h"
+#include "catalogue/pbdef.h"
+#include "catalogue/pbnewtbl.h"
 
 namespace {
 

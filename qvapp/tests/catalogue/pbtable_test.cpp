@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "define.h"
-#include "pbdef.h"
+#include "catalogue/pbdef.h"
+#include "model/define.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "handles.h"
-#include "pbdef.h"
-#include "sysvar.h"
-#include "vsent.h"
+#include "catalogue/pbdef.h"
+#include "model/handles.h"
+#include "model/sysvar.h"
+#include "model/vsent.h"
 #include "zelapi.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // test printer and read back from the recording.
 #include <qvtest/dialogdriver.h>
 
-#include "pbreport.h"
+#include "model/userdef.h"
+#include "model/vsent.h"
+#include "model/vsentcomp.h"
+#include "print/pbreport.h"
 #include "printtest.h"
-#include "userdef.h"
-#include "vsent.h"
-#include "vsentcomp.h"
 #include "zelapi.h"
 
 namespace {
