@@ -16,13 +16,13 @@
 
 #include "build/buildfiles.h"
 #include "build/codegen.h"
-#include "catalogue/pbdef.h"
 #include "model/app.h"
 #include "model/custom.h"
 #include "model/define.h"
 #include "model/errors.h"
 #include "model/notify.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/state.h"
 #include "qvvif.h"
 

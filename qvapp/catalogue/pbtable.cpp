@@ -9,12 +9,9 @@
 #include <new>
 
 #include "catalogue/fieldtab.h"
-#include "catalogue/pbdef.h"
 #include "catalogue/pbnewtbl.h"
 #include "catalogue/vertab2.h"
-#include "forms/entryform.h"
-#include "forms/listenform.h"
-#include "forms/msgform.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -485,9 +482,6 @@ public:
         Define(230, 300);
         Define(336, 340);
         Define(0, 229);
-        AttachBlockTypeHooks(1, nullptr, CreateMsgForm, nullptr, nullptr);
-        AttachBlockTypeHooks(2, nullptr, CreateEntryForm, nullptr, nullptr);
-        AttachBlockTypeHooks(218, nullptr, CreateListenForm, nullptr, nullptr);
         Define(362, 367);
         RegisterTypeParameterSets(1, nullptr, nullptr);
         for (int n = 5; n <= 38; ++n)

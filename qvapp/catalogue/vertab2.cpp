@@ -216,13 +216,6 @@ TypeChange* FindTypeChangeFrom(TypeChange* pList, float version)
     return pList;
 }
 
-BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version)
-{
-    while (pList != nullptr && pList->Version < version)
-        pList = pList->Next;
-    return pList;
-}
-
 int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlockData* pNew, TProgram* pProgram)
 {
     pProgram = ProgramOrCurrent(pProgram);
@@ -362,17 +355,6 @@ int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, 
     if (pEntry->Hook != nullptr)
         pEntry->Hook(pOld, pNew, pEntry);
     return 1;
-}
-
-void ApplyBlockVariant(const BlockVariant* pVariant)
-{
-    if (pVariant == nullptr || pVariant->Type < 0 || pVariant->Type >= BLOCK_TYPE_COUNT)
-        return;
-    PowerBlockDef& entry = BlockTypeTable[pVariant->Type];
-    entry.FieldTableId = pVariant->FieldTableId;
-    entry.VerifyTable = pVariant->Table;
-    entry.ExitTable = pVariant->ExitTable;
-    entry.DialogName = pVariant->DialogName;
 }
 
 int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData*, const BlockChange* pEntry)

@@ -1258,3 +1258,19 @@ void TZelClipboard::ApplyPageRename(TClipInfo* pItem)
             p->DontCopy = renamed ? 0 : 1;
     }
 }
+
+namespace {
+
+// The library's start makes the one model clipboard through this.
+bool StartModelClipboard(TModule* pModule)
+{
+    g_Model.pClipboard = new (std::nothrow) TZelClipboard(pModule, nullptr);
+    if (g_Model.pClipboard == nullptr || !g_Model.pClipboard->IsValid())
+        return false;
+    g_Model.pClipProgram = g_Model.pClipboard->GetClipProgram();
+    return true;
+}
+
+const bool s_installed = (g_Model.pfnStartClipboard = &StartModelClipboard, true);
+
+}  // namespace

@@ -14,13 +14,13 @@
 #include "dialogs/sentedit.h"
 #include "dialogs/sentids.h"
 #include "dialogs/vardlgids.h"
-#include "dialogs/varpick.h"
 #include "model/app.h"
 #include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/state.h"
+#include "model/varpick.h"
 #include "model/vsent.h"
 
 void (*g_pRunSentenceEditor)(TWindow* pParent, Symbol* pSentence, int* pResult) = &RunVoiceSentenceEditor;

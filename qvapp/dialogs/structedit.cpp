@@ -14,7 +14,6 @@
 #include "dialogs/dlgsvc.h"
 #include "dialogs/vardlgids.h"
 #include "dialogs/varmake.h"
-#include "dialogs/varpick.h"
 #include "dialogs/varpickdlg.h"
 #include "model/alloc.h"
 #include "model/app.h"
@@ -23,6 +22,7 @@
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include "dialogs/genform.h"
 #include "dialogs/vardlgids.h"
-#include "dialogs/varpick.h"
 #include "dialogs/varpickdlg.h"
 #include "model/alloc.h"
 #include "model/app.h"
@@ -23,6 +22,7 @@
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "dialogs/structmem.h"
 #include "dialogs/vardlgids.h"
 #include "dialogs/varmake.h"
-#include "dialogs/varpick.h"
 #include "model/alloc.h"
 #include "model/app.h"
 #include "model/cvtype.h"
@@ -26,6 +25,7 @@
 #include "model/handles.h"
 #include "model/page.h"
 #include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

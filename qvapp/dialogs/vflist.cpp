@@ -10,7 +10,6 @@
 #include <new>
 
 #include "dialogs/vardlgids.h"
-#include "dialogs/varpick.h"
 #include "dialogs/vflistids.h"
 #include "model/app.h"
 #include "model/cvtype.h"
@@ -18,6 +17,7 @@
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

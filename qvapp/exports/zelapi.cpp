@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-#include "catalogue/pbdef.h"
 #include "model/app.h"
 #include "model/errors.h"
+#include "model/pbdef.h"
 #include "model/state.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)

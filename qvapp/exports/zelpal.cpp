@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "catalogue/pbdef.h"
 #include "clipboard/cutpaste.h"
 #include "model/alloc.h"
 #include "model/app.h"
@@ -14,6 +13,7 @@
 #include "model/handles.h"
 #include "model/palette.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 #include "zelapi.h"

@@ -41,14 +41,6 @@ Symbol* PageOf(ZelHandleType hPage)
     return p != nullptr && (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE) ? p : nullptr;
 }
 
-void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
-{
-    if (log != nullptr)
-        WriteErrorLine(*log, GetModelMessage(code));
-    else
-        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
-}
-
 // For a window that is none of this process's window objects (a plain
 // Win32 window) ZelAddProgram is given a new alias object, which is its
 // program's alone: it goes with the program.
@@ -79,35 +71,6 @@ bool Requalified(const char* name, const char* oldPage, const char* newPage, std
 }
 
 }  // namespace
-
-int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog)
-{
-    if (pProgram == nullptr)
-        return RESULT_NO_PROGRAM;
-    ClearProgram(pProgram);
-    pProgram->m_bPageCheck = 0;
-    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
-    if (result == LOAD_STOPPED)
-        return LOAD_STOPPED;
-    if (result != 0) {
-        ReportFileError(pProgram, result, pLog);
-        return RESULT_FILE_FAILED;
-    }
-    pProgram->m_bPageCheck = 1;
-    // The conversion below and every later use count on them.
-    if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
-        ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
-        return RESULT_NO_MEMORY;
-    }
-    // Sentences of files before 2.0 name prompt folders and old component
-    // kinds; they are taken over into the prompt databases.
-    if (pProgram->m_fFileVersion < 2.0) {
-        if (ConvertVoiceSentences(pProgram, pLog) != 0)
-            return RESULT_NO_MEMORY;
-    }
-    ScanPromptNumbers(pProgram);
-    return RESULT_OK;
-}
 
 extern "C" {
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/varpick.h"
 #include "model/alloc.h"
 #include "model/app.h"
 #include "model/cvtype.h"
@@ -27,6 +26,7 @@
 #include "model/handles.h"
 #include "model/page.h"
 #include "model/state.h"
+#include "model/varpick.h"
 #include "model/vsent.h"
 #include "record/qvvlsfld.h"
 

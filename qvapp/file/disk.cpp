@@ -2,6 +2,8 @@
 // layout switches, and the two drivers over the sections.
 #include "file/disk.h"
 
+#include <bwcc/bwcc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,6 +13,8 @@
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/palette.h"
+#include "model/prompts.h"
+#include "model/sysvar.h"
 #include "record/qvvlsfld.h"
 #include "record/qvvlstyp.h"
 
@@ -206,4 +210,41 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
     if (result == 0)
         result = ApplyExtensionsAfterBlocks(context);
     return result;
+}
+
+void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
+{
+    if (log != nullptr)
+        WriteErrorLine(*log, GetModelMessage(code));
+    else
+        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
+}
+
+int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog)
+{
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    ClearProgram(pProgram);
+    pProgram->m_bPageCheck = 0;
+    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
+    if (result == LOAD_STOPPED)
+        return LOAD_STOPPED;
+    if (result != 0) {
+        ReportFileError(pProgram, result, pLog);
+        return RESULT_FILE_FAILED;
+    }
+    pProgram->m_bPageCheck = 1;
+    // The conversion below and every later use count on them.
+    if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
+        ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
+        return RESULT_NO_MEMORY;
+    }
+    // Sentences of files before 2.0 name prompt folders and old component
+    // kinds; they are taken over into the prompt databases.
+    if (pProgram->m_fFileVersion < 2.0) {
+        if (ConvertVoiceSentences(pProgram, pLog) != 0)
+            return RESULT_NO_MEMORY;
+    }
+    ScanPromptNumbers(pProgram);
+    return RESULT_OK;
 }

@@ -85,6 +85,10 @@ struct ModelFileContext {
 int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
 int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
 
+// Shows the text of a model code over the program's window, or writes it to
+// the log when there is one.
+void ReportFileError(TProgram* pProgram, int code, std::ostream* log);
+
 // Clears the program and reads a program file into it, as the designer's read
 // export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.
 int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog);

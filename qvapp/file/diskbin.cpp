@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/pbdef.h"
 #include "catalogue/vertab2.h"
 #include "file/disk.h"
 #include "model/alloc.h"
@@ -28,6 +27,7 @@
 #include "model/page.h"
 #include "model/palette.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 #include "model/symtree.h"

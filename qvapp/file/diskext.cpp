@@ -28,7 +28,6 @@
 
 #include <malloc.h>
 
-#include "catalogue/pbdef.h"
 #include "catalogue/qvvlsvar.h"
 #include "file/typedval.h"
 #include "model/alloc.h"
@@ -39,6 +38,7 @@
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/state.h"
 #include "model/sysvar.h"
 #include "record/qvvlsfld.h"

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/pbdef.h"
 #include "catalogue/vertab2.h"
 #include "model/alloc.h"
 #include "model/app.h"
@@ -27,6 +26,7 @@
 #include "model/page.h"
 #include "model/palette.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 #include "model/symtree.h"

@@ -7,11 +7,11 @@
 
 #include <new>
 
-#include "catalogue/pbdef.h"
 #include "model/app.h"
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 
 template <class Form>
 TDialog* CreateTableForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef* pEntry)

@@ -6,10 +6,10 @@
 
 #include <new>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/formfld.h"
 #include "model/errors.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 
 namespace {

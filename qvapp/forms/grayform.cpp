@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/formfld.h"
 #include "model/alloc.h"
 #include "model/cvtype.h"
@@ -16,6 +15,7 @@
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/notify.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 

@@ -5,12 +5,12 @@
 
 #include <new>
 
-#include "catalogue/pbdef.h"
 #include "forms/formfactory.h"
 #include "model/app.h"
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -72,3 +72,11 @@ TDialog* CreateListenForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlock
         pForm->pProgram = pProgram;
     return pForm;
 }
+
+namespace {
+
+struct ListenFormRegistration {
+    ListenFormRegistration() { AttachFormFactory(218, CreateListenForm); }
+} s_registration;
+
+}  // namespace

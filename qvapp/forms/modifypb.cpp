@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/basedlg.h"
 #include "forms/blockform.h"
 #include "forms/genformplus.h"
@@ -18,6 +17,7 @@
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/state.h"
 
 namespace {

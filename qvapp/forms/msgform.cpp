@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/formfld.h"
 #include "forms/formfactory.h"
 #include "model/app.h"
 #include "model/errors.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -239,3 +239,11 @@ TDialog* CreateMsgForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_MSG";
     return ReadyForm(pParent, new (std::nothrow) TMsgForm(pParent, name, pBlock));
 }
+
+namespace {
+
+struct MsgFormRegistration {
+    MsgFormRegistration() { AttachFormFactory(1, CreateMsgForm); }
+} s_registration;
+
+}  // namespace

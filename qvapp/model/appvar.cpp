@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clipboard/cutpaste.h"
-#include "dialogs/varpick.h"
 #include "model/cvtype.h"
 #include "model/define.h"
 #include "model/dttype.h"
@@ -17,6 +15,7 @@
 #include "model/notify.h"
 #include "model/page.h"
 #include "model/state.h"
+#include "model/varpick.h"
 
 VariableDialogs g_VariableDialogs = {};
 int g_bOfferOldTypes = 0;
@@ -41,7 +40,7 @@ int PageKindOf(int type)
 // program changed, else to the current program's.
 void NotifyPageChange(TProgram* pProgram, int kind)
 {
-    bool clipboard = g_Model.pClipboard != nullptr && g_Model.pClipboard->GetClipProgram() == pProgram;
+    bool clipboard = g_Model.pClipProgram != nullptr && g_Model.pClipProgram == pProgram;
     NotifyPagesChanged(clipboard ? 1 : 0, kind);
 }
 

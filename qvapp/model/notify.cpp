@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include "clipboard/cutpaste.h"
 #include "model/app.h"
 #include "model/state.h"
 
@@ -42,7 +41,7 @@ void NotifyPagesChanged(int clipboard, int pageKind)
 {
     TProgram* pProgram = GetCurrentProgram();
     if (clipboard)
-        pProgram = g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
+        pProgram = g_Model.pClipProgram;
     SendEvent(pProgram, ZEL_NOTIFY_PAGES_CHANGED, 0, static_cast<uint16_t>(pageKind));
 }
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogue/fieldtab.h"
 #include "model/alloc.h"
 #include "model/app.h"
 #include "model/define.h"
@@ -211,9 +210,19 @@ bool PageNameFits(const char* name)
     return name != nullptr && std::strlen(name) <= static_cast<size_t>(PAGE_NAME_LIMIT);
 }
 
+namespace {
+
+// Also the table of the block types without fields (126 PEndProgram, 181
+// PEndBlock, 247 PReturnEvent, 273 TEventContinue, 289 PObsolete).
+VerifyField s_emptyTable[] = {
+    VerifyField{},
+};
+
+}  // namespace
+
 VerifyField* SharedEmptyPageTable()
 {
-    return ModelFieldTable(126);
+    return s_emptyTable;
 }
 
 bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram)

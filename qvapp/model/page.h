@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "catalogue/pbdef.h"
+#include "model/pbdef.h"
 #include "model/symbol.h"
 
 class TProgram;

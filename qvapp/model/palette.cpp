@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/pbdef.h"
-#include "catalogue/vertab2.h"
 #include "model/alloc.h"
 #include "model/app.h"
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/state.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "catalogue/pbdef.h"
+#include "model/pbdef.h"
 #include "model/symbol.h"
 #include "qvhandle.h"
 

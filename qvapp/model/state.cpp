@@ -6,7 +6,6 @@
 
 #include <new>
 
-#include "clipboard/cutpaste.h"
 #include "model/app.h"
 #include "model/define.h"
 #include "model/guard.h"
@@ -58,8 +57,7 @@ BOOL StartModelLibrary(HINSTANCE hInstance)
     SortReservedWords();
     // The clipboard's hidden program is the first program, and current until
     // the designer adds its own.
-    g_Model.pClipboard = new (std::nothrow) TZelClipboard(pModule, nullptr);
-    if (g_Model.pClipboard == nullptr || !g_Model.pClipboard->IsValid())
+    if (g_Model.pfnStartClipboard == nullptr || !g_Model.pfnStartClipboard(pModule))
         return FALSE;
     g_Model.pFaultHandler = new (std::nothrow) QvFaultHandlerObj();
     if (g_Model.pFaultHandler == nullptr)

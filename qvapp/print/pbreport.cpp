@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/dlgsvc.h"
 #include "model/app.h"
 #include "model/cvtype.h"
 #include "model/dttype.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 #include "print/printpb.h"

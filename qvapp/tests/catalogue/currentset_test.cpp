@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "catalogue/pbdef.h"
 #include "catalogue/pbnewtbl.h"
+#include "model/pbdef.h"
 
 namespace {
 

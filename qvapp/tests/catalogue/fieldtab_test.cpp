@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "catalogue/pbdef.h"
+#include "model/pbdef.h"
 
 namespace {
 

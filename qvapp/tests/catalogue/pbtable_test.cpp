@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "catalogue/pbdef.h"
 #include "model/define.h"
+#include "model/pbdef.h"
 
 namespace {
 

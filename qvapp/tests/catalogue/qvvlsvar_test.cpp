@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/lsmsgids.h"
 #include "file/disk.h"
-#include "file/lsmsgids.h"
 #include "file/typedval.h"
 #include "model/page.h"
 #include "qvtest/dialogdriver.h"

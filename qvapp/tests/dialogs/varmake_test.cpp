@@ -7,10 +7,10 @@
 #include "dialogs/genform.h"
 #include "dialogs/vardlgids.h"
 #include "dialogs/varmake.h"
-#include "dialogs/varpick.h"
 #include "model/alloc.h"
 #include "model/errors.h"
 #include "model/page.h"
+#include "model/varpick.h"
 #include "vardlgs_test.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "blocktest.h"
 #include "catalogue/vertab2.h"
+#include "dialogs/lsmsgids.h"
 #include "file/disk.h"
-#include "file/lsmsgids.h"
 #include "model/cvtype.h"
 #include "model/dttype.h"
 #include "model/errors.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "blocktest.h"
+#include "dialogs/lsmsgids.h"
 #include "file/disk.h"
-#include "file/lsmsgids.h"
 #include "model/errors.h"
 #include "model/handles.h"
 #include "record/qvvlstyp.h"

@@ -4,13 +4,13 @@
 #include <functional>
 #include <new>
 
-#include "catalogue/pbdef.h"
 #include "fixedform_test.h"
 #include "forms/delayforms.h"
 #include "forms/entryform.h"
 #include "forms/mailforms.h"
 #include "forms/msgform.h"
 #include "model/alloc.h"
+#include "model/pbdef.h"
 
 namespace {
 

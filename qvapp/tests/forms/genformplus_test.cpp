@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/vardlgs_test.h"
 #include "forms/formids.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 

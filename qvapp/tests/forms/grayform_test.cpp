@@ -14,13 +14,13 @@
 
 #include "blocktest.h"
 #include "catalogue/fieldtab.h"
-#include "catalogue/pbdef.h"
 #include "dialogs/vardlgs_test.h"
 #include "forms/formids.h"
 #include "forms/grayform.h"
 #include "forms/graytab_test.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 

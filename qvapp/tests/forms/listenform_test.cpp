@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "catalogue/pbdef.h"
 #include "dialogs/vardlgs_test.h"
 #include "forms/graytab_test.h"
 #include "forms/listenform.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "catalogue/pbdef.h"
 #include "dialogs/basedlg.h"
 #include "dialogs/vardlgs_test.h"
 #include "forms/blockform.h"
@@ -27,6 +26,7 @@
 #include "forms/recform.h"
 #include "forms/wholetab.h"
 #include "model/custom.h"
+#include "model/pbdef.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "catalogue/pbdef.h"
 #include "dialogs/vardlgs_test.h"
 #include "dialogs/vflistids.h"
 #include "forms/graytab_test.h"
@@ -26,6 +25,7 @@
 #include "model/dttype.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/sscntrl.h"
 #include "model/state.h"
 

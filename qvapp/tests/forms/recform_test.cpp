@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/pbdef.h"
 #include "dialogs/vardlgs_test.h"
 #include "forms/endpage.h"
 #include "forms/formids.h"
@@ -18,6 +17,7 @@
 #include "model/errors.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "model/state.h"
 #include "zelapi.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "catalogue/pbdef.h"
 #include "model/handles.h"
+#include "model/pbdef.h"
 #include "model/sysvar.h"
 #include "model/vsent.h"
 #include "zelapi.h"

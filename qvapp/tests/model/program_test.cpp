@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "build/compiler.h"
 #include "clipboard/cutpaste.h"
+#include "model/compiler.h"
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/handles.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "callersentence.h"
-#include "dialogs/varpick.h"
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/pbdata.h"
+#include "model/varpick.h"
 #include "model/vsent.h"
 #include "modeltest.h"
 #include "zelapi.h"

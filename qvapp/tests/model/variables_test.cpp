@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/varpick.h"
 #include "model/cvtype.h"
 #include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/pbdata.h"
+#include "model/varpick.h"
 #include "modeltest.h"
 #include "zelapi.h"
 

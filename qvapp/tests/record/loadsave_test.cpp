@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "file/lsmsg.h"
-#include "file/lsmsgids.h"
+#include "dialogs/lsmsg.h"
+#include "dialogs/lsmsgids.h"
 #include "qvtest/dialogdriver.h"
 #include "qvtest/screenshot.h"
 #include "record/qvvlstyp.h"

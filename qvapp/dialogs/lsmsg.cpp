@@ -1,10 +1,10 @@
 // The "LOAD AND SAVE ERROR" dialog of the model library, and the hook by which
 // the record engine shows it.
-#include "file/lsmsg.h"
+#include "dialogs/lsmsg.h"
 
 #include <owl/control.h>
 
-#include "file/lsmsgids.h"
+#include "dialogs/lsmsgids.h"
 #include "record/qvvlstyp.h"
 
 DEFINE_RESPONSE_TABLE1(TLSMsg, TBaseDialog)
