@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "codegen.h"
+#include "build/codegen.h"
+#include "model/app.h"
+#include "model/state.h"
 #include "qvvif.h"
-#include "state.h"
 #include "zelapi.h"
 
 namespace {

@@ -30,16 +30,16 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "custom.h"
-#include "define.h"
-#include "dttype.h"
-#include "page.h"
-#include "disk.h"
-#include "qvvlstyp.h"
-#include "state.h"
-#include "sysvar.h"
-#include "vsent.h"
+#include "file/disk.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/sysvar.h"
+#include "model/vsent.h"
+#include "record/qvvlstyp.h"
 #include "zelapi.h"
 
 namespace {

@@ -14,17 +14,17 @@
 #include <ostream>
 #include <string>
 
-#include "app.h"
-#include "buildfiles.h"
-#include "codegen.h"
-#include "custom.h"
-#include "define.h"
-#include "errors.h"
-#include "notify.h"
-#include "pbdata.h"
-#include "pbdef.h"
+#include "build/buildfiles.h"
+#include "build/codegen.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/notify.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/state.h"
 #include "qvvif.h"
-#include "state.h"
 
 namespace {
 

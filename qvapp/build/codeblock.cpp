@@ -1,7 +1,7 @@
 // Block statements: each block's labelled group in its page function, the
 // generic routine call of its type (arguments by kind, the event check, the
 // exits by completion code) and the textual forms of field values.
-#include "codeblock.h"
+#include "build/codeblock.h"
 
 #include <qvflthnd.h>
 #include <qvlink.h>
@@ -15,18 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app.h"
-#include "codegen.h"
-#include "custom.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "page.h"
-#include "palette.h"
-#include "pbdata.h"
-#include "pbnewtbl.h"
-#include "state.h"
+#include "build/codegen.h"
+#include "catalogue/pbnewtbl.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/palette.h"
+#include "model/pbdata.h"
+#include "model/state.h"
 
 namespace {
 

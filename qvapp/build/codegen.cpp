@@ -2,7 +2,7 @@
 // order, and the declarations of structures, global variables (cut into
 // segments), fixed and scratch variables, functions and fax documents, with
 // the textual form of initial values.
-#include "codegen.h"
+#include "build/codegen.h"
 
 #include <windows.h>
 
@@ -12,14 +12,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "app.h"
-#include "codeblock.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "palette.h"
-#include "pbdata.h"
-#include "state.h"
+#include "build/codeblock.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/palette.h"
+#include "model/pbdata.h"
+#include "model/state.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app.h"
-#include "codeblock.h"
-#include "codegen.h"
-#include "cvtype.h"
-#include "define.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
+#include "build/codeblock.h"
+#include "build/codegen.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
 
 // The dispatcher that ends every page function, character for character:
 // "&<PAGE>" is the page prefix; the IS_PAGE, IS_MAIN and TRACE sections stay

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "codeblock.h"
-#include "codegen.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
+#include "build/codeblock.h"
+#include "build/codegen.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <array>
 
-#include "pbdata.h"
-#include "pbnewtbl.h"
-#include "vertab2.h"
+#include "catalogue/pbnewtbl.h"
+#include "catalogue/vertab2.h"
+#include "model/pbdata.h"
 
 namespace {
 

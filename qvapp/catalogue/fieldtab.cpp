@@ -4,9 +4,11 @@
 // the words from 474 (types 1 and 2: slots from 4, the radio group at word
 // 2); the offsets are written out so that the few fields that lie elsewhere
 // read as they are.
-#include "fieldtab.h"
+#include "catalogue/fieldtab.h"
 
 #include <qvedit/fieldrow.h>
+
+#include "model/page.h"
 
 namespace {
 
@@ -876,11 +878,6 @@ VerifyField s_t125[] = {
     End(),
 };
 
-// 126 PEndProgram, 181 PEndBlock, 247 PReturnEvent, 273 TEventContinue, 289 PObsolete
-VerifyField s_t126[] = {
-    End(),
-};
-
 // 128 FFileSeek
 VerifyField s_t128[] = {
     Ref("File Handle Variable", 24, Type(22)),
@@ -1195,7 +1192,7 @@ VerifyField* ModelFieldTable(int typeId)
     case 123: return s_t123;
     case 124: return s_t124;
     case 125: return s_t125;
-    case 126: return s_t126;
+    case 126: return SharedEmptyPageTable();
     case 128: return s_t128;
     case 129: return s_t129;
     case 130: return s_t130;
@@ -1214,11 +1211,11 @@ VerifyField* ModelFieldTable(int typeId)
     case 145: return s_t145;
     case 146: return s_t146;
     case 155: return s_t25;
-    case 181: return s_t126;
+    case 181: return SharedEmptyPageTable();
     case 246: return s_t144;
-    case 247: return s_t126;
-    case 273: return s_t126;
-    case 289: return s_t126;
+    case 247: return SharedEmptyPageTable();
+    case 273: return SharedEmptyPageTable();
+    case 289: return SharedEmptyPageTable();
     default: return nullptr;
     }
     // clang-format on

@@ -2,7 +2,7 @@
 // call's arguments, an end mark, the exits in the order their tests are
 // written, and another end mark; field numbers index the type's field table
 // as the editor library serves it.
-#include "pbnewtbl.h"
+#include "catalogue/pbnewtbl.h"
 
 static_assert(D_ANN_ATTENDANT == 115 && D_XFR_SUCCESS == 121 && D_DYC_MONDAY == 128 && D_PWD_PASSWORD1 == 145 &&
                   D_STL_DONE == 156 && D_SRT_DONE == 166,

@@ -1,7 +1,7 @@
 // Argument and exit lists of the generated calls of the current block set.
 #pragma once
 
-#include "pbdef.h"
+#include "model/pbdef.h"
 
 // Argument kinds: how a field becomes an argument of the call.
 enum {

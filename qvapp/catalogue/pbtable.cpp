@@ -8,13 +8,10 @@
 // group; those of the editor library's older types after the type.
 #include <new>
 
-#include "entryform.h"
-#include "fieldtab.h"
-#include "listenform.h"
-#include "msgform.h"
-#include "pbdef.h"
-#include "pbnewtbl.h"
-#include "vertab2.h"
+#include "catalogue/fieldtab.h"
+#include "catalogue/pbnewtbl.h"
+#include "catalogue/vertab2.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -485,9 +482,6 @@ public:
         Define(230, 300);
         Define(336, 340);
         Define(0, 229);
-        AttachBlockTypeHooks(1, nullptr, CreateMsgForm, nullptr, nullptr);
-        AttachBlockTypeHooks(2, nullptr, CreateEntryForm, nullptr, nullptr);
-        AttachBlockTypeHooks(218, nullptr, CreateListenForm, nullptr, nullptr);
         Define(362, 367);
         RegisterTypeParameterSets(1, nullptr, nullptr);
         for (int n = 5; n <= 38; ++n)

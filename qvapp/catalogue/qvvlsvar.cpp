@@ -1,6 +1,6 @@
 // The catalogue's layouts, in the order of its rows: for each layout the
 // types it serves, the revisions at which it is read, and its fields.
-#include "qvvlsvar.h"
+#include "catalogue/qvvlsvar.h"
 
 #include <array>
 

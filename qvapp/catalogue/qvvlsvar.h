@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 
 // Field classes of a catalogue layout.
 enum : uint8_t { F_UCHAR, F_SHORT, F_LONG, F_FLOAT, F_DOUBLE, F_STRING };

@@ -1,6 +1,6 @@
 // Conversions of older blocks and structured values, and the 5.06 variants of
 // the current block set: the engine, the converters and the registered data.
-#include "vertab2.h"
+#include "catalogue/vertab2.h"
 
 #include <qvedit/qvedit.h>
 #include <windows.h>
@@ -10,17 +10,17 @@
 #include <cstring>
 #include <string>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbnewtbl.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "catalogue/pbnewtbl.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 
@@ -203,13 +203,6 @@ TypeChange* FindTypeChangeFrom(TypeChange* pList, float version)
     return pList;
 }
 
-BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version)
-{
-    while (pList != nullptr && pList->Version < version)
-        pList = pList->Next;
-    return pList;
-}
-
 int ApplyBlockChange(const BlockChange* pEntry, PowerBlockData* pOld, PowerBlockData* pNew, TProgram* pProgram)
 {
     pNew->FuncType = static_cast<int16_t>(pEntry->NewType);
@@ -347,17 +340,6 @@ int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, 
     if (pEntry->Hook != nullptr)
         pEntry->Hook(pOld, pNew, pEntry, pProgram);
     return 1;
-}
-
-void ApplyBlockVariant(const BlockVariant* pVariant)
-{
-    if (pVariant == nullptr || pVariant->Type < 0 || pVariant->Type >= BLOCK_TYPE_COUNT)
-        return;
-    PowerBlockDef& entry = BlockTypeTable[pVariant->Type];
-    entry.FieldTableId = pVariant->FieldTableId;
-    entry.VerifyTable = pVariant->Table;
-    entry.ExitTable = pVariant->ExitTable;
-    entry.DialogName = pVariant->DialogName;
 }
 
 int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData*, const BlockChange* pEntry, TProgram* pProgram)

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pbdef.h"
+#include "model/pbdef.h"
 
 class TProgram;
 struct PowerBlockData;
@@ -93,16 +93,6 @@ struct TypeChange {
     TypeChangeHookFn Hook;
 };
 
-struct BlockVariant {
-    BlockVariant* Next;
-    int32_t Type;
-    float Version;  // the newest server version that needs this definition
-    uint16_t FieldTableId;
-    const ExitTableEntry* ExitTable;
-    VerifyField* Table;
-    const char* DialogName;
-};
-
 // Given as an entry's old table when the table its blocks were written with
 // is not known: such blocks cannot be read field by field and are refused.
 extern VerifyField UnknownOldTable[1];
@@ -122,7 +112,6 @@ void AddBlockVariant(BlockVariant* pEntry, int type, float version, uint16_t fie
 // The first entry of the list whose version is not below the given one.
 BlockChange* FindBlockChangeFrom(BlockChange* pList, float version);
 TypeChange* FindTypeChangeFrom(TypeChange* pList, float version);
-BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version);
 
 // Converts an old block into the new one (zeroed, the old header copied, the
 // new type's defaults applied by the caller). 0, or -188 when the block
@@ -136,8 +125,6 @@ void ReleaseBlockReferences(const BlockChange* pEntry, PowerBlockData* pOld, TPr
 // zero) into the new one (the type's current size, newSize bytes). 1.
 int ApplyTypeChange(const TypeChange* pEntry, const uint8_t* pOld, int oldSize, uint8_t* pNew, int newSize,
                     TProgram* pProgram);
-// Points the type at the variant's table, list and dialog.
-void ApplyBlockVariant(const BlockVariant* pVariant);
 
 // The converters and hooks of the registered entries.
 int DecideEntryConversion(PowerBlockData* pOld, PowerBlockData* pNew, const BlockChange* pEntry, TProgram* pProgram);

@@ -5,7 +5,7 @@
 // hidden program and in the program pasted into: a reused symbol gains one
 // count per slot that names it and nothing more, so that releasing what was
 // pasted gives every count back.
-#include "cutpaste.h"
+#include "clipboard/cutpaste.h"
 
 #include <windows.h>
 
@@ -17,19 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "custom.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "page.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "vsent.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/vsent.h"
 
 namespace {
 
@@ -1258,3 +1258,19 @@ void TZelClipboard::ApplyPageRename(TClipInfo* pItem)
             p->DontCopy = renamed ? 0 : 1;
     }
 }
+
+namespace {
+
+// The library's start makes the one model clipboard through this.
+bool StartModelClipboard(TModule* pModule)
+{
+    g_Model.pClipboard = new (std::nothrow) TZelClipboard(pModule, nullptr);
+    if (g_Model.pClipboard == nullptr || !g_Model.pClipboard->IsValid())
+        return false;
+    g_Model.pClipProgram = g_Model.pClipboard->GetClipProgram();
+    return true;
+}
+
+const bool s_installed = (g_Model.pfnStartClipboard = &StartModelClipboard, true);
+
+}  // namespace

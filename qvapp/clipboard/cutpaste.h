@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "symbol.h"
+#include "model/symbol.h"
 #include "zelapi.h"
 
 class TModule;

@@ -1,19 +1,19 @@
 // "Custom PowerBlocks": the list of the current program's custom PowerBlock
 // names. Messages have an empty title and the stop icon unless a Yes/No
 // question.
-#include "addpb.h"
+#include "dialogs/addpb.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
 
 #include <cstdio>
 
-#include "addpbids.h"
-#include "app.h"
-#include "custom.h"
-#include "define.h"
-#include "errors.h"
-#include "state.h"
+#include "dialogs/addpbids.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/state.h"
 
 DEFINE_RESPONSE_TABLE1(TAddPB, TBaseDialog)
 EV_BN_CLICKED(IDC_ADDPB_ADD, CmAdd), EV_BN_CLICKED(IDC_ADDPB_DELETE, CmDelete),

@@ -3,7 +3,7 @@
 // user wants to edit ("Setup"), which the caller then opens in the editor.
 #pragma once
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 
 class TProgram;
 class TListBox;

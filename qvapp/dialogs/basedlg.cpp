@@ -1,14 +1,14 @@
 // The model dialogs' base: template look-up, help.
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 
 #include <owl/module.h>
 #include <qvedit/qvedit.h>
 
 #include <cstdio>
 
-#include "app.h"
+#include "model/app.h"
+#include "model/state.h"
 #include "qvvif.h"
-#include "state.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The clipboard's two dialogs: "Name Conflicts" and "Clipboard Contents".
-#include "conflicts.h"
+#include "dialogs/conflicts.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
 
 #include <cstring>
 
-#include "app.h"
-#include "conflictids.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "dttype.h"
-#include "page.h"
-#include "state.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/conflictids.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/page.h"
+#include "model/state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 #include "zelapi.h"
 
 class TProgram;

@@ -1,10 +1,10 @@
-#include "dlgsvc.h"
+#include "dialogs/dlgsvc.h"
 
-#include "app.h"
-#include "basedlg.h"
-#include "errors.h"
-#include "state.h"
-#include "structedit.h"
+#include "dialogs/basedlg.h"
+#include "dialogs/structedit.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/state.h"
 
 namespace {
 

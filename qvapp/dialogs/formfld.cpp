@@ -1,5 +1,5 @@
 // The field-table helpers of the table-driven forms.
-#include "formfld.h"
+#include "dialogs/formfld.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/window.h>
@@ -9,15 +9,15 @@
 #include <new>
 #include <vector>
 
-#include "alloc.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "pbdata.h"
-#include "state.h"
-#include "symbol.h"
+#include "model/alloc.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/state.h"
+#include "model/symbol.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The calling form of the variable picker.
-#include "genform.h"
+#include "dialogs/genform.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
 
 #include <new>
 
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "varpickdlg.h"
+#include "dialogs/varpickdlg.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
 
 void VariableSelection::ClearChoice()
 {

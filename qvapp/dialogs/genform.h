@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basedlg.h"
-#include "symbol.h"
+#include "dialogs/basedlg.h"
+#include "model/symbol.h"
 
 class TEdit;
 class TVarPick;

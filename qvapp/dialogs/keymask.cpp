@@ -1,12 +1,12 @@
 // Key masks, the key editors' working copies and the key map.
-#include "keymask.h"
+#include "dialogs/keymask.h"
 
 #include <bwcc/bwcc.h>
 #include <qvdlg/qvdlgids.h>
 
 #include <new>
 
-#include "errors.h"
+#include "model/errors.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <owl/control.h>
 
-#include "genform.h"
+#include "dialogs/genform.h"
 
 // Bit i of a mask is key i: "1"-"9", "*", "0", "#", "A"-"D", "SK1"-"SK12".
 enum {

@@ -1,5 +1,5 @@
 // The key record editors.
-#include "keyparms.h"
+#include "dialogs/keyparms.h"
 
 #include <bwcc/bwcc.h>
 #include <qvdlg/qvdlgids.h>
@@ -9,11 +9,11 @@
 #include <memory>
 #include <new>
 
-#include "basedlg.h"
-#include "errors.h"
-#include "formfld.h"
-#include "setuptab.h"
-#include "symbol.h"
+#include "dialogs/basedlg.h"
+#include "dialogs/formfld.h"
+#include "dialogs/setuptab.h"
+#include "model/errors.h"
+#include "model/symbol.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <qvedit/verifyfield.h>
 
-#include "keymask.h"
+#include "dialogs/keymask.h"
 
 struct Symbol;
 struct SetupRow;

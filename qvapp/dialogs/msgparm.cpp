@@ -1,16 +1,16 @@
 // The message-parameter and address-type filter editors.
-#include "msgparm.h"
+#include "dialogs/msgparm.h"
 
 #include <bwcc/bwcc.h>
 
 #include <cstring>
 
-#include "alloc.h"
-#include "errors.h"
-#include "msgparmids.h"
-#include "parmforms.h"
-#include "setuptab.h"
-#include "symbol.h"
+#include "dialogs/msgparmids.h"
+#include "dialogs/parmforms.h"
+#include "dialogs/setuptab.h"
+#include "model/alloc.h"
+#include "model/errors.h"
+#include "model/symbol.h"
 
 namespace {
 

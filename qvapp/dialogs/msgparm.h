@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "genform.h"
+#include "dialogs/genform.h"
 
 struct Symbol;
 

@@ -1,5 +1,5 @@
 // The parameter-record editors.
-#include "parmforms.h"
+#include "dialogs/parmforms.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "errors.h"
-#include "formfld.h"
-#include "parmformids.h"
+#include "dialogs/formfld.h"
+#include "dialogs/parmformids.h"
+#include "model/errors.h"
 
 namespace {
 

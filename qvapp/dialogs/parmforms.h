@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "genform.h"
+#include "dialogs/genform.h"
 
 #pragma pack(push, 1)
 // The menu parameters as the run-time language stores them.

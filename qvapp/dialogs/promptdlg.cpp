@@ -1,5 +1,5 @@
 // The prompt database set-up and the folder chooser.
-#include "promptdlg.h"
+#include "dialogs/promptdlg.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app.h"
-#include "define.h"
-#include "dttype.h"
-#include "promptids.h"
-#include "state.h"
+#include "dialogs/promptids.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/state.h"
 
 PromptPaths g_PromptPaths = {{"\\ZEL\\VOICE\\", "\\ZEL\\UVOICE\\", "\\ZEL\\PRMT\\", "\\ZEL\\PRMT\\", "\\ZEL\\PRMT\\",
                               "\\ZEL\\PRMT\\", "\\ZEL\\PRMT\\", "\\ZEL\\PRMT\\", "\\ZEL\\PRMT\\", "\\ZEL\\PRMT\\",

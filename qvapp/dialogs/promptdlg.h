@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "genform.h"
-#include "vsentcomp.h"
+#include "dialogs/genform.h"
+#include "model/vsentcomp.h"
 
 class TProgram;
 class TEdit;

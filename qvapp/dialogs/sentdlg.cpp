@@ -1,5 +1,5 @@
 // The voice sentence list and the name dialog of its sentences.
-#include "sentdlg.h"
+#include "dialogs/sentdlg.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -8,20 +8,20 @@
 #include <cstring>
 #include <new>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "dttype.h"
-#include "errors.h"
-#include "genform.h"
-#include "page.h"
-#include "sentedit.h"
-#include "sentids.h"
-#include "state.h"
-#include "vardlgids.h"
-#include "varpick.h"
-#include "vsent.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/dlgsvc.h"
+#include "dialogs/genform.h"
+#include "dialogs/sentedit.h"
+#include "dialogs/sentids.h"
+#include "dialogs/vardlgids.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/varpick.h"
+#include "model/vsent.h"
 
 void (*g_pRunSentenceEditor)(TProgram* pProgram, TWindow* pParent, Symbol* pSentence, int* pResult) =
     &RunVoiceSentenceEditor;

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "basedlg.h"
-#include "symbol.h"
+#include "dialogs/basedlg.h"
+#include "model/symbol.h"
 
 class TProgram;
 class TGenericForm;

@@ -1,5 +1,5 @@
 // The voice sentence editor.
-#include "sentedit.h"
+#include "dialogs/sentedit.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -10,22 +10,22 @@
 #include <cstring>
 #include <new>
 
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "pbdata.h"
-#include "promptdlg.h"
-#include "prompts.h"
-#include "senteditids.h"
-#include "state.h"
-#include "userdef.h"
-#include "vardlgids.h"
-#include "varpickdlg.h"
-#include "viewdesc.h"
-#include "vsent.h"
-#include "vsentcomp.h"
+#include "dialogs/promptdlg.h"
+#include "dialogs/senteditids.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "dialogs/viewdesc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
+#include "model/prompts.h"
+#include "model/state.h"
+#include "model/userdef.h"
+#include "model/vsent.h"
+#include "model/vsentcomp.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "genform.h"
-#include "symbol.h"
+#include "dialogs/genform.h"
+#include "model/symbol.h"
 
 class TProgram;
 class TEdit;

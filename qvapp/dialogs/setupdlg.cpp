@@ -1,5 +1,5 @@
 // The set-up dialogs of a variable's initial value.
-#include "setupdlg.h"
+#include "dialogs/setupdlg.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <new>
 
-#include "alloc.h"
-#include "cvtype.h"
-#include "dttype.h"
-#include "errors.h"
-#include "setupdlgids.h"
-#include "symbol.h"
+#include "dialogs/setupdlgids.h"
+#include "model/alloc.h"
+#include "model/cvtype.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/symbol.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // member of a structure variable's buffer when given a member path.
 #pragma once
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 
 class TProgram;
 struct Symbol;

@@ -1,5 +1,5 @@
 // The set-up dispatch tables.
-#include "setuptab.h"
+#include "dialogs/setuptab.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
@@ -10,17 +10,17 @@
 #include <memory>
 #include <new>
 
-#include "alloc.h"
-#include "define.h"
-#include "errors.h"
-#include "keyparms.h"
-#include "symbol.h"
-#include "parmforms.h"
-#include "msgparm.h"
-#include "speechparm.h"
-#include "setupdlg.h"
-#include "state.h"
-#include "varpickdlg.h"
+#include "dialogs/keyparms.h"
+#include "dialogs/msgparm.h"
+#include "dialogs/parmforms.h"
+#include "dialogs/setupdlg.h"
+#include "dialogs/speechparm.h"
+#include "dialogs/varpickdlg.h"
+#include "model/alloc.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/state.h"
+#include "model/symbol.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The speech, play, flag and voice-recognition entry editors.
-#include "speechparm.h"
+#include "dialogs/speechparm.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -8,11 +8,11 @@
 #include <memory>
 #include <new>
 
-#include "errors.h"
-#include "formfld.h"
-#include "setuptab.h"
-#include "symbol.h"
-#include "speechparmids.h"
+#include "dialogs/formfld.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/speechparmids.h"
+#include "model/errors.h"
+#include "model/symbol.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "parmforms.h"
+#include "dialogs/parmforms.h"
 
 #pragma pack(push, 1)
 // PlayParms (18 bytes).

@@ -1,5 +1,5 @@
 // The structure editor.
-#include "structedit.h"
+#include "dialogs/structedit.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -10,19 +10,19 @@
 #include <new>
 #include <string>
 
-#include "alloc.h"
-#include "app.h"
-#include "cutpaste.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "dttype.h"
-#include "errors.h"
-#include "state.h"
-#include "vardlgids.h"
-#include "varmake.h"
-#include "varpick.h"
-#include "varpickdlg.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/dlgsvc.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varmake.h"
+#include "dialogs/varpickdlg.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // them; "Edit Structure Fields" (TStruct) edits the fields of one.
 #pragma once
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 
 class TProgram;
 class TListBox;

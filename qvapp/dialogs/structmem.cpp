@@ -1,5 +1,5 @@
 // The structure member chooser.
-#include "structmem.h"
+#include "dialogs/structmem.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -8,18 +8,18 @@
 #include <cstring>
 #include <new>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "genform.h"
-#include "handles.h"
-#include "setuptab.h"
-#include "state.h"
-#include "vardlgids.h"
-#include "varpickdlg.h"
+#include "dialogs/genform.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/state.h"
 
 namespace {
 

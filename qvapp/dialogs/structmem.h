@@ -4,7 +4,7 @@
 // member whose type has members opens a second chooser one level deeper.
 #pragma once
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 
 class TProgram;
 class TVarPick;

@@ -1,5 +1,5 @@
 // Variable creation, naming and resizing.
-#include "varmake.h"
+#include "dialogs/varmake.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -11,18 +11,18 @@
 #include <new>
 #include <string>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "genform.h"
-#include "page.h"
-#include "state.h"
-#include "vardlgids.h"
-#include "varpick.h"
-#include "varpickdlg.h"
+#include "dialogs/genform.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

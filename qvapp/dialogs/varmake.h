@@ -4,8 +4,8 @@
 // parameter-record variable.
 #pragma once
 
-#include "basedlg.h"
-#include "symbol.h"
+#include "dialogs/basedlg.h"
+#include "model/symbol.h"
 
 class TProgram;
 class TListBox;

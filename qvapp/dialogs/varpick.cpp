@@ -1,5 +1,5 @@
 // The variable picker.
-#include "varpickdlg.h"
+#include "dialogs/varpickdlg.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -9,23 +9,23 @@
 #include <new>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "cutpaste.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "dttype.h"
-#include "errors.h"
-#include "genform.h"
-#include "handles.h"
-#include "page.h"
-#include "setuptab.h"
-#include "state.h"
-#include "structmem.h"
-#include "varmake.h"
-#include "vardlgids.h"
-#include "varpick.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/dlgsvc.h"
+#include "dialogs/genform.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/structmem.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varmake.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The voice and fax item lists and their entry forms.
-#include "vflist.h"
+#include "dialogs/vflist.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -9,15 +9,15 @@
 #include <cstring>
 #include <new>
 
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "state.h"
-#include "vardlgids.h"
-#include "varpick.h"
-#include "vflistids.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/vflistids.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/state.h"
+#include "model/varpick.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "genform.h"
+#include "dialogs/genform.h"
 
 class TProgram;
 class TListBox;

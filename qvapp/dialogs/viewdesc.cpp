@@ -1,14 +1,14 @@
 // The file chooser of the voice sentence editor and the description files
 // of prompts.
-#include "viewdesc.h"
+#include "dialogs/viewdesc.h"
 
 #include <bwcc/bwcc.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "errors.h"
-#include "senteditids.h"
+#include "dialogs/senteditids.h"
+#include "model/errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "genform.h"
+#include "dialogs/genform.h"
 
 // What "Record/Listen" would do; not built.
 constexpr const char PROMPT_RECORDING[] = "Recording and playing prompts";

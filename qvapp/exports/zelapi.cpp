@@ -1,14 +1,14 @@
 // The library's entry routine and the exports that report fixed facts or
 // reach the program object directly.
-#include "guard.h"
+#include "model/guard.h"
 #include "zelapi.h"
 
 #include <windows.h>
 
-#include "app.h"
-#include "errors.h"
-#include "pbdef.h"
-#include "state.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/pbdef.h"
+#include "model/state.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {

@@ -5,18 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "cvtype.h"
-#include "define.h"
-#include "errors.h"
-#include "guard.h"
-#include "handles.h"
-#include "page.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "vsent.h"
+#include "clipboard/cutpaste.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/vsent.h"
 #include "zelapi.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "cvtype.h"
-#include "errors.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "guard.h"
-#include "handles.h"
-#include "pbdata.h"
-#include "state.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/state.h"
 #include "zelapi.h"
 
 namespace {

@@ -7,14 +7,14 @@
 
 #include <cstdio>
 
-#include "addpb.h"
-#include "app.h"
-#include "custom.h"
-#include "dlgsvc.h"
-#include "errors.h"
-#include "guard.h"
-#include "state.h"
-#include "userdef.h"
+#include "dialogs/addpb.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/state.h"
+#include "model/userdef.h"
 #include "zelapi.h"
 
 namespace {
@@ -30,43 +30,6 @@ void FocusEditorWindow(void* editor)
 }
 
 }  // namespace
-
-void CloseProgramEditors(TProgram* pProgram)
-{
-    // Closing writes the texts back, while they and the flags still exist.
-    if (pProgram->m_bCustomEditorOpen && IsWindow(static_cast<HWND>(g_Model.pCustomBlockEditor)))
-        SendMessageA(static_cast<HWND>(g_Model.pCustomBlockEditor), WM_CLOSE, 0, 0);
-    if (pProgram->m_bDllEditorOpen && IsWindow(static_cast<HWND>(pProgram->m_pDllEditor)))
-        SendMessageA(static_cast<HWND>(pProgram->m_pDllEditor), WM_CLOSE, 0, 0);
-}
-
-bool TProgram::OpenCustomBlockEditor(int line)
-{
-    CustomBlockName* pEntry = g_Model.pEditedCustomBlock;
-    if (pEntry == nullptr)
-        return false;
-    char caption[64];
-    std::snprintf(caption, sizeof caption, "Custom PowerBlock / %s", pEntry->Name);
-    if (MakeFileWindow(m_hWnd, caption, &pEntry->Text, &m_bCustomEditorOpen, &g_Model.pCustomBlockEditor, line) != 0) {
-        ShowModelText(GetModelMessage(ZEL_E_NO_MEMORY), MB_OK | MB_ICONEXCLAMATION);
-        m_bCustomEditorOpen = 0;
-        return false;
-    }
-    m_bCustomEditorOpen = 1;
-    return true;
-}
-
-bool TProgram::OpenDllProtoEditor(int line)
-{
-    if (MakeFileWindow(m_hWnd, "DLL Function Definitions", &m_pDllProto, &m_bDllEditorOpen, &m_pDllEditor, line) !=
-        0) {
-        ShowModelText(GetModelMessage(ZEL_E_NO_MEMORY), MB_OK | MB_ICONEXCLAMATION);
-        m_bDllEditorOpen = 0;
-        return false;
-    }
-    m_bDllEditorOpen = 1;
-    return true;
-}
 
 extern "C" {
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <vector>
 
-#include "app.h"
-#include "define.h"
-#include "guard.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/guard.h"
 #include "zelapi.h"
 
 namespace {

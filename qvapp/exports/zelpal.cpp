@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "alloc.h"
-#include "app.h"
-#include "cutpaste.h"
-#include "dttype.h"
-#include "guard.h"
-#include "handles.h"
-#include "palette.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "clipboard/cutpaste.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/dttype.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/palette.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 #include "zelapi.h"
 
 namespace {

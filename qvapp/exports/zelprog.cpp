@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "disk.h"
-#include "errors.h"
-#include "guard.h"
-#include "handles.h"
-#include "notify.h"
-#include "page.h"
-#include "pbdata.h"
-#include "prompts.h"
-#include "state.h"
-#include "sysvar.h"
+#include "clipboard/cutpaste.h"
+#include "file/disk.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/prompts.h"
+#include "model/state.h"
+#include "model/sysvar.h"
 #include "zelapi.h"
 
 namespace {
@@ -39,14 +39,6 @@ Symbol* PageOf(ZelHandleType hPage)
 {
     Symbol* p = static_cast<Symbol*>(ResolveHandle(hPage, ZelHandleKind::Symbol));
     return p != nullptr && (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE) ? p : nullptr;
-}
-
-void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
-{
-    if (log != nullptr)
-        WriteErrorLine(*log, GetModelMessage(code));
-    else
-        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
 }
 
 // For a window that is none of this process's window objects (a plain
@@ -79,35 +71,6 @@ bool Requalified(const char* name, const char* oldPage, const char* newPage, std
 }
 
 }  // namespace
-
-int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog)
-{
-    if (pProgram == nullptr)
-        return RESULT_NO_PROGRAM;
-    ClearProgram(pProgram);
-    pProgram->m_bPageCheck = 0;
-    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
-    if (result == LOAD_STOPPED)
-        return LOAD_STOPPED;
-    if (result != 0) {
-        ReportFileError(pProgram, result, pLog);
-        return RESULT_FILE_FAILED;
-    }
-    pProgram->m_bPageCheck = 1;
-    // The conversion below and every later use count on them.
-    if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
-        ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
-        return RESULT_NO_MEMORY;
-    }
-    // Sentences of files before 2.0 name prompt folders and old component
-    // kinds; they are taken over into the prompt databases.
-    if (pProgram->m_fFileVersion < 2.0) {
-        if (ConvertVoiceSentences(pProgram, pLog) != 0)
-            return RESULT_NO_MEMORY;
-    }
-    ScanPromptNumbers(pProgram);
-    return RESULT_OK;
-}
 
 extern "C" {
 

@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "guard.h"
-#include "handles.h"
-#include "page.h"
-#include "qvvlsfld.h"
-#include "state.h"
-#include "varpick.h"
-#include "vsent.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/varpick.h"
+#include "model/vsent.h"
+#include "record/qvvlsfld.h"
 
 static_assert(offsetof(ZelVariableInfo, Text) == 4, "text after the first four bytes");
 

@@ -1,18 +1,22 @@
 // The model part of a program file: the version record with its checks, the
 // layout switches, and the two drivers over the sections.
-#include "disk.h"
+#include "file/disk.h"
+
+#include <bwcc/bwcc.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
-#include "app.h"
-#include "dttype.h"
-#include "errors.h"
-#include "palette.h"
-#include "qvvlsfld.h"
-#include "qvvlstyp.h"
-#include "qvvlsvar.h"
+#include "catalogue/qvvlsvar.h"
+#include "model/app.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/palette.h"
+#include "model/prompts.h"
+#include "model/sysvar.h"
+#include "record/qvvlsfld.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 
@@ -283,4 +287,41 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
     const std::string line = std::string("The program could not be read: ") + ReadReasonText(reason);
     ReportLoadSaveError(&logOnly, line.c_str(), AT_READ_FAILED);
     return result;
+}
+
+void ReportFileError(TProgram* pProgram, int code, std::ostream* log)
+{
+    if (log != nullptr)
+        WriteErrorLine(*log, GetModelMessage(code));
+    else
+        BWCCMessageBox(pProgram->GetWindowHandle(), GetModelMessage(code), "", MB_OK | MB_ICONHAND);
+}
+
+int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog)
+{
+    if (pProgram == nullptr)
+        return RESULT_NO_PROGRAM;
+    ClearProgram(pProgram);
+    pProgram->m_bPageCheck = 0;
+    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
+    if (result == LOAD_STOPPED)
+        return LOAD_STOPPED;
+    if (result != 0) {
+        ReportFileError(pProgram, result, pLog);
+        return RESULT_FILE_FAILED;
+    }
+    pProgram->m_bPageCheck = 1;
+    // The conversion below and every later use count on them.
+    if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
+        ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
+        return RESULT_NO_MEMORY;
+    }
+    // Sentences of files before 2.0 name prompt folders and old component
+    // kinds; they are taken over into the prompt databases.
+    if (pProgram->m_fFileVersion < 2.0) {
+        if (ConvertVoiceSentences(pProgram, pLog) != 0)
+            return RESULT_NO_MEMORY;
+    }
+    ScanPromptNumbers(pProgram);
+    return RESULT_OK;
 }

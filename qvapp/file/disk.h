@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 
 #include "zelapi.h"  // LOAD_STOPPED
 
@@ -148,6 +148,10 @@ struct ModelFileContext {
 int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode,
                      ReadReason* pReason = nullptr);
 int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
+
+// Shows the text of a model code over the program's window, or writes it to
+// the log when there is one.
+void ReportFileError(TProgram* pProgram, int code, std::ostream* log);
 
 // Clears the program and reads a program file into it, as the designer's read
 // export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.

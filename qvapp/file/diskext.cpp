@@ -9,7 +9,7 @@
 // tables themselves are rebuilt from the page-local symbols). "{DiskDefaults}":
 // the values of the variables, as catalogue value lines where the catalogue's
 // layout keeps a value whole, else as raw 16-bit words.
-#include "disk.h"
+#include "file/disk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,21 +27,21 @@
 
 #include <malloc.h>
 
-#include "alloc.h"
-#include "app.h"
-#include "custom.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "qvvlsfld.h"
-#include "qvvlstyp.h"
-#include "qvvlsvar.h"
-#include "state.h"
-#include "sysvar.h"
-#include "typedval.h"
+#include "catalogue/qvvlsvar.h"
+#include "file/typedval.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/state.h"
+#include "model/sysvar.h"
+#include "record/qvvlsfld.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

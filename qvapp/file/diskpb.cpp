@@ -3,7 +3,7 @@
 // per slot (a constant followed by its constant line); and the reader that
 // rebuilds the blocks, converting those of older files to the current
 // definitions and giving pages back the exits of their End Blocks.
-#include "disk.h"
+#include "file/disk.h"
 
 #include <windows.h>
 
@@ -17,22 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "page.h"
-#include "palette.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "qvvlsfld.h"
-#include "qvvlstyp.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "symtree.h"
-#include "vertab2.h"
+#include "catalogue/vertab2.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/palette.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/symtree.h"
+#include "record/qvvlsfld.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Reading takes every count from the file: references that sentences hold
 // are bound without touching a count. A damaged file never ends a read loop
 // by itself: every loop stops at the end of the stream.
-#include "disk.h"
+#include "file/disk.h"
 
 #include <windows.h>
 
@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "pbdata.h"
-#include "qvvlsfld.h"
-#include "qvvlstyp.h"
-#include "symtree.h"
-#include "vsent.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
+#include "model/symtree.h"
+#include "model/vsent.h"
+#include "record/qvvlsfld.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

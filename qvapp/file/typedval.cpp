@@ -1,16 +1,16 @@
 // Typed values through the structure-type catalogue: the writer always uses a
 // type's newest layout; the reader takes the layout of the file's revision and
 // carries an older one over into the newest by field name.
-#include "typedval.h"
+#include "file/typedval.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "page.h"
-#include "qvvlsvar.h"
+#include "catalogue/qvvlsvar.h"
+#include "file/disk.h"
+#include "model/page.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The build options dialog.
-#include "buildopts.h"
+#include "forms/buildopts.h"
 
 #include <owl/control.h>
 
 #include <new>
 
-#include "codegen.h"
+#include "build/codegen.h"
 
 // The template is looked up in the library, then in qvdlg.
 TBuildOpts::TBuildOpts(TWindow* parent, const char* name) : TBaseDialog(parent, name)

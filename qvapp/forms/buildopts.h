@@ -4,8 +4,8 @@
 // sets again from its own arguments.
 #pragma once
 
-#include "basedlg.h"
-#include "fixedids.h"
+#include "dialogs/basedlg.h"
+#include "forms/fixedids.h"
 
 class TBuildOpts : public TBaseDialog {
 public:

@@ -1,5 +1,5 @@
 // The delay and error-delay editors.
-#include "delayforms.h"
+#include "forms/delayforms.h"
 
 #include <bwcc/bwcc.h>
 #include <qvedit/fieldrow.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formfld.h"
+#include "dialogs/formfld.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixedform.h"
-#include "fixedids.h"
+#include "forms/fixedform.h"
+#include "forms/fixedids.h"
 
 #pragma pack(push, 1)
 struct DelayRecord {

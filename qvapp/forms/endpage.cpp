@@ -1,5 +1,5 @@
 // The End Block's form and its factory.
-#include "endpage.h"
+#include "forms/endpage.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -7,13 +7,13 @@
 #include <cstring>
 #include <new>
 
-#include "app.h"
-#include "define.h"
-#include "errors.h"
-#include "formfactory.h"
-#include "page.h"
-#include "pbdata.h"
-#include "state.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // renames that exit of the page.
 #pragma once
 
-#include "basedlg.h"
-#include "endpageids.h"
+#include "dialogs/basedlg.h"
+#include "forms/endpageids.h"
 
 class TEdit;
 class TProgram;

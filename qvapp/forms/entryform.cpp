@@ -1,16 +1,16 @@
 // The digit-entry form.
-#include "entryform.h"
+#include "forms/entryform.h"
 
 #include <bwcc/bwcc.h>
 #include <qvedit/fieldrow.h>
 
 #include <cstring>
 
-#include "app.h"
-#include "errors.h"
-#include "formfactory.h"
-#include "pbdata.h"
-#include "pbdef.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -157,3 +157,11 @@ TDialog* CreateEntryForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockD
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_ENTRY";
     return ReadyForm(pParent, new (std::nothrow) TEntryForm(pParent, name, pBlock));
 }
+
+namespace {
+
+struct EntryFormRegistration {
+    EntryFormRegistration() { AttachFormFactory(2, CreateEntryForm); }
+} s_registration;
+
+}  // namespace

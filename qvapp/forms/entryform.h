@@ -4,9 +4,9 @@
 // verification modes not chosen are emptied on Done.
 #pragma once
 
-#include "fixedform.h"
-#include "fixedids.h"
-#include "formfld.h"
+#include "dialogs/formfld.h"
+#include "forms/fixedform.h"
+#include "forms/fixedids.h"
 
 class TProgram;
 struct PowerBlockData;

@@ -1,12 +1,12 @@
 // The base of the fixed-layout forms.
-#include "fixedform.h"
+#include "forms/fixedform.h"
 
 #include <bwcc/bwcc.h>
 
-#include "cvtype.h"
-#include "errors.h"
-#include "sentdlg.h"
-#include "varpickdlg.h"
+#include "dialogs/sentdlg.h"
+#include "dialogs/varpickdlg.h"
+#include "model/cvtype.h"
+#include "model/errors.h"
 
 TFixedForm::TFixedForm(TWindow* parent, const char* name, const VerifyField* pTemplate)
     : TGenericForm(parent, name)

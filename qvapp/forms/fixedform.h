@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "genform.h"
+#include "dialogs/genform.h"
 
 class TFixedForm : public TGenericForm {
 public:

@@ -7,11 +7,11 @@
 
 #include <new>
 
-#include "app.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
 
 template <class Form>
 TDialog* CreateTableForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef* pEntry)

@@ -1,16 +1,16 @@
 // The form with list rows and radio groups.
-#include "genformplus.h"
+#include "forms/genformplus.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
 
 #include <new>
 
-#include "errors.h"
-#include "formfld.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "sscntrl.h"
+#include "dialogs/formfld.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
 
 namespace {
 

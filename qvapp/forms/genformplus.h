@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "tgenform.h"
+#include "forms/tgenform.h"
 
 class TComboBox;
 class TRadioButton;

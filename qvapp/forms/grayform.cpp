@@ -1,5 +1,5 @@
 // The rule-driven block form and its radio groups' invisible group boxes.
-#include "grayform.h"
+#include "forms/grayform.h"
 
 #include <bwcc/bwcc.h>
 
@@ -8,16 +8,16 @@
 #include <cstring>
 #include <new>
 
-#include "alloc.h"
-#include "cvtype.h"
-#include "define.h"
-#include "errors.h"
-#include "formfld.h"
-#include "handles.h"
-#include "notify.h"
-#include "pbdef.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "dialogs/formfld.h"
+#include "model/alloc.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "graytab.h"
-#include "tgenform.h"
+#include "forms/tgenform.h"
+#include "model/graytab.h"
 
 class TProgram;
 class TGrayForm;

@@ -1,16 +1,16 @@
 // The Listen block's form and its factory.
-#include "listenform.h"
+#include "forms/listenform.h"
 
 #include <bwcc/bwcc.h>
 
 #include <new>
 
-#include "errors.h"
-#include "formfactory.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "app.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -72,3 +72,11 @@ TDialog* CreateListenForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlock
         pForm->pProgram = pProgram;
     return pForm;
 }
+
+namespace {
+
+struct ListenFormRegistration {
+    ListenFormRegistration() { AttachFormFactory(218, CreateListenForm); }
+} s_registration;
+
+}  // namespace

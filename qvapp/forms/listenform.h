@@ -4,7 +4,7 @@
 // would.
 #pragma once
 
-#include "grayform.h"
+#include "forms/grayform.h"
 
 struct PowerBlockDef;
 

@@ -1,12 +1,12 @@
 // The message playback forms.
-#include "mailforms.h"
+#include "forms/mailforms.h"
 
 #include <qvedit/fieldrow.h>
 
 #include <cstring>
 
-#include "errors.h"
-#include "formfld.h"
+#include "dialogs/formfld.h"
+#include "model/errors.h"
 
 namespace {
 

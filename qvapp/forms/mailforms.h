@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixedform.h"
-#include "fixedids.h"
-#include "parmforms.h"
+#include "dialogs/parmforms.h"
+#include "forms/fixedform.h"
+#include "forms/fixedids.h"
 
 #pragma pack(push, 1)
 // The playback-key record.

@@ -7,18 +7,18 @@
 #include <new>
 #include <vector>
 
-#include "app.h"
-#include "basedlg.h"
-#include "blockform.h"
-#include "errors.h"
-#include "genformplus.h"
-#include "grayform.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "state.h"
-#include "tgenform.h"
-#include "wholetab.h"
+#include "dialogs/basedlg.h"
+#include "forms/blockform.h"
+#include "forms/genformplus.h"
+#include "forms/grayform.h"
+#include "forms/tgenform.h"
+#include "forms/wholetab.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/state.h"
 
 namespace {
 

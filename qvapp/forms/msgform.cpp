@@ -1,17 +1,17 @@
 // The message and older voice-menu forms.
-#include "msgform.h"
+#include "forms/msgform.h"
 
 #include <bwcc/bwcc.h>
 #include <qvedit/fieldrow.h>
 
 #include <cstring>
 
-#include "app.h"
-#include "errors.h"
-#include "formfactory.h"
-#include "formfld.h"
-#include "pbdata.h"
-#include "pbdef.h"
+#include "dialogs/formfld.h"
+#include "forms/formfactory.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
 
 namespace {
 
@@ -239,3 +239,11 @@ TDialog* CreateMsgForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_MSG";
     return ReadyForm(pParent, new (std::nothrow) TMsgForm(pParent, name, pBlock));
 }
+
+namespace {
+
+struct MsgFormRegistration {
+    MsgFormRegistration() { AttachFormFactory(1, CreateMsgForm); }
+} s_registration;
+
+}  // namespace

@@ -2,8 +2,8 @@
 // menu's form (TMenuForm), each over its own field table and template.
 #pragma once
 
-#include "fixedform.h"
-#include "fixedids.h"
+#include "forms/fixedform.h"
+#include "forms/fixedids.h"
 
 class TProgram;
 struct PowerBlockData;

@@ -1,12 +1,12 @@
 // The assignment, comparison and arithmetic forms and their factories.
-#include "operandforms.h"
+#include "forms/operandforms.h"
 
 #include <cstring>
 
-#include "cvtype.h"
-#include "define.h"
-#include "formfactory.h"
-#include "state.h"
+#include "forms/formfactory.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/state.h"
 
 namespace {
 

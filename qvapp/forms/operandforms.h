@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tgenform.h"
+#include "forms/tgenform.h"
 
 class TProgram;
 struct PowerBlockDef;

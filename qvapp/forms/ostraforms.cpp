@@ -1,5 +1,5 @@
 // The current block set's forms with voice-item and fax-item rows.
-#include "ostraforms.h"
+#include "forms/ostraforms.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "errors.h"
-#include "vflist.h"
+#include "dialogs/vflist.h"
+#include "model/errors.h"
 
 namespace {
 

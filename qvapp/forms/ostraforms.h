@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "grayform.h"
+#include "forms/grayform.h"
 
 class TOstraItemForm : public TGrayForm {
 public:

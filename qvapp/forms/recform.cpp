@@ -1,12 +1,12 @@
 // The record and multi-mail forms and their factories.
-#include "recform.h"
+#include "forms/recform.h"
 
 #include <bwcc/bwcc.h>
 
 #include <new>
 
-#include "errors.h"
-#include "formfactory.h"
+#include "forms/formfactory.h"
+#include "model/errors.h"
 
 namespace {
 

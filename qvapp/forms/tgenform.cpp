@@ -1,14 +1,14 @@
 // The table-driven block form and the edit of its rows.
-#include "tgenform.h"
+#include "forms/tgenform.h"
 
 #include <bwcc/bwcc.h>
 
 #include <cstring>
 #include <new>
 
-#include "errors.h"
-#include "formfld.h"
-#include "pbdata.h"
+#include "dialogs/formfld.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
 
 // ---- TGenEdit ----
 

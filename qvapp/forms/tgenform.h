@@ -10,8 +10,8 @@
 
 #include <owl/control.h>
 
-#include "formids.h"
-#include "genform.h"
+#include "dialogs/genform.h"
+#include "forms/formids.h"
 
 struct PowerBlockData;
 

@@ -1,12 +1,12 @@
 // The whole-table block form.
-#include "wholetab.h"
+#include "forms/wholetab.h"
 
 #include <owl/control.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "pbdata.h"
+#include "model/pbdata.h"
 
 TWholeTab::TWholeTab(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
                      int tableSize, int entryCount, int checkCount, char* caption, int firstExitOffset,

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tgenform.h"
+#include "forms/tgenform.h"
 
 class TRadioButton;
 

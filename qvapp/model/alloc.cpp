@@ -1,6 +1,6 @@
 // The model's allocation functions and the module's operator new, with the
 // count that lets a test fail any one of them.
-#include "alloc.h"
+#include "model/alloc.h"
 
 #include <cstdlib>
 #include <new>

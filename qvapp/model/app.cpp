@@ -1,27 +1,30 @@
 // The program object: construction and destruction, the current page and the
-// page check, open fax-document editors, and clearing a program.
-#include "app.h"
+// page check, open fax-document editors, the outside editors of its custom
+// PowerBlock texts and DLL prototypes, and clearing a program.
+#include "model/app.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
+#include <qvedit/qvedit.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "compiler.h"
-#include "define.h"
-#include "errors.h"
-#include "guard.h"
-#include "handles.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "structs.h"
-#include "sysvar.h"
+#include "model/alloc.h"
+#include "model/compiler.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/guard.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/structs.h"
+#include "model/sysvar.h"
 
 namespace {
 
@@ -255,6 +258,43 @@ bool PageOfFaxDocument(const FaxDocument* pDocument, char* pageName)
         return true;
     }
     return false;
+}
+
+void CloseProgramEditors(TProgram* pProgram)
+{
+    // Closing writes the texts back, while they and the flags still exist.
+    if (pProgram->m_bCustomEditorOpen && IsWindow(static_cast<HWND>(g_Model.pCustomBlockEditor)))
+        SendMessageA(static_cast<HWND>(g_Model.pCustomBlockEditor), WM_CLOSE, 0, 0);
+    if (pProgram->m_bDllEditorOpen && IsWindow(static_cast<HWND>(pProgram->m_pDllEditor)))
+        SendMessageA(static_cast<HWND>(pProgram->m_pDllEditor), WM_CLOSE, 0, 0);
+}
+
+bool TProgram::OpenCustomBlockEditor(int line)
+{
+    CustomBlockName* pEntry = g_Model.pEditedCustomBlock;
+    if (pEntry == nullptr)
+        return false;
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "Custom PowerBlock / %s", pEntry->Name);
+    if (MakeFileWindow(m_hWnd, caption, &pEntry->Text, &m_bCustomEditorOpen, &g_Model.pCustomBlockEditor, line) != 0) {
+        ShowModelText(GetModelMessage(ZEL_E_NO_MEMORY), MB_OK | MB_ICONEXCLAMATION);
+        m_bCustomEditorOpen = 0;
+        return false;
+    }
+    m_bCustomEditorOpen = 1;
+    return true;
+}
+
+bool TProgram::OpenDllProtoEditor(int line)
+{
+    if (MakeFileWindow(m_hWnd, "DLL Function Definitions", &m_pDllProto, &m_bDllEditorOpen, &m_pDllEditor, line) !=
+        0) {
+        ShowModelText(GetModelMessage(ZEL_E_NO_MEMORY), MB_OK | MB_ICONEXCLAMATION);
+        m_bDllEditorOpen = 0;
+        return false;
+    }
+    m_bDllEditorOpen = 1;
+    return true;
 }
 
 int ClearProgram(TProgram* pProgram)

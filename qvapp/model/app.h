@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "custom.h"
-#include "dttype.h"
-#include "symbol.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/symbol.h"
 
 struct BuildFileSet;
 struct WaitingGotoIndex;

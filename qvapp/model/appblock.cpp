@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app.h"
-#include "custom.h"
-#include "define.h"
-#include "errors.h"
-#include "handles.h"
-#include "notify.h"
-#include "page.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

@@ -2,21 +2,20 @@
 // exports: adding and deleting symbols with their checks, messages and page
 // notifications, renaming voice and fax items, and the variable picker's
 // module-wide reference.
-#include "app.h"
+#include "model/app.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "cutpaste.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "notify.h"
-#include "page.h"
-#include "state.h"
-#include "varpick.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/varpick.h"
 
 VariableDialogs g_VariableDialogs = {};
 int g_bOfferOldTypes = 0;
@@ -41,7 +40,7 @@ int PageKindOf(int type)
 // program changed, else to the current program's.
 void NotifyPageChange(TProgram* pProgram, int kind)
 {
-    bool clipboard = g_Model.pClipboard != nullptr && g_Model.pClipboard->GetClipProgram() == pProgram;
+    bool clipboard = g_Model.pClipProgram != nullptr && g_Model.pClipProgram == pProgram;
     NotifyPagesChanged(clipboard ? 1 : 0, kind);
 }
 

@@ -1,5 +1,5 @@
 // The custom PowerBlock names of a program.
-#include "custom.h"
+#include "model/custom.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "define.h"
-#include "errors.h"
+#include "model/define.h"
+#include "model/errors.h"
 
 void InitCustomBlockNameList(CustomBlockName** ppHead) { *ppHead = nullptr; }
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "cvtype.h"
-#include "errors.h"
+#include "model/cvtype.h"
+#include "model/errors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // References and typed constants: text to SymbolRef and binary value, and
 // back to text.
-#include "cvtype.h"
+#include "model/cvtype.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include <memory>
 #include <new>
 
-#include "alloc.h"
-#include "app.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "state.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/state.h"
 
 namespace {
 

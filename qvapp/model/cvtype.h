@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "symbol.h"
+#include "model/symbol.h"
 
 class TProgram;
 

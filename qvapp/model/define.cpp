@@ -1,21 +1,21 @@
 // The symbol table: trees by type, page-local visibility, name checks, and
 // adding, finding, renaming and deleting symbols.
-#include "define.h"
+#include "model/define.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "app.h"
-#include "custom.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "page.h"
-#include "state.h"
-#include "symtree.h"
-#include "vsent.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "model/symtree.h"
+#include "model/vsent.h"
 
 namespace {
 

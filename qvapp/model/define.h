@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "symbol.h"
+#include "model/symbol.h"
 
 struct StructType;
 class TProgram;

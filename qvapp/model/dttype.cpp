@@ -1,5 +1,5 @@
 // Data type sizes and the program's structure types.
-#include "dttype.h"
+#include "model/dttype.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,14 +11,14 @@
 #include <new>
 #include <unordered_map>
 
-#include "app.h"
-#include "custom.h"
-#include "define.h"
-#include "errors.h"
-#include "handles.h"
-#include "structs.h"
-#include "symtree.h"
-#include "state.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/state.h"
+#include "model/structs.h"
+#include "model/symtree.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The model's result codes, their one message table, and the two ways a
 // failure reaches the user: a message box owned by the designer window of the
 // current program, or an "ERROR: " line in the caller's log stream.
-#include "errors.h"
+#include "model/errors.h"
 
 #include <cstdio>
 #include <ostream>
 
-#include "app.h"
-#include "state.h"
+#include "model/app.h"
+#include "model/state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // What an exception becomes at the library's boundary: a model code and its
 // text, shown or logged.
-#include "guard.h"
+#include "model/guard.h"
 
 #include <new>
 
-#include "errors.h"
+#include "model/errors.h"
 #include "qvx.h"
 
 namespace {

@@ -35,7 +35,7 @@
 
 #include <iosfwd>
 
-#include "errors.h"
+#include "model/errors.h"
 
 // Inside a handler: shows or logs the text of the exception being handled
 // and returns its model code, -102 or -157. Throws nothing.

@@ -1,5 +1,5 @@
 // The handle table.
-#include "handles.h"
+#include "model/handles.h"
 
 #include <cstdint>
 #include <new>

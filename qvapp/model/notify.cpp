@@ -1,11 +1,10 @@
 // Notifications to the designer window of a program.
-#include "notify.h"
+#include "model/notify.h"
 
 #include <windows.h>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "state.h"
+#include "model/app.h"
+#include "model/state.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void NotifyPagesChanged(int clipboard, int pageKind)
 {
     TProgram* pProgram = GetCurrentProgram();
     if (clipboard)
-        pProgram = g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
+        pProgram = g_Model.pClipProgram;
     SendEvent(pProgram, ZEL_NOTIFY_PAGES_CHANGED, 0, static_cast<uint16_t>(pageKind));
 }
 

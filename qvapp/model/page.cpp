@@ -1,6 +1,6 @@
 // Page parameter tables, the calls that follow them, page exit tables and the
 // governing tables of blocks.
-#include "page.h"
+#include "model/page.h"
 
 #include <windows.h>
 
@@ -10,17 +10,16 @@
 #include <cstring>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "define.h"
-#include "errors.h"
-#include "fieldtab.h"
-#include "handles.h"
-#include "notify.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "symtree.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "model/symtree.h"
 
 namespace {
 
@@ -211,9 +210,19 @@ bool PageNameFits(const char* name)
     return name != nullptr && std::strlen(name) <= static_cast<size_t>(PAGE_NAME_LIMIT);
 }
 
+namespace {
+
+// Also the table of the block types without fields (126 PEndProgram, 181
+// PEndBlock, 247 PReturnEvent, 273 TEventContinue, 289 PObsolete).
+VerifyField s_emptyTable[] = {
+    VerifyField{},
+};
+
+}  // namespace
+
 VerifyField* SharedEmptyPageTable()
 {
-    return ModelFieldTable(126);
+    return s_emptyTable;
 }
 
 bool CreatePageRecord(Symbol* pPage, int pageType, TProgram* pProgram)

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pbdef.h"
-#include "symbol.h"
+#include "model/pbdef.h"
+#include "model/symbol.h"
 
 class TProgram;
 struct PowerBlockData;

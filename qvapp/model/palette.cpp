@@ -1,5 +1,5 @@
 // The block palettes and block definitions behind the palette exports.
-#include "palette.h"
+#include "model/palette.h"
 
 #include <bwcc/bwcc.h>
 
@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "errors.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "state.h"
-#include "vertab2.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/state.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // Block instances: their second name, their slots, and their release.
-#include "pbdata.h"
+#include "model/pbdata.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "alloc.h"
-#include "app.h"
-#include "custom.h"
-#include "cvtype.h"
-#include "define.h"
-#include "handles.h"
-#include "page.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/custom.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 char* GetBlockComment(const PowerBlockData* pBlock)
 {

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pbdef.h"
+#include "model/pbdef.h"
+#include "model/symbol.h"
 #include "qvhandle.h"
-#include "symbol.h"
 
 class TProgram;
 

@@ -1,6 +1,6 @@
-#include "prompts.h"
+#include "model/prompts.h"
 
-#include "errors.h"
+#include "model/errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "define.h"
+#include "model/define.h"
 
 namespace {
 

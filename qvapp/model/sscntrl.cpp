@@ -1,6 +1,6 @@
 // The entry control: a block's fields read, set and checked through the table
 // that governs it, the change tables, completeness and exits.
-#include "sscntrl.h"
+#include "model/sscntrl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,17 +11,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "notify.h"
-#include "page.h"
-#include "qvvlsfld.h"
-#include "state.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "record/qvvlsfld.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "graytab.h"
-#include "pbdata.h"
+#include "model/graytab.h"
+#include "model/pbdata.h"
 
 class TProgram;
 

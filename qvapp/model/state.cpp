@@ -1,15 +1,14 @@
 // The model library's module state and its start-up.
-#include "state.h"
+#include "model/state.h"
 
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
 
 #include <new>
 
-#include "app.h"
-#include "cutpaste.h"
-#include "define.h"
-#include "guard.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/guard.h"
 #include "qvflthnd.h"
 
 extern "C" {
@@ -58,8 +57,7 @@ BOOL StartModelLibrary(HINSTANCE hInstance)
     SortReservedWords();
     // The clipboard's hidden program is the first program, and current until
     // the designer adds its own.
-    g_Model.pClipboard = new (std::nothrow) TZelClipboard(pModule, nullptr);
-    if (g_Model.pClipboard == nullptr || !g_Model.pClipboard->IsValid())
+    if (g_Model.pfnStartClipboard == nullptr || !g_Model.pfnStartClipboard(pModule))
         return FALSE;
     g_Model.pFaultHandler = new (std::nothrow) QvFaultHandlerObj();
     if (g_Model.pFaultHandler == nullptr)

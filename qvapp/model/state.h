@@ -19,6 +19,10 @@ struct ZelModuleState {
     TWindow* pDesignerWindow = nullptr;   // parent object of the window last passed to ZelAddProgram
     UINT nNotifyMessage = 0;              // notification message number; 0: not set, nothing is sent
     TZelClipboard* pClipboard = nullptr;  // the one model clipboard with its hidden program
+    TProgram* pClipProgram = nullptr;     // that hidden program
+    // Makes the clipboard at the start (false: the load fails); installed at
+    // load by the clipboard's unit, which lies above the model.
+    bool (*pfnStartClipboard)(TModule* pModule) = nullptr;
     QvFaultHandlerObj* pFaultHandler = nullptr;       // the library's error channel
     CustomBlockName** ppActiveCustomList = nullptr;   // custom PowerBlock list of the current program
     CustomBlockName* pEditedCustomBlock = nullptr;    // the custom PowerBlock open in the outside editor

@@ -2,7 +2,7 @@
 // type codes and members in stored order. References store member numbers,
 // so the gaps in the numbering and the names that end with a blank are kept
 // as the run-time system has them.
-#include "structs.h"
+#include "model/structs.h"
 
 #include <windows.h>
 

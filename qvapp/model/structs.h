@@ -2,7 +2,7 @@
 // freed. They end every program's structure list, behind the program's own.
 #pragma once
 
-#include "dttype.h"
+#include "model/dttype.h"
 
 enum { BUILT_IN_STRUCT_COUNT = 40 };
 

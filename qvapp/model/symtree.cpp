@@ -1,5 +1,5 @@
 // Height-balanced name trees: find, insert with rotations, replace in place.
-#include "symtree.h"
+#include "model/symtree.h"
 
 #include <algorithm>
 #include <cstdint>

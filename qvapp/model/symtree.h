@@ -2,7 +2,7 @@
 // one: a deleted symbol stays in its tree as a tombstone (see define.h).
 #pragma once
 
-#include "symbol.h"
+#include "model/symbol.h"
 
 // Orders names: negative, zero or positive. Every caller passes lstrcmpA, so
 // two names are the same name exactly when lstrcmpA says so.

@@ -1,7 +1,7 @@
 // The system variables: completion flags, the current message and mailbox,
 // default parameter records and the prompt-database directories, which block
 // fields name and which the run-time system provides.
-#include "sysvar.h"
+#include "model/sysvar.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "state.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/state.h"
 
 namespace {
 

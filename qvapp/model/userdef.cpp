@@ -1,11 +1,11 @@
-#include "userdef.h"
+#include "model/userdef.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "alloc.h"
+#include "model/alloc.h"
 
 namespace {
 

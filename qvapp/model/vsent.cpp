@@ -2,19 +2,19 @@
 // components and their items. Every record and comment is a block of the C
 // heap registered in the handle table under its program; freeing releases
 // the registration and every reference the record holds.
-#include "vsent.h"
+#include "model/vsent.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "alloc.h"
-#include "cvtype.h"
-#include "define.h"
-#include "errors.h"
-#include "handles.h"
-#include "state.h"
+#include "model/alloc.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/state.h"
 
 namespace {
 

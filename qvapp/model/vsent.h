@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "symbol.h"
+#include "model/symbol.h"
 
 class TProgram;
 

@@ -3,7 +3,7 @@
 // files older than 2.0 to the prompt databases. Every reference that a
 // component or item stores counts once on what it names: taken when it is
 // stored, given back when it is freed.
-#include "vsentcomp.h"
+#include "model/vsentcomp.h"
 
 #include <bwcc/bwcc.h>
 #include <windows.h>
@@ -14,16 +14,16 @@
 #include <ostream>
 #include <string>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "errors.h"
-#include "handles.h"
-#include "pbdata.h"
-#include "prompts.h"
-#include "state.h"
-#include "userdef.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/prompts.h"
+#include "model/state.h"
+#include "model/userdef.h"
 
 const char* const ComponentTypeNames[COMPONENT_TYPE_COUNT + 1] = {"Recording",
                                                                   ".",

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <iosfwd>
 
-#include "symbol.h"
-#include "vsent.h"
+#include "model/symbol.h"
+#include "model/vsent.h"
 
 class TProgram;
 

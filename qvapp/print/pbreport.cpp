@@ -1,4 +1,4 @@
-#include "pbreport.h"
+#include "print/pbreport.h"
 
 #include <owl/window.h>
 #include <qvbuf/qvbuf.h>
@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "app.h"
-#include "cvtype.h"
-#include "dlgsvc.h"
-#include "dttype.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "printpb.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/dttype.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
+#include "print/printpb.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "printpb.h"
+#include "print/printpb.h"
 
 #include <qvbuf/qvbuf.h>
 
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "app.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "pbdata.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 #include "zelapi.h"
 
 namespace {

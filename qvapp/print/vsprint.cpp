@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app.h"
-#include "define.h"
-#include "dlgsvc.h"
-#include "printpb.h"
-#include "state.h"
-#include "vsent.h"
-#include "vsentcomp.h"
+#include "dialogs/dlgsvc.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/state.h"
+#include "model/vsent.h"
+#include "model/vsentcomp.h"
+#include "print/printpb.h"
 
 namespace {
 

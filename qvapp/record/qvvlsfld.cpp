@@ -1,5 +1,5 @@
 // The field classes of the record engine and the text codec of their values.
-#include "qvvlsfld.h"
+#include "record/qvvlsfld.h"
 
 #include <algorithm>
 #include <cctype>

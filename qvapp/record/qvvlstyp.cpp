@@ -1,6 +1,6 @@
 // Typed records, the tagged-section text, the module's record stream and the
 // report of load and save problems.
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 
 #include <windows.h>
 

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "qvafx.h"
-#include "qvvlsfld.h"
+#include "record/qvvlsfld.h"
 
 // Section kinds: each selects the tag lines of a section and the delimiters
 // of its record lines.

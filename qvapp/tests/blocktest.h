@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "handles.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/sscntrl.h"
 #include "modeltest.h"
-#include "page.h"
-#include "pbdata.h"
-#include "sscntrl.h"
 
 namespace modeltest {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "define.h"
-#include "state.h"
-#include "symtree.h"
+#include "model/app.h"
+#include "model/define.h"
+#include "model/state.h"
+#include "model/symtree.h"
 
 namespace modeltest {
 

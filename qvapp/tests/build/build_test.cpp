@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "buildfiles.h"
-#include "codeblock.h"
-#include "codegen.h"
-#include "custom.h"
-#include "errors.h"
+#include "build/buildfiles.h"
+#include "build/codeblock.h"
+#include "build/codegen.h"
+#include "model/custom.h"
+#include "model/errors.h"
+#include "model/state.h"
 #include "qvvif.h"
-#include "state.h"
 #include "zelapi.h"
 
 namespace {

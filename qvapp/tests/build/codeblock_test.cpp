@@ -1,7 +1,7 @@
 // Block statements of the generated source: each block's text as written
 // into its page function, by block type and case; the textual forms of field
 // values; completion codes; and passwords, which never appear in clear.
-#include "codeblock.h"
+#include "build/codeblock.h"
 
 #include <qbss/qbssseam.h>
 #include <qvedit/fieldrow.h>
@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "codegen.h"
-#include "custom.h"
-#include "errors.h"
-#include "palette.h"
+#include "build/codegen.h"
+#include "model/custom.h"
+#include "model/errors.h"
+#include "model/palette.h"
 #include "qvlink.h"
 #include "zelapi.h"
 

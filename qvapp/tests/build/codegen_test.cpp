@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "codegen.h"
-#include "custom.h"
-#include "dttype.h"
-#include "errors.h"
-#include "palette.h"
+#include "build/codegen.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/palette.h"
 #include "zelapi.h"
 
 namespace {

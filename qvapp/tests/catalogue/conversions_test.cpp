@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "dttype.h"
-#include "pbnewtbl.h"
-#include "vertab2.h"
+#include "catalogue/pbnewtbl.h"
+#include "catalogue/vertab2.h"
+#include "model/dttype.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "pbdef.h"
-#include "pbnewtbl.h"
+#include "catalogue/pbnewtbl.h"
+#include "model/pbdef.h"
 
 namespace {
 

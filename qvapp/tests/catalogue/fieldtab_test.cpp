@@ -1,7 +1,7 @@
 // The field tables held in the model: which types have one, the members
 // every field of a kind shares, the offset rule and its exceptions, and rows
 // singled out.
-#include "fieldtab.h"
+#include "catalogue/fieldtab.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "pbdef.h"
+#include "model/pbdef.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "define.h"
-#include "pbdef.h"
+#include "model/define.h"
+#include "model/pbdef.h"
 
 namespace {
 

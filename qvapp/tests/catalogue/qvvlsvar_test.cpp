@@ -2,7 +2,7 @@
 // class each type and revision reads with, flat images and field offsets,
 // value lines written and read, and typed values through the value writer
 // and reader, older layouts and bad input included.
-#include "qvvlsvar.h"
+#include "catalogue/qvvlsvar.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "lsmsgids.h"
-#include "page.h"
+#include "dialogs/lsmsgids.h"
+#include "file/disk.h"
+#include "file/typedval.h"
+#include "model/page.h"
 #include "qvtest/dialogdriver.h"
-#include "typedval.h"
 
 namespace {
 

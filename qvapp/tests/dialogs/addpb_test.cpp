@@ -1,7 +1,7 @@
 // "Custom PowerBlocks" as the user drives it through ZelCustomPowerBlockCommand:
 // adding names (and the names it refuses), deleting, and picking the one to
 // edit, which opens the editor.
-#include "addpb.h"
+#include "dialogs/addpb.h"
 
 #include <qvedit/qvedit.h>
 #include <qvtest/dialogdriver.h>
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "addpbids.h"
 #include "blocktest.h"
-#include "custom.h"
-#include "dttype.h"
-#include "errors.h"
-#include "state.h"
+#include "dialogs/addpbids.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/state.h"
 #include "zelapi.h"
 
 namespace {

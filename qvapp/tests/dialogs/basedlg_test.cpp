@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
+#include "model/state.h"
 #include "modeltest.h"
 #include "qvtest/dialogdriver.h"
-#include "state.h"
 #include "winhelp/helplog.h"
 
 namespace {

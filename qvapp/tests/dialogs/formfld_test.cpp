@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "alloc.h"
-#include "errors.h"
-#include "formfld.h"
-#include "pbdata.h"
+#include "dialogs/formfld.h"
+#include "model/alloc.h"
+#include "model/errors.h"
+#include "model/pbdata.h"
 #include "vardlgs_test.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "genform.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 
 namespace {
 

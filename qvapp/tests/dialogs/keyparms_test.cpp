@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "genform.h"
-#include "keymask.h"
-#include "keyparms.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/keymask.h"
+#include "dialogs/keyparms.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/errors.h"
+#include "model/state.h"
 #include "parmeditor_test.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 #include "winhelp/helplog.h"
 
 namespace {

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "genform.h"
-#include "msgparm.h"
-#include "msgparmids.h"
-#include "setuptab.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/msgparm.h"
+#include "dialogs/msgparmids.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/errors.h"
+#include "model/state.h"
 #include "parmeditor_test.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 #include "winhelp/helplog.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "genform.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/state.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 
 namespace vardlgtest {
 

@@ -10,16 +10,16 @@
 #include <functional>
 #include <memory>
 
-#include "errors.h"
-#include "genform.h"
-#include "parmformids.h"
-#include "parmforms.h"
-#include "setuptab.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/parmformids.h"
+#include "dialogs/parmforms.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/errors.h"
+#include "model/state.h"
 #include "parmeditor_test.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 
 namespace {
 

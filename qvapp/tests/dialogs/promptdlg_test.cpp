@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "define.h"
-#include "dttype.h"
+#include "dialogs/promptdlg.h"
+#include "dialogs/promptids.h"
+#include "model/define.h"
+#include "model/dttype.h"
 #include "modeltest.h"
-#include "promptdlg.h"
-#include "promptids.h"
 #include "vardlgs_test.h"
 
 namespace {

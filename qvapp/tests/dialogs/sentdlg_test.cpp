@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "cutpaste.h"
-#include "errors.h"
-#include "genform.h"
-#include "handles.h"
-#include "page.h"
-#include "sentdlg.h"
-#include "sentedit.h"
-#include "sentids.h"
-#include "vardlgids.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/genform.h"
+#include "dialogs/sentdlg.h"
+#include "dialogs/sentedit.h"
+#include "dialogs/sentids.h"
+#include "dialogs/vardlgids.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/varpick.h"
+#include "model/vsent.h"
 #include "vardlgs_test.h"
-#include "varpick.h"
-#include "vsent.h"
 #include "zelapi.h"
 
 namespace {

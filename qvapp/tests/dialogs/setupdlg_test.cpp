@@ -9,15 +9,15 @@
 #include <functional>
 #include <memory>
 
-#include "alloc.h"
-#include "cvtype.h"
-#include "errors.h"
-#include "genform.h"
-#include "setupdlg.h"
-#include "setupdlgids.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/setupdlg.h"
+#include "dialogs/setupdlgids.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/alloc.h"
+#include "model/cvtype.h"
+#include "model/errors.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 
 namespace {
 

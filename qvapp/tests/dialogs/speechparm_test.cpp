@@ -17,20 +17,20 @@
 #include <utility>
 #include <vector>
 
-#include "alloc.h"
-#include "disk.h"
-#include "errors.h"
-#include "genform.h"
-#include "msgparm.h"
-#include "qvvlstyp.h"
-#include "setuptab.h"
-#include "speechparm.h"
-#include "speechparmids.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/msgparm.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/speechparm.h"
+#include "dialogs/speechparmids.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "file/disk.h"
+#include "model/alloc.h"
+#include "model/errors.h"
+#include "model/state.h"
 #include "parmeditor_test.h"
+#include "record/qvvlstyp.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 #include "winhelp/helplog.h"
 
 namespace {

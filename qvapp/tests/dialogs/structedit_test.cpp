@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "alloc.h"
-#include "errors.h"
-#include "vardlgids.h"
+#include "dialogs/vardlgids.h"
+#include "model/alloc.h"
+#include "model/errors.h"
 #include "vardlgs_test.h"
 
 namespace {

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "cutpaste.h"
-#include "cvtype.h"
-#include "genform.h"
-#include "handles.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "clipboard/cutpaste.h"
+#include "dialogs/genform.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/cvtype.h"
+#include "model/handles.h"
+#include "model/state.h"
 #include "vardlgs_test.h"
-#include "varpickdlg.h"
 
 namespace {
 

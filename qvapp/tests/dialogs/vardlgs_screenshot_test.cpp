@@ -3,12 +3,12 @@
 
 #include <qvtest/screenshot.h>
 
-#include "genform.h"
-#include "structmem.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/structmem.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varmake.h"
+#include "dialogs/varpickdlg.h"
 #include "vardlgs_test.h"
-#include "varmake.h"
-#include "varpickdlg.h"
 
 namespace {
 

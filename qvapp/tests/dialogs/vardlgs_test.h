@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dttype.h"
+#include "model/dttype.h"
 #include "modeltest.h"
 #include "qvtest/dialogdriver.h"
 

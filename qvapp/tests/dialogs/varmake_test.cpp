@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "alloc.h"
-#include "errors.h"
-#include "genform.h"
-#include "page.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varmake.h"
+#include "model/alloc.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/varpick.h"
 #include "vardlgs_test.h"
-#include "varmake.h"
-#include "varpick.h"
 
 namespace {
 

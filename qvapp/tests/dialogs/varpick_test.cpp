@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cvtype.h"
-#include "errors.h"
-#include "genform.h"
-#include "handles.h"
-#include "page.h"
-#include "vardlgids.h"
+#include "dialogs/genform.h"
+#include "dialogs/setuptab.h"
+#include "dialogs/vardlgids.h"
+#include "dialogs/varpickdlg.h"
+#include "model/cvtype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/page.h"
 #include "vardlgs_test.h"
-#include "setuptab.h"
-#include "varpickdlg.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dttype.h"
-#include "errors.h"
-#include "genform.h"
+#include "dialogs/genform.h"
+#include "dialogs/vflist.h"
+#include "dialogs/vflistids.h"
+#include "model/dttype.h"
+#include "model/errors.h"
 #include "vardlgs_test.h"
-#include "vflist.h"
-#include "vflistids.h"
 #include "zelapi.h"
 
 namespace {

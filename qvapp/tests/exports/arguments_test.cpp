@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "cutpaste.h"
-#include "handles.h"
+#include "clipboard/cutpaste.h"
+#include "model/handles.h"
 #include "zelapi.h"
 
 namespace {

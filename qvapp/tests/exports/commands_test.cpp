@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "cutpaste.h"
-#include "handles.h"
-#include "userdef.h"
+#include "clipboard/cutpaste.h"
+#include "model/handles.h"
+#include "model/userdef.h"
 #include "zelapi.h"
 
 namespace {

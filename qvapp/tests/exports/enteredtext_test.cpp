@@ -12,9 +12,9 @@
 
 #include "blocktest.h"
 #include "callersentence.h"
-#include "errors.h"
+#include "model/errors.h"
+#include "model/vsent.h"
 #include "randomtext.h"
-#include "vsent.h"
 #include "zelapi.h"
 
 namespace {

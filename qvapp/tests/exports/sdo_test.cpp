@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "blocktest.h"
-#include "handles.h"
+#include "model/handles.h"
 #include "zelapi.h"
 
 namespace {

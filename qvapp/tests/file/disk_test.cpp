@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "disk.h"
-#include "errors.h"
+#include "file/disk.h"
+#include "model/errors.h"
 #include "modeltest.h"
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <psapi.h>
 
 #include "blocktest.h"
-#include "custom.h"
-#include "disk.h"
-#include "errors.h"
-#include "dttype.h"
-#include "qvvlstyp.h"
-#include "qvvlsvar.h"
-#include "sysvar.h"
-#include "typedval.h"
+#include "catalogue/qvvlsvar.h"
+#include "file/disk.h"
+#include "file/typedval.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/sysvar.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "cvtype.h"
-#include "disk.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "lsmsgids.h"
-#include "qvvlstyp.h"
-#include "vertab2.h"
+#include "catalogue/vertab2.h"
+#include "dialogs/lsmsgids.h"
+#include "file/disk.h"
+#include "model/cvtype.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

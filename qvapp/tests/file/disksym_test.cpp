@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "cvtype.h"
-#include "disk.h"
-#include "dttype.h"
-#include "errors.h"
-#include "qvvlstyp.h"
-#include "vsent.h"
+#include "file/disk.h"
+#include "model/cvtype.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/vsent.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

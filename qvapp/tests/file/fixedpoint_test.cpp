@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "disk.h"
-#include "errors.h"
-#include "handles.h"
-#include "lsmsgids.h"
-#include "qvvlstyp.h"
+#include "dialogs/lsmsgids.h"
+#include "file/disk.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "record/qvvlstyp.h"
 #include "zelapi.h"
 
 namespace {

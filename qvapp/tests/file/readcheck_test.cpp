@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "disk.h"
-#include "errors.h"
-#include "handles.h"
+#include "catalogue/vertab2.h"
+#include "file/disk.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
 #include "modeltest.h"
 #include "oldfile.h"
-#include "page.h"
-#include "pbdef.h"
-#include "pbdata.h"
-#include "qvvlstyp.h"
-#include "vertab2.h"
+#include "record/qvvlstyp.h"
 #include "zelapi.h"
 
 namespace {

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
 #include "blocktest.h"
 #include "callersentence.h"
-#include "custom.h"
-#include "disk.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
-#include "qvvlstyp.h"
-#include "vsent.h"
+#include "file/disk.h"
+#include "model/alloc.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/vsent.h"
 #include "qvtest/dialogdriver.h"
+#include "record/qvvlstyp.h"
 #include "zelapi.h"
 
 namespace {

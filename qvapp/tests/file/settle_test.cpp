@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "cutpaste.h"
-#include "disk.h"
-#include "errors.h"
-#include "handles.h"
+#include "clipboard/cutpaste.h"
+#include "file/disk.h"
+#include "model/errors.h"
+#include "model/handles.h"
 #include "oldfile.h"
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 #include "zelapi.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <sstream>
 
-#include "buildopts.h"
-#include "codegen.h"
-#include "delayforms.h"
-#include "errors.h"
+#include "build/codegen.h"
+#include "dialogs/vardlgids.h"
 #include "fixedform_test.h"
-#include "vardlgids.h"
+#include "forms/buildopts.h"
+#include "forms/delayforms.h"
+#include "model/errors.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // and the form's own radio buttons.
 #include <qvtest/screenshot.h>
 
-#include "entryform.h"
-#include "errors.h"
+#include "dialogs/vardlgids.h"
 #include "fixedform_test.h"
-#include "pbdef.h"
-#include "vardlgids.h"
+#include "forms/entryform.h"
+#include "model/errors.h"
+#include "model/pbdef.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <functional>
 #include <new>
 
-#include "alloc.h"
-#include "delayforms.h"
-#include "entryform.h"
 #include "fixedform_test.h"
-#include "mailforms.h"
-#include "msgform.h"
-#include "pbdef.h"
+#include "forms/delayforms.h"
+#include "forms/entryform.h"
+#include "forms/mailforms.h"
+#include "forms/msgform.h"
+#include "model/alloc.h"
+#include "model/pbdef.h"
 
 namespace {
 

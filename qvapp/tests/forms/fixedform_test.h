@@ -13,8 +13,8 @@
 
 #include "blocktest.h"
 #include "dialogs/vardlgs_test.h"
-#include "pbdata.h"
-#include "state.h"
+#include "model/pbdata.h"
+#include "model/state.h"
 
 namespace fixedformtest {
 

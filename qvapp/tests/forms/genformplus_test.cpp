@@ -2,7 +2,7 @@
 // the tests: list rows filled from their parameter set, "^" names, the
 // radio buttons the form makes and the values they keep.
 #include "blocktest.h"
-#include "genformplus.h"
+#include "forms/genformplus.h"
 
 #include <gtest/gtest.h>
 #include <qvedit/fieldrow.h>
@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "dialogs/vardlgs_test.h"
-#include "formids.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "forms/formids.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

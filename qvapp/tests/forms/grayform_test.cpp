@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "fieldtab.h"
-#include "formids.h"
-#include "grayform.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "sscntrl.h"
-#include "state.h"
+#include "catalogue/fieldtab.h"
 #include "dialogs/vardlgs_test.h"
+#include "forms/formids.h"
+#include "forms/grayform.h"
 #include "forms/graytab_test.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graytab.h"
+#include "model/graytab.h"
 
 namespace graytest {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "listenform.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "sscntrl.h"
-#include "state.h"
 #include "dialogs/vardlgs_test.h"
 #include "forms/graytab_test.h"
+#include "forms/listenform.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "errors.h"
 #include "fixedform_test.h"
-#include "mailforms.h"
+#include "forms/mailforms.h"
+#include "model/errors.h"
 
 namespace {
 

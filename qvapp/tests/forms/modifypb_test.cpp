@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "basedlg.h"
-#include "blockform.h"
 #include "blocktest.h"
-#include "custom.h"
-#include "endpage.h"
-#include "entryform.h"
-#include "msgform.h"
-#include "operandforms.h"
-#include "recform.h"
+#include "dialogs/basedlg.h"
 #include "dialogs/vardlgs_test.h"
-#include "formids.h"
-#include "genformplus.h"
-#include "grayform.h"
-#include "pbdef.h"
-#include "wholetab.h"
+#include "forms/blockform.h"
+#include "forms/endpage.h"
+#include "forms/entryform.h"
+#include "forms/formids.h"
+#include "forms/genformplus.h"
+#include "forms/grayform.h"
+#include "forms/msgform.h"
+#include "forms/operandforms.h"
+#include "forms/recform.h"
+#include "forms/wholetab.h"
+#include "model/custom.h"
+#include "model/pbdef.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // finished and complete flags, and the warning of a menu without key exits.
 #include <qvtest/screenshot.h>
 
-#include "errors.h"
+#include "dialogs/vardlgids.h"
 #include "fixedform_test.h"
-#include "msgform.h"
-#include "pbdef.h"
-#include "vardlgids.h"
+#include "forms/msgform.h"
+#include "model/errors.h"
+#include "model/pbdef.h"
 
 namespace {
 

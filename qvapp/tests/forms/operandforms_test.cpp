@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/vardlgids.h"
 #include "dialogs/vardlgs_test.h"
-#include "formids.h"
-#include "operandforms.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "state.h"
-#include "vardlgids.h"
+#include "forms/formids.h"
+#include "forms/operandforms.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/state.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "cvtype.h"
-#include "dttype.h"
-#include "ostraforms.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "sscntrl.h"
-#include "state.h"
-#include "vflistids.h"
 #include "dialogs/vardlgs_test.h"
+#include "dialogs/vflistids.h"
 #include "forms/graytab_test.h"
+#include "forms/ostraforms.h"
+#include "model/cvtype.h"
+#include "model/dttype.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/sscntrl.h"
+#include "model/state.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "dialogs/vardlgs_test.h"
-#include "endpage.h"
-#include "errors.h"
-#include "formids.h"
-#include "page.h"
-#include "pbdata.h"
-#include "pbdef.h"
-#include "recform.h"
-#include "state.h"
+#include "forms/endpage.h"
+#include "forms/formids.h"
+#include "forms/recform.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/pbdef.h"
+#include "model/state.h"
 #include "zelapi.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "fieldtab.h"
-#include "formids.h"
-#include "page.h"
-#include "pbdata.h"
-#include "state.h"
-#include "tgenform.h"
-#include "vardlgids.h"
+#include "catalogue/fieldtab.h"
+#include "dialogs/vardlgids.h"
 #include "dialogs/vardlgs_test.h"
-#include "wholetab.h"
+#include "forms/formids.h"
+#include "forms/tgenform.h"
+#include "forms/wholetab.h"
+#include "model/page.h"
+#include "model/pbdata.h"
+#include "model/state.h"
 
 namespace {
 

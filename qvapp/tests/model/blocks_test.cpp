@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "handles.h"
-#include "pbdef.h"
-#include "sysvar.h"
-#include "vsent.h"
+#include "model/handles.h"
+#include "model/pbdef.h"
+#include "model/sysvar.h"
+#include "model/vsent.h"
 #include "zelapi.h"
 
 namespace {

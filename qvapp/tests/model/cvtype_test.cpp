@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cvtype.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
+#include "model/cvtype.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
 #include "modeltest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "blocktest.h"
-#include "handles.h"
+#include "model/handles.h"
 
 namespace {
 

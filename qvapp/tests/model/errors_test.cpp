@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "errors.h"
+#include "model/errors.h"
 #include "modeltest.h"
 #include "qvtest/dialogdriver.h"
 

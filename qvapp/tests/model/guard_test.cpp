@@ -5,8 +5,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "alloc.h"
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
+#include "model/alloc.h"
 #include "modeltest.h"
 #include "qvtest/dialogdriver.h"
 #include "qvx.h"

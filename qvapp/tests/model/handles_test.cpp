@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "handles.h"
+#include "model/handles.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "model/page.h"
 #include "modeltest.h"
-#include "page.h"
 #include "zelapi.h"
 
 namespace {

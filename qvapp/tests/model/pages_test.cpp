@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "handles.h"
+#include "model/handles.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "blocktest.h"
-#include "handles.h"
-#include "palette.h"
+#include "model/handles.h"
+#include "model/palette.h"
 #include "qvtest/dialogdriver.h"
 #include "zelapi.h"
 

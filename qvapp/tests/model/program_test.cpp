@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "compiler.h"
-#include "cutpaste.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
+#include "clipboard/cutpaste.h"
+#include "model/compiler.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/notify.h"
+#include "model/sysvar.h"
 #include "modeltest.h"
-#include "notify.h"
 #include "qvflthnd.h"
 #include "qvtest/dialogdriver.h"
-#include "sysvar.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "blocktest.h"
-#include "cutpaste.h"
-#include "handles.h"
+#include "clipboard/cutpaste.h"
+#include "model/handles.h"
 #include "zelapi.h"
 
 namespace {

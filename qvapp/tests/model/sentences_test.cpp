@@ -10,12 +10,12 @@
 #include <string>
 
 #include "callersentence.h"
-#include "errors.h"
-#include "handles.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/varpick.h"
+#include "model/vsent.h"
 #include "modeltest.h"
-#include "pbdata.h"
-#include "varpick.h"
-#include "vsent.h"
 #include "zelapi.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "custom.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
 #include "listbox.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
 #include "modeltest.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "custom.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
+#include "model/custom.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/symtree.h"
 #include "modeltest.h"
-#include "symtree.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/symtree.h"
 #include "modeltest.h"
-#include "symtree.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dttype.h"
 #include "listbox.h"
+#include "model/dttype.h"
+#include "model/structs.h"
 #include "modeltest.h"
-#include "structs.h"
 
 namespace {
 

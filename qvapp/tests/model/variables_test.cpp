@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "cvtype.h"
-#include "define.h"
-#include "dttype.h"
-#include "errors.h"
-#include "handles.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/handles.h"
+#include "model/pbdata.h"
+#include "model/varpick.h"
 #include "modeltest.h"
-#include "pbdata.h"
-#include "varpick.h"
 #include "zelapi.h"
 
 namespace {

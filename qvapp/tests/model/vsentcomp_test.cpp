@@ -1,7 +1,7 @@
 // Voice-sentence components: the conversion of the sentences of files older
 // than 2.0 with its log and the offer to view it, the list operations with
 // their reference counts, and the texts of components and their types.
-#include "vsentcomp.h"
+#include "model/vsentcomp.h"
 
 #include <qvtest/dialogdriver.h>
 
@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "cvtype.h"
-#include "errors.h"
+#include "model/alloc.h"
+#include "model/cvtype.h"
+#include "model/errors.h"
+#include "model/prompts.h"
+#include "model/sysvar.h"
+#include "model/userdef.h"
+#include "model/vsent.h"
 #include "modeltest.h"
-#include "prompts.h"
-#include "sysvar.h"
-#include "userdef.h"
-#include "vsent.h"
 #include "zelapi.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "pbreport.h"
+#include "model/userdef.h"
+#include "model/vsent.h"
+#include "model/vsentcomp.h"
+#include "print/pbreport.h"
 #include "printtest.h"
-#include "userdef.h"
-#include "vsent.h"
-#include "vsentcomp.h"
 #include "zelapi.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "lsmsg.h"
-#include "lsmsgids.h"
+#include "dialogs/lsmsg.h"
+#include "dialogs/lsmsgids.h"
 #include "qvtest/dialogdriver.h"
 #include "qvtest/screenshot.h"
-#include "qvvlstyp.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "qvtest/dialogdriver.h"
-#include "qvvlsfld.h"
 #include "randomtext.h"
-#include "qvvlstyp.h"
+#include "record/qvvlsfld.h"
+#include "record/qvvlstyp.h"
 
 namespace {
 

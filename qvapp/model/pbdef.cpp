@@ -1,5 +1,5 @@
 // The block-type table, its registration at load and its look-ups.
-#include "pbdef.h"
+#include "model/pbdef.h"
 
 #include <qvedit/qvedit.h>
 #include <windows.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "alloc.h"
-#include "define.h"
+#include "model/alloc.h"
+#include "model/define.h"
 
 // Check boxes take the words from 0; slots start at 80 (library layouts) or
 // 24 (model layout); radio groups take the words from 980 or 474.
@@ -188,4 +188,22 @@ bool IsPaletteType(int typeId)
     if (group == nullptr)
         return false;
     return std::strcmp(group, "Sys") == 0 || std::strcmp(group, "vB") == 0 || std::strcmp(group, "vS") == 0;
+}
+
+BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version)
+{
+    while (pList != nullptr && pList->Version < version)
+        pList = pList->Next;
+    return pList;
+}
+
+void ApplyBlockVariant(const BlockVariant* pVariant)
+{
+    if (pVariant == nullptr || pVariant->Type < 0 || pVariant->Type >= BLOCK_TYPE_COUNT)
+        return;
+    PowerBlockDef& entry = BlockTypeTable[pVariant->Type];
+    entry.FieldTableId = pVariant->FieldTableId;
+    entry.VerifyTable = pVariant->Table;
+    entry.ExitTable = pVariant->ExitTable;
+    entry.DialogName = pVariant->DialogName;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "basedlg.h"
+#include "dialogs/basedlg.h"
 
 class TStatic;
 class TCheckBox;

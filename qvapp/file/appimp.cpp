@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "alloc.h"
-#include "app.h"
-#include "cvtype.h"
-#include "define.h"
-#include "disk.h"
-#include "dttype.h"
-#include "errors.h"
-#include "page.h"
-#include "qvvlstyp.h"
-#include "state.h"
+#include "file/disk.h"
+#include "model/alloc.h"
+#include "model/app.h"
+#include "model/cvtype.h"
+#include "model/define.h"
+#include "model/dttype.h"
+#include "model/errors.h"
+#include "model/page.h"
+#include "model/state.h"
+#include "record/qvvlstyp.h"
 #include "zelapi.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The compiler library qvcpl: the model calls InitCompiler once for every new
 // program that got its system variables.
-#include "compiler.h"
+#include "model/compiler.h"
 
 #include <qvcpl/qvcpl.h>
 

@@ -1,11 +1,11 @@
 // The "LOAD AND SAVE ERROR" dialog of the model library, and the hook by which
 // the record engine shows it.
-#include "lsmsg.h"
+#include "dialogs/lsmsg.h"
 
 #include <owl/control.h>
 
-#include "lsmsgids.h"
-#include "qvvlstyp.h"
+#include "dialogs/lsmsgids.h"
+#include "record/qvvlstyp.h"
 
 DEFINE_RESPONSE_TABLE1(TLSMsg, TBaseDialog)
     EV_BN_CLICKED(IDC_LS_NO_WARNINGS, EvNoWarnings),

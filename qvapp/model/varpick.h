@@ -5,7 +5,7 @@
 // the dialog is not available and takes the dialog's cancel answer.
 #pragma once
 
-#include "symbol.h"
+#include "model/symbol.h"
 
 class TProgram;
 class TWindow;

@@ -84,7 +84,17 @@ typedef void (*BlockHookFn)(TProgram* pProgram, PowerBlockData* pBlock, PowerBlo
 
 // Version-keyed lists hung on an entry; filled by the change tables.
 struct BlockChange;
-struct BlockVariant;
+
+struct BlockVariant {
+    BlockVariant* Next;
+    int32_t Type;
+    float Version;  // the newest server version that needs this definition
+    uint16_t FieldTableId;
+    const ExitTableEntry* ExitTable;
+    VerifyField* Table;
+    const char* DialogName;
+};
+
 
 struct PowerBlockDef {
     int16_t TypeId;                   // repeats the index
@@ -171,6 +181,11 @@ const char* GetBlockTypeDisplayName(int typeId);
 // The labels of a type's success and failure classes, with their defaults.
 const char* GetSuccessLabel(const PowerBlockDef& entry);
 const char* GetFailureLabel(const PowerBlockDef& entry);
+
+// The first variant of the list whose version is not below the given one.
+BlockVariant* FindBlockVariantFrom(BlockVariant* pList, float version);
+// Points the type at the variant's table, list and dialog.
+void ApplyBlockVariant(const BlockVariant* pVariant);
 
 // Whether a type is offered on a palette (its group is "Sys", "vB" or "vS").
 bool IsPaletteType(int typeId);
