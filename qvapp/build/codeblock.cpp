@@ -207,21 +207,6 @@ int s_mbMinCounter = 0;
 int s_mbMaxCounter = 0;
 std::string s_baseName;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(&text[0], text.size() + 1, format, again);
-    va_end(again);
-    va_end(args);
-    return text;
-}
-
 enum { CLASS_NONE, CLASS_INT8, CLASS_INT16, CLASS_INT32, CLASS_FLOAT, CLASS_DOUBLE, CLASS_TEXT };
 
 int StorageClass(int type)

@@ -4,12 +4,17 @@
 // the page functions, their event handling and each block's label lines.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// printf into a string, for the generator's statements and lines.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, va_list args);
 
 class TProgram;
 struct PowerBlockData;
