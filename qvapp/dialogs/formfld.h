@@ -12,6 +12,10 @@
 class TProgram;
 class TWindow;
 
+// The upper ends of the number rows' ranges: a 16-bit and a 32-bit field.
+constexpr double kSmallMax = 32767.0;
+constexpr double kIntMax = 2147483647.0;
+
 // One button of a radio group row.
 struct FormRadioButton {
     char Name[32];

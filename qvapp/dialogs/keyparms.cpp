@@ -17,8 +17,6 @@
 
 namespace {
 
-const double kIntMax = 2147483647.0;
-
 const int kEntryTexts[] = {IDC_EK_IGNORE, IDC_EK_ACCEPT,    IDC_EK_TERM,      IDC_EK_TERMSAVE,
                            IDC_EK_ABORT,  IDC_EK_DECIMAL,   IDC_EK_FIRSTABORT, IDC_EK_TERMAPPEND};
 const int kEntryOffsets[] = {0, 4, 8, 12, 16, 20, 24, 34};

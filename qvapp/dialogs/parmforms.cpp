@@ -13,9 +13,6 @@
 
 namespace {
 
-const double kSmallMax = 32767.0;
-const double kIntMax = 2147483647.0;
-
 const ParmFieldRow kMenuRows[] = {
     {"No Ans Repeat", IDC_MENUPARM_NOANSWERS, 3, 2, 2, -1, kSmallMax},
     {"Time Between Prompt", IDC_MENUPARM_TIMEBETWEEN, 3, 3, 6, -1, kIntMax},

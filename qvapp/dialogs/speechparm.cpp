@@ -16,9 +16,6 @@
 
 namespace {
 
-const double kSmallMax = 32767.0;
-const double kIntMax = 2147483647.0;
-
 const ParmFieldRow kPlayRows[] = {
     {"Forward", IDC_SP_EDIT1, 3, 3, 0, 0, 1000000.0},
     {"Backward", IDC_SP_EDIT2, 3, 3, 4, 0, kIntMax},

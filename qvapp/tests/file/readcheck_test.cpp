@@ -39,7 +39,10 @@ protected:
     {
         ProgramTest::SetUp();
         SetCurrentProgram(m_pProgram);
-        ASSERT_TRUE(m_current.Enter(std::string(TempFolder()) + "readcheck.d"));
+        // A folder of this process's own: the shards of the test program
+        // run side by side.
+        ASSERT_TRUE(m_current.Enter(std::string(TempFolder()) + "readcheck" +
+                                    std::to_string(GetCurrentProcessId()) + ".d"));
     }
     void TearDown() override
     {
