@@ -596,54 +596,39 @@ int BinaryReads(TProgram* program)
             ++n;
         return n;
     };
-    row("components of a sentence (2.50)",
-        [](int n) {
-            BinaryFile f(false);
+    // A sentence of n components of one item each, or of one component of n
+    // items, in the 2.50 layout or the 1.40 one that the read converts.
+    auto manyComponents = [](bool old) {
+        return [old](int n) {
+            BinaryFile f(old);
             for (int i = 0; i < n; ++i) {
                 f.Component("C:\\VOICE\\");
                 f.Item("hello");
                 f.EndItems();
             }
             return f.Finish();
-        },
-        components);
-    row("items of a component (2.50)",
-        [](int n) {
-            BinaryFile f(false);
+        };
+    };
+    auto manyItems = [](bool old) {
+        return [old](int n) {
+            BinaryFile f(old);
             f.Component("C:\\VOICE\\");
             for (int i = 0; i < n; ++i)
                 f.Item("hello");
             f.EndItems();
             return f.Finish();
-        },
-        [](TProgram* p) {
-            int n = 0;
-            VoiceComponent* c = FirstVoiceComponent(FindSymbol("Welcome", TYPE_VOICE_SENTENCE, p));
-            for (VoiceItem* i = c != nullptr ? FirstVoiceItem(c) : nullptr; i != nullptr; i = NextVoiceItem(i))
-                ++n;
-            return n;
-        });
-    row("1.40 components, converted",
-        [](int n) {
-            BinaryFile f(true);
-            for (int i = 0; i < n; ++i) {
-                f.Component("C:\\VOICE\\");
-                f.Item("hello");
-                f.EndItems();
-            }
-            return f.Finish();
-        },
-        components);
-    row("1.40 items of a component, converted",
-        [](int n) {
-            BinaryFile f(true);
-            f.Component("C:\\VOICE\\");
-            for (int i = 0; i < n; ++i)
-                f.Item("hello");
-            f.EndItems();
-            return f.Finish();
-        },
-        components);
+        };
+    };
+    row("components of a sentence (2.50)", manyComponents(false), components);
+    row("items of a component (2.50)", manyItems(false), [](TProgram* p) {
+        int n = 0;
+        VoiceComponent* c = FirstVoiceComponent(FindSymbol("Welcome", TYPE_VOICE_SENTENCE, p));
+        for (VoiceItem* i = c != nullptr ? FirstVoiceItem(c) : nullptr; i != nullptr; i = NextVoiceItem(i))
+            ++n;
+        return n;
+    });
+    row("1.40 components, converted", manyComponents(true), components);
+    row("1.40 items of a component, converted", manyItems(true), components);
     std::remove(path.c_str());
     std::printf("(\"!\": the read failed or missed the n-th item; 32k/16k: 2 when linear)\n");
     return status;
