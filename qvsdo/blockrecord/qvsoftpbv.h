@@ -10,7 +10,7 @@
 #include <map>
 
 #include "qvafx.h"
-#include "qvsoftrec.h"
+#include "records/qvsoftrec.h"
 #include "zelapi.h"
 
 // What a block record asks of the designer's block object, which owns it for

@@ -7,11 +7,11 @@
 #include "blockrecord/qvpbvsrv.h"
 #include "definitions/qvsdodef.h"
 #include "qvcheck.h"
-#include "qvfield.h"
 #include "qvservice.h"
 #include "qvx.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+#include "records/qvfield.h"
 #include "values/qvvalue.h"
 
 namespace {

@@ -10,8 +10,20 @@
 
 class QvResNav;
 class QvSection;
-class QvSoftRec;
 class QvCondStatementPos;
+class QvCondStatement;
+
+// What the conditions of a definition are evaluated against: a record. The
+// records sit above the reader and implement it (QvSoftRec), so that the
+// cursor walk stays with the statements it walks.
+class QvCondSubject {
+public:
+    // 1 or 0: the condition against the values the subject presents now.
+    virtual int Evaluate(QvCondStatement& rCond) = 0;
+
+protected:
+    ~QvCondSubject() = default;
+};
 
 // A cursor over the statements that apply to a record: an index into a
 // statement list, and, when that statement is a COND, the position inside
@@ -141,8 +153,8 @@ public:
     // a new position is made (rpPos must be null); at the end of the list
     // the position is deleted and set to null. A caller that stops early
     // deletes the position itself.
-    QvStatementPos* FindFirst(int nListType, QvSoftRec* pRecord, QvStatementPos*& rpPos, BOOL bCreate);
-    QvStatementPos* FindNext(int nListType, QvSoftRec* pRecord, QvStatementPos*& rpPos);
+    QvStatementPos* FindFirst(int nListType, QvCondSubject* pRecord, QvStatementPos*& rpPos, BOOL bCreate);
+    QvStatementPos* FindNext(int nListType, QvCondSubject* pRecord, QvStatementPos*& rpPos);
     QvStatement* GetStatementAt(int nListType, const QvStatementPos& rPos) const;
 
 protected:
@@ -257,12 +269,12 @@ public:
     QvSection* FindBranch(int nResult) const { return nResult == ResultTrue ? m_pTrue : m_pFalse; }
 
     // 1 or 0: the condition against the values the record presents now.
-    int Evaluate(QvSoftRec* pRecord);
+    int Evaluate(QvCondSubject* pRecord);
     // The first statement that applies in the branch the condition chooses
     // now; null when there is none.
-    QvCondStatementPos* FindFirstInBranch(int nListType, QvSoftRec* pRecord);
+    QvCondStatementPos* FindFirstInBranch(int nListType, QvCondSubject* pRecord);
     // Goes on in the branch the position names, without a new evaluation.
-    QvCondStatementPos* FindNextInBranch(int nListType, QvSoftRec* pRecord, QvCondStatementPos*& rpPos);
+    QvCondStatementPos* FindNextInBranch(int nListType, QvCondSubject* pRecord, QvCondStatementPos*& rpPos);
     QvStatement* GetStatementInBranch(int nListType, const QvCondStatementPos& rPos) const;
     QvSection* GetOwner() const { return m_pOwner; }
     void SetOwner(QvSection* pOwner) { m_pOwner = pOwner; }

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "qvfield.h"
-#include "qvnotify.h"
-#include "qvrecarr.h"
-#include "qvsoftdlg.h"
-#include "qvsoftgrp.h"
-#include "qvsoftpsh.h"
-#include "qvsoftrec.h"
+#include "controls/qvsoftgrp.h"
+#include "dialogs/qvsoftdlg.h"
+#include "dialogs/qvsoftpsh.h"
+#include "notifier/qvnotify.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "softfixture.h"
 
 namespace {

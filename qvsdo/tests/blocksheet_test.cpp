@@ -25,10 +25,10 @@
 #include "definitions/qvsdodef.h"
 #include "listfit.h"
 #include "pbvfixture.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
 #include "reader/qvstmt.h"
 #include "reader/sdtokens.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

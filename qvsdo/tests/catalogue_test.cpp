@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "definitions/qvsdodef.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftrec.h"
 #include "qvx.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "softfixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "definitions/qvsdodef.h"
-#include "qvfield.h"
-#include "qvsoftrec.h"
 #include "reader/qvstmt.h"
+#include "records/qvfield.h"
+#include "records/qvsoftrec.h"
 #include "sdtestid.h"
 #include "softfixture.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/qvsoftgrp.h"
+#include "dialogs/qvsoftdlg.h"
 #include "itemtestid.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftdlg.h"
-#include "qvsoftgrp.h"
-#include "qvsoftrec.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "softfixture.h"
 
 namespace {

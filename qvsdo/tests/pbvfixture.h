@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qvfield.h"
 #include "blockrecord/qvsoftpbv.h"
+#include "records/qvfield.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

@@ -8,9 +8,9 @@
 
 #include <windows.h>
 
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftrec.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "softfixture.h"
 
 namespace {

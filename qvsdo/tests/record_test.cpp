@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "definitions/qvsdodef.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftrec.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "sdtestid.h"
 #include "softfixture.h"
 

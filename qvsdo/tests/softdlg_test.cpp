@@ -15,15 +15,15 @@
 
 #include <owl/diag.h>
 
+#include "controls/qvsoftctl.h"
 #include "definitions/qvsdodef.h"
+#include "dialogs/qvsoftdlg.h"
+#include "dialogs/qvsoftpsh.h"
 #include "listfit.h"
-#include "qvfield.h"
-#include "qvnotify.h"
-#include "qvrecarr.h"
-#include "qvsoftctl.h"
-#include "qvsoftdlg.h"
-#include "qvsoftpsh.h"
-#include "qvsoftrec.h"
+#include "notifier/qvnotify.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "sdtestid.h"
 #include "softfixture.h"
 

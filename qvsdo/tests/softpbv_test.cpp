@@ -14,10 +14,10 @@
 #include "blockrecord/qvsoftpbv.h"
 #include "definitions/qvsdodef.h"
 #include "pbvfixture.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
 #include "qvx.h"
 #include "reader/qvstmt.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
 #include "softfixture.h"
 #include "zelapi.h"
 

@@ -10,10 +10,10 @@
 
 #include "benchtools.h"
 #include "definitions/qvsoftobj.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftdlg.h"
-#include "qvsoftrec.h"
+#include "dialogs/qvsoftdlg.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "sdtestid.h"
 #include "toolservices.h"
 

@@ -10,11 +10,11 @@
 
 #include "benchtools.h"
 #include "definitions/qvsoftobj.h"
+#include "dialogs/qvsoftdlg.h"
 #include "itemtestid.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftdlg.h"
-#include "qvsoftrec.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "toolservices.h"
 
 namespace {

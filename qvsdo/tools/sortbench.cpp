@@ -11,9 +11,9 @@
 
 #include "benchtools.h"
 #include "definitions/qvsoftobj.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftrec.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "toolservices.h"
 
 namespace {

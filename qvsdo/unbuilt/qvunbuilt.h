@@ -2,17 +2,18 @@
 // they are while the session that provides them is not built: each says in a
 // box (its text from the string table) that it is not available and answers
 // nothing done; the session is offline with no minimum password length, the
-// clip is empty, and the server view only remembers its window. The
+// clip is empty, the server view only remembers its window, and records are
+// edited in the framework's own soft dialogs and sheets. The
 // definition tools run with it, and the tests' scripted session falls back to
 // it. The designer's session implements the interfaces itself.
 #pragma once
 
 #include "blockrecord/qvpbvsrv.h"
+#include "controls/qvitmsrv.h"
+#include "controls/qvlstsrv.h"
 #include "definitions/qvvalsrv.h"
-#include "qvdlgsrv.h"
-#include "qvitmsrv.h"
-#include "qvlstsrv.h"
-#include "qvrecsrv.h"
+#include "notifier/qvdlgsrv.h"
+#include "records/qvrecsrv.h"
 
 class QvUnbuiltServices : public QvVirtualValueServices,
                           public QvRecordServices,
@@ -40,6 +41,8 @@ public:
     QvSoftRecDataLink* MakeVoiceItem() override;
     QvSoftRecDataLink* MakeFaxItem() override;
     QvSoftRecDataLink* MakeResPermItem() override;
+    int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override;
+    int EditInPropertySheet(QvSoftRec& rRecord) override;
 
     void ShowHelp(WORD wHelpId) override;
     void AttachView(HWND hWnd) override;

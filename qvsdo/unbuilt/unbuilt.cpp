@@ -1,5 +1,7 @@
 #include "unbuilt/qvunbuilt.h"
 
+#include "dialogs/qvsoftdlg.h"
+#include "dialogs/qvsoftpsh.h"
 #include "qvmsgbox.h"
 #include "qvservice.h"
 #include "reader/qvsdoid.h"
@@ -65,6 +67,11 @@ QvSoftRecDataLink* QvUnbuiltServices::MakeResPermItem()
     NotAvailable(IDS_SDO_NA_LISTRECORD);
     return nullptr;
 }
+int QvUnbuiltServices::EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId)
+{
+    return QvEditInDialog(rRecord, wDlgDefId, wHelpId);
+}
+int QvUnbuiltServices::EditInPropertySheet(QvSoftRec& rRecord) { return QvEditInPropertySheet(rRecord); }
 
 void QvUnbuiltServices::ShowHelp(WORD) { NotAvailable(IDS_SDO_NA_HELP); }
 

@@ -1,4 +1,4 @@
-#include "qvsoftrec.h"
+#include "records/qvsoftrec.h"
 
 #include <owl/diag.h>
 
@@ -7,17 +7,15 @@
 
 #include "definitions/qvsdodef.h"
 #include "qvcheck.h"
-#include "qvfield.h"
 #include "qvflthnd.h"
-#include "qvrecarr.h"
-#include "qvrecsrv.h"
 #include "qvservice.h"
-#include "qvsoftdlg.h"
-#include "qvsoftpsh.h"
 #include "qvx.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvrecsrv.h"
 
 namespace {
 
@@ -90,18 +88,16 @@ void QvSoftRec::EnsurePrepared(WORD wFieldId)
     PrepareField(wFieldId);
 }
 
+// The dialogs and sheets sit above the records they edit: the session
+// runs them.
 int QvSoftRec::EditInPropertySheet()
 {
-    std::unique_ptr<QvSoftPropSheet> pSheet(QvSoftPropSheet::ForRecord(this));
-    SetModified();
-    return pSheet->Run(1);
+    return QvServices::Get<QvRecordServices>().EditInPropertySheet(*this);
 }
 
 int QvSoftRec::EditInDialog(WORD wDlgDefId, WORD wHelpId)
 {
-    std::unique_ptr<QvSoftDlg> pDlg(QvSoftDlg::ForRecord(this, wDlgDefId, wHelpId));
-    SetModified();
-    return pDlg->Run(1);
+    return QvServices::Get<QvRecordServices>().EditInDialog(*this, wDlgDefId, wHelpId);
 }
 
 void QvSoftRec::Assign(QvSoftRec&)

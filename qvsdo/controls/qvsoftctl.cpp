@@ -1,19 +1,19 @@
-#include "qvsoftctl.h"
+#include "controls/qvsoftctl.h"
 
 #include <commctrl.h>
 
+#include "controls/qvlstsrv.h"
 #include "definitions/qvsdodef.h"
+#include "notifier/qvnotify.h"
+#include "notifier/qvsoftifc.h"
 #include "qvcheck.h"
-#include "qvfield.h"
-#include "qvlstsrv.h"
-#include "qvnotify.h"
-#include "qvrecarr.h"
 #include "qvservice.h"
-#include "qvsoftdlg.h"
-#include "qvsoftrec.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ QvRecArray* ListOf(WORD wListCode)
 
 // ---------------------------------------------------------------- QvSoftCtrl
 
-QvSoftCtrl::QvSoftCtrl(QvSoftDlg* pSoftDlg, WORD wCtrlId, QvStatement* pStatement)
+QvSoftCtrl::QvSoftCtrl(QvSoftIntrfc* pSoftDlg, WORD wCtrlId, QvStatement* pStatement)
     : m_pStatement(pStatement), m_pSoftDlg(pSoftDlg), m_wCtrlId(wCtrlId)
 {
     QV_CHECK(pSoftDlg!=nullptr);
@@ -106,7 +106,7 @@ void QvSoftCtrl::BeforeNotification(QvNotification&) {}
 void QvSoftCtrl::AfterNotification(QvNotification&) {}
 int QvSoftCtrl::Validate(int) { return 1; }
 
-void QvSoftCtrl::React(QvSoftDlg&, QvStatement&)
+void QvSoftCtrl::React(QvSoftIntrfc&, QvStatement&)
 {
     QV_CHECK(0);
 }
@@ -194,7 +194,7 @@ int QvSoftPlainCtrl::Validate(int nMode)
     return value.ValidateText(text, nMode != 0) ? 1 : 0;
 }
 
-void QvSoftPlainCtrl::React(QvSoftDlg&, QvStatement& rReaction)
+void QvSoftPlainCtrl::React(QvSoftIntrfc&, QvStatement& rReaction)
 {
     HWND hWnd = GetHWND();
     switch (rReaction.GetParam(1)) {

@@ -1,4 +1,4 @@
-#include "qvsoftdlg.h"
+#include "dialogs/qvsoftdlg.h"
 
 #include <commctrl.h>
 
@@ -9,19 +9,26 @@
 #include <owl/diag.h>
 #include <owl/module.h>
 
+#include "controls/qvsoftctl.h"
+#include "controls/qvsoftgrp.h"
 #include "definitions/qvsdodef.h"
+#include "notifier/qvdlgsrv.h"
 #include "qvcheck.h"
-#include "qvdlgsrv.h"
-#include "qvfield.h"
 #include "qvmsgbox.h"
-#include "qvrecarr.h"
 #include "qvservice.h"
-#include "qvsoftctl.h"
-#include "qvsoftgrp.h"
-#include "qvsoftrec.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
+
+int QvEditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId)
+{
+    std::unique_ptr<QvSoftDlg> pDlg(QvSoftDlg::ForRecord(&rRecord, wDlgDefId, wHelpId));
+    rRecord.SetModified();
+    return pDlg->Run(1);
+}
 
 QvSoftDlg* QvSoftDlg::ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId)
 {
@@ -121,12 +128,6 @@ BOOL QvSoftDlg::WinCtrlHasStyle(WORD wCtrlId, DWORD dwStyle) const
     return WinCtrlHasStyle(GetCtrlHWND(wCtrlId), dwStyle);
 }
 
-BOOL QvSoftDlg::WinCtrlHasStyle(HWND hWnd, DWORD dwStyle)
-{
-    QV_CHECK(dwStyle!=0);
-    return (static_cast<DWORD>(::GetWindowLongPtrA(hWnd, GWL_STYLE)) & dwStyle) == dwStyle;
-}
-
 QvSoftCtrl* QvSoftDlg::GetCtrl(WORD wCtrlId)
 {
     if (m_pCtrlMap == nullptr)
@@ -165,6 +166,21 @@ QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
     if (wCtrlId != GetID() && (!HasWindow() || ::GetDlgItem(GetDialogHWND(), wCtrlId) == nullptr))
         return nullptr;
     return SdoNew<QvSoftPlainCtrl>(0, __LINE__, this, wCtrlId, nullptr);
+}
+
+BOOL QvSoftDlg::AcceptCtrlMessage(WORD wSource, UINT nCode, NMHDR* pHeader)
+{
+    if (m_pSoftDlgDef->GetGroupID(wSource) != 0) {
+        if (QvSoftCtrl* pGroup = GetGroupCtrl(wSource)) {
+            const int nAnswer = pGroup->Accept(wSource, nCode, pHeader);
+            if (nAnswer == 1)
+                return TRUE;
+            if (nAnswer == 0)
+                return FALSE;
+        }
+    }
+    QvSoftCtrl* pCtrl = GetCtrl(wSource);
+    return pCtrl != nullptr && pCtrl->Accept(wSource, nCode, pHeader) == 1;
 }
 
 QvSoftCtrl* QvSoftDlg::GetGroupCtrl(WORD wCtrlId)

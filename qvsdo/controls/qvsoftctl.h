@@ -9,14 +9,14 @@
 
 #include "qvobject.h"
 
-class QvSoftDlg;
+class QvSoftIntrfc;
 class QvStatement;
 class QvNotification;
 
 class QvSoftCtrl : public QvObject {
 public:
     // pStatement: the control's PLAINCTRL or GROUPCTRL, null for a bare one.
-    QvSoftCtrl(QvSoftDlg* pSoftDlg, WORD wCtrlId, QvStatement* pStatement);
+    QvSoftCtrl(QvSoftIntrfc* pSoftDlg, WORD wCtrlId, QvStatement* pStatement);
     ~QvSoftCtrl() override = default;
 
     // 1 the control reports the message, 0 it does not, 2 (groups) the
@@ -26,7 +26,7 @@ public:
     virtual void AfterNotification(QvNotification& rNotification);
     // Mode 0 tells the user what is wrong; 1 valid.
     virtual int Validate(int nMode);
-    virtual void React(QvSoftDlg& rDlg, QvStatement& rReaction);
+    virtual void React(QvSoftIntrfc& rDlg, QvStatement& rReaction);
     virtual void Transfer(int nDirection);
     virtual void Fill();
     virtual void Refresh();
@@ -51,7 +51,7 @@ protected:
     void Post(WORD wCode);
 
     QvStatement* m_pStatement;
-    QvSoftDlg* m_pSoftDlg;
+    QvSoftIntrfc* m_pSoftDlg;
     WORD m_wCtrlId;
     WORD m_wFieldId = 0;
 };
@@ -62,7 +62,7 @@ public:
 
     int Accept(WORD wCtrlId, UINT nCode, NMHDR* pHeader) override;
     int Validate(int nMode) override;
-    void React(QvSoftDlg& rDlg, QvStatement& rReaction) override;
+    void React(QvSoftIntrfc& rDlg, QvStatement& rReaction) override;
     void Transfer(int nDirection) override;
 };
 

@@ -1,4 +1,4 @@
-#include "qvrecarr.h"
+#include "records/qvrecarr.h"
 
 #include <memory>
 #include <new>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "qvcheck.h"
-#include "qvfield.h"
-#include "qvsoftrec.h"
 #include "qvx.h"
 #include "reader/qvsdonew.h"
+#include "records/qvfield.h"
+#include "records/qvsoftrec.h"
 
 namespace {
 

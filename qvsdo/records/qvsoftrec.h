@@ -9,6 +9,7 @@
 #include "definitions/qvsoftobj.h"
 #include "qvafx.h"
 #include "qvobject.h"
+#include "reader/qvstmt.h"
 
 class QvSoftRecDef;
 class QvVirtualField;
@@ -17,7 +18,7 @@ class QvStatement;
 class QvStatementPos;
 class QvSection;
 
-class QvSoftRec : public QvSoftObj {
+class QvSoftRec : public QvSoftObj, public QvCondSubject {
 public:
     explicit QvSoftRec(WORD wDefId);
     ~QvSoftRec() override;
@@ -57,6 +58,7 @@ public:
     int ShowVerifyMessage(QvMsgBoxStatement& rMsgBox, QvStatementPos& rPos, QvSection& rSection);
     // The record's fields and cached values, line by line, to the trace.
     void DumpToTrace();
+    int Evaluate(QvCondStatement& rCond) override;
 
     // The most characters the field keeps; 0 when it keeps any text.
     virtual int GetTextLimit(WORD wFieldId);

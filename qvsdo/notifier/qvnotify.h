@@ -10,7 +10,7 @@
 #include "qvobject.h"
 #include "reader/sdtokens.h"
 
-class QvSoftDlg;
+class QvSoftIntrfc;
 
 class QvNotification : public QvObject {
 public:
@@ -45,10 +45,10 @@ const WORD QV_VIEW_SOURCE = 2008;
 
 class QvNotifier : public QvObject {
 public:
-    explicit QvNotifier(QvSoftDlg* pOwner = nullptr) : m_pOwner(pOwner) {}
+    explicit QvNotifier(QvSoftIntrfc* pOwner = nullptr) : m_pOwner(pOwner) {}
 
-    QvSoftDlg* GetOwner() const { return m_pOwner; }
-    void SetOwner(QvSoftDlg* pOwner) { m_pOwner = pOwner; }
+    QvSoftIntrfc* GetOwner() const { return m_pOwner; }
+    void SetOwner(QvSoftIntrfc* pOwner) { m_pOwner = pOwner; }
     BOOL IsBusy() const { return m_bBusy; }
     BOOL IsPageActive() const { return m_bPageActive; }
 
@@ -62,7 +62,7 @@ public:
     void ShowHelp();
 
 private:
-    QvSoftDlg* m_pOwner;
+    QvSoftIntrfc* m_pOwner;
     BOOL m_bBusy = FALSE;
     BOOL m_bPageActive = FALSE;
 };

@@ -8,8 +8,8 @@
 #include <owl/propsht.h>
 
 #include "definitions/qvsoftobj.h"
+#include "notifier/qvnotify.h"
 #include "qvafx.h"
-#include "qvnotify.h"
 #include "qvobject.h"
 
 class QvSoftRec;
@@ -42,6 +42,10 @@ private:
     QvSoftPropSheetDef* m_pSoftPropSheetDef;
     TModule* m_pModule = nullptr;
 };
+
+// QvSoftRec::EditInPropertySheet as the session runs it: the record's sheet
+// after the record is marked modified; 1 when confirmed with OK.
+int QvEditInPropertySheet(QvSoftRec& rRecord);
 
 class QvPropSheet : public TPropertySheet {
 public:

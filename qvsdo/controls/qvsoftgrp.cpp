@@ -1,20 +1,20 @@
-#include "qvsoftgrp.h"
+#include "controls/qvsoftgrp.h"
 
 #include <commctrl.h>
 
 #include <cstdlib>
 
+#include "controls/qvlstsrv.h"
+#include "notifier/qvnotify.h"
+#include "notifier/qvsoftifc.h"
 #include "qvcheck.h"
-#include "qvfield.h"
-#include "qvlstsrv.h"
-#include "qvnotify.h"
-#include "qvrecarr.h"
 #include "qvservice.h"
-#include "qvsoftdlg.h"
-#include "qvsoftrec.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
 #include "reader/sdtokens.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ QvSoftRec* ItemRecord(HWND hList, int nItem)
     return reinterpret_cast<QvSoftRec*>(item.lParam);
 }
 
-void PostFor(QvSoftDlg* pDlg, WORD wCtrlId, WORD wCode)
+void PostFor(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
 {
     pDlg->PostNotification(SdoNew<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
@@ -99,7 +99,7 @@ int QvSoftGroupCtrl::Accept(WORD, UINT nCode, NMHDR*)
     return nCode == CBN_SELENDCANCEL ? 1 : 2;
 }
 
-void QvSoftGroupCtrl::React(QvSoftDlg&, QvStatement& rReaction)
+void QvSoftGroupCtrl::React(QvSoftIntrfc&, QvStatement& rReaction)
 {
     const WORD wKind = rReaction.GetParam(1);
     if (wKind != SD_REACT_ENABLE && wKind != SD_REACT_DISABLE)
@@ -127,7 +127,7 @@ void QvSoftGroupRadio::Fill()
     for (int i = 0; i < GetSubCtrlCount(); ++i) {
         HWND hButton = GetSubCtrlHWND(i);
         QV_CHECK((::GetWindowLongPtrA(hButton,GWL_STYLE)&BS_TYPEMASK)==BS_AUTORADIOBUTTON);
-        if (QvSoftDlg::WinCtrlHasStyle(hButton, WS_GROUP))
+        if (QvSoftIntrfc::WinCtrlHasStyle(hButton, WS_GROUP))
             ++nGroups;
     }
     QV_CHECK(nGroups==1);
@@ -164,7 +164,7 @@ void QvSoftGroupRadio::Transfer(int nDirection)
 void QvSoftGroupEditUpDown::Fill()
 {
     HWND hUpDown = GetSubCtrlHWND(0);
-    QV_CHECK(QvSoftDlg::WinCtrlHasStyle(hUpDown,UDS_SETBUDDYINT|UDS_AUTOBUDDY));
+    QV_CHECK(QvSoftIntrfc::WinCtrlHasStyle(hUpDown,UDS_SETBUDDYINT|UDS_AUTOBUDDY));
     HWND hBuddy = ::GetWindow(hUpDown, GW_HWNDPREV);
     QV_CHECK(hBuddy!=nullptr&&CompareClassName(hBuddy,"edit")==0);
     QV_CHECK(hBuddy==GetSubCtrlHWND(1));

@@ -1,7 +1,7 @@
 // The voice and fax item group controls: the picker of a block parameter
 // and the editor of the item dialogs. Item changes made through them reach
 // the application at once: the dialog's Cancel does not undo them.
-#include "qvsoftgrp.h"
+#include "controls/qvsoftgrp.h"
 
 #include <commctrl.h>
 
@@ -9,20 +9,20 @@
 #include <memory>
 #include <vector>
 
+#include "controls/qvitmsrv.h"
+#include "controls/qvlstsrv.h"
+#include "notifier/qvnotify.h"
+#include "notifier/qvsoftifc.h"
 #include "qvcheck.h"
-#include "qvfield.h"
 #include "qvflthnd.h"
-#include "qvitmsrv.h"
-#include "qvlstsrv.h"
-#include "qvnotify.h"
-#include "qvrecarr.h"
 #include "qvservice.h"
-#include "qvsoftdlg.h"
-#include "qvsoftrec.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
 #include "reader/sdtokens.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ QvRecArray* ListOf(WORD wListCode)
     return &value.AsRecArray();
 }
 
-void PostFor(QvSoftDlg* pDlg, WORD wCtrlId, WORD wCode)
+void PostFor(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
 {
     pDlg->PostNotification(SdoNew<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
@@ -181,8 +181,8 @@ void QvSoftGroupVoiceFaxPicker::CheckStyles()
 {
     QV_CHECK(HasStyle(0x0001)!=HasStyle(0x0002));
     QV_CHECK(IsVoice()||!HasStyle(0x0008));
-    QV_CHECK(QvSoftDlg::WinCtrlHasStyle(GetSubCtrlHWND(Combo),CBS_DROPDOWNLIST));
-    QV_CHECK(!QvSoftDlg::WinCtrlHasStyle(GetSubCtrlHWND(Combo),CBS_SORT));
+    QV_CHECK(QvSoftIntrfc::WinCtrlHasStyle(GetSubCtrlHWND(Combo),CBS_DROPDOWNLIST));
+    QV_CHECK(!QvSoftIntrfc::WinCtrlHasStyle(GetSubCtrlHWND(Combo),CBS_SORT));
 }
 
 void QvSoftGroupVoiceFaxPicker::Fill()
@@ -365,7 +365,7 @@ int QvSoftGroupVoiceFaxPicker::Validate(int nMode)
     return 0;
 }
 
-void QvSoftGroupVoiceFaxPicker::React(QvSoftDlg& rDlg, QvStatement& rReaction)
+void QvSoftGroupVoiceFaxPicker::React(QvSoftIntrfc& rDlg, QvStatement& rReaction)
 {
     QvSoftGroupCtrl::React(rDlg, rReaction);
     if (rReaction.GetParam(1) != SD_REACT_ENABLE)

@@ -1,14 +1,12 @@
-#include "qvnotify.h"
+#include "notifier/qvnotify.h"
 
 #include <commctrl.h>
 #include <memory>
 
-#include "definitions/qvsdodef.h"
+#include "notifier/qvdlgsrv.h"
+#include "notifier/qvsoftifc.h"
 #include "qvcheck.h"
-#include "qvdlgsrv.h"
 #include "qvservice.h"
-#include "qvsoftctl.h"
-#include "qvsoftdlg.h"
 #include "reader/qvsdonew.h"
 
 QvNotification::QvNotification(WORD wCtrlId, WORD wCode, void* pPayload)
@@ -96,17 +94,7 @@ BOOL QvNotifier::Accept(UINT m, WORD wSource, void* pPayload)
         return FALSE;
     }
     NMHDR* pHeader = m == WM_NOTIFY ? static_cast<NMHDR*>(pPayload) : nullptr;
-    if (m_pOwner->GetDef()->GetGroupID(wSource) != 0) {
-        if (QvSoftCtrl* pGroup = m_pOwner->GetGroupCtrl(wSource)) {
-            const int nAnswer = pGroup->Accept(wSource, m, pHeader);
-            if (nAnswer == 1)
-                return TRUE;
-            if (nAnswer == 0)
-                return FALSE;
-        }
-    }
-    QvSoftCtrl* pCtrl = m_pOwner->GetCtrl(wSource);
-    return pCtrl != nullptr && pCtrl->Accept(wSource, m, pHeader) == 1;
+    return m_pOwner->AcceptCtrlMessage(wSource, m, pHeader);
 }
 
 void QvNotifier::Translate(UINT m, QvNotification& rNotification, void* pPayload)

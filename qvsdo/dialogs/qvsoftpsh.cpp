@@ -1,4 +1,4 @@
-#include "qvsoftpsh.h"
+#include "dialogs/qvsoftpsh.h"
 
 #include <commctrl.h>
 
@@ -9,14 +9,21 @@
 #include <owl/module.h>
 
 #include "definitions/qvsdodef.h"
+#include "dialogs/qvsoftdlg.h"
+#include "notifier/qvdlgsrv.h"
 #include "qvcheck.h"
-#include "qvdlgsrv.h"
 #include "qvservice.h"
-#include "qvsoftdlg.h"
-#include "qvsoftrec.h"
 #include "reader/qvsdoid.h"
 #include "reader/qvsdonew.h"
 #include "reader/qvstmt.h"
+#include "records/qvsoftrec.h"
+
+int QvEditInPropertySheet(QvSoftRec& rRecord)
+{
+    std::unique_ptr<QvSoftPropSheet> pSheet(QvSoftPropSheet::ForRecord(&rRecord));
+    rRecord.SetModified();
+    return pSheet->Run(1);
+}
 
 QvSoftPropSheet* QvSoftPropSheet::ForRecord(QvSoftRec* pRecord)
 {

@@ -1,11 +1,11 @@
-#include "qvfield.h"
+#include "records/qvfield.h"
 
 #include <memory>
 
 #include "qvcheck.h"
-#include "qvrecarr.h"
-#include "qvsoftrec.h"
 #include "reader/qvsdonew.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "values/qvtimeval.h"
 
 // ------------------------------------------------------------ value makers

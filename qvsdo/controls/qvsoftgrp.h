@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
+#include "controls/qvsoftctl.h"
 #include "qvafx.h"
-#include "qvsoftctl.h"
 
 class QvSoftRec;
 
@@ -22,7 +22,7 @@ public:
     // otherwise.
     int Accept(WORD wCtrlId, UINT nCode, NMHDR* pHeader) override;
     // Enables or disables every member.
-    void React(QvSoftDlg& rDlg, QvStatement& rReaction) override;
+    void React(QvSoftIntrfc& rDlg, QvStatement& rReaction) override;
     int Validate(int nMode) override;
     // A plain group has no DATALINK.
     void Transfer(int nDirection) override;
@@ -102,7 +102,7 @@ public:
     void Transfer(int nDirection) override;
     void BeforeNotification(QvNotification& rNotification) override;
     int Validate(int nMode) override;
-    void React(QvSoftDlg& rDlg, QvStatement& rReaction) override;
+    void React(QvSoftIntrfc& rDlg, QvStatement& rReaction) override;
 
     enum { Combo, IdDisplay, Button };
     enum Entry { None, Default, NewItem, Item };

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "definitions/qvsoftobj.h"
-#include "qvnotify.h"
+#include "notifier/qvnotify.h"
+#include "notifier/qvsoftifc.h"
 #include "qvobject.h"
 
 class QvSoftRec;
@@ -23,11 +23,6 @@ class QvStatement;
 class QvMultiLineStatement;
 class QvRecArray;
 class TModule;
-
-class QvSoftIntrfc : public QvSoftObj {
-public:
-    enum { FieldToCtrl = 1, CtrlToField = 2 };
-};
 
 class QvSoftDlg : public QvSoftIntrfc {
 public:
@@ -44,18 +39,18 @@ public:
     void AttachPage(TDialog* pPage);
 
     WORD GetDialogResID() const;
-    WORD GetID() const;
+    WORD GetID() const override;
     WORD GetHelpID() const { return m_wHelpId; }
-    HWND GetDialogHWND() const;
+    HWND GetDialogHWND() const override;
     BOOL HasWindow() const { return m_pDialog != nullptr && m_pDialog->GetHandle() != nullptr; }
-    HWND GetCtrlHWND(WORD wCtrlId) const;
-    BOOL WinCtrlHasStyle(WORD wCtrlId, DWORD dwStyle) const;
-    static BOOL WinCtrlHasStyle(HWND hWnd, DWORD dwStyle);
+    HWND GetCtrlHWND(WORD wCtrlId) const override;
+    using QvSoftIntrfc::WinCtrlHasStyle;
+    BOOL WinCtrlHasStyle(WORD wCtrlId, DWORD dwStyle) const override;
     QvSoftCtrl* GetCtrl(WORD wCtrlId);
-    QvSoftCtrl* GetGroupCtrl(WORD wCtrlId);
-    QvStatement* GetDataLink(WORD wCtrlId) const;
-    WORD GetFieldID(WORD wCtrlId) const;
-    QvSoftRec* GetRecord() const { return m_pSoftRec; }
+    QvSoftCtrl* GetGroupCtrl(WORD wCtrlId) override;
+    QvStatement* GetDataLink(WORD wCtrlId) const override;
+    WORD GetFieldID(WORD wCtrlId) const override;
+    QvSoftRec* GetRecord() const override { return m_pSoftRec; }
     QvSoftDlgDef* GetDef() const { return m_pSoftDlgDef; }
     TDialog* GetWindow() const { return m_pDialog; }
     BOOL IsInitialised() const { return m_bInitialised; }
@@ -64,21 +59,22 @@ public:
     int GetQueueSize() const { return m_Queue.GetSize(); }
 
     // Takes ownership; a notification equal to a pending one is dropped.
-    void PostNotification(QvNotification* pNotification);
-    void ProcessQueue();
+    void PostNotification(QvNotification* pNotification) override;
+    void ProcessQueue() override;
     void React(QvNotification& rNotification);
     int TransferFieldsToCtrls(int nDirection);
     int FillCtrls();
-    int RefreshCtrls();
+    int RefreshCtrls() override;
     // 1 when every linked control is valid; mode 0 tells the user why not.
     int ValidateCtrls(int nMode);
     // 1 OK or 2 Cancel; 1 lets the window close, 0 keeps it open.
-    int OnClose(int nCommand);
-    void ShowHelp();
+    int OnClose(int nCommand) override;
+    void ShowHelp() override;
+    BOOL AcceptCtrlMessage(WORD wSource, UINT nCode, NMHDR* pHeader) override;
     // Through a DATALINK with style bit 2: the linked record's field (kind 1:
     // 16-bit values only). FALSE, with nothing changed, when the linked
     // record set has no element with the key (told once per control).
-    BOOL SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue);
+    BOOL SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue) override;
     BOOL GetLinkedRecValue(WORD wCtrlId, int nKind, long& rValue);
 
 private:
@@ -111,6 +107,10 @@ private:
     // Controls whose linked element was found missing and told.
     std::vector<WORD> m_MissingLinks;
 };
+
+// QvSoftRec::EditInDialog as the session runs it: the record's soft dialog
+// (Run, mode 1) after the record is marked modified; 1 for OK, 2 for Cancel.
+int QvEditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId);
 
 // The window of a soft dialog that runs on its own: centred on the desktop;
 // OK and Cancel ask the dialog first, Help shows its help, and every other

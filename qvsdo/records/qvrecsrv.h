@@ -1,8 +1,11 @@
 // QvRecordServices: what the soft records ask of the designer's session: the
-// data-linked records of the record factory, and the session's state that a
-// verification reads.
+// data-linked records of the record factory, the session's state that a
+// verification reads, and the dialogs and sheets that edit a record.
 #pragma once
 
+#include <windows.h>
+
+class QvSoftRec;
 class QvSoftRecDataLink;
 
 class QvRecordServices {
@@ -19,4 +22,8 @@ public:
     virtual QvSoftRecDataLink* MakeVoiceItem() = 0;
     virtual QvSoftRecDataLink* MakeFaxItem() = 0;
     virtual QvSoftRecDataLink* MakeResPermItem() = 0;
+    // QvSoftRec::EditInDialog and EditInPropertySheet: the framework's soft
+    // dialog and sheet run them (QvEditInDialog, QvEditInPropertySheet).
+    virtual int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) = 0;
+    virtual int EditInPropertySheet(QvSoftRec& rRecord) = 0;
 };
