@@ -58,6 +58,8 @@ public:
     int ShowVerifyMessage(QvMsgBoxStatement& rMsgBox, QvStatementPos& rPos, QvSection& rSection);
     // The record's fields and cached values, line by line, to the trace.
     void DumpToTrace();
+    // A COND statement of the definition against the values the record
+    // presents now: 1 or 0 (the cursor walk asks).
     int Evaluate(QvCondStatement& rCond) override;
 
     // The most characters the field keeps; 0 when it keeps any text.
