@@ -94,6 +94,7 @@ public:
     void ApplyField(WORD wFieldId) override;
     void* GetFieldData(WORD wFieldId) override;
 
+private:
     // Deletes a cell as the type its memory representation names.
     struct CellDelete {
         WORD wMemRep;
@@ -101,7 +102,6 @@ public:
     };
     using Cell = std::unique_ptr<void, CellDelete>;
 
-private:
     static Cell MakeCell(WORD wMemRep);
 
     int m_nFields = 0;

@@ -20,30 +20,23 @@ std::unique_ptr<T> SdoMake(UINT nDescr, int nLine, A&&... args)
 }
 
 // An object array that owns what it holds: Adopt takes an object over once
-// it is in the array, Detach gives one back, and the rest go with the array,
-// last first.
-template <class T, class Base = QvObArray>
-class QvOwnedArray : public Base {
+// it is in the array, and the objects go with the array, last first.
+template <class T>
+class QvOwnedArray : public QvObArray {
 public:
     QvOwnedArray() = default;
     ~QvOwnedArray() override
     {
-        for (int i = this->GetSize() - 1; i >= 0; --i)
-            delete static_cast<T*>(this->GetAt(i));
+        for (int i = GetSize() - 1; i >= 0; --i)
+            delete Item(i);
     }
 
-    T* Item(int i) const { return static_cast<T*>(this->GetAt(i)); }
+    T* Item(int i) const { return static_cast<T*>(GetAt(i)); }
     // A growth that fails deletes the object with the exception.
     T* Adopt(std::unique_ptr<T> pOb)
     {
-        this->Add(pOb.get());
+        Add(pOb.get());
         return pOb.release();
-    }
-    std::unique_ptr<T> Detach(int i)
-    {
-        std::unique_ptr<T> p(Item(i));
-        this->RemoveAt(i);
-        return p;
     }
 };
 
