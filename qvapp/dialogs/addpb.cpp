@@ -28,12 +28,6 @@ TAddPB::TAddPB(TWindow* parent, TProgram* program, TModule* module)
     SetDialogHelpId(this, "Custom PowerBlocks");
 }
 
-TAddPB::~TAddPB()
-{
-    delete m_pList;
-    delete m_pName;
-}
-
 void TAddPB::SetupWindow()
 {
     TBaseDialog::SetupWindow();

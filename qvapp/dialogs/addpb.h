@@ -14,7 +14,6 @@ class TAddPB : public TBaseDialog {
 public:
     // Empties the picked slot (g_Model.pEditedCustomBlock).
     TAddPB(TWindow* parent, TProgram* program, TModule* module = nullptr);
-    ~TAddPB() override;
 
     void SetupWindow() override;
     void CmAdd();
@@ -26,6 +25,7 @@ private:
     CustomBlockName* Selected(int* pIndex);
 
     TProgram* m_pProgram;
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList;
     TEdit* m_pName;
 

@@ -1,6 +1,9 @@
 // The base of every dialog the model library shows: it finds the dialog's
 // template (the given module or the library's own, then the dialog resource
 // module qvdlg), carries a help context and answers the Help button.
+// The controls a dialog makes with itself as parent are its children: the
+// window library deletes them with the dialog, and the members naming them
+// are views.
 #pragma once
 
 #include <owl/dialog.h>

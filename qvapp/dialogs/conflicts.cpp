@@ -83,10 +83,6 @@ TNameConflicts::TNameConflicts(TWindow* parent, TProgram* program, TModule* modu
 
 TNameConflicts::~TNameConflicts()
 {
-    delete m_pList;
-    delete m_pNewName;
-    delete m_pDontCopy;
-    delete m_pUseExisting;
     // Mode 0 lists the clipboard's own items; mode 1 its own one.
     m_Items.Flush();
 }
@@ -283,8 +279,6 @@ TClipContents::TClipContents(TWindow* parent, TModule* module) : TBaseDialog(par
 {
     m_pList = new TListBox(this, IDC_CONFLICT_LIST);
 }
-
-TClipContents::~TClipContents() { delete m_pList; }
 
 void TClipContents::SetupWindow()
 {

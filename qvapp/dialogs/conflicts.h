@@ -49,6 +49,7 @@ private:
     int m_nCallerSize;
     char m_szName[128] = "";
     TIListImp<TClipInfo> m_Items;
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList;
     TEdit* m_pNewName;
     TButton* m_pDontCopy;
@@ -60,11 +61,11 @@ private:
 class TClipContents : public TBaseDialog {
 public:
     TClipContents(TWindow* parent, TModule* module);
-    ~TClipContents() override;
 
     void SetupWindow() override;
 
 private:
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList;
 };
 

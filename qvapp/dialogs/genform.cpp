@@ -4,6 +4,7 @@
 #include <bwcc/bwcc.h>
 #include <owl/control.h>
 
+#include <memory>
 #include <new>
 
 #include "dialogs/varpickdlg.h"
@@ -114,13 +115,14 @@ void TGenericForm::PickForControl(VerifyField* pRow, TEdit* pEdit, bool allTypes
         pRow->Allowed2 = 0x4008;
     }
     ReadSlotText(pEdit, Filter());
-    pPicker = new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, pRow->FieldRepresentation);
-    if (pPicker == nullptr) {
+    std::unique_ptr<TVarPick> picker(
+        new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, pRow->FieldRepresentation));
+    if (picker == nullptr) {
         BWCCMessageBox(HWindow, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
         return;
     }
+    pPicker = picker.get();
     WriteSlotText(pEdit, pPicker);
-    delete pPicker;
     pPicker = nullptr;
 }
 

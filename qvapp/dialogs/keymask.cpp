@@ -4,6 +4,7 @@
 #include <bwcc/bwcc.h>
 #include <qvdlg/qvdlgids.h>
 
+#include <memory>
 #include <new>
 
 #include "model/errors.h"
@@ -119,13 +120,13 @@ uint32_t OtherMasksUnion(const TKeyMaskForm& editor, int n)
 void EditKeyMask(TKeyMaskForm& editor, int n)
 {
     const uint32_t used = OtherMasksUnion(editor, n);
-    TKboardParm* pMap = new (std::nothrow) TKboardParm(&editor, "QR_VCE_KEYMAP_PARM", &editor.MaskRef(n), used);
+    std::unique_ptr<TKboardParm> pMap(new (std::nothrow) TKboardParm(&editor, "QR_VCE_KEYMAP_PARM", &editor.MaskRef(n), used));
     if (pMap == nullptr) {
         BWCCMessageBox(editor.HWindow, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
         return;
     }
     pMap->Execute();
-    delete pMap;
+    pMap.reset();
     ReconcileKeyMasks(editor, n);
 }
 

@@ -19,12 +19,6 @@ TLSMsg::TLSMsg(const char* text, int16_t* mode)
     *m_pMode = REPORT_ASK;
 }
 
-TLSMsg::~TLSMsg()
-{
-    delete m_pMessage;
-    delete m_pNoWarnings;
-}
-
 void TLSMsg::SetupWindow()
 {
     TBaseDialog::SetupWindow();

@@ -15,7 +15,6 @@ public:
     // The text stays the caller's. The mode (a report mode of the record
     // engine) starts at "ask", and the check box turns it to "go on" and back.
     TLSMsg(const char* text, int16_t* mode);
-    ~TLSMsg() override;
 
     void SetupWindow() override;
     void EvNoWarnings();
@@ -23,6 +22,7 @@ public:
 private:
     const char* m_pszText;
     int16_t* m_pMode;
+    // Children of this dialog: TWindow deletes them with it.
     TStatic* m_pMessage;
     TCheckBox* m_pNoWarnings;
 

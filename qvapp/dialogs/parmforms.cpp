@@ -196,9 +196,9 @@ TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool read
     : TGenericForm(parent, name, module), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid), m_pCheckRow(pCheckRow)
 {
     m_table.reserve(count + 1);
-    m_controls.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         VerifyField f = FieldOf(pRows[i]);
+        // Made with this form as parent, which deletes it with itself.
         TWindow* control = nullptr;
         if (pRows[i].element == 3)
             control = new (std::nothrow) TEdit(this, pRows[i].controlId);
@@ -209,7 +209,6 @@ TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool read
             m_bComplete = false;
             break;
         }
-        m_controls.push_back(control);
         f.ControlPtr = reinterpret_cast<uintptr_t>(control);
         m_table.push_back(f);
     }
@@ -220,8 +219,6 @@ TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool read
 TParmForm::~TParmForm()
 {
     pFieldTable = nullptr;
-    for (TWindow* p : m_controls)
-        delete p;
 }
 
 void TParmForm::SetupWindow()

@@ -269,7 +269,6 @@ protected:
 
 private:
     std::vector<VerifyField> m_table;
-    std::vector<TWindow*> m_controls;
     bool m_bComplete = true;
 };
 

@@ -135,14 +135,6 @@ TSentName::TSentName(TProgram* program, TWindow* parent, const char* name, int* 
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
 }
 
-TSentName::~TSentName()
-{
-    delete m_pName;
-    delete m_pGlobal;
-    delete m_pLocal;
-    delete m_pParameter;
-}
-
 void TSentName::SetupWindow()
 {
     TBaseDialog::SetupWindow();
@@ -239,16 +231,6 @@ TSent::TSent(TProgram* program, TWindow* parent, const char* name, TGenericForm*
         m_pEdit = new (std::nothrow) TButton(this, IDC_VS1_EDIT);
     if (m_pEdit == nullptr)
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
-}
-
-TSent::~TSent()
-{
-    delete m_pList;
-    delete m_pComments;
-    delete m_pSearch;
-    delete m_pDelete;
-    delete m_pRename;
-    delete m_pEdit;
 }
 
 int TSent::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }

@@ -28,7 +28,6 @@ public:
     // name out (up to 62 characters). oldName: the short name when renaming.
     TSentName(TProgram* program, TWindow* parent, const char* name, int* scope, bool rename, char* result, int size,
                const char* caption = nullptr, const char* oldName = nullptr);
-    ~TSentName() override;
     void SetupWindow() override;
     bool CanClose() override;
 
@@ -39,6 +38,7 @@ private:
     int m_nSize;
     std::string m_Caption;
     std::string m_OldName;
+    // Children of this dialog: TWindow deletes them with it.
     TEdit* m_pName = nullptr;
     TRadioButton* m_pGlobal = nullptr;
     TRadioButton* m_pLocal = nullptr;
@@ -48,7 +48,6 @@ private:
 class TSent : public TBaseDialog {
 public:
     TSent(TProgram* program, TWindow* parent, const char* name, TGenericForm* form);
-    ~TSent() override;
     void SetupWindow() override;
     bool CanClose() override;
     void CmAdd();
@@ -75,6 +74,7 @@ private:
     int Refuse(const char* text);
 
     TGenericForm* m_pForm;
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList = nullptr;
     TEdit* m_pComments = nullptr;
     TEdit* m_pSearch = nullptr;

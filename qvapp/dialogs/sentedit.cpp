@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "dialogs/promptdlg.h"
@@ -239,11 +240,6 @@ VS2::~VS2()
 {
     // A run that never got its window leaves the copy here.
     FreeVoiceComponents(m_pWorking, Program());
-    delete m_pList;
-    delete m_pComment;
-    delete m_pType;
-    delete m_pDatabase;
-    delete m_pPrompt;
 }
 
 void VS2::SetupWindow()
@@ -599,8 +595,8 @@ void VS2::CmPick()
     WholeArray = 0;
     MinNumber = 1;
     ReadSlotText(m_pPrompt, Filter());
-    pPicker = new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, 0);
-    if (pPicker == nullptr) {
+    std::unique_ptr<TVarPick> picker(new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, 0));
+    if (picker == nullptr) {
         Refuse(OUT_OF_MEMORY);
         return;
     }
@@ -608,9 +604,9 @@ void VS2::CmPick()
     // parameters among members; a global one sees no page's variables.
     const int was = pProgram->m_nPageLocalMode;
     pProgram->m_nPageLocalMode = m_pSentence != nullptr && (m_pSentence->Scope == 1 || m_pSentence->Scope == 2) ? 2 : 0;
+    pPicker = picker.get();
     WriteSlotText(m_pPrompt, pPicker);
     pProgram->m_nPageLocalMode = was;
-    delete pPicker;
     pPicker = nullptr;
 }
 

@@ -70,6 +70,7 @@ private:
     int* m_pResult;
     Symbol* m_pSentence = nullptr;
     VoiceComponent* m_pWorking = nullptr;
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList = nullptr;
     TEdit* m_pComment = nullptr;
     TComboBox* m_pType = nullptr;

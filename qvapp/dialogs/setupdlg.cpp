@@ -92,12 +92,6 @@ TSetup::TSetup(TProgram* program, TWindow* parent, const char* name, Symbol* pSy
         ShowNoMemory(nullptr);
 }
 
-TSetup::~TSetup()
-{
-    delete m_pEdit;
-    delete m_pDone;
-}
-
 void TSetup::SetupWindow()
 {
     TSetupBase::SetupWindow();
@@ -141,8 +135,6 @@ TSetupBoolean::TSetupBoolean(TProgram* program, TWindow* parent, const char* nam
     if (m_pDone == nullptr)
         ShowNoMemory(nullptr);
 }
-
-TSetupBoolean::~TSetupBoolean() { delete m_pDone; }
 
 void TSetupBoolean::SetupWindow()
 {

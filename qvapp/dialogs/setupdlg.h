@@ -32,13 +32,13 @@ protected:
 class TSetup : public TSetupBase {
 public:
     TSetup(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
-    ~TSetup() override;
 
 protected:
     void SetupWindow() override;
     bool CanClose() override;
 
 private:
+    // Children of this dialog: TWindow deletes them with it.
     TEdit* m_pEdit;
     TButton* m_pDone;
 };
@@ -46,12 +46,12 @@ private:
 class TSetupBoolean : public TSetupBase {
 public:
     TSetupBoolean(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol, const char* member);
-    ~TSetupBoolean() override;
 
 protected:
     void SetupWindow() override;
     bool CanClose() override;
 
 private:
+    // Children of this dialog: TWindow deletes them with it.
     TButton* m_pDone;
 };

@@ -63,8 +63,6 @@ TStructEdit::TStructEdit(TProgram* program, TWindow* parent, const char* name) :
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
 }
 
-TStructEdit::~TStructEdit() { delete m_pList; }
-
 int TStructEdit::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }
 
 void TStructEdit::SetupWindow()
@@ -246,14 +244,6 @@ TStruct::TStruct(TProgram* program, TWindow* parent, const char* name, int)
               (m_pFields = new (std::nothrow) TListBox(this, IDC_STRUCT_FIELDS)) != nullptr;
     if (!ok)
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
-}
-
-TStruct::~TStruct()
-{
-    delete m_pName;
-    delete m_pTypes;
-    delete m_pSize;
-    delete m_pFields;
 }
 
 int TStruct::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }

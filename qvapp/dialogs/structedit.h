@@ -13,7 +13,6 @@ struct StructType;
 class TStructEdit : public TBaseDialog {
 public:
     TStructEdit(TProgram* program, TWindow* parent, const char* name);
-    ~TStructEdit() override;
 
     void SetupWindow() override;
 
@@ -37,6 +36,7 @@ private:
     bool SelectedName(char* buffer, int size, int* pIndex = nullptr) const;
     int Refuse(const char* text);
 
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList = nullptr;
 
     DECLARE_RESPONSE_TABLE(TStructEdit);
@@ -45,7 +45,6 @@ private:
 class TStruct : public TBaseDialog {
 public:
     TStruct(TProgram* program, TWindow* parent, const char* name, int flag = 0);
-    ~TStruct() override;
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -70,6 +69,7 @@ private:
     StructType* m_pStruct = nullptr;
     int m_bEditsAllowed = 0;
     int m_bString = 0;
+    // Children of this dialog: TWindow deletes them with it.
     TEdit* m_pName = nullptr;
     TListBox* m_pTypes = nullptr;
     TEdit* m_pSize = nullptr;

@@ -64,12 +64,6 @@ TStructMem::TStructMem(TProgram* program, TWindow* parent, const char* name, TVa
     }
 }
 
-TStructMem::~TStructMem()
-{
-    delete m_pList;
-    delete m_pSetup;
-}
-
 int TStructMem::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }
 
 bool TStructMem::SelectedEntry(char* buffer, int size) const

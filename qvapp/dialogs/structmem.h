@@ -17,7 +17,6 @@ class TStructMem : public TBaseDialog {
 public:
     // Level 1 over the picker; level 2 over a level-1 chooser (upper).
     TStructMem(TProgram* program, TWindow* parent, const char* name, TVarPick* picker, int level, TStructMem* upper = nullptr);
-    ~TStructMem() override;
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -43,6 +42,7 @@ private:
     StructType* m_pStruct = nullptr;
     int m_nMemberType = -1;
     int m_bNestedChoice = 0;
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList = nullptr;
     TButton* m_pSetup = nullptr;
 

@@ -133,18 +133,6 @@ TVarMake::TVarMake(TProgram* program, TWindow* parent, const char* name, Variabl
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
 }
 
-TVarMake::~TVarMake()
-{
-    delete m_pTypes;
-    delete m_pName;
-    delete m_pSize;
-    delete m_pCount;
-    delete m_pGlobal;
-    delete m_pLocal;
-    delete m_pParameter;
-    delete m_pSystem;
-}
-
 int TVarMake::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }
 
 void TVarMake::SetupWindow()
@@ -373,8 +361,6 @@ TStructName::TStructName(TProgram* program, TWindow* parent, const char* name, c
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
 }
 
-TStructName::~TStructName() { delete m_pName; }
-
 void TStructName::SetupWindow()
 {
     TBaseDialog::SetupWindow();
@@ -418,14 +404,6 @@ TResizeDialog::TResizeDialog(TProgram* program, TWindow* parent, Symbol* pSymbol
         m_pTexts[i] = new (std::nothrow) TStatic(this, ids[i], limits[i]);
     m_pNewSize = new (std::nothrow) TEdit(this, IDC_RESIZE_NEW_STR, 12);
     m_pNewCount = new (std::nothrow) TEdit(this, IDC_RESIZE_NEW_ARR, 12);
-}
-
-TResizeDialog::~TResizeDialog()
-{
-    for (TStatic* p : m_pTexts)
-        delete p;
-    delete m_pNewSize;
-    delete m_pNewCount;
 }
 
 int TResizeDialog::Refuse(const char* text, TEdit* focus)

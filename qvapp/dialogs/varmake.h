@@ -18,7 +18,6 @@ struct StructMember;
 class TVarMake : public TBaseDialog {
 public:
     TVarMake(TProgram* program, TWindow* parent, const char* name, VariableSelection* selection);
-    ~TVarMake() override;
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -37,6 +36,7 @@ private:
     VariableSelection* m_pSel;
     Symbol* m_pCreated = nullptr;
     int m_bString = 0;
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pTypes = nullptr;
     TEdit* m_pName = nullptr;
     TEdit* m_pSize = nullptr;
@@ -53,7 +53,6 @@ private:
 class TStructName : public TBaseDialog {
 public:
     TStructName(TProgram* program, TWindow* parent, const char* name, char* result, int size, const char* caption, const char* oldName);
-    ~TStructName() override;
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -65,6 +64,7 @@ protected:
     char* m_pResult;
     int m_nSize;
     char m_szCaption[80];
+    // Children of this dialog: TWindow deletes them with it.
     TEdit* m_pName = nullptr;
 };
 
@@ -84,7 +84,6 @@ class TResizeDialog : public TBaseDialog {
 public:
     // Exactly one of the variable and the member is given.
     TResizeDialog(TProgram* program, TWindow* parent, Symbol* pSymbol, StructMember* pMember);
-    ~TResizeDialog() override;
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -96,6 +95,7 @@ private:
 
     Symbol* m_pSymbol;
     StructMember* m_pMember;
+    // Children of this dialog: TWindow deletes them with it.
     TStatic* m_pTexts[8] = {};
     TEdit* m_pNewSize = nullptr;
     TEdit* m_pNewCount = nullptr;

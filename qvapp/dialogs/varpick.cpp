@@ -171,19 +171,6 @@ TVarPick::TVarPick(TProgram* program, TWindow* parent, const char* name, TGeneri
         BWCCMessageBox(nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
 }
 
-TVarPick::~TVarPick()
-{
-    delete m_pList;
-    delete m_pName;
-    delete m_pType;
-    delete m_pSize;
-    delete m_pScope;
-    delete m_pWholeArray;
-    delete m_pIndexEdit;
-    delete m_pIndexButton;
-    delete m_pResize;
-}
-
 int TVarPick::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }
 
 bool TVarPick::Ask(const char* text)

@@ -23,7 +23,6 @@ class TVarPick : public TBaseDialog {
 public:
     // representation: the field's FieldRepresentation (2 hides constants).
     TVarPick(TProgram* program, TWindow* parent, const char* name, TGenericForm* selection, int closeItself, int representation);
-    ~TVarPick() override;
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -80,6 +79,7 @@ private:
     Symbol m_Scratch{};
     int m_nElement = -1;
 
+    // Children of this dialog: TWindow deletes them with it.
     TListBox* m_pList = nullptr;
     TStatic* m_pName = nullptr;
     TStatic* m_pType = nullptr;

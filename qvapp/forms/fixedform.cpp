@@ -3,6 +3,8 @@
 
 #include <bwcc/bwcc.h>
 
+#include <memory>
+
 #include "dialogs/sentdlg.h"
 #include "dialogs/varpickdlg.h"
 #include "model/cvtype.h"
@@ -79,13 +81,13 @@ void TFixedForm::PickVariable(int row, TEdit* pEdit)
         return;
     TakeFilter(m_table[static_cast<size_t>(row)]);
     ReadSlotText(pEdit, Filter());
-    pPicker = new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, 0);
-    if (pPicker == nullptr) {
+    std::unique_ptr<TVarPick> picker(new (std::nothrow) TVarPick(Program(), this, "DIALOG_VAR", this, 0, 0));
+    if (picker == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;
     }
+    pPicker = picker.get();
     WriteSlotText(pEdit, pPicker);
-    delete pPicker;
     pPicker = nullptr;
 }
 
@@ -95,7 +97,7 @@ void TFixedForm::PickSentence(int row, TEdit* pEdit)
         return;
     TakeFilter(m_table[static_cast<size_t>(row)]);
     ReadSlotText(pEdit, Filter());
-    TSent* pSent = new (std::nothrow) TSent(Program(), this, "VS_VS1", this);
+    std::unique_ptr<TSent> pSent(new (std::nothrow) TSent(Program(), this, "VS_VS1", this));
     if (pSent == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;
@@ -105,5 +107,4 @@ void TFixedForm::PickSentence(int row, TEdit* pEdit)
         FormatChoice(text, sizeof text);
         pEdit->SetText(text);
     }
-    delete pSent;
 }

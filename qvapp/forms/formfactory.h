@@ -5,6 +5,7 @@
 
 #include <bwcc/bwcc.h>
 
+#include <memory>
 #include <new>
 
 #include "model/app.h"
@@ -36,11 +37,10 @@ Form* ReadyForm(TWindow* pParent, Form* pForm)
                        MB_OK | MB_ICONSTOP);
         return nullptr;
     }
-    if (!pForm->Complete()) {
-        delete pForm;
+    std::unique_ptr<Form> owned(pForm);
+    if (!owned->Complete())
         return nullptr;
-    }
-    return pForm;
+    return owned.release();
 }
 
 // Hangs a factory on a block type, keeping the type's other hooks.

@@ -4,6 +4,7 @@
 #include <qvedit/fieldrow.h>
 
 #include <cstring>
+#include <memory>
 
 #include "dialogs/formfld.h"
 #include "model/errors.h"
@@ -208,7 +209,7 @@ void TRAMailForm::SetupWindow()
 template <class KeyForm, class... Args>
 void TRAMailForm::RunKeyDialog(const char* caption, Args... args)
 {
-    KeyForm* pKeys = new (std::nothrow) KeyForm(this, args...);
+    std::unique_ptr<KeyForm> pKeys(new (std::nothrow) KeyForm(this, args...));
     if (pKeys == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;
@@ -217,7 +218,6 @@ void TRAMailForm::RunKeyDialog(const char* caption, Args... args)
         pKeys->SetCaption(caption);
         pKeys->Execute();
     }
-    delete pKeys;
 }
 
 void TRAMailForm::CmMenuKeys()

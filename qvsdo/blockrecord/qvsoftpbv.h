@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 
 #include "qvafx.h"
+#include "reader/qvsdonew.h"
 #include "records/qvsoftrec.h"
 #include "zelapi.h"
 
@@ -91,13 +93,14 @@ private:
     QvDesignerBlock* m_pBlock;  // not owned
     ZelHandleType m_hBlock;
     int m_nBlockType;
-    WORD* m_pVoiceFaxSoftID;
+    std::unique_ptr<WORD[]> m_pVoiceFaxSoftID;
     int m_nVoiceFax = 0;
-    WORD* m_pResPermSoftID;
+    std::unique_ptr<WORD[]> m_pResPermSoftID;
     int m_nResPerm = 0;
-    DWORD* m_pOffsets = nullptr;
+    std::unique_ptr<DWORD[]> m_pOffsets;
     int m_nOffsets = 0;
-    QvObArray* m_pOutputs = nullptr;
+    // The rows of the outputs list, read through a record-set view.
+    std::unique_ptr<QvOwnedArray<QvSoftRecMem>> m_pOutputs;
     char* m_pNotes = nullptr;
     // Read in place of an entry field's value buffer while it has none: the
     // empty value of every representation.

@@ -40,10 +40,10 @@ QvBlockRecordServices& App()
 }
 
 template <class T>
-T* NewArray(int nCount, int nLine)
+std::unique_ptr<T[]> NewArray(int nCount, int nLine)
 {
     try {
-        return new T[nCount]();
+        return std::unique_ptr<T[]>(new T[nCount]());
     } catch (const std::bad_alloc&) {
         throw QvXMem(0, __FILE__, nLine);
     }
@@ -61,27 +61,11 @@ void AddId(WORD* pList, int& rCount, WORD wId)
 QvSoftRecPBV::QvSoftRecPBV(WORD wDefId, QvDesignerBlock* pBlock, ZelHandleType hBlock, int nBlockType)
     : QvSoftRec(wDefId), m_pBlock(pBlock), m_hBlock(hBlock), m_nBlockType(nBlockType),
       m_pVoiceFaxSoftID(NewArray<WORD>(MAX_LIST_IDS, __LINE__)),
-      m_pResPermSoftID(nullptr)
+      m_pResPermSoftID(NewArray<WORD>(MAX_LIST_IDS, __LINE__))
 {
-    try {
-        m_pResPermSoftID = NewArray<WORD>(MAX_LIST_IDS, __LINE__);
-    } catch (...) {
-        delete[] m_pVoiceFaxSoftID;
-        throw;
-    }
 }
 
-QvSoftRecPBV::~QvSoftRecPBV()
-{
-    delete[] m_pVoiceFaxSoftID;
-    delete[] m_pResPermSoftID;
-    delete[] m_pOffsets;
-    if (m_pOutputs != nullptr) {
-        for (int i = 0; i < m_pOutputs->GetSize(); ++i)
-            delete m_pOutputs->GetAt(i);
-        delete m_pOutputs;
-    }
-}
+QvSoftRecPBV::~QvSoftRecPBV() = default;
 
 CString QvSoftRecPBV::MemberName(WORD wFieldId) const
 {
@@ -106,7 +90,7 @@ void QvSoftRecPBV::PrepareField(WORD)
     const int nStatements = pData->GetNbStatements(QV_LIST_BODY);
     const int nBound = pData->CountWithStyle(QV_LIST_BODY, kModelBound);
     // One entry more, so that a record without model fields has a table too.
-    std::unique_ptr<DWORD[]> pOffsets(NewArray<DWORD>(nBound + 1, __LINE__));
+    std::unique_ptr<DWORD[]> pOffsets = NewArray<DWORD>(nBound + 1, __LINE__);
     int nOffsets = 0;
     BOOL bOutputs = FALSE;
     for (int i = 0; i < nStatements; ++i) {
@@ -123,24 +107,23 @@ void QvSoftRecPBV::PrepareField(WORD)
         pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
         const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, name);
         if (bType == kVoiceSentenceType)
-            AddId(m_pVoiceFaxSoftID, m_nVoiceFax, wFieldId);
+            AddId(m_pVoiceFaxSoftID.get(), m_nVoiceFax, wFieldId);
         else if (bType == kResPermListType)
-            AddId(m_pResPermSoftID, m_nResPerm, wFieldId);
+            AddId(m_pResPermSoftID.get(), m_nResPerm, wFieldId);
     }
-    m_pOffsets = pOffsets.release();
+    m_pOffsets = std::move(pOffsets);
     m_nOffsets = nOffsets;
     if (!bOutputs)
         return;
-    m_pOutputs = SdoNew<QvObArray>(0, __LINE__);
+    m_pOutputs = SdoMake<QvOwnedArray<QvSoftRecMem>>(0, __LINE__);
     QvOutputDataStruct row;
     for (int nExit = 0; GetOutputData(nExit, row); ++nExit) {
-        std::unique_ptr<QvSoftRecMem> pRow(SdoNew<QvSoftRecMem>(0, __LINE__, kOutputRowDef));
+        std::unique_ptr<QvSoftRecMem> pRow = SdoMake<QvSoftRecMem>(0, __LINE__, kOutputRowDef);
         QvFieldValue(kRowName, pRow.get()).AssignText(row.name);
         QvFieldValue(kRowConnection, pRow.get()).AssignText(row.connection);
         QvFieldValue(kRowVisible, pRow.get()).AssignInt16(row.visible);
         pRow->VerifyAndApply();
-        m_pOutputs->Add(pRow.get());
-        pRow.release();
+        m_pOutputs->Adopt(std::move(pRow));
     }
     m_pNotes = m_pBlock->GetNotes();
 }
@@ -178,7 +161,7 @@ void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
 {
     EnsurePrepared(wFieldId);
     if (wFieldId == kOutputsField)
-        return m_pOutputs;
+        return static_cast<QvObArray*>(m_pOutputs.get());
     if (wFieldId == kNotesField)
         return m_pNotes;
     void* pCell = SymbolPtr(wFieldId);

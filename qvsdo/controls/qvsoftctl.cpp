@@ -166,7 +166,7 @@ BOOL QvSoftCtrl::HasStyle(WORD wBit) const
 
 void QvSoftCtrl::Post(WORD wCode)
 {
-    m_pSoftDlg->PostNotification(SdoNew<QvNotification>(0, __LINE__, m_wCtrlId, wCode));
+    m_pSoftDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, m_wCtrlId, wCode));
 }
 
 // ----------------------------------------------------------- QvSoftPlainCtrl

@@ -71,7 +71,7 @@ QvSoftRec* ItemRecord(HWND hList, int nItem)
 
 void PostFor(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
 {
-    pDlg->PostNotification(SdoNew<QvNotification>(0, __LINE__, wCtrlId, wCode));
+    pDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
 
 }  // namespace

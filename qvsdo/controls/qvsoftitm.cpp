@@ -81,7 +81,7 @@ QvRecArray* ListOf(WORD wListCode)
 
 void PostFor(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
 {
-    pDlg->PostNotification(SdoNew<QvNotification>(0, __LINE__, wCtrlId, wCode));
+    pDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
 
 int IndexById(QvRecArray& rArray, WORD wIdField, int nId)

@@ -33,9 +33,10 @@ QvSectionArray* QvSoftObjDef::GetSections(WORD) const
     return nullptr;
 }
 
-void QvSoftObjDef::AddSection(QvSection*, WORD)
+QvSection* QvSoftObjDef::AddSection(std::unique_ptr<QvSection>, WORD)
 {
     QV_CHECK(0);
+    return nullptr;
 }
 
 void QvSoftObjDef::CheckSectionToken(WORD)
@@ -56,36 +57,20 @@ void QvSoftObjDef::Load()
 
 void QvSoftObjDef::ReadSection(WORD wSectionToken, QvResNav& rNav)
 {
-    QvSection* pSection = QvCreateSection(wSectionToken);
-    AddSection(pSection, wSectionToken);
+    QvSection* pSection = AddSection(QvCreateSection(wSectionToken), wSectionToken);
     pSection->Read(rNav);
     pSection->Validate();
 }
 
-void QvSoftObjDef::AddTo(QvSectionArray*& rArray, QvSection* pSection)
+QvSection* QvSoftObjDef::AddTo(std::unique_ptr<QvSectionArray>& rArray, std::unique_ptr<QvSection> pSection)
 {
-    std::unique_ptr<QvSection> owner(pSection);
     try {
         if (!rArray)
-            rArray = SdoNew<QvSectionArray>(IDS_SDO_NEWSECTIONARRAY, __LINE__);
-        rArray->Add(pSection);
+            rArray = SdoMake<QvSectionArray>(IDS_SDO_NEWSECTIONARRAY, __LINE__);
+        return rArray->Adopt(std::move(pSection));
     } catch (const std::bad_alloc&) {
         throw QvXMem(IDS_SDO_NEWSECTIONARRAY, __FILE__, __LINE__);
     }
-    owner.release();
-}
-
-void QvSoftObjDef::DeleteSections(QvSectionArray*& rArray)
-{
-    if (!rArray)
-        return;
-    for (int i = 0; i < rArray->GetSize(); ++i) {
-        QvSection* p = rArray->GetSection(i);
-        QV_CHECK(p!=nullptr);
-        delete p;
-    }
-    delete rArray;
-    rArray = nullptr;
 }
 
 QvSection* QvSoftObjDef::FindSection(WORD wSectionToken, const QvStatement& rKey) const
@@ -115,7 +100,7 @@ QvSoftRecDef* QvSoftRecDef::GetDef(WORD wId)
     if (g_RecDefCache.Lookup(wId, pFound)) {
         pDef = static_cast<QvSoftRecDef*>(pFound);
     } else {
-        std::unique_ptr<QvSoftRecDef> pNew(SdoNew<QvSoftRecDef>(IDS_SDO_NEWSOFTRECDEF, __LINE__, wId));
+        std::unique_ptr<QvSoftRecDef> pNew(SdoMake<QvSoftRecDef>(IDS_SDO_NEWSOFTRECDEF, __LINE__, wId));
         pNew->Load();
         try {
             g_RecDefCache.SetAt(wId, pNew.get());
@@ -136,9 +121,9 @@ const QvMapWordToOb& QvSoftRecDef::GetCache()
 
 QvSoftRecDef::~QvSoftRecDef()
 {
-    DeleteSections(m_pReferences);
-    DeleteSections(m_pData);
-    DeleteSections(m_pVerification);
+    m_pReferences.reset();
+    m_pData.reset();
+    m_pVerification.reset();
     void* pFound = nullptr;
     if (g_RecDefCache.Lookup(m_wResId, pFound) && pFound == this)
         g_RecDefCache.RemoveKey(m_wResId);
@@ -152,22 +137,23 @@ void QvSoftRecDef::Validate()
 QvSectionArray* QvSoftRecDef::GetSections(WORD wSectionToken) const
 {
     switch (wSectionToken) {
-    case SD_REFERENCES: return m_pReferences;
-    case SD_DATA: return m_pData;
-    case SD_VERIFICATION: return m_pVerification;
+    case SD_REFERENCES: return m_pReferences.get();
+    case SD_DATA: return m_pData.get();
+    case SD_VERIFICATION: return m_pVerification.get();
     }
     QV_CHECK(0);
     return nullptr;
 }
 
-void QvSoftRecDef::AddSection(QvSection* pSection, WORD wSectionToken)
+QvSection* QvSoftRecDef::AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken)
 {
     switch (wSectionToken) {
-    case SD_REFERENCES: AddTo(m_pReferences, pSection); return;
-    case SD_DATA: AddTo(m_pData, pSection); return;
-    case SD_VERIFICATION: AddTo(m_pVerification, pSection); return;
+    case SD_REFERENCES: return AddTo(m_pReferences, std::move(pSection));
+    case SD_DATA: return AddTo(m_pData, std::move(pSection));
+    case SD_VERIFICATION: return AddTo(m_pVerification, std::move(pSection));
     }
     QV_CHECK(0);
+    return nullptr;
 }
 
 void QvSoftRecDef::CheckSectionToken(WORD wSectionToken)
@@ -226,7 +212,7 @@ WORD QvSoftRecDef::GetFieldType(WORD wFieldId) const
 
 QvSoftDlgDef* QvSoftDlgDef::LoadDef(WORD wId)
 {
-    std::unique_ptr<QvSoftDlgDef> pDef(SdoNew<QvSoftDlgDef>(IDS_SDO_NEWSOFTDLGDEF, __LINE__, wId));
+    std::unique_ptr<QvSoftDlgDef> pDef(SdoMake<QvSoftDlgDef>(IDS_SDO_NEWSOFTDLGDEF, __LINE__, wId));
     pDef->Load();
     pDef->AddRef();
     return pDef.release();
@@ -234,10 +220,10 @@ QvSoftDlgDef* QvSoftDlgDef::LoadDef(WORD wId)
 
 QvSoftDlgDef::~QvSoftDlgDef()
 {
-    DeleteSections(m_pReferences);
-    DeleteSections(m_pDlgDataLink);
-    DeleteSections(m_pNotification);
-    DeleteSections(m_pSoftControl);
+    m_pReferences.reset();
+    m_pDlgDataLink.reset();
+    m_pNotification.reset();
+    m_pSoftControl.reset();
 }
 
 void QvSoftDlgDef::Validate()
@@ -248,24 +234,25 @@ void QvSoftDlgDef::Validate()
 QvSectionArray* QvSoftDlgDef::GetSections(WORD wSectionToken) const
 {
     switch (wSectionToken) {
-    case SD_REFERENCES: return m_pReferences;
-    case SD_DLGDATALINK: return m_pDlgDataLink;
-    case SD_NOTIFICATION: return m_pNotification;
-    case SD_SOFTCONTROL: return m_pSoftControl;
+    case SD_REFERENCES: return m_pReferences.get();
+    case SD_DLGDATALINK: return m_pDlgDataLink.get();
+    case SD_NOTIFICATION: return m_pNotification.get();
+    case SD_SOFTCONTROL: return m_pSoftControl.get();
     }
     QV_CHECK(0);
     return nullptr;
 }
 
-void QvSoftDlgDef::AddSection(QvSection* pSection, WORD wSectionToken)
+QvSection* QvSoftDlgDef::AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken)
 {
     switch (wSectionToken) {
-    case SD_REFERENCES: AddTo(m_pReferences, pSection); return;
-    case SD_DLGDATALINK: AddTo(m_pDlgDataLink, pSection); return;
-    case SD_NOTIFICATION: AddTo(m_pNotification, pSection); return;
-    case SD_SOFTCONTROL: AddTo(m_pSoftControl, pSection); return;
+    case SD_REFERENCES: return AddTo(m_pReferences, std::move(pSection));
+    case SD_DLGDATALINK: return AddTo(m_pDlgDataLink, std::move(pSection));
+    case SD_NOTIFICATION: return AddTo(m_pNotification, std::move(pSection));
+    case SD_SOFTCONTROL: return AddTo(m_pSoftControl, std::move(pSection));
     }
     QV_CHECK(0);
+    return nullptr;
 }
 
 void QvSoftDlgDef::CheckSectionToken(WORD wSectionToken)
@@ -343,7 +330,7 @@ QvStatement* QvSoftDlgDef::FindCtrlStatement(WORD wCtrlId) const
 
 QvSoftPropSheetDef* QvSoftPropSheetDef::LoadDef(WORD wId)
 {
-    std::unique_ptr<QvSoftPropSheetDef> pDef(SdoNew<QvSoftPropSheetDef>(IDS_SDO_NEWPROPSHEETDEF, __LINE__, wId));
+    std::unique_ptr<QvSoftPropSheetDef> pDef(SdoMake<QvSoftPropSheetDef>(IDS_SDO_NEWPROPSHEETDEF, __LINE__, wId));
     pDef->Load();
     pDef->AddRef();
     return pDef.release();
@@ -351,7 +338,7 @@ QvSoftPropSheetDef* QvSoftPropSheetDef::LoadDef(WORD wId)
 
 QvSoftPropSheetDef::~QvSoftPropSheetDef()
 {
-    DeleteSections(m_pReferences);
+    m_pReferences.reset();
 }
 
 void QvSoftPropSheetDef::Validate()
@@ -362,13 +349,13 @@ void QvSoftPropSheetDef::Validate()
 QvSectionArray* QvSoftPropSheetDef::GetSections(WORD wSectionToken) const
 {
     QV_CHECK(wSectionToken==0x1001);
-    return m_pReferences;
+    return m_pReferences.get();
 }
 
-void QvSoftPropSheetDef::AddSection(QvSection* pSection, WORD wSectionToken)
+QvSection* QvSoftPropSheetDef::AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken)
 {
     QV_CHECK(wSectionToken==0x1001);
-    AddTo(m_pReferences, pSection);
+    return AddTo(m_pReferences, std::move(pSection));
 }
 
 void QvSoftPropSheetDef::CheckSectionToken(WORD wSectionToken)

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "qvobject.h"
 #include "reader/qvstmt.h"
 
@@ -18,7 +20,8 @@ public:
 
     virtual void Validate();
     virtual QvSectionArray* GetSections(WORD wSectionToken) const;
-    virtual void AddSection(QvSection* pSection, WORD wSectionToken);
+    // Takes the section over; gives it back as a view.
+    virtual QvSection* AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken);
     virtual void Load();
     virtual void ReadSection(WORD wSectionToken, QvResNav& rNav);
     virtual void CheckSectionToken(WORD wSectionToken);
@@ -36,9 +39,7 @@ public:
 
 protected:
     // Adds to one of the subclass's arrays, making it on first use.
-    static void AddTo(QvSectionArray*& rArray, QvSection* pSection);
-    // Deletes the sections of the array, then the array.
-    static void DeleteSections(QvSectionArray*& rArray);
+    static QvSection* AddTo(std::unique_ptr<QvSectionArray>& rArray, std::unique_ptr<QvSection> pSection);
 
     int m_nRefCount = 0;
     WORD m_wResId;
@@ -56,7 +57,7 @@ public:
 
     void Validate() override;
     QvSectionArray* GetSections(WORD wSectionToken) const override;
-    void AddSection(QvSection* pSection, WORD wSectionToken) override;
+    QvSection* AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken) override;
     void CheckSectionToken(WORD wSectionToken) override;
 
     WORD GetSoftDlgID() const;
@@ -66,9 +67,9 @@ public:
     WORD GetFieldType(WORD wFieldId) const;
 
 private:
-    QvSectionArray* m_pReferences = nullptr;
-    QvSectionArray* m_pData = nullptr;
-    QvSectionArray* m_pVerification = nullptr;
+    std::unique_ptr<QvSectionArray> m_pReferences;
+    std::unique_ptr<QvSectionArray> m_pData;
+    std::unique_ptr<QvSectionArray> m_pVerification;
     BOOL m_bReferencesDone = FALSE;
     BOOL m_bDataDone = FALSE;
     BOOL m_bVerificationDone = FALSE;
@@ -85,7 +86,7 @@ public:
 
     void Validate() override;
     QvSectionArray* GetSections(WORD wSectionToken) const override;
-    void AddSection(QvSection* pSection, WORD wSectionToken) override;
+    QvSection* AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken) override;
     void CheckSectionToken(WORD wSectionToken) override;
 
     WORD GetID() const { return m_wResId; }
@@ -100,10 +101,10 @@ public:
     QvStatement* FindCtrlStatement(WORD wCtrlId) const;
 
 private:
-    QvSectionArray* m_pReferences = nullptr;
-    QvSectionArray* m_pDlgDataLink = nullptr;
-    QvSectionArray* m_pNotification = nullptr;
-    QvSectionArray* m_pSoftControl = nullptr;
+    std::unique_ptr<QvSectionArray> m_pReferences;
+    std::unique_ptr<QvSectionArray> m_pDlgDataLink;
+    std::unique_ptr<QvSectionArray> m_pNotification;
+    std::unique_ptr<QvSectionArray> m_pSoftControl;
     BOOL m_bReferencesDone = FALSE;
     BOOL m_bSoftControlDone = FALSE;
     BOOL m_bDataLinksDone = FALSE;
@@ -121,13 +122,13 @@ public:
 
     void Validate() override;
     QvSectionArray* GetSections(WORD wSectionToken) const override;
-    void AddSection(QvSection* pSection, WORD wSectionToken) override;
+    QvSection* AddSection(std::unique_ptr<QvSection> pSection, WORD wSectionToken) override;
     void CheckSectionToken(WORD wSectionToken) override;
 
     // The dialog definition of every page, in order; gives their number.
     int GetPages(QvWordArray& rPages) const;
 
 private:
-    QvSectionArray* m_pReferences = nullptr;
+    std::unique_ptr<QvSectionArray> m_pReferences;
     BOOL m_bReferencesDone = FALSE;
 };

@@ -30,7 +30,7 @@ int QvEditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId)
     return pDlg->Run(1);
 }
 
-QvSoftDlg* QvSoftDlg::ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId)
+std::unique_ptr<QvSoftDlg> QvSoftDlg::ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId)
 {
     if (wDlgDefId == 0) {
         wDlgDefId = pRecord->GetDef()->GetSoftDlgID();
@@ -38,7 +38,7 @@ QvSoftDlg* QvSoftDlg::ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId
     } else {
         QV_CHECK(wHelpId!=0);
     }
-    return SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, wDlgDefId, pRecord, wHelpId);
+    return SdoMake<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, wDlgDefId, pRecord, wHelpId);
 }
 
 QvSoftDlg::QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId)
@@ -47,26 +47,18 @@ QvSoftDlg::QvSoftDlg(WORD wDlgDefId, QvSoftRec* pRecord, WORD wHelpId)
     QV_CHECK(pRecord!=nullptr);
 }
 
+// The window goes first, then what it used, in this order.
 QvSoftDlg::~QvSoftDlg()
 {
-    if (!m_bPage) {
-        delete m_pDialog;
-        m_pDialog = nullptr;
-    }
-    if (m_pCtrlMap != nullptr) {
-        for (int i = 0; i < m_pCtrlMap->GetSize(); ++i)
-            delete static_cast<QvSoftCtrl*>(static_cast<QvMapWordToOb::ImplPair*>(m_pCtrlMap->GetAt(i))->value);
-        delete m_pCtrlMap;
-    }
-    if (m_pSoftDlgDef->Release() == 0)
-        delete m_pSoftDlgDef;
-    for (int i = m_NotifArray.GetSize() - 1; i >= 0; --i) {
-        QvObject* p = m_NotifArray.GetAt(i);
-        m_NotifArray.RemoveAt(i);
-        delete p;
-    }
-    delete m_pOwnerAlias;
-    delete m_pModule;
+    m_pOwnDialog.reset();
+    m_pDialog = nullptr;
+    m_pCtrlMap.reset();
+    m_pSoftDlgDef.reset();
+    if (m_NotifArray.GetSize() > 0)
+        m_NotifArray.RemoveAt(0, m_NotifArray.GetSize());
+    m_Notifications.clear();
+    m_pOwnerAlias.reset();
+    m_pModule.reset();
 }
 
 int QvSoftDlg::Run(int nMode)
@@ -76,20 +68,20 @@ int QvSoftDlg::Run(int nMode)
     // The soft controls are common controls.
     ::InitCommonControls();
     if (m_pModule == nullptr)
-        m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
+        m_pModule = SdoMake<TModule>(0, __LINE__, "qvdesk", GetInstance());
     TWindow* pParent = nullptr;
     if (HWND hActive = ::GetActiveWindow()) {
         pParent = TWindow::GetWindowPtr(hActive);
         if (pParent == nullptr) {
-            delete m_pOwnerAlias;
-            m_pOwnerAlias = nullptr;
-            m_pOwnerAlias = SdoNew<TWindow>(0, __LINE__, hActive, nullptr);
-            pParent = m_pOwnerAlias;
+            m_pOwnerAlias.reset();
+            m_pOwnerAlias = SdoMake<TWindow>(0, __LINE__, hActive, nullptr);
+            pParent = m_pOwnerAlias.get();
         }
     } else if (TApplication* pApp = GetApplicationObject()) {
         pParent = pApp->GetMainWindow();
     }
-    m_pDialog = SdoNew<QvDialog>(IDS_SDO_NEWSOFTDLG, __LINE__, pParent, GetDialogResID(), m_pModule, this);
+    m_pOwnDialog = SdoMake<QvDialog>(IDS_SDO_NEWSOFTDLG, __LINE__, pParent, GetDialogResID(), m_pModule.get(), this);
+    m_pDialog = m_pOwnDialog.get();
     return m_pDialog->Execute();
 }
 
@@ -131,31 +123,30 @@ BOOL QvSoftDlg::WinCtrlHasStyle(WORD wCtrlId, DWORD dwStyle) const
 QvSoftCtrl* QvSoftDlg::GetCtrl(WORD wCtrlId)
 {
     if (m_pCtrlMap == nullptr)
-        m_pCtrlMap = SdoNew<QvMapWordToOb>(0, __LINE__, 10);
+        m_pCtrlMap = SdoMake<QvOwnedMap<QvSoftCtrl>>(0, __LINE__, 10);
     void* pFound = nullptr;
     if (m_pCtrlMap->Lookup(wCtrlId, pFound))
         return static_cast<QvSoftCtrl*>(pFound);
-    std::unique_ptr<QvSoftCtrl> pCtrl(MakeCtrl(wCtrlId));
+    std::unique_ptr<QvSoftCtrl> pCtrl = MakeCtrl(wCtrlId);
     if (pCtrl == nullptr)
         return nullptr;
-    m_pCtrlMap->SetAt(wCtrlId, pCtrl.get());
-    return pCtrl.release();
+    return m_pCtrlMap->Adopt(wCtrlId, std::move(pCtrl));
 }
 
-QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
+std::unique_ptr<QvSoftCtrl> QvSoftDlg::MakeCtrl(WORD wCtrlId)
 {
     if (QvStatement* pStatement = m_pSoftDlgDef->FindCtrlStatement(wCtrlId)) {
         switch (pStatement->GetParam(1)) {
-        case SD_BITMAPBUTTON: return SdoNew<QvSoftBitmapButton>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_LISTVIEW: return SdoNew<QvSoftListView>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_EDIT: return SdoNew<QvSoftEdit>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_COMBO: return SdoNew<QvSoftComboBox>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_PLAINGROUP: return SdoNew<QvSoftGroupCtrl>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_RADIOGROUP: return SdoNew<QvSoftGroupRadio>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_UPDOWNEDIT: return SdoNew<QvSoftGroupEditUpDown>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_APPFILECOMBO: return SdoNew<QvSoftGroupApplFileCombo>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_ITEMPICKER: return SdoNew<QvSoftGroupVoiceFaxPicker>(0, __LINE__, this, wCtrlId, pStatement);
-        case SD_ITEMLISTEDIT: return SdoNew<QvSoftGroupVoiceFaxEditor>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_BITMAPBUTTON: return SdoMake<QvSoftBitmapButton>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_LISTVIEW: return SdoMake<QvSoftListView>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_EDIT: return SdoMake<QvSoftEdit>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_COMBO: return SdoMake<QvSoftComboBox>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_PLAINGROUP: return SdoMake<QvSoftGroupCtrl>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_RADIOGROUP: return SdoMake<QvSoftGroupRadio>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_UPDOWNEDIT: return SdoMake<QvSoftGroupEditUpDown>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_APPFILECOMBO: return SdoMake<QvSoftGroupApplFileCombo>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_ITEMPICKER: return SdoMake<QvSoftGroupVoiceFaxPicker>(0, __LINE__, this, wCtrlId, pStatement);
+        case SD_ITEMLISTEDIT: return SdoMake<QvSoftGroupVoiceFaxEditor>(0, __LINE__, this, wCtrlId, pStatement);
         }
         // A kind no control has: a definition error.
         QV_CHECK(0);
@@ -165,7 +156,7 @@ QvSoftCtrl* QvSoftDlg::MakeCtrl(WORD wCtrlId)
         return nullptr;
     if (wCtrlId != GetID() && (!HasWindow() || ::GetDlgItem(GetDialogHWND(), wCtrlId) == nullptr))
         return nullptr;
-    return SdoNew<QvSoftPlainCtrl>(0, __LINE__, this, wCtrlId, nullptr);
+    return SdoMake<QvSoftPlainCtrl>(0, __LINE__, this, wCtrlId, nullptr);
 }
 
 BOOL QvSoftDlg::AcceptCtrlMessage(WORD wSource, UINT nCode, NMHDR* pHeader)
@@ -219,19 +210,29 @@ BOOL QvSoftDlg::IsInitialising(QvNotification* pNotification) const
     return FALSE;
 }
 
-void QvSoftDlg::PostNotification(QvNotification* pNotification)
+void QvSoftDlg::PostNotification(std::unique_ptr<QvNotification> pNotification)
 {
     QV_CHECK(pNotification!=nullptr);
     for (int i = 0; i < m_NotifArray.GetSize(); ++i) {
-        if (static_cast<QvNotification*>(m_NotifArray.GetAt(i))->IsEqual(*pNotification)) {
-            delete pNotification;
+        if (static_cast<QvNotification*>(m_NotifArray.GetAt(i))->IsEqual(*pNotification))
+            return;
+    }
+    QvNotification* p = pNotification.get();
+    // Room first, so that the view is never left without its owner.
+    m_Notifications.reserve(m_Notifications.size() + 1);
+    m_NotifArray.Add(p);
+    m_Notifications.push_back(std::move(pNotification));
+    m_Queue.Put(p);
+}
+
+void QvSoftDlg::Forget(QvNotification* pNotification)
+{
+    for (auto it = m_Notifications.begin(); it != m_Notifications.end(); ++it) {
+        if (it->get() == pNotification) {
+            m_Notifications.erase(it);
             return;
         }
     }
-    std::unique_ptr<QvNotification> owner(pNotification);
-    m_NotifArray.Add(pNotification);
-    owner.release();
-    m_Queue.Put(pNotification);
 }
 
 void QvSoftDlg::EmptyNotifArray()
@@ -241,7 +242,7 @@ void QvSoftDlg::EmptyNotifArray()
         m_NotifArray.RemoveAt(i);
         // The running initialisation deletes its own notification.
         if (!IsInitialising(p))
-            delete p;
+            Forget(p);
     }
 }
 
@@ -290,7 +291,7 @@ void QvSoftDlg::ProcessQueue()
             const int i = IndexInNotifArray(n);
             if (i >= 0)
                 m_NotifArray.RemoveAt(i);
-            delete n;
+            Forget(n);
         }
     }
     EmptyNotifArray();
@@ -305,40 +306,35 @@ void QvSoftDlg::React(QvNotification& rNotification)
     QvSection* pSection = m_pSoftDlgDef->FindSection(SD_NOTIFICATION, key);
     if (pSection == nullptr)
         return;
-    QvStatementPos* pPos = nullptr;
-    try {
-        for (pSection->FindFirst(QV_LIST_BODY, m_pSoftRec, pPos, TRUE); pPos != nullptr;
-             pSection->FindNext(QV_LIST_BODY, m_pSoftRec, pPos)) {
-            QvStatement* pStatement = pSection->GetStatementAt(QV_LIST_BODY, *pPos);
-            switch (pStatement->GetType()) {
-            case SD_REACTION: {
-                const WORD wTarget = pStatement->GetParam(0);
-                if (wTarget == GetID()) {
-                    if (pStatement->GetParam(1) == SD_REACT_SETTEXT) {
-                        CString text;
-                        text.LoadString(pStatement->GetOptParam(0));
-                        ::SetWindowTextA(GetDialogHWND(), text);
-                        PostNotification(SdoNew<QvNotification>(0, __LINE__, GetID(), SDN_CHANGED));
-                    }
-                    break;
+    std::unique_ptr<QvStatementPos> pPos;
+    for (pSection->FindFirst(QV_LIST_BODY, m_pSoftRec, pPos, TRUE); pPos != nullptr;
+         pSection->FindNext(QV_LIST_BODY, m_pSoftRec, pPos)) {
+        QvStatement* pStatement = pSection->GetStatementAt(QV_LIST_BODY, *pPos);
+        switch (pStatement->GetType()) {
+        case SD_REACTION: {
+            const WORD wTarget = pStatement->GetParam(0);
+            if (wTarget == GetID()) {
+                if (pStatement->GetParam(1) == SD_REACT_SETTEXT) {
+                    CString text;
+                    text.LoadString(pStatement->GetOptParam(0));
+                    ::SetWindowTextA(GetDialogHWND(), text);
+                    PostNotification(SdoMake<QvNotification>(0, __LINE__, GetID(), SDN_CHANGED));
                 }
-                if (QvSoftCtrl* pCtrl = GetCtrl(wTarget))
-                    pCtrl->React(*this, *pStatement);
                 break;
             }
-            case SD_EXTENSION: {
-                short nResult = 0;
-                GetVirtualValue(pStatement->GetParam(0), m_pSoftRec, &nResult);
-                break;
-            }
-            default:
-                // Notification bodies hold reactions and extensions only.
-                QV_CHECK(0);
-            }
+            if (QvSoftCtrl* pCtrl = GetCtrl(wTarget))
+                pCtrl->React(*this, *pStatement);
+            break;
         }
-    } catch (...) {
-        delete pPos;
-        throw;
+        case SD_EXTENSION: {
+            short nResult = 0;
+            GetVirtualValue(pStatement->GetParam(0), m_pSoftRec, &nResult);
+            break;
+        }
+        default:
+            // Notification bodies hold reactions and extensions only.
+            QV_CHECK(0);
+        }
     }
 }
 

@@ -10,11 +10,13 @@
 
 #include <owl/dialog.h>
 
+#include <memory>
 #include <vector>
 
 #include "notifier/qvnotify.h"
 #include "notifier/qvsoftifc.h"
 #include "qvobject.h"
+#include "reader/qvsdonew.h"
 
 class QvSoftRec;
 class QvSoftDlgDef;
@@ -30,7 +32,7 @@ public:
     // A new soft dialog for the record, owned by the caller. Dialog id 0:
     // the record definition's own SOFTDLG gives both ids; a given dialog
     // needs a help id.
-    static QvSoftDlg* ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId);
+    static std::unique_ptr<QvSoftDlg> ForRecord(QvSoftRec* pRecord, WORD wDlgDefId, WORD wHelpId);
     ~QvSoftDlg() override;
 
     // Modal (mode 1 only): the dialog's end code.
@@ -51,15 +53,15 @@ public:
     QvStatement* GetDataLink(WORD wCtrlId) const override;
     WORD GetFieldID(WORD wCtrlId) const override;
     QvSoftRec* GetRecord() const override { return m_pSoftRec; }
-    QvSoftDlgDef* GetDef() const { return m_pSoftDlgDef; }
+    QvSoftDlgDef* GetDef() const { return m_pSoftDlgDef.get(); }
     TDialog* GetWindow() const { return m_pDialog; }
     BOOL IsInitialised() const { return m_bInitialised; }
     BOOL IsLive() const { return m_bLive; }
     // Notifications waiting in the queue.
     int GetQueueSize() const { return m_Queue.GetSize(); }
 
-    // Takes ownership; a notification equal to a pending one is dropped.
-    void PostNotification(QvNotification* pNotification) override;
+    // A notification equal to a pending one is dropped.
+    void PostNotification(std::unique_ptr<QvNotification> pNotification) override;
     void ProcessQueue() override;
     void React(QvNotification& rNotification);
     int TransferFieldsToCtrls(int nDirection);
@@ -82,28 +84,36 @@ private:
     // still holds.
     void EmptyNotifArray();
     int IndexInNotifArray(QvNotification* pNotification) const;
+    // Deletes a notification that nothing holds any more.
+    void Forget(QvNotification* pNotification);
     BOOL IsInitialising(QvNotification* pNotification) const;
-    QvSoftCtrl* MakeCtrl(WORD wCtrlId);
+    std::unique_ptr<QvSoftCtrl> MakeCtrl(WORD wCtrlId);
     // The control's DATALINK with style bit 2 and its two PARAMs.
     QvMultiLineStatement* GetLinkedDataLink(WORD wCtrlId) const;
     // The element of the linked record set that the DATALINK's key names, or
     // -1 (told once per control).
     int FindLinkedRow(WORD wCtrlId, const QvRecArray& rArray, QvStatement* pSet);
 
+    // Every notification posted and not yet done; the queue, the duplicate
+    // check and the running initialisations hold views of them.
+    std::vector<std::unique_ptr<QvNotification>> m_Notifications;
     QvObQueue m_Queue;
     QvObArray m_NotifArray;
-    QvMapWordToOb* m_pCtrlMap = nullptr;
+    std::unique_ptr<QvOwnedMap<QvSoftCtrl>> m_pCtrlMap;
     WORD m_wHelpId;
     BOOL m_bInitialised = FALSE;
     BOOL m_bLive = FALSE;
-    QvSoftDlgDef* m_pSoftDlgDef;
+    QvDefRef<QvSoftDlgDef> m_pSoftDlgDef;
     QvSoftRec* m_pSoftRec;
     BOOL m_bPage = FALSE;
+    // The window: the dialog's own when it runs alone, else a view of the
+    // page its sheet owns.
+    std::unique_ptr<TDialog> m_pOwnDialog;
     TDialog* m_pDialog = nullptr;
     // The 1025 notifications whose initialisation is running, innermost last.
     QvObArray m_Initialising;
-    TModule* m_pModule = nullptr;
-    TWindow* m_pOwnerAlias = nullptr;
+    std::unique_ptr<TModule> m_pModule;
+    std::unique_ptr<TWindow> m_pOwnerAlias;
     // Controls whose linked element was found missing and told.
     std::vector<WORD> m_MissingLinks;
 };

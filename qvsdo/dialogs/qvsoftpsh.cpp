@@ -25,36 +25,26 @@ int QvEditInPropertySheet(QvSoftRec& rRecord)
     return pSheet->Run(1);
 }
 
-QvSoftPropSheet* QvSoftPropSheet::ForRecord(QvSoftRec* pRecord)
+std::unique_ptr<QvSoftPropSheet> QvSoftPropSheet::ForRecord(QvSoftRec* pRecord)
 {
-    return SdoNew<QvSoftPropSheet>(IDS_SDO_NEWPROPSHEETSTMT, __LINE__, pRecord->GetDef()->GetPropSheetID(), pRecord);
+    return SdoMake<QvSoftPropSheet>(IDS_SDO_NEWPROPSHEETSTMT, __LINE__, pRecord->GetDef()->GetPropSheetID(), pRecord);
 }
 
 QvSoftPropSheet::QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord)
-    : m_pSoftDlgs(nullptr), m_pSoftRec(pRecord), m_pSoftPropSheetDef(QvSoftPropSheetDef::LoadDef(wSheetDefId))
+    : m_pSoftRec(pRecord), m_pSoftPropSheetDef(QvSoftPropSheetDef::LoadDef(wSheetDefId))
 {
     QV_CHECK(pRecord!=nullptr);
-    try {
-        m_pSoftDlgs = SdoNew<QvObArray>(0, __LINE__);
-    } catch (...) {
-        if (m_pSoftPropSheetDef->Release() == 0)
-            delete m_pSoftPropSheetDef;
-        throw;
-    }
+    m_pSoftDlgs = SdoMake<QvOwnedArray<QvSoftDlg>>(0, __LINE__);
 }
 
+// The pages' soft dialogs go first, then the sheet with its pages, then what
+// they used.
 QvSoftPropSheet::~QvSoftPropSheet()
 {
-    for (int i = m_pSoftDlgs->GetSize() - 1; i >= 0; --i) {
-        QvObject* p = m_pSoftDlgs->GetAt(i);
-        m_pSoftDlgs->RemoveAt(i);
-        delete p;
-    }
-    delete m_pSoftDlgs;
-    delete m_pSheet;
-    if (m_pSoftPropSheetDef->Release() == 0)
-        delete m_pSoftPropSheetDef;
-    delete m_pModule;
+    m_pSoftDlgs.reset();
+    m_pSheet.reset();
+    m_pSoftPropSheetDef.reset();
+    m_pModule.reset();
 }
 
 QvSoftDlg* QvSoftPropSheet::GetPage(int i) const
@@ -69,24 +59,22 @@ int QvSoftPropSheet::Run(int nMode)
     // The soft controls are common controls.
     ::InitCommonControls();
     if (m_pModule == nullptr)
-        m_pModule = SdoNew<TModule>(0, __LINE__, "qvdesk", GetInstance());
+        m_pModule = SdoMake<TModule>(0, __LINE__, "qvdesk", GetInstance());
     CString caption;
     caption.LoadString(m_pSoftRec->GetID());
-    m_pSheet = SdoNew<QvPropSheet>(IDS_SDO_NEWPROPSHEETSTMT, __LINE__, this, static_cast<const char*>(caption));
+    m_pSheet = SdoMake<QvPropSheet>(IDS_SDO_NEWPROPSHEETSTMT, __LINE__, this, static_cast<const char*>(caption));
     QvSection* pReferences = m_pSoftPropSheetDef->GetFirstSection(SD_REFERENCES);
     QV_CHECK(pReferences!=nullptr);
     for (int i = 0; i < pReferences->GetNbStatements(QV_LIST_BODY); ++i) {
         QvStatement* pStatement = pReferences->GetStatement(QV_LIST_BODY, i);
         if (pStatement->GetType() != SD_SOFTDLG)
             continue;
-        std::unique_ptr<QvSoftDlg> pOwner(
-            SdoNew<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, pStatement->GetParam(0), m_pSoftRec, pStatement->GetParam(1)));
-        QvSoftDlg* pDlg = pOwner.get();
-        m_pSoftDlgs->Add(pDlg);
-        pOwner.release();
-        // The sheet owns the page from here on.
+        QvSoftDlg* pDlg = m_pSoftDlgs->Adopt(
+            SdoMake<QvSoftDlg>(IDS_SDO_NEWSOFTDLG, __LINE__, pStatement->GetParam(0), m_pSoftRec, pStatement->GetParam(1)));
+        // A page made on the sheet belongs to it: the sheet deletes its pages.
         QvPropPage* pPage =
-            SdoNew<QvPropPage>(IDS_SDO_NEWSOFTDLG, __LINE__, m_pSheet, pDlg->GetDialogResID(), m_pModule, pDlg);
+            SdoMake<QvPropPage>(IDS_SDO_NEWSOFTDLG, __LINE__, m_pSheet.get(), pDlg->GetDialogResID(), m_pModule.get(), pDlg)
+                .release();
         if (m_pSheet->GetParentO() == nullptr) {
             TApplication* pApp = GetApplicationObject();
             auto* pFrame = pApp != nullptr ? dynamic_cast<TMDIFrame*>(pApp->GetMainWindow()) : nullptr;

@@ -5,12 +5,15 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <owl/propsht.h>
 
 #include "definitions/qvsoftobj.h"
 #include "notifier/qvnotify.h"
 #include "qvafx.h"
 #include "qvobject.h"
+#include "reader/qvsdonew.h"
 
 class QvSoftRec;
 class QvSoftDlg;
@@ -22,7 +25,7 @@ class QvSoftPropSheet : public QvSoftObj {
 public:
     QvSoftPropSheet(WORD wSheetDefId, QvSoftRec* pRecord);
     // A new sheet on the record definition's PROPSHEET, owned by the caller.
-    static QvSoftPropSheet* ForRecord(QvSoftRec* pRecord);
+    static std::unique_ptr<QvSoftPropSheet> ForRecord(QvSoftRec* pRecord);
     ~QvSoftPropSheet() override;
 
     // Modal (always): the sheet's end code.
@@ -32,15 +35,15 @@ public:
 
     int GetNbPages() const { return m_pSoftDlgs->GetSize(); }
     QvSoftDlg* GetPage(int i) const;
-    QvPropSheet* GetSheet() const { return m_pSheet; }
+    QvPropSheet* GetSheet() const { return m_pSheet.get(); }
     QvSoftRec* GetRecord() const { return m_pSoftRec; }
 
 private:
-    QvObArray* m_pSoftDlgs;
-    QvPropSheet* m_pSheet = nullptr;
+    std::unique_ptr<QvOwnedArray<QvSoftDlg>> m_pSoftDlgs;
+    std::unique_ptr<QvPropSheet> m_pSheet;
     QvSoftRec* m_pSoftRec;
-    QvSoftPropSheetDef* m_pSoftPropSheetDef;
-    TModule* m_pModule = nullptr;
+    QvDefRef<QvSoftPropSheetDef> m_pSoftPropSheetDef;
+    std::unique_ptr<TModule> m_pModule;
 };
 
 // QvSoftRec::EditInPropertySheet as the session runs it: the record's sheet

@@ -56,7 +56,7 @@ void QvNotifier::Notify(UINT m, WORD wSource, void* pPayload)
 {
     if (!Accept(m, wSource, pPayload))
         return;
-    std::unique_ptr<QvNotification> pNotification(SdoNew<QvNotification>(0, __LINE__));
+    std::unique_ptr<QvNotification> pNotification = SdoMake<QvNotification>(0, __LINE__);
     pNotification->SetCtrlID(wSource);
     Translate(m, *pNotification, pPayload);
     // The dialog's own work causes messages (a text set raises EN_CHANGE, a
@@ -66,7 +66,7 @@ void QvNotifier::Notify(UINT m, WORD wSource, void* pPayload)
         explicit Busy(BOOL& rFlag) : r(rFlag) { r = TRUE; }
         ~Busy() { r = FALSE; }
     } busy(m_bBusy);
-    m_pOwner->PostNotification(pNotification.release());
+    m_pOwner->PostNotification(std::move(pNotification));
     m_pOwner->ProcessQueue();
 }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "definitions/qvsoftobj.h"
 #include "qvcheck.h"
 
@@ -32,8 +34,7 @@ public:
     virtual QvStatement* GetDataLink(WORD wCtrlId) const = 0;
     virtual WORD GetFieldID(WORD wCtrlId) const = 0;
     virtual QvSoftRec* GetRecord() const = 0;
-    // Takes ownership.
-    virtual void PostNotification(QvNotification* pNotification) = 0;
+    virtual void PostNotification(std::unique_ptr<QvNotification> pNotification) = 0;
     virtual void ProcessQueue() = 0;
     virtual int RefreshCtrls() = 0;
     virtual BOOL SetLinkedRecValue(WORD wCtrlId, int nKind, long nValue) = 0;

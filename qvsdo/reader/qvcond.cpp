@@ -9,54 +9,48 @@
 
 // ----------------------------------------------------------- QvStatementPos
 
-QvStatementPos::~QvStatementPos()
+QvStatementPos::QvStatementPos() = default;
+
+QvStatementPos::~QvStatementPos() = default;
+
+void QvStatementPos::SetCondStatementPos(std::unique_ptr<QvCondStatementPos> pNested)
 {
-    delete m_pNested;
+    m_pNested = std::move(pNested);
 }
 
-void QvStatementPos::SetCondStatementPos(QvCondStatementPos* pNested)
+std::unique_ptr<QvCondStatementPos> QvStatementPos::DetachCondStatementPos()
 {
-    if (m_pNested != pNested)
-        delete m_pNested;
-    m_pNested = pNested;
-}
-
-QvCondStatementPos* QvStatementPos::DetachCondStatementPos()
-{
-    QvCondStatementPos* p = m_pNested;
-    m_pNested = nullptr;
-    return p;
+    return std::move(m_pNested);
 }
 
 // ------------------------------------------------------------ the cursor walk
 
-QvStatementPos* QvMultiLineStatement::FindFirst(int nListType, QvCondSubject* pRecord, QvStatementPos*& rpPos,
-                                                BOOL bCreate)
+QvStatementPos* QvMultiLineStatement::FindFirst(int nListType, QvCondSubject* pRecord,
+                                                std::unique_ptr<QvStatementPos>& rpPos, BOOL bCreate)
 {
     const int nCount = GetNbStatements(nListType);
     for (int i = 0; i < nCount; ++i) {
         QvStatement* p = GetStatement(nListType, i);
         std::unique_ptr<QvCondStatementPos> pNested;
         if (p->GetType() == SD_COND) {
-            pNested.reset(static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord));
+            pNested = static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord);
             if (pNested == nullptr)
                 continue;
         }
         if (bCreate) {
             QV_CHECK(rpPos==nullptr);
-            rpPos = SdoNew<QvStatementPos>(0, __LINE__);
+            rpPos = SdoMake<QvStatementPos>(0, __LINE__);
         }
         QV_CHECK(rpPos!=nullptr);
         rpPos->SetIndex(i);
-        rpPos->SetCondStatementPos(pNested.release());
-        return rpPos;
+        rpPos->SetCondStatementPos(std::move(pNested));
+        return rpPos.get();
     }
-    delete rpPos;
-    rpPos = nullptr;
+    rpPos.reset();
     return nullptr;
 }
 
-QvStatementPos* QvMultiLineStatement::FindNext(int nListType, QvCondSubject* pRecord, QvStatementPos*& rpPos)
+QvStatementPos* QvMultiLineStatement::FindNext(int nListType, QvCondSubject* pRecord, std::unique_ptr<QvStatementPos>& rpPos)
 {
     QV_CHECK(rpPos!=nullptr);
     const int nCount = GetNbStatements(nListType);
@@ -65,11 +59,11 @@ QvStatementPos* QvMultiLineStatement::FindNext(int nListType, QvCondSubject* pRe
     if (rpPos->GetCondStatementPos() != nullptr) {
         QvStatement* p = GetStatement(nListType, i);
         QV_CHECK(p->GetType()==SD_COND);
-        QvCondStatementPos* pNested = rpPos->DetachCondStatementPos();
+        std::unique_ptr<QvCondStatementPos> pNested = rpPos->DetachCondStatementPos();
         static_cast<QvCondStatement*>(p)->FindNextInBranch(nListType, pRecord, pNested);
         if (pNested != nullptr) {
-            rpPos->SetCondStatementPos(pNested);
-            return rpPos;
+            rpPos->SetCondStatementPos(std::move(pNested));
+            return rpPos.get();
         }
     }
     for (++i; i < nCount; ++i) {
@@ -77,16 +71,15 @@ QvStatementPos* QvMultiLineStatement::FindNext(int nListType, QvCondSubject* pRe
         QvStatement* p = GetStatement(nListType, i);
         if (p->GetType() != SD_COND) {
             QV_CHECK(rpPos->GetCondStatementPos()==nullptr);
-            return rpPos;
+            return rpPos.get();
         }
-        QvCondStatementPos* pNested = static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord);
+        std::unique_ptr<QvCondStatementPos> pNested = static_cast<QvCondStatement*>(p)->FindFirstInBranch(nListType, pRecord);
         if (pNested != nullptr) {
-            rpPos->SetCondStatementPos(pNested);
-            return rpPos;
+            rpPos->SetCondStatementPos(std::move(pNested));
+            return rpPos.get();
         }
     }
-    delete rpPos;
-    rpPos = nullptr;
+    rpPos.reset();
     return nullptr;
 }
 
@@ -101,29 +94,30 @@ QvStatement* QvMultiLineStatement::GetStatementAt(int nListType, const QvStateme
 
 // ------------------------------------------------------------------- COND
 
-QvCondStatementPos* QvCondStatement::FindFirstInBranch(int nListType, QvCondSubject* pRecord)
+std::unique_ptr<QvCondStatementPos> QvCondStatement::FindFirstInBranch(int nListType, QvCondSubject* pRecord)
 {
     const int nResult = Evaluate(pRecord);
     QvSection* pHolder = FindBranch(nResult);
     if (pHolder == nullptr)
         return nullptr;
-    QvStatementPos* pPos = SdoNew<QvCondStatementPos>(0, __LINE__);
+    std::unique_ptr<QvStatementPos> pPos = SdoMake<QvCondStatementPos>(0, __LINE__);
     if (pHolder->FindFirst(nListType, pRecord, pPos, FALSE) == nullptr)
         return nullptr;
-    auto* pCondPos = static_cast<QvCondStatementPos*>(pPos);
+    std::unique_ptr<QvCondStatementPos> pCondPos(static_cast<QvCondStatementPos*>(pPos.release()));
     pCondPos->SetBranch(nResult);
     return pCondPos;
 }
 
-QvCondStatementPos* QvCondStatement::FindNextInBranch(int nListType, QvCondSubject* pRecord, QvCondStatementPos*& rpPos)
+QvCondStatementPos* QvCondStatement::FindNextInBranch(int nListType, QvCondSubject* pRecord,
+                                                      std::unique_ptr<QvCondStatementPos>& rpPos)
 {
     QV_CHECK(rpPos!=nullptr);
     QvSection* pHolder = FindBranch(rpPos->GetBranch());
     QV_CHECK(pHolder!=nullptr);
-    QvStatementPos* pPos = rpPos;
+    std::unique_ptr<QvStatementPos> pPos(rpPos.release());
     pHolder->FindNext(nListType, pRecord, pPos);
-    rpPos = static_cast<QvCondStatementPos*>(pPos);
-    return rpPos;
+    rpPos.reset(static_cast<QvCondStatementPos*>(pPos.release()));
+    return rpPos.get();
 }
 
 QvStatement* QvCondStatement::GetStatementInBranch(int nListType, const QvCondStatementPos& rPos) const

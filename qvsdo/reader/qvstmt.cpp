@@ -12,15 +12,11 @@
 
 // ---------------------------------------------------------------- QvStatement
 
-QvStatement::QvStatement(int nFixed) : m_pParams(SdoNew<QvWordArray>(IDS_SDO_NEWWORDARRAY, __LINE__)), m_nFixed(nFixed)
+QvStatement::QvStatement(int nFixed) : m_pParams(SdoMake<QvWordArray>(IDS_SDO_NEWWORDARRAY, __LINE__)), m_nFixed(nFixed)
 {
 }
 
-QvStatement::~QvStatement()
-{
-    QV_CHECK(m_pParams!=nullptr);
-    delete m_pParams;
-}
+QvStatement::~QvStatement() = default;
 
 void QvStatement::Validate()
 {
@@ -126,19 +122,7 @@ QvMultiLineStatement::QvMultiLineStatement(int nFixed, bool bHasFirstLine)
 {
 }
 
-QvMultiLineStatement::~QvMultiLineStatement()
-{
-    for (QvStatementArray* pList : m_pLists) {
-        if (!pList)
-            continue;
-        for (int i = 0; i < pList->GetSize(); ++i) {
-            QvStatement* p = pList->GetStatement(i);
-            QV_CHECK(p!=nullptr);
-            delete p;
-        }
-        delete pList;
-    }
-}
+QvMultiLineStatement::~QvMultiLineStatement() = default;
 
 void QvMultiLineStatement::Validate()
 {
@@ -148,26 +132,24 @@ void QvMultiLineStatement::Validate()
 QvStatementArray* QvMultiLineStatement::List(int nListType) const
 {
     QV_CHECK(nListType>=1&&nListType<=5);
-    return m_pLists[nListType - 1];
+    return m_pLists[nListType - 1].get();
 }
 
-void QvMultiLineStatement::AddStatement(int nListType, QvStatement* pStatement)
+QvStatement* QvMultiLineStatement::AddStatement(int nListType, std::unique_ptr<QvStatement> pStatement)
 {
     QV_CHECK(pStatement!=nullptr);
     if (nListType == QV_LIST_EXTENSIONS)
         QV_CHECK(List(QV_LIST_BODY)==nullptr);
     if (nListType == QV_LIST_BODY)
         QV_CHECK(List(QV_LIST_EXTENSIONS)==nullptr);
-    std::unique_ptr<QvStatement> owner(pStatement);
-    QvStatementArray*& rList = m_pLists[nListType - 1];
+    std::unique_ptr<QvStatementArray>& rList = m_pLists[nListType - 1];
     if (!rList)
-        rList = SdoNew<QvStatementArray>(IDS_SDO_NEWSTATEMENTARRAY, __LINE__);
+        rList = SdoMake<QvStatementArray>(IDS_SDO_NEWSTATEMENTARRAY, __LINE__);
     try {
-        rList->Add(pStatement);
+        return rList->Adopt(std::move(pStatement));
     } catch (const std::bad_alloc&) {
         throw QvXMem(IDS_SDO_NEWSTATEMENTARRAY, __FILE__, __LINE__);
     }
-    owner.release();
 }
 
 void QvMultiLineStatement::Read(QvResNav& rNav)
@@ -203,11 +185,11 @@ void QvMultiLineStatement::ReadBody(QvResNav& rNav)
 
 void QvMultiLineStatement::AddNew(WORD wToken, int nListType, QvResNav& rNav)
 {
-    QvStatement* p = QvCreateStatement(wToken);
+    std::unique_ptr<QvStatement> pNew = QvCreateStatement(wToken);
     if (wToken == SD_COND)
-        static_cast<QvCondStatement*>(p)->SetOwner(m_pOwner);
+        static_cast<QvCondStatement*>(pNew.get())->SetOwner(m_pOwner);
     int nList = (wToken != SD_EXTENSION && nListType == QV_LIST_HEADER) ? QV_LIST_HEADER : QV_LIST_BODY;
-    AddStatement(nList, p);
+    QvStatement* p = AddStatement(nList, std::move(pNew));
     p->Read(rNav);
     p->Validate();
 }
@@ -559,11 +541,7 @@ void QvDataLinkStatement::CheckBodyToken(WORD wToken)
 
 QvCondStatement::QvCondStatement() : QvStatement(2) {}
 
-QvCondStatement::~QvCondStatement()
-{
-    delete m_pTrue;
-    delete m_pFalse;
-}
+QvCondStatement::~QvCondStatement() = default;
 
 int QvCondStatement::GetNbOptParams()
 {
@@ -577,10 +555,10 @@ int QvCondStatement::GetNbOptParams()
 
 QvSection* QvCondStatement::GetBranch(int nResult)
 {
-    QvSection*& rHolder = nResult == ResultTrue ? m_pTrue : m_pFalse;
+    std::unique_ptr<QvSection>& rHolder = nResult == ResultTrue ? m_pTrue : m_pFalse;
     if (!rHolder)
-        rHolder = SdoNew<QvSection>(0, __LINE__, m_pOwner);
-    return rHolder;
+        rHolder = SdoMake<QvSection>(0, __LINE__, m_pOwner);
+    return rHolder.get();
 }
 
 void QvCondStatement::ReadIntoBranch(WORD wToken, QvResNav& rNav)
@@ -613,41 +591,41 @@ void QvCondStatement::Read(QvResNav& rNav)
 
 // -------------------------------------------------------------- factories
 
-QvStatement* QvCreateStatement(WORD wToken)
+std::unique_ptr<QvStatement> QvCreateStatement(WORD wToken)
 {
     switch (wToken) {
-    case SD_SRVERSION: return SdoNew<QvSRVersionStatement>(0, __LINE__);
-    case SD_SRSTYLE: return SdoNew<QvStyleStatement>(0, __LINE__);
-    case SD_NOTIF: return SdoNew<QvNotifStatement>(0, __LINE__);
-    case SD_COND: return SdoNew<QvCondStatement>(0, __LINE__);
-    case SD_EXTENSION: return SdoNew<QvExtensionStatement>(0, __LINE__);
-    case SD_REACTION: return SdoNew<QvReactionStatement>(0, __LINE__);
-    case SD_MSGBOX: return SdoNew<QvMsgBoxStatement>(0, __LINE__);
-    case SD_MSGBEEP: return SdoNew<QvMsgBeepStatement>(0, __LINE__);
-    case SD_SOFTDLG: return SdoNew<QvSoftDlgStatement>(0, __LINE__);
-    case SD_DLGRES: return SdoNew<QvDlgResStatement>(0, __LINE__);
-    case SD_FIELD: return SdoNew<QvFieldStatement>(0, __LINE__);
-    case SD_DATALINK: return SdoNew<QvDataLinkStatement>(0, __LINE__);
-    case SD_PLAINCTRL: return SdoNew<QvPlainCtrlStatement>(0, __LINE__);
-    case SD_GROUPCTRL: return SdoNew<QvGroupCtrlStatement>(0, __LINE__);
-    case SD_SUBCTRL: return SdoNew<QvSubCtrlStatement>(0, __LINE__);
-    case SD_PROPSHEET: return SdoNew<QvSoftPropSheetStatement>(0, __LINE__);
-    case SD_PARAM: return SdoNew<QvParamStatement>(0, __LINE__);
-    case SD_DLGHELP: return SdoNew<QvDlgHelpStatement>(0, __LINE__);
+    case SD_SRVERSION: return SdoMake<QvSRVersionStatement>(0, __LINE__);
+    case SD_SRSTYLE: return SdoMake<QvStyleStatement>(0, __LINE__);
+    case SD_NOTIF: return SdoMake<QvNotifStatement>(0, __LINE__);
+    case SD_COND: return SdoMake<QvCondStatement>(0, __LINE__);
+    case SD_EXTENSION: return SdoMake<QvExtensionStatement>(0, __LINE__);
+    case SD_REACTION: return SdoMake<QvReactionStatement>(0, __LINE__);
+    case SD_MSGBOX: return SdoMake<QvMsgBoxStatement>(0, __LINE__);
+    case SD_MSGBEEP: return SdoMake<QvMsgBeepStatement>(0, __LINE__);
+    case SD_SOFTDLG: return SdoMake<QvSoftDlgStatement>(0, __LINE__);
+    case SD_DLGRES: return SdoMake<QvDlgResStatement>(0, __LINE__);
+    case SD_FIELD: return SdoMake<QvFieldStatement>(0, __LINE__);
+    case SD_DATALINK: return SdoMake<QvDataLinkStatement>(0, __LINE__);
+    case SD_PLAINCTRL: return SdoMake<QvPlainCtrlStatement>(0, __LINE__);
+    case SD_GROUPCTRL: return SdoMake<QvGroupCtrlStatement>(0, __LINE__);
+    case SD_SUBCTRL: return SdoMake<QvSubCtrlStatement>(0, __LINE__);
+    case SD_PROPSHEET: return SdoMake<QvSoftPropSheetStatement>(0, __LINE__);
+    case SD_PARAM: return SdoMake<QvParamStatement>(0, __LINE__);
+    case SD_DLGHELP: return SdoMake<QvDlgHelpStatement>(0, __LINE__);
     }
     QV_CHECK(0);
     return nullptr;
 }
 
-QvSection* QvCreateSection(WORD wToken)
+std::unique_ptr<QvSection> QvCreateSection(WORD wToken)
 {
     switch (wToken) {
-    case SD_REFERENCES: return SdoNew<QvReferencesSection>(IDS_SDO_NEWREFERENCES, __LINE__);
-    case SD_DATA: return SdoNew<QvDataSection>(IDS_SDO_NEWDATA, __LINE__);
-    case SD_VERIFICATION: return SdoNew<QvVerificationSection>(IDS_SDO_NEWVERIFICATION, __LINE__);
-    case SD_DLGDATALINK: return SdoNew<QvDlgDataLinkSection>(IDS_SDO_NEWDLGDATALINK, __LINE__);
-    case SD_SOFTCONTROL: return SdoNew<QvSoftControlSection>(IDS_SDO_NEWSOFTCONTROL, __LINE__);
-    case SD_NOTIFICATION: return SdoNew<QvNotificationSection>(IDS_SDO_NEWNOTIFICATION, __LINE__);
+    case SD_REFERENCES: return SdoMake<QvReferencesSection>(IDS_SDO_NEWREFERENCES, __LINE__);
+    case SD_DATA: return SdoMake<QvDataSection>(IDS_SDO_NEWDATA, __LINE__);
+    case SD_VERIFICATION: return SdoMake<QvVerificationSection>(IDS_SDO_NEWVERIFICATION, __LINE__);
+    case SD_DLGDATALINK: return SdoMake<QvDlgDataLinkSection>(IDS_SDO_NEWDLGDATALINK, __LINE__);
+    case SD_SOFTCONTROL: return SdoMake<QvSoftControlSection>(IDS_SDO_NEWSOFTCONTROL, __LINE__);
+    case SD_NOTIFICATION: return SdoMake<QvNotificationSection>(IDS_SDO_NEWNOTIFICATION, __LINE__);
     }
     QV_CHECK(0);
     return nullptr;

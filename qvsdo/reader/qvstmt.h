@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "qvobject.h"
 #include "reader/sdtokens.h"
+#include "reader/qvsdonew.h"
 
 class QvResNav;
 class QvSection;
@@ -30,20 +33,20 @@ protected:
 // the branch it chose.
 class QvStatementPos : public QvObject {
 public:
-    QvStatementPos() = default;
+    QvStatementPos();
     ~QvStatementPos() override;
 
     int GetIndex() const { return m_nIndex; }
     void SetIndex(int nIndex) { m_nIndex = nIndex; }
-    QvCondStatementPos* GetCondStatementPos() const { return m_pNested; }
+    QvCondStatementPos* GetCondStatementPos() const { return m_pNested.get(); }
     // Deletes the nested position held before.
-    void SetCondStatementPos(QvCondStatementPos* pNested);
-    // Forgets the nested position without deleting it.
-    QvCondStatementPos* DetachCondStatementPos();
+    void SetCondStatementPos(std::unique_ptr<QvCondStatementPos> pNested);
+    // Gives the nested position back to the caller.
+    std::unique_ptr<QvCondStatementPos> DetachCondStatementPos();
 
 private:
     int m_nIndex = 0;
-    QvCondStatementPos* m_pNested = nullptr;
+    std::unique_ptr<QvCondStatementPos> m_pNested;
 };
 
 class QvCondStatementPos : public QvStatementPos {
@@ -98,16 +101,16 @@ protected:
     // The check that concrete statements make while counting optional words.
     void CheckFirstParam() const;
 
-    QvWordArray* m_pParams;
+    std::unique_ptr<QvWordArray> m_pParams;
     int m_nFixed;
 };
 
-class QvStatementArray : public QvObArray {
+class QvStatementArray : public QvOwnedArray<QvStatement> {
 public:
-    QvStatement* GetStatement(int i) const { return static_cast<QvStatement*>(GetAt(i)); }
+    QvStatement* GetStatement(int i) const { return Item(i); }
 };
 
-class QvSectionArray : public QvObArray {
+class QvSectionArray : public QvOwnedArray<QvSection> {
 public:
     QvSection* GetSection(int i) const;
 };
@@ -146,15 +149,15 @@ public:
     int CountOfType(int nListType, WORD wToken) const;
 
     // Appends a statement the caller made; the list owns it from then on.
-    void AddStatement(int nListType, QvStatement* pStatement);
+    QvStatement* AddStatement(int nListType, std::unique_ptr<QvStatement> pStatement);
 
     // The walk over the statements that apply to a record: COND statements
     // are evaluated and only the branch they choose is entered. With bCreate
     // a new position is made (rpPos must be null); at the end of the list
     // the position is deleted and set to null. A caller that stops early
-    // deletes the position itself.
-    QvStatementPos* FindFirst(int nListType, QvCondSubject* pRecord, QvStatementPos*& rpPos, BOOL bCreate);
-    QvStatementPos* FindNext(int nListType, QvCondSubject* pRecord, QvStatementPos*& rpPos);
+    // leaves it to its holder.
+    QvStatementPos* FindFirst(int nListType, QvCondSubject* pRecord, std::unique_ptr<QvStatementPos>& rpPos, BOOL bCreate);
+    QvStatementPos* FindNext(int nListType, QvCondSubject* pRecord, std::unique_ptr<QvStatementPos>& rpPos);
     QvStatement* GetStatementAt(int nListType, const QvStatementPos& rPos) const;
 
 protected:
@@ -164,7 +167,7 @@ protected:
 
     bool m_bHasFirstLine;
     QvSection* m_pOwner = nullptr;
-    QvStatementArray* m_pLists[5] = {};
+    std::unique_ptr<QvStatementArray> m_pLists[5];
 };
 
 class QvModMultiLineStatement : public QvMultiLineStatement {
@@ -266,15 +269,15 @@ public:
     // The TRUE holder for 1, else the FALSE one, made when missing.
     QvSection* GetBranch(int nResult);
     // The holder, or null when it was never made.
-    QvSection* FindBranch(int nResult) const { return nResult == ResultTrue ? m_pTrue : m_pFalse; }
+    QvSection* FindBranch(int nResult) const { return nResult == ResultTrue ? m_pTrue.get() : m_pFalse.get(); }
 
     // 1 or 0: the condition against the values the record presents now.
     int Evaluate(QvCondSubject* pRecord);
     // The first statement that applies in the branch the condition chooses
     // now; null when there is none.
-    QvCondStatementPos* FindFirstInBranch(int nListType, QvCondSubject* pRecord);
+    std::unique_ptr<QvCondStatementPos> FindFirstInBranch(int nListType, QvCondSubject* pRecord);
     // Goes on in the branch the position names, without a new evaluation.
-    QvCondStatementPos* FindNextInBranch(int nListType, QvCondSubject* pRecord, QvCondStatementPos*& rpPos);
+    QvCondStatementPos* FindNextInBranch(int nListType, QvCondSubject* pRecord, std::unique_ptr<QvCondStatementPos>& rpPos);
     QvStatement* GetStatementInBranch(int nListType, const QvCondStatementPos& rPos) const;
     QvSection* GetOwner() const { return m_pOwner; }
     void SetOwner(QvSection* pOwner) { m_pOwner = pOwner; }
@@ -283,8 +286,8 @@ private:
     void ReadIntoBranch(WORD wToken, QvResNav& rNav);
 
     int m_ResultDecision = ResultNone;
-    QvSection* m_pTrue = nullptr;
-    QvSection* m_pFalse = nullptr;
+    std::unique_ptr<QvSection> m_pTrue;
+    std::unique_ptr<QvSection> m_pFalse;
     QvSection* m_pOwner = nullptr;
 };
 
@@ -305,7 +308,7 @@ QV_SECTION(QvNotificationSection)
 #undef QV_SECTION
 
 // The factories: a token that names no statement (no section) is a defect.
-QvStatement* QvCreateStatement(WORD wToken);
-QvSection* QvCreateSection(WORD wToken);
+std::unique_ptr<QvStatement> QvCreateStatement(WORD wToken);
+std::unique_ptr<QvSection> QvCreateSection(WORD wToken);
 
 inline QvSection* QvSectionArray::GetSection(int i) const { return static_cast<QvSection*>(GetAt(i)); }

@@ -10,37 +10,37 @@
 
 // ------------------------------------------------------------ value makers
 
-QvValue* QvMakeEmptyValue(int nType)
+std::unique_ptr<QvValue> QvMakeEmptyValue(int nType)
 {
     switch (nType) {
-    case QVSOFTTYPE_INT16: return SdoNew<QvInt16>(0, __LINE__);
-    case QVSOFTTYPE_INT32: return SdoNew<QvInt32>(0, __LINE__);
-    case QVSOFTTYPE_TEXT: return SdoNew<QvText>(0, __LINE__);
-    case QVSOFTTYPE_BOOL: return SdoNew<QvBool>(0, __LINE__);
-    case QVSOFTTYPE_MONTHANDDAY: return SdoNew<QvMonthAndDay>(0, __LINE__);
-    case QVSOFTTYPE_TIME: return SdoNew<QvTime>(0, __LINE__);
-    case QVSOFTTYPE_RECORDSET: return SdoNew<QvSoftRecSet>(0, __LINE__);
+    case QVSOFTTYPE_INT16: return SdoMake<QvInt16>(0, __LINE__);
+    case QVSOFTTYPE_INT32: return SdoMake<QvInt32>(0, __LINE__);
+    case QVSOFTTYPE_TEXT: return SdoMake<QvText>(0, __LINE__);
+    case QVSOFTTYPE_BOOL: return SdoMake<QvBool>(0, __LINE__);
+    case QVSOFTTYPE_MONTHANDDAY: return SdoMake<QvMonthAndDay>(0, __LINE__);
+    case QVSOFTTYPE_TIME: return SdoMake<QvTime>(0, __LINE__);
+    case QVSOFTTYPE_RECORDSET: return SdoMake<QvSoftRecSet>(0, __LINE__);
     }
     QV_CHECK(0);
     return nullptr;
 }
 
-QvValue* QvMakeValueFromStorage(QvSoftRec* pRecord, WORD wFieldId, int nType)
+std::unique_ptr<QvValue> QvMakeValueFromStorage(QvSoftRec* pRecord, WORD wFieldId, int nType)
 {
     const WORD wMemRep = pRecord->GetMemRepresentation(wFieldId);
     void* pCell = pRecord->GetFieldData(wFieldId);
     QV_CHECK(pCell!=nullptr);
     switch (nType) {
-    case QVSOFTTYPE_INT16: return SdoNew<QvInt16>(0, __LINE__, pCell, wMemRep);
-    case QVSOFTTYPE_INT32: return SdoNew<QvInt32>(0, __LINE__, pCell, wMemRep);
-    case QVSOFTTYPE_TEXT: return SdoNew<QvText>(0, __LINE__, pCell, wMemRep);
-    case QVSOFTTYPE_BOOL: return SdoNew<QvBool>(0, __LINE__, pCell, wMemRep);
-    case QVSOFTTYPE_RECORDSET: return SdoNew<QvSoftRecSet>(0, __LINE__, pCell, wMemRep);
+    case QVSOFTTYPE_INT16: return SdoMake<QvInt16>(0, __LINE__, pCell, wMemRep);
+    case QVSOFTTYPE_INT32: return SdoMake<QvInt32>(0, __LINE__, pCell, wMemRep);
+    case QVSOFTTYPE_TEXT: return SdoMake<QvText>(0, __LINE__, pCell, wMemRep);
+    case QVSOFTTYPE_BOOL: return SdoMake<QvBool>(0, __LINE__, pCell, wMemRep);
+    case QVSOFTTYPE_RECORDSET: return SdoMake<QvSoftRecSet>(0, __LINE__, pCell, wMemRep);
     case QVSOFTTYPE_MONTHANDDAY:
     case QVSOFTTYPE_TIME: {
         // Stored as text only: the value is read from the cell's text.
         QvText text(pCell, wMemRep);
-        QvValue* p = QvMakeEmptyValue(nType);
+        std::unique_ptr<QvValue> p = QvMakeEmptyValue(nType);
         p->AssignFrom(text);
         return p;
     }
@@ -52,16 +52,11 @@ QvValue* QvMakeValueFromStorage(QvSoftRec* pRecord, WORD wFieldId, int nType)
 // ---------------------------------------------------------- QvVirtualField
 
 QvVirtualField::QvVirtualField(QvSoftRec* pRecord, WORD wFieldId)
-    : m_wFieldId(wFieldId), m_pSoftRec(pRecord), m_pValueMap(SdoNew<QvMapWordToOb>(0, __LINE__, 10))
+    : m_wFieldId(wFieldId), m_pSoftRec(pRecord), m_pValueMap(SdoMake<QvOwnedMap<QvValue>>(0, __LINE__, 10))
 {
 }
 
-QvVirtualField::~QvVirtualField()
-{
-    for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-        delete static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value);
-    delete m_pValueMap;
-}
+QvVirtualField::~QvVirtualField() = default;
 
 void QvVirtualField::SetModified()
 {
@@ -82,14 +77,12 @@ QvValue* QvVirtualField::FirstValue() const
 {
     if (m_pValueMap->IsEmpty())
         return nullptr;
-    return static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(0))->value);
+    return m_pValueMap->ValueAt(0);
 }
 
-QvValue* QvVirtualField::Store(int nType, QvValue* pValue)
+QvValue* QvVirtualField::Store(int nType, std::unique_ptr<QvValue> pValue)
 {
-    std::unique_ptr<QvValue> owner(pValue);
-    m_pValueMap->SetAt(static_cast<WORD>(nType), pValue);
-    return owner.release();
+    return m_pValueMap->Adopt(static_cast<WORD>(nType), std::move(pValue));
 }
 
 QvValue* QvVirtualField::GetView(int nType)
@@ -100,9 +93,9 @@ QvValue* QvVirtualField::GetView(int nType)
     QvValue* pFirst = FirstValue();
     if (pFirst == nullptr)
         return Store(nType, QvMakeValueFromStorage(m_pSoftRec, m_wFieldId, nType));
-    std::unique_ptr<QvValue> p(QvMakeEmptyValue(nType));
+    std::unique_ptr<QvValue> p = QvMakeEmptyValue(nType);
     p->AssignFrom(*pFirst);
-    return Store(nType, p.release());
+    return Store(nType, std::move(p));
 }
 
 QvInt16& QvVirtualField::GetInt16() { return static_cast<QvInt16&>(*GetView(QVSOFTTYPE_INT16)); }
@@ -134,7 +127,7 @@ void QvVirtualField::AssignInt32(long nValue)
     if (!HasValues())
         Store(QVSOFTTYPE_INT32, QvMakeEmptyValue(QVSOFTTYPE_INT32));
     for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-        static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)->AssignInt32(nValue);
+        m_pValueMap->ValueAt(i)->AssignInt32(nValue);
 }
 
 void QvVirtualField::AssignInt16(short nValue)
@@ -143,7 +136,7 @@ void QvVirtualField::AssignInt16(short nValue)
     if (!HasValues())
         Store(QVSOFTTYPE_INT16, QvMakeEmptyValue(QVSOFTTYPE_INT16));
     for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-        static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)->AssignInt16(nValue);
+        m_pValueMap->ValueAt(i)->AssignInt16(nValue);
 }
 
 void QvVirtualField::AssignText(const CString& rText)
@@ -152,7 +145,7 @@ void QvVirtualField::AssignText(const CString& rText)
     if (!HasValues())
         Store(QVSOFTTYPE_TEXT, QvMakeEmptyValue(QVSOFTTYPE_TEXT));
     for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-        static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)->AssignText(rText);
+        m_pValueMap->ValueAt(i)->AssignText(rText);
 }
 
 // A record set is merged into the layer over the field's own array, so that
@@ -163,7 +156,7 @@ void QvVirtualField::AssignRecArray(QvRecArray& rArray)
     if (!HasValues())
         Store(QVSOFTTYPE_RECORDSET, QvMakeValueFromStorage(m_pSoftRec, m_wFieldId, QVSOFTTYPE_RECORDSET));
     for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-        static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)->AssignRecArray(rArray);
+        m_pValueMap->ValueAt(i)->AssignRecArray(rArray);
 }
 
 void QvVirtualField::AssignValue(QvVirtualField& rSource)
@@ -173,7 +166,7 @@ void QvVirtualField::AssignValue(QvVirtualField& rSource)
     std::unique_ptr<QvValue> pTemporary;
     if (pSource == nullptr) {
         const int nType = rSource.m_pSoftRec->GetFieldType(rSource.m_wFieldId);
-        pTemporary.reset(QvMakeValueFromStorage(rSource.m_pSoftRec, rSource.m_wFieldId, nType));
+        pTemporary = QvMakeValueFromStorage(rSource.m_pSoftRec, rSource.m_wFieldId, nType);
         pSource = pTemporary.get();
     }
     if (!HasValues()) {
@@ -181,7 +174,7 @@ void QvVirtualField::AssignValue(QvVirtualField& rSource)
         Store(nType, QvMakeEmptyValue(nType))->AssignFrom(*pSource);
     } else {
         for (int i = 0; i < m_pValueMap->GetSize(); ++i)
-            static_cast<QvValue*>(static_cast<QvMapWordToOb::ImplPair*>(m_pValueMap->GetAt(i))->value)
+            m_pValueMap->ValueAt(i)
                 ->AssignFrom(*pSource);
     }
 }

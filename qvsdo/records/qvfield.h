@@ -7,8 +7,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "qvafx.h"
 #include "qvobject.h"
+#include "reader/qvsdonew.h"
 #include "values/qvvalue.h"
 
 class QvSoftRec;
@@ -50,19 +53,19 @@ public:
 private:
     QvValue* GetView(int nType);
     QvValue* FirstValue() const;
-    QvValue* Store(int nType, QvValue* pValue);
+    QvValue* Store(int nType, std::unique_ptr<QvValue> pValue);
 
     WORD m_wFieldId;
     QvSoftRec* m_pSoftRec;
     BOOL m_bModified = FALSE;
-    QvMapWordToOb* m_pValueMap;
+    std::unique_ptr<QvOwnedMap<QvValue>> m_pValueMap;
 };
 
 // A view of the field's type made from a record's storage cell; TIME and
 // MONTHANDDAY, which have no storage form, convert from the cell's text.
-QvValue* QvMakeValueFromStorage(QvSoftRec* pRecord, WORD wFieldId, int nType);
+std::unique_ptr<QvValue> QvMakeValueFromStorage(QvSoftRec* pRecord, WORD wFieldId, int nType);
 // An empty value of the type.
-QvValue* QvMakeEmptyValue(int nType);
+std::unique_ptr<QvValue> QvMakeEmptyValue(int nType);
 
 class QvFieldValue : public QvObject {
 public:

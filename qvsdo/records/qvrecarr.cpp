@@ -13,11 +13,10 @@
 
 namespace {
 
-QvSoftRec* PairRecord(const QvMapWordToOb& rMap, int i, WORD& rKey)
+QvSoftRec* PairRecord(const QvOwnedMap<QvSoftRec>& rMap, int i, WORD& rKey)
 {
-    auto* pPair = static_cast<QvMapWordToOb::ImplPair*>(rMap.GetAt(i));
-    rKey = pPair->key;
-    return static_cast<QvSoftRec*>(pPair->value);
+    rKey = static_cast<QvMapWordToOb::ImplPair*>(rMap.GetAt(i))->key;
+    return rMap.ValueAt(i);
 }
 
 }  // namespace
@@ -34,22 +33,12 @@ QvRecArray::QvRecArray(QvObArray* pObArray)
     m_pObArray = pObArray;
 }
 
-QvRecArray::~QvRecArray()
-{
-    if (m_pMap != nullptr) {
-        for (int i = 0; i < m_pMap->GetSize(); ++i) {
-            WORD wKey = 0;
-            delete PairRecord(*m_pMap, i, wKey);
-        }
-        delete m_pMap;
-    }
-    delete m_pRemoved;
-}
+QvRecArray::~QvRecArray() = default;
 
-QvMapWordToOb& QvRecArray::Map()
+QvOwnedMap<QvSoftRec>& QvRecArray::Map()
 {
     if (m_pMap == nullptr)
-        m_pMap = SdoNew<QvMapWordToOb>(0, __LINE__, 10);
+        m_pMap = SdoMake<QvOwnedMap<QvSoftRec>>(0, __LINE__, 10);
     return *m_pMap;
 }
 
@@ -110,17 +99,17 @@ QvSoftRec* QvRecArray::GetAt(int nIndex)
     QV_CHECK(pBase!=nullptr);
     std::unique_ptr<QvSoftRec> pCopy(QvSoftRec::CreateRecord(pBase->GetID(), FALSE));
     pCopy->Assign(*pBase);
-    Map().SetAt(static_cast<WORD>(a), pCopy.get());
+    QvSoftRec* p = Map().Adopt(static_cast<WORD>(a), std::move(pCopy));
     ++m_nEdited;
-    return pCopy.release();
+    return p;
 }
 
-int QvRecArray::Add(QvSoftRec* pRecord)
+int QvRecArray::Add(std::unique_ptr<QvSoftRec> pRecord)
 {
     QV_CHECK(pRecord!=nullptr);
     const int nKey = GetBaseSize() + m_nAdded;
     QV_CHECK(nKey<=0xFFFF);
-    Map().SetAt(static_cast<WORD>(nKey), pRecord);
+    Map().Adopt(static_cast<WORD>(nKey), std::move(pRecord));
     ++m_nAdded;
     return nKey - m_nRemoved;
 }
@@ -129,12 +118,10 @@ void QvRecArray::RemoveAt(int nIndex)
 {
     QV_CHECK(nIndex>=0&&nIndex<GetSize());
     const int a = GetUnderlyingIndex(nIndex);
-    QvSoftRec* pOwn = Lookup(a);
     if (a >= GetBaseSize()) {
         // An added record goes at once; the later ones move down one key.
-        QV_CHECK(pOwn!=nullptr);
-        m_pMap->RemoveKey(static_cast<WORD>(a));
-        delete pOwn;
+        QV_CHECK(Lookup(a)!=nullptr);
+        m_pMap->Detach(static_cast<WORD>(a));
         --m_nAdded;
         for (int i = 0; i < m_pMap->GetSize(); ++i) {
             auto* pPair = static_cast<QvMapWordToOb::ImplPair*>(m_pMap->GetAt(i));
@@ -144,15 +131,14 @@ void QvRecArray::RemoveAt(int nIndex)
         return;
     }
     if (m_pRemoved == nullptr)
-        m_pRemoved = SdoNew<QvWordArray>(0, __LINE__);
+        m_pRemoved = SdoMake<QvWordArray>(0, __LINE__);
     int nAt = 0;
     while (nAt < m_pRemoved->GetSize() && m_pRemoved->GetAt(nAt) < a)
         ++nAt;
     m_pRemoved->InsertAt(nAt, static_cast<WORD>(a));
     ++m_nRemoved;
-    if (pOwn != nullptr) {
-        m_pMap->RemoveKey(static_cast<WORD>(a));
-        delete pOwn;
+    if (Lookup(a) != nullptr) {
+        m_pMap->Detach(static_cast<WORD>(a));
         --m_nEdited;
     }
 }
@@ -173,8 +159,7 @@ void QvRecArray::Assign(QvRecArray& rOther)
             QV_CHECK(pAdded!=nullptr);
             std::unique_ptr<QvSoftRec> pNew(QvSoftRec::CreateRecord(pAdded->GetID(), FALSE));
             pNew->Assign(*pAdded);
-            Add(pNew.get());
-            pNew.release();
+            Add(std::move(pNew));
         }
         for (int i = rOther.m_nRemoved - 1; i >= 0; --i)
             RemoveAt(rOther.m_pRemoved->GetAt(i));
@@ -242,10 +227,7 @@ int QvRecArray::Commit()
 
 // ------------------------------------------------------------ QvSortRecArray
 
-QvSortRecArray::~QvSortRecArray()
-{
-    delete m_pSortIndex;
-}
+QvSortRecArray::~QvSortRecArray() = default;
 
 QvSoftRec* QvSortRecArray::GetAt(int nIndex)
 {
@@ -265,11 +247,10 @@ void QvSortRecArray::Sort(WORD wFieldId, BOOL bAscending)
     QV_CHECK(n<=0xFFFF);
     if (m_pSortIndex != nullptr && m_pSortIndex->GetSize() != n) {
         // The list changed since the last sort: that order no longer applies.
-        delete m_pSortIndex;
-        m_pSortIndex = nullptr;
+        m_pSortIndex.reset();
     }
     if (m_pSortIndex == nullptr) {
-        m_pSortIndex = SdoNew<QvWordArray>(0, __LINE__);
+        m_pSortIndex = SdoMake<QvWordArray>(0, __LINE__);
         for (int i = 0; i < n; ++i)
             m_pSortIndex->Add(static_cast<WORD>(i));
     }
@@ -328,18 +309,15 @@ void QvSortRecArray::Sort(WORD wFieldId, BOOL bAscending)
 
 // -------------------------------------------------------------- QvSoftRecSet
 
-QvSoftRecSet::QvSoftRecSet() : m_pRecordArray(SdoNew<QvRecArray>(0, __LINE__)) {}
+QvSoftRecSet::QvSoftRecSet() : m_pRecordArray(SdoMake<QvRecArray>(0, __LINE__)) {}
 
-QvSoftRecSet::QvSoftRecSet(void* pCell, WORD wMemRep) : m_pRecordArray(nullptr)
+QvSoftRecSet::QvSoftRecSet(void* pCell, WORD wMemRep)
 {
     QV_CHECK(wMemRep==0x8800);
-    m_pRecordArray = SdoNew<QvRecArray>(0, __LINE__, static_cast<QvObArray*>(pCell));
+    m_pRecordArray = SdoMake<QvRecArray>(0, __LINE__, static_cast<QvObArray*>(pCell));
 }
 
-QvSoftRecSet::~QvSoftRecSet()
-{
-    delete m_pRecordArray;
-}
+QvSoftRecSet::~QvSoftRecSet() = default;
 
 QvRecArray& QvSoftRecSet::RecArrayRef()
 {

@@ -7,8 +7,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "qvafx.h"
 #include "qvobject.h"
+#include "reader/qvsdonew.h"
 #include "values/qvvalue.h"
 
 class QvSoftRec;
@@ -23,8 +26,8 @@ protected:
     QvRecArray* m_pParent = nullptr;
     QvObArray* m_pObArray = nullptr;  // of QvSoftRec, not owned
     // Underlying index -> working copy or added record, in insertion order.
-    QvMapWordToOb* m_pMap = nullptr;
-    QvWordArray* m_pRemoved = nullptr;  // ascending underlying indices
+    std::unique_ptr<QvOwnedMap<QvSoftRec>> m_pMap;
+    std::unique_ptr<QvWordArray> m_pRemoved;  // ascending underlying indices
     int m_nRemoved = 0;
     int m_nAdded = 0;
     int m_nEdited = 0;
@@ -44,7 +47,8 @@ public:
     // The record presented at an index, to read only: no working copy is made.
     QvSoftRec* PeekAt(int nIndex) const { return Present(nIndex); }
     // Takes ownership; gives the record's index.
-    int Add(QvSoftRec* pRecord);
+    int Add(std::unique_ptr<QvSoftRec> pRecord);
+    int Add(QvSoftRec* pRecord) { return Add(std::unique_ptr<QvSoftRec>(pRecord)); }
     void RemoveAt(int nIndex);
     // Merges the changes of a child layer, or attaches to another layer's
     // object array.
@@ -68,7 +72,7 @@ protected:
 
 private:
     QvSoftRec* Lookup(int nUnderlying) const;
-    QvMapWordToOb& Map();
+    QvOwnedMap<QvSoftRec>& Map();
 };
 
 // A record array with an order by one field for list displays.
@@ -86,7 +90,7 @@ public:
     void Sort(WORD wFieldId, BOOL bAscending);
 
 private:
-    QvWordArray* m_pSortIndex = nullptr;
+    std::unique_ptr<QvWordArray> m_pSortIndex;
 };
 
 // The value of a RECORDSET field: a record array it owns.
@@ -103,7 +107,7 @@ public:
     QvValue& AssignRecArray(QvRecArray& rArray) override;
 
 private:
-    QvRecArray* m_pRecordArray;
+    std::unique_ptr<QvRecArray> m_pRecordArray;
 };
 
 // Searches: the index of the first matching record, -1 when none matches.

@@ -57,23 +57,14 @@ void Trace(const char* lpszFormat, ...)
 
 // ------------------------------------------------------------------ QvSoftRec
 
-QvSoftRec::QvSoftRec(WORD wDefId) : m_pSoftRecDef(QvSoftRecDef::GetDef(wDefId)), m_pFieldCache(nullptr)
+QvSoftRec::QvSoftRec(WORD wDefId)
+    : m_pSoftRecDef(QvSoftRecDef::GetDef(wDefId)), m_pFieldCache(SdoMake<QvOwnedMap<QvVirtualField>>(0, __LINE__, 10))
 {
-    try {
-        m_pFieldCache = SdoNew<QvMapWordToOb>(0, __LINE__, 10);
-    } catch (...) {
-        if (m_pSoftRecDef->Release() == 0)
-            delete m_pSoftRecDef;
-        throw;
-    }
 }
 
 QvSoftRec::~QvSoftRec()
 {
     DiscardChanges();
-    delete m_pFieldCache;
-    if (m_pSoftRecDef->Release() == 0)
-        delete m_pSoftRecDef;
 }
 
 WORD QvSoftRec::GetID() const
@@ -171,16 +162,16 @@ void QvSoftRec::ApplyField(WORD wFieldId)
     QV_CHECK(0);
 }
 
-QvSoftRec* QvSoftRec::CreateRecord(WORD wDefId, BOOL bDataLink)
+std::unique_ptr<QvSoftRec> QvSoftRec::CreateRecord(WORD wDefId, BOOL bDataLink)
 {
     if (!bDataLink)
-        return SdoNew<QvSoftRecMem>(0, __LINE__, wDefId);
+        return SdoMake<QvSoftRecMem>(0, __LINE__, wDefId);
     QvRecordServices* pApp = &QvServices::Get<QvRecordServices>();
     switch (wDefId) {
-    case 22004: return pApp->MakeUserApp("");
-    case 22801: return pApp->MakeVoiceItem();
-    case 22802: return pApp->MakeFaxItem();
-    case 22807: return pApp->MakeResPermItem();
+    case 22004: return std::unique_ptr<QvSoftRec>(pApp->MakeUserApp(""));
+    case 22801: return std::unique_ptr<QvSoftRec>(pApp->MakeVoiceItem());
+    case 22802: return std::unique_ptr<QvSoftRec>(pApp->MakeFaxItem());
+    case 22807: return std::unique_ptr<QvSoftRec>(pApp->MakeResPermItem());
     }
     QV_CHECK(0);
     return nullptr;
@@ -191,16 +182,12 @@ QvVirtualField* QvSoftRec::GetVirtualField(WORD wFieldId)
     void* pFound = nullptr;
     if (m_pFieldCache->Lookup(wFieldId, pFound))
         return static_cast<QvVirtualField*>(pFound);
-    std::unique_ptr<QvVirtualField> pField(SdoNew<QvVirtualField>(0, __LINE__, this, wFieldId));
-    m_pFieldCache->SetAt(wFieldId, pField.get());
-    return pField.release();
+    return m_pFieldCache->Adopt(wFieldId, SdoMake<QvVirtualField>(0, __LINE__, this, wFieldId));
 }
 
 void QvSoftRec::DiscardChanges()
 {
-    for (int i = 0; i < m_pFieldCache->GetSize(); ++i)
-        delete static_cast<QvVirtualField*>(static_cast<QvMapWordToOb::ImplPair*>(m_pFieldCache->GetAt(i))->value);
-    m_pFieldCache->RemoveAll();
+    m_pFieldCache->DeleteAll();
 }
 
 void QvSoftRec::WriteBackField(WORD wFieldId)
@@ -238,20 +225,16 @@ int QvSoftRec::Verify(BOOL bSilent)
             if (p->GetType() == SD_SRSTYLE)
                 wStopStyle = p->GetParam(0);
         }
-        QvStatementPos* pPos = nullptr;
+        std::unique_ptr<QvStatementPos> pPos;
         for (pSection->FindFirst(QV_LIST_BODY, this, pPos, TRUE); pPos != nullptr;
              pSection->FindNext(QV_LIST_BODY, this, pPos)) {
             QvStatement* pStatement = pSection->GetStatementAt(QV_LIST_BODY, *pPos);
             QV_CHECK(pStatement->GetType()==SD_MSGBOX);
-            if (bSilent) {
-                delete pPos;
+            if (bSilent)
                 return 0;
-            }
             ShowVerifyMessage(static_cast<QvMsgBoxStatement&>(*pStatement), *pPos, *pSection);
-            if (wStopStyle == SD_STOPFIRST) {
-                delete pPos;
+            if (wStopStyle == SD_STOPFIRST)
                 return 0;
-            }
         }
     }
     return 1;
@@ -409,26 +392,35 @@ QvSoftRecMem::~QvSoftRecMem()
 {
     // The cache's record-set views read the cells: they go first.
     DiscardChanges();
-    for (int i = 0; i < m_nFields; ++i) {
-        void* pCell = m_pCells[i];
-        switch (m_pMemReps[i]) {
-        case QVMEMREP_INT32:
-        case QVMEMREP_BOOL: delete static_cast<long*>(pCell); break;
-        case QVMEMREP_INT16: delete static_cast<short*>(pCell); break;
-        case QVMEMREP_STRING: delete static_cast<CString*>(pCell); break;
-        case QVMEMREP_OBARRAY: {
-            auto* pArray = static_cast<QvObArray*>(pCell);
-            for (int n = 0; n < pArray->GetSize(); ++n)
-                delete pArray->GetAt(n);
-            delete pArray;
-            break;
-        }
-        default: QV_CHECK(0);
-        }
+    m_pCells.reset();
+}
+
+void QvSoftRecMem::CellDelete::operator()(void* pCell) const
+{
+    switch (wMemRep) {
+    case QVMEMREP_INT32:
+    case QVMEMREP_BOOL: delete static_cast<long*>(pCell); return;
+    case QVMEMREP_INT16: delete static_cast<short*>(pCell); return;
+    case QVMEMREP_STRING: delete static_cast<CString*>(pCell); return;
+    // The array owns the records of a record-set cell.
+    case QVMEMREP_OBARRAY: delete static_cast<QvObArray*>(pCell); return;
     }
-    delete[] m_pFieldIds;
-    delete[] m_pCells;
-    delete[] m_pMemReps;
+    QV_CHECK(0);
+}
+
+QvSoftRecMem::Cell QvSoftRecMem::MakeCell(WORD wMemRep)
+{
+    const CellDelete del{wMemRep};
+    switch (wMemRep) {
+    case QVMEMREP_INT32:
+    case QVMEMREP_BOOL: return Cell(SdoMake<long>(0, __LINE__, 0L).release(), del);
+    case QVMEMREP_INT16: return Cell(SdoMake<short>(0, __LINE__, static_cast<short>(0)).release(), del);
+    case QVMEMREP_STRING: return Cell(SdoMake<CString>(0, __LINE__).release(), del);
+    case QVMEMREP_OBARRAY:
+        return Cell(static_cast<QvObArray*>(SdoMake<QvOwnedArray<QvObject>>(0, __LINE__).release()), del);
+    }
+    QV_CHECK(0);
+    return Cell(nullptr, del);
 }
 
 void QvSoftRecMem::PrepareField(WORD)
@@ -441,27 +433,19 @@ void QvSoftRecMem::PrepareField(WORD)
     try {
         std::unique_ptr<WORD[]> pIds(new WORD[nCount]);
         std::unique_ptr<WORD[]> pReps(new WORD[nCount]);
-        m_pCells = new void*[nCount];
-        m_pFieldIds = pIds.release();
-        m_pMemReps = pReps.release();
+        m_pCells.reset(new Cell[nCount]);
+        m_pFieldIds = std::move(pIds);
+        m_pMemReps = std::move(pReps);
     } catch (const std::bad_alloc&) {
         throw QvXMem(0, __FILE__, __LINE__);
     }
     for (int i = 0; i < nCount; ++i) {
         const WORD wFieldId = pData->GetStatement(QV_LIST_BODY, i)->GetParam(0);
         const WORD wMemRep = GetMemRepresentation(wFieldId);
-        void* pCell = nullptr;
-        switch (wMemRep) {
-        case QVMEMREP_INT32:
-        case QVMEMREP_BOOL: pCell = SdoNew<long>(0, __LINE__, 0L); break;
-        case QVMEMREP_INT16: pCell = SdoNew<short>(0, __LINE__, static_cast<short>(0)); break;
-        case QVMEMREP_STRING: pCell = SdoNew<CString>(0, __LINE__); break;
-        case QVMEMREP_OBARRAY: pCell = SdoNew<QvObArray>(0, __LINE__); break;
-        default: QV_CHECK(0);
-        }
+        Cell pCell = MakeCell(wMemRep);
         m_pFieldIds[i] = wFieldId;
         m_pMemReps[i] = wMemRep;
-        m_pCells[i] = pCell;
+        m_pCells[i] = std::move(pCell);
         m_nFields = i + 1;
     }
 }
@@ -471,7 +455,7 @@ void* QvSoftRecMem::GetFieldData(WORD wFieldId)
     PrepareField(wFieldId);
     for (int i = 0; i < m_nFields; ++i)
         if (m_pFieldIds[i] == wFieldId)
-            return m_pCells[i];
+            return m_pCells[i].get();
     QV_CHECK(0);
     return nullptr;
 }

@@ -6,10 +6,13 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "definitions/qvsoftobj.h"
 #include "qvafx.h"
 #include "qvobject.h"
 #include "reader/qvstmt.h"
+#include "reader/qvsdonew.h"
 
 class QvSoftRecDef;
 class QvVirtualField;
@@ -40,11 +43,11 @@ public:
     virtual void EnsurePrepared(WORD wFieldId);
 
     WORD GetID() const;
-    QvSoftRecDef* GetDef() const { return m_pSoftRecDef; }
+    QvSoftRecDef* GetDef() const { return m_pSoftRecDef.get(); }
     // A memory record of the definition, or with bDataLink the session's
     // data-linked record for it (22004, 22801, 22802, 22807); owned by the
     // caller; null when the session could make none.
-    static QvSoftRec* CreateRecord(WORD wDefId, BOOL bDataLink);
+    static std::unique_ptr<QvSoftRec> CreateRecord(WORD wDefId, BOOL bDataLink);
 
     // The field's cache entry, made empty on first access.
     QvVirtualField* GetVirtualField(WORD wFieldId);
@@ -77,8 +80,8 @@ protected:
 private:
     CString VerifyText(QvStatement& rCond);
 
-    QvSoftRecDef* m_pSoftRecDef;
-    QvMapWordToOb* m_pFieldCache;
+    QvDefRef<QvSoftRecDef> m_pSoftRecDef;
+    std::unique_ptr<QvOwnedMap<QvVirtualField>> m_pFieldCache;
     BOOL m_bModified = FALSE;
 };
 
@@ -96,10 +99,19 @@ public:
     void* GetFieldData(WORD wFieldId) override;
 
 private:
+    // Deletes a cell as the type its memory representation names.
+    struct CellDelete {
+        WORD wMemRep;
+        void operator()(void* pCell) const;
+    };
+    using Cell = std::unique_ptr<void, CellDelete>;
+
+    static Cell MakeCell(WORD wMemRep);
+
     int m_nFields = 0;
-    WORD* m_pFieldIds = nullptr;
-    void** m_pCells = nullptr;
-    WORD* m_pMemReps = nullptr;
+    std::unique_ptr<WORD[]> m_pFieldIds;
+    std::unique_ptr<Cell[]> m_pCells;
+    std::unique_ptr<WORD[]> m_pMemReps;
 };
 
 // Base of the session's data records: a record array's commit calls these

@@ -1,5 +1,6 @@
 // Loading walked through its allocations: every failing allocation of the
-// framework raises QvXMem, and the cache is left as it was.
+// framework raises QvXMem, and the cache is left as it was; a record's life
+// walked through its allocations leaves nothing behind.
 #include <gtest/gtest.h>
 #include <qvtest/appservices.h>
 
@@ -10,6 +11,9 @@
 
 #include "definitions/qvsdodef.h"
 #include "definitions/qvsoftobj.h"
+#include "qvfield.h"
+#include "qvrecarr.h"
+#include "qvsoftrec.h"
 #include "qvx.h"
 #include "sdtestid.h"
 
@@ -17,6 +21,8 @@ namespace {
 
 // 0: no allocation fails; n: the nth allocation from now fails.
 int g_nFailAt = 0;
+// Blocks given out and not yet freed.
+long g_nLive = 0;
 
 }  // namespace
 
@@ -24,18 +30,24 @@ void* operator new(std::size_t n)
 {
     if (g_nFailAt > 0 && --g_nFailAt == 0)
         throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1))
+    if (void* p = std::malloc(n ? n : 1)) {
+        ++g_nLive;
         return p;
+    }
     throw std::bad_alloc();
 }
 
 void operator delete(void* p) noexcept
 {
+    if (p != nullptr)
+        --g_nLive;
     std::free(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
 {
+    if (p != nullptr)
+        --g_nLive;
     std::free(p);
 }
 
@@ -85,6 +97,49 @@ TEST(QvSoftDefAllocTest, EveryFailingAllocationRaisesOutOfMemoryAndCachesNothing
         EXPECT_GT(nFailures, 3);
     }
     EXPECT_EQ(QvSoftRecDef::GetCache().GetCount(), nBefore);
+    services.Unregister();
+}
+
+// Every owner of a record's life: the field cache and its views, the memory
+// cells, a record-set layer with an added row, and the verification walk.
+void LiveARecord()
+{
+    QvSoftRecMem rec(SDT_DUMPREC);
+    QvFieldValue(SDT_F_INT16, &rec).AssignInt16(42);
+    QvFieldValue(SDT_F_INT16, &rec).AsText();
+    QvFieldValue(SDT_F_TEXT, &rec).AssignText("text");
+    rec.VerifyAndApply();
+    QvRecArray layer(&QvFieldValue(SDT_F_RECSET, &rec).AsRecArray());
+    layer.Add(QvSoftRec::CreateRecord(SDT_CURSOR, FALSE));
+    QvFieldValue(SDT_F_BOOL, layer.GetAt(0)).AssignInt32(1);
+    layer.GetAt(0)->Verify(TRUE);
+}
+
+TEST(QvSoftOwnersAllocTest, AFailingAllocationAnywhereInARecordsLifeLeavesNothingBehind)
+{
+    ProgramServices services;
+    services.Register();
+    // Once through, so that the definition cache has its room.
+    LiveARecord();
+    int nFailures = 0;
+    for (int n = 1; n < 1000; ++n) {
+        bool bOutOfMemory = false;
+        const long nBefore = g_nLive;
+        g_nFailAt = n;
+        try {
+            LiveARecord();
+        } catch (const QvXMem&) {
+            bOutOfMemory = true;
+        } catch (const std::bad_alloc&) {
+            bOutOfMemory = true;
+        }
+        g_nFailAt = 0;
+        ASSERT_EQ(g_nLive, nBefore) << "allocation " << n;
+        if (!bOutOfMemory)
+            break;
+        ++nFailures;
+    }
+    EXPECT_GT(nFailures, 20);
     services.Unregister();
 }
 

@@ -44,7 +44,7 @@ void Click(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 
 
 QvSoftRec* App(const char* name, long id, long volume, const char* locker, const char* descr)
 {
-    QvSoftRec* p = QvSoftRec::CreateRecord(22004, FALSE);
+    QvSoftRec* p = QvSoftRec::CreateRecord(22004, FALSE).release();
     QvFieldValue(kName, p).AssignText(name);
     QvFieldValue(kAppId, p).AssignInt32(id);
     QvFieldValue(kVolume, p).AssignInt32(volume);
@@ -132,7 +132,7 @@ protected:
         pApps->Add(App("Attendant", 100, 1, "", "After hours"));
         auto* pVolumes = static_cast<QvObArray*>(server->GetFieldData(kVolumes));
         for (long v : {1, 2}) {
-            QvSoftRec* p = QvSoftRec::CreateRecord(22808, FALSE);
+            QvSoftRec* p = QvSoftRec::CreateRecord(22808, FALSE).release();
             QvFieldValue(25400, p).AssignInt32(v);
             EXPECT_EQ(p->VerifyAndApply(), 1);
             pVolumes->Add(p);

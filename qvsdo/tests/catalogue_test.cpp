@@ -134,7 +134,7 @@ TEST_F(CatalogueRecordTest, AssignCopiesEveryFieldIntoThePendingValues)
     // An application's lists are read through the copy, not copied.
     QvSoftRecMem app(22004);
     auto* pItems = static_cast<QvObArray*>(app.GetFieldData(25251));
-    pItems->Add(QvSoftRec::CreateRecord(22801, FALSE));
+    pItems->Add(QvSoftRec::CreateRecord(22801, FALSE).release());
     QvSoftRecMem appCopy(22004);
     appCopy.Assign(app);
     EXPECT_EQ(QvFieldValue(25251, &appCopy).AsRecArray().GetObArray(), pItems);

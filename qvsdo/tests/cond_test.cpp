@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "definitions/qvsdodef.h"
@@ -99,7 +100,7 @@ std::vector<int> Walk(QvSoftRec& rRec)
 {
     QvSection* pSection = rRec.GetDef()->GetFirstSection(SD_VERIFICATION);
     std::vector<int> ids;
-    QvStatementPos* pPos = nullptr;
+    std::unique_ptr<QvStatementPos> pPos;
     for (pSection->FindFirst(QV_LIST_BODY, &rRec, pPos, TRUE); pPos; pSection->FindNext(QV_LIST_BODY, &rRec, pPos))
         ids.push_back(pSection->GetStatementAt(QV_LIST_BODY, *pPos)->GetParam(1));
     return ids;
@@ -122,7 +123,7 @@ TEST_F(CondTest, TheWalkStaysInItsBranchAfterTheRecordChanged)
     QvFieldValue(SDT_F_BOOL, &rec).AssignInt32(1);
     QvFieldValue(SDT_F_INT16, &rec).AssignInt16(5);
     QvSection* pSection = rec.GetDef()->GetFirstSection(SD_VERIFICATION);
-    QvStatementPos* pPos = nullptr;
+    std::unique_ptr<QvStatementPos> pPos;
     ASSERT_NE(pSection->FindFirst(QV_LIST_BODY, &rec, pPos, TRUE), nullptr);
     EXPECT_EQ(pSection->GetStatementAt(QV_LIST_BODY, *pPos)->GetParam(1), 8003);
     QvFieldValue(SDT_F_BOOL, &rec).AssignInt32(0);
@@ -138,7 +139,7 @@ TEST_F(CondTest, AnEmptyListGivesNoPosition)
 {
     QvSoftRecMem rec(SDT_CURSOR);
     QvSection* pData = rec.GetDef()->GetDataSection();
-    QvStatementPos* pPos = nullptr;
+    std::unique_ptr<QvStatementPos> pPos;
     EXPECT_EQ(pData->FindFirst(QV_LIST_EXTENSIONS, &rec, pPos, TRUE), nullptr);
     EXPECT_EQ(pPos, nullptr);
 }

@@ -26,7 +26,7 @@ short Id(QvSoftRec* pRec)
 
 QvSoftRec* Item(short nId, const char* lpszName = "")
 {
-    QvSoftRec* p = QvSoftRec::CreateRecord(kItem, FALSE);
+    QvSoftRec* p = QvSoftRec::CreateRecord(kItem, FALSE).release();
     QvFieldValue(kId, p).AssignInt16(nId);
     QvFieldValue(kName, p).AssignText(lpszName);
     EXPECT_EQ(p->VerifyAndApply(), 1);

@@ -237,7 +237,7 @@ TEST_F(RecordTest, GeneratedMessagesDescribeTheCondition)
 
 TEST_F(RecordTest, TheFactoryMakesMemoryRecordsAndAsksTheSessionForLinkedOnes)
 {
-    QvSoftRec* pMem = QvSoftRec::CreateRecord(22801, FALSE);
+    QvSoftRec* pMem = QvSoftRec::CreateRecord(22801, FALSE).release();
     EXPECT_NE(dynamic_cast<QvSoftRecMem*>(pMem), nullptr);
     EXPECT_EQ(pMem->GetID(), 22801);
     delete pMem;

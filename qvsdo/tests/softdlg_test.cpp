@@ -158,11 +158,11 @@ TEST_F(SoftDialogTest, ANotificationEqualToAPendingOneIsQueuedOnce)
 {
     QvSoftDlg dlg(SDT_SOFTDLG, rec.get(), SDT_H_DIALOG);
     int payload = 0;
-    dlg.PostNotification(new QvNotification(SDT_C_NAME, SDN_CHANGED));
-    dlg.PostNotification(new QvNotification(SDT_C_NAME, SDN_CHANGED));
+    dlg.PostNotification(std::make_unique<QvNotification>(SDT_C_NAME, SDN_CHANGED));
+    dlg.PostNotification(std::make_unique<QvNotification>(SDT_C_NAME, SDN_CHANGED));
     EXPECT_EQ(dlg.GetQueueSize(), 1);
-    dlg.PostNotification(new QvNotification(SDT_C_NAME, SDN_CHANGED, &payload));
-    dlg.PostNotification(new QvNotification(SDT_C_NAME, SDN_SETFOCUS));
+    dlg.PostNotification(std::make_unique<QvNotification>(SDT_C_NAME, SDN_CHANGED, &payload));
+    dlg.PostNotification(std::make_unique<QvNotification>(SDT_C_NAME, SDN_SETFOCUS));
     EXPECT_EQ(dlg.GetQueueSize(), 3);
     // Before the first initialisation nothing is processed.
     dlg.ProcessQueue();
@@ -170,7 +170,7 @@ TEST_F(SoftDialogTest, ANotificationEqualToAPendingOneIsQueuedOnce)
     EXPECT_FALSE(dlg.IsInitialised());
     EXPECT_TRUE(services.virtualCalls.empty());
     // The queue ran empty, so an equal notification is new again.
-    dlg.PostNotification(new QvNotification(SDT_C_NAME, SDN_CHANGED));
+    dlg.PostNotification(std::make_unique<QvNotification>(SDT_C_NAME, SDN_CHANGED));
     EXPECT_EQ(dlg.GetQueueSize(), 1);
 }
 
@@ -431,7 +431,7 @@ TEST_F(SoftDialogTest, CreateSoftDlgTakesTheDefinitionsOwnIdsOrGivenOnes)
     EXPECT_EQ(given->GetID(), SDT_BUTTONDLG);
     EXPECT_EQ(given->GetHelpID(), 5);
     // A dialog named by its caller needs its help.
-    EXPECT_DEATH(delete QvSoftDlg::ForRecord(rec.get(), SDT_BUTTONDLG, 0), "wHelpId");
+    EXPECT_DEATH(QvSoftDlg::ForRecord(rec.get(), SDT_BUTTONDLG, 0), "wHelpId");
 }
 
 TEST_F(SoftDialogTest, EditInDialogRunsTheRecordsOwnDialog)

@@ -206,10 +206,10 @@ TEST_F(QvStatementDeathTest, BrokenDefinitionsStop)
 TEST_F(QvStatementDeathTest, MisusedListsAndLookupsStop)
 {
     QvDataSection s;
-    QvStatement* help = QvCreateStatement(SD_DLGHELP);
+    std::unique_ptr<QvStatement> help = QvCreateStatement(SD_DLGHELP);
     help->SetType(SD_DLGHELP);
     help->SetParam(0, 12);
-    s.AddStatement(QV_LIST_BODY, help);
+    s.AddStatement(QV_LIST_BODY, std::move(help));
     EXPECT_DEATH(s.AddStatement(QV_LIST_EXTENSIONS, QvCreateStatement(SD_DLGHELP)), "List\\(QV_LIST_BODY\\)==nullptr");
     EXPECT_DEATH(s.FindByType(QV_LIST_BODY, SD_FIELD), "\\(0\\)");
     EXPECT_DEATH(QvCreateStatement(0x1003), "\\(0\\)");

@@ -37,7 +37,7 @@ public:
 
 QvSoftRec* Row(const char* name, long key)
 {
-    QvSoftRec* p = QvSoftRec::CreateRecord(SDT_ROWREC, FALSE);
+    QvSoftRec* p = QvSoftRec::CreateRecord(SDT_ROWREC, FALSE).release();
     QvFieldValue(SDT_F_NAME, p).AssignText(name);
     QvFieldValue(SDT_F_KEY, p).AssignInt32(key);
     p->VerifyAndApply();

@@ -65,7 +65,7 @@ int main()
     services.server = server.get();
     auto* pItems = static_cast<QvObArray*>(app->GetFieldData(25251));
     for (int i = 0; i < 3000; ++i) {
-        QvSoftRec* p = QvSoftRec::CreateRecord(22801, FALSE);
+        QvSoftRec* p = QvSoftRec::CreateRecord(22801, FALSE).release();
         char name[32];
         // Names out of ID order, so that the sort has work to do.
         std::snprintf(name, sizeof name, "Voice %04d", (i * 7919) % 3000);
@@ -76,7 +76,7 @@ int main()
     }
     auto* pApps = static_cast<QvObArray*>(server->GetFieldData(25350));
     for (int i = 0; i < 2000; ++i) {
-        QvSoftRec* p = QvSoftRec::CreateRecord(22004, FALSE);
+        QvSoftRec* p = QvSoftRec::CreateRecord(22004, FALSE).release();
         char name[32];
         std::snprintf(name, sizeof name, "Application %04d", i);
         QvFieldValue(25256, p).AssignText(name);
@@ -85,7 +85,7 @@ int main()
         p->VerifyAndApply();
         pApps->Add(p);
     }
-    QvSoftRec* pVolume = QvSoftRec::CreateRecord(22808, FALSE);
+    QvSoftRec* pVolume = QvSoftRec::CreateRecord(22808, FALSE).release();
     QvFieldValue(25400, pVolume).AssignInt32(1);
     pVolume->VerifyAndApply();
     static_cast<QvObArray*>(server->GetFieldData(25287))->Add(pVolume);

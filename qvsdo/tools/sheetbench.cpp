@@ -77,7 +77,7 @@ public:
 
 QvSoftRec* Row(WORD wDef, WORD wField1, const char* text1, WORD wField2, const char* text2)
 {
-    QvSoftRec* p = QvSoftRec::CreateRecord(wDef, FALSE);
+    QvSoftRec* p = QvSoftRec::CreateRecord(wDef, FALSE).release();
     QvFieldValue(wField1, p).AssignText(text1);
     if (wField2 != 0)
         QvFieldValue(wField2, p).AssignText(text2);

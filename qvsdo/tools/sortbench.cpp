@@ -44,7 +44,7 @@ int main()
     }
     QvObArray items;
     for (const auto& n : names) {
-        QvSoftRec* p = QvSoftRec::CreateRecord(kItem, FALSE);
+        QvSoftRec* p = QvSoftRec::CreateRecord(kItem, FALSE).release();
         QvFieldValue(kName, p).AssignText(n.c_str());
         QvFieldValue(25301, p).AssignInt16(static_cast<short>(items.GetSize() + 1));
         p->VerifyAndApply();
