@@ -20,7 +20,7 @@ EV_BN_CLICKED(IDC_ADDPB_ADD, CmAdd), EV_BN_CLICKED(IDC_ADDPB_DELETE, CmDelete),
     EV_BN_CLICKED(IDC_ADDPB_SETUP, CmSetup), END_RESPONSE_TABLE;
 
 TAddPB::TAddPB(TWindow* parent, TProgram* program, TModule* module)
-    : TBaseDialog(parent, "DIALOG_ADDPB", module), m_pProgram(program)
+    : TBaseDialog(program, parent, "DIALOG_ADDPB", module), m_pProgram(program)
 {
     m_pList = new TListBox(this, IDC_ADDPB_LIST);
     m_pName = new TEdit(this, IDC_ADDPB_NAME, CUSTOM_NAME_SIZE);
