@@ -1,4 +1,4 @@
-// "Custom PowerBlocks": the list of the current program's custom PowerBlock
+// "Custom PowerBlocks": the list of a program's custom PowerBlock
 // names. Messages have an empty title and the stop icon unless a Yes/No
 // question.
 #include "dialogs/addpb.h"
