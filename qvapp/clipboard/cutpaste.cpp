@@ -1097,9 +1097,8 @@ int TZelClipboard::Paste(TProgram* pProgram, long applicationId)
     return 0;
 }
 
-int TZelClipboard::PasteParameters(int useClipProgram, int mode)
+int TZelClipboard::PasteParameters(TProgram* pProgram, int mode)
 {
-    TProgram* pProgram = useClipProgram == 1 ? m_pClipProgram : GetCurrentProgram();
     if (pProgram == nullptr)
         return 0;
     TProgram::DisableSymbolPageCheck off(pProgram);

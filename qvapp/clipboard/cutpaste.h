@@ -100,9 +100,9 @@ public:
     // 1 failed (what was pasted before stays; FailedItem names the item).
     int Paste(TProgram* pProgram, long applicationId);
     const char* FailedItem() const { return m_szFailedItem; }
-    // Re-creates the recorded page parameters and exits in the hidden program
-    // (flag 1) or the current one. 0.
-    int PasteParameters(int useClipProgram, int mode);
+    // Re-creates the recorded page parameters and exits in the program (the
+    // one pasted into, or the hidden program). 0.
+    int PasteParameters(TProgram* pProgram, int mode);
     // Binds the waiting exits of the program's blocks to the blocks of their
     // names; each bound exit counts one reference, as any connection does. 0.
     int FixupSymbolPointers(TProgram* pProgram);

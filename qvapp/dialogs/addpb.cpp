@@ -1,4 +1,4 @@
-// "Custom PowerBlocks": the list of the current program's custom PowerBlock
+// "Custom PowerBlocks": the list of a program's custom PowerBlock
 // names. Messages have an empty title and the stop icon unless a Yes/No
 // question.
 #include "dialogs/addpb.h"
@@ -20,7 +20,7 @@ EV_BN_CLICKED(IDC_ADDPB_ADD, CmAdd), EV_BN_CLICKED(IDC_ADDPB_DELETE, CmDelete),
     EV_BN_CLICKED(IDC_ADDPB_SETUP, CmSetup), END_RESPONSE_TABLE;
 
 TAddPB::TAddPB(TWindow* parent, TProgram* program, TModule* module)
-    : TBaseDialog(parent, "DIALOG_ADDPB", module), m_pProgram(program)
+    : TBaseDialog(program, parent, "DIALOG_ADDPB", module), m_pProgram(program)
 {
     m_pList = new TListBox(this, IDC_ADDPB_LIST);
     m_pName = new TEdit(this, IDC_ADDPB_NAME, CUSTOM_NAME_SIZE);

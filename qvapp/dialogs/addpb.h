@@ -1,4 +1,4 @@
-// "Custom PowerBlocks" (TAddPB): lists the current program's custom
+// "Custom PowerBlocks" (TAddPB): lists a program's custom
 // PowerBlock names, adds and deletes names, and picks the one whose text the
 // user wants to edit ("Setup"), which the caller then opens in the editor.
 #pragma once
@@ -32,5 +32,5 @@ private:
     DECLARE_RESPONSE_TABLE(TAddPB);
 };
 
-// Runs the dialog over the current program; its result (1 after Setup).
+// Runs the dialog over the program; its result (1 after Setup).
 int RunCustomBlockListDialog(TProgram* pProgram);

@@ -24,11 +24,6 @@ DEFINE_RESPONSE_TABLE1(TBaseDialog, TDialog)
     EV_COMMAND(9, CmHelp),
 END_RESPONSE_TABLE;
 
-TBaseDialog::TBaseDialog(TWindow* parent, const char* name, TModule* module)
-    : TBaseDialog(GetCurrentProgram(), parent, name, module)
-{
-}
-
 TBaseDialog::TBaseDialog(TProgram* program, TWindow* parent, const char* name, TModule* module)
     : TDialog(parent, name, module ? module : g_Model.pModelModule), m_pProgram(program)
 {

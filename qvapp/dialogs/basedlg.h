@@ -13,13 +13,11 @@ class TProgram;
 class TBaseDialog : public TDialog {
 public:
     // A dialog that works on a program is given it here; it edits that
-    // program whichever is current. A null module means the library's own.
+    // program whichever is current, and a dialog that works on none is given
+    // null. A null module means the library's own.
     // The name "FAKE" (any case) looks nothing up: such an object only holds
     // data.
     TBaseDialog(TProgram* program, TWindow* parent, const char* name, TModule* module = nullptr);
-    // A block form, which the modify-block operation opens over the current
-    // program, and the dialogs that work on no program.
-    TBaseDialog(TWindow* parent, const char* name, TModule* module = nullptr);
 
     // Runs the dialog; a dialog whose template was found nowhere shows
     // nothing and ends as Cancel.

@@ -65,20 +65,20 @@ DEFINE_RESPONSE_TABLE1(TNameConflicts, TBaseDialog)
     EV_BN_CLICKED(IDC_CONFLICT_RENAME, ChooseRename),
 END_RESPONSE_TABLE;
 
-TNameConflicts::TNameConflicts(TWindow* parent, TProgram* program, TModule* module, int mode, char* name, int size)
-    : TBaseDialog(parent, "DIALOG_CONFLICTS", module),
-      m_pProgram(program),
-      m_nMode(mode),
-      m_pCallerName(name),
-      m_nCallerSize(size)
-{
-    m_pList = new TListBox(this, IDC_CONFLICT_LIST);
-    m_pNewName = new TEdit(this, IDC_CONFLICT_NEW_NAME, 31);
-    m_pDontCopy = new TButton(this, IDC_CONFLICT_DONT_COPY);
-    m_pUseExisting = new TButton(this, IDC_CONFLICT_USE_EXISTING);
-    if (m_nMode == 1 && name != nullptr)
-        lstrcpynA(m_szName, name, sizeof m_szName);
-    SetDialogHelpId(this, "Name Conflicts");
+    TNameConflicts::TNameConflicts(TWindow* parent, TProgram* program, TModule* module, int mode, char* name, int size)
+        : TBaseDialog(program, parent, "DIALOG_CONFLICTS", module),
+          m_pProgram(program),
+          m_nMode(mode),
+          m_pCallerName(name),
+          m_nCallerSize(size)
+    {
+        m_pList = new TListBox(this, IDC_CONFLICT_LIST);
+        m_pNewName = new TEdit(this, IDC_CONFLICT_NEW_NAME, 31);
+        m_pDontCopy = new TButton(this, IDC_CONFLICT_DONT_COPY);
+        m_pUseExisting = new TButton(this, IDC_CONFLICT_USE_EXISTING);
+        if (m_nMode == 1 && name != nullptr)
+            lstrcpynA(m_szName, name, sizeof m_szName);
+        SetDialogHelpId(this, "Name Conflicts");
 }
 
 TNameConflicts::~TNameConflicts()
@@ -275,7 +275,8 @@ void TNameConflicts::CmOk()
 
 // ---- Clipboard Contents ----
 
-TClipContents::TClipContents(TWindow* parent, TModule* module) : TBaseDialog(parent, "DIALOG_CLIPBOARD", module)
+TClipContents::TClipContents(TWindow* parent, TModule* module)
+    : TBaseDialog(nullptr, parent, "DIALOG_CLIPBOARD", module)
 {
     m_pList = new TListBox(this, IDC_CONFLICT_LIST);
 }
@@ -310,11 +311,10 @@ int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, char*
     return dialog.Execute();
 }
 
-bool PasteClipboardKind(TWindow* pOwner, int clipType, const char* wrongKind, const char* failed,
+bool PasteClipboardKind(TWindow* pOwner, TProgram* pProgram, int clipType, const char* wrongKind, const char* failed,
                         int (*paste)(TZelClipboard* pClip, TProgram* pProgram))
 {
     TZelClipboard* pClip = g_Model.pClipboard;
-    TProgram* pProgram = GetCurrentProgram();
     if (pClip == nullptr || pClip->GetClipProgram() == nullptr || pProgram == nullptr)
         return false;
     const HWND hOwner = pOwner->HWindow;
@@ -342,7 +342,7 @@ bool PasteClipboardKind(TWindow* pOwner, int clipType, const char* wrongKind, co
 int PasteClipboardSymbols(TZelClipboard* pClip, TProgram* pProgram)
 {
     const int result = pClip->Paste(pProgram, 0);
-    pClip->PasteParameters(0, 0);
+    pClip->PasteParameters(pProgram, 0);
     RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
     return result;
 }

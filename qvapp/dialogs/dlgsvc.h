@@ -19,12 +19,12 @@ int RunModelDialog(TProgram* pProgram, const char* templateName);
 // the one name in the buffer (size bytes), which receives the name chosen
 // on "Done". Its result: IDOK or IDCANCEL.
 int RunNameConflictsDialog(TWindow* pParent, TProgram* pProgram, int mode, char* names, int size);
-// A dialog's Paste of the clipboard's items of one kind into the current
-// program: an empty clipboard or another kind is told in a box (wrongKind),
+// A dialog's Paste of the clipboard's items of one kind into its program
+// (pProgram, whichever is current): an empty clipboard or another kind is told in a box (wrongKind),
 // the name conflicts go through "Name Conflicts", then paste does the work
 // with the page checks off and its non-zero result is told (failed). False
 // when nothing was tried (told, or the conflicts cancelled).
-bool PasteClipboardKind(TWindow* pOwner, int clipType, const char* wrongKind, const char* failed,
+bool PasteClipboardKind(TWindow* pOwner, TProgram* pProgram, int clipType, const char* wrongKind, const char* failed,
                         int (*paste)(TZelClipboard* pClip, TProgram* pProgram));
 // The paste of symbols and their page parameters, with every block
 // re-checked afterwards.

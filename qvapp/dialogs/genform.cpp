@@ -39,8 +39,6 @@ DEFINE_RESPONSE_TABLE1(TGenericForm, TBaseDialog)
     EV_MESSAGE(WM_QV_CLOSE_PICKER, EvClosePicker),
 END_RESPONSE_TABLE;
 
-TGenericForm::TGenericForm(TWindow* parent, const char* name, TModule* module) : TBaseDialog(parent, name, module) {}
-
 TGenericForm::TGenericForm(TProgram* program, TWindow* parent, const char* name, TModule* module)
     : TBaseDialog(program, parent, name, module)
 {

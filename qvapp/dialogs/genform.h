@@ -51,9 +51,8 @@ static_assert(offsetof(VariableSelection, MinNumber) - offsetof(VariableSelectio
 
 class TGenericForm : public TBaseDialog, public VariableSelection {
 public:
+    // The form edits that program whichever is current (see TBaseDialog).
     TGenericForm(TProgram* program, TWindow* parent, const char* name, TModule* module = nullptr);
-    // A block form over the current program (see TBaseDialog).
-    TGenericForm(TWindow* parent, const char* name, TModule* module = nullptr);
     ~TGenericForm() override;
 
     // Reads the edit line into the selection: a constant (empty, "'", blank

@@ -83,11 +83,12 @@ DEFINE_RESPONSE_TABLE1(TKeyMaskForm, TGenericForm)
     EV_COMMAND_RANGE(402, 401 + TKeyMaskForm::MAX_EDITABLE, CmEditMask),
 END_RESPONSE_TABLE;
 
-TKeyMaskForm::TKeyMaskForm(TWindow* parent, const char* name, void* pRecord, const int* textIds, int editableCount)
-    : TGenericForm(parent, name), m_pRecord(pRecord), m_editable(editableCount)
-{
-    for (int n = 0; n <= m_editable; ++n)
-        m_textIds[n] = textIds[n];
+    TKeyMaskForm::TKeyMaskForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, const int* textIds,
+                               int editableCount)
+        : TGenericForm(program, parent, name), m_pRecord(pRecord), m_editable(editableCount)
+    {
+        for (int n = 0; n <= m_editable; ++n)
+            m_textIds[n] = textIds[n];
 }
 
 void TKeyMaskForm::ShowMasks()
@@ -120,7 +121,8 @@ uint32_t OtherMasksUnion(const TKeyMaskForm& editor, int n)
 void EditKeyMask(TKeyMaskForm& editor, int n)
 {
     const uint32_t used = OtherMasksUnion(editor, n);
-    std::unique_ptr<TKboardParm> pMap(new (std::nothrow) TKboardParm(&editor, "QR_VCE_KEYMAP_PARM", &editor.MaskRef(n), used));
+    std::unique_ptr<TKboardParm> pMap(
+        new (std::nothrow) TKboardParm(editor.Program(), &editor, "QR_VCE_KEYMAP_PARM", &editor.MaskRef(n), used));
     if (pMap == nullptr) {
         BWCCMessageBox(editor.HWindow, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
         return;
@@ -193,8 +195,10 @@ void MyGroupBox::SelectionChanged(int controlId)
         SetChecked(controlId, false);
 }
 
-TKboardParm::TKboardParm(TWindow* parent, const char* name, uint32_t* pMask, uint32_t usedKeys)
-    : TGenericForm(parent, name), m_pMask(pMask), m_pGroup(new (std::nothrow) MyGroupBox(this, IDC_GROUP, usedKeys))
+TKboardParm::TKboardParm(TProgram* program, TWindow* parent, const char* name, uint32_t* pMask, uint32_t usedKeys)
+    : TGenericForm(program, parent, name),
+      m_pMask(pMask),
+      m_pGroup(new (std::nothrow) MyGroupBox(this, IDC_GROUP, usedKeys))
 {
     // The boxes belong to the dialog, which deletes its children.
     for (int id = IDC_KEY_FIRST; id <= IDC_KEYS_SOFT; ++id)

@@ -36,7 +36,8 @@ public:
     enum { MAX_EDITABLE = 10 };
 
     // textIds: the text edit of each mask, complement first.
-    TKeyMaskForm(TWindow* parent, const char* name, void* pRecord, const int* textIds, int editableCount);
+    TKeyMaskForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, const int* textIds,
+                 int editableCount);
 
     int EditableCount() const { return m_editable; }
     uint32_t Mask(int n) const { return m_masks[n]; }
@@ -91,7 +92,7 @@ private:
 // OK writes the mask, Cancel leaves it.
 class TKboardParm : public TGenericForm {
 public:
-    TKboardParm(TWindow* parent, const char* name, uint32_t* pMask, uint32_t usedKeys);
+    TKboardParm(TProgram* program, TWindow* parent, const char* name, uint32_t* pMask, uint32_t usedKeys);
 
 protected:
     void SetupWindow() override;

@@ -59,9 +59,11 @@ void OutOfMemory(HWND hOwner) { BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_
 
 }  // namespace
 
-TKeyParmForm::TKeyParmForm(TWindow* parent, const char* name, void* pRecord, const int* textIds,
+TKeyParmForm::TKeyParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, const int* textIds,
                            const int* maskOffsets, int editableCount, bool readOnly)
-    : TKeyMaskForm(parent, name, pRecord, textIds, editableCount), m_bReadOnly(readOnly), m_offsets(maskOffsets)
+    : TKeyMaskForm(program, parent, name, pRecord, textIds, editableCount),
+      m_bReadOnly(readOnly),
+      m_offsets(maskOffsets)
 {
 }
 
@@ -141,8 +143,8 @@ void TKeyParmForm::Enable(int id, bool on) { ::EnableWindow(::GetDlgItem(HWindow
 
 // ---- Keyboard digit entry ----
 
-TEntryKParm::TEntryKParm(TWindow* parent, const char* name, void* pRecord)
-    : TKeyParmForm(parent, name, pRecord, kEntryTexts, kEntryOffsets, 7)
+TEntryKParm::TEntryKParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TKeyParmForm(program, parent, name, pRecord, kEntryTexts, kEntryOffsets, 7)
 {
 }
 
@@ -172,10 +174,10 @@ DEFINE_RESPONSE_TABLE1(TPlayKParm, TKeyParmForm)
     EV_BN_CLICKED(IDC_PK_ENABLESEMI, SemiIntClicked),
 END_RESPONSE_TABLE;
 
-TPlayKParm::TPlayKParm(TWindow* parent, const char* name, void* pRecord)
-    : TKeyParmForm(parent, name, pRecord, kPlayTexts, kPlayOffsets, 10)
-{
-    AddRow("SemiIntTimeout", IDC_PK_SEMITIMEOUT, PLAY_SEMITIMEOUT_OFFSET);
+    TPlayKParm::TPlayKParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+        : TKeyParmForm(program, parent, name, pRecord, kPlayTexts, kPlayOffsets, 10)
+    {
+        AddRow("SemiIntTimeout", IDC_PK_SEMITIMEOUT, PLAY_SEMITIMEOUT_OFFSET);
 }
 
 void TPlayKParm::SetupWindow()
@@ -210,11 +212,12 @@ DEFINE_RESPONSE_TABLE1(TRecordSmall, TKeyParmForm)
     EV_BN_CLICKED(IDC_RV_DISCARDSHORT, DiscardClicked),
 END_RESPONSE_TABLE;
 
-TRecordSmall::TRecordSmall(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TKeyParmForm(parent, name, pRecord, kRecordTexts, kRecordOffsets, 2, readOnly)
-{
-    if (AddRow("Warning Tone Lag ", IDC_RV_WARNTONELENGTH, 22) && AddRow("Silence Timeout", IDC_RV_SILENCETIMEOUT, 28))
-        AddRow("Minimum Recording Length", IDC_RV_MINRECLENGTH, 34);
+    TRecordSmall::TRecordSmall(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+        : TKeyParmForm(program, parent, name, pRecord, kRecordTexts, kRecordOffsets, 2, readOnly)
+    {
+        if (AddRow("Warning Tone Lag ", IDC_RV_WARNTONELENGTH, 22) &&
+            AddRow("Silence Timeout", IDC_RV_SILENCETIMEOUT, 28))
+            AddRow("Minimum Recording Length", IDC_RV_MINRECLENGTH, 34);
 }
 
 void TRecordSmall::SetupWindow()
@@ -264,7 +267,7 @@ void TRecordSmall::StoreFlags()
 
 // ---- Setup ----
 
-int RunKeyParmEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+int RunKeyParmEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
     if (row.editor == nullptr || pSymbol == nullptr)
         return 0;
@@ -280,11 +283,11 @@ int RunKeyParmEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, con
     }
     std::unique_ptr<TKeyParmForm> form;
     if (entry)
-        form.reset(new (std::nothrow) TEntryKParm(pParent, row.templateName, pSymbol->Variable));
+        form.reset(new (std::nothrow) TEntryKParm(pProgram, pParent, row.templateName, pSymbol->Variable));
     else if (play)
-        form.reset(new (std::nothrow) TPlayKParm(pParent, row.templateName, pSymbol->Variable));
+        form.reset(new (std::nothrow) TPlayKParm(pProgram, pParent, row.templateName, pSymbol->Variable));
     else
-        form.reset(new (std::nothrow) TRecordSmall(pParent, row.templateName, pSymbol->Variable,
+        form.reset(new (std::nothrow) TRecordSmall(pProgram, pParent, row.templateName, pSymbol->Variable,
                                                    row.readOnlyForConst && pSymbol->IsConst == 1));
     if (form == nullptr) {
         OutOfMemory(hOwner);

@@ -83,8 +83,8 @@ static_assert(offsetof(RecordVoiceParmsRecord, IgnoreFErrors) == 38, "record voi
 // (complement first), with its numeric rows.
 class TKeyParmForm : public TKeyMaskForm {
 public:
-    TKeyParmForm(TWindow* parent, const char* name, void* pRecord, const int* textIds, const int* maskOffsets,
-                 int editableCount, bool readOnly = false);
+    TKeyParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, const int* textIds,
+                 const int* maskOffsets, int editableCount, bool readOnly = false);
 
 protected:
     // On OK: the rows checked, then written with the masks and what the
@@ -116,7 +116,7 @@ private:
 // Keyboard digit entry parameters: seven masks and three flags.
 class TEntryKParm : public TKeyParmForm {
 public:
-    TEntryKParm(TWindow* parent, const char* name, void* pRecord);
+    TEntryKParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void SetupWindow() override;
@@ -127,7 +127,7 @@ protected:
 // timeout, which is checked before anything is written.
 class TPlayKParm : public TKeyParmForm {
 public:
-    TPlayKParm(TWindow* parent, const char* name, void* pRecord);
+    TPlayKParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void SetupWindow() override;
@@ -143,7 +143,7 @@ private:
 // flags switch on, and the record position.
 class TRecordSmall : public TKeyParmForm {
 public:
-    TRecordSmall(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TRecordSmall(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;
@@ -161,4 +161,4 @@ private:
 };
 
 // The picker's Setup of a key record; 0 when the row names another editor.
-int RunKeyParmEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);
+int RunKeyParmEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);

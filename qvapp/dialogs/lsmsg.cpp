@@ -11,12 +11,12 @@ DEFINE_RESPONSE_TABLE1(TLSMsg, TBaseDialog)
     EV_BN_CLICKED(IDC_LS_NO_WARNINGS, EvNoWarnings),
 END_RESPONSE_TABLE;
 
-TLSMsg::TLSMsg(const char* text, int16_t* mode)
-    : TBaseDialog(nullptr, IDD_LS_MSG), m_pszText(text), m_pMode(mode)
-{
-    m_pMessage = new TStatic(this, IDC_LS_MESSAGE);
-    m_pNoWarnings = new TCheckBox(this, IDC_LS_NO_WARNINGS);
-    *m_pMode = REPORT_ASK;
+    TLSMsg::TLSMsg(const char* text, int16_t* mode)
+        : TBaseDialog(nullptr, nullptr, IDD_LS_MSG), m_pszText(text), m_pMode(mode)
+    {
+        m_pMessage = new TStatic(this, IDC_LS_MESSAGE);
+        m_pNoWarnings = new TCheckBox(this, IDC_LS_NO_WARNINGS);
+        *m_pMode = REPORT_ASK;
 }
 
 void TLSMsg::SetupWindow()

@@ -42,22 +42,23 @@ DEFINE_RESPONSE_TABLE1(TMsgParm, TBaseDialog)
     EV_BN_CLICKED(IDC_MSG_SAVEKEY, CmAllSave),
 END_RESPONSE_TABLE;
 
-TMsgParm::TMsgParm(TWindow* parent, const char* name, Symbol* pSymbol) : TBaseDialog(parent, name)
-{
-    if (pSymbol == nullptr)
-        return;
-    if (pSymbol->Variable == nullptr) {
-        auto* pNew = static_cast<MessageParmsRecord*>(ModelCalloc(1, sizeof(MessageParmsRecord)));
-        if (pNew == nullptr) {
-            BWCCMessageBox(parent != nullptr ? parent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
-                           MB_OK | MB_ICONSTOP);
+    TMsgParm::TMsgParm(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol)
+        : TBaseDialog(program, parent, name)
+    {
+        if (pSymbol == nullptr)
             return;
+        if (pSymbol->Variable == nullptr) {
+            auto* pNew = static_cast<MessageParmsRecord*>(ModelCalloc(1, sizeof(MessageParmsRecord)));
+            if (pNew == nullptr) {
+                BWCCMessageBox(parent != nullptr ? parent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                               MB_OK | MB_ICONSTOP);
+                return;
+            }
+            pNew->IgnoreMainFileError = 1;
+            pNew->Mask = MSG_KEYS_ALL;
+            pSymbol->Variable = pNew;
         }
-        pNew->IgnoreMainFileError = 1;
-        pNew->Mask = MSG_KEYS_ALL;
-        pSymbol->Variable = pNew;
-    }
-    m_pRecord = pSymbol->Variable;
+        m_pRecord = pSymbol->Variable;
 }
 
 void TMsgParm::SetupWindow()
@@ -131,11 +132,11 @@ DEFINE_RESPONSE_TABLE1(TAdrTypeFilterDialog, TGenericForm)
     EV_COMMAND(9, CmFilterHelp),
 END_RESPONSE_TABLE;
 
-TAdrTypeFilterDialog::TAdrTypeFilterDialog(TWindow* parent, const char* name, void* pRecord)
-    : TGenericForm(parent, name), m_pRecord(pRecord), m_Flags{}
-{
-    if (pRecord != nullptr)
-        std::memcpy(m_Flags, pRecord, sizeof m_Flags);
+    TAdrTypeFilterDialog::TAdrTypeFilterDialog(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+        : TGenericForm(program, parent, name), m_pRecord(pRecord), m_Flags{}
+    {
+        if (pRecord != nullptr)
+            std::memcpy(m_Flags, pRecord, sizeof m_Flags);
 }
 
 void TAdrTypeFilterDialog::SetupWindow()
@@ -179,13 +180,13 @@ bool TAdrTypeFilterDialog::CanClose()
     return true;
 }
 
-int RunMessageEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+int RunMessageEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
     if (row.editor == nullptr || pSymbol == nullptr)
         return 0;
     HWND hOwner = pParent != nullptr ? pParent->HWindow : nullptr;
     if (std::strcmp(row.editor, "TMsgParm") == 0) {
-        TMsgParm form(pParent, row.templateName, pSymbol);
+        TMsgParm form(pProgram, pParent, row.templateName, pSymbol);
         if (!form.Complete())
             return IDCANCEL;
         PrepareSetupEditor(&form, row, name);
@@ -197,7 +198,7 @@ int RunMessageEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, con
         BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
         return IDCANCEL;
     }
-    TAdrTypeFilterDialog form(pParent, row.templateName, pSymbol->Variable);
+    TAdrTypeFilterDialog form(pProgram, pParent, row.templateName, pSymbol->Variable);
     PrepareSetupEditor(&form, row, name);
     return form.Execute();
 }

@@ -36,7 +36,7 @@ public:
     // Edits the value of the variable (or the member's scratch symbol); a
     // variable without a value is given a new record here, so that it keeps
     // that record's values even when the editor is cancelled.
-    TMsgParm(TWindow* parent, const char* name, Symbol* pSymbol);
+    TMsgParm(TProgram* program, TWindow* parent, const char* name, Symbol* pSymbol);
 
     // Whether the editor has a record: false when a new one could not be
     // made (the user has been told).
@@ -66,7 +66,7 @@ enum { ADDRESS_KINDS = 15 };
 // PhoneOnNet, AllowNtwkBroad, AllowUnknown, NWLocatBroad, LocLocatBroad.
 class TAdrTypeFilterDialog : public TGenericForm {
 public:
-    TAdrTypeFilterDialog(TWindow* parent, const char* name, void* pRecord);
+    TAdrTypeFilterDialog(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void SetupWindow() override;
@@ -85,4 +85,4 @@ private:
 struct SetupRow;
 // The Setup of a row whose editor is one of these two; 0 for other rows,
 // else the editor's answer (IDCANCEL when none ran).
-int RunMessageEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);
+int RunMessageEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);

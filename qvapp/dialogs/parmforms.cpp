@@ -191,9 +191,14 @@ uint32_t KeyValue(int key, bool tone)
     return KEYPAD_MARKER | (key < 15 ? 1u << (key + 1) : 1u);
 }
 
-TParmForm::TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-                     size_t count, const KeyGrid* pGrid, const KeyCheckRow* pCheckRow, TModule* module)
-    : TGenericForm(parent, name, module), m_pRecord(pRecord), m_bReadOnly(readOnly), m_pGrid(pGrid), m_pCheckRow(pCheckRow)
+TParmForm::TParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly,
+                     const ParmFieldRow* pRows, size_t count, const KeyGrid* pGrid, const KeyCheckRow* pCheckRow,
+                     TModule* module)
+    : TGenericForm(program, parent, name, module),
+      m_pRecord(pRecord),
+      m_bReadOnly(readOnly),
+      m_pGrid(pGrid),
+      m_pCheckRow(pCheckRow)
 {
     m_table.reserve(count + 1);
     for (size_t i = 0; i < count; ++i) {
@@ -309,13 +314,13 @@ bool TParmForm::CanClose()
     return true;
 }
 
-TMenuParmForm::TMenuParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kMenuRows, sizeof kMenuRows / sizeof kMenuRows[0])
+TMenuParmForm::TMenuParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(program, parent, name, pRecord, readOnly, kMenuRows, sizeof kMenuRows / sizeof kMenuRows[0])
 {
 }
 
-TToneParmForm::TToneParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kToneRows, sizeof kToneRows / sizeof kToneRows[0], &kToneGrid)
+TToneParmForm::TToneParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(program, parent, name, pRecord, readOnly, kToneRows, sizeof kToneRows / sizeof kToneRows[0], &kToneGrid)
 {
 }
 
@@ -329,9 +334,10 @@ DEFINE_RESPONSE_TABLE1(TFileParmForm, TParmForm)
     EV_BN_CLICKED(IDC_FILEPARM_TERMALL, TerminateAllClicked),
 END_RESPONSE_TABLE;
 
-TFileParmForm::TFileParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kFileRows, sizeof kFileRows / sizeof kFileRows[0], &kFileGrid)
-{
+    TFileParmForm::TFileParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+        : TParmForm(program, parent, name, pRecord, readOnly, kFileRows, sizeof kFileRows / sizeof kFileRows[0],
+                    &kFileGrid)
+    {
 }
 
 void TFileParmForm::SetupWindow()
@@ -373,8 +379,8 @@ void TFileParmForm::StoreExtras()
     WriteMask(m_pRecord, 24, FILE_TERMINATE_ALL);
 }
 
-TMulParmForm::TMulParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kMulRows, sizeof kMulRows / sizeof kMulRows[0], &kMulGrid)
+TMulParmForm::TMulParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(program, parent, name, pRecord, readOnly, kMulRows, sizeof kMulRows / sizeof kMulRows[0], &kMulGrid)
 {
 }
 
@@ -401,14 +407,14 @@ void TMulParmForm::StoreExtras()
     }
 }
 
-TRecParmForm::TRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kRecRows, sizeof kRecRows / sizeof kRecRows[0], &kRecGrid,
+TRecParmForm::TRecParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(program, parent, name, pRecord, readOnly, kRecRows, sizeof kRecRows / sizeof kRecRows[0], &kRecGrid,
                 &kRecTerminate)
 {
 }
 
-TEntParmForm::TEntParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kEntRows, sizeof kEntRows / sizeof kEntRows[0], &kEntGrid,
+TEntParmForm::TEntParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(program, parent, name, pRecord, readOnly, kEntRows, sizeof kEntRows / sizeof kEntRows[0], &kEntGrid,
                 &kEntAbortFirst)
 {
 }
@@ -436,8 +442,8 @@ void TEntParmForm::SetupWindow()
 
 // ---- The record-edit key dialogs ----
 
-Parm1Form::Parm1Form(TWindow* parent, const char* name, uint32_t* pMasks, bool extended)
-    : TParmForm(parent, name, pMasks, false, nullptr, 0), m_nRows(extended ? 9 : 6)
+Parm1Form::Parm1Form(TProgram* program, TWindow* parent, const char* name, uint32_t* pMasks, bool extended)
+    : TParmForm(program, parent, name, pMasks, false, nullptr, 0), m_nRows(extended ? 9 : 6)
 {
 }
 
@@ -471,9 +477,9 @@ DEFINE_RESPONSE_TABLE1(Parm2Form, TParmForm)
     EV_BN_CLICKED(IDC_PARM2_TERMALL, TerminateAllClicked),
 END_RESPONSE_TABLE;
 
-Parm2Form::Parm2Form(TWindow* parent, const char* name, PlayKeyBlock* pBlock)
-    : TParmForm(parent, name, pBlock, false, kParm2Rows, sizeof kParm2Rows / sizeof kParm2Rows[0])
-{
+    Parm2Form::Parm2Form(TProgram* program, TWindow* parent, const char* name, PlayKeyBlock* pBlock)
+        : TParmForm(program, parent, name, pBlock, false, kParm2Rows, sizeof kParm2Rows / sizeof kParm2Rows[0])
+    {
 }
 
 void Parm2Form::SetupWindow()
@@ -549,23 +555,23 @@ DEFINE_RESPONSE_TABLE1(TVCRForm, TParmForm)
     EV_BN_CLICKED(IDC_VCR_PLAYKEYS, CmPlayKeys),
 END_RESPONSE_TABLE;
 
-TVCRForm::TVCRForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kVcrRows, sizeof kVcrRows / sizeof kVcrRows[0], &kVcrGrid)
-{
-    if (pRecord == nullptr)
-        return;
-    RecordEditParmsRecord r;
-    std::memcpy(&r, pRecord, sizeof r);
-    std::memcpy(m_MenuMasks, r.MenuMasks, sizeof r.MenuMasks);
-    const uint32_t play[PLAY_ROWS] = {r.MaskIgnoreRec, r.MaskTop, r.MaskFwd1, r.MaskBkwd1,
-                                      r.MaskFwd2,      r.MaskBkwd2, r.MaskTerm};
-    std::memcpy(m_Play.Masks, play, sizeof play);
-    m_Play.SkipFwd1 = r.SkipFwd1;
-    m_Play.SkipBkwd1 = r.SkipBkwd1;
-    m_Play.SkipType1 = r.SkipType1;
-    m_Play.SkipFwd2 = r.SkipFwd2;
-    m_Play.SkipBkwd2 = r.SkipBkwd2;
-    m_Play.SkipType2 = r.SkipType2;
+    TVCRForm::TVCRForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+        : TParmForm(program, parent, name, pRecord, readOnly, kVcrRows, sizeof kVcrRows / sizeof kVcrRows[0], &kVcrGrid)
+    {
+        if (pRecord == nullptr)
+            return;
+        RecordEditParmsRecord r;
+        std::memcpy(&r, pRecord, sizeof r);
+        std::memcpy(m_MenuMasks, r.MenuMasks, sizeof r.MenuMasks);
+        const uint32_t play[PLAY_ROWS] = {r.MaskIgnoreRec, r.MaskTop,   r.MaskFwd1, r.MaskBkwd1,
+                                          r.MaskFwd2,      r.MaskBkwd2, r.MaskTerm};
+        std::memcpy(m_Play.Masks, play, sizeof play);
+        m_Play.SkipFwd1 = r.SkipFwd1;
+        m_Play.SkipBkwd1 = r.SkipBkwd1;
+        m_Play.SkipType1 = r.SkipType1;
+        m_Play.SkipFwd2 = r.SkipFwd2;
+        m_Play.SkipBkwd2 = r.SkipBkwd2;
+        m_Play.SkipType2 = r.SkipType2;
 }
 
 bool TVCRForm::Checked(int id) const { return ::IsDlgButtonChecked(HWindow, id) == BST_CHECKED; }
@@ -674,7 +680,7 @@ void TVCRForm::WarningToneClicked() { Enable(IDC_VCR_WARNINGLAG, Checked(IDC_VCR
 
 void TVCRForm::CmMenuKeys()
 {
-    Parm1Form keys(this, "DIALOG_VCRPARM1", m_MenuMasks, false);
+    Parm1Form keys(Program(), this, "DIALOG_VCRPARM1", m_MenuMasks, false);
     if (!keys.Complete())
         return;
     keys.SetCaption("Key Definitions for Use in Record Menu");
@@ -683,7 +689,7 @@ void TVCRForm::CmMenuKeys()
 
 void TVCRForm::CmPlayKeys()
 {
-    Parm2Form keys(this, "DIALOG_PARM2", &m_Play);
+    Parm2Form keys(Program(), this, "DIALOG_PARM2", &m_Play);
     if (!keys.Complete())
         return;
     keys.SetCaption("Key Definitions for Use While Playing");

@@ -241,9 +241,9 @@ public:
     // The record is the caller's and is written on Done only; read-only
     // disables Done. The template is looked up in the module first (null:
     // the library's own).
-    TParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, const ParmFieldRow* pRows,
-              size_t count, const KeyGrid* pGrid = nullptr, const KeyCheckRow* pCheckRow = nullptr,
-              TModule* module = nullptr);
+    TParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly,
+              const ParmFieldRow* pRows, size_t count, const KeyGrid* pGrid = nullptr,
+              const KeyCheckRow* pCheckRow = nullptr, TModule* module = nullptr);
     ~TParmForm() override;
 
     // Whether every control object was made.
@@ -275,13 +275,13 @@ private:
 // Menu parameters (data type 12).
 class TMenuParmForm : public TParmForm {
 public:
-    TMenuParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TMenuParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 };
 
 // Tone entry parameters (data type 54); sets its own help context.
 class TToneParmForm : public TParmForm {
 public:
-    TToneParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TToneParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;
@@ -291,7 +291,7 @@ protected:
 // all box stands for the mask value 0x10001.
 class TFileParmForm : public TParmForm {
 public:
-    TFileParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TFileParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;
@@ -311,7 +311,7 @@ enum : uint32_t { FILE_TERMINATE_ALL = 0x10001 };
 // Multiple message playing parameters (data type 16).
 class TMulParmForm : public TParmForm {
 public:
-    TMulParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TMulParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;
@@ -321,14 +321,14 @@ protected:
 // Recording parameters (data type 15).
 class TRecParmForm : public TParmForm {
 public:
-    TRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TRecParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 };
 
 // Digit entry parameters (data type 14). The text display settings are shown
 // and never written.
 class TEntParmForm : public TParmForm {
 public:
-    TEntParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TEntParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;
@@ -338,7 +338,7 @@ protected:
 // when extended. Done clears all nine and builds the rows in use.
 class Parm1Form : public TParmForm {
 public:
-    Parm1Form(TWindow* parent, const char* name, uint32_t* pMasks, bool extended);
+    Parm1Form(TProgram* program, TWindow* parent, const char* name, uint32_t* pMasks, bool extended);
 
 protected:
     void SetupWindow() override;
@@ -351,7 +351,7 @@ private:
 // The keys used while a message plays, with the two skip definitions.
 class Parm2Form : public TParmForm {
 public:
-    Parm2Form(TWindow* parent, const char* name, PlayKeyBlock* pBlock);
+    Parm2Form(TProgram* program, TWindow* parent, const char* name, PlayKeyBlock* pBlock);
 
 protected:
     void SetupWindow() override;
@@ -369,7 +369,7 @@ private:
 // only, and the key dialogs edit copies; Done writes everything.
 class TVCRForm : public TParmForm {
 public:
-    TVCRForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TVCRForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;

@@ -446,7 +446,7 @@ void TSent::CmDelete()
     int code = 0;
     {
         TProgram::DisableSymbolPageCheck off(pProgram);
-        code = DeleteVoiceSentence(name.c_str());
+        code = DeleteVoiceSentence(name.c_str(), pProgram);
     }
     if (code != 0) {
         Refuse(GetModelMessage(code));
@@ -549,7 +549,7 @@ void TSent::CmCopy()
 void TSent::CmPaste()
 {
     if (m_pEdit == nullptr ||
-        !PasteClipboardKind(this, CLIP_SENTENCE, "The Last Cut/Copy Operation Was Not A Voice Sentence!",
+        !PasteClipboardKind(this, Program(), CLIP_SENTENCE, "The Last Cut/Copy Operation Was Not A Voice Sentence!",
                             "The voice sentence could not be pasted.", PasteClipboardSymbols))
         return;
     m_pList->ClearList();

@@ -15,7 +15,7 @@ class TListBox;
 class TComboBox;
 struct VoiceComponent;
 
-// Runs the editor over a sentence of the current program; *pResult is 1
+// Runs the editor over a sentence of the program; *pResult is 1
 // when the sentence holds components afterwards, else 0.
 void RunVoiceSentenceEditor(TProgram* pProgram, TWindow* pParent, Symbol* pSentence, int* pResult);
 

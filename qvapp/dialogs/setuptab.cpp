@@ -136,7 +136,7 @@ int RunValueSetup(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Sym
 }
 
 // The parameter-record editors built so far; 0 for the others.
-int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+int RunRecordEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
     if (row.editor == nullptr || pSymbol == nullptr)
         return 0;
@@ -157,19 +157,19 @@ int RunRecordEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     const bool readOnly = row.readOnlyForConst && pSymbol->IsConst == 1;
     std::unique_ptr<TParmForm> form;
     if (menu)
-        form.reset(new (std::nothrow) TMenuParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TMenuParmForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (tone)
-        form.reset(new (std::nothrow) TToneParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TToneParmForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (file)
-        form.reset(new (std::nothrow) TFileParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TFileParmForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (mul)
-        form.reset(new (std::nothrow) TMulParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TMulParmForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (rec)
-        form.reset(new (std::nothrow) TRecParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TRecParmForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     else if (ent)
-        form.reset(new (std::nothrow) TEntParmForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TEntParmForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     else
-        form.reset(new (std::nothrow) TVCRForm(pParent, row.templateName, pSymbol->Variable, readOnly));
+        form.reset(new (std::nothrow) TVCRForm(pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr) {
         BWCCMessageBox(pParent != nullptr ? pParent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
                        MB_OK | MB_ICONSTOP);
@@ -234,13 +234,13 @@ int RunSetupEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Sy
 {
     if (int answer = RunValueSetup(pProgram, pParent, row, pSymbol, name))
         return answer;
-    if (int answer = RunRecordEditor(pParent, row, pSymbol, name))
+    if (int answer = RunRecordEditor(pProgram, pParent, row, pSymbol, name))
         return answer;
-    if (int answer = RunMessageEditor(pParent, row, pSymbol, name))
+    if (int answer = RunMessageEditor(pProgram, pParent, row, pSymbol, name))
         return answer;
-    if (int answer = RunSpeechEditor(pParent, row, pSymbol, name))
+    if (int answer = RunSpeechEditor(pProgram, pParent, row, pSymbol, name))
         return answer;
-    if (int answer = RunKeyParmEditor(pParent, row, pSymbol, name))
+    if (int answer = RunKeyParmEditor(pProgram, pParent, row, pSymbol, name))
         return answer;
     char what[96];
     std::snprintf(what, sizeof what, "The set-up editor %s", row.editor != nullptr ? row.editor : "");

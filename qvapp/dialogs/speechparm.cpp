@@ -90,14 +90,14 @@ constexpr size_t Count(const ParmFieldRow (&)[N])
 
 }  // namespace
 
-TPlayParm::TPlayParm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TParmForm(parent, name, pRecord, readOnly, kPlayRows, Count(kPlayRows))
+TPlayParm::TPlayParm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+    : TParmForm(program, parent, name, pRecord, readOnly, kPlayRows, Count(kPlayRows))
 {
 }
 
-TSpeechParmForm::TSpeechParmForm(TWindow* parent, const char* name, void* pRecord, const ParmFieldRow* pRows,
-                                 size_t count, int choiceOffset)
-    : TParmForm(parent, name, pRecord, false, pRows, count), m_nChoiceOffset(choiceOffset)
+TSpeechParmForm::TSpeechParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord,
+                                 const ParmFieldRow* pRows, size_t count, int choiceOffset)
+    : TParmForm(program, parent, name, pRecord, false, pRows, count), m_nChoiceOffset(choiceOffset)
 {
 }
 
@@ -118,23 +118,23 @@ void TSpeechParmForm::StoreExtras()
     WriteWord(m_pRecord, m_nChoiceOffset, continuous ? 0 : 1);
 }
 
-TPlaySParm::TPlaySParm(TWindow* parent, const char* name, void* pRecord)
-    : TSpeechParmForm(parent, name, pRecord, kPlaySRows, Count(kPlaySRows), PLAYS_CHOICE_OFFSET)
+TPlaySParm::TPlaySParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TSpeechParmForm(program, parent, name, pRecord, kPlaySRows, Count(kPlaySRows), PLAYS_CHOICE_OFFSET)
 {
 }
 
-TEntrySParm::TEntrySParm(TWindow* parent, const char* name, void* pRecord)
-    : TSpeechParmForm(parent, name, pRecord, kSpeechEntryRows, Count(kSpeechEntryRows), -1)
+TEntrySParm::TEntrySParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TSpeechParmForm(program, parent, name, pRecord, kSpeechEntryRows, Count(kSpeechEntryRows), -1)
 {
 }
 
-TMenuSParm::TMenuSParm(TWindow* parent, const char* name, void* pRecord)
-    : TSpeechParmForm(parent, name, pRecord, kSpeechEntryRows, Count(kSpeechEntryRows), MENUS_CHOICE_OFFSET)
+TMenuSParm::TMenuSParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TSpeechParmForm(program, parent, name, pRecord, kSpeechEntryRows, Count(kSpeechEntryRows), MENUS_CHOICE_OFFSET)
 {
 }
 
-TOtherParm::TOtherParm(TWindow* parent, const char* name, void* pRecord)
-    : TParmForm(parent, name, pRecord, false, nullptr, 0)
+TOtherParm::TOtherParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TParmForm(program, parent, name, pRecord, false, nullptr, 0)
 {
 }
 
@@ -156,8 +156,8 @@ void TOtherParm::StoreExtras()
     WriteLong(m_pRecord, 0, value);
 }
 
-TMenuKParm::TMenuKParm(TWindow* parent, const char* name, void* pRecord)
-    : TParmForm(parent, name, pRecord, false, nullptr, 0)
+TMenuKParm::TMenuKParm(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TParmForm(program, parent, name, pRecord, false, nullptr, 0)
 {
 }
 
@@ -175,9 +175,10 @@ void TMenuKParm::StoreExtras()
 
 // ---- The voice-recognition entry parameters ----
 
-TVRecParmForm::TVRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, TModule* module)
-    : TParmForm(parent, name, pRecord, readOnly, kVRecRows, sizeof kVRecRows / sizeof kVRecRows[0], nullptr, nullptr,
-                module)
+TVRecParmForm::TVRecParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly,
+                             TModule* module)
+    : TParmForm(program, parent, name, pRecord, readOnly, kVRecRows, sizeof kVRecRows / sizeof kVRecRows[0], nullptr,
+                nullptr, module)
 {
     // Here every row, the check boxes' too, is read as a constant.
     VerifyField* t = Table();
@@ -200,23 +201,32 @@ const struct {
 };
 
 // A parameter-record editor made for the record; null without memory.
-TParmForm* MakeParmForm(SpeechEditor kind, TWindow* pParent, const char* name, void* pRecord, bool readOnly)
+TParmForm* MakeParmForm(SpeechEditor kind, TProgram* pProgram, TWindow* pParent, const char* name, void* pRecord,
+                        bool readOnly)
 {
     switch (kind) {
-    case PLAY: return new (std::nothrow) TPlayParm(pParent, name, pRecord, readOnly);
-    case PLAYS: return new (std::nothrow) TPlaySParm(pParent, name, pRecord);
-    case ENTRYS: return new (std::nothrow) TEntrySParm(pParent, name, pRecord);
-    case MENUS: return new (std::nothrow) TMenuSParm(pParent, name, pRecord);
-    case OTHER: return new (std::nothrow) TOtherParm(pParent, name, pRecord);
-    case MENUK: return new (std::nothrow) TMenuKParm(pParent, name, pRecord);
-    case VREC: return new (std::nothrow) TVRecParmForm(pParent, name, pRecord, readOnly);
-    default: return nullptr;
+        case PLAY:
+            return new (std::nothrow) TPlayParm(pProgram, pParent, name, pRecord, readOnly);
+        case PLAYS:
+            return new (std::nothrow) TPlaySParm(pProgram, pParent, name, pRecord);
+        case ENTRYS:
+            return new (std::nothrow) TEntrySParm(pProgram, pParent, name, pRecord);
+        case MENUS:
+            return new (std::nothrow) TMenuSParm(pProgram, pParent, name, pRecord);
+        case OTHER:
+            return new (std::nothrow) TOtherParm(pProgram, pParent, name, pRecord);
+        case MENUK:
+            return new (std::nothrow) TMenuKParm(pProgram, pParent, name, pRecord);
+        case VREC:
+            return new (std::nothrow) TVRecParmForm(pProgram, pParent, name, pRecord, readOnly);
+        default:
+            return nullptr;
     }
 }
 
 }  // namespace
 
-int RunSpeechEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
+int RunSpeechEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name)
 {
     if (row.editor == nullptr || pSymbol == nullptr)
         return 0;
@@ -235,7 +245,8 @@ int RunSpeechEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, cons
     if (!GiveSetupValue(pSymbol, row))
         return outOfMemory();
     const bool readOnly = row.readOnlyForConst && pSymbol->IsConst == 1;
-    std::unique_ptr<TParmForm> form(MakeParmForm(*pKind, pParent, row.templateName, pSymbol->Variable, readOnly));
+    std::unique_ptr<TParmForm> form(
+        MakeParmForm(*pKind, pProgram, pParent, row.templateName, pSymbol->Variable, readOnly));
     if (form == nullptr)
         return outOfMemory();
     if (!form->Complete())

@@ -70,15 +70,15 @@ static_assert(offsetof(VREntryParmsRecord, TimeToWait) == 4, "voice-recognition 
 // Play parameters (data type 42); read-only disables OK.
 class TPlayParm : public TParmForm {
 public:
-    TPlayParm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TPlayParm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 };
 
 // The recognition settings with a continuous/discrete choice kept in the
 // word at choiceOffset (-1: none).
 class TSpeechParmForm : public TParmForm {
 protected:
-    TSpeechParmForm(TWindow* parent, const char* name, void* pRecord, const ParmFieldRow* pRows, size_t count,
-                    int choiceOffset);
+    TSpeechParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, const ParmFieldRow* pRows,
+                    size_t count, int choiceOffset);
     void SetupWindow() override;
     void StoreExtras() override;
 
@@ -89,26 +89,26 @@ private:
 // Speech play parameters (data type 58).
 class TPlaySParm : public TSpeechParmForm {
 public:
-    TPlaySParm(TWindow* parent, const char* name, void* pRecord);
+    TPlaySParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 };
 
 // Speech digit entry parameters (data type 10).
 class TEntrySParm : public TSpeechParmForm {
 public:
-    TEntrySParm(TWindow* parent, const char* name, void* pRecord);
+    TEntrySParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 };
 
 // Speech menu parameters (data type 24).
 class TMenuSParm : public TSpeechParmForm {
 public:
-    TMenuSParm(TWindow* parent, const char* name, void* pRecord);
+    TMenuSParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 };
 
 // The entry and menu flag words (data types 11 and 25): bits 0 to 4 as five
 // boxes; OK clears the other bits.
 class TOtherParm : public TParmForm {
 public:
-    TOtherParm(TWindow* parent, const char* name, void* pRecord);
+    TOtherParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void SetupWindow() override;
@@ -119,7 +119,7 @@ protected:
 // otherwise.
 class TMenuKParm : public TParmForm {
 public:
-    TMenuKParm(TWindow* parent, const char* name, void* pRecord);
+    TMenuKParm(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void SetupWindow() override;
@@ -130,11 +130,12 @@ protected:
 // up in the given module first (null: the library's own).
 class TVRecParmForm : public TParmForm {
 public:
-    TVRecParmForm(TWindow* parent, const char* name, void* pRecord, bool readOnly, TModule* module = nullptr);
+    TVRecParmForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly,
+                  TModule* module = nullptr);
 };
 
 struct Symbol;
 struct SetupRow;
 // The Setup of a row whose editor is one of these; 0 for other rows, else
 // the editor's answer (IDCANCEL when none ran).
-int RunSpeechEditor(TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);
+int RunSpeechEditor(TProgram* pProgram, TWindow* pParent, const SetupRow& row, Symbol* pSymbol, const char* name);

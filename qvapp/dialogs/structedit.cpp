@@ -215,11 +215,10 @@ void TStructEdit::CmCopy()
 
 void TStructEdit::CmPaste()
 {
-    if (!PasteClipboardKind(this, CLIP_STRUCTURE, "The Last Cut/Copy Operation Was Not A Structure Defn!",
-                            "The structure definition could not be pasted.",
-                            [](TZelClipboard* pClip, TProgram* pProgram) {
-                                return pClip->PasteStructureDefinitions(pProgram);
-                            }))
+    if (!PasteClipboardKind(
+            this, Program(), CLIP_STRUCTURE, "The Last Cut/Copy Operation Was Not A Structure Defn!",
+            "The structure definition could not be pasted.",
+            [](TZelClipboard* pClip, TProgram* pProgram) { return pClip->PasteStructureDefinitions(pProgram); }))
         return;
     Rebuild();
 }

@@ -772,7 +772,7 @@ void TVarPick::CmCopy()
 
 void TVarPick::CmPaste()
 {
-    if (!PasteClipboardKind(this, CLIP_VARIABLE, "The Last Cut/Copy Operation Was Not A Variable!",
+    if (!PasteClipboardKind(this, Program(), CLIP_VARIABLE, "The Last Cut/Copy Operation Was Not A Variable!",
                             "The variable could not be pasted.", PasteClipboardSymbols))
         return;
     Refresh();
@@ -785,7 +785,7 @@ void TVarPick::CmIndex()
 {
     if (m_bIndexMode)
         return;
-    TGenericForm form(this, "FAKE");
+    TGenericForm form(Program(), this, "FAKE");
     form.Allowed1 = 0x3E;
     form.Allowed2 = 0;
     form.AddStructs = 0;

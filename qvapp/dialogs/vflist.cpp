@@ -101,7 +101,7 @@ void TVFEdit::SetupWindow()
 
 void TVFEdit::CmNotImplemented()
 {
-    TBaseDialog box(this, "OSTRA_VF_IMPORT");
+    TBaseDialog box(Program(), this, "OSTRA_VF_IMPORT");
     box.Execute();
 }
 

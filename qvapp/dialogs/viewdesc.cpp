@@ -67,15 +67,15 @@ DEFINE_RESPONSE_TABLE1(ViewDesc, TGenericForm)
     EV_BN_CLICKED(IDC_VIEWDESC_RECORD, CmRecord),
 END_RESPONSE_TABLE;
 
-ViewDesc::ViewDesc(TWindow* parent, const char* name, const char* folder, const char* extension, char* result,
-                   int size)
-    : TGenericForm(parent, name),
-      m_Folder(folder != nullptr ? folder : ""),
-      m_Extension(extension != nullptr ? extension : ".DSC"),
-      m_pResult(result),
-      m_nSize(size > 0 ? size : kDescriptionSize)
-{
-    SetDialogHelpId(this, "File Descriptions");
+    ViewDesc::ViewDesc(TWindow* parent, const char* name, const char* folder, const char* extension, char* result,
+                       int size)
+        : TGenericForm(nullptr, parent, name),
+          m_Folder(folder != nullptr ? folder : ""),
+          m_Extension(extension != nullptr ? extension : ".DSC"),
+          m_pResult(result),
+          m_nSize(size > 0 ? size : kDescriptionSize)
+    {
+        SetDialogHelpId(this, "File Descriptions");
 }
 
 std::string ViewDesc::DescriptionPath(const std::string& name) const

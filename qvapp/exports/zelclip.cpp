@@ -293,7 +293,7 @@ try {
     const int result = pClip->Paste(pProgram, applicationId);
     // What was pasted stays, also after a failure: it is finished as far
     // as it goes.
-    pClip->PasteParameters(0, parameterMode);
+    pClip->PasteParameters(pProgram, parameterMode);
     pClip->FixupSymbolPointers(pProgram);
     RecheckBlocksAfterPaste(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pProgram);
     if (result != 0 && pClip->FailedItem()[0] != '\0') {
@@ -308,7 +308,10 @@ try {
 
 int __cdecl ZelUpdateParmsAfterPaste(int useClipProgram)
 try {
-    return Clipboard() != nullptr ? Clipboard()->PasteParameters(useClipProgram, 0) : 0;
+    TZelClipboard* pClip = Clipboard();
+    if (pClip == nullptr)
+        return 0;
+    return pClip->PasteParameters(useClipProgram == 1 ? pClip->GetClipProgram() : GetCurrentProgram(), 0);
 } catch (...) {
     return ExportFailed(0);
 }

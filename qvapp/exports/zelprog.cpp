@@ -220,7 +220,7 @@ try {
         if (!p->Deleted && Requalified(p->Name, oldName.c_str(), newName, &renamed))
             RenameSymbol(p, renamed.c_str(), pProgram);
     }
-    NotifyPagesChanged(clipboard, kind);
+    NotifyPagesChanged(pProgram, kind);
     if (pWasCurrent != nullptr) {
         pProgram->SetCurrentPage(pWasCurrent);
     } else {

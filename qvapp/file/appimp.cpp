@@ -249,11 +249,8 @@ int TProgram::ImportHeader(const char* name, TProgram* pScratch, std::ostream* l
 {
     if (pScratch == nullptr || name == nullptr)
         return 0;
-    TProgram* pWasCurrent = GetCurrentProgram();
     pScratch->m_bPageCheck = 0;
-    SetCurrentProgram(pScratch);
     const int read = pScratch->ReadHeaderFile(name, log);
-    SetCurrentProgram(pWasCurrent);
     if (read == 0) {
         for (StructType* p = pScratch->GetStructList()->First; p != nullptr; p = p->NextDef) {
             if (p->TypeNum >= TYPE_FIRST_USER_STRUCT)
@@ -507,11 +504,8 @@ int TProgram::RemoveHeader(const char* name, TProgram* pScratch)
 {
     if (pScratch == nullptr || name == nullptr)
         return RESULT_HEADER_NOT_FOUND;
-    TProgram* pWasCurrent = GetCurrentProgram();
     pScratch->m_bPageCheck = 0;
-    SetCurrentProgram(pScratch);
     const int read = pScratch->ReadHeaderFile(name, nullptr);
-    SetCurrentProgram(pWasCurrent);
     int result = RESULT_HEADER_NOT_FOUND;
     if (read == 0) {
         // Checked first: nothing is removed while any of it is in use.

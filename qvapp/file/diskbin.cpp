@@ -527,10 +527,7 @@ private:
             return SymbolRefused(err);
         const int result = ReadBinaryVoiceSentence(pSentence);
         if (result != 0) {
-            TProgram* pWasCurrent = GetCurrentProgram();
-            SetCurrentProgram(m_pProgram);
-            DeleteVoiceSentence(pSentence->Name);
-            SetCurrentProgram(pWasCurrent);
+            DeleteVoiceSentence(pSentence->Name, m_pProgram);
             // A sentence the model keeps (used or protected) keeps no part
             // of a read that failed either.
             if (!pSentence->Deleted) {

@@ -4,8 +4,10 @@
 
 #include <qvedit/verifyfield.h>
 
-// Whether a template of that name is in the library or in qvdlg.
-bool BlockFormTemplateExists(const char* name);
+class TProgram;
+
+// Whether a template of that name is in the library or in the program's qvdlg.
+bool BlockFormTemplateExists(const char* name, TProgram* pProgram);
 
 // Whether the table's rows come as the form engine binds them: entries,
 // then check boxes, then lists, then radio groups.

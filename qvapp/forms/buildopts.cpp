@@ -8,7 +8,7 @@
 #include "build/codegen.h"
 
 // The template is looked up in the library, then in qvdlg.
-TBuildOpts::TBuildOpts(TWindow* parent, const char* name) : TBaseDialog(parent, name)
+TBuildOpts::TBuildOpts(TWindow* parent, const char* name) : TBaseDialog(nullptr, parent, name)
 {
     SetBuildFlags(GetBuildFlags(), 0);
     // The boxes are read through the dialog; the objects only bind them.

@@ -53,24 +53,24 @@ DEFINE_RESPONSE_TABLE1(TDelayForm, TGenericForm)
     EV_COMMAND_RANGE(IDC_DELAY_PICK, IDC_DELAY_PICK + TDelayForm::PROMPTS - 1, PickClicked),
 END_RESPONSE_TABLE;
 
-TDelayForm::TDelayForm(TWindow* parent, const char* name, const VerifyField* pTemplate,
-                       char (*prompts)[PROMPT_SIZE], int numbers)
-    : TFixedForm(parent, name, pTemplate), m_prompts(prompts), m_numbers(numbers)
-{
-    for (int i = 0; i < PROMPTS; ++i) {
-        m_pPrompts[i] = MakeEdit(i, IDC_DELAY_PROMPT + i);
-        if (m_pPrompts[i] == nullptr)
-            return;
-    }
-    for (int i = 0; i < PROMPTS; ++i) {
-        if (Make<TButton>(IDC_DELAY_PICK + i) == nullptr)
-            return;
-    }
-    for (int i = 0; i < m_numbers; ++i) {
-        m_pNumbers[i] = Make<TEdit>(IDC_DELAY_NUMBER + i);
-        if (m_pNumbers[i] == nullptr)
-            return;
-    }
+    TDelayForm::TDelayForm(TProgram* program, TWindow* parent, const char* name, const VerifyField* pTemplate,
+                           char (*prompts)[PROMPT_SIZE], int numbers)
+        : TFixedForm(program, parent, name, pTemplate), m_prompts(prompts), m_numbers(numbers)
+    {
+        for (int i = 0; i < PROMPTS; ++i) {
+            m_pPrompts[i] = MakeEdit(i, IDC_DELAY_PROMPT + i);
+            if (m_pPrompts[i] == nullptr)
+                return;
+        }
+        for (int i = 0; i < PROMPTS; ++i) {
+            if (Make<TButton>(IDC_DELAY_PICK + i) == nullptr)
+                return;
+        }
+        for (int i = 0; i < m_numbers; ++i) {
+            m_pNumbers[i] = Make<TEdit>(IDC_DELAY_NUMBER + i);
+            if (m_pNumbers[i] == nullptr)
+                return;
+        }
 }
 
 void TDelayForm::SetupWindow()
@@ -137,9 +137,9 @@ bool TDelayForm::CanClose()
 
 // ---- TDelaySequence ----
 
-TDelaySequence::TDelaySequence(TWindow* parent, const char* name, void* pRecord)
-    : TDelayForm(parent, name, kDelayTable, pRecord != nullptr ? static_cast<DelayRecord*>(pRecord)->Prompt : nullptr,
-                 7),
+TDelaySequence::TDelaySequence(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TDelayForm(program, parent, name, kDelayTable,
+                 pRecord != nullptr ? static_cast<DelayRecord*>(pRecord)->Prompt : nullptr, 7),
       m_pRecord(static_cast<DelayRecord*>(pRecord))
 {
 }
@@ -168,8 +168,8 @@ const char* TDelaySequence::NumberMessage(int i) const
 
 // ---- TErrDelaySequence ----
 
-TErrDelaySequence::TErrDelaySequence(TWindow* parent, const char* name, void* pRecord)
-    : TDelayForm(parent, name, kErrDelayTable,
+TErrDelaySequence::TErrDelaySequence(TProgram* program, TWindow* parent, const char* name, void* pRecord)
+    : TDelayForm(program, parent, name, kErrDelayTable,
                  pRecord != nullptr ? static_cast<ErrDelayRecord*>(pRecord)->Prompt : nullptr, 1),
       m_pRecord(static_cast<ErrDelayRecord*>(pRecord))
 {

@@ -45,8 +45,8 @@ public:
 
 protected:
     // prompts: the record's first prompt; numbers: the edits of the numbers.
-    TDelayForm(TWindow* parent, const char* name, const VerifyField* pTemplate, char (*prompts)[PROMPT_SIZE],
-               int numbers);
+    TDelayForm(TProgram* program, TWindow* parent, const char* name, const VerifyField* pTemplate,
+               char (*prompts)[PROMPT_SIZE], int numbers);
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -71,7 +71,7 @@ private:
 
 class TDelaySequence : public TDelayForm {
 public:
-    TDelaySequence(TWindow* parent, const char* name, void* pRecord);
+    TDelaySequence(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void ShowNumbers() override;
@@ -84,7 +84,7 @@ private:
 
 class TErrDelaySequence : public TDelayForm {
 public:
-    TErrDelaySequence(TWindow* parent, const char* name, void* pRecord);
+    TErrDelaySequence(TProgram* program, TWindow* parent, const char* name, void* pRecord);
 
 protected:
     void ShowNumbers() override;

@@ -31,8 +31,8 @@ void ShowStop(HWND hOwner, int code)
 
 }  // namespace
 
-TEndPageDialog::TEndPageDialog(TWindow* parent, PowerBlockData* pBlock)
-    : TBaseDialog(parent, "DIALOG_END_PAGE"), m_pBlock(pBlock), m_openingLabel()
+TEndPageDialog::TEndPageDialog(TProgram* program, TWindow* parent, PowerBlockData* pBlock)
+    : TBaseDialog(program, parent, "DIALOG_END_PAGE"), m_pBlock(pBlock), m_openingLabel()
 {
     m_pEdit = new (std::nothrow) TEdit(this, IDC_ENDPAGE_NAME, LABEL_SIZE);
     if (m_pEdit == nullptr)
@@ -64,7 +64,7 @@ bool TEndPageDialog::CanClose()
     if (std::strcmp(text, m_openingLabel) != 0) {
         // The exit belongs to the page the block stands on, which need not
         // be the page the designer shows.
-        TProgram* pProgram = GetCurrentProgram();
+        TProgram* pProgram = Program();
         char pageName[SYMBOL_NAME_SIZE];
         Symbol* pPage = nullptr;
         if (pProgram != nullptr && PagePartOfName(m_pBlock->Name, pageName) != nullptr) {
@@ -97,7 +97,7 @@ TDialog* CreateEndPageDialog(TProgram* pProgram, PowerBlockData* pBlock, PowerBl
 {
     if (pBlock == nullptr)
         return nullptr;
-    return new (std::nothrow) TEndPageDialog(pProgram != nullptr ? pProgram->m_pWindow : nullptr, pBlock);
+    return new (std::nothrow) TEndPageDialog(pProgram, pProgram != nullptr ? pProgram->m_pWindow : nullptr, pBlock);
 }
 
 namespace {

@@ -16,7 +16,7 @@ class TEndPageDialog : public TBaseDialog {
 public:
     enum { LABEL_SIZE = 55 };
 
-    TEndPageDialog(TWindow* parent, PowerBlockData* pBlock);
+    TEndPageDialog(TProgram* program, TWindow* parent, PowerBlockData* pBlock);
 
     const char* OpeningLabel() const { return m_openingLabel; }
     void TransferData(TTransferDirection direction) override;

@@ -71,27 +71,27 @@ DEFINE_RESPONSE_TABLE1(TEntryForm, TGenericForm)
     EV_COMMAND_RANGE(401, 437, PickClicked),
 END_RESPONSE_TABLE;
 
-TEntryForm::TEntryForm(TWindow* parent, const char* name, PowerBlockData* pBlock)
-    : TFixedForm(parent, name, kEntryTable), m_pBlock(pBlock)
-{
-    if (!m_bComplete)
-        return;
-    for (int i = 0; i < MODES; ++i)
-        lstrcpynA(m_modes[i].Name, kModeNames[i], sizeof m_modes[i].Name);
-    Table()[MODE_ROW].ControlPtr = reinterpret_cast<uintptr_t>(m_modes);
-    m_pEdits[0] = MakeEdit(0, kIds[0].edit);
-    if (m_pEdits[0] == nullptr)
-        return;
-    for (int i = 0; i < MODES; ++i) {
-        m_modes[i].pControl = Make<TRadioButton>(IDC_ENTRY_NONE + i);
-        if (m_modes[i].pControl == nullptr)
+    TEntryForm::TEntryForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock)
+        : TFixedForm(program, parent, name, kEntryTable), m_pBlock(pBlock)
+    {
+        if (!m_bComplete)
             return;
-    }
-    for (int row = 2; row < ROWS; ++row) {
-        m_pEdits[row] = MakeEdit(row, kIds[row].edit);
-        if (m_pEdits[row] == nullptr)
+        for (int i = 0; i < MODES; ++i)
+            lstrcpynA(m_modes[i].Name, kModeNames[i], sizeof m_modes[i].Name);
+        Table()[MODE_ROW].ControlPtr = reinterpret_cast<uintptr_t>(m_modes);
+        m_pEdits[0] = MakeEdit(0, kIds[0].edit);
+        if (m_pEdits[0] == nullptr)
             return;
-    }
+        for (int i = 0; i < MODES; ++i) {
+            m_modes[i].pControl = Make<TRadioButton>(IDC_ENTRY_NONE + i);
+            if (m_modes[i].pControl == nullptr)
+                return;
+        }
+        for (int row = 2; row < ROWS; ++row) {
+            m_pEdits[row] = MakeEdit(row, kIds[row].edit);
+            if (m_pEdits[row] == nullptr)
+                return;
+        }
 }
 
 void TEntryForm::SetupWindow()
@@ -155,7 +155,7 @@ TDialog* CreateEntryForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockD
 {
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_ENTRY";
-    return ReadyForm(pParent, new (std::nothrow) TEntryForm(pParent, name, pBlock));
+    return ReadyForm(pParent, new (std::nothrow) TEntryForm(pProgram, pParent, name, pBlock));
 }
 
 namespace {

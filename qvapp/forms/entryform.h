@@ -15,7 +15,7 @@ struct PowerBlockDef;
 class TEntryForm : public TFixedForm {
 public:
     enum { ROWS = 18, MODE_ROW = 1, MODES = 4 };
-    TEntryForm(TWindow* parent, const char* name, PowerBlockData* pBlock);
+    TEntryForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock);
 
     // The form's own radio buttons of the verification row.
     const FormRadioButton* ModeButtons() const { return m_modes; }

@@ -10,8 +10,8 @@
 #include "model/cvtype.h"
 #include "model/errors.h"
 
-TFixedForm::TFixedForm(TWindow* parent, const char* name, const VerifyField* pTemplate)
-    : TGenericForm(parent, name)
+TFixedForm::TFixedForm(TProgram* program, TWindow* parent, const char* name, const VerifyField* pTemplate)
+    : TGenericForm(program, parent, name)
 {
     size_t rows = 0;
     while (pTemplate != nullptr && pTemplate[rows].Name[0] != '\0')

@@ -15,7 +15,7 @@
 class TFixedForm : public TGenericForm {
 public:
     // The template ends with a row whose name is empty.
-    TFixedForm(TWindow* parent, const char* name, const VerifyField* pTemplate);
+    TFixedForm(TProgram* program, TWindow* parent, const char* name, const VerifyField* pTemplate);
     ~TFixedForm() override;
 
     bool Complete() const { return m_bComplete; }

@@ -23,7 +23,7 @@ TDialog* CreateTableForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockD
     int size = 0, entries = 0, checks = 0;
     CountFieldKinds(pTable, &size, &entries, &checks, nullptr);
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
-    return new (std::nothrow) Form(pParent, pEntry->DialogName, pBlock, pTable, size, entries, checks);
+    return new (std::nothrow) Form(pProgram, pParent, pEntry->DialogName, pBlock, pTable, size, entries, checks);
 }
 
 // What a factory of a form with controls of its own gives back: null, after a

@@ -32,9 +32,10 @@ void SetControlText(uintptr_t control, const char* text)
 
 }  // namespace
 
-TGenFormPlus::TGenFormPlus(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                           int tableSize, int entryCount, int checkCount, int listCount, char* caption, TModule* module)
-    : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, 0, module)
+TGenFormPlus::TGenFormPlus(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                           const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount,
+                           char* caption, TModule* module)
+    : TGenForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, 0, module)
 {
     if (!m_bComplete)
         return;

@@ -18,8 +18,9 @@ class TGenFormPlus : public TGenForm {
 public:
     enum { FIRST_COMBO = IDC_FORM_COMBO, FIRST_RADIO = IDC_FORM_RADIO };
 
-    TGenFormPlus(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-                 int entryCount, int checkCount, int listCount, char* caption, TModule* module = nullptr);
+    TGenFormPlus(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                 const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount, char* caption,
+                 TModule* module = nullptr);
 
     // Shows the block's values: the fields, then the radio groups.
     virtual void RefreshControls();

@@ -103,9 +103,10 @@ void TGrayGroupBox::SelectionChanged(int controlId)
 
 // ---- TGrayForm ----
 
-TGrayForm::TGrayForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                     int tableSize, int entryCount, int checkCount, int listCount, char* caption, TModule* module)
-    : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, 0, module),
+TGrayForm::TGrayForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                     const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount,
+                     char* caption, TModule* module)
+    : TGenForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, 0, module),
       m_pTypeTable(pTable)
 {
     if (!m_bComplete)
@@ -260,7 +261,7 @@ void TGrayForm::LoadRadioGroups()
     if (m_pBlock == nullptr)
         return;
     ::EntryControl control;
-    InitEntryControl(&control, m_pBlock, 1, GoverningTable(), 1, pProgram);
+    InitEntryControl(&control, m_pBlock, 1, GoverningTable(), 1, Program());
     for (const RadioGroup& g : m_groups) {
         int value = 0;
         if (GetEntryValue(&control, g.row, &value) == nullptr)
@@ -362,7 +363,7 @@ void TGrayForm::EntryChanged(int n)
             // The text names a symbol of the type in the high byte: this
             // row's actions; otherwise the first row's, and the scan goes on.
             const int type = static_cast<int8_t>((p->Op >> 8) & 0xFF);
-            if (!empty && FindSymbol(text, type, pProgram) != nullptr) {
+            if (!empty && FindSymbol(text, type, Program()) != nullptr) {
                 RunActions(*p, row, true);
                 break;
             }
@@ -635,8 +636,9 @@ void TGrayForm::FollowEntryType(VerifyField& t, int firing)
     if (text[0] != '\0') {
         const VerifyField& source = Table()[firing];
         SymbolRef ref{};
-        ParseSymbolRef(text, &ref, SymbolTypeFilter{source.Allowed1, source.Allowed2, source.AddStructs, source.StructNum},
-                       &type, pProgram);
+        ParseSymbolRef(text, &ref,
+                       SymbolTypeFilter{source.Allowed1, source.Allowed2, source.AddStructs, source.StructNum}, &type,
+                       Program());
         found = ref.SymbolPtr != 0;
         ReleaseSymbolRefParts(&ref);
     }
@@ -714,7 +716,7 @@ bool TGrayForm::HandTableToBlock(VerifyField* pOwn)
         for (int r = 0; r < n && ExitsChanged; ++r) {
             if (!differs(pOwn[r], r))
                 continue;
-            if (OwnExitLabelBuffer(pOwn[r], pProgram) == nullptr) {
+            if (OwnExitLabelBuffer(pOwn[r], Program()) == nullptr) {
                 ShowOutOfMemory(HWindow);
                 return false;
             }
@@ -748,7 +750,7 @@ bool TGrayForm::HandTableToBlock(VerifyField* pOwn)
     for (int r = 0; r < n; ++r) {
         if (!differs(table[r], r))
             continue;
-        char* label = OwnExitLabelBuffer(table[r], pProgram);
+        char* label = OwnExitLabelBuffer(table[r], Program());
         if (label == nullptr) {
             FreeOwnVerifyTable(m_pBlock);
             ShowOutOfMemory(HWindow);
@@ -780,7 +782,7 @@ bool TGrayForm::CanClose()
     bool accepted = TGenForm::CanClose();
     if (accepted) {
         ::EntryControl control;
-        InitEntryControl(&control, m_pBlock, 1, GoverningTable(), 1, pProgram);
+        InitEntryControl(&control, m_pBlock, 1, GoverningTable(), 1, Program());
         for (const RadioGroup& g : m_groups) {
             for (size_t b = 0; b < g.buttons.size(); ++b) {
                 HWND h = ButtonOfGroup(g, static_cast<int>(b));
@@ -800,8 +802,7 @@ bool TGrayForm::CanClose()
     if (!accepted || !HandTableToBlock(pOwn))
         return false;
     if (ExitsChanged) {
-        TProgram* program = pProgram;
-        NotifyBlockFieldsChanged(program, MakeHandle(m_pBlock, ZelHandleKind::BlockData, program));
+        NotifyBlockFieldsChanged(Program(), MakeHandle(m_pBlock, ZelHandleKind::BlockData, Program()));
     }
     return true;
 }
@@ -810,8 +811,8 @@ bool RunGrayForm(TWindow* pParent, TProgram* pProgram, PowerBlockData* pBlock, c
                  const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount,
                  const char* caption, int helpContext)
 {
-    std::unique_ptr<TGrayForm> form(new (std::nothrow) TGrayForm(pParent, dialogName, pBlock, pTable, tableSize,
-                                                                 entryCount, checkCount, listCount, nullptr));
+    std::unique_ptr<TGrayForm> form(new (std::nothrow) TGrayForm(
+        pProgram, pParent, dialogName, pBlock, pTable, tableSize, entryCount, checkCount, listCount, nullptr));
     if (form == nullptr) {
         ShowOutOfMemory(pParent != nullptr ? pParent->HWindow : nullptr);
         return false;
@@ -819,7 +820,6 @@ bool RunGrayForm(TWindow* pParent, TProgram* pProgram, PowerBlockData* pBlock, c
     // A form that could not make all its controls has said so and is not run.
     if (!form->Complete())
         return false;
-    form->pProgram = pProgram;
     form->HelpContext = helpContext;
     if (caption != nullptr)
         form->SetCaption(caption);

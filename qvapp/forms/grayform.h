@@ -45,8 +45,8 @@ public:
     // boxes, lists; the radio groups follow. The caption buffer is not used.
     // A table whose rows need more control ids than the templates' ranges
     // hold makes a form that is not complete and does not run.
-    TGrayForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-              int entryCount, int checkCount, int listCount, char* caption, TModule* module = nullptr);
+    TGrayForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+              int tableSize, int entryCount, int checkCount, int listCount, char* caption, TModule* module = nullptr);
 
     // n counts from 1 within the kind.
     void EntryChanged(int n);
@@ -63,8 +63,6 @@ public:
     int ListCount() const { return m_listCount; }
     int RadioGroupCount() const { return static_cast<int>(m_groups.size()); }
 
-    // The program whose symbols the rules look up; null: the current one.
-    TProgram* pProgram = nullptr;
     // A rule changed a descriptor (or a blank flag) of the form's table.
     bool TableChanged = false;
     // A rule changed an exit's label or its icon flags.

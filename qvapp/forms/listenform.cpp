@@ -18,8 +18,9 @@ enum { ROW_SOUND = 2, ROW_SILENCE = 3 };
 
 }  // namespace
 
-TListenForm::TListenForm(TWindow* parent, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize)
-    : TGrayForm(parent, "DIALOG_LISTEN", pBlock, pTable, tableSize, ENTRY_COUNT, CHECK_COUNT, 0, nullptr)
+TListenForm::TListenForm(TProgram* program, TWindow* parent, PowerBlockData* pBlock, const VerifyField* pTable,
+                         int tableSize)
+    : TGrayForm(program, parent, "DIALOG_LISTEN", pBlock, pTable, tableSize, ENTRY_COUNT, CHECK_COUNT, 0, nullptr)
 {
     if (!m_bComplete)
         return;
@@ -67,10 +68,7 @@ TDialog* CreateListenForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlock
         return nullptr;
     }
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
-    TListenForm* pForm = ReadyForm(pParent, new (std::nothrow) TListenForm(pParent, pBlock, pTable, size));
-    if (pForm != nullptr)
-        pForm->pProgram = pProgram;
-    return pForm;
+    return ReadyForm(pParent, new (std::nothrow) TListenForm(pProgram, pParent, pBlock, pTable, size));
 }
 
 namespace {

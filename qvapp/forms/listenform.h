@@ -13,7 +13,7 @@ public:
     enum { ENTRY_COUNT = 21, CHECK_COUNT = 8, SET_BUTTON = 399 };
 
     // tableSize counts bytes, end row included.
-    TListenForm(TWindow* parent, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize);
+    TListenForm(TProgram* program, TWindow* parent, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize);
 
     void SetDefaults();
 

@@ -69,23 +69,24 @@ DEFINE_RESPONSE_TABLE1(TRMailForm, TGenericForm)
     EV_BN_CLICKED(IDC_RMAIL_ALL_KEYS, AllKeysClicked),
 END_RESPONSE_TABLE;
 
-TRMailForm::TRMailForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TFixedForm(parent, name, kPlaybackTable), m_pRecord(static_cast<PlaybackKeyRecord*>(pRecord)),
-      m_bReadOnly(readOnly)
-{
-    for (int id = IDC_RMAIL_GRID; id <= IDC_RMAIL_SMALL_MS; ++id) {
-        if (Make<TRadioButton>(id) == nullptr)
-            return;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (MakeEdit(i, IDC_RMAIL_AMOUNT + i) == nullptr)
-            return;
-    }
-    for (int id = IDC_RMAIL_ALL_KEYS; id <= IDC_RMAIL_IGNORE_ERRORS; ++id) {
-        if (Make<TCheckBox>(id) == nullptr)
-            return;
-    }
-    Make<TButton>(IDOK);
+    TRMailForm::TRMailForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+        : TFixedForm(program, parent, name, kPlaybackTable),
+          m_pRecord(static_cast<PlaybackKeyRecord*>(pRecord)),
+          m_bReadOnly(readOnly)
+    {
+        for (int id = IDC_RMAIL_GRID; id <= IDC_RMAIL_SMALL_MS; ++id) {
+            if (Make<TRadioButton>(id) == nullptr)
+                return;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (MakeEdit(i, IDC_RMAIL_AMOUNT + i) == nullptr)
+                return;
+        }
+        for (int id = IDC_RMAIL_ALL_KEYS; id <= IDC_RMAIL_IGNORE_ERRORS; ++id) {
+            if (Make<TCheckBox>(id) == nullptr)
+                return;
+        }
+        Make<TButton>(IDOK);
 }
 
 void TRMailForm::SetupWindow()
@@ -168,33 +169,34 @@ DEFINE_RESPONSE_TABLE1(TRAMailForm, TGenericForm)
     EV_COMMAND(IDC_RAMAIL_PLAY, CmPlayKeys),
 END_RESPONSE_TABLE;
 
-TRAMailForm::TRAMailForm(TWindow* parent, const char* name, void* pRecord, bool readOnly)
-    : TFixedForm(parent, name, kReadMailTable), m_pRecord(static_cast<ReadMailRecord*>(pRecord)),
-      m_bReadOnly(readOnly)
-{
-    if (m_pRecord != nullptr) {
-        std::memcpy(m_between, m_pRecord->Between, sizeof m_between);
-        m_play.Masks[0] = m_pRecord->PlayIgnore;
-        for (int i = 0; i < 6; ++i)
-            m_play.Masks[1 + i] = m_pRecord->Playing[i];
-        m_play.SkipFwd1 = m_pRecord->LargeFwd;
-        m_play.SkipBkwd1 = m_pRecord->LargeBkwd;
-        m_play.SkipType1 = m_pRecord->LargeUnit;
-        m_play.SkipFwd2 = m_pRecord->SmallFwd;
-        m_play.SkipBkwd2 = m_pRecord->SmallBkwd;
-        m_play.SkipType2 = m_pRecord->SmallUnit;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (MakeEdit(i, IDC_RAMAIL_LIMIT + i) == nullptr)
+    TRAMailForm::TRAMailForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly)
+        : TFixedForm(program, parent, name, kReadMailTable),
+          m_pRecord(static_cast<ReadMailRecord*>(pRecord)),
+          m_bReadOnly(readOnly)
+    {
+        if (m_pRecord != nullptr) {
+            std::memcpy(m_between, m_pRecord->Between, sizeof m_between);
+            m_play.Masks[0] = m_pRecord->PlayIgnore;
+            for (int i = 0; i < 6; ++i)
+                m_play.Masks[1 + i] = m_pRecord->Playing[i];
+            m_play.SkipFwd1 = m_pRecord->LargeFwd;
+            m_play.SkipBkwd1 = m_pRecord->LargeBkwd;
+            m_play.SkipType1 = m_pRecord->LargeUnit;
+            m_play.SkipFwd2 = m_pRecord->SmallFwd;
+            m_play.SkipBkwd2 = m_pRecord->SmallBkwd;
+            m_play.SkipType2 = m_pRecord->SmallUnit;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (MakeEdit(i, IDC_RAMAIL_LIMIT + i) == nullptr)
+                return;
+        }
+        for (int i = 0; i < 5; ++i) {
+            if (Make<TCheckBox>(IDC_RAMAIL_OPTION + i) == nullptr)
+                return;
+        }
+        if (Make<TButton>(IDC_RAMAIL_MENU) == nullptr || Make<TButton>(IDC_RAMAIL_PLAY) == nullptr)
             return;
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (Make<TCheckBox>(IDC_RAMAIL_OPTION + i) == nullptr)
-            return;
-    }
-    if (Make<TButton>(IDC_RAMAIL_MENU) == nullptr || Make<TButton>(IDC_RAMAIL_PLAY) == nullptr)
-        return;
-    Make<TButton>(IDOK);
+        Make<TButton>(IDOK);
 }
 
 void TRAMailForm::SetupWindow()
@@ -209,7 +211,7 @@ void TRAMailForm::SetupWindow()
 template <class KeyForm, class... Args>
 void TRAMailForm::RunKeyDialog(const char* caption, Args... args)
 {
-    std::unique_ptr<KeyForm> pKeys(new (std::nothrow) KeyForm(this, args...));
+    std::unique_ptr<KeyForm> pKeys(new (std::nothrow) KeyForm(Program(), this, args...));
     if (pKeys == nullptr) {
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return;

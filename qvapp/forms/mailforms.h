@@ -70,7 +70,7 @@ class TRMailForm : public TFixedForm {
 public:
     enum { GRID_ROWS = 7, KEY_COLUMNS = 16, TERMINATE_ROW = 6 };
     // The record is edited in place, on Done only; read-only disables Done.
-    TRMailForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TRMailForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
 protected:
     void SetupWindow() override;
@@ -90,7 +90,7 @@ private:
 
 class TRAMailForm : public TFixedForm {
 public:
-    TRAMailForm(TWindow* parent, const char* name, void* pRecord, bool readOnly);
+    TRAMailForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
     // The working copies the key dialogs edit.
     const uint32_t* BetweenBlock() const { return m_between; }

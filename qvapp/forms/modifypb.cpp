@@ -50,11 +50,10 @@ int RowRank(const VerifyField& row)
 
 }  // namespace
 
-bool BlockFormTemplateExists(const char* name)
+bool BlockFormTemplateExists(const char* name, TProgram* pProgram)
 {
     if (HoldsTemplate(g_Model.pModelModule, name))
         return true;
-    TProgram* pProgram = GetCurrentProgram();
     return pProgram != nullptr && HoldsTemplate(pProgram->m_pDialogModule, name);
 }
 
@@ -102,7 +101,7 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
         if (form == nullptr)
             return false;
     } else {
-        if (!BlockFormTemplateExists(dialog)) {
+        if (!BlockFormTemplateExists(dialog, this)) {
             MessageBoxA(nullptr, "Unable to load dialog.", "Error", MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
@@ -131,25 +130,21 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
         switch (kind) {
             case FORM_GEN:
                 form.reset(pEngineForm =
-                               new (std::nothrow) TGenForm(m_pWindow, dialog, pBlock, pTable, size, entries, checks,
-                                                           caption, superCall ? SUPERBLOCK_FIRST_EXIT : 0));
+                               new (std::nothrow) TGenForm(this, m_pWindow, dialog, pBlock, pTable, size, entries,
+                                                           checks, caption, superCall ? SUPERBLOCK_FIRST_EXIT : 0));
                 break;
             case FORM_GEN_PLUS:
-                form.reset(pEngineForm = new (std::nothrow)
-                               TGenFormPlus(m_pWindow, dialog, pBlock, pTable, size, entries, checks, lists, caption));
+                form.reset(pEngineForm = new (std::nothrow) TGenFormPlus(this, m_pWindow, dialog, pBlock, pTable, size,
+                                                                         entries, checks, lists, caption));
                 break;
             case FORM_WHOLE_TAB:
                 form.reset(pEngineForm = new (std::nothrow)
-                               TWholeTab(m_pWindow, dialog, pBlock, pTable, size, entries, checks, caption, 0));
+                               TWholeTab(this, m_pWindow, dialog, pBlock, pTable, size, entries, checks, caption, 0));
                 break;
-            case FORM_GRAY: {
-                auto* pGray = new (std::nothrow)
-                    TGrayForm(m_pWindow, dialog, pBlock, pTable, size, entries, checks, lists, caption);
-                if (pGray != nullptr)
-                    pGray->pProgram = this;
-                form.reset(pEngineForm = pGray);
+            case FORM_GRAY:
+                form.reset(pEngineForm = new (std::nothrow) TGrayForm(this, m_pWindow, dialog, pBlock, pTable, size,
+                                                                      entries, checks, lists, caption));
                 break;
-            }
             default:
                 return false;
         }

@@ -105,25 +105,25 @@ DEFINE_RESPONSE_TABLE1(TMsgForm, TGenericForm)
     EV_COMMAND(IDC_MSG_END_PICK, PickEnd),
 END_RESPONSE_TABLE;
 
-TMsgForm::TMsgForm(TWindow* parent, const char* name, PowerBlockData* pBlock)
-    : TFixedForm(parent, name, kMsgTable), m_pBlock(pBlock)
-{
-    if (!m_bComplete)
-        return;
-    // Pick button and edit, in the order rows 1, 0, 3, 2.
-    const struct {
-        int row, pick, edit;
-    } order[] = {{1, IDC_MSG_PARMS_PICK, IDC_MSG_PARMS},
-                 {0, IDC_MSG_SENTENCE_PICK, IDC_MSG_SENTENCE},
-                 {3, IDC_MSG_TERMINATES_PICK, IDC_MSG_TERMINATES},
-                 {2, IDC_MSG_END_PICK, IDC_MSG_END}};
-    for (const auto& o : order) {
-        if (Make<TButton>(o.pick) == nullptr)
+    TMsgForm::TMsgForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock)
+        : TFixedForm(program, parent, name, kMsgTable), m_pBlock(pBlock)
+    {
+        if (!m_bComplete)
             return;
-        m_pEdits[o.row] = MakeEdit(o.row, o.edit);
-        if (m_pEdits[o.row] == nullptr)
-            return;
-    }
+        // Pick button and edit, in the order rows 1, 0, 3, 2.
+        const struct {
+            int row, pick, edit;
+        } order[] = {{1, IDC_MSG_PARMS_PICK, IDC_MSG_PARMS},
+                     {0, IDC_MSG_SENTENCE_PICK, IDC_MSG_SENTENCE},
+                     {3, IDC_MSG_TERMINATES_PICK, IDC_MSG_TERMINATES},
+                     {2, IDC_MSG_END_PICK, IDC_MSG_END}};
+        for (const auto& o : order) {
+            if (Make<TButton>(o.pick) == nullptr)
+                return;
+            m_pEdits[o.row] = MakeEdit(o.row, o.edit);
+            if (m_pEdits[o.row] == nullptr)
+                return;
+        }
 }
 
 void TMsgForm::SetupWindow()
@@ -161,29 +161,29 @@ DEFINE_RESPONSE_TABLE1(TMenuForm, TGenericForm)
     EV_COMMAND(IDCANCEL, CmMenuCancel),
 END_RESPONSE_TABLE;
 
-TMenuForm::TMenuForm(TWindow* parent, const char* name, PowerBlockData* pBlock)
-    : TFixedForm(parent, name, kMenuTable), m_pBlock(pBlock)
-{
-    if (!m_bComplete)
-        return;
-    // Edits 402 and 404, the check box, the key exits, then the rest.
-    int rows[ROWS] = {1, 2};
-    int n = 2;
-    for (int r = FIRST_KEY_ROW; r < FIRST_KEY_ROW + KEY_ROWS; ++r)
-        rows[n++] = r;
-    for (int r : {3, 4, 5, 6, 19, 20})
-        rows[n++] = r;
-    for (int i = 0; i < n; ++i) {
-        if (i == 2) {
-            TCheckBox* pBox = Make<TCheckBox>(IDC_MENU_LOG);
-            if (pBox == nullptr)
-                return;
-            Bind(0, pBox);
-        }
-        m_pEdits[rows[i]] = MakeEdit(rows[i], MenuEditId(rows[i]));
-        if (m_pEdits[rows[i]] == nullptr)
+    TMenuForm::TMenuForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock)
+        : TFixedForm(program, parent, name, kMenuTable), m_pBlock(pBlock)
+    {
+        if (!m_bComplete)
             return;
-    }
+        // Edits 402 and 404, the check box, the key exits, then the rest.
+        int rows[ROWS] = {1, 2};
+        int n = 2;
+        for (int r = FIRST_KEY_ROW; r < FIRST_KEY_ROW + KEY_ROWS; ++r)
+            rows[n++] = r;
+        for (int r : {3, 4, 5, 6, 19, 20})
+            rows[n++] = r;
+        for (int i = 0; i < n; ++i) {
+            if (i == 2) {
+                TCheckBox* pBox = Make<TCheckBox>(IDC_MENU_LOG);
+                if (pBox == nullptr)
+                    return;
+                Bind(0, pBox);
+            }
+            m_pEdits[rows[i]] = MakeEdit(rows[i], MenuEditId(rows[i]));
+            if (m_pEdits[rows[i]] == nullptr)
+                return;
+        }
 }
 
 void TMenuForm::CmMenuCancel() { TGenericForm::CmCancel(); }
@@ -237,7 +237,7 @@ TDialog* CreateMsgForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef
 {
     TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_MSG";
-    return ReadyForm(pParent, new (std::nothrow) TMsgForm(pParent, name, pBlock));
+    return ReadyForm(pParent, new (std::nothrow) TMsgForm(pProgram, pParent, name, pBlock));
 }
 
 namespace {

@@ -12,7 +12,7 @@ struct PowerBlockDef;
 class TMsgForm : public TFixedForm {
 public:
     enum { ROWS = 4 };
-    TMsgForm(TWindow* parent, const char* name, PowerBlockData* pBlock);
+    TMsgForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock);
 
 protected:
     void SetupWindow() override;
@@ -33,7 +33,7 @@ private:
 class TMenuForm : public TFixedForm {
 public:
     enum { ROWS = 21, FIRST_KEY_ROW = 7, KEY_ROWS = 12 };
-    TMenuForm(TWindow* parent, const char* name, PowerBlockData* pBlock);
+    TMenuForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock);
 
     // Ends the form as its Cancel button does.
     virtual void CmMenuCancel();

@@ -66,9 +66,10 @@ bool IsQuoted(const char* text)
 
 // ---- TOperandForm ----
 
-TOperandForm::TOperandForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                           int tableSize, int entryCount, int checkCount, int operands, TModule* module)
-    : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, nullptr, 0, module)
+TOperandForm::TOperandForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                           const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int operands,
+                           TModule* module)
+    : TGenForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, nullptr, 0, module)
 {
     if (!m_bComplete)
         return;
@@ -93,7 +94,7 @@ int TOperandForm::ResolveRow(int row)
     RowText(row, text, sizeof text);
     if (text[0] == '\0')
         return -1;
-    TProgram* pProgram = GetCurrentProgram();
+    TProgram* pProgram = Program();
     const SymbolTypeFilter all = AllTypesFilter();
     if (const Symbol* pSymbol = FindSymbolOfTypes(text, all, pProgram))
         return pSymbol->Type;
@@ -115,7 +116,7 @@ int TOperandForm::RowTypeUnderItsFilter(int row)
     const SymbolTypeFilter filter{field.Allowed1, field.Allowed2, field.AddStructs, field.StructNum};
     SymbolRef ref{};
     int type = -1;
-    ParseSymbolRef(text, &ref, filter, &type, GetCurrentProgram());
+    ParseSymbolRef(text, &ref, filter, &type, Program());
     const bool found = ref.SymbolPtr != 0;
     ReleaseSymbolRefParts(&ref);
     return found && type > 0 ? type : 0;
@@ -201,10 +202,10 @@ DEFINE_RESPONSE_TABLE1(TTwoRowForm, TGenForm)
     EV_BN_CLICKED(TGenForm::FIRST_PICK + 1, PickSecond),
 END_RESPONSE_TABLE;
 
-TTwoRowForm::TTwoRowForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                         int tableSize, int entryCount, int checkCount, TModule* module)
-    : TOperandForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 2, module)
-{
+    TTwoRowForm::TTwoRowForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                             const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module)
+        : TOperandForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 2, module)
+    {
 }
 
 void TTwoRowForm::SetupWindow()
@@ -233,9 +234,9 @@ void TTwoRowForm::TypeSecondRowByFirst()
 
 // ---- TAssign ----
 
-TAssign::TAssign(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-                 int entryCount, int checkCount, TModule* module)
-    : TTwoRowForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
+TAssign::TAssign(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                 const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module)
+    : TTwoRowForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
 
@@ -277,9 +278,9 @@ bool TAssign::CanClose()
 
 // ---- TCompare ----
 
-TCompare::TCompare(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                   int tableSize, int entryCount, int checkCount, TModule* module)
-    : TTwoRowForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
+TCompare::TCompare(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                   const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module)
+    : TTwoRowForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
 
@@ -317,11 +318,12 @@ DEFINE_RESPONSE_TABLE1(TArithmeticForm, TGenForm)
     EV_BN_CLICKED(TGenForm::FIRST_PICK + 2, Pick2),
 END_RESPONSE_TABLE;
 
-TArithmeticForm::TArithmeticForm(Kind kind, TWindow* parent, const char* name, PowerBlockData* pBlock,
-                                 const VerifyField* pTable, int tableSize, int entryCount, int checkCount,
-                                 TModule* module)
-    : TOperandForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 3, module), m_kind(kind)
-{
+    TArithmeticForm::TArithmeticForm(Kind kind, TProgram* program, TWindow* parent, const char* name,
+                                     PowerBlockData* pBlock, const VerifyField* pTable, int tableSize, int entryCount,
+                                     int checkCount, TModule* module)
+        : TOperandForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, 3, module),
+          m_kind(kind)
+    {
 }
 
 void TArithmeticForm::MatchOperands()
@@ -456,15 +458,15 @@ bool TArithmeticForm::CanClose()
 
 // ---- TAdd, TSubtract ----
 
-TAdd::TAdd(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-           int entryCount, int checkCount, TModule* module)
-    : TArithmeticForm(ADD, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
+TAdd::TAdd(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+           int tableSize, int entryCount, int checkCount, TModule* module)
+    : TArithmeticForm(ADD, program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
 
-TSubtract::TSubtract(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                     int tableSize, int entryCount, int checkCount, TModule* module)
-    : TArithmeticForm(SUBTRACT, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
+TSubtract::TSubtract(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                     const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module)
+    : TArithmeticForm(SUBTRACT, program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, module)
 {
 }
 

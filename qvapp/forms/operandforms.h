@@ -23,8 +23,9 @@ public:
         uint32_t Allowed2;
     };
 
-    TOperandForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-                 int entryCount, int checkCount, int operands, TModule* module);
+    TOperandForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                 const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int operands,
+                 TModule* module);
 
     // The type of what the row's text names (a variable, element or member),
     // or -1 when it names nothing.
@@ -53,8 +54,8 @@ protected:
 // other way round, each time a row is left or picked for.
 class TTwoRowForm : public TOperandForm {
 protected:
-    TTwoRowForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-                int entryCount, int checkCount, TModule* module);
+    TTwoRowForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+                int tableSize, int entryCount, int checkCount, TModule* module);
 
     virtual void MatchSecondRow() = 0;
     virtual void MatchFirstRow() = 0;
@@ -78,8 +79,8 @@ private:
 
 class TAssign : public TTwoRowForm {
 public:
-    TAssign(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-            int entryCount, int checkCount, TModule* module = nullptr);
+    TAssign(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+            int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 
     bool BooleanTarget() const { return m_bBooleanTarget; }
     void MatchSourceToTarget();
@@ -96,8 +97,8 @@ private:
 
 class TCompare : public TTwoRowForm {
 public:
-    TCompare(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-             int entryCount, int checkCount, TModule* module = nullptr);
+    TCompare(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+             int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 
     void MatchWithToCompare();
     void MatchCompareToWith();
@@ -116,8 +117,8 @@ public:
 protected:
     enum Kind { ADD, SUBTRACT };
 
-    TArithmeticForm(Kind kind, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                    int tableSize, int entryCount, int checkCount, TModule* module);
+    TArithmeticForm(Kind kind, TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                    const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module);
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -137,14 +138,14 @@ private:
 
 class TAdd : public TArithmeticForm {
 public:
-    TAdd(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-         int entryCount, int checkCount, TModule* module = nullptr);
+    TAdd(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+         int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 };
 
 class TSubtract : public TArithmeticForm {
 public:
-    TSubtract(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-              int entryCount, int checkCount, TModule* module = nullptr);
+    TSubtract(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+              int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 };
 
 // The block-type table's factories of the four forms.

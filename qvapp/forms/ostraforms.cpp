@@ -35,10 +35,10 @@ bool AllDigits(const char* text)
 
 // ---- TOstraItemForm ----
 
-TOstraItemForm::TOstraItemForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                               int tableSize, int entryCount, int checkCount, int listCount,
+TOstraItemForm::TOstraItemForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                               const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount,
                                std::vector<ItemRow> rows)
-    : TGrayForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount, nullptr),
+    : TGrayForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount, nullptr),
       m_items(std::move(rows))
 {
     if (!m_bComplete)
@@ -172,30 +172,30 @@ LRESULT TOstraItemForm::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 
 // ---- The four forms ----
 
-TOstraMenuForm::TOstraMenuForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                               int tableSize, int entryCount, int checkCount, int listCount)
-    : TOstraItemForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
+TOstraMenuForm::TOstraMenuForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                               const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount)
+    : TOstraItemForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
                      {{9, 410, 545, 'v', VOICE_LIST}, {10, 411, 546, 'v', VOICE_LIST}, {11, 412, 547, 'v', VOICE_LIST}})
 {
 }
 
-TFaxForm::TFaxForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-                   int entryCount, int checkCount, int listCount)
-    : TOstraItemForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
+TFaxForm::TFaxForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                   const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount)
+    : TOstraItemForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
                      {{0, 401, 545, 'f', FAX_LIST}})
 {
 }
 
-TAnnounceForm::TAnnounceForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                             int tableSize, int entryCount, int checkCount, int listCount)
-    : TOstraItemForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
+TAnnounceForm::TAnnounceForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                             const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount)
+    : TOstraItemForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
                      {{0, 401, 545, 'v', VOICE_LIST}})
 {
 }
 
-TThruDialForm::TThruDialForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                             int tableSize, int entryCount, int checkCount, int listCount)
-    : TOstraItemForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
+TThruDialForm::TThruDialForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                             const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount)
+    : TOstraItemForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, listCount,
                      {{0, 401, 545, 'v', VOICE_LIST}})
 {
 }

@@ -27,8 +27,9 @@ public:
     void PickItem(int pickId);
 
 protected:
-    TOstraItemForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                   int tableSize, int entryCount, int checkCount, int listCount, std::vector<ItemRow> rows);
+    TOstraItemForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                   const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount,
+                   std::vector<ItemRow> rows);
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -44,28 +45,28 @@ private:
 
 class TOstraMenuForm : public TOstraItemForm {
 public:
-    TOstraMenuForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                   int tableSize, int entryCount, int checkCount, int listCount);
+    TOstraMenuForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                   const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount);
 };
 
 class TFaxForm : public TOstraItemForm {
 public:
-    TFaxForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-             int entryCount, int checkCount, int listCount);
+    TFaxForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+             int tableSize, int entryCount, int checkCount, int listCount);
 };
 
 class TAnnounceForm : public TOstraItemForm {
 public:
-    TAnnounceForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                  int tableSize, int entryCount, int checkCount, int listCount);
+    TAnnounceForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                  const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount);
 };
 
 class TThruDialForm : public TOstraItemForm {
 public:
     enum { BY_NUMBER = 704, BY_NAME = 705, BY_EITHER = 706, FIXED_LENGTH = 441 };
 
-    TThruDialForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                  int tableSize, int entryCount, int checkCount, int listCount);
+    TThruDialForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                  const VerifyField* pTable, int tableSize, int entryCount, int checkCount, int listCount);
 
     // A dialing option was chosen: fixed-length numbers are only for dialing
     // by number, and the box starts unticked whenever the option changes.

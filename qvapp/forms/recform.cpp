@@ -29,31 +29,31 @@ DEFINE_RESPONSE_TABLE1(TRecForm, TGenForm)
     EV_BN_CLICKED(TRecForm::IDC_MENU_SUPERVISION, MenuSupervisionClicked),
 END_RESPONSE_TABLE;
 
-TRecForm::TRecForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                   int tableSize, int entryCount, int checkCount, TModule* module)
-    : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, nullptr, 0, module)
-{
-    if (!m_bComplete)
-        return;
-    auto outOfMemory = [&] {
-        m_bComplete = false;
-        BWCCMessageBox(parent != nullptr ? parent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
-                       MB_OK | MB_ICONSTOP);
-    };
-    try {
-        m_picks.reserve(static_cast<size_t>(m_entryCount));
-    } catch (const std::bad_alloc&) {
-        outOfMemory();
-        return;
-    }
-    for (int r = 0; r < m_entryCount; ++r) {
-        TButton* pPick = new (std::nothrow) TButton(this, FIRST_PICK + IdOffset(r));
-        if (pPick == nullptr) {
+    TRecForm::TRecForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                       const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module)
+        : TGenForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, nullptr, 0, module)
+    {
+        if (!m_bComplete)
+            return;
+        auto outOfMemory = [&] {
+            m_bComplete = false;
+            BWCCMessageBox(parent != nullptr ? parent->HWindow : nullptr, GetModelMessage(ZEL_E_NO_MEMORY), "",
+                           MB_OK | MB_ICONSTOP);
+        };
+        try {
+            m_picks.reserve(static_cast<size_t>(m_entryCount));
+        } catch (const std::bad_alloc&) {
             outOfMemory();
             return;
         }
-        m_picks.push_back(pPick);
-    }
+        for (int r = 0; r < m_entryCount; ++r) {
+            TButton* pPick = new (std::nothrow) TButton(this, FIRST_PICK + IdOffset(r));
+            if (pPick == nullptr) {
+                outOfMemory();
+                return;
+            }
+            m_picks.push_back(pPick);
+        }
 }
 
 void TRecForm::SetupWindow()
@@ -106,9 +106,9 @@ bool TRecForm::CanClose()
 
 // ---- TMultiForm ----
 
-TMultiForm::TMultiForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                       int tableSize, int entryCount, int checkCount, TModule* module)
-    : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, nullptr, 0, module)
+TMultiForm::TMultiForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                       const VerifyField* pTable, int tableSize, int entryCount, int checkCount, TModule* module)
+    : TGenForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, nullptr, 0, module)
 {
 }
 

@@ -20,8 +20,8 @@ public:
         IDC_MENU_SUPERVISION = IDC_FORM_CHECK + 1,
     };
 
-    TRecForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-             int entryCount, int checkCount, TModule* module = nullptr);
+    TRecForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+             int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 
     bool MenuSupervision() const { return m_bMenuSupervision; }
     // Empties (when off), enables or disables the rows that follow the
@@ -44,8 +44,8 @@ class TMultiForm : public TGenForm {
 public:
     enum { ROW_INTRO_SENTENCE = 5, ROW_INTRO_PARMS = 6 };
 
-    TMultiForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-               int entryCount, int checkCount, TModule* module = nullptr);
+    TMultiForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+               int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 
 protected:
     bool CanClose() override;

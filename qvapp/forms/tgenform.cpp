@@ -38,82 +38,87 @@ DEFINE_RESPONSE_TABLE1(TGenForm, TGenericForm)
     EV_COMMAND_RANGE(TGenForm::FIRST_PICK, TGenForm::LAST_PICK, PickClicked),
 END_RESPONSE_TABLE;
 
-TGenForm::TGenForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                   int tableSize, int entryCount, int checkCount, char*, int firstExitOffset, TModule* module)
-    : TGenericForm(parent, name, module), m_pBlock(pBlock), m_entryCount(0), m_checkCount(0),
-      m_firstExitOffset(firstExitOffset)
-{
-    const VerifyField* pSource = pBlock != nullptr && pBlock->Tab != nullptr ? pBlock->Tab : pTable;
-    // The copy holds the rows the table has, never more than its size says.
-    int rows = 0;
-    const int room = tableSize > 0 ? tableSize / static_cast<int>(sizeof(VerifyField)) : 0;
-    while (pSource != nullptr && rows < room && pSource[rows].Name[0] != '\0')
-        ++rows;
-    m_entryCount = entryCount < 0 ? 0 : (entryCount > rows ? rows : entryCount);
-    m_checkCount = checkCount < 0 ? 0 : (checkCount > rows - m_entryCount ? rows - m_entryCount : checkCount);
-    HWND hOwner = parent != nullptr ? parent->HWindow : nullptr;
-    try {
-        m_table.assign(pSource, pSource + rows);
-        m_table.push_back(VerifyField{});
-        m_offsets.reserve(static_cast<size_t>(m_entryCount));
-        m_exitLabels.reserve(static_cast<size_t>(m_entryCount));
-        m_labels.reserve(static_cast<size_t>(m_entryCount));
-    } catch (const std::bad_alloc&) {
-        m_table.clear();
-        m_bComplete = false;
-        BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
-        m_entryCount = m_checkCount = 0;
-        return;
-    }
-    pFieldTable = m_table.data();
-    for (VerifyField& f : m_table)
-        f.ControlPtr = 0;
-    auto outOfMemory = [&] {
-        m_bComplete = false;
-        BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
-    };
-    int k = 0;
-    for (int r = 0; r < m_entryCount; ++r) {
-        VerifyField& row = m_table[static_cast<size_t>(r)];
-        if (row.GotoStrs != nullptr && k <= m_firstExitOffset) {
-            k = m_firstExitOffset;
-            m_firstExitRow = r;
-        }
-        m_offsets.push_back(k);
-        TGenEdit* pEdit = new (std::nothrow) TGenEdit(this, FIRST_EDIT + k);
-        if (pEdit == nullptr) {
-            outOfMemory();
+    TGenForm::TGenForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                       const VerifyField* pTable, int tableSize, int entryCount, int checkCount, char*,
+                       int firstExitOffset, TModule* module)
+        : TGenericForm(program, parent, name, module),
+          m_pBlock(pBlock),
+          m_entryCount(0),
+          m_checkCount(0),
+          m_firstExitOffset(firstExitOffset)
+    {
+        const VerifyField* pSource = pBlock != nullptr && pBlock->Tab != nullptr ? pBlock->Tab : pTable;
+        // The copy holds the rows the table has, never more than its size says.
+        int rows = 0;
+        const int room = tableSize > 0 ? tableSize / static_cast<int>(sizeof(VerifyField)) : 0;
+        while (pSource != nullptr && rows < room && pSource[rows].Name[0] != '\0')
+            ++rows;
+        m_entryCount = entryCount < 0 ? 0 : (entryCount > rows ? rows : entryCount);
+        m_checkCount = checkCount < 0 ? 0 : (checkCount > rows - m_entryCount ? rows - m_entryCount : checkCount);
+        HWND hOwner = parent != nullptr ? parent->HWindow : nullptr;
+        try {
+            m_table.assign(pSource, pSource + rows);
+            m_table.push_back(VerifyField{});
+            m_offsets.reserve(static_cast<size_t>(m_entryCount));
+            m_exitLabels.reserve(static_cast<size_t>(m_entryCount));
+            m_labels.reserve(static_cast<size_t>(m_entryCount));
+        } catch (const std::bad_alloc&) {
+            m_table.clear();
+            m_bComplete = false;
+            BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
+            m_entryCount = m_checkCount = 0;
             return;
         }
-        row.ControlPtr = reinterpret_cast<uintptr_t>(pEdit);
-        if (row.GotoStrs != nullptr) {
-            std::unique_ptr<char[]> label(new (std::nothrow) char[EXIT_LABEL_SIZE]);
-            if (label == nullptr) {
+        pFieldTable = m_table.data();
+        for (VerifyField& f : m_table)
+            f.ControlPtr = 0;
+        auto outOfMemory = [&] {
+            m_bComplete = false;
+            BWCCMessageBox(hOwner, GetModelMessage(ZEL_E_NO_MEMORY), "", MB_OK | MB_ICONSTOP);
+        };
+        int k = 0;
+        for (int r = 0; r < m_entryCount; ++r) {
+            VerifyField& row = m_table[static_cast<size_t>(r)];
+            if (row.GotoStrs != nullptr && k <= m_firstExitOffset) {
+                k = m_firstExitOffset;
+                m_firstExitRow = r;
+            }
+            m_offsets.push_back(k);
+            TGenEdit* pEdit = new (std::nothrow) TGenEdit(this, FIRST_EDIT + k);
+            if (pEdit == nullptr) {
                 outOfMemory();
                 return;
             }
-            lstrcpynA(label.get(), row.GotoStrs, EXIT_LABEL_SIZE);
-            row.GotoStrs = label.get();
-            m_exitLabels.push_back(std::move(label));
+            row.ControlPtr = reinterpret_cast<uintptr_t>(pEdit);
+            if (row.GotoStrs != nullptr) {
+                std::unique_ptr<char[]> label(new (std::nothrow) char[EXIT_LABEL_SIZE]);
+                if (label == nullptr) {
+                    outOfMemory();
+                    return;
+                }
+                lstrcpynA(label.get(), row.GotoStrs, EXIT_LABEL_SIZE);
+                row.GotoStrs = label.get();
+                m_exitLabels.push_back(std::move(label));
+            }
+            ++k;
         }
-        ++k;
-    }
-    for (int c = 0; c < m_checkCount; ++c) {
-        TCheckBox* pBox = new (std::nothrow) TCheckBox(this, FIRST_CHECK + c);
-        if (pBox == nullptr) {
-            outOfMemory();
-            return;
+        for (int c = 0; c < m_checkCount; ++c) {
+            TCheckBox* pBox = new (std::nothrow) TCheckBox(this, FIRST_CHECK + c);
+            if (pBox == nullptr) {
+                outOfMemory();
+                return;
+            }
+            m_table[static_cast<size_t>(m_entryCount + c)].ControlPtr = reinterpret_cast<uintptr_t>(pBox);
         }
-        m_table[static_cast<size_t>(m_entryCount + c)].ControlPtr = reinterpret_cast<uintptr_t>(pBox);
-    }
-    for (int r = 0; r < m_entryCount; ++r) {
-        TStatic* pLabel = new (std::nothrow) TStatic(this, FIRST_LABEL + m_offsets[static_cast<size_t>(r)], LABEL_LIMIT);
-        if (pLabel == nullptr) {
-            outOfMemory();
-            return;
+        for (int r = 0; r < m_entryCount; ++r) {
+            TStatic* pLabel =
+                new (std::nothrow) TStatic(this, FIRST_LABEL + m_offsets[static_cast<size_t>(r)], LABEL_LIMIT);
+            if (pLabel == nullptr) {
+                outOfMemory();
+                return;
+            }
+            m_labels.push_back(pLabel);
         }
-        m_labels.push_back(pLabel);
-    }
 }
 
 // The controls go with the dialog, which deletes its children; the table

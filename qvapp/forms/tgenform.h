@@ -45,8 +45,9 @@ public:
     // through that one. tableSize counts bytes, end row included. The
     // caption buffer is not used. The template is looked up in the module
     // given (null: the library's own), then in qvdlg.
-    TGenForm(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-             int entryCount, int checkCount, char* caption, int firstExitOffset, TModule* module = nullptr);
+    TGenForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+             int tableSize, int entryCount, int checkCount, char* caption, int firstExitOffset,
+             TModule* module = nullptr);
     ~TGenForm() override;
 
     // Whether the table copy and every control object were made. A form

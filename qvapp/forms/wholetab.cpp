@@ -8,10 +8,11 @@
 
 #include "model/pbdata.h"
 
-TWholeTab::TWholeTab(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
-                     int tableSize, int entryCount, int checkCount, char* caption, int firstExitOffset,
-                     TModule* module)
-    : TGenForm(parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, firstExitOffset, module)
+TWholeTab::TWholeTab(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock,
+                     const VerifyField* pTable, int tableSize, int entryCount, int checkCount, char* caption,
+                     int firstExitOffset, TModule* module)
+    : TGenForm(program, parent, name, pBlock, pTable, tableSize, entryCount, checkCount, caption, firstExitOffset,
+               module)
 {
 }
 

@@ -14,8 +14,9 @@ class TWholeTab : public TGenForm {
 public:
     enum { FIRST_RADIO = IDC_FORM_RADIO };
 
-    TWholeTab(TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable, int tableSize,
-              int entryCount, int checkCount, char* caption, int firstExitOffset, TModule* module = nullptr);
+    TWholeTab(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
+              int tableSize, int entryCount, int checkCount, char* caption, int firstExitOffset,
+              TModule* module = nullptr);
 
 protected:
     void SetupWindow() override;

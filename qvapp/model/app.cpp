@@ -155,14 +155,11 @@ TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool b
 
 TProgram::~TProgram()
 {
-    TProgram* pWasCurrent = GetCurrentProgram();
     CloseFaxEditors();
-    SetCurrentProgram(this);
     m_bTearDown = 1;
     if (m_pStructs != nullptr)
         ClearProgram(this);
-    // A program destroyed while current leaves no current program behind.
-    SetCurrentProgram(pWasCurrent == this ? nullptr : pWasCurrent);
+    ForgetProgram(this);
 
     std::free(m_pCustomGroup);
     for (IconInfoTable* pGroup : m_pPageGroups)

@@ -87,7 +87,7 @@ public:
     int ImportAllRLLs(std::ostream* log);
     int RemoveRLL(const char* name);
     int RLLInUse(const char* name);
-    // 0 read into the current program; 1 the file is missing; -10 unreadable.
+    // 0 read into this program; 1 the file is missing; -10 unreadable.
     int ReadHeaderFile(const char* name, std::ostream* log);
     // 1 imported, 0 not.
     int ImportHeader(const char* name, TProgram* pScratch, std::ostream* log);

@@ -171,7 +171,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
         OutOfMemory(MB_ICONEXCLAMATION);
     UpdateBlockFieldStates(pBlock);
     CheckBlockComplete(pBlock, this);
-    NotifyBlockDone();
+    NotifyBlockDone(this);
     return pBlock;
 }
 

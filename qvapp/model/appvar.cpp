@@ -36,14 +36,6 @@ int PageKindOf(int type)
     return type == TYPE_PAGE ? 1 : type == TYPE_VERIFY_PAGE ? 2 : 0;
 }
 
-// Notification 6 goes to the clipboard's window when the clipboard's hidden
-// program changed, else to the current program's.
-void NotifyPageChange(TProgram* pProgram, int kind)
-{
-    bool clipboard = g_Model.pClipProgram != nullptr && g_Model.pClipProgram == pProgram;
-    NotifyPagesChanged(clipboard ? 1 : 0, kind);
-}
-
 int Refuse(int code, bool show)
 {
     if (show)
@@ -95,7 +87,7 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
             return Refuse(ZEL_E_NO_MEMORY, showMessages);
         }
         if (!invisible)
-            NotifyPageChange(this, kind);
+            NotifyPagesChanged(this, kind);
     }
     pSymbol = pNew;
     return 0;
@@ -118,7 +110,7 @@ int TProgram::DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage)
     }
     int kind = PageKindOf(pSymbol->Type);
     if (kind != 0 && !pSymbol->Invisible)
-        NotifyPageChange(this, kind);
+        NotifyPagesChanged(this, kind);
     return 0;
 }
 

@@ -518,11 +518,9 @@ void FreeSymbolValue(Symbol* pSymbol, TProgram* pProgram)
         return;
     }
     if (pSymbol->Type == TYPE_FAX_DOCUMENT) {
-        // The fax editors closed are the current program's, as the designer
-        // keeps them (ZelCloseGFaxEditor without a program).
-        TProgram* pCurrent = GetCurrentProgram();
-        if (pCurrent != nullptr)
-            pCurrent->CloseFaxEditors();
+        // The editors closed are those of the document's own program.
+        if (pProgram != nullptr)
+            pProgram->CloseFaxEditors();
         ForgetFaxEditors(static_cast<FaxDocument*>(pSymbol->Variable));
     }
     ReleaseHandle(pSymbol->Variable);

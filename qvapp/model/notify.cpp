@@ -37,11 +37,8 @@ void NotifyBusyEnd(TProgram* pProgram) { Send(pProgram, ZEL_NOTIFY_BUSY_END, nul
 
 void NotifyStatusText(TProgram* pProgram, const char* text) { Send(pProgram, ZEL_NOTIFY_STATUS_TEXT, text); }
 
-void NotifyPagesChanged(int clipboard, int pageKind)
+void NotifyPagesChanged(TProgram* pProgram, int pageKind)
 {
-    TProgram* pProgram = GetCurrentProgram();
-    if (clipboard)
-        pProgram = g_Model.pClipProgram;
     SendEvent(pProgram, ZEL_NOTIFY_PAGES_CHANGED, 0, static_cast<uint16_t>(pageKind));
 }
 
@@ -60,9 +57,8 @@ void NotifyShowPage(TProgram* pProgram, const char* pageName, TProgram* pOwner)
     Send(pProgram, ZEL_NOTIFY_SHOW_PAGE, &record);
 }
 
-void NotifyBlockDone()
+void NotifyBlockDone(TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     if (pProgram != nullptr && pProgram->GetWindowHandle() != nullptr)
         SendMessageA(pProgram->GetWindowHandle(), ZEL_MSG_BLOCK_DONE, 0, 1);
 }

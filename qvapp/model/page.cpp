@@ -164,9 +164,9 @@ bool IsParameterKind(const Symbol* p)
            p->Type != TYPE_VERIFY_PAGE && !(p->Type == TYPE_VOICE_SENTENCE && p->Variable != nullptr);
 }
 
-void NotifyPageKind(const PageParmEdit* pEdit)
+void NotifyPageKind(const PageParmEdit* pEdit, TProgram* pProgram)
 {
-    NotifyPagesChanged(0, pEdit->page->Type == TYPE_VERIFY_PAGE ? 2 : 1);
+    NotifyPagesChanged(pProgram, pEdit->page->Type == TYPE_VERIFY_PAGE ? 2 : 1);
 }
 
 // Every live block of the program that calls the page.
@@ -288,7 +288,7 @@ int AddPageParameter(PageParmEdit* pEdit, const char* name, int type, int string
     // place, while a program is read: nobody is told.
     const bool rebuilding = slotMode == 2;
     if (!rebuilding)
-        NotifyPageKind(pEdit);
+        NotifyPageKind(pEdit, pProgram);
 
     ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
         if (!rebuilding) {
@@ -345,7 +345,7 @@ int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgra
     pEdit->exit = exit;
     entries.erase(entries.begin() + at);
     StoreEntries(pEdit, entries, pProgram);  // in place: cannot fail
-    NotifyPageKind(pEdit);
+    NotifyPageKind(pEdit, pProgram);
 
     ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
         EmptySlot(CallSlot(pBlock, at), true, pProgram);
@@ -383,7 +383,7 @@ int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* ne
     lstrcpynA(kept.Name, newName, sizeof kept.Name);
     entries.insert(entries.begin() + to, kept);
     StoreEntries(pEdit, entries, pProgram);  // in place: cannot fail
-    NotifyPageKind(pEdit);
+    NotifyPageKind(pEdit, pProgram);
 
     ForEachCaller(pEdit, pProgram, [&](PowerBlockData* pBlock) {
         const SymbolRef moved = *CallSlot(pBlock, from);

@@ -28,6 +28,12 @@ void SetCurrentProgram(TProgram* pProgram)
     g_Model.ppActiveCustomList = pProgram != nullptr ? &pProgram->m_pCustomNames : nullptr;
 }
 
+void ForgetProgram(TProgram* pProgram)
+{
+    if (pProgram != nullptr && g_Model.pCurrentProgram == pProgram)
+        SetCurrentProgram(nullptr);
+}
+
 namespace {
 
 // Clears the starting flag however the start-up ends.

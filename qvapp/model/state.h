@@ -36,6 +36,9 @@ extern ZelModuleState g_Model;
 TProgram* GetCurrentProgram();
 // Makes the program current (null: none) and its custom PowerBlock list the active one.
 void SetCurrentProgram(TProgram* pProgram);
+// A program that dies is no longer current: none is left behind, never a
+// freed one. Any other current program stays.
+void ForgetProgram(TProgram* pProgram);
 
 // The library's start-up on process attach; FALSE makes the load fail.
 BOOL StartModelLibrary(HINSTANCE hInstance);

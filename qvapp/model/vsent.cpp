@@ -262,9 +262,8 @@ void FreeVoiceSentenceData(Symbol* pSentence, TProgram* pProgram)
     pSentence->Variable = nullptr;
 }
 
-int DeleteVoiceSentence(const char* name)
+int DeleteVoiceSentence(const char* name, TProgram* pProgram)
 {
-    TProgram* pProgram = GetCurrentProgram();
     Symbol* pSentence = FindSymbol(name, TYPE_VOICE_SENTENCE, pProgram);
     if (pSentence == nullptr)
         return ZEL_E_NO_SUCH_VARIABLE;

@@ -112,10 +112,10 @@ bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram
 void FreeVoiceComponents(VoiceComponent* pFirst, TProgram* pProgram);
 // Frees the sentence's whole chain and clears its value.
 void FreeVoiceSentenceData(Symbol* pSentence, TProgram* pProgram);
-// The live voice sentence of that name in the current program: -147 none,
+// The live voice sentence of that name in the program: -147 none,
 // -109 referenced, -110 protected; else it is marked deleted, its chain
 // freed, and 0.
-int DeleteVoiceSentence(const char* name);
+int DeleteVoiceSentence(const char* name, TProgram* pProgram);
 
 // ---- Searching ----
 

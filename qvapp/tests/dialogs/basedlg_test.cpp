@@ -68,7 +68,7 @@ TEST_F(BaseDialogTest, TemplatesComeFromTheLibraryThenQvdlg)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DialogDriver boxes;
-        TBaseDialog dialog(nullptr, c.name, c.given);
+        TBaseDialog dialog(m_pProgram, nullptr, c.name, c.given);
         EXPECT_TRUE(boxes.Records().empty()) << "found: no message";
         EXPECT_TRUE(dialog.HasTemplate());
         EXPECT_EQ(dialog.GetModule()->GetHandle(), c.module);
@@ -83,7 +83,7 @@ TEST_F(BaseDialogTest, TemplatesComeFromTheLibraryThenQvdlg)
 TEST_F(BaseDialogTest, MissingTemplateSaysSoAndRunsAsCancel)
 {
     DialogDriver driver;
-    TBaseDialog dialog(nullptr, "NO_SUCH_DIALOG");
+    TBaseDialog dialog(m_pProgram, nullptr, "NO_SUCH_DIALOG");
     ASSERT_EQ(driver.Records().size(), 1u);
     const BoxRecord& box = driver.Records()[0];
     EXPECT_EQ(box.caption, "Error");
@@ -98,7 +98,7 @@ TEST_F(BaseDialogTest, FakeLooksNothingUp)
 {
     DialogDriver driver;
     for (const char* name : {"FAKE", "fake", "Fake"}) {
-        TBaseDialog holder(nullptr, name);
+        TBaseDialog holder(m_pProgram, nullptr, name);
         EXPECT_FALSE(holder.HasTemplate());
     }
     EXPECT_TRUE(driver.Records().empty());
@@ -106,7 +106,7 @@ TEST_F(BaseDialogTest, FakeLooksNothingUp)
 
 TEST_F(BaseDialogTest, ClassRecordIsPrivateToTheLibrary)
 {
-    TBaseDialog dialog(nullptr, "MODEL_ONLY");
+    TBaseDialog dialog(m_pProgram, nullptr, "MODEL_ONLY");
     WNDCLASSA wc = {};
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     dialog.GetWindowClass(wc);
@@ -122,10 +122,10 @@ TEST_F(BaseDialogTest, HelpButtonAsksForTheDialogsContext)
     DeleteFileA(logPath);
     SetEnvironmentVariableA(winhelp::kLogVariable, logPath);
 
-    TBaseDialog withContext(nullptr, "MODEL_ONLY");
+    TBaseDialog withContext(m_pProgram, nullptr, "MODEL_ONLY");
     SetDialogHelpId(&withContext, "Select Variable");
     EXPECT_GT(withContext.HelpContext, 0);
-    TBaseDialog without(nullptr, "MODEL_ONLY");
+    TBaseDialog without(m_pProgram, nullptr, "MODEL_ONLY");
     SetDialogHelpId(&without, "No such topic");
     EXPECT_EQ(without.HelpContext, 0);
     for (TBaseDialog* dialog : {&withContext, &without}) {

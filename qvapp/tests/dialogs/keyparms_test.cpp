@@ -123,7 +123,7 @@ TEST_F(KeyParmTest, NewEntryRecordTakesOneToThreeAndTheComplementTheRest)
 {
     EntryKParmRecord record{};
     std::vector<std::string> before, after;
-    TEntryKParm form(nullptr, "QR_VCE_ENTDIG_KPARM", &record);
+    TEntryKParm form(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &record);
     Run(form, kEntryCaption, [&](HWND hDlg) {
         before = Texts(hDlg, IDC_EK_IGNORE, 8);
         Press(hDlg, IDC_EK_ACCEPT_BTN);
@@ -166,7 +166,7 @@ TEST_F(KeyParmTest, EntryFlagsAndMasksRoundTripAndCancelWritesNothing)
         EntryKParmRecord copy = record;
         std::vector<std::string> shown;
         std::vector<bool> flags;
-        TEntryKParm form(nullptr, "QR_VCE_ENTDIG_KPARM", &copy);
+        TEntryKParm form(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &copy);
         Run(form, kEntryCaption, [&](HWND hDlg) {
             shown = Texts(hDlg, IDC_EK_IGNORE, 8);
             for (int id : {IDC_EK_CLRTYPEAHEAD, IDC_EK_VERIFYONEACH, IDC_EK_ASSUMESILENCE})
@@ -208,7 +208,7 @@ TEST_F(KeyParmTest, KeyOfAnotherMaskMovesOnlyWhenTheAnswerIsYes)
         record.IgnoreKeys = static_cast<int32_t>(~Keys({0, 1, 2}));
         std::vector<std::string> texts;
         bool checkedAfter = false;
-        TEntryKParm form(nullptr, "QR_VCE_ENTDIG_KPARM", &record);
+        TEntryKParm form(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &record);
         Run(form, kEntryCaption, [&](HWND hDlg) {
             Press(hDlg, IDC_EK_TERM_BTN);
             texts = Texts(hDlg, IDC_EK_IGNORE, 3);
@@ -235,7 +235,7 @@ TEST_F(KeyParmTest, SoftKeyGroupAsksOnceAndASingleKeyAsksAgain)
     std::vector<bool> soft;
     std::vector<std::string> texts;
     std::vector<std::string> afterGroup;
-    TEntryKParm form(nullptr, "QR_VCE_ENTDIG_KPARM", &record);
+    TEntryKParm form(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &record);
     Run(form, kEntryCaption, [&](HWND hDlg) {
         Press(hDlg, IDC_EK_TERM_BTN);
         texts = Texts(hDlg, IDC_EK_IGNORE, 3);
@@ -279,7 +279,7 @@ TEST_F(KeyParmTest, GroupBoxesAskTheirQuestionsAndGiveTheirWholeGroup)
         record.AcceptKeys = Keys({1, 13});  // 2 and B
         record.TermKeys = Keys({3});
         bool groupBox = false;
-        TEntryKParm form(nullptr, "QR_VCE_ENTDIG_KPARM", &record);
+        TEntryKParm form(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &record);
         Run(form, kEntryCaption, [&](HWND hDlg) {
             Press(hDlg, IDC_EK_TERM_BTN);
             return IDOK;
@@ -307,7 +307,7 @@ TEST_F(KeyParmTest, CancelInTheKeyMapStillReconcilesTheMasks)
     record.TermKeys = Keys({1, 2});
     record.IgnoreKeys = static_cast<int32_t>(0xFFFFFFFF);
     std::vector<std::string> texts;
-    TEntryKParm form(nullptr, "QR_VCE_ENTDIG_KPARM", &record);
+    TEntryKParm form(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &record);
     Run(form, kEntryCaption, [&](HWND hDlg) {
         Press(hDlg, IDC_EK_ACCEPT_BTN);
         texts = Texts(hDlg, IDC_EK_IGNORE, 3);
@@ -325,7 +325,7 @@ TEST_F(KeyParmTest, CancelInTheKeyMapStillReconcilesTheMasks)
 TEST(KeyMaskUnionTest, TheComplementIsNeverAUsedKey)
 {
     const int texts[] = {601, 602, 603, 604};
-    TKeyMaskForm form(nullptr, "FAKE", nullptr, texts, 3);
+    TKeyMaskForm form(nullptr, nullptr, "FAKE", nullptr, texts, 3);
     form.MaskRef(0) = 0xFFFF;
     form.MaskRef(1) = Keys({0});
     form.MaskRef(2) = Keys({1, 27});
@@ -353,7 +353,7 @@ TEST_F(KeyParmTest, PlayMasksLeaveKeySkipTopAloneAndEverythingRoundTrips)
     std::vector<bool> offered;
     std::string timeout;
     bool timeoutEnabled = false;
-    TPlayKParm form(nullptr, "QR_VCE_PLYVCE_KPARM", &record);
+    TPlayKParm form(m_pProgram, nullptr, "QR_VCE_PLYVCE_KPARM", &record);
     Run(form, kPlayCaption, [&](HWND hDlg) {
         before = Texts(hDlg, IDC_PK_IGNORE, 11);
         timeout = Text(hDlg, IDC_PK_SEMITIMEOUT);
@@ -394,7 +394,7 @@ TEST_F(KeyParmTest, PlaySemiIntTimeoutSwitchesWithItsBox)
     PlayKParmRecord record{};
     std::vector<std::string> texts;
     std::vector<bool> enabled;
-    TPlayKParm form(nullptr, "QR_VCE_PLYVCE_KPARM", &record);
+    TPlayKParm form(m_pProgram, nullptr, "QR_VCE_PLYVCE_KPARM", &record);
     Run(form, kPlayCaption, [&](HWND hDlg) {
         texts.push_back(Text(hDlg, IDC_PK_SEMITIMEOUT));
         enabled.push_back(Enabled(hDlg, IDC_PK_SEMITIMEOUT));
@@ -436,7 +436,7 @@ TEST_F(KeyParmTest, RefusedPlayTimeoutWritesNothingBeforeCancel)
         record.SemiIntTimeout = 10;
         const PlayKParmRecord before = record;
         bool open = false;
-        TPlayKParm form(nullptr, "QR_VCE_PLYVCE_KPARM", &record);
+        TPlayKParm form(m_pProgram, nullptr, "QR_VCE_PLYVCE_KPARM", &record);
         Run(form, kPlayCaption, [&](HWND hDlg) {
             Press(hDlg, IDC_PK_SKIPBACKL_BTN);
             Click(hDlg, IDC_PK_CLEARTYPEAHEAD);
@@ -480,7 +480,7 @@ TEST_F(KeyParmTest, RecordVoiceOpensFromItsFlagsAndStoresEveryField)
     RecordVoiceParmsRecord record = RecordSample();
     std::vector<std::string> masks, numbers;
     std::vector<bool> flags, enabled, radios;
-    TRecordSmall form(nullptr, "QR_VCE_RECVCE_PARM", &record, false);
+    TRecordSmall form(m_pProgram, nullptr, "QR_VCE_RECVCE_PARM", &record, false);
     Run(form, kRecordCaption, [&](HWND hDlg) {
         masks = Texts(hDlg, IDC_RV_IGNORE, 3);
         numbers = Texts(hDlg, IDC_RV_WARNTONELENGTH, 3);
@@ -514,7 +514,7 @@ TEST_F(KeyParmTest, RecordVoiceSwitchesKeepOrZeroTheirNumbers)
     RecordVoiceParmsRecord record = RecordSample();
     std::vector<std::string> texts;
     std::vector<bool> enabled;
-    TRecordSmall form(nullptr, "QR_VCE_RECVCE_PARM", &record, false);
+    TRecordSmall form(m_pProgram, nullptr, "QR_VCE_RECVCE_PARM", &record, false);
     Run(form, kRecordCaption, [&](HWND hDlg) {
         Click(hDlg, IDC_RV_DISCARDSHORT);  // off: shows 0
         texts.push_back(Text(hDlg, IDC_RV_MINRECLENGTH));
@@ -556,7 +556,7 @@ TEST_F(KeyParmTest, RecordVoiceRefusalReadOnlyAndCancelWriteNothing)
         RecordVoiceParmsRecord record = RecordSample();
         const RecordVoiceParmsRecord before = record;
         bool okEnabled = false, open = false;
-        TRecordSmall form(nullptr, "QR_VCE_RECVCE_PARM", &record, row.readOnly);
+        TRecordSmall form(m_pProgram, nullptr, "QR_VCE_RECVCE_PARM", &record, row.readOnly);
         Run(form, kRecordCaption, [&](HWND hDlg) {
             okEnabled = Enabled(hDlg, IDOK);
             Press(hDlg, IDC_RV_TERMINATE_BTN);
@@ -608,7 +608,7 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
         DeleteFileA(logPath);
         ASSERT_TRUE(winhelp::StartRecorder());
         Symbol* p = Var(row.name, row.type);
-        TGenericForm caller(nullptr, "FAKE");
+        TGenericForm caller(m_pProgram, nullptr, "FAKE");
         caller.Allowed1 = row.type < 32 ? 1u << row.type : 0;
         caller.Allowed2 = row.type >= 32 ? 1u << (row.type - 32) : 0;
         caller.WholeArray = -1;
@@ -637,7 +637,7 @@ TEST_F(KeyParmTest, PickerSetupOpensEachKeyEditorOnANewRecord)
         // OK wrote the zeroed masks back; the complement is still as stored.
         EXPECT_EQ(std::memcmp(p->Variable, zero.data(), zero.size()), 0);
         EXPECT_TRUE(BoxTexts(driver).empty());
-        TBaseDialog expected(nullptr, "FAKE");
+        TBaseDialog expected(m_pProgram, nullptr, "FAKE");
         SetDialogHelpId(&expected, row.helpWord);
         EXPECT_GT(expected.HelpContext, 0);
         const std::vector<winhelp::HelpRequest> requests = winhelp::ReadHelpLog(logPath);
@@ -660,7 +660,7 @@ TEST_F(KeyParmScreenshotTest, KeyTemplatesScreenshot)
     entry.TermKeys = Keys({11});
     entry.IgnoreKeys = static_cast<int32_t>(~Keys({0, 1, 2, 11}));
     entry.VerifyOnEach = 1;
-    TEntryKParm entryForm(nullptr, "QR_VCE_ENTDIG_KPARM", &entry);
+    TEntryKParm entryForm(m_pProgram, nullptr, "QR_VCE_ENTDIG_KPARM", &entry);
     Run(entryForm, kEntryCaption, [&](HWND hDlg) {
         EXPECT_FALSE(qvtest::SaveScreenshot("QR_VCE_ENTDIG_KPARM", hDlg).empty());
         Press(hDlg, IDC_EK_TERM_BTN);
@@ -676,13 +676,13 @@ TEST_F(KeyParmScreenshotTest, KeyTemplatesScreenshot)
     play.KeyIgnore = static_cast<int32_t>(~Keys({3, 5, 11}));
     play.EnableSemiInt = 1;
     play.SemiIntTimeout = 3000;
-    TPlayKParm playForm(nullptr, "QR_VCE_PLYVCE_KPARM", &play);
+    TPlayKParm playForm(m_pProgram, nullptr, "QR_VCE_PLYVCE_KPARM", &play);
     Run(playForm, kPlayCaption, [&](HWND hDlg) {
         EXPECT_FALSE(qvtest::SaveScreenshot("QR_VCE_PLYVCE_KPARM", hDlg).empty());
         return IDCANCEL;
     });
     RecordVoiceParmsRecord record = RecordSample();
-    TRecordSmall recordForm(nullptr, "QR_VCE_RECVCE_PARM", &record, false);
+    TRecordSmall recordForm(m_pProgram, nullptr, "QR_VCE_RECVCE_PARM", &record, false);
     Run(recordForm, kRecordCaption, [&](HWND hDlg) {
         EXPECT_FALSE(qvtest::SaveScreenshot("QR_VCE_RECVCE_PARM", hDlg).empty());
         return IDCANCEL;

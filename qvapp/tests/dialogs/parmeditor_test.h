@@ -32,7 +32,7 @@ protected:
     void SetupFromPicker(int type, const char* name, const char* captionPrefix, qvtest::DialogDriver& driver,
                          const std::function<int(HWND, const qvtest::BoxRecord&)>& handler)
     {
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Allowed1 = type < 32 ? 1u << type : 0;
         form.Allowed2 = type < 32 ? 0 : 1u << (type - 32);
         form.AddStructs = 0;
@@ -65,7 +65,7 @@ protected:
         m_pProgram->m_hWnd = hMain;
         {
             std::unique_ptr<TWindow> main(new TWindow(hMain));
-            TGenericForm form(nullptr, "FAKE");
+            TGenericForm form(m_pProgram, nullptr, "FAKE");
             form.Allowed1 = 0xFFFFFFFFu;
             form.Allowed2 = 0xFFFFFFFFu;
             form.AddStructs = -1;

@@ -148,7 +148,7 @@ TEST_F(SentDialogTest, LinesFollowThePage)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.page);
         GoToPage(row.page);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         DialogDriver driver;
         Lines_t lines;
         bool local = true, parameter = true;
@@ -177,7 +177,7 @@ TEST_F(SentDialogTest, DoubleClickPicksFromAFormAndEditsFromTheDesigner)
     s_fill = true;
     {
         // From a block form: the double-clicked sentence is chosen and the list closes.
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.pSymbol = a;
         DialogDriver driver;
         std::string caption, selected;
@@ -200,7 +200,7 @@ TEST_F(SentDialogTest, DoubleClickPicksFromAFormAndEditsFromTheDesigner)
     m_pProgram->m_hWnd = hMain;
     {
         std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         DialogDriver driver;
         bool open = false;
         RunList(main.get(), form, driver, [&](HWND hDlg) {
@@ -240,7 +240,7 @@ TEST_F(SentDialogTest, SentenceLeftEmptyByTheEditorDisappears)
             Sentence("Greeting", 0, {"old"});
         s_fill = row.fill;
         g_pRunSentenceEditor = row.standIn ? &FakeEditor : &RunVoiceSentenceEditor;
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Optional = 1;
         DialogDriver driver;
         Lines_t lines;
@@ -285,7 +285,7 @@ TEST_F(SentDialogTest, ParameterAddedToThePageAndTheEleventhRefused)
     PageParmEdit edit{};
     InitPageParmEdit(&edit, page);
     ASSERT_EQ(CountPageParameters(&edit), 9);
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     form.Optional = 1;
     DialogDriver driver;
     Lines_t lines;
@@ -330,7 +330,7 @@ TEST_F(SentDialogTest, SearchLooksAtCommentsOfEveryPage)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         DialogDriver driver;
         Lines_t lines;
         bool buttons = false;
@@ -359,7 +359,7 @@ TEST_F(SentDialogTest, CommentsBoxShowsEveryComponentsLine)
         {"Three", "first\r\n\r\nthird\r\n"},
         {"None", ""},
     };
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     DialogDriver driver;
     RunList(nullptr, form, driver, [&](HWND hDlg) {
         for (const auto& row : rows) {
@@ -394,7 +394,7 @@ TEST_F(SentDialogTest, RenameShowsTheOldNameAndAFailureSaysWhy)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.newName);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         DialogDriver driver;
         Lines_t lines, captions;
         std::string selected;
@@ -418,7 +418,7 @@ TEST_F(SentDialogTest, RenameNeverMovesALocalSentenceToAnotherPage)
 {
     Sentence("Other$Old", 1, {"found by search"});
     GoToPage("Menu");
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     DialogDriver driver;
     RunList(nullptr, form, driver, [&](HWND hDlg) {
         SetText(hDlg, IDC_VS1_SEARCH_TEXT, "search");
@@ -439,7 +439,7 @@ TEST_F(SentDialogTest, DeleteAsksAndKeepsASentenceInUse)
     Sentence("Gone", 0, {"g"});
     Symbol* used = Sentence("Used", 0, {"u"});
     used->RefCnt = 1;
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     DialogDriver driver;
     Lines_t lines;
     RunList(nullptr, form, driver, [&](HWND hDlg) {
@@ -458,7 +458,7 @@ TEST_F(SentDialogTest, DeleteAsksAndKeepsASentenceInUse)
 
 TEST_F(SentDialogTest, DoneNeedsASelectionUnlessOptional)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     DialogDriver driver;
     bool open = false;
     RunList(nullptr, form, driver, [&](HWND hDlg) {
@@ -493,7 +493,7 @@ TEST_F(SentClipboardTest, SentenceCopiedAndPastedUnderANewName)
 {
     Sentence("Hello", 0, {"first", "second"});
     {
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         DialogDriver driver;
         RunList(nullptr, form, driver, [&](HWND hDlg) {
             Select(hDlg, IDC_VS1_LIST, "Hello");
@@ -507,7 +507,7 @@ TEST_F(SentClipboardTest, SentenceCopiedAndPastedUnderANewName)
     Symbol record;
     InitSymbol(&record, "Hello", 1, TYPE_VOICE_SENTENCE, 1, 0, 0, 0, 0);
     ASSERT_NE(AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 1, m_pOther, nullptr), nullptr);
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     DialogDriver driver;
     Lines_t lines;
     std::string comments;
@@ -546,7 +546,7 @@ TEST_F(SentClipboardTest, PasteRefusesAnEmptyClipboardAndOtherContent)
             clip->m_nClipType = row.clipType;
             ASSERT_EQ(clip->CopySymbol(v, v->Name, m_pProgram, nullptr, 0), 0);
         }
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         DialogDriver driver;
         RunList(nullptr, form, driver, [&](HWND hDlg) {
             Press(hDlg, IDC_VS1_PASTE);
@@ -594,7 +594,7 @@ TEST_F(SentDialogTest, DialogsScreenshot)
     Sentence("Goodbye", 0, {"Thank you for calling."});
     Sentence("Menu$Options", 1, {"The options of this menu."});
     Sentence("Menu$Prompt", 2, {});
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     DialogDriver driver;
     int shots = 0;
     RunList(nullptr, form, driver, [&](HWND hDlg) {

@@ -885,7 +885,7 @@ TEST_F(SentEditTest, TheSentenceListRunsTheEditor)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Optional = 1;
         DialogDriver driver;
         Lines_t lines;

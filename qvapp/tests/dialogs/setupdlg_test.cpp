@@ -239,7 +239,7 @@ TEST_F(SetupDialogTest, PickerSetupOpensTheValueDialogs)
     Symbol* flag = Var("Flag", TYPE_BOOLEAN);
     for (Symbol* p : {number, flag}) {
         SCOPED_TRACE(p->Name);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Allowed1 = 1u << TYPE_INTEGER;
         form.Allowed2 = 1u << (TYPE_BOOLEAN - 32);
         form.AddStructs = 0;
@@ -282,7 +282,7 @@ TEST_F(SetupDialogTest, MemberChooserSetupWritesTheMember)
     std::string caption;
     {
         std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Allowed1 = 0xFFFFFFFFu;
         form.Allowed2 = 0xFFFFFFFFu;
         form.AddStructs = -1;

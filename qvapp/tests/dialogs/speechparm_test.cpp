@@ -78,27 +78,38 @@ protected:
     // The makers of each editor over a record.
     Maker Play(bool readOnly = false)
     {
-        return [readOnly](void* r) { return std::make_unique<TPlayParm>(nullptr, "QR_VCE_PLYVCE_PARM", r, readOnly); };
+        return [readOnly](void* r) {
+            return std::make_unique<TPlayParm>(GetCurrentProgram(), nullptr, "QR_VCE_PLYVCE_PARM", r, readOnly);
+        };
     }
     Maker PlayS()
     {
-        return [](void* r) { return std::make_unique<TPlaySParm>(nullptr, "QR_VCE_PLYVCE_SPARM", r); };
+        return [](void* r) {
+            return std::make_unique<TPlaySParm>(GetCurrentProgram(), nullptr, "QR_VCE_PLYVCE_SPARM", r);
+        };
     }
     Maker EntryS()
     {
-        return [](void* r) { return std::make_unique<TEntrySParm>(nullptr, "QR_VCE_ENTDIG_SPARM", r); };
+        return [](void* r) {
+            return std::make_unique<TEntrySParm>(GetCurrentProgram(), nullptr, "QR_VCE_ENTDIG_SPARM", r);
+        };
     }
     Maker MenuS()
     {
-        return [](void* r) { return std::make_unique<TMenuSParm>(nullptr, "QR_VCE_VCEMNU_SPARM", r); };
+        return [](void* r) {
+            return std::make_unique<TMenuSParm>(GetCurrentProgram(), nullptr, "QR_VCE_VCEMNU_SPARM", r);
+        };
     }
     Maker Other()
     {
-        return [](void* r) { return std::make_unique<TOtherParm>(nullptr, "QR_VCE_ENTDIG_PARM", r); };
+        return
+            [](void* r) { return std::make_unique<TOtherParm>(GetCurrentProgram(), nullptr, "QR_VCE_ENTDIG_PARM", r); };
     }
     Maker MenuK()
     {
-        return [](void* r) { return std::make_unique<TMenuKParm>(nullptr, "QR_VCE_VCEMNU_KPARM", r); };
+        return [](void* r) {
+            return std::make_unique<TMenuKParm>(GetCurrentProgram(), nullptr, "QR_VCE_VCEMNU_KPARM", r);
+        };
     }
     // The test program holds a stand-in of the voice-recognition template of
     // its own; the editor is given the dialog module's.
@@ -106,7 +117,8 @@ protected:
     {
         TModule* module = m_pProgram->m_pDialogModule;
         return [module, readOnly](void* r) {
-            return std::make_unique<TVRecParmForm>(nullptr, "DIALOG_VRECPARMS", r, readOnly, module);
+            return std::make_unique<TVRecParmForm>(GetCurrentProgram(), nullptr, "DIALOG_VRECPARMS", r, readOnly,
+                                                   module);
         };
     }
 

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(StructMemTest, ReferencePreselectsBothLevelsAndLevelTwoChooses)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form);
     SymbolRef ref{};
     ParseSymbolRef("var[2].info.code", &ref, AllTypesFilter(), nullptr, m_pProgram);
@@ -115,7 +115,7 @@ TEST_F(StructMemTest, SqlInfoMemberGivesTheVariableAZeroedValue)
 {
     StructType* q = MakeStruct("Q", {{"k", 3}, {"sql", 40}});
     Symbol* qv = Var("qv", q->TypeNum);
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     form.Allowed1 = 0xFFFFFFFEu;
     form.Allowed2 = 0xFFFFFFFFu;
     form.AddStructs = 0;
@@ -154,7 +154,7 @@ TEST_F(StructMemTest, ArrayMemberRefusedInManagementMode)
     m_pProgram->m_hWnd = hMain;
     {
         std::unique_ptr<TWindow> main(new TWindow(hMain));
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form);
         DialogDriver driver;
         RunPicker(main.get(), form, driver, [&](HWND hDlg, const BoxRecord& box) {
@@ -203,7 +203,7 @@ protected:
 TEST_F(DialogClipboardTest, VariableCopiedAndPastedUnderANewName)
 {
     Var("Count", 3);
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     form.Allowed1 = 1u << 3;
     form.WholeArray = -1;
     {

@@ -27,7 +27,7 @@ TEST_F(VarDialogsScreenshotTest, DialogsScreenshot)
     Var("Totals", 3, 12);
     Var("Customer", rec->TypeNum);
     Var("Greeting", TYPE_STRING, 0, 64);
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     form.Allowed1 = 0xFFFFFFFEu;
     form.Allowed2 = 0xFFFFFFFFu & ~((1u << 2) | (1u << 11));
     form.AddStructs = -1;

@@ -24,7 +24,7 @@ protected:
     // Runs "Create Variable" over a form accepting every built-in type.
     Symbol* Make(const std::function<void(HWND)>& fill, DialogDriver& driver, int16_t minNumber = 0)
     {
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Allowed1 = 0xFFFFFFFEu;
         form.Allowed2 = 0xFFFFFFFFu;
         form.AddStructs = -1;
@@ -292,7 +292,7 @@ namespace {
 TEST_F(DefaultValueTest, StructureMembersTakeTheirDefaults)
 {
     StructType* s = MakeStruct("WithPlay", {{"k", 3}, {"play", 42}});
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     form.Allowed1 = 0;
     form.Allowed2 = 0;
     form.AddStructs = -1;

@@ -79,7 +79,7 @@ TEST_F(VarPickTest, EntriesFollowTheFilter)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form, 1u << 3, row.addStructs, static_cast<int16_t>(GetStructureSize(m_pRec, m_pProgram)), row.whole);
         DialogDriver driver;
         std::vector<std::string> lines;
@@ -105,7 +105,7 @@ TEST_F(VarPickTest, PageLocalNamesOnlyOnTheirPage)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.page);
         GoToPage(row.page);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form, 1u << 3, 0, 0, -1);
         m_pProgram->m_bOnMain = std::string(row.page) == "Main" ? 1 : 0;
         DialogDriver driver;
@@ -120,7 +120,7 @@ TEST_F(VarPickTest, PageLocalNamesOnlyOnTheirPage)
 
 TEST_F(VarPickTest, SelectionDescribedWithArrayControls)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, 2);
     DialogDriver driver;
     RunPicker(form, 0, [&](HWND hDlg) {
@@ -150,7 +150,7 @@ TEST_F(VarPickTest, IndexTexts)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form, 1u << 3, 0, 0, 2);
         DialogDriver driver;
         bool ended = false;
@@ -180,7 +180,7 @@ TEST_F(VarPickTest, IndexTexts)
 
 TEST_F(VarPickTest, WholeArrayChosenWithoutIndex)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, 2);
     DialogDriver driver;
     const int answer = RunPicker(form, 0, [&](HWND hDlg) {
@@ -197,7 +197,7 @@ TEST_F(VarPickTest, WholeArrayChosenWithoutIndex)
 
 TEST_F(VarPickTest, OkNeedsAVariableEntry)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, -1);
     DialogDriver driver;
     RunPicker(form, 0, [&](HWND hDlg) {
@@ -218,7 +218,7 @@ TEST_F(VarPickTest, OkNeedsAVariableEntry)
 TEST_F(VarPickTest, DeleteRemovesOnlyItsOwnMemberEntries)
 {
     Var("Rvx", m_pRec->TypeNum);
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, -1, 0, -1);
     DialogDriver driver;
     std::vector<std::string> before, after;
@@ -255,7 +255,7 @@ TEST_F(VarPickTest, DeleteRefusals)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.entry);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form, 1u << 3, 0, 0, -1);
         DialogDriver driver;
         RunPicker(form, 0, [&](HWND hDlg) {
@@ -286,7 +286,7 @@ TEST_F(VarPickTest, SetupRefusals)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.entry);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form, (1u << 3), -1, 0, 2);
         form.Allowed2 = (1u << (48 - 32)) | (1u << (49 - 32));
         DialogDriver driver;
@@ -301,7 +301,7 @@ TEST_F(VarPickTest, SetupRefusals)
 
 TEST_F(VarPickTest, DoubleClickOffTheMainWindowChoosesWithOk)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, -1);
     DialogDriver driver;
     const int answer = RunPicker(form, 0, [&](HWND hDlg) {
@@ -341,7 +341,7 @@ namespace {
 
 TEST_F(VarPickTest, AddSelectsTheNewVariable)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, -1);
     DialogDriver driver;
     std::string selected;
@@ -371,7 +371,7 @@ TEST_F(VarPickTest, AddRefusedForBlocksAndVerificationPages)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         Filter(form, 1u << 3, 0, 0, -1);
         form.Allowed2 = row.allowed2;
         DialogDriver driver;
@@ -385,7 +385,7 @@ TEST_F(VarPickTest, AddRefusedForBlocksAndVerificationPages)
 
 TEST_F(VarPickTest, RenameKeepsItsDialogOpenUntilTheNameIsFree)
 {
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, -1);
     DialogDriver driver;
     std::vector<std::string> lines;
@@ -474,7 +474,7 @@ TEST_F(VarPickTest, PageParameterFollowsDeleteAndRename)
     InitPageParmEdit(&edit, Find("Sub", TYPE_PAGE));
     ASSERT_EQ(CountPageParameters(&edit), 2);
 
-    TGenericForm form(nullptr, "FAKE");
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
     Filter(form, 1u << 3, 0, 0, -1);
     DialogDriver driver;
     std::vector<std::string> lines;

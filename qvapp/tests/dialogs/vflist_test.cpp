@@ -73,7 +73,7 @@ protected:
                 return onList(hDlg);
             return onOther ? onOther(hDlg, box) : 0;
         });
-        TGenericForm form(nullptr, "FAKE");
+        TGenericForm form(m_pProgram, nullptr, "FAKE");
         form.Optional = 1;
         TVFList list(m_pProgram, nullptr, name, &form);
         return list.Execute();
@@ -245,7 +245,7 @@ TEST_F(VFListTest, DialogsScreenshot)
         ++shots;
         return IDOK;
     });
-    TBaseDialog box(nullptr, "OSTRA_VF_IMPORT");
+    TBaseDialog box(m_pProgram, nullptr, "OSTRA_VF_IMPORT");
     box.Execute();
     EXPECT_EQ(shots, 5);
 }

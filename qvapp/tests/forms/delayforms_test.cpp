@@ -66,7 +66,7 @@ TEST_F(DelayFormTest, DoneWritesExactlyTheFields)
     DelayRecord expected = m_delay;
     const char* const timeouts[] = {"000", "0", "007", "12", "999", "5"};
     const int values[] = {0, 0, 7, 12, 999, 5};
-    TDelaySequence form(nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
+    TDelaySequence form(m_pProgram, nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
     Run(form, "Delay Sequence", [&](HWND hDlg) {
         FillDelay(hDlg);
         SetText(hDlg, IDC_DELAY_PROMPT + 5, "");
@@ -107,7 +107,7 @@ TEST_F(DelayFormTest, RefusedNumberWritesNothing)
         std::string boxCaption = "?";
         UINT boxIcon = 99;
         std::vector<int> boxButtons;
-        TDelaySequence form(nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
+        TDelaySequence form(m_pProgram, nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
         Run(form, "Delay Sequence", [&](HWND hDlg) {
             FillDelay(hDlg);
             SetText(hDlg, IDC_DELAY_NUMBER + c.field, c.text);
@@ -135,7 +135,7 @@ TEST_F(DelayFormTest, PromptOverItsSizeIsRefused)
 {
     const DelayRecord before = m_delay;
     bool ended = true;
-    TDelaySequence form(nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
+    TDelaySequence form(m_pProgram, nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
     Run(form, "Delay Sequence", [&](HWND hDlg) {
         FillDelay(hDlg);
         SetText(hDlg, IDC_DELAY_PROMPT + 2, std::string(60, 'p').c_str());
@@ -159,7 +159,7 @@ TEST_F(DelayFormTest, ErrorDelayWritesItsPromptsAndRepeatCount)
     std::memcpy(reinterpret_cast<char*>(&m_error) + 324, &stored, 2);
     ErrDelayRecord expected = m_error;
     std::vector<std::string> shown;
-    TErrDelaySequence form(nullptr, "DIALOG_ERRDELAYSEQUENCE", &m_error);
+    TErrDelaySequence form(m_pProgram, nullptr, "DIALOG_ERRDELAYSEQUENCE", &m_error);
     Run(form, "Error Delay Sequence", [&](HWND hDlg) {
         shown = {Text(hDlg, IDC_DELAY_PROMPT + 1), Text(hDlg, IDC_DELAY_NUMBER)};
         for (int i = 0; i < 6; ++i)
@@ -181,7 +181,7 @@ TEST_F(DelayFormTest, PromptPickWritesTheSentence)
 {
     uint32_t allowed2 = 0;
     std::string written;
-    TErrDelaySequence form(nullptr, "DIALOG_ERRDELAYSEQUENCE", &m_error);
+    TErrDelaySequence form(m_pProgram, nullptr, "DIALOG_ERRDELAYSEQUENCE", &m_error);
     Run(form, "Error Delay Sequence",
         [&](HWND hDlg) {
             Press(hDlg, IDC_DELAY_PICK + 4);
@@ -260,13 +260,13 @@ TEST_F(DelayFormScreenshotTest, DelayAndBuildOptionsScreenshot)
         GTEST_SKIP() << "no display";
     std::memset(&m_delay, 0, sizeof m_delay);
     std::memset(&m_error, 0, sizeof m_error);
-    TDelaySequence delay(nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
+    TDelaySequence delay(m_pProgram, nullptr, "DIALOG_DELAYSEQUENCE", &m_delay);
     Run(delay, "Delay Sequence", [&](HWND hDlg) {
         FillDelay(hDlg);
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_DELAYSEQUENCE", hDlg).empty());
         return IDCANCEL;
     });
-    TErrDelaySequence error(nullptr, "DIALOG_ERRDELAYSEQUENCE", &m_error);
+    TErrDelaySequence error(m_pProgram, nullptr, "DIALOG_ERRDELAYSEQUENCE", &m_error);
     Run(error, "Error Delay Sequence", [&](HWND hDlg) {
         SetText(hDlg, IDC_DELAY_PROMPT, "Hello");
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_ERRDELAYSEQUENCE", hDlg).empty());

@@ -84,7 +84,7 @@ TEST_F(EntryFormTest, ModeEmptiesTheRowsOfTheOtherModes)
         std::vector<std::string> texts;
         bool ended = false;
         m_block->Finished = 0;
-        TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+        TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
         Run(form, "VEntry", [&](HWND hDlg) {
             FillAll(hDlg);
             Mode(hDlg, c.radio);
@@ -112,7 +112,7 @@ TEST_F(EntryFormTest, ModeEmptiesTheRowsOfTheOtherModes)
 
 TEST_F(EntryFormTest, RangeWithAnEmptyFromClosesUnfinished)
 {
-    TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+    TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
     bool ended = false;
     Run(form, "VEntry", [&](HWND hDlg) {
         FillAll(hDlg);
@@ -148,7 +148,7 @@ TEST_F(EntryFormTest, NumbersAreChecked)
         SCOPED_TRACE(c.typed);
         bool ended = false;
         HWND focus = nullptr, control = nullptr;
-        TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+        TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
         Run(form, "VEntry", [&](HWND hDlg) {
             FillAll(hDlg);
             Mode(hDlg, IDC_ENTRY_RANGE);
@@ -177,7 +177,7 @@ TEST_F(EntryFormTest, SwitchingFromDatabaseToRangeClearsTheStoredDatabase)
     Symbol* pDb = Find("Db", 7);
     const int16_t before = pDb->RefCnt;
     for (int mode : {IDC_ENTRY_DATABASE, IDC_ENTRY_RANGE}) {
-        TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+        TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
         Run(form, "VEntry", [&](HWND hDlg) {
             if (mode == IDC_ENTRY_DATABASE)
                 FillAll(hDlg);
@@ -208,7 +208,7 @@ TEST_F(EntryFormTest, SentenceRowsPickSentencesAndTheirVariablesOnly)
         SCOPED_TRACE(c.pick);
         uint32_t allowed1 = 99, allowed2 = 99;
         std::vector<std::string> lines;
-        TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+        TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
         Run(form, "VEntry",
             [&](HWND hDlg) {
                 Press(hDlg, c.pick);
@@ -247,7 +247,7 @@ TEST_F(EntryFormTest, StoredModeOutsideTheGroupShowsNoButton)
         SCOPED_TRACE(c.stored);
         std::memcpy(m_block->Data + 2, &c.stored, 2);
         std::vector<bool> shown;
-        TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+        TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
         Run(form, "VEntry", [&](HWND hDlg) {
             for (int id = IDC_ENTRY_NONE; id <= IDC_ENTRY_USER; ++id)
                 shown.push_back(IsDlgButtonChecked(hDlg, id) == BST_CHECKED);
@@ -259,7 +259,7 @@ TEST_F(EntryFormTest, StoredModeOutsideTheGroupShowsNoButton)
     const int16_t outside = 7;
     std::memcpy(m_block->Data + 2, &outside, 2);
     std::vector<std::string> texts;
-    TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+    TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
     Run(form, "VEntry", [&](HWND hDlg) {
         FillAll(hDlg);
         Press(hDlg, IDOK);
@@ -277,8 +277,8 @@ TEST_F(EntryFormTest, StoredModeOutsideTheGroupShowsNoButton)
 // form pointed at the first one's buttons after it had gone.
 TEST_F(EntryFormTest, TwoFormsInTurnKeepTheirOwnButtons)
 {
-    auto first = std::make_unique<TEntryForm>(nullptr, "DIALOG_ENTRY", m_block.get());
-    TEntryForm second(nullptr, "DIALOG_ENTRY", m_block.get());
+    auto first = std::make_unique<TEntryForm>(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
+    TEntryForm second(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
     EXPECT_NE(first->ModeButtons(), second.ModeButtons());
     EXPECT_EQ(reinterpret_cast<const FormRadioButton*>(second.Table()[TEntryForm::MODE_ROW].ControlPtr),
               second.ModeButtons());
@@ -305,7 +305,7 @@ TEST_F(EntryFormScreenshotTest, EntryFormScreenshot)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no display";
-    TEntryForm form(nullptr, "DIALOG_ENTRY", m_block.get());
+    TEntryForm form(m_pProgram, nullptr, "DIALOG_ENTRY", m_block.get());
     Run(form, "VEntry", [&](HWND hDlg) {
         FillAll(hDlg);
         Mode(hDlg, IDC_ENTRY_RANGE);

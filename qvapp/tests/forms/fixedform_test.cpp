@@ -29,13 +29,26 @@ TEST_F(FixedFormMemoryTest, FormThatRanOutOfMemoryIsNotRun)
         const char* form;
         std::function<TFixedForm*()> make;
     } cases[] = {
-        {"message", [&] { return new (std::nothrow) TMsgForm(nullptr, "DIALOG_MSG", pBlock); }},
-        {"menu", [&] { return new (std::nothrow) TMenuForm(nullptr, "DIALOG_MENUFORM", pBlock); }},
-        {"entry", [&] { return new (std::nothrow) TEntryForm(nullptr, "DIALOG_ENTRY", pBlock); }},
-        {"delay", [&] { return new (std::nothrow) TDelaySequence(nullptr, "DIALOG_DELAYSEQUENCE", &delay); }},
-        {"error delay", [&] { return new (std::nothrow) TErrDelaySequence(nullptr, "DIALOG_ERRDELAYSEQUENCE", &error); }},
-        {"playback keys", [&] { return new (std::nothrow) TRMailForm(nullptr, "DIALOG_RMAILPARMS", &keys, false); }},
-        {"read mail", [&] { return new (std::nothrow) TRAMailForm(nullptr, "DIALOG_RAMAILPARM", &mail, false); }},
+        {"message", [&] { return new (std::nothrow) TMsgForm(GetCurrentProgram(), nullptr, "DIALOG_MSG", pBlock); }},
+        {"menu", [&] { return new (std::nothrow) TMenuForm(GetCurrentProgram(), nullptr, "DIALOG_MENUFORM", pBlock); }},
+        {"entry", [&] { return new (std::nothrow) TEntryForm(GetCurrentProgram(), nullptr, "DIALOG_ENTRY", pBlock); }},
+        {"delay",
+         [&] {
+             return new (std::nothrow) TDelaySequence(GetCurrentProgram(), nullptr, "DIALOG_DELAYSEQUENCE", &delay);
+         }},
+        {"error delay",
+         [&] {
+             return new (std::nothrow)
+                 TErrDelaySequence(GetCurrentProgram(), nullptr, "DIALOG_ERRDELAYSEQUENCE", &error);
+         }},
+        {"playback keys",
+         [&] {
+             return new (std::nothrow) TRMailForm(GetCurrentProgram(), nullptr, "DIALOG_RMAILPARMS", &keys, false);
+         }},
+        {"read mail",
+         [&] {
+             return new (std::nothrow) TRAMailForm(GetCurrentProgram(), nullptr, "DIALOG_RAMAILPARM", &mail, false);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);

@@ -112,8 +112,8 @@ protected:
     }
     std::unique_ptr<TGenFormPlus> MakeForm()
     {
-        return std::make_unique<TGenFormPlus>(nullptr, "TEST_GENFORMPLUS", m_block.get(), m_table, m_size, m_entries,
-                                              m_checks, m_lists, nullptr);
+        return std::make_unique<TGenFormPlus>(m_pProgram, nullptr, "TEST_GENFORMPLUS", m_block.get(), m_table, m_size,
+                                              m_entries, m_checks, m_lists, nullptr);
     }
 
     static std::vector<std::string> Items(HWND hDlg, int id)

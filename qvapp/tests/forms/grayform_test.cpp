@@ -145,9 +145,8 @@ protected:
     {
         int size = 0;
         CountFieldKinds(table.data(), &size, nullptr, nullptr, nullptr);
-        auto form = std::make_unique<TGrayForm>(nullptr, "TEST_GRAYFORM", m_block.get(), table.data(), size,
+        auto form = std::make_unique<TGrayForm>(m_pProgram, nullptr, "TEST_GRAYFORM", m_block.get(), table.data(), size,
                                                 kEntries, kChecks, kLists, nullptr);
-        form->pProgram = m_pProgram;
         return form;
     }
     int Run(TGrayForm& form, const std::function<int(HWND)>& onForm)
@@ -792,7 +791,7 @@ TEST_F(GrayFormTest, TableBeyondTheControlRangesMakesNoForm)
     m_driver.Clear();
     int size = 0;
     CountFieldKinds(table.data(), &size, nullptr, nullptr, nullptr);
-    TGrayForm form(nullptr, "TEST_GRAYFORM", m_block.get(), table.data(), size, 0, 61, 0, nullptr);
+    TGrayForm form(m_pProgram, nullptr, "TEST_GRAYFORM", m_block.get(), table.data(), size, 0, 61, 0, nullptr);
     EXPECT_FALSE(form.Complete());
     EXPECT_EQ(form.Execute(), IDCANCEL);
     ASSERT_EQ(m_driver.Records().size(), 1u);

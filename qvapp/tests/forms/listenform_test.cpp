@@ -147,8 +147,7 @@ TEST_F(ListenFormTest, SetFillsSoundAndSilenceTicksTheirBoxesClearsInitialSilenc
     CountFieldKinds(table.data(), &size, nullptr, nullptr, nullptr);
     // Initial Silence ticked, Sound and Silence clear.
     SetWord(m_block.get(), FIRST_WORD + 6, 1);
-    TListenForm form(nullptr, m_block.get(), table.data(), size);
-    form.pProgram = m_pProgram;
+    TListenForm form(m_pProgram, nullptr, m_block.get(), table.data(), size);
     ASSERT_TRUE(form.Complete());
     std::vector<bool> exitsAtOpen, exitsAfter;
     std::string sound, silence, label;
@@ -224,8 +223,7 @@ TEST_F(ListenFormScreenshotTest, ListenFormScreenshot)
     const std::vector<VerifyField> table = ListenTable();
     int size = 0;
     CountFieldKinds(table.data(), &size, nullptr, nullptr, nullptr);
-    TListenForm form(nullptr, m_block.get(), table.data(), size);
-    form.pProgram = m_pProgram;
+    TListenForm form(m_pProgram, nullptr, m_block.get(), table.data(), size);
     Run(form, [&](HWND hDlg) {
         Press(hDlg, TListenForm::SET_BUTTON);
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_LISTEN", hDlg).empty());

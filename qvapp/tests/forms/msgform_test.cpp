@@ -52,7 +52,7 @@ TEST_F(MsgFormTest, DoneStoresTheRowsAndTheFlags)
         SCOPED_TRACE(c.terminates);
         m_block->JustGotosLeft = 0;
         m_block->Finished = 1 - c.finished;
-        TMsgForm form(nullptr, "DIALOG_MSG", m_block.get());
+        TMsgForm form(m_pProgram, nullptr, "DIALOG_MSG", m_block.get());
         bool ended = false;
         Run(form, "VMessage", [&](HWND hDlg) {
             Fill(hDlg, {{IDC_MSG_SENTENCE, "Hello"}, {IDC_MSG_PARMS, "Parms"}, {IDC_MSG_END, "NextBlock"},
@@ -74,13 +74,13 @@ TEST_F(MsgFormTest, DoneStoresTheRowsAndTheFlags)
 
 TEST_F(MsgFormTest, OpeningShowsTheStoredRows)
 {
-    TMsgForm first(nullptr, "DIALOG_MSG", m_block.get());
+    TMsgForm first(m_pProgram, nullptr, "DIALOG_MSG", m_block.get());
     Run(first, "VMessage", [&](HWND hDlg) {
         Fill(hDlg, {{IDC_MSG_SENTENCE, "Hello"}, {IDC_MSG_PARMS, "Parms"}, {IDC_MSG_TERMINATES, "NextBlock"}});
         return IDOK;
     });
     std::vector<std::string> shown;
-    TMsgForm second(nullptr, "DIALOG_MSG", m_block.get());
+    TMsgForm second(m_pProgram, nullptr, "DIALOG_MSG", m_block.get());
     Run(second, "VMessage", [&](HWND hDlg) {
         for (int id : {IDC_MSG_SENTENCE, IDC_MSG_PARMS, IDC_MSG_END, IDC_MSG_TERMINATES})
             shown.push_back(Text(hDlg, id));
@@ -111,7 +111,7 @@ TEST_F(MsgFormTest, EachPickButtonOpensItsPickerAndCancelLeavesTheBlock)
         std::vector<std::string> pickers;
         uint32_t allowed1 = 99, allowed2 = 99;
         std::string written;
-        TMsgForm form(nullptr, "DIALOG_MSG", m_block.get());
+        TMsgForm form(m_pProgram, nullptr, "DIALOG_MSG", m_block.get());
         Run(form, "VMessage",
             [&](HWND hDlg) {
                 Press(hDlg, c.pick);
@@ -167,7 +167,7 @@ TEST_F(MenuFormTest, KeyExitsAndLogBox)
         std::memset(m_block->Data, 0, 4);
         m_block->Data[2] = c.log ? 0 : 1;
         m_block->Finished = 7;
-        TMenuForm form(nullptr, "DIALOG_MENUFORM", m_block.get());
+        TMenuForm form(m_pProgram, nullptr, "DIALOG_MENUFORM", m_block.get());
         bool ended = false;
         Run(form, "VMenu", [&](HWND hDlg) {
             FillAllButKeys(hDlg);
@@ -213,7 +213,7 @@ TEST_F(MenuFormTest, PicksAndCancel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
         std::vector<std::string> pickers;
-        TMenuForm form(nullptr, "DIALOG_MENUFORM", m_block.get());
+        TMenuForm form(m_pProgram, nullptr, "DIALOG_MENUFORM", m_block.get());
         const int answer = Run(form, "VMenu",
             [&](HWND hDlg) {
                 Press(hDlg, c.pick);
@@ -235,13 +235,13 @@ TEST_F(MsgFormScreenshotTest, MessageAndMenuFormsScreenshot)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no display";
-    TMsgForm msg(nullptr, "DIALOG_MSG", m_block.get());
+    TMsgForm msg(m_pProgram, nullptr, "DIALOG_MSG", m_block.get());
     Run(msg, "VMessage", [&](HWND hDlg) {
         Fill(hDlg, {{IDC_MSG_SENTENCE, "Hello"}, {IDC_MSG_PARMS, "Parms"}, {IDC_MSG_END, "NextBlock"}});
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_MSG", hDlg).empty());
         return IDCANCEL;
     });
-    TMenuForm menu(nullptr, "DIALOG_MENUFORM", m_block.get());
+    TMenuForm menu(m_pProgram, nullptr, "DIALOG_MENUFORM", m_block.get());
     Run(menu, "VMenu", [&](HWND hDlg) {
         FillAllButKeys(hDlg);
         SetText(hDlg, IDC_MENU_KEY, "NextBlock");

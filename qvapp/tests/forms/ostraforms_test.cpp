@@ -132,22 +132,22 @@ Shape ThruDialShape()
 std::vector<Shape> AllShapes() { return {MenuShape(), FaxShape(), AnnounceShape(), ThruDialShape()}; }
 
 // The form keeps the shape's table: the shape must outlive it.
-std::unique_ptr<TOstraItemForm> MakeForm(const Shape& s, PowerBlockData* pBlock)
+std::unique_ptr<TOstraItemForm> MakeForm(const Shape& s, PowerBlockData* pBlock, TProgram* pProgram)
 {
     int size = 0;
     CountFieldKinds(s.table.data(), &size, nullptr, nullptr, nullptr);
     switch (s.kind) {
         case MENU:
-            return std::make_unique<TOstraMenuForm>(nullptr, s.dialog, pBlock, s.table.data(), size, s.entries,
-                                                    s.checks, s.lists);
+            return std::make_unique<TOstraMenuForm>(pProgram, nullptr, s.dialog, pBlock, s.table.data(), size,
+                                                    s.entries, s.checks, s.lists);
         case FAX:
-            return std::make_unique<TFaxForm>(nullptr, s.dialog, pBlock, s.table.data(), size, s.entries, s.checks,
-                                              s.lists);
+            return std::make_unique<TFaxForm>(pProgram, nullptr, s.dialog, pBlock, s.table.data(), size, s.entries,
+                                              s.checks, s.lists);
         case ANNOUNCE:
-            return std::make_unique<TAnnounceForm>(nullptr, s.dialog, pBlock, s.table.data(), size, s.entries,
+            return std::make_unique<TAnnounceForm>(pProgram, nullptr, s.dialog, pBlock, s.table.data(), size, s.entries,
                                                    s.checks, s.lists);
         case THRUDIAL:
-            return std::make_unique<TThruDialForm>(nullptr, s.dialog, pBlock, s.table.data(), size, s.entries,
+            return std::make_unique<TThruDialForm>(pProgram, nullptr, s.dialog, pBlock, s.table.data(), size, s.entries,
                                                    s.checks, s.lists);
     }
     return nullptr;
@@ -233,7 +233,6 @@ protected:
     int Run(TOstraItemForm& form, const std::function<int(HWND)>& onForm,
             const DialogDriver::Handler& onOther = nullptr, bool okMayBeRefused = false)
     {
-        form.pProgram = m_pProgram;
         m_driver.Clear();
         m_driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
             if (box.className != "BORDLG" || GetDlgItem(hDlg, 545) == nullptr ||
@@ -283,7 +282,7 @@ TEST_F(OstraFormTest, ItemRowsShowTheNumberAndTheDescriptionAndStoreTheItemAgain
             Store(10, "v99");
             Store(11, "v7");
         }
-        auto form = MakeForm(s, m_block.get());
+        auto form = MakeForm(s, m_block.get(), m_pProgram);
         std::vector<std::string> shown, descriptions;
         bool descriptionEnabled = true;
         EXPECT_EQ(Run(*form, [&](HWND hDlg) {
@@ -320,7 +319,7 @@ TEST_F(OstraFormTest, TypedNumbersAreStoredWithTheFormsLetterAndEmptyRowsStayEmp
     for (const Shape& s : AllShapes()) {
         SCOPED_TRACE(FormName(s.kind));
         ClearBlock();
-        auto form = MakeForm(s, m_block.get());
+        auto form = MakeForm(s, m_block.get(), m_pProgram);
         std::string atOpen;
         EXPECT_EQ(Run(*form, [&](HWND hDlg) {
             atOpen = Text(hDlg, 601 + s.itemRow);
@@ -350,7 +349,7 @@ TEST_F(OstraFormTest, PickOpensTheFormsItemListAndCancelKeepsTheRow)
             ClearBlock();
             const std::string item = std::string(1, s.prefix) + "1234";
             Store(s.itemRow, item.c_str());
-            auto form = MakeForm(s, m_block.get());
+            auto form = MakeForm(s, m_block.get(), m_pProgram);
             std::string listCaption, rowAtList, shown, description;
             std::vector<std::string> lines;
             Run(*form,
@@ -389,7 +388,7 @@ TEST_F(OstraFormTest, RefusedOkShowsTheNumbersAgain)
     MakeItem("v1234", "Opening hours");
     Store(0, "v1234");
     const Shape s = AnnounceShape();
-    auto form = MakeForm(s, m_block.get());
+    auto form = MakeForm(s, m_block.get(), m_pProgram);
     std::string afterRefusal, descriptionAfter;
     bool open = false;
     Run(*form,
@@ -418,7 +417,7 @@ TEST_F(OstraFormTest, DialingByNameUnticksAndDisablesFixedLengthAndRunsItsRules)
         ClearBlock();
         SetWord(m_block.get(), WordAt(3), static_cast<int16_t>(stored));
         const Shape shape = ThruDialShape();
-        auto form = MakeForm(shape, m_block.get());
+        auto form = MakeForm(shape, m_block.get(), m_pProgram);
         bool atOpen = false;
         Run(*form, [&](HWND hDlg) {
             atOpen = Enabled(hDlg, TThruDialForm::FIXED_LENGTH);
@@ -441,7 +440,7 @@ TEST_F(OstraFormTest, DialingByNameUnticksAndDisablesFixedLengthAndRunsItsRules)
         {TThruDialForm::BY_EITHER, false, false, false},
     };
     const Shape shape = ThruDialShape();
-    auto form = MakeForm(shape, m_block.get());
+    auto form = MakeForm(shape, m_block.get(), m_pProgram);
     std::vector<std::vector<bool>> seen;
     Run(*form, [&](HWND hDlg) {
         for (const auto& step : steps) {
@@ -473,7 +472,7 @@ TEST_F(OstraFormTest, ReadingDescriptionsLeavesTheCurrentFolder)
     char atStart[MAX_PATH] = "", during[MAX_PATH] = "", after[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof atStart, atStart);
     const Shape shape = AnnounceShape();
-    auto announce = MakeForm(shape, m_block.get());
+    auto announce = MakeForm(shape, m_block.get(), m_pProgram);
     std::string description;
     Run(*announce, [&](HWND hDlg) {
         description = Text(hDlg, 545);
@@ -557,7 +556,7 @@ TEST_F(OstraFormTest, EveryTextOfTheFormsShowsWhole)
         DestroyWindow(hTemplate);
 
         ClearBlock();
-        auto form = MakeForm(s, m_block.get());
+        auto form = MakeForm(s, m_block.get(), m_pProgram);
         std::vector<std::string> cut = {"not shown"}, labels, names;
         Run(*form, [&](HWND hDlg) {
             cut = CutTexts(hDlg);
@@ -601,7 +600,7 @@ TEST_F(OstraFormScreenshotTest, OstraFormsScreenshot)
     for (const Shape& s : AllShapes()) {
         ClearBlock();
         Store(s.itemRow, (std::string(1, s.prefix) + "1234").c_str());
-        auto form = MakeForm(s, m_block.get());
+        auto form = MakeForm(s, m_block.get(), m_pProgram);
         Run(*form, [&](HWND hDlg) {
             EXPECT_FALSE(qvtest::SaveScreenshot(s.dialog, hDlg).empty());
             return IDCANCEL;

@@ -116,7 +116,8 @@ protected:
 
 TEST_F(BlockFormTest, ExitRowTakesTheFirstExitOffsetAndItsPickButtonPicksThatRow)
 {
-    TGenForm form(nullptr, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0, nullptr, 24);
+    TGenForm form(m_pProgram, nullptr, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0, nullptr,
+                  24);
     EXPECT_EQ(form.IdOffset(0), 0);
     EXPECT_EQ(form.IdOffset(1), 1);
     EXPECT_EQ(form.IdOffset(2), 24);
@@ -160,7 +161,8 @@ TEST_F(BlockFormTest, PickWritesTheEditAndOnlyDoneStoresIt)
         SCOPED_TRACE(answer);
         m_block->JustGotosLeft = 7;
         std::string written;
-        TGenForm form(nullptr, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0, nullptr, 24);
+        TGenForm form(m_pProgram, nullptr, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0,
+                      nullptr, 24);
         Run(form, [&](HWND hDlg) {
             Press(hDlg, IDC_FORM_PICK + 0);
             written = Text(hDlg, IDC_FORM_EDIT + 0);
@@ -194,7 +196,8 @@ TEST_F(BlockFormTest, BlockWithItsOwnTableIsEditedThroughIt)
     own[0].MaxValRange = 5;
     m_block->Tab = own;
     std::vector<std::string> labels, refusals;
-    TGenForm form(nullptr, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0, nullptr, 24);
+    TGenForm form(m_pProgram, nullptr, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0, nullptr,
+                  24);
     Run(form, [&](HWND hDlg) {
         labels = {Text(hDlg, IDC_FORM_LABEL), Text(hDlg, IDC_FORM_LABEL + 1)};
         SetText(hDlg, IDC_FORM_EDIT, "9");
@@ -223,7 +226,7 @@ TEST_F(BlockFormTest, EmptyRequiredEntryClosesTheFormAsUnfinished)
         SCOPED_TRACE(row.typed);
         m_block->JustGotosLeft = row.finished == 0 ? 1 : 0;
         bool ended = false;
-        TGenForm form(nullptr, "DIALOG_1_1", m_block.get(), table, Size(table), 2, 0, nullptr, 0);
+        TGenForm form(m_pProgram, nullptr, "DIALOG_1_1", m_block.get(), table, Size(table), 2, 0, nullptr, 0);
         Run(form, [&](HWND hDlg) {
             SetText(hDlg, IDC_FORM_EDIT, row.typed);
             Press(hDlg, IDOK);
@@ -266,7 +269,8 @@ TEST_F(BlockFormTest, CtrlISendsTheEntryTextAndIAloneTypes)
     std::string typed;
     {
         TWindow owner(hOwner);
-        TGenForm form(&owner, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0, nullptr, 24);
+        TGenForm form(m_pProgram, &owner, "IDD_BLK_SUPERBLOCK", m_block.get(), kThreeRows, Size(kThreeRows), 3, 0,
+                      nullptr, 24);
         Run(form, [&](HWND hDlg) {
             HWND hEdit = GetDlgItem(hDlg, IDC_FORM_EDIT + 1);
             SetText(hDlg, IDC_FORM_EDIT + 1, "Amount");
@@ -313,7 +317,7 @@ TEST_F(BlockFormTest, WholeTabKeepsEachGroupInItsOwnWord)
         std::memcpy(m_block->Data + 474, &row.first, 2);
         std::memcpy(m_block->Data + 476, &row.second, 2);
         std::vector<bool> shown;
-        TWholeTab form(nullptr, "TEST_WHOLETAB", m_block.get(), table, Size(table), 1, 0, nullptr, 0);
+        TWholeTab form(m_pProgram, nullptr, "TEST_WHOLETAB", m_block.get(), table, Size(table), 1, 0, nullptr, 0);
         Run(form, [&](HWND hDlg) {
             for (int id = 701; id <= 706; ++id)
                 shown.push_back(IsDlgButtonChecked(hDlg, id) == BST_CHECKED);
@@ -345,7 +349,7 @@ TEST_F(BlockFormTest, LockCurrentOpensOnItsFirstLockTypeAndStoresTheChosenOne)
     Var("Db", 7);
     std::vector<std::string> labels;
     std::vector<bool> shown;
-    TWholeTab form(nullptr, "DIALOG_1_2_R4", m_block.get(), table, size, entries, checks, nullptr, 0);
+    TWholeTab form(m_pProgram, nullptr, "DIALOG_1_2_R4", m_block.get(), table, size, entries, checks, nullptr, 0);
     Run(form, [&](HWND hDlg) {
         for (int k = 0; k < 3; ++k)
             labels.push_back(Text(hDlg, IDC_FORM_LABEL + k));
@@ -373,14 +377,14 @@ TEST_F(BlockFormScreenshotTest, FormTemplatesScreenshot)
     ASSERT_NE(lock, nullptr);
     int size = 0, entries = 0, checks = 0;
     CountFieldKinds(lock, &size, &entries, &checks, nullptr);
-    TWholeTab lockForm(nullptr, "DIALOG_1_2_R4", m_block.get(), lock, size, entries, checks, nullptr, 0);
+    TWholeTab lockForm(m_pProgram, nullptr, "DIALOG_1_2_R4", m_block.get(), lock, size, entries, checks, nullptr, 0);
     Run(lockForm, [&](HWND hDlg) {
         SetText(hDlg, IDC_FORM_EDIT, "Db");
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_1_2_R4", hDlg).empty());
         return IDCANCEL;
     });
     const VerifyField one[] = {Number("Variable to Clear", 24), Goto("Goto Next", 42, "Next"), VerifyField{}};
-    TGenForm oneForm(nullptr, "DIALOG_1_1", m_block.get(), one, Size(one), 2, 0, nullptr, 0);
+    TGenForm oneForm(m_pProgram, nullptr, "DIALOG_1_1", m_block.get(), one, Size(one), 2, 0, nullptr, 0);
     Run(oneForm, [&](HWND hDlg) {
         SetText(hDlg, IDC_FORM_EDIT, "Scalar");
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_1_1", hDlg).empty());

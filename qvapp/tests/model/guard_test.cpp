@@ -20,7 +20,7 @@ using qvtest::DialogDriver;
 // A model dialog whose set-up throws what the test gives.
 class ThrowingDialog : public TBaseDialog {
 public:
-    ThrowingDialog(void (*raise)()) : TBaseDialog(nullptr, "MODEL_ONLY"), m_raise(raise) {}
+    ThrowingDialog(void (*raise)()) : TBaseDialog(GetCurrentProgram(), nullptr, "MODEL_ONLY"), m_raise(raise) {}
     void SetupWindow() override
     {
         TBaseDialog::SetupWindow();

@@ -428,7 +428,7 @@ TEST_F(NotificationTest, NothingIsSentBeforeTheNumberIsSet)
     g_Model.nNotifyMessage = 0;
     NotifyBusyBegin(m_pProgram);
     NotifyBlockChanged(m_pProgram, 5);
-    NotifyPagesChanged(0, 1);
+    NotifyPagesChanged(m_pProgram, 1);
     EXPECT_TRUE(designer.Messages().empty());
     g_Model.nNotifyMessage = saved;
 }
@@ -446,10 +446,10 @@ TEST_F(NotificationTest, CodesAndRecords)
     NotifyBusyBegin(m_pProgram);
     NotifyBusyEnd(m_pProgram);
     NotifyStatusText(m_pProgram, "Building");
-    NotifyPagesChanged(0, 2);
+    NotifyPagesChanged(m_pProgram, 2);
     NotifyBlockFieldsChanged(m_pProgram, 78);
     NotifyShowPage(m_pProgram, "Sub1");
-    NotifyBlockDone();
+    NotifyBlockDone(m_pProgram);
     g_Model.nNotifyMessage = saved;
 
     const auto& m = designer.Messages();
@@ -494,7 +494,7 @@ TEST_F(NotificationTest, PagesChangedWithTheClipboardFlagGoesToTheClipboardProgr
     UINT saved = g_Model.nNotifyMessage;
     g_Model.nNotifyMessage = 2025;
     clipboardWindow.WatchNotification(2025);
-    NotifyPagesChanged(1, 1);
+    NotifyPagesChanged(clip, 1);
     g_Model.nNotifyMessage = saved;
     clip->m_hWnd = savedClipWindow;
     EXPECT_TRUE(designer.Messages().empty());

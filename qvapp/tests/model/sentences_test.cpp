@@ -323,10 +323,10 @@ TEST_F(SentencesTest, DeletingASentenceFreesItsChain)
     EXPECT_GT(LiveHandleCount(), before);
 
     SymbolOf(h)->RefCnt = 1;
-    EXPECT_EQ(DeleteVoiceSentence("Menu"), ZEL_E_IN_USE);
+    EXPECT_EQ(DeleteVoiceSentence("Menu", m_pProgram), ZEL_E_IN_USE);
     SymbolOf(h)->RefCnt = 0;
-    EXPECT_EQ(DeleteVoiceSentence("Nothing"), -147);
-    EXPECT_EQ(DeleteVoiceSentence("Menu"), 0);
+    EXPECT_EQ(DeleteVoiceSentence("Nothing", m_pProgram), -147);
+    EXPECT_EQ(DeleteVoiceSentence("Menu", m_pProgram), 0);
     EXPECT_EQ(SymbolOf(h)->Variable, nullptr);
     EXPECT_EQ(Find("Path")->RefCnt, 0);
     EXPECT_EQ(LiveHandleCount(), before);
