@@ -418,6 +418,9 @@ int TZelClipboard::Empty()
 {
     if (m_pClipProgram != nullptr) {
         ClearProgram(m_pClipProgram);
+        // The hidden program lives as long as the library: an emptied
+        // clipboard keeps no memory of the blocks it held.
+        m_pClipProgram->m_BlockImages.Release();
         m_pClipProgram->m_bPageCheck = 0;
         m_pClipProgram->m_bOnMain = 1;
     }
@@ -706,7 +709,7 @@ int TZelClipboard::CopyValue(Symbol* pNew, Symbol* pSource, TProgram* pFrom, TPr
 int TZelClipboard::CopyBlockData(Symbol* pNew, PowerBlockData* pSource, TProgram* pFrom, TProgram* pTo, int dependent)
 {
     const bool intoClip = pTo == m_pClipProgram;
-    PowerBlockData* pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pBlock = NewBlockImage(pTo);
     if (pBlock == nullptr)
         return 1;
     std::memcpy(pBlock, pSource, BLOCK_HEADER_SIZE);

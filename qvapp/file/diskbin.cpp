@@ -773,7 +773,7 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, bool releaseR
     }
     FreeBlockComment(pBlock);
     FreeOwnVerifyTable(pBlock);
-    std::free(pBlock);
+    FreeBlockImage(pBlock, pProgram);
 }
 
 // The block read and not yet linked, freed on every way out.
@@ -825,7 +825,7 @@ public:
         if (!IsKnownType(type))
             return m_reader.Damaged(ReadReason::UnknownBlockType);
 
-        auto* pImage = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+        PowerBlockData* pImage = NewBlockImage(m_pProgram);
         if (pImage == nullptr)
             return ZEL_E_NO_MEMORY;
         HeldImage held{pImage, nullptr, m_pProgram};
@@ -907,7 +907,7 @@ public:
                                        pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type), m_pProgram);
             held.Take();
         } else {
-            pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+            pBlock = NewBlockImage(m_pProgram);
             if (pBlock == nullptr)
                 return ZEL_E_NO_MEMORY;
             std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
@@ -982,7 +982,7 @@ private:
         }
         FreeBlockComment(pBlock);
         FreeOwnVerifyTable(pBlock);
-        std::free(pBlock);
+        FreeBlockImage(pBlock, m_pProgram);
     }
 
     BinaryReader& m_reader;

@@ -486,7 +486,7 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyF
     }
     FreeBlockComment(pBlock);
     FreeOwnVerifyTable(pBlock);
-    std::free(pBlock);
+    FreeBlockImage(pBlock, pProgram);
 }
 
 int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
@@ -705,7 +705,7 @@ struct HeldBlocks {
 int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Symbol*>& reported)
 {
     TProgram* pProgram = context.pProgram;
-    PowerBlockData* pImage = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pImage = NewBlockImage(pProgram);
     if (pImage == nullptr)
         return ZEL_E_NO_MEMORY;
     HeldBlocks held{pImage, nullptr, nullptr, pProgram};
@@ -801,7 +801,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
             EmptySlotsOutsideTable(pBlock, layout, pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type),
                                    pProgram);
     } else {
-        pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+        pBlock = NewBlockImage(pProgram);
         held.block = pBlock;
         if (pBlock == nullptr)
             return ZEL_E_NO_MEMORY;

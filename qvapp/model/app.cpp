@@ -125,6 +125,7 @@ TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool b
       m_nSerial(0),
       m_pWaitingGotos(nullptr),
       m_bWaitingGotosLost(0),
+      m_BlockImages(sizeof(PowerBlockData)),
       m_hSelf(0)
 {
     InitCustomBlockNameList(&m_pCustomNames);

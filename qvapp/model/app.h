@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "model/blockstore.h"
 #include "model/custom.h"
 #include "model/dttype.h"
 #include "model/symbol.h"
@@ -179,6 +180,7 @@ public:
     unsigned m_nSerial;                 // program serial given at construction
     WaitingGotoIndex* m_pWaitingGotos;  // blocks by the name their exits wait for; null while none waits
     int m_bWaitingGotosLost;            // 1 when an entry could not be recorded: names are looked for in every block
+    BlockImageStore m_BlockImages;      // the images of its blocks (pbdata.h: NewBlockImage, FreeBlockImage)
 
 private:
     ZelHandleType m_hSelf;  // this program's handle

@@ -13,6 +13,7 @@
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/page.h"
+#include "model/pbdata.h"
 #include "model/state.h"
 #include "model/symtree.h"
 #include "model/vsent.h"
@@ -523,6 +524,11 @@ void FreeSymbolValue(Symbol* pSymbol, TProgram* pProgram)
             pProgram->CloseFaxEditors();
         ForgetFaxEditors(static_cast<FaxDocument*>(pSymbol->Variable));
     }
+    if (pSymbol->Type == TYPE_POWERBLOCK) {
+        FreeBlockImage(static_cast<PowerBlockData*>(pSymbol->Variable), pProgram);
+        pSymbol->Variable = nullptr;
+        return;
+    }
     ReleaseHandle(pSymbol->Variable);
     std::free(pSymbol->Variable);
     pSymbol->Variable = nullptr;
@@ -535,6 +541,9 @@ void FreeAllSymbolData(TProgram* pProgram)
             FreePageRecord(p);
         } else if (p->Type == TYPE_VOICE_SENTENCE) {
             FreeVoiceSentenceData(p, pProgram);
+        } else if (p->Type == TYPE_POWERBLOCK) {
+            FreeBlockImage(static_cast<PowerBlockData*>(p->Variable), pProgram);
+            p->Variable = nullptr;
         } else if (p->Variable != nullptr) {
             if (p->Type == TYPE_FAX_DOCUMENT)
                 ForgetFaxEditors(static_cast<FaxDocument*>(p->Variable));

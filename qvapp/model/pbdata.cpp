@@ -116,10 +116,27 @@ void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram)
     std::memset(pSlot, 0, sizeof *pSlot);
 }
 
+PowerBlockData* NewBlockImage(TProgram* pProgram)
+{
+    return static_cast<PowerBlockData*>(pProgram->m_BlockImages.Take());
+}
+
+void FreeBlockImage(PowerBlockData* pBlock, TProgram* pProgram)
+{
+    if (pBlock == nullptr)
+        return;
+    ReleaseHandle(pBlock);
+    // A value that a file or a caller put on a block symbol came from the C
+    // heap, as every block image once did, and goes back there.
+    if (pProgram->m_BlockImages.Holds(pBlock))
+        pProgram->m_BlockImages.Give(pBlock);
+    else
+        std::free(pBlock);
+}
+
 PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram)
 {
-    (void)pProgram;
-    PowerBlockData* pBlock = static_cast<PowerBlockData*>(ModelCalloc(1, sizeof(PowerBlockData)));
+    PowerBlockData* pBlock = NewBlockImage(pProgram);
     if (pBlock == nullptr)
         return nullptr;
     lstrcpynA(pBlock->Name, pSymbol->Name, sizeof pBlock->Name);
@@ -168,8 +185,7 @@ int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, T
     FreeOwnVerifyTable(pBlock);
     if (pSymbol != nullptr) {
         pSymbol->Deleted = 1;
-        ReleaseHandle(pBlock);
-        std::free(pBlock);
+        FreeBlockImage(pBlock, pProgram);
         pSymbol->Variable = nullptr;
     }
     if (pProgram->m_nBlockCount > 0)

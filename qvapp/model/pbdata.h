@@ -112,6 +112,14 @@ void EmptySlot(SymbolRef* pSlot, bool releaseReference, TProgram* pProgram);
 
 // ---- Life ----
 
+// A zero-filled block image from the program's store (blockstore.h); null
+// without memory. Every image goes back to the program it came from.
+PowerBlockData* NewBlockImage(TProgram* pProgram);
+// Ends the image's handle, if it has one, and gives the image back to the
+// program's store (a block symbol's value that is no image of the store goes
+// back to the C heap). The caller has freed what its slots held.
+void FreeBlockImage(PowerBlockData* pBlock, TProgram* pProgram);
+
 // Gives the block symbol a new zero-filled instance named after it and of the
 // type; the symbol owns it. Null without memory.
 PowerBlockData* AttachBlockData(Symbol* pSymbol, int type, TProgram* pProgram);

@@ -177,6 +177,26 @@ TEST_F(ClipboardTest, BlocksTakeThePageTheyArePastedOn)
     EXPECT_EQ(m_b->m_nBlockCount, 4);
 }
 
+// The clipboard's hidden program lives as long as the library: emptied, it
+// keeps no memory of the blocks it held, and a paste keeps working after.
+TEST_F(ClipboardTest, AnEmptiedClipboardKeepsNoBlockImages)
+{
+    Create(408, "Menu1");
+    Create(393, "Hello");
+    CopyBlocks({"Menu1", "Hello"});
+    EXPECT_EQ(ClipProgram()->m_BlockImages.LiveImages(), 2u);
+    EXPECT_GE(ClipProgram()->m_BlockImages.KeptBytes(), 2 * sizeof(PowerBlockData));
+    ZelEmptyClipboard();
+    EXPECT_EQ(ClipProgram()->m_BlockImages.LiveImages(), 0u);
+    EXPECT_EQ(ClipProgram()->m_BlockImages.KeptBytes(), 0u);
+    CopyBlocks({"Hello"});
+    Use(m_b);
+    ASSERT_EQ(ZelPastePowerblocks(0, 0), 0);
+    PowerBlockData* b = BlockOfSymbol(Find(m_b, "Hello"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->FuncType, 393);
+}
+
 // A name written into a caller's buffer never runs past its size.
 TEST_F(ClipboardTest, NewNamesAreBoundedByTheBuffer)
 {

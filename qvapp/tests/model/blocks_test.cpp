@@ -262,6 +262,44 @@ TEST_F(BlockExportTest, DeletingABlockOfAnotherProgramLeavesItAlone)
     EXPECT_EQ(Block(transfer), nullptr);
 }
 
+// A program keeps its block images: cleared and filled again, it hands out
+// the same ones in the same order and holds no more memory for them; an image
+// given back while others live goes to the next block, under a new handle,
+// the old one naming nothing.
+TEST_F(BlockExportTest, AClearedProgramHandsOutItsBlockImagesAgain)
+{
+    auto fill = [&] {
+        ZelCreatePage("Main", 1, 0);
+        std::vector<PowerBlockData*> images;
+        for (int i = 0; i < 100; ++i) {
+            const ZelHandleType h = Create(408, ("Menu" + std::to_string(i)).c_str());
+            EXPECT_NE(h, 0u);
+            images.push_back(Block(h));
+        }
+        return images;
+    };
+    const std::vector<PowerBlockData*> first = fill();
+    const size_t kept = m_pProgram->m_BlockImages.KeptBytes();
+    EXPECT_GE(kept, 100 * sizeof(PowerBlockData));
+    EXPECT_EQ(m_pProgram->m_BlockImages.LiveImages(), 100u);
+    ClearProgram(m_pProgram);
+    EXPECT_EQ(m_pProgram->m_BlockImages.LiveImages(), 0u);
+    EXPECT_EQ(fill(), first);
+    EXPECT_EQ(m_pProgram->m_BlockImages.KeptBytes(), kept);
+
+    const ZelHandleType gone = ZelFindPowerBlock("Menu50", 1, 0);
+    ASSERT_EQ(Block(gone), first[50]);
+    ASSERT_EQ(ZelDeletePowerBlock(gone, 0), 0);
+    EXPECT_EQ(Block(gone), nullptr);
+    const ZelHandleType next = Create(393, "Hello");
+    ASSERT_NE(next, 0u);
+    EXPECT_NE(next, gone);
+    EXPECT_EQ(Block(next), first[50]);
+    EXPECT_EQ(Block(next)->FuncType, 393);
+    EXPECT_EQ(Block(gone), nullptr);
+    EXPECT_EQ(m_pProgram->m_BlockImages.KeptBytes(), kept);
+}
+
 TEST_F(BlockExportTest, IterationVisitsEveryBlockOnce)
 {
     std::set<std::string> made;
