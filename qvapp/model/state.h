@@ -27,6 +27,12 @@ struct ZelModuleState {
     CustomBlockName** ppActiveCustomList = nullptr;   // custom PowerBlock list of the current program
     CustomBlockName* pEditedCustomBlock = nullptr;    // the custom PowerBlock open in the outside editor
     void* pCustomBlockEditor = nullptr;               // that editor's window record
+    // The build options word and stub flag: set at the start of every build and
+    // by the build options dialog, kept afterwards; each build's generation
+    // works from its own copy.
+    int nBuildFlags = 0;
+    int nStubFlag = 0;
+    int nGlobalSegments = 0;  // global segments written by every build since the load
     const char* pszDialogModule = "qvdlg.dll";        // file of the dialog resource module
     bool bStarting = false;  // inside the entry routine: load no library, show no window
 };
