@@ -214,9 +214,5 @@ void CloseProgramEditors(TProgram* pProgram);
 // PowerBlock name, and the DLL prototype text. 0.
 int ClearProgram(TProgram* pProgram);
 
-// Ends the designer's walk over the program's blocks, if one is open: the
-// nodes it stands on are about to go.
-void EndBlockWalk(TProgram* pProgram);
-
 // The program of a handle, or null.
 TProgram* ProgramOfHandle(ZelHandleType hProgram);

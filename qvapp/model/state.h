@@ -23,6 +23,10 @@ struct ZelModuleState {
     // Makes the clipboard at the start (false: the load fails); installed at
     // load by the clipboard's unit, which lies above the model.
     bool (*pfnStartClipboard)(TModule* pModule) = nullptr;
+    // Ends the designer's walk over the program's blocks, if one is open,
+    // before the nodes it stands on go; installed at load by the exports,
+    // which keep the walk.
+    void (*pfnEndBlockWalk)(TProgram* pProgram) = nullptr;
     QvFaultHandlerObj* pFaultHandler = nullptr;       // the library's error channel
     CustomBlockName** ppActiveCustomList = nullptr;   // custom PowerBlock list of the current program
     CustomBlockName* pEditedCustomBlock = nullptr;    // the custom PowerBlock open in the outside editor
