@@ -167,6 +167,8 @@ TProgram::~TProgram()
     std::free(m_pCustomGroup);
     for (IconInfoTable* pGroup : m_pPageGroups)
         std::free(pGroup);
+    for (auto& library : m_rllGroups)
+        std::free(library.second);
     for (char* text : m_VoicePathText)
         ReleaseHandle(text);
     ForgetWaitingGotos(this);

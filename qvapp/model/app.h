@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <string>
 
 #include "model/custom.h"
 #include "model/dttype.h"
@@ -161,6 +163,9 @@ public:
     int m_nCustomGroupSize;
     IconInfoTable* m_pPageGroups[PAGE_GROUP_COUNT];  // all pages, SuperBlock pages, Verification Block pages
     int m_nPageGroupSizes[PAGE_GROUP_COUNT];
+    // The palette group of each imported library's pages last handed to the
+    // designer, by library file name: kept until it is asked for again.
+    std::map<std::string, IconInfoTable*> m_rllGroups;
     Symbol* m_pCurrentPage;             // where new blocks go; null when none
     const char* m_pszCurrentPage;       // its name (inside the symbol); null when none
     int m_bOnMain;                      // current page is "Main", or there is none yet
