@@ -142,7 +142,8 @@ int main(int argc, char** argv)
         TProgram* program = new TProgram(nullptr, nullptr, g_Model.pModelModule);
         CreateProgram(n);
         auto start = std::chrono::steady_clock::now();
-        const int result = GenerateProgramSource(source.c_str(), 1, 2, 0, nullptr, program);
+        SourceGeneration gen(program, GetBuildFlags(), GetStubFlag());
+        const int result = GenerateProgramSource(source.c_str(), 1, 2, 0, nullptr, gen);
         const double generate = Seconds(start);
         WIN32_FILE_ATTRIBUTE_DATA data{};
         GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data);
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
         std::printf("%7d %7d %9d %10llu %9.3f %9.3f %10.3f %9.3f %12.1f\n", n, ZelGetNumPBs(), 2000, bytes, generate,
                     compile, compile * 1048576.0 / static_cast<double>(bytes ? bytes : 1), build, build * 1e6 / n);
         if (result != 0) {
-            std::printf("  generation failed: %d %s\n", result, GenerationFailureText());
+            std::printf("  generation failed: %d %s\n", result, gen.FailureText());
             status = 2;
         }
         if (compiled != 0 || built != 0) {

@@ -145,7 +145,7 @@ void ReportBuildText(const char* text, std::ostream* log)
 }
 
 // The error report of a failed compile. Lines of an editor are 1-based.
-void ReportCompileError(TProgram* pProgram, int code, const char* sourcePath, std::ostream* log)
+void ReportCompileError(TProgram* pProgram, int code, const char* sourcePath, int flags, std::ostream* log)
 {
     NotifyBusyEnd(pProgram);
     NotifyStatusText(pProgram, nullptr);
@@ -190,7 +190,6 @@ void ReportCompileError(TProgram* pProgram, int code, const char* sourcePath, st
         // Ahead of the text the block's label, and the __PBNAME__ and trace
         // lines when their flags are set; the same for every name, "ERROR"
         // too, since the generator writes nothing else for it.
-        const int flags = GetBuildFlags();
         int d = 0;
         if ((flags & BUILD_FLAG_BLOCK_NAMES) != 0)
             --d;
@@ -222,7 +221,8 @@ int TProgram::Build(const char* path, long customerId, long applicationId, int l
                     int trace, int reserved, int stub)
 {
     (void)reserved;  // accepted and ignored
-    SetBuildFlags(BUILD_FLAG_BLOCK_NAMES | (trace != 0 ? BUILD_FLAG_TRACE : 0), stub);
+    const int flags = BUILD_FLAG_BLOCK_NAMES | (trace != 0 ? BUILD_FLAG_TRACE : 0);
+    SetBuildFlags(flags, stub);
     BuildFileSet set;
     const int named = library ? GetLibraryBuildFiles(set, path) : GetProgramBuildFiles(set, path);
     if (named != 0) {
@@ -243,10 +243,11 @@ int TProgram::Build(const char* path, long customerId, long applicationId, int l
         CUpdateBuffer(g_Model.pCustomBlockEditor);
     NotifyBusyBegin(this);
     if (mode != 2) {
-        const int result = GenerateProgramSource(set.Files[1], customerId, applicationId, library, log, this);
+        SourceGeneration gen(this, flags, stub);
+        const int result = GenerateProgramSource(set.Files[1], customerId, applicationId, library, log, gen);
         if (result != 0) {
             NotifyBusyEnd(this);
-            ReportModelText(GenerationFailureText(), MB_ICONEXCLAMATION, log);
+            ReportModelText(gen.FailureText(), MB_ICONEXCLAMATION, log);
             return 1;
         }
     }
@@ -254,7 +255,7 @@ int TProgram::Build(const char* path, long customerId, long applicationId, int l
         const char* list[] = {set.Files[0], set.Files[1], set.Files[2], set.Files[3]};
         const int code = Compile(set.Output, "", list, 0, 1, 1, 0);
         if (code != 0) {
-            ReportCompileError(this, code, set.Files[1], log);
+            ReportCompileError(this, code, set.Files[1], flags, log);
             return 1;
         }
     }

@@ -201,12 +201,6 @@ const char* const kCompletionCodes[167] = {
     "D_SRT_DONE",
 };
 
-// Scratch counters of the block statements, and the source's base name.
-int s_mailCounter = 0;
-int s_mbMinCounter = 0;
-int s_mbMaxCounter = 0;
-std::string s_baseName;
-
 enum { CLASS_NONE, CLASS_INT8, CLASS_INT16, CLASS_INT32, CLASS_FLOAT, CLASS_DOUBLE, CLASS_TEXT };
 
 int StorageClass(int type)
@@ -414,6 +408,7 @@ bool TargetAtLeast(float version)
 
 // The state of one block's statements.
 struct BlockStatements {
+    SourceGeneration& gen;
     TProgram* program;
     PowerBlockData* block;
     Symbol* page;
@@ -456,7 +451,7 @@ std::string BlockStatements::Password(int i)
     double value;
     std::memcpy(&value, bytes, 8);
     if (result != QV_OK || !std::isfinite(value)) {
-        failure = GenerationFailed(ZEL_E_FIRST, Format("A password of %s could not be encrypted (server link result "
+        failure = gen.Failed(ZEL_E_FIRST, Format("A password of %s could not be encrypted (server link result "
                                                        "%d), so it cannot be written into the generated program.",
                                                        block->Name, result));
         return "0";
@@ -553,7 +548,7 @@ std::string BlockStatements::Argument(const ExitTableEntry& a)
             const std::string v = V(f);
             if (!IsSet(v))
                 return "\"\"";
-            return "\"_F1\\cust\\cust1\\flowsmith\\" + s_baseName + "\\_R" + v + "\"";
+            return "\"_F1\\cust\\cust1\\flowsmith\\" + gen.baseName + "\\_R" + v + "\"";
         }
         case -295: {
             const std::string v = V(f);
@@ -619,11 +614,11 @@ std::string BlockStatements::Argument(const ExitTableEntry& a)
         case -282:
             return Format("%d", Word(f) * 100 + 100);
         case -281:
-            return Format("__ScrapMBMax%d__", s_mbMaxCounter);
+            return Format("__ScrapMBMax%d__", gen.mbMaxCounter);
         case -280:
-            return Format("__ScrapMBMin%d__", s_mbMinCounter);
+            return Format("__ScrapMBMin%d__", gen.mbMinCounter);
         case -279:
-            return Format("__ScrapMail%d__", s_mailCounter);
+            return Format("__ScrapMail%d__", gen.mailCounter);
         case -276: {
             std::string flags;
             for (int i = 0; i < 12; ++i) {
@@ -642,7 +637,7 @@ std::string BlockStatements::Argument(const ExitTableEntry& a)
         case -272:
             return Word(f) != 0 ? "R_APPEND" : "R_CREATE";
         case -271:
-            return Format("__ScrapMail%d__", ++s_mailCounter);
+            return Format("__ScrapMail%d__", ++gen.mailCounter);
         case -270:
             // A field the type's table does not have (the 5.06 Menu's two
             // replay switches) passes "not ticked".
@@ -859,12 +854,6 @@ bool IsGeneratedBlockType(int type)
     }
 }
 
-void ResetBlockStatementState(const std::string& sourceBaseName)
-{
-    s_mailCounter = s_mbMinCounter = s_mbMaxCounter = 0;
-    s_baseName = sourceBaseName;
-}
-
 std::string FormatFieldValue(PowerBlockData* pBlock, const VerifyField& entry, bool quote, TProgram* pProgram)
 {
     FieldTextCheck check;
@@ -887,9 +876,9 @@ int FieldWordValue(PowerBlockData* pBlock, const VerifyField& entry)
     return p != nullptr ? *p : 0;
 }
 
-int RefuseFieldText(PowerBlockData* pBlock)
+int RefuseFieldText(PowerBlockData* pBlock, SourceGeneration& gen)
 {
-    return GenerationFailed(ZEL_E_FIRST, Format("A field of %s holds a double quote or a line break, which the "
+    return gen.Failed(ZEL_E_FIRST, Format("A field of %s holds a double quote or a line break, which the "
                                                 "generated program cannot hold. Change the field and build again.",
                                                 pBlock->Name));
 }
@@ -1040,11 +1029,12 @@ std::string ChoiceText(PowerBlockData* pBlock, const VerifyField& entry, int typ
     return text;
 }
 
-std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram)
+std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, SourceGeneration& gen)
 {
-    pProgram = pProgram != nullptr ? pProgram : GetCurrentProgram();
+    TProgram* pProgram = gen.Program();
     std::string out;
     BlockStatements b{
+        gen,
         pProgram,
         pBlock,
         nullptr,
@@ -1055,11 +1045,12 @@ std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* 
     return b.Argument(ExitTableEntry{static_cast<int16_t>(kind), static_cast<int16_t>(field)});
 }
 
-std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram)
+std::string ExitText(PowerBlockData* pBlock, int kind, int field, SourceGeneration& gen)
 {
-    pProgram = pProgram != nullptr ? pProgram : GetCurrentProgram();
+    TProgram* pProgram = gen.Program();
     std::string out;
     BlockStatements b{
+        gen,
         pProgram,
         pBlock,
         nullptr,
@@ -1072,14 +1063,15 @@ std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pPro
     return out;
 }
 
-int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass, TProgram* pProgram)
+int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass, SourceGeneration& gen)
 {
-    pProgram = pProgram != nullptr ? pProgram : GetCurrentProgram();
+    TProgram* pProgram = gen.Program();
     const int type = pBlock->FuncType;
     const VerifyField* pTable = GetBlockVerifyTable(type, pBlock, pProgram);
     if (pTable == nullptr)
         return 1;
-    BlockStatements b{pProgram,
+    BlockStatements b{gen,
+                      pProgram,
                       pBlock,
                       pPage,
                       AdjustVerifyTable(pTable, type, pBlock, pProgram),
@@ -1094,7 +1086,7 @@ int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& 
     int bits = 0;
     bool isHook = false;
     const size_t start = out.size();
-    const int templ = GenerateTemplate(pBlock, pPage, b.table, out, pass, &isHook, pProgram);
+    const int templ = GenerateTemplate(pBlock, pPage, b.table, out, pass, &isHook, gen);
     if (templ < -1)
         return templ;
     if (isHook) {
@@ -1149,19 +1141,20 @@ int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& 
     if (b.failure != 0)
         return b.failure;
     if (b.check.refused)
-        return RefuseFieldText(pBlock);
+        return RefuseFieldText(pBlock, gen);
     return 0;
 }
 
-int MailboxRangeKeys(PowerBlockData* pBlock, std::string& text, TProgram* pProgram)
+int MailboxRangeKeys(PowerBlockData* pBlock, std::string& text, SourceGeneration& gen)
 {
+    TProgram* pProgram = gen.Program();
     const VerifyField* pTable = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
     const std::vector<VerifyField> table = AdjustVerifyTable(pTable, pBlock->FuncType, pBlock, pProgram);
     static const char* const kMembers[6] = {"MBState", "Category1", "Category2", "Category3", "Category4", "OwnerID"};
     FieldTextCheck check;
     for (int group = 0; group < 2; ++group) {
         const std::string scratch =
-            group == 0 ? Format("__ScrapMBMin%d__", ++s_mbMinCounter) : Format("__ScrapMBMax%d__", ++s_mbMaxCounter);
+            group == 0 ? Format("__ScrapMBMin%d__", ++gen.mbMinCounter) : Format("__ScrapMBMax%d__", ++gen.mbMaxCounter);
         for (int k = 0; k < 6; ++k) {
             const int i = 1 + group * 6 + k;
             if (i + 1 >= static_cast<int>(table.size()))
@@ -1189,15 +1182,16 @@ int MailboxRangeKeys(PowerBlockData* pBlock, std::string& text, TProgram* pProgr
         }
     }
     text += "\n";
-    return check.refused ? RefuseFieldText(pBlock) : 0;
+    return check.refused ? RefuseFieldText(pBlock, gen) : 0;
 }
 
-int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram)
+int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, SourceGeneration& gen)
 {
+    TProgram* pProgram = gen.Program();
     const int type = pBlock->FuncType;
     if (type == 142 || type == 396 || type == 401)
         return 0;
-    const int flags = GetBuildFlags();
+    const int flags = gen.BuildFlags();
     out.Printf("UserApp$%s:\n", pBlock->Name);
     if (type == 144 && (flags & BUILD_FLAG_BLOCK_NAMES) != 0)
         out.Put("    __LASTPBNAME__ := \"\" \n");
@@ -1206,13 +1200,13 @@ int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TPr
     if ((flags & BUILD_FLAG_TRACE) != 0)
         out.Put("    if (__TRACE__ = 1) OTrace(__PBNAME__)\n");
     if (out.Failed())
-        return GenerationFailed(ZEL_E_WRITE_FILE);
+        return gen.Failed(ZEL_E_WRITE_FILE);
     // A block whose statements cannot be written stops the build instead of
     // being left out of the program.
     const bool listNeeded = type >= 393 && type <= 415;
     if (!IsGeneratedBlockType(type) || GetBlockVerifyTable(type, pBlock, pProgram) == nullptr ||
         (listNeeded && GetBlockExitTable(type, pBlock, pProgram) == nullptr))
-        return GenerationFailed(ZEL_E_CANNOT_CONVERT, ModelMessageNaming(ZEL_E_CANNOT_CONVERT, pBlock->Name));
+        return gen.Failed(ZEL_E_CANNOT_CONVERT, ModelMessageNaming(ZEL_E_CANNOT_CONVERT, pBlock->Name));
 
     std::string text;
     if (type == CUSTOM_BLOCK_TYPE) {
@@ -1228,23 +1222,23 @@ int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TPr
         FieldTextCheck check;
         text += "\n    goto " + JumpLabel(pBlock, CustomCallVerifyTable[0], pProgram, &check) + "\n\n";
         if (check.refused)
-            return RefuseFieldText(pBlock);
+            return RefuseFieldText(pBlock, gen);
         out.Put(text);
-        return out.Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
+        return out.Failed() ? gen.Failed(ZEL_E_WRITE_FILE) : 0;
     }
     if (type == 49 || type == 50 || type == 51) {
-        if (int result = MailboxRangeKeys(pBlock, text, pProgram))
+        if (int result = MailboxRangeKeys(pBlock, text, gen))
             return result;
     }
-    int result = GenerateBlockStatements(pBlock, pPage, text, 0, pProgram);
+    int result = GenerateBlockStatements(pBlock, pPage, text, 0, gen);
     if (result < 0)
         return result;
     std::string second;
-    result = GenerateBlockStatements(pBlock, pPage, second, 1, pProgram);
+    result = GenerateBlockStatements(pBlock, pPage, second, 1, gen);
     if (result < 0)
         return result;
     if (result == 0)
         text += second;
     out.Put(text);
-    return out.Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
+    return out.Failed() ? gen.Failed(ZEL_E_WRITE_FILE) : 0;
 }

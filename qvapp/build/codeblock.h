@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class SourceGeneration;
 class TProgram;
 struct PowerBlockData;
 struct Symbol;
@@ -22,10 +23,6 @@ const char* CompletionCodeName(int code);
 // Whether blocks of the type generate statements in a build; any other type
 // stops the build naming the block.
 bool IsGeneratedBlockType(int type);
-
-// Scratch counters and the source's base name for the block statements of one
-// generation.
-void ResetBlockStatementState(const std::string& sourceBaseName);
 
 // The text of one field: a constant by the entry's type ("'" before a number
 // with the quote flag, strings in double quotes), else the reference text,
@@ -46,18 +43,18 @@ std::vector<VerifyField> AdjustVerifyTable(const VerifyField* pTable, int type, 
 
 // One pass of a block's statements appended to out: 0 when out holds
 // statements to write, 1 when the pass writes nothing, or a model code when
-// the block cannot be written (its text is GenerationFailureText()).
+// the block cannot be written (its text is the generation's FailureText()).
 int GenerateBlockStatements(PowerBlockData* pBlock, Symbol* pPage, std::string& out, int pass,
-                            TProgram* pProgram);
+                            SourceGeneration& gen);
 
 // One argument of a call, and the statements of one exit, by kind and field
 // index, as the generic call writes them for the block.
-std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram);
-std::string ExitText(PowerBlockData* pBlock, int kind, int field, TProgram* pProgram);
+std::string ArgumentText(PowerBlockData* pBlock, int kind, int field, SourceGeneration& gen);
+std::string ExitText(PowerBlockData* pBlock, int kind, int field, SourceGeneration& gen);
 
 // The two key groups a mailbox-range block sets before its call, each on
 // its own scratch structure; 0 or the code of a refused text.
-int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, TProgram* pProgram);
+int MailboxRangeKeys(PowerBlockData* pBlock, std::string& out, SourceGeneration& gen);
 
 // ---- Shared with the templates ----
 
@@ -76,7 +73,7 @@ std::string JumpLabelOfName(const std::string& name, TProgram* pProgram);
 // (nothing in this pass); hooks answer their result bits; a failure code
 // below -1.
 int GenerateTemplate(PowerBlockData* pBlock, Symbol* pPage, const std::vector<VerifyField>& table, std::string& out,
-                     int pass, bool* isHook, TProgram* pProgram);
+                     int pass, bool* isHook, SourceGeneration& gen);
 
 // Set when a field's text cannot be written into the source; the first one
 // names the block.
@@ -90,4 +87,4 @@ int FieldWordValue(PowerBlockData* pBlock, const VerifyField& entry);
 // The choice code of a field read through its list (argument kind -293).
 std::string ChoiceText(PowerBlockData* pBlock, const VerifyField& entry, int type, TProgram* pProgram);
 // The build error of a text the source cannot hold, naming the block.
-int RefuseFieldText(PowerBlockData* pBlock);
+int RefuseFieldText(PowerBlockData* pBlock, SourceGeneration& gen);

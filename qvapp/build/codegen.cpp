@@ -44,26 +44,18 @@ std::string Format(const char* format, ...)
 
 namespace {
 
-int s_buildFlags = 0;
-int s_stubFlag = 0;
-std::string s_failureText;
-
-// Counts segments over every build until the library is unloaded.
-int s_segmentCounter = 0;
-
-// The state of one generation.
+// The file of one generation: where it is written and how far its global
+// segment has grown.
 struct Generation {
+    SourceGeneration& gen;
     TProgram* program;
     SourceWriter* out;
     std::string folder;       // the source file's folder, without a closing backslash
     std::string baseName;     // its name without extension
     std::string segmentName;  // "L" + base name + seconds since 1970
     long segmentSize;
-    int scrapMail;
-    int scrapMBMin;
-    int scrapMBMax;
 
-    void ResetScratchCounters() { scrapMail = scrapMBMin = scrapMBMax = 0; }
+    int Failed(int code, const std::string& text = std::string()) { return gen.Failed(code, text); }
 };
 
 // Reads a value's bytes in order; past its end every byte reads as zero.
@@ -236,10 +228,11 @@ bool StartGlobalSegment(Generation& g, const Symbol* s)
         g.segmentSize += size;
         return true;
     }
-    const bool written = s_segmentCounter == 0
-                             ? g.out->Printf("\n\nglobalseg %s:\n", g.segmentName.c_str())
-                             : g.out->Printf("\n\nglobalseg %s_%d:\n", g.segmentName.c_str(), s_segmentCounter);
-    ++s_segmentCounter;
+    // Segments are counted over every build until the library is unloaded.
+    int& counter = g_Model.nGlobalSegments;
+    const bool written = counter == 0 ? g.out->Printf("\n\nglobalseg %s:\n", g.segmentName.c_str())
+                                      : g.out->Printf("\n\nglobalseg %s_%d:\n", g.segmentName.c_str(), counter);
+    ++counter;
     g.segmentSize = size;
     return written;
 }
@@ -257,10 +250,9 @@ int WriteVariableDecl(Generation& g, Symbol* s)
         StructType* pStruct = s->Type >= TYPE_FIRST_USER_STRUCT ? FindStructTypeById(s->Type, g.program) : nullptr;
         if (!FormatInitialValue(pStruct, s->Type, s->Variable, static_cast<size_t>(ElementSize(s, g.program)), value,
                                 GetTypeLayout(s->Type), true, g.program))
-            return GenerationFailed(ZEL_E_FIRST,
-                                    Format("The value of %s holds a double quote or a line break, which the "
-                                           "generated program cannot hold. Change the value and build again.",
-                                           s->Name));
+            return g.Failed(ZEL_E_FIRST, Format("The value of %s holds a double quote or a line break, which the "
+                                                "generated program cannot hold. Change the value and build again.",
+                                                s->Name));
         g.out->Printf("\t%s %s := %s\n", type.c_str(), s->Name, value.c_str());
     } else if (s->Variable != nullptr) {
         g.out->Printf("\t%s %s[%d] \n", type.c_str(), s->Name, s->ArraySize);
@@ -271,7 +263,7 @@ int WriteVariableDecl(Generation& g, Symbol* s)
     } else {
         g.out->Printf("\t%s %s\n", type.c_str(), s->Name);
     }
-    return g.out->Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
+    return g.out->Failed() ? g.Failed(ZEL_E_WRITE_FILE) : 0;
 }
 
 // In order: left subtree, node, right subtree. Stops at the first failure.
@@ -294,7 +286,7 @@ int WriteGlobalTree(Generation& g, Symbol* root)
         if (s->Scope != 3)
             return 0;
         if (!StartGlobalSegment(g, s))
-            return GenerationFailed(ZEL_E_WRITE_FILE);
+            return g.Failed(ZEL_E_WRITE_FILE);
         return WriteVariableDecl(g, s);
     });
 }
@@ -347,13 +339,13 @@ void WriteScrapVariables(Generation& g)
         if (s->Deleted || s->NotInCode || pBlock == nullptr)
             return;
         if (pBlock->FuncType == 45) {
-            ++g.scrapMail;
-            g.out->Printf("\tstructure bMail __ScrapMail%d__\n", g.scrapMail);
+            ++g.gen.mailCounter;
+            g.out->Printf("\tstructure bMail __ScrapMail%d__\n", g.gen.mailCounter);
         } else if (pBlock->FuncType >= 49 && pBlock->FuncType <= 51) {
-            ++g.scrapMBMin;
-            ++g.scrapMBMax;
-            g.out->Printf("\tstructure bMailBoxKey0 __ScrapMBMin%d__\n", g.scrapMBMin);
-            g.out->Printf("\tstructure bMailBoxKey0 __ScrapMBMax%d__\n", g.scrapMBMax);
+            ++g.gen.mbMinCounter;
+            ++g.gen.mbMaxCounter;
+            g.out->Printf("\tstructure bMailBoxKey0 __ScrapMBMin%d__\n", g.gen.mbMinCounter);
+            g.out->Printf("\tstructure bMailBoxKey0 __ScrapMBMax%d__\n", g.gen.mbMaxCounter);
         }
     });
 }
@@ -431,12 +423,12 @@ int WriteSource(Generation& g, const char* sourcePath, long customerId, long app
         std::strftime(date, sizeof date, "%c", local);
     out.Printf("#\tFile: %s\n", sourcePath);
     out.Printf("#\tDate: %s\n", date);
-    out.Printf("#\t%s - %sJul 18 2003\t10:39:09\n", VersionLabel(), s_stubFlag == 1 ? "(STUB) - " : "");
+    out.Printf("#\t%s - %sJul 18 2003\t10:39:09\n", VersionLabel(), g.gen.StubFlag() == 1 ? "(STUB) - " : "");
 
     out.Put("\n\n\nstructdefs:\n");
     WriteStructDefs(g);
     if (out.Failed())
-        return GenerationFailed(ZEL_E_WRITE_FILE);
+        return g.Failed(ZEL_E_WRITE_FILE);
 
     g.segmentName = Format("L%s%ld", g.baseName.c_str(), static_cast<long>(now));
     g.segmentSize = 0;
@@ -448,52 +440,48 @@ int WriteSource(Generation& g, const char* sourcePath, long customerId, long app
     out.Printf("\tstring(65) __FileName__ := \"%s\"\n", g.baseName.c_str());
     out.Printf("\tinteger    __CustID__ := %ld\n", customerId);
     out.Printf("\tinteger    __AppID__ := %ld\n", applicationId);
-    g.ResetScratchCounters();
+    g.gen.ResetBlockStatementState(g.baseName);
     WriteScrapVariables(g);
-    g.ResetScratchCounters();
+    g.gen.ResetBlockStatementState(g.baseName);
 
     out.Put("\n\nfuncdefs:\n");
     WritePageFuncDefs(g, *g.program->GetTypeRoot(TYPE_PAGE), library);
     WritePageFuncDefs(g, *g.program->GetTypeRoot(TYPE_VERIFY_PAGE), 0);
     WriteDllProtoText(g);
-    g.ResetScratchCounters();
+    g.gen.ResetBlockStatementState(g.baseName);
 
     out.Put("\n\nfaxdocumentdefs:\n");
     WriteFaxDocumentDefs(g);
 
     out.Put("\n\nvsentencedefs:\n");
-    g.ResetScratchCounters();
-    ResetBlockStatementState(g.baseName);
+    g.gen.ResetBlockStatementState(g.baseName);
 
     out.Put("\n\nfunctions:\n\n");
     if (out.Failed())
-        return GenerationFailed(ZEL_E_WRITE_FILE);
-    if (int result = WritePageFunctions(*g.program->GetTypeRoot(TYPE_PAGE), out, library, g.program))
+        return g.Failed(ZEL_E_WRITE_FILE);
+    if (int result = WritePageFunctions(*g.program->GetTypeRoot(TYPE_PAGE), out, library, g.gen))
         return result;
-    if (int result = WritePageFunctions(*g.program->GetTypeRoot(TYPE_VERIFY_PAGE), out, 0, g.program))
+    if (int result = WritePageFunctions(*g.program->GetTypeRoot(TYPE_VERIFY_PAGE), out, 0, g.gen))
         return result;
-    return out.Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
+    return out.Failed() ? g.Failed(ZEL_E_WRITE_FILE) : 0;
 }
 
 }  // namespace
 
 void SetBuildFlags(int buildFlags, int stubFlag)
 {
-    s_buildFlags = buildFlags;
-    s_stubFlag = stubFlag;
+    g_Model.nBuildFlags = buildFlags;
+    g_Model.nStubFlag = stubFlag;
 }
 
-int GetBuildFlags() { return s_buildFlags; }
-int GetStubFlag() { return s_stubFlag; }
-const char* GenerationFailureText() { return s_failureText.c_str(); }
-void ClearGenerationFailure() { s_failureText.clear(); }
-void ResetGlobalSegmentCounter() { s_segmentCounter = 0; }
+int GetBuildFlags() { return g_Model.nBuildFlags; }
+int GetStubFlag() { return g_Model.nStubFlag; }
+void ResetGlobalSegmentCounter() { g_Model.nGlobalSegments = 0; }
 
-int GenerationFailed(int code, const std::string& text)
+int SourceGeneration::Failed(int code, const std::string& text)
 {
-    // The first failure is the one reported; later ones follow from it.
-    if (s_failureText.empty())
-        s_failureText = text.empty() ? GetModelMessage(code) : text;
+    if (m_failureText.empty())
+        m_failureText = text.empty() ? GetModelMessage(code) : text;
     return code;
 }
 
@@ -616,17 +604,16 @@ bool FormatInitialValue(StructType* pStruct, int type, const void* value, size_t
 }
 
 int GenerateProgramSource(const char* sourcePath, long customerId, long applicationId, int library,
-                          std::ostream* log, TProgram* pProgram)
+                          std::ostream* log, SourceGeneration& gen)
 {
     (void)log;  // a failure is reported by the caller
-    s_failureText.clear();
-    pProgram = pProgram != nullptr ? pProgram : GetCurrentProgram();
+    gen.ClearFailure();
+    TProgram* pProgram = gen.Program();
     if (pProgram == nullptr || sourcePath == nullptr)
-        return GenerationFailed(ZEL_E_INTERNAL1);
+        return gen.Failed(ZEL_E_INTERNAL1);
     TProgram::DisableSymbolPageCheck off(pProgram);
 
-    Generation g{};
-    g.program = pProgram;
+    Generation g{gen, pProgram, nullptr, {}, {}, {}, 0};
     const std::string path = sourcePath;
     const size_t slash = path.find_last_of("\\/:");
     g.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + (path[slash] == ':' ? 1 : 0));
@@ -635,7 +622,7 @@ int GenerateProgramSource(const char* sourcePath, long customerId, long applicat
 
     FILE* file = std::fopen(sourcePath, "wt+");
     if (file == nullptr)
-        return GenerationFailed(ZEL_E_WRITE_FILE);
+        return g.Failed(ZEL_E_WRITE_FILE);
     // Closed on every way out, an exception included.
     struct Closer {
         FILE* file;
@@ -650,6 +637,6 @@ int GenerateProgramSource(const char* sourcePath, long customerId, long applicat
     int result = WriteSource(g, sourcePath, customerId, applicationId, library);
     closer.file = nullptr;
     if (std::fclose(file) != 0 && result == 0)
-        result = GenerationFailed(ZEL_E_WRITE_FILE);
+        result = gen.Failed(ZEL_E_WRITE_FILE);
     return result;
 }

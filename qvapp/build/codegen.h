@@ -30,25 +30,62 @@ enum { STATEMENT_BUFFER_SIZE = 16384 };
 // Global segments are cut before they pass this many bytes.
 enum { GLOBAL_SEGMENT_LIMIT = 59999 };
 
-// Set at the start of every build; read by the generator.
+// The build options word and the stub flag of the library: set at the start
+// of every build and by the build options dialog, kept afterwards. A build
+// hands its own copy to its generation.
 void SetBuildFlags(int buildFlags, int stubFlag);
 int GetBuildFlags();
 int GetStubFlag();
 
-// Writes the source file. 0, or a model code: -156 the file could not be
-// created or a write failed (the file is closed, what was written stays),
-// -157 an event handler could not be expanded, -188 a block whose statements
-// cannot be generated, -100 a value the run-time language cannot hold. The
-// text that explains the failure is GenerationFailureText(). The page check
-// is off for the whole generation and is restored afterwards.
+// One generation of a program's source, made by the build driver and passed
+// down to every writer: the program, the flags the build started with, the
+// scratch counters of the block statements and the failure it ends with.
+class SourceGeneration {
+public:
+    SourceGeneration(TProgram* pProgram, int buildFlags, int stubFlag)
+        : m_pProgram(pProgram), m_buildFlags(buildFlags), m_stubFlag(stubFlag)
+    {
+    }
+    TProgram* Program() const { return m_pProgram; }
+    int BuildFlags() const { return m_buildFlags; }
+    int StubFlag() const { return m_stubFlag; }
+    bool Traces() const { return (m_buildFlags & BUILD_FLAG_TRACE) != 0; }
+
+    // Records the failure the generation returns: the code's message, or the
+    // text that explains it; the first one is kept, later ones follow from it.
+    int Failed(int code, const std::string& text = std::string());
+    // What the generation failed with; "" while it has not failed.
+    const char* FailureText() const { return m_failureText.c_str(); }
+    void ClearFailure() { m_failureText.clear(); }
+
+    // Scratch counters and the source's base name for the block statements;
+    // the scratch declarations and the statements count in the same order.
+    void ResetBlockStatementState(const std::string& sourceBaseName)
+    {
+        mailCounter = mbMinCounter = mbMaxCounter = 0;
+        baseName = sourceBaseName;
+    }
+    int mailCounter = 0;
+    int mbMinCounter = 0;
+    int mbMaxCounter = 0;
+    std::string baseName;
+
+private:
+    TProgram* m_pProgram;
+    int m_buildFlags;
+    int m_stubFlag;
+    std::string m_failureText;
+};
+
+// Writes the source file of the generation's program. 0, or a model code:
+// -156 the file could not be created or a write failed (the file is closed,
+// what was written stays), -157 an event handler could not be expanded, -188
+// a block whose statements cannot be generated, -100 a value the run-time
+// language cannot hold. The text that explains the failure is the
+// generation's FailureText(). The page check is off for the whole generation
+// and is restored afterwards.
 int GenerateProgramSource(const char* sourcePath, long customerId, long applicationId, int library,
-                          std::ostream* log, TProgram* pProgram);
-// What the last generation failed with: the message of its code, with the
-// block or variable named where the code's text has a place for it; "" after
-// a success.
-const char* GenerationFailureText();
-// Forgets the failure recorded last; a generation starts with this.
-void ClearGenerationFailure();
+                          std::ostream* log, SourceGeneration& gen);
 
 // Global segments keep one counter for as long as the library is loaded;
 // this puts it back to the state of a fresh load.
@@ -80,24 +117,27 @@ private:
     bool m_failed = false;
 };
 
-// Records the failure the generation returns: the code and its explaining text.
-int GenerationFailed(int code, const std::string& text = std::string());
 // The code's model message with the name in place of its "%s".
 std::string ModelMessageNaming(int code, const char* name);
 
-// The event dispatcher template of every page function, and its key callback.
+// The event dispatcher template of every page function, and its key callback,
+// whose argument is an EventTemplateArgument.
 extern const char EVENT_TEMPLATE[];
+struct EventTemplateArgument {
+    const char* prefix;  // the page's label prefix
+    bool trace;          // the build traces its blocks
+};
 int __cdecl EventTemplateKey(void* argument, const char* key, int flag, char* out, int outSize);
 // The dispatcher of the page with that prefix into the buffer; 0 or -157.
-int ExpandEventHandler(char* buffer, int size, const char* prefix);
+int ExpandEventHandler(char* buffer, int size, const char* prefix, SourceGeneration& gen);
 
 // "UserApp$" for the page Main, else the page's name and "$".
 std::string PagePrefix(const char* pageName);
 
 // The functions of a page tree, in name order; 0 or the first failure.
-int WritePageFunctions(Symbol* root, SourceWriter& out, int library, TProgram* pProgram);
+int WritePageFunctions(Symbol* root, SourceWriter& out, int library, SourceGeneration& gen);
 // The blocks of each page by page name, in name order.
 typedef std::unordered_map<std::string, std::vector<Symbol*>> PageBlocks;
-int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks* pBlocks = nullptr);
+int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, SourceGeneration& gen, const PageBlocks* pBlocks = nullptr);
 // A block's label lines and statements; 0 or a failure code.
-int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, TProgram* pProgram);
+int WriteBlockCode(PowerBlockData* pBlock, Symbol* pPage, SourceWriter& out, SourceGeneration& gen);

@@ -172,8 +172,9 @@ bool FirstFieldText(PowerBlockData* pBlock, const VerifyField* pTable, TProgram*
     return true;
 }
 
-int WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
+int WritePageEntries(Symbol* pPage, SourceWriter& out, SourceGeneration& gen)
 {
+    TProgram* pProgram = gen.Program();
     Symbol* pBeginSymbol = FindPageBlock(pPage, "Begin", pProgram);
     PowerBlockData* pBegin = BlockOfSymbol(pBeginSymbol);
     const VerifyField* pTable = pBegin != nullptr ? GetBlockVerifyTable(pBegin->FuncType, pBegin, pProgram) : nullptr;
@@ -181,9 +182,9 @@ int WritePageEntries(Symbol* pPage, SourceWriter& out, TProgram* pProgram)
         return 0;
     std::string target;
     if (!FirstFieldText(pBegin, pTable, pProgram, target))
-        return GenerationFailed(ZEL_E_FIRST, std::string("The first field of ") + pBeginSymbol->Name +
-                                                 " holds a double quote or a line break, which the generated "
-                                                 "program cannot hold. Change the field and build again.");
+        return gen.Failed(ZEL_E_FIRST, std::string("The first field of ") + pBeginSymbol->Name +
+                                           " holds a double quote or a line break, which the generated "
+                                           "program cannot hold. Change the field and build again.");
     out.Printf("UserApp$%s:\n", pBeginSymbol->Name);
     out.Printf("    goto %s\n\n", target.c_str());
     out.Put("UserApp$Continue:\n");
@@ -212,31 +213,31 @@ void CollectPageBlocks(Symbol* p, PageBlocks& blocks)
     CollectPageBlocks(p->right, blocks);
 }
 
-int WritePageBlocks(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks& blocks)
+int WritePageBlocks(Symbol* pPage, SourceWriter& out, SourceGeneration& gen, const PageBlocks& blocks)
 {
     const auto found = blocks.find(pPage->Name);
     if (found == blocks.end())
         return 0;
     for (Symbol* p : found->second) {
-        if (int result = WriteBlockCode(BlockOfSymbol(p), pPage, out, pProgram))
+        if (int result = WriteBlockCode(BlockOfSymbol(p), pPage, out, gen))
             return result;
     }
     return 0;
 }
 
-int WritePageFunctionTree(Symbol* root, SourceWriter& out, int library, TProgram* pProgram, const PageBlocks& blocks)
+int WritePageFunctionTree(Symbol* root, SourceWriter& out, int library, SourceGeneration& gen, const PageBlocks& blocks)
 {
     if (root == nullptr)
         return 0;
-    if (int result = WritePageFunctionTree(root->left, out, library, pProgram, blocks))
+    if (int result = WritePageFunctionTree(root->left, out, library, gen, blocks))
         return result;
     const bool skipped = root->Deleted || root->NotInCode ||
                          (root->Invisible && !(library == 0 && lstrcmpiA(root->Name, "Main") == 0));
     if (!skipped) {
-        if (int result = WriteUserAppFunction(root, out, pProgram, &blocks))
+        if (int result = WriteUserAppFunction(root, out, gen, &blocks))
             return result;
     }
-    return WritePageFunctionTree(root->right, out, library, pProgram, blocks);
+    return WritePageFunctionTree(root->right, out, library, gen, blocks);
 }
 
 }  // namespace
@@ -248,7 +249,8 @@ std::string PagePrefix(const char* pageName)
 
 int __cdecl EventTemplateKey(void* argument, const char* key, int flag, char* out, int outSize)
 {
-    const char* prefix = static_cast<const char*>(argument);
+    const EventTemplateArgument& page = *static_cast<const EventTemplateArgument*>(argument);
+    const char* prefix = page.prefix;
     if (std::strcmp(key, "PAGE") == 0) {
         const int length = static_cast<int>(std::strlen(prefix));
         if (out != nullptr && outSize > 0) {
@@ -263,26 +265,28 @@ int __cdecl EventTemplateKey(void* argument, const char* key, int flag, char* ou
     if (std::strcmp(key, "IS_MAIN") == 0)
         return prefix[0] != '\0' || flag != 0 ? -1 : 0;
     if (std::strcmp(key, "TRACE") == 0)
-        return (GetBuildFlags() & BUILD_FLAG_TRACE) == 0 || flag != 0 ? -1 : 0;
+        return !page.trace || flag != 0 ? -1 : 0;
     if (std::strcmp(key, "TRACE_VALUE") == 0) {
         if (out == nullptr || outSize < 2)
             return 1;
-        out[0] = (GetBuildFlags() & BUILD_FLAG_TRACE) != 0 ? '1' : '0';
+        out[0] = page.trace ? '1' : '0';
         out[1] = '\0';
         return 1;
     }
     return -2;
 }
 
-int ExpandEventHandler(char* buffer, int size, const char* prefix)
+int ExpandEventHandler(char* buffer, int size, const char* prefix, SourceGeneration& gen)
 {
-    if (instantiate_template(EVENT_TEMPLATE, buffer, size, EventTemplateKey, const_cast<char*>(prefix)) == 0)
-        return GenerationFailed(ZEL_E_INTERNAL1);
+    EventTemplateArgument page{prefix, gen.Traces()};
+    if (instantiate_template(EVENT_TEMPLATE, buffer, size, EventTemplateKey, &page) == 0)
+        return gen.Failed(ZEL_E_INTERNAL1);
     return 0;
 }
 
-int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram, const PageBlocks* pBlocks)
+int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, SourceGeneration& gen, const PageBlocks* pBlocks)
 {
+    TProgram* pProgram = gen.Program();
     out.Put("UserApp {\n\n");
     out.Put("    __TRACE__ := Qvsle_TracingEnabled()\n");
     WriteEventRegistrations(pPage, out, pProgram);
@@ -290,29 +294,29 @@ int WriteUserAppFunction(Symbol* pPage, SourceWriter& out, TProgram* pProgram, c
         out.Put("    Error := InitVoiceDBAddrs()\n");
         out.Put("\n");
     }
-    if (int result = WritePageEntries(pPage, out, pProgram))
+    if (int result = WritePageEntries(pPage, out, gen))
         return result;
     if (out.Failed())
-        return GenerationFailed(ZEL_E_WRITE_FILE);
+        return gen.Failed(ZEL_E_WRITE_FILE);
     PageBlocks own;
     if (pBlocks == nullptr) {
         CollectPageBlocks(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), own);
         pBlocks = &own;
     }
-    if (int result = WritePageBlocks(pPage, out, pProgram, *pBlocks))
+    if (int result = WritePageBlocks(pPage, out, gen, *pBlocks))
         return result;
     std::string buffer(STATEMENT_BUFFER_SIZE, '\0');
     const std::string prefix = PagePrefix(pPage->Name);
-    if (int result = ExpandEventHandler(&buffer[0], STATEMENT_BUFFER_SIZE, prefix.c_str()))
+    if (int result = ExpandEventHandler(&buffer[0], STATEMENT_BUFFER_SIZE, prefix.c_str(), gen))
         return result;
     out.Put(buffer.c_str());
     out.Put("}\n\n");
-    return out.Failed() ? GenerationFailed(ZEL_E_WRITE_FILE) : 0;
+    return out.Failed() ? gen.Failed(ZEL_E_WRITE_FILE) : 0;
 }
 
-int WritePageFunctions(Symbol* root, SourceWriter& out, int library, TProgram* pProgram)
+int WritePageFunctions(Symbol* root, SourceWriter& out, int library, SourceGeneration& gen)
 {
     PageBlocks blocks;
-    CollectPageBlocks(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), blocks);
-    return WritePageFunctionTree(root, out, library, pProgram, blocks);
+    CollectPageBlocks(*gen.Program()->GetTypeRoot(TYPE_POWERBLOCK), blocks);
+    return WritePageFunctionTree(root, out, library, gen, blocks);
 }

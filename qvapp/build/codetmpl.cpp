@@ -22,6 +22,7 @@ struct Template {
     PowerBlockData* block;
     Symbol* page;
     const std::vector<VerifyField>& table;
+    SourceGeneration& gen;
     TProgram* program;
     std::string& out;
     FieldTextCheck check;
@@ -175,8 +176,8 @@ int Template::EndBlock()
         ++k;
     }
     // Nothing written would let the flow run on into the next block.
-    return GenerationFailed(ZEL_E_FIRST,
-                            Format("The End Block %s is named after no exit of its page, so the page cannot return "
+    return gen.Failed(ZEL_E_FIRST,
+                      Format("The End Block %s is named after no exit of its page, so the page cannot return "
                                    "through it. Rename the block after an exit of the page and build again.",
                                    name));
 }
@@ -267,7 +268,7 @@ bool IsTemplateType(int type)
 }  // namespace
 
 int GenerateTemplate(PowerBlockData* pBlock, Symbol* pPage, const std::vector<VerifyField>& table, std::string& out,
-                     int pass, bool* isHook, TProgram* pProgram)
+                     int pass, bool* isHook, SourceGeneration& gen)
 {
     const int type = pBlock->FuncType;
     *isHook = IsHookType(type);
@@ -275,7 +276,7 @@ int GenerateTemplate(PowerBlockData* pBlock, Symbol* pPage, const std::vector<Ve
         return -1;
     if (pass != 0)
         return *isHook ? HOOK_NOTHING : 1;
-    Template t{pBlock, pPage, table, pProgram, out, {}};
+    Template t{pBlock, pPage, table, gen, gen.Program(), out, {}};
     int result = 0;
     switch (type) {
         case 144:
@@ -400,6 +401,6 @@ int GenerateTemplate(PowerBlockData* pBlock, Symbol* pPage, const std::vector<Ve
     if (result < 0)
         return result;
     if (t.check.refused)
-        return RefuseFieldText(pBlock);
+        return RefuseFieldText(pBlock, gen);
     return result;
 }

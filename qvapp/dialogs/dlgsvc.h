@@ -1,6 +1,6 @@
-// The model dialogs and printing that the model's commands hand over to. The
-// dialogs run on the library's templates; the dialogs not built yet say that
-// they are not available. Printing lives in print/.
+// The model dialogs that the model's commands hand over to. The dialogs run on
+// the library's templates; the dialogs not built yet say that they are not
+// available.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,6 @@
 class TProgram;
 class TWindow;
 class TZelClipboard;
-struct ComboStruct;
 
 // Runs the dialog of that template for the program; its result (Cancel when
 // the template is found nowhere, after the "Unable to load dialog." box). A
@@ -32,8 +31,3 @@ int PasteClipboardSymbols(TZelClipboard* pClip, TProgram* pProgram);
 // The "Clipboard Contents" dialog; its result.
 int RunClipContentsDialog(TWindow* pParent);
 
-void PrintVoiceSentences(TProgram* pProgram);
-void PrintPowerBlockReport(TProgram* pProgram);
-void PrintPowerBlockInfo(TProgram* pProgram, const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage);
-void SetupPrintComboStrings(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
-                            ComboStruct* pRestrictionLists, ComboStruct* pPrompts, ComboStruct* pFaxItems);

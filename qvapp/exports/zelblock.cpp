@@ -120,9 +120,9 @@ struct BlockWalk {
     ZelBlockIterRecord record{};
 };
 
+// The designer's one walk: the record is the library's, overwritten by each
+// call, and a call for another program starts a new walk.
 BlockWalk s_walk;
-
-}  // namespace
 
 void EndBlockWalk(TProgram* pProgram)
 {
@@ -132,6 +132,10 @@ void EndBlockWalk(TProgram* pProgram)
     s_walk.pending.clear();
     s_walk.next = nullptr;
 }
+
+const bool s_walkEndInstalled = (g_Model.pfnEndBlockWalk = &EndBlockWalk, true);
+
+}  // namespace
 
 extern "C" {
 

@@ -15,6 +15,9 @@
 #include "model/guard.h"
 #include "model/state.h"
 #include "model/userdef.h"
+#include "print/pbreport.h"
+#include "print/printpb.h"
+#include "print/vsprint.h"
 #include "zelapi.h"
 
 namespace {

@@ -242,7 +242,7 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::UnreadableVersion: return "The version record cannot be read.";
     case ReadReason::AnotherMagic: return "The version record names another kind of file.";
     case ReadReason::NewerVersion: return "The file is of a newer version.";
-    case ReadReason::EndOfStream: return "The file ends inside a section.";
+    case ReadReason::EndOfStream: return "The file ends inside its symbols.";
     case ReadReason::CutShort: return "The file is cut short.";
     case ReadReason::TextWithoutEnd: return "A text runs past the end of its field.";
     case ReadReason::CountOutOfRange: return "A count is outside what its field may hold.";
@@ -258,6 +258,13 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::ValueOutOfRange: return "A value is outside the range its field takes.";
     case ReadReason::OutOfMemory: return "Memory ran out.";
     case ReadReason::Stopped: return "The load was stopped.";
+    case ReadReason::EndInStructures: return "The file ends inside its structure types.";
+    case ReadReason::EndInCustomBlocks: return "The file ends inside its custom PowerBlocks.";
+    case ReadReason::EndInDlls: return "The file ends inside its DLL names.";
+    case ReadReason::EndInPageTypes: return "The file ends inside its page types.";
+    case ReadReason::EndInValues: return "The file ends inside its initial values.";
+    case ReadReason::EndInBlocks: return "The file ends before or inside its PowerBlocks.";
+    case ReadReason::EndInFieldValues: return "The file ends inside a PowerBlock's field values.";
     }
     return "";
 }

@@ -30,7 +30,7 @@ enum class ReadReason {
     UnreadableVersion,   // the version record's line is damaged
     AnotherMagic,        // the version tag is not "ZELV"
     NewerVersion,        // the version is newer than this library's format
-    EndOfStream,         // the text ends inside a section
+    EndOfStream,         // the text ends inside its symbols
     CutShort,            // the binary file ends inside an image
     TextWithoutEnd,      // a text of the binary file runs past its field
     CountOutOfRange,     // a count or length is outside what its field may hold
@@ -46,6 +46,13 @@ enum class ReadReason {
     OutOfMemory,
     ValueOutOfRange,     // a value outside the range the text layout takes
     Stopped,             // the user stopped at a load prompt
+    EndInStructures,     // the text ends inside its structure types
+    EndInCustomBlocks,   // the text ends inside its custom PowerBlocks
+    EndInDlls,           // the text ends inside its DLL names
+    EndInPageTypes,      // the text ends inside its page types
+    EndInValues,         // the text ends inside its initial values
+    EndInBlocks,         // the text ends before or inside its PowerBlocks
+    EndInFieldValues,    // the text ends inside a PowerBlock's field values
 };
 // The reason's text, for the log and for messages.
 const char* ReadReasonText(ReadReason reason);

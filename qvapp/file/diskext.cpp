@@ -373,7 +373,7 @@ int ReadStructures(ModelFileContext& context)
     int result = 0;
     for (;;) {
         if (!ReadRecordLine(context.stream, text)) {
-            result = ZEL_E_BAD_FILE;
+            result = context.Fail(ReadReason::EndInStructures, ZEL_E_BAD_FILE);
             break;
         }
         const std::string line(static_cast<const char*>(text), text.GetLength());
@@ -558,7 +558,7 @@ int ReadCustomBlocks(ModelFileContext& context)
     CustomNamesRead read(pProgram);
     for (;;) {
         if (!ReadRecordLine(context.stream, text))
-            return ZEL_E_BAD_FILE;
+            return context.Fail(ReadReason::EndInCustomBlocks, ZEL_E_BAD_FILE);
         if (std::strcmp(text, end) == 0)
             return 0;
         int result = 0;
@@ -603,7 +603,7 @@ int ReadDllText(ModelFileContext& context)
     bool read = false;
     for (;;) {
         if (!ReadRecordLine(context.stream, text))
-            return ZEL_E_BAD_FILE;
+            return context.Fail(ReadReason::EndInDlls, ZEL_E_BAD_FILE);
         if (std::strcmp(text, end) == 0)
             return 0;
         int result = 0;
@@ -679,7 +679,7 @@ int ReadPageTypes(ModelFileContext& context)
         std::unique_ptr<AbstrRecord> r = PageTypeRecord();
         const int read = r->ReadText(context.stream, SECTION_VERIFY_TABLES);
         if (read == RECORD_END_OF_STREAM)
-            return ZEL_E_BAD_FILE;
+            return context.Fail(ReadReason::EndInPageTypes, ZEL_E_BAD_FILE);
         if (read == RECORD_END_LINE)
             return 0;
         const int type = r->Short(1);
@@ -922,7 +922,7 @@ int ReadValues(ModelFileContext& context)
     CString text;
     for (;;) {
         if (!ReadRecordLine(context.stream, text))
-            return ZEL_E_BAD_FILE;
+            return context.Fail(ReadReason::EndInValues, ZEL_E_BAD_FILE);
         if (std::strcmp(text, end) == 0)
             return 0;
         ZeroRecordFields(*head);
@@ -940,7 +940,7 @@ int ReadValues(ModelFileContext& context)
         value.form = head->Short(3);
         for (int i = 0; i < value.count; ++i) {
             if (!ReadRecordLine(context.stream, text))
-                return ZEL_E_BAD_FILE;
+                return context.Fail(ReadReason::EndInValues, ZEL_E_BAD_FILE);
             if (std::strcmp(text, end) == 0) {
                 // Fewer lines than the head said: the value is left out.
                 return Problem(context, "The value of " + value.name + " is cut short.\n" + LOAD_ERROR, 81);

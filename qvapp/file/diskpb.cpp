@@ -314,7 +314,7 @@ int ReadBlockTableRecord(ModelFileContext& context, int count, uint8_t* values)
 {
     std::string& line = context.line;
     if (!ReadRecordLine(context.stream, line))
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndInBlocks, ZEL_E_BAD_FILE);
     std::memset(values, 0, 2 * count);
     if (ReadPlainNumbersLine(line, count, values))
         return 0;
@@ -423,7 +423,7 @@ int ReadConstantLine(ModelFileContext& context, SymbolRef* pSlot, int type)
     AbstrRecord& record = ConstantRecord(context, kind);
     int read = record.ReadText(context.stream, SECTION_CONSTANT);
     if (read == RECORD_END_OF_STREAM)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndInFieldValues, ZEL_E_BAD_FILE);
     // A number the field cannot hold (a text past a float's range reads as
     // infinity) is no constant of it: it could not be written again.
     if (read == RECORD_READ && (kind == 3 || kind == 4) && !IsFiniteValue(record.GetField(0)->Value(), kind == 3))
@@ -496,7 +496,7 @@ int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
     ZeroRecord(record);
     const int read = record.ReadText(context.stream, SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndInBlocks, ZEL_E_BAD_FILE);
     if (read == RECORD_END_LINE)
         return 2;
     if (read == RECORD_MALFORMED) {
@@ -545,7 +545,7 @@ int SkipToSectionEnd(ModelFileContext& context)
     std::string& line = context.line;
     for (;;) {
         if (!ReadRecordLine(context.stream, line))
-            return ZEL_E_BAD_FILE;
+            return context.Fail(ReadReason::EndInBlocks, ZEL_E_BAD_FILE);
         if (std::strcmp(line.c_str(), SectionTag(SECTION_POWER_BLOCKS, 1)) == 0)
             return 0;
     }
@@ -1073,7 +1073,7 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     std::memset(pSlot, 0, sizeof *pSlot);
     std::string& line = context.line;
     if (!ReadRecordLine(context.stream, line))
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndInFieldValues, ZEL_E_BAD_FILE);
     // An empty slot's line leaves the slot empty: it is not parsed.
     if (line == EMPTY_SLOT_LINE)
         return 0;
@@ -1082,7 +1082,7 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     const int read =
         r.ParseTextDelimited(line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));
     if (read == RECORD_END_OF_STREAM)
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndInFieldValues, ZEL_E_BAD_FILE);
     if (read != RECORD_READ)
         return Report(context, "Error reading block field.\nContinue Loading?", 7) ? 0 : LOAD_STOPPED;
     pSlot->StructMemNum = r.Short(VF_STRUCT_MEM_NUM);
@@ -1130,7 +1130,7 @@ int ReadPowerBlocksSection(ModelFileContext& context)
     TProgram::DisableSymbolPageCheck noPageCheck(pProgram);
     EnsureFieldValueRecord(context);
     if (!ReadRecordLine(context.stream, context.line))  // "{PowerBlocks}"
-        return ZEL_E_BAD_FILE;
+        return context.Fail(ReadReason::EndInBlocks, ZEL_E_BAD_FILE);
     BuildBlockRecord(context.blockRecord);
     int16_t done = 0;
     int result = 0;

@@ -350,7 +350,7 @@ public:
     {
         const int read = m_symbol.ReadText(m_context.stream, SECTION_SYMBOLS);
         if (read == RECORD_END_OF_STREAM)
-            return ZEL_E_BAD_FILE;
+            return m_context.Fail(ReadReason::EndOfStream, ZEL_E_BAD_FILE);
         if (read == RECORD_END_LINE) {
             *pDone = true;
             return 0;
@@ -439,7 +439,7 @@ private:
     int DataLineFailed(int read, int16_t number, int* pDataResult)
     {
         if (read == RECORD_END_OF_STREAM)
-            return ZEL_E_BAD_FILE;
+            return m_context.Fail(ReadReason::EndOfStream, ZEL_E_BAD_FILE);
         if (!GoOn(m_context, "Load Error.\nContinue?", number))
             return LOAD_STOPPED;
         *pDataResult = read == RECORD_END_LINE ? DATA_SECTION_END : DATA_DROPPED;

@@ -165,6 +165,8 @@ TProgram::~TProgram()
     std::free(m_pCustomGroup);
     for (IconInfoTable* pGroup : m_pPageGroups)
         std::free(pGroup);
+    for (auto& library : m_rllGroups)
+        std::free(library.second);
     for (char* text : m_VoicePathText)
         ReleaseHandle(text);
     ForgetWaitingGotos(this);
@@ -299,7 +301,8 @@ int ClearProgram(TProgram* pProgram)
 {
     if (pProgram == nullptr || pProgram->m_pStructs == nullptr)
         return 0;
-    EndBlockWalk(pProgram);
+    if (g_Model.pfnEndBlockWalk != nullptr)
+        g_Model.pfnEndBlockWalk(pProgram);
     pProgram->m_bPageCheck = 0;
     // References are given back while every symbol they name still exists.
     // The custom PowerBlock names go below with their use counts: aside

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <string>
 
 #include "model/blockstore.h"
 #include "model/custom.h"
@@ -162,6 +164,9 @@ public:
     int m_nCustomGroupSize;
     IconInfoTable* m_pPageGroups[PAGE_GROUP_COUNT];  // all pages, SuperBlock pages, Verification Block pages
     int m_nPageGroupSizes[PAGE_GROUP_COUNT];
+    // The palette group of each imported library's pages last handed to the
+    // designer, by library file name: kept until it is asked for again.
+    std::map<std::string, IconInfoTable*> m_rllGroups;
     Symbol* m_pCurrentPage;             // where new blocks go; null when none
     const char* m_pszCurrentPage;       // its name (inside the symbol); null when none
     int m_bOnMain;                      // current page is "Main", or there is none yet
@@ -215,10 +220,6 @@ void CloseProgramEditors(TProgram* pProgram);
 // Empties the program: every value, tree node, user structure type and custom
 // PowerBlock name, and the DLL prototype text. 0.
 int ClearProgram(TProgram* pProgram);
-
-// Ends the designer's walk over the program's blocks, if one is open: the
-// nodes it stands on are about to go.
-void EndBlockWalk(TProgram* pProgram);
 
 // The program of a handle, or null.
 TProgram* ProgramOfHandle(ZelHandleType hProgram);

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "model/alloc.h"
 #include "model/app.h"
@@ -166,13 +165,6 @@ IconInfoTable* CachedGroup(IconInfoTable** ppGroup, int* pCapacity, const Palett
     std::memset(GroupItems(*ppGroup), 0, (static_cast<size_t>(*pCapacity) + 1) * sizeof(PowerBlockInfo));
     return *ppGroup;
 }
-
-struct RLLGroup {
-    ZelHandleType program;
-    std::string library;
-    IconInfoTable* group;
-};
-std::vector<RLLGroup> s_rllGroups;
 
 // ---- Target version ----
 
@@ -390,15 +382,9 @@ IconInfoTable* GetRLLPageGroup(TProgram* pProgram, const char* libraryFileName)
 {
     if (libraryFileName == nullptr)
         return nullptr;
-    // Groups of programs that are gone are freed first.
-    s_rllGroups.erase(std::remove_if(s_rllGroups.begin(), s_rllGroups.end(),
-                                     [](RLLGroup& g) {
-                                         if (ProgramOfHandle(g.program) != nullptr)
-                                             return false;
-                                         std::free(g.group);
-                                         return true;
-                                     }),
-                      s_rllGroups.end());
+    // The designer cannot free the library's memory: the program keeps the
+    // group it was given last for the library and frees it with the next one.
+    IconInfoTable*& kept = pProgram->m_rllGroups[libraryFileName];
 
     int count = 0;
     const std::string prefix = LibraryPrefix(libraryFileName);
@@ -423,15 +409,8 @@ IconInfoTable* GetRLLPageGroup(TProgram* pProgram, const char* libraryFileName)
         ListLibraryPagesAsPaletteItems(*pProgram->GetTypeRoot(type), &cursor, "RLL", libraryFileName,
                                        GroupItems(pGroup) + count);
 
-    const ZelHandleType hProgram = pProgram->GetHandle();
-    for (RLLGroup& g : s_rllGroups) {
-        if (g.program == hProgram && g.library == libraryFileName) {
-            std::free(g.group);
-            g.group = pGroup;
-            return pGroup;
-        }
-    }
-    s_rllGroups.push_back(RLLGroup{hProgram, libraryFileName, pGroup});
+    std::free(kept);
+    kept = pGroup;
     return pGroup;
 }
 

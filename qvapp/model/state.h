@@ -23,10 +23,20 @@ struct ZelModuleState {
     // Makes the clipboard at the start (false: the load fails); installed at
     // load by the clipboard's unit, which lies above the model.
     bool (*pfnStartClipboard)(TModule* pModule) = nullptr;
+    // Ends the designer's walk over the program's blocks, if one is open,
+    // before the nodes it stands on go; installed at load by the exports,
+    // which keep the walk.
+    void (*pfnEndBlockWalk)(TProgram* pProgram) = nullptr;
     QvFaultHandlerObj* pFaultHandler = nullptr;       // the library's error channel
     CustomBlockName** ppActiveCustomList = nullptr;   // custom PowerBlock list of the current program
     CustomBlockName* pEditedCustomBlock = nullptr;    // the custom PowerBlock open in the outside editor
     void* pCustomBlockEditor = nullptr;               // that editor's window record
+    // The build options word and stub flag: set at the start of every build and
+    // by the build options dialog, kept afterwards; each build's generation
+    // works from its own copy.
+    int nBuildFlags = 0;
+    int nStubFlag = 0;
+    int nGlobalSegments = 0;  // global segments written by every build since the load
     const char* pszDialogModule = "qvdlg.dll";        // file of the dialog resource module
     bool bStarting = false;  // inside the entry routine: load no library, show no window
 };

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/dlgsvc.h"
 #include "model/app.h"
 #include "model/cvtype.h"
 #include "model/dttype.h"
@@ -20,18 +19,12 @@
 
 namespace {
 
-const char kPasswordMask[] = "******";
 const int kTabStops[3] = {800, 1400, 1700};
 enum { SQL_BLOCK_TYPE = 286, VALUE_TEXT_SIZE = 2048, REFERENCE_LINE = 60 };
 
 bool IsEntryRow(const VerifyField& row)
 {
     return row.UIElement != UI_CHECK_BOX && row.UIElement != UI_RADIO_GROUP && row.UIElement != 4;
-}
-
-bool IsPasswordRow(const VerifyField& row)
-{
-    return std::strstr(row.Name, "Password Entry") != nullptr || std::strstr(row.Name, "Confirmation Entry") != nullptr;
 }
 
 // Fonts, the context and the page of one report.

@@ -18,3 +18,6 @@ void CollectBlocks(Symbol* pNode, std::vector<PowerBlockData*>& blocks, size_t l
 bool RadioChoiceName(const VerifyField& row, int n, char* name, int size);
 // Whether one of b's entry rows holds exactly a's name as its value.
 bool BlockRefersTo(PowerBlockData* a, PowerBlockData* b, TProgram* pProgram);
+
+// Prints the PowerBlock report of the program in a job of its own.
+void PrintPowerBlockReport(TProgram* pProgram);

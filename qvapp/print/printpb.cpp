@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/dlgsvc.h"
 #include "model/app.h"
 #include "model/define.h"
 #include "model/pbdata.h"
@@ -29,7 +28,6 @@ struct PrintSettings {
 PrintSettings s_settings;
 
 const int16_t kComboEnd = 0x7FFF;
-const char kPasswordMask[] = "******";
 
 // The text of the entry with the code: the first match, or with last the
 // last one; null when none.
@@ -68,11 +66,6 @@ std::string NthName(const char* names, int n)
     }
     const char* end = std::strchr(p, '|');
     return end != nullptr ? std::string(p, end) : std::string(p);
-}
-
-bool IsPasswordRow(const VerifyField& row)
-{
-    return std::strstr(row.Name, "Password Entry") != nullptr || std::strstr(row.Name, "Confirmation Entry") != nullptr;
 }
 
 bool IsPromptRow(const char* name, int kind)
@@ -310,6 +303,13 @@ bool PrintText(HDC dc, PrintState* pJob, PrintPageMetrics& m, const std::string&
 }
 
 }  // namespace
+
+const char kPasswordMask[] = "******";
+
+bool IsPasswordRow(const VerifyField& row)
+{
+    return std::strstr(row.Name, "Password Entry") != nullptr || std::strstr(row.Name, "Confirmation Entry") != nullptr;
+}
 
 bool PrintTextLine(HDC dc, PrintState* pJob, PrintPageMetrics& m, const char* text, int x, int& y, HFONT font,
                    bool advance)

@@ -7,7 +7,14 @@
 #include <windows.h>
 
 class PrintState;
+class TProgram;
 struct ComboStruct;
+struct VerifyField;
+
+// Whether the row holds a password or its confirmation: print shows what is
+// set there as kPasswordMask, never in clear.
+bool IsPasswordRow(const VerifyField& row);
+extern const char kPasswordMask[];
 
 // The print kinds the designer sets for the next block.
 enum {
@@ -42,3 +49,10 @@ void PrintPageFrame(HDC dc, PrintPageMetrics& m);
 // A "Helv" font of the device's default height, with that height given
 // explicitly: the PostScript driver scales a font of height 0 to nothing.
 HFONT CreateDefaultHeightFont(HDC dc, int weight, bool italic, bool underline);
+
+// The lists and print kind for the next block the designer prints.
+void SetupPrintComboStrings(int mode, ComboStruct* pLanguages, ComboStruct* pSystemPrompts,
+                            ComboStruct* pRestrictionLists, ComboStruct* pPrompts, ComboStruct* pFaxItems);
+// Prints a block's settings described by the text into the designer's job,
+// from line *pLine of page *pPage, with the lists set up for it; both move on.
+void PrintPowerBlockInfo(TProgram* pProgram, const char* text, HDC hdc, void* pPrintState, int* pLine, int* pPage);

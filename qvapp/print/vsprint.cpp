@@ -1,11 +1,12 @@
 // The listing of the current program's prompt databases and voice sentences
 // with their components and comments.
+#include "print/vsprint.h"
+
 #include <qvbuf/qvbuf.h>
 
 #include <cstring>
 #include <string>
 
-#include "dialogs/dlgsvc.h"
 #include "model/app.h"
 #include "model/define.h"
 #include "model/state.h"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ protected:
     {
         BlockTest::SetUp();
         SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
-        ResetBlockStatementState("app");
+        m_gen = std::make_unique<SourceGeneration>(m_pProgram, GetBuildFlags(), GetStubFlag());
+        m_gen->ResetBlockStatementState("app");
         ResetTargetVersion();
         ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
         m_main = FindSymbol("Main", TYPE_PAGE, m_pProgram);
@@ -81,6 +83,9 @@ protected:
         std::memcpy(b->Tab, fields.data(), fields.size() * sizeof(VerifyField));
     }
 
+    void ClearGenerationFailure() { m_gen->ClearFailure(); }
+    const char* GenerationFailureText() const { return m_gen->FailureText(); }
+
     // What WriteBlockCode writes for the block; its result in *pResult.
     std::string Code(PowerBlockData* b, Symbol* page = nullptr, int* pResult = nullptr)
     {
@@ -90,7 +95,7 @@ protected:
         if (file == nullptr)
             return std::string();
         SourceWriter out(file);
-        const int result = WriteBlockCode(b, page != nullptr ? page : m_main, out, m_pProgram);
+        const int result = WriteBlockCode(b, page != nullptr ? page : m_main, out, *m_gen);
         if (pResult != nullptr)
             *pResult = result;
         else
@@ -116,6 +121,7 @@ protected:
 
     Symbol* m_main = nullptr;
     PowerBlockData* m_next = nullptr;
+    std::unique_ptr<SourceGeneration> m_gen;  // the generation the block statements belong to
 };
 
 // The Call Transfer block as the build writes it, byte for byte. The block's
@@ -658,14 +664,14 @@ TEST_F(BlockCodeTest, AMultiCompareWithoutItsValueWritesOnlyItsLastJump)
     Variable("n", TYPE_INTEGER);
     Set(b, {{1, "Next"}, {2, "n"}, {17, "Next"}});
     std::string out;
-    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 0, m_pProgram), 0);
+    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 0, *m_gen), 0);
     EXPECT_EQ(out, "    goto UserApp$Next\n\n\n");
     Set(b, {{0, "n"}});
     out.clear();
-    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 0, m_pProgram), 0);
+    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 0, *m_gen), 0);
     EXPECT_EQ(out, "    if(n = n) goto UserApp$Next\n    goto UserApp$Next\n\n\n");
     out.clear();
-    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 1, m_pProgram), 1) << "nothing in the second pass";
+    EXPECT_EQ(GenerateBlockStatements(b, m_main, out, 1, *m_gen), 1) << "nothing in the second pass";
     // A build meets the type only to refuse it.
     EXPECT_FALSE(IsGeneratedBlockType(261));
     int result = 0;
@@ -1064,7 +1070,7 @@ TEST_F(BlockCodeTest, TemplatesOfTheTypesABuildRefuses)
         Set(b, row.values);
         row.data(b);
         std::string out;
-        EXPECT_EQ(GenerateBlockStatements(b, m_main, out, row.pass, m_pProgram), 0);
+        EXPECT_EQ(GenerateBlockStatements(b, m_main, out, row.pass, *m_gen), 0);
         EXPECT_EQ(out, row.expected);
     }
 }
@@ -1079,7 +1085,7 @@ TEST_F(BlockCodeTest, AMailboxRangeSetsItsKeysFirst)
     GiveTable(b, table);
     Set(b, {{1, "'3"}, {6, "'Owner"}, {7, "a"}});
     std::string out;
-    EXPECT_EQ(MailboxRangeKeys(b, out, m_pProgram), 0);
+    EXPECT_EQ(MailboxRangeKeys(b, out, *m_gen), 0);
     EXPECT_EQ(out,
               "    __ScrapMBMin1__.MBState := 3\n"
               "    __ScrapMBMin1__.OwnerID := \"Owner\"\n"
@@ -1238,10 +1244,10 @@ TEST_F(BlockCodeTest, ArgumentsAndExitsByKind)
     };
     for (const Row& row : arguments) {
         SCOPED_TRACE(std::to_string(row.kind) + " " + std::to_string(row.field));
-        EXPECT_EQ(ArgumentText(b, row.kind, row.field, m_pProgram), row.text);
+        EXPECT_EQ(ArgumentText(b, row.kind, row.field, *m_gen), row.text);
     }
     Set(b, {{9, "Other"}});
-    EXPECT_EQ(ArgumentText(b, -293, 9, m_pProgram), "\"Other\"") << "a choice not in the list is its text";
+    EXPECT_EQ(ArgumentText(b, -293, 9, *m_gen), "\"Other\"") << "a choice not in the list is its text";
 
     const Row exits[] = {
         {121, 14, "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n"},
@@ -1257,12 +1263,12 @@ TEST_F(BlockCodeTest, ArgumentsAndExitsByKind)
     };
     for (const Row& row : exits) {
         SCOPED_TRACE(std::to_string(row.kind) + " " + std::to_string(row.field));
-        EXPECT_EQ(ExitText(b, row.kind, row.field, m_pProgram), row.text);
+        EXPECT_EQ(ExitText(b, row.kind, row.field, *m_gen), row.text);
     }
     // An optional or blank-able exit that is connected is written.
     Set(b, {{15, "Next"}, {16, "Next"}});
-    EXPECT_EQ(ExitText(b, 121, 15, m_pProgram), "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n");
-    EXPECT_EQ(ExitText(b, 121, 16, m_pProgram), "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n");
+    EXPECT_EQ(ExitText(b, 121, 15, *m_gen), "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n");
+    EXPECT_EQ(ExitText(b, 121, 16, *m_gen), "    if(Done = D_XFR_SUCCESS) goto UserApp$Next\n");
 }
 
 // Sixteen choices pick which of six words each adds its bit to.
@@ -1279,7 +1285,7 @@ TEST_F(BlockCodeTest, TheSixWordsOfChoices)
         const int16_t value = i == 13 ? 0 : i == 14 ? 2 : i == 28 ? 5 : 10;  // words 1, 3, 6; 11 is none
         std::memcpy(b->Data + 900 + 2 * i, &value, 2);
     }
-    EXPECT_EQ(ArgumentText(b, -286, 0, m_pProgram), "0x10002,0,0x10004,0,0,0x10001");
+    EXPECT_EQ(ArgumentText(b, -286, 0, *m_gen), "0x10002,0,0x10004,0,0,0x10001");
 }
 
 // A SuperBlock call passes each parameter that holds a value, a sentence
@@ -1339,7 +1345,7 @@ TEST_F(BlockCodeTest, LongTextsAreWrittenWhole)
     GiveTable(b, {Field("Long", 3, 3, 6, 80).Accepts(Type(6)).Size(400)});
     const std::string value(300, 'x');
     Set(b, {{0, ("'" + value).c_str()}});
-    EXPECT_EQ(ArgumentText(b, 0, 0, m_pProgram), "\"" + value + "\"");
+    EXPECT_EQ(ArgumentText(b, 0, 0, *m_gen), "\"" + value + "\"");
 }
 
 }  // namespace

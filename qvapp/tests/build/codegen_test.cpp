@@ -87,10 +87,18 @@ protected:
         ASSERT_EQ(ZelCreateGoto(begin, main ? "End" : (std::string(page) + "$End").c_str(), 0), 0);
     }
 
-    int Generate(int library = 0)
+    int Generate(int library = 0) { return GenerateAt(m_source, 12, 34, library); }
+
+    // A generation as a build starts it, from the library's build options.
+    int GenerateAt(const std::string& path, long customerId, long applicationId, int library)
     {
-        return GenerateProgramSource(m_source.c_str(), 12, 34, library, nullptr, m_pProgram);
+        SourceGeneration gen(m_pProgram, GetBuildFlags(), GetStubFlag());
+        const int result = GenerateProgramSource(path.c_str(), customerId, applicationId, library, nullptr, gen);
+        m_failure = gen.FailureText();
+        return result;
     }
+    // What the last generation failed with.
+    const char* GenerationFailureText() const { return m_failure.c_str(); }
 
     // The file written, with what changes from run to run masked.
     std::string Written()
@@ -159,6 +167,7 @@ protected:
 
     std::string m_folder;
     std::string m_source;
+    std::string m_failure;
 };
 
 TEST_F(CodeGenTest, AMainOnlyProgramIsTheGoldenOne)
@@ -386,8 +395,7 @@ TEST_F(CodeGenTest, AFileThatCannotBeCreatedIsAWriteFailure)
 {
     MakeFlowPage("Main");
     m_pProgram->m_bPageCheck = 1;
-    EXPECT_EQ(GenerateProgramSource((m_folder + "\\missing\\app.tsl").c_str(), 1, 2, 0, nullptr, m_pProgram),
-              ZEL_E_WRITE_FILE);
+    EXPECT_EQ(GenerateAt(m_folder + "\\missing\\app.tsl", 1, 2, 0), ZEL_E_WRITE_FILE);
     EXPECT_STREQ(GenerationFailureText(), "Error writing file, check to see if disk is full or busy");
     EXPECT_EQ(m_pProgram->m_bPageCheck, 1) << "the page check is back";
 }
@@ -489,9 +497,9 @@ TEST(EventTemplateTest, TheDispatcherByPrefixAndTrace)
     } rows[] = {{"UserApp$", 0}, {"UserApp$", BUILD_FLAG_TRACE}, {"Sub$", BUILD_FLAG_BLOCK_NAMES}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.prefix) + std::to_string(row.flags));
-        SetBuildFlags(row.flags, 0);
+        SourceGeneration gen(nullptr, row.flags, 0);
         std::vector<char> buffer(STATEMENT_BUFFER_SIZE);
-        ASSERT_EQ(ExpandEventHandler(buffer.data(), STATEMENT_BUFFER_SIZE, row.prefix), 0);
+        ASSERT_EQ(ExpandEventHandler(buffer.data(), STATEMENT_BUFFER_SIZE, row.prefix, gen), 0);
         const std::vector<std::string> lines = Lines(buffer.data());
         const std::string p = row.prefix;
         ASSERT_GE(lines.size(), 5u);
@@ -518,23 +526,24 @@ TEST(EventTemplateTest, TheDispatcherByPrefixAndTrace)
 
 TEST(EventTemplateTest, TheKeyCallbackAnswersByKeyAndFlag)
 {
-    SetBuildFlags(BUILD_FLAG_TRACE, 0);
+    EventTemplateArgument page{"Pg$", true};
+    EventTemplateArgument* prefix = &page;
+    EventTemplateArgument none{"", true};
     char out[8] = "";
-    char prefix[] = "Pg$";
     EXPECT_EQ(EventTemplateKey(prefix, "PAGE", 1, out, sizeof out), 3);
     EXPECT_STREQ(out, "Pg$");
     EXPECT_EQ(EventTemplateKey(prefix, "PAGE", 1, out, 3), 3) << "the whole length, cut text";
     EXPECT_STREQ(out, "Pg");
     EXPECT_EQ(EventTemplateKey(prefix, "IS_PAGE", 0, out, sizeof out), 0);
     EXPECT_EQ(EventTemplateKey(prefix, "IS_PAGE", 1, out, sizeof out), -1);
-    EXPECT_EQ(EventTemplateKey(const_cast<char*>(""), "IS_PAGE", 0, out, sizeof out), -1);
+    EXPECT_EQ(EventTemplateKey(&none, "IS_PAGE", 0, out, sizeof out), -1);
     EXPECT_EQ(EventTemplateKey(prefix, "IS_MAIN", 0, out, sizeof out), -1);
-    EXPECT_EQ(EventTemplateKey(const_cast<char*>(""), "IS_MAIN", 0, out, sizeof out), 0);
+    EXPECT_EQ(EventTemplateKey(&none, "IS_MAIN", 0, out, sizeof out), 0);
     EXPECT_EQ(EventTemplateKey(prefix, "TRACE", 0, out, sizeof out), 0);
     EXPECT_EQ(EventTemplateKey(prefix, "TRACE", 1, out, sizeof out), -1);
     EXPECT_EQ(EventTemplateKey(prefix, "TRACE_VALUE", 1, out, sizeof out), 1);
     EXPECT_STREQ(out, "1");
-    SetBuildFlags(BUILD_FLAG_BLOCK_NAMES, 0);
+    page.trace = false;
     EXPECT_EQ(EventTemplateKey(prefix, "TRACE", 0, out, sizeof out), -1);
     EXPECT_EQ(EventTemplateKey(prefix, "TRACE_VALUE", 1, out, sizeof out), 1);
     EXPECT_STREQ(out, "0");
@@ -598,7 +607,8 @@ TEST_F(CodeGenTest, ScratchVariablesFollowTheBlocks)
 TEST(EventTemplateTest, ADispatcherThatDoesNotFitIsAnInternalError)
 {
     std::vector<char> buffer(1000);
-    EXPECT_EQ(ExpandEventHandler(buffer.data(), static_cast<int>(buffer.size()), "UserApp$"), ZEL_E_INTERNAL1);
+    SourceGeneration gen(nullptr, BUILD_FLAG_BLOCK_NAMES, 0);
+    EXPECT_EQ(ExpandEventHandler(buffer.data(), static_cast<int>(buffer.size()), "UserApp$", gen), ZEL_E_INTERNAL1);
 }
 
 // A write the file refuses is remembered, and every later write is refused too.

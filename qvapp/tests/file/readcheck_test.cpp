@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -411,6 +412,51 @@ TEST_F(ReadCheckTest, EveryFailureNamesItsReason)
         EXPECT_EQ(ReadProgramModel(m_pProgram, qvtest::DesignFile(), &stream, REPORT_STOP, &reason), LOAD_STOPPED);
         EXPECT_EQ(reason, ReadReason::Stopped);
         SetRecordStream(nullptr);
+    }
+}
+
+// Every place where the text reader gives up names its own reason, logged
+// with the failure; the code stays the damaged file's.
+TEST_F(ReadCheckTest, EachTextReaderFailureNamesWhereItStopped)
+{
+    std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/roundtrip_golden.txt", std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string golden = file.str();
+    ASSERT_FALSE(golden.empty());
+    ASSERT_EQ(ReadText(golden), 0);
+    // The text up to the line that is the tag, and that many lines more.
+    auto upTo = [&](const char* tag, int more) {
+        size_t at = golden.find(std::string(tag) + "\n");
+        EXPECT_NE(at, std::string::npos) << tag;
+        at = golden.find('\n', at);
+        for (int i = 0; i < more && at != std::string::npos; ++i)
+            at = golden.find('\n', at + 1);
+        return golden.substr(0, at + 1);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        ReadReason reason;
+    } rows[] = {
+        {"cut inside a structure's members", upTo("{Members}", 1), ReadReason::EndInStructures},
+        {"cut inside the custom PowerBlocks", upTo("{CustomPowerblocks}", 1), ReadReason::EndInCustomBlocks},
+        {"cut inside the DLL names", upTo("{DLLs}", 1), ReadReason::EndInDlls},
+        {"cut after a value's head line", upTo("{DiskDefaults}", 1), ReadReason::EndInValues},
+        {"cut between two values", upTo("{DiskDefaults}", 2), ReadReason::EndInValues},
+        {"cut inside the page types", "{VerifyTables}\n", ReadReason::EndInPageTypes},
+        {"cut inside the symbols", upTo("{Symbols}", 2), ReadReason::EndOfStream},
+        {"cut before the PowerBlocks", upTo("{EndofSymbols}", 0), ReadReason::EndInBlocks},
+        {"cut after a block's record", upTo("{PowerBlocks}", 1), ReadReason::EndInBlocks},
+        {"cut after a block's first field value", upTo("{PowerBlocks}", 3), ReadReason::EndInFieldValues},
+        {"cut before a field's constant", upTo("{PowerBlocks}", 4), ReadReason::EndInFieldValues},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ReadReason reason = ReadReason::None;
+        EXPECT_EQ(ReadText(row.text, &reason), ZEL_E_BAD_FILE);
+        EXPECT_EQ(reason, row.reason) << ReadReasonText(reason);
+        EXPECT_STRNE(ReadReasonText(reason), "");
     }
 }
 

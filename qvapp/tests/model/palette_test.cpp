@@ -368,6 +368,27 @@ TEST_F(ProgramGroupsTest, LibraryGroupHoldsTheLibrarysHiddenPages)
     EXPECT_EQ(Exits(*items[1]), "Done/0/5/0");
 }
 
+// Each program keeps the library groups it was given: another program's
+// asking for the same library leaves them, and they go with their program.
+TEST_F(ProgramGroupsTest, LibraryGroupsBelongToTheirProgram)
+{
+    PageWith("LIB.Start", {"Done"})->Invisible = 1;
+    IconInfoTable* mine = ZelGetRLLPagePowerBlocks(m_pProgram->GetHandle(), "LIB.RLL");
+    ASSERT_NE(mine, nullptr);
+    TProgram* pOther = new TProgram(nullptr, nullptr, g_Model.pModelModule);
+    ASSERT_TRUE(pOther->IsValid());
+    IconInfoTable* theirs = ZelGetRLLPagePowerBlocks(pOther->GetHandle(), "LIB.RLL");
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_TRUE(Items(theirs).empty());
+    EXPECT_EQ(pOther->m_rllGroups.size(), 1u);
+    delete pOther;
+    SetCurrentProgram(m_pProgram);
+    EXPECT_STREQ(mine->Name, "LIB.RLL");
+    ASSERT_EQ(Items(mine).size(), 1u);
+    EXPECT_STREQ(Items(mine)[0]->Name, "LIB.Start");
+    EXPECT_EQ(m_pProgram->m_rllGroups.at("LIB.RLL"), mine);
+}
+
 // ---- Definitions by server version ----
 
 TEST(ServerVersionTest, FirstNumberChoosesTheFormat)
