@@ -243,8 +243,7 @@ void Connection::Serve() {
     setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     Fields f;
     while (ReadFrame(&f)) {
-        const std::string op = f[0];
-        const ULONGLONG began = GetTickCount64();
+        const std::string& op = f[0];
         Faults::Begin(op);
         if (g_control)
             dropAfter_ = g_faults.DropAfter();
@@ -269,8 +268,6 @@ void Connection::Serve() {
             Refuse("UnknownOperation", "no such operation");
             go = false;
         }
-        // What each request cost, so that a slow one can be found in the log.
-        LogLine(op + " took " + std::to_string(GetTickCount64() - began) + " ms");
         if (!go || dropped_)
             break;
     }
@@ -415,11 +412,21 @@ bool LdapPortOpen() {
 // Runs "serverctl COMMAND DIR"; the directory's port says whether it did its
 // work.
 bool Serverctl(const std::string& command, bool wantOpen) {
-    std::string why;
-    if (!RunServerctl(g_serverctl, g_unixDir, command, &why)) {
-        Log(why);
+    const std::string done = g_dir + "\\serverctl." + command + ".done";
+    DeleteFileA(done.c_str());
+    std::string line = "\"" + ZPath(g_serverctl) + "\" " + command + " " + g_unixDir;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        Log("serverctl " + command + " does not start: " + std::to_string(GetLastError()));
         return false;
     }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 1200 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(50);
     for (int i = 0; i < 600; ++i) {
         if (LdapPortOpen() == wantOpen)
             return true;

@@ -444,12 +444,10 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
         return Fail(static_cast<int>(kLdapAlreadyExists), "AlreadyExists", "the application exists");
     if (failure.code != static_cast<int>(kLdapNoSuchObject))
         return failure;
-    std::vector<DirEntry> apps;
-    unsigned long rc = directory_.Search(suffix_, "(&(objectclass=APPLICATION)(customerid=" + std::to_string(c) + "))",
-                                         {"1.1"}, &apps);
-    if (rc != 0)
-        return DirectoryFailed(rc, "the applications cannot be counted");
-    if (static_cast<int>(apps.size()) >= applicationLimit_)
+    int count = 0;
+    if (!ApplicationCount(c, &count, &failure))
+        return failure;
+    if (count >= applicationLimit_)
         return Fail(3, "ApplicationLimit", "the application limit is reached");
 
     // What an application deleted earlier or a stopped add left under this
@@ -503,12 +501,15 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
     ForgetHolder(c, a);
     if (!journal_.Begin(c, a, "NEW"))
         return JournalFailed();
-    rc = directory_.Add(ProfileDn(c, a, kFirstVersion), profile);
+    unsigned long rc = directory_.Add(ProfileDn(c, a, kFirstVersion), profile);
     if (rc != 0)
         return Finish(c, a, DirectoryFailed(rc, "the first version cannot be made"));
     rc = directory_.Add(AppDn(c, a), application);
-    if (rc != 0)
+    if (rc != 0) {
+        CountApplications(c, 0);
         return Finish(c, a, DirectoryFailed(rc, "the application cannot be made"));
+    }
+    CountApplications(c, 1);
     return Finish(c, a, Values({{"currentedfilepath", ed}, {"newedfilepath", ed}}));
 }
 
@@ -715,6 +716,7 @@ Answer Semantics::EndLock(int c, int a, const DirEntry& app, int previous) {
             if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
                 return failure;
         const unsigned long drc = directory_.Delete(AppDn(c, a));
+        CountApplications(c, drc == 0 ? -1 : 0);
         return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
     }
     const int current = std::atoi(app.Get("appvernum").c_str());
@@ -845,6 +847,36 @@ Answer Semantics::MayChange(int c, int a, const std::string& user) {
         holders_[{c, a}] = holder;
     }
     return !holder.empty() && SameUser(holder, user) ? Answer() : NotLockHolder();
+}
+
+// The first count is read under the counts' lock, so that no removal
+// meanwhile is lost.
+bool Semantics::ApplicationCount(int c, int* count, Answer* failure) {
+    std::lock_guard<std::mutex> guard(countsMutex_);
+    const auto it = counts_.find(c);
+    if (it != counts_.end()) {
+        *count = it->second;
+        return true;
+    }
+    unsigned long rc = 0;
+    *count = directory_.Count(suffix_, "(&(objectclass=APPLICATION)(customerid=" + std::to_string(c) + "))", &rc);
+    if (*count < 0) {
+        *failure = DirectoryFailed(rc, "the applications cannot be counted");
+        return false;
+    }
+    counts_[c] = *count;
+    return true;
+}
+
+void Semantics::CountApplications(int c, int delta) {
+    std::lock_guard<std::mutex> guard(countsMutex_);
+    const auto it = counts_.find(c);
+    if (it == counts_.end())
+        return;
+    if (delta == 0)
+        counts_.erase(it);
+    else
+        it->second += delta;
 }
 
 void Semantics::ForgetHolder(int c, int a) {
@@ -1113,6 +1145,7 @@ Answer Semantics::DeleteApplication(int c, int a, const std::string& user) {
         journal_.End(c, a);
         return DirectoryFailed(rc, "the application cannot be deleted");
     }
+    CountApplications(c, -1);
     // What it leaves goes at the next clean-up, or at the next start: the
     // note stays in the journal until then.
     std::lock_guard<std::mutex> queue(queueMutex_);
@@ -1248,6 +1281,7 @@ Answer Semantics::Repair(int c, int a) {
             if (!RemoveVersion(c, a, version(p), &failure))
                 return failure;
         const unsigned long drc = directory_.Delete(AppDn(c, a));
+        CountApplications(c, drc == 0 ? -1 : 0);
         return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
     }
 

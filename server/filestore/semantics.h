@@ -178,6 +178,14 @@ private:
     std::set<std::pair<int, int>> deleted_;  // applications deleted, not yet cleaned up
     std::mutex newMutex_;  // news one at a time, so that the limit holds
     Journal journal_;
+    // The applications of each customer: counted once, then kept by the
+    // operations that make and remove application entries, so that the
+    // limit check of a new application does not read them all. The daemon
+    // is the one writer; a count that may be wrong is dropped and read again.
+    bool ApplicationCount(int c, int* count, Answer* failure);
+    void CountApplications(int c, int delta);  // 0 drops the count
+    std::mutex countsMutex_;
+    std::map<int, int> counts_;
     std::mutex holdersMutex_;
     std::map<std::pair<int, int>, std::string> holders_;  // lock holders read ("" unlocked)
 };
