@@ -264,18 +264,18 @@ bool Semantics::FindProfile(int c, int a, const std::string& extra, DirEntry* en
     return true;
 }
 
-// Made only where no profile of the version is: records that a copy stopped
-// part-way left in its folder go first.
+// Made only where no profile of the version is: files that a removal or a
+// copy stopped part-way left under its number go first.
 Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int version, int previous) {
     const int fromVersion = std::atoi(from.Get("appvernum").c_str());
-    if (!RemoveTree(Local(MisaPath(c, a, version))) ||
+    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(version);
+    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, version))) ||
         !CopyFolder(store_, Local(MisaPath(c, a, fromVersion)), Local(MisaPath(c, a, version))))
         return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
     Attributes attrs;
     for (const char* name : kCopied)
         if (!from.Get(name).empty())
             attrs[name] = {from.Get(name)};
-    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(version);
     attrs["objectclass"] = {"APPPROFILE"};
     attrs["appprofid"] = {std::to_string(a)};
     attrs["customerid"] = {std::to_string(c)};
@@ -296,12 +296,10 @@ Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int versio
     return Answer();
 }
 
+// The entries go first, the files last: a version stopped part-way is
+// either still whole enough to be kept or gone from the directory, and what
+// files it left are removed when its number is used again.
 bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
-    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
-    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, v)))) {
-        *failure = Fail(60, "StoreFailed", "the version's files cannot be removed");
-        return false;
-    }
     const std::string cav = "(customerid=" + std::to_string(c) + ")(appvernum=" + std::to_string(v) + ")";
     for (const std::string& filter : {"(&(objectclass=APPIMP)(appimpid=" + std::to_string(a) + ")" + cav + ")",
                                       "(&(objectclass=APPRPL)(apprplid=" + std::to_string(a) + ")" + cav + ")"}) {
@@ -318,6 +316,11 @@ bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
     const unsigned long rc = directory_.Delete(ProfileDn(c, a, v));
     if (rc != 0 && rc != kLdapNoSuchObject) {
         *failure = DirectoryFailed(rc, "the version cannot be removed");
+        return false;
+    }
+    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
+    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, v)))) {
+        *failure = Fail(60, "StoreFailed", "the version's files cannot be removed");
         return false;
     }
     return true;

@@ -116,8 +116,8 @@ private:
     // operation that can change it runs: the daemon is the one writer.
     Answer MayChange(int c, int a, const std::string& user);
     void ForgetHolder(int c, int a);
-    // Whether an application's files, with a file of size bytes in place of
-    // the one at local, stay within quota; the caller holds its lock.
+    // Whether an application's files, with extra bytes in place of the file
+    // at local, stay within quota.
     Answer WithinQuota(int c, int a, const std::string& local, unsigned long long extra,
                        unsigned long long quota) const;
     // The same at the moment a received file is put in place at local.
