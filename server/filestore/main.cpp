@@ -11,6 +11,7 @@
 #include "frame.h"
 #include "request.h"
 #include "semantics.h"
+#include "serverctl.h"
 #include "serverpath.h"
 #include "sessionhash.h"
 
@@ -58,14 +59,6 @@ void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     std::ofstream out(g_dir + "\\filestore.log", std::ios::app);
     out << line << "\n";
-}
-
-std::string WindowsPath(const std::string& unixPath) {
-    std::string path = "Z:" + unixPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
 }
 
 std::string FirstLine(const std::string& path) {
@@ -416,13 +409,12 @@ bool LdapPortOpen() {
     return open;
 }
 
-// Runs "serverctl COMMAND DIR". Wine starts the Unix script but tells
-// nothing of how it ended: the script leaves a file when it is done, and the
-// directory's port says whether it did its work.
+// Runs "serverctl COMMAND DIR"; the directory's port says whether it did its
+// work.
 bool Serverctl(const std::string& command, bool wantOpen) {
     const std::string done = g_dir + "\\serverctl." + command + ".done";
     DeleteFileA(done.c_str());
-    std::string line = "\"" + WindowsPath(g_serverctl) + "\" " + command + " " + g_unixDir;
+    std::string line = "\"" + ZPath(g_serverctl) + "\" " + command + " " + g_unixDir;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -507,7 +499,7 @@ bool Connection::DoSend(const Fields& f) {
         return Reply(allowed.code, allowed.name, allowed.text);
     }
     const std::string serverPath = f[1];
-    return Take(local, size, [&](const std::string& temp) { return g_semantics->PutFile(temp, local, serverPath, user_); });
+    return Take(local, size, [&](const std::string& temp) { return g_semantics->PutFile(temp, local, serverPath, user_, g_quota); });
 }
 
 bool Connection::DoSendRecord(const Fields& f) {
@@ -537,7 +529,7 @@ bool Connection::DoSendRecord(const Fields& f) {
     // its kind and data are put in place together.
     const std::string kindText = f[3], misa = f[1];
     return Take(data, size, [&](const std::string& temp) {
-        return g_semantics->CommitRecord(temp, data, kind, kindText, misa, user_);
+        return g_semantics->CommitRecord(temp, data, kind, kindText, misa, user_, g_quota);
     });
 }
 
@@ -658,10 +650,10 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "filestore: cannot read %s\\server.conf\n", g_dir.c_str());
         return 1;
     }
-    g_store = WindowsPath(s["store"]);
+    g_store = ZPath(s["store"]);
     g_suffix = s["suffix"];
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
-                                    FirstLine(WindowsPath(s["writer_password_file"]))));
+                                    FirstLine(ZPath(s["writer_password_file"]))));
 
     g_serverctl = s["serverctl"];
     g_unixDir = s["dir"];
@@ -674,7 +666,17 @@ int Run(int argc, char** argv) {
         g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
     }
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
-    g_semantics.reset(new Semantics(*g_directory, g_suffix, g_store, WindowsPath(s["template"]), limit));
+    g_semantics.reset(
+        new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal"));
+    // What a daemon killed part-way left is set right before the first
+    // request: the journal names the few applications it was writing.
+    std::vector<std::string> repaired;
+    const Answer repair = g_semantics->RepairPending(&repaired);
+    for (const std::string& line : repaired)
+        Log("start-up repair: " + line);
+    if (repair.code != 0)
+        Log("start-up repair failed: " + std::to_string(repair.code) + " " + repair.name +
+            "; each application is set right at its next operation");
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {

@@ -187,6 +187,14 @@ Answer NotLockHolder() {
     return Fail(kRefused, "NotLockHolder", "only the session that holds the application's lock changes it");
 }
 
+Answer JournalFailed() {
+    return Fail(60, "StoreFailed", "the operation cannot be noted in the journal");
+}
+
+bool Succeeded(const Answer& a) {
+    return a.code == 0 || a.code == kValuesReturned;
+}
+
 // The profile attributes a new version takes over from the one it follows.
 const char* const kCopied[] = {"appmediatype", "importable", "compiledok", "appdescr", "appname",
                                "spokennamerecorded", "appspokenname", "verffaxnum", "verffaxnummodifiable",
@@ -196,9 +204,9 @@ const char* const kCopied[] = {"appmediatype", "importable", "compiledok", "appd
 }  // namespace
 
 Semantics::Semantics(Directory& directory, const std::string& suffix, const std::string& store,
-                     const std::string& templateFile, int applicationLimit)
+                     const std::string& templateFile, int applicationLimit, const std::string& journalFolder)
     : directory_(directory), suffix_(suffix), store_(store), template_(templateFile),
-      applicationLimit_(applicationLimit) {}
+      applicationLimit_(applicationLimit), journal_(journalFolder) {}
 
 std::string Semantics::EdPath(int c, int a, int v) {
     return "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v) + "\\app.ed";
@@ -256,15 +264,18 @@ bool Semantics::FindProfile(int c, int a, const std::string& extra, DirEntry* en
     return true;
 }
 
+// Made only where no profile of the version is: files that a removal or a
+// copy stopped part-way left under its number go first.
 Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int version, int previous) {
     const int fromVersion = std::atoi(from.Get("appvernum").c_str());
-    if (!CopyFolder(store_, Local(MisaPath(c, a, fromVersion)), Local(MisaPath(c, a, version))))
+    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(version);
+    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, version))) ||
+        !CopyFolder(store_, Local(MisaPath(c, a, fromVersion)), Local(MisaPath(c, a, version))))
         return Fail(60, "StoreFailed", "the multimedia file cannot be copied");
     Attributes attrs;
     for (const char* name : kCopied)
         if (!from.Get(name).empty())
             attrs[name] = {from.Get(name)};
-    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(version);
     attrs["objectclass"] = {"APPPROFILE"};
     attrs["appprofid"] = {std::to_string(a)};
     attrs["customerid"] = {std::to_string(c)};
@@ -285,12 +296,10 @@ Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int versio
     return Answer();
 }
 
+// The entries go first, the files last: a version stopped part-way is
+// either still whole enough to be kept or gone from the directory, and what
+// files it left are removed when its number is used again.
 bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
-    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
-    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, v)))) {
-        *failure = Fail(60, "StoreFailed", "the version's files cannot be removed");
-        return false;
-    }
     const std::string cav = "(customerid=" + std::to_string(c) + ")(appvernum=" + std::to_string(v) + ")";
     for (const std::string& filter : {"(&(objectclass=APPIMP)(appimpid=" + std::to_string(a) + ")" + cav + ")",
                                       "(&(objectclass=APPRPL)(apprplid=" + std::to_string(a) + ")" + cav + ")"}) {
@@ -307,6 +316,11 @@ bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
     const unsigned long rc = directory_.Delete(ProfileDn(c, a, v));
     if (rc != 0 && rc != kLdapNoSuchObject) {
         *failure = DirectoryFailed(rc, "the version cannot be removed");
+        return false;
+    }
+    const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
+    if (!RemoveTree(Local(folder)) || !RemoveTree(Local(MisaPath(c, a, v)))) {
+        *failure = Fail(60, "StoreFailed", "the version's files cannot be removed");
         return false;
     }
     return true;
@@ -425,18 +439,18 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
         if (v.first == "lockinguser" && !SameUser(v.second, user))
             return NotSessionUser();
     std::lock_guard<std::mutex> news(newMutex_);
+    Answer failure = Settle(c, a);
+    if (failure.code != 0)
+        return failure;
     DirEntry app;
-    Answer failure;
     if (FindApplication(c, a, &app, &failure))
         return Fail(static_cast<int>(kLdapAlreadyExists), "AlreadyExists", "the application exists");
     if (failure.code != static_cast<int>(kLdapNoSuchObject))
         return failure;
-    std::vector<DirEntry> apps;
-    unsigned long rc = directory_.Search(suffix_, "(&(objectclass=APPLICATION)(customerid=" + std::to_string(c) + "))",
-                                         {"1.1"}, &apps);
-    if (rc != 0)
-        return DirectoryFailed(rc, "the applications cannot be counted");
-    if (static_cast<int>(apps.size()) >= applicationLimit_)
+    int count = 0;
+    if (!ApplicationCount(c, &count, &failure))
+        return failure;
+    if (count >= applicationLimit_)
         return Fail(3, "ApplicationLimit", "the application limit is reached");
 
     // What an application deleted earlier or a stopped add left under this
@@ -485,13 +499,21 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
             application[name] = {v[name]};
         }
     }
-    rc = directory_.Add(ProfileDn(c, a, kFirstVersion), profile);
+    // The application entry comes last: a first version without it is
+    // removed at the repair.
+    ForgetHolder(c, a);
+    if (!journal_.Begin(c, a, "NEW"))
+        return JournalFailed();
+    unsigned long rc = directory_.Add(ProfileDn(c, a, kFirstVersion), profile);
     if (rc != 0)
-        return DirectoryFailed(rc, "the first version cannot be made");
+        return Finish(c, a, DirectoryFailed(rc, "the first version cannot be made"));
     rc = directory_.Add(AppDn(c, a), application);
-    if (rc != 0)
-        return DirectoryFailed(rc, "the application cannot be made");
-    return Values({{"currentedfilepath", ed}, {"newedfilepath", ed}});
+    if (rc != 0) {
+        CountApplications(c, 0);
+        return Finish(c, a, DirectoryFailed(rc, "the application cannot be made"));
+    }
+    CountApplications(c, 1);
+    return Finish(c, a, Values({{"currentedfilepath", ed}, {"newedfilepath", ed}}));
 }
 
 Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::string& sessionUser) {
@@ -502,8 +524,10 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::str
     if (!SameUser(user, sessionUser))
         return NotSessionUser();
     const auto lock = LockFor(c, a);
+    Answer failure = Settle(c, a);
+    if (failure.code != 0)
+        return failure;
     DirEntry app;
-    Answer failure;
     if (!FindApplication(c, a, &app, &failure))
         return failure;
     // One modify decides: the expected holder's value goes and the new one
@@ -516,12 +540,25 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::str
     mods.push_back({Modification::Replace, "lockingdatetime", {now}});
     if (!cond["lockingpc"].empty())
         mods.push_back({Modification::Replace, "lockingpc", {cond["lockingpc"]}});
-    unsigned long rc = directory_.Modify(AppDn(c, a), mods);
-    if (rc == kLdapNoSuchAttribute || rc == kLdapConstraint)
-        return Fail(static_cast<int>(rc), "LockedByAnother", "another user holds the lock");
-    if (rc != 0)
+    ForgetHolder(c, a);
+    if (!journal_.Begin(c, a, "LOCK"))
+        return JournalFailed();
+    const unsigned long rc = directory_.Modify(AppDn(c, a), mods);
+    if (rc != 0) {
+        // The modify changed all or nothing: nothing to set right.
+        journal_.End(c, a);
+        if (rc == kLdapNoSuchAttribute || rc == kLdapConstraint)
+            return Fail(static_cast<int>(rc), "LockedByAnother", "another user holds the lock");
         return DirectoryFailed(rc, "the lock cannot be set");
+    }
+    // The lock is set: the rest shows it and makes the working copy, or is
+    // done by the repair when it stops.
+    return Finish(c, a, ShowLock(c, a, app, user, cond["lockingpc"], now));
+}
 
+Answer Semantics::ShowLock(int c, int a, const DirEntry& app, const std::string& user, const std::string& pc,
+                           const std::string& now) {
+    Answer failure;
     int current = kNoVersion;
     if (!app.Get("appvernum").empty())
         current = std::atoi(app.Get("appvernum").c_str());
@@ -535,9 +572,9 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::str
         return failure;
     std::vector<Modification> mirror = {{Modification::Replace, "lockinguser", {user}},
                                         {Modification::Replace, "lockingdatetime", {now}}};
-    if (!cond["lockingpc"].empty())
-        mirror.push_back({Modification::Replace, "lockingpc", {cond["lockingpc"]}});
-    rc = directory_.Modify(cur.dn, mirror);
+    if (!pc.empty())
+        mirror.push_back({Modification::Replace, "lockingpc", {pc}});
+    const unsigned long rc = directory_.Modify(cur.dn, mirror);
     if (rc != 0)
         return DirectoryFailed(rc, "the lock cannot be shown on the current version");
     const int working = current + 1;
@@ -559,8 +596,10 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::str
 Answer Semantics::Commit(int c, int a, const std::string& lockingUser, const std::string& user) {
     if (!SameUser(lockingUser, user))
         return NotSessionUser();
+    Answer failure = Settle(c, a);
+    if (failure.code != 0)
+        return failure;
     DirEntry app;
-    Answer failure;
     if (!FindApplication(c, a, &app, &failure))
         return failure;
     if (app.Get("lockinguser").empty() || !SameUser(app.Get("lockinguser"), lockingUser))
@@ -584,27 +623,34 @@ Answer Semantics::Commit(int c, int a, const std::string& lockingUser, const std
     }
 
     // The application naming its new version decides; until then the old
-    // one stays visible, so that a commit stopped part-way and then unlocked
-    // leaves the old version as it was.
+    // one stays the one shown, and the repair of a commit stopped part-way
+    // gives back the state before it.
+    if (!journal_.Begin(c, a, "COMMIT"))
+        return JournalFailed();
     const Answer made = MakeWorkingCopy(c, a, work, w + 1, w);
     if (made.code != 0)
-        return made;
-    unsigned long rc = directory_.Modify(ProfileDn(c, a, w), {{Modification::Replace, "visible", {"1"}}});
+        return Finish(c, a, made);
+    // The new version shows the lock that the application holds.
+    std::vector<Modification> shown = {{Modification::Replace, "visible", {"1"}}};
+    for (const char* name : {"lockinguser", "lockingpc", "lockingdatetime"})
+        if (!app.Get(name).empty())
+            shown.push_back({Modification::Replace, name, {app.Get(name)}});
+    unsigned long rc = directory_.Modify(ProfileDn(c, a, w), shown);
     if (rc != 0)
-        return DirectoryFailed(rc, "the new version cannot be shown");
+        return Finish(c, a, DirectoryFailed(rc, "the new version cannot be shown"));
     rc = directory_.Modify(AppDn(c, a), {{Modification::Replace, "appvernum", {std::to_string(w)}},
                                          {Modification::Replace, "currentedfilepath", {EdPath(c, a, w)}},
                                          {Modification::Replace, "newedfilepath", {EdPath(c, a, w + 1)}}});
     if (rc != 0)
-        return DirectoryFailed(rc, "the application cannot name its new version");
+        return Finish(c, a, DirectoryFailed(rc, "the application cannot name its new version"));
     if (!HideOthers(c, a, w, &failure))
-        return failure;
+        return Finish(c, a, failure);
     // The version this commit hid stays until the unlock or the next commit:
     // the client hides an older release's version itself after a commit.
     SweepOrQueue(c, a, current);
-    return Values({{"currentedfilepath", EdPath(c, a, w)},
-                   {"newedfilepath", EdPath(c, a, w + 1)},
-                   {"appvernum", std::to_string(w + 1)}});
+    return Finish(c, a, Values({{"currentedfilepath", EdPath(c, a, w)},
+                                {"newedfilepath", EdPath(c, a, w + 1)},
+                                {"appvernum", std::to_string(w + 1)}}));
 }
 
 bool Semantics::HideOthers(int c, int a, int current, Answer* failure) {
@@ -616,17 +662,20 @@ bool Semantics::HideOthers(int c, int a, int current, Answer* failure) {
         *failure = DirectoryFailed(rc, "the profiles cannot be read");
         return false;
     }
-    for (const DirEntry& e : shown) {
-        if (std::atoi(e.Get("appvernum").c_str()) == current)
-            continue;
-        rc = directory_.Modify(e.dn, {{Modification::Replace, "visible", {"0"}},
-                                      {Modification::Replace, "lockinguser", {}},
-                                      {Modification::Replace, "lockingpc", {}},
-                                      {Modification::Replace, "lockingdatetime", {"-1"}}});
-        if (rc != 0 && rc != kLdapNoSuchObject) {
-            *failure = DirectoryFailed(rc, "the previous version cannot be hidden");
+    for (const DirEntry& e : shown)
+        if (std::atoi(e.Get("appvernum").c_str()) != current && !Hide(e, failure))
             return false;
-        }
+    return true;
+}
+
+bool Semantics::Hide(const DirEntry& profile, Answer* failure) {
+    const unsigned long rc = directory_.Modify(profile.dn, {{Modification::Replace, "visible", {"0"}},
+                                                            {Modification::Replace, "lockinguser", {}},
+                                                            {Modification::Replace, "lockingpc", {}},
+                                                            {Modification::Replace, "lockingdatetime", {"-1"}}});
+    if (rc != 0 && rc != kLdapNoSuchObject) {
+        *failure = DirectoryFailed(rc, "the previous version cannot be hidden");
+        return false;
     }
     return true;
 }
@@ -637,8 +686,10 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
     if (!ParseCondition(unlockText, &cond) || !Number(cond["apppreviousvernum"], &previous))
         return Fail(kRefused, "BadUnlockText", "the unlock text cannot be read");
     const auto lock = LockFor(c, a);
+    Answer failure = Settle(c, a);
+    if (failure.code != 0)
+        return failure;
     DirEntry app;
-    Answer failure;
     if (!FindApplication(c, a, &app, &failure))
         return failure.code == static_cast<int>(kLdapNoSuchObject) ? Answer() : failure;
     const std::string holder = app.Get("lockinguser");
@@ -646,6 +697,16 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
         return Answer();
     if (!SameUser(holder, user) && !SameUser(holder, "sysadmin"))
         return Fail(kRefused, "NotLockHolder", "another user holds the lock");
+    // The application entry's lock goes last: an unlock stopped before it
+    // leaves the application locked, as it was.
+    ForgetHolder(c, a);
+    if (!journal_.Begin(c, a, "UNLOCK"))
+        return JournalFailed();
+    return Finish(c, a, EndLock(c, a, app, previous));
+}
+
+Answer Semantics::EndLock(int c, int a, const DirEntry& app, int previous) {
+    Answer failure;
     if (app.Get("appvernum").empty()) {
         // Never saved: nothing of it is worth keeping, and its id is free again.
         std::vector<DirEntry> versions;
@@ -658,6 +719,7 @@ Answer Semantics::Unlock(int c, int a, const std::string& unlockText, const std:
             if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
                 return failure;
         const unsigned long drc = directory_.Delete(AppDn(c, a));
+        CountApplications(c, drc == 0 ? -1 : 0);
         return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
     }
     const int current = std::atoi(app.Get("appvernum").c_str());
@@ -740,9 +802,12 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 Answer Semantics::CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
-                               const std::string& kind, const std::string& misa, const std::string& user) {
+                               const std::string& kind, const std::string& misa, const std::string& user,
+                               unsigned long long quota) {
     const auto lock = LockForPath(misa);
-    const Answer allowed = MayChangePath(misa, user);
+    Answer allowed = MayChangePath(misa, user);
+    if (allowed.code == 0)
+        allowed = FitsWhenPut(misa, data, quota);
     if (allowed.code != 0) {
         DeleteFileA(temp.c_str());
         return allowed;
@@ -761,16 +826,65 @@ Answer Semantics::CommitRecord(const std::string& temp, const std::string& data,
 }
 
 Answer Semantics::MayChange(int c, int a, const std::string& user) {
-    DirEntry app;
-    Answer failure;
-    if (!FindApplication(c, a, &app, &failure)) {
-        // An id without its application entry is nobody's: what lies under
-        // it is what a deleted application left, which the clean-up removes,
-        // and a new application under the id starts from nothing.
-        return failure.code == static_cast<int>(kLdapNoSuchObject) ? Answer() : failure;
+    std::string holder;
+    bool known;
+    {
+        std::lock_guard<std::mutex> guard(holdersMutex_);
+        const auto it = holders_.find({c, a});
+        known = it != holders_.end();
+        if (known)
+            holder = it->second;
     }
-    const std::string holder = app.Get("lockinguser");
+    if (!known) {
+        DirEntry app;
+        Answer failure;
+        if (!FindApplication(c, a, &app, &failure)) {
+            // An id without its application entry is nobody's: what lies
+            // under it is what a deleted application left, which the
+            // clean-up removes, and a new application under the id starts
+            // from nothing.
+            return failure.code == static_cast<int>(kLdapNoSuchObject) ? Answer() : failure;
+        }
+        holder = app.Get("lockinguser");
+        std::lock_guard<std::mutex> guard(holdersMutex_);
+        holders_[{c, a}] = holder;
+    }
     return !holder.empty() && SameUser(holder, user) ? Answer() : NotLockHolder();
+}
+
+// The first count is read under the counts' lock, so that no removal
+// meanwhile is lost.
+bool Semantics::ApplicationCount(int c, int* count, Answer* failure) {
+    std::lock_guard<std::mutex> guard(countsMutex_);
+    const auto it = counts_.find(c);
+    if (it != counts_.end()) {
+        *count = it->second;
+        return true;
+    }
+    unsigned long rc = 0;
+    *count = directory_.Count(suffix_, "(&(objectclass=APPLICATION)(customerid=" + std::to_string(c) + "))", &rc);
+    if (*count < 0) {
+        *failure = DirectoryFailed(rc, "the applications cannot be counted");
+        return false;
+    }
+    counts_[c] = *count;
+    return true;
+}
+
+void Semantics::CountApplications(int c, int delta) {
+    std::lock_guard<std::mutex> guard(countsMutex_);
+    const auto it = counts_.find(c);
+    if (it == counts_.end())
+        return;
+    if (delta == 0)
+        counts_.erase(it);
+    else
+        it->second += delta;
+}
+
+void Semantics::ForgetHolder(int c, int a) {
+    std::lock_guard<std::mutex> guard(holdersMutex_);
+    holders_.erase({c, a});
 }
 
 Answer Semantics::MayChangePath(const std::string& serverPath, const std::string& user) {
@@ -816,20 +930,37 @@ Answer Semantics::MayStore(const std::string& serverPath, unsigned long long siz
         return Fail(kRefused, "TooLarge", "the file is over the size a send may have");
     int c = 0, a = 0;
     std::size_t parts = 0;
-    if (OwnerOfPath(serverPath, &c, &a, &parts) != PathOwner::Application)
+    std::string local;
+    if (OwnerOfPath(serverPath, &c, &a, &parts) != PathOwner::Application ||
+        MapServerPath(store_, serverPath, &local) != PathError::None)
         return Answer();
+    return WithinQuota(c, a, local, size, quota);
+}
+
+// The files of the application as they lie, sends under way included, with
+// local's file replaced by extra bytes.
+Answer Semantics::WithinQuota(int c, int a, const std::string& local, unsigned long long extra,
+                              unsigned long long quota) const {
     const std::string app = "\\c" + std::to_string(c) + "\\a" + std::to_string(a);
     unsigned long long held = TreeSize(Local("\\apps" + app)) + TreeSize(Local("\\mmfs" + app));
-    std::string local;
     WIN32_FILE_ATTRIBUTE_DATA old;
-    if (MapServerPath(store_, serverPath, &local) == PathError::None &&
-        GetFileAttributesExA(local.c_str(), GetFileExInfoStandard, &old)) {
+    if (GetFileAttributesExA(local.c_str(), GetFileExInfoStandard, &old)) {
         const unsigned long long replaced = (static_cast<unsigned long long>(old.nFileSizeHigh) << 32) | old.nFileSizeLow;
         held -= std::min(held, replaced);
     }
-    if (held + size > quota)
+    if (held + extra > quota)
         return Fail(kRefused, "QuotaExceeded", "the application's files would be over their quota");
     return Answer();
+}
+
+// The received bytes lie in the application's folder already, as a
+// temporary file: what the folders hold counts them.
+Answer Semantics::FitsWhenPut(const std::string& serverPath, const std::string& local, unsigned long long quota) const {
+    int c = 0, a = 0;
+    std::size_t parts = 0;
+    if (OwnerOfPath(serverPath, &c, &a, &parts) != PathOwner::Application)
+        return Answer();
+    return WithinQuota(c, a, local, 0, quota);
 }
 
 Answer Semantics::MayWritePath(const std::string& serverPath, const std::string& user) {
@@ -838,9 +969,11 @@ Answer Semantics::MayWritePath(const std::string& serverPath, const std::string&
 }
 
 Answer Semantics::PutFile(const std::string& temp, const std::string& local, const std::string& serverPath,
-                          const std::string& user) {
+                          const std::string& user, unsigned long long quota) {
     const auto lock = LockForPath(serverPath);
     Answer allowed = MayChangePath(serverPath, user);
+    if (allowed.code == 0)
+        allowed = FitsWhenPut(serverPath, local, quota);
     if (allowed.code == 0 && !MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING))
         allowed = Fail(60, "StoreFailed", "cannot replace the file");
     if (allowed.code != 0)
@@ -999,16 +1132,25 @@ Answer Semantics::DeleteMultimediaFile(const std::string& fileId, const std::str
 }
 
 Answer Semantics::DeleteApplication(int c, int a, const std::string& user) {
+    Answer failure = Settle(c, a);
+    if (failure.code != 0)
+        return failure;
     DirEntry app;
-    Answer failure;
     if (!FindApplication(c, a, &app, &failure))
         return failure;
     if (!app.Get("lockinguser").empty() && !SameUser(app.Get("lockinguser"), user))
         return Fail(kRefused, "LockedByAnother", "another user holds the application's lock");
+    ForgetHolder(c, a);
+    if (!journal_.Begin(c, a, "DELETE"))
+        return JournalFailed();
     const unsigned long rc = directory_.Delete(AppDn(c, a));
-    if (rc != 0)
+    if (rc != 0) {
+        journal_.End(c, a);
         return DirectoryFailed(rc, "the application cannot be deleted");
-    // What it leaves goes at the next clean-up (or the sweep of a start).
+    }
+    CountApplications(c, -1);
+    // What it leaves goes at the next clean-up, or at the next start: the
+    // note stays in the journal until then.
     std::lock_guard<std::mutex> queue(queueMutex_);
     deleted_.insert({c, a});
     return Answer();
@@ -1120,6 +1262,113 @@ void Semantics::SweepOrQueue(int c, int a, int keep) {
     deleted_.insert({c, a});  // the next clean-up tries again
 }
 
+Answer Semantics::Repair(int c, int a) {
+    ForgetHolder(c, a);
+    DirEntry app;
+    Answer failure;
+    if (!FindApplication(c, a, &app, &failure))
+        return failure.code == static_cast<int>(kLdapNoSuchObject) ? SweepApplication(c, a) : failure;
+    std::vector<DirEntry> profiles;
+    const unsigned long rc = directory_.Search(
+        suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=" + std::to_string(c) + "))",
+        {"*"}, &profiles);
+    if (rc != 0)
+        return DirectoryFailed(rc, "the profiles cannot be read");
+    const auto version = [](const DirEntry& p) { return std::atoi(p.Get("appvernum").c_str()); };
+
+    if (app.Get("appvernum").empty()) {
+        for (const DirEntry& p : profiles)
+            if (version(p) == kFirstVersion)
+                return Answer();
+        for (const DirEntry& p : profiles)
+            if (!RemoveVersion(c, a, version(p), &failure))
+                return failure;
+        const unsigned long drc = directory_.Delete(AppDn(c, a));
+        CountApplications(c, drc == 0 ? -1 : 0);
+        return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
+    }
+
+    const int current = std::atoi(app.Get("appvernum").c_str());
+    const std::string holder = app.Get("lockinguser");
+    const DirEntry* cur = nullptr;
+    bool working = false;
+    for (const DirEntry& p : profiles) {
+        const int v = version(p);
+        if (v == current) {
+            cur = &p;
+        } else if (GetFileAttributesA(Local(MisaPath(c, a, v)).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            // Its files go first when a version is removed: a removal under
+            // way is finished.
+            if (!RemoveVersion(c, a, v, &failure))
+                return failure;
+        } else if (v < current) {
+            if (p.Get("visible") == "1" && !Hide(p, &failure))
+                return failure;
+        } else if (!holder.empty() && v == current + 1 && p.Get("apppreviousvernum") == std::to_string(current)) {
+            // The lock's working copy, shown by a commit that did not come to
+            // its turning point.
+            working = true;
+            if (p.Get("visible") == "1" && !Hide(p, &failure))
+                return failure;
+        } else if (!RemoveVersion(c, a, v, &failure)) {
+            return failure;
+        }
+    }
+    if (!cur)
+        return Fail(static_cast<int>(kLdapNoSuchObject), "NoSuchVersion", "the application names a version it lacks");
+
+    std::vector<Modification> shown;
+    if (cur->Get("visible") != "1")
+        shown.push_back({Modification::Replace, "visible", {"1"}});
+    if (cur->Get("lockinguser") != holder) {
+        for (const char* name : {"lockinguser", "lockingpc"})
+            shown.push_back({Modification::Replace, name,
+                             holder.empty() || app.Get(name).empty() ? std::vector<std::string>()
+                                                                     : std::vector<std::string>{app.Get(name)}});
+        const std::string when = holder.empty() || app.Get("lockingdatetime").empty() ? "-1" : app.Get("lockingdatetime");
+        shown.push_back({Modification::Replace, "lockingdatetime", {when}});
+    }
+    if (!shown.empty()) {
+        const unsigned long mrc = directory_.Modify(cur->dn, shown);
+        if (mrc != 0)
+            return DirectoryFailed(mrc, "the current version cannot be set right");
+    }
+    if (holder.empty() || working)
+        return Answer();
+    DirEntry from = *cur;
+    for (const char* name : {"lockinguser", "lockingpc", "lockingdatetime"})
+        from.attributes[name] = {app.Get(name)};
+    return MakeWorkingCopy(c, a, from, current + 1, current);
+}
+
+Answer Semantics::Settle(int c, int a) {
+    if (journal_.Noted(c, a).empty())
+        return Answer();
+    const Answer answer = Repair(c, a);
+    if (answer.code == 0)
+        journal_.End(c, a);
+    return answer;
+}
+
+Answer Semantics::Finish(int c, int a, const Answer& answer) {
+    ForgetHolder(c, a);
+    if (Succeeded(answer) || Repair(c, a).code == 0)
+        journal_.End(c, a);
+    return answer;
+}
+
+Answer Semantics::RepairPending(std::vector<std::string>* repaired) {
+    for (const Journal::Entry& e : journal_.Pending()) {
+        const auto lock = LockFor(e.c, e.a);
+        const Answer answer = Repair(e.c, e.a);
+        if (answer.code != 0)
+            return answer;
+        journal_.End(e.c, e.a);
+        repaired->push_back("c" + std::to_string(e.c) + " a" + std::to_string(e.a) + " after " + e.op);
+    }
+    return Answer();
+}
+
 // Drains what deletes queued, one application at a time under its own lock:
 // other applications' requests go on meanwhile.
 Answer Semantics::CleanUp() {
@@ -1132,7 +1381,8 @@ Answer Semantics::CleanUp() {
         Answer answer;
         {
             const auto lock = LockFor(it->first, it->second);
-            answer = SweepApplication(it->first, it->second);
+            answer = journal_.Noted(it->first, it->second).empty() ? SweepApplication(it->first, it->second)
+                                                                   : Settle(it->first, it->second);
         }
         if (answer.code != 0) {
             std::lock_guard<std::mutex> queue(queueMutex_);

@@ -1,11 +1,14 @@
 // What the server does behind the clients' calls: applications with versions,
-// locks, commits, unlocks, deletes, clean-up and free ids. Every operation
-// writes files first and changes what makes a version current last, so an
-// operation stopped between two writes is completed by doing it again.
+// locks, commits, unlocks, deletes, clean-up and free ids. An operation that
+// writes an application more than once is noted in the journal before its
+// first write and set right when it stops part-way: at once, at the next
+// operation on the application, or at the next start. The application entry
+// decides: the write to it is each operation's turning point.
 #ifndef QV_FILESTORE_SEMANTICS_H
 #define QV_FILESTORE_SEMANTICS_H
 
 #include "directory.h"
+#include "journal.h"
 #include "request.h"
 
 #include <map>
@@ -35,8 +38,9 @@ constexpr int kNoVersion = 65535;
 
 class Semantics {
 public:
+    // journalFolder holds the notes of operations under way.
     Semantics(Directory& directory, const std::string& suffix, const std::string& store,
-              const std::string& templateFile, int applicationLimit);
+              const std::string& templateFile, int applicationLimit, const std::string& journalFolder);
 
     // kind is "add", "modify" or "delete"; user is the session's user, whom
     // an APPLICATION add or commit must name as the locking user.
@@ -52,6 +56,10 @@ public:
     // An application that exists loses its superseded versions at its next
     // commit or unlock.
     Answer SweepAll();
+    // Sets right every application that the journal names: what a daemon
+    // killed part-way left. Run at start-up, before any request; repaired
+    // names each application set right and the operation that left it.
+    Answer RepairPending(std::vector<std::string>* repaired);
 
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);
@@ -65,9 +73,11 @@ public:
     Answer MayStore(const std::string& serverPath, unsigned long long size, unsigned long long sendCap,
                     unsigned long long quota);
     // Puts a received file in place after checking again, under the lock
-    // of every operation, that the user still holds the application's lock.
+    // of every operation on the application, that the user still holds its
+    // lock and that its files, with this one in place, are within quota: so
+    // two sends that each fit alone cannot both pass.
     Answer PutFile(const std::string& temp, const std::string& local, const std::string& serverPath,
-                   const std::string& user);
+                   const std::string& user, unsigned long long quota);
 
     // The local file of record id in a multimedia file, and of its kind
     // ("1" voice, "2" fax); false when the server path is refused, with the
@@ -80,11 +90,18 @@ public:
     // False (the temporary file removed, the old record as it was) when it
     // cannot.
     Answer CommitRecord(const std::string& temp, const std::string& data, const std::string& kindFile,
-                        const std::string& kind, const std::string& misa, const std::string& user);
+                        const std::string& kind, const std::string& misa, const std::string& user,
+                        unsigned long long quota);
 
 private:
     Answer New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values, const std::string& user);
+    // What follows a lock that is set: it shows on the current version, which
+    // gets its working copy.
+    Answer ShowLock(int c, int a, const DirEntry& app, const std::string& user, const std::string& pc,
+                    const std::string& now);
     Answer Commit(int c, int a, const std::string& lockingUser, const std::string& user);
+    // What an unlock by a holder does: working copies go, the lock goes.
+    Answer EndLock(int c, int a, const DirEntry& app, int previous);
     Answer DeleteApplication(int c, int a, const std::string& user);
     // Multimedia commands, executed on the store and never kept as entries.
     Answer Record(const std::string& kind, const Rdn& rdn, const std::vector<Item>& items, const std::string& user);
@@ -95,8 +112,16 @@ private:
     Answer DeleteMultimediaFile(const std::string& fileId, const std::string& user);
 
     // The writes of one user to one application: accepted only while the
-    // user holds its lock.
+    // user holds its lock. The holder is read once and kept until an
+    // operation that can change it runs: the daemon is the one writer.
     Answer MayChange(int c, int a, const std::string& user);
+    void ForgetHolder(int c, int a);
+    // Whether an application's files, with extra bytes in place of the file
+    // at local, stay within quota.
+    Answer WithinQuota(int c, int a, const std::string& local, unsigned long long extra,
+                       unsigned long long quota) const;
+    // The same at the moment a received file is put in place at local.
+    Answer FitsWhenPut(const std::string& serverPath, const std::string& local, unsigned long long quota) const;
     Answer MayChangePath(const std::string& serverPath, const std::string& user);
     // The application that a profile, import, permission list or service
     // entry belongs to.
@@ -111,6 +136,19 @@ private:
     // one without its entry, but version keep. The caller holds the
     // application's lock.
     Answer SweepApplication(int c, int a, int keep = 0);
+    // The turning points: the application entry decides. Its version is the
+    // one shown, every other is hidden; a lock it holds shows on that version
+    // and has a working copy; without a lock no working copy stays; an
+    // application never saved without its first version goes, as its unlock
+    // would have removed it; an id without its entry loses everything. A
+    // consistent application is left as it is. The caller holds its lock.
+    Answer Repair(int c, int a);
+    // Repairs first an application that an earlier operation left unsettled.
+    Answer Settle(int c, int a);
+    // Ends an operation noted in the journal: a success takes the note away;
+    // a failure repairs at once, and keeps the note when that fails too.
+    Answer Finish(int c, int a, const Answer& answer);
+    bool Hide(const DirEntry& profile, Answer* failure);
     // The same after a commit or an unlock, whose answer it does not change:
     // one that fails is left to the next clean-up.
     void SweepOrQueue(int c, int a, int keep = 0);
@@ -139,6 +177,17 @@ private:
     std::mutex queueMutex_;
     std::set<std::pair<int, int>> deleted_;  // applications deleted, not yet cleaned up
     std::mutex newMutex_;  // news one at a time, so that the limit holds
+    Journal journal_;
+    // The applications of each customer: counted once, then kept by the
+    // operations that make and remove application entries, so that the
+    // limit check of a new application does not read them all. The daemon
+    // is the one writer; a count that may be wrong is dropped and read again.
+    bool ApplicationCount(int c, int* count, Answer* failure);
+    void CountApplications(int c, int delta);  // 0 drops the count
+    std::mutex countsMutex_;
+    std::map<int, int> counts_;
+    std::mutex holdersMutex_;
+    std::map<std::pair<int, int>, std::string> holders_;  // lock holders read ("" unlocked)
 };
 
 }  // namespace filestore

@@ -16,6 +16,8 @@
 namespace qvserver_test {
 namespace {
 
+using filestore::Fields;
+
 const char kAddList[] =
     "volumeid~{value}~1~{attrib}~lockingpc~{value}~127.0.0.1~{attrib}~lockinguser~{value}~designer~{attrib}~appname~{value}~Faulty";
 const char kCommitList[] = "lockinguser~{value}~designer~{attrib}~lockingpc~{value}~127.0.0.1";
@@ -105,6 +107,186 @@ protected:
     std::string store_;
     std::unique_ptr<StoreClient> client_;
 };
+
+// The daemon killed while an operation is held before one of its writes,
+// then started again: a table of (operation, write).
+class KillTest : public FaultTest {
+protected:
+    int LogLines(const std::string& text) const {
+        std::ifstream in(TestServer::WindowsPath(server_.Setting("dir")) + "\\filestore.log");
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    // Runs a request on a connection of its own, holds it before the given
+    // write, kills the daemon there and starts it again.
+    void KillBeforeWrite(const std::string& op, int write, const Fields& request) {
+        const std::string held = "fault: " + op + " held before its write " + std::to_string(write);
+        const int before = LogLines(held);
+        Arm(op, write, "hold", 0);
+        StoreClient doomed(port_);
+        ASSERT_EQ(0, doomed.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+        Reply reply;
+        std::thread t([&] { reply = doomed.Request(request); });
+        while (LogLines(held) == before)
+            Sleep(20);
+        std::string why;
+        const bool restarted = server_.RestartDaemon(&why);
+        t.join();
+        ASSERT_TRUE(restarted) << why;
+        EXPECT_FALSE(reply.received) << "a killed operation gives no answer";
+        port_ = std::atoi(server_.Setting("filestore_port").c_str());
+        client_ = std::make_unique<StoreClient>(port_);
+        ASSERT_EQ(0, client_->Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code)
+            << "the daemon answers again";
+    }
+
+    // The application as every prefix of an operation leaves it once the
+    // daemon has started again: the version its entry names is the one
+    // shown, with the entry's lock (or none); a working copy follows it only
+    // while it is locked; every profile's multimedia file exists.
+    void ExpectWhole(int a) {
+        LdapClient reader(server_.Setting("ldap_host"), server_.LdapPort());
+        ASSERT_EQ(LDAP_SUCCESS, reader.Bind(server_.Setting("reader_dn"), server_.Secret("reader_password_file")));
+        const auto app = reader.Search(suffix_, "(&(objectclass=APPLICATION)(appid=" + std::to_string(a) + ")(customerid=1))",
+                                       {"appvernum", "lockinguser"}).entries;
+        ASSERT_EQ(1u, app.size());
+        const auto first = [](const Entry& e, const char* name) {
+            return Values(e, name).empty() ? std::string() : Values(e, name)[0];
+        };
+        const std::string current = first(app[0], "appvernum"), holder = first(app[0], "lockinguser");
+        ASSERT_FALSE(current.empty()) << "the application was saved";
+        const auto profiles =
+            reader.Search(suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=1))",
+                          {"appvernum", "visible", "apppreviousvernum", "lockinguser"}).entries;
+        int shown = 0, working = 0;
+        for (const Entry& p : profiles) {
+            const std::string v = first(p, "appvernum");
+            SCOPED_TRACE("version " + v);
+            if (first(p, "visible") == "1") {
+                ++shown;
+                EXPECT_EQ(current, v) << "the version shown is the one the application names";
+                EXPECT_EQ(holder, first(p, "lockinguser")) << "the lock shows on the version shown";
+            } else if (first(p, "apppreviousvernum") == current) {
+                ++working;
+                EXPECT_EQ(std::atoi(current.c_str()) + 1, std::atoi(v.c_str()));
+            }
+            EXPECT_TRUE(Exists("\\mmfs\\c1\\a" + std::to_string(a) + "\\v" + v));
+        }
+        EXPECT_EQ(1, shown) << "one version in the application list";
+        EXPECT_EQ(holder.empty() ? 0 : 1, working) << "a working copy while locked, and only then";
+    }
+
+    // Nothing of the application is left: entries or files.
+    void ExpectGone(int a) {
+        LdapClient reader(server_.Setting("ldap_host"), server_.LdapPort());
+        ASSERT_EQ(LDAP_SUCCESS, reader.Bind(server_.Setting("reader_dn"), server_.Secret("reader_password_file")));
+        const std::string as = std::to_string(a);
+        for (const std::string& filter :
+             {"(&(objectclass=APPLICATION)(appid=" + as + "))", "(&(objectclass=APPPROFILE)(appprofid=" + as + "))",
+              "(&(objectclass=APPRPL)(apprplid=" + as + "))", "(&(objectclass=APPSERVICE)(appid=" + as + "))"}) {
+            SCOPED_TRACE(filter);
+            EXPECT_TRUE(reader.Search(suffix_, filter, {"1.1"}).entries.empty());
+        }
+        EXPECT_FALSE(Exists("\\apps\\c1\\a" + as));
+        EXPECT_FALSE(Exists("\\mmfs\\c1\\a" + as));
+    }
+
+    std::string Read(const std::string& serverPath) const { return ReadWhole(store_ + serverPath); }
+    static std::string ReadWhole(const std::string& path);
+};
+
+std::string KillTest::ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(KillTest, ADaemonKilledBeforeAnyWriteOfOpenCommitUnlockOrDeleteStartsWithTheStoreWhole) {
+    const struct {
+        const char* operation;
+        const char* op;
+        int write;
+    } rows[] = {
+        {"open", "LOCK", 1},       {"open", "LOCK", 2},       {"open", "LOCK", 3},
+        {"commit", "WRITE", 1},    {"commit", "WRITE", 2},    {"commit", "WRITE", 3},
+        {"commit", "WRITE", 4},    {"unlock", "UNLOCK", 1},   {"unlock", "UNLOCK", 2},
+        {"unlock", "UNLOCK", 3},   {"unlock", "UNLOCK", 4},   {"delete", "WRITE", 1},
+        {"clean-up", "CLEANUP", 1}, {"clean-up", "CLEANUP", 2}, {"clean-up", "CLEANUP", 3},
+    };
+    int a = 1700;
+    for (const auto& row : rows) {
+        const std::string operation = row.operation;
+        SCOPED_TRACE(operation + " killed before its write " + std::to_string(row.write));
+        ++a;
+        // Saved once and unlocked; then the state the operation starts from.
+        ASSERT_EQ(60775, New(a).code);
+        ASSERT_EQ(0, client_->Send(Folder(a, 50100) + "\\app.ed", "design 1").code);
+        ASSERT_EQ(60775, Commit(a).code);
+        if (operation == "commit" || operation == "unlock") {
+            ASSERT_EQ(0, client_->Send(Folder(a, 50101) + "\\app.ed", "design 2").code);
+        }
+        if (operation == "unlock") {
+            ASSERT_EQ(60775, Commit(a).code);
+            ASSERT_EQ(0, client_->Send(Folder(a, 50102) + "\\app.ed", "design 3").code);
+        }
+        if (operation == "delete" || operation == "clean-up") {
+            // Entries that the clean-up removes one write each.
+            ASSERT_EQ(0, client_->Request({"WRITE", "add", "rplid=6+apprplid=" + std::to_string(a) +
+                                                              "+customerid=1+appvernum=50100," + suffix_,
+                                           "count~{value}~1"}).code);
+            ASSERT_EQ(0, client_->Request({"WRITE", "add", "appid=" + std::to_string(a) + "+sysserviceid=32," + suffix_,
+                                           "customerid~{value}~1~{attrib}~appname~{value}~Faulty"}).code);
+        }
+        if (operation != "commit" && operation != "unlock") {
+            ASSERT_EQ(0, Unlock(a, 50100).code);
+        }
+        if (operation == "clean-up") {
+            ASSERT_EQ(0, client_->Request({"WRITE", "delete", AppDn(a), ""}).code);
+        }
+
+        const Fields request = operation == "open"     ? Fields{"LOCK", "1", std::to_string(a), LockText()}
+                               : operation == "commit" ? Fields{"WRITE", "modify", AppDn(a), kCommitList}
+                               : operation == "unlock" ? Fields{"UNLOCK", "1", std::to_string(a), UnlockText(50101)}
+                               : operation == "delete" ? Fields{"WRITE", "delete", AppDn(a), ""}
+                                                       : Fields{"CLEANUP"};
+        KillBeforeWrite(row.op, row.write, request);
+        if (HasFatalFailure())
+            return;
+
+        if (operation == "clean-up") {
+            ExpectGone(a);
+            EXPECT_EQ(0, client_->Request({"CLEANUP"}).code);
+            EXPECT_EQ(60775, New(a).code) << "the id is free again";
+            EXPECT_EQ(0, Unlock(a, 65535).code);
+            continue;
+        }
+        ExpectWhole(a);
+        // The next operations succeed, and leave it whole.
+        if (operation == "open") {
+            EXPECT_EQ(60775, Lock(a).code);
+            ExpectWhole(a);
+            EXPECT_EQ(0, Unlock(a, 50100).code);
+        } else if (operation == "commit") {
+            const Reply again = Commit(a);
+            EXPECT_EQ(60775, again.code) << again.name;
+            ExpectWhole(a);
+            EXPECT_EQ("design 2", Read(Folder(a, 50101) + "\\app.ed")) << "the save is not lost";
+            EXPECT_EQ(0, Unlock(a, 50101).code);
+        } else if (operation == "unlock") {
+            EXPECT_EQ(0, Unlock(a, 50101).code);
+            ExpectWhole(a);
+            EXPECT_EQ("design 2", Read(Folder(a, 50101) + "\\app.ed"));
+            EXPECT_EQ(60775, Lock(a).code);
+            EXPECT_EQ(0, Unlock(a, 50101).code);
+        }
+        ExpectWhole(a);
+        EXPECT_EQ(0, client_->Request({"WRITE", "delete", AppDn(a), ""}).code);
+        EXPECT_EQ(0, client_->Request({"CLEANUP"}).code);
+        ExpectGone(a);
+    }
+}
 
 TEST_F(FaultTest, EachArmedCodeIsAnsweredOnce) {
     for (long code : {60656L, 60657L, 60658L, 3L}) {

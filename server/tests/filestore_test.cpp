@@ -362,6 +362,27 @@ TEST_F(FileStoreTest, ASendOverTheCapOrTheApplicationsQuotaIsRefusedBeforeItsByt
     EXPECT_EQ(0, c->Request({"GETSUFFIX"}).code);
 }
 
+// Two sends to one application that each fit its quota alone but not
+// together: both pass the check before their bytes, and the one whose bytes
+// arrive last is refused when it would be put in place.
+TEST_F(FileStoreTest, OfTwoSendsThatFitTheQuotaOnlyAloneTheOneThatEndsLastIsRefused) {
+    Own(1801);
+    const std::string folder = "\\apps\\c1\\a1801\\v50100";
+    const std::string five(5 * 1024 * 1024, 'q');
+    auto first = Session(), second = Session();
+    ASSERT_EQ(0, first->Request({"SEND", folder + "\\one.run", std::to_string(five.size())}).code);
+    ASSERT_TRUE(first->SendRaw(filestore::EncodeFrame({five.substr(0, filestore::kChunk)})));
+    EXPECT_EQ(0, second->Send(folder + "\\two.run", five).code);
+    for (std::size_t at = filestore::kChunk; at < five.size(); at += filestore::kChunk)
+        ASSERT_TRUE(first->SendRaw(filestore::EncodeFrame({five.substr(at, filestore::kChunk)})));
+    const Reply last = first->ReadReply();
+    EXPECT_EQ(1, last.code);
+    EXPECT_EQ("QuotaExceeded", last.name);
+    EXPECT_EQ(five, StoreFile(folder + "\\two.run"));
+    EXPECT_EQ(0, FilesHolding(folder, "one.run")) << "neither the file nor its temporary file stays";
+    EXPECT_EQ(0, first->Request({"GETSUFFIX"}).code) << "the connection goes on";
+}
+
 TEST_F(FileStoreTest, NoLogOrSettingsFileHoldsASecret) {
     // Sessions and refusals have been logged by now.
     auto c = Session();

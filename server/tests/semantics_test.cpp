@@ -480,6 +480,34 @@ TEST_F(SemanticsTest, OnlyTheLockHoldersSessionChangesAnApplication) {
     EXPECT_NE(std::string::npos, log.find("SEND " + Ed(1000, 50101) + " 6 by operator"));
 }
 
+// The daemon keeps who holds a lock between writes, so that copying many
+// records reads it once; each way the lock changes hands is seen by the
+// next write.
+TEST_F(SemanticsTest, AWriteAfterTheLockChangedHandsIsCheckedAgainstTheNewHolder) {
+    const std::string misa = "\\mmfs\\c1\\a1002\\v50101";
+    auto other = Session("other-session-7002");
+    auto admin = Session("admin-session-7003");
+    const std::string adminLock = "(&(objectclass=APPLICATION)(volumeid=1)(lockingpc=127.0.0.1)(lockinguser=sysadmin))";
+    ASSERT_EQ(60775, Lock(1002, "designer").code);
+    ASSERT_EQ(0, client_->SendRecord(misa, 1, 1, "mine").code);
+    ASSERT_EQ(0, client_->SendRecord(misa, 2, 1, "mine too").code);
+
+    // The holder's unlock, then another user's lock.
+    ASSERT_EQ(0, Unlock(1002, 50100).code);
+    ASSERT_EQ(60775, other->Request({"LOCK", "1", "1002", LockText("operator")}).code);
+    EXPECT_EQ("NotLockHolder", client_->SendRecord(misa, 3, 1, "not mine").name);
+    EXPECT_EQ(0, other->SendRecord(misa, 3, 1, "theirs").code);
+
+    // A system administrator's lock, which another user may unlock.
+    ASSERT_EQ(0, other->Request({"UNLOCK", "1", "1002", UnlockText(50100)}).code);
+    ASSERT_EQ(60775, admin->Request({"LOCK", "1", "1002", adminLock}).code);
+    EXPECT_EQ("NotLockHolder", other->SendRecord(misa, 4, 1, "not theirs").name);
+    EXPECT_EQ(0, admin->SendRecord(misa, 4, 1, "the administrator's").code);
+    ASSERT_EQ(0, Unlock(1002, 50100).code);
+    EXPECT_EQ("NotLockHolder", admin->SendRecord(misa, 5, 1, "unlocked").name);
+    EXPECT_EQ(1u, Application(1002).size());
+}
+
 // A DN is logged as it was read, escaped: a line break in it forges no line.
 TEST_F(SemanticsTest, ADnWithLineBreaksIsLoggedEscaped) {
     client_->Request({"WRITE", "delete", "cn=x\n[1] CONNECT forged\r,o=vxtest", ""});

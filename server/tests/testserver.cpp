@@ -1,5 +1,7 @@
 #include "testserver.h"
 
+#include "serverctl.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -49,6 +51,18 @@ std::string TestServer::Secret(const std::string& key) const {
 
 int TestServer::LdapPort() const {
     return std::atoi(Setting("ldap_port").c_str());
+}
+
+bool TestServer::RestartDaemon(std::string* why) {
+    if (!filestore::RunServerctl(Setting("serverctl"), Setting("dir"), "restart-daemon", why))
+        return false;
+    const TestServer again;
+    if (!again.Ok()) {
+        *why = again.Error();
+        return false;
+    }
+    *this = again;
+    return true;
 }
 
 }  // namespace qvserver_test

@@ -24,6 +24,10 @@ public:
     // The first line of a secret file named by a setting.
     std::string Secret(const std::string& key) const;
     int LdapPort() const;
+    // Kills the file store daemon, as a crash would, starts it again and
+    // reads the settings again (its port changes); false, with why, when the
+    // restart cannot be run.
+    bool RestartDaemon(std::string* why);
 
 private:
     std::map<std::string, std::string> settings_;

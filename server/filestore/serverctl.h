@@ -1,0 +1,22 @@
+// Runs the server's Unix script "serverctl COMMAND DIR" from a Windows
+// program: the daemon stops and starts its directory with it, and the tests
+// restart the daemon.
+#ifndef QV_FILESTORE_SERVERCTL_H
+#define QV_FILESTORE_SERVERCTL_H
+
+#include <string>
+
+namespace filestore {
+
+// serverctl and dir are Unix paths. Wine starts the script but tells nothing
+// of how it ended: the script leaves DIR/serverctl.COMMAND.done when it is
+// done. False, with why, when the script does not start or leaves no such
+// file within a minute.
+bool RunServerctl(const std::string& serverctl, const std::string& dir, const std::string& command, std::string* why);
+
+// A Unix path as Wine's drive Z: names it.
+std::string ZPath(const std::string& unixPath);
+
+}  // namespace filestore
+
+#endif
