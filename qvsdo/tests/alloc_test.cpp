@@ -11,9 +11,9 @@
 
 #include "definitions/qvsdodef.h"
 #include "definitions/qvsoftobj.h"
-#include "qvfield.h"
-#include "qvrecarr.h"
-#include "qvsoftrec.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "records/qvsoftrec.h"
 #include "qvx.h"
 #include "sdtestid.h"
 
