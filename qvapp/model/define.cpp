@@ -241,8 +241,21 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
     StructType* pStruct = nullptr;
     if (type >= TYPE_FIRST_USER_STRUCT || pRecord->IsStructType)
         pStruct = FindStructTypeById(type, pProgram);
-    Symbol* pNode = FindSymbolNode(*ppRoot, pRecord->Name, lstrcmpA);
-    if (pNode != nullptr) {
+    // The node is made only where the walk finds no node of the name.
+    const auto make = [](void* record) -> Symbol* {
+        Symbol* p = NewSymbolNode();
+        if (p != nullptr)
+            CopyPayload(p, static_cast<const Symbol*>(record));
+        return p;
+    };
+    bool inserted = false;
+    Symbol* pNode = FindOrInsertSymbolNode(ppRoot, pRecord->Name, lstrcmpA, make,
+                                           const_cast<Symbol*>(pRecord), &inserted);
+    if (pNode == nullptr) {
+        err = ZEL_E_NO_MEMORY;
+        return nullptr;
+    }
+    if (!inserted) {
         // A live symbol of the name keeps its node and value: taking it over
         // would orphan its value and every reference to it.
         if (!pNode->Deleted) {
@@ -251,14 +264,6 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
         }
         CopyPayload(pNode, pRecord);
         pNode->Deleted = 0;
-    } else {
-        pNode = NewSymbolNode();
-        if (pNode == nullptr) {
-            err = ZEL_E_NO_MEMORY;
-            return nullptr;
-        }
-        CopyPayload(pNode, pRecord);
-        InsertSymbolNode(ppRoot, pNode, lstrcmpA);
     }
     if (pStruct != nullptr && countUse && (pRecord->IsStructType || type >= TYPE_FIRST_USER_STRUCT))
         ++pStruct->RefCnt;

@@ -18,16 +18,17 @@ std::vector<Entry> s_entries;
 std::vector<uint32_t> s_free;  // reusable indexes
 size_t s_live = 0;
 
-// The index of each registered object, by its address: open addressing over
-// a power-of-two table that holds a tag of each object's address beside its
-// index, so that a probe reaches into the entries only when the tags agree,
-// and that is never more than half full (removed slots included), so that
-// probes stay short. A look-up costs no division and a registration no
-// allocation of its own.
+// The index of each registered object, by its address: linear probing over a
+// power-of-two table that holds a tag of each object's address beside its
+// index, so that a probe reaches into the entries only when the tags agree.
+// The tag's low bits are the slot the object starts from, so that a removal
+// can move the slots after it back into the hole without reaching into the
+// entries: the table never holds removed slots, stays at most half full and
+// is rebuilt only when it grows. A look-up costs no division and a
+// registration no allocation of its own.
 class ObjectIndex {
 public:
     static const uint32_t EMPTY = 0;
-    static const uint32_t GONE = 0xFFFFFFFFu;
 
     // The index registered for the object, or -1.
     long long Find(const void* object) const
@@ -35,11 +36,11 @@ public:
         if (m_slots.empty())
             return -1;
         const uint32_t tag = Tag(object);
-        for (size_t at = Start(object);; at = (at + 1) & Mask()) {
+        for (size_t at = tag & Mask();; at = (at + 1) & Mask()) {
             const Slot& slot = m_slots[at];
             if (slot.index == EMPTY)
                 return -1;
-            if (slot.index != GONE && slot.tag == tag && s_entries[slot.index - 1].object == object)
+            if (slot.tag == tag && s_entries[slot.index - 1].object == object)
                 return slot.index - 1;
         }
     }
@@ -47,15 +48,12 @@ public:
     // changed, when there is none.
     void Reserve()
     {
-        if ((m_used + 1) * 2 <= m_slots.size())
+        if ((m_live + 1) * 2 <= m_slots.size())
             return;
-        const size_t size = m_slots.empty() ? 1024 : (m_live + 1) * 4 > m_slots.size() ? m_slots.size() * 2
-                                                                                        : m_slots.size();
-        std::vector<Slot> fresh(size, Slot{0, EMPTY});
+        std::vector<Slot> fresh(m_slots.empty() ? 1024 : m_slots.size() * 2, Slot{0, EMPTY});
         fresh.swap(m_slots);
-        m_used = 0;
         for (const Slot& slot : fresh) {
-            if (slot.index != EMPTY && slot.index != GONE)
+            if (slot.index != EMPTY)
                 Place(slot);
         }
     }
@@ -70,12 +68,12 @@ public:
         if (m_slots.empty())
             return;
         const uint32_t tag = Tag(object);
-        for (size_t at = Start(object);; at = (at + 1) & Mask()) {
-            Slot& slot = m_slots[at];
+        for (size_t at = tag & Mask();; at = (at + 1) & Mask()) {
+            const Slot& slot = m_slots[at];
             if (slot.index == EMPTY)
                 return;
-            if (slot.index != GONE && slot.tag == tag && s_entries[slot.index - 1].object == object) {
-                slot.index = GONE;
+            if (slot.tag == tag && s_entries[slot.index - 1].object == object) {
+                CloseHole(at);
                 --m_live;
                 return;
             }
@@ -84,30 +82,39 @@ public:
 
 private:
     struct Slot {
-        uint32_t tag;    // Tag of the object's address
-        uint32_t index;  // the entry's index + 1; EMPTY or GONE
+        uint32_t tag;    // Tag of the object's address; its low bits are its starting slot
+        uint32_t index;  // the entry's index + 1; EMPTY
     };
 
-    static unsigned long long Hash(const void* object)
+    static uint32_t Tag(const void* object)
     {
-        return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<uint32_t>((static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)) *
+                                      0x9E3779B97F4A7C15ull) >> 32);
     }
-    static uint32_t Tag(const void* object) { return static_cast<uint32_t>(Hash(object) >> 32); }
     size_t Mask() const { return m_slots.size() - 1; }
-    size_t Start(const void* object) const { return static_cast<size_t>(Hash(object) >> 20) & Mask(); }
-    // The slot's place from its entry's address: a slot is placed only for a
-    // registered entry.
     void Place(const Slot& slot)
     {
-        size_t at = Start(s_entries[slot.index - 1].object);
+        size_t at = slot.tag & Mask();
         while (m_slots[at].index != EMPTY)
             at = (at + 1) & Mask();
         m_slots[at] = slot;
-        ++m_used;
+    }
+    // Empties the slot at `hole`: each later slot of the run whose starting
+    // slot does not lie after the hole moves into it, so that every probe
+    // still reaches its object before an empty slot.
+    void CloseHole(size_t hole)
+    {
+        for (size_t at = (hole + 1) & Mask(); m_slots[at].index != EMPTY; at = (at + 1) & Mask()) {
+            const size_t start = m_slots[at].tag & Mask();
+            if (((at - start) & Mask()) >= ((at - hole) & Mask())) {
+                m_slots[hole] = m_slots[at];
+                hole = at;
+            }
+        }
+        m_slots[hole] = Slot{0, EMPTY};
     }
 
     std::vector<Slot> m_slots;
-    size_t m_used = 0;  // slots not empty, removed ones included
     size_t m_live = 0;
 };
 

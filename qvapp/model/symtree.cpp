@@ -134,9 +134,12 @@ int CompareNames(SymbolNameCompare compare, const char* a, const char* b)
 }
 
 struct Insertion {
-    Symbol* node;
+    Symbol* node;  // null: made by `make` once the place is found
+    const char* name;
     SymbolNameCompare compare;
-    const char* existing;  // name of the equal node met, if any
+    Symbol* existing;  // the equal node met, if any
+    Symbol* (*make)(void* context);
+    void* context;
 };
 
 // The left subtree of *link grew past the right one by two: rotate right.
@@ -194,15 +197,19 @@ bool InsertBelow(Symbol** link, Insertion& ins)
 {
     Symbol* p = *link;
     if (p == nullptr) {
+        if (ins.node == nullptr)
+            ins.node = ins.make(ins.context);
+        if (ins.node == nullptr)
+            return false;
         ins.node->left = nullptr;
         ins.node->right = nullptr;
         SetSymbolBalance(ins.node, BALANCE_EVEN);
         *link = ins.node;
         return true;
     }
-    int c = CompareNames(ins.compare, p->Name, ins.node->Name);
+    int c = CompareNames(ins.compare, p->Name, ins.name);
     if (c == 0) {
-        ins.existing = p->Name;
+        ins.existing = p;
         return false;
     }
     if (c > 0) {
@@ -305,9 +312,18 @@ Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare
 
 const char* InsertSymbolNode(Symbol** root, Symbol* node, SymbolNameCompare compare)
 {
-    Insertion ins{node, compare, nullptr};
+    Insertion ins{node, node->Name, compare, nullptr, nullptr, nullptr};
     InsertBelow(root, ins);
-    return ins.existing;
+    return ins.existing != nullptr ? ins.existing->Name : nullptr;
+}
+
+Symbol* FindOrInsertSymbolNode(Symbol** root, const char* name, SymbolNameCompare compare,
+                               Symbol* (*make)(void* context), void* context, bool* pInserted)
+{
+    Insertion ins{nullptr, name, compare, nullptr, make, context};
+    InsertBelow(root, ins);
+    *pInserted = ins.existing == nullptr && ins.node != nullptr;
+    return ins.existing != nullptr ? ins.existing : ins.node;
 }
 
 int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, SymbolNameCompare compare)

@@ -25,6 +25,13 @@ Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare
 // node already present when the tree holds an equal name (nothing changes).
 const char* InsertSymbolNode(Symbol** root, Symbol* node, SymbolNameCompare compare);
 
+// One walk for both: the node of that name, tombstones included, when there
+// is one; else the node that make(context) gives (its name already set),
+// inserted. Null, with nothing changed, when make gives none. *pInserted is
+// true when the node returned was inserted.
+Symbol* FindOrInsertSymbolNode(Symbol** root, const char* name, SymbolNameCompare compare,
+                               Symbol* (*make)(void* context), void* context, bool* pInserted);
+
 // Puts newNode in the place of the tree node named like oldNode: it takes
 // over that node's links and header word. 0, or -1 when no such node exists.
 int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, SymbolNameCompare compare);

@@ -105,4 +105,34 @@ TEST(HandleTableTest, ManyObjectsRegisteredAndReleasedKeepTheirHandles)
     }
 }
 
+// Removals in any order, from the middle of runs of neighbours included,
+// leave every other object found by its handle.
+TEST(HandleTableTest, ObjectsReleasedInAnyOrderLeaveTheOthersFound)
+{
+    std::vector<int> objects(6000);
+    std::vector<ZelHandleType> handles(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        handles[i] = MakeHandle(&objects[i], ZelHandleKind::Buffer, nullptr);
+        ASSERT_NE(handles[i], 0u);
+    }
+    std::vector<size_t> order(objects.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    uint32_t seed = 12345;
+    for (size_t i = order.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(order[i], order[(seed >> 8) % (i + 1)]);
+    }
+    std::vector<bool> released(objects.size(), false);
+    for (size_t n = 0; n < order.size(); ++n) {
+        ReleaseHandle(&objects[order[n]]);
+        released[order[n]] = true;
+        if (n % 500 != 499)
+            continue;
+        SCOPED_TRACE(n);
+        for (size_t i = 0; i < objects.size(); ++i)
+            ASSERT_EQ(FindHandle(&objects[i]), released[i] ? 0u : handles[i]) << i;
+    }
+}
+
 }  // namespace

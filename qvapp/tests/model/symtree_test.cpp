@@ -217,6 +217,48 @@ TEST(SymbolTreeTest, DuplicateNameLeavesTreeAndNodeUntouched)
     delete dup;
 }
 
+// One walk finds a node of the name, tombstones too, without making one, or
+// inserts the node made in its order; a node not made changes nothing.
+TEST(SymbolTreeTest, FindOrInsertMakesANodeOnlyForANewName)
+{
+    Tree t;
+    for (const char* name : {"m", "f", "t", "a", "h"})
+        t.Insert(name);
+    FindSymbolNode(t.root, "h", lstrcmpA)->Deleted = 1;
+    struct Maker {
+        const char* name;
+        int calls;
+        bool fails;
+    };
+    const auto make = [](void* context) -> Symbol* {
+        Maker* m = static_cast<Maker*>(context);
+        ++m->calls;
+        return m->fails ? nullptr : Node(m->name);
+    };
+    for (const char* name : {"f", "h", "Q", "z"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> before;
+        InOrder(t.root, before);
+        const bool present = std::find(before.begin(), before.end(), name) != before.end();
+        Maker failing{name, 0, true};
+        bool inserted = true;
+        Symbol* none = FindOrInsertSymbolNode(&t.root, name, lstrcmpA, make, &failing, &inserted);
+        EXPECT_EQ(failing.calls, present ? 0 : 1);
+        EXPECT_FALSE(inserted);
+        EXPECT_EQ(none, FindSymbolNode(t.root, name, lstrcmpA));
+        Maker maker{name, 0, false};
+        Symbol* p = FindOrInsertSymbolNode(&t.root, name, lstrcmpA, make, &maker, &inserted);
+        EXPECT_EQ(maker.calls, present ? 0 : 1);
+        EXPECT_EQ(inserted, !present);
+        EXPECT_EQ(p, FindSymbolNode(t.root, name, lstrcmpA));
+        std::vector<std::string> after;
+        InOrder(t.root, after);
+        if (!present)
+            before.push_back(name);
+        EXPECT_EQ(after, SortedByLstrcmp(before));
+    }
+}
+
 // A rename puts a tombstone copy in the node's place: shape, balance and
 // order must not change, wherever the node sits.
 TEST(SymbolTreeTest, ReplaceKeepsShapeAndBalance)
