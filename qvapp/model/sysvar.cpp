@@ -186,12 +186,13 @@ int CreateSystemVariables(TProgram* pProgram)
     if (pProgram == nullptr)
         return 0;
     for (const SystemVariable& v : s_variables) {
-        if (CheckNewSymbolName(v.name, 30, '_', pProgram, nullptr) != 0) {
-            if (AdoptedWhenPresent(v.name)) {
-                Symbol* pOld = FindSymbol(v.name, v.type, pProgram);
-                if (pOld != nullptr)
-                    pOld->NotInCode = 1;
-            }
+        // A program read from a file holds them already: its own tree finds
+        // the name at once, and a name found there is one the full check
+        // (every tree, structure and custom block) refuses too.
+        Symbol* pHeld = FindSymbol(v.name, v.type, pProgram);
+        if (pHeld != nullptr || CheckNewSymbolName(v.name, 30, '_', pProgram, nullptr) != 0) {
+            if (pHeld != nullptr && AdoptedWhenPresent(v.name))
+                pHeld->NotInCode = 1;
         } else {
             int size = v.type == TYPE_STRING ? v.size : TypeByteSize(v.type);
             void* pValue = nullptr;
