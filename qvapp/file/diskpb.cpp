@@ -582,13 +582,15 @@ bool SameEntryName(const char* a, const char* b)
 // Why the block cannot stand where the file puts it, so that a later edit
 // would fail on it: its page, the page an imported application calls, or
 // for an End Block the exit it stands for is not there or cannot be. Empty
-// when it can stand.
-std::string PlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock)
+// when it can stand; the page found in *ppPage, where asked for.
+std::string PlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock, Symbol** ppPage = nullptr)
 {
     TProgram* pProgram = context.pProgram;
     char page[SYMBOL_NAME_SIZE];
     const bool onPage = PagePartOfName(pBlock->Name, page) != nullptr;
     Symbol* pPage = onPage ? FindPage(page, pProgram) : nullptr;
+    if (ppPage != nullptr)
+        *ppPage = pPage;
     if (onPage && pPage == nullptr)
         return "Its page is not in the file.";
     const char* second = GetBlockComment(pBlock);
@@ -629,20 +631,14 @@ std::string PlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock
     return "";
 }
 
-// An End Block is an exit of its page: its second name joins the page's
-// table when the section is read, the slots of the calling blocks staying
-// where they are.
-int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock)
+// An End Block is an exit of its page (the one its place was checked on,
+// not looked up again): its second name joins the page's table when the
+// section is read, the slots of the calling blocks staying where they are.
+int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock, Symbol* pPage)
 {
     TProgram* pProgram = context.pProgram;
     const char* exitName = GetBlockComment(pBlock);
-    char page[BLOCK_NAME_SIZE];
-    if (exitName == nullptr || exitName[0] == '\0' || PagePartOfName(pBlock->Name, page) == nullptr)
-        return 0;
-    Symbol* pPage = FindSymbol(page, TYPE_PAGE, pProgram);
-    if (pPage == nullptr)
-        pPage = FindSymbol(page, TYPE_VERIFY_PAGE, pProgram);
-    if (pPage == nullptr)
+    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
         return 0;
     if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
         return ZEL_E_NO_MEMORY;
@@ -832,7 +828,8 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     // A block that could not stand where it is goes with its references,
     // as the lines of a damaged block do; its symbol is dropped with the
     // others that got no block, without a second report.
-    const std::string problem = PlaceProblem(context, pBlock);
+    Symbol* pPage = nullptr;
+    const std::string problem = PlaceProblem(context, pBlock, &pPage);
     if (!problem.empty()) {
         const std::string text = std::string(pBlock->Name) + ".  " + problem + "\nContinue Loading?";
         if (pBlock == pImage) {
@@ -852,7 +849,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     ++pProgram->m_nBlockCount;
     NoteWaitingGotos(pBlock, pProgram);
     if (pBlock->FuncType == END_BLOCK_TYPE) {
-        result = AddEndBlockExit(context, pBlock);
+        result = AddEndBlockExit(context, pBlock, pPage);
         if (result != 0)
             return result;
     }
