@@ -31,7 +31,7 @@ protected:
     void WithForm(const std::function<void(TGenericForm&, TEdit&, HWND)>& body,
                   const std::function<int(HWND)>& onPicker, DialogDriver& driver)
     {
-        TGenericForm form(GetCurrentProgram(), nullptr, "DIALOG_STRUCTNAME");
+        TGenericForm form(m_pProgram, nullptr, "DIALOG_STRUCTNAME");
         TEdit edit(&form, IDC_STRUCT_NAME, 140);
         driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
             if (box.caption == "Enter Structure Name") {

@@ -51,7 +51,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TMsgParm form(GetCurrentProgram(), nullptr, "DIALOG_MSGPARM", &scratch);
+        TMsgParm form(m_pProgram, nullptr, "DIALOG_MSGPARM", &scratch);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -268,7 +268,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TAdrTypeFilterDialog form(GetCurrentProgram(), nullptr, "QR_ADL_RESADR_PARM", pFlags);
+        TAdrTypeFilterDialog form(m_pProgram, nullptr, "QR_ADL_RESADR_PARM", pFlags);
         form.Execute();
     }
     // The checked boxes as bits; -1 when every box is disabled, -2 when only

@@ -42,7 +42,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TMenuParmForm form(GetCurrentProgram(), nullptr, "DIALOG_MENUPARMS_NA2", pRecord, readOnly);
+        TMenuParmForm form(m_pProgram, nullptr, "DIALOG_MENUPARMS_NA2", pRecord, readOnly);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -192,7 +192,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TToneParmForm form(GetCurrentProgram(), nullptr, "DIALOG_GETTONEPARMS_NA2", pRecord, false);
+        TToneParmForm form(m_pProgram, nullptr, "DIALOG_GETTONEPARMS_NA2", pRecord, false);
         ASSERT_TRUE(form.Complete());
         g_Model.pModelModule->ExecDialog(&form);
     }
@@ -314,7 +314,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TFileParmForm form(GetCurrentProgram(), nullptr, "DIALOG_FILEPARMS", pRecord, false);
+        TFileParmForm form(m_pProgram, nullptr, "DIALOG_FILEPARMS", pRecord, false);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -435,7 +435,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TMulParmForm form(GetCurrentProgram(), nullptr, "DIALOG_MULS", pRecord, false);
+        TMulParmForm form(m_pProgram, nullptr, "DIALOG_MULS", pRecord, false);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -535,7 +535,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TRecParmForm form(GetCurrentProgram(), nullptr, "DIALOG_RECPARMS", pRecord, false);
+        TRecParmForm form(m_pProgram, nullptr, "DIALOG_RECPARMS", pRecord, false);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -646,7 +646,7 @@ protected:
                 return 0;
             return handler(hDlg);
         });
-        TEntParmForm form(GetCurrentProgram(), nullptr, "DIALOG_ENTRYPARMS", pRecord, readOnly);
+        TEntParmForm form(m_pProgram, nullptr, "DIALOG_ENTRYPARMS", pRecord, readOnly);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -850,7 +850,7 @@ TEST_F(KeyDialogTest, MenuKeysRoundTripAndClearTheUnusedMasks)
     DialogDriver driver;
     bool shown1 = false, shown2 = false;
     {
-        Parm1Form form(GetCurrentProgram(), nullptr, "DIALOG_VCRPARM1", masks, false);
+        Parm1Form form(m_pProgram, nullptr, "DIALOG_VCRPARM1", masks, false);
         RunKeys(form, masks, driver, [&](HWND hDlg) {
             shown1 = IsDlgButtonChecked(hDlg, Id(0, 0)) == BST_CHECKED;
             shown2 = IsDlgButtonChecked(hDlg, Id(1, 1)) == BST_CHECKED;
@@ -880,7 +880,7 @@ TEST_F(KeyDialogTest, BetweenMessageKeysUseAllNineRows)
     DialogDriver driver;
     bool shown = false;
     {
-        Parm1Form form(GetCurrentProgram(), nullptr, "DIALOG_RAMAILPARM1", masks, true);
+        Parm1Form form(m_pProgram, nullptr, "DIALOG_RAMAILPARM1", masks, true);
         RunKeys(form, masks, driver, [&](HWND hDlg) {
             shown = IsDlgButtonChecked(hDlg, Id(8, 15)) == BST_CHECKED;
             for (int key = 0; key < 16; ++key) {
@@ -906,7 +906,7 @@ TEST_F(KeyDialogTest, PlayKeysRoundTrip)
     PlayKeyBlock block{};
     DialogDriver driver;
     {
-        Parm2Form form(GetCurrentProgram(), nullptr, "DIALOG_PARM2", &block);
+        Parm2Form form(m_pProgram, nullptr, "DIALOG_PARM2", &block);
         RunKeys(form, &block, driver, [&](HWND hDlg) {
             for (int key = 0; key < 16; ++key) {
                 for (int row = 0; row < 7; ++row)
@@ -939,7 +939,7 @@ TEST_F(KeyDialogTest, PlayKeysTerminateOnAllReopensWithEveryRowDisabled)
     block.Masks[1] = KeyValue(0, false);
     DialogDriver driver;
     {
-        Parm2Form form(GetCurrentProgram(), nullptr, "DIALOG_PARM2", &block);
+        Parm2Form form(m_pProgram, nullptr, "DIALOG_PARM2", &block);
         RunKeys(form, &block, driver, [&](HWND hDlg) {
             CheckDlgButton(hDlg, IDC_PARM2_TERMALL, BST_CHECKED);
             Press(hDlg, IDC_PARM2_TERMALL);
@@ -951,7 +951,7 @@ TEST_F(KeyDialogTest, PlayKeysTerminateOnAllReopensWithEveryRowDisabled)
         EXPECT_EQ(block.Masks[row], 0u) << row;
     bool allDisabled = true, allTerminate = true, checked = false, enabledAfter = false;
     {
-        Parm2Form form(GetCurrentProgram(), nullptr, "DIALOG_PARM2", &block);
+        Parm2Form form(m_pProgram, nullptr, "DIALOG_PARM2", &block);
         RunKeys(form, &block, driver, [&](HWND hDlg) {
             checked = IsDlgButtonChecked(hDlg, IDC_PARM2_TERMALL) == BST_CHECKED;
             for (int key = 0; key < 16; ++key) {
@@ -986,7 +986,7 @@ protected:
                 return onKeys(hDlg);
             return 0;
         });
-        TVCRForm form(GetCurrentProgram(), nullptr, "DIALOG_VCRPARM", pRecord, readOnly);
+        TVCRForm form(m_pProgram, nullptr, "DIALOG_VCRPARM", pRecord, readOnly);
         ASSERT_TRUE(form.Complete());
         form.Execute();
     }
@@ -1221,7 +1221,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
             EXPECT_FALSE(qvtest::SaveScreenshot(name, hDlg).empty());
             return IDCANCEL;
         });
-        TMenuParmForm form(GetCurrentProgram(), nullptr, name, &record, false);
+        TMenuParmForm form(m_pProgram, nullptr, name, &record, false);
         form.Execute();
     }
     ToneParmsRecord tone{0, 0xF7FF, 0x3, 0x800, 0x400};
@@ -1232,7 +1232,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_GETTONEPARMS_NA2", hDlg).empty());
         return IDCANCEL;
     });
-    TToneParmForm form(GetCurrentProgram(), nullptr, "DIALOG_GETTONEPARMS_NA2", &tone, false);
+    TToneParmForm form(m_pProgram, nullptr, "DIALOG_GETTONEPARMS_NA2", &tone, false);
     form.Execute();
     FileParmsRecord file{0, 0x1000E, 0x10070, 0, 1000, 0, 1, 0x10380};
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
@@ -1241,7 +1241,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_FILEPARMS", hDlg).empty());
         return IDCANCEL;
     });
-    TFileParmForm fileForm(GetCurrentProgram(), nullptr, "DIALOG_FILEPARMS", &file, false);
+    TFileParmForm fileForm(m_pProgram, nullptr, "DIALOG_FILEPARMS", &file, false);
     fileForm.Execute();
     MultiMailParmsRecord mul{};
     mul.PlayMail = 2;
@@ -1254,7 +1254,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_MULS", hDlg).empty());
         return IDCANCEL;
     });
-    TMulParmForm mulForm(GetCurrentProgram(), nullptr, "DIALOG_MULS", &mul, false);
+    TMulParmForm mulForm(m_pProgram, nullptr, "DIALOG_MULS", &mul, false);
     mulForm.Execute();
     RecordParmsRecord rec{};
     rec.Listen = KeyValue(0, false);
@@ -1269,7 +1269,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_RECPARMS", hDlg).empty());
         return IDCANCEL;
     });
-    TRecParmForm recForm(GetCurrentProgram(), nullptr, "DIALOG_RECPARMS", &rec, false);
+    TRecParmForm recForm(m_pProgram, nullptr, "DIALOG_RECPARMS", &rec, false);
     recForm.Execute();
     EntryParmsRecord ent{};
     ent.NumNoAnswers = 3;
@@ -1286,7 +1286,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_ENTRYPARMS", hDlg).empty());
         return IDCANCEL;
     });
-    TEntParmForm entForm(GetCurrentProgram(), nullptr, "DIALOG_ENTRYPARMS", &ent, false);
+    TEntParmForm entForm(m_pProgram, nullptr, "DIALOG_ENTRYPARMS", &ent, false);
     entForm.Execute();
     uint32_t menuKeys[9] = {KeyValue(0, false), KeyValue(1, false), KeyValue(2, false), 0, KeyValue(11, false), 0};
     PlayKeyBlock play{};
@@ -1302,12 +1302,12 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot(names[shot++ % 3], hDlg).empty());
         return IDCANCEL;
     });
-    Parm1Form menuForm(GetCurrentProgram(), nullptr, "DIALOG_VCRPARM1", menuKeys, false);
+    Parm1Form menuForm(m_pProgram, nullptr, "DIALOG_VCRPARM1", menuKeys, false);
     menuForm.Execute();
-    Parm2Form playForm(GetCurrentProgram(), nullptr, "DIALOG_PARM2", &play);
+    Parm2Form playForm(m_pProgram, nullptr, "DIALOG_PARM2", &play);
     playForm.Execute();
     uint32_t betweenKeys[9] = {KeyValue(0, false), KeyValue(1, false), 0, 0, 0, 0, 0, KeyValue(11, false), 0};
-    Parm1Form betweenForm(GetCurrentProgram(), nullptr, "DIALOG_RAMAILPARM1", betweenKeys, true);
+    Parm1Form betweenForm(m_pProgram, nullptr, "DIALOG_RAMAILPARM1", betweenKeys, true);
     betweenForm.Execute();
     RecordEditParmsRecord vcr{};
     vcr.TermMask = KeyValue(11, false);
@@ -1322,7 +1322,7 @@ TEST_F(ParmFormsScreenshotTest, MenuTemplatesScreenshot)
         EXPECT_FALSE(qvtest::SaveScreenshot("DIALOG_VCRPARM", hDlg).empty());
         return IDCANCEL;
     });
-    TVCRForm vcrForm(GetCurrentProgram(), nullptr, "DIALOG_VCRPARM", &vcr, false);
+    TVCRForm vcrForm(m_pProgram, nullptr, "DIALOG_VCRPARM", &vcr, false);
     vcrForm.Execute();
 }
 

@@ -103,7 +103,7 @@ protected:
                 return onList(hDlg);
             return onOther ? onOther(hDlg, box) : 0;
         });
-        TSent dialog(GetCurrentProgram(), parent, "VS_VS1", &form);
+        TSent dialog(m_pProgram, parent, "VS_VS1", &form);
         return dialog.Execute();
     }
 

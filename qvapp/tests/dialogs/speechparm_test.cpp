@@ -78,37 +78,37 @@ protected:
     // The makers of each editor over a record.
     Maker Play(bool readOnly = false)
     {
-        return [readOnly](void* r) {
-            return std::make_unique<TPlayParm>(GetCurrentProgram(), nullptr, "QR_VCE_PLYVCE_PARM", r, readOnly);
+        return [p = m_pProgram, readOnly](void* r) {
+            return std::make_unique<TPlayParm>(p, nullptr, "QR_VCE_PLYVCE_PARM", r, readOnly);
         };
     }
     Maker PlayS()
     {
-        return [](void* r) {
-            return std::make_unique<TPlaySParm>(GetCurrentProgram(), nullptr, "QR_VCE_PLYVCE_SPARM", r);
+        return [p = m_pProgram](void* r) {
+            return std::make_unique<TPlaySParm>(p, nullptr, "QR_VCE_PLYVCE_SPARM", r);
         };
     }
     Maker EntryS()
     {
-        return [](void* r) {
-            return std::make_unique<TEntrySParm>(GetCurrentProgram(), nullptr, "QR_VCE_ENTDIG_SPARM", r);
+        return [p = m_pProgram](void* r) {
+            return std::make_unique<TEntrySParm>(p, nullptr, "QR_VCE_ENTDIG_SPARM", r);
         };
     }
     Maker MenuS()
     {
-        return [](void* r) {
-            return std::make_unique<TMenuSParm>(GetCurrentProgram(), nullptr, "QR_VCE_VCEMNU_SPARM", r);
+        return [p = m_pProgram](void* r) {
+            return std::make_unique<TMenuSParm>(p, nullptr, "QR_VCE_VCEMNU_SPARM", r);
         };
     }
     Maker Other()
     {
         return
-            [](void* r) { return std::make_unique<TOtherParm>(GetCurrentProgram(), nullptr, "QR_VCE_ENTDIG_PARM", r); };
+            [p = m_pProgram](void* r) { return std::make_unique<TOtherParm>(p, nullptr, "QR_VCE_ENTDIG_PARM", r); };
     }
     Maker MenuK()
     {
-        return [](void* r) {
-            return std::make_unique<TMenuKParm>(GetCurrentProgram(), nullptr, "QR_VCE_VCEMNU_KPARM", r);
+        return [p = m_pProgram](void* r) {
+            return std::make_unique<TMenuKParm>(p, nullptr, "QR_VCE_VCEMNU_KPARM", r);
         };
     }
     // The test program holds a stand-in of the voice-recognition template of
@@ -116,8 +116,8 @@ protected:
     Maker VRec(bool readOnly = false)
     {
         TModule* module = m_pProgram->m_pDialogModule;
-        return [module, readOnly](void* r) {
-            return std::make_unique<TVRecParmForm>(GetCurrentProgram(), nullptr, "DIALOG_VRECPARMS", r, readOnly,
+        return [p = m_pProgram, module, readOnly](void* r) {
+            return std::make_unique<TVRecParmForm>(p, nullptr, "DIALOG_VRECPARMS", r, readOnly,
                                                    module);
         };
     }

@@ -29,25 +29,25 @@ TEST_F(FixedFormMemoryTest, FormThatRanOutOfMemoryIsNotRun)
         const char* form;
         std::function<TFixedForm*()> make;
     } cases[] = {
-        {"message", [&] { return new (std::nothrow) TMsgForm(GetCurrentProgram(), nullptr, "DIALOG_MSG", pBlock); }},
-        {"menu", [&] { return new (std::nothrow) TMenuForm(GetCurrentProgram(), nullptr, "DIALOG_MENUFORM", pBlock); }},
-        {"entry", [&] { return new (std::nothrow) TEntryForm(GetCurrentProgram(), nullptr, "DIALOG_ENTRY", pBlock); }},
+        {"message", [&] { return new (std::nothrow) TMsgForm(m_pProgram, nullptr, "DIALOG_MSG", pBlock); }},
+        {"menu", [&] { return new (std::nothrow) TMenuForm(m_pProgram, nullptr, "DIALOG_MENUFORM", pBlock); }},
+        {"entry", [&] { return new (std::nothrow) TEntryForm(m_pProgram, nullptr, "DIALOG_ENTRY", pBlock); }},
         {"delay",
          [&] {
-             return new (std::nothrow) TDelaySequence(GetCurrentProgram(), nullptr, "DIALOG_DELAYSEQUENCE", &delay);
+             return new (std::nothrow) TDelaySequence(m_pProgram, nullptr, "DIALOG_DELAYSEQUENCE", &delay);
          }},
         {"error delay",
          [&] {
              return new (std::nothrow)
-                 TErrDelaySequence(GetCurrentProgram(), nullptr, "DIALOG_ERRDELAYSEQUENCE", &error);
+                 TErrDelaySequence(m_pProgram, nullptr, "DIALOG_ERRDELAYSEQUENCE", &error);
          }},
         {"playback keys",
          [&] {
-             return new (std::nothrow) TRMailForm(GetCurrentProgram(), nullptr, "DIALOG_RMAILPARMS", &keys, false);
+             return new (std::nothrow) TRMailForm(m_pProgram, nullptr, "DIALOG_RMAILPARMS", &keys, false);
          }},
         {"read mail",
          [&] {
-             return new (std::nothrow) TRAMailForm(GetCurrentProgram(), nullptr, "DIALOG_RAMAILPARM", &mail, false);
+             return new (std::nothrow) TRAMailForm(m_pProgram, nullptr, "DIALOG_RAMAILPARM", &mail, false);
          }},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,7 @@ protected:
     // Runs the playback-key form; onForm acts and returns the button.
     int RunKeys(bool readOnly, const std::function<int(HWND)>& onForm)
     {
-        TRMailForm form(GetCurrentProgram(), nullptr, "DIALOG_RMAILPARMS", &m_keys, readOnly);
+        TRMailForm form(m_pProgram, nullptr, "DIALOG_RMAILPARMS", &m_keys, readOnly);
         return Run(form, "Message Playback Keys", onForm);
     }
 
@@ -156,7 +156,7 @@ TEST_F(MailFormTest, ReadOnlyFormsWriteNothing)
         keysEnded = Ended(hDlg);
         return keysEnded ? -1 : IDCANCEL;
     });
-    TRAMailForm form(GetCurrentProgram(), nullptr, "DIALOG_RAMAILPARM", &m_mail, true);
+    TRAMailForm form(m_pProgram, nullptr, "DIALOG_RAMAILPARM", &m_mail, true);
     Run(form, "Read Mail Parameters", [&](HWND hDlg) {
         mailDone = Enabled(hDlg, IDOK);
         SetText(hDlg, 545, "77");
@@ -206,7 +206,7 @@ protected:
     int RunMail(const std::function<int(HWND)>& onForm,
                 const std::function<int(HWND, const BoxRecord&)>& onOther = nullptr)
     {
-        TRAMailForm form(GetCurrentProgram(), nullptr, "DIALOG_RAMAILPARM", &m_mail, false);
+        TRAMailForm form(m_pProgram, nullptr, "DIALOG_RAMAILPARM", &m_mail, false);
         return Run(form, "Read Mail Parameters", onForm, onOther);
     }
 };
