@@ -652,13 +652,7 @@ TEST_F(BinaryFileTest, ARefusedConversionIsReportedAndKeepsTheBlock)
     f.Data("");
     f.EndSymbols();
     f.Block("Old", type, 5, 6);
-    for (const LayoutRun* run = pEntry->OldLayout; run != nullptr && run->Kind != RUN_END; ++run) {
-        if (run->Kind == RUN_BYTES)
-            f.Raw(std::string(static_cast<size_t>(run->Length), '\0'));
-        else if (run->Kind == RUN_SLOTS)
-            for (int k = 0; k < run->Length; ++k)
-                f.NoValue();
-    }
+    f.EmptyData(pEntry->OldLayout);
     f.SkipCount("");
     f.EndBlocks();
     WriteFile(f.Bytes());

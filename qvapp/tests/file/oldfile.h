@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "model/pbdef.h"
+
 namespace oldfile {
 
 // The switches of a file version, written out again from the layout's own
@@ -210,6 +212,17 @@ public:
         Data(bytes);
     }
     void NoValue() { Constant(0, ""); }
+    // A block's data as the layout lays it out, every byte zero and every slot empty.
+    void EmptyData(const LayoutRun* layout)
+    {
+        for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END; ++run) {
+            if (run->Kind == RUN_BYTES)
+                Raw(std::string(static_cast<size_t>(run->Length), '\0'));
+            else if (run->Kind == RUN_SLOTS)
+                for (int k = 0; k < run->Length; ++k)
+                    NoValue();
+        }
+    }
 
     // The header of a block and, for its kinds, its second name.
     void Block(const std::string& name, int type, int x, int y, const std::string& secondName = "")

@@ -174,13 +174,7 @@ std::string BlockOfType(int type, const char* name = "Old", bool withSymbol = tr
         if (const BlockChange* e = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, 2.5f))
             layout = e->OldLayout;
     }
-    for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END; ++run) {
-        if (run->Kind == RUN_BYTES)
-            f.Raw(std::string(static_cast<size_t>(run->Length), '\0'));
-        else if (run->Kind == RUN_SLOTS)
-            for (int k = 0; k < run->Length; ++k)
-                f.NoValue();
-    }
+    f.EmptyData(layout);
     f.SkipCount("");
     f.EndBlocks();
     return f.Bytes();
