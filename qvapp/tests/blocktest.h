@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/handles.h"
 #include "model/page.h"
@@ -25,6 +27,16 @@ using BareBlock = std::unique_ptr<PowerBlockData, BareBlockDelete>;
 
 class BlockTest : public ProgramTest {
 protected:
+    // The names of a page's exit table, in order.
+    std::vector<std::string> PageExitNames(const char* page)
+    {
+        std::vector<std::string> names;
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        const VerifyField* t = GetPageTable(FindSymbol(page, TYPE_PAGE, m_pProgram));
+        for (int i = 0; t != nullptr && t[i].Name[0] != '\0'; ++i)
+            names.push_back(t[i].Name);
+        return names;
+    }
     // A block symbol with a new instance of the type; its second name for
     // calls. Not counted, no defaults.
     PowerBlockData* MakeBlock(const char* name, int type, const char* second = nullptr)

@@ -445,15 +445,6 @@ protected:
             std::remove((path + suffix).c_str());
     }
 
-    std::vector<std::string> Table(const char* page)
-    {
-        std::vector<std::string> names;
-        TProgram::DisableSymbolPageCheck off(m_pProgram);
-        const VerifyField* t = GetPageTable(FindSymbol(page, TYPE_PAGE, m_pProgram));
-        for (int i = 0; t != nullptr && t[i].Name[0] != '\0'; ++i)
-            names.push_back(t[i].Name);
-        return names;
-    }
 
     // The names of the blocks the call's exits lead to, in exit order.
     std::vector<std::string> Targets(const char* call)
@@ -514,13 +505,13 @@ TEST_F(PageParameterRoundTripTest, SuperBlockCallsKeepTheirTargetsThroughSaves)
 
     const std::vector<std::string> table = {"Amount", "Greeting", "Done", "Failed", "Retry"};
     const std::vector<std::string> targets = {"A", "B", "C"};
-    EXPECT_EQ(Table("Sub"), table);
+    EXPECT_EQ(PageExitNames("Sub"), table);
     EXPECT_EQ(Targets("CallSub"), targets);
     EXPECT_EQ(Entry("CallSub", "Amount"), "Count");
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         SaveAndReload();
-        EXPECT_EQ(Table("Sub"), table);
+        EXPECT_EQ(PageExitNames("Sub"), table);
         EXPECT_EQ(Targets("CallSub"), targets);
         EXPECT_EQ(Entry("CallSub", "Amount"), "Count");
     }
@@ -537,7 +528,7 @@ TEST_F(PageParameterRoundTripTest, APageTakesTenParametersAndFortySlots)
     EXPECT_FALSE(ZelAddSymbol(none, "Sub$S10", TYPE_VOICE_SENTENCE, 1, 2, 1, 0, nullptr));
     EXPECT_EQ(ZelFindSymbol("Sub$P10"), 0u) << "a refused parameter leaves no symbol";
     EXPECT_EQ(ZelFindSymbol("Sub$S10"), 0u);
-    EXPECT_EQ(Table("Sub").size(), 13u);
+    EXPECT_EQ(PageExitNames("Sub").size(), 13u);
 
     // With 3 + 32 exits a page has room for 5 parameters only.
     for (int i = 5; i < 10; ++i)
@@ -546,9 +537,9 @@ TEST_F(PageParameterRoundTripTest, APageTakesTenParametersAndFortySlots)
     for (int i = 0; i < 32; ++i)
         ASSERT_NE(ZelCreatePowerBlock(181, ("X" + std::to_string(i)).c_str(), &error, nullptr), 0u) << i;
     EXPECT_EQ(ZelAddVariable("Sub$P5", 3, 1, 2, 1, 0), -6);
-    EXPECT_EQ(Table("Sub").size(), 40u);
+    EXPECT_EQ(PageExitNames("Sub").size(), 40u);
     SaveAndReload();
-    EXPECT_EQ(Table("Sub").size(), 40u);
+    EXPECT_EQ(PageExitNames("Sub").size(), 40u);
     EXPECT_EQ(Targets("CallSub"), (std::vector<std::string>{"A", "B", "C"}));
 }
 

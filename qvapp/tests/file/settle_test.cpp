@@ -312,14 +312,6 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
         OnPage("Main");
         create(393, "Hello");
     };
-    auto exits = [&](const char* page) {
-        std::vector<std::string> names;
-        TProgram::DisableSymbolPageCheck off(m_pProgram);
-        const VerifyField* t = GetPageTable(FindSymbol(page, TYPE_PAGE, m_pProgram));
-        for (int i = 0; t != nullptr && t[i].Name[0] != '\0'; ++i)
-            names.push_back(t[i].Name);
-        return names;
-    };
     auto target = [](const char* block, int exit) -> std::string {
         auto* b = static_cast<PowerBlockData*>(
             ResolveHandle(ZelGetGotoConnection(Block(block), exit), ZelHandleKind::BlockData));
@@ -351,7 +343,7 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
          [&] {
              EXPECT_NE(Block("Sub$Finished"), 0u);
              EXPECT_EQ(Block("Finished"), 0u);
-             EXPECT_EQ(exits("Sub"), std::vector<std::string>{"Finished"});
+             EXPECT_EQ(PageExitNames("Sub"), std::vector<std::string>{"Finished"});
              EXPECT_EQ(target("Sub$Menu1", 0), "Sub$Finished");
          }},
         {"a deleted block is cleared from a call's slot past its page's table",
@@ -365,7 +357,7 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
              text = Without(text, "[Sub$Done,181,", "[Sub$Menu1,");
              ASSERT_FALSE(text.empty());
              ASSERT_EQ(Load(text), 0);
-             ASSERT_TRUE(exits("Sub").empty());
+             ASSERT_TRUE(PageExitNames("Sub").empty());
              ASSERT_NE(Save().find("34,Hello,"), std::string::npos) << "the slot names Hello";
              ASSERT_EQ(ZelDeletePowerBlock(Block("Hello"), 0), 0);
          },
