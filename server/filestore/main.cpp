@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -620,9 +621,17 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* e) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// An exception that escapes to the runtime says so where a crash would.
+[[noreturn]] void ReportTerminate() {
+    std::fprintf(stderr, "filestore: ended by an exception nothing caught\n");
+    std::fflush(stderr);
+    std::abort();
+}
+
 int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
+    std::set_terminate(ReportTerminate);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -735,14 +744,23 @@ int Run(int argc, char** argv) {
             continue;
         }
         ++g_connections;
-        std::thread([s] {
-            try {
-                Connection(s).Serve();
-            } catch (const std::exception& e) {
-                Log(std::string("connection ended by an error: ") + e.what());
-            }
+        try {
+            std::thread([s] {
+                try {
+                    Connection(s).Serve();
+                } catch (const std::exception& e) {
+                    Log(std::string("connection ended by an error: ") + e.what());
+                } catch (...) {
+                    Log("connection ended by an error of no known kind");
+                }
+                --g_connections;
+            }).detach();
+        } catch (const std::exception& e) {
+            // No thread for it: this connection is refused, the others go on.
             --g_connections;
-        }).detach();
+            Log(std::string("a connection refused: no thread for it: ") + e.what());
+            closesocket(s);
+        }
     }
     Log("stopping");
     closesocket(listener);

@@ -2,10 +2,59 @@
 
 #include "serverctl.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <iostream>
 
 namespace qvserver_test {
+
+namespace {
+
+// A test that fails because its server went away says nothing of why in
+// CTest's output: the first failure of a program shows the daemon's own
+// output (where a crash is reported) and the end of its log.
+class ServerStateOnFailure : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (shown_ || !info.result()->Failed())
+            return;
+        shown_ = true;
+        const char* dir = std::getenv("QV_SERVER_DIR");
+        if (!dir || !*dir)
+            return;
+        Show(std::string(dir) + "/filestore.out", 40);
+        Show(std::string(dir) + "/filestore.log", 40);
+    }
+
+private:
+    static void Show(const std::string& unixPath, std::size_t lines) {
+        std::ifstream in(TestServer::WindowsPath(unixPath));
+        std::deque<std::string> last;
+        std::string line;
+        while (std::getline(in, line)) {
+            last.push_back(line);
+            if (last.size() > lines)
+                last.pop_front();
+        }
+        std::cout << "--- the last " << last.size() << " lines of " << unixPath << (in.bad() ? " (unreadable)" : "")
+                  << "\n";
+        for (const std::string& l : last)
+            std::cout << l << "\n";
+        std::cout << "---" << std::endl;
+    }
+
+    bool shown_ = false;
+};
+
+[[maybe_unused]] const bool g_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ServerStateOnFailure);
+    return true;
+}();
+
+}  // namespace
 
 TestServer::TestServer() {
     const char* dir = std::getenv("QV_SERVER_DIR");
