@@ -230,6 +230,25 @@ TEST(UiHelpTest, PumpMessagesDispatchesAllButTimersAndAnswersZeroAfterEsc)
     EXPECT_EQ(pump.PumpMessages(), 1);
 }
 
+TEST(UiHelpTest, PumpMessagesLeavesATickOfARealTimerQueued)
+{
+    RecordingWindow main;
+    MessagePump pump(main.Handle());
+    TakeTimerMessages();
+    ASSERT_NE(::SetTimer(main.Handle(), 7, 10, nullptr), 0u);
+    // Until the tick is due (a timer message is made when it is asked for).
+    ASSERT_EQ(::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_TIMER), WAIT_OBJECT_0);
+    ::PostMessageA(main.Handle(), WM_USER + 1, 0, 0);
+    EXPECT_EQ(pump.PumpMessages(), 1);
+    EXPECT_TRUE(Received(main, WM_USER + 1, 0));
+    EXPECT_FALSE(Received(main, WM_TIMER, 7));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageA(&msg, main.Handle(), WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    ::KillTimer(main.Handle(), 7);
+    TakeTimerMessages();
+}
+
 // The frame and the application as the helpers see them, recorded.
 class RecordingShell : public HelperShellServices {
 public:
