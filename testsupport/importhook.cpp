@@ -14,8 +14,7 @@ void** FindImportEntry(HMODULE module, const char* dll, const char* function)
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)
         return nullptr;
-    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0;
-         ++d) {
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
         if (::lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0)
             continue;
         // The names stay in the lookup table; the entries the loader filled

@@ -3,6 +3,8 @@
 
 // Metrics of the palette lists: item offset, cell size; of the canvas: block
 // drawing sizes (their meanings belong to the panes that read them).
+// One entry a row.
+// clang-format off
 const LayoutTable PaneLayoutTable = {
     2,
     {
@@ -36,6 +38,7 @@ const LayoutTable PaneLayoutTable = {
         },
     },
 };
+// clang-format on
 
 const PaneLayout* FindLayoutEntry(int paneId, const LayoutTable& table)
 {
@@ -55,8 +58,8 @@ SIZE GetLayoutParentSize(HWND hParent)
     SIZE size = {r.right - r.left, r.bottom - r.top};
     if (!(::GetWindowLongA(hParent, GWL_STYLE) & WS_CHILD)) {
         size.cx -= 2 * ::GetSystemMetrics(SM_CXSIZEFRAME);
-        size.cy -= ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) +
-                   2 * ::GetSystemMetrics(SM_CYBORDER);
+        size.cy -=
+            ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYBORDER);
     }
     return size;
 }

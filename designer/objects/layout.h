@@ -4,9 +4,8 @@
 // every resize.
 #pragma once
 
-#include <windows.h>
-
 #include <owl/window.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,21 +28,21 @@ enum : int16_t {
 
 // Flags of a pane entry.
 enum : uint8_t {
-    PANE_BORDER = 0x01,             // the pane's window has a border
-    PANE_X_FROM_RIGHT = 0x02,       // a negative x counts from the right
-    PANE_Y_FROM_BOTTOM = 0x04,      // a negative y counts from the bottom
-    PANE_HEIGHT_TO_BOTTOM = 0x08,   // a height of 0 or less counts from the bottom
-    PANE_WIDTH_TO_RIGHT = 0x10,     // a width of 0 or less counts from the right
-    PANE_COLUMN_FLOW = 0x20,        // read by the canvas: items flow down, then across
+    PANE_BORDER = 0x01,            // the pane's window has a border
+    PANE_X_FROM_RIGHT = 0x02,      // a negative x counts from the right
+    PANE_Y_FROM_BOTTOM = 0x04,     // a negative y counts from the bottom
+    PANE_HEIGHT_TO_BOTTOM = 0x08,  // a height of 0 or less counts from the bottom
+    PANE_WIDTH_TO_RIGHT = 0x10,    // a width of 0 or less counts from the right
+    PANE_COLUMN_FLOW = 0x20,       // read by the canvas: items flow down, then across
 };
 
 // The table is read by our own code only, through these declarations; the
 // 32-bit build keeps the stated sizes (a pane entry 36 bytes, a layout 194).
 #pragma pack(push, 1)
 struct FrameLayout {
-    int16_t id;  // LAYOUT_*
-    int16_t x;   // negative: from the client's right
-    int16_t y;   // negative: from the client's bottom
+    int16_t id;      // LAYOUT_*
+    int16_t x;       // negative: from the client's right
+    int16_t y;       // negative: from the client's bottom
     int16_t width;   // 0 or less: the client's width less x, plus this
     int16_t height;  // likewise with the client's height
     int16_t sixth;   // 1 for the palette window, 0 for page windows; kept as given
@@ -59,7 +58,7 @@ struct PaneLayout {
     // cell size of the palette lists, block drawing sizes of the canvas).
     int16_t metrics[6];
     int16_t unused2;
-    const char* font;  // the named font the pane draws with, or null
+    const char* font;        // the named font the pane draws with, or null
     int16_t moreMetrics[2];  // the seventh and eighth metric
 
     // The n-th metric, counted from 1 as the panes count them.

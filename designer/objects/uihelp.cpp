@@ -63,8 +63,8 @@ BOOL DrawBitmapWithPalette(HDC hDC, HBITMAP hBitmap, const RECT& rect)
         }
     }
     const int oldMode = ::SetStretchBltMode(hDC, COLORONCOLOR);
-    const BOOL drawn = ::StretchBlt(hDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source,
-                                    0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    const BOOL drawn = ::StretchBlt(hDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source, 0,
+                                    0, bm.bmWidth, bm.bmHeight, SRCCOPY);
     ::SetStretchBltMode(hDC, oldMode);
     if (hOldPalette)
         ::SelectPalette(hDC, hOldPalette, FALSE);
@@ -90,8 +90,7 @@ int FindLabelSplit(const char* label, int minPart)
     const int middle = length / 2;
     int best = -1;
     for (int i = 1; i < length; ++i) {
-        const bool candidate =
-            label[i] == ' ' || (::IsCharUpperA(label[i]) && ::IsCharLowerA(label[i - 1]));
+        const bool candidate = label[i] == ' ' || (::IsCharUpperA(label[i]) && ::IsCharLowerA(label[i - 1]));
         if (candidate && (best < 0 || std::abs(i - middle) <= std::abs(best - middle)))
             best = i;
     }
@@ -137,8 +136,8 @@ void SetDividerPenWidth(Pens& pens)
     LOGPEN lp = {};
     ::GetObjectA(old->GetPen(), sizeof lp, &lp);
     // The name is the static list's text, which outlives both pens.
-    PenObject* pen = new PenObject(old->GetName(), static_cast<int>(lp.lopnStyle), ::GetSystemMetrics(SM_CYBORDER),
-                                   lp.lopnColor);
+    PenObject* pen =
+        new PenObject(old->GetName(), static_cast<int>(lp.lopnStyle), ::GetSystemMetrics(SM_CYBORDER), lp.lopnColor);
     pens.detach(*old, 1);
     pens.add(*pen);
 }

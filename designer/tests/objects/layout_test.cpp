@@ -1,11 +1,11 @@
 // The pane layout table: its entries, and panes and frames placed by their
 // rules against real windows.
+#include "objects/layout.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
-
-#include "objects/layout.h"
 
 namespace {
 
@@ -81,13 +81,19 @@ TEST(LayoutTest, PanesFollowTheirRulesAtEverySize)
         Placed panes[4];
     };
     const Case cases[] = {
-        {"palette window", Palette(), {600, 400},
+        {"palette window",
+         Palette(),
+         {600, 400},
          {{0, 0, 600, 150}, {0, 151, 588, 249}, {588, 150, 12, 250}, {0, 150, 588, 1}}},
-        {"palette window, short", Palette(), {120, 100},
+        {"palette window, short",
+         Palette(),
+         {120, 100},
          {{0, 0, 120, 150}, {0, 151, 108, -51}, {108, 150, 12, -50}, {0, 150, 108, 1}}},
         // Narrower than the scroll bar: the canvas gets no width; the rest
         // still follows its rules.
-        {"page window narrower than a scroll bar", PageWindow(), {10, 10},
+        {"page window narrower than a scroll bar",
+         PageWindow(),
+         {10, 10},
          {{0, 0, -4, -4}, {-4, 0, 14, -4}, {0, -4, -4, 14}}},
         {"page window", PageWindow(), {1000, 700}, {{0, 0, 986, 686}, {986, 0, 14, 686}, {0, 686, 986, 14}}},
     };
@@ -121,10 +127,14 @@ TEST(LayoutTest, FindLayoutEntryTakesTheFirstEntryOfAnId)
         const PaneLayout* expected;
     };
     const Case cases[] = {
-        {PANE_GROUP_LIST, &Palette().panes[0]},   {PANE_BLOCK_LIST, &Palette().panes[1]},
-        {PANE_VERT_SCROLL, &Palette().panes[2]},  {PANE_DIVIDER, &Palette().panes[3]},
-        {PANE_PAGE_CANVAS, &PageWindow().panes[0]}, {PANE_HORZ_SCROLL, &PageWindow().panes[2]},
-        {LAYOUT_PAGE_WINDOW, nullptr},            {0, nullptr},
+        {PANE_GROUP_LIST, &Palette().panes[0]},
+        {PANE_BLOCK_LIST, &Palette().panes[1]},
+        {PANE_VERT_SCROLL, &Palette().panes[2]},
+        {PANE_DIVIDER, &Palette().panes[3]},
+        {PANE_PAGE_CANVAS, &PageWindow().panes[0]},
+        {PANE_HORZ_SCROLL, &PageWindow().panes[2]},
+        {LAYOUT_PAGE_WINDOW, nullptr},
+        {0, nullptr},
         {264, nullptr},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The shared helpers: sizes and label splits as tables, a bitmap drawn with
 // its own colours, the pump with Esc and timers, the busy main window; and a
 // screenshot of frames, labels and split labels drawn with them.
+#include "objects/uihelp.h"
+
 #include <gtest/gtest.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "objects/layout.h"
-#include "objects/uihelp.h"
 #include "uirsrc.h"
 
 namespace {
@@ -56,16 +57,16 @@ TEST(UiHelpTest, FindLabelSplitTakesTheCandidateNearestTheMiddle)
     const Case cases[] = {
         {"CallTransfer", 2, 4},
         {"Call Transfer", 2, 4},
-        {"Announcement", 2, -1},       // no candidate
+        {"Announcement", 2, -1},        // no candidate
         {"Announcement Queue", 2, 12},  // the space; the capital after it does not count
         {"MultimediaMsg10", 2, 10},
-        {"abCdEf", 0, 4},              // two at equal distance: the later one
-        {"GoToMenuNow", 0, 4},         // 2, 4 and 8 around the middle 5
-        {" leading", 0, -1},           // not the first character
-        {"ABCDEF", 0, -1},             // a capital after a capital
+        {"abCdEf", 0, 4},       // two at equal distance: the later one
+        {"GoToMenuNow", 0, 4},  // 2, 4 and 8 around the middle 5
+        {" leading", 0, -1},    // not the first character
+        {"ABCDEF", 0, -1},      // a capital after a capital
         {"CallTransfer", 3, 4},
-        {"CallTransfer", 4, -1},       // four characters are not more than four
-        {"Call Me", 2, -1},            // "Me" is too short
+        {"CallTransfer", 4, -1},  // four characters are not more than four
+        {"Call Me", 2, -1},       // "Me" is too short
         {"Call Me", 1, 4},
         {"", 0, -1},
         {"A", 0, -1},
@@ -193,8 +194,8 @@ TEST(UiHelpTest, PumpMessagesDispatchesAllButTimersAndAnswersZeroAfterEsc)
     MessagePump pump(main.Handle());
     struct Case {
         const char* name;
-        UINT key;        // a key-down posted to the window first, or 0
-        bool toThread;   // the key goes to the thread, not to a window
+        UINT key;       // a key-down posted to the window first, or 0
+        bool toThread;  // the key goes to the thread, not to a window
         int expected;
     };
     const Case cases[] = {
@@ -254,10 +255,7 @@ class RecordingShell : public HelperShellServices {
 public:
     explicit RecordingShell(HWND hFrame) : m_hFrame(hFrame) {}
     HWND GetFrameWindow() override { return m_hFrame; }
-    void SetStatusText(const char* text, BOOL error) override
-    {
-        status.push_back({text ? text : "(none)", error});
-    }
+    void SetStatusText(const char* text, BOOL error) override { status.push_back({text ? text : "(none)", error}); }
     BusyCount& GetBusyCount() override { return busy; }
 
     std::vector<std::pair<std::string, BOOL>> status;
@@ -326,7 +324,7 @@ public:
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 pixels[y * 16 + x] = static_cast<BYTE>(x == 0 || y == 0 || x == 15 || y == 15 ? 1
-                                                       : (x + y) % 8 < 4                     ? 2
+                                                       : (x + y) % 8 < 4                      ? 2
                                                                                               : 3);
         m_bitmap = MakeIndexedBitmap(16, 16, std::vector<RGBQUAD>(colours, colours + 4), pixels);
         WNDCLASSA wc = {};
@@ -366,7 +364,7 @@ private:
 
     void Paint(HDC hDC)
     {
-        const char* labels[] = {"CallTransfer",     "Announcement", "Call Transfer",
+        const char* labels[] = {"CallTransfer",    "Announcement", "Call Transfer",
                                 "MultimediaMsg10", "Menu",         "Announcement Queue"};
         HGDIOBJ oldFont = ::SelectObject(hDC, m_fonts.Find("icon_label")->GetFont());
         HGDIOBJ oldBrush = ::SelectObject(hDC, ::GetStockObject(NULL_BRUSH));

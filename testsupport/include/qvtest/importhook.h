@@ -148,8 +148,7 @@ template <class Fn, class Tag = void>
 class CountedImport;
 
 template <class R, class... A, class Tag>
-class CountedImport<R(A...), Tag>
-    : public importhook::Counted<CountedImport<R(A...), Tag>, R(A...), R, A...> {
+class CountedImport<R(A...), Tag> : public importhook::Counted<CountedImport<R(A...), Tag>, R(A...), R, A...> {
 public:
     using importhook::Counted<CountedImport, R(A...), R, A...>::Counted;
     static R Stub(A... args) { return CountedImport::Active()->Call(args...); }
