@@ -3,6 +3,7 @@
 #include "objects/page.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "objects/goto.h"
@@ -66,23 +67,42 @@ PowerBlock* Page::AddNewBlock(int nType, const char* pName, int x, int y)
 {
     UIShellServices& shell = getProgram()->Shell();
     PowerBlockIcon* pIcon = shell.GetBlockPalette().FindPowerBlockIcon(nType);
+    // The end blocks of a Verification Block page stand in no palette
+    // group: such a block takes a private definition of its type, which the
+    // model fills once the block exists.
+    std::unique_ptr<PowerBlockInfo> pPrivate;
     if (pIcon == nullptr) {
-        // A palette without the type cannot make the block: the model has
-        // nothing to register.
-        UIMessageBoxRes(IDS_OBJ_REGISTER_DEFAULTS, nullptr, MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
+        pPrivate.reset(new (std::nothrow) PowerBlockInfo());
+        if (pPrivate == nullptr) {
+            UIMessageBoxRes(IDS_OBJ_NOMEM_DEFAULTS, nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return nullptr;
+        }
+        pPrivate->Name = ZelGetPowerBlockName(nType);
+        pPrivate->Label = pPrivate->Name;
+        pPrivate->BlockType = static_cast<int16_t>(nType);
     }
+    PowerBlockInfo* pInfo = pIcon != nullptr ? pIcon->GetInfo() : pPrivate.get();
     SnapToGrid(shell.GetGridUnit(), x, y);
     int nError = 0;
-    PowerBlock* pBlock = new (std::nothrow) PowerBlock(this, pName, pIcon->GetInfo(), pIcon, x, y, &nError, 0, 0, nullptr);
+    PowerBlock* pBlock = new (std::nothrow) PowerBlock(this, pName, pInfo, pIcon, x, y, &nError, 0, 0, nullptr);
     if (pBlock == nullptr) {
         UIMessageBoxRes(IDS_OBJ_NOMEM_DEFAULTS, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
+    }
+    if (pPrivate != nullptr) {
+        pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        pPrivate.release();
     }
     if (pBlock->GetHandle() == 0) {
         delete pBlock;
         UIMessageBoxRes(IDS_OBJ_REGISTER_DEFAULTS, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
+    }
+    if (pIcon == nullptr) {
+        pBlock->RefreshInfo(true);
+        pBlock->BuildGotoBlocks();
+        for (int i = 0; i < pBlock->GetGotoBlocks().getItemsInContainer(); ++i)
+            static_cast<GotoBlock&>(pBlock->GetGotoBlocks()[i]).shown = 1;
     }
     AddPowerBlock(pBlock);
     return pBlock;
