@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
 #include "objects/textnote.h"
 #include "objfixture.h"
 
@@ -241,4 +245,50 @@ TEST_F(ObjectsTest, SettingModifiedRefreshesTitlesAndCommands)
     program->GetMainPage()->FindPowerBlock("End")->MoveTo(68, 510);
     EXPECT_TRUE(program->IsModified());
     EXPECT_EQ(shell->titleUpdates, before + 2);
+}
+
+TEST_F(ObjectsTest, EditPropertiesRunsTheBlockSheetAndFollowsTheModel)
+{
+    NewProgram();
+    Page* pMain = program->GetMainPage();
+    const struct Row {
+        const char* name;
+        WPARAM button;
+        bool connectInSheet;  // the model changes while the sheet is open
+        bool modified;
+        bool changed;
+    } rows[] = {
+        {"cancelled", PSBTN_CANCEL, false, false, false},
+        {"confirmed", PSBTN_OK, false, true, false},
+        {"cancelled, the model connected meanwhile", PSBTN_CANCEL, true, true, true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PowerBlock* pBlock = AddBlock(*pMain, 408, ("Dial" + std::to_string(++n)).c_str());
+        program->ClearModified();
+        shell->updates.clear();
+        driver.OnDialog([&](HWND h, const qvtest::BoxRecord& rec) -> int {
+            if (rec.icon != 0)
+                return 0;  // a box of the sheet's checks: its default answer
+            if (row.connectInSheet)
+                ZelCreateGoto(pBlock->GetHandle(), "End", 0);
+            PostMessageA(h, PSM_PRESSBUTTON, row.button, 0);
+            return -1;
+        });
+        bool changed = !row.changed;
+        EXPECT_EQ(pBlock->EditProperties(&changed), row.changed);
+        EXPECT_EQ(changed, row.changed);
+        EXPECT_EQ(program->IsModified(), row.modified);
+        if (row.button == PSBTN_OK) {
+            ASSERT_EQ(shell->updates.size(), 2u);
+            EXPECT_EQ(shell->updates[0].code, 3);
+            EXPECT_EQ(shell->updates[1].code, 4);
+            EXPECT_EQ(shell->updates[1].flags, 2);
+        } else {
+            EXPECT_TRUE(shell->updates.empty());
+        }
+        EXPECT_EQ(GotosOf(*pBlock), row.connectInSheet ? std::vector<std::string>{"Done->End|0"}
+                                                       : std::vector<std::string>{});
+    }
 }
