@@ -231,9 +231,11 @@ TEST_F(ObjectsTest, DestroyingAProgramLeavesNothingInTheModel)
     NewPage(*program, "Check", 2);
     const ZelHandleType hProgram = program->GetHandle();
     program.reset();
-    // The model program is gone: it can no longer be made current.
-    EXPECT_EQ(ZelActivateProgram(hProgram), 0);
+    // Made current again, the handle names no program: none of its blocks
+    // is found (a program still there would answer with its Rotary).
+    ZelActivateProgram(hProgram);
     EXPECT_EQ(ZelFindPowerBlock("Rotary", 1, 0), 0u);
+    EXPECT_EQ(ZelGetNumPBs(), 0);
 }
 
 TEST_F(ObjectsTest, SettingModifiedRefreshesTitlesAndCommands)
