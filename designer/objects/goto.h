@@ -1,0 +1,114 @@
+// A goto line from one output of a block to the block it leads to, twin of
+// the model block's numbered exit, drawn as horizontal and vertical
+// segments.
+#pragma once
+
+#include <owl/array.h>
+
+#include "objects/uiobject.h"
+#include "zelapi.h"
+
+class PowerBlock;
+
+// An array that can insert at an index; removing an element closes the gap.
+class InsertArray : public Array {
+public:
+    InsertArray(int upper, int lower, int delta) : Array(upper, lower, delta) {}
+    void InsertAt(Object& object, int index);
+    int Count() const { return getItemsInContainer(); }
+};
+
+// One straight piece of a goto line, in page units.
+class Segment : public ProgramObject {
+public:
+    Segment(ProgramObject* pGoto, long fromX, long fromY, long toX, long toY);
+    Segment();  // empty, for the design-file readers
+    int isA() const override;
+    Program* getProgram() const override;
+    Page* getPage() const override;
+
+    enum { RIGHT = 1, DOWN = 2, LEFT = 4, UP = 8 };
+    int Direction() const;
+    bool IsHorizontal() const { return (Direction() & (RIGHT | LEFT)) != 0; }
+    bool IsZeroLength() const;
+    bool IsFirst() const;
+
+    long From_X = 0;
+    long From_Y = 0;
+    long To_X = 0;
+    long To_Y = 0;
+};
+
+// Goto flags.
+enum : unsigned long {
+    GF_NO_MODEL = 1,   // no model goto: a group output's, or a clipboard copy
+    GF_REROUTE = 2,    // route again before the next drawing
+    GF_MANUAL = 4,     // the user shaped the segments
+    GF_STUB = 8,       // drawn as a short line from the connector
+    GF_LABELLED = 16,  // a stub labelled with its target
+    GF_DEFAULT = 32,   // made from a goto the model held for a new block
+};
+
+// What a route needs of the page canvas, in model units.
+class GotoGeometry {
+public:
+    virtual ~GotoGeometry() = default;
+    // The centre of the connector's drawn rectangle and half its width.
+    virtual void GetOutputPoint(const PowerBlock& block, const char* pOutputName, long& x, long& y,
+                                long& halfWidth) = 0;
+    // The left edge of the block's drawing at its icon's vertical centre,
+    // and how far its name label and its type label reach left of it.
+    virtual void GetEntryPoint(const PowerBlock& block, long& x, long& y, long& nameWidth, long& typeWidth) = 0;
+    // The bounding rectangle of the block's drawing.
+    virtual RECT GetBlockRect(const PowerBlock& block) = 0;
+};
+
+class Goto : public ProgramObject {
+public:
+    Goto(PowerBlockExit* pOutput, PowerBlock* pFrom, PowerBlock* pTarget, bool bFromModel);
+    explicit Goto(const Goto& other);  // no owner, target, segments or model call
+    Goto();                            // empty, for the design-file readers
+    ~Goto() override;
+    int isA() const override;
+    Program* getProgram() const override;
+    Page* getPage() const override;
+
+    void CreateInModel(PowerBlockExit* pOutput, bool bFromModel);
+    InsertArray& GetSegments(GotoGeometry& geometry);
+    InsertArray& Segments() { return m_segments; }
+    bool NeedsRouting() const { return TestFlags(GF_REROUTE); }
+    void MarkForReroute() { SetFlags(GF_REROUTE); }
+    bool TestFlags(unsigned long bits) const { return (m_flags & bits) != 0; }
+    void SetFlags(unsigned long bits) { m_flags |= bits; }
+    void ClearFlags(unsigned long bits) { m_flags &= ~bits; }
+    unsigned long GetFlags() const { return m_flags; }
+
+    void Route(GotoGeometry& geometry);
+    void RouteSimple(GotoGeometry& geometry, long ax, long ay, long cx, long cy);
+    int AdaptManualRoute(long ox, long oy, long tx, long ty, long h);
+    void TidyEnds();
+    void AddSegment(long fromX, long fromY, long toX, long toY, int index = -1);
+    void RemoveSegment(Segment* pSegment);
+    int IndexOfSegment(const Segment* pSegment) const;
+    void MoveSegment(Segment* pSegment, long x, long y);
+    void BreakSegment(Segment* pSegment, long x, long y);
+    void JoinSegments(Segment* pSegment);
+
+    const char* GetOutputName() const { return m_pOutputName ? m_pOutputName : ""; }
+    void SetOutputName(const char* pName);
+    PowerBlock* GetTarget() const { return m_pTarget; }
+    void SetTarget(PowerBlock* pTarget) { m_pTarget = pTarget; }
+    PowerBlock* GetFrom() const;
+    long color = 0;
+
+private:
+    void DestroySegments();
+    // A refused segment edit: the status line's text with a warning beep.
+    void Refuse(UINT nTextId);
+    Segment& At(int index) const { return static_cast<Segment&>(m_segments[index]); }
+
+    char* m_pOutputName = nullptr;
+    unsigned long m_flags = 0;
+    InsertArray m_segments{20, 0, 20};  // owning
+    PowerBlock* m_pTarget = nullptr;
+};

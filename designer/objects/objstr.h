@@ -1,0 +1,18 @@
+// The string ids of the object tree's messages (objects.rc).
+#pragma once
+
+#define IDS_OBJ_COLLAPSE_REFUSED 12
+#define IDS_OBJ_NOMEM_GROUP 36
+#define IDS_OBJ_NOMEM_DEFAULTS 37
+#define IDS_OBJ_DEFAULT_GOTO 38
+#define IDS_OBJ_REGISTER_DEFAULTS 39
+#define IDS_OBJ_GOTO_EXISTS 40
+#define IDS_OBJ_NOMEM_GOTO 41
+#define IDS_OBJ_GOTO_REFUSED 42
+#define IDS_OBJ_DELETE_END 44
+#define IDS_OBJ_NOMEM_INFO 45
+#define IDS_OBJ_NOMEM_SEGMENT 46
+#define IDS_OBJ_NOMEM_GROUPICON 47
+#define IDS_OBJ_NOMEM_BLOCKICON 48
+#define IDS_OBJ_NOMOVE_ENDS 5102
+#define IDS_OBJ_NOJOIN 5103

@@ -1,0 +1,59 @@
+// What the designer's folders ask of the frame window and the application
+// object above them. The shell implements it; the objects are given it with
+// their program. Each caller adds the members it calls.
+#pragma once
+
+#include <windows.h>
+
+class UIObject;
+class Icons;
+class Fonts;
+class Brushes;
+class Pens;
+class Bitmaps;
+
+class UIShellServices {
+public:
+    virtual ~UIShellServices() = default;
+
+    // ---- the main frame ----
+    // Every program window's canvases update their displays of the object:
+    // codes 1 redraw, 2 rebuild, 3 remove, 4 and 6 add, 5 remove quietly.
+    virtual void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) = 0;
+    // The status line's text (null clears it); with the error flag in red.
+    virtual void SetStatusText(const char* lpszText, bool bError) = 0;
+    // The page windows' captions from their programs' file names.
+    virtual void UpdateWindowTitles() = 0;
+    // The frame window: owner of the model's programs, receiver of message
+    // 2027, and the window disabled while goto lines are routed.
+    virtual HWND GetFrameWindow() = 0;
+
+    // ---- the application object ----
+    // Whether any of the option bits is set (0x1 "Smart Routing", 0x10
+    // "Label Stub Gotos", 0x20 "Snap to Grid", 0x400 "Auto Name", ...).
+    virtual bool IsOptionSet(unsigned nBits) = 0;
+    // The placement grid unit, in model units.
+    virtual int GetGridUnit() = 0;
+    // A value of the options file's section "Default Positions", read once
+    // per process; the default when the key is missing.
+    virtual int GetDefaultPosition(const char* lpszKey, int nDefault) = 0;
+    virtual Fonts& GetFonts() = 0;
+    virtual Brushes& GetBrushes() = 0;
+    virtual Pens& GetPens() = 0;
+    // The designer's named bitmaps, loaded on first use.
+    virtual Bitmaps& GetBitmaps() = 0;
+    // The block palette (table 0) and the palette of old block types (1).
+    virtual Icons& GetBlockPalette() = 0;
+    virtual Icons& GetOldBlockPalette() = 0;
+};
+
+// Message 2027 to the frame: with wParam -1 it forgets its current block.
+enum { UM_FORGETCURRENTBLOCK = 2027 };
+
+// The options the object tree reads.
+enum : unsigned {
+    UIOPT_SMART_ROUTING = 0x1,
+    UIOPT_LABEL_STUB_GOTOS = 0x10,
+    UIOPT_SNAP_TO_GRID = 0x20,
+    UIOPT_AUTO_NAME = 0x400,
+};

@@ -1,0 +1,98 @@
+// The frame and application services of the designer's object tree as the
+// tests record them: every call is logged, the options and default
+// positions are the test's, and the palettes are made from the model's
+// catalogue. Used by test programs that link designer_objects.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/icons.h"
+#include "objects/uishell.h"
+#include "uirsrc.h"
+#include "zelapi.h"
+
+namespace qvtest {
+
+class RecordingShellServices : public UIShellServices {
+public:
+    // The frame window is the test's (it may be null).
+    explicit RecordingShellServices(HWND hFrame = nullptr) : frame(hFrame) {}
+
+    struct Update {
+        UIObject* object;
+        int code;
+        int flags;
+    };
+
+    void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override
+    {
+        updates.push_back({pObject, nCode, nFlags});
+    }
+    void SetStatusText(const char* lpszText, bool bError) override
+    {
+        statusTexts.push_back(lpszText != nullptr ? lpszText : "");
+        statusErrors.push_back(bError);
+    }
+    void UpdateWindowTitles() override { ++titleUpdates; }
+    HWND GetFrameWindow() override { return frame; }
+    bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
+    int GetGridUnit() override { return gridUnit; }
+    int GetDefaultPosition(const char* lpszKey, int nDefault) override
+    {
+        auto it = positions.find(lpszKey);
+        return it != positions.end() ? it->second : nDefault;
+    }
+    Fonts& GetFonts() override { return Lazy(m_fonts, StaticFontList); }
+    Brushes& GetBrushes() override { return Lazy(m_brushes, StaticBrushList); }
+    Pens& GetPens() override { return Lazy(m_pens, StaticPenList); }
+    Bitmaps& GetBitmaps() override
+    {
+        if (!m_bitmaps)
+            m_bitmaps = std::make_unique<Bitmaps>();
+        return *m_bitmaps;
+    }
+    Icons& GetBlockPalette() override { return Palette(m_palette, m_table, 0); }
+    Icons& GetOldBlockPalette() override { return Palette(m_oldPalette, m_oldTable, 1); }
+
+    HWND frame;
+    unsigned options = 0x1 | 0x10;  // the defaults: "Smart Routing", "Label Stub Gotos"
+    int gridUnit = 34;
+    std::map<std::string, int> positions;  // "Default Positions" keys the test sets
+    std::vector<Update> updates;
+    std::vector<std::string> statusTexts;
+    std::vector<bool> statusErrors;
+    int titleUpdates = 0;
+
+private:
+    template <class T, class E>
+    static T& Lazy(std::unique_ptr<T>& p, const E* list)
+    {
+        if (!p)
+            p = std::make_unique<T>(list);
+        return *p;
+    }
+    static Icons& Palette(std::unique_ptr<Icons>& p, IconInfoTable** table, int nOld)
+    {
+        if (!p) {
+            ZelGetPowerBlockList(table, nOld);
+            p = std::make_unique<Icons>(table);
+        }
+        return *p;
+    }
+
+    std::unique_ptr<Fonts> m_fonts;
+    std::unique_ptr<Brushes> m_brushes;
+    std::unique_ptr<Pens> m_pens;
+    std::unique_ptr<Bitmaps> m_bitmaps;
+    IconInfoTable* m_table[ZEL_PALETTE_GROUP_SLOTS] = {};
+    IconInfoTable* m_oldTable[ZEL_PALETTE_GROUP_SLOTS] = {};
+    std::unique_ptr<Icons> m_palette;
+    std::unique_ptr<Icons> m_oldPalette;
+};
+
+}  // namespace qvtest
