@@ -74,7 +74,7 @@ BOOL DrawBitmapWithPalette(HDC hDC, HBITMAP hBitmap, const RECT& rect)
 
 void ShowStatusMessage(HelperShellServices& shell, const char* text, BOOL error)
 {
-    shell.SetStatusText(text, error);
+    shell.SetStatusText(text, error != FALSE);
     if (error)
         ::MessageBeep(MB_ICONWARNING);
 }

@@ -41,7 +41,7 @@ public:
     virtual HWND GetFrameWindow() = 0;
     // The status line's text (none clears it); an error text is shown in red
     // and clears itself after 4 seconds.
-    virtual void SetStatusText(const char* text, BOOL error) = 0;
+    virtual void SetStatusText(const char* text, bool error) = 0;
     virtual BusyCount& GetBusyCount() = 0;
 
 protected:

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "objects/uihelp.h"
+
 class UIObject;
 class Icons;
 class Fonts;
@@ -12,7 +14,9 @@ class Brushes;
 class Pens;
 class Bitmaps;
 
-class UIShellServices {
+// The helpers' part (the frame window, its status line and the busy count
+// that routing and file work hold) comes first.
+class UIShellServices : public HelperShellServices {
 public:
     virtual ~UIShellServices() = default;
 
@@ -20,13 +24,10 @@ public:
     // Every program window's canvases update their displays of the object:
     // codes 1 redraw, 2 rebuild, 3 remove, 4 and 6 add, 5 remove quietly.
     virtual void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) = 0;
-    // The status line's text (null clears it); with the error flag in red.
-    virtual void SetStatusText(const char* lpszText, bool bError) = 0;
     // The page windows' captions from their programs' file names.
     virtual void UpdateWindowTitles() = 0;
-    // The frame window: owner of the model's programs, receiver of message
+    // GetFrameWindow: owner of the model's programs, receiver of message
     // 2027, and the window disabled while goto lines are routed.
-    virtual HWND GetFrameWindow() = 0;
 
     // ---- the application object ----
     // Whether any of the option bits is set (0x1 "Smart Routing", 0x10

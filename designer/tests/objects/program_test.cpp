@@ -1,4 +1,5 @@
 // Programs, pages and blocks with their model twins.
+#include "qvtest/importhook.h"
 #include <gmock/gmock.h>
 
 #include <string>
@@ -173,7 +174,11 @@ TEST_F(ObjectsTest, ABlockTheModelRefusesIsDestroyedWithoutModelCalls)
     auto* pBlock = new PowerBlock(pMain, "End", pIcon->GetInfo(), pIcon, 0, 0, &error, 0, 0, nullptr);
     EXPECT_EQ(pBlock->GetHandle(), 0u);
     EXPECT_EQ(error, 1);
-    delete pBlock;
+    {
+        qvtest::CountedImport<decltype(ZelDeletePowerBlock)> deletes("qvmodel.dll", "ZelDeletePowerBlock");
+        delete pBlock;
+        EXPECT_EQ(deletes.Calls(), 0);
+    }
     // The block of that name the model holds is untouched.
     EXPECT_EQ(ZelFindPowerBlock("End", 1, 0), hEnd);
     EXPECT_EQ(Texts().size(), 1u);
@@ -230,7 +235,19 @@ TEST_F(ObjectsTest, DestroyingAProgramLeavesNothingInTheModel)
     NewProgram();
     NewPage(*program, "Check", 2);
     const ZelHandleType hProgram = program->GetHandle();
-    program.reset();
+    {
+        // The model frees the program's pages, blocks and gotos with it: one
+        // call, none for its parts.
+        qvtest::CountedImport<decltype(ZelRemoveProgram)> removes("qvmodel.dll", "ZelRemoveProgram");
+        qvtest::CountedImport<decltype(ZelRemovePage)> pages("qvmodel.dll", "ZelRemovePage");
+        qvtest::CountedImport<decltype(ZelDeletePowerBlock)> blocks("qvmodel.dll", "ZelDeletePowerBlock");
+        qvtest::CountedImport<decltype(ZelDeleteGoto)> gotos("qvmodel.dll", "ZelDeleteGoto");
+        program.reset();
+        EXPECT_EQ(removes.Calls(), 1);
+        EXPECT_EQ(pages.Calls(), 0);
+        EXPECT_EQ(blocks.Calls(), 0);
+        EXPECT_EQ(gotos.Calls(), 0);
+    }
     // Made current again, the handle names no program: none of its blocks
     // is found (a program still there would answer with its Rotary).
     ZelActivateProgram(hProgram);

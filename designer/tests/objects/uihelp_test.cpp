@@ -255,7 +255,7 @@ class RecordingShell : public HelperShellServices {
 public:
     explicit RecordingShell(HWND hFrame) : m_hFrame(hFrame) {}
     HWND GetFrameWindow() override { return m_hFrame; }
-    void SetStatusText(const char* text, BOOL error) override { status.push_back({text ? text : "(none)", error}); }
+    void SetStatusText(const char* text, bool error) override { status.push_back({text ? text : "(none)", error ? TRUE : FALSE}); }
     BusyCount& GetBusyCount() override { return busy; }
 
     std::vector<std::pair<std::string, BOOL>> status;

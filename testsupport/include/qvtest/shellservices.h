@@ -40,6 +40,7 @@ public:
     }
     void UpdateWindowTitles() override { ++titleUpdates; }
     HWND GetFrameWindow() override { return frame; }
+    BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
     int GetGridUnit() override { return gridUnit; }
     int GetDefaultPosition(const char* lpszKey, int nDefault) override
@@ -67,6 +68,7 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<bool> statusErrors;
     int titleUpdates = 0;
+    BusyCount busy;  // the designer-wide count routing and file work hold
 
 private:
     template <class T, class E>
