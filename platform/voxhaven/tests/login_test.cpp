@@ -304,6 +304,33 @@ TEST(PasswordChange, EndsAnExpiredPasswordsSession) {
     bean->Release();
 }
 
+std::string Encoded(const std::string& password, HRESULT* hr) {
+    IVxPwdEncoder* encoder = Create<IVxPwdEncoder>(VX_PROGID_PWDENCODER, IID_IVxPwdEncoder, hr);
+    if (!encoder)
+        return "(not created)";
+    Bstr in(password), out;
+    *hr = CallSlot(encoder, 7, (BSTR)in, out.Out());  // by slot, as the launcher calls it
+    encoder->Release();
+    return out.Text();
+}
+
+TEST(PasswordEncoder, TokensAreStableAndFitALaunchLine) {
+    const char* const passwords[] = {"", "1234", "12345", "a b:c", "\xe9t\xe9"};
+    std::vector<std::string> tokens;
+    for (const char* password : passwords) {
+        SCOPED_TRACE(password);
+        HRESULT hr = E_FAIL;
+        const std::string token = Encoded(password, &hr);
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(token.size(), 64u);
+        EXPECT_EQ(token.find_first_not_of("0123456789ABCDEF"), std::string::npos) << token;
+        EXPECT_EQ(Encoded(password, &hr), token);
+        for (const std::string& other : tokens)
+            EXPECT_NE(other, token);
+        tokens.push_back(token);
+    }
+}
+
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -41,6 +41,7 @@ TEST(Slots, LDAPBeanByPosition) {
     Bstr server(kServer), empty(""), sfx(suffix), user("7001"), location("2"), blank(" "), ctx(ContextId());
     Bstr filter("(&(objectclass=SYSTEMSERVICEPROF)(sysserviceid=3))"), attrs("sysserviceid,vernum");
     Bstr dn("appid=2300+sysserviceid=32," + suffix), list("customerid~{value}~1~{attrib}~appname~{value}~Slot");
+    Bstr ended("slots-logout-session-7001");
     Bstr modify("appname~{value}~Slot Two"), lockText("(&(objectclass=APPLICATION)(apppreviousvernum=65535))");
     BSTR line = nullptr, returned = nullptr, context = nullptr;
     IVxErrorCollection* errors = nullptr;
@@ -60,7 +61,8 @@ TEST(Slots, LDAPBeanByPosition) {
         {19, "Unlock of an application that has none", [&](void* p) {
              return CallSlot(p, 19, (BSTR)sfx, 2L, 1L, 2100L, (BSTR)lockText, 1L, (BSTR)ctx); }, true},
         {17, "GetLastError", [&](void* p) { return CallSlot(p, 17, &errors); }, true},
-        {14, "logout, which comes with the launcher", [&](void* p) { return CallSlot(p, 14, (BSTR)ctx); }, false},
+        // A session of its own: the others' tests need the fixtures' session.
+        {14, "Logout", [&](void* p) { return CallSlot(p, 14, (BSTR)ended); }, true},
     };
     CheckSlots(bean, 20, rows);
     EXPECT_EQ(Text(context), ContextId());
