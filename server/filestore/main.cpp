@@ -15,6 +15,7 @@
 #include "serverctl.h"
 #include "serverpath.h"
 #include "sessionhash.h"
+#include "stamp.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -37,6 +38,7 @@ namespace {
 std::string g_dir;
 std::string g_store;
 std::string g_suffix;
+std::string g_certificate;  // the file the certificate service serves ("" none)
 int g_idleMs = 30000;
 // Limits that keep one client from starving the others: connections at
 // once, how long one frame may take once its first byte came, the largest
@@ -99,6 +101,11 @@ private:
     bool DoConnect(const Fields& f);
     bool DoGetSuffix(const Fields& f);
     bool DoReceive(const Fields& f);
+    bool DoStamp(const Fields& f);
+    // The local file of a server path that this connection may read: in a
+    // session any path of the store, in the certificate service only the
+    // certificate. False, with the refusal sent, otherwise.
+    bool Readable(const std::string& serverPath, std::string* local);
     bool DoSend(const Fields& f);
     bool DoSemantics(const Fields& f);
     bool DoSendRecord(const Fields& f);
@@ -116,7 +123,7 @@ private:
 
     bool Path(const std::string& serverPath, std::string* local);
 
-    enum class State { New, SuffixOnly, Session };
+    enum class State { New, SuffixOnly, CertificateOnly, Session };
     SOCKET s_;
     unsigned id_;
     State state_ = State::New;
@@ -257,7 +264,10 @@ void Connection::Serve() {
         if (g_control)
             dropAfter_ = g_faults.DropAfter();
         bool go;
-        if (state_ == State::Session && kind_ == kPasswordChangeSession && op != "WRITE" && op != "LOGOUT" &&
+        if (state_ == State::CertificateOnly && op != "RECEIVE" && op != "STAMP" && op != "CONNECT") {
+            LogLine(op + ": refused in the certificate service");
+            go = Refuse("NotConnected", "only the certificate is served before a login");
+        } else if (state_ == State::Session && kind_ == kPasswordChangeSession && op != "WRITE" && op != "LOGOUT" &&
             Restricted(op))
             go = true;
         else if (g_control && (op == "ARM" || op == "RELEASE" || op == "STOPDIR" || op == "STARTDIR"))
@@ -268,6 +278,8 @@ void Connection::Serve() {
             go = DoGetSuffix(f);
         else if (op == "RECEIVE")
             go = DoReceive(f);
+        else if (op == "STAMP")
+            go = DoStamp(f);
         else if (op == "SEND")
             go = DoSend(f);
         else if (op == "UNUSEDID" || op == "STARTVM" || op == "CLEANUP" || op == "WRITE" || op == "LOCK" ||
@@ -296,6 +308,13 @@ bool Connection::DoConnect(const Fields& f) {
         return false;
     }
     const std::string& context = f[1];
+    // The file transfer's connect before a login names its services but no
+    // connect code: the certificate only.
+    if (context.empty() && f[2].empty() && f.size() == 5) {
+        state_ = State::CertificateOnly;
+        LogLine("CONNECT certificate service");
+        return Reply(0, "", "");
+    }
     if (context.empty()) {
         state_ = State::SuffixOnly;
         LogLine("CONNECT context (none)");
@@ -348,11 +367,9 @@ bool Connection::DoReceive(const Fields& f) {
         Refuse("BadFrame", "RECEIVE takes a server path");
         return false;
     }
-    if (state_ != State::Session)
-        return Refuse("NotConnected", "CONNECT with a context id comes first");
     LogLine("RECEIVE " + Printable(f[1]));
     std::string local;
-    if (!Path(f[1], &local))
+    if (!Readable(f[1], &local))
         return true;
     std::ifstream in(local, std::ios::binary);
     if (!in) {
@@ -375,6 +392,39 @@ bool Connection::DoReceive(const Fields& f) {
         left -= static_cast<std::streamoff>(n);
     }
     return true;
+}
+
+bool Connection::Readable(const std::string& serverPath, std::string* local) {
+    if (state_ == State::CertificateOnly) {
+        if (!IsCertificatePath(serverPath) || g_certificate.empty()) {
+            LogLine("refused: not the certificate");
+            Refuse("NotConnected", "only the certificate is served before a login");
+            return false;
+        }
+        *local = g_certificate;
+        return true;
+    }
+    if (state_ != State::Session) {
+        Refuse("NotConnected", "CONNECT with a context id comes first");
+        return false;
+    }
+    return Path(serverPath, local);
+}
+
+bool Connection::DoStamp(const Fields& f) {
+    if (f.size() != 2) {
+        Refuse("BadFrame", "STAMP takes a server path");
+        return false;
+    }
+    LogLine("STAMP " + Printable(f[1]));
+    std::string local, line;
+    if (!Readable(f[1], &local))
+        return true;
+    if (!FileStamp(local, &line)) {
+        LogLine("STAMP: no such file");
+        return Refuse("NotFound", "no such file");
+    }
+    return Reply(0, "", "", {line});
 }
 
 bool Connection::DoSemantics(const Fields& f) {
@@ -719,6 +769,8 @@ int Run(int argc, char** argv) {
     }
     g_store = ZPath(s["store"]);
     g_suffix = s["suffix"];
+    if (!s["certificate"].empty())
+        g_certificate = ZPath(s["certificate"]);
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
                                     FirstLine(ZPath(s["writer_password_file"]))));
 

@@ -304,6 +304,64 @@ TEST(PasswordChange, EndsAnExpiredPasswordsSession) {
     bean->Release();
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The certificate fetch before any login: the file transfer connected with
+// no context and no code serves the server's certificate and its time
+// stamps, and nothing else.
+TEST(CertificateService, ServesTheCertificateOnly) {
+    IVxFileTransfer* ft = Create<IVxFileTransfer>(VX_PROGID_FILETRANSFER, IID_IVxFileTransfer);
+    ASSERT_NE(ft, nullptr);
+    Bstr none(""), s1("vxfilexfer"), s2("_VXAOSFile_"), server(kServer), cert("D:\\Quorvane\\SSL\\voxhaven.CER");
+    ASSERT_EQ(ft->Connect(none, none, s1, s2, server), S_OK);
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string local = std::string(folder) + "vxcert-" + std::to_string(GetCurrentProcessId());
+    const std::string serverFile = qvserver_test::TestServer::WindowsPath(Server().Setting("certificate"));
+    Bstr cer(local + ".cer"), ts(local + ".ts");
+    DeleteFileA((local + ".ts").c_str());
+    EXPECT_EQ(ft->ReceiveFile(none, none, cert, cer), S_OK) << ComErrorText();
+    EXPECT_EQ(FileText(local + ".cer"), FileText(serverFile));
+    EXPECT_NE(FileText(local + ".cer").find("BEGIN CERTIFICATE"), std::string::npos);
+
+    long same = 7;
+    EXPECT_EQ(CallSlot(ft, 18, (BSTR)none, (BSTR)none, (BSTR)ts, (BSTR)cert, &same), S_OK);
+    EXPECT_EQ(same, 0) << "no local stamp is not the same";
+    EXPECT_EQ(CallSlot(ft, 17, (BSTR)none, (BSTR)none, (BSTR)ts, (BSTR)cert), S_OK) << ComErrorText();
+    EXPECT_EQ(CallSlot(ft, 18, (BSTR)none, (BSTR)none, (BSTR)ts, (BSTR)cert, &same), S_OK);
+    EXPECT_EQ(same, 1);
+
+    const char* const refused[] = {"\\apps\\c1\\a2100\\v50100\\app.ed", "d:\\quorvane\\ssl\\other.cer",
+                                   "d:\\quorvane\\ssl\\..\\ssl\\Voxhaven.cer", ""};
+    for (const char* path : refused) {
+        SCOPED_TRACE(path);
+        Bstr p(path);
+        EXPECT_LT(ft->ReceiveFile(none, none, p, cer), 0);
+        EXPECT_NE(ComErrorText().find("NotConnected"), std::string::npos) << ComErrorText();
+        EXPECT_LT(CallSlot(ft, 17, (BSTR)none, (BSTR)none, (BSTR)ts, (BSTR)p), 0);
+        EXPECT_NE(ComErrorText().find("NotConnected"), std::string::npos) << ComErrorText();
+    }
+    Bstr file("\\tests\\x.ed"), user("7101");
+    EXPECT_LT(ft->SendFile(none, user, cer, file), 0);
+    EXPECT_NE(ComErrorText().find("NotConnected"), std::string::npos) << ComErrorText();
+
+    // The server's file changes, its date perhaps not: the stamps differ.
+    {
+        std::ofstream out(serverFile, std::ios::binary | std::ios::app);
+        out << "\n";
+    }
+    EXPECT_EQ(CallSlot(ft, 18, (BSTR)none, (BSTR)none, (BSTR)ts, (BSTR)cert, &same), S_OK);
+    EXPECT_EQ(same, 0);
+    DeleteFileA((local + ".cer").c_str());
+    DeleteFileA((local + ".ts").c_str());
+    ft->Release();
+}
+
 std::string Encoded(const std::string& password, HRESULT* hr) {
     IVxPwdEncoder* encoder = Create<IVxPwdEncoder>(VX_PROGID_PWDENCODER, IID_IVxPwdEncoder, hr);
     if (!encoder)
@@ -331,12 +389,6 @@ TEST(PasswordEncoder, TokensAreStableAndFitALaunchLine) {
     }
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs last, being defined last in the program's one test file: what the
 // tests above did must have left no secret in the daemon's log or the

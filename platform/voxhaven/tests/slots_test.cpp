@@ -153,11 +153,11 @@ TEST(Slots, FileTransferByPosition) {
                 {8, "ReceiveFile", [&](void* p) { return CallSlot(p, 8, (BSTR)ctx, (BSTR)user, (BSTR)path, (BSTR)b); }, true},
                 {10, "SendRecord", [&](void* p) {
                      return CallSlot(p, 10, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)misa, 12L, 1L, 2L); }, true},
-                {17, "time stamp, which comes with the launcher", [&](void* p) {
-                     return CallSlot(p, 17, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path); }, false},
-                {18, "time stamp comparison, which comes with the launcher", [&](void* p) {
-                     return CallSlot(p, 18, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path, &same); }, false}});
-    EXPECT_EQ(ComErrorText(), "comparing time stamps is not available in this version");
+                {17, "ReceiveTimeStamp", [&](void* p) {
+                     return CallSlot(p, 17, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path); }, true},
+                {18, "CompareTimeStamps", [&](void* p) {
+                     return CallSlot(p, 18, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path, &same); }, true}});
+    EXPECT_EQ(same, 1);
     HANDLE h = CreateFileA(back.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     char got[16] = "";
