@@ -8,10 +8,12 @@
 #include "errors.h"
 #include "sessionhash.h"
 #include "settings.h"
+#include "tlsrelay.h"
 
 #include <windows.h>
 #include <winldap.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -124,9 +126,9 @@ private:
     // anonymousToo: a search, which an anonymous login may make with
     // context none.
     bool CheckSession(BSTR contextId, HRESULT* hr, bool anonymousToo = false);
-    // The reader's connection to the server's directory, over ldaps when
-    // SSL is on.
-    HRESULT ConnectReader(const std::string& server, LDAP** ld);
+    // The reader's connection to the server's directory; with SSL on, over
+    // the checked secure connection to the mapping's ldaps host at sslPort.
+    HRESULT ConnectReader(const std::string& server, int sslPort, const std::string& certFolder, LDAP** ld);
     // The daemon checks the password and makes the session.
     HRESULT PasswordLogin(LDAP* ld, const std::string& user, const std::string& location, const std::string& password);
     HRESULT Resume(LDAP* ld, const std::string& user, const std::string& location, const std::string& context);
@@ -137,6 +139,7 @@ private:
     void Disconnect();
 
     LDAP* m_ld = nullptr;
+    std::unique_ptr<TlsRelay> m_relay;  // carries m_ld's bytes when SSL is on
     ServerMapping m_mapping;
     std::string m_context;  // the session; empty before a login and after an anonymous one
     bool m_ssl = false;
@@ -175,6 +178,7 @@ void LDAPBean::Disconnect() {
     if (m_ld)
         ldap_unbind(m_ld);
     m_ld = nullptr;
+    m_relay.reset();
     m_context.clear();
 }
 
@@ -192,8 +196,8 @@ bool LDAPBean::CheckSession(BSTR contextId, HRESULT* hr, bool anonymousToo) {
     return true;
 }
 
-HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, BSTR locationId, BSTR password,
-                        BSTR contextId) {
+HRESULT LDAPBean::Login(long, BSTR server, long, long sslPort, BSTR certFolder, BSTR, BSTR userId, BSTR locationId,
+                        BSTR password, BSTR contextId) {
     const std::string srv = Ansi(server), user = Ansi(userId), location = Ansi(locationId), pwd = Ansi(password),
                       ctx = Ansi(contextId);
     Trace("LDAPBean::Login server=" + srv + " user=" + user + " location=" + location + " password=" + Shown(pwd) +
@@ -203,7 +207,7 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
     if (ctx.empty() && pwd == " ")
         return Done("Login", Fail("UnknownContext", "no context id to resume"));
     LDAP* ld = nullptr;
-    const HRESULT hr = ConnectReader(srv, &ld);
+    const HRESULT hr = ConnectReader(srv, static_cast<int>(sslPort), Ansi(certFolder), &ld);
     if (FAILED(hr))
         return Done("Login", hr);
     if (ctx.empty() && user.empty() && pwd.empty()) {
@@ -215,25 +219,31 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
     return Done("Login", Resume(ld, user, location, ctx));
 }
 
-HRESULT LDAPBean::ConnectReader(const std::string& srv, LDAP** out) {
+HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::string& certFolder, LDAP** out) {
     std::string why;
     if (!ReadMapping(srv, &m_mapping, &why))
         return Fail("UnknownServer", why);
     std::string host = m_mapping.ldapHost;
     int ldapPort = m_mapping.ldapPort;
-    if (m_ssl) {
-        if (m_mapping.ldapsHost.empty())
-            return Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI; no plain login is made instead");
-        host = m_mapping.ldapsHost;
-        ldapPort = m_mapping.ldapsPort;
-    }
     std::string readerPassword;
+    if (m_ssl && m_mapping.ldapsHost.empty())
+        return Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI; no plain login is made instead");
     if (!ReadFirstLine(m_mapping.readerPasswordFile, &readerPassword))
         return Fail("NoCredentials", "the reader's credential file cannot be read");
+    std::unique_ptr<TlsRelay> relay;
+    if (m_ssl) {
+        // Never a plain connection instead: a refusal ends the login.
+        relay.reset(new TlsRelay);
+        long code = 0;
+        std::string why;
+        if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, &code, &why))
+            return Fail(code == 81 ? "ServerDown" : "SecureConnectionRefused", why, code);
+        host = "127.0.0.1";
+        ldapPort = relay->LocalPort();
+    }
 
     const std::wstring wideHost = WideOf(host);
-    LDAP* ld = m_ssl ? ldap_sslinitW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort), 1)
-                     : ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort));
+    LDAP* ld = ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort));
     if (!ld)
         return DirectoryFail(LdapGetLastError(), "the directory cannot be reached");
     ULONG version = LDAP_VERSION3;
@@ -252,6 +262,7 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, LDAP** out) {
         return DirectoryFail(rc, "the reader's bind");
     }
     *out = ld;
+    m_relay = std::move(relay);
     return S_OK;
 }
 
