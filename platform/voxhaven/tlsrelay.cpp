@@ -134,6 +134,9 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
         return false;
     }
     *code = kSecureConnectionFailed;
+    // Requests and answers are small records: none waits for more to send.
+    const BOOL noDelay = TRUE;
+    setsockopt(m_remote, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     const DWORD timeout = kConnectSeconds * 1000;
     setsockopt(m_remote, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     if (!Handshake(host, why))
@@ -263,6 +266,8 @@ void TlsRelay::Relay() {
     m_listener = INVALID_SOCKET;
     if (local == INVALID_SOCKET)
         return;
+    const BOOL noDelay = TRUE;
+    setsockopt(local, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     std::string received = m_extra;
     std::vector<char> buffer(m_sizes.cbHeader + m_sizes.cbMaximumMessage + m_sizes.cbTrailer);
     bool open = true;
