@@ -105,6 +105,56 @@ TEST(SecureDirectory, TheCertificateIsCheckedBeforeAnyLdapByte) {
     }
 }
 
+std::vector<std::string> Lines(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes,
+                               const std::string& context) {
+    std::vector<std::string> lines;
+    Bstr base(Server().Setting("suffix")), f(filter), a(attributes), o(""), c(context);
+    EXPECT_EQ(bean->Search(base, 2, f, a, 0, o, 0, context.empty() ? nullptr : (BSTR)c), S_OK);
+    for (;;) {
+        Bstr line;
+        if (FAILED(bean->GetNext(line.Out())) || line.IsNull())
+            break;
+        lines.push_back(line.Text());
+    }
+    return lines;
+}
+
+// What the launcher does, over ldaps with the certificate made at the
+// server's start: the anonymous login and its searches, the password
+// login, the special user's search in its session, an expired password,
+// the logout.
+TEST(SecureDirectory, TheLaunchersLoginRunsOverLdaps) {
+    if (RefusalWhenInstalled() != 0)
+        GTEST_SKIP() << "the server's certificate is refused; the table above shows how";
+    WriteTlsMapping();
+    const std::string folder = CertFolder(true);
+    const int sslPort = std::atoi(Server().Setting("ldaps_port").c_str());
+    IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+    ASSERT_NE(bean, nullptr);
+    ASSERT_EQ(SecureLogin(bean, folder, sslPort), S_OK);
+    EXPECT_EQ(Lines(bean, "(&(locationname=Headquarters)(objectclass=NETWLOCATION))", "locationid", ""),
+              std::vector<std::string>{"2"});
+    EXPECT_EQ(Lines(bean, "(&(usermailboxnum=7102)(locationid=2)(objectclass=VOXHAVENUSER))",
+                    "isadministrator,mailboxid", ""),
+              std::vector<std::string>{"0~{value}~7102"});
+
+    Bstr server(kTlsServer), cert(folder), sfx(Server().Setting("suffix")), user("7102"), location("2"),
+        password(Server().Secret("password_special12_file"));
+    ASSERT_EQ(bean->Login(1, server, 389, sslPort, cert, sfx, user, location, password, nullptr), S_OK);
+    Bstr context;
+    ASSERT_EQ(bean->GetContextID(context.Out()), S_OK);
+    EXPECT_EQ(Lines(bean, "(&(objectclass=VXMSPECIALUSER)(specialuserid=7102))", "vxmappid", context.Text()),
+              std::vector<std::string>{"12~{mv}~32"});
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)context), S_OK);
+
+    Bstr expired("7105"), expiredPassword(Server().Secret("password_expired_file"));
+    EXPECT_LT(bean->Login(1, server, 389, sslPort, cert, sfx, expired, location, expiredPassword, nullptr), 0);
+    EXPECT_EQ(LastErrors(bean)[0].code, 54734);
+    ASSERT_EQ(bean->GetContextID(context.Out()), S_OK);
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)context), S_OK);
+    bean->Release();
+}
+
 TEST(SecureDirectory, AWrongSslPortIsUnreachable) {
     WriteTlsMapping();
     IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
