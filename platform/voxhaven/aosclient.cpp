@@ -56,16 +56,20 @@ public:
         if (reply.code != 0)
             return Fail(reply.Description());
         m_connected = true;
+        m_connect = connect;
         return S_OK;
     }
 
-    // Opens a connection in the call's session; a failure is reported.
+    // Opens a connection in the call's session, connected as Connect was;
+    // a failure is reported.
     HRESULT Open(DaemonLink& link, const std::string& context) {
         ClearComError();
         if (!m_connected)
             return Fail("Connect comes first");
         DaemonReply reply;
-        if (!link.Ok() || !link.Connect(context, "32", &reply))
+        std::vector<std::string> connect = m_connect;
+        connect[1] = context;
+        if (!link.Ok() || !link.Request(connect, &reply))
             return Fail(link.Error());
         if (reply.code != 0)
             return Fail(reply.Description());
@@ -113,6 +117,7 @@ public:
 
     ServerMapping m_mapping;
     bool m_connected = false;
+    std::vector<std::string> m_connect;  // the CONNECT request of Connect
 
 private:
     const IID& m_iid;
@@ -201,19 +206,24 @@ public:
                                                            std::to_string(kind)},
                                          Ansi(localPath)));
     }
-    // These come with the launcher's certificate fetch.
-    HRESULT STDMETHODCALLTYPE ReceiveTimeStamp(BSTR, BSTR, BSTR, BSTR) override {
-        Trace("FileTransfer::ReceiveTimeStamp");
-        ClearComError();
-        Fail("receiving a time stamp is not available in this version");
-        return Done("ReceiveTimeStamp", E_NOTIMPL);
+    HRESULT STDMETHODCALLTYPE ReceiveTimeStamp(BSTR contextId, BSTR, BSTR localStampPath, BSTR serverPath) override;
+    HRESULT STDMETHODCALLTYPE CompareTimeStamps(BSTR contextId, BSTR, BSTR localStampPath, BSTR serverPath,
+                                                long* pSame) override;
+
+private:
+    // The server file's stamp line.
+    HRESULT Stamp(const std::string& context, const std::string& serverPath, std::string* line) {
+        DaemonReply reply;
+        const HRESULT hr = Call(context, {"STAMP", serverPath}, &reply);
+        if (FAILED(hr))
+            return hr;
+        if (reply.values.empty())
+            return Fail("the server answered no time stamp");
+        *line = reply.values[0];
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE CompareTimeStamps(BSTR, BSTR, BSTR, BSTR, long*) override {
-        Trace("FileTransfer::CompareTimeStamps");
-        ClearComError();
-        Fail("comparing time stamps is not available in this version");
-        return Done("CompareTimeStamps", E_NOTIMPL);
-    }
+
+public:
     VX_NOTIMPL(11) VX_NOTIMPL(12) VX_NOTIMPL(13) VX_NOTIMPL(14) VX_NOTIMPL(15) VX_NOTIMPL(16)
 };
 
@@ -270,6 +280,53 @@ HRESULT FileTransfer::ReceiveFile(BSTR contextId, BSTR, BSTR serverPath, BSTR lo
         return Done("ReceiveFile", Fail(local + " cannot be replaced"));
     }
     return Done("ReceiveFile", S_OK);
+}
+
+// The stamp goes to a file of its own beside the local path first, as a
+// received file does.
+HRESULT FileTransfer::ReceiveTimeStamp(BSTR contextId, BSTR, BSTR localStampPath, BSTR serverPath) {
+    const std::string local = Ansi(localStampPath);
+    Trace("FileTransfer::ReceiveTimeStamp local=" + local + " server=" + Ansi(serverPath) +
+          " context=" + Shown(Ansi(contextId)));
+    if (local.empty())
+        return Done("ReceiveTimeStamp", Fail("no local path"));
+    std::string line;
+    const HRESULT hr = Stamp(Ansi(contextId), Ansi(serverPath), &line);
+    if (FAILED(hr))
+        return Done("ReceiveTimeStamp", hr);
+    const std::string temp = local + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << line << "\r\n";
+        out.close();
+        if (out.fail()) {
+            DeleteFileA(temp.c_str());
+            return Done("ReceiveTimeStamp", Fail("the time stamp cannot be written beside " + local));
+        }
+    }
+    if (!MoveFileExA(temp.c_str(), local.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return Done("ReceiveTimeStamp", Fail(local + " cannot be replaced"));
+    }
+    return Done("ReceiveTimeStamp", S_OK);
+}
+
+// A missing local stamp is "not the same", which is no failure.
+HRESULT FileTransfer::CompareTimeStamps(BSTR contextId, BSTR, BSTR localStampPath, BSTR serverPath, long* pSame) {
+    const std::string local = Ansi(localStampPath);
+    Trace("FileTransfer::CompareTimeStamps local=" + local + " server=" + Ansi(serverPath) +
+          " context=" + Shown(Ansi(contextId)));
+    if (!pSame)
+        return E_POINTER;
+    *pSame = 0;
+    std::string line;
+    const HRESULT hr = Stamp(Ansi(contextId), Ansi(serverPath), &line);
+    if (FAILED(hr))
+        return Done("CompareTimeStamps", hr);
+    std::string kept;
+    if (ReadFirstLine(local, &kept))
+        *pSame = kept == line ? 1 : 0;
+    return Done("CompareTimeStamps", S_OK);
 }
 
 template <class T, class I>

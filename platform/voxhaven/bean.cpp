@@ -1,16 +1,19 @@
 // "Voxhaven.LDAPBean": reads the directory itself, as the reader identity of
-// the server's mapping, and hands writes and locks to the server's daemon,
-// which alone writes. Every call but GetNext, GetLastError and SetSSL checks
-// that its context id is the session this bean resumed.
+// the server's mapping, and hands logins, writes and locks to the server's
+// daemon, which alone writes. Every call but GetNext, GetLastError and SetSSL
+// checks that its context id is this bean's session; an anonymous login has
+// none and searches with context none only.
 #include "comobject.h"
 #include "daemon.h"
 #include "errors.h"
 #include "sessionhash.h"
 #include "settings.h"
+#include "tlsrelay.h"
 
 #include <windows.h>
 #include <winldap.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ namespace {
 // Codes of the bean's own refusals; the directory's and the server's codes
 // pass as they are.
 constexpr long kRefused = 1;
+constexpr long kPasswordExpired = 54734;
 
 const wchar_t kValueSeparator[] = L"~{value}~";
 
@@ -119,7 +123,15 @@ private:
         Trace("LDAPBean::" + call + " -> " + Hr(hr));
         return hr;
     }
-    bool CheckSession(BSTR contextId, HRESULT* hr);
+    // anonymousToo: a search, which an anonymous login may make with
+    // context none.
+    bool CheckSession(BSTR contextId, HRESULT* hr, bool anonymousToo = false);
+    // The reader's connection to the server's directory; with SSL on, over
+    // the checked secure connection to the mapping's ldaps host at sslPort.
+    HRESULT ConnectReader(const std::string& server, int sslPort, const std::string& certFolder, LDAP** ld);
+    // The daemon checks the password and makes the session.
+    HRESULT PasswordLogin(LDAP* ld, const std::string& user, const std::string& location, const std::string& password);
+    HRESULT Resume(LDAP* ld, const std::string& user, const std::string& location, const std::string& context);
     // Sends one request to the daemon in this session; the reply's failure
     // becomes the error collection.
     HRESULT Forward(const std::vector<std::string>& fields, bool valuesAreSuccess);
@@ -127,8 +139,9 @@ private:
     void Disconnect();
 
     LDAP* m_ld = nullptr;
+    std::unique_ptr<TlsRelay> m_relay;  // carries m_ld's bytes when SSL is on
     ServerMapping m_mapping;
-    std::string m_context;  // the resumed session; empty before a login
+    std::string m_context;  // the session; empty before a login and after an anonymous one
     bool m_ssl = false;
     std::vector<ErrorRecord> m_errors;
 
@@ -165,10 +178,13 @@ void LDAPBean::Disconnect() {
     if (m_ld)
         ldap_unbind(m_ld);
     m_ld = nullptr;
+    m_relay.reset();
     m_context.clear();
 }
 
-bool LDAPBean::CheckSession(BSTR contextId, HRESULT* hr) {
+bool LDAPBean::CheckSession(BSTR contextId, HRESULT* hr, bool anonymousToo) {
+    if (anonymousToo && m_ld && m_context.empty() && Ansi(contextId).empty())
+        return true;
     if (m_context.empty() || !m_ld) {
         *hr = Fail("NoSession", "Login comes first");
         return false;
@@ -180,41 +196,56 @@ bool LDAPBean::CheckSession(BSTR contextId, HRESULT* hr) {
     return true;
 }
 
-HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, BSTR locationId, BSTR password,
-                        BSTR contextId) {
+HRESULT LDAPBean::Login(long, BSTR server, long, long sslPort, BSTR certFolder, BSTR, BSTR userId, BSTR locationId,
+                        BSTR password, BSTR contextId) {
     const std::string srv = Ansi(server), user = Ansi(userId), location = Ansi(locationId), pwd = Ansi(password),
                       ctx = Ansi(contextId);
     Trace("LDAPBean::Login server=" + srv + " user=" + user + " location=" + location + " password=" + Shown(pwd) +
           " context=" + Shown(ctx) + " ssl=" + (m_ssl ? "1" : "0"));
     EndSearch();
     Disconnect();
-    if (ctx.empty()) {
-        if (user.empty() && pwd.empty())
-            return Done("Login", Fail("NotAvailable", "the anonymous login is not available in this version"));
-        if (pwd != " ")
-            return Done("Login", Fail("NotAvailable", "the password login is not available in this version"));
+    if (ctx.empty() && pwd == " ")
         return Done("Login", Fail("UnknownContext", "no context id to resume"));
+    LDAP* ld = nullptr;
+    const HRESULT hr = ConnectReader(srv, static_cast<int>(sslPort), Ansi(certFolder), &ld);
+    if (FAILED(hr))
+        return Done("Login", hr);
+    if (ctx.empty() && user.empty() && pwd.empty()) {
+        m_ld = ld;  // anonymous: the reader's connection without a session
+        return Done("Login", S_OK);
     }
+    if (ctx.empty())
+        return Done("Login", PasswordLogin(ld, user, location, pwd));
+    return Done("Login", Resume(ld, user, location, ctx));
+}
+
+HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::string& certFolder, LDAP** out) {
     std::string why;
     if (!ReadMapping(srv, &m_mapping, &why))
-        return Done("Login", Fail("UnknownServer", why));
+        return Fail("UnknownServer", why);
     std::string host = m_mapping.ldapHost;
     int ldapPort = m_mapping.ldapPort;
-    if (m_ssl) {
-        if (m_mapping.ldapsHost.empty())
-            return Done("Login", Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI; no plain login is made instead"));
-        host = m_mapping.ldapsHost;
-        ldapPort = m_mapping.ldapsPort;
-    }
     std::string readerPassword;
+    if (m_ssl && m_mapping.ldapsHost.empty())
+        return Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI; no plain login is made instead");
     if (!ReadFirstLine(m_mapping.readerPasswordFile, &readerPassword))
-        return Done("Login", Fail("NoCredentials", "the reader's credential file cannot be read"));
+        return Fail("NoCredentials", "the reader's credential file cannot be read");
+    std::unique_ptr<TlsRelay> relay;
+    if (m_ssl) {
+        // Never a plain connection instead: a refusal ends the login.
+        relay.reset(new TlsRelay);
+        long code = 0;
+        std::string why;
+        if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, &code, &why))
+            return Fail(code == 81 ? "ServerDown" : "SecureConnectionRefused", why, code);
+        host = "127.0.0.1";
+        ldapPort = relay->LocalPort();
+    }
 
     const std::wstring wideHost = WideOf(host);
-    LDAP* ld = m_ssl ? ldap_sslinitW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort), 1)
-                     : ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort));
+    LDAP* ld = ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort));
     if (!ld)
-        return Done("Login", DirectoryFail(LdapGetLastError(), "the directory cannot be reached"));
+        return DirectoryFail(LdapGetLastError(), "the directory cannot be reached");
     ULONG version = LDAP_VERSION3;
     ldap_set_optionW(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
     // A directory that does not answer fails the call instead of holding it.
@@ -222,37 +253,71 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
     const ULONG connected = ldap_connect(ld, &connectTimeout);
     if (connected != LDAP_SUCCESS) {
         ldap_unbind(ld);
-        return Done("Login", DirectoryFail(connected, "the directory cannot be reached"));
+        return DirectoryFail(connected, "the directory cannot be reached");
     }
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
-    ULONG rc = ldap_simple_bind_sW(ld, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
+    const ULONG rc = ldap_simple_bind_sW(ld, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
     if (rc != LDAP_SUCCESS) {
         ldap_unbind(ld);
-        return Done("Login", DirectoryFail(rc, "the reader's bind"));
+        return DirectoryFail(rc, "the reader's bind");
     }
+    *out = ld;
+    m_relay = std::move(relay);
+    return S_OK;
+}
+
+HRESULT LDAPBean::PasswordLogin(LDAP* ld, const std::string& user, const std::string& location,
+                                const std::string& password) {
+    DaemonLink link(m_mapping.daemonPort);
+    DaemonReply reply;
+    if (!link.Ok() || !link.Request({"LOGIN", user, location, password}, &reply)) {
+        ldap_unbind(ld);
+        return Fail("ServerUnreachable", link.Error());
+    }
+    const bool session = (reply.code == 0 || reply.code == kPasswordExpired) && !reply.values.empty() &&
+                         PlainContextId(reply.values[0]);
+    if (!session) {
+        ldap_unbind(ld);
+        if (reply.code == 0)
+            return Fail("NoContext", "the server answered a login without its context id");
+        return Fail(reply.name, reply.text, reply.code);
+    }
+    // An expired password's session is kept too: the caller reads its
+    // context id to change the password.
+    m_ld = ld;
+    m_context = reply.values[0];
+    if (reply.code != 0)
+        return Fail(reply.name, reply.text, reply.code);
+    m_errors.clear();
+    return S_OK;
+}
+
+HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& location, const std::string& ctx) {
     if (!PlainContextId(ctx)) {
         ldap_unbind(ld);
-        return Done("Login", Fail("UnknownContext", "the context id is not known"));
+        return Fail("UnknownContext", "the context id is not known");
     }
     // The directory keeps only the id's hash.
     const std::string hash = filestore::ContextIdHash(ctx);
     if (hash.empty()) {
         ldap_unbind(ld);
-        return Done("Login", Fail("NoHash", "the context id cannot be hashed"));
+        return Fail("NoHash", "the context id cannot be hashed");
     }
     const std::wstring filter = L"(&(objectclass=VXSESSION)(contextidhash=" + WideOf(hash) + L"))";
     const std::wstring base = WideOf(m_mapping.suffix);
-    PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"), nullptr};
+    PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"),
+                      const_cast<PWCHAR>(L"sessionkind"), nullptr};
     LDAPMessage* res = nullptr;
     l_timeval searchTimeout = {kSearchSeconds, 0};
-    rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
-                            const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr, &searchTimeout, 2, &res);
+    const ULONG rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
+                                        const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr,
+                                        &searchTimeout, 2, &res);
     LDAPMessage* entry = res ? ldap_first_entry(ld, res) : nullptr;
-    std::string mailbox, sessionLocation;
+    std::string values[3];
     if (entry) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             if (PWCHAR* v = ldap_get_valuesW(ld, entry, attrs[i])) {
-                (i == 0 ? mailbox : sessionLocation) = v[0] ? AnsiOf(v[0]) : std::string();
+                values[i] = v[0] ? AnsiOf(v[0]) : std::string();
                 ldap_value_freeW(v);
             }
         }
@@ -260,21 +325,22 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long, BSTR, BSTR, BSTR userId, 
     const bool one = entry && !ldap_next_entry(ld, entry);
     if (res)
         ldap_msgfree(res);
-    if (rc != LDAP_SUCCESS) {
+    HRESULT hr = S_OK;
+    if (rc != LDAP_SUCCESS)
+        hr = DirectoryFail(rc, "the session's look-up");
+    else if (!one)
+        hr = Fail("UnknownContext", "the context id is not known");
+    else if (values[0] != user || values[1] != location)
+        hr = Fail("ForeignContext", "the context id is another user's or another location's");
+    else if (!values[2].empty() && values[2] != "full")
+        hr = Fail("RestrictedSession", "the context id is for a password change only; it cannot be resumed");
+    if (FAILED(hr)) {
         ldap_unbind(ld);
-        return Done("Login", DirectoryFail(rc, "the session's look-up"));
-    }
-    if (!one) {
-        ldap_unbind(ld);
-        return Done("Login", Fail("UnknownContext", "the context id is not known"));
-    }
-    if (mailbox != user || sessionLocation != location) {
-        ldap_unbind(ld);
-        return Done("Login", Fail("ForeignContext", "the context id is another user's or another location's"));
+        return hr;
     }
     m_ld = ld;
     m_context = ctx;
-    return Done("Login", S_OK);
+    return S_OK;
 }
 
 HRESULT LDAPBean::Forward(const std::vector<std::string>& fields, bool valuesAreSuccess) {
@@ -358,7 +424,7 @@ HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, shor
           " attributes=" + attrs + " order=" + order + " context=" + Shown(Ansi(contextId)));
     EndSearch();
     HRESULT hr;
-    if (!CheckSession(contextId, &hr))
+    if (!CheckSession(contextId, &hr, true))
         return Done("Search", hr);
     if (scope < 0 || scope > 2)
         return Done("Search", Fail("BadArgument", "scope 0, 1 or 2"));
@@ -458,10 +524,28 @@ HRESULT LDAPBean::GetContextID(BSTR* pContextId) {
     return Done("GetContextID", *pContextId ? S_OK : E_OUTOFMEMORY);
 }
 
-HRESULT LDAPBean::Logout(BSTR) {
-    Trace("LDAPBean::Logout");
-    Fail("NotAvailable", "the logout is not available in this version");
-    return Done("Logout", E_NOTIMPL);
+// The daemon ends the session of the context given; when it is this bean's,
+// the bean has no session afterwards.
+HRESULT LDAPBean::Logout(BSTR contextId) {
+    const std::string ctx = Ansi(contextId);
+    Trace("LDAPBean::Logout context=" + std::string(Shown(ctx)));
+    if (!m_ld)
+        return Done("Logout", Fail("NoSession", "Login comes first"));
+    if (!PlainContextId(ctx))
+        return Done("Logout", Fail("UnknownContext", "the context id is not known"));
+    DaemonLink link(m_mapping.daemonPort);
+    DaemonReply reply;
+    if (!link.Ok() || !link.Connect(ctx, "32", &reply))
+        return Done("Logout", Fail("ServerUnreachable", link.Error()));
+    if (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))
+        return Done("Logout", Fail("ServerUnreachable", link.Error()));
+    if (reply.code != 0)
+        return Done("Logout", Fail(reply.name, reply.text, reply.code));
+    if (ctx == m_context) {
+        EndSearch();
+        Disconnect();
+    }
+    return Done("Logout", S_OK);
 }
 
 HRESULT LDAPBean::GetLastError(IVxErrorCollection** ppErrors) {

@@ -72,9 +72,10 @@ std::string Ansi(BSTR text);
 std::wstring Wide(BSTR text);
 BSTR NewBstr(const std::string& ansi);
 
-// Creation of the three components, by class factory.
+// Creation of the four components, by class factory.
 HRESULT CreateBean(REFIID riid, void** ppv);
 HRESULT CreateConfigWizard(REFIID riid, void** ppv);
 HRESULT CreateFileTransfer(REFIID riid, void** ppv);
+HRESULT CreatePwdEncoder(REFIID riid, void** ppv);
 
 }  // namespace vx

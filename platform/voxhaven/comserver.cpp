@@ -1,5 +1,5 @@
 // The in-process server: class factories, the unload rule and the
-// registration of the three ProgIDs. A component named in the process's
+// registration of the four ProgIDs. A component named in the process's
 // QV_VOXHAVEN_FAIL_CREATE (a comma list of ProgIDs) fails to create, so that
 // a test can see its caller's answer without touching the shared registry.
 #include "comobject.h"
@@ -30,6 +30,7 @@ const Component kComponents[] = {
     {&CLSID_VxLDAPBean, VX_PROGID_LDAPBEAN, "Voxhaven directory bean (stand-in)", CreateBean},
     {&CLSID_VxConfigWizard, VX_PROGID_CONFIGWIZARD, "Voxhaven configuration client (stand-in)", CreateConfigWizard},
     {&CLSID_VxFileTransfer, VX_PROGID_FILETRANSFER, "Voxhaven file-transfer client (stand-in)", CreateFileTransfer},
+    {&CLSID_VxPwdEncoder, VX_PROGID_PWDENCODER, "Voxhaven password encoder (stand-in)", CreatePwdEncoder},
 };
 
 class ClassFactory : public IClassFactory {

@@ -43,6 +43,19 @@ bool Directory::Bound(unsigned long* code) {
     return true;
 }
 
+unsigned long Directory::CheckPassword(const std::string& dn, const std::string& password) {
+    if (password.empty())
+        return LDAP_INVALID_CREDENTIALS;
+    LDAP* ld = ldap_initA(const_cast<PCHAR>(host_.c_str()), static_cast<ULONG>(port_));
+    if (!ld)
+        return LDAP_SERVER_DOWN;
+    ULONG version = LDAP_VERSION3;
+    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    const ULONG rc = ldap_simple_bind_sA(ld, const_cast<PCHAR>(dn.c_str()), const_cast<PCHAR>(password.c_str()));
+    ldap_unbind(ld);
+    return rc;
+}
+
 std::string DirEntry::Get(const std::string& name) const {
     const auto it = attributes.find(name);
     return it == attributes.end() || it->second.empty() ? std::string() : it->second[0];

@@ -45,6 +45,12 @@ public:
     unsigned long Modify(const std::string& dn, const std::vector<Modification>& mods);
     unsigned long Delete(const std::string& dn);
 
+    // Whether a password opens dn: a bind as it on a connection of its own,
+    // which the directory checks against the entry's salted hash. The LDAP
+    // result code (49 for a wrong password); an empty password is refused
+    // with 49 here, since the directory would take it for an anonymous bind.
+    unsigned long CheckPassword(const std::string& dn, const std::string& password);
+
     // Test faults: before each write (a non-zero answer replaces the write)
     // and after each write that was made.
     void SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after);

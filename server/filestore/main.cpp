@@ -9,11 +9,13 @@
 #include "directory.h"
 #include "faults.h"
 #include "frame.h"
+#include "logins.h"
 #include "request.h"
 #include "semantics.h"
 #include "serverctl.h"
 #include "serverpath.h"
 #include "sessionhash.h"
+#include "stamp.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -37,6 +39,7 @@ namespace {
 std::string g_dir;
 std::string g_store;
 std::string g_suffix;
+std::string g_certificate;  // the file the certificate service serves ("" none)
 int g_idleMs = 30000;
 // Limits that keep one client from starving the others: connections at
 // once, how long one frame may take once its first byte came, the largest
@@ -48,6 +51,7 @@ unsigned long long g_quota = 256ull * 1024 * 1024;
 std::atomic<int> g_connections{0};
 std::unique_ptr<Directory> g_directory;
 std::unique_ptr<Semantics> g_semantics;
+std::unique_ptr<Logins> g_logins;
 Faults g_faults;
 bool g_control = false;
 std::string g_serverctl;  // Unix paths, for the script
@@ -98,9 +102,19 @@ private:
     bool DoConnect(const Fields& f);
     bool DoGetSuffix(const Fields& f);
     bool DoReceive(const Fields& f);
+    bool DoStamp(const Fields& f);
+    // The local file of a server path that this connection may read: in a
+    // session any path of the store, in the certificate service only the
+    // certificate. False, with the refusal sent, otherwise.
+    bool Readable(const std::string& serverPath, std::string* local);
     bool DoSend(const Fields& f);
     bool DoSemantics(const Fields& f);
     bool DoSendRecord(const Fields& f);
+    bool DoLogin(const Fields& f);
+    bool DoLogout(const Fields& f);
+    // A session for an expired password searches and changes its own
+    // password only: true, with the refusal sent, for anything else.
+    bool Restricted(const std::string& op);
     // Takes size bytes of data frames into local, through a temporary file.
     // The bytes into a temporary file, put in place by commit (a rename
     // when there is none) only once whole.
@@ -110,11 +124,13 @@ private:
 
     bool Path(const std::string& serverPath, std::string* local);
 
-    enum class State { New, SuffixOnly, Session };
+    enum class State { New, SuffixOnly, CertificateOnly, Session };
     SOCKET s_;
     unsigned id_;
     State state_ = State::New;
     std::string user_;  // the session's user
+    std::string sessionHash_;  // the session's entry is named by it
+    std::string kind_;  // the session's kind
     long dropAfter_ = -1;  // an armed drop: bytes still to send
     bool dropped_ = false;  // an armed drop cut an answer: the connection ends
 };
@@ -249,7 +265,13 @@ void Connection::Serve() {
         if (g_control)
             dropAfter_ = g_faults.DropAfter();
         bool go;
-        if (g_control && (op == "ARM" || op == "RELEASE" || op == "STOPDIR" || op == "STARTDIR"))
+        if (state_ == State::CertificateOnly && op != "RECEIVE" && op != "STAMP" && op != "CONNECT") {
+            LogLine(op + ": refused in the certificate service");
+            go = Refuse("NotConnected", "only the certificate is served before a login");
+        } else if (state_ == State::Session && kind_ == kPasswordChangeSession && op != "WRITE" && op != "LOGOUT" &&
+            Restricted(op))
+            go = true;
+        else if (g_control && (op == "ARM" || op == "RELEASE" || op == "STOPDIR" || op == "STARTDIR"))
             go = DoControl(f);
         else if (op == "CONNECT")
             go = DoConnect(f);
@@ -257,6 +279,8 @@ void Connection::Serve() {
             go = DoGetSuffix(f);
         else if (op == "RECEIVE")
             go = DoReceive(f);
+        else if (op == "STAMP")
+            go = DoStamp(f);
         else if (op == "SEND")
             go = DoSend(f);
         else if (op == "UNUSEDID" || op == "STARTVM" || op == "CLEANUP" || op == "WRITE" || op == "LOCK" ||
@@ -264,6 +288,10 @@ void Connection::Serve() {
             go = DoSemantics(f);
         else if (op == "SENDRECORD")
             go = DoSendRecord(f);
+        else if (op == "LOGIN")
+            go = DoLogin(f);
+        else if (op == "LOGOUT")
+            go = DoLogout(f);
         else {
             LogLine("UnknownOperation");
             Refuse("UnknownOperation", "no such operation");
@@ -281,6 +309,13 @@ bool Connection::DoConnect(const Fields& f) {
         return false;
     }
     const std::string& context = f[1];
+    // The file transfer's connect before a login names its services but no
+    // connect code: the certificate only.
+    if (context.empty() && f[2].empty() && f.size() == 5) {
+        state_ = State::CertificateOnly;
+        LogLine("CONNECT certificate service");
+        return Reply(0, "", "");
+    }
     if (context.empty()) {
         state_ = State::SuffixOnly;
         LogLine("CONNECT context (none)");
@@ -297,8 +332,8 @@ bool Connection::DoConnect(const Fields& f) {
         return Refuse("NoHash", "the context id cannot be hashed");
     }
     std::vector<DirEntry> sessions;
-    const unsigned long code =
-        g_directory->Search(g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid"}, &sessions);
+    const unsigned long code = g_directory->Search(
+        g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "sessionkind"}, &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
@@ -309,7 +344,11 @@ bool Connection::DoConnect(const Fields& f) {
     }
     state_ = State::Session;
     user_ = sessions[0].Get("uid");
-    LogLine("CONNECT context (set) user " + Printable(user_));
+    sessionHash_ = hash;
+    kind_ = sessions[0].Get("sessionkind");
+    if (kind_.empty())
+        kind_ = kFullSession;
+    LogLine("CONNECT context (set) user " + Printable(user_) + " " + Printable(kind_) + " session");
     return Reply(0, "", "");
 }
 
@@ -329,11 +368,9 @@ bool Connection::DoReceive(const Fields& f) {
         Refuse("BadFrame", "RECEIVE takes a server path");
         return false;
     }
-    if (state_ != State::Session)
-        return Refuse("NotConnected", "CONNECT with a context id comes first");
     LogLine("RECEIVE " + Printable(f[1]));
     std::string local;
-    if (!Path(f[1], &local))
+    if (!Readable(f[1], &local))
         return true;
     std::ifstream in(local, std::ios::binary);
     if (!in) {
@@ -358,6 +395,39 @@ bool Connection::DoReceive(const Fields& f) {
     return true;
 }
 
+bool Connection::Readable(const std::string& serverPath, std::string* local) {
+    if (state_ == State::CertificateOnly) {
+        if (!IsCertificatePath(serverPath) || g_certificate.empty()) {
+            LogLine("refused: not the certificate");
+            Refuse("NotConnected", "only the certificate is served before a login");
+            return false;
+        }
+        *local = g_certificate;
+        return true;
+    }
+    if (state_ != State::Session) {
+        Refuse("NotConnected", "CONNECT with a context id comes first");
+        return false;
+    }
+    return Path(serverPath, local);
+}
+
+bool Connection::DoStamp(const Fields& f) {
+    if (f.size() != 2) {
+        Refuse("BadFrame", "STAMP takes a server path");
+        return false;
+    }
+    LogLine("STAMP " + Printable(f[1]));
+    std::string local, line;
+    if (!Readable(f[1], &local))
+        return true;
+    if (!FileStamp(local, &line)) {
+        LogLine("STAMP: no such file");
+        return Refuse("NotFound", "no such file");
+    }
+    return Reply(0, "", "", {line});
+}
+
 bool Connection::DoSemantics(const Fields& f) {
     const std::string& op = f[0];
     if (state_ != State::Session)
@@ -373,7 +443,18 @@ bool Connection::DoSemantics(const Fields& f) {
         Refuse("BadFrame", op + " takes nothing");
         return false;
     }
-    if (op == "WRITE") {
+    if (op == "WRITE" && f[1] == "modify" && Logins::IsPasswordChange(f[3])) {
+        std::vector<Rdn> dn;
+        LogLine("PASSWORD " + (ParseDn(f[2], &dn) ? Printable(DnText(dn)) : "(a DN that cannot be read)") + By());
+        answer = g_logins->ChangePassword(f[2], f[3], user_, sessionHash_, kind_);
+        if (answer.code == 0 && kind_ == kPasswordChangeSession) {
+            LogLine("the password change session ended");
+            state_ = State::New;
+        }
+    } else if (kind_ == kPasswordChangeSession) {
+        Restricted(op);
+        return true;
+    } else if (op == "WRITE") {
         // The DN as it was read: a text that cannot be read is not copied.
         std::vector<Rdn> dn;
         LogLine("WRITE " + Printable(f[1]) + " " + (ParseDn(f[2], &dn) ? Printable(DnText(dn)) : "(a DN that cannot be read)") +
@@ -397,6 +478,42 @@ bool Connection::DoSemantics(const Fields& f) {
         answer.values = {std::to_string(answer.code), "1", "", answer.name, answer.text};
     }
     return Reply(answer.code, answer.name, answer.text, answer.values);
+}
+
+bool Connection::Restricted(const std::string& op) {
+    LogLine(op + ": refused in a password change session");
+    Refuse("RestrictedSession", "this session may only change its password");
+    return true;
+}
+
+// Needs no session: it makes one. The password is never logged.
+bool Connection::DoLogin(const Fields& f) {
+    if (f.size() != 4) {
+        Refuse("BadFrame", "LOGIN takes a mailbox number, a location id and a password");
+        return false;
+    }
+    std::string context;
+    const Answer answer = g_logins->Login(f[1], f[2], f[3], &context);
+    LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
+            (answer.name.empty() ? "" : " " + answer.name));
+    if (context.empty())
+        return Reply(answer.code, answer.name, answer.text);
+    return Reply(answer.code, answer.name, answer.text, {context});
+}
+
+bool Connection::DoLogout(const Fields& f) {
+    if (f.size() != 1) {
+        Refuse("BadFrame", "LOGOUT takes nothing");
+        return false;
+    }
+    if (state_ != State::Session)
+        return Refuse("NotConnected", "CONNECT with a context id comes first");
+    const Answer answer = g_logins->Logout(sessionHash_);
+    LogLine("LOGOUT" + By() + ": " + std::to_string(answer.code));
+    if (answer.code != 0)
+        return Reply(answer.code, answer.name, answer.text);
+    state_ = State::New;
+    return Reply(0, "", "");
 }
 
 bool LdapPortOpen() {
@@ -661,6 +778,8 @@ int Run(int argc, char** argv) {
     }
     g_store = ZPath(s["store"]);
     g_suffix = s["suffix"];
+    if (!s["certificate"].empty())
+        g_certificate = ZPath(s["certificate"]);
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
                                     FirstLine(ZPath(s["writer_password_file"]))));
 
@@ -674,6 +793,7 @@ int Run(int argc, char** argv) {
         };
         g_directory->SetWriteHooks([] { return g_faults.BeforeWrite(); }, [] { g_faults.AfterWrite(); });
     }
+    g_logins.reset(new Logins(*g_directory, g_suffix));
     const int limit = s["application_limit"].empty() ? 10000 : std::atoi(s["application_limit"].c_str());
     g_semantics.reset(
         new Semantics(*g_directory, g_suffix, g_store, ZPath(s["template"]), limit, g_dir + "\\journal"));

@@ -54,8 +54,7 @@ TEST(BeanLogin, Table) {
         {"a star", kServer, "7001", "2", " ", "*", false, "UnknownContext"},
         {"filter metacharacters", kServer, "7001", "2", " ", ctx + ")(contextid=*", false, "UnknownContext"},
         {"an over-long id", kServer, "7001", "2", " ", std::string(65, 'a'), false, "UnknownContext"},
-        {"the anonymous login", kServer, "", "2", "", "", false, "NotAvailable"},
-        {"the password login", kServer, "7001", "2", "secret", "", false, "NotAvailable"},
+        {"a password that opens nothing", kServer, "7001", "2", "secret", "", false, "InvalidCredentials"},
         {"an unknown server", "nowhere", "7001", "2", " ", ctx, false, "UnknownServer"},
     };
     for (const Row& row : rows) {

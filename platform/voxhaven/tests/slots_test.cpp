@@ -41,6 +41,7 @@ TEST(Slots, LDAPBeanByPosition) {
     Bstr server(kServer), empty(""), sfx(suffix), user("7001"), location("2"), blank(" "), ctx(ContextId());
     Bstr filter("(&(objectclass=SYSTEMSERVICEPROF)(sysserviceid=3))"), attrs("sysserviceid,vernum");
     Bstr dn("appid=2300+sysserviceid=32," + suffix), list("customerid~{value}~1~{attrib}~appname~{value}~Slot");
+    Bstr ended("slots-logout-session-7001");
     Bstr modify("appname~{value}~Slot Two"), lockText("(&(objectclass=APPLICATION)(apppreviousvernum=65535))");
     BSTR line = nullptr, returned = nullptr, context = nullptr;
     IVxErrorCollection* errors = nullptr;
@@ -60,7 +61,8 @@ TEST(Slots, LDAPBeanByPosition) {
         {19, "Unlock of an application that has none", [&](void* p) {
              return CallSlot(p, 19, (BSTR)sfx, 2L, 1L, 2100L, (BSTR)lockText, 1L, (BSTR)ctx); }, true},
         {17, "GetLastError", [&](void* p) { return CallSlot(p, 17, &errors); }, true},
-        {14, "logout, which comes with the launcher", [&](void* p) { return CallSlot(p, 14, (BSTR)ctx); }, false},
+        // A session of its own: the others' tests need the fixtures' session.
+        {14, "Logout", [&](void* p) { return CallSlot(p, 14, (BSTR)ended); }, true},
     };
     CheckSlots(bean, 20, rows);
     EXPECT_EQ(Text(context), ContextId());
@@ -151,11 +153,11 @@ TEST(Slots, FileTransferByPosition) {
                 {8, "ReceiveFile", [&](void* p) { return CallSlot(p, 8, (BSTR)ctx, (BSTR)user, (BSTR)path, (BSTR)b); }, true},
                 {10, "SendRecord", [&](void* p) {
                      return CallSlot(p, 10, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)misa, 12L, 1L, 2L); }, true},
-                {17, "time stamp, which comes with the launcher", [&](void* p) {
-                     return CallSlot(p, 17, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path); }, false},
-                {18, "time stamp comparison, which comes with the launcher", [&](void* p) {
-                     return CallSlot(p, 18, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path, &same); }, false}});
-    EXPECT_EQ(ComErrorText(), "comparing time stamps is not available in this version");
+                {17, "ReceiveTimeStamp", [&](void* p) {
+                     return CallSlot(p, 17, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path); }, true},
+                {18, "CompareTimeStamps", [&](void* p) {
+                     return CallSlot(p, 18, (BSTR)ctx, (BSTR)user, (BSTR)l, (BSTR)path, &same); }, true}});
+    EXPECT_EQ(same, 1);
     HANDLE h = CreateFileA(back.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     char got[16] = "";

@@ -6,9 +6,14 @@
 
 namespace vxtest {
 
-const char kServer[] = "vxtest-components";
-const char kDeadServer[] = "vxtest-components-dead";
-const char kNoDaemonServer[] = "vxtest-components-nodaemon";
+// Programs that run side by side share the prefix's registry: each names
+// its mappings its own way.
+#ifndef VXTEST_SERVER_NAME
+#define VXTEST_SERVER_NAME "vxtest-components"
+#endif
+const char kServer[] = VXTEST_SERVER_NAME;
+const char kDeadServer[] = VXTEST_SERVER_NAME "-dead";
+const char kNoDaemonServer[] = VXTEST_SERVER_NAME "-nodaemon";
 const char kOtherContext[] = "other-session-7002";
 
 namespace {

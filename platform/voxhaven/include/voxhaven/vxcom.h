@@ -15,6 +15,7 @@
 #define VX_PROGID_LDAPBEAN "Voxhaven.LDAPBean"
 #define VX_PROGID_CONFIGWIZARD "Voxhaven.AOSClient_ConfigWizard"
 #define VX_PROGID_FILETRANSFER "Voxhaven.AOSClient_FileTransfer"
+#define VX_PROGID_PWDENCODER "Voxhaven.PwdEncoder"
 
 // {6662CAB1-6237-11D4-A679-00C04F5C0826}
 const IID IID_IVxLDAPBean = {0x6662cab1, 0x6237, 0x11d4, {0xa6, 0x79, 0x00, 0xc0, 0x4f, 0x5c, 0x08, 0x26}};
@@ -22,6 +23,8 @@ const IID IID_IVxLDAPBean = {0x6662cab1, 0x6237, 0x11d4, {0xa6, 0x79, 0x00, 0xc0
 const IID IID_IVxConfigWizard = {0x1d44b542, 0xe594, 0x11d4, {0xa6, 0x99, 0x00, 0xc0, 0x4f, 0x5c, 0x08, 0x26}};
 // {16D8C380-3381-11D5-99C8-A696BC993F21}
 const IID IID_IVxFileTransfer = {0x16d8c380, 0x3381, 0x11d5, {0x99, 0xc8, 0xa6, 0x96, 0xbc, 0x99, 0x3f, 0x21}};
+// {F6EC8808-18B6-4960-9490-4C4D565AF678}
+const IID IID_IVxPwdEncoder = {0xf6ec8808, 0x18b6, 0x4960, {0x94, 0x90, 0x4c, 0x4d, 0x56, 0x5a, 0xf6, 0x78}};
 // The bean's error collection and its entries (ours).
 // {7C1E2A40-3B5D-4E61-9A8F-2D4C6B0E1F01}
 const IID IID_IVxErrorCollection = {0x7c1e2a40, 0x3b5d, 0x4e61, {0x9a, 0x8f, 0x2d, 0x4c, 0x6b, 0x0e, 0x1f, 0x01}};
@@ -35,6 +38,8 @@ const CLSID CLSID_VxLDAPBean = {0x7c1e2a40, 0x3b5d, 0x4e61, {0x9a, 0x8f, 0x2d, 0
 const CLSID CLSID_VxConfigWizard = {0x7c1e2a40, 0x3b5d, 0x4e61, {0x9a, 0x8f, 0x2d, 0x4c, 0x6b, 0x0e, 0x1f, 0x11}};
 // {7C1E2A40-3B5D-4E61-9A8F-2D4C6B0E1F12}
 const CLSID CLSID_VxFileTransfer = {0x7c1e2a40, 0x3b5d, 0x4e61, {0x9a, 0x8f, 0x2d, 0x4c, 0x6b, 0x0e, 0x1f, 0x12}};
+// {7C1E2A40-3B5D-4E61-9A8F-2D4C6B0E1F13}
+const CLSID CLSID_VxPwdEncoder = {0x7c1e2a40, 0x3b5d, 0x4e61, {0x9a, 0x8f, 0x2d, 0x4c, 0x6b, 0x0e, 0x1f, 0x13}};
 
 #define VX_RESERVED(n) virtual HRESULT STDMETHODCALLTYPE Reserved##n() = 0;
 
@@ -119,6 +124,13 @@ struct IVxFileTransfer : public IDispatch {
                                                        BSTR serverPath) = 0;  // 17
     virtual HRESULT STDMETHODCALLTYPE CompareTimeStamps(BSTR contextId, BSTR userId, BSTR localStampPath,
                                                         BSTR serverPath, long* pSame) = 0;  // 18
+};
+
+// "Voxhaven.PwdEncoder": the token that stands for a typed password on the
+// designer's launch line. The same password gives the same token; nothing
+// turns a token back into its password.
+struct IVxPwdEncoder : public IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE Encode(BSTR password, BSTR* pEncoded) = 0;  // 7
 };
 
 #undef VX_RESERVED

@@ -1,0 +1,88 @@
+// "Voxhaven.PwdEncoder": the upper-case hex HMAC-SHA-256 of the password
+// under the stand-in's key (HKLM "SOFTWARE\Quorvane\Voxhaven\StandIn", value
+// PwdKey, a text; a built-in default when absent). Hex has no blank or
+// colon, so the token travels on a launch line as it is.
+#include "comobject.h"
+#include "settings.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+const char kKeyPath[] = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn";
+const char kDefaultKey[] = "Voxhaven stand-in password key";
+
+std::string Key() {
+    char text[256];
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, kKeyPath, "PwdKey", RRF_RT_REG_SZ, nullptr, text, &size) == ERROR_SUCCESS &&
+        text[0])
+        return text;
+    return kDefaultKey;
+}
+
+// False when the system cannot hash.
+bool Hmac(const std::string& key, const std::string& data, std::string* hex) {
+    BCRYPT_ALG_HANDLE alg = nullptr;
+    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
+        return false;
+    bool ok = false;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    std::vector<unsigned char> k(key.begin(), key.end()), d(data.begin(), data.end());
+    unsigned char digest[32];
+    if (BCryptCreateHash(alg, &hash, nullptr, 0, k.data(), static_cast<ULONG>(k.size()), 0) == 0) {
+        ok = BCryptHashData(hash, d.data(), static_cast<ULONG>(d.size()), 0) == 0 &&
+             BCryptFinishHash(hash, digest, sizeof digest, 0) == 0;
+        BCryptDestroyHash(hash);
+    }
+    BCryptCloseAlgorithmProvider(alg, 0);
+    if (!ok)
+        return false;
+    static const char kHex[] = "0123456789ABCDEF";
+    hex->clear();
+    for (unsigned char b : digest) {
+        hex->push_back(kHex[b >> 4]);
+        hex->push_back(kHex[b & 15]);
+    }
+    return true;
+}
+
+class PwdEncoder : public ComObject<IVxPwdEncoder> {
+public:
+    PwdEncoder() : ComObject(IID_IVxPwdEncoder) {}
+
+    // The password is never traced, nor its token.
+    HRESULT STDMETHODCALLTYPE Encode(BSTR password, BSTR* pEncoded) override {
+        if (!pEncoded)
+            return E_POINTER;
+        *pEncoded = nullptr;
+        std::string token;
+        if (!Hmac(Key(), Ansi(password), &token)) {
+            Trace("PwdEncoder::Encode -> the system cannot hash");
+            return E_FAIL;
+        }
+        *pEncoded = NewBstr(token);
+        Trace(std::string("PwdEncoder::Encode password=") + Shown(Ansi(password)) + (*pEncoded ? " -> 0" : " -> no memory"));
+        return *pEncoded ? S_OK : E_OUTOFMEMORY;
+    }
+};
+
+}  // namespace
+
+HRESULT CreatePwdEncoder(REFIID riid, void** ppv) {
+    PwdEncoder* encoder = new (std::nothrow) PwdEncoder;
+    if (!encoder)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = encoder->QueryInterface(riid, ppv);
+    encoder->Release();
+    return hr;
+}
+
+}  // namespace vx

@@ -1,0 +1,172 @@
+// The bean's checked secure connection against a server whose certificate
+// this program's registration chose (VXTEST_TLS_KIND: good, expired or
+// othername; serverctl made it at start).
+#include "vxtest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#ifndef VXTEST_TLS_KIND
+#error "VXTEST_TLS_KIND names the kind of the server certificate"
+#endif
+
+namespace vxtest {
+namespace {
+
+const char kTlsServer[] = VXTEST_SERVER_NAME "-tls";
+
+// The certificate the server presents, refused for its own reason once
+// installed (0: accepted).
+long RefusalWhenInstalled() {
+    const std::string kind = VXTEST_TLS_KIND;
+    return kind == "expired" ? 60812 : kind == "othername" ? 60813 : 0;
+}
+
+void WriteTlsMapping() {
+    HKEY key;
+    const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + kTlsServer;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                             &key, nullptr));
+    auto set = [&](const char* name, const std::string& value) {
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+    };
+    set("LdapUri", "ldap://127.0.0.1:" + std::to_string(Server().LdapPort()) + "/");
+    set("LdapsUri", "ldaps://127.0.0.1:" + Server().Setting("ldaps_port"));
+    const DWORD daemon = static_cast<DWORD>(std::atoi(Server().Setting("filestore_port").c_str()));
+    RegSetValueExA(key, "DaemonPort", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&daemon), sizeof daemon);
+    set("Suffix", Server().Setting("suffix"));
+    set("ReaderDn", Server().Setting("reader_dn"));
+    set("ReaderPasswordFile", qvserver_test::TestServer::WindowsPath(Server().Setting("reader_password_file")));
+    RegCloseKey(key);
+}
+
+// A bindir with its certificate database, empty or holding the server's
+// certificate.
+std::string CertFolder(bool install) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "vxtls-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\certdb").c_str(), nullptr);
+    const std::string installed = folder + "\\certdb\\" + kTlsServer + ".cer";
+    DeleteFileA(installed.c_str());
+    if (install)
+        CopyFileA(qvserver_test::TestServer::WindowsPath(Server().Setting("certificate")).c_str(), installed.c_str(),
+                  FALSE);
+    return folder;
+}
+
+HRESULT SecureLogin(IVxLDAPBean* bean, const std::string& folder, int sslPort) {
+    Bstr server(kTlsServer), cert(folder), sfx(Server().Setting("suffix")), user(""), location("2"), password("");
+    EXPECT_EQ(bean->SetSSL(1), S_OK);
+    return bean->Login(1, server, 389, sslPort, cert, sfx, user, location, password, nullptr);
+}
+
+TEST(SecureDirectory, TheCertificateIsCheckedBeforeAnyLdapByte) {
+    WriteTlsMapping();
+    const int sslPort = std::atoi(Server().Setting("ldaps_port").c_str());
+    ASSERT_GT(sslPort, 0) << "the server runs without ldaps";
+    struct Row {
+        const char* what;
+        bool folder, install;
+        long refusal;  // 0: the login and its searches work
+    } rows[] = {
+        {"nothing installed", true, false, 60811},
+        {"the server's certificate installed", true, true, RefusalWhenInstalled()},
+        {"no certificate folder", false, true, 60815},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+        ASSERT_NE(bean, nullptr);
+        const std::string folder = CertFolder(row.install);
+        const HRESULT hr = SecureLogin(bean, row.folder ? folder : std::string(), sslPort);
+        if (row.refusal == 0) {
+            EXPECT_EQ(hr, S_OK);
+            std::vector<std::string> lines;
+            Bstr base(Server().Setting("suffix")), f("(objectclass=LOCALLANGUAGE)"), a("locallangid"), o("");
+            EXPECT_EQ(bean->Search(base, 2, f, a, 0, o, 0, nullptr), S_OK);
+            for (;;) {
+                Bstr line;
+                if (FAILED(bean->GetNext(line.Out())) || line.IsNull())
+                    break;
+                lines.push_back(line.Text());
+            }
+            EXPECT_EQ(lines.size(), 3u);
+        } else {
+            EXPECT_LT(hr, 0);
+            const std::vector<Error> errors = LastErrors(bean);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].code, row.refusal) << errors[0].text2;
+        }
+        bean->Release();
+    }
+}
+
+std::vector<std::string> Lines(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes,
+                               const std::string& context) {
+    std::vector<std::string> lines;
+    Bstr base(Server().Setting("suffix")), f(filter), a(attributes), o(""), c(context);
+    EXPECT_EQ(bean->Search(base, 2, f, a, 0, o, 0, context.empty() ? nullptr : (BSTR)c), S_OK);
+    for (;;) {
+        Bstr line;
+        if (FAILED(bean->GetNext(line.Out())) || line.IsNull())
+            break;
+        lines.push_back(line.Text());
+    }
+    return lines;
+}
+
+// What the launcher does, over ldaps with the certificate made at the
+// server's start: the anonymous login and its searches, the password
+// login, the special user's search in its session, an expired password,
+// the logout.
+TEST(SecureDirectory, TheLaunchersLoginRunsOverLdaps) {
+    if (RefusalWhenInstalled() != 0)
+        GTEST_SKIP() << "the server's certificate is refused; the table above shows how";
+    WriteTlsMapping();
+    const std::string folder = CertFolder(true);
+    const int sslPort = std::atoi(Server().Setting("ldaps_port").c_str());
+    IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+    ASSERT_NE(bean, nullptr);
+    ASSERT_EQ(SecureLogin(bean, folder, sslPort), S_OK);
+    EXPECT_EQ(Lines(bean, "(&(locationname=Headquarters)(objectclass=NETWLOCATION))", "locationid", ""),
+              std::vector<std::string>{"2"});
+    EXPECT_EQ(Lines(bean, "(&(usermailboxnum=7102)(locationid=2)(objectclass=VOXHAVENUSER))",
+                    "isadministrator,mailboxid", ""),
+              std::vector<std::string>{"0~{value}~7102"});
+
+    Bstr server(kTlsServer), cert(folder), sfx(Server().Setting("suffix")), user("7102"), location("2"),
+        password(Server().Secret("password_special12_file"));
+    ASSERT_EQ(bean->Login(1, server, 389, sslPort, cert, sfx, user, location, password, nullptr), S_OK);
+    Bstr context;
+    ASSERT_EQ(bean->GetContextID(context.Out()), S_OK);
+    EXPECT_EQ(Lines(bean, "(&(objectclass=VXMSPECIALUSER)(specialuserid=7102))", "vxmappid", context.Text()),
+              std::vector<std::string>{"12~{mv}~32"});
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)context), S_OK);
+
+    Bstr expired("7105"), expiredPassword(Server().Secret("password_expired_file"));
+    EXPECT_LT(bean->Login(1, server, 389, sslPort, cert, sfx, expired, location, expiredPassword, nullptr), 0);
+    EXPECT_EQ(LastErrors(bean)[0].code, 54734);
+    ASSERT_EQ(bean->GetContextID(context.Out()), S_OK);
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)context), S_OK);
+    bean->Release();
+}
+
+TEST(SecureDirectory, AWrongSslPortIsUnreachable) {
+    WriteTlsMapping();
+    IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+    ASSERT_NE(bean, nullptr);
+    // The plain port is no secure one: the handshake fails; and where
+    // nothing listens, the server is down.
+    EXPECT_LT(SecureLogin(bean, CertFolder(true), Server().LdapPort()), 0);
+    EXPECT_EQ(LastErrors(bean)[0].code, 60814);
+    EXPECT_LT(SecureLogin(bean, CertFolder(true), 1), 0);
+    EXPECT_EQ(LastErrors(bean)[0].code, 81);
+    bean->Release();
+}
+
+}  // namespace
+}  // namespace vxtest

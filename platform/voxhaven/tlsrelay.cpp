@@ -1,0 +1,337 @@
+#include "tlsrelay.h"
+
+#include <wincrypt.h>
+#include <ws2tcpip.h>
+
+#include <fstream>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+// How long the server may take to connect and to finish the handshake.
+constexpr long kConnectSeconds = 30;
+constexpr long kServerDown = 81;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The DER bytes of a certificate file, PEM or DER.
+std::string Der(const std::string& bytes) {
+    if (bytes.find("-----BEGIN") == std::string::npos)
+        return bytes;
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(bytes.c_str(), static_cast<DWORD>(bytes.size()), CRYPT_STRING_BASE64HEADER, nullptr,
+                              &size, nullptr, nullptr))
+        return std::string();
+    std::string der(size, '\0');
+    if (!CryptStringToBinaryA(bytes.c_str(), static_cast<DWORD>(bytes.size()), CRYPT_STRING_BASE64HEADER,
+                              reinterpret_cast<BYTE*>(&der[0]), &size, nullptr, nullptr))
+        return std::string();
+    der.resize(size);
+    return der;
+}
+
+bool Installed(PCCERT_CONTEXT cert, const std::string& certFolder) {
+    const std::string presented(reinterpret_cast<const char*>(cert->pbCertEncoded), cert->cbCertEncoded);
+    const std::string folder = certFolder + "\\certdb\\";
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*.cer").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool equal = false;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            equal = Der(ReadAll(folder + found.cFileName)) == presented;
+    } while (!equal && FindNextFileA(find, &found));
+    FindClose(find);
+    return equal;
+}
+
+// The subject alternative names when there are any, else the common name.
+bool Names(PCCERT_CONTEXT cert, const std::string& host) {
+    in_addr ip;
+    const bool isIp = inet_pton(AF_INET, host.c_str(), &ip) == 1;
+    PCERT_EXTENSION ext =
+        CertFindExtension(szOID_SUBJECT_ALT_NAME2, cert->pCertInfo->cExtension, cert->pCertInfo->rgExtension);
+    if (ext) {
+        CERT_ALT_NAME_INFO* info = nullptr;
+        DWORD size = 0;
+        if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, ext->Value.pbData, ext->Value.cbData,
+                                 CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size))
+            return false;
+        bool match = false;
+        for (DWORD i = 0; i < info->cAltEntry && !match; ++i) {
+            const CERT_ALT_NAME_ENTRY& e = info->rgAltEntry[i];
+            if (e.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && isIp)
+                match = e.IPAddress.cbData == 4 && memcmp(e.IPAddress.pbData, &ip, 4) == 0;
+            else if (e.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME && !isIp) {
+                char name[256] = "";
+                WideCharToMultiByte(CP_ACP, 0, e.pwszDNSName, -1, name, sizeof name, nullptr, nullptr);
+                match = lstrcmpiA(name, host.c_str()) == 0;
+            }
+        }
+        LocalFree(info);
+        return match;
+    }
+    char cn[256] = "";
+    CertGetNameStringA(cert, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME), cn, sizeof cn);
+    return lstrcmpiA(cn, host.c_str()) == 0;
+}
+
+}  // namespace
+
+TlsRelay::~TlsRelay() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listener != INVALID_SOCKET)
+        closesocket(m_listener);
+    if (m_remote != INVALID_SOCKET)
+        closesocket(m_remote);
+    if (m_haveContext)
+        DeleteSecurityContext(&m_context);
+    if (m_haveCred)
+        FreeCredentialsHandle(&m_cred);
+}
+
+bool TlsRelay::SendAll(SOCKET s, const char* data, size_t n) {
+    while (n > 0) {
+        const int r = send(s, data, static_cast<int>(n), 0);
+        if (r <= 0)
+            return false;
+        data += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool TlsRelay::Open(const std::string& host, int port, const std::string& certFolder, long* code, std::string* why) {
+    // A port where nothing answers is an unreachable server, as for a plain
+    // connection.
+    *code = kServerDown;
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
+        *why = "the server's address cannot be resolved";
+        return false;
+    }
+    m_remote = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const bool connected = m_remote != INVALID_SOCKET && connect(m_remote, found->ai_addr, static_cast<int>(found->ai_addrlen)) == 0;
+    freeaddrinfo(found);
+    if (!connected) {
+        *why = "the server's secure port does not answer (" + std::to_string(WSAGetLastError()) + ")";
+        return false;
+    }
+    if (certFolder.empty()) {
+        *code = kNoCertificateFolder;
+        *why = "no certificate folder is given";
+        return false;
+    }
+    *code = kSecureConnectionFailed;
+    // Requests and answers are small records: none waits for more to send.
+    const BOOL noDelay = TRUE;
+    setsockopt(m_remote, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    const DWORD timeout = kConnectSeconds * 1000;
+    setsockopt(m_remote, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    if (!Handshake(host, why))
+        return false;
+    const long refused = CheckCertificate(host, certFolder, why);
+    if (refused != 0) {
+        *code = refused;
+        return false;
+    }
+    if (QueryContextAttributesA(&m_context, SECPKG_ATTR_STREAM_SIZES, &m_sizes) != SEC_E_OK) {
+        *why = "the secure connection's sizes cannot be read";
+        return false;
+    }
+    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof addr;
+    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        *why = "no loopback listener can be made";
+        return false;
+    }
+    m_localPort = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { Relay(); });
+    return true;
+}
+
+bool TlsRelay::Handshake(const std::string& host, std::string* why) {
+    SCHANNEL_CRED cred = {};
+    cred.dwVersion = SCHANNEL_CRED_VERSION;
+    // The certificate is checked below, against the installed one.
+    cred.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
+    TimeStamp expiry;
+    if (AcquireCredentialsHandleA(nullptr, const_cast<char*>(UNISP_NAME_A), SECPKG_CRED_OUTBOUND, nullptr, &cred,
+                                  nullptr, nullptr, &m_cred, &expiry) != SEC_E_OK) {
+        *why = "no TLS credentials can be made";
+        return false;
+    }
+    m_haveCred = true;
+    const ULONG flags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC_REQ_CONFIDENTIALITY |
+                        ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM | ISC_REQ_MANUAL_CRED_VALIDATION;
+    std::string in;
+    bool first = true;
+    for (;;) {
+        SecBuffer inBuffers[2] = {{static_cast<ULONG>(in.size()), SECBUFFER_TOKEN, in.empty() ? nullptr : &in[0]},
+                                  {0, SECBUFFER_EMPTY, nullptr}};
+        SecBufferDesc inDesc = {SECBUFFER_VERSION, 2, inBuffers};
+        SecBuffer outBuffer = {0, SECBUFFER_TOKEN, nullptr};
+        SecBufferDesc outDesc = {SECBUFFER_VERSION, 1, &outBuffer};
+        ULONG attrs = 0;
+        const SECURITY_STATUS status =
+            InitializeSecurityContextA(&m_cred, first ? nullptr : &m_context, const_cast<char*>(host.c_str()), flags, 0,
+                                       0, first ? nullptr : &inDesc, 0, first ? &m_context : nullptr, &outDesc,
+                                       &attrs, &expiry);
+        if (first && (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK))
+            m_haveContext = true;
+        first = false;
+        if (outBuffer.pvBuffer) {
+            const bool sent = SendAll(m_remote, static_cast<const char*>(outBuffer.pvBuffer), outBuffer.cbBuffer);
+            FreeContextBuffer(outBuffer.pvBuffer);
+            if (!sent) {
+                *why = "the handshake could not be sent";
+                return false;
+            }
+        }
+        if (status == SEC_E_OK) {
+            m_extra = inBuffers[1].BufferType == SECBUFFER_EXTRA ? in.substr(in.size() - inBuffers[1].cbBuffer)
+                                                                 : std::string();
+            return true;
+        }
+        if (status == SEC_I_CONTINUE_NEEDED) {
+            in = inBuffers[1].BufferType == SECBUFFER_EXTRA ? in.substr(in.size() - inBuffers[1].cbBuffer)
+                                                            : std::string();
+            if (!in.empty())
+                continue;
+        } else if (status != SEC_E_INCOMPLETE_MESSAGE) {
+            char text[64];
+            wsprintfA(text, "the TLS handshake failed (0x%08lx)", static_cast<unsigned long>(status));
+            *why = text;
+            return false;
+        }
+        char chunk[16384];
+        const int r = recv(m_remote, chunk, sizeof chunk, 0);
+        if (r <= 0) {
+            *why = "the server ended the connection during the handshake";
+            return false;
+        }
+        in.append(chunk, static_cast<size_t>(r));
+    }
+}
+
+long TlsRelay::CheckCertificate(const std::string& host, const std::string& certFolder, std::string* why) {
+    PCCERT_CONTEXT cert = nullptr;
+    if (QueryContextAttributesA(&m_context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &cert) != SEC_E_OK || !cert) {
+        *why = "the server presented no certificate";
+        return kSecureConnectionFailed;
+    }
+    long code = 0;
+    if (!Installed(cert, certFolder)) {
+        *why = "the server's certificate is not the one installed for it";
+        code = kCertificateNotInstalled;
+    } else if (CertVerifyTimeValidity(nullptr, cert->pCertInfo) != 0) {
+        *why = "the server's certificate has expired or is not yet valid";
+        code = kCertificateOutOfDate;
+    } else if (!Names(cert, host)) {
+        *why = "the server's certificate names another server";
+        code = kCertificateOtherName;
+    }
+    CertFreeCertificateContext(cert);
+    return code;
+}
+
+// Plain bytes of the LDAP client go out encrypted; what the server sends
+// comes back decrypted. Either side closing ends both.
+void TlsRelay::Relay() {
+    SOCKET local = INVALID_SOCKET;
+    while (!m_stop && local == INVALID_SOCKET) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(m_listener, &readable);
+        timeval tick = {0, 200 * 1000};
+        if (select(0, &readable, nullptr, nullptr, &tick) > 0)
+            local = accept(m_listener, nullptr, nullptr);
+    }
+    closesocket(m_listener);
+    m_listener = INVALID_SOCKET;
+    if (local == INVALID_SOCKET)
+        return;
+    const BOOL noDelay = TRUE;
+    setsockopt(local, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    std::string received = m_extra;
+    std::vector<char> buffer(m_sizes.cbHeader + m_sizes.cbMaximumMessage + m_sizes.cbTrailer);
+    bool open = true;
+    auto decrypt = [&]() -> bool {
+        while (!received.empty()) {
+            SecBuffer b[4] = {{static_cast<ULONG>(received.size()), SECBUFFER_DATA, &received[0]},
+                              {0, SECBUFFER_EMPTY, nullptr},
+                              {0, SECBUFFER_EMPTY, nullptr},
+                              {0, SECBUFFER_EMPTY, nullptr}};
+            SecBufferDesc desc = {SECBUFFER_VERSION, 4, b};
+            const SECURITY_STATUS status = DecryptMessage(&m_context, &desc, 0, nullptr);
+            if (status == SEC_E_INCOMPLETE_MESSAGE)
+                return true;
+            if (status != SEC_E_OK)
+                return false;
+            std::string extra;
+            for (SecBuffer& x : b) {
+                if (x.BufferType == SECBUFFER_DATA && x.cbBuffer && !SendAll(local, static_cast<char*>(x.pvBuffer), x.cbBuffer))
+                    return false;
+                if (x.BufferType == SECBUFFER_EXTRA)
+                    extra.assign(received.end() - x.cbBuffer, received.end());
+            }
+            received = extra;
+        }
+        return true;
+    };
+    open = decrypt();
+    while (open && !m_stop) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(local, &readable);
+        FD_SET(m_remote, &readable);
+        timeval tick = {0, 200 * 1000};
+        const int ready = select(0, &readable, nullptr, nullptr, &tick);
+        if (ready < 0)
+            break;
+        if (ready == 0)
+            continue;
+        char chunk[16384];
+        if (FD_ISSET(local, &readable)) {
+            const int n = recv(local, chunk, static_cast<int>(std::min<size_t>(sizeof chunk, m_sizes.cbMaximumMessage)), 0);
+            if (n <= 0)
+                break;
+            memcpy(buffer.data() + m_sizes.cbHeader, chunk, static_cast<size_t>(n));
+            SecBuffer b[4] = {{m_sizes.cbHeader, SECBUFFER_STREAM_HEADER, buffer.data()},
+                              {static_cast<ULONG>(n), SECBUFFER_DATA, buffer.data() + m_sizes.cbHeader},
+                              {m_sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, buffer.data() + m_sizes.cbHeader + n},
+                              {0, SECBUFFER_EMPTY, nullptr}};
+            SecBufferDesc desc = {SECBUFFER_VERSION, 4, b};
+            if (EncryptMessage(&m_context, 0, &desc, 0) != SEC_E_OK ||
+                !SendAll(m_remote, buffer.data(), b[0].cbBuffer + b[1].cbBuffer + b[2].cbBuffer))
+                break;
+        }
+        if (FD_ISSET(m_remote, &readable)) {
+            const int n = recv(m_remote, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            received.append(chunk, static_cast<size_t>(n));
+            open = decrypt();
+        }
+    }
+    shutdown(local, SD_BOTH);
+    closesocket(local);
+    shutdown(m_remote, SD_BOTH);
+}
+
+}  // namespace vx

@@ -1,0 +1,61 @@
+// The bean's secure directory connection. Wine's LDAP client takes any
+// certificate over ldaps, so the bean makes the TLS connection itself
+// through Schannel, checks the server's certificate before any LDAP byte,
+// and carries the LDAP client's plain bytes over it from a loopback
+// listener that takes one connection.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+#define SECURITY_WIN32
+#include <security.h>
+#include <schannel.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace vx {
+
+// Refusals of a secure connection, as the error collection carries them.
+constexpr long kCertificateNotInstalled = 60811;
+constexpr long kCertificateOutOfDate = 60812;
+constexpr long kCertificateOtherName = 60813;
+constexpr long kSecureConnectionFailed = 60814;
+constexpr long kNoCertificateFolder = 60815;
+
+class TlsRelay {
+public:
+    TlsRelay() = default;
+    ~TlsRelay();
+    TlsRelay(const TlsRelay&) = delete;
+    TlsRelay& operator=(const TlsRelay&) = delete;
+
+    // Connects to host:port, makes the TLS handshake and checks the
+    // certificate: equal to one installed in certFolder\certdb, within its
+    // dates, naming host (81 when nothing answers there). Then listens on 127.0.0.1 for the one connection
+    // of the LDAP client. False with the refusal's code and why.
+    bool Open(const std::string& host, int port, const std::string& certFolder, long* code, std::string* why);
+    // Where the LDAP client connects.
+    int LocalPort() const { return m_localPort; }
+
+private:
+    bool Handshake(const std::string& host, std::string* why);
+    long CheckCertificate(const std::string& host, const std::string& certFolder, std::string* why);
+    void Relay();
+    bool SendAll(SOCKET s, const char* data, size_t n);
+
+    SOCKET m_remote = INVALID_SOCKET;
+    SOCKET m_listener = INVALID_SOCKET;
+    int m_localPort = 0;
+    CredHandle m_cred = {};
+    CtxtHandle m_context = {};
+    bool m_haveCred = false;
+    bool m_haveContext = false;
+    SecPkgContext_StreamSizes m_sizes = {};
+    std::string m_extra;  // received bytes not yet decrypted
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+}  // namespace vx

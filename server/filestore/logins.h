@@ -1,0 +1,68 @@
+// The launcher's logins: a password login makes a session, a logout ends
+// one, and a user changes their own password under the server's rules.
+// Passwords are checked by a bind as the user's entry and kept only as
+// salted hashes, the last five of them as the history.
+#ifndef QV_FILESTORE_LOGINS_H
+#define QV_FILESTORE_LOGINS_H
+
+#include "directory.h"
+#include "semantics.h"
+
+#include <string>
+
+namespace filestore {
+
+constexpr int kInvalidCredentials = 49;
+constexpr int kInsufficientAccess = 50;
+constexpr int kAccountDisabled = 54732;
+constexpr int kPasswordExpired = 54734;
+constexpr int kAllOneDigit = 54736;
+constexpr int kDigitRun = 54737;
+constexpr int kMailboxNumber = 54738;
+constexpr int kTooShort = 54740;
+constexpr int kReused = 54742;
+
+// A session's kind: "full", or one that may only search and change its own
+// password (an expired password's).
+extern const char kFullSession[];
+extern const char kPasswordChangeSession[];
+
+class Logins {
+public:
+    Logins(Directory& directory, const std::string& suffix) : directory_(directory), suffix_(suffix) {}
+
+    // The user with this mailbox number at this location, if the password
+    // opens its entry: a new session, whose id goes to contextId (also with
+    // 54734, whose session is for the password change). A wrong password
+    // and an unknown user get the same 49.
+    Answer Login(const std::string& mailbox, const std::string& location, const std::string& password,
+                 std::string* contextId);
+    // Ends the session whose id hashes to sessionHash.
+    Answer Logout(const std::string& sessionHash);
+    // Whether a modify's list is a password change ("usermailboxpsswd").
+    static bool IsPasswordChange(const std::string& list);
+    // The password change of the user entry dn, in a session of user;
+    // a password change session ends with its change.
+    Answer ChangePassword(const std::string& dn, const std::string& list, const std::string& user,
+                          const std::string& sessionHash, const std::string& kind);
+
+private:
+    int MinimumLength();
+
+    Directory& directory_;
+    std::string suffix_;
+};
+
+// A value made fit for an LDAP filter (RFC 4515).
+std::string EscapeFilterValue(const std::string& value);
+// "{SSHA}" with the salted SHA-1 of the password, as slapd checks it; ""
+// when the system cannot hash.
+std::string SaltedHash(const std::string& password);
+// Whether a "{SSHA}" hash is the password's.
+bool HashMatches(const std::string& hash, const std::string& password);
+// Which rule a new password breaks (0: none), for the user's mailbox number.
+int PasswordRule(const std::string& password, const std::string& mailbox, int minimumLength);
+
+}  // namespace filestore
+
+#endif
