@@ -174,7 +174,9 @@ Symbol* FindSymbolInTree(Symbol** ppRoot, const char* name, TProgram* pProgram)
 
 Symbol* FindTreeNode(Symbol** ppRoot, const char* name, TProgram* pProgram)
 {
-    const int type = IndexedType(ppRoot, pProgram);
+    // An empty tree, as most are to a search through every type, costs
+    // nothing to ask.
+    const int type = *ppRoot != nullptr ? IndexedType(ppRoot, pProgram) : -1;
     if (type < 0)
         return FindSymbolNode(*ppRoot, name, lstrcmpA);
     if (Symbol* p = pProgram->m_names.Find(type, name))
