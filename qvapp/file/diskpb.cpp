@@ -265,7 +265,7 @@ int WritePowerBlockRecords(ModelFileContext& context, PowerBlockData* pBlock, co
     // are the same: no look-up for that.
     const Symbol* pSymbol = pFrom;
     if (std::strcmp(pFrom->Name, pBlock->Name) != 0)
-        pSymbol = FindSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, lstrcmpA);
+        pSymbol = FindTreeNode(pProgram->GetTypeRoot(TYPE_POWERBLOCK), pBlock->Name, pProgram);
     if ((pSymbol == nullptr || pSymbol->Deleted) && !Report(context, BlockError(pBlock->Name, true), 3))
         return LOAD_STOPPED;
     return 0;
@@ -381,7 +381,7 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
                 return 0;
             }
             Symbol** ppTree = ReferenceTree(type, pProgram);
-            Symbol* pSymbol = ppTree != nullptr ? FindSymbolNode(*ppTree, name, lstrcmpA) : nullptr;
+            Symbol* pSymbol = ppTree != nullptr ? FindTreeNode(ppTree, name, pProgram) : nullptr;
             // A tombstone is no target: the whole parse decides then.
             int memberNumber = lineMember;
             if (pSymbol == nullptr || pSymbol->Deleted) {

@@ -490,7 +490,7 @@ private:
             lstrcpynA(c->Path.Text, text, VOICE_TEXT_SIZE);
             return;
         }
-        Symbol* s = FindSymbolNode(*m_pProgram->GetTypeRoot(TYPE_STRING), text, lstrcmpA);
+        Symbol* s = FindTreeNode(m_pProgram->GetTypeRoot(TYPE_STRING), text, m_pProgram);
         SymbolRef ref = {};
         if (s != nullptr && !s->Deleted)
             ref.SymbolPtr = HandleOfSymbol(s, m_pProgram);
@@ -622,7 +622,7 @@ private:
             ppRoot = LocateSymbolTree(typeCode, m_pProgram);
         if (ppRoot == nullptr)
             return false;
-        Symbol* s = FindSymbolNode(*ppRoot, name, lstrcmpA);
+        Symbol* s = FindTreeNode(ppRoot, name, m_pProgram);
         if (s == nullptr || s->Deleted)
             return false;
         if (dot != nullptr && typeCode >= TYPE_FIRST_USER_STRUCT) {

@@ -13,6 +13,7 @@
 #include "model/blockstore.h"
 #include "model/custom.h"
 #include "model/dttype.h"
+#include "model/symindex.h"
 #include "model/symbol.h"
 
 struct BuildFileSet;
@@ -157,6 +158,7 @@ public:
     TModule* m_pDialogModule;           // qvdlg; null when it could not be loaded
     CustomBlockName* m_pCustomNames;    // the program's custom PowerBlocks
     Symbol* m_Roots[SYMBOL_TREE_COUNT]; // one tree per built-in type code
+    SymbolNameIndex m_names;            // names of the type trees' nodes (define.cpp keeps it)
     StructList* m_pStructs;             // the structure types, user ones from 100
     Symbol* m_pLibraryRoot;             // imported libraries (type 65)
     Symbol* m_pHeaderRoot;              // imported headers (type 66)

@@ -2,6 +2,7 @@
 // adding, finding, renaming and deleting symbols.
 #include "model/define.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -64,6 +65,18 @@ Symbol* FirstByNumber(Symbol* p, int number)
 void CopyPayload(Symbol* pTo, const Symbol* pFrom)
 {
     std::memcpy(pTo->Name, pFrom->Name, sizeof(Symbol) - offsetof(Symbol, Name));
+}
+
+// The built-in type whose tree the root link is, or -1 for any other tree.
+int IndexedType(Symbol* const* ppRoot, TProgram* pProgram)
+{
+    if (pProgram == nullptr || ppRoot == nullptr)
+        return -1;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(ppRoot);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(pProgram->GetTypeRoot(0));
+    if (at < first || (at - first) % sizeof(Symbol*) != 0 || (at - first) / sizeof(Symbol*) >= SYMBOL_TREE_COUNT)
+        return -1;
+    return static_cast<int>((at - first) / sizeof(Symbol*));
 }
 
 // Releases every registration of a tree's nodes and frees them.
@@ -151,13 +164,30 @@ Symbol* FindSymbolInTree(Symbol** ppRoot, const char* name, TProgram* pProgram)
 {
     if (ppRoot == nullptr || name == nullptr || std::strlen(name) >= SYMBOL_NAME_SIZE)
         return nullptr;
-    Symbol* p = FindSymbolNode(*ppRoot, name, lstrcmpA);
+    Symbol* p = FindTreeNode(ppRoot, name, pProgram);
     if (p == nullptr || p->Deleted || !IsSymbolVisible(p, pProgram))
         return nullptr;
     return p;
 }
 
 }  // namespace
+
+Symbol* FindTreeNode(Symbol** ppRoot, const char* name, TProgram* pProgram)
+{
+    // An empty tree, as most are to a search through every type, costs
+    // nothing to ask.
+    const int type = *ppRoot != nullptr ? IndexedType(ppRoot, pProgram) : -1;
+    if (type < 0)
+        return FindSymbolNode(*ppRoot, name, lstrcmpA);
+    if (Symbol* p = pProgram->m_names.Find(type, name))
+        return p;
+    // A node found under another spelling that lstrcmpA takes as the same
+    // stays out: the index answers only the names its nodes hold.
+    Symbol* p = FindSymbolNode(*ppRoot, name, lstrcmpA);
+    if (p != nullptr && std::strcmp(p->Name, name) == 0)
+        pProgram->m_names.Note(type, p);
+    return p;
+}
 
 Symbol* FindSymbol(const char* name, int type, TProgram* pProgram)
 {
@@ -255,6 +285,7 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
         err = ZEL_E_NO_MEMORY;
         return nullptr;
     }
+    const int indexed = IndexedType(ppRoot, pProgram);
     if (!inserted) {
         // A live symbol of the name keeps its node and value: taking it over
         // would orphan its value and every reference to it.
@@ -262,9 +293,14 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
             err = ZEL_E_NAME_IN_USE;
             return nullptr;
         }
+        // The revived node takes the record's spelling of the name.
+        if (indexed >= 0)
+            pProgram->m_names.Forget(indexed, pNode);
         CopyPayload(pNode, pRecord);
         pNode->Deleted = 0;
     }
+    if (indexed >= 0)
+        pProgram->m_names.Note(indexed, pNode);
     if (pStruct != nullptr && countUse && (pRecord->IsStructType || type >= TYPE_FIRST_USER_STRUCT))
         ++pStruct->RefCnt;
     return pNode;
@@ -320,7 +356,17 @@ int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
         delete pTombstone;
         return ZEL_E_INTERNAL1;
     }
+    // The old name is the tombstone's now, the new one the node's.
+    const int indexed = IndexedType(ppRoot, pProgram);
+    if (indexed >= 0) {
+        pProgram->m_names.Forget(indexed, pSymbol);
+        pProgram->m_names.Note(indexed, pTombstone);
+        if (pTaken != nullptr)
+            pProgram->m_names.Forget(indexed, pTaken);
+    }
     lstrcpynA(pSymbol->Name, newName, SYMBOL_NAME_SIZE);
+    if (indexed >= 0)
+        pProgram->m_names.Note(indexed, pSymbol);
     if (pTaken != nullptr) {
         ReplaceSymbolNode(ppRoot, pSymbol, pTaken, lstrcmpA);
         ReleaseHandle(pTaken);
@@ -564,6 +610,7 @@ void FreeAllSymbolData(TProgram* pProgram)
 
 void DeleteAllSymbolTrees(TProgram* pProgram)
 {
+    pProgram->m_names.Clear();
     for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
         FreeTree(pProgram->GetTypeRoot(t));
     ForEachOtherTree(pProgram, [](Symbol** ppRoot) { FreeTree(ppRoot); });

@@ -25,6 +25,10 @@ void SetSymbolStructFlag(Symbol* pRecord, int type);
 // The root link of the tree of a type, or null when the type has no tree.
 Symbol** LocateSymbolTree(int type, TProgram* pProgram);
 
+// The node of that name in the tree, tombstones included, as FindSymbolNode
+// gives it; a program's type trees answer through the program's name index.
+Symbol* FindTreeNode(Symbol** ppRoot, const char* name, TProgram* pProgram);
+
 // Whether the page check lets the current page see the symbol.
 bool IsSymbolVisible(const Symbol* pSymbol, TProgram* pProgram);
 

@@ -1,0 +1,49 @@
+// The name index beside a program's 64 type trees: a node found by its name
+// without a walk of the tree. It is a cache: what it gives is exactly what
+// the walk would give, and whatever it lacks the walk finds.
+#pragma once
+
+#include <cstdint>
+
+#include "model/symbol.h"
+
+class SymbolNameIndex {
+public:
+    SymbolNameIndex() = default;
+    ~SymbolNameIndex();
+    SymbolNameIndex(const SymbolNameIndex&) = delete;
+    SymbolNameIndex& operator=(const SymbolNameIndex&) = delete;
+
+    // The node of the type's tree named exactly so (byte for byte), when it
+    // was noted; null otherwise.
+    Symbol* Find(int type, const char* name) const;
+    // Notes the node, which stands in the type's tree under its name, in
+    // place of the node noted under that name. Nothing is noted once the
+    // table is full and cannot grow: the walk still finds every node.
+    void Note(int type, Symbol* node);
+    // Forgets the node, noted under its present name, before it leaves its
+    // tree or its name changes.
+    void Forget(int type, const Symbol* node);
+    // Forgets every node; the table keeps its memory for the next ones.
+    void Clear();
+
+private:
+    struct Entry {
+        Symbol* node;   // null: a free slot
+        uint32_t hash;  // of the type and the node's name
+        int32_t type;
+    };
+
+    static uint32_t Hash(int type, const char* name);
+    // The slot of the type's node of that name, or the free slot where the
+    // probe ends (null for a table without slots).
+    Entry* Slot(uint32_t hash, int type, const char* name) const;
+    bool Grow();
+
+    // Its own memory, outside the model's counted allocations: a failure
+    // here changes no result, so the allocation failures the model plans
+    // for tests stay where its objects are made.
+    Entry* m_slots = nullptr;
+    uint32_t m_mask = 0;  // slots - 1; the count of slots is a power of two
+    uint32_t m_used = 0;
+};
