@@ -4,7 +4,11 @@ namespace filestore {
 
 namespace {
 
-thread_local std::string t_op;
+// Plain data only: this runtime frees a thread's thread_local storage
+// before it runs their destructors, so a std::string here corrupts the heap
+// when a connection's thread ends. No armed operation has a longer name.
+constexpr std::size_t kOpCap = 32;
+thread_local char t_op[kOpCap] = "";
 thread_local int t_writes = 0;
 
 }  // namespace
@@ -20,7 +24,7 @@ bool Faults::Arm(const std::string& op, int write, const std::string& action, lo
         a = Drop;
     else if (action == "hold")
         a = Hold;
-    if (a == None || op.empty())
+    if (a == None || op.empty() || op.size() >= kOpCap)
         return false;
     action_ = a;
     op_ = op;
@@ -40,7 +44,10 @@ void Faults::Release() {
 }
 
 void Faults::Begin(const std::string& op) {
-    t_op = op;
+    // A name too long to keep matches nothing.
+    const std::size_t n = op.size() < kOpCap ? op.size() : 0;
+    op.copy(t_op, n);
+    t_op[n] = '\0';
     t_writes = 0;
 }
 
