@@ -10,8 +10,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace qvserver_test {
 namespace {
@@ -240,6 +243,27 @@ TEST_F(FileStoreTest, FramesCutAtEveryLengthGiveACleanErrorAndTheDaemonStaysUp) 
         EXPECT_EQ("BadFrame", r.name);
         EXPECT_TRUE(c->ClosedByPeer());
     }
+    ExpectStillUp();
+}
+
+// Each connection has a thread of its own, which ends with it: many short
+// connections side by side end many threads while others start (a thread
+// that freed its state wrongly at its end crashed the daemon within a few
+// thousand).
+TEST_F(FileStoreTest, ManyShortConnectionsSideBySideLeaveTheDaemonUp) {
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t)
+        clients.emplace_back([this, &answered] {
+            for (int i = 0; i < 250; ++i) {
+                StoreClient c(port_);
+                if (c.Request({"CONNECT", "", ""}).code == 0 && c.Request({"GETSUFFIX"}).code == 0)
+                    ++answered;
+            }
+        });
+    for (std::thread& t : clients)
+        t.join();
+    EXPECT_EQ(2000, answered.load());
     ExpectStillUp();
 }
 
