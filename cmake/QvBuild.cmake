@@ -10,7 +10,7 @@ function(qv_module target)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
   endif()
-  target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX)
+  target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX WIN32_LEAN_AND_MEAN)
   # The binaries carry no debug information, which would be mapped at every
   # start (about half the memory of a program at start under Wine); it is kept
   # beside each one in NAME.debug, which debuggers find through the link.

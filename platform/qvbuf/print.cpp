@@ -4,6 +4,7 @@
 #include "qvbuf/qvbuf.h"
 
 #include <commdlg.h>
+#include <winspool.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include <qvplayer/qvplayer.h>
 #include <winsock2.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <fstream>
 #include <iterator>
