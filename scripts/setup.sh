@@ -19,6 +19,7 @@ xvfb
 xauth
 slapd
 ldap-utils
+openssl
 "
 missing=
 for p in $PACKAGES; do
