@@ -20,7 +20,7 @@ using qvtest::DialogDriver;
 // A model dialog whose set-up throws what the test gives.
 class ThrowingDialog : public TBaseDialog {
 public:
-    ThrowingDialog(void (*raise)()) : TBaseDialog(GetCurrentProgram(), nullptr, "MODEL_ONLY"), m_raise(raise) {}
+    ThrowingDialog(TProgram* pProgram, void (*raise)()) : TBaseDialog(pProgram, nullptr, "MODEL_ONLY"), m_raise(raise) {}
     void SetupWindow() override
     {
         TBaseDialog::SetupWindow();
@@ -48,7 +48,7 @@ TEST_F(GuardTest, ModelDialogThatThrowsShowsTheModelTextAndEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DialogDriver driver;
-        ThrowingDialog dialog(c.raise);
+        ThrowingDialog dialog(m_pProgram, c.raise);
         EXPECT_EQ(dialog.Execute(), IDCANCEL);
         ASSERT_EQ(driver.Records().size(), 1u);
         const BoxRecord& box = driver.Records()[0];
