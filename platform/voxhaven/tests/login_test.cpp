@@ -74,16 +74,8 @@ std::string ContextOf(IVxLDAPBean* bean) {
 // The lines of a search in the given context (none: a null text).
 HRESULT Lines(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes, const std::string& context,
               std::vector<std::string>* lines) {
-    lines->clear();
-    Bstr base(Server().Setting("suffix")), f(filter), a(attributes), o(""), c(context);
-    const HRESULT hr = bean->Search(base, 2, f, a, 0, o, 0, context.empty() ? nullptr : (BSTR)c);
-    for (;;) {
-        Bstr line;
-        if (FAILED(bean->GetNext(line.Out())) || line.IsNull())
-            break;
-        lines->push_back(line.Text());
-    }
-    return hr;
+    Bstr c(context);
+    return SearchLinesIn(bean, filter, attributes, std::string(), context.empty() ? nullptr : (BSTR)c, lines);
 }
 
 std::string UserFilter(const User& u) {

@@ -155,10 +155,15 @@ IVxLDAPBean* LoggedInBean(const std::string& context) {
 
 HRESULT SearchLines(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes,
                     std::vector<std::string>* lines, const std::string& order, const std::string& context) {
+    Bstr ctx(context.empty() ? ContextId() : context);
+    return SearchLinesIn(bean, filter, attributes, order, ctx, lines);
+}
+
+HRESULT SearchLinesIn(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes,
+                      const std::string& order, BSTR context, std::vector<std::string>* lines) {
     lines->clear();
-    Bstr base(Server().Setting("suffix")), f(filter), a(attributes), o(order),
-        ctx(context.empty() ? ContextId() : context);
-    const HRESULT hr = bean->Search(base, 2, f, a, 0, o, 0, ctx);
+    Bstr base(Server().Setting("suffix")), f(filter), a(attributes), o(order);
+    const HRESULT hr = bean->Search(base, 2, f, a, 0, o, 0, context);
     for (;;) {
         Bstr line;
         if (FAILED(bean->GetNext(line.Out())) || line.IsNull())

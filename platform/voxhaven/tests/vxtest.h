@@ -86,6 +86,9 @@ IVxLDAPBean* LoggedInBean(const std::string& context = std::string());
 HRESULT SearchLines(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes,
                     std::vector<std::string>* lines, const std::string& order = std::string(),
                     const std::string& context = std::string());
+// All lines of a search in the context given as it is (null: none).
+HRESULT SearchLinesIn(IVxLDAPBean* bean, const std::string& filter, const std::string& attributes,
+                      const std::string& order, BSTR context, std::vector<std::string>* lines);
 
 // The description of the thread's error information, or "(none)".
 std::string ComErrorText();
