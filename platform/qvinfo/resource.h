@@ -1,0 +1,11 @@
+// Ids of qvinfo.dll's strings.
+#pragma once
+
+#define IDS_QVINFO_EXISTS 100
+#define IDS_QVINFO_CAPTION 101
+#define IDS_QVINFO_NO_APPS 102
+#define IDS_QVINFO_NO_STORE 103
+#define IDS_QVINFO_BAD_NAME 104
+#define IDS_QVINFO_NO_PROTECT 105
+#define IDS_QVINFO_NO_WRITE 106
+#define IDS_QVINFO_NO_DELETE 107
