@@ -1,0 +1,105 @@
+// The launcher's connection to one server system for one login attempt: COM
+// and WinSock, the directory component, dial-up, the password encoder, the
+// login sequence, and the server's certificate before a secure login.
+// Every operation answers 1 for success and 0 for failure, leaving the
+// reason for the user in GetErrorText.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <voxhaven/vxcom.h>
+
+#include <qvinfo/qvinfo.h>
+#include <qvtoolkit/qvtoolkit.h>
+
+#include "connection/launcherstate.h"
+
+// One entry of the directory component's last error list, texts cut to
+// their widths.
+struct LdapErrorEntry {
+    long code;
+    long level;
+    char attribute[64];
+    char text1[256];
+    char text2[256];
+};
+
+class CServerConnection {
+public:
+    CServerConnection(const CSystemInfo& system, const CLoginData& login, CLauncherState& launcher);
+    ~CServerConnection();
+    CServerConnection(const CServerConnection&) = delete;
+    CServerConnection& operator=(const CServerConnection&) = delete;
+
+    int Initialize();
+    int DialUp();
+    // Replaces the text by its encoded form.
+    int EncodePassword(CString& text);
+    int Login();
+    int Logout();
+    int ChangePassword();
+
+    LPCSTR GetErrorText() const { return m_strErrorText; }
+    HRESULT GetErrorCode() const { return m_hrError; }
+    // None (null) before a successful login.
+    BSTR GetContextID() const { return m_bstrContextID; }
+    LPCSTR GetLocationID() const { return m_strLocationID; }
+
+    // The server's certificate (before a secure login).
+    int CheckSSLCertificate(LPCSTR lpszServer, BOOL bCheckNewer);
+    int GenerateCertificatePath(LPCSTR lpszServer, CString& folder);
+    int GetCertificatePath(LPCSTR lpszServer, CString& path);
+    int IsNewerCertificate(LPCSTR lpszServer);
+    int RetrieveSSLCertificate(LPCSTR lpszServer);
+    int InitSSL(LPCSTR lpszServer);
+
+    void LogLdapError(LPCSTR lpszModule);
+    void LogAosError(LPCSTR lpszModule);
+    int IsLastError(long code) const;
+    int GetLastErrorCount() const { return m_nErrors; }
+    const LdapErrorEntry& GetLastErrorEntry(int index) const { return m_errors[index]; }
+
+private:
+    int CreateLDAPBean();
+    int GetLdapSuffix();
+    int QueryLocationID();
+    int IsSpecialAdminstrator(const CString& mailboxId);
+    int CheckUser(int* isAdministrator, CString* mailboxId);
+    int RealLogin(const CString& certPath);
+    // Sets the error text and logs it.
+    void SetError(LPCSTR text);
+    void SetErrorF(LPCSTR format, ...) __attribute__((format(gnu_printf, 2, 3)));
+    int Search(const CString& filter, LPCSTR attributes, BSTR context);
+    // The next line of the last search: 1 with a line, 0 at the end, -1 on failure.
+    int NextLine(CString* line);
+    int ReadDataKey(LPCSTR value, CString* text);
+    int CertificateFailed(LPCSTR text);
+    int ConfirmAndInstall(LPCSTR lpszServer);
+
+    CRAS* m_pRas;
+    IVxLDAPBean* m_pBean;
+    CString m_strErrorText;
+    HRESULT m_hrError;
+    int m_bDialed;
+    int m_bLoggedIn;
+    int m_bInitialized;
+    CSystemInfo m_system;
+    CLoginData m_login;
+    BSTR m_bstrContextID;
+    BSTR m_bstrSuffix;
+    BSTR m_bstrClientCode;
+    CString m_strLocationID;
+    enum { kMaxErrors = 16 };
+    LdapErrorEntry m_errors[kMaxErrors];
+    int m_nErrors;
+
+    CLauncherState& m_launcher;
+    bool m_bComStarted;
+    bool m_bWinsockStarted;
+    // The certificate check's text is its own verdict (refused, not
+    // accepted, not installed): the login shows it instead of its own.
+    bool m_bCertificateVerdict;
+    CString m_strPendingCert;  // fetched files waiting for the user's answer
+    CString m_strPendingStamp;
+};
