@@ -8,7 +8,8 @@
 
 namespace certfile {
 
-bool IsUsableServerName(const std::string& name) {
+bool IsUsableServerName(const std::string& name)
+{
     if (name.empty() || name.size() > 64)
         return false;
     for (char c : name) {
@@ -23,7 +24,8 @@ bool IsUsableServerName(const std::string& name) {
     return name.find("..") == std::string::npos;
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
     if (folder.empty())
         return name;
     const char end = folder.back();
@@ -32,7 +34,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 namespace {
 
-std::string CertTime(const FILETIME& ft) {
+std::string CertTime(const FILETIME& ft)
+{
     SYSTEMTIME st;
     if (!FileTimeToSystemTime(&ft, &st))
         return "?";
@@ -42,7 +45,8 @@ std::string CertTime(const FILETIME& ft) {
     return text;
 }
 
-std::string Sha256Hex(const std::string& bytes) {
+std::string Sha256Hex(const std::string& bytes)
+{
     BYTE hash[32];
     DWORD size = sizeof hash;
     if (!CryptHashCertificate(0, CALG_SHA_256, 0, reinterpret_cast<const BYTE*>(bytes.data()),
@@ -59,7 +63,8 @@ std::string Sha256Hex(const std::string& bytes) {
 
 }  // namespace
 
-bool ReadCertificate(const std::string& path, Certificate* cert, std::string* why) {
+bool ReadCertificate(const std::string& path, Certificate* cert, std::string* why)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *why = "the file " + path + " cannot be read";
@@ -97,7 +102,8 @@ bool ReadCertificate(const std::string& path, Certificate* cert, std::string* wh
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, DWORD* error) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, DWORD* error)
+{
     const std::string temp = path + ".new";
     HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

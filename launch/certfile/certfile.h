@@ -18,9 +18,9 @@ bool IsUsableServerName(const std::string& name);
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 struct Certificate {
-    std::string der;          // the encoded certificate
-    std::string fingerprint;  // SHA-256 of der, upper-case hex pairs joined by ":"
-    std::string subject;      // the subject's distinguished name
+    std::string der;                 // the encoded certificate
+    std::string fingerprint;         // SHA-256 of der, upper-case hex pairs joined by ":"
+    std::string subject;             // the subject's distinguished name
     std::string validFrom, validTo;  // "YYYY-MM-DD hh:mm UTC"
     bool timeValid = false;          // now lies within its dates
 };

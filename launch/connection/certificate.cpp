@@ -17,12 +17,14 @@ const char kServerCertificatePath[] = "d:\\quorvane\\ssl\\Voxhaven.cer";
 const char kCertificateFile[] = "Voxhaven.cer";
 const char kFetchedSuffix[] = ".fetched";
 
-bool CertFileExists(const CString& path) {
+bool CertFileExists(const CString& path)
+{
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-CString StampPathOf(const CString& certPath) {
+CString StampPathOf(const CString& certPath)
+{
     std::string path = static_cast<LPCSTR>(certPath);
     const size_t dot = path.rfind(".cer");
     if (dot != std::string::npos)
@@ -40,13 +42,15 @@ struct CertTransfer {
 
 }  // namespace
 
-int CServerConnection::CertificateFailed(LPCSTR text) {
+int CServerConnection::CertificateFailed(LPCSTR text)
+{
     SetError(text);
     m_bCertificateVerdict = true;
     return 0;
 }
 
-int CServerConnection::GenerateCertificatePath(LPCSTR lpszServer, CString& folder) {
+int CServerConnection::GenerateCertificatePath(LPCSTR lpszServer, CString& folder)
+{
     SetErrorF("CServerConnection::GenerateCertificatePath -> creating cert path for %s", lpszServer);
     if (!certfile::IsUsableServerName(lpszServer)) {
         CString text;
@@ -73,7 +77,8 @@ int CServerConnection::GenerateCertificatePath(LPCSTR lpszServer, CString& folde
     return 1;
 }
 
-int CServerConnection::GetCertificatePath(LPCSTR lpszServer, CString& path) {
+int CServerConnection::GetCertificatePath(LPCSTR lpszServer, CString& path)
+{
     m_launcher.LogText("Retrieving SSL certificate path");
     CString folder;
     if (!GenerateCertificatePath(lpszServer, folder))
@@ -82,7 +87,8 @@ int CServerConnection::GetCertificatePath(LPCSTR lpszServer, CString& path) {
     return 1;
 }
 
-int CServerConnection::CheckSSLCertificate(LPCSTR lpszServer, BOOL bCheckNewer) {
+int CServerConnection::CheckSSLCertificate(LPCSTR lpszServer, BOOL bCheckNewer)
+{
     m_bCertificateVerdict = false;
     m_launcher.LogText("Checking for SSL certificate");
     CString path;
@@ -100,7 +106,8 @@ int CServerConnection::CheckSSLCertificate(LPCSTR lpszServer, BOOL bCheckNewer) 
     return ConfirmAndInstall(lpszServer);
 }
 
-int CServerConnection::IsNewerCertificate(LPCSTR lpszServer) {
+int CServerConnection::IsNewerCertificate(LPCSTR lpszServer)
+{
     CString path;
     if (!GetCertificatePath(lpszServer, path))
         return 0;
@@ -138,7 +145,8 @@ int CServerConnection::IsNewerCertificate(LPCSTR lpszServer) {
     return compared && same == 0;
 }
 
-int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer) {
+int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer)
+{
     m_launcher.LogText("Retrieving SSL certificate.");
     CString path;
     if (!GetCertificatePath(lpszServer, path))
@@ -185,7 +193,8 @@ int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer) {
     return 1;
 }
 
-int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer) {
+int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer)
+{
     CString path;
     if (!GetCertificatePath(lpszServer, path))
         return 0;
@@ -234,7 +243,8 @@ int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer) {
     return InitSSL(lpszServer);
 }
 
-int CServerConnection::InitSSL(LPCSTR lpszServer) {
+int CServerConnection::InitSSL(LPCSTR lpszServer)
+{
     CString binDir;
     const int read = ReadDataKey("bindir", &binDir);
     if (read < 0) {

@@ -6,14 +6,16 @@
 
 namespace conn {
 
-Bstr::Bstr(LPCSTR text) {
+Bstr::Bstr(LPCSTR text)
+{
     const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     m_b = SysAllocStringLen(nullptr, static_cast<UINT>(n > 0 ? n - 1 : 0));
     if (m_b && n > 0)
         MultiByteToWideChar(CP_ACP, 0, text, -1, m_b, n);
 }
 
-CString Narrow(BSTR text) {
+CString Narrow(BSTR text)
+{
     if (!text)
         return CString();
     const int len = static_cast<int>(SysStringLen(text));
@@ -23,7 +25,8 @@ CString Narrow(BSTR text) {
     return CString(s.c_str());
 }
 
-HRESULT CreateComponent(LPCSTR progId, const IID& iid, void** out, bool* classFound) {
+HRESULT CreateComponent(LPCSTR progId, const IID& iid, void** out, bool* classFound)
+{
     *out = nullptr;
     wchar_t wide[128];
     MultiByteToWideChar(CP_ACP, 0, progId, -1, wide, 128);
@@ -35,7 +38,8 @@ HRESULT CreateComponent(LPCSTR progId, const IID& iid, void** out, bool* classFo
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, out);
 }
 
-CString EscapeFilterValue(LPCSTR value) {
+CString EscapeFilterValue(LPCSTR value)
+{
     std::string escaped;
     for (const char* p = value; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
@@ -50,7 +54,8 @@ CString EscapeFilterValue(LPCSTR value) {
     return CString(escaped.c_str());
 }
 
-bool IsMailboxNumber(LPCSTR text) {
+bool IsMailboxNumber(LPCSTR text)
+{
     const size_t n = std::strlen(text);
     return n >= 1 && n <= 20 && std::strspn(text, "0123456789") == n;
 }

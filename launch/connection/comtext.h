@@ -2,11 +2,9 @@
 // two units use them.
 #pragma once
 
-#include <windows.h>
-
-#include <oleauto.h>
-
 #include <mfc/afx.h>
+#include <oleauto.h>
+#include <windows.h>
 
 namespace conn {
 
@@ -19,13 +17,15 @@ public:
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
     operator BSTR() const { return m_b; }
-    BSTR* Out() {
+    BSTR* Out()
+    {
         SysFreeString(m_b);
         m_b = nullptr;
         return &m_b;
     }
     // Hands the text over to the caller.
-    BSTR Detach() {
+    BSTR Detach()
+    {
         BSTR b = m_b;
         m_b = nullptr;
         return b;
@@ -43,7 +43,8 @@ template <class I>
 class ComRef {
 public:
     ComRef() = default;
-    ~ComRef() {
+    ~ComRef()
+    {
         if (m_p)
             m_p->Release();
     }

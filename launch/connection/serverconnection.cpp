@@ -35,14 +35,16 @@ const SslRefusalText kSslRefusals[] = {
     {60815, "no certificate folder is set up."},
 };
 
-void CopyCut(char* to, size_t width, const CString& text) {
+void CopyCut(char* to, size_t width, const CString& text)
+{
     std::strncpy(to, text, width - 1);
     to[width - 1] = '\0';
 }
 
 }  // namespace
 
-CString CLauncherState::GetString(UINT id) const {
+CString CLauncherState::GetString(UINT id) const
+{
     char text[1024] = "";
     if (!LoadStringA(m_hResources, id, text, sizeof text))
         return CString();
@@ -66,9 +68,12 @@ CServerConnection::CServerConnection(const CSystemInfo& system, const CLoginData
       m_launcher(launcher),
       m_bComStarted(false),
       m_bWinsockStarted(false),
-      m_bCertificateVerdict(false) {}
+      m_bCertificateVerdict(false)
+{
+}
 
-CServerConnection::~CServerConnection() {
+CServerConnection::~CServerConnection()
+{
     if (!m_strPendingCert.IsEmpty())
         DeleteFileA(m_strPendingCert);
     if (!m_strPendingStamp.IsEmpty())
@@ -85,12 +90,14 @@ CServerConnection::~CServerConnection() {
         CoUninitialize();
 }
 
-void CServerConnection::SetError(LPCSTR text) {
+void CServerConnection::SetError(LPCSTR text)
+{
     m_strErrorText = text;
     m_launcher.LogText(m_strErrorText);
 }
 
-void CServerConnection::SetErrorF(LPCSTR format, ...) {
+void CServerConnection::SetErrorF(LPCSTR format, ...)
+{
     va_list args;
     va_start(args, format);
     m_strErrorText.FormatV(format, args);
@@ -98,7 +105,8 @@ void CServerConnection::SetErrorF(LPCSTR format, ...) {
     m_launcher.LogText(m_strErrorText);
 }
 
-int CServerConnection::Initialize() {
+int CServerConnection::Initialize()
+{
     m_bInitialized = 0;
     m_strErrorText.Empty();
     if (!m_bComStarted) {
@@ -126,7 +134,8 @@ int CServerConnection::Initialize() {
     return m_bInitialized;
 }
 
-int CServerConnection::CreateLDAPBean() {
+int CServerConnection::CreateLDAPBean()
+{
     m_launcher.LogText("Creating LDAP Bean object");
     if (m_pBean) {
         m_pBean->Release();
@@ -135,8 +144,8 @@ int CServerConnection::CreateLDAPBean() {
     bool classFound = false;
     HRESULT hr;
     try {
-        hr = conn::CreateComponent(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean, reinterpret_cast<void**>(&m_pBean),
-                                   &classFound);
+        hr =
+            conn::CreateComponent(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean, reinterpret_cast<void**>(&m_pBean), &classFound);
     } catch (...) {
         m_launcher.LogText("Exception occurred while creating LDAP Bean object");
         return 0;
@@ -154,7 +163,8 @@ int CServerConnection::CreateLDAPBean() {
     return 1;
 }
 
-int CServerConnection::DialUp() {
+int CServerConnection::DialUp()
+{
     m_hrError = 0;
     m_strErrorText.Empty();
     if (m_bDialed)
@@ -175,7 +185,8 @@ int CServerConnection::DialUp() {
     return 1;
 }
 
-int CServerConnection::EncodePassword(CString& text) {
+int CServerConnection::EncodePassword(CString& text)
+{
     conn::ComRef<IVxPwdEncoder> encoder;
     bool classFound = false;
     HRESULT hr;
@@ -204,7 +215,8 @@ int CServerConnection::EncodePassword(CString& text) {
     return 1;
 }
 
-int CServerConnection::GetLdapSuffix() {
+int CServerConnection::GetLdapSuffix()
+{
     conn::ComRef<IVxConfigWizard> client;
     bool classFound = false;
     HRESULT hr = conn::CreateComponent(VX_PROGID_CONFIGWIZARD, IID_IVxConfigWizard, client.Out(), &classFound);
@@ -237,12 +249,14 @@ int CServerConnection::GetLdapSuffix() {
     return 1;
 }
 
-int CServerConnection::Search(const CString& filter, LPCSTR attributes, BSTR context) {
+int CServerConnection::Search(const CString& filter, LPCSTR attributes, BSTR context)
+{
     conn::Bstr f(filter), a(attributes);
     return SUCCEEDED(m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context));
 }
 
-int CServerConnection::NextLine(CString* line) {
+int CServerConnection::NextLine(CString* line)
+{
     conn::Bstr got;
     if (FAILED(m_pBean->GetNext(got.Out())))
         return -1;
@@ -252,7 +266,8 @@ int CServerConnection::NextLine(CString* line) {
     return 1;
 }
 
-int CServerConnection::QueryLocationID() {
+int CServerConnection::QueryLocationID()
+{
     m_launcher.LogText("CServerConnection::QueryLocationID");
     CString filter;
     filter.Format("(&(%s=%s)(objectclass=%s))", "locationname",
@@ -280,7 +295,8 @@ int CServerConnection::QueryLocationID() {
     return 1;
 }
 
-int CServerConnection::IsSpecialAdminstrator(const CString& mailboxId) {
+int CServerConnection::IsSpecialAdminstrator(const CString& mailboxId)
+{
     m_launcher.LogText("CServerConnection::IsSpecialAdminstrator");
     CString filter;
     filter.Format("(&(objectclass=%s)(%s=%s))", "VXMSPECIALUSER", "specialuserid",
@@ -298,7 +314,8 @@ int CServerConnection::IsSpecialAdminstrator(const CString& mailboxId) {
     }
     if (next == 0) {
         CString text;
-        text.Format("The mailbox: %s does not have special admin priviledges", static_cast<LPCSTR>(m_login.m_strUserId));
+        text.Format("The mailbox: %s does not have special admin priviledges",
+                    static_cast<LPCSTR>(m_login.m_strUserId));
         m_launcher.LogText(text);
         return 0;
     }
@@ -314,7 +331,8 @@ int CServerConnection::IsSpecialAdminstrator(const CString& mailboxId) {
     }
 }
 
-int CServerConnection::CheckUser(int* isAdministrator, CString* mailboxId) {
+int CServerConnection::CheckUser(int* isAdministrator, CString* mailboxId)
+{
     CString filter;
     filter.Format("(&(%s=%s)(%s=%s)(objectclass=%s))", "usermailboxnum",
                   static_cast<LPCSTR>(conn::EscapeFilterValue(m_login.m_strUserId)), "locationid",
@@ -344,7 +362,8 @@ int CServerConnection::CheckUser(int* isAdministrator, CString* mailboxId) {
     return 1;
 }
 
-int CServerConnection::ReadDataKey(LPCSTR value, CString* text) {
+int CServerConnection::ReadDataKey(LPCSTR value, CString* text)
+{
     const CString key = m_launcher.GetString(IDS_DATA_KEY);
     if (key.IsEmpty())
         return -1;
@@ -352,7 +371,8 @@ int CServerConnection::ReadDataKey(LPCSTR value, CString* text) {
     return registry.getStringValue(value, *text) ? 1 : 0;
 }
 
-int CServerConnection::RealLogin(const CString& certPath) {
+int CServerConnection::RealLogin(const CString& certPath)
+{
     m_launcher.LogText("Start actual login.");
     bool firstAttempt = true;
     for (;;) {
@@ -407,7 +427,8 @@ int CServerConnection::RealLogin(const CString& certPath) {
     }
 }
 
-int CServerConnection::Login() {
+int CServerConnection::Login()
+{
     m_launcher.LogText("CServerConnection::Login");
     m_hrError = 0;
     m_strErrorText.Empty();
@@ -504,7 +525,8 @@ int CServerConnection::Login() {
     return 1;
 }
 
-int CServerConnection::Logout() {
+int CServerConnection::Logout()
+{
     m_launcher.LogText("CServerConnection::Logout");
     m_strErrorText.Empty();
     m_hrError = 0;
@@ -519,12 +541,14 @@ int CServerConnection::Logout() {
     return 1;
 }
 
-int CServerConnection::ChangePassword() {
+int CServerConnection::ChangePassword()
+{
     SetError("The password change is not available in this version.");
     return 0;
 }
 
-void CServerConnection::LogLdapError(LPCSTR lpszModule) {
+void CServerConnection::LogLdapError(LPCSTR lpszModule)
+{
     m_nErrors = 0;
     conn::ComRef<IVxErrorCollection> errors;
     if (!m_pBean || FAILED(m_pBean->GetLastError(reinterpret_cast<IVxErrorCollection**>(errors.Out()))) ||
@@ -560,7 +584,8 @@ void CServerConnection::LogLdapError(LPCSTR lpszModule) {
     }
 }
 
-void CServerConnection::LogAosError(LPCSTR lpszModule) {
+void CServerConnection::LogAosError(LPCSTR lpszModule)
+{
     conn::ComRef<IErrorInfo> info;
     if (GetErrorInfo(0, reinterpret_cast<IErrorInfo**>(info.Out())) != S_OK || !info.Get())
         return;
@@ -576,7 +601,8 @@ void CServerConnection::LogAosError(LPCSTR lpszModule) {
     m_launcher.LogText(line);
 }
 
-int CServerConnection::IsLastError(long code) const {
+int CServerConnection::IsLastError(long code) const
+{
     for (int i = 0; i < m_nErrors; ++i)
         if (m_errors[i].code == code)
             return 1;

@@ -5,13 +5,11 @@
 // reason for the user in GetErrorText.
 #pragma once
 
-#include <winsock2.h>
-#include <windows.h>
-
-#include <voxhaven/vxcom.h>
-
 #include <qvinfo/qvinfo.h>
 #include <qvtoolkit/qvtoolkit.h>
+#include <voxhaven/vxcom.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include "connection/launcherstate.h"
 

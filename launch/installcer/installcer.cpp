@@ -9,7 +9,8 @@
 
 #include "certfile/certfile.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: qvinstallcer SERVER DBFOLDER CERTFOLDER\n");
         return 1;

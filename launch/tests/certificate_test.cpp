@@ -5,21 +5,25 @@
 #include <qvtest/dialogdriver.h>
 
 #include "certfile/certfile.h"
+#include "connection/certquestion.h"
 #include "connection/comtext.h"
 #include "launchtest.h"
 
 namespace launchtest {
 namespace {
 
-std::string ServerCertificateFile() {
+std::string ServerCertificateFile()
+{
     return qvserver_test::TestServer::WindowsPath(Server().Setting("certificate"));
 }
 
-std::string FixtureFile(const char* name) {
+std::string FixtureFile(const char* name)
+{
     return qvserver_test::TestServer::WindowsPath(LAUNCHTEST_FIXTURES) + "\\" + name;
 }
 
-certfile::Certificate CertificateOf(const std::string& path) {
+certfile::Certificate CertificateOf(const std::string& path)
+{
     certfile::Certificate cert;
     std::string why;
     EXPECT_TRUE(certfile::ReadCertificate(path, &cert, &why)) << why;
@@ -30,10 +34,12 @@ certfile::Certificate CertificateOf(const std::string& path) {
 // keeps presenting the one it started with).
 class ServedCertificate {
 public:
-    explicit ServedCertificate(const std::string& replacement) : m_saved(ReadFileBytes(ServerCertificateFile())) {
+    explicit ServedCertificate(const std::string& replacement) : m_saved(ReadFileBytes(ServerCertificateFile()))
+    {
         CopyFileA(replacement.c_str(), ServerCertificateFile().c_str(), FALSE);
     }
-    ~ServedCertificate() {
+    ~ServedCertificate()
+    {
         DWORD error = 0;
         certfile::WriteFileAtomically(ServerCertificateFile(), m_saved, &error);
     }
@@ -49,32 +55,36 @@ protected:
     std::string LocalStamp(const char* server = kServer) const { return Folder(server) + "\\Voxhaven.ts"; }
     std::string Installed(const char* server = kServer) const { return m_bin + "\\certdb\\" + server + ".cer"; }
     // Nothing fetched is left lying beside the certificate.
-    void ExpectNoFetchedFiles(const char* server = kServer) const {
+    void ExpectNoFetchedFiles(const char* server = kServer) const
+    {
         EXPECT_FALSE(FileExists(LocalCert(server) + ".fetched"));
         EXPECT_FALSE(FileExists(LocalStamp(server) + ".fetched"));
     }
     // The login's directory calls: "Login <user> ssl=<0|1>" and "SetSSL <0|1>".
-    std::vector<std::string> SslCalls() const {
+    std::vector<std::string> SslCalls() const
+    {
         std::vector<std::string> calls;
         for (const std::string& line : TraceLines("LDAPBean::")) {
             if (line.compare(0, 17, "LDAPBean::SetSSL ") == 0) {
                 calls.push_back(line.substr(10));
             } else if (line.compare(0, 23, "LDAPBean::Login server=") == 0) {
                 const size_t user = line.find(" user=") + 6;
-                calls.push_back("Login " + line.substr(user, line.find(' ', user) - user) + " ssl=" +
-                                line.substr(line.find(" ssl=") + 5, 1));
+                calls.push_back("Login " + line.substr(user, line.find(' ', user) - user) +
+                                " ssl=" + line.substr(line.find(" ssl=") + 5, 1));
             }
         }
         return calls;
     }
     // Installs the certificate that the server serves now.
-    void InstallServed(qvtest::DialogDriver& driver) {
+    void InstallServed(qvtest::DialogDriver& driver)
+    {
         CServerConnection connection(System(kServer, 2), CLoginData(), *m_state);
         ASSERT_TRUE(connection.Initialize());
         driver.Answer(IDYES);
         ASSERT_TRUE(connection.CheckSSLCertificate(kServer, FALSE)) << connection.GetErrorText();
     }
-    int Login(const CSystemInfo& system, std::string* error) {
+    int Login(const CSystemInfo& system, std::string* error)
+    {
         CServerConnection connection(system, CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
         EXPECT_TRUE(connection.Initialize());
         EXPECT_TRUE(connection.DialUp());
@@ -84,7 +94,8 @@ protected:
     }
 };
 
-TEST_F(Certificates, FirstUseAsksWithTheFingerprintThenInstallsAndLogsIn) {
+TEST_F(Certificates, FirstUseAsksWithTheFingerprintThenInstallsAndLogsIn)
+{
     qvtest::DialogDriver driver;
     driver.Answer(IDYES);
     std::string error;
@@ -93,8 +104,9 @@ TEST_F(Certificates, FirstUseAsksWithTheFingerprintThenInstallsAndLogsIn) {
     ASSERT_EQ(driver.Records().size(), 1u);
     const qvtest::BoxRecord& box = driver.Records()[0];
     EXPECT_EQ(box.caption, "Flowsmith");
-    EXPECT_EQ(box.text, "Do you trust the certificate of server 'vxlaunch'?\n\nSHA-256: " + served.fingerprint +
-                            "\nIssued to: CN=127.0.0.1\nValid from " + served.validFrom + " to " + served.validTo);
+    EXPECT_EQ(box.text,
+              "Do you trust the certificate of server 'vxlaunch'?\n\nSHA-256: " + ShownFingerprint(served.fingerprint) +
+                  "\nIssued to: CN=127.0.0.1\nValid from " + served.validFrom + " to " + served.validTo);
     EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(box.defaultButton, IDNO);
@@ -102,18 +114,19 @@ TEST_F(Certificates, FirstUseAsksWithTheFingerprintThenInstallsAndLogsIn) {
     EXPECT_TRUE(FileExists(LocalStamp()));
     EXPECT_EQ(CertificateOf(Installed()).der, served.der);
     ExpectNoFetchedFiles();
-    EXPECT_TRUE(InOrder(LogLines(),
-                        {"Get LDAP suffix", "Start anonymous login.", "Checking for SSL Certificate.",
-                         "Checking for SSL certificate", "Certificate does not exist at " + LocalCert() + ".",
-                         "Retrieving SSL certificate.", "RetrieveSSLCertificate, ", "Retrieved Time Stamp File, ",
-                         "The user accepted the server's certificate.",
-                         "Adding server: \"vxlaunch\" to certificate dB (DB=" + m_bin + ", Cert = \"..\\data\\vxlaunch\").",
-                         "Creating LDAP Bean object", "Created LDAP Bean object", "Start actual login.",
-                         "Successful login for user.", "Retrieved context ID."}));
+    EXPECT_TRUE(InOrder(
+        LogLines(),
+        {"Get LDAP suffix", "Start anonymous login.", "Checking for SSL Certificate.", "Checking for SSL certificate",
+         "Certificate does not exist at " + LocalCert() + ".", "Retrieving SSL certificate.",
+         "RetrieveSSLCertificate, ", "Retrieved Time Stamp File, ", "The user accepted the server's certificate.",
+         "Adding server: \"vxlaunch\" to certificate dB (DB=" + m_bin + ", Cert = \"..\\data\\vxlaunch\").",
+         "Creating LDAP Bean object", "Created LDAP Bean object", "Start actual login.", "Successful login for user.",
+         "Retrieved context ID."}));
     ExpectNoSecrets({PasswordOf("admin")});
 }
 
-TEST_F(Certificates, AnsweredNoNothingIsInstalledAndTheLoginFails) {
+TEST_F(Certificates, AnsweredNoNothingIsInstalledAndTheLoginFails)
+{
     qvtest::DialogDriver driver;
     driver.Answer(IDNO);
     std::string error;
@@ -127,7 +140,8 @@ TEST_F(Certificates, AnsweredNoNothingIsInstalledAndTheLoginFails) {
     EXPECT_TRUE(TraceLines("LDAPBean::Login server=vxlaunch user=7101").empty());
 }
 
-TEST_F(Certificates, SslIsOnForTheLoginOnlyAtLevelTwoAndThroughoutAtLevelOne) {
+TEST_F(Certificates, SslIsOnForTheLoginOnlyAtLevelTwoAndThroughoutAtLevelOne)
+{
     qvtest::DialogDriver driver;
     InstallServed(driver);
     struct Row {
@@ -148,7 +162,8 @@ TEST_F(Certificates, SslIsOnForTheLoginOnlyAtLevelTwoAndThroughoutAtLevelOne) {
     EXPECT_EQ(driver.Records().size(), 1u);
 }
 
-TEST_F(Certificates, APresentCertificateWithoutTheNewerCopyTestIsUsedAsItIs) {
+TEST_F(Certificates, APresentCertificateWithoutTheNewerCopyTestIsUsedAsItIs)
+{
     qvtest::DialogDriver driver;
     InstallServed(driver);
     const std::string installedBefore = ReadFileBytes(Installed());
@@ -171,7 +186,8 @@ TEST_F(Certificates, APresentCertificateWithoutTheNewerCopyTestIsUsedAsItIs) {
 // A changed certificate is asked for with both fingerprints; after Yes the
 // directory still presents the old one, so the next secure login is refused
 // once, checks for a newer copy, asks again and goes on.
-TEST_F(Certificates, AChangedCertificateIsAskedForAndARefusedLoginRetriesOnce) {
+TEST_F(Certificates, AChangedCertificateIsAskedForAndARefusedLoginRetriesOnce)
+{
     qvtest::DialogDriver driver;
     InstallServed(driver);
     const certfile::Certificate served = CertificateOf(ServerCertificateFile());
@@ -186,7 +202,8 @@ TEST_F(Certificates, AChangedCertificateIsAskedForAndARefusedLoginRetriesOnce) {
         EXPECT_STREQ(connection.GetErrorText(), "The server's certificate was not accepted.");
         ASSERT_EQ(driver.Records().size(), 1u);
         EXPECT_EQ(driver.Records()[0].text, "The certificate of server 'vxlaunch' has changed.\n\nInstalled SHA-256: " +
-                                                served.fingerprint + "\nNew SHA-256: " + replaced.fingerprint +
+                                                ShownFingerprint(served.fingerprint) +
+                                                "\nNew SHA-256: " + ShownFingerprint(replaced.fingerprint) +
                                                 "\nValid from " + replaced.validFrom + " to " + replaced.validTo +
                                                 "\n\nInstall the new certificate?");
         EXPECT_EQ(driver.Records()[0].defaultButton, IDNO);
@@ -216,13 +233,14 @@ TEST_F(Certificates, AChangedCertificateIsAskedForAndARefusedLoginRetriesOnce) {
     EXPECT_TRUE(Login(System(kServer, 2), &error)) << error;
     EXPECT_EQ(TraceLines("LDAPBean::Login server=vxlaunch user=7101").size(), 2u);
     EXPECT_EQ(driver.Records().size(), 1u);
-    EXPECT_TRUE(InOrder(LogLines(), {"Start actual login.", "LDAP COM Error: Code: 60811",
-                                     "IsNewerCertificate, bSameTimeStamp = 0", "Retrieving SSL certificate.",
-                                     "Adding server:", "Successful login for user."}));
+    EXPECT_TRUE(InOrder(LogLines(),
+                        {"Start actual login.", "LDAP COM Error: Code: 60811", "IsNewerCertificate, bSameTimeStamp = 0",
+                         "Retrieving SSL certificate.", "Adding server:", "Successful login for user."}));
     EXPECT_EQ(CertificateOf(Installed()).der, served.der);
 }
 
-TEST_F(Certificates, AnUnreachableServerHasNoNewerCopy) {
+TEST_F(Certificates, AnUnreachableServerHasNoNewerCopy)
+{
     qvtest::DialogDriver driver;
     InstallServed(driver);
     const std::string before = ReadFileBytes(LocalCert());
@@ -236,7 +254,8 @@ TEST_F(Certificates, AnUnreachableServerHasNoNewerCopy) {
                                      "IsNewerCertificate, the time stamps could not be compared"}));
 }
 
-TEST_F(Certificates, AnExpiredCertificateIsRefusedUnasked) {
+TEST_F(Certificates, AnExpiredCertificateIsRefusedUnasked)
+{
     qvtest::DialogDriver driver;
     ServedCertificate swap(FixtureFile("expired.cer"));
     CServerConnection connection(System(kServer, 2), CLoginData(), *m_state);
@@ -250,7 +269,8 @@ TEST_F(Certificates, AnExpiredCertificateIsRefusedUnasked) {
     ExpectNoFetchedFiles();
 }
 
-TEST_F(Certificates, ACertificateForAnotherNameFailsTheLoginWithItsText) {
+TEST_F(Certificates, ACertificateForAnotherNameFailsTheLoginWithItsText)
+{
     qvtest::DialogDriver driver;
     driver.Answer(IDYES);
     std::string error;
@@ -261,10 +281,10 @@ TEST_F(Certificates, ACertificateForAnotherNameFailsTheLoginWithItsText) {
     EXPECT_EQ(driver.Records().size(), 1u);
 }
 
-TEST_F(Certificates, UnusableServerNamesAreRefusedBeforeAnyFileOperation) {
+TEST_F(Certificates, UnusableServerNamesAreRefusedBeforeAnyFileOperation)
+{
     qvtest::DialogDriver driver;
-    for (const char* name : {"..\\evil", "a&b", "dir\\name", "..", ".hidden", "trailing ", "", "50%", "x\"y",
-                             "a/b"}) {
+    for (const char* name : {"..\\evil", "a&b", "dir\\name", "..", ".hidden", "trailing ", "", "50%", "x\"y", "a/b"}) {
         SCOPED_TRACE(name);
         CServerConnection connection(System(kServer, 2), CLoginData(), *m_state);
         ASSERT_TRUE(connection.Initialize());
@@ -288,12 +308,13 @@ TEST_F(Certificates, UnusableServerNamesAreRefusedBeforeAnyFileOperation) {
     EXPECT_TRUE(driver.Records().empty());
 }
 
-TEST_F(Certificates, AFailingScriptOrAMissingFolderFailsTheCheck) {
+TEST_F(Certificates, AFailingScriptOrAMissingFolderFailsTheCheck)
+{
     qvtest::DialogDriver driver;
     {
         const char failing[] = "@echo off\r\nexit /b 3\r\n";
-        HANDLE file = CreateFileA((m_bin + "\\install_cer.bat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                  nullptr);
+        HANDLE file =
+            CreateFileA((m_bin + "\\install_cer.bat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
         WriteFile(file, failing, sizeof failing - 1, &written, nullptr);
         CloseHandle(file);

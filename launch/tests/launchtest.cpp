@@ -18,12 +18,14 @@ const char kDataKey[] = "SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith";
 qvserver_test::TestServer* g_server = nullptr;
 std::string g_trace;
 
-void SetText(HKEY key, const char* name, const std::string& value) {
+void SetText(HKEY key, const char* name, const std::string& value)
+{
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
 }
 
-int LauncherDeadPort() {
+int LauncherDeadPort()
+{
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
@@ -35,12 +37,12 @@ int LauncherDeadPort() {
     return ntohs(addr.sin_port);
 }
 
-void WriteMapping(const char* server, int ldapPort, int ldapsPort, int daemonPort,
-                  const char* ldapsHost = "127.0.0.1") {
+void WriteMapping(const char* server, int ldapPort, int ldapsPort, int daemonPort, const char* ldapsHost = "127.0.0.1")
+{
     HKEY key;
     const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                             &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
     SetText(key, "LdapUri", "ldap://127.0.0.1:" + std::to_string(ldapPort) + "/");
     SetText(key, "LdapsUri", std::string("ldaps://") + ldapsHost + ":" + std::to_string(ldapsPort));
     const DWORD daemon = static_cast<DWORD>(daemonPort);
@@ -56,7 +58,8 @@ void WriteMapping(const char* server, int ldapPort, int ldapsPort, int daemonPor
 // program's error output; the server's daemon keeps that process alive, so
 // CTest would wait for the output until the server stops. The desktop is
 // started here with no output of ours.
-void StartDesktopQuietly() {
+void StartDesktopQuietly()
+{
     HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE),
@@ -75,7 +78,8 @@ void StartDesktopQuietly() {
 
 class Environment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         StartDesktopQuietly();
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
@@ -93,7 +97,8 @@ public:
         WriteMapping(kNoDirectoryServer, LauncherDeadPort(), LauncherDeadPort(), daemon);
         WriteMapping(kOtherNameServer, g_server->LdapPort(), LdapsPort(), daemon, "localhost");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         DeleteFileA(g_trace.c_str());
         WSACleanup();
     }
@@ -101,14 +106,16 @@ public:
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-std::string ExeFolder() {
+std::string ExeFolder()
+{
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string s = path;
     return s.substr(0, s.rfind('\\'));
 }
 
-void RemoveTree(const std::string& folder) {
+void RemoveTree(const std::string& folder)
+{
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
@@ -127,7 +134,8 @@ void RemoveTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-std::vector<std::string> FileLines(const std::string& path) {
+std::vector<std::string> FileLines(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -140,33 +148,40 @@ std::vector<std::string> FileLines(const std::string& path) {
 
 }  // namespace
 
-const qvserver_test::TestServer& Server() {
+const qvserver_test::TestServer& Server()
+{
     return *g_server;
 }
 
-std::string TraceFile() {
+std::string TraceFile()
+{
     return g_trace;
 }
 
-int LdapsPort() {
+int LdapsPort()
+{
     return std::atoi(g_server->Setting("ldaps_port").c_str());
 }
 
-std::string PasswordOf(const char* user) {
+std::string PasswordOf(const char* user)
+{
     return g_server->Secret(std::string("password_") + user + "_file");
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
     const DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void LauncherTest::SetUp() {
+void LauncherTest::SetUp()
+{
     static int count = 0;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
@@ -189,14 +204,16 @@ void LauncherTest::SetUp() {
     m_state = new CLauncherState(*m_log, GetModuleHandleA(nullptr));
 }
 
-void LauncherTest::TearDown() {
+void LauncherTest::TearDown()
+{
     delete m_state;
     DeleteFileA(m_log->GetPath());
     delete m_log;
     RemoveTree(m_root);
 }
 
-void LauncherTest::SetDataKey(const char* name, const std::string& value) {
+void LauncherTest::SetDataKey(const char* name, const std::string& value)
+{
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
@@ -204,7 +221,8 @@ void LauncherTest::SetDataKey(const char* name, const std::string& value) {
     RegCloseKey(key);
 }
 
-void LauncherTest::DeleteDataKeyValue(const char* name) {
+void LauncherTest::DeleteDataKeyValue(const char* name)
+{
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDataKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
         RegDeleteValueA(key, name);
@@ -212,7 +230,8 @@ void LauncherTest::DeleteDataKeyValue(const char* name) {
     }
 }
 
-CSystemInfo LauncherTest::System(const char* address, int sslLevel) const {
+CSystemInfo LauncherTest::System(const char* address, int sslLevel) const
+{
     CSystemInfo s;
     s.m_strName = address;
     s.m_strServerAddress = address;
@@ -222,14 +241,16 @@ CSystemInfo LauncherTest::System(const char* address, int sslLevel) const {
     return s;
 }
 
-std::vector<std::string> LauncherTest::LogLines() const {
+std::vector<std::string> LauncherTest::LogLines() const
+{
     std::vector<std::string> lines;
     for (const std::string& line : FileLines(m_log->GetPath()))
         lines.push_back(line.size() > 24 ? line.substr(24) : std::string());
     return lines;
 }
 
-std::vector<std::string> LauncherTest::TraceLines(const std::string& prefix) const {
+std::vector<std::string> LauncherTest::TraceLines(const std::string& prefix) const
+{
     std::vector<std::string> lines;
     for (const std::string& line : FileLines(g_trace)) {
         const size_t at = line.find(prefix);
@@ -240,7 +261,8 @@ std::vector<std::string> LauncherTest::TraceLines(const std::string& prefix) con
 }
 
 ::testing::AssertionResult LauncherTest::InOrder(const std::vector<std::string>& lines,
-                                                 const std::vector<std::string>& expected) {
+                                                 const std::vector<std::string>& expected)
+{
     size_t at = 0;
     for (const std::string& want : expected) {
         while (at < lines.size() && lines[at].compare(0, want.size(), want) != 0)
@@ -256,7 +278,8 @@ std::vector<std::string> LauncherTest::TraceLines(const std::string& prefix) con
     return ::testing::AssertionSuccess();
 }
 
-void LauncherTest::ExpectNoSecrets(const std::vector<std::string>& secrets) const {
+void LauncherTest::ExpectNoSecrets(const std::vector<std::string>& secrets) const
+{
     const std::string log = ReadFileBytes(m_log->GetPath()), trace = ReadFileBytes(g_trace);
     EXPECT_FALSE(log.empty());
     for (const std::string& secret : secrets) {

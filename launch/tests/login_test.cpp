@@ -12,7 +12,8 @@ namespace {
 const std::vector<std::string> kUntilUserCheck = {"CServerConnection::Login", "Get LDAP suffix",
                                                   "Start anonymous login."};
 
-std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more)
+{
     first.insert(first.end(), more.begin(), more.end());
     return first;
 }
@@ -29,26 +30,26 @@ struct LoginRow {
 
 class LoginTable : public LauncherTest {};
 
-TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog) {
+TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog)
+{
     const std::vector<std::string> loggedIn = {"Start actual login.", "Successful login for user.",
                                                "Retrieved context ID."};
     const LoginRow rows[] = {
         {"the administrator without a location", kServer, "7101", "", PasswordOf("admin"), true, "",
          Then(kUntilUserCheck, loggedIn), false},
         {"the administrator at a known location", kServer, "7101", "Headquarters", PasswordOf("admin"), true, "",
-         Then(kUntilUserCheck, Then({"Retrieve location ID.", "CServerConnection::QueryLocationID"}, loggedIn)),
-         false},
+         Then(kUntilUserCheck, Then({"Retrieve location ID.", "CServerConnection::QueryLocationID"}, loggedIn)), false},
         {"a special user with 12 and 32", kServer, "7102", "", PasswordOf("special12"), true, "",
          Then(kUntilUserCheck, Then(loggedIn, {"CServerConnection::IsSpecialAdminstrator"})), false},
         {"a special user with 320", kServer, "7103", "", PasswordOf("special320"), false,
          "Access Denied for User: 7103",
-         Then(kUntilUserCheck, Then(loggedIn, {"CServerConnection::IsSpecialAdminstrator",
-                                               "Access Denied for User: 7103"})),
+         Then(kUntilUserCheck,
+              Then(loggedIn, {"CServerConnection::IsSpecialAdminstrator", "Access Denied for User: 7103"})),
          true},
         {"a special user with 132 and 5", kServer, "7104", "Branch", PasswordOf("special132"), false,
          "Access Denied for User: 7104",
-         Then(kUntilUserCheck, Then(loggedIn, {"CServerConnection::IsSpecialAdminstrator",
-                                               "Access Denied for User: 7104"})),
+         Then(kUntilUserCheck,
+              Then(loggedIn, {"CServerConnection::IsSpecialAdminstrator", "Access Denied for User: 7104"})),
          true},
         {"an unknown location", kServer, "7101", "Nowhere", PasswordOf("admin"), false,
          "Could not determine a location ID from Location: Nowhere.",
@@ -60,9 +61,15 @@ TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog) {
          Then(kUntilUserCheck, {"Retrieve location ID.", "No location ID returned from LDAP search"}), false},
         {"an unknown user", kServer, "7999", "", PasswordOf("admin"), false, "Access Denied for User: 7999",
          Then(kUntilUserCheck, {"Access Denied for User: 7999"}), false},
-        {"a user id that is no mailbox number", kServer, "7101*", "", PasswordOf("admin"), false,
+        {"a user id that is no mailbox number",
+         kServer,
+         "7101*",
+         "",
+         PasswordOf("admin"),
+         false,
          "The user ID must be a mailbox number.",
-         {"CServerConnection::Login", "The user ID must be a mailbox number."}, false},
+         {"CServerConnection::Login", "The user ID must be a mailbox number."},
+         false},
         {"a disabled account", kServer, "7106", "", PasswordOf("disabled"), false,
          "Login Failed.  Please contact your administrator.",
          Then(kUntilUserCheck, {"Start actual login.", "LDAP COM Error: Code: 54732",
@@ -78,12 +85,24 @@ TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog) {
          Then(kUntilUserCheck, {"Start actual login.", "LDAP COM Error: Code: 54734",
                                 "The password change is not available in this version."}),
          true},
-        {"a server without a mapping", "unmapped.invalid", "7101", "", PasswordOf("admin"), false,
+        {"a server without a mapping",
+         "unmapped.invalid",
+         "7101",
+         "",
+         PasswordOf("admin"),
+         false,
          "Could not connect to AOS server.",
-         {"Get LDAP suffix", "CAOS::GetLdapSuffix - config wiz client failed to connect to server"}, false},
-        {"a server whose daemon is stopped", kNoDaemonServer, "7101", "", PasswordOf("admin"), false,
+         {"Get LDAP suffix", "CAOS::GetLdapSuffix - config wiz client failed to connect to server"},
+         false},
+        {"a server whose daemon is stopped",
+         kNoDaemonServer,
+         "7101",
+         "",
+         PasswordOf("admin"),
+         false,
          "Could not connect to AOS server.",
-         {"Get LDAP suffix", "CAOS::GetLdapSuffix - config wiz client failed to connect to server"}, false},
+         {"Get LDAP suffix", "CAOS::GetLdapSuffix - config wiz client failed to connect to server"},
+         false},
         {"a server whose directory is stopped", kNoDirectoryServer, "7101", "", PasswordOf("admin"), false,
          "Could not connect to  LDAP server vxlaunch-nodirectory at vxlaunch-nodirectory",
          Then(kUntilUserCheck, {"Could not connect to  LDAP server vxlaunch-nodirectory at vxlaunch-nodirectory"}),
@@ -95,9 +114,8 @@ TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog) {
         DeleteFileA(m_log->GetPath());
         DeleteFileA(TraceFile().c_str());
         secrets.push_back(row.password);
-        CServerConnection connection(System(row.address, 0), CLoginData(row.user.c_str(), row.password.c_str(),
-                                                                         row.location.c_str()),
-                                     *m_state);
+        CServerConnection connection(
+            System(row.address, 0), CLoginData(row.user.c_str(), row.password.c_str(), row.location.c_str()), *m_state);
         ASSERT_TRUE(connection.Initialize()) << connection.GetErrorText();
         ASSERT_TRUE(connection.DialUp()) << connection.GetErrorText();
         EXPECT_EQ(connection.Login() != 0, row.ok);
@@ -118,7 +136,8 @@ TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog) {
     }
 }
 
-TEST_F(LoginTable, TheEncodedPasswordReplacesTheTypedOneAndStaysOutOfTheLog) {
+TEST_F(LoginTable, TheEncodedPasswordReplacesTheTypedOneAndStaysOutOfTheLog)
+{
     CServerConnection connection(System(kServer, 0), CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
     ASSERT_TRUE(connection.Initialize());
     m_state->m_strPassword = PasswordOf("admin").c_str();
@@ -130,7 +149,8 @@ TEST_F(LoginTable, TheEncodedPasswordReplacesTheTypedOneAndStaysOutOfTheLog) {
     ExpectNoSecrets({PasswordOf("admin"), encoded});
 }
 
-TEST_F(LoginTable, StepsOutOfOrderAndDialUpFailures) {
+TEST_F(LoginTable, StepsOutOfOrderAndDialUpFailures)
+{
     {
         CServerConnection connection(System(kServer, 0), CLoginData("7101", "1", ""), *m_state);
         EXPECT_FALSE(connection.Login());
@@ -143,9 +163,8 @@ TEST_F(LoginTable, StepsOutOfOrderAndDialUpFailures) {
     }
     const std::string entry = "vxlaunch-busy-" + std::to_string(GetCurrentProcessId());
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
-                              ("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Phonebook\\" + entry).c_str(), 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, ("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Phonebook\\" + entry).c_str(),
+                              0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const DWORD busy = 676;
     RegSetValueExA(key, "DialResult", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&busy), sizeof busy);

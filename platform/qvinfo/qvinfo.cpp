@@ -1,7 +1,6 @@
 // The stored server systems: one key per system under the user's hive, the
 // dial-up password kept as a DPAPI blob so that it is never on disk in clear.
 #include <qvinfo/qvinfo.h>
-
 #include <wincrypt.h>
 
 #include <algorithm>
@@ -27,20 +26,23 @@ const char kQvinfoDialUser[] = "DialupUserName";
 const char kQvinfoSslLevel[] = "SSLLevel";
 const char kQvinfoSslPort[] = "SSLPort";
 
-HMODULE QvinfoModule() {
+HMODULE QvinfoModule()
+{
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&QvinfoModule), &module);
     return module;
 }
 
-CString QvinfoString(UINT id) {
+CString QvinfoString(UINT id)
+{
     char text[512] = "";
     LoadStringA(QvinfoModule(), id, text, sizeof text);
     return CString(text);
 }
 
-CString ReadText(HKEY key, LPCSTR name) {
+CString ReadText(HKEY key, LPCSTR name)
+{
     DWORD type = 0, size = 0;
     if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
         return CString();
@@ -50,7 +52,8 @@ CString ReadText(HKEY key, LPCSTR name) {
     return CString(text.data());
 }
 
-int ReadNumber(HKEY key, LPCSTR name, int fallback) {
+int ReadNumber(HKEY key, LPCSTR name, int fallback)
+{
     DWORD type = 0, value = 0, size = sizeof value;
     if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
         type != REG_DWORD)
@@ -58,18 +61,21 @@ int ReadNumber(HKEY key, LPCSTR name, int fallback) {
     return static_cast<int>(value);
 }
 
-LONG WriteText(HKEY key, LPCSTR name, LPCSTR text) {
+LONG WriteText(HKEY key, LPCSTR name, LPCSTR text)
+{
     return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(std::strlen(text) + 1));
 }
 
-LONG WriteNumber(HKEY key, LPCSTR name, int number) {
+LONG WriteNumber(HKEY key, LPCSTR name, int number)
+{
     const DWORD value = static_cast<DWORD>(number);
     return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 // The dial-up password as a DPAPI blob of the current user.
-bool ProtectText(LPCSTR text, std::vector<BYTE>* blob) {
+bool ProtectText(LPCSTR text, std::vector<BYTE>* blob)
+{
     DATA_BLOB in = {static_cast<DWORD>(std::strlen(text)), reinterpret_cast<BYTE*>(const_cast<char*>(text))};
     DATA_BLOB out = {0, nullptr};
     if (!CryptProtectData(&in, L"Flowsmith dial-up password", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
@@ -81,10 +87,10 @@ bool ProtectText(LPCSTR text, std::vector<BYTE>* blob) {
     return true;
 }
 
-CString UnprotectText(HKEY key, LPCSTR name) {
+CString UnprotectText(HKEY key, LPCSTR name)
+{
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY ||
-        size == 0)
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY || size == 0)
         return CString();
     std::vector<BYTE> blob(size);
     if (RegQueryValueExA(key, name, nullptr, nullptr, blob.data(), &size) != ERROR_SUCCESS)
@@ -101,7 +107,8 @@ CString UnprotectText(HKEY key, LPCSTR name) {
     return result;
 }
 
-void ReadSystem(HKEY key, LPCSTR keyName, CSystemInfo* s) {
+void ReadSystem(HKEY key, LPCSTR keyName, CSystemInfo* s)
+{
     s->m_strName = ReadText(key, kQvinfoName);
     if (s->m_strName.IsEmpty())
         s->m_strName = keyName;
@@ -118,7 +125,8 @@ void ReadSystem(HKEY key, LPCSTR keyName, CSystemInfo* s) {
 }
 
 // A name that can be a key of its own: not empty, no backslash.
-bool UsableName(LPCSTR name) {
+bool UsableName(LPCSTR name)
+{
     return name[0] != '\0' && std::strchr(name, '\\') == nullptr && std::strlen(name) < 256;
 }
 
@@ -126,13 +134,15 @@ bool UsableName(LPCSTR name) {
 
 CSystemInfo::CSystemInfo() : m_nConnectionType(1), m_nSSLLevel(2), m_nSSLPort(636) {}
 
-CSystemInfo::CSystemInfo(const CSystemInfo& other) {
+CSystemInfo::CSystemInfo(const CSystemInfo& other)
+{
     *this = other;
 }
 
 CSystemInfo::~CSystemInfo() = default;
 
-CSystemInfo& CSystemInfo::operator=(const CSystemInfo& other) {
+CSystemInfo& CSystemInfo::operator=(const CSystemInfo& other)
+{
     m_strName = other.m_strName;
     m_strServerAddress = other.m_strServerAddress;
     m_nConnectionType = other.m_nConnectionType;
@@ -147,7 +157,8 @@ CSystemInfo& CSystemInfo::operator=(const CSystemInfo& other) {
     return *this;
 }
 
-int CSystemInfo::operator!=(const CSystemInfo& o) const {
+int CSystemInfo::operator!=(const CSystemInfo& o) const
+{
     return !(m_strName == o.m_strName && m_strServerAddress == o.m_strServerAddress &&
              m_nConnectionType == o.m_nConnectionType && m_strContactName == o.m_strContactName &&
              m_strLocation == o.m_strLocation && m_strComments == o.m_strComments &&
@@ -156,18 +167,22 @@ int CSystemInfo::operator!=(const CSystemInfo& o) const {
              m_nSSLPort == o.m_nSSLPort);
 }
 
-int CSystemInfo::IsEmpty() const {
+int CSystemInfo::IsEmpty() const
+{
     return m_strName.IsEmpty() && m_strServerAddress.IsEmpty();
 }
 
 CLoginData::CLoginData() = default;
 
 CLoginData::CLoginData(LPCSTR lpszUserId, LPCSTR lpszPassword, LPCSTR lpszLocation)
-    : m_strUserId(lpszUserId), m_strPassword(lpszPassword), m_strLocation(lpszLocation) {}
+    : m_strUserId(lpszUserId), m_strPassword(lpszPassword), m_strLocation(lpszLocation)
+{
+}
 
 CLoginData::CLoginData(const CLoginData& other) = default;
 
-CLoginData& CLoginData::operator=(const CLoginData& other) {
+CLoginData& CLoginData::operator=(const CLoginData& other)
+{
     m_strUserId = other.m_strUserId;
     m_strPassword = other.m_strPassword;
     m_strLocation = other.m_strLocation;
@@ -178,20 +193,22 @@ CLoginData::~CLoginData() = default;
 
 CSystemsRepository::CSystemsRepository(CSystemInfo::TApps apps) : m_apps(apps), m_hKey(nullptr) {}
 
-CSystemsRepository::~CSystemsRepository() {
+CSystemsRepository::~CSystemsRepository()
+{
     if (m_hKey)
         RegCloseKey(m_hKey);
 }
 
-bool CSystemsRepository::Open() {
+bool CSystemsRepository::Open()
+{
     if (m_hKey)
         return true;
     if (m_apps != CSystemInfo::appLauncher) {
         m_strLastError = QvinfoString(IDS_QVINFO_NO_APPS);
         return false;
     }
-    const LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, kQvinfoSystemsKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                                    nullptr, &m_hKey, nullptr);
+    const LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, kQvinfoSystemsKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                    &m_hKey, nullptr);
     if (rc != ERROR_SUCCESS) {
         m_hKey = nullptr;
         Fail(QvinfoString(IDS_QVINFO_NO_STORE), rc);
@@ -200,11 +217,13 @@ bool CSystemsRepository::Open() {
     return true;
 }
 
-void CSystemsRepository::Fail(LPCSTR text, LONG rc) {
+void CSystemsRepository::Fail(LPCSTR text, LONG rc)
+{
     m_strLastError.Format("%s (%ld)", text, static_cast<long>(rc));
 }
 
-void CSystemsRepository::ForEach(void* context, TForEachCallback callback, void* user) {
+void CSystemsRepository::ForEach(void* context, TForEachCallback callback, void* user)
+{
     if (!Open() || !callback)
         return;
     std::vector<std::string> names;
@@ -228,7 +247,8 @@ void CSystemsRepository::ForEach(void* context, TForEachCallback callback, void*
     }
 }
 
-int CSystemsRepository::GetByName(LPCSTR lpszName, CSystemInfo& system) {
+int CSystemsRepository::GetByName(LPCSTR lpszName, CSystemInfo& system)
+{
     if (!lpszName || !UsableName(lpszName) || !Open())
         return 0;
     HKEY key;
@@ -240,7 +260,8 @@ int CSystemsRepository::GetByName(LPCSTR lpszName, CSystemInfo& system) {
     return 1;
 }
 
-int CSystemsRepository::Set(const CSystemInfo& s) {
+int CSystemsRepository::Set(const CSystemInfo& s)
+{
     if (!Open())
         return 0;
     if (!UsableName(s.m_strName)) {
@@ -261,9 +282,12 @@ int CSystemsRepository::Set(const CSystemInfo& s) {
     const struct {
         LPCSTR name;
         LPCSTR value;
-    } texts[] = {{kQvinfoName, s.m_strName},           {kQvinfoAddress, s.m_strServerAddress},
-                 {kQvinfoContact, s.m_strContactName}, {kQvinfoLocation, s.m_strLocation},
-                 {kQvinfoComments, s.m_strComments},   {kQvinfoPhonebook, s.m_strPhonebookEntry},
+    } texts[] = {{kQvinfoName, s.m_strName},
+                 {kQvinfoAddress, s.m_strServerAddress},
+                 {kQvinfoContact, s.m_strContactName},
+                 {kQvinfoLocation, s.m_strLocation},
+                 {kQvinfoComments, s.m_strComments},
+                 {kQvinfoPhonebook, s.m_strPhonebookEntry},
                  {kQvinfoDialUser, s.m_strDialupUserName}};
     for (const auto& t : texts)
         if (rc == ERROR_SUCCESS)
@@ -291,11 +315,13 @@ int CSystemsRepository::Set(const CSystemInfo& s) {
     return 1;
 }
 
-LPCSTR CSystemsRepository::GetLastErrorText() const {
+LPCSTR CSystemsRepository::GetLastErrorText() const
+{
     return m_strLastError;
 }
 
-int CSystemsRepository::DeleteByName(LPCSTR lpszName) {
+int CSystemsRepository::DeleteByName(LPCSTR lpszName)
+{
     if (!lpszName || !UsableName(lpszName) || !Open())
         return 0;
     const LONG rc = RegDeleteKeyA(m_hKey, lpszName);
@@ -306,7 +332,8 @@ int CSystemsRepository::DeleteByName(LPCSTR lpszName) {
     return 1;
 }
 
-int CSystemsRepository::Write() {
+int CSystemsRepository::Write()
+{
     if (!Open())
         return 0;
     const LONG rc = RegFlushKey(m_hKey);
@@ -317,7 +344,8 @@ int CSystemsRepository::Write() {
     return 1;
 }
 
-int CSystemsRepository::IsNotExist(void* repository, CSystemInfo* system) {
+int CSystemsRepository::IsNotExist(void* repository, CSystemInfo* system)
+{
     CSystemsRepository* self = static_cast<CSystemsRepository*>(repository);
     if (!self || !system)
         return 0;

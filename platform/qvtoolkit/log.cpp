@@ -7,7 +7,8 @@
 
 CLogEntry::CLogEntry(LPCSTR lpszText) : m_strText(lpszText) {}
 
-CLog::CLog(LPCSTR lpszName) {
+CLog::CLog(LPCSTR lpszName)
+{
     InitializeCriticalSection(&m_lock);
     char folder[MAX_PATH] = "";
     if (!GetTempPathA(MAX_PATH, folder))
@@ -16,11 +17,13 @@ CLog::CLog(LPCSTR lpszName) {
     m_strPath = (std::string(folder) + name).c_str();
 }
 
-CLog::~CLog() {
+CLog::~CLog()
+{
     DeleteCriticalSection(&m_lock);
 }
 
-CLog& CLog::operator<<(const CLogEntry& entry) {
+CLog& CLog::operator<<(const CLogEntry& entry)
+{
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[40];

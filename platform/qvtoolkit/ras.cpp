@@ -16,30 +16,34 @@ namespace {
 const char kRasPhonebookKey[] = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Phonebook";
 const char kRasDialResult[] = "DialResult";
 const char kRasPhoneNumber[] = "PhoneNumber";
-const DWORD kRasCannotFindEntry = 623;    // the phonebook entry does not exist
+const DWORD kRasCannotFindEntry = 623;   // the phonebook entry does not exist
 const DWORD kRasCannotInitialize = 711;  // dial-up networking could not start
 const DWORD kRasNameLimit = 256;
 
-HMODULE RasModule() {
+HMODULE RasModule()
+{
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&RasModule), &module);
     return module;
 }
 
-CString RasString(UINT id) {
+CString RasString(UINT id)
+{
     char text[512] = "";
     LoadStringA(RasModule(), id, text, sizeof text);
     return CString(text);
 }
 
-bool RasUsableName(LPCSTR name) {
+bool RasUsableName(LPCSTR name)
+{
     const size_t n = name ? std::strlen(name) : 0;
     return n > 0 && n <= kRasNameLimit && !std::strchr(name, '\\');
 }
 
 // The entry's key, or null.
-HKEY OpenEntry(LPCSTR entry, REGSAM access) {
+HKEY OpenEntry(LPCSTR entry, REGSAM access)
+{
     if (!RasUsableName(entry))
         return nullptr;
     HKEY key = nullptr;
@@ -49,7 +53,8 @@ HKEY OpenEntry(LPCSTR entry, REGSAM access) {
     return key;
 }
 
-std::string EntryPhone(LPCSTR entry) {
+std::string EntryPhone(LPCSTR entry)
+{
     HKEY key = OpenEntry(entry, KEY_READ);
     if (!key)
         return std::string();
@@ -63,7 +68,8 @@ std::string EntryPhone(LPCSTR entry) {
     return phone;
 }
 
-void FillRecord(BYTE* record, LPCSTR name) {
+void FillRecord(BYTE* record, LPCSTR name)
+{
     std::memset(record, 0, kRasEntryRecordSize);
     const DWORD size = kRasEntryRecordSize;
     std::memcpy(record, &size, sizeof size);
@@ -77,38 +83,39 @@ struct RasEntryDialogState {
     bool fixedName;
 };
 
-INT_PTR CALLBACK RasEntryDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK RasEntryDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     switch (msg) {
-    case WM_INITDIALOG: {
-        auto* state = reinterpret_cast<RasEntryDialogState*>(lParam);
-        SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
-        SetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, state->name.c_str());
-        SetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_PHONE, state->phone.c_str());
-        SendDlgItemMessageA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, EM_LIMITTEXT, kRasNameLimit, 0);
-        SendDlgItemMessageA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, EM_SETREADONLY, state->fixedName, 0);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            auto* state = reinterpret_cast<RasEntryDialogState*>(GetWindowLongPtrA(hDlg, DWLP_USER));
-            char text[kRasNameLimit + 1] = "";
-            GetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, text, sizeof text);
-            if (!RasUsableName(text)) {
-                MessageBoxA(hDlg, RasString(IDS_QVTOOLKIT_BAD_NAME), "Dial-Up Networking", MB_OK | MB_ICONWARNING);
-                SetFocus(GetDlgItem(hDlg, IDC_QVTOOLKIT_ENTRY_NAME));
+        case WM_INITDIALOG: {
+            auto* state = reinterpret_cast<RasEntryDialogState*>(lParam);
+            SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
+            SetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, state->name.c_str());
+            SetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_PHONE, state->phone.c_str());
+            SendDlgItemMessageA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, EM_LIMITTEXT, kRasNameLimit, 0);
+            SendDlgItemMessageA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, EM_SETREADONLY, state->fixedName, 0);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                auto* state = reinterpret_cast<RasEntryDialogState*>(GetWindowLongPtrA(hDlg, DWLP_USER));
+                char text[kRasNameLimit + 1] = "";
+                GetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_NAME, text, sizeof text);
+                if (!RasUsableName(text)) {
+                    MessageBoxA(hDlg, RasString(IDS_QVTOOLKIT_BAD_NAME), "Dial-Up Networking", MB_OK | MB_ICONWARNING);
+                    SetFocus(GetDlgItem(hDlg, IDC_QVTOOLKIT_ENTRY_NAME));
+                    return TRUE;
+                }
+                state->name = text;
+                GetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_PHONE, text, sizeof text);
+                state->phone = text;
+                EndDialog(hDlg, IDOK);
                 return TRUE;
             }
-            state->name = text;
-            GetDlgItemTextA(hDlg, IDC_QVTOOLKIT_ENTRY_PHONE, text, sizeof text);
-            state->phone = text;
-            EndDialog(hDlg, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        }
-        break;
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(hDlg, IDCANCEL);
+                return TRUE;
+            }
+            break;
     }
     return FALSE;
 }
@@ -119,13 +126,15 @@ CRAS::CRAS() : m_bInitialized(false), m_dwRetCode(0) {}
 
 CRAS::~CRAS() = default;
 
-int CRAS::Fail(DWORD code, LPCSTR text) {
+int CRAS::Fail(DWORD code, LPCSTR text)
+{
     m_dwRetCode = code;
     m_strError = text;
     return 0;
 }
 
-int CRAS::Initialize() {
+int CRAS::Initialize()
+{
     char absent[8] = "";
     if (GetEnvironmentVariableA("QV_RAS_ABSENT", absent, sizeof absent) && std::strcmp(absent, "1") == 0) {
         m_bInitialized = false;
@@ -137,7 +146,8 @@ int CRAS::Initialize() {
     return 1;
 }
 
-int CRAS::EnumEntries(void** ppBuffer, DWORD* pcbSize, DWORD* pcEntries) {
+int CRAS::EnumEntries(void** ppBuffer, DWORD* pcbSize, DWORD* pcEntries)
+{
     if (!ppBuffer || !pcbSize || !pcEntries)
         return 0;
     *ppBuffer = nullptr;
@@ -169,7 +179,8 @@ int CRAS::EnumEntries(void** ppBuffer, DWORD* pcbSize, DWORD* pcEntries) {
     return 1;
 }
 
-int CRAS::EntryDialog(HWND hOwner, LPCSTR lpszEntry) {
+int CRAS::EntryDialog(HWND hOwner, LPCSTR lpszEntry)
+{
     RasEntryDialogState state;
     state.fixedName = lpszEntry != nullptr;
     if (lpszEntry) {
@@ -191,27 +202,29 @@ int CRAS::EntryDialog(HWND hOwner, LPCSTR lpszEntry) {
     RegSetValueExA(key, kRasPhoneNumber, 0, REG_SZ, reinterpret_cast<const BYTE*>(state.phone.c_str()),
                    static_cast<DWORD>(state.phone.size() + 1));
     DWORD type = 0, result = 0, size = sizeof result;
-    if (RegQueryValueExA(key, kRasDialResult, nullptr, &type, reinterpret_cast<BYTE*>(&result), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key, kRasDialResult, nullptr, &type, reinterpret_cast<BYTE*>(&result), &size) != ERROR_SUCCESS)
         RegSetValueExA(key, kRasDialResult, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&result), sizeof result);
     RegCloseKey(key);
     m_dwRetCode = 0;
     return 1;
 }
 
-int CRAS::CreatePhonebookEntry(HWND hOwner) {
+int CRAS::CreatePhonebookEntry(HWND hOwner)
+{
     if (!m_bInitialized)
         return Fail(kRasCannotInitialize, RasString(IDS_QVTOOLKIT_NOT_INITIALIZED));
     return EntryDialog(hOwner, nullptr);
 }
 
-int CRAS::EditPhonebookEntry(HWND hOwner, LPCSTR lpszEntry) {
+int CRAS::EditPhonebookEntry(HWND hOwner, LPCSTR lpszEntry)
+{
     if (!GetEntryProperties(lpszEntry, nullptr))
         return 0;
     return EntryDialog(hOwner, lpszEntry);
 }
 
-int CRAS::GetEntryProperties(LPCSTR lpszEntry, void** ppProperties) {
+int CRAS::GetEntryProperties(LPCSTR lpszEntry, void** ppProperties)
+{
     if (ppProperties)
         *ppProperties = nullptr;
     if (!m_bInitialized)
@@ -234,13 +247,15 @@ int CRAS::GetEntryProperties(LPCSTR lpszEntry, void** ppProperties) {
     return 1;
 }
 
-int CRAS::Dial(LPCSTR lpszEntry, LPCSTR, LPCSTR) {
+int CRAS::Dial(LPCSTR lpszEntry, LPCSTR, LPCSTR)
+{
     if (!GetEntryProperties(lpszEntry, nullptr))
         return 0;
     HKEY key = OpenEntry(lpszEntry, KEY_READ);
     DWORD type = 0, result = 0, size = sizeof result;
-    if (!key || RegQueryValueExA(key, kRasDialResult, nullptr, &type, reinterpret_cast<BYTE*>(&result), &size) !=
-                    ERROR_SUCCESS ||
+    if (!key ||
+        RegQueryValueExA(key, kRasDialResult, nullptr, &type, reinterpret_cast<BYTE*>(&result), &size) !=
+            ERROR_SUCCESS ||
         type != REG_DWORD)
         result = 0;
     if (key)

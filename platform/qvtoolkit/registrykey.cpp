@@ -3,17 +3,20 @@
 
 #include <vector>
 
-CRegistryKey::CRegistryKey(HKEY hRoot, LPCSTR lpszSubKey, REGSAM access) : m_hKey(nullptr) {
+CRegistryKey::CRegistryKey(HKEY hRoot, LPCSTR lpszSubKey, REGSAM access) : m_hKey(nullptr)
+{
     if (RegOpenKeyExA(hRoot, lpszSubKey, 0, access, &m_hKey) != ERROR_SUCCESS)
         m_hKey = nullptr;
 }
 
-CRegistryKey::~CRegistryKey() {
+CRegistryKey::~CRegistryKey()
+{
     if (m_hKey)
         RegCloseKey(m_hKey);
 }
 
-int CRegistryKey::getStringValue(LPCSTR lpszName, CString& value) const {
+int CRegistryKey::getStringValue(LPCSTR lpszName, CString& value) const
+{
     if (!m_hKey)
         return 0;
     DWORD type = 0, size = 0;

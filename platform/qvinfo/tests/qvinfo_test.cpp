@@ -1,9 +1,7 @@
 // The stored systems: what is stored comes back, names are keys without
 // case, the wizard's accept rule, and no dial-up password in clear.
-#include <qvinfo/qvinfo.h>
-
 #include <gtest/gtest.h>
-
+#include <qvinfo/qvinfo.h>
 #include <qvtest/dialogdriver.h>
 
 #include <string>
@@ -14,11 +12,13 @@ namespace {
 const char kSystemsKey[] = "SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith\\Systems";
 
 // Names of this program's systems, apart from any other program's.
-std::string Name(const char* base) {
+std::string Name(const char* base)
+{
     return std::string(base) + "-" + std::to_string(GetCurrentProcessId());
 }
 
-CSystemInfo Full(const std::string& name) {
+CSystemInfo Full(const std::string& name)
+{
     CSystemInfo s;
     s.m_strName = name.c_str();
     s.m_strServerAddress = "vx1.example.invalid";
@@ -36,36 +36,43 @@ CSystemInfo Full(const std::string& name) {
 
 class Systems : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         CSystemsRepository repo(CSystemInfo::appLauncher);
         for (const std::string& n : m_made)
             repo.DeleteByName(n.c_str());
     }
-    std::string Made(const char* base) {
+    std::string Made(const char* base)
+    {
         m_made.push_back(Name(base));
         return m_made.back();
     }
     std::vector<std::string> m_made;
 };
 
-std::vector<std::string> StoredNames() {
+std::vector<std::string> StoredNames()
+{
     std::vector<std::string> names;
     CSystemsRepository repo(CSystemInfo::appLauncher);
     repo.ForEach(
-        &names, [](void* context, CSystemInfo* s, void*) { static_cast<std::vector<std::string>*>(context)->push_back(
-                                                                 static_cast<LPCSTR>(s->m_strName)); },
+        &names,
+        [](void* context, CSystemInfo* s, void*) {
+            static_cast<std::vector<std::string>*>(context)->push_back(static_cast<LPCSTR>(s->m_strName));
+        },
         nullptr);
     return names;
 }
 
-int Count(const std::vector<std::string>& names, const std::string& name) {
+int Count(const std::vector<std::string>& names, const std::string& name)
+{
     int n = 0;
     for (const std::string& s : names)
         n += lstrcmpiA(s.c_str(), name.c_str()) == 0;
     return n;
 }
 
-TEST(SystemInfo, DefaultsCopyAndComparison) {
+TEST(SystemInfo, DefaultsCopyAndComparison)
+{
     CSystemInfo s;
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_EQ(s.m_nConnectionType, 1);
@@ -107,7 +114,8 @@ TEST(SystemInfo, DefaultsCopyAndComparison) {
     EXPECT_TRUE(CLoginData().m_strUserId.IsEmpty());
 }
 
-TEST_F(Systems, EveryValueComesBack) {
+TEST_F(Systems, EveryValueComesBack)
+{
     const std::string name = Made("Round Trip");
     const CSystemInfo stored = Full(name);
     {
@@ -135,7 +143,8 @@ TEST_F(Systems, EveryValueComesBack) {
     EXPECT_EQ(Count(StoredNames(), name), 1);
 }
 
-TEST_F(Systems, ARenamedSystemKeepsOneEntryAndADeletedOneIsGone) {
+TEST_F(Systems, ARenamedSystemKeepsOneEntryAndADeletedOneIsGone)
+{
     const std::string oldName = Made("Before"), newName = Made("After");
     CSystemsRepository repo(CSystemInfo::appLauncher);
     ASSERT_TRUE(repo.Set(Full(oldName)));
@@ -159,7 +168,8 @@ TEST_F(Systems, ARenamedSystemKeepsOneEntryAndADeletedOneIsGone) {
     EXPECT_FALSE(repo.DeleteByName(Name("Never Stored").c_str()));
 }
 
-TEST_F(Systems, NamesThatCannotBeKeysAreRefusedWithAReason) {
+TEST_F(Systems, NamesThatCannotBeKeysAreRefusedWithAReason)
+{
     CSystemsRepository repo(CSystemInfo::appLauncher);
     for (const char* name : {"", "a\\b"}) {
         SCOPED_TRACE(name);
@@ -173,7 +183,8 @@ TEST_F(Systems, NamesThatCannotBeKeysAreRefusedWithAReason) {
     EXPECT_STREQ(other.GetLastErrorText(), "Only the launcher's systems are stored.");
 }
 
-TEST_F(Systems, TheAcceptRuleRefusesOnlyAnotherStoredSystem) {
+TEST_F(Systems, TheAcceptRuleRefusesOnlyAnotherStoredSystem)
+{
     const std::string stored = Made("Stored"), edited = Made("Edited");
     {
         CSystemsRepository repo(CSystemInfo::appLauncher);
@@ -216,7 +227,8 @@ TEST_F(Systems, TheAcceptRuleRefusesOnlyAnotherStoredSystem) {
     EXPECT_EQ(CSystemsRepository::IsNotExist(&fresh, &again), 0);
 }
 
-TEST_F(Systems, TheDialupPasswordIsNotStoredInClear) {
+TEST_F(Systems, TheDialupPasswordIsNotStoredInClear)
+{
     const std::string name = Made("Secret Keeper");
     CSystemsRepository repo(CSystemInfo::appLauncher);
     ASSERT_TRUE(repo.Set(Full(name)));

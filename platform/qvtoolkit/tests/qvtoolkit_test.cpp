@@ -1,11 +1,9 @@
 // The toolkit: the dial-up stand-in's phonebook, records, dial results and
 // entry dialog; registry values; the log's lines.
-#include <qvtoolkit/qvtoolkit.h>
-
 #include <gtest/gtest.h>
-
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
+#include <qvtoolkit/qvtoolkit.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +15,13 @@ namespace {
 
 const char kPhonebook[] = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Phonebook";
 
-std::string Entry(const char* base) {
+std::string Entry(const char* base)
+{
     return std::string(base) + "-" + std::to_string(GetCurrentProcessId());
 }
 
-void MakeEntry(const std::string& name, DWORD result) {
+void MakeEntry(const std::string& name, DWORD result)
+{
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (std::string(kPhonebook) + "\\" + name).c_str(), 0, nullptr, 0,
                               KEY_WRITE, nullptr, &key, nullptr),
@@ -30,11 +30,13 @@ void MakeEntry(const std::string& name, DWORD result) {
     RegCloseKey(key);
 }
 
-void DropEntry(const std::string& name) {
+void DropEntry(const std::string& name)
+{
     RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kPhonebook) + "\\" + name).c_str());
 }
 
-std::vector<std::string> EntryNames(CRAS& ras) {
+std::vector<std::string> EntryNames(CRAS& ras)
+{
     void* buffer = nullptr;
     DWORD size = 0, count = 0;
     EXPECT_TRUE(ras.EnumEntries(&buffer, &size, &count));
@@ -52,14 +54,16 @@ std::vector<std::string> EntryNames(CRAS& ras) {
     return names;
 }
 
-bool Has(const std::vector<std::string>& names, const std::string& name) {
+bool Has(const std::vector<std::string>& names, const std::string& name)
+{
     for (const std::string& n : names)
         if (n == name)
             return true;
     return false;
 }
 
-TEST(DialUp, EntriesAreRecordsWithTheNameAtByteFour) {
+TEST(DialUp, EntriesAreRecordsWithTheNameAtByteFour)
+{
     const std::string a = Entry("Office"), b = Entry(("Home line with a long name, " + std::string(180, 'x')).c_str());
     MakeEntry(a, 0);
     MakeEntry(b, 0);
@@ -79,7 +83,8 @@ TEST(DialUp, EntriesAreRecordsWithTheNameAtByteFour) {
     DropEntry(b);
 }
 
-TEST(DialUp, ADialEndsWithTheEntrysCode) {
+TEST(DialUp, ADialEndsWithTheEntrysCode)
+{
     struct Row {
         const char* what;
         bool exists;
@@ -87,10 +92,8 @@ TEST(DialUp, ADialEndsWithTheEntrysCode) {
         bool ok;
         DWORD code;
     } rows[] = {
-        {"a connection", true, 0, true, 0},
-        {"a busy line", true, 676, false, 676},
-        {"no answer", true, 678, false, 678},
-        {"a code above 16 bits", true, 0x12345, false, 0x12345},
+        {"a connection", true, 0, true, 0},      {"a busy line", true, 676, false, 676},
+        {"no answer", true, 678, false, 678},    {"a code above 16 bits", true, 0x12345, false, 0x12345},
         {"no such entry", false, 0, false, 623},
     };
     for (const Row& row : rows) {
@@ -110,7 +113,8 @@ TEST(DialUp, ADialEndsWithTheEntrysCode) {
     }
 }
 
-TEST(DialUp, WithoutDialupNetworkingInitializeFails) {
+TEST(DialUp, WithoutDialupNetworkingInitializeFails)
+{
     SetEnvironmentVariableA("QV_RAS_ABSENT", "1");
     CRAS ras;
     EXPECT_FALSE(ras.Initialize());
@@ -120,8 +124,9 @@ TEST(DialUp, WithoutDialupNetworkingInitializeFails) {
 }
 
 // Fills the entry dialog and presses OK (or Cancel).
-void AnswerEntryDialog(qvtest::DialogDriver& driver, const std::string& name, const std::string& phone,
-                       int button, std::string* shownName = nullptr) {
+void AnswerEntryDialog(qvtest::DialogDriver& driver, const std::string& name, const std::string& phone, int button,
+                       std::string* shownName = nullptr)
+{
     driver.OnDialog([=](HWND hDlg, const qvtest::BoxRecord& box) {
         EXPECT_EQ(box.caption, "Dial-Up Networking Entry");
         if (shownName)
@@ -133,7 +138,8 @@ void AnswerEntryDialog(qvtest::DialogDriver& driver, const std::string& name, co
     });
 }
 
-TEST(DialUp, NewAndPropertiesShowTheEntryDialog) {
+TEST(DialUp, NewAndPropertiesShowTheEntryDialog)
+{
     const std::string name = Entry("Made In Dialog");
     qvtest::DialogDriver driver;
     CRAS ras;
@@ -153,7 +159,8 @@ TEST(DialUp, NewAndPropertiesShowTheEntryDialog) {
     DropEntry(name);
 }
 
-TEST(DialUp, EntryDialogScreenshot) {
+TEST(DialUp, EntryDialogScreenshot)
+{
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no display";
     qvtest::DialogDriver driver;
@@ -169,8 +176,10 @@ TEST(DialUp, EntryDialogScreenshot) {
     ras.CreatePhonebookEntry(nullptr);
 }
 
-TEST(Registry, ValuesAreFoundWithoutRegardToCase) {
-    const std::string path = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\ToolkitTest-" + std::to_string(GetCurrentProcessId());
+TEST(Registry, ValuesAreFoundWithoutRegardToCase)
+{
+    const std::string path =
+        "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\ToolkitTest-" + std::to_string(GetCurrentProcessId());
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
@@ -200,7 +209,8 @@ TEST(Registry, ValuesAreFoundWithoutRegardToCase) {
     RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
 }
 
-TEST(Log, EachEntryIsOneStampedLine) {
+TEST(Log, EachEntryIsOneStampedLine)
+{
     const std::string name = "qvtoolkit-log-" + std::to_string(GetCurrentProcessId()) + ".log";
     std::string path;
     {
