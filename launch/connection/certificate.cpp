@@ -32,14 +32,6 @@ CString StampPathOf(const CString& certPath)
     return CString(path.c_str());
 }
 
-// The file transfer client, connected to the system's server for the
-// certificate service; the module text names the caller in the log.
-struct CertTransfer {
-    conn::ComRef<IVxFileTransfer> client;
-    HRESULT created = E_FAIL;
-    HRESULT connected = E_FAIL;
-};
-
 }  // namespace
 
 int CServerConnection::CertificateFailed(LPCSTR text)

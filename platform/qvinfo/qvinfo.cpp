@@ -41,7 +41,7 @@ CString QvinfoString(UINT id)
     return CString(text);
 }
 
-CString ReadText(HKEY key, LPCSTR name)
+CString QvinfoReadText(HKEY key, LPCSTR name)
 {
     DWORD type = 0, size = 0;
     if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
@@ -52,7 +52,7 @@ CString ReadText(HKEY key, LPCSTR name)
     return CString(text.data());
 }
 
-int ReadNumber(HKEY key, LPCSTR name, int fallback)
+int QvinfoReadNumber(HKEY key, LPCSTR name, int fallback)
 {
     DWORD type = 0, value = 0, size = sizeof value;
     if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
@@ -61,20 +61,20 @@ int ReadNumber(HKEY key, LPCSTR name, int fallback)
     return static_cast<int>(value);
 }
 
-LONG WriteText(HKEY key, LPCSTR name, LPCSTR text)
+LONG QvinfoWriteText(HKEY key, LPCSTR name, LPCSTR text)
 {
     return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(std::strlen(text) + 1));
 }
 
-LONG WriteNumber(HKEY key, LPCSTR name, int number)
+LONG QvinfoWriteNumber(HKEY key, LPCSTR name, int number)
 {
     const DWORD value = static_cast<DWORD>(number);
     return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 // The dial-up password as a DPAPI blob of the current user.
-bool ProtectText(LPCSTR text, std::vector<BYTE>* blob)
+bool QvinfoProtectText(LPCSTR text, std::vector<BYTE>* blob)
 {
     DATA_BLOB in = {static_cast<DWORD>(std::strlen(text)), reinterpret_cast<BYTE*>(const_cast<char*>(text))};
     DATA_BLOB out = {0, nullptr};
@@ -87,7 +87,7 @@ bool ProtectText(LPCSTR text, std::vector<BYTE>* blob)
     return true;
 }
 
-CString UnprotectText(HKEY key, LPCSTR name)
+CString QvinfoUnprotectText(HKEY key, LPCSTR name)
 {
     DWORD type = 0, size = 0;
     if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY || size == 0)
@@ -107,25 +107,25 @@ CString UnprotectText(HKEY key, LPCSTR name)
     return result;
 }
 
-void ReadSystem(HKEY key, LPCSTR keyName, CSystemInfo* s)
+void QvinfoReadSystem(HKEY key, LPCSTR keyName, CSystemInfo* s)
 {
-    s->m_strName = ReadText(key, kQvinfoName);
+    s->m_strName = QvinfoReadText(key, kQvinfoName);
     if (s->m_strName.IsEmpty())
         s->m_strName = keyName;
-    s->m_strServerAddress = ReadText(key, kQvinfoAddress);
-    s->m_nConnectionType = ReadNumber(key, kQvinfoConnection, 1);
-    s->m_strContactName = ReadText(key, kQvinfoContact);
-    s->m_strLocation = ReadText(key, kQvinfoLocation);
-    s->m_strComments = ReadText(key, kQvinfoComments);
-    s->m_strPhonebookEntry = ReadText(key, kQvinfoPhonebook);
-    s->m_strDialupPassword = UnprotectText(key, kQvinfoDialPassword);
-    s->m_strDialupUserName = ReadText(key, kQvinfoDialUser);
-    s->m_nSSLLevel = ReadNumber(key, kQvinfoSslLevel, 2);
-    s->m_nSSLPort = ReadNumber(key, kQvinfoSslPort, 636);
+    s->m_strServerAddress = QvinfoReadText(key, kQvinfoAddress);
+    s->m_nConnectionType = QvinfoReadNumber(key, kQvinfoConnection, 1);
+    s->m_strContactName = QvinfoReadText(key, kQvinfoContact);
+    s->m_strLocation = QvinfoReadText(key, kQvinfoLocation);
+    s->m_strComments = QvinfoReadText(key, kQvinfoComments);
+    s->m_strPhonebookEntry = QvinfoReadText(key, kQvinfoPhonebook);
+    s->m_strDialupPassword = QvinfoUnprotectText(key, kQvinfoDialPassword);
+    s->m_strDialupUserName = QvinfoReadText(key, kQvinfoDialUser);
+    s->m_nSSLLevel = QvinfoReadNumber(key, kQvinfoSslLevel, 2);
+    s->m_nSSLPort = QvinfoReadNumber(key, kQvinfoSslPort, 636);
 }
 
 // A name that can be a key of its own: not empty, no backslash.
-bool UsableName(LPCSTR name)
+bool QvinfoUsableName(LPCSTR name)
 {
     return name[0] != '\0' && std::strchr(name, '\\') == nullptr && std::strlen(name) < 256;
 }
@@ -241,7 +241,7 @@ void CSystemsRepository::ForEach(void* context, TForEachCallback callback, void*
         if (RegOpenKeyExA(m_hKey, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
             continue;
         CSystemInfo system;
-        ReadSystem(key, keyName.c_str(), &system);
+        QvinfoReadSystem(key, keyName.c_str(), &system);
         RegCloseKey(key);
         callback(context, &system, user);
     }
@@ -249,12 +249,12 @@ void CSystemsRepository::ForEach(void* context, TForEachCallback callback, void*
 
 int CSystemsRepository::GetByName(LPCSTR lpszName, CSystemInfo& system)
 {
-    if (!lpszName || !UsableName(lpszName) || !Open())
+    if (!lpszName || !QvinfoUsableName(lpszName) || !Open())
         return 0;
     HKEY key;
     if (RegOpenKeyExA(m_hKey, lpszName, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
-    ReadSystem(key, lpszName, &system);
+    QvinfoReadSystem(key, lpszName, &system);
     RegCloseKey(key);
     m_strLastFound = system.m_strName;
     return 1;
@@ -264,12 +264,12 @@ int CSystemsRepository::Set(const CSystemInfo& s)
 {
     if (!Open())
         return 0;
-    if (!UsableName(s.m_strName)) {
+    if (!QvinfoUsableName(s.m_strName)) {
         m_strLastError.Format(QvinfoString(IDS_QVINFO_BAD_NAME), static_cast<LPCSTR>(s.m_strName));
         return 0;
     }
     std::vector<BYTE> blob;
-    if (!s.m_strDialupPassword.IsEmpty() && !ProtectText(s.m_strDialupPassword, &blob)) {
+    if (!s.m_strDialupPassword.IsEmpty() && !QvinfoProtectText(s.m_strDialupPassword, &blob)) {
         Fail(QvinfoString(IDS_QVINFO_NO_PROTECT), static_cast<LONG>(GetLastError()));
         return 0;
     }
@@ -291,13 +291,13 @@ int CSystemsRepository::Set(const CSystemInfo& s)
                  {kQvinfoDialUser, s.m_strDialupUserName}};
     for (const auto& t : texts)
         if (rc == ERROR_SUCCESS)
-            rc = WriteText(key, t.name, t.value);
+            rc = QvinfoWriteText(key, t.name, t.value);
     if (rc == ERROR_SUCCESS)
-        rc = WriteNumber(key, kQvinfoConnection, s.m_nConnectionType);
+        rc = QvinfoWriteNumber(key, kQvinfoConnection, s.m_nConnectionType);
     if (rc == ERROR_SUCCESS)
-        rc = WriteNumber(key, kQvinfoSslLevel, s.m_nSSLLevel);
+        rc = QvinfoWriteNumber(key, kQvinfoSslLevel, s.m_nSSLLevel);
     if (rc == ERROR_SUCCESS)
-        rc = WriteNumber(key, kQvinfoSslPort, s.m_nSSLPort);
+        rc = QvinfoWriteNumber(key, kQvinfoSslPort, s.m_nSSLPort);
     if (rc == ERROR_SUCCESS) {
         if (blob.empty()) {
             const LONG del = RegDeleteValueA(key, kQvinfoDialPassword);
@@ -322,7 +322,7 @@ LPCSTR CSystemsRepository::GetLastErrorText() const
 
 int CSystemsRepository::DeleteByName(LPCSTR lpszName)
 {
-    if (!lpszName || !UsableName(lpszName) || !Open())
+    if (!lpszName || !QvinfoUsableName(lpszName) || !Open())
         return 0;
     const LONG rc = RegDeleteKeyA(m_hKey, lpszName);
     if (rc != ERROR_SUCCESS) {

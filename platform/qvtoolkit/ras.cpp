@@ -42,7 +42,7 @@ bool RasUsableName(LPCSTR name)
 }
 
 // The entry's key, or null.
-HKEY OpenEntry(LPCSTR entry, REGSAM access)
+HKEY RasOpenEntry(LPCSTR entry, REGSAM access)
 {
     if (!RasUsableName(entry))
         return nullptr;
@@ -53,9 +53,9 @@ HKEY OpenEntry(LPCSTR entry, REGSAM access)
     return key;
 }
 
-std::string EntryPhone(LPCSTR entry)
+std::string RasEntryPhone(LPCSTR entry)
 {
-    HKEY key = OpenEntry(entry, KEY_READ);
+    HKEY key = RasOpenEntry(entry, KEY_READ);
     if (!key)
         return std::string();
     char phone[256] = "";
@@ -68,7 +68,7 @@ std::string EntryPhone(LPCSTR entry)
     return phone;
 }
 
-void FillRecord(BYTE* record, LPCSTR name)
+void RasFillRecord(BYTE* record, LPCSTR name)
 {
     std::memset(record, 0, kRasEntryRecordSize);
     const DWORD size = kRasEntryRecordSize;
@@ -171,7 +171,7 @@ int CRAS::EnumEntries(void** ppBuffer, DWORD* pcbSize, DWORD* pcEntries)
     if (!buffer)
         return Fail(ERROR_NOT_ENOUGH_MEMORY, "Out of memory.");
     for (size_t i = 0; i < names.size(); ++i)
-        FillRecord(buffer + i * kRasEntryRecordSize, names[i].c_str());
+        RasFillRecord(buffer + i * kRasEntryRecordSize, names[i].c_str());
     *ppBuffer = buffer;
     *pcbSize = static_cast<DWORD>(names.size() * kRasEntryRecordSize);
     *pcEntries = static_cast<DWORD>(names.size());
@@ -185,7 +185,7 @@ int CRAS::EntryDialog(HWND hOwner, LPCSTR lpszEntry)
     state.fixedName = lpszEntry != nullptr;
     if (lpszEntry) {
         state.name = lpszEntry;
-        state.phone = EntryPhone(lpszEntry);
+        state.phone = RasEntryPhone(lpszEntry);
     }
     const INT_PTR answer = DialogBoxParamA(RasModule(), MAKEINTRESOURCEA(IDD_QVTOOLKIT_ENTRY), hOwner,
                                            RasEntryDialogProc, reinterpret_cast<LPARAM>(&state));
@@ -229,7 +229,7 @@ int CRAS::GetEntryProperties(LPCSTR lpszEntry, void** ppProperties)
         *ppProperties = nullptr;
     if (!m_bInitialized)
         return Fail(kRasCannotInitialize, RasString(IDS_QVTOOLKIT_NOT_INITIALIZED));
-    HKEY key = OpenEntry(lpszEntry, KEY_READ);
+    HKEY key = RasOpenEntry(lpszEntry, KEY_READ);
     if (!key) {
         CString text;
         text.Format(RasString(IDS_QVTOOLKIT_NO_ENTRY), lpszEntry ? lpszEntry : "");
@@ -240,7 +240,7 @@ int CRAS::GetEntryProperties(LPCSTR lpszEntry, void** ppProperties)
         BYTE* record = static_cast<BYTE*>(std::malloc(kRasEntryRecordSize));
         if (!record)
             return Fail(ERROR_NOT_ENOUGH_MEMORY, "Out of memory.");
-        FillRecord(record, lpszEntry);
+        RasFillRecord(record, lpszEntry);
         *ppProperties = record;
     }
     m_dwRetCode = 0;
@@ -251,7 +251,7 @@ int CRAS::Dial(LPCSTR lpszEntry, LPCSTR, LPCSTR)
 {
     if (!GetEntryProperties(lpszEntry, nullptr))
         return 0;
-    HKEY key = OpenEntry(lpszEntry, KEY_READ);
+    HKEY key = RasOpenEntry(lpszEntry, KEY_READ);
     DWORD type = 0, result = 0, size = sizeof result;
     if (!key ||
         RegQueryValueExA(key, kRasDialResult, nullptr, &type, reinterpret_cast<BYTE*>(&result), &size) !=
