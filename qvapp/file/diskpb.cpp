@@ -492,8 +492,9 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyF
 int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
 {
     TProgram* pProgram = context.pProgram;
+    // Not cleared first: a line read sets every field, and a line that is
+    // not read is not looked at.
     AbstrRecord& record = context.blockRecord;
-    ZeroRecord(record);
     const int read = record.ReadText(context.stream, SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
         return context.Fail(ReadReason::EndInBlocks, ZEL_E_BAD_FILE);
@@ -1074,7 +1075,7 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     // An empty slot's line leaves the slot empty: it is not parsed.
     if (line == EMPTY_SLOT_LINE)
         return 0;
-    ZeroRecord(r);
+    // As the block line: every field is set by a line read.
     const delimiter d = GetDelimiter(SECTION_SYMBOL_POINTERS);
     const int read =
         r.ParseTextDelimited(line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));

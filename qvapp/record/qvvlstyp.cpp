@@ -147,6 +147,8 @@ AbstrRecord::AbstrRecord(const AbstrRecord& other)
         AbstrField* copy = other.GetField(i)->Clone();
         QV_CHECK(copy != nullptr);
         m_fields.Add(copy);
+        if (m_nNear < NEAR_FIELDS)
+            m_near[m_nNear++] = copy;
     }
 }
 
@@ -157,6 +159,8 @@ void AbstrRecord::AddField(std::unique_ptr<AbstrField> field)
     QV_CHECK(field != nullptr);
     // Owned by the array only once it holds it: a failed Add frees the field.
     m_fields.Add(field.get());
+    if (m_nNear < NEAR_FIELDS && m_nNear == m_fields.GetSize() - 1)
+        m_near[m_nNear++] = field.get();
     field.release();
 }
 
@@ -400,6 +404,7 @@ void AbstrRecord::Clear()
     for (int i = 0; i < GetFieldCount(); ++i)
         delete GetField(i);
     m_fields.RemoveAll();
+    m_nNear = 0;
 }
 
 void AbstrRecord::Dump()
