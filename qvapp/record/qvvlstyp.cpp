@@ -353,21 +353,47 @@ int AbstrRecord::ReadTextDelimited(RecordStream& stream, const char* prefix, con
 int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
                                     const char* endLine)
 {
-    // Only a field with an escaped separator is copied here.
-    std::string field;
-    if (line == (endLine ? endLine : ""))
+    // The scans below are written out rather than made through the string's
+    // own searches, which are calls into the C++ library's DLL for every
+    // field of every line.
+    const char* end = endLine ? endLine : "";
+    const size_t endLength = std::strlen(end);
+    if (line.size() == endLength && std::memcmp(line.data(), end, endLength) == 0)
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
         return RECORD_MALFORMED;
     const size_t sepLength = std::strlen(separator);
-    size_t pos = line.find(prefix ? prefix : "");
+    const char* const text = prefix ? prefix : "";
+    const size_t prefixLength = std::strlen(text);
+    size_t pos;
+    // The prefix where it first stands: most lines begin with it.
+    if (prefixLength != 0 && !line.empty() && line[0] == text[0] &&
+        line.compare(0, prefixLength, text, prefixLength) == 0)
+        pos = 0;
+    else
+        pos = line.find(text, 0, prefixLength);
     if (pos == std::string::npos)
         return RECORD_MALFORMED;
-    pos += std::strlen(prefix ? prefix : "");
+    pos += prefixLength;
+    const char* const data = line.data();
+    const size_t size = line.size();
+    const char sep = separator[0];
+    // The first separator at or after `from`, or npos.
+    auto findSeparator = [&](size_t from) {
+        if (sepLength != 1)
+            return line.find(separator, from, sepLength);
+        for (size_t k = from; k < size; ++k) {
+            if (data[k] == sep)
+                return k;
+        }
+        return std::string::npos;
+    };
+    // Only a field with an escaped separator is copied here.
+    std::string field;
     const int count = GetFieldCount();
     for (int i = 0; i < count; ++i) {
-        size_t at = line.find(separator, pos, sepLength);
-        if (at != std::string::npos && !(at > pos && line[at - 1] == '~')) {
+        size_t at = findSeparator(pos);
+        if (at != std::string::npos && !(at > pos && data[at - 1] == '~')) {
             // No escaped separator: the field is read where it stands, ended
             // at its separator for the moment.
             const char kept = line[at];
@@ -380,11 +406,11 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         field.clear();
         // A separator right after a "~" belongs to the text: "~," stands for
         // ",". The text is copied by runs, never moved in place.
-        while (at != std::string::npos && at > pos && line[at - 1] == '~') {
+        while (at != std::string::npos && at > pos && data[at - 1] == '~') {
             field.append(line, pos, at - 1 - pos);
             field.append(separator, sepLength);
             pos = at + sepLength;
-            at = line.find(separator, pos, sepLength);
+            at = findSeparator(pos);
         }
         if (at == std::string::npos)
             return RECORD_MALFORMED;
@@ -393,8 +419,9 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         pos = at + sepLength;
     }
     // What follows the suffix is ignored.
-    const size_t suffixLength = std::strlen(suffix ? suffix : "");
-    if (pos + suffixLength > line.size() || line.compare(pos, suffixLength, suffix ? suffix : "") != 0)
+    const char* const tail = suffix ? suffix : "";
+    const size_t suffixLength = std::strlen(tail);
+    if (pos + suffixLength > size || std::memcmp(data + pos, tail, suffixLength) != 0)
         return RECORD_MALFORMED;
     return RECORD_READ;
 }
