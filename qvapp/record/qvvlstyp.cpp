@@ -87,6 +87,35 @@ auto OnCurrent(Work&& work) -> decltype(work(std::declval<RecordStream&>()))
 
 LoadSaveErrorReport s_report;
 
+// Whether the line holds the text from `at` on (to the text's end, wherever
+// the line ends): compared character by character, since a delimiter or tag is
+// a few characters and a call into the run-time library for each line costs
+// more.
+bool LineHoldsAt(const std::string& line, size_t at, const char* text)
+{
+    for (size_t k = 0; text[k] != '\0'; ++k) {
+        if (at + k >= line.size() || line[at + k] != text[k])
+            return false;
+    }
+    return true;
+}
+
+// Whether the line is the text, no more and no less.
+bool LineIsText(const std::string& line, const char* text)
+{
+    for (size_t k = 0; k < line.size(); ++k) {
+        if (text[k] == '\0' || line[k] != text[k])
+            return false;
+    }
+    return text[line.size()] == '\0';
+}
+
+// The length of such a text, for those longer than a character.
+size_t DelimiterLength(const char* text)
+{
+    return text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : std::strlen(text);
+}
+
 }  // namespace
 
 delimiter GetDelimiter(SectionKind kind)
@@ -357,18 +386,16 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
     // own searches, which are calls into the C++ library's DLL for every
     // field of every line.
     const char* end = endLine ? endLine : "";
-    const size_t endLength = std::strlen(end);
-    if (line.size() == endLength && std::memcmp(line.data(), end, endLength) == 0)
+    if (LineIsText(line, end))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
         return RECORD_MALFORMED;
-    const size_t sepLength = std::strlen(separator);
+    const size_t sepLength = DelimiterLength(separator);
     const char* const text = prefix ? prefix : "";
-    const size_t prefixLength = std::strlen(text);
+    const size_t prefixLength = DelimiterLength(text);
     size_t pos;
     // The prefix where it first stands: most lines begin with it.
-    if (prefixLength != 0 && !line.empty() && line[0] == text[0] &&
-        line.compare(0, prefixLength, text, prefixLength) == 0)
+    if (prefixLength != 0 && LineHoldsAt(line, 0, text))
         pos = 0;
     else
         pos = line.find(text, 0, prefixLength);
@@ -419,9 +446,7 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         pos = at + sepLength;
     }
     // What follows the suffix is ignored.
-    const char* const tail = suffix ? suffix : "";
-    const size_t suffixLength = std::strlen(tail);
-    if (pos + suffixLength > size || std::memcmp(data + pos, tail, suffixLength) != 0)
+    if (!LineHoldsAt(line, pos, suffix ? suffix : ""))
         return RECORD_MALFORMED;
     return RECORD_READ;
 }
