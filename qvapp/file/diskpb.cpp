@@ -1010,8 +1010,17 @@ void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, con
             continue;
         for (int k = 0; k < run->Length; ++k) {
             const int offset = run->Offset + FIELD_SLOT_SIZE * k;
-            if ((named[offset / 64] >> (offset % 64) & 1) == 0)
-                EmptySlot(SlotAt(pBlock, offset), false, pProgram);
+            if ((named[offset / 64] >> (offset % 64) & 1) != 0)
+                continue;
+            // A slot of nothing but zeros (most of them: the image was
+            // zero-filled) is empty already.
+            SymbolRef* pSlot = SlotAt(pBlock, offset);
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(pSlot);
+            size_t zeros = 0;
+            while (zeros < sizeof *pSlot && bytes[zeros] == 0)
+                ++zeros;
+            if (zeros < sizeof *pSlot)
+                EmptySlot(pSlot, false, pProgram);
         }
     }
 }
