@@ -13,8 +13,8 @@ const char STRING_LINE_BREAK[] = "^Enter^";
 
 namespace {
 
-// A digit or a sign, with which nearly every number begins, is no space in
-// any locale: only other characters ask the run-time library.
+// A digit or a minus sign, with which nearly every number begins, is no
+// space in any locale: only other characters ask the run-time library.
 bool IsBlank(char c)
 {
     if ((c >= '0' && c <= '9') || c == '-')
