@@ -732,7 +732,7 @@ int main(int argc, char** argv)
         double fputsSeconds = 0.0;
         double fgetsSeconds = 0.0;
         LineByLine(text, &fputsSeconds, &fgetsSeconds);
-        std::printf("%6d%c %9zu %8.3f %8.3f %8.3f %9.3f %8.4f %8.4f %7.1f %7.1f %8.1f\n", n, simple ? 'g' : ' ', text.size(), createSeconds,
+        std::printf("%6d%c %9zu %8.3f %8.3f %8.4f %9.3f %8.4f %8.4f %7.1f %7.1f %8.1f\n", n, simple ? 'g' : ' ', text.size(), createSeconds,
                     writeSeconds, readSeconds, clearSeconds, fputsSeconds, fgetsSeconds,
                     fputsSeconds > 0 ? writeSeconds / fputsSeconds : 0.0,
                     fgetsSeconds > 0 ? readSeconds / fgetsSeconds : 0.0, PeakMegabytes());

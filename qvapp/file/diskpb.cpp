@@ -75,6 +75,16 @@ enum FieldValueField { VF_SYMBOL_PTR, VF_STRUCT_MEM_NUM, VF_CONST_PTR, VF_CONST_
 
 const uint8_t kZeros[CONSTANT_TEXT_SIZE + VALUE_TEXT_SIZE] = {};
 
+// lstrcpynA's copy (at most size - 1 characters, always ended) made here:
+// a block's lines ask for a few of them, each a call into another DLL.
+void CopyBlockText(char* destination, const char* source, size_t size)
+{
+    size_t n = 0;
+    for (; n + 1 < size && source[n] != '\0'; ++n)
+        destination[n] = source[n];
+    destination[n] = '\0';
+}
+
 void ZeroRecord(AbstrRecord& record)
 {
     for (int i = 0; i < record.GetFieldCount(); ++i)
@@ -374,8 +384,8 @@ int ReadReference(ModelFileContext& context, SymbolRef* pSlot, const char* text,
             char name[VALUE_TEXT_SIZE];
             char member[VALUE_TEXT_SIZE];
             const size_t nameLength = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);
-            lstrcpynA(name, text, static_cast<int>(std::min<size_t>(nameLength + 1, sizeof name)));
-            lstrcpynA(member, dot != nullptr ? dot + 1 : "", sizeof member);
+            CopyBlockText(name, text, std::min<size_t>(nameLength + 1, sizeof name));
+            CopyBlockText(member, dot != nullptr ? dot + 1 : "", sizeof member);
             if (member[0] != '\0' && IsDroppedMember(type, member, pProgram->m_fFileVersion)) {
                 std::memset(pSlot, 0, sizeof *pSlot);
                 return 0;
@@ -492,8 +502,9 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyF
 int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
 {
     TProgram* pProgram = context.pProgram;
+    // Not cleared first: a line read sets every field, and a line that is
+    // not read is not looked at.
     AbstrRecord& record = context.blockRecord;
-    ZeroRecord(record);
     const int read = record.ReadText(context.stream, SECTION_POWER_BLOCKS);
     if (read == RECORD_END_OF_STREAM)
         return context.Fail(ReadReason::EndInBlocks, ZEL_E_BAD_FILE);
@@ -504,7 +515,7 @@ int ReadBlockRecord(ModelFileContext& context, PowerBlockData* pHeader)
             return LOAD_STOPPED;
         return BLOCK_RECORD_SKIP;
     }
-    lstrcpynA(pHeader->Name, record.Text(BF_NAME), BLOCK_NAME_SIZE);
+    CopyBlockText(pHeader->Name, record.Text(BF_NAME), BLOCK_NAME_SIZE);
     int type = record.Short(BF_FUNC_TYPE);
     pHeader->Page = record.Short(BF_PAGE);
     pHeader->X = record.Short(BF_X);
@@ -985,18 +996,31 @@ std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* p
 void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table,
                             TProgram* pProgram)
 {
-    std::set<int> named;
+    // One bit for each offset of the data area, without a heap allocation
+    // for each block read: an offset outside it names no slot of a run that
+    // fits.
+    uint64_t named[(BLOCK_DATA_SIZE + 63) / 64] = {};
     for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
-        if (IsSlotField(table[i]))
-            named.insert(table[i].FieldOffset);
+        const int offset = table[i].FieldOffset;
+        if (IsSlotField(table[i]) && offset >= 0 && offset < BLOCK_DATA_SIZE)
+            named[offset / 64] |= uint64_t{1} << (offset % 64);
     }
     for (const LayoutRun* run = layout; run != nullptr && run->Kind != RUN_END; ++run) {
         if (run->Kind != RUN_SLOTS || !RunFits(*run))
             continue;
         for (int k = 0; k < run->Length; ++k) {
             const int offset = run->Offset + FIELD_SLOT_SIZE * k;
-            if (named.count(offset) == 0)
-                EmptySlot(SlotAt(pBlock, offset), false, pProgram);
+            if ((named[offset / 64] >> (offset % 64) & 1) != 0)
+                continue;
+            // A slot of nothing but zeros (most of them: the image was
+            // zero-filled) is empty already.
+            SymbolRef* pSlot = SlotAt(pBlock, offset);
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(pSlot);
+            size_t zeros = 0;
+            while (zeros < sizeof *pSlot && bytes[zeros] == 0)
+                ++zeros;
+            if (zeros < sizeof *pSlot)
+                EmptySlot(pSlot, false, pProgram);
         }
     }
 }
@@ -1074,7 +1098,7 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     // An empty slot's line leaves the slot empty: it is not parsed.
     if (line == EMPTY_SLOT_LINE)
         return 0;
-    ZeroRecord(r);
+    // As the block line: every field is set by a line read.
     const delimiter d = GetDelimiter(SECTION_SYMBOL_POINTERS);
     const int read =
         r.ParseTextDelimited(line, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOL_POINTERS, 1));
@@ -1086,7 +1110,7 @@ int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot)
     pSlot->ConstType = r.Short(VF_CONST_TYPE);
     if (r.Short(VF_SYMBOL_PTR) == 1) {
         char text[VALUE_TEXT_SIZE];
-        lstrcpynA(text, r.Text(VF_VALUE), sizeof text);
+        CopyBlockText(text, r.Text(VF_VALUE), sizeof text);
         return ReadReference(context, pSlot, text, r.Short(VF_TYPE), pSlot->StructMemNum);
     }
     if (r.Short(VF_CONST_PTR) != 0)

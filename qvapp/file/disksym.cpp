@@ -54,8 +54,10 @@ const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm", "DefOMenuPar
 template <size_t N>
 bool NameIn(const char* name, const char* const (&names)[N])
 {
+    // The first characters first: nearly every name read differs there, and
+    // is then not compared through the run-time library.
     for (const char* n : names) {
-        if (std::strcmp(name, n) == 0)
+        if (name[0] == n[0] && std::strcmp(name, n) == 0)
             return true;
     }
     return false;

@@ -13,7 +13,14 @@ const char STRING_LINE_BREAK[] = "^Enter^";
 
 namespace {
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// A digit or a minus sign, with which nearly every number begins, is no
+// space in any locale: only other characters ask the run-time library.
+bool IsBlank(char c)
+{
+    if ((c >= '0' && c <= '9') || c == '-')
+        return false;
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <class T>
@@ -384,11 +391,13 @@ STRING_Field::STRING_Field(const char* name, int length, const void* source) : S
 
 void STRING_Field::SetValue(const void* source)
 {
-    std::memset(m_pValue, 0, ElementDescr.wLength);
-    if (source == nullptr)
-        return;
-    const char* text = static_cast<const char*>(source);
-    std::memcpy(m_pValue, text, BoundedLength(text, ElementDescr.wLength - 1u));
+    // The text, then zeros to the field's end.
+    const size_t length = source != nullptr
+                              ? BoundedLength(static_cast<const char*>(source), ElementDescr.wLength - 1u)
+                              : 0;
+    if (length != 0)
+        std::memcpy(m_pValue, source, length);
+    std::memset(m_pValue + length, 0, ElementDescr.wLength - length);
 }
 
 void STRING_Field::CopyTo(void* destination) const
@@ -419,9 +428,14 @@ const CString& STRING_Field::ToString()
 void STRING_Field::FromString(const char* text)
 {
     // A text without a line-break mark or an end mark reads as it stands.
-    const size_t length = std::strlen(text);
-    if (std::strchr(text, STRING_LINE_BREAK[0]) == nullptr &&
-        !(length >= 2 && text[length - 2] == '~' && text[length - 1] == ',')) {
+    // Its length and the mark's first character are found in one pass.
+    size_t length = 0;
+    bool marked = false;
+    for (; text[length] != '\0'; ++length) {
+        if (text[length] == STRING_LINE_BREAK[0])
+            marked = true;
+    }
+    if (!marked && !(length >= 2 && text[length - 2] == '~' && text[length - 1] == ',')) {
         SetValue(text);
         return;
     }

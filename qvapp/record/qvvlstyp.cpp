@@ -87,6 +87,35 @@ auto OnCurrent(Work&& work) -> decltype(work(std::declval<RecordStream&>()))
 
 LoadSaveErrorReport s_report;
 
+// Whether the line holds the text from `at` on (to the text's end, wherever
+// the line ends): compared character by character, since a delimiter or tag is
+// a few characters and a call into the run-time library for each line costs
+// more.
+bool LineHoldsAt(const std::string& line, size_t at, const char* text)
+{
+    for (size_t k = 0; text[k] != '\0'; ++k) {
+        if (at + k >= line.size() || line[at + k] != text[k])
+            return false;
+    }
+    return true;
+}
+
+// Whether the line is the text, no more and no less.
+bool LineIsText(const std::string& line, const char* text)
+{
+    for (size_t k = 0; k < line.size(); ++k) {
+        if (text[k] == '\0' || line[k] != text[k])
+            return false;
+    }
+    return text[line.size()] == '\0';
+}
+
+// The length of such a text, for those longer than a character.
+size_t DelimiterLength(const char* text)
+{
+    return text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : std::strlen(text);
+}
+
 }  // namespace
 
 delimiter GetDelimiter(SectionKind kind)
@@ -147,6 +176,8 @@ AbstrRecord::AbstrRecord(const AbstrRecord& other)
         AbstrField* copy = other.GetField(i)->Clone();
         QV_CHECK(copy != nullptr);
         m_fields.Add(copy);
+        if (m_nNear < NEAR_FIELDS)
+            m_near[m_nNear++] = copy;
     }
 }
 
@@ -157,6 +188,8 @@ void AbstrRecord::AddField(std::unique_ptr<AbstrField> field)
     QV_CHECK(field != nullptr);
     // Owned by the array only once it holds it: a failed Add frees the field.
     m_fields.Add(field.get());
+    if (m_nNear < NEAR_FIELDS && m_nNear == m_fields.GetSize() - 1)
+        m_near[m_nNear++] = field.get();
     field.release();
 }
 
@@ -349,21 +382,45 @@ int AbstrRecord::ReadTextDelimited(RecordStream& stream, const char* prefix, con
 int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
                                     const char* endLine)
 {
-    // Only a field with an escaped separator is copied here.
-    std::string field;
-    if (line == (endLine ? endLine : ""))
+    // The scans below are written out rather than made through the string's
+    // own searches, which are calls into the C++ library's DLL for every
+    // field of every line.
+    const char* end = endLine ? endLine : "";
+    if (LineIsText(line, end))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
         return RECORD_MALFORMED;
-    const size_t sepLength = std::strlen(separator);
-    size_t pos = line.find(prefix ? prefix : "");
+    const size_t sepLength = DelimiterLength(separator);
+    const char* const text = prefix ? prefix : "";
+    const size_t prefixLength = DelimiterLength(text);
+    size_t pos;
+    // The prefix where it first stands: most lines begin with it.
+    if (prefixLength != 0 && LineHoldsAt(line, 0, text))
+        pos = 0;
+    else
+        pos = line.find(text, 0, prefixLength);
     if (pos == std::string::npos)
         return RECORD_MALFORMED;
-    pos += std::strlen(prefix ? prefix : "");
+    pos += prefixLength;
+    const char* const data = line.data();
+    const size_t size = line.size();
+    const char sep = separator[0];
+    // The first separator at or after `from`, or npos.
+    auto findSeparator = [&](size_t from) {
+        if (sepLength != 1)
+            return line.find(separator, from, sepLength);
+        for (size_t k = from; k < size; ++k) {
+            if (data[k] == sep)
+                return k;
+        }
+        return std::string::npos;
+    };
+    // Only a field with an escaped separator is copied here.
+    std::string field;
     const int count = GetFieldCount();
     for (int i = 0; i < count; ++i) {
-        size_t at = line.find(separator, pos, sepLength);
-        if (at != std::string::npos && !(at > pos && line[at - 1] == '~')) {
+        size_t at = findSeparator(pos);
+        if (at != std::string::npos && !(at > pos && data[at - 1] == '~')) {
             // No escaped separator: the field is read where it stands, ended
             // at its separator for the moment.
             const char kept = line[at];
@@ -376,11 +433,11 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         field.clear();
         // A separator right after a "~" belongs to the text: "~," stands for
         // ",". The text is copied by runs, never moved in place.
-        while (at != std::string::npos && at > pos && line[at - 1] == '~') {
+        while (at != std::string::npos && at > pos && data[at - 1] == '~') {
             field.append(line, pos, at - 1 - pos);
             field.append(separator, sepLength);
             pos = at + sepLength;
-            at = line.find(separator, pos, sepLength);
+            at = findSeparator(pos);
         }
         if (at == std::string::npos)
             return RECORD_MALFORMED;
@@ -389,8 +446,7 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         pos = at + sepLength;
     }
     // What follows the suffix is ignored.
-    const size_t suffixLength = std::strlen(suffix ? suffix : "");
-    if (pos + suffixLength > line.size() || line.compare(pos, suffixLength, suffix ? suffix : "") != 0)
+    if (!LineHoldsAt(line, pos, suffix ? suffix : ""))
         return RECORD_MALFORMED;
     return RECORD_READ;
 }
@@ -400,6 +456,7 @@ void AbstrRecord::Clear()
     for (int i = 0; i < GetFieldCount(); ++i)
         delete GetField(i);
     m_fields.RemoveAll();
+    m_nNear = 0;
 }
 
 void AbstrRecord::Dump()

@@ -159,7 +159,10 @@ public:
 
     AbstrField* FindField(const char* name) const;
     int GetFieldCount() const { return m_fields.GetSize(); }
-    AbstrField* GetField(int nIndex) const { return m_fields[nIndex]; }
+    AbstrField* GetField(int nIndex) const
+    {
+        return nIndex >= 0 && nIndex < m_nNear ? m_near[nIndex] : m_fields[nIndex];
+    }
 
     // A field's value by position, for fields of the matching kind (SHORT,
     // LONG, STRING); STRING values are always terminated within their field.
@@ -172,6 +175,11 @@ public:
     void SetText(int nIndex, const char* text);
 
 private:
+    // The first fields' pointers again, beside the array: a line's fields are
+    // reached without a call into the container library's DLL for each.
+    static const int NEAR_FIELDS = 16;
+    AbstrField* m_near[NEAR_FIELDS] = {};
+    int m_nNear = 0;  // of m_near, the fields held
     MFCArray<AbstrField> m_fields;
 };
 
