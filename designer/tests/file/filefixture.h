@@ -17,8 +17,10 @@ protected:
 
     const char* GetServerVersionText() override { return serverVersion.empty() ? nullptr : serverVersion.c_str(); }
 
+public:
     // A path in the test's folder.
     std::string PathOf(const char* name) const;
+protected:
     // A program holding one of every record kind the file stores.
     Program* RichProgram();
     // Saves the fixture's program to the path; its result.
