@@ -41,10 +41,11 @@ void FileTest::SetUp()
     QvServices::Set<QvDesignFileServices>(this);
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    char name[64];
-    std::snprintf(name, sizeof name, "qvdf%lu_%s\\", GetCurrentProcessId(),
+    // The process and the test (its name cut short) name the folder.
+    char name[48];
+    std::snprintf(name, sizeof name, "qvdf%lu_%s", GetCurrentProcessId(),
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    folder = std::string(temp) + name;
+    folder = std::string(temp) + name + "\\";
     RemoveFolder(folder);
     CreateDirectoryA(folder.c_str(), nullptr);
 }

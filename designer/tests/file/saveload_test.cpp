@@ -35,6 +35,8 @@ TEST_F(FileTest, TheFirstSaveMakesNoBackupAndTheNextKeepsThePreviousFile)
 {
     NewProgram();
     const std::string path = PathOf("app.ed");
+    ASSERT_FALSE(FileExists(path));
+    ASSERT_FALSE(FileExists(PathOf("app.BAK")));
     ASSERT_EQ(Save(path), 1);
     EXPECT_FALSE(FileExists(PathOf("app.BAK")));
     const std::string firstBytes = ReadFileBytes(path);
