@@ -28,6 +28,7 @@ public:
     Page* getPage() const override;
     int writeRecord(DesignFileState& state) override;
     int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     enum { RIGHT = 1, DOWN = 2, LEFT = 4, UP = 8 };
     int Direction() const;
@@ -76,6 +77,7 @@ public:
     Page* getPage() const override;
     int writeRecord(DesignFileState& state) override;
     int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     void CreateInModel(PowerBlockExit* pOutput, bool bFromModel);
     InsertArray& GetSegments(GotoGeometry& geometry);

@@ -25,6 +25,7 @@ public:
     Page* getPage() const override;
     int writeRecord(DesignFileState& state) override;
     int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     const char* GetOutputName() const { return m_pOutputName ? m_pOutputName : ""; }
     void SetOutputName(const char* pName);
@@ -87,6 +88,7 @@ public:
     Page* getPage() const override;
     int writeRecord(DesignFileState& state) override;
     int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     // QvDesignerBlock
     char* GetNotes() override;

@@ -63,6 +63,7 @@ public:
     Page* getPage() const override;
     int writeRecord(DesignFileState& state) override;
     int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     void SetModified();
     void ClearModified();
