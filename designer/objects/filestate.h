@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "record/qvvlstyp.h"
@@ -89,6 +90,7 @@ struct DesignFileState {
     bool adopted = false;         // the object read now belongs to its owner
     bool modelOnly = false;       // read from a file that holds only a model part
     std::map<unsigned, int> modelTypes;  // filled on first use
+    std::map<int, std::unique_ptr<AbstrRecord>> records;  // a reader's record by section kind
 
     // ReportLoadSaveError with the operation's mode: 1 go on, 0 stop.
     int Ask(const char* text, int number);

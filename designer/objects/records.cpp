@@ -70,6 +70,18 @@ int ReadDesignRecord(DesignFileState& state, AbstrRecord& record, SectionKind ki
     return record.ReadText(*state.stream, kind);
 }
 
+// The load's record of the section, built on first use and read into again
+// for every line: its fields are made once per load, not once per line.
+AbstrRecord& SectionRecord(DesignFileState& state, SectionKind kind, const DesignFieldSpec* specs, int count)
+{
+    std::unique_ptr<AbstrRecord>& pRecord = state.records[kind];
+    if (pRecord == nullptr || pRecord->GetFieldCount() != count) {
+        pRecord = std::make_unique<AbstrRecord>();
+        BuildDesignRecord(*pRecord, specs, count);
+    }
+    return *pRecord;
+}
+
 // A BOOL field's text: its low 16 bits, signed.
 long long BoolText(long value)
 {
@@ -341,8 +353,7 @@ int Page::writeRecord(DesignFileState& state)
 
 int Page::readRecord(DesignFileState& state)
 {
-    AbstrRecord record;
-    BuildDesignRecord(record, kPageFields, CountOf(kPageFields));
+    AbstrRecord& record = SectionRecord(state, SECTION_PAGES, kPageFields, CountOf(kPageFields));
     const int read = ReadDesignRecord(state, record, SECTION_PAGES);
     if (read == RECORD_END_LINE)
         return 2;
@@ -407,8 +418,7 @@ int PowerBlock::writeRecord(DesignFileState& state)
 
 int PowerBlock::readRecord(DesignFileState& state)
 {
-    AbstrRecord record;
-    BuildDesignRecord(record, kBlockFields, CountOf(kBlockFields));
+    AbstrRecord& record = SectionRecord(state, SECTION_DESIGNER_BLOCKS, kBlockFields, CountOf(kBlockFields));
     const int read = ReadDesignRecord(state, record, SECTION_DESIGNER_BLOCKS);
     if (read == RECORD_END_LINE)
         return 2;
@@ -565,8 +575,7 @@ int GotoBlock::writeRecord(DesignFileState& state)
 
 int GotoBlock::readRecord(DesignFileState& state)
 {
-    AbstrRecord record;
-    BuildDesignRecord(record, kConnectorFields, CountOf(kConnectorFields));
+    AbstrRecord& record = SectionRecord(state, SECTION_GOTO_BLOCKS, kConnectorFields, CountOf(kConnectorFields));
     const int read = ReadDesignRecord(state, record, SECTION_GOTO_BLOCKS);
     if (read == RECORD_END_LINE)
         return 2;
@@ -611,8 +620,7 @@ int Goto::writeRecord(DesignFileState& state)
 
 int Goto::readRecord(DesignFileState& state)
 {
-    AbstrRecord record;
-    BuildDesignRecord(record, kGotoFields, CountOf(kGotoFields));
+    AbstrRecord& record = SectionRecord(state, SECTION_GOTOS, kGotoFields, CountOf(kGotoFields));
     const int read = ReadDesignRecord(state, record, SECTION_GOTOS);
     if (read == RECORD_END_LINE)
         return 2;
@@ -664,7 +672,15 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
         SetOutputName("Obsolete");
     } else {
         SetOutputName(pOutput->Label);
-        CreateInModel(pOutput, false);
+        // The model part read before holds most connections already; only
+        // one it lacks is made again.
+        int nExit = 0;
+        for (const PowerBlockExit* e = pFrom->GetInfo()->Exits; e != pOutput; ++e)
+            if ((e->Flags & ZEL_EXIT_CLASS) == 0)
+                ++nExit;
+        const bool bHeld = (pOutput->Flags & ZEL_EXIT_CLASS) == 0 &&
+                           ZelGetGotoConnection(pFrom->GetHandle(), nExit) == pTarget->GetHandle();
+        CreateInModel(pOutput, bHeld);
     }
     if (pFrom->GetType() == PBT_OBSOLETE)
         ZelTurnObsoletePBPink(pFrom->GetHandle());
@@ -691,8 +707,7 @@ int Segment::writeRecord(DesignFileState& state)
 
 int Segment::readRecord(DesignFileState& state)
 {
-    AbstrRecord record;
-    BuildDesignRecord(record, kSegmentFields, CountOf(kSegmentFields));
+    AbstrRecord& record = SectionRecord(state, SECTION_SEGMENTS, kSegmentFields, CountOf(kSegmentFields));
     const int read = ReadDesignRecord(state, record, SECTION_SEGMENTS);
     if (read == RECORD_END_LINE)
         return 2;
