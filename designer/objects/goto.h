@@ -26,6 +26,9 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     enum { RIGHT = 1, DOWN = 2, LEFT = 4, UP = 8 };
     int Direction() const;
@@ -72,6 +75,9 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     void CreateInModel(PowerBlockExit* pOutput, bool bFromModel);
     InsertArray& GetSegments(GotoGeometry& geometry);
@@ -102,6 +108,8 @@ public:
     long color = 0;
 
 private:
+    // The steps of reading a goto's record after its fields; 1 go on, 0 stop.
+    int BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, bool bBinary);
     void DestroySegments();
     // A refused segment edit: the status line's text with a warning beep.
     void Refuse(UINT nTextId);

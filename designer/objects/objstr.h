@@ -14,5 +14,9 @@
 #define IDS_OBJ_NOMEM_SEGMENT 46
 #define IDS_OBJ_NOMEM_GROUPICON 47
 #define IDS_OBJ_NOMEM_BLOCKICON 48
+// The design file's texts of this string block (48-63): one block lives in
+// one resource file, since the linker cannot merge two halves of a block.
+#define IDS_OBJ_FILE_INCONSISTENT 58
+#define IDS_FILE_NAME_TOO_LONG 59
 #define IDS_OBJ_NOMOVE_ENDS 5102
 #define IDS_OBJ_NOJOIN 5103

@@ -19,6 +19,9 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     void Activate();
     bool IsComplete() const;

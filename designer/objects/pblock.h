@@ -23,6 +23,9 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     const char* GetOutputName() const { return m_pOutputName ? m_pOutputName : ""; }
     void SetOutputName(const char* pName);
@@ -83,6 +86,9 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     // QvDesignerBlock
     char* GetNotes() override;
@@ -146,6 +152,12 @@ public:
     OutputBits expandedGroups;
 
 private:
+    // The steps of reading a block's record after its fields: its page, its
+    // definition and its model twin; 1 go on, 0 stop.
+    int BindRead(DesignFileState& state, long nOwner, int nType, const char* pCustom, bool bBinary);
+    // The model's type and its definition: the palette's, or a private one
+    // the model fills for a type no palette holds.
+    void TakeModelDefinition(DesignFileState& state, int nModelType);
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
     void FreePrivateInfo();
     PowerBlockExit* GroupOutput(int nGroup) const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/uiobject.h"
+#include "qvafx.h"
 #include "zelapi.h"
 
 class GroupIcon;
@@ -60,6 +61,9 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
+    int readBinary(DesignFileState& state) override;
 
     void SetModified();
     void ClearModified();
@@ -99,6 +103,10 @@ public:
     List& GetImportedGroups() { return m_imported; }
     const List& GetImportedGroups() const { return m_imported; }
 
+    // The program's comment (the page comments are the pages').
+    const CString& GetComment() const { return m_comment; }
+    void SetComment(const char* pText) { m_comment = pText != nullptr ? pText : ""; }
+
     int openWindows = 0;
     long zoom = 100;
     ApplicationProperties properties;
@@ -107,6 +115,7 @@ private:
     void RefillImportedGroup(GroupIcon& group);
 
     UIShellServices& m_shell;
+    CString m_comment;
     uint8_t m_modified = 0;
     long m_idCounter = 0;
     ZelHandleType m_hProgram = 0;

@@ -40,6 +40,8 @@ public:
     int isA() const override;
     Program* getProgram() const override;
     Page* getPage() const override;
+    int writeRecord(DesignFileState& state) override;
+    int readRecord(DesignFileState& state) override;
 
     void GetRect(long& left, long& right, long& top, long& bottom) const;
     void SetRect(long left, long right, long top, long bottom);

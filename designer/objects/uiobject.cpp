@@ -67,3 +67,18 @@ void ProgramObject::SetModified()
     if (Program* pProgram = getProgram())
         pProgram->SetModified();
 }
+
+int ProgramObject::writeRecord(DesignFileState&)
+{
+    return 0;
+}
+
+int ProgramObject::readRecord(DesignFileState&)
+{
+    return 0;
+}
+
+int ProgramObject::readBinary(DesignFileState&)
+{
+    return 0;
+}

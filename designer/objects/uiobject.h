@@ -24,6 +24,7 @@ enum {
 
 class Program;
 class Page;
+struct DesignFileState;
 
 class UIObject : public Object {
 public:
@@ -63,6 +64,15 @@ public:
     ProgramObject* GetOwner() const { return m_pOwner; }
     void SetOwner(ProgramObject* pOwner) { m_pOwner = pOwner; }
     void SetModified();
+
+    // The object's record of the design file: writeRecord writes one line
+    // (1 go on, 0 stop the save); readRecord reads one line into an empty
+    // object (2 the section's end line, 1 read and bound or refused and
+    // continued, 0 stop the load); readBinary reads the record of the older
+    // binary layout (1 read, 0 stop). These do nothing and answer 0.
+    virtual int writeRecord(DesignFileState& state);
+    virtual int readRecord(DesignFileState& state);
+    virtual int readBinary(DesignFileState& state);
 
 protected:
     explicit ProgramObject(ProgramObject* pOwner) : m_pOwner(pOwner) {}

@@ -26,6 +26,8 @@ public:
     virtual void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) = 0;
     // The page windows' captions from their programs' file names.
     virtual void UpdateWindowTitles() = 0;
+    // A batch run's error flag: set when a load logged an error line.
+    virtual void SetBatchError() = 0;
     // GetFrameWindow: owner of the model's programs, receiver of message
     // 2027, and the window disabled while goto lines are routed.
 

@@ -5,6 +5,7 @@
 // server.
 #pragma once
 
+#include "qvsrvver.h"  // CURRENT_FILE_VERSION, ServerFileVersion
 #include "zelapi.h"
 
 struct PowerBlockData;
@@ -52,15 +53,6 @@ IconInfoTable* GetRLLPageGroup(TProgram* pProgram, const char* libraryFileName);
 // ---- Target version ----
 
 enum { TARGET_MODE_NONE = 0, TARGET_MODE_CURRENT = 1, TARGET_MODE_OLDER = 2 };
-
-// The current program-file version.
-constexpr float CURRENT_FILE_VERSION = 8.03f;
-
-// The format that a server of that version text needs: 8.03, 6.07 or 5.06,
-// read from the first number of the text (digits, a ".", digits ...): major
-// 1 with "1.07" gives 6.07, with "1.06" or "1.0" 5.06; no number and any
-// other gives the current version.
-float ServerFileVersion(const char* versionText);
 
 // Sets the target version and mode for the server and adapts the block
 // definitions: the current ones, or each type's variant for an older format.

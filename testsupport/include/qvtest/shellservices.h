@@ -39,6 +39,7 @@ public:
         statusErrors.push_back(bError);
     }
     void UpdateWindowTitles() override { ++titleUpdates; }
+    void SetBatchError() override { ++batchErrors; }
     HWND GetFrameWindow() override { return frame; }
     BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
@@ -68,6 +69,7 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<bool> statusErrors;
     int titleUpdates = 0;
+    int batchErrors = 0;
     BusyCount busy;  // the designer-wide count routing and file work hold
 
 private:

@@ -1,0 +1,42 @@
+// The local design file: a program saved to and loaded from "<name>.ed", in
+// the tagged text layout this version writes, or read from an older binary
+// design file or a file that holds only a model part.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+
+class Program;
+class UIShellServices;
+
+// What the design file asks of the session.
+class QvDesignFileServices {
+public:
+    // The server's version text the session recorded at start-up; null
+    // offline.
+    virtual const char* GetServerVersionText() = 0;
+
+protected:
+    ~QvDesignFileServices() = default;
+};
+
+// Writes the program to the path: a new file beside it, flushed, then the
+// old file copied over the backup ("<name>.BAK") and the new one moved over
+// the path, so that the path always holds a whole old or new file. 1 on
+// success; 0 with the message shown (or, with a log stream, logged) and
+// the file and its backup as they were.
+int SaveProgramFile(const char* path, Program& program, std::ofstream* log);
+
+// A new program read from the file, owned by the caller; null with the
+// message shown or logged, and nothing of the program left behind.
+Program* LoadProgramFile(UIShellServices& shell, const char* path, std::ofstream* log);
+
+// The version text the next save writes, "V9.01" or "V9.00", from the
+// server's version text (offline: "V9.01").
+void GetFileVersionText(char* buffer, size_t size);
+
+// The number after the first "V" of a version text; -1 without a "V".
+double FileVersionNumber(const char* versionText);
+
+// The name of the file's backup: its extension replaced by ".BAK".
+void GetBackupName(const char* path, char* buffer, size_t size);

@@ -1,0 +1,35 @@
+// The messages and tags the design file's load and save share.
+#include "file/fileutil.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+
+#include "objects/uishell.h"
+#include "qvmsgbox.h"
+
+const char kCommentsTag[] = "{Comments}";
+const char kCommentsEndTag[] = "{EndofComments}";
+
+std::string DesignFileText(UINT id, ...)
+{
+    char format[256] = {};
+    LoadStringA(GetModuleHandleA(nullptr), id, format, sizeof format);
+    char text[512];
+    va_list args;
+    va_start(args, id);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return n < 0 ? std::string() : std::string(text);
+}
+
+void ReportLoadFailure(UIShellServices& shell, std::ofstream* log, const std::string& text, UINT icon)
+{
+    if (log != nullptr) {
+        *log << "ERROR: " << text << "\n";
+        log->flush();
+        shell.SetBatchError();
+        return;
+    }
+    UIMessageBox("%s", nullptr, MB_OK | icon, text.c_str());
+}

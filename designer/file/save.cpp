@@ -1,0 +1,342 @@
+// Saving a program to its design file: the names checked, the whole file
+// written to "<name>.new" and flushed, the old file copied over the backup,
+// and the new file moved over the path in one step.
+#include <qvbuf/qvbuf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file/designfile.h"
+#include "file/filestr.h"
+#include "file/fileutil.h"
+#include "objects/filestate.h"
+#include "objects/goto.h"
+#include "objects/objstr.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
+#include "objects/textnote.h"
+#include "objects/uishell.h"
+#include "qvmsgbox.h"
+#include "qvservice.h"
+#include "qvsrvver.h"
+#include "zelapi.h"
+
+namespace {
+
+// The newest-first lists of the object tree, walked oldest first: a reader
+// that adds each object at its list's front then rebuilds the same order.
+template <class T>
+std::vector<T*> OldestFirst(const List& list)
+{
+    std::vector<T*> items;
+    items.reserve(static_cast<size_t>(list.getItemsInContainer()));
+    ForEachIn<T>(list, [&](T& item) { items.push_back(&item); });
+    return std::vector<T*>(items.rbegin(), items.rend());
+}
+
+// A save's failure as the caller sees it.
+void ReportSaveFailure(const std::string& text, const std::string& logLine, UINT icon, std::ofstream* log)
+{
+    if (log != nullptr) {
+        *log << logLine;
+        log->flush();
+        return;
+    }
+    UIMessageBox("%s", nullptr, MB_OK | icon, text.c_str());
+}
+
+void ReportWriteFailure(std::ofstream* log)
+{
+    const std::string text = DesignFileText(IDS_FILE_WRITE_ERROR);
+    ReportSaveFailure(text, text + "\n", MB_ICONERROR, log);
+}
+
+// The paths of one save beside the design file.
+struct SaveFileNames {
+    std::string newFile;  // the file being written
+    std::string copy;     // the old file's copy on its way to the backup
+    std::string backup;
+};
+
+// The base path without its extension; false for a path that names one of
+// the save's own files.
+bool MakeSaveFileNames(const char* path, SaveFileNames& names)
+{
+    const std::string full = path;
+    const size_t slash = full.find_last_of("\\/:");
+    const size_t dot = full.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExt ? full.substr(0, dot) : full;
+    if (hasExt) {
+        const std::string ext = full.substr(dot);
+        for (const char* own : {".new", ".nbk", ".BAK"})
+            if (lstrcmpiA(ext.c_str(), own) == 0)
+                return false;
+    }
+    if (base.empty() || (slash != std::string::npos && slash + 1 == full.size()))
+        return false;
+    names.newFile = base + ".new";
+    names.copy = base + ".nbk";
+    names.backup = base + ".BAK";
+    return true;
+}
+
+// Forces the file's data to the disk; false when it cannot.
+bool FlushFileToDisk(const char* path)
+{
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const BOOL ok = FlushFileBuffers(h);
+    CloseHandle(h);
+    return ok != FALSE;
+}
+
+// Names that the file's fields cannot hold refuse the save before anything
+// is written; nothing is cut.
+bool CheckNameLengths(Program& program, std::ofstream* log)
+{
+    auto refuse = [&](const char* name, int limit) {
+        const std::string text = DesignFileText(IDS_FILE_NAME_TOO_LONG, name, limit);
+        ReportSaveFailure(text, "ERROR: " + text + "\n", MB_ICONEXCLAMATION, log);
+        return false;
+    };
+    bool ok = true;
+    ForEachIn<Page>(program.GetPages(), [&](Page& page) {
+        if (ok && std::strlen(page.GetName()) > 15)
+            ok = refuse(page.GetName(), 15);
+        ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
+            if (ok && std::strlen(block.GetName()) > 30)
+                ok = refuse(block.GetName(), 30);
+        });
+    });
+    return ok;
+}
+
+// Copies the old file over the backup by way of "<name>.nbk"; a read-only
+// backup or any failure warns, and the save goes on without a new backup.
+void MakeBackup(const char* path, const SaveFileNames& names, std::ofstream* log)
+{
+    const DWORD attributes = GetFileAttributesA(names.backup.c_str());
+    const bool bProtected = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!bProtected && CopyFileA(path, names.copy.c_str(), FALSE) && FlushFileToDisk(names.copy.c_str()) &&
+        MoveFileExA(names.copy.c_str(), names.backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    DeleteFileA(names.copy.c_str());
+    const std::string text = DesignFileText(IDS_FILE_BACKUP_PROTECTED);
+    ReportSaveFailure(text, text + "\n", MB_ICONEXCLAMATION, log);
+}
+
+// Closes the record stream of a save or load on every way out.
+class RecordStreamCloser {
+public:
+    explicit RecordStreamCloser(std::iostream* stream) : m_stream(stream) {}
+    ~RecordStreamCloser() { Close(); }
+    RecordStreamCloser(const RecordStreamCloser&) = delete;
+    RecordStreamCloser& operator=(const RecordStreamCloser&) = delete;
+    // False when the stream had failed or failed to close.
+    bool Close()
+    {
+        if (m_stream == nullptr)
+            return true;
+        CloseRecordStream(m_stream);
+        const bool ok = !m_stream->fail();
+        m_stream = nullptr;
+        return ok;
+    }
+
+private:
+    std::iostream* m_stream;
+};
+
+// Writes every section after the model part; false to stop the save.
+bool WriteDesignerPart(DesignFileState& state, Program& program)
+{
+    RecordStream& stream = *state.stream;
+    if (!WriteSectionTag(stream, SECTION_PROGRAM, 0) || program.writeRecord(state) == 0 ||
+        !WriteSectionTag(stream, SECTION_PROGRAM, 1))
+        return false;
+    const std::vector<Page*> pages = OldestFirst<Page>(program.GetPages());
+    auto section = [&](SectionKind kind, auto&& each) {
+        if (!WriteSectionTag(stream, kind, 0))
+            return false;
+        bool ok = true;
+        for (Page* pPage : pages)
+            if (ok)
+                ok = each(*pPage);
+        return ok && WriteSectionTag(stream, kind, 1) != 0;
+    };
+    auto eachBlock = [](Page& page, auto&& f) {
+        for (PowerBlock* pBlock : OldestFirst<PowerBlock>(page.GetBlocks()))
+            if (!f(*pBlock))
+                return false;
+        return true;
+    };
+    auto eachGoto = [&](Page& page, auto&& f) {
+        return eachBlock(page, [&](PowerBlock& block) {
+            for (Goto* pGoto : OldestFirst<Goto>(block.GetGotos()))
+                if (!f(*pGoto))
+                    return false;
+            return true;
+        });
+    };
+    return section(SECTION_PAGES, [&](Page& page) { return page.writeRecord(state) != 0; }) &&
+           section(SECTION_DESIGNER_BLOCKS,
+                   [&](Page& page) {
+                       return eachBlock(page, [&](PowerBlock& block) { return block.writeRecord(state) != 0; });
+                   }) &&
+           section(SECTION_GOTO_BLOCKS,
+                   [&](Page& page) {
+                       return eachBlock(page, [&](PowerBlock& block) {
+                           Array& connectors = block.GetGotoBlocks();
+                           for (int i = 0; i < connectors.getItemsInContainer(); ++i)
+                               if (static_cast<GotoBlock&>(connectors[i]).writeRecord(state) == 0)
+                                   return false;
+                           return true;
+                       });
+                   }) &&
+           section(SECTION_GOTOS,
+                   [&](Page& page) { return eachGoto(page, [&](Goto& line) { return line.writeRecord(state) != 0; }); }) &&
+           section(SECTION_SEGMENTS,
+                   [&](Page& page) {
+                       return eachGoto(page, [&](Goto& line) {
+                           InsertArray& segments = line.Segments();
+                           for (int i = 0; i < segments.Count(); ++i)
+                               if (static_cast<Segment&>(segments[i]).writeRecord(state) == 0)
+                                   return false;
+                           return true;
+                       });
+                   }) &&
+           section(SECTION_TEXT_NOTES, [&](Page& page) {
+               for (QvTextUI* pNote : OldestFirst<QvTextUI>(page.GetTextNotes()))
+                   if (pNote->writeRecord(state) == 0)
+                       return false;
+               return true;
+           });
+}
+
+// The comments after the counter line, only when some comment is there.
+bool WriteComments(RecordStream& stream, Program& program)
+{
+    std::vector<std::pair<long, const char*>> comments;
+    for (Page* pPage : OldestFirst<Page>(program.GetPages()))
+        if (!pPage->GetComment().IsEmpty())
+            comments.emplace_back(pPage->GetID(), pPage->GetComment());
+    if (!program.GetComment().IsEmpty())
+        comments.emplace_back(program.GetID(), program.GetComment());
+    if (comments.empty())
+        return true;
+    if (!WriteRecordLine(stream, kCommentsTag))
+        return false;
+    RecordLine line(SECTION_PAGES);  // "[" "," "]", as every designer record
+    for (const auto& c : comments) {
+        line.Number(c.first);
+        line.Text(c.second, 32767);
+        if (!line.Write(stream))
+            return false;
+    }
+    return WriteRecordLine(stream, kCommentsEndTag) != 0;
+}
+
+// Writes the whole file to the path; false with nothing reported.
+bool WriteDesignFile(const char* path, Program& program, std::ofstream* log, bool& opened)
+{
+    std::iostream* pText = OpenRecordStream(RECORD_STREAM_WRITE, path);
+    auto* pFile = dynamic_cast<std::fstream*>(pText);
+    RecordStreamCloser closer(pText);
+    FileBuffer modelFile;
+    opened = pFile != nullptr && modelFile.open(path, "rb");
+    if (!opened)
+        return false;
+    RecordStream stream(pText, true);
+    DesignFileState state;
+    state.stream = &stream;
+    state.program = &program;
+    state.log = log;
+    state.reportMode = REPORT_ASK;
+    char version[16];
+    GetFileVersionText(version, sizeof version);
+    state.writeZoom = std::strcmp(version, "V9.01") == 0;
+    state.version = FileVersionNumber(version);
+    program.Activate();
+
+    RecordLine header(SECTION_FILE_HEADER);
+    header.Text("Quorvane Flowsmith Graphical Editor File", 256);
+    header.Text(version, 16);
+    if (!WriteSectionTag(stream, SECTION_FILE_HEADER, 0) || !header.Write(stream) ||
+        !WriteSectionTag(stream, SECTION_FILE_HEADER, 1) || !stream.Flush())
+        return false;
+    // The model part goes through the same stream; the file is only open.
+    if (ZelWriteProgram(modelFile.file(), pFile, state.reportMode) != 0)
+        return false;
+    if (!WriteDesignerPart(state, program))
+        return false;
+    char counter[24];
+    std::snprintf(counter, sizeof counter, "%ld", program.GetIDCounter());
+    if (!WriteRecordLine(stream, counter) || !WriteComments(stream, program) || !stream.Flush())
+        return false;
+    modelFile.close();
+    return closer.Close();
+}
+
+}  // namespace
+
+void GetFileVersionText(char* buffer, size_t size)
+{
+    QvDesignFileServices* pServices = QvServices::Find<QvDesignFileServices>();
+    const char* server = pServices != nullptr ? pServices->GetServerVersionText() : nullptr;
+    const char* text = ServerFileVersion(server) == CURRENT_FILE_VERSION ? "V9.01" : "V9.00";
+    std::snprintf(buffer, size, "%s", text);
+}
+
+double FileVersionNumber(const char* versionText)
+{
+    const char* v = versionText != nullptr ? std::strchr(versionText, 'V') : nullptr;
+    return v != nullptr ? std::strtod(v + 1, nullptr) : -1.0;
+}
+
+void GetBackupName(const char* path, char* buffer, size_t size)
+{
+    SaveFileNames names;
+    if (!MakeSaveFileNames(path, names))
+        names.backup = path;
+    std::snprintf(buffer, size, "%s", names.backup.c_str());
+}
+
+int SaveProgramFile(const char* path, Program& program, std::ofstream* log)
+{
+    BusyScope busy(program.Shell().GetBusyCount());
+    SaveFileNames names;
+    if (path == nullptr || !MakeSaveFileNames(path, names)) {
+        ReportWriteFailure(log);
+        return 0;
+    }
+    if (!CheckNameLengths(program, log))
+        return 0;
+    bool opened = false;
+    if (!WriteDesignFile(names.newFile.c_str(), program, log, opened) || !FlushFileToDisk(names.newFile.c_str())) {
+        DeleteFileA(names.newFile.c_str());
+        if (opened) {
+            ReportWriteFailure(log);
+        } else {
+            const std::string text = DesignFileText(IDS_FILE_OPEN_ERROR);
+            ReportSaveFailure(text, std::string("Error opening ") + path + "\n", MB_ICONEXCLAMATION, log);
+        }
+        return 0;
+    }
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        MakeBackup(path, names, log);
+    if (!MoveFileExA(names.newFile.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(names.newFile.c_str());
+        ReportWriteFailure(log);
+        return 0;
+    }
+    program.ClearModified();
+    return 1;
+}

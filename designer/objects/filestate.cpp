@@ -1,0 +1,139 @@
+// The id map and icon table of a design-file load, and the questions its
+// records ask.
+#include "objects/filestate.h"
+
+#include <ostream>
+#include <string>
+
+#include "objects/icons.h"
+#include "objects/program.h"
+#include "objects/uishell.h"
+#include "zelapi.h"
+
+namespace {
+
+const int kIDPointerClass = 1400;
+
+}  // namespace
+
+int IDPointer::isA() const
+{
+    return kIDPointerClass;
+}
+
+const char* IDPointer::nameOf() const
+{
+    return "IDPointer";
+}
+
+unsigned IDPointer::hashValue() const
+{
+    return static_cast<unsigned>(m_id);
+}
+
+bool IDPointer::isEqual(const Object& test) const
+{
+    return test.isA() == kIDPointerClass && static_cast<const IDPointer&>(test).m_id == m_id;
+}
+
+bool IDPointer::isLessThan(const Object& test) const
+{
+    return m_id < static_cast<const IDPointer&>(test).m_id;
+}
+
+void IDPointer::printOn(std::ostream& os) const
+{
+    os << "IDPointer " << m_id;
+}
+
+IDIndex::IDIndex() : m_tree(3)
+{
+    m_tree.ownsElements(true);
+}
+
+ProgramObject* IDIndex::Find(long id) const
+{
+    const IDPointer key(id, nullptr);
+    Sortable* pFound = m_tree.findMember(key);
+    return pFound != nullptr ? static_cast<IDPointer*>(pFound)->GetObject() : nullptr;
+}
+
+ProgramObject* IDIndex::FindOf(long id, int nClass) const
+{
+    ProgramObject* pObject = Find(id);
+    return pObject != nullptr && pObject->isA() == nClass ? pObject : nullptr;
+}
+
+int IDIndex::Add(long id, ProgramObject* pObject)
+{
+    const IDPointer key(id, nullptr);
+    if (m_tree.hasMember(key))
+        return 0;
+    m_tree.add(*new IDPointer(id, pObject));
+    return 1;
+}
+
+void IDIndex::Remove(long id)
+{
+    const IDPointer key(id, nullptr);
+    if (Sortable* pFound = m_tree.findMember(key))
+        m_tree.detach(*pFound, 1);
+}
+
+void IDIndex::Flush()
+{
+    m_tree.flush(1);
+}
+
+bool PowerBlockIconTable::Build(UIShellServices& shell)
+{
+    const int nTypes = ZelMaxPowerBlockType();
+    try {
+        m_icons.assign(nTypes > 0 ? static_cast<size_t>(nTypes) : 0u, nullptr);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (Icons* pPalette : {&shell.GetBlockPalette(), &shell.GetOldBlockPalette()}) {
+        ForEachIn<GroupIcon>(pPalette->GetGroups(), [&](GroupIcon& group) {
+            ForEachIn<PowerBlockIcon>(group.GetIcons(), [&](PowerBlockIcon& icon) {
+                const int nType = icon.GetInfo() != nullptr ? icon.GetInfo()->BlockType : -1;
+                if (nType >= 0 && nType < nTypes)
+                    m_icons[static_cast<size_t>(nType)] = &icon;
+            });
+        });
+    }
+    return true;
+}
+
+PowerBlockIcon* PowerBlockIconTable::ByType(int& nType) const
+{
+    if (nType >= 0 && static_cast<size_t>(nType) < m_icons.size()) {
+        PowerBlockIcon* pIcon = m_icons[static_cast<size_t>(nType)];
+        if (pIcon != nullptr && pIcon->GetInfo() != nullptr)
+            return pIcon;
+    }
+    nType = 289;
+    return &ObsoletedIcon();
+}
+
+int DesignFileState::ModelBlockType(unsigned hBlock)
+{
+    if (modelTypes.empty() && program != nullptr) {
+        // The walk starts afresh for a program other than the last one's.
+        while (const ZelBlockIterRecord* pRecord = ZelGetPowerBlockInfo(program->GetHandle()))
+            modelTypes[pRecord->Block] = pRecord->FuncType;
+    }
+    auto it = modelTypes.find(hBlock);
+    return it != modelTypes.end() ? it->second : -1;
+}
+
+int DesignFileState::Ask(const char* text, int number)
+{
+    return ReportLoadSaveError(&reportMode, text, static_cast<int16_t>(number));
+}
+
+int DesignFileState::Ask(const char* name, const char* text, int number)
+{
+    const std::string message = std::string(name != nullptr ? name : "") + text;
+    return Ask(message.c_str(), number);
+}

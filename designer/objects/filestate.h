@@ -1,0 +1,119 @@
+// The working state of one design-file load or save as the objects' record
+// slots see it: the stream, the report mode, the file's version, the id map
+// of a load and the block-type icon table. The file layer owns it for the
+// length of one call and hands it to every record.
+#pragma once
+
+#include <owl/btree.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "record/qvvlstyp.h"
+
+class Buffer;
+class PowerBlockIcon;
+class Program;
+class ProgramObject;
+class UIShellServices;
+
+// One entry of the id map: an id and the object registered under it (not
+// owned), ordered and compared by id.
+class IDPointer : public Sortable {
+public:
+    IDPointer(long id, ProgramObject* pObject) : m_id(id), m_pObject(pObject) {}
+    int isA() const override;
+    const char* nameOf() const override;
+    unsigned hashValue() const override;
+    bool isEqual(const Object& test) const override;
+    bool isLessThan(const Object& test) const override;
+    void printOn(std::ostream& os) const override;
+
+    long GetIDValue() const { return m_id; }
+    ProgramObject* GetObject() const { return m_pObject; }
+
+private:
+    long m_id;
+    ProgramObject* m_pObject;
+};
+
+// The id map of one load: the first object registered under an id keeps it.
+class IDIndex {
+public:
+    IDIndex();
+    IDIndex(const IDIndex&) = delete;
+    IDIndex& operator=(const IDIndex&) = delete;
+
+    ProgramObject* Find(long id) const;
+    // The object of that id when it is of the class code; else null.
+    ProgramObject* FindOf(long id, int nClass) const;
+    // 0 when the id is already present.
+    int Add(long id, ProgramObject* pObject);
+    // Forgets the id (an object dropped after it was registered).
+    void Remove(long id);
+    // Deletes the entries, never the objects.
+    void Flush();
+    int Count() const { return m_tree.getItemsInContainer(); }
+
+private:
+    Btree m_tree;
+};
+
+// Palette icons by block type: the palette of current blocks, then the
+// palette of older blocks, each icon at its definition's type.
+class PowerBlockIconTable {
+public:
+    // False when the table cannot be allocated.
+    bool Build(UIShellServices& shell);
+    // The type's icon; an unknown type becomes 289 with the "Obsoleted" icon.
+    PowerBlockIcon* ByType(int& nType) const;
+
+private:
+    std::vector<PowerBlockIcon*> m_icons;  // not owned
+};
+
+// Where a load or save is and what it reads or writes with.
+struct DesignFileState {
+    RecordStream* stream = nullptr;
+    int16_t reportMode = REPORT_ASK;
+    double version = 9.01;        // of the file read or written
+    bool writeZoom = true;        // "V9.01" is written
+    std::ofstream* log = nullptr;  // the caller's log stream, or none
+    Program* program = nullptr;
+    IDIndex ids;
+    PowerBlockIconTable icons;
+    Buffer* binary = nullptr;     // the older binary layout's reader
+    long highestID = 0;           // of every id read
+    bool adopted = false;         // the object read now belongs to its owner
+    bool modelOnly = false;       // read from a file that holds only a model part
+    std::map<unsigned, int> modelTypes;  // filled on first use
+    std::map<int, std::unique_ptr<AbstrRecord>> records;  // a reader's record by section kind
+
+    // ReportLoadSaveError with the operation's mode: 1 go on, 0 stop.
+    int Ask(const char* text, int number);
+    // The same with the object's name put before the text.
+    int Ask(const char* name, const char* text, int number);
+    // The model's type of the block, from one walk over the model program's
+    // blocks; -1 for a block the model does not hold.
+    int ModelBlockType(unsigned hBlock);
+    void NoteID(long id)
+    {
+        if (id > highestID)
+            highestID = id;
+    }
+};
+
+// Limits of the values a record carries into indexes, sizes and
+// coordinates; a value beyond them makes the record malformed.
+const long kDesignCoordLimit = 1000000;
+inline bool IsDesignCoord(long v)
+{
+    return v >= -kDesignCoordLimit && v <= kDesignCoordLimit;
+}
+
+// A stored block type of a file of the version in the current catalogue's
+// numbering.
+int ShiftStoredBlockType(int nType, double version);

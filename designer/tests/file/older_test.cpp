@@ -1,0 +1,203 @@
+// The older binary design file and the model-only file, built here around
+// model parts of the older binary layout kept beside the tests.
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+#include "filefixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The designer's part of a binary file, in the buffer library's encoding.
+class BinaryRecords {
+public:
+    BinaryRecords& Word(int v)
+    {
+        m_bytes += static_cast<char>(v & 0xFF);
+        m_bytes += static_cast<char>((v >> 8) & 0xFF);
+        return *this;
+    }
+    BinaryRecords& Long(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    BinaryRecords& Byte(int v)
+    {
+        m_bytes += static_cast<char>(v);
+        return *this;
+    }
+    BinaryRecords& Text(const std::string& text)
+    {
+        Word(static_cast<int>(text.size()) + 1);
+        m_bytes += text;
+        m_bytes += '\0';
+        return *this;
+    }
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+std::string BinaryHeader(const char* version)
+{
+    std::string header(92, '\0');
+    const char text[] = "Tamberix graphical editor program file.\n\n\x1a";
+    std::memcpy(&header[0], text, sizeof text - 1);
+    std::memcpy(&header[80], version, std::strlen(version));
+    return header;
+}
+
+// A block record of the version's layout.
+void AddBinaryBlock(BinaryRecords& r, double version, int id, const char* name, int x, int y, int type)
+{
+    r.Word(358).Long(id).Text(name).Text("").Word(x).Word(y).Word(0);
+    if (version > 2.02)
+        r.Byte(5).Byte(1).Byte(0).Byte(0).Byte(0).Byte(0).Byte(5).Byte(0).Byte(0).Byte(0).Byte(0).Byte(0);
+    else if (version >= 2.02)
+        r.Long(1).Long(0);
+    else
+        r.Long(1);
+    r.Long(1).Word(type);
+}
+
+}  // namespace
+
+class OlderFileTest : public FileTest {
+protected:
+    std::string Model(const char* version)
+    {
+        return ReadFileBytes(std::string(QV_TEST_DATA_DIR "/model_") + version + ".bin");
+    }
+    // A whole binary file of the version with the two blocks of the model.
+    std::string BinaryFile(const char* version, int alphaType, int endWord = 0xFFFF)
+    {
+        const double v = std::atof(version + 1);
+        BinaryRecords r;
+        r.Word(356).Long(3);
+        r.Word(357).Long(1).Text("Sub").Word(1);
+        AddBinaryBlock(r, v, 2, "Alpha", -5, 40, alphaType);
+        AddBinaryBlock(r, v, 7, "Beta", 300, 80, 181);
+        r.Word(endWord).Long(4);
+        return BinaryHeader(version) + Model(version) + r.Bytes();
+    }
+    std::unique_ptr<Program> LoadBytes(const std::string& bytes, std::string* logged = nullptr)
+    {
+        WriteFileBytes(PathOf("older.ed"), bytes);
+        driver.Clear();
+        if (logged == nullptr)
+            return Load(PathOf("older.ed"));
+        std::unique_ptr<Program> loaded;
+        {
+            std::ofstream log(PathOf("older.log"));
+            loaded = Load(PathOf("older.ed"), &log);
+        }
+        std::ifstream in(PathOf("older.log"));
+        std::stringstream text;
+        text << in.rdbuf();
+        *logged = text.str();
+        return loaded;
+    }
+};
+
+TEST_F(OlderFileTest, ABinaryFileLoadsItsPagesAndBlocks)
+{
+    for (const char* version : {"V2.03", "V2.04"}) {
+        SCOPED_TRACE(version);
+        for (int endWord : {0xFFFF, -1}) {
+            std::unique_ptr<Program> loaded = LoadBytes(BinaryFile(version, 181, endWord));
+            ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts().back());
+            EXPECT_THAT(Texts(), IsEmpty());
+            Page* pSub = loaded->FindPage("Sub");
+            ASSERT_NE(pSub, nullptr);
+            EXPECT_EQ(pSub->GetKind(), 1);
+            EXPECT_THAT(BlocksOf(*pSub), ElementsAre("Beta(300,80)", "Alpha(0,40)"));
+            EXPECT_EQ(loaded->GetIDCounter(), 7);
+            EXPECT_FALSE(loaded->IsModified());
+        }
+    }
+}
+
+TEST_F(OlderFileTest, StoredTypesOfVersion203AreRaisedFrom336)
+{
+    struct Row {
+        const char* version;
+        const char* line;
+    } rows[] = {
+        {"V2.03", "PowerBlock Alpha: the file's type 337 follows the model's type 181.\n"},
+        {"V2.04", "PowerBlock Alpha: the file's type 336 follows the model's type 181.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        std::string logged;
+        std::unique_ptr<Program> loaded = LoadBytes(BinaryFile(row.version, 336), &logged);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(logged, row.line);
+        EXPECT_EQ(loaded->FindPowerBlock("Alpha")->GetType(), 181);
+    }
+}
+
+TEST_F(OlderFileTest, BadBinaryFilesEndWithTheirMessage)
+{
+    BinaryRecords unknown;
+    unknown.Word(356).Long(3).Word(999);
+    BinaryRecords noBlock;
+    noBlock.Word(356).Long(3).Word(357).Long(1).Text("Sub").Word(1);
+    AddBinaryBlock(noBlock, 2.04, 2, "Alpha", 0, 0, 181);
+    noBlock.Word(359).Long(9).Word(5).Word(0).Word(0).Long(2).Long(77);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> texts;
+    } rows[] = {
+        {"an unknown record", BinaryHeader("V2.04") + Model("V2.04") + unknown.Bytes(),
+         {"Unknown record type in file.  Can not load program."}},
+        {"a goto to a block not in the file", BinaryHeader("V2.04") + Model("V2.04") + noBlock.Bytes(),
+         {"Input file is inconsistant and can not be read.", "Error reading file or unexpected end of file"}},
+        {"a file shorter than the header", "short", {"Error reading file or unexpected end of file"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LoadBytes(row.bytes), nullptr);
+        EXPECT_EQ(Texts(), row.texts);
+    }
+}
+
+TEST_F(OlderFileTest, ABinaryFileCutAtEveryLength)
+{
+    for (const char* version : {"V2.01", "V2.04"}) {
+        const std::string whole = BinaryFile(version, 181);
+        for (size_t length = 0; length < whole.size(); ++length) {
+            SCOPED_TRACE(std::string(version) + " cut at " + std::to_string(length));
+            std::string logged;
+            EXPECT_EQ(LoadBytes(whole.substr(0, length), &logged), nullptr);
+            EXPECT_EQ(logged.substr(logged.rfind("ERROR: ")), "ERROR: Error reading file or unexpected end of file\n");
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST_F(OlderFileTest, AModelOnlyFileBecomesOneMainPage)
+{
+    std::unique_ptr<Program> loaded = LoadBytes(Model("V2.04"));
+    ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts().back());
+    EXPECT_THAT(Texts(), IsEmpty());
+    EXPECT_EQ(loaded->GetPages().getItemsInContainer(), 1);
+    Page* pMain = loaded->GetMainPage();
+    ASSERT_NE(pMain, nullptr);
+    EXPECT_STREQ(pMain->GetName(), "Main");
+    PowerBlock* pAlpha = pMain->FindPowerBlock("Sub$Alpha");
+    ASSERT_NE(pAlpha, nullptr);
+    EXPECT_EQ(pAlpha->GetX(), 562);
+    EXPECT_EQ(pAlpha->GetY(), 386);
+    EXPECT_TRUE(loaded->IsModified());
+    EXPECT_EQ(loaded->GetIDCounter(), 0);
+}

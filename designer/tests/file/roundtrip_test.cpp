@@ -1,0 +1,69 @@
+// A program through a save and a reload: every record kind, the ids and the
+// counter, and the file written again byte for byte.
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "filefixture.h"
+#include "objects/textnote.h"
+#include "uirsrc.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST_F(FileTest, EveryRecordKindSurvivesASaveAndReload)
+{
+    RichProgram();
+    const std::string first = PathOf("rich.ed");
+    ASSERT_EQ(Save(first), 1);
+    EXPECT_THAT(Texts(), IsEmpty());
+    EXPECT_FALSE(program->IsModified());
+    const long counter = program->GetIDCounter();
+
+    std::unique_ptr<Program> loaded = Load(first);
+    ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts()[0]);
+    EXPECT_THAT(Texts(), IsEmpty());
+    EXPECT_FALSE(loaded->IsModified());
+    EXPECT_EQ(loaded->GetIDCounter(), counter);
+    EXPECT_EQ(loaded->GetID(), program->GetID());
+    EXPECT_EQ(loaded->zoom, 70);
+    EXPECT_STREQ(loaded->properties.name, "Demo, app");
+    EXPECT_EQ(loaded->properties.appID, 42);
+    EXPECT_EQ(static_cast<unsigned char>(loaded->properties.telsetMaintPsswd3), 200);
+    EXPECT_STREQ(loaded->GetComment(), "What the program does,\r\nin two lines");
+
+    Page* pMain = loaded->GetMainPage();
+    ASSERT_NE(pMain, nullptr);
+    EXPECT_EQ(BlocksOf(*pMain), BlocksOf(*program->GetMainPage()));
+    PowerBlock* pHello = pMain->FindPowerBlock("Hello");
+    ASSERT_NE(pHello, nullptr);
+    EXPECT_STREQ(pHello->GetDescription(), "one, two\r\nthree~");
+    EXPECT_EQ(pHello->GetID(), program->FindPowerBlock("Hello")->GetID());
+    EXPECT_NE(pHello->GetHandle(), 0u);
+    EXPECT_NE(pMain->FindPowerBlock("ABlockNameOfThirtyCharacters12"), nullptr);
+    EXPECT_EQ(GotosOf(*pHello), GotosOf(*program->FindPowerBlock("Hello")));
+    ASSERT_FALSE(pHello->GetGotos().isEmpty());
+    auto& line = static_cast<Goto&>(*pHello->GetGotos().peekHead());
+    EXPECT_EQ(line.Segments().Count(), 3);
+    EXPECT_EQ(line.color, 3);
+    Page* pSub = loaded->FindPage("SubPage");
+    ASSERT_NE(pSub, nullptr);
+    EXPECT_EQ(pSub->GetKind(), 1);
+    EXPECT_STREQ(pSub->GetComment(), "The sub page, explained");
+    EXPECT_STREQ(pSub->FindPowerBlock("Inner")->GetDescription(), "a,b,,c");
+    ASSERT_EQ(pMain->GetTextNotes().getItemsInContainer(), 1);
+    auto& note = static_cast<QvTextUI&>(*pMain->GetTextNotes().peekHead());
+    ASSERT_NE(note.GetFontObject(), nullptr);
+    EXPECT_EQ(note.GetFontObject()->GetWeight(), 700);
+    EXPECT_TRUE(note.GetFontObject()->IsItalic());
+    EXPECT_STREQ(note.GetTextBase().GetText(), "Note, with\r\ntwo lines~");
+
+    // Saved again from the loaded program: the same bytes.
+    const std::string second = PathOf("again.ed");
+    ASSERT_EQ(SaveProgramFile(second.c_str(), *loaded, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
+
+    // A block made after the load gets an id above the stored counter.
+    PowerBlock* pNew = AddBlock(*pMain, 393, "Later", 500, 500);
+    EXPECT_EQ(pNew->GetID(), counter + 1);
+}
