@@ -14,5 +14,12 @@
 #define IDS_OBJ_NOMEM_SEGMENT 46
 #define IDS_OBJ_NOMEM_GROUPICON 47
 #define IDS_OBJ_NOMEM_BLOCKICON 48
+// The canvas's messages of the same string-table block (ids 48-63 are one
+// block, which only one resource file may hold).
+#define IDS_CANVAS_NOMEM_DISPLAY 49
+#define IDS_CANVAS_UNSUPPORTED_DRAG 54
+#define IDS_CANVAS_NOMEM_SCROLLBAR 55
+#define IDS_CANVAS_NOMEM_BAND 56
+#define IDS_CANVAS_NOMEM_BRANCHES 57
 #define IDS_OBJ_NOMOVE_ENDS 5102
 #define IDS_OBJ_NOJOIN 5103

@@ -46,6 +46,9 @@ public:
     // The block palette (table 0) and the palette of old block types (1).
     virtual Icons& GetBlockPalette() = 0;
     virtual Icons& GetOldBlockPalette() = 0;
+    // The default printer's context, which the printing page editor draws
+    // on; null when there is no printer.
+    virtual HDC GetDefaultPrinterDC() = 0;
 };
 
 // Message 2027 to the frame: with wParam -1 it forgets its current block.

@@ -59,6 +59,7 @@ public:
     }
     Icons& GetBlockPalette() override { return Palette(m_palette, m_table, 0); }
     Icons& GetOldBlockPalette() override { return Palette(m_oldPalette, m_oldTable, 1); }
+    HDC GetDefaultPrinterDC() override { return printerDC; }
 
     HWND frame;
     unsigned options = 0x1 | 0x10;  // the defaults: "Smart Routing", "Label Stub Gotos"
@@ -68,6 +69,7 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<bool> statusErrors;
     int titleUpdates = 0;
+    HDC printerDC = nullptr;  // the test's stand-in for the default printer
     BusyCount busy;  // the designer-wide count routing and file work hold
 
 private:
