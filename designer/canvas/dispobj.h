@@ -33,6 +33,15 @@ enum {
     ACT_CTRL_LEFT_DBLCLK = 7,
 };
 
+// The block metrics the page editor gives its block displays, in canvas
+// units: icon width W, label height H, label gap V, connector padding P.
+struct BlockMetrics {
+    int iconWidth;
+    int labelHeight;
+    int labelGap;
+    int connectorPadding;
+};
+
 // The canvas layers.
 enum { DISPLAY_LAYERS = 6 };
 

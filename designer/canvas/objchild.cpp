@@ -236,6 +236,28 @@ void ObjectChild::InvalidateDisplay(const DisplayObject& display)
     ::InvalidateRect(HWindow, &r, TRUE);
 }
 
+void ObjectChild::MoveDisplay(DisplayObject& display, const RECT& rect)
+{
+    const RECT& old = display.GetRect();
+    GridElement* pCell = m_grid.FindCell(old.left / m_grid.GetCellWidth(), old.top / m_grid.GetCellHeight());
+    bool inGrid = false;
+    if (pCell != nullptr) {
+        const InsertArray& displays = pCell->GetDisplays();
+        for (int i = 0; i < displays.Count() && !inGrid; ++i)
+            inGrid = &displays[i] == &display;
+    }
+    if (inGrid)
+        m_grid.Remove(display);
+    display.SetRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (inGrid)
+        m_grid.Add(display);
+}
+
+BlockMetrics ObjectChild::GetBlockMetrics()
+{
+    return {32, 14, 2, 4};
+}
+
 void ObjectChild::ClearDisplays()
 {
     m_grid.Empty();

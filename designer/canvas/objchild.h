@@ -145,6 +145,8 @@ public:
     virtual void Deselect(UIObject* pObject);
     virtual int IsEditor();
     virtual DisplayObject* CreateItemDisplay(UIObject* pItem, const RECT& rect);
+    // The page editor's sizes of a block's drawing.
+    virtual BlockMetrics GetBlockMetrics();
     virtual List* GetItems();
     // The page editor's: whether the pane is exactly one (notes' edits,
     // rubber bands), its text notes' edit controls, paste.
@@ -193,6 +195,8 @@ public:
     void AddDisplay(DisplayObject* pDisplay);
     void RemoveDisplay(int layer, int index, bool invalidate);
     void InvalidateDisplay(const DisplayObject& display);
+    // A display of this pane takes a new rectangle, and the grid follows.
+    void MoveDisplay(DisplayObject& display, const RECT& rect);
     void ClearDisplays();
 
     // The state displays and tests read.

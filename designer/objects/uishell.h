@@ -9,6 +9,8 @@
 
 class UIObject;
 class Icons;
+class Page;
+class TWindow;
 class Fonts;
 class Brushes;
 class Pens;
@@ -26,6 +28,12 @@ public:
     virtual void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) = 0;
     // The page windows' captions from their programs' file names.
     virtual void UpdateWindowTitles() = 0;
+    // The page window that shows the page, or null; the page the program
+    // shows next; a page window brought to the top; a new page window.
+    virtual TWindow* FindPageWindow(Page* pPage) = 0;
+    virtual void SetActivePage(Page* pPage) = 0;
+    virtual void ActivatePageWindow(TWindow* pWindow) = 0;
+    virtual void OpenPageWindow(Page* pPage) = 0;
     // GetFrameWindow: owner of the model's programs, receiver of message
     // 2027, and the window disabled while goto lines are routed.
 

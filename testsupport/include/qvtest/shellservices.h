@@ -39,6 +39,15 @@ public:
         statusErrors.push_back(bError);
     }
     void UpdateWindowTitles() override { ++titleUpdates; }
+    TWindow* FindPageWindow(Page* pPage) override
+    {
+        auto it = pageWindows.find(pPage);
+        pageCalls.push_back("find");
+        return it != pageWindows.end() ? it->second : nullptr;
+    }
+    void SetActivePage(Page*) override { pageCalls.push_back("set active page"); }
+    void ActivatePageWindow(TWindow*) override { pageCalls.push_back("activate"); }
+    void OpenPageWindow(Page*) override { pageCalls.push_back("open"); }
     HWND GetFrameWindow() override { return frame; }
     BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
@@ -69,6 +78,8 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<bool> statusErrors;
     int titleUpdates = 0;
+    std::map<Page*, TWindow*> pageWindows;  // the page windows the test pretends to have
+    std::vector<std::string> pageCalls;
     HDC printerDC = nullptr;  // the test's stand-in for the default printer
     BusyCount busy;  // the designer-wide count routing and file work hold
 
