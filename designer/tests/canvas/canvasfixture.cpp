@@ -230,3 +230,32 @@ std::string NameOfObject(const UIObject* pObject)
         return "object " + std::to_string(pObject->isA());
     }
 }
+
+// ---- MemoryCanvas ----
+
+MemoryCanvas::MemoryCanvas(int width, int height)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    m_hDC = ::CreateCompatibleDC(hScreen);
+    m_hBitmap = ::CreateCompatibleBitmap(hScreen, width, height);
+    ::ReleaseDC(nullptr, hScreen);
+    m_hOld = ::SelectObject(m_hDC, m_hBitmap);
+    RECT all = {0, 0, width, height};
+    ::FillRect(m_hDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+}
+
+MemoryCanvas::~MemoryCanvas()
+{
+    ::SelectObject(m_hDC, m_hOld);
+    ::DeleteObject(m_hBitmap);
+    ::DeleteDC(m_hDC);
+}
+
+int MemoryCanvas::Count(const RECT& area, COLORREF colour) const
+{
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            n += At(x, y) == colour ? 1 : 0;
+    return n;
+}

@@ -117,5 +117,23 @@ private:
     QvFaultHandlerObj* m_pOldHandler = nullptr;
 };
 
+// A white bitmap to draw displays on, one canvas unit a pixel.
+class MemoryCanvas {
+public:
+    MemoryCanvas(int width, int height);
+    ~MemoryCanvas();
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+    HDC Get() const { return m_hDC; }
+    COLORREF At(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+    // How many pixels of the rectangle have the colour.
+    int Count(const RECT& area, COLORREF colour) const;
+
+private:
+    HDC m_hDC;
+    HBITMAP m_hBitmap;
+    HGDIOBJ m_hOld;
+};
+
 // The name of what a display shows.
 std::string NameOfObject(const UIObject* pObject);
