@@ -130,6 +130,52 @@ int TestPane::PasteAt(POINT canvas, int kind)
     return ObjectChild::PasteAt(canvas, kind);
 }
 
+namespace {
+
+std::string PointText(int x, int y)
+{
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+}  // namespace
+
+int TestPane::QueryDrop(DragContext&, int, int)
+{
+    return dropAnswer;
+}
+
+void TestPane::BeginDrag(DragContext& context)
+{
+    log.push_back("begin drag of " + NameOfObject(context.dragged->GetObject()));
+}
+
+void TestPane::EndDrag(DragContext&, bool cancelled)
+{
+    log.push_back(cancelled ? "end drag cancelled" : "end drag");
+}
+
+void TestPane::Drop(DragContext&, int x, int y)
+{
+    log.push_back("drop at " + PointText(x, y));
+}
+
+void TestPane::Outline(DragContext&, BandList&, int x, int y)
+{
+    log.push_back("outline at " + PointText(x, y));
+}
+
+int TestPane::AddBlockFromPalette(PowerBlockIcon* pIcon, POINT canvas)
+{
+    log.push_back(std::string("add ") + pIcon->GetName() + " at " + PointText(canvas.x, canvas.y));
+    return 1;
+}
+
+int TestPane::MoveObjects(DragContext& context, POINT canvas)
+{
+    log.push_back("move " + NameOfObject(context.dragged->GetObject()) + " to " + PointText(canvas.x, canvas.y));
+    return 1;
+}
+
 // ---- CanvasTest ----
 
 void CanvasTest::SetUp()

@@ -71,6 +71,15 @@ public:
     UIObject* CreateTextNote() override;
     int PasteAt(POINT canvas, int kind) override;
     void SetupWindow() override;
+    // Drags and drops, logged; QueryDrop answers dropAnswer.
+    int QueryDrop(DragContext& context, int x, int y) override;
+    void BeginDrag(DragContext& context) override;
+    void EndDrag(DragContext& context, bool cancelled) override;
+    void Drop(DragContext& context, int x, int y) override;
+    void Outline(DragContext& context, BandList& bands, int x, int y) override;
+    int AddBlockFromPalette(PowerBlockIcon* pIcon, POINT canvas) override;
+    int MoveObjects(DragContext& context, POINT canvas) override;
+    int dropAnswer = DROP_NO_TARGET;
 
     // The scale of a character cell of that size.
     void UseCharCell(int width, int height) { SetScale(width, height); }
