@@ -180,6 +180,8 @@ int TestPane::MoveObjects(DragContext& context, POINT canvas)
 
 void CanvasTest::SetUp()
 {
+    // The block icons' bitmaps live in the bitmap module.
+    services.qvbmp = ::LoadLibraryA("qvbmp.dll");
     services.Register();
     m_pOldHandler = GetFaultHandler();
     SetFaultHandler(&handler);
@@ -210,6 +212,8 @@ void CanvasTest::TearDown()
     program.reset();
     SetFaultHandler(m_pOldHandler);
     services.Unregister();
+    if (services.qvbmp != nullptr)
+        ::FreeLibrary(services.qvbmp);
 }
 
 PowerBlock* CanvasTest::AddBlock(int type, const char* name, int x, int y)
