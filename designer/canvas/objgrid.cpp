@@ -131,12 +131,19 @@ void ObjectGrid::Empty()
     GridCollectState& collect = CollectState();
     collect.active = false;
     collect.result->flush(0);
+    m_cache.fill(nullptr);
     flush(1);
 }
 
 GridElement* ObjectGrid::FindCell(long column, long row) const
 {
-    return static_cast<GridElement*>(findMember(GridCell(column, row)));
+    GridElement*& slot = m_cache[CacheSlot(column, row)];
+    if (slot != nullptr && slot->GetColumn() == column && slot->GetRow() == row)
+        return slot;
+    auto* pCell = static_cast<GridElement*>(findMember(GridCell(column, row)));
+    if (pCell != nullptr)
+        slot = pCell;
+    return pCell;
 }
 
 void ObjectGrid::Add(DisplayObject& display)

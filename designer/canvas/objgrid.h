@@ -8,6 +8,8 @@
 
 #include <owl/btree.h>
 
+#include <array>
+
 #include "objects/goto.h"
 
 class DisplayList;
@@ -73,9 +75,19 @@ public:
     GridElement* FindCell(long column, long row) const;
 
 private:
+    // The cells found last, by a hash of their place: a hit test on a
+    // large page then costs what it costs on a small one. Cells leave the
+    // tree only when it is emptied, which empties this too.
+    static constexpr size_t kCellCache = 256;
+    static size_t CacheSlot(long column, long row)
+    {
+        return (static_cast<unsigned long>(column) * 31u + static_cast<unsigned long>(row) * 17u) % kCellCache;
+    }
+
     int m_cellWidth;
     int m_cellHeight;
     ObjectChild* m_pOwner;  // not owned
+    mutable std::array<GridElement*, kCellCache> m_cache{};
 };
 
 // Where a display of the layer goes in an array kept in layer order: after
