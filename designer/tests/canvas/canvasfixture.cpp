@@ -60,6 +60,11 @@ TestPane::TestPane(TWindow* pParent, UIShellServices& shell)
 {
 }
 
+TestPane::TestPane(TWindow* pParent, UIShellServices& shell, const PaneLayout& entry)
+    : ObjectChild(pParent, entry, shell)
+{
+}
+
 void TestPane::SetupWindow()
 {
     ObjectChild::SetupWindow();

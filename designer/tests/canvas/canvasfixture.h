@@ -61,6 +61,7 @@ public:
 class TestPane : public ObjectChild {
 public:
     TestPane(TWindow* pParent, UIShellServices& shell);
+    TestPane(TWindow* pParent, UIShellServices& shell, const PaneLayout& entry);
     int GetPaneType() override { return PANE_PAGE_CANVAS; }
     int IsEditor() override { return 1; }
     bool IsPageEditor() override { return true; }
