@@ -193,8 +193,10 @@ void ObjectChild::EvLButtonDown(UINT keys, const POINT& p)
         ::ClientToScreen(HWindow, &screen);
         auto* pTarget = dynamic_cast<ObjectChild*>(PaneAtScreenPoint(screen));
         if (pTarget != nullptr && pTarget->IsPageEditor()) {
+            POINT at = screen;
+            ::ScreenToClient(pTarget->GetHandle(), &at);
             ActivateProgramWindowOf(*pTarget);
-            PasteAt(c, 1);
+            PasteAt(DeviceToCanvas(at), 1);
         } else {
             PasteAt(c, 2);
         }

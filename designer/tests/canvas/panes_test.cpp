@@ -164,3 +164,73 @@ TEST_F(CanvasTest, BandsShowOnceMoveWithTheAnchorAndClear)
     EXPECT_EQ(bands.GetCount(), 0);
     EXPECT_EQ(bands.GetCanvas(), nullptr);
 }
+
+namespace {
+
+// The printing page editor's answer: its drawing goes to the printer.
+class PrintingPane : public TestPane {
+public:
+    using TestPane::TestPane;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == UM_QUERYDC)
+            return QUERYDC_CHILD_WINDOW | QUERYDC_OBJECT_CHILD | QUERYDC_PRINTER;
+        return TestPane::WindowProc(msg, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST_F(CanvasTest, APrintingPaneConvertsOnThePrintersContext)
+{
+    MemoryCanvas printer(10, 10);
+    ::SetMapMode(printer.Get(), MM_ANISOTROPIC);
+    ::SetWindowExtEx(printer.Get(), 100, 100, nullptr);
+    ::SetViewportExtEx(printer.Get(), 50, 50, nullptr);
+    frame->printerDC = printer.Get();
+    auto* printing = new PrintingPane(window, *frame);
+    ASSERT_TRUE(printing->Create());
+    EXPECT_EQ(printing->SendMessage(UM_QUERYDC), 0x1C);
+    const POINT c = printing->DeviceToCanvas(POINT{10, 20});
+    EXPECT_EQ(c.x, 20);
+    EXPECT_EQ(c.y, 40);
+    EXPECT_EQ(printing->GetDrawingDC(), printer.Get());
+    // The window's own pane keeps its own context.
+    const POINT own = pane->DeviceToCanvas(POINT{10, 20});
+    EXPECT_EQ(own.x, 10);
+    EXPECT_EQ(own.y, 20);
+    ::DestroyWindow(printing->GetHandle());
+    frame->printerDC = nullptr;
+}
+
+TEST_F(CanvasTest, AutoScrollMovesOneLineTowardsAPointOutsideThePane)
+{
+    const PaneLayout& entry = PaneLayoutTable.layouts[1].panes[1];
+    auto* bar = new ScrollBar(window, entry, *frame, false);
+    ASSERT_TRUE(bar->Create());
+    bar->SetRange(0, 100, 1, 10);
+    bar->GetControl()->SetPosition(5);
+    RECT client;
+    ::GetClientRect(pane->GetHandle(), &client);
+    const int below = client.bottom + 20;
+    struct Row {
+        const char* name;
+        int y;
+        int position;
+    } rows[] = {
+        {"below, moving down", below, 6},
+        {"further down", below + 5, 7},
+        {"below but moving up", below + 2, 7},
+        {"inside", 50, 7},
+        {"above, moving up", -20, 6},
+        {"above but moving down", -10, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pane->AutoScroll(40, row.y);
+        EXPECT_EQ(bar->GetPosition(), row.position);
+        EXPECT_EQ(pane->GetOrigin().y, row.position == 5 ? 0 : row.position);
+    }
+}
