@@ -25,13 +25,13 @@ const char* GotoTargetName(const Goto& line, bool definition)
     return pTarget->GetInfo() != nullptr && pTarget->GetInfo()->Name != nullptr ? pTarget->GetInfo()->Name : "";
 }
 
-HBRUSH NamedBrush(ObjectChild& canvas, const char* name)
+HBRUSH GotoNamedBrush(ObjectChild& canvas, const char* name)
 {
     const BrushObject* pBrush = canvas.Shell().GetBrushes().Find(name);
     return pBrush != nullptr ? pBrush->GetBrush() : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
 }
 
-HPEN NamedPen(ObjectChild& canvas, const char* name)
+HPEN GotoNamedPen(ObjectChild& canvas, const char* name)
 {
     const PenObject* pPen = canvas.Shell().GetPens().Find(name);
     return pPen != nullptr ? pPen->GetPen() : static_cast<HPEN>(::GetStockObject(BLACK_PEN));
@@ -71,7 +71,7 @@ void GotoBlockObject::draw(HDC hDC, const RECT*, const RECT* pClip)
     UseGdiObject font(hDC, pFont != nullptr ? pFont->GetFont() : nullptr);
     const RECT& r = m_rect;
     if (r.right - r.left == r.bottom - r.top) {
-        ::FillRect(hDC, &r, NamedBrush(canvas, selected ? "selected_gotoblock" : "normal_gotoblock"));
+        ::FillRect(hDC, &r, GotoNamedBrush(canvas, selected ? "selected_gotoblock" : "normal_gotoblock"));
         return;
     }
     const char* output = pConnector->GetOutputName();
@@ -197,7 +197,7 @@ void LineSegmentObject::draw(HDC hDC, const RECT*, const RECT*)
     ObjectChild& canvas = *GetCanvas();
     const bool selectedPen = IsGotoSelected() && !IsCanvasDragging();
     const char* pen = selectedPen ? "selected_goto" : IsStub() ? "stub_goto" : "normal_goto";
-    UseGdiObject use(hDC, NamedPen(canvas, pen));
+    UseGdiObject use(hDC, GotoNamedPen(canvas, pen));
     const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     const RECT& r = m_rect;
     if (m_horizontal) {
@@ -275,7 +275,7 @@ void LineBlockObject::draw(HDC hDC, const RECT*, const RECT*)
 {
     ObjectChild& canvas = *GetCanvas();
     if (IsGotoSelected() && !IsStub() && canvas.GetSecondClick() == 1 && !IsCanvasDragging())
-        ::FillRect(hDC, &m_rect, NamedBrush(canvas, "goto_line_block"));
+        ::FillRect(hDC, &m_rect, GotoNamedBrush(canvas, "goto_line_block"));
 }
 
 int LineBlockObject::action(int, int, int kind)
@@ -338,7 +338,7 @@ void LineLabelObject::draw(HDC hDC, const RECT*, const RECT* pClip)
     // The label fits its text at every drawing; the grid follows it.
     if (m_rect.right != m_rect.left + size.cx)
         canvas.MoveDisplay(*this, RECT{m_rect.left, m_rect.top, m_rect.left + size.cx, m_rect.bottom});
-    ::FillRect(hDC, &m_rect, NamedBrush(canvas, "goto_label_background"));
+    ::FillRect(hDC, &m_rect, GotoNamedBrush(canvas, "goto_label_background"));
     RECT clip = m_rect;
     UINT options = ETO_CLIPPED;
     RECT common;

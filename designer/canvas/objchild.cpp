@@ -20,7 +20,7 @@
 namespace {
 
 // The zoom percent of each step, 1 to 11.
-constexpr int kZoomSteps[12] = {0, 35, 37, 40, 44, 49, 55, 62, 70, 79, 89, 100};
+constexpr int kCanvasZoomSteps[12] = {0, 35, 37, 40, 44, 49, 55, 62, 70, 79, 89, 100};
 
 }  // namespace
 
@@ -125,14 +125,14 @@ int ObjectChild::SnapZoom()
         m_zoomStep = 1;
     } else if (m_zoomStep == 0) {
         for (int n = 11; n >= 1; --n) {
-            if (m_zoom == kZoomSteps[n]) {
+            if (m_zoom == kCanvasZoomSteps[n]) {
                 m_zoomStep = n;
                 break;
             }
-            if (n < 11 && m_zoom > kZoomSteps[n] && m_zoom < kZoomSteps[n + 1]) {
-                const int a = kZoomSteps[n];
+            if (n < 11 && m_zoom > kCanvasZoomSteps[n] && m_zoom < kCanvasZoomSteps[n + 1]) {
+                const int a = kCanvasZoomSteps[n];
                 m_zoomStep = m_zoom >= a + (n + 1) / 2 ? n + 1 : n;
-                m_zoom = kZoomSteps[m_zoomStep];
+                m_zoom = kCanvasZoomSteps[m_zoomStep];
                 break;
             }
         }

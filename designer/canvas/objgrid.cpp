@@ -31,13 +31,13 @@ struct GridCollectState {
     int index = 0;
 };
 
-GridScanState& ScanState()
+GridScanState& GridScan()
 {
     static GridScanState state;
     return state;
 }
 
-GridCollectState& CollectState()
+GridCollectState& GridCollect()
 {
     static GridCollectState state;
     if (state.result == nullptr) {
@@ -122,13 +122,13 @@ void ObjectGrid::Empty()
 {
     // A scan left open on this grid must not walk its freed cells; the
     // collected displays are the canvas's, which empties the grid first.
-    GridScanState& scan = ScanState();
+    GridScanState& scan = GridScan();
     if (scan.grid == this) {
         scan.active = false;
         scan.cell = nullptr;
         scan.grid = nullptr;
     }
-    GridCollectState& collect = CollectState();
+    GridCollectState& collect = GridCollect();
     collect.active = false;
     collect.result->flush(0);
     m_cache.fill(nullptr);
@@ -206,7 +206,7 @@ DisplayObject* ObjectGrid::HitTest(int x, int y) const
 
 DisplayObject* ObjectGrid::NextInRect(const RECT& rect)
 {
-    GridScanState& s = ScanState();
+    GridScanState& s = GridScan();
     if (!s.active || !SameGridRect(rect, s.rect)) {
         s.active = true;
         s.rect = rect;
@@ -252,7 +252,7 @@ DisplayObject* ObjectGrid::NextInRect(const RECT& rect)
 
 DisplayObject* ObjectGrid::CollectInRect(const RECT& rect)
 {
-    GridCollectState& s = CollectState();
+    GridCollectState& s = GridCollect();
     if (!s.active || !SameGridRect(rect, s.rect)) {
         s.active = true;
         s.rect = rect;

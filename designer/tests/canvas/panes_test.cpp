@@ -113,6 +113,7 @@ TEST_F(CanvasTest, AThumbDragScrollsTheCanvasWhenTheThumbIsLetGo)
     auto* bar = new ScrollBar(window, entry, *frame, false);
     ASSERT_TRUE(bar->Create());
     ASSERT_EQ(pane->GetScrollBarPane(false), bar) << "the bar bound itself to its canvas";
+    EXPECT_EQ(bar->SendMessage(UM_QUERYDC), 4) << "a plain pane";
     bar->SetRange(0, 100, 1, 10);
     // The canvas's unit, as a layout of items sets it.
     pane->SetScrollPosition(0, false);
