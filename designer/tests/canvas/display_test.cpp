@@ -96,24 +96,21 @@ TEST_F(CanvasTest, LabelColoursTakeCurrentThenBreakpointThenSelection)
 
 TEST_F(CanvasTest, TheIconFrameShowsTheFinishedStateWithoutNotifying)
 {
-    PowerBlock* open = AddBlock(393, "Open");  // a required prompt is missing
-    PowerBlock* end = nullptr;
-    for (ListIterator it(page->GetBlocks()); it;) {
-        auto& b = static_cast<PowerBlock&>(it++);
-        if (b.GetType() == PBT_END)
-            end = &b;
-    }
-    ASSERT_NE(end, nullptr);
+    PowerBlock* dial = AddBlock(408, "Dial");  // its one exit is required
+    PowerBlock* target = AddBlock(393, "Target", 300, 100);
+    PowerBlockObject* display = pane->ShowBlock(dial, RECT{20, 20, 140, 140});
     const COLORREF pink = RGB(255, 0, 255);
     const COLORREF grey = RGB(192, 192, 192);
     struct Row {
         const char* name;
-        PowerBlock* block;
+        bool connect;
         bool finished;
-    } rows[] = {{"unfinished", open, false}, {"finished", end, true}};
+    } rows[] = {{"its exit open", false, false}, {"the exit connected", true, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PowerBlockObject* display = pane->ShowBlock(row.block, RECT{20, 20, 140, 140});
+        if (row.connect) {
+            ASSERT_NE(dial->Connect(target, "Done", false), nullptr);
+        }
         frame->updates.clear();
         MemoryCanvas canvas(200, 200);
         display->draw(canvas.Get(), nullptr, nullptr);
@@ -121,7 +118,7 @@ TEST_F(CanvasTest, TheIconFrameShowsTheFinishedStateWithoutNotifying)
         const RECT topEdge = {icon.left + 1, icon.top, icon.right - 1, icon.top + 1};
         EXPECT_GT(canvas.Count(topEdge, row.finished ? grey : pink), (icon.right - icon.left) / 2);
         EXPECT_EQ(canvas.Count(topEdge, row.finished ? pink : grey), 0);
-        EXPECT_EQ(row.block->IsFinished(), row.finished) << "the model stored the state";
+        EXPECT_EQ(dial->IsFinished(), row.finished) << "the model stored the state";
         EXPECT_TRUE(frame->updates.empty()) << "drawing tells nobody";
     }
 }
