@@ -281,3 +281,48 @@ TEST_F(CanvasTest, APaletteLabelOfTwoWordsTakesTwoLines)
         EXPECT_TRUE(display.hitTest(60, display.GetBitmapRect().top + 1));
     }
 }
+
+TEST_F(CanvasTest, CtrlDoubleClickOnAPageLinkOpensItsPageOrElseItsProperties)
+{
+    Page* sub = new Page(program.get(), "Sub", 1, 0);
+    program->AddPage(sub);
+    ASSERT_EQ(sub->AddBeginBlocks(1), 1);
+    page->Activate();
+    IconInfoTable* group = ZelGetPagePowerBlocks(program->GetHandle(), 1);
+    ASSERT_NE(group, nullptr);
+    int error = 0;
+    auto* link = new PowerBlock(page, "Call", &group->Items[0], nullptr, 300, 300, &error, 0, 0, nullptr);
+    ASSERT_NE(link->GetHandle(), 0u);
+    page->AddPowerBlock(link);
+    ASSERT_EQ(link->GetType(), PBT_PAGE_LINK);
+    PowerBlockObject* display = pane->ShowBlock(link, RECT{100, 50, 180, 130});
+    const POINT icon = {(display->GetIconRect().left + display->GetIconRect().right) / 2,
+                        (display->GetIconRect().top + display->GetIconRect().bottom) / 2};
+    struct Row {
+        const char* name;
+        bool window;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {"no window shows the page", false, {"find", "open"}},
+        {"a window shows it", true, {"find", "set active page", "activate"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame->pageCalls.clear();
+        if (row.window)
+            frame->pageWindows[sub] = window;
+        DoubleClick(icon, MK_CONTROL);
+        EXPECT_EQ(frame->pageCalls, row.calls);
+    }
+    // With its page gone under that name, the block's properties open.
+    sub->SetName("Renamed");
+    frame->pageCalls.clear();
+    frame->updates.clear();
+    driver.Answer(IDCANCEL);
+    DoubleClick(icon, MK_CONTROL);
+    EXPECT_EQ(frame->pageCalls, std::vector<std::string>{});
+    ASSERT_FALSE(driver.Records().empty());
+    EXPECT_EQ(driver.Records()[0].caption, "Obsolete") << "the sheet of the link's block record";
+    ASSERT_FALSE(frame->updates.empty());
+    EXPECT_EQ(frame->updates.back().code, 1) << "cancelled: the block is redrawn";
+}
