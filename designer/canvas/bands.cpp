@@ -145,8 +145,7 @@ void BandList::Clear()
 
 BandList& GetBandList()
 {
-    CanvasProcess& process = GetCanvasProcess();
-    if (process.bands == nullptr)
-        process.bands = new BandList;
-    return *process.bands;
+    // One outline is drawn at a time in the process; it lives until exit.
+    static BandList bands;
+    return bands;
 }

@@ -35,8 +35,8 @@ ObjectChild::~ObjectChild()
     CanvasProcess& process = GetCanvasProcess();
     if (process.drag.source == this)
         process.drag = DragContext();
-    if (process.bands != nullptr && process.bands->GetCanvas() == this)
-        process.bands->Clear();
+    if (GetBandList().GetCanvas() == this)
+        GetBandList().Clear();
     m_selection.FlushQuietly(0, true);
     ClearDisplays();
 }

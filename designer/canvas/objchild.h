@@ -10,8 +10,6 @@
 
 #include <owl/window.h>
 
-#include <memory>
-
 #include "canvas/dispobj.h"
 #include "canvas/lists.h"
 #include "canvas/objgrid.h"
@@ -77,10 +75,9 @@ public:
 };
 
 // What the canvas shares with every other canvas of the process: the drag
-// context, the band list and the main frame it drags through.
+// context (the band list is bands.h's GetBandList).
 struct CanvasProcess {
     DragContext drag;
-    BandList* bands = nullptr;
 };
 CanvasProcess& GetCanvasProcess();
 
