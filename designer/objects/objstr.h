@@ -14,8 +14,14 @@
 #define IDS_OBJ_NOMEM_SEGMENT 46
 #define IDS_OBJ_NOMEM_GROUPICON 47
 #define IDS_OBJ_NOMEM_BLOCKICON 48
-// The design file's texts of this string block (48-63): one block lives in
-// one resource file, since the linker cannot merge two halves of a block.
+// Ids 48-63 are one string-table block, which only one resource file may
+// hold (the linker cannot merge two halves of a block): the canvas's
+// messages and the design file's texts live here with the objects' own.
+#define IDS_CANVAS_NOMEM_DISPLAY 49
+#define IDS_CANVAS_UNSUPPORTED_DRAG 54
+#define IDS_CANVAS_NOMEM_SCROLLBAR 55
+#define IDS_CANVAS_NOMEM_BAND 56
+#define IDS_CANVAS_NOMEM_BRANCHES 57
 #define IDS_OBJ_FILE_INCONSISTENT 58
 #define IDS_FILE_NAME_TOO_LONG 59
 #define IDS_OBJ_NOMOVE_ENDS 5102

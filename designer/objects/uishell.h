@@ -9,6 +9,8 @@
 
 class UIObject;
 class Icons;
+class Page;
+class TWindow;
 class Fonts;
 class Brushes;
 class Pens;
@@ -28,6 +30,12 @@ public:
     virtual void UpdateWindowTitles() = 0;
     // A batch run's error flag: set when a load logged an error line.
     virtual void SetBatchError() = 0;
+    // The page window that shows the page, or null; the page the program
+    // shows next; a page window brought to the top; a new page window.
+    virtual TWindow* FindPageWindow(Page* pPage) = 0;
+    virtual void SetActivePage(Page* pPage) = 0;
+    virtual void ActivatePageWindow(TWindow* pWindow) = 0;
+    virtual void OpenPageWindow(Page* pPage) = 0;
     // GetFrameWindow: owner of the model's programs, receiver of message
     // 2027, and the window disabled while goto lines are routed.
 
@@ -48,6 +56,9 @@ public:
     // The block palette (table 0) and the palette of old block types (1).
     virtual Icons& GetBlockPalette() = 0;
     virtual Icons& GetOldBlockPalette() = 0;
+    // The default printer's context, which the printing page editor draws
+    // on; null when there is no printer.
+    virtual HDC GetDefaultPrinterDC() = 0;
 };
 
 // Message 2027 to the frame: with wParam -1 it forgets its current block.

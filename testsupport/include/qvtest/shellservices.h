@@ -40,6 +40,15 @@ public:
     }
     void UpdateWindowTitles() override { ++titleUpdates; }
     void SetBatchError() override { ++batchErrors; }
+    TWindow* FindPageWindow(Page* pPage) override
+    {
+        auto it = pageWindows.find(pPage);
+        pageCalls.push_back("find");
+        return it != pageWindows.end() ? it->second : nullptr;
+    }
+    void SetActivePage(Page*) override { pageCalls.push_back("set active page"); }
+    void ActivatePageWindow(TWindow*) override { pageCalls.push_back("activate"); }
+    void OpenPageWindow(Page*) override { pageCalls.push_back("open"); }
     HWND GetFrameWindow() override { return frame; }
     BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
@@ -60,6 +69,7 @@ public:
     }
     Icons& GetBlockPalette() override { return Palette(m_palette, m_table, 0); }
     Icons& GetOldBlockPalette() override { return Palette(m_oldPalette, m_oldTable, 1); }
+    HDC GetDefaultPrinterDC() override { return printerDC; }
 
     HWND frame;
     unsigned options = 0x1 | 0x10;  // the defaults: "Smart Routing", "Label Stub Gotos"
@@ -70,6 +80,9 @@ public:
     std::vector<bool> statusErrors;
     int titleUpdates = 0;
     int batchErrors = 0;
+    std::map<Page*, TWindow*> pageWindows;  // the page windows the test pretends to have
+    std::vector<std::string> pageCalls;
+    HDC printerDC = nullptr;  // the test's stand-in for the default printer
     BusyCount busy;  // the designer-wide count routing and file work hold
 
 private:
