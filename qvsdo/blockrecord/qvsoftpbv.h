@@ -99,7 +99,10 @@ private:
     int m_nResPerm = 0;
     std::unique_ptr<DWORD[]> m_pOffsets;
     int m_nOffsets = 0;
-    // The rows of the outputs list, read through a record-set view.
+    // The rows of the outputs list, read through a record-set view; made on
+    // first read when the definition has the list.
+    QvObArray* Outputs();
+    BOOL m_bHasOutputs = FALSE;
     std::unique_ptr<QvOwnedArray<QvSoftRecMem>> m_pOutputs;
     char* m_pNotes = nullptr;
     // Read in place of an entry field's value buffer while it has none: the

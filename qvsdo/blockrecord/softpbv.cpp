@@ -115,7 +115,17 @@ void QvSoftRecPBV::PrepareField(WORD)
     m_nOffsets = nOffsets;
     if (!bOutputs)
         return;
-    m_pOutputs = SdoMake<QvOwnedArray<QvSoftRecMem>>(0, __LINE__);
+    m_bHasOutputs = TRUE;
+    m_pNotes = m_pBlock->GetNotes();
+}
+
+// The rows are made when the list is first read: most records (the finished
+// state after each change of a flow) never read it.
+QvObArray* QvSoftRecPBV::Outputs()
+{
+    if (!m_bHasOutputs || m_pOutputs != nullptr)
+        return m_pOutputs.get();
+    std::unique_ptr<QvOwnedArray<QvSoftRecMem>> pOutputs = SdoMake<QvOwnedArray<QvSoftRecMem>>(0, __LINE__);
     QvOutputDataStruct row;
     for (int nExit = 0; GetOutputData(nExit, row); ++nExit) {
         std::unique_ptr<QvSoftRecMem> pRow = SdoMake<QvSoftRecMem>(0, __LINE__, kOutputRowDef);
@@ -123,9 +133,10 @@ void QvSoftRecPBV::PrepareField(WORD)
         QvFieldValue(kRowConnection, pRow.get()).AssignText(row.connection);
         QvFieldValue(kRowVisible, pRow.get()).AssignInt16(row.visible);
         pRow->VerifyAndApply();
-        m_pOutputs->Adopt(std::move(pRow));
+        pOutputs->Adopt(std::move(pRow));
     }
-    m_pNotes = m_pBlock->GetNotes();
+    m_pOutputs = std::move(pOutputs);
+    return m_pOutputs.get();
 }
 
 int QvSoftRecPBV::GetOutputData(int nExit, QvOutputDataStruct& rRow)
@@ -161,7 +172,7 @@ void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
 {
     EnsurePrepared(wFieldId);
     if (wFieldId == kOutputsField)
-        return static_cast<QvObArray*>(m_pOutputs.get());
+        return Outputs();
     if (wFieldId == kNotesField)
         return m_pNotes;
     void* pCell = SymbolPtr(wFieldId);
