@@ -146,6 +146,8 @@ public:
     OutputBits expandedGroups;
 
 private:
+    // The property record of the block's type, its definition kept loaded.
+    WORD RecordID() const;
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
     void FreePrivateInfo();
     PowerBlockExit* GroupOutput(int nGroup) const;

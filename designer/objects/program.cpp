@@ -172,6 +172,14 @@ void Program::SetFileName(const char* pPath)
     m_pPath = DupText(pPath);
 }
 
+void Program::HoldRecordDefinition(WORD wDefId)
+{
+    for (const auto& pDef : m_recordDefs)
+        if (pDef->GetResId() == wDefId)
+            return;
+    m_recordDefs.emplace_back(QvSoftRecDef::GetDef(wDefId));
+}
+
 void Program::RefreshBlocksOfType(int nType)
 {
     for (ListIterator it(m_pages); it;) {

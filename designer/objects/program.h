@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "definitions/qvsdodef.h"
 #include "objects/uiobject.h"
+#include "reader/qvsdonew.h"
 #include "zelapi.h"
 
 class GroupIcon;
@@ -85,6 +87,11 @@ public:
     // model, then refreshes every page link and custom block.
     void UpdatePaletteGroups();
 
+    // Keeps the record definition loaded while the program lives. The
+    // definitions' cache frees a definition with its last record, and a
+    // block makes a record of its own after every change of the flow.
+    void HoldRecordDefinition(WORD wDefId);
+
     // The next id of the program's counter.
     long NextID() { return ++m_idCounter; }
     long GetIDCounter() const { return m_idCounter; }
@@ -124,4 +131,5 @@ private:
         std::string name;
     };
     std::vector<std::unique_ptr<ImportedInfo>> m_importedInfos;
+    std::vector<QvDefRef<QvSoftRecDef>> m_recordDefs;
 };
