@@ -67,8 +67,18 @@ QvSoftRecPBV::QvSoftRecPBV(WORD wDefId, QvDesignerBlock* pBlock, ZelHandleType h
 
 QvSoftRecPBV::~QvSoftRecPBV() = default;
 
+QvSoftRecPBV::BoundField* QvSoftRecPBV::FindBound(WORD wFieldId) const
+{
+    for (int i = 0; i < m_nOffsets; ++i)
+        if (m_pBound[i].wFieldId == wFieldId)
+            return &m_pBound[i];
+    return nullptr;
+}
+
 CString QvSoftRecPBV::MemberName(WORD wFieldId) const
 {
+    if (const BoundField* pBound = FindBound(wFieldId))
+        return pBound->member;
     QvStatement* pField = GetDef()->GetDataSection()->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE);
     QV_CHECK(pField->GetType()==SD_FIELD);
     CString name;
@@ -91,6 +101,7 @@ void QvSoftRecPBV::PrepareField(WORD)
     const int nBound = pData->CountWithStyle(QV_LIST_BODY, kModelBound);
     // One entry more, so that a record without model fields has a table too.
     std::unique_ptr<DWORD[]> pOffsets = NewArray<DWORD>(nBound + 1, __LINE__);
+    std::unique_ptr<BoundField[]> pFields = NewArray<BoundField>(nBound + 1, __LINE__);
     int nOffsets = 0;
     BOOL bOutputs = FALSE;
     for (int i = 0; i < nStatements; ++i) {
@@ -104,14 +115,18 @@ void QvSoftRecPBV::PrepareField(WORD)
         CString name;
         name.LoadString(pField->GetOptParamByStyle(kModelBound));
         const int nOffset = GetSymbolOffset(name);
-        pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
         const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, name);
+        pFields[nOffsets].wFieldId = wFieldId;
+        pFields[nOffsets].member = name;
+        pFields[nOffsets].bSymbolType = bType;
+        pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
         if (bType == kVoiceSentenceType)
             AddId(m_pVoiceFaxSoftID.get(), m_nVoiceFax, wFieldId);
         else if (bType == kResPermListType)
             AddId(m_pResPermSoftID.get(), m_nResPerm, wFieldId);
     }
     m_pOffsets = std::move(pOffsets);
+    m_pBound = std::move(pFields);
     m_nOffsets = nOffsets;
     if (!bOutputs)
         return;
@@ -202,10 +217,20 @@ int QvSoftRecPBV::GetTextLimit(WORD wFieldId)
 
 BYTE QvSoftRecPBV::NumberCellType(WORD wFieldId)
 {
-    if (GetMemRepresentation(wFieldId) != QVMEMREP_CHAR)
-        return 0;
-    const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, MemberName(wFieldId));
-    return bType == kIntegerType || bType == kSmallIntegerType ? bType : 0;
+    // The answer depends on the definition and the block type only: a
+    // model-bound field keeps it.
+    BoundField* pBound = FindBound(wFieldId);
+    if (pBound != nullptr && pBound->nNumberType >= 0)
+        return static_cast<BYTE>(pBound->nNumberType);
+    BYTE bNumber = 0;
+    if (GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
+        const BYTE bType =
+            pBound != nullptr ? pBound->bSymbolType : ZelSDOGetSymbolType(m_nBlockType, MemberName(wFieldId));
+        bNumber = bType == kIntegerType || bType == kSmallIntegerType ? bType : 0;
+    }
+    if (pBound != nullptr)
+        pBound->nNumberType = bNumber;
+    return bNumber;
 }
 
 int QvSoftRecPBV::GetCharCellSize(WORD wFieldId)
@@ -401,8 +426,9 @@ int QvSoftRecPBV::UpdateFinished()
     SetModified();
     if (!Verify(TRUE))
         nFinished = 0;
-    QvOutputDataStruct row;
-    for (int nExit = 0; nFinished && GetOutputData(nExit, row); ++nExit) {
+    // Only whether each exit applies and is connected counts here: the
+    // exit's row of the outputs list is not made.
+    for (int nExit = 0; nFinished && ZelSDOGetOutputDataName(m_nBlockType, nExit, m_hBlock) != nullptr; ++nExit) {
         const int nBits = ZelSDOIsOutputOptionalApplicable(m_nBlockType, m_hBlock, m_pBlock->GetExitLabel(nExit));
         if (!(nBits & ZEL_SDO_EXIT_MAY_BE_BLANK) && (nBits & ZEL_SDO_EXIT_APPLIES) && !(nBits & ZEL_SDO_EXIT_CONNECTED))
             nFinished = 0;
