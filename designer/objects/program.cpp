@@ -189,9 +189,18 @@ void Program::RefreshBlocksOfType(int nType)
     }
 }
 
+void Program::RetireIcons(GroupIcon& group)
+{
+    List& icons = group.GetIcons();
+    while (Object* pIcon = icons.peekHead()) {
+        icons.detach(*pIcon, 0);
+        m_retiredIcons.add(*pIcon);
+    }
+}
+
 void Program::RefillImportedGroup(GroupIcon& group)
 {
-    group.GetIcons().flush();
+    RetireIcons(group);
     TIListImp<char> names;
     names.OwnsElements(false);  // the model's texts
     ZelGetRLList(m_hProgram, &names);
@@ -235,6 +244,8 @@ void Program::RemoveImportedApplication()
 
 void Program::LoadImportedApplications()
 {
+    for (ListIterator it(m_imported); it;)
+        RetireIcons(static_cast<GroupIcon&>(it++));
     m_imported.flush();
     TIListImp<char> names;
     names.OwnsElements(false);  // the model's texts

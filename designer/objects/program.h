@@ -112,6 +112,8 @@ public:
 
 private:
     void RefillImportedGroup(GroupIcon& group);
+    // Moves the group's icons to the retired ones.
+    void RetireIcons(GroupIcon& group);
 
     UIShellServices& m_shell;
     uint8_t m_modified = 0;
@@ -131,5 +133,9 @@ private:
         std::string name;
     };
     std::vector<std::unique_ptr<ImportedInfo>> m_importedInfos;
+    // The icons of the imported-application group made before its last
+    // refill: a block keeps its icon until it is refreshed, so they too
+    // stay for the program's life.
+    List m_retiredIcons;  // owning
     std::vector<QvDefRef<QvSoftRecDef>> m_recordDefs;
 };
