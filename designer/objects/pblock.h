@@ -169,5 +169,18 @@ private:
     char m_emptyNotes[1] = {};  // the notes of a block without description
 };
 
+// The old and new names of a renamed SuperBlock or Verification Block page,
+// each in a buffer of 128 characters; an absent name gives an empty one.
+struct NamePair {
+    NamePair(const char* pOldName, const char* pNewName);
+    char oldName[128];
+    char newName[128];
+};
+// For Program::ForEachPage with a NamePair: RenamePageLink on every block.
+void RenamePageLinksOnPage(Page* pPage, void* pNamePair);
+// A page link to the old name is pointed at the new one, its definition
+// refreshed and its display objects rebuilt.
+void RenamePageLink(PowerBlock* pBlock, void* pNamePair);
+
 // A heap copy of a text, or null for null.
 char* DupText(const char* pText);

@@ -180,6 +180,12 @@ void Program::HoldRecordDefinition(WORD wDefId)
     m_recordDefs.emplace_back(QvSoftRecDef::GetDef(wDefId));
 }
 
+const char* Program::KeepText(const char* pText)
+{
+    m_keptTexts.emplace_back(DupText(pText != nullptr ? pText : ""));
+    return m_keptTexts.back().get();
+}
+
 void Program::RefreshBlocksOfType(int nType)
 {
     for (ListIterator it(m_pages); it;) {

@@ -92,6 +92,9 @@ public:
     // block makes a record of its own after every change of the flow.
     void HoldRecordDefinition(WORD wDefId);
 
+    // A copy of the text that lasts as long as the program.
+    const char* KeepText(const char* pText);
+
     // The next id of the program's counter.
     long NextID() { return ++m_idCounter; }
     long GetIDCounter() const { return m_idCounter; }
@@ -138,4 +141,6 @@ private:
     // stay for the program's life.
     List m_retiredIcons;  // owning
     std::vector<QvDefRef<QvSoftRecDef>> m_recordDefs;
+    // The new names given to the definitions of renamed pages' links.
+    std::vector<std::unique_ptr<char[]>> m_keptTexts;
 };
