@@ -9,6 +9,7 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "objects/uishell.h"
 #include "qvmsgbox.h"
 
 namespace {
@@ -321,4 +322,42 @@ void PowerBlock::RefreshInfo(bool bResetVisibility)
         if (bResetVisibility)
             ResetOutputVisibility();
     }
+}
+
+// ---- renaming a page's links ----
+
+NamePair::NamePair(const char* pOldName, const char* pNewName)
+{
+    ::lstrcpynA(oldName, pOldName != nullptr ? pOldName : "", sizeof oldName);
+    ::lstrcpynA(newName, pNewName != nullptr ? pNewName : "", sizeof newName);
+}
+
+void RenamePageLinksOnPage(Page* pPage, void* pNamePair)
+{
+    pPage->ForEachPowerBlock(RenamePageLink, pNamePair);
+}
+
+// Only page links name pages: a block of another kind whose custom or type
+// name happens to equal the page's is left alone, and so is every block
+// that does not link to the renamed page.
+void RenamePageLink(PowerBlock* pBlock, void* pNamePair)
+{
+    const NamePair& names = *static_cast<const NamePair*>(pNamePair);
+    if (pBlock->GetType() != PBT_PAGE_LINK)
+        return;
+    bool bLinked = false;
+    if (pBlock->GetCustomName() != nullptr && std::strcmp(pBlock->GetCustomName(), names.oldName) == 0) {
+        pBlock->SetCustomName(names.newName);
+        bLinked = true;
+    }
+    Program* pProgram = pBlock->getProgram();
+    PowerBlockInfo* pInfo = pBlock->GetInfo();
+    if (pInfo != nullptr && pInfo->Name != nullptr && std::strcmp(pInfo->Name, names.oldName) == 0) {
+        pInfo->Name = pProgram->KeepText(names.newName);
+        bLinked = true;
+    }
+    if (!bLinked)
+        return;
+    pBlock->RefreshInfo(true);
+    pProgram->Shell().BroadcastUpdate(pBlock, 2, 0);
 }

@@ -146,7 +146,7 @@ PowerBlock::~PowerBlock()
     SetID(-1);
     const bool bModel = m_hBlock != 0 && pProgram != nullptr && pProgram->PeekID() != -1 && m_nClipboardCopy == 0;
     if (bModel) {
-        QvSoftRecPBV record(GetPowerBlockTypeID(m_nType), this, m_hBlock, m_nType);
+        QvSoftRecPBV record(RecordID(), this, m_hBlock, m_nType);
         record.ReleaseItemRefs();
         record.ReleasePermissionRefs();
     }
@@ -211,9 +211,17 @@ BOOL PowerBlock::IsOutputShown(int nExit)
     return static_cast<GotoBlock&>(m_connectors[nExit]).shown != 0;
 }
 
+WORD PowerBlock::RecordID() const
+{
+    const WORD wDefId = GetPowerBlockTypeID(m_nType);
+    if (Program* pProgram = getProgram())
+        pProgram->HoldRecordDefinition(wDefId);
+    return wDefId;
+}
+
 int PowerBlock::UpdateFinished()
 {
-    QvSoftRecPBV record(GetPowerBlockTypeID(m_nType), this, m_hBlock, m_nType);
+    QvSoftRecPBV record(RecordID(), this, m_hBlock, m_nType);
     return record.UpdateFinished();
 }
 
@@ -238,7 +246,7 @@ int PowerBlock::Rename(const char* pName, int* pFailureKind)
 bool PowerBlock::EditProperties(bool* pChanged)
 {
     {
-        QvSoftRecPBV record(GetPowerBlockTypeID(m_nType), this, m_hBlock, m_nType);
+        QvSoftRecPBV record(RecordID(), this, m_hBlock, m_nType);
         if (record.EditInPropertySheet() == 1) {
             SetModified();
             record.UpdateFinished();

@@ -158,6 +158,8 @@ private:
     // The model's type and its definition: the palette's, or a private one
     // the model fills for a type no palette holds.
     void TakeModelDefinition(DesignFileState& state, int nModelType);
+    // The property record of the block's type, its definition kept loaded.
+    WORD RecordID() const;
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
     void FreePrivateInfo();
     PowerBlockExit* GroupOutput(int nGroup) const;
@@ -178,6 +180,19 @@ private:
     char* m_pName = nullptr;
     char m_emptyNotes[1] = {};  // the notes of a block without description
 };
+
+// The old and new names of a renamed SuperBlock or Verification Block page,
+// each in a buffer of 128 characters; an absent name gives an empty one.
+struct NamePair {
+    NamePair(const char* pOldName, const char* pNewName);
+    char oldName[128];
+    char newName[128];
+};
+// For Program::ForEachPage with a NamePair: RenamePageLink on every block.
+void RenamePageLinksOnPage(Page* pPage, void* pNamePair);
+// A page link to the old name is pointed at the new one, its definition
+// refreshed and its display objects rebuilt.
+void RenamePageLink(PowerBlock* pBlock, void* pNamePair);
 
 // A heap copy of a text, or null for null.
 char* DupText(const char* pText);

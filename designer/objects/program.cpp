@@ -172,6 +172,20 @@ void Program::SetFileName(const char* pPath)
     m_pPath = DupText(pPath);
 }
 
+void Program::HoldRecordDefinition(WORD wDefId)
+{
+    for (const auto& pDef : m_recordDefs)
+        if (pDef->GetResId() == wDefId)
+            return;
+    m_recordDefs.emplace_back(QvSoftRecDef::GetDef(wDefId));
+}
+
+const char* Program::KeepText(const char* pText)
+{
+    m_keptTexts.emplace_back(DupText(pText != nullptr ? pText : ""));
+    return m_keptTexts.back().get();
+}
+
 void Program::RefreshBlocksOfType(int nType)
 {
     for (ListIterator it(m_pages); it;) {
@@ -181,9 +195,18 @@ void Program::RefreshBlocksOfType(int nType)
     }
 }
 
+void Program::RetireIcons(GroupIcon& group)
+{
+    List& icons = group.GetIcons();
+    while (Object* pIcon = icons.peekHead()) {
+        icons.detach(*pIcon, 0);
+        m_retiredIcons.add(*pIcon);
+    }
+}
+
 void Program::RefillImportedGroup(GroupIcon& group)
 {
-    group.GetIcons().flush();
+    RetireIcons(group);
     TIListImp<char> names;
     names.OwnsElements(false);  // the model's texts
     ZelGetRLList(m_hProgram, &names);
@@ -227,6 +250,8 @@ void Program::RemoveImportedApplication()
 
 void Program::LoadImportedApplications()
 {
+    for (ListIterator it(m_imported); it;)
+        RetireIcons(static_cast<GroupIcon&>(it++));
     m_imported.flush();
     TIListImp<char> names;
     names.OwnsElements(false);  // the model's texts

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "definitions/qvsdodef.h"
 #include "objects/uiobject.h"
 #include "qvafx.h"
+#include "reader/qvsdonew.h"
 #include "zelapi.h"
 
 class GroupIcon;
@@ -89,6 +91,14 @@ public:
     // model, then refreshes every page link and custom block.
     void UpdatePaletteGroups();
 
+    // Keeps the record definition loaded while the program lives. The
+    // definitions' cache frees a definition with its last record, and a
+    // block makes a record of its own after every change of the flow.
+    void HoldRecordDefinition(WORD wDefId);
+
+    // A copy of the text that lasts as long as the program.
+    const char* KeepText(const char* pText);
+
     // The next id of the program's counter.
     long NextID() { return ++m_idCounter; }
     long GetIDCounter() const { return m_idCounter; }
@@ -113,6 +123,8 @@ public:
 
 private:
     void RefillImportedGroup(GroupIcon& group);
+    // Moves the group's icons to the retired ones.
+    void RetireIcons(GroupIcon& group);
 
     UIShellServices& m_shell;
     CString m_comment;
@@ -133,4 +145,11 @@ private:
         std::string name;
     };
     std::vector<std::unique_ptr<ImportedInfo>> m_importedInfos;
+    // The icons of the imported-application group made before its last
+    // refill: a block keeps its icon until it is refreshed, so they too
+    // stay for the program's life.
+    List m_retiredIcons;  // owning
+    std::vector<QvDefRef<QvSoftRecDef>> m_recordDefs;
+    // The new names given to the definitions of renamed pages' links.
+    std::vector<std::unique_ptr<char[]>> m_keptTexts;
 };

@@ -90,6 +90,17 @@ private:
     // number; 0 for any other field.
     BYTE NumberCellType(WORD wFieldId);
 
+    // What PrepareField learns of a model-bound field, so that each read
+    // of the field asks neither the string table nor the model again.
+    struct BoundField {
+        WORD wFieldId = 0;
+        CString member;                // the member's name in the block's data
+        BYTE bSymbolType = 0;          // the model's type of the member
+        signed char nNumberType = -1;  // NumberCellType, once asked
+    };
+    // The field's entry once prepared (the entries stay writable).
+    BoundField* FindBound(WORD wFieldId) const;
+
     QvDesignerBlock* m_pBlock;  // not owned
     ZelHandleType m_hBlock;
     int m_nBlockType;
@@ -98,8 +109,12 @@ private:
     std::unique_ptr<WORD[]> m_pResPermSoftID;
     int m_nResPerm = 0;
     std::unique_ptr<DWORD[]> m_pOffsets;
+    std::unique_ptr<BoundField[]> m_pBound;  // parallel to m_pOffsets
     int m_nOffsets = 0;
-    // The rows of the outputs list, read through a record-set view.
+    // The rows of the outputs list, read through a record-set view; made on
+    // first read when the definition has the list.
+    QvObArray* Outputs();
+    BOOL m_bHasOutputs = FALSE;
     std::unique_ptr<QvOwnedArray<QvSoftRecMem>> m_pOutputs;
     char* m_pNotes = nullptr;
     // Read in place of an entry field's value buffer while it has none: the

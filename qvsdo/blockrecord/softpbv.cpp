@@ -67,8 +67,18 @@ QvSoftRecPBV::QvSoftRecPBV(WORD wDefId, QvDesignerBlock* pBlock, ZelHandleType h
 
 QvSoftRecPBV::~QvSoftRecPBV() = default;
 
+QvSoftRecPBV::BoundField* QvSoftRecPBV::FindBound(WORD wFieldId) const
+{
+    for (int i = 0; i < m_nOffsets; ++i)
+        if (m_pBound[i].wFieldId == wFieldId)
+            return &m_pBound[i];
+    return nullptr;
+}
+
 CString QvSoftRecPBV::MemberName(WORD wFieldId) const
 {
+    if (const BoundField* pBound = FindBound(wFieldId))
+        return pBound->member;
     QvStatement* pField = GetDef()->GetDataSection()->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE);
     QV_CHECK(pField->GetType()==SD_FIELD);
     CString name;
@@ -91,6 +101,7 @@ void QvSoftRecPBV::PrepareField(WORD)
     const int nBound = pData->CountWithStyle(QV_LIST_BODY, kModelBound);
     // One entry more, so that a record without model fields has a table too.
     std::unique_ptr<DWORD[]> pOffsets = NewArray<DWORD>(nBound + 1, __LINE__);
+    std::unique_ptr<BoundField[]> pFields = NewArray<BoundField>(nBound + 1, __LINE__);
     int nOffsets = 0;
     BOOL bOutputs = FALSE;
     for (int i = 0; i < nStatements; ++i) {
@@ -104,18 +115,32 @@ void QvSoftRecPBV::PrepareField(WORD)
         CString name;
         name.LoadString(pField->GetOptParamByStyle(kModelBound));
         const int nOffset = GetSymbolOffset(name);
-        pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
         const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, name);
+        pFields[nOffsets].wFieldId = wFieldId;
+        pFields[nOffsets].member = name;
+        pFields[nOffsets].bSymbolType = bType;
+        pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
         if (bType == kVoiceSentenceType)
             AddId(m_pVoiceFaxSoftID.get(), m_nVoiceFax, wFieldId);
         else if (bType == kResPermListType)
             AddId(m_pResPermSoftID.get(), m_nResPerm, wFieldId);
     }
     m_pOffsets = std::move(pOffsets);
+    m_pBound = std::move(pFields);
     m_nOffsets = nOffsets;
     if (!bOutputs)
         return;
-    m_pOutputs = SdoMake<QvOwnedArray<QvSoftRecMem>>(0, __LINE__);
+    m_bHasOutputs = TRUE;
+    m_pNotes = m_pBlock->GetNotes();
+}
+
+// The rows are made when the list is first read: most records (the finished
+// state after each change of a flow) never read it.
+QvObArray* QvSoftRecPBV::Outputs()
+{
+    if (!m_bHasOutputs || m_pOutputs != nullptr)
+        return m_pOutputs.get();
+    std::unique_ptr<QvOwnedArray<QvSoftRecMem>> pOutputs = SdoMake<QvOwnedArray<QvSoftRecMem>>(0, __LINE__);
     QvOutputDataStruct row;
     for (int nExit = 0; GetOutputData(nExit, row); ++nExit) {
         std::unique_ptr<QvSoftRecMem> pRow = SdoMake<QvSoftRecMem>(0, __LINE__, kOutputRowDef);
@@ -123,9 +148,10 @@ void QvSoftRecPBV::PrepareField(WORD)
         QvFieldValue(kRowConnection, pRow.get()).AssignText(row.connection);
         QvFieldValue(kRowVisible, pRow.get()).AssignInt16(row.visible);
         pRow->VerifyAndApply();
-        m_pOutputs->Adopt(std::move(pRow));
+        pOutputs->Adopt(std::move(pRow));
     }
-    m_pNotes = m_pBlock->GetNotes();
+    m_pOutputs = std::move(pOutputs);
+    return m_pOutputs.get();
 }
 
 int QvSoftRecPBV::GetOutputData(int nExit, QvOutputDataStruct& rRow)
@@ -161,7 +187,7 @@ void* QvSoftRecPBV::GetFieldData(WORD wFieldId)
 {
     EnsurePrepared(wFieldId);
     if (wFieldId == kOutputsField)
-        return static_cast<QvObArray*>(m_pOutputs.get());
+        return Outputs();
     if (wFieldId == kNotesField)
         return m_pNotes;
     void* pCell = SymbolPtr(wFieldId);
@@ -191,10 +217,20 @@ int QvSoftRecPBV::GetTextLimit(WORD wFieldId)
 
 BYTE QvSoftRecPBV::NumberCellType(WORD wFieldId)
 {
-    if (GetMemRepresentation(wFieldId) != QVMEMREP_CHAR)
-        return 0;
-    const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, MemberName(wFieldId));
-    return bType == kIntegerType || bType == kSmallIntegerType ? bType : 0;
+    // The answer depends on the definition and the block type only: a
+    // model-bound field keeps it.
+    BoundField* pBound = FindBound(wFieldId);
+    if (pBound != nullptr && pBound->nNumberType >= 0)
+        return static_cast<BYTE>(pBound->nNumberType);
+    BYTE bNumber = 0;
+    if (GetMemRepresentation(wFieldId) == QVMEMREP_CHAR) {
+        const BYTE bType =
+            pBound != nullptr ? pBound->bSymbolType : ZelSDOGetSymbolType(m_nBlockType, MemberName(wFieldId));
+        bNumber = bType == kIntegerType || bType == kSmallIntegerType ? bType : 0;
+    }
+    if (pBound != nullptr)
+        pBound->nNumberType = bNumber;
+    return bNumber;
 }
 
 int QvSoftRecPBV::GetCharCellSize(WORD wFieldId)
@@ -390,8 +426,9 @@ int QvSoftRecPBV::UpdateFinished()
     SetModified();
     if (!Verify(TRUE))
         nFinished = 0;
-    QvOutputDataStruct row;
-    for (int nExit = 0; nFinished && GetOutputData(nExit, row); ++nExit) {
+    // Only whether each exit applies and is connected counts here: the
+    // exit's row of the outputs list is not made.
+    for (int nExit = 0; nFinished && ZelSDOGetOutputDataName(m_nBlockType, nExit, m_hBlock) != nullptr; ++nExit) {
         const int nBits = ZelSDOIsOutputOptionalApplicable(m_nBlockType, m_hBlock, m_pBlock->GetExitLabel(nExit));
         if (!(nBits & ZEL_SDO_EXIT_MAY_BE_BLANK) && (nBits & ZEL_SDO_EXIT_APPLIES) && !(nBits & ZEL_SDO_EXIT_CONNECTED))
             nFinished = 0;

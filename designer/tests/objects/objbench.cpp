@@ -1,7 +1,11 @@
 // Measures the object tree against the bare model calls it makes: 5,000
 // blocks on 50 pages with 5,000 gotos, UpdateGotos check-only over every
 // block (the frame runs it on each model notification), and destroying the
-// program. Run by hand: objbench [rounds].
+// program. The bare calls are replayed twice: the making calls alone, and
+// with the calls by which a new block's finished state is reported (each
+// exit asked whether it applies and is connected, which gives the model
+// block its own exit table, and the state stored). Run by hand:
+// objbench [rounds].
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -85,8 +89,9 @@ Times Designer(qvtest::RecordingShellServices& shell)
     return t;
 }
 
-// The same model calls without designer objects.
-Times Bare(HWND hFrame)
+// The same model calls without designer objects; with a definition, also
+// the finished-state calls of each new block of its type.
+Times Bare(HWND hFrame, const PowerBlockInfo* pFinished)
 {
     Times t;
     double t0 = Now();
@@ -99,7 +104,18 @@ Times Bare(HWND hFrame)
         pageBlocks.clear();
         for (int i = 0; i < kBlocksPerPage; ++i) {
             int error = 0;
-            pageBlocks.push_back(ZelCreatePowerBlock(kType, BlockName(p, i).c_str(), &error, nullptr));
+            const ZelHandleType hBlock = ZelCreatePowerBlock(kType, BlockName(p, i).c_str(), &error, nullptr);
+            pageBlocks.push_back(hBlock);
+            if (pFinished == nullptr)
+                continue;
+            int finished = 1;
+            for (int e = 0; ZelSDOGetOutputDataName(kType, e, hBlock) != nullptr; ++e) {
+                const int bits = ZelSDOIsOutputOptionalApplicable(kType, hBlock, pFinished->Exits[e].Label);
+                if (!(bits & ZEL_SDO_EXIT_MAY_BE_BLANK) && (bits & ZEL_SDO_EXIT_APPLIES) &&
+                    !(bits & ZEL_SDO_EXIT_CONNECTED))
+                    finished = 0;
+            }
+            ZelSDOSetIconFinished(hBlock, finished);
         }
         for (int i = 0; i < kBlocksPerPage; ++i) {
             const int next = (i + 1) % kBlocksPerPage;
@@ -131,18 +147,28 @@ int main(int argc, char** argv)
     qvtest::ScriptedServices services;
     services.Register();
     qvtest::RecordingShellServices shell(nullptr);
-    std::printf("%-8s %10s %10s %10s   (seconds; best of %d)\n", "", "make", "check", "destroy", rounds);
-    Times bestD{1e9, 1e9, 1e9}, bestB{1e9, 1e9, 1e9};
+    std::printf("%-10s %10s %10s %10s   (seconds; best of %d)\n", "", "make", "check", "destroy", rounds);
+    const PowerBlockInfo* pInfo = shell.GetBlockPalette().FindPowerBlockIcon(kType)->GetInfo();
+    auto best = [](const Times& a, const Times& b) {
+        return Times{std::min(a.make, b.make), std::min(a.check, b.check), std::min(a.destroy, b.destroy)};
+    };
+    Times bestD{1e9, 1e9, 1e9}, bestB{1e9, 1e9, 1e9}, bestF{1e9, 1e9, 1e9};
     for (int r = 0; r < rounds; ++r) {
-        const Times d = Designer(shell);
-        const Times b = Bare(nullptr);
-        bestD = {std::min(bestD.make, d.make), std::min(bestD.check, d.check), std::min(bestD.destroy, d.destroy)};
-        bestB = {std::min(bestB.make, b.make), std::min(bestB.check, b.check), std::min(bestB.destroy, b.destroy)};
+        bestD = best(bestD, Designer(shell));
+        bestB = best(bestB, Bare(nullptr, nullptr));
+        bestF = best(bestF, Bare(nullptr, pInfo));
     }
-    std::printf("%-8s %10.4f %10.4f %10.4f\n", "designer", bestD.make, bestD.check, bestD.destroy);
-    std::printf("%-8s %10.4f %10.4f %10.4f\n", "bare", bestB.make, bestB.check, bestB.destroy);
-    std::printf("%-8s %10.2f %10.2f %10.2f\n", "ratio", bestD.make / bestB.make, bestD.check / bestB.check,
-                bestD.destroy / bestB.destroy);
+    auto row = [](const char* name, const Times& t) {
+        std::printf("%-10s %10.4f %10.4f %10.4f\n", name, t.make, t.check, t.destroy);
+    };
+    auto ratio = [](const char* name, const Times& d, const Times& b) {
+        std::printf("%-10s %10.2f %10.2f %10.2f\n", name, d.make / b.make, d.check / b.check, d.destroy / b.destroy);
+    };
+    row("designer", bestD);
+    row("bare", bestB);
+    row("bare+state", bestF);
+    ratio("ratio", bestD, bestB);
+    ratio("ratio+st", bestD, bestF);
     services.Unregister();
     return 0;
 }

@@ -242,6 +242,51 @@ TEST_F(OutputsTest, ALinkToAMissingPageIsObsoletedUntilItsPageComes)
     EXPECT_EQ(pLink->GetIcon(), program->GetSuperBlockGroup()->FindPowerBlockIcon("Sub"));
 }
 
+TEST_F(OutputsTest, RenamingAPagePointsItsLinksAtTheNewName)
+{
+    NewPage(*program, "Sub", 1);
+    NewPage(*program, "Other", 1);
+    main->Activate();
+    program->UpdatePaletteGroups();
+    GroupIcon* pGroup = program->GetSuperBlockGroup();
+    ASSERT_NE(pGroup, nullptr);
+    auto link = [&](const char* page, const char* name) -> PowerBlock* {
+        PowerBlockIcon* pIcon = pGroup->FindPowerBlockIcon(page);
+        EXPECT_NE(pIcon, nullptr) << page;
+        if (pIcon == nullptr)
+            return nullptr;
+        int error = 0;
+        auto* pBlock = new PowerBlock(main, name, pIcon->GetInfo(), pIcon, 300, 300, &error, 0, 0, nullptr);
+        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
+        main->AddPowerBlock(pBlock);
+        return pBlock;
+    };
+    PowerBlock* pSub = link("Sub", "CallSub");
+    PowerBlock* pOther = link("Other", "CallOther");
+    ASSERT_TRUE(pSub != nullptr && pOther != nullptr);
+    PowerBlock* pPlain = AddBlock(*main, 393, "Sub_Announce");
+    pPlain->SetCustomName("Sub");  // not a link: left alone
+    shell->updates.clear();
+
+    NamePair names("Sub", "Renamed");
+    program->ForEachPage(RenamePageLinksOnPage, &names);
+    EXPECT_STREQ(pSub->GetCustomName(), "Renamed");
+    EXPECT_STREQ(pSub->GetInfo()->Name, "Renamed");
+    EXPECT_EQ(pSub->GetIcon(), pGroup->FindPowerBlockIcon("Renamed")) << "the link keeps its page's icon";
+    EXPECT_EQ(pSub->GetInfo()->BlockType, PBT_PAGE_LINK) << "not obsoleted";
+    EXPECT_STREQ(pOther->GetCustomName(), "Other");
+    EXPECT_STREQ(pOther->GetInfo()->Name, "Other");
+    EXPECT_STREQ(pPlain->GetCustomName(), "Sub");
+    ASSERT_EQ(shell->updates.size(), 1u);
+    EXPECT_EQ(shell->updates[0].object, pSub);
+    EXPECT_EQ(shell->updates[0].code, 2);
+    EXPECT_EQ(shell->updates[0].flags, 0);
+
+    const NamePair absent(nullptr, nullptr);
+    EXPECT_STREQ(absent.oldName, "");
+    EXPECT_STREQ(absent.newName, "");
+}
+
 TEST_F(OutputsTest, AnOrdinaryBlockRefreshesAPrivateDefinition)
 {
     PowerBlock* pBlock = AddBlock(*main, 393, "Hello");
