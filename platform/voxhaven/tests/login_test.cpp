@@ -381,6 +381,54 @@ TEST(PasswordEncoder, TokensAreStableAndFitALaunchLine) {
     }
 }
 
+// The key setting as one row gives it, and no setting once the row is done.
+// The run's other programs that encode take the same CTest lock.
+class PwdKeySetting {
+public:
+    PwdKeySetting(DWORD type, const std::string& bytes) {
+        if (type != REG_NONE) {
+            EXPECT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, VX_STANDIN_REGISTRY_KEY, VX_PWDKEY_VALUE, type, bytes.data(),
+                                      static_cast<DWORD>(bytes.size())),
+                      ERROR_SUCCESS);
+        }
+    }
+    ~PwdKeySetting() { RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, VX_STANDIN_REGISTRY_KEY, VX_PWDKEY_VALUE); }
+    PwdKeySetting(const PwdKeySetting&) = delete;
+    PwdKeySetting& operator=(const PwdKeySetting&) = delete;
+};
+
+// The token is the HMAC-SHA-256 of the password under the setting, or under
+// the built-in key without one; a setting that cannot be a key is refused,
+// never replaced by the built-in key.
+TEST(PasswordEncoder, TheKeyIsTheSettingOrTheBuiltInKeyWithoutOne) {
+    const std::string key = "the key of this installation";
+    const DWORD number = 7;
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+        const char* token;  // of "1234"; null: refused
+    } rows[] = {
+        {"no setting", REG_NONE, "", "D1EF128FF485E0EF2A85120CEDA5587A77A8DFD140C9508CC1F5E41A34150318"},
+        {"a key", REG_SZ, key + '\0', "F2D1A79BAE6FA1C16856BADADB6433B529035E116778FEB1DBAD3C25C0F36CE2"},
+        {"an empty text", REG_SZ, std::string(1, '\0'), nullptr},
+        {"a number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number), nullptr},
+        {"256 characters", REG_SZ, std::string(256, 'k') + '\0', nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        PwdKeySetting setting(row.type, row.bytes);
+        HRESULT hr = S_OK;
+        const std::string token = Encoded("1234", &hr);
+        if (row.token) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(token, row.token);
+        } else {
+            EXPECT_LT(hr, 0);
+            EXPECT_EQ(token, "");
+        }
+    }
+}
 
 // Runs last, being defined last in the program's one test file: what the
 // tests above did must have left no secret in the daemon's log or the
