@@ -354,6 +354,60 @@ TEST(CertificateService, ServesTheCertificateOnly) {
     ft->Release();
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The daemon checks the password while the bean connects to the directory:
+// when the bean cannot connect, the session the daemon made ends at once,
+// and the bean's own failure is the one reported.
+TEST(LauncherLogin, ALoginWhoseDirectoryConnectionFailsLeavesNoSession) {
+    const std::string servers = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\";
+    const std::string broken = std::string(kServer) + "-noreader";
+    HKEY from = nullptr, to = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (servers + kServer).c_str(), 0, KEY_READ, &from), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (servers + broken).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &to, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegCopyTreeA(from, nullptr, to), ERROR_SUCCESS);
+    const std::string missing = "Z:\\nonexistent\\reader.pw";
+    RegSetValueExA(to, "ReaderPasswordFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
+                   static_cast<DWORD>(missing.size() + 1));
+    RegCloseKey(from);
+    RegCloseKey(to);
+
+    IVxLDAPBean* reader = NewBean();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(LoginAs(reader, "", "2", ""), S_OK);
+    const std::string sessions = "(&(objectclass=VXSESSION)(usermailboxnum=" + std::string(kAdmin.mailbox) + "))";
+    std::vector<std::string> before, after;
+    ASSERT_EQ(Lines(reader, sessions, "sessionkind", "", &before), S_OK);
+    const std::string logPath = qvserver_test::TestServer::WindowsPath(Server().Setting("dir") + "/filestore.log");
+    const size_t logouts = Count(FileText(logPath), "LOGOUT by ");
+
+    IVxLDAPBean* bean = NewBean();
+    ASSERT_NE(bean, nullptr);
+    Bstr server(broken), cert(""), suffix(Server().Setting("suffix")), u(kAdmin.mailbox), l(kAdmin.location),
+        p(PasswordOf(kAdmin));
+    EXPECT_LT(bean->Login(1, server, 389, 636, cert, suffix, u, l, p, nullptr), 0);
+    const std::vector<Error> errors = LastErrors(bean);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text1, "NoCredentials");
+    Bstr got;
+    EXPECT_LT(bean->GetContextID(got.Out()), 0);
+    bean->Release();
+
+    // The bean waited for the logout, so both show now.
+    EXPECT_EQ(Count(FileText(logPath), "LOGOUT by "), logouts + 1);
+    ASSERT_EQ(Lines(reader, sessions, "sessionkind", "", &after), S_OK);
+    EXPECT_EQ(after, before);
+    reader->Release();
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (servers + broken).c_str());
+}
+
 std::string Encoded(const std::string& password, HRESULT* hr) {
     IVxPwdEncoder* encoder = Create<IVxPwdEncoder>(VX_PROGID_PWDENCODER, IID_IVxPwdEncoder, hr);
     if (!encoder)
