@@ -126,11 +126,13 @@ private:
     // anonymousToo: a search, which an anonymous login may make with
     // context none.
     bool CheckSession(BSTR contextId, HRESULT* hr, bool anonymousToo = false);
-    // The reader's connection to the server's directory; with SSL on, over
+    // The reader's connection to the mapping's directory; with SSL on, over
     // the checked secure connection to the mapping's ldaps host at sslPort.
     HRESULT ConnectReader(const std::string& server, int sslPort, const std::string& certFolder, LDAP** ld);
-    // The daemon checks the password and makes the session.
-    HRESULT PasswordLogin(LDAP* ld, const std::string& user, const std::string& location, const std::string& password);
+    // The daemon checks the password and makes the session; the reader's
+    // connection is made meanwhile.
+    HRESULT PasswordLogin(const std::string& server, int sslPort, const std::string& certFolder,
+                          const std::string& user, const std::string& location, const std::string& password);
     HRESULT Resume(LDAP* ld, const std::string& user, const std::string& location, const std::string& context);
     // Sends one request to the daemon in this session; the reply's failure
     // becomes the error collection.
@@ -206,23 +208,23 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long sslPort, BSTR certFolder, 
     Disconnect();
     if (ctx.empty() && pwd == " ")
         return Done("Login", Fail("UnknownContext", "no context id to resume"));
+    std::string why;
+    if (!ReadMapping(srv, &m_mapping, &why))
+        return Done("Login", Fail("UnknownServer", why));
+    if (ctx.empty() && !(user.empty() && pwd.empty()))
+        return Done("Login", PasswordLogin(srv, static_cast<int>(sslPort), Ansi(certFolder), user, location, pwd));
     LDAP* ld = nullptr;
     const HRESULT hr = ConnectReader(srv, static_cast<int>(sslPort), Ansi(certFolder), &ld);
     if (FAILED(hr))
         return Done("Login", hr);
-    if (ctx.empty() && user.empty() && pwd.empty()) {
+    if (ctx.empty()) {
         m_ld = ld;  // anonymous: the reader's connection without a session
         return Done("Login", S_OK);
     }
-    if (ctx.empty())
-        return Done("Login", PasswordLogin(ld, user, location, pwd));
     return Done("Login", Resume(ld, user, location, ctx));
 }
 
 HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::string& certFolder, LDAP** out) {
-    std::string why;
-    if (!ReadMapping(srv, &m_mapping, &why))
-        return Fail("UnknownServer", why);
     std::string host = m_mapping.ldapHost;
     int ldapPort = m_mapping.ldapPort;
     std::string readerPassword;
@@ -266,11 +268,36 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
     return S_OK;
 }
 
-HRESULT LDAPBean::PasswordLogin(LDAP* ld, const std::string& user, const std::string& location,
-                                const std::string& password) {
+// A session that the daemon made for a login that failed afterwards ends at
+// once; the login's own error stays the one reported.
+void EndUnusedSession(DaemonLink& link) {
+    DaemonReply reply, ended;
+    if (!link.ReadReply(&reply) || (reply.code != 0 && reply.code != kPasswordExpired) || reply.values.empty() ||
+        !PlainContextId(reply.values[0]))
+        return;
+    if (link.Connect(reply.values[0], "32", &ended) && ended.code == 0)
+        link.Request({"LOGOUT"}, &ended);
+}
+
+HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::string& certFolder,
+                                const std::string& user, const std::string& location, const std::string& password) {
     DaemonLink link(m_mapping.daemonPort);
+    const std::vector<std::string> login = {"LOGIN", user, location, password};
+    // Without SSL the daemon checks the password while the reader's
+    // connection is made. With SSL the password goes nowhere before the
+    // server's certificate has been checked.
+    bool sent = !m_ssl && link.Ok() && link.Send(login);
+    LDAP* ld = nullptr;
+    const HRESULT connected = ConnectReader(srv, sslPort, certFolder, &ld);
+    if (FAILED(connected)) {
+        if (sent)
+            EndUnusedSession(link);
+        return connected;
+    }
+    if (!sent)
+        sent = link.Ok() && link.Send(login);
     DaemonReply reply;
-    if (!link.Ok() || !link.Request({"LOGIN", user, location, password}, &reply)) {
+    if (!sent || !link.ReadReply(&reply)) {
         ldap_unbind(ld);
         return Fail("ServerUnreachable", link.Error());
     }

@@ -109,6 +109,10 @@ bool DaemonLink::ReadFields(std::vector<std::string>* fields) {
 }
 
 bool DaemonLink::Request(const std::vector<std::string>& fields, DaemonReply* reply) {
+    return Send(fields) && ReadReply(reply);
+}
+
+bool DaemonLink::Send(const std::vector<std::string>& fields) {
     if (m_socket == INVALID_SOCKET)
         return false;
     const std::string frame = filestore::EncodeFrame(fields);
@@ -119,6 +123,10 @@ bool DaemonLink::Request(const std::vector<std::string>& fields, DaemonReply* re
             return Fail("the connection to the server's daemon broke while sending");
         sent += static_cast<size_t>(r);
     }
+    return true;
+}
+
+bool DaemonLink::ReadReply(DaemonReply* reply) {
     std::vector<std::string> f;
     if (!ReadFields(&f))
         return false;

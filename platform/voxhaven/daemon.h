@@ -33,6 +33,10 @@ public:
 
     // Sends a request and reads its reply; false when the connection failed.
     bool Request(const std::vector<std::string>& fields, DaemonReply* reply);
+    // The two halves of a request, for a caller that works while the daemon
+    // answers.
+    bool Send(const std::vector<std::string>& fields);
+    bool ReadReply(DaemonReply* reply);
     // The CONNECT that opens a session on this connection; context may be
     // empty (the suffix only).
     bool Connect(const std::string& context, const std::string& code, DaemonReply* reply);

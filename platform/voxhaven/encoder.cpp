@@ -1,6 +1,6 @@
 // "Voxhaven.PwdEncoder": the upper-case hex HMAC-SHA-256 of the password
-// under the stand-in's key (HKLM "SOFTWARE\Quorvane\Voxhaven\StandIn", value
-// PwdKey, a text; a built-in default when absent). Hex has no blank or
+// under the key setting PwdKey (HKLM "SOFTWARE\Quorvane\Voxhaven\StandIn",
+// a text; a built-in key when the value is absent). Hex has no blank or
 // colon, so the token travels on a launch line as it is.
 #include "comobject.h"
 #include "settings.h"
@@ -16,16 +16,24 @@ namespace vx {
 
 namespace {
 
-const char kKeyPath[] = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn";
-const char kDefaultKey[] = "Voxhaven stand-in password key";
+const char kDefaultPwdKey[] = "Voxhaven stand-in password key";
 
-std::string Key() {
+// The key setting, or the built-in key when the value is absent; false when
+// it is there but unusable (not a text, empty, over 255 characters), so that
+// a mistyped key never gives tokens under the built-in one silently.
+bool PwdKey(std::string* key) {
     char text[256];
     DWORD size = sizeof text;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, kKeyPath, "PwdKey", RRF_RT_REG_SZ, nullptr, text, &size) == ERROR_SUCCESS &&
-        text[0])
-        return text;
-    return kDefaultKey;
+    const LSTATUS status =
+        RegGetValueA(HKEY_LOCAL_MACHINE, VX_STANDIN_REGISTRY_KEY, VX_PWDKEY_VALUE, RRF_RT_REG_SZ, nullptr, text, &size);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
+        *key = kDefaultPwdKey;
+        return true;
+    }
+    if (status != ERROR_SUCCESS || !text[0])
+        return false;
+    *key = text;
+    return true;
 }
 
 // False when the system cannot hash.
@@ -63,8 +71,12 @@ public:
         if (!pEncoded)
             return E_POINTER;
         *pEncoded = nullptr;
-        std::string token;
-        if (!Hmac(Key(), Ansi(password), &token)) {
+        std::string key, token;
+        if (!PwdKey(&key)) {
+            Trace("PwdEncoder::Encode -> the " VX_PWDKEY_VALUE " setting is not a usable key");
+            return E_FAIL;
+        }
+        if (!Hmac(key, Ansi(password), &token)) {
             Trace("PwdEncoder::Encode -> the system cannot hash");
             return E_FAIL;
         }

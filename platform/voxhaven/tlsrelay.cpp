@@ -271,7 +271,11 @@ void TlsRelay::Relay() {
     std::string received = m_extra;
     std::vector<char> buffer(m_sizes.cbHeader + m_sizes.cbMaximumMessage + m_sizes.cbTrailer);
     bool open = true;
+    // Every record that has come whole is decrypted, and what they hold goes
+    // to the LDAP client in one send (an answer is often two records).
+    std::string plain;
     auto decrypt = [&]() -> bool {
+        plain.clear();
         while (!received.empty()) {
             SecBuffer b[4] = {{static_cast<ULONG>(received.size()), SECBUFFER_DATA, &received[0]},
                               {0, SECBUFFER_EMPTY, nullptr},
@@ -280,19 +284,19 @@ void TlsRelay::Relay() {
             SecBufferDesc desc = {SECBUFFER_VERSION, 4, b};
             const SECURITY_STATUS status = DecryptMessage(&m_context, &desc, 0, nullptr);
             if (status == SEC_E_INCOMPLETE_MESSAGE)
-                return true;
+                break;
             if (status != SEC_E_OK)
                 return false;
             std::string extra;
             for (SecBuffer& x : b) {
-                if (x.BufferType == SECBUFFER_DATA && x.cbBuffer && !SendAll(local, static_cast<char*>(x.pvBuffer), x.cbBuffer))
-                    return false;
+                if (x.BufferType == SECBUFFER_DATA && x.cbBuffer)
+                    plain.append(static_cast<char*>(x.pvBuffer), x.cbBuffer);
                 if (x.BufferType == SECBUFFER_EXTRA)
                     extra.assign(received.end() - x.cbBuffer, received.end());
             }
-            received = extra;
+            received.swap(extra);
         }
-        return true;
+        return plain.empty() || SendAll(local, plain.data(), plain.size());
     };
     open = decrypt();
     while (open && !m_stop) {

@@ -10,11 +10,37 @@
 
 namespace filestore {
 
+namespace {
+
+bool Broken(ULONG rc) {
+    return rc == LDAP_SERVER_DOWN || rc == LDAP_UNAVAILABLE || rc == LDAP_CONNECT_ERROR || rc == LDAP_TIMEOUT;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Value arrays that outlive the call that passes them.
+struct Values {
+    explicit Values(const std::vector<std::string>& v) {
+        for (const std::string& s : v)
+            ptrs.push_back(const_cast<PCHAR>(s.c_str()));
+        ptrs.push_back(nullptr);
+    }
+    std::vector<PCHAR> ptrs;
+};
+
+}  // namespace
+
 Directory::Directory(const std::string& host, int port, const std::string& dn, const std::string& password)
     : host_(host), port_(port), dn_(dn), password_(password) {}
 
 Directory::~Directory() {
     Drop();
+    if (checker_)
+        ldap_unbind(static_cast<LDAP*>(checker_));
 }
 
 void Directory::Drop() {
@@ -43,16 +69,31 @@ bool Directory::Bound(unsigned long* code) {
     return true;
 }
 
+// The checks share one connection that does nothing but bind: each bind
+// replaces the last one's identity, and a new connection per check cost more
+// than the check.
 unsigned long Directory::CheckPassword(const std::string& dn, const std::string& password) {
     if (password.empty())
         return LDAP_INVALID_CREDENTIALS;
-    LDAP* ld = ldap_initA(const_cast<PCHAR>(host_.c_str()), static_cast<ULONG>(port_));
-    if (!ld)
-        return LDAP_SERVER_DOWN;
-    ULONG version = LDAP_VERSION3;
-    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
-    const ULONG rc = ldap_simple_bind_sA(ld, const_cast<PCHAR>(dn.c_str()), const_cast<PCHAR>(password.c_str()));
-    ldap_unbind(ld);
+    std::lock_guard<std::mutex> lock(checkerMutex_);
+    ULONG rc = LDAP_SERVER_DOWN;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!checker_) {
+            LDAP* ld = ldap_initA(const_cast<PCHAR>(host_.c_str()), static_cast<ULONG>(port_));
+            if (!ld)
+                return LDAP_SERVER_DOWN;
+            ULONG version = LDAP_VERSION3;
+            ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+            checker_ = ld;
+        }
+        rc = ldap_simple_bind_sA(static_cast<LDAP*>(checker_), const_cast<PCHAR>(dn.c_str()),
+                                 const_cast<PCHAR>(password.c_str()));
+        if (!Broken(rc))
+            return rc;
+        // The directory was stopped and started again: a new connection.
+        ldap_unbind(static_cast<LDAP*>(checker_));
+        checker_ = nullptr;
+    }
     return rc;
 }
 
@@ -61,29 +102,6 @@ std::string DirEntry::Get(const std::string& name) const {
     return it == attributes.end() || it->second.empty() ? std::string() : it->second[0];
 }
 
-namespace {
-
-bool Broken(ULONG rc) {
-    return rc == LDAP_SERVER_DOWN || rc == LDAP_UNAVAILABLE || rc == LDAP_CONNECT_ERROR || rc == LDAP_TIMEOUT;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Value arrays that outlive the call that passes them.
-struct Values {
-    explicit Values(const std::vector<std::string>& v) {
-        for (const std::string& s : v)
-            ptrs.push_back(const_cast<PCHAR>(s.c_str()));
-        ptrs.push_back(nullptr);
-    }
-    std::vector<PCHAR> ptrs;
-};
-
-}  // namespace
 
 // One operation, made again once on a new connection when the old one broke
 // (the directory was stopped and started again).

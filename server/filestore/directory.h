@@ -75,6 +75,8 @@ private:
     std::string dn_;
     std::string password_;
     void* ld_ = nullptr;
+    std::mutex checkerMutex_;
+    void* checker_ = nullptr;  // the password checks' connection
 };
 
 // Whether a context id can go into a filter as it is: no filter

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -60,10 +61,21 @@ int g_ldapPort = 0;
 std::mutex g_logMutex;
 std::atomic<unsigned> g_nextConnection{1};
 
+HANDLE g_log = INVALID_HANDLE_VALUE;
+
+// The log stays open, readable by the tests, and each line is written at
+// once: opening it for every line cost more than a login's request.
 void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    std::ofstream out(g_dir + "\\filestore.log", std::ios::app);
-    out << line << "\n";
+    if (g_log == INVALID_HANDLE_VALUE)
+        g_log = CreateFileA((g_dir + "\\filestore.log").c_str(), FILE_APPEND_DATA,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (g_log == INVALID_HANDLE_VALUE)
+        return;
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(g_log, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 std::string FirstLine(const std::string& path) {
@@ -76,6 +88,8 @@ std::string FirstLine(const std::string& path) {
 // Codes of the daemon's own refusals; the server's codes (3, 60656 ...) and
 // LDAP's pass as they are.
 constexpr int kRefused = 1;
+// The most a connection reads at once.
+constexpr std::size_t kReadAhead = 64 * 1024;
 
 enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed };
 
@@ -128,6 +142,8 @@ private:
     SOCKET s_;
     unsigned id_;
     State state_ = State::New;
+    std::string in_;  // bytes received and not yet read, from inAt_ on
+    std::size_t inAt_ = 0;
     std::string user_;  // the session's user
     std::string sessionHash_;  // the session's entry is named by it
     std::string kind_;  // the session's kind
@@ -138,6 +154,13 @@ private:
 ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline) {
     std::size_t got = 0;
     while (got < n) {
+        if (inAt_ < in_.size()) {
+            const std::size_t take = std::min(n - got, in_.size() - inAt_);
+            memcpy(buf + got, in_.data() + inAt_, take);
+            inAt_ += take;
+            got += take;
+            continue;
+        }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline)
             return ReadResult::TimedOut;
@@ -151,12 +174,16 @@ ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLO
             return ReadResult::Failed;
         if (ready == 0)
             continue;  // the deadline is checked again
-        const int r = recv(s_, buf + got, static_cast<int>(n - got), 0);
+        // What has come is taken whole, so that a frame's head and body
+        // need not be asked for one by one.
+        in_.resize(kReadAhead);
+        inAt_ = 0;
+        const int r = recv(s_, &in_[0], static_cast<int>(in_.size()), 0);
+        in_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
         if (r == 0)
             return (got == 0 && !started) ? ReadResult::Closed : ReadResult::Cut;
         if (r < 0)
             return WSAGetLastError() == WSAETIMEDOUT ? ReadResult::TimedOut : ReadResult::Failed;
-        got += static_cast<std::size_t>(r);
     }
     return ReadResult::Ok;
 }

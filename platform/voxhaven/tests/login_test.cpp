@@ -354,6 +354,60 @@ TEST(CertificateService, ServesTheCertificateOnly) {
     ft->Release();
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The daemon checks the password while the bean connects to the directory:
+// when the bean cannot connect, the session the daemon made ends at once,
+// and the bean's own failure is the one reported.
+TEST(LauncherLogin, ALoginWhoseDirectoryConnectionFailsLeavesNoSession) {
+    const std::string servers = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\";
+    const std::string broken = std::string(kServer) + "-noreader";
+    HKEY from = nullptr, to = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (servers + kServer).c_str(), 0, KEY_READ, &from), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (servers + broken).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &to, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegCopyTreeA(from, nullptr, to), ERROR_SUCCESS);
+    const std::string missing = "Z:\\nonexistent\\reader.pw";
+    RegSetValueExA(to, "ReaderPasswordFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
+                   static_cast<DWORD>(missing.size() + 1));
+    RegCloseKey(from);
+    RegCloseKey(to);
+
+    IVxLDAPBean* reader = NewBean();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(LoginAs(reader, "", "2", ""), S_OK);
+    const std::string sessions = "(&(objectclass=VXSESSION)(usermailboxnum=" + std::string(kAdmin.mailbox) + "))";
+    std::vector<std::string> before, after;
+    ASSERT_EQ(Lines(reader, sessions, "sessionkind", "", &before), S_OK);
+    const std::string logPath = qvserver_test::TestServer::WindowsPath(Server().Setting("dir") + "/filestore.log");
+    const size_t logouts = Count(FileText(logPath), "LOGOUT by ");
+
+    IVxLDAPBean* bean = NewBean();
+    ASSERT_NE(bean, nullptr);
+    Bstr server(broken), cert(""), suffix(Server().Setting("suffix")), u(kAdmin.mailbox), l(kAdmin.location),
+        p(PasswordOf(kAdmin));
+    EXPECT_LT(bean->Login(1, server, 389, 636, cert, suffix, u, l, p, nullptr), 0);
+    const std::vector<Error> errors = LastErrors(bean);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text1, "NoCredentials");
+    Bstr got;
+    EXPECT_LT(bean->GetContextID(got.Out()), 0);
+    bean->Release();
+
+    // The bean waited for the logout, so both show now.
+    EXPECT_EQ(Count(FileText(logPath), "LOGOUT by "), logouts + 1);
+    ASSERT_EQ(Lines(reader, sessions, "sessionkind", "", &after), S_OK);
+    EXPECT_EQ(after, before);
+    reader->Release();
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (servers + broken).c_str());
+}
+
 std::string Encoded(const std::string& password, HRESULT* hr) {
     IVxPwdEncoder* encoder = Create<IVxPwdEncoder>(VX_PROGID_PWDENCODER, IID_IVxPwdEncoder, hr);
     if (!encoder)
@@ -381,6 +435,54 @@ TEST(PasswordEncoder, TokensAreStableAndFitALaunchLine) {
     }
 }
 
+// The key setting as one row gives it, and no setting once the row is done.
+// The run's other programs that encode take the same CTest lock.
+class PwdKeySetting {
+public:
+    PwdKeySetting(DWORD type, const std::string& bytes) {
+        if (type != REG_NONE) {
+            EXPECT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, VX_STANDIN_REGISTRY_KEY, VX_PWDKEY_VALUE, type, bytes.data(),
+                                      static_cast<DWORD>(bytes.size())),
+                      ERROR_SUCCESS);
+        }
+    }
+    ~PwdKeySetting() { RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, VX_STANDIN_REGISTRY_KEY, VX_PWDKEY_VALUE); }
+    PwdKeySetting(const PwdKeySetting&) = delete;
+    PwdKeySetting& operator=(const PwdKeySetting&) = delete;
+};
+
+// The token is the HMAC-SHA-256 of the password under the setting, or under
+// the built-in key without one; a setting that cannot be a key is refused,
+// never replaced by the built-in key.
+TEST(PasswordEncoder, TheKeyIsTheSettingOrTheBuiltInKeyWithoutOne) {
+    const std::string key = "the key of this installation";
+    const DWORD number = 7;
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+        const char* token;  // of "1234"; null: refused
+    } rows[] = {
+        {"no setting", REG_NONE, "", "D1EF128FF485E0EF2A85120CEDA5587A77A8DFD140C9508CC1F5E41A34150318"},
+        {"a key", REG_SZ, key + '\0', "F2D1A79BAE6FA1C16856BADADB6433B529035E116778FEB1DBAD3C25C0F36CE2"},
+        {"an empty text", REG_SZ, std::string(1, '\0'), nullptr},
+        {"a number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number), nullptr},
+        {"256 characters", REG_SZ, std::string(256, 'k') + '\0', nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        PwdKeySetting setting(row.type, row.bytes);
+        HRESULT hr = S_OK;
+        const std::string token = Encoded("1234", &hr);
+        if (row.token) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(token, row.token);
+        } else {
+            EXPECT_LT(hr, 0);
+            EXPECT_EQ(token, "");
+        }
+    }
+}
 
 // Runs last, being defined last in the program's one test file: what the
 // tests above did must have left no secret in the daemon's log or the

@@ -3,6 +3,8 @@
 // othername; serverctl made it at start).
 #include "vxtest.h"
 
+#include "ldapclient.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,6 +60,27 @@ std::string CertFolder(bool install) {
     return folder;
 }
 
+// The requests slapd has started so far, by its monitor, of every kind a
+// login or a search sends. Unbinds are left out: one from a connection
+// closed earlier may still come in.
+long StartedRequests(qvserver_test::LdapClient& monitor) {
+    const qvserver_test::SearchResult r = monitor.Search("cn=Operations,cn=Monitor", "(objectclass=*)", {"monitorOpInitiated"});
+    EXPECT_EQ(r.code, static_cast<ULONG>(LDAP_SUCCESS));
+    long started = 0;
+    int kinds = 0;
+    for (const qvserver_test::Entry& e : r.entries) {
+        const std::vector<std::string> dn = qvserver_test::Values(e, "(dn)");
+        const std::vector<std::string> count = qvserver_test::Values(e, "monitoropinitiated");
+        if (dn.empty() || count.empty() || lstrcmpiA(dn[0].c_str(), "cn=Operations,cn=Monitor") == 0 ||
+            lstrcmpiA(dn[0].c_str(), "cn=Unbind,cn=Operations,cn=Monitor") == 0)
+            continue;
+        started += std::atol(count[0].c_str());
+        ++kinds;
+    }
+    EXPECT_GT(kinds, 0) << "the monitor counts no kind of request";
+    return started;
+}
+
 HRESULT SecureLogin(IVxLDAPBean* bean, const std::string& folder, int sslPort) {
     Bstr server(kTlsServer), cert(folder), sfx(Server().Setting("suffix")), user(""), location("2"), password("");
     EXPECT_EQ(bean->SetSSL(1), S_OK);
@@ -77,12 +100,24 @@ TEST(SecureDirectory, TheCertificateIsCheckedBeforeAnyLdapByte) {
         {"the server's certificate installed", true, true, RefusalWhenInstalled()},
         {"no certificate folder", false, true, 60815},
     };
+    // The writer reads slapd's counts on a connection of its own.
+    qvserver_test::LdapClient monitor("127.0.0.1", Server().LdapPort());
+    ASSERT_EQ(monitor.Bind(Server().Setting("writer_dn"), Server().Secret("writer_password_file")),
+              static_cast<ULONG>(LDAP_SUCCESS));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
         ASSERT_NE(bean, nullptr);
         const std::string folder = CertFolder(row.install);
+        const long before = StartedRequests(monitor);
         const HRESULT hr = SecureLogin(bean, row.folder ? folder : std::string(), sslPort);
+        // The count's own search is the one request between the two reads
+        // unless the login sent its bind.
+        const long sent = StartedRequests(monitor) - before - 1;
+        if (row.refusal != 0)
+            EXPECT_EQ(sent, 0) << "a refused secure connection sent requests to the directory";
+        else
+            EXPECT_GT(sent, 0) << "the accepted connection's bind is not counted: the count shows nothing";
         if (row.refusal == 0) {
             EXPECT_EQ(hr, S_OK);
             std::vector<std::string> lines;

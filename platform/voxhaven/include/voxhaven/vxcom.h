@@ -128,7 +128,11 @@ struct IVxFileTransfer : public IDispatch {
 
 // "Voxhaven.PwdEncoder": the token that stands for a typed password on the
 // designer's launch line. The same password gives the same token; nothing
-// turns a token back into its password.
+// turns a token back into its password. Its key is the setting below (a
+// text of 1-255 characters); without it a built-in key is used, and a
+// setting that is there but unusable makes Encode fail.
+#define VX_STANDIN_REGISTRY_KEY "SOFTWARE\\Quorvane\\Voxhaven\\StandIn"
+#define VX_PWDKEY_VALUE "PwdKey"
 struct IVxPwdEncoder : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Encode(BSTR password, BSTR* pEncoded) = 0;  // 7
 };
