@@ -38,7 +38,7 @@ function(qv_module target)
     # In a batch every file is an included one, where GCC flags a type of the
     # file's own anonymous namespace used by a test's class (a fixture), as it
     # would in a header; the main file of its own unit it accepts.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
   # The binaries carry no debug information, which would be mapped at every
   # start (about half the memory of a program at start under Wine); it is kept
