@@ -1,5 +1,26 @@
 # Build rules shared by every module.
 
+# Unity batches: each module compiles its .cpp files QV_UNITY_BATCH at a time as
+# one unit, so that the Windows and standard headers are parsed once a batch
+# rather than once a file. A file-local name is therefore shared with the other
+# files of its batch: a helper that two files need lives in one header, and a
+# file-local helper's name is specific to its file. What cannot join a batch
+# opts out with qv_no_unity.
+set(QV_UNITY ON CACHE BOOL "Compile each module's sources in unity batches")
+set(QV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+
+# qv_no_unity(<target>) keeps a whole target out of unity batches;
+# qv_no_unity(<target> <file>...) only those files of it (of the current
+# source directory), each then compiled alone. Before or after qv_module.
+function(qv_no_unity target)
+  if(ARGN)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  else()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF QV_NO_UNITY ON)
+  endif()
+endfunction()
+
 # Our own code builds with every warning as an error; the ANSI API throughout.
 function(qv_module target)
   # Response tables keep handlers of many signatures in one member-pointer
@@ -11,6 +32,14 @@ function(qv_module target)
     target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
   endif()
   target_compile_definitions(${target} PRIVATE _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT NOMINMAX WIN32_LEAN_AND_MEAN)
+  get_target_property(alone ${target} QV_NO_UNITY)
+  if(QV_UNITY AND NOT alone)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+    # In a batch every file is an included one, where GCC flags a type of the
+    # file's own anonymous namespace used by a test's class (a fixture), as it
+    # would in a header; the main file of its own unit it accepts.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
   # The binaries carry no debug information, which would be mapped at every
   # start (about half the memory of a program at start under Wine); it is kept
   # beside each one in NAME.debug, which debuggers find through the link.

@@ -53,11 +53,6 @@ static_assert(offsetof(QvResPermEntry, count) == 16, "");
 
 namespace {
 
-int Offline()
-{
-    return QV_OK;
-}
-
 // The array a record's handle names. A handle that names nothing, where one
 // was given, is the caller's fault and is said.
 bool ResolveGiven(QvArrayHandle handle, const void** ppArray, const char* lpszExport)
@@ -102,7 +97,7 @@ int __cdecl QvFileOpen(const QvAppRequest* pRequest, QvAppRecord* pRecord)
 
 int __cdecl QvFileOpenOnRecovery(const QvRecoveryRecord* pRecovery)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         if (pRecovery == nullptr) {
             LogMessage(LOG_ERRORS, "QvFileOpenOnRecovery, no record\n");
             return QV_OK;
@@ -127,7 +122,7 @@ int __cdecl QvFileOpenOnRecovery(const QvRecoveryRecord* pRecovery)
 
 int __cdecl QvFileClose(int customerId, int applicationId)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
         return app == nullptr ? static_cast<int>(QV_ERR_NOT_OPEN) : app->fileClose();
     });
@@ -135,7 +130,7 @@ int __cdecl QvFileClose(int customerId, int applicationId)
 
 int __cdecl QvFileImport(const QvAppListRecord* pList)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app =
             pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
         if (app == nullptr)
@@ -150,7 +145,7 @@ int __cdecl QvFileImport(const QvAppListRecord* pList)
 
 int __cdecl QvGetDataFromFS(const QvAppListRecord* pList)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app =
             pList != nullptr ? QvFlowsmithApp::find(pList->customerId, pList->applicationId) : nullptr;
         if (app == nullptr)
@@ -169,7 +164,7 @@ int __cdecl QvGetDataFromFS(const QvAppListRecord* pList)
 
 int __cdecl QvResPermUsed(int customerId, int applicationId, const QvAppListRecord* pList)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
         if (app == nullptr)
             return static_cast<int>(QV_ERR_NOT_OPEN);
@@ -183,7 +178,7 @@ int __cdecl QvResPermUsed(int customerId, int applicationId, const QvAppListReco
 
 int __cdecl QvGetResPermDataFromFS(int customerId, int applicationId, const QvResPermEntry* pEntries)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
         if (app == nullptr)
             return static_cast<int>(QV_OK);
@@ -198,7 +193,7 @@ int __cdecl QvGetResPermDataFromFS(int customerId, int applicationId, const QvRe
 
 int __cdecl QvFileProperties(QvAppRecord* pRecord)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app =
             pRecord != nullptr ? QvFlowsmithApp::find(pRecord->customerId, pRecord->applicationId) : nullptr;
         return app == nullptr ? static_cast<int>(QV_ERR_NOT_OPEN) : app->setProperties(pRecord);

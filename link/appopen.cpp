@@ -19,10 +19,6 @@
 
 namespace {
 
-// The versions before this one were stored by the previous designer
-// version.
-const int32_t kFirstCurrentVersion = 50100;
-
 bool AskYesNo(UINT nIDPrompt)
 {
     return AfxMessageBox(nIDPrompt, MB_YESNO | MB_ICONQUESTION) == IDYES;

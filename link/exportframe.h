@@ -21,6 +21,12 @@ int MapDirectoryErrors(int result);
 
 enum class Mapping { None, DirectoryErrors };
 
+// The offline action of an export that offline does nothing and succeeds.
+inline int OfflineOk()
+{
+    return QV_OK;
+}
+
 // Runs the offline action when the session is offline, else the body; no
 // exception leaves. Line is the caller's, for the log.
 template <class Offline, class Body>

@@ -33,6 +33,16 @@ enum {
 // The system service whose entry an application has.
 const int32_t QV_SYSTEM_SERVICE = 3;
 
+// The versions before this one were stored by the previous designer
+// version; the designer hides them itself.
+const int32_t kFirstCurrentVersion = 50100;
+
+// Results of an item's import or recording beyond qvlink.h's. A conversion's
+// refusals say what was wrong with the caller's file.
+const int kNoMediaType = 30;
+const int kBadFile = 57;
+const int kUnsupportedFile = 71;
+
 // The state table's lookup: true when a row matches the key (it becomes the
 // table's current row). The table's own lookup unless a test stands in.
 using QvStateRowFinder = bool (*)(const QvAppState& key);

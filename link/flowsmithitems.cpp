@@ -24,11 +24,6 @@ namespace {
 const int32_t kFaxPagesOffset = 10000;
 const int32_t kFaxVoiceOffset = 20000;
 
-// Results of an import or a recording beyond qvlink.h's.
-const int kNoMediaType = 30;
-const int kBadFile = 57;
-const int kUnsupportedFile = 71;
-
 // The converter's codes of TIFF files of a format it does not take.
 const int kTiffUnsupportedFirst = 43828;
 const int kTiffUnsupportedLast = 43841;

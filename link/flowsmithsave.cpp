@@ -27,10 +27,6 @@
 
 namespace {
 
-// The versions before this one were stored by the previous designer
-// version; the designer hides them itself.
-const int32_t kFirstCurrentVersion = 50100;
-
 const int kCommitFailed = 31;        // the commit of the profile failed
 const int kOpenElsewhere = 31;       // save as onto another open application
 const int kExportIncomplete = 32;    // an incomplete application cannot be exported

@@ -10,18 +10,8 @@
 
 namespace {
 
-const int kNoMediaType = 30;
-// A conversion's refusals say what was wrong with the caller's file; no
-// directory error that an earlier call left behind stands in for them.
-const int kBadFile = 57;
-const int kUnsupportedFile = 71;
-
-int Offline()
-{
-    return QV_OK;
-}
-
-// Only the server's refusals are mapped to its "full" codes.
+// Only the server's refusals are mapped to its "full" codes: no directory
+// error that an earlier call left behind stands in for a conversion's refusal.
 int MapServerErrors(int result)
 {
     return result == QV_OK || result == kBadFile || result == kUnsupportedFile ? result : MapDirectoryErrors(result);
@@ -47,7 +37,7 @@ extern "C" {
 
 int __cdecl QvManipulateItem(int customerId, int applicationId, int operation, const QvItemRecord* pItem)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvManipulateItem", &app);
         if (result != QV_OK)
@@ -66,7 +56,7 @@ int __cdecl QvManipulateItem(int customerId, int applicationId, int operation, c
 
 int __cdecl QvRecordVoiceItem(int customerId, int applicationId, const QvItemRecord* pItem)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvRecordVoiceItem", &app);
         return MapServerErrors(result != QV_OK ? result : app->recordVoice(pItem->itemId, pItem->mediaType));
@@ -75,7 +65,7 @@ int __cdecl QvRecordVoiceItem(int customerId, int applicationId, const QvItemRec
 
 int __cdecl QvImportVoiceItem(int customerId, int applicationId, const QvItemRecord* pItem, const char* lpszWavPath)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvImportVoiceItem", &app);
         return MapServerErrors(
@@ -85,7 +75,7 @@ int __cdecl QvImportVoiceItem(int customerId, int applicationId, const QvItemRec
 
 int __cdecl QvImportFaxItem(int customerId, int applicationId, const QvItemRecord* pItem, const char* lpszTiffPath)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvImportFaxItem", &app);
         return MapServerErrors(
@@ -97,7 +87,7 @@ int __cdecl QvCutCopyPasteItem(int operation, int sourceCustomerId, int sourceAp
                                const QvItemRecord* pSourceItem, int targetCustomerId, int targetApplicationId,
                                const QvItemRecord* pTargetItem)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         QvFlowsmithApp* source = QvFlowsmithApp::find(sourceCustomerId, sourceApplicationId);
         // A source that is not open is read for this call alone, outside the
         // open list.

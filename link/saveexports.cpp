@@ -24,11 +24,6 @@ const int kExportIncomplete = 32;
 
 enum { OP_SAVE = 11, OP_EXPORT = 12, OP_UNDO_EXPORT = 13 };
 
-int Offline()
-{
-    return QV_OK;
-}
-
 // Each of these exports starts with no directory failure kept, so that
 // what it maps is its own.
 void ForgetDirectoryErrors()
@@ -106,7 +101,7 @@ int __cdecl QvFileNew(const QvAppRequest* pRequest, QvAppRecord* pRecord)
 
 int __cdecl QvFileSave(int customerId, int applicationId, int complete, int operation, QvAppRecord* pRecord)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         ForgetDirectoryErrors();
         QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
         if (app == nullptr)
@@ -151,7 +146,7 @@ int __cdecl QvFileSave(int customerId, int applicationId, int complete, int oper
 int __cdecl QvFileSaveAs(int customerId, int applicationId, int complete, int newCustomerId, int newApplicationId,
                          const char* lpszNewName, int newVolumeId, int passed, QvAppRecord* pRecord)
 {
-    return FramedExport(Mapping::None, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
         ForgetDirectoryErrors();
         QvFlowsmithApp* app = QvFlowsmithApp::find(customerId, applicationId);
         if (app == nullptr)
@@ -168,7 +163,7 @@ int __cdecl QvFileSaveAs(int customerId, int applicationId, int complete, int ne
 
 int __cdecl QvFileDelete(int customerId, int applicationId, const char* lpszName, int passed)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, Offline, [&]() -> int {
+    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
         ForgetDirectoryErrors();
         return QvFlowsmithApp::fileDelete(customerId, applicationId, lpszName, passed);
     });

@@ -2,6 +2,7 @@
 // result codes of its failures.
 #include <qbss/qbssseam.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -40,8 +41,9 @@ TEST_F(EncryptTest, OnlineGivesThePasswordLibrarysFormOfEachText)
         ASSERT_EQ(QBss_PwdEncrypt(text, direct.data()), QBSS_OK);
         EXPECT_EQ(form, direct) << "the link adds no algorithm of its own";
         EXPECT_TRUE(seen.insert(form).second) << "two texts gave the same form";
+        // The text's first eight bytes, zero-filled after a shorter one.
         char plain[8] = {};
-        std::strncpy(plain, text, sizeof(plain));
+        std::memcpy(plain, text, std::min(std::strlen(text), sizeof(plain)));
         EXPECT_NE(std::memcmp(form.data(), plain, 8), 0);
     }
 }

@@ -6,15 +6,12 @@
 
 #include <owl/module.h>
 
+#include "moduleinstance.h"
+
 #include <cstring>
 #include <vector>
 
 namespace {
-
-HINSTANCE InstanceOf(const TModule* module)
-{
-    return module && module->GetHandle() ? module->GetHandle() : ::GetModuleHandleA(nullptr);
-}
 
 // The pop-up that holds the Cascade command: the client lists the children there.
 HMENU WindowMenuOf(HMENU menu)

@@ -5,17 +5,14 @@
 
 #include <owl/module.h>
 
+#include "moduleinstance.h"
+
 #include <algorithm>
 
 namespace {
 
 // The sheet whose PropertySheetA call is running on this thread.
 thread_local TPropertySheet* t_running = nullptr;
-
-HINSTANCE InstanceOf(const TModule* module)
-{
-    return module && module->GetHandle() ? module->GetHandle() : ::GetModuleHandleA(nullptr);
-}
 
 }  // namespace
 

@@ -21,12 +21,6 @@ namespace vx {
 
 namespace {
 
-std::string Hr(HRESULT hr) {
-    char text[16];
-    wsprintfA(text, "0x%08lx", static_cast<unsigned long>(hr));
-    return text;
-}
-
 // What both clients share: the server found at Connect and the error
 // information of a failure.
 class DaemonClient {

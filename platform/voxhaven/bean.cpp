@@ -60,12 +60,6 @@ std::string AnsiOf(const std::wstring& wide) {
     return s;
 }
 
-std::string Hr(HRESULT hr) {
-    char text[16];
-    wsprintfA(text, "0x%08lx", static_cast<unsigned long>(hr));
-    return text;
-}
-
 // The attribute names of a list "a~{value}~v~{attrib}~b~{value}~w", for the
 // trace: values may be secrets.
 std::string ListNames(const std::string& list) {

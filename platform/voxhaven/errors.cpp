@@ -114,4 +114,10 @@ BSTR NewBstr(const std::string& ansi) {
     return b;
 }
 
+std::string Hr(HRESULT hr) {
+    char text[16];
+    wsprintfA(text, "0x%08lx", static_cast<unsigned long>(hr));
+    return text;
+}
+
 }  // namespace vx

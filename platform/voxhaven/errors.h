@@ -26,4 +26,7 @@ void SetComError(const IID& iid, const char* progId, const std::string& descript
 // Clears it, so that a success leaves no stale description behind.
 void ClearComError();
 
+// An HRESULT as the trace and the error texts show it: "0x8007000e".
+std::string Hr(HRESULT hr);
+
 }  // namespace vx

@@ -11,7 +11,7 @@ namespace vx {
 namespace {
 
 // How long the server may take to connect and to finish the handshake.
-constexpr long kConnectSeconds = 30;
+constexpr long kRelayConnectSeconds = 30;
 constexpr long kServerDown = 81;
 
 std::string ReadAll(const std::string& path) {
@@ -137,7 +137,7 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
     // Requests and answers are small records: none waits for more to send.
     const BOOL noDelay = TRUE;
     setsockopt(m_remote, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    const DWORD timeout = kConnectSeconds * 1000;
+    const DWORD timeout = kRelayConnectSeconds * 1000;
     setsockopt(m_remote, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     if (!Handshake(host, why))
         return false;

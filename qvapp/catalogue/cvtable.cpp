@@ -29,7 +29,7 @@ constexpr ConversionRow Copy(int from, int to)
     return ConversionRow{ROW_COPY, from, nullptr, to, 0, nullptr, nullptr};
 }
 
-constexpr ConversionRow End()
+constexpr ConversionRow EndOfRows()
 {
     return ConversionRow{ROW_END, 0, nullptr, 0, 0, nullptr, nullptr};
 }
@@ -46,7 +46,7 @@ constexpr std::array<ConversionRow, N + 1> Identity()
     std::array<ConversionRow, N + 1> rows{};
     for (size_t i = 0; i < N; ++i)
         rows[i] = Copy(static_cast<int>(i), static_cast<int>(i));
-    rows[N] = End();
+    rows[N] = EndOfRows();
     return rows;
 }
 
@@ -57,7 +57,7 @@ constexpr std::array<ConversionRow, 23> Menu607Rows()
     for (int i = 0; i < 21; ++i)
         rows[i] = Copy(i, i);
     rows[21] = Copy(21, 23);
-    rows[22] = End();
+    rows[22] = EndOfRows();
     return rows;
 }
 
@@ -80,7 +80,7 @@ constexpr std::array<ConversionRow, 22> Menu15Rows()
         rows[2 + i] = Copy(2 + i, i);
     for (int i = 0; i < 14; ++i)
         rows[7 + i] = Copy(7 + i, 6 + i);
-    rows[21] = End();
+    rows[21] = EndOfRows();
     return rows;
 }
 constexpr auto kMenu15Rows = Menu15Rows();
@@ -96,10 +96,10 @@ constexpr ConversionRow kGetKeyString15Rows[] = {
     Copy(5, 4),
     {ROW_SET_WHEN_EQUAL, 0, "2", 7, 2, "'-1", nullptr},
     {ROW_SET_WHEN_EQUAL, 0, "3", 7, 2, "'0", nullptr},
-    End(),
+    EndOfRows(),
 };
 
-constexpr ConversionRow kChainById305Rows[] = {Set(0, "0"), Set(1, "0"), End()};
+constexpr ConversionRow kChainById305Rows[] = {Set(0, "0"), Set(1, "0"), EndOfRows()};
 
 constexpr ConversionRow kLogError305Rows[] = {
     {ROW_COPY_WHEN_FILLED, 4, nullptr, 4, 0, nullptr, nullptr},
@@ -109,12 +109,12 @@ constexpr ConversionRow kLogError305Rows[] = {
     {ROW_COPY_WHEN_FILLED, 8, nullptr, 8, 0, nullptr, nullptr},
     {ROW_COPY_WHEN_FILLED, 9, nullptr, 9, 0, nullptr, nullptr},
     {ROW_COPY_WHEN_FILLED, 10, nullptr, 10, 0, nullptr, nullptr},
-    End(),
+    EndOfRows(),
 };
 
-constexpr ConversionRow kPostEvent302Rows[] = {Set(3, "'-1"), Set(5, ""), Set(7, "1"), Set(9, "NONINTERRUPT"), End()};
-constexpr ConversionRow kWaitEvent302Rows[] = {Set(1, "'0"), Set(6, "1"), End()};
-constexpr ConversionRow kOpenMailbox312Rows[] = {Set(6, "0"), Set(7, "User Defined"), Set(8, "Next PowerBlock"), End()};
+constexpr ConversionRow kPostEvent302Rows[] = {Set(3, "'-1"), Set(5, ""), Set(7, "1"), Set(9, "NONINTERRUPT"), EndOfRows()};
+constexpr ConversionRow kWaitEvent302Rows[] = {Set(1, "'0"), Set(6, "1"), EndOfRows()};
+constexpr ConversionRow kOpenMailbox312Rows[] = {Set(6, "0"), Set(7, "User Defined"), Set(8, "Next PowerBlock"), EndOfRows()};
 
 constexpr VerifyField* Earlier(const VerifyField* table)
 {

@@ -51,7 +51,7 @@ constexpr Field Radio(const char* name, int offset, int choices, const char* cho
     return Field(name, 2, 1, 2, offset).Base(1).Choices(choices).Names(choiceNames);
 }
 
-constexpr VerifyField End()
+constexpr VerifyField EndOfFields()
 {
     return VerifyField{};
 }
@@ -63,7 +63,7 @@ VerifyField s_t1[] = {
     Ref("Message Parameters", 22, Type(13)),
     Exit("Goto on End of Message", 40, "End of File", 0),
     Exit("Goto on User Terminates", 58, "User Terminates", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 2 bVEntry
@@ -86,7 +86,7 @@ VerifyField s_t2[] = {
     Exit("Goto on No Ans", 256, "No Answer", 1),
     Ref("Verify DB", 274, Type(7)).MayBeBlank(),
     Ref("Verify User PBs", 292, Type(34)).MayBeBlank(),
-    End(),
+    EndOfFields(),
 };
 
 // 3 bVRecord
@@ -114,7 +114,7 @@ VerifyField s_t3[] = {
     Exit("Hangup", 384, "Hangup", 0),
     CheckBox("Add to End of File", 0),
     CheckBox("Menu Supervision", 2),
-    End(),
+    EndOfFields(),
 };
 
 // 4 VFile
@@ -124,19 +124,19 @@ VerifyField s_t4[] = {
     Ref("File Offset (In and Out)", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
     Exit("Goto on User Terminates", 78, "User Terminates", 0),
     Exit("Goto on End of File", 96, "End of File", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 5 TOffHook
 VerifyField s_t5[] = {
     Exit("Goto", 24, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 6 TOnHook
 VerifyField s_t6[] = {
     Exit("Goto", 24, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 8 KKbdGetString
@@ -144,7 +144,7 @@ VerifyField s_t8[] = {
     Ref("Destination String", 24, Type(6) | Type(20)),
     Ref("Screen Region (0 - 49)", 42, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 9 KKbdGetChar
@@ -155,7 +155,7 @@ VerifyField s_t9[] = {
     Exit("Goto On No Char", 78, "No Char", 6),
     CheckBox("Don't Wait for Key", 0),
     CheckBox("Echo Key", 2),
-    End(),
+    EndOfFields(),
 };
 
 // 10 bMMBGetNxtName
@@ -163,7 +163,7 @@ VerifyField s_t10[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 15 OLogClear
@@ -171,14 +171,14 @@ VerifyField s_t15[] = {
     Ref("Program ID", 24, Type(6)).OrConstant(6).Size(32),
     Ref("PowerBlock Name", 42, Type(6)).OrConstant(6).Size(32),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 16 UClearVariable
 VerifyField s_t16[] = {
     Ref("Variable", 24, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure().WholeArray(),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 18 OLogGetEq
@@ -188,14 +188,14 @@ VerifyField s_t18[] = {
     Ref("LogFile Structure", 60, Type(38)),
     Exit("Goto if Found", 78, "Found", 16),
     Exit("Goto if Not Found", 96, "Not Found", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 19 WKillScrnRegion
 VerifyField s_t19[] = {
     Ref("Screen Region (0 - 49)", 24, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 20 VMail
@@ -206,7 +206,7 @@ VerifyField s_t20[] = {
     Ref("Mail Segment (In and Out)", 78, Types(1, 5)).OrConstant(2).InRange(0, 2147483647),
     Exit("Goto on User Terminates", 96, "User Terminates", 0),
     Exit("Goto on End of Mail", 114, "End of File", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 21 bVMultiMail
@@ -233,7 +233,7 @@ VerifyField s_t21[] = {
     Exit("Max Wrong Answer", 348, "Wrong Answer", 1),
     Exit("Max No Answer", 366, "No Answer", 1),
     Exit("User Exit", 384, "User Exit", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 23 FUniqueFile
@@ -241,20 +241,20 @@ VerifyField s_t23[] = {
     Ref("Directory", 24, Type(6)).OrConstant(6).Size(48).MayBeBlank(),
     Ref("Returned File Variable", 42, Type(6)).Size(256),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 24 WClearScrnRegion
 VerifyField s_t24[] = {
     Ref("Screen Region (0 - 49)", 24, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 25 WClearScreen, 155 XFaxPutBackReq
 VerifyField s_t25[] = {
     Exit("Goto", 24, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 26 PCompare
@@ -264,7 +264,7 @@ VerifyField s_t26[] = {
     Exit("Goto if Greater", 60, "1 > 2", 0),
     Exit("Goto if Less", 78, "1 < 2", 0),
     Exit("Goto if Equal", 96, "1 = 2", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 27 PAssign
@@ -272,7 +272,7 @@ VerifyField s_t27[] = {
     Ref("Assign to", 24, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).Size(256),
     Ref("The Value of", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 28 OLogGetFirst
@@ -281,7 +281,7 @@ VerifyField s_t28[] = {
     Ref("LogFile Structure", 42, Type(38)),
     Exit("Goto if Found", 60, "Found", 16),
     Exit("Goto if Not Found", 78, "Not Found", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 29 OLogGetNext
@@ -289,7 +289,7 @@ VerifyField s_t29[] = {
     Ref("LogFile Structure", 24, Type(38)),
     Exit("Goto if Found", 42, "Found", 16),
     Exit("Goto if Not Found", 60, "Not Found", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 30 FFileRead
@@ -300,7 +300,7 @@ VerifyField s_t30[] = {
     Ref("Number of Bytes Read", 78, Types(1, 5)),
     Exit("Goto", 96, "Goto", 24),
     Exit("Goto on End of File", 114, "End of File", 24),
-    End(),
+    EndOfFields(),
 };
 
 // 31 FFileWrite
@@ -310,7 +310,7 @@ VerifyField s_t31[] = {
     Ref("Number of Bytes to Write", 60, Types(1, 5)).OrConstant(2),
     Ref("Number of Bytes Written", 78, Types(1, 5)),
     Exit("Goto", 96, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 32 SStringAdd
@@ -318,7 +318,7 @@ VerifyField s_t32[] = {
     Ref("Destination String", 24, Type(6) | Type(20)),
     Ref("Source String", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 33 WWriteScrnRegion
@@ -327,7 +327,7 @@ VerifyField s_t33[] = {
     Ref("Text", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
     CheckBox("Add Carriage Return", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 34 bMMailCount
@@ -337,7 +337,7 @@ VerifyField s_t34[] = {
     Ref("Mail Queue Number (-1 for all)", 60, Types(1, 5)).OrConstant(3).InRange(-1, 2147483647),
     Ref("Returned Number of Messages", 78, Types(1, 5)),
     Exit("Goto", 96, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 35 bMMailCountOwnr
@@ -346,7 +346,7 @@ VerifyField s_t35[] = {
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Returned Number of Messages", 60, Types(1, 5)),
     Exit("Goto", 78, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 36 bMMailGetFirst, 37 bMMailGetLast, 40 bMMailGetRandom
@@ -356,7 +356,7 @@ VerifyField s_t36[] = {
     Ref("Mail Queue Number (-1 for all)", 60, Types(1, 5)).OrConstant(3).InRange(-1, 2147483647),
     Exit("Goto if Found", 78, "Found", 0),
     Exit("Goto if Not Found", 96, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 38 bMMailGetNext, 39 bMMailGetPrev, 42 bMMailGetNxtAftr, 52 bMMBGetNxtRnge, 53 bMMBGetPrvRnge, 59 bMMBGetPrevTime, 60 bMMBGetNextTime, 69 bMDLGetNxt, 71 bMDLGetNxtMember, 73 bMDLGetNextWith, 78 DDBGetFirst, 79 DDBGetNext, 80 DDBGetLast, 81 DDBGetPrev, 82 DDBGetEqual, 90 DDBGetGreater, 91 DDBGetLess, 92 DDBGetGreaterEq, 93 DDBGetLessEq, 96 bMMailGetPrevBef
@@ -364,7 +364,7 @@ VerifyField s_t38[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto if Found", 42, "Found", 0),
     Exit("Goto if Not Found", 60, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 41 bMMailGetFstAftr, 95 bMMailGetLstBef
@@ -375,14 +375,14 @@ VerifyField s_t41[] = {
     Ref("Time", 78, Type(19) | Type(20)).OrConstant(19),
     Exit("Goto if Found", 96, "Found", 0),
     Exit("Goto if Not Found", 114, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 43 bMMailDelete, 67 bMMBDelete, 76 bMDLDelete, 83 DDBUpdate, 84 DDBInsert, 85 DDBDelete, 88 DDBUnlock, 89 DDBClose
 VerifyField s_t43[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto", 42, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 44 bMMailCopy
@@ -391,7 +391,7 @@ VerifyField s_t44[] = {
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Mail Queue Number", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
     Exit("Goto", 78, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 45 bMMailForward
@@ -404,7 +404,7 @@ VerifyField s_t45[] = {
     Ref("Mail Creator ID", 114, Type(6)).OrConstant(6).Size(16),
     Ref("Creator File Name", 132, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 150, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 46 bMMailAdd
@@ -417,7 +417,7 @@ VerifyField s_t46[] = {
     Ref("Mail Creator ID", 114, Type(6)).OrConstant(6).Size(16),
     Ref("Creator File Name", 132, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 150, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 47 FFileReadLine
@@ -426,7 +426,7 @@ VerifyField s_t47[] = {
     Ref("Dest String for Read", 42, Type(6) | Type(20)).WholeArray(),
     Exit("Goto", 60, "Goto", 24),
     Exit("Goto on End of File", 78, "End of File", 24),
-    End(),
+    EndOfFields(),
 };
 
 // 48 bMMailUpdate
@@ -439,7 +439,7 @@ VerifyField s_t48[] = {
     Ref("Mail Creator ID (Optional)", 114, Type(6)).OrConstant(6).Size(16).MayBeBlank(),
     Ref("Creator File Name (Optional)", 132, Type(6)).OrConstant(6).Size(48).MayBeBlank(),
     Exit("Goto", 150, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 49 bMMBGetFstRnge, 50 bMMBGetLstRnge, 51 bMMBGetRndRnge
@@ -459,7 +459,7 @@ VerifyField s_t49[] = {
     Ref("Owner ID Maximum", 240, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 258, "Found", 0),
     Exit("Goto if Not Found", 276, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 54 bMMBGetID
@@ -468,7 +468,7 @@ VerifyField s_t54[] = {
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 55 bMMBGetXten
@@ -477,7 +477,7 @@ VerifyField s_t55[] = {
     Ref("MB Extension", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 56 bMMBGetFstName
@@ -486,7 +486,7 @@ VerifyField s_t56[] = {
     Ref("Mailbox Name", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 57 bMMBGetAfter, 58 bMMBGetBefore
@@ -495,7 +495,7 @@ VerifyField s_t57[] = {
     Ref("Time", 42, Type(19)).OrConstant(19),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 61 bMMBGetFstNames
@@ -506,7 +506,7 @@ VerifyField s_t61[] = {
     Ref("Name Buffer Returned", 78, Type(32)),
     Exit("Goto if Found", 96, "Found", 0),
     Exit("Goto if Not Found", 114, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 62 bMMBGetNxtNames
@@ -516,7 +516,7 @@ VerifyField s_t62[] = {
     Ref("Name Buffer Returned", 60, Type(32)),
     Exit("Goto if Found", 78, "Found", 0),
     Exit("Goto if Not Found", 96, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 63 bMPINGet
@@ -525,7 +525,7 @@ VerifyField s_t63[] = {
     Ref("Returned PIN", 42, Type(6)).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 64 bMPINFree
@@ -533,7 +533,7 @@ VerifyField s_t64[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("PIN", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto", 60, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 65 bMMBAdd
@@ -559,7 +559,7 @@ VerifyField s_t65[] = {
     Ref("Days to Expire New Mail", 348, Types(1, 5)).OrConstant(3),
     Ref("Days to Expire Old Mail", 366, Types(1, 5)).OrConstant(3),
     Exit("Goto", 384, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 66 bMMBUpdate
@@ -585,7 +585,7 @@ VerifyField s_t66[] = {
     Ref("Days to Expire New (Opt)", 348, Types(1, 5)).OrConstant(3).MayBeBlank(),
     Ref("Days to Expire Old (Opt)", 366, Types(1, 5)).OrConstant(3).MayBeBlank(),
     Exit("Goto", 384, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 68 bMDLGetFst
@@ -594,7 +594,7 @@ VerifyField s_t68[] = {
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 70 bMDLGetFstMember
@@ -604,7 +604,7 @@ VerifyField s_t70[] = {
     Ref("Distribution List Number", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
     Exit("Goto if Found", 78, "Found", 0),
     Exit("Goto if Not Found", 96, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 72 bMDLGetFstWith
@@ -613,7 +613,7 @@ VerifyField s_t72[] = {
     Ref("DL Member", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 74 bMDLUpdate
@@ -623,7 +623,7 @@ VerifyField s_t74[] = {
     Ref("DL Number (Optional)", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647).MayBeBlank(),
     Ref("Member ID (Optional)", 78, Type(6)).OrConstant(6).Size(16).MayBeBlank(),
     Exit("Goto", 96, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 75 bMDLAdd
@@ -633,7 +633,7 @@ VerifyField s_t75[] = {
     Ref("DL Number", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
     Ref("Member ID", 78, Type(6)).OrConstant(6).Size(16),
     Exit("Goto", 96, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 77 DDBOpen
@@ -644,7 +644,7 @@ VerifyField s_t77[] = {
     Ref("Key Number", 78, Types(1, 5)).OrConstant(2).InRange(0, 2147483647),
     Ref("Database File", 96, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 114, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 86 DDBSwitchKeys, 94 DDBNewKey
@@ -653,7 +653,7 @@ VerifyField s_t86[] = {
     Ref("Variable for Key", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure(),
     Ref("Key Number", 60, Types(1, 5)).OrConstant(2).InRange(0, 2147483647),
     Exit("Goto", 78, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 87 DDBLock
@@ -662,7 +662,7 @@ VerifyField s_t87[] = {
     Exit("Goto if Lock Succeeds", 42, "Lock", 0),
     Exit("Goto if Lock Fails", 60, "No Lock", 0),
     Radio("Database Lock Type", 474, -4, "Wait - Single Record Lock|No Wait - Single Record Lock|Wait - Multi Record Lock|No Wait - Multi Record Lock").Default("1"),
-    End(),
+    EndOfFields(),
 };
 
 // 97 bMMailOpen
@@ -672,7 +672,7 @@ VerifyField s_t97[] = {
     Ref("Variable for Mail Key", 60, Type(6) | Type(20)),
     Ref("Database File", 78, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 96, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 98 bMDLOpen
@@ -683,7 +683,7 @@ VerifyField s_t98[] = {
     Ref("Key Number", 78, Types(1, 5)).OrConstant(2).InRange(0, 1),
     Ref("Database File", 96, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 114, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 99 bMMBOpen
@@ -694,7 +694,7 @@ VerifyField s_t99[] = {
     Ref("Key Number", 78, Types(1, 5)).OrConstant(2).InRange(0, 4),
     Ref("Database File", 96, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 114, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 101 FFileWriteLine
@@ -702,20 +702,20 @@ VerifyField s_t101[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("String to Write", 42, Type(6) | Type(20)).OrConstant(6).Size(256).WholeArray(),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 103 bPCallPB
 VerifyField s_t103[] = {
     Exit("PowerBlock To Call", 24, "Call", 1).NoNewNames(),
     Exit("Goto Upon Return", 42, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 104 bPReturn
 VerifyField s_t104[] = {
     Ref("Value to Return (Optional)", 24, Types(1, 5)).OrConstant(5).MayBeBlank(),
-    End(),
+    EndOfFields(),
 };
 
 // 105 SSubString
@@ -725,7 +725,7 @@ VerifyField s_t105[] = {
     Ref("String Index", 60, Types(1, 5)).OrConstant(2).InRange(1, 2147483647),
     Ref("String Length", 78, Types(1, 5)).OrConstant(2).InRange(0, 2147483647),
     Exit("Goto", 96, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 106 SStringLen
@@ -733,14 +733,14 @@ VerifyField s_t106[] = {
     Ref("String", 24, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("Returned String Length", 42, Types(1, 5)),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 107 SStringUpper, 108 SStringLower
 VerifyField s_t107[] = {
     Ref("String", 24, Type(6)).Size(256),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 109 SStringFind
@@ -750,7 +750,7 @@ VerifyField s_t109[] = {
     Ref("Returned String Index", 60, Types(1, 5)),
     Exit("Goto if Found", 78, "Found", 16),
     Exit("Goto if Not Found", 96, "Not Found", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 110 SStringReplace
@@ -760,7 +760,7 @@ VerifyField s_t110[] = {
     Ref("String to Replace In", 60, Type(6) | Type(20)).Size(256),
     Exit("Goto if Correct", 78, "Correct", 16),
     Exit("Goto if Not Found", 96, "Not Found", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 111 SStringInsert
@@ -769,7 +769,7 @@ VerifyField s_t111[] = {
     Ref("Insert at String Index", 42, Types(1, 5)).OrConstant(2).Size(256),
     Ref("String to Insert Into", 60, Type(6) | Type(20)),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 112 SStringNumComp
@@ -780,21 +780,21 @@ VerifyField s_t112[] = {
     Exit("Goto if First < Second", 78, "1 < 2", 0),
     Exit("Goto if First = Second", 96, "1 = 2", 16),
     Exit("Goto if Invalid Input", 114, "Invalid", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 113 UGetDateNum
 VerifyField s_t113[] = {
     Ref("Returned DateNumber Variable", 24, Type(19)),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 114 UGetDateStr
 VerifyField s_t114[] = {
     Ref("Returned DateString Variable", 24, Type(20)),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 115 UDateNumToStr
@@ -802,7 +802,7 @@ VerifyField s_t115[] = {
     Ref("Destination DateString", 24, Type(20)),
     Ref("Source DateNumber", 42, Type(3) | Type(5) | Type(19)).OrConstant(3),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 116 UDateStrToNum
@@ -810,7 +810,7 @@ VerifyField s_t116[] = {
     Ref("Destination DateNumber", 24, Type(3) | Type(5) | Type(19)),
     Ref("Source DateString", 42, Type(20)).OrConstant(20).Size(15),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 117 QVGAM_FILE_DELFILE
@@ -818,7 +818,7 @@ VerifyField s_t117[] = {
     Ref("Pathname", 24, Type(6)).OrConstant(6).Size(128),
     Exit("Successful", 42, "Completed", 16),
     Exit("File In Use", 60, "In Use", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 118 FFileCopy
@@ -826,7 +826,7 @@ VerifyField s_t118[] = {
     Ref("Dest File for Copy", 24, Type(6)).OrConstant(6).Size(256),
     Ref("Source File for Copy", 42, Type(6)).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 119 QVGAM_FILE_FILEEXISTS
@@ -834,7 +834,7 @@ VerifyField s_t119[] = {
     Ref("Pathname", 24, Type(6)).OrConstant(6).Size(128),
     Exit("File Exists", 42, "Completed", 16),
     Exit("File Not Found", 60, "Failed", 6),
-    End(),
+    EndOfFields(),
 };
 
 // 120 OStatsGetProg
@@ -847,14 +847,14 @@ VerifyField s_t120[] = {
     Ref("Month", 114, Types(1, 5)).OrConstant(2).InRange(1, 12),
     Ref("ApStats Variable", 132, Type(18)),
     Exit("Goto", 150, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 122 PRunProgram
 VerifyField s_t122[] = {
     Ref("Program to Run", 24, Type(6)).OrConstant(6).Size(256),
     Exit("Goto on Prog Return", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 123 VBeep
@@ -862,20 +862,20 @@ VerifyField s_t123[] = {
     Ref("Tone Frequency (Hz)", 24, Types(1, 5)).OrConstant(2).InRange(0, 5000),
     Ref("Duration (mSeconds)", 42, Types(1, 5)).OrConstant(2).InRange(1, 2147483647),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 124 VToneClear
 VerifyField s_t124[] = {
     Exit("Goto After Cleared", 24, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 125 VChannelStop
 VerifyField s_t125[] = {
     Ref("Channel Number", 24, Types(1, 5)).OrConstant(2).InRange(1, 64),
     Exit("Goto", 42, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 128 FFileSeek
@@ -883,7 +883,7 @@ VerifyField s_t128[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("Number of Bytes to Seek", 42, Types(1, 5)).OrConstant(3),
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 129 VCallState
@@ -894,7 +894,7 @@ VerifyField s_t129[] = {
     Exit("Goto if No Ring", 78, "No Ring", 0),
     Exit("Goto if Intercept Tone", 96, "Intercept Tone", 0),
     Exit("Goto if Call Cancelled", 114, "Cancelled", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 130 WDefScrnRegion
@@ -914,7 +914,7 @@ VerifyField s_t130[] = {
     Radio("Text Background", 476, -8, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White").Default("8"),
     Radio("Border Foreground", 478, -16, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White|Grey|Bright Blue|Bright Green|Bright Cyan|Bright Red|Bright Violet|Yellow|White").Default("1"),
     Radio("Border Background", 480, -8, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White").Default("8"),
-    End(),
+    EndOfFields(),
 };
 
 // 131 WSetScrnRgnAttr
@@ -924,7 +924,7 @@ VerifyField s_t131[] = {
     CheckBox("Text Blinking", 0),
     Radio("Text Foreground", 474, -16, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White|Grey|Bright Blue|Bright Green|Bright Cyan|Bright Red|Bright Violet|Yellow|White").Default("1"),
     Radio("Text Background", 476, -8, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White").Default("8"),
-    End(),
+    EndOfFields(),
 };
 
 // 132 WWriteScrnAbs
@@ -936,7 +936,7 @@ VerifyField s_t132[] = {
     CheckBox("Text Blinking", 0),
     Radio("Text Foreground", 474, -16, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White|Grey|Bright Blue|Bright Green|Bright Cyan|Bright Red|Bright Violet|Yellow|White").Default("1"),
     Radio("Text Background", 476, -8, "Black|Blue|Green|Cyan|Red|Violet|Brown|Dim White").Default("8"),
-    End(),
+    EndOfFields(),
 };
 
 // 135 VChannelParms
@@ -963,7 +963,7 @@ VerifyField s_t135[] = {
     Ref("Gain (1-17)", 366, Types(1, 5)).OrConstant(2).InRange(1, 17).MayBeBlank(),
     Ref("Rate (1-9)", 384, Types(1, 5)).OrConstant(2).InRange(1, 9).MayBeBlank(),
     Exit("Goto", 402, "Goto", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 136 SStringCharIns
@@ -972,7 +972,7 @@ VerifyField s_t136[] = {
     Ref("Insert at String Index", 42, Types(1, 5)).OrConstant(2).Size(256),
     Ref("String to Insert Into", 60, Type(6) | Type(20)),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 137 PAdd
@@ -981,7 +981,7 @@ VerifyField s_t137[] = {
     Ref("To Number/Date", 42, Types(1, 5) | Type(19) | Type(20)).OrConstant(5),
     Ref("Store Result", 60, Types(1, 5) | Type(19) | Type(20)),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 138 PSubtract
@@ -990,7 +990,7 @@ VerifyField s_t138[] = {
     Ref("Minus Number/Date", 42, Types(1, 5) | Type(19) | Type(20)).OrConstant(5),
     Ref("Store Result", 60, Types(1, 5) | Type(19) | Type(20)),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 139 PMultiply
@@ -999,7 +999,7 @@ VerifyField s_t139[] = {
     Ref("By Number", 42, Types(1, 5) | Type(19)).OrConstant(5),
     Ref("Store Resultant Number", 60, Types(1, 5) | Type(19)),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 140 PDivide
@@ -1008,7 +1008,7 @@ VerifyField s_t140[] = {
     Ref("By Number", 42, Types(1, 5) | Type(19)).OrConstant(5),
     Ref("Store Resultant Number", 60, Types(1, 5) | Type(19)),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 141 PIncrementAndCmp
@@ -1017,13 +1017,13 @@ VerifyField s_t141[] = {
     Ref("Compare With Number", 42, Types(1, 5) | Type(19)).OrConstant(5),
     Exit("Goto if Greater or Equal", 60, "1 >= 2", 16),
     Exit("Goto if Less", 78, "1 < 2", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 142 Start
 VerifyField s_t142[] = {
     Exit("Goto", 24, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 143 UHandleEvent
@@ -1040,13 +1040,13 @@ VerifyField s_t143[] = {
     Ref("Handle if From10", 186, Type(34)).MayBeBlank(),
     Exit("Goto if Last PB was Above", 204, "Found Last PB", 0),
     Exit("Goto Otherwise", 222, "Else", 0),
-    End(),
+    EndOfFields(),
 };
 
 // 144 UEndErrProcess, 246 UBeginErrProcess
 VerifyField s_t144[] = {
     Exit("Goto", 60, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 145 DXBaseOpen
@@ -1058,7 +1058,7 @@ VerifyField s_t145[] = {
     Ref("Index File", 96, Type(6)).OrConstant(6).Size(48),
     Ref("Tag Name", 114, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 132, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 
 // 146 DXBaseSwitchTag
@@ -1067,7 +1067,7 @@ VerifyField s_t146[] = {
     Ref("Variable for Key Info", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure(),
     Ref("Tag Name", 60, Type(6)).OrConstant(6).Size(48),
     Exit("Goto", 78, "Goto", 16),
-    End(),
+    EndOfFields(),
 };
 // clang-format on
 

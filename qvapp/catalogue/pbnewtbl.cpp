@@ -10,7 +10,7 @@ static_assert(D_ANN_ATTENDANT == 115 && D_XFR_SUCCESS == 121 && D_DYC_MONDAY == 
 
 namespace {
 
-constexpr ExitTableEntry End{0, EXIT_LIST_END};
+constexpr ExitTableEntry kEndOfExits{0, EXIT_LIST_END};
 
 constexpr ExitTableEntry A(int kind, int field = 0)
 {
@@ -22,60 +22,60 @@ constexpr ExitTableEntry HandleError = A(ARG_HANDLE_ERROR);
 
 const ExitTableEntry kAnnouncement[] = {
     A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_FLAG, 5), A(ARG_FLAG, 2), A(ARG_FLAG, 7), A(ARG_FLAG, 9),
-    A(ARG_FLAG, 11), A(ARG_WORD, 14), A(ARG_VALUE, 1), A(ARG_FLAG, 12), A(ARG_WORD_5100, 13), End,
+    A(ARG_FLAG, 11), A(ARG_WORD, 14), A(ARG_VALUE, 1), A(ARG_FLAG, 12), A(ARG_WORD_5100, 13), kEndOfExits,
     A(D_ANN_DONE, 3), A(D_ANN_MENUKEY, 4), A(D_ANN_ATTENDANT, 6), A(D_ANN_HELP, 8), A(D_ANN_CANCEL, 10),
-    A(D_ANN_END), HandleError, End,
+    A(D_ANN_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kCallTransfer[] = {
-    A(ARG_VALUE, 1), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_FLAG, 4), End,
-    A(D_XFR_SUCCESS, 2), A(D_XFR_FAILED, 3), A(D_XFR_BUSY, 5), A(D_XFR_END), HandleError, End,
+    A(ARG_VALUE, 1), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_FLAG, 4), kEndOfExits,
+    A(D_XFR_SUCCESS, 2), A(D_XFR_FAILED, 3), A(D_XFR_BUSY, 5), A(D_XFR_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kDayControl[] = {
-    A(ARG_FLAG, 8), End,
+    A(ARG_FLAG, 8), kEndOfExits,
     A(D_DYC_MONDAY, 0), A(D_DYC_TUESDAY, 1), A(D_DYC_WEDNESDAY, 2), A(D_DYC_THURSDAY, 3), A(D_DYC_FRIDAY, 4),
-    A(D_DYC_SATURDAY, 5), A(D_DYC_SUNDAY, 6), A(D_DYC_HOLIDAY, 7), A(D_DYC_END), HandleError, End,
+    A(D_DYC_SATURDAY, 5), A(D_DYC_SUNDAY, 6), A(D_DYC_HOLIDAY, 7), A(D_DYC_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kExpressVoiceMessaging[] = {
-    A(ARG_WORD, 2), A(ARG_VALUE, 0), End, A(D_EXP_DONE, 1), A(D_EXP_END), HandleError, End,
+    A(ARG_WORD, 2), A(ARG_VALUE, 0), kEndOfExits, A(D_EXP_DONE, 1), A(D_EXP_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kFaxSend[] = {
-    End, A(D_FSN_SENT, 0), A(D_FSN_NONESELECTED, 1), A(D_FSN_END), HandleError, End,
+    kEndOfExits, A(D_FSN_SENT, 0), A(D_FSN_NONESELECTED, 1), A(D_FSN_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kFaxItemMaintenance[] = {
-    End, A(D_FIM_DONE, 0), A(D_FIM_END), HandleError, End,
+    kEndOfExits, A(D_FIM_DONE, 0), A(D_FIM_END), HandleError, kEndOfExits,
 };
 
 // The call takes no argument (the entry writes nothing) and the block then
 // jumps along its exit.
 const ExitTableEntry kRemoteActivation[] = {
-    A(ARG_GOTO), End, A(ARG_GOTO, 1), End,
+    A(ARG_GOTO), kEndOfExits, A(ARG_GOTO, 1), kEndOfExits,
 };
 
 const ExitTableEntry kMenu[] = {
     A(ARG_MISAFID), A(ARG_NUMBER, 14), A(ARG_FLAG, 19), A(ARG_MISAFID), A(ARG_NUMBER, 15), A(ARG_FLAG, 20),
     A(ARG_MISAFID), A(ARG_NUMBER, 16), A(ARG_VALUE, 17), A(ARG_VALUE, 18), A(ARG_MENU_PRESENCE),
-    A(ARG_FLAG, 21), A(ARG_FLAG, 22), End,
-    A(ARG_MENU_EXITS), HandleError, End,
+    A(ARG_FLAG, 21), A(ARG_FLAG, 22), kEndOfExits,
+    A(ARG_MENU_EXITS), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kLanguageSelect[] = {
-    A(ARG_WORD, 1), End, A(D_STL_DONE, 0), A(D_STL_END), HandleError, End,
+    A(ARG_WORD, 1), kEndOfExits, A(D_STL_DONE, 0), A(D_STL_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kMultimediaMessaging[] = {
-    End, A(D_IVF_DONE, 0), A(D_IVF_END), HandleError, End,
+    kEndOfExits, A(D_IVF_DONE, 0), A(D_IVF_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kThruDial[] = {
     A(ARG_VALUE, 1), A(ARG_WORD, 9), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_VALUE, 2), A(ARG_VALUE, 7),
-    A(ARG_FLAG, 8), End,
+    A(ARG_FLAG, 8), kEndOfExits,
     A(D_TDL_SUCCESS, 3), A(D_TDL_ATTENDANT, 4), A(D_TDL_CANCEL, 5), A(D_TDL_NORESPONSE, 6), A(D_TDL_ROTARY, 10),
-    A(D_TDL_END), HandleError, End,
+    A(D_TDL_END), HandleError, kEndOfExits,
 };
 
 // Five periods: whether each is used, then the two numbers of its start and
@@ -88,7 +88,7 @@ const ExitTableEntry kTimeControl[] = {
     QV_PERIOD(ARG_IS_SET, ARG_HOURS, ARG_MINUTES, 2),
     QV_PERIOD(ARG_IS_SET, ARG_HOURS, ARG_MINUTES, 3),
     QV_PERIOD(ARG_IS_SET, ARG_HOURS, ARG_MINUTES, 4),
-    End, A(D_TMC_INSIDE, 10), A(D_TMC_OUTSIDE, 11), A(D_TMC_END), HandleError, End,
+    kEndOfExits, A(D_TMC_INSIDE, 10), A(D_TMC_OUTSIDE, 11), A(D_TMC_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kDateControl[] = {
@@ -97,76 +97,76 @@ const ExitTableEntry kDateControl[] = {
     QV_PERIOD(ARG_IS_SET2, ARG_MONTH, ARG_DAY, 2),
     QV_PERIOD(ARG_IS_SET2, ARG_MONTH, ARG_DAY, 3),
     QV_PERIOD(ARG_IS_SET2, ARG_MONTH, ARG_DAY, 4),
-    End, A(D_DTC_INSIDE, 10), A(D_DTC_OUTSIDE, 11), A(D_DTC_END), HandleError, End,
+    kEndOfExits, A(D_DTC_INSIDE, 10), A(D_DTC_OUTSIDE, 11), A(D_DTC_END), HandleError, kEndOfExits,
 };
 
 #undef QV_PERIOD
 
 const ExitTableEntry kVoiceItemMaintenance[] = {
-    End, A(D_VIM_DONE, 0), A(D_VIM_END), HandleError, End,
+    kEndOfExits, A(D_VIM_DONE, 0), A(D_VIM_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kRotaryDial[] = {
-    End, A(D_ROT_DONE, 0), HandleError, End,
+    kEndOfExits, A(D_ROT_DONE, 0), HandleError, kEndOfExits,
 };
 
 // Its statements come from its own template: no argument, no exit.
 const ExitTableEntry kImportedApplication[] = {
-    End, End,
+    kEndOfExits, kEndOfExits,
 };
 
 const ExitTableEntry kPasswordCheck[] = {
     A(ARG_VALUE, 21), A(ARG_FLAG, 12), A(ARG_PASSWORD, 1), A(ARG_FLAG, 14), A(ARG_PASSWORD, 3), A(ARG_FLAG, 16),
     A(ARG_PASSWORD, 5), A(ARG_FLAG, 18), A(ARG_PASSWORD, 7), A(ARG_FLAG, 20), A(ARG_PASSWORD, 9),
-    A(ARG_MISAFID), A(ARG_NUMBER, 0), End,
+    A(ARG_MISAFID), A(ARG_NUMBER, 0), kEndOfExits,
     A(D_PWD_PASSWORD1, 11), A(D_PWD_PASSWORD2, 13), A(D_PWD_PASSWORD3, 15), A(D_PWD_PASSWORD4, 17),
     A(D_PWD_PASSWORD5, 19), A(D_PWD_MAXINVALID, 24), A(D_PWD_MAXSESINVALID, 25), A(D_PWD_CANCEL, 22),
-    A(D_PWD_NORESPONSE, 23), A(D_PWD_ROTARY, 26), A(D_PWD_END), HandleError, End,
+    A(D_PWD_NORESPONSE, 23), A(D_PWD_ROTARY, 26), A(D_PWD_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kExpressFaxMessaging[] = {
-    A(ARG_WORD, 2), A(ARG_VALUE, 0), End, A(D_FXA_DONE, 1), A(D_FXA_END), HandleError, End,
+    A(ARG_WORD, 2), A(ARG_VALUE, 0), kEndOfExits, A(D_FXA_DONE, 1), A(D_FXA_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kFaxSelect[] = {
-    A(ARG_FLAG, 2), A(ARG_MISAFID), A(ARG_NUMBER_20000, 0), A(ARG_MISAFID), A(ARG_NUMBER_10000, 0), End,
+    A(ARG_FLAG, 2), A(ARG_MISAFID), A(ARG_NUMBER_20000, 0), A(ARG_MISAFID), A(ARG_NUMBER_10000, 0), kEndOfExits,
     A(D_FSL_ATTENDANT, 1), A(D_FSL_DONE, 3), A(D_FSL_MAXSELECT, 4), A(D_FSL_NORESPONSE, 5), A(D_FSL_ROTARY, 6),
-    A(D_FSL_END), HandleError, End,
+    A(D_FSL_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kSaMessaging[] = {
-    A(ARG_FLAG, 1), End, A(D_SRM_DONE, 0), A(D_SRM_END), HandleError, End,
+    A(ARG_FLAG, 1), kEndOfExits, A(D_SRM_DONE, 0), A(D_SRM_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kCustomCommands[] = {
-    End, A(D_SRT_DONE), HandleError, End,
+    kEndOfExits, A(D_SRT_DONE), HandleError, kEndOfExits,
 };
 
 // The 5.06 definitions have no Rotary exit field: their lists give the Rotary
 // completion with field 0, and the generator then always jumps to "Rotary".
 const ExitTableEntry kThruDial506[] = {
     A(ARG_VALUE, 1), A(ARG_WORD, 9), A(ARG_MISAFID), A(ARG_NUMBER, 0), A(ARG_VALUE, 2), A(ARG_VALUE, 7),
-    A(ARG_FLAG, 8), End,
+    A(ARG_FLAG, 8), kEndOfExits,
     A(D_TDL_SUCCESS, 3), A(D_TDL_ATTENDANT, 4), A(D_TDL_CANCEL, 5), A(D_TDL_NORESPONSE, 6), A(D_TDL_ROTARY, 0),
-    A(D_TDL_END), HandleError, End,
+    A(D_TDL_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kPasswordCheck506[] = {
     A(ARG_VALUE, 21), A(ARG_FLAG, 12), A(ARG_PASSWORD, 1), A(ARG_FLAG, 14), A(ARG_PASSWORD, 3), A(ARG_FLAG, 16),
     A(ARG_PASSWORD, 5), A(ARG_FLAG, 18), A(ARG_PASSWORD, 7), A(ARG_FLAG, 20), A(ARG_PASSWORD, 9),
-    A(ARG_MISAFID), A(ARG_NUMBER, 0), End,
+    A(ARG_MISAFID), A(ARG_NUMBER, 0), kEndOfExits,
     A(D_PWD_PASSWORD1, 11), A(D_PWD_PASSWORD2, 13), A(D_PWD_PASSWORD3, 15), A(D_PWD_PASSWORD4, 17),
     A(D_PWD_PASSWORD5, 19), A(D_PWD_MAXINVALID, 24), A(D_PWD_MAXSESINVALID, 25), A(D_PWD_CANCEL, 22),
-    A(D_PWD_NORESPONSE, 23), A(D_PWD_ROTARY, 0), A(D_PWD_END), HandleError, End,
+    A(D_PWD_NORESPONSE, 23), A(D_PWD_ROTARY, 0), A(D_PWD_END), HandleError, kEndOfExits,
 };
 
 const ExitTableEntry kFaxSelect506[] = {
-    A(ARG_FLAG, 2), A(ARG_MISAFID), A(ARG_NUMBER_20000, 0), A(ARG_MISAFID), A(ARG_NUMBER_10000, 0), End,
+    A(ARG_FLAG, 2), A(ARG_MISAFID), A(ARG_NUMBER_20000, 0), A(ARG_MISAFID), A(ARG_NUMBER_10000, 0), kEndOfExits,
     A(D_FSL_ATTENDANT, 1), A(D_FSL_DONE, 3), A(D_FSL_MAXSELECT, 4), A(D_FSL_NORESPONSE, 5), A(D_FSL_ROTARY, 0),
-    A(D_FSL_END), HandleError, End,
+    A(D_FSL_END), HandleError, kEndOfExits,
 };
 
-// By type id from 393; End (396) and Continue (401) generate nothing.
+// By type id from 393; kEndOfExits (396) and Continue (401) generate nothing.
 const ExitTableEntry* const kLists[] = {
     kAnnouncement,        kCallTransfer,   kDayControl,          nullptr,
     kExpressVoiceMessaging, kFaxSend,      kFaxItemMaintenance,  kRemoteActivation,

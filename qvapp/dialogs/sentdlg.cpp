@@ -74,7 +74,7 @@ void RunSentencePickForCarrier(TWindow* pParent, VarPickCarrier* pCarrier)
         pCarrier->pSentence = form.pSymbol;
 }
 
-const bool s_installed = (g_VariableDialogs.RunSentencePick = &RunSentencePickForCarrier, true);
+const bool s_sentencePickInstalled = (g_VariableDialogs.RunSentencePick = &RunSentencePickForCarrier, true);
 
 }  // namespace
 

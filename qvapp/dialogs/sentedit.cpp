@@ -30,7 +30,7 @@
 
 namespace {
 
-const int kLineTabs[] = {66, 138, 206, 282};
+const int kSentEditTabs[] = {66, 138, 206, 282};
 const int kLineExtent = 1100;
 const char END_LINE[] = " ";
 const char OUT_OF_MEMORY[] = "Out of memory";
@@ -266,7 +266,7 @@ void VS2::SetupWindow()
     for (int row = 0; row < PROMPT_DATABASE_ROWS; ++row)
         m_pDatabase->AddString(PromptDatabaseNames[row]);
 
-    m_pList->SetTabStops(4, kLineTabs);
+    m_pList->SetTabStops(4, kSentEditTabs);
     m_pList->SetHorizontalExtent(kLineExtent);
     m_pList->ClearList();
     if (m_pSentence != nullptr) {

@@ -23,9 +23,6 @@
 
 namespace {
 
-const char MEMBER_ENTRY[] =
-    "You can not select a structure member reference (@Variable); Double-click on it to see the structure members";
-
 const char* WithoutAt(const char* text) { return text[0] == '@' ? text + 1 : text; }
 
 StructMember* MemberNamed(StructType* s, const char* name)

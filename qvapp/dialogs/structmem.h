@@ -13,6 +13,11 @@ class TButton;
 struct Symbol;
 struct StructType;
 
+// The refusal of a structure member's "@" entry as a selection, which the
+// variable picker and the structure list both give.
+inline constexpr char MEMBER_ENTRY[] =
+    "You can not select a structure member reference (@Variable); Double-click on it to see the structure members";
+
 class TStructMem : public TBaseDialog {
 public:
     // Level 1 over the picker; level 2 over a level-1 chooser (upper).

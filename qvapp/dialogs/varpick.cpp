@@ -32,8 +32,6 @@ namespace {
 const int kEntryTabs[] = {120, 160, 246};
 
 const char MUST_SELECT[] = "You must select a variable";
-const char MEMBER_ENTRY[] =
-    "You can not select a structure member reference (@Variable); Double-click on it to see the structure members";
 const char INVALID_INDEX[] = "Invalid array index";
 const char NO_ARRAY_SETUP[] = "You can not set up an array or a member of an array";
 
@@ -102,7 +100,7 @@ int RunVarPickForCarrier(TWindow* pParent, VarPickCarrier* pCarrier, int filterG
     return answer == IDOK ? 1 : 0;
 }
 
-const bool s_installed = (g_VariableDialogs.RunVarPick = &RunVarPickForCarrier, true);
+const bool s_varPickInstalled = (g_VariableDialogs.RunVarPick = &RunVarPickForCarrier, true);
 
 }  // namespace
 

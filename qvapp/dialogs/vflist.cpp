@@ -21,7 +21,7 @@
 
 namespace {
 
-const int kLineTabs[] = {52, 212, 276};
+const int kItemListTabs[] = {52, 212, 276};
 const char NONE_SELECTED[] = "No Voice Sentence selected";
 const int kItemNameSize = 64;
 
@@ -51,7 +51,7 @@ void RunItemListForCarrier(TWindow* pParent, const char* dialogName, VarPickCarr
     list.Execute();
 }
 
-const bool s_installed = (g_VariableDialogs.RunItemList = &RunItemListForCarrier, true);
+const bool s_itemListInstalled = (g_VariableDialogs.RunItemList = &RunItemListForCarrier, true);
 
 }  // namespace
 
@@ -194,7 +194,7 @@ void TVFList::SetupWindow()
         return;
     Symbol* pCurrent = m_pForm != nullptr ? m_pForm->pSymbol : nullptr;
     SetDlgItemTextA(HWindow, IDOK, pCurrent != nullptr ? "Done" : "Select");
-    m_pList->SetTabStops(3, kLineTabs);
+    m_pList->SetTabStops(3, kItemListTabs);
     TProgram* pProgram = Program();
     if (pProgram != nullptr) {
         const char prefix = m_bFax ? 'f' : 'v';

@@ -17,6 +17,7 @@
 #include "model/sscntrl.h"
 #include "model/state.h"
 #include "model/vsent.h"
+#include "exports/exporttarget.h"
 #include "zelapi.h"
 
 namespace {
@@ -50,17 +51,10 @@ ZelHandleType HandleOf(PowerBlockData* pBlock, TProgram* pProgram)
     return pBlock != nullptr ? MakeHandle(pBlock, ZelHandleKind::BlockData, pProgram) : 0;
 }
 
-Symbol* SymbolOf(ZelHandleType hSymbol)
+Symbol* BlockSymbolOf(ZelHandleType hSymbol)
 {
     Symbol* p = static_cast<Symbol*>(ResolveHandle(hSymbol, ZelHandleKind::Symbol));
     return p != nullptr && p->Type == TYPE_POWERBLOCK ? p : nullptr;
-}
-
-TProgram* Target(int clipboard)
-{
-    if (!clipboard)
-        return GetCurrentProgram();
-    return g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
 }
 
 // Every entry field's text from the first on, while the fields are entries;
@@ -182,7 +176,7 @@ try {
 
 int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard)
 try {
-    TProgram* pProgram = Target(clipboard);
+    TProgram* pProgram = ExportTarget(clipboard);
     PowerBlockData* pBlock = BlockInProgram(hBlock, pProgram);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
@@ -193,7 +187,7 @@ try {
 
 ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPages, int clipboard)
 try {
-    TProgram* pProgram = Target(clipboard);
+    TProgram* pProgram = ExportTarget(clipboard);
     if (pProgram == nullptr || name == nullptr)
         return 0;
     return HandleOf(pProgram->FindPowerBlock(name, allPages != 0 || clipboard != 0), pProgram);
@@ -402,7 +396,7 @@ try {
 
 int __cdecl ZelGetPBType(ZelHandleType hSymbol)
 try {
-    PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
+    PowerBlockData* pBlock = BlockOfSymbol(BlockSymbolOf(hSymbol));
     return pBlock != nullptr ? pBlock->FuncType : 0;
 } catch (...) {
     return ExportFailed(0);
@@ -410,7 +404,7 @@ try {
 
 int __cdecl ZelIsPBComplete(ZelHandleType hSymbol)
 try {
-    PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
+    PowerBlockData* pBlock = BlockOfSymbol(BlockSymbolOf(hSymbol));
     return pBlock != nullptr ? pBlock->Finished : 0;
 } catch (...) {
     return ExportFailed(0);
@@ -418,7 +412,7 @@ try {
 
 const char* __cdecl ZelGetSBName(ZelHandleType hSymbol)
 try {
-    PowerBlockData* pBlock = BlockOfSymbol(SymbolOf(hSymbol));
+    PowerBlockData* pBlock = BlockOfSymbol(BlockSymbolOf(hSymbol));
     return pBlock != nullptr && pBlock->FuncType == SUPERBLOCK_TYPE ? GetBlockComment(pBlock) : nullptr;
 } catch (...) {
     return ExportFailed(nullptr);
@@ -426,7 +420,7 @@ try {
 
 int __cdecl ZelIsPBInPage(ZelHandleType hSymbol, const char* pageName)
 try {
-    Symbol* pSymbol = SymbolOf(hSymbol);
+    Symbol* pSymbol = BlockSymbolOf(hSymbol);
     if (pSymbol == nullptr)
         return 0;
     if (pageName == nullptr)
@@ -442,7 +436,7 @@ try {
     if (name == nullptr || name[0] == '\0')
         return 0;
     const size_t n = std::strlen(name);
-    return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
+    return AnyEntryText(BlockSymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
         if (field.ScalarType == TYPE_VOICE_SENTENCE && SentenceUsesVariable(text, name))
             return true;
         if (std::strcmp(text, name) == 0)
@@ -460,7 +454,7 @@ int __cdecl ZelIsPBUseVSentence(ZelHandleType hSymbol, const char* name)
 try {
     if (name == nullptr)
         return 0;
-    return AnyEntryText(SymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
+    return AnyEntryText(BlockSymbolOf(hSymbol), [&](const VerifyField& field, const char* text) {
         return field.ScalarType == TYPE_VOICE_SENTENCE && std::strcmp(text, name) == 0;
     }) ? 1 : 0;
 } catch (...) {

@@ -24,16 +24,10 @@
 #include "model/prompts.h"
 #include "model/state.h"
 #include "model/sysvar.h"
+#include "exports/exporttarget.h"
 #include "zelapi.h"
 
 namespace {
-
-TProgram* Target(int clipboard)
-{
-    if (!clipboard)
-        return GetCurrentProgram();
-    return g_Model.pClipboard != nullptr ? g_Model.pClipboard->GetClipProgram() : nullptr;
-}
 
 Symbol* PageOf(ZelHandleType hPage)
 {
@@ -77,7 +71,7 @@ extern "C" {
 ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard)
 try {
     if (clipboard) {
-        TProgram* pClip = Target(1);
+        TProgram* pClip = ExportTarget(1);
         return pClip != nullptr ? pClip->GetHandle() : 0;
     }
     TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
@@ -178,7 +172,7 @@ ZelHandleType __cdecl ZelCreatePage(const char* name, int kind, int clipboard)
 try {
     if (clipboard && g_Model.pClipboard != nullptr)
         g_Model.pClipboard->AddPageToCopy(name);
-    TProgram* pProgram = Target(clipboard);
+    TProgram* pProgram = ExportTarget(clipboard);
     if (pProgram == nullptr || name == nullptr || (kind != 1 && kind != 2))
         return 0;
     const int type = kind == 1 ? TYPE_PAGE : TYPE_VERIFY_PAGE;
@@ -196,7 +190,7 @@ try {
 
 void __cdecl ZelRenamePage(ZelHandleType hPage, const char* newName, int kind, int clipboard)
 try {
-    TProgram* pProgram = Target(clipboard);
+    TProgram* pProgram = ExportTarget(clipboard);
     Symbol* pPage = PageOf(hPage);
     if (pProgram == nullptr || pPage == nullptr || newName == nullptr)
         return;

@@ -14,6 +14,17 @@
 
 #include "zelapi.h"  // LOAD_STOPPED
 
+// The file format version that this designer writes.
+const float CURRENT_FORMAT = 8.03f;
+// The block type of an End block.
+const int END_BLOCK_TYPE = 181;
+// The text that a voice item's reference to a symbol that is gone reads as.
+const char BAD_SYMBOL[] = "'Bad_Symbol";
+// Legacy default variables whose 32 bits at NotInCode are cleared on
+// reading, whichever layout the file has.
+const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm",  "DefOMenuParm",
+                                   "DefAddrFParm",  "DefFaxSessInf", "DefSRResult"};
+
 class TProgram;
 struct PowerBlockData;
 struct LayoutRun;

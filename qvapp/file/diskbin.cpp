@@ -35,11 +35,8 @@
 
 namespace {
 
-const float CURRENT_FORMAT = 8.03f;
-const int END_BLOCK_TYPE = 181;
 const int16_t SENTENCE_END = -555;
 const int16_t AT_CONVERSION = 88;  // the report number of a refused conversion
-const char BAD_SYMBOL[] = "'Bad_Symbol";
 
 enum {
     VERSION_SIZE = 8,
@@ -50,13 +47,10 @@ enum {
     PAGE_ENTRY_SIZE = 102,
     PAGE_ENTRY_LIMIT = 50,
     HEADER_IMAGE_SIZE = 134,
-    MIN_TEXT_CONSTANT = 48,
+    MIN_BIN_TEXT_CONSTANT = 48,
     TEXT_CONSTANT_MAX = 256,
     FAX_DOCUMENT_SIZE = 532,
 };
-
-const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm",  "DefOMenuParm",
-                                   "DefAddrFParm",  "DefFaxSessInf", "DefSRResult"};
 
 int16_t I16(const uint8_t* p)
 {
@@ -732,7 +726,7 @@ public:
             if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr)
                 return Damaged(ReadReason::TextWithoutEnd);
             if (constType == 0)
-                room = std::max<size_t>(room, MIN_TEXT_CONSTANT);
+                room = std::max<size_t>(room, MIN_BIN_TEXT_CONSTANT);
         }
         room = std::max(room, static_cast<size_t>(size));
         QvCPtr<void> buffer(ModelCalloc(room, 1));

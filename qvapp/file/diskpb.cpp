@@ -36,8 +36,6 @@
 
 namespace {
 
-const float CURRENT_FORMAT = 8.03f;
-const int END_BLOCK_TYPE = 181;
 const int IMPORTED_APPLICATION_TYPE = 409;
 const int OLD_SPLIT_TYPE = 309;  // its first text-layout files held one value more
 

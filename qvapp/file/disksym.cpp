@@ -30,7 +30,6 @@
 namespace {
 
 const char END_OF_SYMBOLS[] = "{EndofSymbols}";
-const char BAD_SYMBOL[] = "'Bad_Symbol";
 const int RES_PERM_SIZE = 8;  // the list's id and its count, two int32
 
 // Report numbers of the sites of this section (they go to the log only).
@@ -46,10 +45,8 @@ enum : int16_t {
 };
 
 // Legacy default variables whose 32 bits at NotInCode are cleared on writing
-// and on reading; reading clears two more.
+// as on reading (READ_CLEARS).
 const char* const WRITE_CLEARS[] = {"DefOEntryParm", "DefKMenuParm", "DefOMenuParm", "DefAddrFParm"};
-const char* const READ_CLEARS[] = {"DefOEntryParm", "DefKMenuParm", "DefOMenuParm",
-                                   "DefAddrFParm", "DefFaxSessInf", "DefSRResult"};
 
 template <size_t N>
 bool NameIn(const char* name, const char* const (&names)[N])

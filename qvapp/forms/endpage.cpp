@@ -104,6 +104,6 @@ namespace {
 
 struct EndPageRegistration {
     EndPageRegistration() { AttachFormFactory(181, CreateEndPageDialog); }
-} s_registration;
+} s_endPageRegistration;
 
 }  // namespace

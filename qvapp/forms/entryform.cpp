@@ -162,6 +162,6 @@ namespace {
 
 struct EntryFormRegistration {
     EntryFormRegistration() { AttachFormFactory(2, CreateEntryForm); }
-} s_registration;
+} s_entryFormRegistration;
 
 }  // namespace

@@ -75,6 +75,6 @@ namespace {
 
 struct ListenFormRegistration {
     ListenFormRegistration() { AttachFormFactory(218, CreateListenForm); }
-} s_registration;
+} s_listenFormRegistration;
 
 }  // namespace

@@ -244,6 +244,6 @@ namespace {
 
 struct MsgFormRegistration {
     MsgFormRegistration() { AttachFormFactory(1, CreateMsgForm); }
-} s_registration;
+} s_msgFormRegistration;
 
 }  // namespace

@@ -502,6 +502,6 @@ struct OperandFormRegistration {
         AttachFormFactory(137, CreateAddForm);
         AttachFormFactory(138, CreateSubtractForm);
     }
-} s_registration;
+} s_operandFormRegistration;
 
 }  // namespace

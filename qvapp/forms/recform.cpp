@@ -139,6 +139,6 @@ struct RecFormRegistration {
         AttachFormFactory(3, CreateRecForm);
         AttachFormFactory(21, CreateMultiForm);
     }
-} s_registration;
+} s_recFormRegistration;
 
 }  // namespace

@@ -24,7 +24,7 @@ enum {
     TYPE_CONTINUE = 401,
     TYPE_IMPORTED_APPLICATION = 409,
     END_BLOCKS_ON_VERIFY_PAGE = 3,
-    MAX_PAGE_SLOTS = 40,
+    MAX_CALL_SLOTS = 40,
 };
 
 void Refuse(int code)
@@ -153,7 +153,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
             code = ZEL_E_INTERNAL2;
         else if (m_pCurrentPage->Type == TYPE_VERIFY_PAGE && CountPageExits(&edit) >= END_BLOCKS_ON_VERIFY_PAGE)
             code = ZEL_E_VERIFY_EXITS;
-        else if (CountPageExits(&edit) + CountPageParameters(&edit) >= MAX_PAGE_SLOTS)
+        else if (CountPageExits(&edit) + CountPageParameters(&edit) >= MAX_CALL_SLOTS)
             code = ZEL_E_TOO_MANY_EXITS;  // a call keeps 40 slots for parameters and exits together
         else
             code = AddPageParameter(&edit, name, -1, 0, 0, this);

@@ -104,6 +104,10 @@ bool AnySymbolReferenced(Symbol* root, const char* name);
 // The names of the live symbols of the tree.
 void CollectSymbolNames(Symbol* root, std::vector<const char*>& list);
 
+// A letter of the names of the run-time language: ASCII only, whatever the
+// code page.
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // Adds (add set) or removes one reference on what the slot names; 0, or -1
 // when a member is missing. Never takes a count below 0.
 int AdjustSymbolRefCount(const SymbolRef* pRef, int add, TProgram* pProgram);

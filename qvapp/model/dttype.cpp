@@ -535,8 +535,6 @@ void ListStructTypes(const StructType* pFirst, HWND hList)
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Letters, digits and "_" of the run-time language's identifiers, starting
 // with a letter or "_", and not a lone "_".
 bool IsIdentifier(const char* name)

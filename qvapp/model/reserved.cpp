@@ -41,14 +41,14 @@ const char* const s_builtIn[BUILT_IN_RESERVED] = {
 };
 
 const char* s_words[RESERVED_CAPACITY];
-int s_count = 0;
+int s_reservedCount = 0;
 bool s_sorted = false;
 
 void FillBuiltIns()
 {
-    if (s_count == 0) {
+    if (s_reservedCount == 0) {
         std::copy(s_builtIn, s_builtIn + BUILT_IN_RESERVED, s_words);
-        s_count = BUILT_IN_RESERVED;
+        s_reservedCount = BUILT_IN_RESERVED;
     }
 }
 
@@ -61,7 +61,7 @@ const char* const s_eventNames[] = {"HUNGUP", "ERROR", "TONE", "STOPPED", "SILEN
 bool AddReservedBlockName(const char* codeName)
 {
     FillBuiltIns();
-    if (s_count + 2 >= RESERVED_CAPACITY)
+    if (s_reservedCount + 2 >= RESERVED_CAPACITY)
         return false;
     size_t len = std::strlen(codeName);
     char* upper = new (std::nothrow) char[len + 1];
@@ -69,8 +69,8 @@ bool AddReservedBlockName(const char* codeName)
         return false;
     std::memcpy(upper, codeName, len + 1);
     CharUpperBuffA(upper, static_cast<DWORD>(len));
-    s_words[s_count++] = codeName;
-    s_words[s_count++] = upper;
+    s_words[s_reservedCount++] = codeName;
+    s_words[s_reservedCount++] = upper;
     s_sorted = false;
     return true;
 }
@@ -78,10 +78,10 @@ bool AddReservedBlockName(const char* codeName)
 bool AddReservedWordPair(const char* word, const char* upper)
 {
     FillBuiltIns();
-    if (s_count + 2 >= RESERVED_CAPACITY)
+    if (s_reservedCount + 2 >= RESERVED_CAPACITY)
         return false;
-    s_words[s_count++] = word;
-    s_words[s_count++] = upper;
+    s_words[s_reservedCount++] = word;
+    s_words[s_reservedCount++] = upper;
     s_sorted = false;
     return true;
 }
@@ -89,14 +89,14 @@ bool AddReservedWordPair(const char* word, const char* upper)
 void SortReservedWords()
 {
     FillBuiltIns();
-    std::sort(s_words, s_words + s_count, Less);
+    std::sort(s_words, s_words + s_reservedCount, Less);
     s_sorted = true;
 }
 
 int ReservedWordCount()
 {
     FillBuiltIns();
-    return s_count;
+    return s_reservedCount;
 }
 
 bool IsReservedName(const char* name)
@@ -109,7 +109,7 @@ bool IsReservedName(const char* name)
     // The search needs the start-up sort; a look-up before it would miss words.
     if (!s_sorted)
         SortReservedWords();
-    return std::binary_search(s_words, s_words + s_count, name, Less);
+    return std::binary_search(s_words, s_words + s_reservedCount, name, Less);
 }
 
 bool IsReservedEventName(const char* name)

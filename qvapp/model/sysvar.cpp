@@ -37,19 +37,19 @@ struct SystemVariable {
     const Preset* presets;  // ends with width 0
 };
 
-const Preset s_curBody[] = {{"Level", 1}, {nullptr, 0}};
-const Preset s_playParm[] = {
+const Preset s_curBodyPresets[] = {{"Level", 1}, {nullptr, 0}};
+const Preset s_playParmPresets[] = {
     {"SkipForward", 10000}, {"SkipBackward", 10000}, {"SkipForwS", 2000}, {"SkipBackS", 2000}, {nullptr, 0}};
-const Preset s_playKParm[] = {{"KeyIgnore", -1}, {"ClearTypeAhead", 1}, {nullptr, 0}};
-const Preset s_kEntryParm[] = {{"IgnoreKeys", -1}, {nullptr, 0}};
-const Preset s_addrFParm[] = {
+const Preset s_playKParmPresets[] = {{"KeyIgnore", -1}, {"ClearTypeAhead", 1}, {nullptr, 0}};
+const Preset s_kEntryParmPresets[] = {{"IgnoreKeys", -1}, {nullptr, 0}};
+const Preset s_addrFParmPresets[] = {
     {"AllowLocal", 1},    {"AllowAMIS", 1},     {"AllowEntNtwk", 1},   {"AllowDigNtwk", 1}, {"Loopback", 1},
     {"AllowPhone", 1},    {"AllowLocBroad", 1}, {"AllowCustDist", 1},  {"AllowPersDist", 1}, {"AllowSystem", 1},
     {"PhoneOnNet", 1},    {"AllowNtwkBroad", 1}, {"AllowUnknown", 1},  {"NWLocatBroad", 1}, {"LocLocatBroad", 1},
     {nullptr, 0}};
 // Accept: every key bit but bit 11; TermMask: bit 11.
-const Preset s_toneParm[] = {{"Accept", -2049}, {"TermMask", 2048}, {nullptr, 0}};
-const Preset s_recVoiceParm[] = {
+const Preset s_toneParmPresets[] = {{"Accept", -2049}, {"TermMask", 2048}, {nullptr, 0}};
+const Preset s_recVoiceParmPresets[] = {
     {"IgnoreKeys", -1},         {"ClearTypeAhead", 1}, {"AllowIntPrompt", 1},      {"PlayTone", 1},
     {"PlayWarnTone", 1},        {"WarnToneLength", 2000}, {"TermOnSilence", 1}, {"TrmSilenceTime", 60000},
     {nullptr, 0}};
@@ -70,12 +70,12 @@ const SystemVariable s_variables[] = {
     {"VRDigString", 6, 64, 1, 0, NONE, nullptr},
     {"VRSpellString", 6, 64, 1, 0, NONE, nullptr},
     {"CallState", 3, 1, 1, 0, NONE, nullptr},
-    {"CurBody", 59, 1, 0, 0, PRESET, s_curBody},
+    {"CurBody", 59, 1, 0, 0, PRESET, s_curBodyPresets},
     {"CurMessage", 60, 1, 0, 0, ZEROED, nullptr},
     {"CurMailbox", 61, 1, 0, 0, ZEROED, nullptr},
-    {"DefPlayParm", 42, 1, 0, 0, PRESET, s_playParm},
-    {"DefPlayKParm", 57, 1, 0, 0, PRESET, s_playKParm},
-    {"DefKEntryParm", 9, 1, 0, 0, PRESET, s_kEntryParm},
+    {"DefPlayParm", 42, 1, 0, 0, PRESET, s_playParmPresets},
+    {"DefPlayKParm", 57, 1, 0, 0, PRESET, s_playKParmPresets},
+    {"DefKEntryParm", 9, 1, 0, 0, PRESET, s_kEntryParmPresets},
     {"DefSEntryParm", 10, 1, 0, 0, ZEROED, nullptr},
     {"DefSMenuParm", 24, 1, 0, 0, ZEROED, nullptr},
     {"DefPlaySParm", 58, 1, 0, 0, ZEROED, nullptr},
@@ -85,9 +85,9 @@ const SystemVariable s_variables[] = {
     {"DefKMenuParm", 23, 1, 0, 0, NONE, nullptr},
     {"DefFaxSessInfo", 26, 1, 0, 0, ZEROED, nullptr},
     {"DefSRResult", 27, 1, 0, 0, ZEROED, nullptr},
-    {"DefAddrFParm", 56, 1, 0, 0, PRESET, s_addrFParm},
-    {"DefToneParm", 54, 1, 0, 0, PRESET, s_toneParm},
-    {"DefRecVoiceParm", 50, 1, 0, 0, PRESET, s_recVoiceParm},
+    {"DefAddrFParm", 56, 1, 0, 0, PRESET, s_addrFParmPresets},
+    {"DefToneParm", 54, 1, 0, 0, PRESET, s_toneParmPresets},
+    {"DefRecVoiceParm", 50, 1, 0, 0, PRESET, s_recVoiceParmPresets},
     {"LangPlayed", 2, 1, 1, 0, NONE, nullptr},
     {"KeyPressed", 53, 1, 1, 0, NONE, nullptr},
     {"_PR_SYSTEM", 6, 48, 0, 1, VOICE_DIR, nullptr},

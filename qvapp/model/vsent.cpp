@@ -43,16 +43,6 @@ void FreeRecord(void* p)
     std::free(p);
 }
 
-// Gives back the reference a slot holds and the parts it owns; the slot's
-// own handle (handed to a caller as a variable reference) goes too.
-void DropReference(SymbolRef* pRef, TProgram* pProgram)
-{
-    AdjustSymbolRefCount(pRef, 0, pProgram);
-    ReleaseSymbolRefParts(pRef);
-    ReleaseHandle(pRef);
-    std::memset(pRef, 0, sizeof *pRef);
-}
-
 // Parses the text into a fresh reference and takes a reference on what it
 // names; false, with the slot empty, when it names nothing.
 bool TakeReference(SymbolRef* pRef, const char* text, const SymbolTypeFilter& filter, TProgram* pProgram)
@@ -73,11 +63,11 @@ void FreeItems(VoiceItem* pItem, TProgram* pProgram)
     while (pItem != nullptr) {
         VoiceItem* pNext = NextVoiceItem(pItem);
         if (pItem->ItemVar)
-            DropReference(&pItem->Item.Ref, pProgram);
+            DropSymbolRef(&pItem->Item.Ref, pProgram);
         if (pItem->OffVar)
-            DropReference(&pItem->Off.Ref, pProgram);
+            DropSymbolRef(&pItem->Off.Ref, pProgram);
         if (pItem->LenVar)
-            DropReference(&pItem->Len.Ref, pProgram);
+            DropSymbolRef(&pItem->Len.Ref, pProgram);
         FreeRecord(pItem);
         pItem = pNext;
     }
@@ -91,6 +81,14 @@ void LowerCopy(char* buffer, const char* text)
 }
 
 }  // namespace
+
+void DropSymbolRef(SymbolRef* pRef, TProgram* pProgram)
+{
+    AdjustSymbolRefCount(pRef, 0, pProgram);
+    ReleaseSymbolRefParts(pRef);
+    ReleaseHandle(pRef);
+    std::memset(pRef, 0, sizeof *pRef);
+}
 
 VoiceComponent* FirstVoiceComponent(const Symbol* pSentence)
 {
@@ -180,7 +178,7 @@ bool SetVoiceComponentPath(VoiceComponent* pComponent, const char* text, TProgra
     if (text == nullptr || std::strlen(text) >= VOICE_TEXT_SIZE)
         return false;
     if (pComponent->PathVar)
-        DropReference(&pComponent->Path.Ref, pProgram);
+        DropSymbolRef(&pComponent->Path.Ref, pProgram);
     std::memset(&pComponent->Path, 0, sizeof pComponent->Path);
     std::strcpy(pComponent->Path.Text, text);
     pComponent->PathVar = 0;
@@ -194,7 +192,7 @@ bool SetVoiceComponentPathVariable(VoiceComponent* pComponent, const char* text,
     if (!TakeReference(&ref, text, strings, pProgram))
         return false;
     if (pComponent->PathVar)
-        DropReference(&pComponent->Path.Ref, pProgram);
+        DropSymbolRef(&pComponent->Path.Ref, pProgram);
     std::memset(&pComponent->Path, 0, sizeof pComponent->Path);
     pComponent->Path.Ref = ref;
     pComponent->PathVar = 1;
@@ -223,7 +221,7 @@ bool SetVoiceItemText(VoiceItem* pItem, const char* text, TProgram* pProgram)
     if (text == nullptr || std::strlen(text) >= VOICE_TEXT_SIZE)
         return false;
     if (pItem->ItemVar)
-        DropReference(&pItem->Item.Ref, pProgram);
+        DropSymbolRef(&pItem->Item.Ref, pProgram);
     std::memset(&pItem->Item, 0, sizeof pItem->Item);
     std::strcpy(pItem->Item.Text, text);
     pItem->ItemVar = 0;
@@ -236,7 +234,7 @@ bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram
     if (!TakeReference(&ref, text, AllTypesFilter(), pProgram))
         return false;
     if (pItem->ItemVar)
-        DropReference(&pItem->Item.Ref, pProgram);
+        DropSymbolRef(&pItem->Item.Ref, pProgram);
     std::memset(&pItem->Item, 0, sizeof pItem->Item);
     pItem->Item.Ref = ref;
     pItem->ItemVar = 1;
@@ -249,7 +247,7 @@ void FreeVoiceComponents(VoiceComponent* pFirst, TProgram* pProgram)
         VoiceComponent* pNext = NextVoiceComponent(pFirst);
         FreeItems(FirstVoiceItem(pFirst), pProgram);
         if (pFirst->PathVar)
-            DropReference(&pFirst->Path.Ref, pProgram);
+            DropSymbolRef(&pFirst->Path.Ref, pProgram);
         FreeRecord(Resolve<char>(pFirst->Comment));
         FreeRecord(pFirst);
         pFirst = pNext;

@@ -107,6 +107,9 @@ bool SetVoiceItemVariable(VoiceItem* pItem, const char* text, TProgram* pProgram
 
 // ---- Freeing ----
 
+// Gives back the reference a slot holds and the parts it owns; the slot's
+// own handle (handed to a caller as a variable reference) goes too.
+void DropSymbolRef(SymbolRef* pRef, TProgram* pProgram);
 // Frees an unlinked component or chain from it on, with items, comments and
 // the references they hold.
 void FreeVoiceComponents(VoiceComponent* pFirst, TProgram* pProgram);

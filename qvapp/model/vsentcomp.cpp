@@ -82,15 +82,6 @@ const char* const PromptDatabaseLabels[PROMPT_DATABASE_ROWS + 1] = {
 
 namespace {
 
-// Gives back the reference a slot holds and what it owns.
-void DropReference(SymbolRef* pRef, TProgram* pProgram)
-{
-    AdjustSymbolRefCount(pRef, 0, pProgram);
-    ReleaseSymbolRefParts(pRef);
-    ReleaseHandle(pRef);
-    std::memset(pRef, 0, sizeof *pRef);
-}
-
 // A second reference to what the source names, counted; false when it
 // names nothing any more or memory ran out.
 bool CopyReference(SymbolRef* pOut, SymbolRef* pSource, TProgram* pProgram)
@@ -292,7 +283,7 @@ int ConvertComponent(SentenceConversion* pConversion, Symbol* pSentence, VoiceCo
     if (c->PathVar) {
         char name[REF_TEXT_LIMIT + 1];
         FormatSymbolRef(name, sizeof name, &c->Path.Ref, pProgram);
-        DropReference(&c->Path.Ref, pProgram);
+        DropSymbolRef(&c->Path.Ref, pProgram);
         c->PathVar = 0;
         row = FindDatabaseByOldVariable(pConversion, name);
         if (row < 0)

@@ -1,7 +1,10 @@
 // Blocks and pages for the model's tests.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,3 +89,31 @@ protected:
 };
 
 }  // namespace modeltest
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The first count lines, each ended by "\n".
+inline std::string Join(const std::vector<std::string>& lines, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count && i < lines.size(); ++i)
+        text += lines[i] + "\n";
+    return text;
+}
+
+// The 16-bit word of a block's data at the offset, and its setter.
+inline int16_t Word(PowerBlockData* pBlock, int offset)
+{
+    int16_t v = 0;
+    std::memcpy(&v, pBlock->Data + offset, sizeof v);
+    return v;
+}
+inline void SetWord(PowerBlockData* pBlock, int offset, int16_t v) { std::memcpy(pBlock->Data + offset, &v, sizeof v); }

@@ -14,6 +14,12 @@
 #include "model/state.h"
 #include "model/symtree.h"
 
+// Whether a file or folder of that name exists.
+inline bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 namespace modeltest {
 
 // A program of its own for each test, made current; the one that was current

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "controls/qvlstsrv.h"
+#include "controls/qvsoftshared.h"
 #include "definitions/qvsdodef.h"
 #include "notifier/qvnotify.h"
 #include "notifier/qvsoftifc.h"
@@ -16,16 +17,6 @@
 #include "records/qvsoftrec.h"
 
 namespace {
-
-CString WindowText(HWND hWnd)
-{
-    CString text;
-    const int nLength = ::GetWindowTextLengthA(hWnd);
-    char* p = text.GetBuffer(nLength + 1);
-    ::GetWindowTextA(hWnd, p, nLength + 1);
-    text.ReleaseBuffer();
-    return text;
-}
 
 BOOL IsCheckBox(HWND hWnd)
 {
@@ -76,8 +67,19 @@ void FitColumns(HWND hList, int nColumns)
     }
 }
 
-// The list of a list source, fetched from the session; null when it has none.
-QvRecArray* ListOf(WORD wListCode)
+}  // namespace
+
+CString SoftWindowText(HWND hWnd)
+{
+    CString text;
+    const int nLength = ::GetWindowTextLengthA(hWnd);
+    char* p = text.GetBuffer(nLength + 1);
+    ::GetWindowTextA(hWnd, p, nLength + 1);
+    text.ReleaseBuffer();
+    return text;
+}
+
+QvRecArray* SoftListOf(WORD wListCode)
 {
     QvFieldValue value;
     if (!QvServices::Get<QvListServices>().GetListData(wListCode, value))
@@ -86,7 +88,10 @@ QvRecArray* ListOf(WORD wListCode)
     return &value.AsRecArray();
 }
 
-}  // namespace
+void PostSoftNotification(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
+{
+    pDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, wCtrlId, wCode));
+}
 
 // ---------------------------------------------------------------- QvSoftCtrl
 
@@ -187,7 +192,7 @@ int QvSoftPlainCtrl::Validate(int nMode)
 {
     if (m_wCtrlId == m_pSoftDlg->GetID() || !IsClass("edit") || GetFieldID() == 0)
         return 1;
-    CString text = WindowText(GetHWND());
+    CString text = SoftWindowText(GetHWND());
     if (text.IsEmpty())
         return 1;
     QvFieldValue value(GetFieldID(), m_pSoftDlg->GetRecord());
@@ -228,7 +233,7 @@ void QvSoftPlainCtrl::Transfer(int nDirection)
         }
         // A text the field refuses waits as empty text; Validate reports it
         // when the user presses OK.
-        CString text = WindowText(hWnd);
+        CString text = SoftWindowText(hWnd);
         if (!text.IsEmpty() && !value.ValidateText(text, TRUE))
             text.Empty();
         value.AssignText(text);
@@ -301,7 +306,7 @@ void QvSoftComboBox::Fill()
     m_bFilled = TRUE;
     HWND hWnd = GetHWND();
     ::SendMessageA(hWnd, CB_RESETCONTENT, 0, 0);
-    QvRecArray* pList = ListOf(m_pStatement->GetOptParam(0));
+    QvRecArray* pList = SoftListOf(m_pStatement->GetOptParam(0));
     if (pList == nullptr)
         return;
     const WORD wDisplay = m_pStatement->GetOptParam(1);
@@ -319,7 +324,7 @@ void QvSoftComboBox::Transfer(int nDirection)
     const BOOL bFirst = HasStyle(0x0008);
     if (HasStyle(0x0004)) {
         const WORD wKey = m_pStatement->GetOptParamByStyle(0x0004);
-        QvRecArray* pList = ListOf(m_pStatement->GetOptParam(0));
+        QvRecArray* pList = SoftListOf(m_pStatement->GetOptParam(0));
         if (nDirection == QvSoftIntrfc::FieldToCtrl) {
             int nFound = -1;
             const long nValue = value.AsInt32();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controls/qvlstsrv.h"
+#include "controls/qvsoftshared.h"
 #include "notifier/qvnotify.h"
 #include "notifier/qvsoftifc.h"
 #include "qvcheck.h"
@@ -40,25 +41,6 @@ const struct {
 };
 const int kNbColumns = sizeof kColumns / sizeof kColumns[0];
 
-CString WindowText(HWND hWnd)
-{
-    CString text;
-    const int nLength = ::GetWindowTextLengthA(hWnd);
-    char* p = text.GetBuffer(nLength + 1);
-    ::GetWindowTextA(hWnd, p, nLength + 1);
-    text.ReleaseBuffer();
-    return text;
-}
-
-QvRecArray* ListOf(WORD wListCode)
-{
-    QvFieldValue value;
-    if (!QvServices::Get<QvListServices>().GetListData(wListCode, value))
-        return nullptr;
-    QV_CHECK(value.GetSoftRec()!=nullptr);
-    return &value.AsRecArray();
-}
-
 QvSoftRec* ItemRecord(HWND hList, int nItem)
 {
     LVITEMA item = {};
@@ -67,11 +49,6 @@ QvSoftRec* ItemRecord(HWND hList, int nItem)
     if (!::SendMessageA(hList, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
         return nullptr;
     return reinterpret_cast<QvSoftRec*>(item.lParam);
-}
-
-void PostFor(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
-{
-    pDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
 
 }  // namespace
@@ -145,7 +122,7 @@ void QvSoftGroupRadio::Transfer(int nDirection)
             return;
         ::SendMessageA(GetSubCtrlHWND(nIndex), BM_SETCHECK, BST_CHECKED, 0);
         // The button's reactions run as if it had been clicked.
-        PostFor(m_pSoftDlg, GetSubCtrlID(nIndex), SDN_CLICKED);
+        PostSoftNotification(m_pSoftDlg, GetSubCtrlID(nIndex), SDN_CLICKED);
         return;
     }
     int nChecked = nCount;
@@ -192,13 +169,13 @@ void QvSoftGroupEditUpDown::Transfer(int nDirection)
             value.AssignInt32(nValue);
         }
         ::SendMessageA(hUpDown, UDM_SETPOS, 0, MAKELONG(static_cast<short>(nValue), 0));
-        PostFor(m_pSoftDlg, GetSubCtrlID(1), SDN_CHANGED);
+        PostSoftNotification(m_pSoftDlg, GetSubCtrlID(1), SDN_CHANGED);
         return;
     }
     HWND hBuddy = reinterpret_cast<HWND>(::SendMessageA(hUpDown, UDM_GETBUDDY, 0, 0));
     QV_CHECK(hBuddy!=nullptr);
     // A text that is no number is stored as 0.
-    value.AssignInt32(std::atol(WindowText(hBuddy)));
+    value.AssignInt32(std::atol(SoftWindowText(hBuddy)));
 }
 
 // -------------------------------------------------- QvSoftGroupApplFileCombo
@@ -318,7 +295,7 @@ void QvSoftGroupApplFileCombo::FillList(int nFrom)
     // Items from the index on are the list's again: none is shown twice.
     for (int n = ListView_GetItemCount(hList) - 1; n >= nFrom; --n)
         ListView_DeleteItem(hList, n);
-    QvRecArray* pList = ListOf(ListCode());
+    QvRecArray* pList = SoftListOf(ListCode());
     if (pList == nullptr)
         return;
     ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
@@ -345,7 +322,7 @@ void QvSoftGroupApplFileCombo::FillVolumes()
 {
     HWND hVolume = Member(Volume);
     ::SendMessageA(hVolume, CB_RESETCONTENT, 0, 0);
-    QvRecArray* pList = ListOf(kVolumeList);
+    QvRecArray* pList = SoftListOf(kVolumeList);
     for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
         ::SendMessageA(hVolume, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(
@@ -377,7 +354,7 @@ void QvSoftGroupApplFileCombo::Transfer(int nDirection)
 {
     if (nDirection == QvSoftIntrfc::FieldToCtrl || (!HasStyle(0x0001) && !HasStyle(0x0002)))
         return;
-    CString name = WindowText(Member(FileName));
+    CString name = SoftWindowText(Member(FileName));
     QvFieldValue chosen(kFieldAppList, m_pSoftDlg->GetRecord());
     QvRecArray work(&chosen.AsRecArray());
     if (work.GetSize() == 0)

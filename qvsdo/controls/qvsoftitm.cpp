@@ -11,6 +11,7 @@
 
 #include "controls/qvitmsrv.h"
 #include "controls/qvlstsrv.h"
+#include "controls/qvsoftshared.h"
 #include "notifier/qvnotify.h"
 #include "notifier/qvsoftifc.h"
 #include "qvcheck.h"
@@ -68,20 +69,6 @@ BOOL IsNameFree(BOOL bVoice, const char* lpszName, int nId)
     else
         App().IsFaxItemFree(lpszName, nId, bNameFree, bIdFree);
     return bNameFree;
-}
-
-QvRecArray* ListOf(WORD wListCode)
-{
-    QvFieldValue value;
-    if (!QvServices::Get<QvListServices>().GetListData(wListCode, value))
-        return nullptr;
-    QV_CHECK(value.GetSoftRec()!=nullptr);
-    return &value.AsRecArray();
-}
-
-void PostFor(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
-{
-    pDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
 
 int IndexById(QvRecArray& rArray, WORD wIdField, int nId)
@@ -242,7 +229,7 @@ void QvSoftGroupVoiceFaxPicker::FillList()
         ::SendMessageA(hCombo, CB_SETITEMDATA, static_cast<WPARAM>(n), static_cast<LPARAM>(-1));
         ++m_nSpecial;
     }
-    if (QvRecArray* pList = ListOf(m.wListCode)) {
+    if (QvRecArray* pList = SoftListOf(m.wListCode)) {
         QvSortRecArray sorted(pList);
         sorted.Sort(m.wName, TRUE);
         for (int i = 0; i < sorted.GetSize(); ++i) {
@@ -283,7 +270,7 @@ void QvSoftGroupVoiceFaxPicker::Transfer(int nDirection)
             wsprintfA(text, "%d", v);
             ::SetWindowTextA(GetSubCtrlHWND(IdDisplay), text);
         }
-        PostFor(m_pSoftDlg, GetSubCtrlID(Combo), SDN_CHANGED);
+        PostSoftNotification(m_pSoftDlg, GetSubCtrlID(Combo), SDN_CHANGED);
         return;
     }
     const int nSel = static_cast<int>(::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
@@ -322,8 +309,8 @@ void QvSoftGroupVoiceFaxPicker::OnSelChange()
     const BOOL bEnable = nSel >= 0 && (entry == Item || entry == NewItem) && ::IsWindowEnabled(hCombo);
     ::SetWindowTextA(hButton, nSel >= 0 && entry == NewItem ? "&New..." : "&Edit...");
     ::EnableWindow(hButton, bEnable);
-    PostFor(m_pSoftDlg, GetSubCtrlID(Button), bEnable ? SDN_ENABLED : SDN_DISABLED);
-    PostFor(m_pSoftDlg, GetSubCtrlID(Button), SDN_CHANGED);
+    PostSoftNotification(m_pSoftDlg, GetSubCtrlID(Button), bEnable ? SDN_ENABLED : SDN_DISABLED);
+    PostSoftNotification(m_pSoftDlg, GetSubCtrlID(Button), SDN_CHANGED);
     if (nSel >= 0 && entry == Item) {
         char text[16];
         wsprintfA(text, "%d", static_cast<int>(::SendMessageA(hCombo, CB_GETITEMDATA, nSel, 0)));
@@ -331,7 +318,7 @@ void QvSoftGroupVoiceFaxPicker::OnSelChange()
     } else {
         ::SetWindowTextA(GetSubCtrlHWND(IdDisplay), "");
     }
-    PostFor(m_pSoftDlg, GetSubCtrlID(IdDisplay), SDN_CHANGED);
+    PostSoftNotification(m_pSoftDlg, GetSubCtrlID(IdDisplay), SDN_CHANGED);
 }
 
 void QvSoftGroupVoiceFaxPicker::OnButton()
@@ -499,7 +486,7 @@ QvSoftRec* QvSoftGroupVoiceFaxEditor::ItemOf(int nItem) const
 void QvSoftGroupVoiceFaxEditor::SetButton(int nMember, BOOL bEnable)
 {
     ::EnableWindow(GetSubCtrlHWND(nMember), bEnable);
-    PostFor(m_pSoftDlg, GetSubCtrlID(nMember), bEnable ? SDN_ENABLED : SDN_DISABLED);
+    PostSoftNotification(m_pSoftDlg, GetSubCtrlID(nMember), bEnable ? SDN_ENABLED : SDN_DISABLED);
 }
 
 void QvSoftGroupVoiceFaxEditor::UpdateButtons()
@@ -566,7 +553,7 @@ void QvSoftGroupVoiceFaxEditor::BeforeNotification(QvNotification& rNotification
         OnPaste();
     else
         return;
-    PostFor(m_pSoftDlg, GetSubCtrlID(List), SDN_ITEMCHANGED);
+    PostSoftNotification(m_pSoftDlg, GetSubCtrlID(List), SDN_ITEMCHANGED);
 }
 
 void QvSoftGroupVoiceFaxEditor::OnAdd()

@@ -29,7 +29,7 @@ using qvtest::DialogDriver;
 
 const WORD kAppList = 25350;
 const WORD kVolumes = 25287;
-const WORD kName = 25256;
+const WORD kAppFieldName = 25256;
 const WORD kAppId = 25255;
 const WORD kVolume = 25281;
 const WORD kLocker = 25259;
@@ -39,13 +39,11 @@ const int kFileName = 102;
 const int kIdEdit = 2009;
 const int kVolumeBox = 105;
 
-std::string Text(HWND hDlg, int id) { return DialogDriver::WindowText(GetDlgItem(hDlg, id)); }
-void Click(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
 
 QvSoftRec* App(const char* name, long id, long volume, const char* locker, const char* descr)
 {
     QvSoftRec* p = QvSoftRec::CreateRecord(22004, FALSE).release();
-    QvFieldValue(kName, p).AssignText(name);
+    QvFieldValue(kAppFieldName, p).AssignText(name);
     QvFieldValue(kAppId, p).AssignInt32(id);
     QvFieldValue(kVolume, p).AssignInt32(volume);
     QvFieldValue(kLocker, p).AssignText(locker);
@@ -281,7 +279,7 @@ TEST_F(AppDialogTest, OpenWithThreeSelectedQuotesTheNamesAndStoresThemWithoutIdO
               IDOK);
     QvSoftRec* p = Chosen();
     ASSERT_NE(p, nullptr);
-    EXPECT_STREQ(QvFieldValue(kName, p).AsText(), "\"Main menu\" \"Billing\" \"Attendant\" ");
+    EXPECT_STREQ(QvFieldValue(kAppFieldName, p).AsText(), "\"Main menu\" \"Billing\" \"Attendant\" ");
     EXPECT_EQ(QvFieldValue(kAppId, p).AsInt32(), -1);
     EXPECT_EQ(QvFieldValue(kVolume, p).AsInt32(), -1);
     EXPECT_EQ(static_cast<QvObArray*>(rec->GetFieldData(kAppList))->GetSize(), 1);
@@ -299,7 +297,7 @@ TEST_F(AppDialogTest, SaveAsFillsTheEditsFromASelectionAndTakesATypedNameWhenThe
                       QvSoftRec* p = PendingChosen();
                       EXPECT_NE(p, nullptr);
                       if (p != nullptr) {
-                          EXPECT_STREQ(QvFieldValue(kName, p).AsText(), "Billing");
+                          EXPECT_STREQ(QvFieldValue(kAppFieldName, p).AsText(), "Billing");
                           EXPECT_EQ(QvFieldValue(kAppId, p).AsInt32(), 7);
                           EXPECT_EQ(QvFieldValue(kVolume, p).AsInt32(), 2);
                       }
@@ -307,15 +305,15 @@ TEST_F(AppDialogTest, SaveAsFillsTheEditsFromASelectionAndTakesATypedNameWhenThe
                       EXPECT_EQ(ListView_GetSelectedCount(hList), 0u) << "focusing the name deselects";
                       EXPECT_EQ(ListView_GetNextItem(hList, -1, LVNI_FOCUSED), -1);
                       SetWindowTextA(GetDlgItem(h, kFileName), "New name");
-                      EXPECT_STREQ(QvFieldValue(kName, PendingChosen()).AsText(), "Billing") << "typing tells nothing";
+                      EXPECT_STREQ(QvFieldValue(kAppFieldName, PendingChosen()).AsText(), "Billing") << "typing tells nothing";
                       SetFocus(GetDlgItem(h, IDOK));
-                      EXPECT_STREQ(QvFieldValue(kName, PendingChosen()).AsText(), "New name");
+                      EXPECT_STREQ(QvFieldValue(kAppFieldName, PendingChosen()).AsText(), "New name");
                       return IDOK;
                   }),
               IDOK);
     QvSoftRec* p = Chosen();
     ASSERT_NE(p, nullptr);
-    EXPECT_STREQ(QvFieldValue(kName, p).AsText(), "New name");
+    EXPECT_STREQ(QvFieldValue(kAppFieldName, p).AsText(), "New name");
     EXPECT_EQ(QvFieldValue(kAppId, p).AsInt32(), 7);
     EXPECT_EQ(QvFieldValue(kVolume, p).AsInt32(), 2);
 }
@@ -378,9 +376,9 @@ TEST_F(AppDialogTest, CompareItemsComparesIdsAsNumbersAndFollowsTheOrder)
     const LPARAM pa = reinterpret_cast<LPARAM>(a.get()), pb = reinterpret_cast<LPARAM>(b.get());
     EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pa, pb, MAKELPARAM(kAppId, 1)), 1);
     EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pa, pb, MAKELPARAM(kAppId, 0)), -1);
-    EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pa, pb, MAKELPARAM(kName, 1)), 1);
-    EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pa, pa, MAKELPARAM(kName, 0)), 0);
-    EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pb, pa, MAKELPARAM(kName, 0)), 1);
+    EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pa, pb, MAKELPARAM(kAppFieldName, 1)), 1);
+    EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pa, pa, MAKELPARAM(kAppFieldName, 0)), 0);
+    EXPECT_EQ(QvSoftGroupApplFileCombo::CompareItems(pb, pa, MAKELPARAM(kAppFieldName, 0)), 1);
 }
 
 TEST_F(AppDialogTest, ADoubleClickActsAsOkExceptInLocks)
@@ -393,7 +391,7 @@ TEST_F(AppDialogTest, ADoubleClickActsAsOkExceptInLocks)
                   }),
               IDOK);
     ASSERT_NE(Chosen(), nullptr);
-    EXPECT_STREQ(QvFieldValue(kName, Chosen()).AsText(), "Attendant");
+    EXPECT_STREQ(QvFieldValue(kAppFieldName, Chosen()).AsText(), "Attendant");
 
     EXPECT_EQ(Run(14515, rec.get(),
                   [&](HWND h) {

@@ -28,9 +28,6 @@ const WORD kVoiceList = 25251, kFaxList = 25252;
 const WORD kVoiceName = 25300, kVoiceId = 25301, kVoiceInUse = 25303;
 const WORD kFaxName = 25320, kFaxId = 25321;
 
-std::string Text(HWND hDlg, int id) { return DialogDriver::WindowText(GetDlgItem(hDlg, id)); }
-void Type(HWND hDlg, int id, const char* text) { SetWindowTextA(GetDlgItem(hDlg, id), text); }
-void Click(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
 
 std::string Chosen(HWND hDlg)
 {
@@ -53,9 +50,9 @@ void Choose(HWND hDlg, const char* text)
 }
 
 // An item as the session keeps it: an added item stores what it was given.
-class TestItem : public QvSoftRecDataLink {
+class GroupTestItem : public QvSoftRecDataLink {
 public:
-    explicit TestItem(WORD wDefId) : QvSoftRecDataLink(wDefId) {}
+    explicit GroupTestItem(WORD wDefId) : QvSoftRecDataLink(wDefId) {}
     int CommitAdd() override { return VerifyAndApply(); }
     int CommitRemove() override { return 1; }
 };
@@ -157,7 +154,7 @@ protected:
             rValue.SetFieldID(wCode == 2302 ? kVoiceList : kFaxList);
             return TRUE;
         };
-        services.makeRecord = [](WORD wId) -> QvSoftRecDataLink* { return new TestItem(wId); };
+        services.makeRecord = [](WORD wId) -> QvSoftRecDataLink* { return new GroupTestItem(wId); };
         services.createItem = [this](WORD wDef) -> QvSoftRec* {
             auto* p = new QvSoftRecMem(wDef);
             const bool bVoice = wDef == 22801;
@@ -189,7 +186,7 @@ protected:
 
     void AddItem(WORD wList, WORD wDef, const char* name, short nId, bool bInUse)
     {
-        auto* p = new TestItem(wDef);
+        auto* p = new GroupTestItem(wDef);
         QvFieldValue(wDef == 22801 ? kVoiceName : kFaxName, p).AssignText(name);
         QvFieldValue(wDef == 22801 ? kVoiceId : kFaxId, p).AssignInt16(nId);
         if (bInUse)
@@ -489,11 +486,11 @@ TEST_F(ItemGroupTest, OkIsRefusedOnTheNewItemEntryUnlessThePickerIsDisabled)
 
 // ------------------------------------------------------------------ editor
 
-const int kList = 101, kAdd = 103, kEdit = 104, kDelete = 105, kCopy = 106, kPaste = 107;
+const int kGroupList = 101, kAdd = 103, kEdit = 104, kDelete = 105, kCopy = 106, kPaste = 107;
 
 void SelectOnly(HWND hDlg, std::vector<int> items)
 {
-    HWND hList = GetDlgItem(hDlg, kList);
+    HWND hList = GetDlgItem(hDlg, kGroupList);
     ListView_SetItemState(hList, -1, 0, LVIS_SELECTED);
     for (int i : items)
         ListView_SetItemState(hList, i, LVIS_SELECTED, LVIS_SELECTED);
@@ -501,7 +498,7 @@ void SelectOnly(HWND hDlg, std::vector<int> items)
 
 std::vector<std::string> ListNames(HWND hDlg)
 {
-    HWND hList = GetDlgItem(hDlg, kList);
+    HWND hList = GetDlgItem(hDlg, kGroupList);
     std::vector<std::string> names;
     for (int i = 0; i < ListView_GetItemCount(hList); ++i) {
         char text[64] = "";
@@ -520,7 +517,7 @@ TEST_F(ItemGroupTest, TheEditorListsTheItemsAndEnablesItsButtonsByTheSelection)
                   EXPECT_EQ(DialogDriver::WindowText(h), "Define voice items");
                   EXPECT_EQ(Text(h, 102), "Voice items");
                   EXPECT_EQ(ListNames(h), (std::vector<std::string>{"Goodbye", "Hold", "Welcome"}));
-                  HWND hList = GetDlgItem(h, kList);
+                  HWND hList = GetDlgItem(h, kGroupList);
                   char text[16] = "";
                   ListView_GetItemText(hList, 1, 1, text, sizeof text);
                   EXPECT_STREQ(text, "2");
@@ -540,13 +537,13 @@ TEST_F(ItemGroupTest, TheEditorListsTheItemsAndEnablesItsButtonsByTheSelection)
                   // The first click on Name sorts descending.
                   NMLISTVIEW nm = {};
                   nm.hdr.hwndFrom = hList;
-                  nm.hdr.idFrom = kList;
+                  nm.hdr.idFrom = kGroupList;
                   nm.hdr.code = LVN_COLUMNCLICK;
                   nm.iSubItem = 0;
-                  SendMessageA(h, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&nm));
+                  SendMessageA(h, WM_NOTIFY, kGroupList, reinterpret_cast<LPARAM>(&nm));
                   EXPECT_EQ(ListNames(h), (std::vector<std::string>{"Welcome", "Hold", "Goodbye"}));
                   nm.iSubItem = 1;
-                  SendMessageA(h, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&nm));
+                  SendMessageA(h, WM_NOTIFY, kGroupList, reinterpret_cast<LPARAM>(&nm));
                   EXPECT_EQ(ListNames(h), (std::vector<std::string>{"Goodbye", "Hold", "Welcome"}));
                   return IDCANCEL;
               }});

@@ -34,9 +34,6 @@ using qvtest::DialogDriver;
 
 const long kUnknownKey = 9999;
 
-std::string Text(HWND hDlg, int id) { return DialogDriver::WindowText(GetDlgItem(hDlg, id)); }
-void Type(HWND hDlg, int id, const char* text) { SetWindowTextA(GetDlgItem(hDlg, id), text); }
-void Click(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
 int Selection(HWND hDlg, int id) { return static_cast<int>(SendDlgItemMessageA(hDlg, id, CB_GETCURSEL, 0, 0)); }
 int Checked(HWND hDlg, int id) { return static_cast<int>(SendDlgItemMessageA(hDlg, id, BM_GETCHECK, 0, 0)); }
 

@@ -43,3 +43,8 @@ protected:
 private:
     QvFaultHandlerObj* m_pOldHandler = nullptr;
 };
+
+// A control's text, typed text and click, as the user's would be.
+inline std::string Text(HWND hDlg, int id) { return qvtest::DialogDriver::WindowText(GetDlgItem(hDlg, id)); }
+inline void Type(HWND hDlg, int id, const char* text) { SetWindowTextA(GetDlgItem(hDlg, id), text); }
+inline void Click(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }

@@ -5,20 +5,13 @@
 #include "qvcheck.h"
 #include "qvflthnd.h"
 #include "reader/qvsdoid.h"
+#include "values/qvchars.h"
 
 namespace {
 
 // Soft dialogs report their users' mistakes under this cause.
 const UINT kSoftDialogCause = 0x40000;
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -26,12 +19,12 @@ bool IsLetter(char c)
 bool IsPunct(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
-    return u >= 33 && u <= 126 && !IsDigit(c) && !IsLetter(c);
+    return u >= 33 && u <= 126 && !IsValueDigit(c) && !IsLetter(c);
 }
 
 const char* SkipSpace(const char* p)
 {
-    while (IsSpace(*p))
+    while (IsValueSpace(*p))
         ++p;
     return p;
 }
@@ -52,7 +45,7 @@ CString Trimmed(const CString& rText)
 {
     const char* p = SkipSpace(rText);
     int n = lstrlenA(p);
-    while (n > 0 && IsSpace(p[n - 1]))
+    while (n > 0 && IsValueSpace(p[n - 1]))
         --n;
     return CString(p, n);
 }
@@ -62,13 +55,13 @@ CString Rejoin(const CString& rTrimmed, char cSeparator, bool bPadSecond)
 {
     const char* p = rTrimmed;
     CString out;
-    while (IsDigit(*p))
+    while (IsValueDigit(*p))
         out += *p++;
     out += cSeparator;
-    while (*p && !IsDigit(*p))
+    while (*p && !IsValueDigit(*p))
         ++p;
     CString second;
-    while (IsDigit(*p))
+    while (IsValueDigit(*p))
         second += *p++;
     if (bPadSecond && second.GetLength() < 2)
         second = CString('0', 2 - second.GetLength()) + second;
@@ -88,7 +81,7 @@ BOOL ValidateDate(const CString& rText, BOOL bSilent)
         if (IsLetter(c))
             return Refuse(bSilent, IDS_SDO_DATEALPHA);
         if (nState == 1) {
-            if (IsDigit(c)) {
+            if (IsValueDigit(c)) {
                 if (nCount == 2)
                     return Refuse(bSilent, IDS_SDO_MONTHDIGITS);
                 month[nCount++] = c;
@@ -99,9 +92,9 @@ BOOL ValidateDate(const CString& rText, BOOL bSilent)
                 nCount = 0;
             }
         } else if (nState == 2) {
-            if (IsPunct(c) || IsSpace(c))
+            if (IsPunct(c) || IsValueSpace(c))
                 continue;
-            if (!IsDigit(c)) {
+            if (!IsValueDigit(c)) {
                 const char sz[2] = {c, 0};
                 return Refuse(bSilent, IDS_SDO_DATESEPARATOR, sz);
             }
@@ -109,7 +102,7 @@ BOOL ValidateDate(const CString& rText, BOOL bSilent)
             nCount = 1;
             nState = 3;
             bComplete = true;
-        } else if (IsDigit(c)) {
+        } else if (IsValueDigit(c)) {
             if (nCount == 2)
                 return Refuse(bSilent, IDS_SDO_DAYDIGITS);
             day[nCount++] = c;
@@ -155,7 +148,7 @@ BOOL ValidateTime(const CString& rText, BOOL bSilent)
         if (IsLetter(c))
             return Refuse(bSilent, IDS_SDO_TIMEALPHA);
         if (nState == 1) {
-            if (IsDigit(c)) {
+            if (IsValueDigit(c)) {
                 if (nCount < 2) {
                     hours[nCount++] = c;
                 } else {
@@ -174,7 +167,7 @@ BOOL ValidateTime(const CString& rText, BOOL bSilent)
                 return Refuse(bSilent, IDS_SDO_TIMEFORMAT);
             }
         } else if (nState == 2) {
-            if (IsDigit(c)) {
+            if (IsValueDigit(c)) {
                 minutes[0] = c;
                 nCount = 1;
                 nState = 3;
@@ -182,10 +175,10 @@ BOOL ValidateTime(const CString& rText, BOOL bSilent)
                     nLen = 0;
                     break;
                 }
-            } else if (!IsPunct(c) && !IsSpace(c)) {
+            } else if (!IsPunct(c) && !IsValueSpace(c)) {
                 return Refuse(bSilent, IDS_SDO_TIMEFORMAT);
             }
-        } else if (IsDigit(c)) {
+        } else if (IsValueDigit(c)) {
             ++nCount;
             if (nCount == 3)
                 return Refuse(bSilent, IDS_SDO_TIMEFORMAT);
@@ -229,7 +222,7 @@ void NormaliseTime(CString& rText)
     const CString t = Trimmed(rText);
     bool bAllDigits = true;
     for (const char* p = t; *p; ++p)
-        bAllDigits = bAllDigits && IsDigit(*p);
+        bAllDigits = bAllDigits && IsValueDigit(*p);
     if (bAllDigits) {
         if (t.GetLength() == 4)
             rText = t.Left(2) + ":" + t.Right(2);

@@ -3,18 +3,9 @@
 #include <climits>
 
 #include "qvcheck.h"
+#include "values/qvchars.h"
 
 namespace {
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // A number typed longer than the field holds keeps its sign and ends at the
 // nearest bound, never wrapping.
@@ -53,7 +44,7 @@ CString& CellString(void* pCell) { return *static_cast<CString*>(pCell); }
 bool ReadDigits(const char* p, int& rIndex, short& rValue)
 {
     int nStart = rIndex;
-    while (IsDigit(p[rIndex]))
+    while (IsValueDigit(p[rIndex]))
         ++rIndex;
     if (rIndex == nStart)
         return false;
@@ -66,14 +57,14 @@ bool ReadDigits(const char* p, int& rIndex, short& rValue)
 long QvReadDecimal(const char* lpsz)
 {
     const char* p = lpsz;
-    while (IsSpace(*p))
+    while (IsValueSpace(*p))
         ++p;
     bool bNegative = false;
     if (*p == '+' || *p == '-')
         bNegative = *p++ == '-';
     long long n = 0;
     const long long nLimit = bNegative ? -static_cast<long long>(LONG_MIN) : LONG_MAX;
-    for (; IsDigit(*p); ++p) {
+    for (; IsValueDigit(*p); ++p) {
         n = n * 10 + (*p - '0');
         if (n > nLimit)
             n = nLimit;
@@ -354,7 +345,7 @@ QvValue& QvTime::AssignFrom(QvValue& rOther)
     QV_CHECK(rOther.GetType()==QVSOFTTYPE_TEXT);
     const char* p = rOther.TextRef();
     int i = 0;
-    while (IsSpace(p[i]))
+    while (IsValueSpace(p[i]))
         ++i;
     m_nHour = 25;
     m_nMinute = 60;
@@ -372,7 +363,7 @@ QvValue& QvMonthAndDay::AssignFrom(QvValue& rOther)
     QV_CHECK(rOther.GetType()==QVSOFTTYPE_TEXT);
     const char* p = rOther.TextRef();
     int i = 0;
-    while (IsSpace(p[i]))
+    while (IsValueSpace(p[i]))
         ++i;
     m_nMonth = 0;
     m_nDay = 0;

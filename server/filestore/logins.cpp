@@ -90,12 +90,6 @@ bool Unbase64(const std::string& text, std::string* bytes) {
     return true;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool Digits(const std::string& s, std::size_t most) {
     if (s.empty() || s.size() > most)
         return false;
@@ -238,7 +232,7 @@ Answer Logins::ChangePassword(const std::string& dnText, const std::string& list
         (dn[0][0].first != "userid" && dn[0][0].first != "uid"))
         return Refusal(1, "BadDn", "a password belongs to an entry userid=<name>,<suffix>");
     // Only the user's own session changes a password.
-    if (Lower(dn[0][0].second) != Lower(user))
+    if (LowerCase(dn[0][0].second) != LowerCase(user))
         return Refusal(kInsufficientAccess, "InsufficientAccess", "a session changes its own user's password only");
     std::vector<Item> items;
     if (!ParseList(list, &items) || items.size() != 1 || items[0].values.size() != 2)

@@ -6,12 +6,6 @@ namespace filestore {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 int Hex(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -37,6 +31,12 @@ std::vector<std::string> Split(const std::string& text, const std::string& sep) 
 }
 
 }  // namespace
+
+std::string LowerCase(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 bool ParseDn(const std::string& text, std::vector<Rdn>* dn) {
     dn->clear();
@@ -76,7 +76,7 @@ bool ParseDn(const std::string& text, std::vector<Rdn>* dn) {
                 type.pop_back();
             if (value.empty())
                 return false;
-            rdn.emplace_back(Lower(type), value);
+            rdn.emplace_back(LowerCase(type), value);
             type.clear();
             value.clear();
             inValue = false;
@@ -155,7 +155,7 @@ bool ParseList(const std::string& text, std::vector<Item>* items) {
         if (nv.size() != 2 || nv[0].empty() || nv[0].find("~{") != std::string::npos)
             return false;
         Item item;
-        item.name = Lower(nv[0]);
+        item.name = LowerCase(nv[0]);
         item.values = Split(nv[1], "~{mv}~");
         for (const std::string& v : item.values)
             if (v.find("~{") != std::string::npos)

@@ -24,6 +24,9 @@ std::string DnText(const std::vector<Rdn>& dn);
 // bytes above 127 as \XX, so that no text starts a line of its own.
 std::string Printable(const std::string& text);
 
+// The text with its letters in lower case.
+std::string LowerCase(std::string s);
+
 struct Item {
     std::string name;                 // lower case
     std::vector<std::string> values;  // one "" for an empty value

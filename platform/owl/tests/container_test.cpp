@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "counted.h"
+
 namespace {
 
 // A named object; equal to another of the same name. Counts its deaths.
@@ -257,12 +259,6 @@ TEST(ListTest, DestroyingDeletesOnlyWhatItOwns)
 }
 
 // --- TIListImp --------------------------------------------------------------
-
-struct Counted {
-    explicit Counted(int* deaths) : m_deaths(deaths) {}
-    ~Counted() { ++*m_deaths; }
-    int* m_deaths;
-};
 
 TEST(TIListImpTest, IterationKeepsTheOrderOfAdding)
 {

@@ -19,7 +19,7 @@ namespace {
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_sheetLog;
 int g_pagesDeleted = 0;
 
 std::string CodeName(UINT code)
@@ -47,13 +47,13 @@ public:
     void SetupWindow() override
     {
         TPropertyPage::SetupWindow();
-        g_log.push_back(name + " SetupWindow");
+        g_sheetLog.push_back(name + " SetupWindow");
     }
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         if (msg == WM_INITDIALOG) {
             LRESULT result = TPropertyPage::WindowProc(msg, wParam, lParam);
-            g_log.push_back(name + " INITDIALOG");
+            g_sheetLog.push_back(name + " INITDIALOG");
             return result;
         }
         if (msg == WM_NOTIFY) {
@@ -61,10 +61,10 @@ public:
             std::string text = CodeName(code);
             if (!text.empty()) {
                 if (code == refuse) {
-                    g_log.push_back(name + " " + text + " refused");
+                    g_sheetLog.push_back(name + " " + text + " refused");
                     return code == PSN_APPLY ? PSNRET_INVALID_NOCHANGEPAGE : TRUE;
                 }
-                g_log.push_back(name + " " + text);
+                g_sheetLog.push_back(name + " " + text);
             }
         }
         return TPropertyPage::WindowProc(msg, wParam, lParam);
@@ -90,19 +90,19 @@ public:
         TPropertySheet::SetupWindow();
         SetWindowLongPtrA(HWindow, GWL_EXSTYLE, GetWindowLongPtrA(HWindow, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
         SetWindowLongPtrA(HWindow, GWL_STYLE, GetWindowLongPtrA(HWindow, GWL_STYLE) & ~DS_CONTEXTHELP);
-        g_log.push_back("sheet SetupWindow");
+        g_sheetLog.push_back("sheet SetupWindow");
     }
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         if (msg == WM_COMMAND && HIWORD(wParam) == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
             bool ok = LOWORD(wParam) == IDOK;
-            g_log.push_back(ok ? "sheet OK" : "sheet Cancel");
+            g_sheetLog.push_back(ok ? "sheet OK" : "sheet Cancel");
             if (ok && refuseOk)
                 return 0;
         }
         if (msg == WM_DESTROY) {
             ++cancelRuns;
-            g_log.push_back("sheet destroyed: Cancel");
+            g_sheetLog.push_back("sheet destroyed: Cancel");
             return 0;
         }
         return TPropertySheet::WindowProc(msg, wParam, lParam);
@@ -118,7 +118,7 @@ class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        g_sheetLog.clear();
         g_pagesDeleted = 0;
     }
 };
@@ -137,7 +137,7 @@ TEST_F(SheetTest, PageRefusingOkKeepsTheSheetOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CodeName(c.refuse));
-        g_log.clear();
+        g_sheetLog.clear();
         Sheet sheet;
         sheet.general->refuse = c.refuse;
         DialogDriver driver;
@@ -148,7 +148,7 @@ TEST_F(SheetTest, PageRefusingOkKeepsTheSheetOpen)
             stillOpen = IsWindowVisible(hSheet) && TWindow::GetWindowPtr(hSheet) == &sheet;
             outputsWindow = sheet.outputs->GetHandle();
             sheet.general->refuse = 0;
-            g_log.push_back("again");
+            g_sheetLog.push_back("again");
             return IDOK;
         });
         EXPECT_EQ(sheet.Execute(), IDOK);
@@ -159,7 +159,7 @@ TEST_F(SheetTest, PageRefusingOkKeepsTheSheetOpen)
         expected.insert(expected.end(), c.refused.begin(), c.refused.end());
         for (const char* s : {"again", "sheet OK", "General KILLACTIVE", "General APPLY", "sheet destroyed: Cancel"})
             expected.push_back(s);
-        EXPECT_EQ(g_log, expected);
+        EXPECT_EQ(g_sheetLog, expected);
         EXPECT_EQ(sheet.cancelRuns, 1);
     }
 }
@@ -179,7 +179,7 @@ TEST_F(SheetTest, DestructionRunsTheCancelPathOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        g_log.clear();
+        g_sheetLog.clear();
         g_pagesDeleted = 0;
         auto* sheet = new Sheet;
         DialogDriver driver;
@@ -193,7 +193,7 @@ TEST_F(SheetTest, DestructionRunsTheCancelPathOnce)
         EXPECT_EQ(sheet->general->GetHandle(), nullptr);
         delete sheet;
         EXPECT_EQ(g_pagesDeleted, 2) << "the sheet owns its pages";
-        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "sheet destroyed: Cancel"), 1);
+        EXPECT_EQ(std::count(g_sheetLog.begin(), g_sheetLog.end(), "sheet destroyed: Cancel"), 1);
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(SheetTest, PagesAreMadeWhenFirstShownAndSeeTheirNotifications)
         return IDCANCEL;
     });
     EXPECT_EQ(sheet.Execute(), IDCANCEL);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"sheet SetupWindow", "General SetupWindow", "General INITDIALOG",
+    EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"sheet SetupWindow", "General SetupWindow", "General INITDIALOG",
                                                "General SETACTIVE", "General KILLACTIVE", "Outputs SetupWindow",
                                                "Outputs INITDIALOG", "Outputs SETACTIVE", "Outputs KILLACTIVE",
                                                "General SETACTIVE", "General HELP", "sheet Cancel", "General QUERYCANCEL",

@@ -3,13 +3,9 @@
 
 #include <owl/vectimp.h>
 
-namespace {
+#include "counted.h"
 
-struct Counted {
-    explicit Counted(int* deaths) : m_deaths(deaths) {}
-    ~Counted() { ++*m_deaths; }
-    int* m_deaths;
-};
+namespace {
 
 TEST(TVectorArrayTest, GrowsByItsStepAboveTheOldCapacity)
 {

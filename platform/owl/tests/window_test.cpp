@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_windowLog;
 
 std::string Fmt(const char* format, ...)
 {
@@ -27,54 +27,54 @@ class Probe : public TWindow {
 public:
     Probe() : TWindow(static_cast<TWindow*>(nullptr), "probe") { Attr.Style = WS_OVERLAPPEDWINDOW; }
 
-    void EvLButtonDown(UINT keys, const POINT& p) { g_log.push_back(Fmt("LButtonDown %u %ld %ld", keys, p.x, p.y)); }
-    void EvLButtonUp(UINT keys, const POINT& p) { g_log.push_back(Fmt("LButtonUp %u %ld %ld", keys, p.x, p.y)); }
-    void EvLButtonDblClk(UINT keys, const POINT& p) { g_log.push_back(Fmt("LButtonDblClk %u %ld %ld", keys, p.x, p.y)); }
-    void EvRButtonDown(UINT keys, const POINT& p) { g_log.push_back(Fmt("RButtonDown %u %ld %ld", keys, p.x, p.y)); }
-    void EvRButtonDblClk(UINT keys, const POINT& p) { g_log.push_back(Fmt("RButtonDblClk %u %ld %ld", keys, p.x, p.y)); }
-    void EvMouseMove(UINT keys, const POINT& p) { g_log.push_back(Fmt("MouseMove %u %ld %ld", keys, p.x, p.y)); }
+    void EvLButtonDown(UINT keys, const POINT& p) { g_windowLog.push_back(Fmt("LButtonDown %u %ld %ld", keys, p.x, p.y)); }
+    void EvLButtonUp(UINT keys, const POINT& p) { g_windowLog.push_back(Fmt("LButtonUp %u %ld %ld", keys, p.x, p.y)); }
+    void EvLButtonDblClk(UINT keys, const POINT& p) { g_windowLog.push_back(Fmt("LButtonDblClk %u %ld %ld", keys, p.x, p.y)); }
+    void EvRButtonDown(UINT keys, const POINT& p) { g_windowLog.push_back(Fmt("RButtonDown %u %ld %ld", keys, p.x, p.y)); }
+    void EvRButtonDblClk(UINT keys, const POINT& p) { g_windowLog.push_back(Fmt("RButtonDblClk %u %ld %ld", keys, p.x, p.y)); }
+    void EvMouseMove(UINT keys, const POINT& p) { g_windowLog.push_back(Fmt("MouseMove %u %ld %ld", keys, p.x, p.y)); }
     bool EvSetCursor(HWND h, UINT hit, UINT mouse)
     {
-        g_log.push_back(Fmt("SetCursor %d %u %u", h == HWindow, hit, mouse));
+        g_windowLog.push_back(Fmt("SetCursor %d %u %u", h == HWindow, hit, mouse));
         return true;
     }
-    void EvNCMouseMove(UINT hit, const POINT& p) { g_log.push_back(Fmt("NCMouseMove %u %ld %ld", hit, p.x, p.y)); }
-    void EvSize(UINT type, const SIZE& s) { g_log.push_back(Fmt("Size %u %ld %ld", type, s.cx, s.cy)); }
-    void EvMove(const POINT& p) { g_log.push_back(Fmt("Move %ld %ld", p.x, p.y)); }
-    void EvTimer(UINT id) { g_log.push_back(Fmt("Timer %u", id)); }
-    void EvChildActivate() { g_log.push_back("ChildActivate"); }
+    void EvNCMouseMove(UINT hit, const POINT& p) { g_windowLog.push_back(Fmt("NCMouseMove %u %ld %ld", hit, p.x, p.y)); }
+    void EvSize(UINT type, const SIZE& s) { g_windowLog.push_back(Fmt("Size %u %ld %ld", type, s.cx, s.cy)); }
+    void EvMove(const POINT& p) { g_windowLog.push_back(Fmt("Move %ld %ld", p.x, p.y)); }
+    void EvTimer(UINT id) { g_windowLog.push_back(Fmt("Timer %u", id)); }
+    void EvChildActivate() { g_windowLog.push_back("ChildActivate"); }
     void EvMDIActivate(HWND act, HWND deact)
     {
-        g_log.push_back(Fmt("MDIActivate %d %d", static_cast<int>(reinterpret_cast<INT_PTR>(act)),
+        g_windowLog.push_back(Fmt("MDIActivate %d %d", static_cast<int>(reinterpret_cast<INT_PTR>(act)),
                             static_cast<int>(reinterpret_cast<INT_PTR>(deact))));
     }
-    void EvHScroll(UINT code, UINT pos, HWND) { g_log.push_back(Fmt("HScroll %u %u", code, pos)); }
-    void EvVScroll(UINT code, UINT pos, HWND) { g_log.push_back(Fmt("VScroll %u %u", code, pos)); }
-    void EvKeyDown(UINT key, UINT repeat, UINT flags) { g_log.push_back(Fmt("KeyDown %u %u %u", key, repeat, flags)); }
+    void EvHScroll(UINT code, UINT pos, HWND) { g_windowLog.push_back(Fmt("HScroll %u %u", code, pos)); }
+    void EvVScroll(UINT code, UINT pos, HWND) { g_windowLog.push_back(Fmt("VScroll %u %u", code, pos)); }
+    void EvKeyDown(UINT key, UINT repeat, UINT flags) { g_windowLog.push_back(Fmt("KeyDown %u %u %u", key, repeat, flags)); }
     void EvGetMinMaxInfo(MINMAXINFO& info)
     {
         info.ptMaxTrackSize.x = 640;
-        g_log.push_back("GetMinMaxInfo");
+        g_windowLog.push_back("GetMinMaxInfo");
     }
-    void EvMenuSelect(UINT id, UINT flags, HMENU) { g_log.push_back(Fmt("MenuSelect %u %u", id, flags)); }
-    void EvActivateApp(bool active, DWORD thread) { g_log.push_back(Fmt("ActivateApp %d %lu", active, thread)); }
-    void EvSysCommand(UINT cmd, const POINT& p) { g_log.push_back(Fmt("SysCommand %u %ld %ld", cmd, p.x, p.y)); }
+    void EvMenuSelect(UINT id, UINT flags, HMENU) { g_windowLog.push_back(Fmt("MenuSelect %u %u", id, flags)); }
+    void EvActivateApp(bool active, DWORD thread) { g_windowLog.push_back(Fmt("ActivateApp %d %lu", active, thread)); }
+    void EvSysCommand(UINT cmd, const POINT& p) { g_windowLog.push_back(Fmt("SysCommand %u %ld %ld", cmd, p.x, p.y)); }
     LRESULT EvPrivate(WPARAM w, LPARAM l)
     {
-        g_log.push_back(Fmt("Private %d %d", static_cast<int>(w), static_cast<int>(l)));
+        g_windowLog.push_back(Fmt("Private %d %d", static_cast<int>(w), static_cast<int>(l)));
         return 11025;
     }
-    void CmOpen() { g_log.push_back("CmOpen"); }
-    void CmRange(UINT id) { g_log.push_back(Fmt("CmRange %u", id)); }
+    void CmOpen() { g_windowLog.push_back("CmOpen"); }
+    void CmRange(UINT id) { g_windowLog.push_back(Fmt("CmRange %u", id)); }
     void CeEnabled(TCommandEnabler& ce)
     {
         ce.Enable(false);
         ce.SetCheck(1);
     }
-    void BnClicked() { g_log.push_back("BnClicked"); }
-    void EnChange() { g_log.push_back("EnChange"); }
-    void AnyCode(UINT code) { g_log.push_back(Fmt("AnyCode %u", code)); }
-    void Paint(HDC, bool, RECT&) override { g_log.push_back("Paint"); }
+    void BnClicked() { g_windowLog.push_back("BnClicked"); }
+    void EnChange() { g_windowLog.push_back("EnChange"); }
+    void AnyCode(UINT code) { g_windowLog.push_back(Fmt("AnyCode %u", code)); }
+    void Paint(HDC, bool, RECT&) override { g_windowLog.push_back("Paint"); }
 
     DECLARE_RESPONSE_TABLE(Probe);
 };
@@ -97,9 +97,9 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        g_windowLog.clear();
         ASSERT_TRUE(m_probe.Create());
-        g_log.clear();
+        g_windowLog.clear();
     }
     Probe m_probe;
 };
@@ -138,10 +138,10 @@ TEST_F(WindowTest, TypedHandlersGetDecodedArguments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        g_log.clear();
+        g_windowLog.clear();
         m_probe.SendMessage(c.msg, c.w, c.l);
-        ASSERT_EQ(g_log.size(), 1u);
-        EXPECT_EQ(g_log[0], c.expected);
+        ASSERT_EQ(g_windowLog.size(), 1u);
+        EXPECT_EQ(g_windowLog[0], c.expected);
     }
     EXPECT_EQ(m_probe.SendMessage(1230, 1, 2), 11025);
     EXPECT_EQ(m_probe.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_probe.GetHandle()),
@@ -156,7 +156,7 @@ TEST_F(WindowTest, UnhandledCommandsAndMessagesGoToTheDefault)
 {
     m_probe.SendMessage(WM_COMMAND, 211, 0);
     m_probe.SendMessage(WM_COMMAND, 199, 0);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     // The default processing answers WM_GETTEXTLENGTH with the caption's length.
     EXPECT_EQ(m_probe.SendMessage(WM_GETTEXTLENGTH), 5);
 }
@@ -165,10 +165,10 @@ TEST_F(WindowTest, PaintRunsBetweenBeginAndEndPaint)
 {
     m_probe.Show(SW_SHOWNOACTIVATE);
     m_probe.UpdateWindow();
-    g_log.clear();
+    g_windowLog.clear();
     m_probe.Invalidate();
     m_probe.UpdateWindow();
-    EXPECT_EQ(g_log, std::vector<std::string>{"Paint"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"Paint"});
     RECT rc;
     EXPECT_FALSE(GetUpdateRect(m_probe.GetHandle(), &rc, FALSE));
 }
@@ -193,20 +193,20 @@ TEST_F(WindowTest, ChildNotificationsByIdAndCode)
     HWND edit = CreateWindowA("Edit", "", WS_CHILD | WS_VISIBLE, 0, 30, 40, 20, m_probe.GetHandle(),
                               reinterpret_cast<HMENU>(51), nullptr, nullptr);
     SetFocus(button);  // a click takes the focus, which activates the window
-    g_log.clear();
+    g_windowLog.clear();
     SendMessageA(button, BM_CLICK, 0, 0);
     SetWindowTextA(edit, "typed");
     m_probe.SendMessage(WM_COMMAND, MAKEWPARAM(52, 1234), reinterpret_cast<LPARAM>(edit));
     // A click of a button without a notification entry is its command.
     m_probe.SendMessage(WM_COMMAND, MAKEWPARAM(100, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"BnClicked", "EnChange", "AnyCode 1234", "CmOpen"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"BnClicked", "EnChange", "AnyCode 1234", "CmOpen"}));
 }
 
 class Base : public TWindow {
 public:
     Base() : TWindow(static_cast<TWindow*>(nullptr), "base") {}
-    void CmA() { g_log.push_back("Base::CmA"); }
-    virtual void CmB() { g_log.push_back("Base::CmB"); }
+    void CmA() { g_windowLog.push_back("Base::CmA"); }
+    virtual void CmB() { g_windowLog.push_back("Base::CmB"); }
     DECLARE_RESPONSE_TABLE(Base);
 };
 DEFINE_RESPONSE_TABLE1(Base, TWindow)
@@ -216,9 +216,9 @@ END_RESPONSE_TABLE;
 
 class Derived : public Base {
 public:
-    void CmB() override { g_log.push_back("Derived::CmB"); }
-    void CmC() { g_log.push_back("Derived::CmC"); }
-    void OwnA() { g_log.push_back("Derived::OwnA"); }
+    void CmB() override { g_windowLog.push_back("Derived::CmB"); }
+    void CmC() { g_windowLog.push_back("Derived::CmC"); }
+    void OwnA() { g_windowLog.push_back("Derived::OwnA"); }
     DECLARE_RESPONSE_TABLE(Derived);
 };
 DEFINE_RESPONSE_TABLE1(Derived, Base)
@@ -235,13 +235,13 @@ END_RESPONSE_TABLE;
 
 TEST(ResponseTableTest, FindChainsToTheBaseTables)
 {
-    g_log.clear();
+    g_windowLog.clear();
     Overrider w;
     ASSERT_TRUE(w.Create());
     for (int id = 1; id <= 4; ++id)
         w.SendMessage(WM_COMMAND, id, 0);
     // Own table first (1), then the bases' (2 virtual, 3), and paint from TWindow's own table.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"Derived::OwnA", "Derived::CmB", "Derived::CmC"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"Derived::OwnA", "Derived::CmB", "Derived::CmC"}));
     TEventInfo paint(TEventInfo::Message, WM_PAINT);
     EXPECT_TRUE(w.Find(paint));
     TEventInfo none(TEventInfo::Command, 0, 4);

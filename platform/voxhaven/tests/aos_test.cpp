@@ -15,12 +15,12 @@ std::string TempPath(const std::string& name) {
     return std::string(folder) + name;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteTestFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadTestFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -77,11 +77,11 @@ TEST_F(FileTransferTest, FilesRoundTrip) {
     const std::string local = TempPath("vxft-send.bin"), back = TempPath("vxft-back.bin");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        WriteFile(local, row.bytes);
-        WriteFile(back, "an older copy");
+        WriteTestFile(local, row.bytes);
+        WriteTestFile(back, "an older copy");
         EXPECT_EQ(S_OK, Send(local, "\\tests\\ft\\file.bin"));
         EXPECT_EQ(S_OK, Receive("\\tests\\ft\\file.bin", back));
-        EXPECT_TRUE(ReadFile(back) == row.bytes);
+        EXPECT_TRUE(ReadTestFile(back) == row.bytes);
     }
     EXPECT_EQ(CountFiles(TempPath("vxr*.tmp")), 0);
     DeleteFileA(local.c_str());
@@ -90,7 +90,7 @@ TEST_F(FileTransferTest, FilesRoundTrip) {
 
 TEST_F(FileTransferTest, FailuresLeaveTheDaemonsCodeAndText) {
     const std::string local = TempPath("vxft-fail.bin");
-    WriteFile(local, "kept");
+    WriteTestFile(local, "kept");
     struct Row {
         const char* what;
         std::function<HRESULT()> call;
@@ -105,22 +105,22 @@ TEST_F(FileTransferTest, FailuresLeaveTheDaemonsCodeAndText) {
         SCOPED_TRACE(row.what);
         EXPECT_LT(row.call(), 0);
         EXPECT_EQ(ComErrorText(), row.description);
-        EXPECT_EQ(ReadFile(local), "kept");
+        EXPECT_EQ(ReadTestFile(local), "kept");
     }
     DeleteFileA(local.c_str());
 }
 
 TEST_F(FileTransferTest, AReceiveDroppedPartWayLeavesTheLocalFileIntact) {
     const std::string local = TempPath("vxft-drop.bin"), source = TempPath("vxft-source.bin");
-    WriteFile(source, std::string(300 * 1024, 'd'));
+    WriteTestFile(source, std::string(300 * 1024, 'd'));
     ASSERT_EQ(S_OK, Send(source, "\\tests\\ft\\drop.bin"));
-    WriteFile(local, "the old design");
+    WriteTestFile(local, "the old design");
     ASSERT_TRUE(Control({"ARM", "RECEIVE", "0", "drop", "100000"}));
     EXPECT_LT(Receive("\\tests\\ft\\drop.bin", local), 0);
     const std::string text = ComErrorText();
     EXPECT_EQ(text.find('#'), std::string::npos) << text;
     EXPECT_NE(text.find("is unchanged"), std::string::npos) << text;
-    EXPECT_EQ(ReadFile(local), "the old design");
+    EXPECT_EQ(ReadTestFile(local), "the old design");
     EXPECT_EQ(CountFiles(TempPath("vxr*.tmp")), 0);
     DeleteFileA(local.c_str());
     DeleteFileA(source.c_str());
@@ -132,9 +132,9 @@ TEST_F(FileTransferTest, WithoutTheDaemonCallsFailPlainly) {
     EXPECT_EQ(text.find('#'), std::string::npos) << text;
     EXPECT_NE(text.find("does not answer"), std::string::npos) << text;
     const std::string local = TempPath("vxft-dead.bin");
-    WriteFile(local, "kept");
+    WriteTestFile(local, "kept");
     EXPECT_LT(Receive("\\tests\\ft\\file.bin", local), 0);  // not connected any more
-    EXPECT_EQ(ReadFile(local), "kept");
+    EXPECT_EQ(ReadTestFile(local), "kept");
     DeleteFileA(local.c_str());
 }
 
@@ -148,7 +148,7 @@ TEST_F(FileTransferTest, AnUnknownContextIsRefusedByTheServer) {
 TEST_F(FileTransferTest, SendRecordWritesTheRecord) {
     HeldLock held(2100);
     const std::string local = TempPath("vxft-record.bin");
-    WriteFile(local, "voice");
+    WriteTestFile(local, "voice");
     Bstr c(ContextId()), u("7001"), l(local), misa("\\mmfs\\c1\\a2100\\v50100"), bad("\\mmfs\\..\\x");
     EXPECT_EQ(S_OK, ft->SendRecord(c, u, l, misa, 12, 1, 2));
     EXPECT_LT(ft->SendRecord(c, u, l, bad, 12, 1, 2), 0);

@@ -35,11 +35,6 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 char* HeapText(const char* text)
 {
     char* p = static_cast<char*>(std::malloc(std::strlen(text) + 1));

@@ -37,15 +37,6 @@ std::string ReadText(const std::string& path)
     return s;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class CodeGenTest : public modeltest::BlockTest {
 protected:
     void SetUp() override

@@ -356,7 +356,7 @@ TEST(BlockTypeLookupTest, FieldsByNameAndExitsByNumber)
     EXPECT_EQ(FindEntryIndex(start, "goto"), -1) << "names compare case-sensitively";
     EXPECT_EQ(FindEntryIndex(start, "Got"), -1);
     EXPECT_EQ(FindEntryIndex(start, ""), -1);
-    EXPECT_EQ(FindEntryIndex(nullptr, "Goto"), -1);
+    EXPECT_EQ(FindEntryIndex(static_cast<const VerifyField*>(nullptr), "Goto"), -1);
     EXPECT_EQ(GetExitField(start, 0), &start[0]);
     EXPECT_EQ(GetExitField(start, 1), nullptr);
     EXPECT_EQ(GetExitField(GetTypeVerifyTable(181), 0), nullptr);

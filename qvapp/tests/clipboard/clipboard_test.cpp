@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "buttonclick.h"
 #include "callersentence.h"
 #include "clipboard/cutpaste.h"
 #include "dialogs/conflicts.h"
@@ -896,12 +897,10 @@ std::string LineText(HWND hDlg, int index)
 
 int SelectedLine(HWND hDlg) { return static_cast<int>(SendDlgItemMessageA(hDlg, 300, LB_GETCURSEL, 0, 0)); }
 
-void Press(HWND hDlg, int id) { SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
-
 void Rename(HWND hDlg, const char* name)
 {
     SetDlgItemTextA(hDlg, 103, name);
-    Press(hDlg, 301);
+    ClickButton(hDlg, 301);
 }
 
 bool Enabled(HWND hDlg, int id) { return IsWindowEnabled(GetDlgItem(hDlg, id)) != FALSE; }
@@ -936,7 +935,7 @@ TEST_F(ConflictDialogTest, EveryConflictResolvedBeforeDone)
         EXPECT_TRUE(Enabled(hDlg, 302)) << "what the user copied may stay behind";
         EXPECT_FALSE(Enabled(hDlg, 303)) << "a block of its own name is no object to use instead";
         EXPECT_EQ(DialogDriver::WindowText(GetDlgItem(hDlg, 103)), "Hello");
-        Press(hDlg, IDOK);
+        ClickButton(hDlg, IDOK);
         Rename(hDlg, "Count");
         Rename(hDlg, "Name_of_thirty_one_characters_x");
         EXPECT_EQ(LineText(hDlg, 0), lines[0]) << "a refused name changes nothing";
@@ -945,7 +944,7 @@ TEST_F(ConflictDialogTest, EveryConflictResolvedBeforeDone)
         EXPECT_EQ(SelectedLine(hDlg), 1) << "the next line is selected";
         EXPECT_FALSE(Enabled(hDlg, 302)) << "what a copy depends on comes along";
         EXPECT_TRUE(Enabled(hDlg, 303));
-        Press(hDlg, 303);
+        ClickButton(hDlg, 303);
         EXPECT_EQ(LineText(hDlg, 1), Column("Count", 3) + "\t" + Column("Count", 3) + "\tUse Existing Symbol");
         return IDOK;
     });
@@ -978,7 +977,7 @@ TEST_F(ConflictDialogTest, CancelKeepsTheChoicesMadeAndSaysSo)
 {
     DialogDriver driver;
     driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
-        Press(hDlg, 302);
+        ClickButton(hDlg, 302);
         return IDCANCEL;
     });
     EXPECT_EQ(ZelResolveNameConflicts(), 1);
@@ -998,7 +997,7 @@ TEST_F(ConflictDialogTest, NewNameOnTheCurrentPage)
         Rename(hDlg, "New1");
         EXPECT_EQ(LineText(hDlg, 0), Column("Hello", 34) + "\t" + Column("Sub$Hello", 34) +
                                          "\tRename object to Sub$New1");
-        Press(hDlg, 303);
+        ClickButton(hDlg, 303);
         return IDOK;
     });
     EXPECT_EQ(ZelResolveNameConflicts(), 0);
@@ -1030,7 +1029,7 @@ TEST_F(ConflictDialogTest, OneNameGivesTheCallerTheNameChosen)
             EXPECT_TRUE(Enabled(hDlg, 302));
             if (row.newName != nullptr)
                 SetDlgItemTextA(hDlg, 103, row.newName);
-            Press(hDlg, row.button);
+            ClickButton(hDlg, row.button);
             return IDOK;
         });
         char buffer[16] = "untouched";
@@ -1044,7 +1043,7 @@ TEST_F(ConflictDialogTest, OneNameGivesTheCallerTheNameChosen)
     {
         DialogDriver driver;
         driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
-            Press(hDlg, 302);
+            ClickButton(hDlg, 302);
             return IDOK;
         });
         char buffer[16] = "Verify";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "blocktest.h"
+#include "buttonclick.h"
 #include "dialogs/addpbids.h"
 #include "model/custom.h"
 #include "model/dttype.h"
@@ -38,23 +39,18 @@ std::vector<std::string> ListLines(HWND hDlg)
     return lines;
 }
 
-int SelectedLine(HWND hDlg)
+int SelectedAddPBLine(HWND hDlg)
 {
     return static_cast<int>(SendDlgItemMessageA(hDlg, IDC_ADDPB_LIST, LB_GETCURSEL, 0, 0));
-}
-
-void Press(HWND hDlg, int id)
-{
-    SendMessageA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0);
 }
 
 void AddName(HWND hDlg, const char* name)
 {
     SetDlgItemTextA(hDlg, IDC_ADDPB_NAME, name);
-    Press(hDlg, IDC_ADDPB_ADD);
+    ClickButton(hDlg, IDC_ADDPB_ADD);
 }
 
-void Select(HWND hDlg, const char* name)
+void SelectAddPBName(HWND hDlg, const char* name)
 {
     SendDlgItemMessageA(hDlg, IDC_ADDPB_LIST, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
 }
@@ -98,11 +94,11 @@ TEST_F(AddPBTest, NamesAreAddedOrRefusedWithTheModelsText)
             return 0;
         }
         before = ListLines(hDlg);
-        EXPECT_EQ(SelectedLine(hDlg), 0);
+        EXPECT_EQ(SelectedAddPBLine(hDlg), 0);
         for (const Row& row : rows)
             AddName(hDlg, row.name);
         after = ListLines(hDlg);
-        EXPECT_EQ(after[static_cast<size_t>(SelectedLine(hDlg))], "Fifteen_letters") << "the name added is selected";
+        EXPECT_EQ(after[static_cast<size_t>(SelectedAddPBLine(hDlg))], "Fifteen_letters") << "the name added is selected";
         EXPECT_EQ(DialogDriver::WindowText(GetDlgItem(hDlg, IDC_ADDPB_NAME)), "Not valid") << "kept when refused";
         return IDOK;
     });
@@ -136,16 +132,16 @@ TEST_F(AddPBTest, DeleteAsksAndRefusesANameInUse)
             boxes.push_back(box);
             return box.text == "Delete Audit ?" && boxes.size() == 2 ? IDNO : 0;
         }
-        Select(hDlg, "Billing");
-        Press(hDlg, IDC_ADDPB_DELETE);  // in use
-        Select(hDlg, "Audit");
-        Press(hDlg, IDC_ADDPB_DELETE);  // answered No
-        Press(hDlg, IDC_ADDPB_DELETE);  // answered Yes
+        SelectAddPBName(hDlg, "Billing");
+        ClickButton(hDlg, IDC_ADDPB_DELETE);  // in use
+        SelectAddPBName(hDlg, "Audit");
+        ClickButton(hDlg, IDC_ADDPB_DELETE);  // answered No
+        ClickButton(hDlg, IDC_ADDPB_DELETE);  // answered Yes
         after = ListLines(hDlg);
-        EXPECT_EQ(SelectedLine(hDlg), 0);
+        EXPECT_EQ(SelectedAddPBLine(hDlg), 0);
         SendDlgItemMessageA(hDlg, IDC_ADDPB_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        Press(hDlg, IDC_ADDPB_DELETE);  // nothing selected
-        Press(hDlg, IDC_ADDPB_SETUP);   // nothing selected
+        ClickButton(hDlg, IDC_ADDPB_DELETE);  // nothing selected
+        ClickButton(hDlg, IDC_ADDPB_SETUP);   // nothing selected
         return IDOK;
     });
     ZelCustomPowerBlockCommand();
@@ -171,8 +167,8 @@ TEST_F(AddPBTest, SetupOpensTheEditorOnThePickedName)
     DialogDriver driver;
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
         EXPECT_EQ(box.caption, "Custom PowerBlocks");
-        Select(hDlg, "Billing");
-        Press(hDlg, IDC_ADDPB_SETUP);
+        SelectAddPBName(hDlg, "Billing");
+        ClickButton(hDlg, IDC_ADDPB_SETUP);
         return -1;
     });
     ZelCustomPowerBlockCommand();
@@ -207,9 +203,9 @@ TEST_F(AddPBTest, ListAndEditorScreenshot)
     DialogDriver driver;
     driver.OnDialog([&](HWND hDlg, const BoxRecord&) {
         SetDlgItemTextA(hDlg, IDC_ADDPB_NAME, "Refund");
-        Select(hDlg, "Billing");
+        SelectAddPBName(hDlg, "Billing");
         EXPECT_FALSE(qvtest::SaveScreenshot("custom_powerblocks", hDlg).empty());
-        Press(hDlg, IDC_ADDPB_SETUP);
+        ClickButton(hDlg, IDC_ADDPB_SETUP);
         return -1;
     });
     ZelCustomPowerBlockCommand();

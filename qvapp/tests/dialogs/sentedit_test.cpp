@@ -42,9 +42,7 @@ using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 using Lines_t = std::vector<std::string>;
 
-const char PICKER[] = "Select Next Block";
-
-bool IsEditor(const BoxRecord& box) { return box.caption.compare(0, 14, "Voice Sentence") == 0; }
+bool IsSentenceEditor(const BoxRecord& box) { return box.caption.compare(0, 14, "Voice Sentence") == 0; }
 bool IsFiles(const BoxRecord& box) { return box.caption.compare(0, 17, "File Descriptions") == 0; }
 
 void SelectType(HWND hDlg, const char* name)
@@ -183,7 +181,7 @@ protected:
                   const DialogDriver::Handler& onOther = nullptr)
     {
         driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-            if (IsEditor(box))
+            if (IsSentenceEditor(box))
                 return onEditor(hDlg);
             return onOther ? onOther(hDlg, box) : 0;
         });
@@ -995,7 +993,7 @@ TEST_F(SentEditTest, InsertWithoutMemoryKeepsTheListAndTheCopyInStep)
     DialogDriver driver;
     int failures = 0;
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (!IsEditor(box))
+        if (!IsSentenceEditor(box))
             return 0;
         for (unsigned n = 1; n < 200; ++n) {
             SCOPED_TRACE(n);
@@ -1046,7 +1044,7 @@ TEST_F(SentEditTest, ACopyWithoutMemoryEndsTheEditorAndKeepsTheSentence)
     int opened = 0;
     size_t shownLines = 0;
     driver.OnDialog([&](HWND hDlg, const BoxRecord& box) {
-        if (!IsEditor(box))
+        if (!IsSentenceEditor(box))
             return 0;
         ++opened;
         shownLines = Lines(hDlg, IDC_VS2_LIST).size();

@@ -16,6 +16,9 @@
 
 namespace vardlgtest {
 
+// The variable picker's caption.
+inline constexpr char PICKER[] = "Select Next Block";
+
 // Sends the command of a button, visible or hidden, as its click does.
 inline void Press(HWND hDlg, int id)
 {

@@ -22,8 +22,6 @@ using namespace vardlgtest;
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-const char PICKER[] = "Select Next Block";
-
 class VarPickTest : public VarDialogTest {
 protected:
     void SetUp() override

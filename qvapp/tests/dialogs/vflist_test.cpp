@@ -26,8 +26,6 @@ using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 using Lines_t = std::vector<std::string>;
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 class VFListTest : public VarDialogTest {
 protected:
     void SetUp() override

@@ -27,23 +27,6 @@ namespace {
 using qvtest::BoxRecord;
 using qvtest::DialogDriver;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines, size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count && i < lines.size(); ++i)
-        text += lines[i] + "\n";
-    return text;
-}
-
 std::string Repeat(const std::string& line, int count)
 {
     std::string text;

@@ -22,23 +22,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines, size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count && i < lines.size(); ++i)
-        text += lines[i] + "\n";
-    return text;
-}
-
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& line)
 {
     for (size_t i = 0; i < lines.size(); ++i) {

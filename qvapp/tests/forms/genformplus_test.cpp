@@ -42,15 +42,15 @@ constexpr Field Radio(const char* name, int offset, int choices)
     return Field(name, 2, 1, 2, offset).Choices(-choices);
 }
 
-const int kSet = 5;
+const int kGenFormSet = 5;
 const char* const kColours[] = {"Red", "Green", "Blue", ""};
 
 const VerifyField kTable[] = {
     Number("Count", 24),
     Number("^Amount", 42),
     Field("Urgent", 1, 1, 2, 0).Base(1),
-    List("^Greeting", 60, kSet),
-    List("Colour", 78, kSet),
+    List("^Greeting", 60, kGenFormSet),
+    List("Colour", 78, kGenFormSet),
     Radio("Speed", 474, 3),
     Radio("Size", 476, 2),
     VerifyField{},
@@ -61,8 +61,8 @@ protected:
     void SetUp() override
     {
         VarDialogTest::SetUp();
-        m_savedSet = ParameterSets[kSet];
-        RegisterTypeParameterSets(kSet, kColours, kColours);
+        m_savedSet = ParameterSets[kGenFormSet];
+        RegisterTypeParameterSets(kGenFormSet, kColours, kColours);
         std::memcpy(m_table, kTable, sizeof kTable);
         m_block.reset(new PowerBlockData{});
         // The block is governed by the test's table.
@@ -74,7 +74,7 @@ protected:
         for (int offset : {24, 42, 60, 78})
             EmptySlot(SlotAt(m_block.get(), offset), true, m_pProgram);
         m_block->Tab = nullptr;
-        ParameterSets[kSet] = m_savedSet;
+        ParameterSets[kGenFormSet] = m_savedSet;
         VarDialogTest::TearDown();
     }
 

@@ -35,8 +35,6 @@ using qvtest::DialogDriver;
 
 using namespace graytest;
 
-// The parameter set the list rows of these tables show.
-constexpr int kSet = PARAMETER_SET_COUNT - 1;
 const char* const kLanguages[] = {"A", "B", "C", ""};
 
 // Rows 0-3 entries (3 an exit), 4 and 5 check boxes, 6 a list, 7 a radio
@@ -101,15 +99,6 @@ void Choose(HWND hDlg, const char* text)
     SendMessageA(hBox, CB_SETCURSEL, SendMessageA(hBox, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(text)), 0);
     SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(TGrayForm::FIRST_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hBox));
 }
-
-int16_t Word(PowerBlockData* pBlock, int offset)
-{
-    int16_t v = 0;
-    std::memcpy(&v, pBlock->Data + offset, sizeof v);
-    return v;
-}
-
-void SetWord(PowerBlockData* pBlock, int offset, int16_t v) { std::memcpy(pBlock->Data + offset, &v, sizeof v); }
 
 class GrayFormTest : public VarDialogTest {
 protected:

@@ -4,8 +4,12 @@
 #include <cstdint>
 
 #include "model/graytab.h"
+#include "model/pbdef.h"
 
 namespace graytest {
+
+// The parameter set the list rows of the gray tables show: the last one.
+constexpr int kSet = PARAMETER_SET_COUNT - 1;
 
 // One action row; -1 leaves a state as it is, "^" a text.
 constexpr GrayTabAction Act(int target, int kind, int control = -1, int sub = -1, int label = -1,

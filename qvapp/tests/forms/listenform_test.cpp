@@ -90,14 +90,6 @@ std::vector<VerifyField> ListenTable(int entries = ENTRIES, int checks = CHECKS)
     return table;
 }
 
-int16_t Word(PowerBlockData* pBlock, int offset)
-{
-    int16_t v = 0;
-    std::memcpy(&v, pBlock->Data + offset, sizeof v);
-    return v;
-}
-void SetWord(PowerBlockData* pBlock, int offset, int16_t v) { std::memcpy(pBlock->Data + offset, &v, sizeof v); }
-
 class ListenFormTest : public VarDialogTest {
 protected:
     void SetUp() override

@@ -39,12 +39,11 @@ using qvtest::DialogDriver;
 
 using namespace graytest;
 
-enum { FIRST_SLOT = 24, SLOT = 18, MAX_SLOTS = 20, FIRST_WORD = FIRST_SLOT + MAX_SLOTS * SLOT };
-constexpr int kSet = PARAMETER_SET_COUNT - 1;
+enum { OSTRA_FIRST_SLOT = 24, OSTRA_SLOT = 18, OSTRA_MAX_SLOTS = 20, OSTRA_FIRST_WORD = OSTRA_FIRST_SLOT + OSTRA_MAX_SLOTS * OSTRA_SLOT };
 const char* const kPrompts[] = {"Welcome", "Goodbye", ""};
 
-int Slot(int i) { return FIRST_SLOT + i * SLOT; }
-int WordAt(int i) { return FIRST_WORD + 2 * i; }
+int Slot(int i) { return OSTRA_FIRST_SLOT + i * OSTRA_SLOT; }
+int WordAt(int i) { return OSTRA_FIRST_WORD + 2 * i; }
 
 VerifyField Item(const char* name, int r) { return Field(name, 3, 2, 35, Slot(r)).Accepts(Type(35)).MayBeBlank(); }
 VerifyField Count(const char* name, int r)
@@ -153,14 +152,6 @@ std::unique_ptr<TOstraItemForm> MakeForm(const Shape& s, PowerBlockData* pBlock,
     return nullptr;
 }
 
-void SetWord(PowerBlockData* pBlock, int offset, int16_t v) { std::memcpy(pBlock->Data + offset, &v, sizeof v); }
-int16_t Word(PowerBlockData* pBlock, int offset)
-{
-    int16_t v = 0;
-    std::memcpy(&v, pBlock->Data + offset, sizeof v);
-    return v;
-}
-
 class OstraFormTest : public VarDialogTest {
 protected:
     void SetUp() override
@@ -196,7 +187,7 @@ protected:
     }
     void ClearBlock()
     {
-        for (int i = 0; i < MAX_SLOTS; ++i)
+        for (int i = 0; i < OSTRA_MAX_SLOTS; ++i)
             EmptySlot(SlotAt(m_block.get(), Slot(i)), true, m_pProgram);
         FreeOwnVerifyTable(m_block.get());
         std::memset(m_block->Data, 0, sizeof m_block->Data);

@@ -24,9 +24,11 @@ using qvtest::DialogDriver;
 
 class SentencesTest : public modeltest::ProgramTest {
 protected:
+    // The dialogs that the model registers at load are there again for the
+    // tests after this one, whatever stand-ins a test put in their place.
     void TearDown() override
     {
-        g_VariableDialogs = VariableDialogs{};
+        g_VariableDialogs = m_registeredDialogs;
         ProgramTest::TearDown();
     }
     // A voice item: a sentence symbol numbered by its id, no components yet.
@@ -38,6 +40,8 @@ protected:
     }
     Symbol* SymbolOf(ZelHandleType h) { return static_cast<Symbol*>(ResolveHandle(h, ZelHandleKind::Symbol)); }
     Symbol* Find(const char* name) { return FindSymbolOfTypes(name, AllTypesFilter(), m_pProgram); }
+
+    const VariableDialogs m_registeredDialogs = g_VariableDialogs;
 };
 
 TEST_F(SentencesTest, ComponentsKeepTheirOrderItemsAndComments)

@@ -27,12 +27,16 @@ using qvtest::DialogDriver;
 
 class VariablesTest : public modeltest::ProgramTest {
 protected:
+    // The dialogs that the model registers at load are there again for the
+    // tests after this one, whatever stand-ins a test put in their place.
     void TearDown() override
     {
-        g_VariableDialogs = VariableDialogs{};
+        g_VariableDialogs = m_registeredDialogs;
         ProgramTest::TearDown();
     }
     Symbol* Find(const char* name) { return FindSymbolOfTypes(name, AllTypesFilter(), m_pProgram); }
+
+    const VariableDialogs m_registeredDialogs = g_VariableDialogs;
 };
 
 TEST_F(VariablesTest, AddVariableMapsRefusalsToInterfaceCodes)
