@@ -87,10 +87,10 @@ public:
     void LoadImportedApplications();
     void AddImportedApplication(const char* pName);
     void RemoveImportedApplication();
-    // Called for a block the model has just made from an icon of the
-    // imported-application group: the definitions this program made without
-    // the palette's take the new block's exits, which are the type's. True
-    // when `info` took exits, so the block builds its connectors again.
+    // Called for a block of the model made from (or read onto) an icon of
+    // the imported-application group: the definitions this program made
+    // without the palette's take the block's exits, which are the type's.
+    // True when `info` took exits, so a new block builds its connectors again.
     bool TakeImportedExits(ZelHandleType hBlock, const PowerBlockInfo& info);
     // Fills the custom, SuperBlock and Verification Block groups from the
     // model, then refreshes every page link and custom block.
