@@ -124,6 +124,12 @@ PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, Po
         if (m_hBlock == 0)
             return;
         UpdateFinished();
+        if (m_nType == PBT_IMPORTED && pPage != nullptr && pPage->getProgram() != nullptr &&
+            pPage->getProgram()->TakeImportedExits(m_hBlock, *pInfo)) {
+            if (m_nClipboardCopy == 0)
+                ResetOutputVisibility();
+            BuildGotoBlocks();
+        }
     }
     if (pConnectorsToCopy != nullptr) {
         CopyOutputVisibility(*pConnectorsToCopy);

@@ -22,6 +22,10 @@ Program::Program(UIShellServices& shell, const char* pPath, int nKind)
     m_importedEntry.Code = "Imported Applications";
     m_importedEntry.Title = "Imported Applications";
     m_importedEntry.Bitmap = "RLL";
+    m_importedTemplate.Name = ZelGetPowerBlockName(PBT_IMPORTED);
+    m_importedTemplate.Label = m_importedTemplate.Name;
+    m_importedTemplate.Bitmap = "RLL";
+    m_importedTemplate.BlockType = PBT_IMPORTED;
     m_hProgram = ZelAddProgram(shell.GetFrameWindow(), nKind);
 }
 
@@ -210,17 +214,39 @@ void Program::RefillImportedGroup(GroupIcon& group)
     TIListImp<char> names;
     names.OwnsElements(false);  // the model's texts
     ZelGetRLList(m_hProgram, &names);
-    PowerBlockIcon* pModel = m_shell.GetBlockPalette().FindPowerBlockIcon(PBT_IMPORTED);
-    if (pModel == nullptr)
-        return;
+    PowerBlockIcon* pOffered = m_shell.GetBlockPalette().FindPowerBlockIcon(PBT_IMPORTED);
+    const bool bOwn = pOffered == nullptr;
     for (TIListIteratorImp<char> it(names); it; it++) {
         auto pEntry = std::make_unique<ImportedInfo>();
         pEntry->name = it.Current();
-        pEntry->info = *pModel->GetInfo();
+        pEntry->info = bOwn ? m_importedTemplate : *pOffered->GetInfo();
         pEntry->info.Name = pEntry->name.c_str();
+        pEntry->awaitingExits = bOwn && !m_importedExitsKnown;
         group.GetIcons().add(*new PowerBlockIcon(&pEntry->info));
         m_importedInfos.push_back(std::move(pEntry));
     }
+}
+
+bool Program::TakeImportedExits(ZelHandleType hBlock, const PowerBlockInfo& info)
+{
+    bool bWaiting = false;
+    for (const auto& pEntry : m_importedInfos)
+        bWaiting = bWaiting || (&pEntry->info == &info && pEntry->awaitingExits);
+    if (!bWaiting || hBlock == 0 || ZelGetPowerBlockInfo(hBlock, &m_importedTemplate) == nullptr)
+        return false;
+    // The model gives every new block of the type its own table, whose
+    // exit texts may go with the block: the definitions keep copies.
+    for (int i = 0; i < m_importedTemplate.ExitCount; ++i)
+        m_importedTemplate.Exits[i].Label = KeepText(m_importedTemplate.Exits[i].Label);
+    m_importedExitsKnown = true;
+    for (const auto& pEntry : m_importedInfos) {
+        if (!pEntry->awaitingExits)
+            continue;
+        pEntry->info.ExitCount = m_importedTemplate.ExitCount;
+        std::memcpy(pEntry->info.Exits, m_importedTemplate.Exits, sizeof pEntry->info.Exits);
+        pEntry->awaitingExits = false;
+    }
+    return true;
 }
 
 void Program::AddImportedApplication(const char* pName)

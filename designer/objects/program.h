@@ -87,6 +87,11 @@ public:
     void LoadImportedApplications();
     void AddImportedApplication(const char* pName);
     void RemoveImportedApplication();
+    // Called for a block of the model made from (or read onto) an icon of
+    // the imported-application group: the definitions this program made
+    // without the palette's take the block's exits, which are the type's.
+    // True when `info` took exits, so a new block builds its connectors again.
+    bool TakeImportedExits(ZelHandleType hBlock, const PowerBlockInfo& info);
     // Fills the custom, SuperBlock and Verification Block groups from the
     // model, then refreshes every page link and custom block.
     void UpdatePaletteGroups();
@@ -143,8 +148,15 @@ private:
     struct ImportedInfo {
         PowerBlockInfo info;
         std::string name;
+        bool awaitingExits = false;
     };
     std::vector<std::unique_ptr<ImportedInfo>> m_importedInfos;
+    // The definition the group's icons copy when the palette offers no
+    // imported application (the System group leaves it out, since such a
+    // block needs its library's page). The model gives the type's exits only
+    // for a block, so they are filled from the first block made.
+    PowerBlockInfo m_importedTemplate = {};
+    bool m_importedExitsKnown = false;
     // The icons of the imported-application group made before its last
     // refill: a block keeps its icon until it is refreshed, so they too
     // stay for the program's life.

@@ -483,14 +483,19 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
         m_nType = nType;
         SetCustomName(pCustom);
         RefreshInfo(false);
+    } else if (nType == PBT_IMPORTED) {
+        // The library's icon in the program's group defines the block; the
+        // palette need not offer the type.
+        int nOffered = nType;
+        PowerBlockIcon* pIcon = state.icons.ByType(nOffered);
+        m_nType = nType;
+        SetInfo(pIcon->GetInfo(), pIcon);
+        SetCustomName(pCustom);
+        RefreshInfo(false);
     } else {
         PowerBlockIcon* pIcon = state.icons.ByType(nType);
         m_nType = nType;
         SetInfo(pIcon->GetInfo(), pIcon);
-        if (nType == PBT_IMPORTED) {
-            SetCustomName(pCustom);
-            RefreshInfo(false);
-        }
     }
 
     const ZelHandleType hBlock = ZelFindPowerBlock(pPage->ModelNameOf(*this), 1, 0);
@@ -525,6 +530,14 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
         TakeModelDefinition(state, nModelType);
     else
         m_flags &= ~static_cast<unsigned long>(PBF_PRIVATE_INFO);
+    if (m_nType == PBT_IMPORTED) {
+        // A library the group does not list: the block keeps the model's
+        // definition of the type.
+        if (m_pIcon == &ObsoletedIcon())
+            TakeModelDefinition(state, PBT_IMPORTED);
+        else if (Program* pProgram = pPage->getProgram())
+            pProgram->TakeImportedExits(hBlock, *m_pInfo);
+    }
     if (m_nType == PBT_OBSOLETE)
         ZelTurnObsoletePBPink(hBlock);
     if (m_nType >= -99 && !ZelUsesDefaultPowerBlockInfo(hBlock))

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "filefixture.h"
+#include "objects/icons.h"
 #include "objects/textnote.h"
 #include "uirsrc.h"
 
@@ -66,4 +67,41 @@ TEST_F(FileTest, EveryRecordKindSurvivesASaveAndReload)
     // A block made after the load gets an id above the stored counter.
     PowerBlock* pNew = AddBlock(*pMain, 393, "Later", 500, 500);
     EXPECT_EQ(pNew->GetID(), counter + 1);
+}
+
+TEST_F(FileTest, AnImportedApplicationBlockSurvivesASaveAndReload)
+{
+    NewProgram();
+    program->GetMainPage()->Activate();
+    ASSERT_NE(ZelImportRLL(program->GetHandle(), "mylib", nullptr), nullptr);
+    program->LoadImportedApplications();
+    ASSERT_FALSE(program->GetImportedGroups().isEmpty());
+    auto& group = static_cast<GroupIcon&>(*program->GetImportedGroups().peekHead());
+    PowerBlockIcon* pIcon = group.FindPowerBlockIcon("MYLIB");
+    ASSERT_NE(pIcon, nullptr);
+    Page* pMain = program->GetMainPage();
+    int error = 0;
+    auto* pBlock = new PowerBlock(pMain, "Library", pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
+    ASSERT_NE(pBlock->GetHandle(), 0u) << error;
+    pMain->AddPowerBlock(pBlock);
+    const std::string first = PathOf("imported.ed");
+    ASSERT_EQ(Save(first), 1);
+
+    std::unique_ptr<Program> loaded = Load(first);
+    ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts()[0]);
+    EXPECT_THAT(Texts(), IsEmpty());
+    PowerBlock* pLoaded = loaded->GetMainPage()->FindPowerBlock("Library");
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetType(), 409);
+    EXPECT_STREQ(pLoaded->GetCustomName(), "MYLIB");
+    ASSERT_NE(pLoaded->GetInfo(), nullptr);
+    EXPECT_STREQ(pLoaded->GetInfo()->Name, "MYLIB");
+    ASSERT_EQ(pLoaded->GetInfo()->ExitCount, pBlock->GetInfo()->ExitCount);
+    for (int i = 0; i < pBlock->GetInfo()->ExitCount; ++i)
+        EXPECT_STREQ(pLoaded->GetInfo()->Exits[i].Label, pBlock->GetInfo()->Exits[i].Label) << i;
+    EXPECT_EQ(pLoaded->GetGotoBlocks().getItemsInContainer(), pBlock->GetGotoBlocks().getItemsInContainer());
+
+    const std::string second = PathOf("imported-again.ed");
+    ASSERT_EQ(SaveProgramFile(second.c_str(), *loaded, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
 }

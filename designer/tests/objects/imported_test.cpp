@@ -24,6 +24,18 @@ std::vector<std::string> IconNames(GroupIcon& group)
     return names;
 }
 
+void ExpectSameExits(const PowerBlockInfo& actual, const PowerBlockInfo& expected)
+{
+    ASSERT_EQ(actual.ExitCount, expected.ExitCount);
+    for (int i = 0; i < expected.ExitCount; ++i) {
+        SCOPED_TRACE(expected.Exits[i].Label);
+        EXPECT_STREQ(actual.Exits[i].Label, expected.Exits[i].Label);
+        EXPECT_EQ(actual.Exits[i].Flags, expected.Exits[i].Flags);
+        EXPECT_EQ(actual.Exits[i].Number, expected.Exits[i].Number);
+        EXPECT_EQ(actual.Exits[i].Class, expected.Exits[i].Class);
+    }
+}
+
 }  // namespace
 
 class ImportedTest : public ObjectsTest {
@@ -31,11 +43,13 @@ protected:
     void SetUp() override
     {
         ObjectsTest::SetUp();
-        OfferImportedType();
+        if (OffersImportedType())
+            OfferImportedType();
         NewProgram();
         main = program->GetMainPage();
         main->Activate();
     }
+    virtual bool OffersImportedType() const { return true; }
     // The block palette as the group expects it, with a group that offers
     // the Imported Application. The model's palette leaves the type out,
     // since a block of it needs its library's page: its definition is read
@@ -187,4 +201,71 @@ TEST_F(ImportedTest, AnImportedApplicationBlockTakesItsIconAgainAfterTheGroupIsR
     pOther->RefreshInfo(false);
     EXPECT_EQ(pOther->GetIcon(), pOldIcon);
     EXPECT_EQ(pOther->GetInfo(), pOldInfo);
+}
+
+// The designer as it runs: the model's palette offers no imported
+// application, so the program makes the group's definitions itself.
+class ImportedOwnDefinitionTest : public ImportedTest {
+protected:
+    bool OffersImportedType() const override { return false; }
+};
+
+TEST_F(ImportedOwnDefinitionTest, TheGroupListsEveryLibraryWithoutThePalettesType)
+{
+    ASSERT_EQ(shell->GetBlockPalette().FindPowerBlockIcon(PBT_IMPORTED), nullptr);
+    Import("mylib");
+    Import("other");
+    program->LoadImportedApplications();
+    ASSERT_NE(Group(), nullptr);
+    EXPECT_THAT(IconNames(*Group()), UnorderedElementsAre("MYLIB", "OTHER"));
+    for (const char* name : {"MYLIB", "OTHER"}) {
+        SCOPED_TRACE(name);
+        const PowerBlockInfo& info = *Group()->FindPowerBlockIcon(name)->GetInfo();
+        EXPECT_EQ(info.BlockType, PBT_IMPORTED);
+        EXPECT_STREQ(info.Label, ZelGetPowerBlockName(PBT_IMPORTED));
+        EXPECT_STREQ(info.Bitmap, "RLL");
+    }
+    Remove("MYLIB");
+    program->RemoveImportedApplication();
+    EXPECT_THAT(IconNames(*Group()), ElementsAre("OTHER"));
+}
+
+TEST_F(ImportedOwnDefinitionTest, ABlockFromTheGroupHasTheExitsTheModelGivesIt)
+{
+    Import("mylib");
+    Import("other");
+    program->LoadImportedApplications();
+    PowerBlock* pBlock = AddImportedBlock("MYLIB", "Library");
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(pBlock->GetType(), PBT_IMPORTED);
+    EXPECT_STREQ(pBlock->GetCustomName(), "MYLIB");
+    PowerBlockInfo model = {};
+    ASSERT_NE(ZelGetPowerBlockInfo(pBlock->GetHandle(), &model), nullptr);
+    ASSERT_GT(model.ExitCount, 0);
+    ExpectSameExits(*pBlock->GetInfo(), model);
+    EXPECT_EQ(pBlock->GetGotoBlocks().getItemsInContainer(), model.ExitCount) << "a connector for every exit";
+
+    // The other library's icon, one made after, and a block refreshed onto
+    // the rebuilt group all show the same exits.
+    ExpectSameExits(*Group()->FindPowerBlockIcon("OTHER")->GetInfo(), model);
+    Import("third");
+    program->LoadImportedApplications();
+    ExpectSameExits(*Group()->FindPowerBlockIcon("THIRD")->GetInfo(), model);
+    program->RefreshBlocksOfType(PBT_IMPORTED);
+    EXPECT_EQ(pBlock->GetInfo(), Group()->FindPowerBlockIcon("MYLIB")->GetInfo());
+    ExpectSameExits(*pBlock->GetInfo(), model);
+    PowerBlock* pThird = AddImportedBlock("THIRD", "Third");
+    ASSERT_NE(pThird, nullptr);
+    ExpectSameExits(*pThird->GetInfo(), model);
+    EXPECT_EQ(pThird->GetGotoBlocks().getItemsInContainer(), model.ExitCount);
+
+    // The exits outlive the block they were read from.
+    std::vector<std::string> labels;
+    for (int i = 0; i < model.ExitCount; ++i)
+        labels.emplace_back(model.Exits[i].Label);
+    main->DeletePowerBlock(pBlock);
+    const PowerBlockInfo& other = *Group()->FindPowerBlockIcon("OTHER")->GetInfo();
+    ASSERT_EQ(other.ExitCount, labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(other.Exits[i].Label, labels[i]);
 }
