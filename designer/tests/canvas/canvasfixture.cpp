@@ -16,6 +16,9 @@ TestFrame::TestFrame() : TMDIFrame("Designer", nullptr, *new TMDIClient)
     Attr.Y = 0;
     Attr.W = 900;
     Attr.H = 700;
+    // Drops find their pane by the window under a screen point: other test
+    // programs' windows on the same desktop must not cover this frame.
+    Attr.ExStyle |= WS_EX_TOPMOST;
     QvServices::Set<QvFrameServices>(this);
     QvServices::Set<QvCanvasMenuServices>(this);
 }
