@@ -24,18 +24,6 @@ void SetText(HKEY key, const char* name, const std::string& value)
                    static_cast<DWORD>(value.size() + 1));
 }
 
-int LauncherDeadPort()
-{
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof addr;
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    closesocket(s);
-    return ntohs(addr.sin_port);
-}
 
 void WriteMapping(const char* server, int ldapPort, int ldapsPort, int daemonPort, const char* ldapsHost = "127.0.0.1")
 {
@@ -92,9 +80,9 @@ public:
         ASSERT_TRUE(g_server->Ok()) << g_server->Error();
         const int daemon = std::atoi(g_server->Setting("filestore_port").c_str());
         WriteMapping(kServer, g_server->LdapPort(), LdapsPort(), daemon);
-        WriteMapping(kDeadServer, LauncherDeadPort(), LauncherDeadPort(), LauncherDeadPort());
-        WriteMapping(kNoDaemonServer, g_server->LdapPort(), LdapsPort(), LauncherDeadPort());
-        WriteMapping(kNoDirectoryServer, LauncherDeadPort(), LauncherDeadPort(), daemon);
+        WriteMapping(kDeadServer, qvserver_test::DeadLoopbackPort(), qvserver_test::DeadLoopbackPort(), qvserver_test::DeadLoopbackPort());
+        WriteMapping(kNoDaemonServer, g_server->LdapPort(), LdapsPort(), qvserver_test::DeadLoopbackPort());
+        WriteMapping(kNoDirectoryServer, qvserver_test::DeadLoopbackPort(), qvserver_test::DeadLoopbackPort(), daemon);
         WriteMapping(kOtherNameServer, g_server->LdapPort(), LdapsPort(), daemon, "localhost");
     }
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "testserver.h"
 
+#include <winsock2.h>
+
 #include "serverctl.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,20 @@ bool TestServer::RestartDaemon(std::string* why) {
     }
     *this = again;
     return true;
+}
+
+int DeadLoopbackPort()
+{
+    // A port the system handed out and took back at once.
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof addr;
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    closesocket(s);
+    return ntohs(addr.sin_port);
 }
 
 }  // namespace qvserver_test

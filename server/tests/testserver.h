@@ -34,6 +34,9 @@ private:
     std::string error_;
 };
 
+// A loopback port that nothing listens on, for servers that cannot be reached.
+int DeadLoopbackPort();
+
 }  // namespace qvserver_test
 
 #endif

@@ -29,18 +29,6 @@ void SetNumber(HKEY key, const char* name, DWORD value) {
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
-// A loopback port that nothing listens on.
-int DeadPort() {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof addr;
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    closesocket(s);
-    return ntohs(addr.sin_port);
-}
 
 void WriteMapping(const char* server, int ldapPort, int daemonPort, int ldapsPort = 0) {
     const qvserver_test::TestServer& s = *g_server;
@@ -74,8 +62,8 @@ public:
         g_server = new qvserver_test::TestServer;
         ASSERT_TRUE(g_server->Ok()) << g_server->Error();
         WriteMapping(kServer, g_server->LdapPort(), std::atoi(g_server->Setting("filestore_port").c_str()));
-        WriteMapping(kDeadServer, DeadPort(), DeadPort());
-        WriteMapping(kNoDaemonServer, g_server->LdapPort(), DeadPort(), DeadPort());
+        WriteMapping(kDeadServer, qvserver_test::DeadLoopbackPort(), qvserver_test::DeadLoopbackPort());
+        WriteMapping(kNoDaemonServer, g_server->LdapPort(), qvserver_test::DeadLoopbackPort(), qvserver_test::DeadLoopbackPort());
     }
     void TearDown() override { CoUninitialize(); }
 };
