@@ -131,7 +131,31 @@ Icons::Icons(IconInfoTable** ppTable) : m_ppTable(ppTable)
     }
 }
 
-Icons::~Icons() = default;
+Icons::~Icons()
+{
+    // The groups refer to the entries this list owns.
+    m_groups.flush();
+}
+
+void Icons::AddProgramGroups()
+{
+    for (const char* pName : {"Custom", "SuperBlocks", "Verification Blocks"}) {
+        auto pEntry = std::unique_ptr<IconInfoTable>(new (std::nothrow) IconInfoTable());
+        if (pEntry != nullptr) {
+            pEntry->Name = pName;
+            pEntry->Title = pName;
+            pEntry->Code = pName;
+            pEntry->Bitmap = "OSTRA_BLOCKFOLDER";
+        }
+        GroupIcon* pGroup = pEntry != nullptr ? new (std::nothrow) GroupIcon(pEntry.get()) : nullptr;
+        if (pGroup == nullptr) {
+            UIMessageBoxRes(IDS_OBJ_NOMEM_GROUPICON, nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        m_ownEntries.push_back(std::move(pEntry));
+        m_groups.add(*pGroup);
+    }
+}
 
 PowerBlockIcon* Icons::FindPowerBlockIcon(int nType) const
 {

@@ -4,6 +4,9 @@
 
 #include <owl/list.h>
 
+#include <memory>
+#include <vector>
+
 #include "objects/uiobject.h"
 #include "zelapi.h"
 
@@ -68,10 +71,15 @@ public:
     Icons& operator=(const Icons&) = delete;
     PowerBlockIcon* FindPowerBlockIcon(int nType) const;
     List& GetGroups() { return m_groups; }
+    // The block palette ends with three empty groups, "Custom",
+    // "SuperBlocks" and "Verification Blocks": choosing one shows the
+    // program's own group of that kind in the palette window.
+    void AddProgramGroups();
 
 private:
     IconInfoTable** m_ppTable;  // not owned
     List m_groups;              // owning
+    std::vector<std::unique_ptr<IconInfoTable>> m_ownEntries;  // the program groups' entries
 };
 
 // The built-in definition of a page link whose page is nowhere: type 289,

@@ -2,6 +2,8 @@
 #pragma once
 
 #define IDS_OBJ_COLLAPSE_REFUSED 12
+// The program windows' message in the block of 32-47.
+#define IDS_MDI_UNKNOWN_ACTIVATE 32
 #define IDS_OBJ_NOMEM_GROUP 36
 #define IDS_OBJ_NOMEM_DEFAULTS 37
 #define IDS_OBJ_DEFAULT_GOTO 38

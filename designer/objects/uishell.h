@@ -10,6 +10,7 @@
 class UIObject;
 class Icons;
 class Page;
+class Program;
 class TWindow;
 class Fonts;
 class Brushes;
@@ -38,6 +39,23 @@ public:
     virtual void OpenPageWindow(Page* pPage) = 0;
     // GetFrameWindow: owner of the model's programs, receiver of message
     // 2027, and the window disabled while goto lines are routed.
+
+    // ---- the main frame's program windows ----
+    // The frame's active program, or null; a change binds the palette
+    // window to the new one.
+    virtual Program* GetActiveProgram() = 0;
+    virtual void SetActiveProgram(Program* pProgram) = 0;
+    // Whether the frame is asking all its windows to close.
+    virtual bool IsClosingAll() = 0;
+    // A page window is gone: off the frame's list, its program's other
+    // windows renumbered (EditMDI::SiblingClosed), the titles refreshed.
+    virtual void PageWindowClosed(TWindow* pWindow) = 0;
+    // The palette window is gone: the frame forgets it.
+    virtual void PaletteClosed(TWindow* pWindow) = 0;
+    // The frame's palette window, or null.
+    virtual TWindow* GetPaletteWindow() = 0;
+    // Shows or hides the palette window, then lays the frame out again.
+    virtual void CmPalette() = 0;
 
     // ---- the application object ----
     // Whether any of the option bits is set (0x1 "Smart Routing", 0x10

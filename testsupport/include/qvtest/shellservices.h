@@ -50,6 +50,17 @@ public:
     void ActivatePageWindow(TWindow*) override { pageCalls.push_back("activate"); }
     void OpenPageWindow(Page*) override { pageCalls.push_back("open"); }
     HWND GetFrameWindow() override { return frame; }
+    Program* GetActiveProgram() override { return activeProgram; }
+    void SetActiveProgram(Program* pProgram) override
+    {
+        pageCalls.push_back("set active program");
+        activeProgram = pProgram;
+    }
+    bool IsClosingAll() override { return closingAll; }
+    void PageWindowClosed(TWindow*) override { pageCalls.push_back("closed"); }
+    void PaletteClosed(TWindow*) override { pageCalls.push_back("palette closed"); }
+    TWindow* GetPaletteWindow() override { return paletteWindow; }
+    void CmPalette() override { pageCalls.push_back("palette"); }
     BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
     int GetGridUnit() override { return gridUnit; }
@@ -83,6 +94,9 @@ public:
     std::map<Page*, TWindow*> pageWindows;  // the page windows the test pretends to have
     std::vector<std::string> pageCalls;
     HDC printerDC = nullptr;  // the test's stand-in for the default printer
+    Program* activeProgram = nullptr;
+    bool closingAll = false;
+    TWindow* paletteWindow = nullptr;  // the palette window the test pretends to have
     BusyCount busy;  // the designer-wide count routing and file work hold
 
 private:
@@ -98,6 +112,8 @@ private:
         if (!p) {
             ZelGetPowerBlockList(table, nOld);
             p = std::make_unique<Icons>(table);
+            if (nOld == 0)
+                p->AddProgramGroups();
         }
         return *p;
     }

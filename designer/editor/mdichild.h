@@ -1,0 +1,112 @@
+// The program windows of the designer's MDI frame: UIMDIChild, a window of
+// panes placed by the pane layout table, its MDI client UIMDIClient with
+// the arrange commands, and the services a page window asks of the session
+// when it closes.
+#pragma once
+
+#include <owl/mdi.h>
+
+#include <typeinfo>
+#include <vector>
+
+#include "canvas/objchild.h"
+#include "objects/layout.h"
+
+class UIObject;
+class UIShellServices;
+
+// The main frame's arrange message; wParam one of the codes below.
+enum { UM_ARRANGE = 2031 };
+enum {
+    ARRANGE_TILE = 0,
+    ARRANGE_CASCADE = 1,
+    ARRANGE_REPOSITIONED = 2,   // the palette window was put back first
+    ARRANGE_PALETTE_MOVED = 3,  // the palette window was moved or sized
+};
+// The MDI client's command that puts the windows back where they started.
+enum { CM_REPOSITION_WINDOWS = 4199 };
+
+// What a page window asks of the session when it closes.
+class QvProgramWindowServices {
+public:
+    // Saves the active application; 0 when it was saved.
+    virtual int FileSave() = 0;
+    // Closes the active application.
+    virtual void FileClose() = 0;
+
+protected:
+    ~QvProgramWindowServices() = default;
+};
+
+class UIMDIChild : public TMDIChild {
+public:
+    // The window takes its frame's place from the layout's frame entry; the
+    // panes are made by CreatePanes, which the most derived window calls.
+    UIMDIChild(TMDIClient& client, const WindowLayout& layout, const char* title, UIShellServices& shell);
+
+    // Each reaches every pane of the window.
+    virtual void RebuildPanes();
+    virtual void UpdateObject(UIObject* pObject, int code, int flags);
+    virtual void ScrollIntoView(UIObject* pObject, bool select);
+    virtual void FontChanged();
+
+    // The pane whose class is exactly the given one, or null.
+    ChildWindow* FindPane(const std::type_info& paneClass) const;
+    template <class Pane>
+    Pane* FindPane() const
+    {
+        return static_cast<Pane*>(FindPane(typeid(Pane)));
+    }
+    // The panes in the order they were made.
+    std::vector<ChildWindow*> GetPanes() const;
+    // The main frame's window.
+    HWND GetFrame() const;
+    UIShellServices& Shell() const { return m_shell; }
+    const WindowLayout& GetLayout() const { return m_layout; }
+
+protected:
+    void SetupWindow() override;
+    const char* GetClassName() override;
+    void GetWindowClass(WNDCLASSA& wndClass) override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    // One pane for each entry of the layout, in the table's order, so that
+    // a scroll bar finds the canvas it drives already made.
+    void CreatePanes();
+    // The pane of an entry; null when this window makes none of its kind.
+    // A pane that cannot be allocated shows message 30 and is left out.
+    virtual ChildWindow* MakePane(const PaneLayout& entry);
+    // Message 30 with the entry's type.
+    static void ReportPaneFailure(const PaneLayout& entry);
+    // Destroys the panes before the window (they show the program's objects).
+    void DestroyPanes();
+    // Places every pane by its entry against the stored client size.
+    void LayoutPanes();
+
+private:
+    const WindowLayout& m_layout;
+    UIShellServices& m_shell;
+    SIZE m_size = {0, 0};  // the client size the entries refer to
+};
+
+// The MDI client of the designer's frame: the arrange commands go to the
+// frame's arrange message.
+class UIMDIClient : public TMDIClient {
+public:
+    explicit UIMDIClient(UIShellServices& shell);
+
+    void CmTile();
+    void CmCascade();
+    // The palette window back at its layout place (shown when hidden).
+    void CmReposition();
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Arrange(int code);
+
+    UIShellServices& m_shell;
+
+    DECLARE_RESPONSE_TABLE(UIMDIClient);
+};

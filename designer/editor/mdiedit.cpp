@@ -1,0 +1,133 @@
+// EditMDI: the page window, its numbering, activation, closing and the end
+// of its program with the last window.
+#include "editor/mdiedit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/editpane.h"
+#include "editor/mdistr.h"
+#include "objects/objstr.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "objects/uishell.h"
+#include "canvas/updcodes.h"
+#include "qvfrmsrv.h"
+#include "qvmsgbox.h"
+#include "qvservice.h"
+
+void GetProgramBaseName(const char* pPath, char* pBuffer, size_t size)
+{
+    if (size == 0)
+        return;
+    const char* pName = pPath != nullptr ? pPath : "";
+    for (const char* p = pName; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            pName = p + 1;
+    const char* pDot = std::strrchr(pName, '.');
+    const size_t length = pDot != nullptr ? static_cast<size_t>(pDot - pName) : std::strlen(pName);
+    std::snprintf(pBuffer, size, "%.*s", static_cast<int>(length), pName);
+}
+
+EditMDI::EditMDI(TMDIClient& client, const WindowLayout& layout, Program* pProgram, Page* pPage, const char* title,
+                 UIShellServices& shell)
+    : UIMDIChild(client, layout, title, shell), m_pProgram(pProgram), m_pPage(pPage),
+      m_number(pProgram != nullptr ? pProgram->openWindows + 1 : 1)
+{
+    CreatePanes();
+}
+
+EditMDI::~EditMDI()
+{
+    if (m_pProgram != nullptr && --m_pProgram->openWindows <= 0) {
+        if (Shell().GetActiveProgram() == m_pProgram)
+            Shell().SetActiveProgram(nullptr);
+        // The panes show the program's objects: they go first.
+        DestroyPanes();
+        delete m_pProgram;
+        m_pProgram = nullptr;
+        m_pPage = nullptr;
+    }
+    Shell().PageWindowClosed(this);
+}
+
+ChildWindow* EditMDI::MakePane(const PaneLayout& entry)
+{
+    if (entry.id != PANE_PAGE_CANVAS)
+        return UIMDIChild::MakePane(entry);
+    ChildWindow* pPane = CreatePageEditorPane(this, entry, Shell(), m_pProgram, m_pPage);
+    if (pPane == nullptr)
+        ReportPaneFailure(entry);
+    return pPane;
+}
+
+void EditMDI::SiblingClosed(int number)
+{
+    if (number < m_number)
+        --m_number;
+}
+
+void EditMDI::UpdateObject(UIObject* pObject, int code, int flags)
+{
+    if (pObject == nullptr || !pObject->isProgramObject())
+        return;
+    auto* pProgramObject = static_cast<ProgramObject*>(pObject);
+    if (pProgramObject->getPage() != m_pPage)
+        return;
+    if (pObject == m_pPage) {
+        if (code == UPDATE_REMOVE) {
+            // The window goes with the page; nothing of it may be touched after.
+            Destroy();
+            return;
+        }
+        RebuildPanes();
+        return;
+    }
+    UIMDIChild::UpdateObject(pObject, code, flags);
+}
+
+bool EditMDI::CanClose()
+{
+    if (Shell().IsClosingAll())
+        Shell().ActivatePageWindow(this);
+    auto* pSession = QvServices::Find<QvProgramWindowServices>();
+    if (pSession == nullptr)
+        return false;
+    if (m_pProgram != nullptr && m_pProgram->IsModified()) {
+        char name[MAX_PATH];
+        GetProgramBaseName(m_pProgram->GetFileName(), name, sizeof name);
+        const int answer = UIMessageBoxRes(IDS_MDI_SAVE_CHANGES, "Flowsmith",
+                                           MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNOCANCEL, name);
+        if (answer == IDYES) {
+            if (pSession->FileSave() != 0)
+                return false;
+        } else if (answer != IDNO) {
+            return false;
+        }
+    }
+    pSession->FileClose();
+    return true;
+}
+
+void EditMDI::Activated(HWND hActivated, HWND hDeactivated)
+{
+    if (hActivated == HWindow) {
+        if (m_pProgram != nullptr)
+            m_pProgram->Activate();
+        if (m_pPage != nullptr)
+            m_pPage->Activate();
+        Shell().SetActiveProgram(m_pProgram);
+        Shell().SetActivePage(m_pPage);
+    } else if (hDeactivated != HWindow) {
+        UIMessageBoxRes(IDS_MDI_UNKNOWN_ACTIVATE, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (auto* pFrame = QvServices::Find<QvFrameServices>())
+        pFrame->UpdateCommands();
+}
+
+LRESULT EditMDI::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_MDIACTIVATE)
+        Activated(reinterpret_cast<HWND>(lParam), reinterpret_cast<HWND>(wParam));
+    return UIMDIChild::WindowProc(msg, wParam, lParam);
+}
