@@ -4,6 +4,7 @@
 #include <owl/list.h>
 
 #include "canvas/bands.h"
+#include "editor/divider.h"
 #include "editorfixture.h"
 #include "objects/icons.h"
 #include "objects/pblock.h"
@@ -299,6 +300,41 @@ TEST_F(PaletteTest, TheBlockPaneOutlinesADraggedPaletteBlockAtItsGrip)
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].text, "Unsupported dragging operation.");
     EXPECT_EQ(bands.GetCanvas(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaletteTest, ThePaletteWindowIsMadeOfItsLayoutsPanes)
+{
+    // One pane for each entry, in the table's order.
+    std::vector<int> types;
+    for (ChildWindow* pane : palette->GetPanes())
+        types.push_back(pane->GetLayoutEntry().id);
+    EXPECT_EQ(types, (std::vector<int>{PANE_GROUP_LIST, PANE_BLOCK_LIST, PANE_VERT_SCROLL, PANE_DIVIDER}));
+    EXPECT_EQ(palette->FindPane<GroupPaletteChild>(), palette->GetGroupPane());
+    EXPECT_EQ(palette->FindPane<PowerBlockPaletteChild>(), palette->GetBlockPane());
+    // The scroll bar drives the block pane.
+    EXPECT_NE(palette->GetBlockPane()->GetScrollBarPane(false), nullptr);
+    EXPECT_EQ(palette->GetGroupPane()->GetScrollBarPane(false), nullptr);
+    EXPECT_EQ(palette->SendMessage(UM_QUERYDC), QUERYDC_PROGRAM_WINDOW);
+}
+
+TEST_F(PaletteTest, ReloadingTheManagerKeepsTheChosenTab)
+{
+    palette->SetProgram(program);
+    frame->messages.clear();
+    palette->ReloadPaletteManager(1);
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"Basic", "System ", "Custom", "SuperBlocks",
+                                                     "Verification Blocks"}));
+    EXPECT_EQ(Tabs().GetCurTab(), 1);
+    EXPECT_EQ(frame->messages, std::vector<std::string>{"tab System "});
+    EXPECT_EQ(ListEntries(), ExpectedEntries(*GroupNamed("System ")));
+    // Refilled, the first tab is chosen again.
+    palette->RefillPaletteManager();
+    EXPECT_EQ(Tabs().GetCurTab(), 0);
+    EXPECT_EQ(ListEntries(), ExpectedEntries(*GroupNamed("Basic")));
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "editorframe.h"
+
+#include <algorithm>
+
+#include "objects/layout.h"
+#include "qvintabw.h"
+#include "qvservice.h"
+
+EditorFrame::EditorFrame() : TMDIFrame("Designer", nullptr, *new UIMDIClient(*this))
+{
+    Attr.X = 0;
+    Attr.Y = 0;
+    Attr.W = 900;
+    Attr.H = 700;
+    // Drops find their pane by the window under a screen point: other test
+    // programs' windows on the same desktop must not cover this frame.
+    Attr.ExStyle |= WS_EX_TOPMOST;
+    QvServices::Set<QvFrameServices>(this);
+    QvServices::Set<QvProgramWindowServices>(this);
+    QvServices::Set<QvCanvasMenuServices>(this);
+}
+
+EditorFrame::~EditorFrame()
+{
+    // The windows tell the frame when they go: while it is still whole.
+    if (HWindow != nullptr)
+        GetClientWindow()->DestroyChildren();
+    mainFrame.m_hWnd = nullptr;
+    QvServices::Set<QvFrameServices>(nullptr);
+    QvServices::Set<QvProgramWindowServices>(nullptr);
+    QvServices::Set<QvCanvasMenuServices>(nullptr);
+}
+
+void EditorFrame::SetupWindow()
+{
+    TMDIFrame::SetupWindow();
+    frame = HWindow;
+    mainFrame.m_hWnd = HWindow;
+    mainFrame.SetMDIClient(GetClientWindow()->GetHandle());
+    mainFrame.SetPaletteManager(&paletteManager);
+}
+
+void EditorFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
+{
+    RecordingShellServices::BroadcastUpdate(pObject, nCode, nFlags);
+    // A window may close itself on the update: walk a copy.
+    std::vector<UIMDIChild*> targets(windows.begin(), windows.end());
+    if (palette != nullptr)
+        targets.push_back(palette);
+    for (UIMDIChild* pWindow : targets) {
+        const bool alive = pWindow == palette || std::find(windows.begin(), windows.end(), pWindow) != windows.end();
+        if (alive)
+            pWindow->UpdateObject(pObject, nCode, nFlags);
+    }
+}
+
+void EditorFrame::SetActiveProgram(Program* pProgram)
+{
+    const bool changed = pProgram != activeProgram;
+    RecordingShellServices::SetActiveProgram(pProgram);
+    if (changed && palette != nullptr)
+        palette->SetProgram(pProgram);
+}
+
+void EditorFrame::PageWindowClosed(TWindow* pWindow)
+{
+    RecordingShellServices::PageWindowClosed(pWindow);
+    auto* pClosed = static_cast<EditMDI*>(pWindow);
+    windows.erase(std::remove(windows.begin(), windows.end(), pClosed), windows.end());
+    for (EditMDI* pOther : windows)
+        if (pOther->GetProgram() == pClosed->GetProgram() || pClosed->GetProgram() == nullptr)
+            pOther->SiblingClosed(pClosed->GetNumber());
+    UpdateWindowTitles();
+}
+
+void EditorFrame::PaletteClosed(TWindow* pWindow)
+{
+    RecordingShellServices::PaletteClosed(pWindow);
+    if (pWindow == palette)
+        palette = nullptr;
+}
+
+void EditorFrame::CmPalette()
+{
+    RecordingShellServices::CmPalette();
+    if (palette == nullptr)
+        OpenPalette();
+}
+
+int EditorFrame::FileSave()
+{
+    session.push_back("FileSave");
+    return saveAnswer;
+}
+
+void EditorFrame::FileClose()
+{
+    session.push_back("FileClose");
+}
+
+EditMDI* EditorFrame::OpenPage(Program* pProgram, Page* pPage)
+{
+    char title[MAX_PATH];
+    GetProgramBaseName(pProgram->GetFileName(), title, sizeof title);
+    auto* pWindow = new EditMDI(*GetClientWindow(), PaneLayoutTable.layouts[1], pProgram, pPage, title, *this);
+    pWindow->Attr.X = pWindow->Attr.Y = pWindow->Attr.W = pWindow->Attr.H = CW_USEDEFAULT;
+    if (!pWindow->Create()) {
+        delete pWindow;
+        return nullptr;
+    }
+    ++pProgram->openWindows;
+    windows.push_back(pWindow);
+    return pWindow;
+}
+
+PaletteMDI* EditorFrame::OpenPalette()
+{
+    auto* pWindow = new PaletteMDI(*GetClientWindow(), PaneLayoutTable.layouts[0], GetBlockPalette(), "Blocks", *this);
+    if (!pWindow->Create()) {
+        delete pWindow;
+        return nullptr;
+    }
+    palette = pWindow;
+    palette->SetProgram(activeProgram);
+    return palette;
+}
+
+LRESULT EditorFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case UM_ARRANGE:
+        messages.push_back("arrange " + std::to_string(wParam));
+        return 0;
+    case UM_PALETTE_TABCHANGED: {
+        // As the designer's frame: the chosen tab's group is shown.
+        auto* pGroup = reinterpret_cast<GroupIcon*>(lParam);
+        messages.push_back(std::string("tab ") + (pGroup != nullptr ? pGroup->GetName() : "-"));
+        if (palette != nullptr)
+            palette->SelectGroup(pGroup);
+        return 0;
+    }
+    default:
+        return TMDIFrame::WindowProc(msg, wParam, lParam);
+    }
+}
+

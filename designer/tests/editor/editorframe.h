@@ -1,0 +1,72 @@
+// A test MDI frame that is the designer's shell (recorded) with the
+// designer's MDI client, the session's frame, menu and close services and
+// the main frame's wrapper with the palette manager. It makes page windows
+// and the palette window as the designer's frame does. Used by the program
+// window tests and the demonstration program.
+#pragma once
+
+#include <owl/mdi.h>
+#include <qvtest/shellservices.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas/objchild.h"
+#include "editor/mdichild.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "editor/palettepanes.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "qvfrmsrv.h"
+#include "qvpalmgr.h"
+
+class EditorFrame : public TMDIFrame,
+                    public qvtest::RecordingShellServices,
+                    public QvFrameServices,
+                    public QvProgramWindowServices,
+                    public QvCanvasMenuServices {
+public:
+    EditorFrame();
+    ~EditorFrame() override;
+
+    // UIShellServices: recorded, and done as the designer's frame does.
+    void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
+    HWND GetFrameWindow() override { return HWindow; }
+    void SetActiveProgram(Program* pProgram) override;
+    void PageWindowClosed(TWindow* pWindow) override;
+    void PaletteClosed(TWindow* pWindow) override;
+    TWindow* GetPaletteWindow() override { return palette; }
+    void CmPalette() override;
+    // QvFrameServices
+    QvMainFrame* GetMainFrame() override { return &mainFrame; }
+    void UpdateCommands() override { ++commandUpdates; }
+    // QvProgramWindowServices: recorded; FileSave answers saveAnswer.
+    int FileSave() override;
+    void FileClose() override;
+    // QvCanvasMenuServices: the menus asked for, recorded.
+    void ShowBlockMenu(UIObject*, POINT) override { messages.push_back("block menu"); }
+    void ShowPageMenu(POINT) override { messages.push_back("page menu"); }
+
+    void SetupWindow() override;
+
+    // A page window of the page, counted in its program, as the frame's
+    // OpenPageWindow makes it; null when it could not be made.
+    EditMDI* OpenPage(Program* pProgram, Page* pPage);
+    // The palette window at its layout place, bound to the active program;
+    // null when it could not be made.
+    PaletteMDI* OpenPalette();
+    // The arrange codes and tab changes the frame received, in order.
+    std::vector<std::string> messages;
+    std::vector<std::string> session;
+    int saveAnswer = 0;
+    int commandUpdates = 0;
+    std::vector<EditMDI*> windows;
+    PaletteMDI* palette = nullptr;
+    QvMainFrame mainFrame;
+    QvTabPaletteMgr paletteManager{&mainFrame};
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
