@@ -203,7 +203,7 @@ TEST(ConnectionPage, WithoutDialupNetworking) {
         SCOPED_TRACE(row.name);
         CSystemInfo system = wizardtest::StoredSystem();
         system.m_nConnectionType = row.type;
-        system.m_strServerAddress = "10.0.0.1";
+        system.m_strServerAddress = "127.0.0.1";
         WizardRun run;
         const int result = run.Edit(system, [&](Sheet& sheet) {
             EXPECT_EQ(SendDlgItemMessageA(sheet.Page(), IDC_ENTRIES, CB_GETCOUNT, 0, 0), 0);
@@ -320,5 +320,81 @@ TEST(SslPage, LevelAndPortRules) {
         EXPECT_EQ(run.boxes, std::vector<Box>{});
         EXPECT_EQ(system.m_nSSLLevel, row.level - IDC_SSL_NEVER);
         EXPECT_EQ(system.m_nSSLPort, row.storedPort);
+    }
+}
+
+// The stand-in's entry dialog: its name field.
+constexpr int kEntryDialogName = 1001;
+
+TEST(ConnectionPage, NewAndPropertiesGoThroughThePhonebookAndFillTheList) {
+    wizardtest::PhonebookEntry existing("Kept line");
+    const std::string made = wizardtest::UniqueName("Made line");
+    CSystemInfo system = wizardtest::StoredSystem();
+    system.m_nConnectionType = 2;
+    system.m_strServerAddress = "10.0.0.1";
+    system.m_strPhonebookEntry = existing.Name().c_str();
+    std::vector<std::string> entryDialogs;  // the name each entry dialog showed
+    WizardRun run;
+    run.onOtherDialog = [&](HWND hDlg, const qvtest::BoxRecord& record) {
+        EXPECT_EQ(record.caption, "Dial-Up Networking Entry");
+        entryDialogs.push_back(qvtest::DialogDriver::WindowText(GetDlgItem(hDlg, kEntryDialogName)));
+        if (entryDialogs.size() == 1)
+            SetDlgItemTextA(hDlg, kEntryDialogName, made.c_str());
+        return IDOK;
+    };
+    const int result = run.Edit(system, [&](Sheet& sheet) {
+        sheet.Click(IDC_NEW_ENTRY);
+        HWND list = GetDlgItem(sheet.Page(), IDC_ENTRIES);
+        EXPECT_GE(SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>(made.c_str())), 0);
+        // The page's entry stays chosen after the list is filled again.
+        EXPECT_EQ(sheet.Text(IDC_ENTRIES), existing.Name());
+        sheet.Click(IDC_ENTRY_PROPERTIES);
+        sheet.Press(IDOK);
+    });
+    RegDeleteKeyA(HKEY_CURRENT_USER, ("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Phonebook\\" + made).c_str());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(run.boxes, std::vector<Box>{});
+    EXPECT_EQ(entryDialogs, (std::vector<std::string>{"", existing.Name()}));
+    EXPECT_STREQ(system.m_strPhonebookEntry, existing.Name().c_str());
+}
+
+// In the wizard, Next asks the page first and stays on it when it refuses.
+TEST(WizardNext, ARefusingPageKeepsTheWizardOnIt) {
+    const struct {
+        const char* name;
+        bool dialup;
+        const char* address;
+        std::vector<Box> boxes;
+    } rows[] = {
+        {"dial-up without networking", true, nullptr, {wizardtest::Information(IDS_BAD_ENTRY)}},
+        {"dial-up with a name", true, "localhost", {wizardtest::Warning(IDS_DIALUP_NEEDS_IP)}},
+        {"no address", false, "", {wizardtest::Warning(IDS_ENTER_ADDRESS)}},
+    };
+    wizardtest::PhonebookEntry entry("Wizard next line");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetEnvironmentVariableA("QV_RAS_ABSENT", row.address ? nullptr : "1");
+        CSystemInfo system;
+        system.m_strPhonebookEntry = entry.Name().c_str();
+        WizardRun run;
+        const int result = run.Edit(system, [&](Sheet& sheet) {
+            if (row.dialup)
+                sheet.Click(IDC_DIALUP);
+            sheet.Press(wizardtest::kNext);
+            if (!row.address) {
+                EXPECT_EQ(sheet.ActiveIndex(), 0);
+            } else {
+                ASSERT_EQ(sheet.ActiveIndex(), 1);
+                sheet.Type(IDC_ADDRESS, row.address);
+                sheet.Press(wizardtest::kNext);
+                EXPECT_EQ(sheet.ActiveIndex(), 1);
+            }
+            sheet.Press(IDCANCEL);
+        });
+        SetEnvironmentVariableA("QV_RAS_ABSENT", nullptr);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(run.boxes, row.boxes);
+        EXPECT_TRUE(system.IsEmpty());
     }
 }

@@ -24,7 +24,7 @@ int RecordingCallback(void* pUser, CSystemInfo* pSystem) {
     return log->answer;
 }
 
-bool Same(const CSystemInfo& a, const CSystemInfo& b) {
+bool SameSystem(const CSystemInfo& a, const CSystemInfo& b) {
     return !(a != b);
 }
 
@@ -124,7 +124,7 @@ TEST(SystemWizard, StoredSystemOpensInTabsAndOkOnTheFirstTabKeepsTheOtherValues)
     EXPECT_EQ(run.boxes, std::vector<Box>{});
     CSystemInfo expected = stored;
     expected.m_strDialupUserName = "changed";
-    EXPECT_TRUE(Same(system, expected));
+    EXPECT_TRUE(SameSystem(system, expected));
 }
 
 TEST(SystemWizard, RefusalOnPage3WithPage4AlsoRefusingActivatesPage3Only) {
@@ -149,7 +149,7 @@ TEST(SystemWizard, RefusalOnPage3WithPage4AlsoRefusingActivatesPage3Only) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(run.boxes, std::vector<Box>{wizardtest::Warning(IDS_ENTER_NAME)});
     EXPECT_TRUE(log.names.empty());
-    EXPECT_TRUE(Same(system, stored));
+    EXPECT_TRUE(SameSystem(system, stored));
 }
 
 TEST(SystemWizard, RefusingCallbackKeepsTheSheetOpenAndTheCallersSystem) {
@@ -171,7 +171,7 @@ TEST(SystemWizard, RefusingCallbackKeepsTheSheetOpenAndTheCallersSystem) {
         &RecordingCallback, &log);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.names, std::vector<std::string>{"Renamed"});
-    EXPECT_TRUE(Same(system, stored));
+    EXPECT_TRUE(SameSystem(system, stored));
 }
 
 // The launcher's callback: a name already stored is refused with the
@@ -202,7 +202,7 @@ TEST(SystemWizard, TheRepositorysCallbackRefusesATakenName) {
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].text, "A system named '" + std::string(taken.m_strName) +
                                      "' already exists. Please enter another name.");
-    EXPECT_TRUE(Same(system, before));
+    EXPECT_TRUE(SameSystem(system, before));
     CSystemsRepository cleanup(CSystemInfo::appLauncher);
     cleanup.DeleteByName(taken.m_strName);
     cleanup.Write();

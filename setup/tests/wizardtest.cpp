@@ -87,6 +87,8 @@ int WizardRun::Edit(CSystemInfo& system, Script script, CSystemWizard::TAcceptCa
     driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
         if (record.className == "#32770" && GetDlgItem(hDlg, 0x3020) == nullptr &&
             SendMessageA(hDlg, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) {
+            if (onOtherDialog && GetDlgItem(hDlg, 0xFFFF) == nullptr)
+                return onOtherDialog(hDlg, record);
             boxes.push_back({record.text, record.icon});
             return 0;
         }

@@ -70,6 +70,9 @@ public:
              void* pUser = nullptr);
     std::vector<Box> boxes;
     std::string helpPath;
+    // Another dialog than a message box (the phonebook's entry dialog):
+    // called before it is recorded; answers as a DialogDriver handler.
+    std::function<int(HWND, const qvtest::BoxRecord&)> onOtherDialog;
 };
 
 // A phonebook entry of the dial-up stand-in for the test's length.

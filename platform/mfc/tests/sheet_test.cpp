@@ -124,15 +124,15 @@ protected:
     }
 };
 
-void Click(HWND hSheet, int id) {
+void SheetClick(HWND hSheet, int id) {
     SendMessageA(hSheet, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hSheet, id)));
 }
 
-HWND CurrentPage(HWND hSheet) {
+HWND SheetCurrentPage(HWND hSheet) {
     return reinterpret_cast<HWND>(SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-bool Usable(HWND hSheet, int id) {
+bool SheetUsable(HWND hSheet, int id) {
     HWND h = GetDlgItem(hSheet, id);
     return h && IsWindowVisible(h) && IsWindowEnabled(h);
 }
@@ -203,29 +203,29 @@ TEST(MfcPropertySheet, WizardButtonsDataExchangeAndARefusedFinishStayingOnThePag
     driver.OnDialog([&](HWND hSheet, const qvtest::BoxRecord& box) {
         // A wizard's title bar shows the active page's caption.
         EXPECT_EQ(box.caption, "First");
-        HWND first = CurrentPage(hSheet);
+        HWND first = SheetCurrentPage(hSheet);
         EXPECT_EQ(first, sheet.m_first.m_hWnd);
         EXPECT_EQ(qvtest::DialogDriver::WindowText(GetDlgItem(first, IDC_TESTEXT_TEXT)), "abc");
         EXPECT_EQ(SendDlgItemMessageA(first, IDC_TESTEXT_RADIO2, BM_GETCHECK, 0, 0), BST_CHECKED);
         EXPECT_EQ(qvtest::DialogDriver::WindowText(GetDlgItem(first, IDC_TESTEXT_COMBO)), "Beta");
-        EXPECT_FALSE(Usable(hSheet, kBackButton));
-        EXPECT_TRUE(Usable(hSheet, kNextButton));
+        EXPECT_FALSE(SheetUsable(hSheet, kBackButton));
+        EXPECT_TRUE(SheetUsable(hSheet, kNextButton));
 
         SetDlgItemTextA(first, IDC_TESTEXT_TEXT, "typed");
         CheckRadioButton(first, IDC_TESTEXT_RADIO1, IDC_TESTEXT_RADIO2, IDC_TESTEXT_RADIO1);
         SendDlgItemMessageA(first, IDC_TESTEXT_COMBO, CB_SETCURSEL, 0, 0);  // "Alpha", sorted first
-        Click(hSheet, kNextButton);
-        EXPECT_EQ(CurrentPage(hSheet), sheet.m_second.m_hWnd);
-        EXPECT_TRUE(Usable(hSheet, kBackButton));
-        EXPECT_TRUE(Usable(hSheet, ID_WIZFINISH));
+        SheetClick(hSheet, kNextButton);
+        EXPECT_EQ(SheetCurrentPage(hSheet), sheet.m_second.m_hWnd);
+        EXPECT_TRUE(SheetUsable(hSheet, kBackButton));
+        EXPECT_TRUE(SheetUsable(hSheet, ID_WIZFINISH));
         SetDlgItemTextA(sheet.m_second.m_hWnd, IDC_TESTEXT_OTHER, "second");
 
-        Click(hSheet, ID_WIZFINISH);
+        SheetClick(hSheet, ID_WIZFINISH);
         EXPECT_TRUE(IsWindow(hSheet));
-        EXPECT_EQ(CurrentPage(hSheet), sheet.m_first.m_hWnd);
+        EXPECT_EQ(SheetCurrentPage(hSheet), sheet.m_first.m_hWnd);
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         sheet.m_refuse = false;
-        Click(hSheet, ID_WIZFINISH);
+        SheetClick(hSheet, ID_WIZFINISH);
         return -1;
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
@@ -245,15 +245,15 @@ TEST(MfcPropertySheet, TabbedSheetRoutesOkHelpAndCancel) {
     qvtest::DialogDriver driver;
     driver.OnDialog([&](HWND hSheet, const qvtest::BoxRecord& box) {
         EXPECT_EQ(box.caption, "Checking");
-        EXPECT_TRUE(Usable(hSheet, IDOK));
-        EXPECT_TRUE(Usable(hSheet, IDCANCEL));
-        EXPECT_TRUE(Usable(hSheet, IDHELP));
-        Click(hSheet, IDHELP);
+        EXPECT_TRUE(SheetUsable(hSheet, IDOK));
+        EXPECT_TRUE(SheetUsable(hSheet, IDCANCEL));
+        EXPECT_TRUE(SheetUsable(hSheet, IDHELP));
+        SheetClick(hSheet, IDHELP);
         EXPECT_EQ(sheet.m_first.m_nHelp, 1);
         sheet.SetActivePage(1);
-        Click(hSheet, IDOK);
+        SheetClick(hSheet, IDOK);
         EXPECT_TRUE(IsWindow(hSheet));
-        EXPECT_EQ(CurrentPage(hSheet), sheet.m_first.m_hWnd);
+        EXPECT_EQ(SheetCurrentPage(hSheet), sheet.m_first.m_hWnd);
         return IDCANCEL;
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
