@@ -154,10 +154,10 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT) {
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
-    char text[1024] = "";
-    if (LoadStringA(AfxGetResourceHandle(), nIDPrompt, text, sizeof text) <= 0) {
+    CString text;
+    if (!AfxLoadString(nIDPrompt, text)) {
         // A missing text must still say something rather than show nothing.
-        wsprintfA(text, "String %u is missing.", nIDPrompt);
+        text.Format("String %u is missing.", nIDPrompt);
     }
     return AfxMessageBox(text, nType, nIDHelp);
 }

@@ -1,0 +1,13 @@
+// Resource ids of the test extension library mfc_testext.dll.
+#pragma once
+
+#define IDD_TESTEXT_FIRST 30100
+#define IDD_TESTEXT_SECOND 30101
+#define IDD_TESTEXT_DIALOG 30102
+#define IDC_TESTEXT_TEXT 30110
+#define IDC_TESTEXT_RADIO1 30111
+#define IDC_TESTEXT_RADIO2 30112
+#define IDC_TESTEXT_COMBO 30113
+#define IDC_TESTEXT_OTHER 30120
+#define IDS_TESTEXT_HELLO 30001
+#define IDB_TESTEXT_PICTURE 30200

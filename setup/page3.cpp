@@ -1,0 +1,67 @@
+// The Name/Comments page: the system's name, offered from the server's
+// address for a new system, and free comments.
+#include <cstring>
+
+#include "wizardsheet.h"
+
+namespace {
+
+// Characters a system name may not hold: it names a registry key and a
+// folder.
+const char kNameForbiddenCharacters[] = "\\/:*?\"<>|";
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPage3, CPropertyPage)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CPage3::CPage3(const CPage2& page2) : CPropertyPage(IDD_PAGE3), m_page2(page2) {}
+
+void CPage3::Load(const CSystemInfo& system) {
+    m_strName = system.m_strName;
+    m_strComments = system.m_strComments;
+}
+
+void CPage3::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_SYSTEM_NAME, m_strName);
+    DDV_MaxChars(pDX, m_strName, 32);
+    DDX_Text(pDX, IDC_COMMENTS, m_strComments);
+    DDV_MaxChars(pDX, m_strComments, 512);
+}
+
+BOOL CPage3::OnSetActive() {
+    Activated(*this, PSWIZB_BACK | PSWIZB_NEXT);
+    if (m_strName.IsEmpty())
+        m_strName = m_page2.Address();
+    return CPropertyPage::OnSetActive();
+}
+
+int CPage3::Save(CSystemInfo& system) {
+    if (!m_bActivated)
+        return 1;
+    if (!UpdateData(TRUE))
+        return 0;
+    if (m_strName.IsEmpty()) {
+        AfxMessageBox(IDS_ENTER_NAME, MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
+        return 0;
+    }
+    if (std::strpbrk(m_strName, kNameForbiddenCharacters)) {
+        AfxMessageBox(IDS_NAME_CHARACTERS, MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
+        return 0;
+    }
+    system.m_strName = m_strName;
+    system.m_strComments = m_strComments;
+    return 1;
+}
+
+void CPage3::OnHelp() {
+    ShowHelp(IDH_PAGE3);
+}
+
+void CPage3::OnPaint() {
+    PaintPicture(*this, IDC_PICTURE_3);
+}
