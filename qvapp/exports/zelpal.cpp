@@ -266,12 +266,7 @@ try {
     if (GetCurrentProgram() == nullptr)
         return 0xffff;
     PowerBlockData* pBlock = BlockOfType(hBlock, nType);
-    // A question makes the block no copy of its own: until something changes
-    // an exit, the copy would repeat the type's table, and the designer asks
-    // about every exit of every block it makes or changes.
-    const VerifyField* table = pBlock == nullptr ? nullptr
-                               : pBlock->Tab != nullptr ? pBlock->Tab
-                                                        : GetTypeVerifyTable(nType);
+    VerifyField* table = pBlock != nullptr ? OwnTable(nType, pBlock) : nullptr;
     if (table == nullptr || pszLabel == nullptr)
         return 0;
     for (int i = 0; table[i].Name[0] != '\0'; ++i) {
