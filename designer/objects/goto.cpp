@@ -68,7 +68,7 @@ bool Segment::IsFirst() const
 // ---- Goto ----
 
 Goto::Goto(PowerBlockExit* pOutput, PowerBlock* pFrom, PowerBlock* pTarget, bool bFromModel)
-    : ProgramObject(pFrom), m_pOutputName(DupText(pOutput != nullptr ? pOutput->Label : nullptr)),
+    : ProgramObject(pFrom), m_outputName(pOutput != nullptr ? pOutput->Label : nullptr),
       m_flags(GF_REROUTE), m_pTarget(pTarget)
 {
     m_segments.ownsElements(true);
@@ -76,7 +76,7 @@ Goto::Goto(PowerBlockExit* pOutput, PowerBlock* pFrom, PowerBlock* pTarget, bool
 }
 
 Goto::Goto(const Goto& other)
-    : ProgramObject(nullptr), color(other.color), m_pOutputName(DupText(other.m_pOutputName)), m_flags(other.m_flags)
+    : ProgramObject(nullptr), color(other.color), m_outputName(other.GetOutputName()), m_flags(other.m_flags)
 {
     m_segments.ownsElements(true);
 }
@@ -94,7 +94,6 @@ Goto::~Goto()
     if (m_pTarget != nullptr && pFrom != nullptr && pProgram != nullptr && pProgram->PeekID() != -1 &&
         !TestFlags(GF_NO_MODEL))
         ZelDeleteGoto(pFrom->GetHandle(), GetOutputName());
-    delete[] m_pOutputName;
     DestroySegments();
 }
 
@@ -116,12 +115,6 @@ Program* Goto::getProgram() const
 Page* Goto::getPage() const
 {
     return GetOwner() ? GetOwner()->getPage() : nullptr;
-}
-
-void Goto::SetOutputName(const char* pName)
-{
-    delete[] m_pOutputName;
-    m_pOutputName = DupText(pName);
 }
 
 void Goto::CreateInModel(PowerBlockExit* pOutput, bool bFromModel)

@@ -5,6 +5,7 @@
 
 #include <owl/array.h>
 
+#include "objects/inlinetext.h"
 #include "objects/uiobject.h"
 #include "zelapi.h"
 
@@ -100,8 +101,8 @@ public:
     void BreakSegment(Segment* pSegment, long x, long y);
     void JoinSegments(Segment* pSegment);
 
-    const char* GetOutputName() const { return m_pOutputName ? m_pOutputName : ""; }
-    void SetOutputName(const char* pName);
+    const char* GetOutputName() const { return m_outputName.Get(); }
+    void SetOutputName(const char* pName) { m_outputName.Set(pName); }
     PowerBlock* GetTarget() const { return m_pTarget; }
     void SetTarget(PowerBlock* pTarget) { m_pTarget = pTarget; }
     PowerBlock* GetFrom() const;
@@ -115,8 +116,8 @@ private:
     void Refuse(UINT nTextId);
     Segment& At(int index) const { return static_cast<Segment&>(m_segments[index]); }
 
-    char* m_pOutputName = nullptr;
+    InlineText m_outputName;
     unsigned long m_flags = 0;
-    InsertArray m_segments{20, 0, 20};  // owning
+    InsertArray m_segments{-1, 0, 20};  // owning; room made by the first segment
     PowerBlock* m_pTarget = nullptr;
 };

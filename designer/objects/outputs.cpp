@@ -1,5 +1,6 @@
 // A block's output connectors and groups, its gotos brought in line with
 // the model, and where its definition comes from.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -39,16 +40,38 @@ void PowerBlock::ResetOutputVisibility()
     }
 }
 
+void PowerBlock::FreeGotoBlocks()
+{
+    const auto first = reinterpret_cast<uintptr_t>(m_pConnectorRoom);
+    const uintptr_t end = first + sizeof(GotoBlock) * static_cast<size_t>(m_nConnectorRoom);
+    for (int i = 0; i < m_connectors.getItemsInContainer(); ++i) {
+        auto* pConnector = static_cast<GotoBlock*>(&m_connectors[i]);
+        const auto at = reinterpret_cast<uintptr_t>(pConnector);
+        if (at >= first && at < end)
+            pConnector->~GotoBlock();
+        else
+            delete pConnector;
+    }
+    m_connectors.flush(0);
+    ::operator delete(m_pConnectorRoom);
+    m_pConnectorRoom = nullptr;
+    m_nConnectorRoom = 0;
+}
+
 void PowerBlock::BuildGotoBlocks()
 {
-    m_connectors.flush();
-    for (int i = 0; m_pInfo != nullptr && i < m_pInfo->ExitCount; ++i) {
-        const PowerBlockExit& e = m_pInfo->Exits[i];
-        GotoBlock* pConnector = new (std::nothrow) GotoBlock(this, e.Label);
-        if (pConnector == nullptr) {
+    FreeGotoBlocks();
+    const int nExits = m_pInfo != nullptr ? m_pInfo->ExitCount : 0;
+    if (nExits > 0) {
+        m_pConnectorRoom = ::operator new(sizeof(GotoBlock) * static_cast<size_t>(nExits), std::nothrow);
+        if (m_pConnectorRoom == nullptr)
             UIMessageBoxRes(IDS_OBJ_NOMEM_GOTO, nullptr, MB_OK | MB_ICONEXCLAMATION);
-            break;
-        }
+        else
+            m_nConnectorRoom = nExits;
+    }
+    for (int i = 0; i < m_nConnectorRoom; ++i) {
+        const PowerBlockExit& e = m_pInfo->Exits[i];
+        GotoBlock* pConnector = new (static_cast<GotoBlock*>(m_pConnectorRoom) + i) GotoBlock(this, e.Label);
         pConnector->shown =
             shownOutputs.Test(e.Number) || (e.Label != nullptr && std::strcmp(e.Label, "Rotary") == 0) ? 1 : 0;
         AddGotoBlock(pConnector);

@@ -16,7 +16,7 @@
 #include "qvmsgbox.h"
 
 Page::Page(Program* pProgram, const char* pName, int nKind, int nClipboard)
-    : ProgramObject(pProgram), m_nKind(nKind), m_nClipboard(nClipboard), m_pName(DupText(pName))
+    : ProgramObject(pProgram), m_nKind(nKind), m_nClipboard(nClipboard), m_name(pName)
 {
     const int nModelKind = nKind == 0 || nKind == 1 ? 1 : nKind == 2 ? 2 : 0;
     m_hPage = ZelCreatePage(pName, nModelKind, nClipboard);
@@ -32,7 +32,6 @@ Page::~Page()
     Program* pProgram = getProgram();
     if (m_hPage != 0 && (pProgram == nullptr || pProgram->PeekID() != -1))
         ZelRemovePage(m_hPage, m_nClipboard);
-    delete[] m_pName;
 }
 
 int Page::isA() const
@@ -229,12 +228,6 @@ void Page::RefreshBlocksOfType(int nType)
         if (block.GetType() == nType && block.PeekID() != -1)
             block.RefreshInfo(false);
     }
-}
-
-void Page::SetName(const char* pName)
-{
-    delete[] m_pName;
-    m_pName = DupText(pName);
 }
 
 void Page::SetComment(const char* pText)

@@ -4,6 +4,7 @@
 
 #include <owl/list.h>
 
+#include "objects/inlinetext.h"
 #include "objects/uiobject.h"
 #include "qvafx.h"
 #include "zelapi.h"
@@ -36,10 +37,10 @@ public:
     PowerBlock* FindPowerBlockByHandle(ZelHandleType hBlock) const;
     void ForEachPowerBlock(void (*pFunc)(PowerBlock*, void*), void* pData);
     void RefreshBlocksOfType(int nType);
-    void SetName(const char* pName);
     void SetComment(const char* pText);
 
-    const char* GetName() const { return m_pName ? m_pName : ""; }
+    const char* GetName() const { return m_name.Get(); }
+    void SetName(const char* pName) { m_name.Set(pName); }
     const CString& GetComment() const { return m_comment; }
     int GetKind() const { return m_nKind; }
     void SetKind(int nKind) { m_nKind = nKind; }
@@ -64,5 +65,5 @@ private:
     ZelHandleType m_hPage = 0;
     int m_nKind = 0;
     int m_nClipboard = 0;
-    char* m_pName = nullptr;
+    InlineText m_name;
 };

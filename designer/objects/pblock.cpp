@@ -61,17 +61,13 @@ WORD GetPowerBlockTypeID(int nType)
 
 // ---- GotoBlock ----
 
-GotoBlock::GotoBlock(ProgramObject* pBlock, const char* pOutputName)
-    : ProgramObject(pBlock), m_pOutputName(DupText(pOutputName))
+GotoBlock::GotoBlock(ProgramObject* pBlock, const char* pOutputName) : ProgramObject(pBlock), m_outputName(pOutputName)
 {
 }
 
 GotoBlock::GotoBlock() : ProgramObject(nullptr) {}
 
-GotoBlock::~GotoBlock()
-{
-    delete[] m_pOutputName;
-}
+GotoBlock::~GotoBlock() = default;
 
 int GotoBlock::isA() const
 {
@@ -88,12 +84,6 @@ Page* GotoBlock::getPage() const
     return GetOwner() ? static_cast<ProgramObject*>(GetOwner())->getPage() : nullptr;
 }
 
-void GotoBlock::SetOutputName(const char* pName)
-{
-    delete[] m_pOutputName;
-    m_pOutputName = DupText(pName);
-}
-
 // ---- PowerBlock ----
 
 PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, PowerBlockIcon* pIcon, int x, int y,
@@ -106,9 +96,9 @@ PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, Po
       m_y(y),
       m_connectors(5, 0, 5),
       m_nClipboardCopy(static_cast<int16_t>(nClipboardCopy)),
-      m_pName(DupText(pName))
+      m_name(pName)
 {
-    m_connectors.ownsElements(true);
+    m_connectors.ownsElements(false);
     if (m_nType < -99 || m_nType == PBT_IMPORTED)
         m_pCustomName = DupText(pInfo->Name);
     if (m_nClipboardCopy == 0)
@@ -141,7 +131,7 @@ PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, Po
 
 PowerBlock::PowerBlock() : ProgramObject(nullptr), m_connectors(5, 0, 5)
 {
-    m_connectors.ownsElements(true);
+    m_connectors.ownsElements(false);
 }
 
 PowerBlock::~PowerBlock()
@@ -159,11 +149,10 @@ PowerBlock::~PowerBlock()
     m_gotos.flush();
     if (bModel)
         ZelDeletePowerBlock(m_hBlock, 0);
-    delete[] m_pName;
     delete[] m_pDescription;
     delete[] m_pCustomName;
     FreePrivateInfo();
-    m_connectors.flush();
+    FreeGotoBlocks();
 }
 
 int PowerBlock::isA() const
@@ -195,12 +184,6 @@ void PowerBlock::SetDescription(const char* lpszText)
 void PowerBlock::SetCustomName(const char* pText)
 {
     ReplaceText(m_pCustomName, pText);
-}
-
-void PowerBlock::SetName(const char* pName)
-{
-    delete[] m_pName;
-    m_pName = DupText(pName);
 }
 
 const char* PowerBlock::GetExitLabel(int nExit)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "blockrecord/qvsoftpbv.h"
+#include "objects/inlinetext.h"
 #include "objects/uiobject.h"
 #include "zelapi.h"
 
@@ -27,14 +28,14 @@ public:
     int readRecord(DesignFileState& state) override;
     int readBinary(DesignFileState& state) override;
 
-    const char* GetOutputName() const { return m_pOutputName ? m_pOutputName : ""; }
-    void SetOutputName(const char* pName);
+    const char* GetOutputName() const { return m_outputName.Get(); }
+    void SetOutputName(const char* pName) { m_outputName.Set(pName); }
 
     long offset = 0;  // kept only for the design file
     long shown = 0;   // 1 when the connector and its goto are drawn
 
 private:
-    char* m_pOutputName = nullptr;
+    InlineText m_outputName;
 };
 
 // A 40-bit set indexed by an output's bit number (1-based).
@@ -130,8 +131,8 @@ public:
     void CopyOutputVisibility(Array& connectors);
     void RefreshInfo(bool bResetVisibility);
 
-    const char* GetName() const { return m_pName ? m_pName : ""; }
-    void SetName(const char* pName);
+    const char* GetName() const { return m_name.Get(); }
+    void SetName(const char* pName) { m_name.Set(pName); }
     const char* GetDescription() const { return m_pDescription; }
     const char* GetCustomName() const { return m_pCustomName; }
     ZelHandleType GetHandle() const { return m_hBlock; }
@@ -162,6 +163,9 @@ private:
     WORD RecordID() const;
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
     void FreePrivateInfo();
+    // Takes out and frees every connector: those in the block's connector
+    // room are destroyed in place, those added one by one deleted.
+    void FreeGotoBlocks();
     PowerBlockExit* GroupOutput(int nGroup) const;
     int ExitIndex(const PowerBlockExit* pExit) const { return static_cast<int>(pExit - m_pInfo->Exits); }
 
@@ -174,10 +178,14 @@ private:
     int m_x = 0;
     int m_y = 0;
     List m_gotos;          // owning
-    Array m_connectors;    // owning, in definition order
+    Array m_connectors;    // in definition order; FreeGotoBlocks frees them
+    // The connectors BuildGotoBlocks makes share one heap block, so a block
+    // costs one allocation for all of them.
+    void* m_pConnectorRoom = nullptr;
+    int m_nConnectorRoom = 0;
     unsigned long m_flags = 0;
     int16_t m_nClipboardCopy = 0;
-    char* m_pName = nullptr;
+    InlineText m_name;
     char m_emptyNotes[1] = {};  // the notes of a block without description
 };
 

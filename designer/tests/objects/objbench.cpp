@@ -5,7 +5,8 @@
 // with the calls by which a new block's finished state is reported (each
 // exit asked whether it applies and is connected, which gives the model
 // block its own exit table, and the state stored). Run by hand:
-// objbench [rounds].
+// objbench [rounds] [designer], the second to run the designer's side
+// alone (for a profiler).
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,7 @@ Times Bare(HWND hFrame, const PowerBlockInfo* pFinished)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const bool designerOnly = argc > 2 && std::strcmp(argv[2], "designer") == 0;
     qvtest::ScriptedServices services;
     services.Register();
     qvtest::RecordingShellServices shell(nullptr);
@@ -155,6 +158,8 @@ int main(int argc, char** argv)
     Times bestD{1e9, 1e9, 1e9}, bestB{1e9, 1e9, 1e9}, bestF{1e9, 1e9, 1e9};
     for (int r = 0; r < rounds; ++r) {
         bestD = best(bestD, Designer(shell));
+        if (designerOnly)
+            continue;
         bestB = best(bestB, Bare(nullptr, nullptr));
         bestF = best(bestF, Bare(nullptr, pInfo));
     }

@@ -163,6 +163,37 @@ TEST_F(ObjectsTest, RenameKeepsTheOldNameWhenTheModelRefuses)
     EXPECT_EQ(Texts().size(), 1u);  // the model's own message
 }
 
+// Short names are kept inside the objects and long ones on the heap: every
+// length, and a switch either way, keeps the text.
+TEST_F(ObjectsTest, NamesOfEveryLengthAreKept)
+{
+    NewProgram();
+    PowerBlock* pAttendant = program->FindPowerBlock("Attendant");
+    Page* pMain = program->GetMainPage();
+    auto& connector = static_cast<GotoBlock&>(pAttendant->GetGotoBlocks()[0]);
+    const std::string output = connector.GetOutputName();
+    Goto line(*pMain->FindPowerBlock("Rotary")->FindGoto("Done"));
+    for (const std::string& name : {std::string(), std::string("A"), std::string(23, 'b'), std::string(24, 'c'),
+                                    std::string(80, 'd'), std::string("E"), std::string(200, 'f')}) {
+        SCOPED_TRACE(name.size());
+        pAttendant->SetName(name.c_str());
+        pMain->SetName(name.c_str());
+        connector.SetOutputName(name.c_str());
+        line.SetOutputName(name.c_str());
+        EXPECT_EQ(pAttendant->GetName(), name);
+        EXPECT_EQ(pMain->GetName(), name);
+        EXPECT_EQ(connector.GetOutputName(), name);
+        EXPECT_EQ(line.GetOutputName(), name);
+    }
+    pAttendant->SetName(nullptr);
+    EXPECT_STREQ(pAttendant->GetName(), "");
+    pAttendant->SetName(pAttendant->GetName());
+    EXPECT_STREQ(pAttendant->GetName(), "");
+    pAttendant->SetName("Attendant");
+    pMain->SetName("Main");
+    connector.SetOutputName(output.c_str());
+}
+
 TEST_F(ObjectsTest, ABlockTheModelRefusesIsDestroyedWithoutModelCalls)
 {
     NewProgram();
