@@ -492,7 +492,7 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyF
                 EmptySlot(pSlot, releaseReferences, pProgram);
         }
     }
-    FreeBlockComment(pBlock);
+    FreeBlockComment(pBlock, pProgram);
     FreeOwnVerifyTable(pBlock);
     FreeBlockImage(pBlock, pProgram);
 }

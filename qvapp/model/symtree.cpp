@@ -247,8 +247,12 @@ bool InsertBelow(Symbol** link, Insertion& ins)
 Symbol* NewSymbolNode()
 {
     Symbol* p = new (std::nothrow) Symbol();
-    if (p == nullptr)
-        return nullptr;
+    return p != nullptr ? InitSymbolNode(p) : nullptr;
+}
+
+Symbol* InitSymbolNode(void* memory)
+{
+    Symbol* p = static_cast<Symbol*>(memory);
     p->Header = SYMBOL_PAYLOAD_SIZE;
     SetSymbolBalance(p, BALANCE_EVEN);
     p->CanDelete = 1;
@@ -346,11 +350,17 @@ int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, Sym
 
 void FreeSymbolTree(Symbol** root)
 {
+    FreeSymbolTree(
+        root, [](Symbol* node, void*) { delete node; }, nullptr);
+}
+
+void FreeSymbolTree(Symbol** root, void (*free)(Symbol* node, void* context), void* context)
+{
     Symbol* p = *root;
     if (p == nullptr)
         return;
-    FreeSymbolTree(&p->left);
-    FreeSymbolTree(&p->right);
-    delete p;
+    FreeSymbolTree(&p->left, free, context);
+    FreeSymbolTree(&p->right, free, context);
     *root = nullptr;
+    free(p, context);
 }
