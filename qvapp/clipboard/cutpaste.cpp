@@ -421,6 +421,8 @@ int TZelClipboard::Empty()
         // The hidden program lives as long as the library: an emptied
         // clipboard keeps no memory of the blocks it held.
         m_pClipProgram->m_BlockImages.Release();
+        m_pClipProgram->m_SymbolNodes.Release();
+        m_pClipProgram->m_SecondNames.Release();
         m_pClipProgram->m_bPageCheck = 0;
         m_pClipProgram->m_bOnMain = 1;
     }

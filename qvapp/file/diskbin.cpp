@@ -765,7 +765,7 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, bool releaseR
                 EmptySlot(pSlot, releaseReferences, pProgram);
         }
     }
-    FreeBlockComment(pBlock);
+    FreeBlockComment(pBlock, pProgram);
     FreeOwnVerifyTable(pBlock);
     FreeBlockImage(pBlock, pProgram);
 }
@@ -974,7 +974,7 @@ private:
                     EmptySlot(pSlot, true, m_pProgram);
             }
         }
-        FreeBlockComment(pBlock);
+        FreeBlockComment(pBlock, m_pProgram);
         FreeOwnVerifyTable(pBlock);
         FreeBlockImage(pBlock, m_pProgram);
     }

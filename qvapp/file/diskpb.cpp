@@ -492,7 +492,7 @@ void DiscardBlock(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyF
                 EmptySlot(pSlot, releaseReferences, pProgram);
         }
     }
-    FreeBlockComment(pBlock);
+    FreeBlockComment(pBlock, pProgram);
     FreeOwnVerifyTable(pBlock);
     FreeBlockImage(pBlock, pProgram);
 }
@@ -1011,13 +1011,15 @@ void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, con
             if ((named[offset / 64] >> (offset % 64) & 1) != 0)
                 continue;
             // A slot of nothing but zeros (most of them: the image was
-            // zero-filled) is empty already.
+            // zero-filled) is empty already: its 18 bytes are looked at as
+            // two words and a half word.
             SymbolRef* pSlot = SlotAt(pBlock, offset);
-            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(pSlot);
-            size_t zeros = 0;
-            while (zeros < sizeof *pSlot && bytes[zeros] == 0)
-                ++zeros;
-            if (zeros < sizeof *pSlot)
+            static_assert(sizeof *pSlot == 2 * sizeof(uint64_t) + sizeof(uint16_t), "a slot is 18 bytes");
+            uint64_t words[2];
+            uint16_t tail;
+            std::memcpy(words, pSlot, sizeof words);
+            std::memcpy(&tail, reinterpret_cast<const char*>(pSlot) + sizeof words, sizeof tail);
+            if ((words[0] | words[1] | tail) != 0)
                 EmptySlot(pSlot, false, pProgram);
         }
     }

@@ -36,6 +36,11 @@ void* ModelCalloc(size_t count, size_t size) noexcept
     return PlannedFailure() ? nullptr : std::calloc(count, size);
 }
 
+bool CountModelAllocation() noexcept
+{
+    return !PlannedFailure();
+}
+
 void FailNthAllocation(unsigned n)
 {
     s_untilFailure = n;

@@ -13,10 +13,14 @@
 
 void* ModelMalloc(size_t size) noexcept;
 void* ModelCalloc(size_t count, size_t size) noexcept;
+// One allocation step for memory the caller keeps of its own (a program's
+// item stores): false when it is the step planned to fail.
+bool CountModelAllocation() noexcept;
 
 // Test seam: the nth allocation from now (1: the next), of ModelMalloc,
-// ModelCalloc or this module's operator new, fails once; 0 switches the plan
-// off. Tests walk an operation through every allocation it makes this way.
+// ModelCalloc, CountModelAllocation or this module's operator new, fails
+// once; 0 switches the plan off. Tests walk an operation through every
+// allocation it makes this way.
 void FailNthAllocation(unsigned n);
 // Whether the planned failure has happened since FailNthAllocation.
 bool PlannedAllocationFailed();

@@ -125,7 +125,9 @@ TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool b
       m_nSerial(0),
       m_pWaitingGotos(nullptr),
       m_bWaitingGotosLost(0),
-      m_BlockImages(sizeof(PowerBlockData)),
+      m_BlockImages(sizeof(PowerBlockData), 16, ItemStore::Counting::PerChunk),
+      m_SymbolNodes(sizeof(Symbol), alignof(Symbol*), ItemStore::Counting::PerItem),
+      m_SecondNames(BLOCK_COMMENT_SIZE, alignof(Symbol*), ItemStore::Counting::PerItem),
       m_hSelf(0)
 {
     InitCustomBlockNameList(&m_pCustomNames);

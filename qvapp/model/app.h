@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "model/blockstore.h"
 #include "model/custom.h"
 #include "model/dttype.h"
+#include "model/itemstore.h"
 #include "model/symindex.h"
 #include "model/symbol.h"
 
@@ -187,7 +187,9 @@ public:
     unsigned m_nSerial;                 // program serial given at construction
     WaitingGotoIndex* m_pWaitingGotos;  // blocks by the name their exits wait for; null while none waits
     int m_bWaitingGotosLost;            // 1 when an entry could not be recorded: names are looked for in every block
-    BlockImageStore m_BlockImages;      // the images of its blocks (pbdata.h: NewBlockImage, FreeBlockImage)
+    ItemStore m_BlockImages;            // the images of its blocks (pbdata.h: NewBlockImage, FreeBlockImage)
+    ItemStore m_SymbolNodes;            // the nodes of its trees (define.h: NewProgramSymbolNode)
+    ItemStore m_SecondNames;            // its blocks' second names (pbdata.h: SetBlockComment)
 
 private:
     ZelHandleType m_hSelf;  // this program's handle

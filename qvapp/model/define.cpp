@@ -79,10 +79,10 @@ int IndexedType(Symbol* const* ppRoot, TProgram* pProgram)
 }
 
 // Releases every registration of a tree's nodes and frees them.
-void FreeTree(Symbol** ppRoot)
+void FreeTree(Symbol** ppRoot, TProgram* pProgram)
 {
     WalkPostOrder(*ppRoot, [](Symbol* p) { ReleaseHandle(p); });
-    FreeSymbolTree(ppRoot);
+    FreeProgramSymbolTree(ppRoot, pProgram);
 }
 
 // The trees other than the 64 type trees: the variables of each user
@@ -257,6 +257,27 @@ Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram)
     return FirstByNumber(*pProgram->GetTypeRoot(type), number);
 }
 
+Symbol* NewProgramSymbolNode(TProgram* pProgram)
+{
+    void* memory = pProgram->m_SymbolNodes.Take();
+    return memory != nullptr ? InitSymbolNode(memory) : nullptr;
+}
+
+void FreeProgramSymbolNode(Symbol* pNode, TProgram* pProgram)
+{
+    if (pProgram->m_SymbolNodes.Holds(pNode))
+        pProgram->m_SymbolNodes.Give(pNode);
+    else
+        delete pNode;
+}
+
+void FreeProgramSymbolTree(Symbol** ppRoot, TProgram* pProgram)
+{
+    FreeSymbolTree(
+        ppRoot, [](Symbol* p, void* program) { FreeProgramSymbolNode(p, static_cast<TProgram*>(program)); },
+        pProgram);
+}
+
 Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* pProgram, int* pError)
 {
     int dummy;
@@ -271,15 +292,19 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
     if (type >= TYPE_FIRST_USER_STRUCT || pRecord->IsStructType)
         pStruct = FindStructTypeById(type, pProgram);
     // The node is made only where the walk finds no node of the name.
-    const auto make = [](void* record) -> Symbol* {
-        Symbol* p = NewSymbolNode();
+    struct Making {
+        const Symbol* record;
+        TProgram* program;
+    } making{pRecord, pProgram};
+    const auto make = [](void* context) -> Symbol* {
+        const Making* m = static_cast<const Making*>(context);
+        Symbol* p = NewProgramSymbolNode(m->program);
         if (p != nullptr)
-            CopyPayload(p, static_cast<const Symbol*>(record));
+            CopyPayload(p, m->record);
         return p;
     };
     bool inserted = false;
-    Symbol* pNode = FindOrInsertSymbolNode(ppRoot, pRecord->Name, lstrcmpA, make,
-                                           const_cast<Symbol*>(pRecord), &inserted);
+    Symbol* pNode = FindOrInsertSymbolNode(ppRoot, pRecord->Name, lstrcmpA, make, &making, &inserted);
     if (pNode == nullptr) {
         err = ZEL_E_NO_MEMORY;
         return nullptr;
@@ -343,7 +368,7 @@ int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
     Symbol* pTaken = FindSymbolNode(*ppRoot, newName, lstrcmpA);
     if (pTaken != nullptr && !pTaken->Deleted)
         return ZEL_E_NAME_IN_USE;
-    Symbol* pTombstone = NewSymbolNode();
+    Symbol* pTombstone = NewProgramSymbolNode(pProgram);
     if (pTombstone == nullptr)
         return ZEL_E_NO_MEMORY;
     CopyPayload(pTombstone, pSymbol);
@@ -352,7 +377,7 @@ int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
     // The references follow the renamed node; the old name keeps none of them.
     pTombstone->RefCnt = 0;
     if (ReplaceSymbolNode(ppRoot, pTombstone, pSymbol, lstrcmpA) != 0) {
-        delete pTombstone;
+        FreeProgramSymbolNode(pTombstone, pProgram);
         return ZEL_E_INTERNAL1;
     }
     // The old name is the tombstone's now, the new one the node's.
@@ -369,7 +394,7 @@ int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
     if (pTaken != nullptr) {
         ReplaceSymbolNode(ppRoot, pSymbol, pTaken, lstrcmpA);
         ReleaseHandle(pTaken);
-        delete pTaken;
+        FreeProgramSymbolNode(pTaken, pProgram);
     } else {
         InsertSymbolNode(ppRoot, pSymbol, lstrcmpA);
     }
@@ -611,6 +636,6 @@ void DeleteAllSymbolTrees(TProgram* pProgram)
 {
     pProgram->m_names.Clear();
     for (int t = 0; t < SYMBOL_TREE_COUNT; ++t)
-        FreeTree(pProgram->GetTypeRoot(t));
-    ForEachOtherTree(pProgram, [](Symbol** ppRoot) { FreeTree(ppRoot); });
+        FreeTree(pProgram->GetTypeRoot(t), pProgram);
+    ForEachOtherTree(pProgram, [pProgram](Symbol** ppRoot) { FreeTree(ppRoot, pProgram); });
 }

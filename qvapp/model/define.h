@@ -40,6 +40,15 @@ Symbol* FindSymbolOfTypes(const char* name, const SymbolTypeFilter& filter, TPro
 // number, tombstones included.
 Symbol* FindSymbolByNumber(int number, int type, TProgram* pProgram);
 
+// A node for one of the program's trees, from its store (app.h): zeroed,
+// payload size 60, balance even, can-delete 1; null without memory.
+Symbol* NewProgramSymbolNode(TProgram* pProgram);
+// Gives back a node that has left the program's trees (its handle ended).
+void FreeProgramSymbolNode(Symbol* pNode, TProgram* pProgram);
+// Frees every node of one of the program's trees, children before their
+// parent, and empties the root; the nodes' values and handles are gone.
+void FreeProgramSymbolTree(Symbol** ppRoot, TProgram* pProgram);
+
 // Puts a filled record into the tree of the type: revives a tombstone of its
 // name, else inserts a new node. Null when the type has no tree (*pError -1),
 // memory runs out (-102) or a live symbol already has the name (-168): such a

@@ -508,7 +508,7 @@ int DeleteStructureType(const char* name, TProgram* pProgram)
             FreeSymbolValue(s, pProgram);
             ReleaseHandle(s);
         });
-        FreeSymbolTree(&p->root);
+        FreeProgramSymbolTree(&p->root, pProgram);
         FreeMembers(p->FstMem);
         delete p;
         return 0;

@@ -86,10 +86,17 @@ private:
         uint32_t index;  // the entry's index + 1; EMPTY
     };
 
+    // The page of the address scattered over the table, the place within
+    // the page kept: the objects of one page (the items of a program's
+    // stores, made and looked up in their order) lie side by side in the
+    // table, a cache line holding several of them, while the pages spread
+    // as any hash would. Objects 16 bytes apart, as the heap gives them,
+    // still have tags of their own.
     static uint32_t Tag(const void* object)
     {
-        return static_cast<uint32_t>((static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)) *
-                                      0x9E3779B97F4A7C15ull) >> 32);
+        const unsigned long long address = reinterpret_cast<uintptr_t>(object);
+        const uint32_t page = static_cast<uint32_t>(((address >> 12) * 0x9E3779B97F4A7C15ull) >> 32);
+        return (page << 8) | static_cast<uint32_t>((address & 0xFFF) >> 4);
     }
     size_t Mask() const { return m_slots.size() - 1; }
     void Place(const Slot& slot)

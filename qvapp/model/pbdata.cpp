@@ -26,23 +26,40 @@ bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TPro
     const size_t length = std::strlen(text);
     if (size < length + 1)
         size = length + 1;
-    QvCPtr<char> buffer(static_cast<char*>(ModelCalloc(size, 1)));
+    // The usual buffer comes from the program's store; a longer one, which
+    // only a caller asks for, from the heap.
+    ItemStore& store = pProgram->m_SecondNames;
+    QvCPtr<char> heap;
+    char* buffer = nullptr;
+    if (size <= store.ItemSize()) {
+        buffer = static_cast<char*>(store.Take());
+    } else {
+        heap.reset(static_cast<char*>(ModelCalloc(size, 1)));
+        buffer = heap.get();
+    }
     if (buffer == nullptr)
         return false;
-    std::memcpy(buffer.get(), text, length);
-    ZelHandleType handle = AdoptHandle(buffer, ZelHandleKind::Buffer, pProgram);
-    if (handle == 0)
+    std::memcpy(buffer, text, length);
+    const ZelHandleType handle = MakeHandle(buffer, ZelHandleKind::Buffer, pProgram);
+    if (handle == 0) {
+        if (heap == nullptr)
+            store.Give(buffer);
         return false;
-    FreeBlockComment(pBlock);
+    }
+    heap.release();
+    FreeBlockComment(pBlock, pProgram);
     pBlock->Comment = handle;
     return true;
 }
 
-void FreeBlockComment(PowerBlockData* pBlock)
+void FreeBlockComment(PowerBlockData* pBlock, TProgram* pProgram)
 {
     if (char* comment = GetBlockComment(pBlock)) {
         ReleaseHandle(comment);
-        std::free(comment);
+        if (pProgram->m_SecondNames.Holds(comment))
+            pProgram->m_SecondNames.Give(comment);
+        else
+            std::free(comment);
     }
     pBlock->Comment = 0;
 }
@@ -181,7 +198,7 @@ int ReleasePowerBlockFields(PowerBlockData* pBlock, const VerifyField* pTable, T
         if (const char* name = GetBlockComment(pBlock))
             ReleaseCustomBlockName(pProgram->m_pCustomNames, name);
     }
-    FreeBlockComment(pBlock);
+    FreeBlockComment(pBlock, pProgram);
     FreeOwnVerifyTable(pBlock);
     if (pSymbol != nullptr) {
         pSymbol->Deleted = 1;

@@ -38,7 +38,7 @@ struct PowerBlockData {
     int16_t Selected;
     int16_t JustGotosLeft;  // 1: every required entry holds a value
     int16_t Res3;
-    ZelHandleType Comment;  // the second name (a C-heap buffer of this module), 0 for none
+    ZelHandleType Comment;  // the second name (a buffer of its program), 0 for none
     uint32_t Next;          // never followed; always 0
     int16_t SelectedGoto;
     int16_t NumGotos;
@@ -72,9 +72,12 @@ PowerBlockData* BlockInProgram(uint32_t hBlock, TProgram* pProgram);
 // The block's second name, or null when it has none.
 char* GetBlockComment(const PowerBlockData* pBlock);
 // Gives the block a buffer of `size` bytes (at least the text's length + 1)
-// holding the text, replacing one it had. False without memory.
+// holding the text, replacing one it had. False without memory. The buffer
+// is the program's: of its store of second names (app.h) up to
+// BLOCK_COMMENT_SIZE bytes, of the C heap beyond.
 bool SetBlockComment(PowerBlockData* pBlock, const char* text, size_t size, TProgram* pProgram);
-void FreeBlockComment(PowerBlockData* pBlock);
+// Frees the block's second name, which is the program's.
+void FreeBlockComment(PowerBlockData* pBlock, TProgram* pProgram);
 
 // ---- Slots ----
 

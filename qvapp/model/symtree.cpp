@@ -140,7 +140,20 @@ struct Insertion {
     Symbol* existing;  // the equal node met, if any
     Symbol* (*make)(void* context);
     void* context;
+    bool afterAll;  // the name follows every name of the tree: each step goes right
 };
+
+// Whether the name follows the greatest name of the tree. A file gives each
+// tree's names in their order, so that most insertions of a read go to the
+// end of the tree: the walk down its right edge then compares no name.
+bool FollowsEveryName(const Symbol* root, const char* name, SymbolNameCompare compare)
+{
+    if (root == nullptr)
+        return false;
+    while (root->right != nullptr)
+        root = root->right;
+    return CompareNames(compare, root->Name, name) < 0;
+}
 
 // The left subtree of *link grew past the right one by two: rotate right.
 void RebalanceLeft(Symbol** link)
@@ -207,7 +220,7 @@ bool InsertBelow(Symbol** link, Insertion& ins)
         *link = ins.node;
         return true;
     }
-    int c = CompareNames(ins.compare, p->Name, ins.name);
+    const int c = ins.afterAll ? -1 : CompareNames(ins.compare, p->Name, ins.name);
     if (c == 0) {
         ins.existing = p;
         return false;
@@ -247,8 +260,12 @@ bool InsertBelow(Symbol** link, Insertion& ins)
 Symbol* NewSymbolNode()
 {
     Symbol* p = new (std::nothrow) Symbol();
-    if (p == nullptr)
-        return nullptr;
+    return p != nullptr ? InitSymbolNode(p) : nullptr;
+}
+
+Symbol* InitSymbolNode(void* memory)
+{
+    Symbol* p = static_cast<Symbol*>(memory);
     p->Header = SYMBOL_PAYLOAD_SIZE;
     SetSymbolBalance(p, BALANCE_EVEN);
     p->CanDelete = 1;
@@ -312,7 +329,8 @@ Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare
 
 const char* InsertSymbolNode(Symbol** root, Symbol* node, SymbolNameCompare compare)
 {
-    Insertion ins{node, node->Name, compare, nullptr, nullptr, nullptr};
+    Insertion ins{node, node->Name, compare, nullptr, nullptr, nullptr, false};
+    ins.afterAll = FollowsEveryName(*root, node->Name, compare);
     InsertBelow(root, ins);
     return ins.existing != nullptr ? ins.existing->Name : nullptr;
 }
@@ -320,7 +338,7 @@ const char* InsertSymbolNode(Symbol** root, Symbol* node, SymbolNameCompare comp
 Symbol* FindOrInsertSymbolNode(Symbol** root, const char* name, SymbolNameCompare compare,
                                Symbol* (*make)(void* context), void* context, bool* pInserted)
 {
-    Insertion ins{nullptr, name, compare, nullptr, make, context};
+    Insertion ins{nullptr, name, compare, nullptr, make, context, FollowsEveryName(*root, name, compare)};
     InsertBelow(root, ins);
     *pInserted = ins.existing == nullptr && ins.node != nullptr;
     return ins.existing != nullptr ? ins.existing : ins.node;
@@ -346,11 +364,17 @@ int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, Sym
 
 void FreeSymbolTree(Symbol** root)
 {
+    FreeSymbolTree(
+        root, [](Symbol* node, void*) { delete node; }, nullptr);
+}
+
+void FreeSymbolTree(Symbol** root, void (*free)(Symbol* node, void* context), void* context)
+{
     Symbol* p = *root;
     if (p == nullptr)
         return;
-    FreeSymbolTree(&p->left);
-    FreeSymbolTree(&p->right);
-    delete p;
+    FreeSymbolTree(&p->left, free, context);
+    FreeSymbolTree(&p->right, free, context);
     *root = nullptr;
+    free(p, context);
 }

@@ -17,6 +17,8 @@ int PlainNameCompare(const char* a, const char* b);
 // A zeroed node: payload size 60, balance even, can-delete 1; null when
 // memory is exhausted.
 Symbol* NewSymbolNode();
+// Makes zeroed memory of a node's size such a node.
+Symbol* InitSymbolNode(void* memory);
 
 // The node of that name, tombstones included; null when there is none.
 Symbol* FindSymbolNode(Symbol* root, const char* name, SymbolNameCompare compare);
@@ -39,3 +41,6 @@ int ReplaceSymbolNode(Symbol** root, Symbol* newNode, const Symbol* oldNode, Sym
 // Frees every node, children before their parent, and empties the root. The
 // nodes' values are the caller's to release first.
 void FreeSymbolTree(Symbol** root);
+// The same with nodes that did not come from NewSymbolNode: each is handed
+// to `free` once its subtrees are gone, and may be overwritten there.
+void FreeSymbolTree(Symbol** root, void (*free)(Symbol* node, void* context), void* context);

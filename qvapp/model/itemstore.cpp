@@ -1,5 +1,5 @@
-// The program's store of block images.
-#include "model/blockstore.h"
+// The program's stores of fixed-size items.
+#include "model/itemstore.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,25 +11,24 @@
 namespace {
 
 // The first chunk suits a small program (and the clipboard's); each next one
-// doubles, up to chunks of a few hundred kilobytes.
-const size_t kFirstChunkImages = 8;
-const size_t kLargestChunkImages = 512;
-const size_t kAlignment = 16;
+// doubles, up to chunks of a few hundred kilobytes for block images.
+const size_t kFirstChunkItems = 8;
+const size_t kLargestChunkItems = 512;
 
 }  // namespace
 
-BlockImageStore::BlockImageStore(size_t imageSize)
-    : m_stride((imageSize + kAlignment - 1) / kAlignment * kAlignment)
+ItemStore::ItemStore(size_t itemSize, size_t alignment, Counting counting)
+    : m_itemSize(itemSize), m_stride((itemSize + alignment - 1) / alignment * alignment), m_counting(counting)
 {
 }
 
-BlockImageStore::~BlockImageStore()
+ItemStore::~ItemStore()
 {
     for (const Chunk& chunk : m_chunks)
         std::free(chunk.base);
 }
 
-void BlockImageStore::Release() noexcept
+void ItemStore::Release() noexcept
 {
     if (m_live != 0)
         return;
@@ -43,12 +42,21 @@ void BlockImageStore::Release() noexcept
     m_keptBytes = 0;
 }
 
-void* BlockImageStore::Take() noexcept
+char* ItemStore::NewChunk(size_t bytes) noexcept
 {
-    void* image = nullptr;
+    // Counted per item, the chunk is the store's own memory: a failure
+    // planned for a test falls on an item, where the heap block was.
+    return static_cast<char*>(m_counting == Counting::PerChunk ? ModelMalloc(bytes) : std::malloc(bytes));
+}
+
+void* ItemStore::Take() noexcept
+{
+    if (m_counting == Counting::PerItem && !CountModelAllocation())
+        return nullptr;
+    void* item = nullptr;
     if (m_free != nullptr) {
-        image = m_free;
-        std::memcpy(&m_free, image, sizeof m_free);
+        item = m_free;
+        std::memcpy(&m_free, item, sizeof m_free);
     } else {
         while (m_chunk < m_chunks.size() && m_used == m_chunks[m_chunk].count) {
             ++m_chunk;
@@ -56,14 +64,14 @@ void* BlockImageStore::Take() noexcept
         }
         if (m_chunk == m_chunks.size()) {
             const size_t count =
-                m_chunks.empty() ? kFirstChunkImages : std::min(m_chunks.back().count * 2, kLargestChunkImages);
+                m_chunks.empty() ? kFirstChunkItems : std::min(m_chunks.back().count * 2, kLargestChunkItems);
             try {
                 m_chunks.reserve(m_chunks.size() + 1);
                 m_byAddress.reserve(m_chunks.size() + 1);
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
-            char* base = static_cast<char*>(ModelMalloc(count * m_stride));
+            char* base = NewChunk(count * m_stride);
             if (base == nullptr)
                 return nullptr;
             const Chunk chunk{base, count};
@@ -74,34 +82,34 @@ void* BlockImageStore::Take() noexcept
             m_keptBytes += count * m_stride;
             m_used = 0;
         }
-        image = m_chunks[m_chunk].base + m_used * m_stride;
+        item = m_chunks[m_chunk].base + m_used * m_stride;
         ++m_used;
     }
-    std::memset(image, 0, m_stride);
+    std::memset(item, 0, m_stride);
     ++m_live;
-    return image;
+    return item;
 }
 
-void BlockImageStore::Give(void* image) noexcept
+void ItemStore::Give(void* item) noexcept
 {
-    if (image == nullptr)
+    if (item == nullptr)
         return;
     --m_live;
     if (m_live == 0) {
-        // Nothing lives: the next images come from the start again, in
+        // Nothing lives: the next items come from the start again, in
         // address order, whatever order these were given back in.
         m_free = nullptr;
         m_chunk = 0;
         m_used = 0;
         return;
     }
-    std::memcpy(image, &m_free, sizeof m_free);
-    m_free = image;
+    std::memcpy(item, &m_free, sizeof m_free);
+    m_free = item;
 }
 
-bool BlockImageStore::Holds(const void* image) const noexcept
+bool ItemStore::Holds(const void* item) const noexcept
 {
-    const char* p = static_cast<const char*>(image);
+    const char* p = static_cast<const char*>(item);
     auto after = std::upper_bound(m_byAddress.begin(), m_byAddress.end(), p,
                                   [](const char* q, const Chunk& c) { return q < c.base; });
     if (after == m_byAddress.begin())
