@@ -141,6 +141,27 @@ bool EditChild::AddBlockDisplays(PowerBlock& block, bool invalidate)
 
 bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
 {
+    // The line's displays are invalidated together, as one rectangle.
+    RECT changed = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    auto place = [&](DisplayObject* pDisplay) {
+        if (!Place(pDisplay, false))
+            return false;
+        const RECT& r = pDisplay->GetRect();
+        changed = {std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
+                   std::max(changed.bottom, r.bottom)};
+        return true;
+    };
+    const bool made = AddGotoDisplaysTo(line, place);
+    if (invalidate && HWindow != nullptr && changed.left <= changed.right) {
+        RECT pixels = CanvasToDevice(changed);
+        ::InflateRect(&pixels, 2, 2);
+        ::InvalidateRect(HWindow, &pixels, TRUE);
+    }
+    return made;
+}
+
+bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place)
+{
     InsertArray& segments = line.GetSegments(*this);
     const int charHeight = EditCellOf(GetFont()).charHeight;
     const long t = charHeight > 7 ? charHeight / 4 : 2;
@@ -152,10 +173,10 @@ bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
         const bool horizontal = y1 == y2;
         const RECT r = horizontal ? RECT{std::min(x1, x2), y1 - t, std::max(x1, x2), y1 + t}
                                   : RECT{x1 - t, std::min(y1, y2), x1 + t, std::max(y1, y2)};
-        if (!Place(new (std::nothrow) LineSegmentObject(this, &s, r, &line, horizontal), invalidate))
+        if (!place(new (std::nothrow) LineSegmentObject(this, &s, r, &line, horizontal)))
             return false;
         const RECT handle = {x2 - t, y2 - t, x2 + t, y2 + t};
-        if (!Place(new (std::nothrow) LineBlockObject(this, &s, handle, &line), invalidate))
+        if (!place(new (std::nothrow) LineBlockObject(this, &s, handle, &line)))
             return false;
         last = r;
     }
@@ -173,7 +194,7 @@ bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
     const int height = EditCellOf(pFont).cellHeight;
     const long middle = last.top + (last.bottom - last.top) / 2;
     const RECT label = {last.right, middle - height / 2, last.right + width, middle - height / 2 + height};
-    return Place(new (std::nothrow) LineLabelObject(this, &line, label), invalidate);
+    return place(new (std::nothrow) LineLabelObject(this, &line, label));
 }
 
 bool EditChild::AddNoteDisplay(QvTextUI& note, bool invalidate)
@@ -236,7 +257,7 @@ bool EditChild::IsOnPrinter()
     return HWindow != nullptr && (SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0;
 }
 
-int EditChild::BuildDisplays(bool printing, bool invalidate, bool paintBeforeLines)
+int EditChild::BuildDisplays(bool printing, bool paintBeforeLines)
 {
     ForEachIn<QvTextUI>(m_pPage->GetTextNotes(), [&](QvTextUI& note) {
         if (printing) {
@@ -244,12 +265,12 @@ int EditChild::BuildDisplays(bool printing, bool invalidate, bool paintBeforeLin
             if (text[std::strspn(text, " ")] == '\0')
                 return;
         }
-        if (!AddNoteDisplay(note, invalidate))
+        if (!AddNoteDisplay(note, false))
             throw std::bad_alloc();
     });
     std::vector<Goto*> deferred;
     ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
-        if (!AddBlockDisplays(block, invalidate))
+        if (!AddBlockDisplays(block, false))
             throw std::bad_alloc();
     });
     ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
@@ -294,7 +315,7 @@ void EditChild::Rebuild()
     ClearDisplays();
     ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     try {
-        BuildDisplays(false, true, true);
+        BuildDisplays(false, true);
     } catch (const std::bad_alloc&) {
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -309,7 +330,7 @@ void EditChild::BuildDisplayInto()
     }
     ClearDisplays();
     try {
-        BuildDisplays(true, false, false);
+        BuildDisplays(true, false);
     } catch (const std::bad_alloc&) {
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
     }

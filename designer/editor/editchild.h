@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "canvas/objchild.h"
@@ -87,11 +88,12 @@ protected:
     void Paint(HDC hDC, bool erase, RECT& rect) override;
 
 private:
-    // One pass over the page: notes, blocks, then the lines; 0 when a
-    // display could not be made (the message is shown).
-    int BuildDisplays(bool printing, bool invalidate, bool paintBeforeLines);
+    // One pass over the page: notes, blocks, then the lines (invalidated
+    // unless printing); the window is painted before the lines when asked.
+    int BuildDisplays(bool printing, bool paintBeforeLines);
     bool AddBlockDisplays(PowerBlock& block, bool invalidate);
     bool AddGotoDisplays(Goto& line, bool invalidate);
+    bool AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place);
     bool AddNoteDisplay(QvTextUI& note, bool invalidate);
     // Adds the display; false (nothing added) for none.
     bool Place(DisplayObject* pDisplay, bool invalidate);

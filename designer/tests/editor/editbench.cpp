@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,8 @@ int main(int argc, char** argv)
     frame.Create();
     qvtest::RecordingShellServices shell(frame.GetHandle());
     shell.options = UIOPT_LABEL_STUB_GOTOS;  // "Smart Routing" off
-    Program program(shell, "Untitled", 0);
+    auto pProgram = std::make_unique<Program>(shell, "Untitled", 0);
+    Program& program = *pProgram;
     Page* page = new Page(&program, "Main", 0, 0);
     program.AddPage(page);
     page->Activate();
@@ -124,13 +126,28 @@ int main(int argc, char** argv)
         if (blocks[i]->Connect(blocks[(i + 21) % kBlocks], outputs[1].c_str(), false) != nullptr)
             ++gotos;
     }
-    EditChild editor(&frame, *FindLayoutEntry(PANE_PAGE_CANVAS), &program, page, shell);
+    // The frame owns its children, so the editor is made on the heap.
+    auto* pEditor = new EditChild(&frame, *FindLayoutEntry(PANE_PAGE_CANVAS), &program, page, shell);
+    EditChild& editor = *pEditor;
     editor.Create();
     std::printf("%s: %d blocks, %d gotos\n", pIcon->GetName(), kBlocks, gotos);
 
     double rebuild = 1e9;
     for (int r = 0; r < rounds; ++r)
         rebuild = std::min(rebuild, Timed([&] { editor.Rebuild(); }));
+    // The lines' displays go first: routing replaces their segments.
+    for (PowerBlock* pBlock : blocks)
+        ForEachIn<Goto>(pBlock->GetGotos(), [&](Goto& line) { editor.UpdateObject(&line, 5, 0); });
+    double routing = 1e9;
+    for (int r = 0; r < rounds; ++r)
+        routing = std::min(routing, Timed([&] {
+            for (PowerBlock* pBlock : blocks)
+                ForEachIn<Goto>(pBlock->GetGotos(), [&](Goto& line) {
+                    line.MarkForReroute();
+                    line.GetSegments(editor);
+                });
+        }));
+    editor.Rebuild();
     int segments = 0;
     for (PowerBlock* pBlock : blocks)
         ForEachIn<Goto>(pBlock->GetGotos(), [&](Goto& line) { segments += line.Segments().Count(); });
@@ -142,6 +159,7 @@ int main(int argc, char** argv)
     std::printf("%d segments, %d displays, page %ld x %ld, best of %d rounds\n", segments, displays, extent.right,
                 extent.bottom, rounds);
     std::printf("%-36s %9.2f ms\n", "Rebuild, Smart Routing off", rebuild * 1e3);
+    std::printf("%-36s %9.2f ms\n", "  the simple routes alone", routing * 1e3);
     // A window's worth of the page, and the whole page.
     const RECT areas[2] = {{0, 0, 1200, 900}, {0, 0, extent.right + 20, extent.bottom + 20}};
     const char* names[2] = {"window 1200 x 900", "whole page"};
@@ -194,8 +212,8 @@ int main(int argc, char** argv)
         ::DeleteObject(hBitmap);
         ::DeleteDC(hDC);
     }
-    editor.ClearDisplays();
-    ::DestroyWindow(editor.GetHandle());
+    delete pEditor;
+    pProgram.reset();
     ::DestroyWindow(frame.GetHandle());
     services.Unregister();
     return 0;
