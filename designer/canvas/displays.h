@@ -72,6 +72,10 @@ public:
     void draw(HDC hDC, const RECT* pPlacement, const RECT* pClip) override;
     bool hitTest(int x, int y) const override;
 
+    POINT GetStart() const { return m_start; }
+    int GetCount() const { return m_count; }
+    POINT GetEnd(int i) const { return m_pEnds[i]; }
+
 private:
     POINT m_start;
     int m_count = 0;

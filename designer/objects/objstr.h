@@ -20,6 +20,9 @@
 // hold (the linker cannot merge two halves of a block): the canvas's
 // messages and the design file's texts live here with the objects' own.
 #define IDS_CANVAS_NOMEM_DISPLAY 49
+#define IDS_EDIT_UNDEFINED 50
+#define IDS_EDIT_NOMOVE_PAGES 52
+#define IDS_EDIT_NOMEM_BLOCK 53
 #define IDS_CANVAS_UNSUPPORTED_DRAG 54
 #define IDS_CANVAS_NOMEM_SCROLLBAR 55
 #define IDS_CANVAS_NOMEM_BAND 56

@@ -9,6 +9,11 @@ QvTextBase::QvTextBase(long left, long right, long top, long bottom, const char*
 {
 }
 
+QvTextBase::~QvTextBase()
+{
+    DropEdit();
+}
+
 void QvTextBase::GetRect(long& left, long& right, long& top, long& bottom) const
 {
     left = m_left;

@@ -10,10 +10,39 @@
 
 class FontObject;
 
+// A thin owner of one Win32 EDIT control: destroying it destroys the window.
+class QvEdit {
+public:
+    QvEdit() = default;
+    ~QvEdit();
+    QvEdit(const QvEdit&) = delete;
+    QvEdit& operator=(const QvEdit&) = delete;
+
+    // Makes the control as a child of the parent, with the parent's module
+    // instance, when none exists yet.
+    bool Create(DWORD style, const RECT& rect, HWND hParent);
+    void SetText(const char* pText);
+    int GetText(char* pBuffer, int nSize) const;
+    int GetTextLength() const;
+    void LimitText(int nCharacters);
+    void SetFont(HFONT hFont, bool redraw);
+    // The control's window rectangle in its parent's client coordinates.
+    RECT GetRectInParent() const;
+    HWND GetHandle() const { return m_hWnd; }
+
+private:
+    HWND m_hWnd = nullptr;
+};
+
+// What the in-place edit of a note holds: what the file's text field keeps.
+enum { QV_NOTE_EDIT_LIMIT = 2047 };
+
 class QvTextBase {
 public:
     QvTextBase(long left, long right, long top, long bottom, const char* pText, HFONT hFont);
-    virtual ~QvTextBase() = default;
+    virtual ~QvTextBase();
+    QvTextBase(const QvTextBase&) = delete;
+    QvTextBase& operator=(const QvTextBase&) = delete;
     // The rectangle in model units, in the order left, right, top, bottom.
     void GetRect(long& left, long& right, long& top, long& bottom) const;
     void SetRect(long left, long right, long top, long bottom);
@@ -22,7 +51,21 @@ public:
     HFONT GetFont() const { return m_hFont; }
     void SetFont(HFONT hFont) { m_hFont = hFont; }
 
+    // The in-place edit over the note's rectangle (pixels of the parent) at
+    // the pane's zoom; 1 when the control was made.
+    int BeginEdit(HWND hParent, const RECT& pixels, int zoom);
+    // Takes the control's text and gives its inner rectangle in pixels of
+    // the parent, at least four frame widths wide and high; false and
+    // nothing changed while not editing.
+    bool EndEdit(RECT& pixels);
+    bool HitTestEdit(int x, int y) const;
+    HWND GetEditWindow() const { return m_pEdit != nullptr ? m_pEdit->GetHandle() : nullptr; }
+
 private:
+    void DropEdit();
+
+    QvEdit* m_pEdit = nullptr;     // owned; only while editing
+    HFONT m_hEditFont = nullptr;   // owned; the note's font at the zoom
     CString m_text;
     long m_left;
     long m_right;

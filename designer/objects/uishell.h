@@ -77,6 +77,16 @@ public:
     // The default printer's context, which the printing page editor draws
     // on; null when there is no printer.
     virtual HDC GetDefaultPrinterDC() = 0;
+
+    // ---- the printed page ----
+    // The frame's cache of one printed page's size in model units; 0, 0
+    // while nothing is cached.
+    virtual void GetPrintPageCache(int& nWidth, int& nHeight) = 0;
+    virtual void SetPrintPageCache(int nWidth, int nHeight) = 0;
+    // EditChild::GetPrintPageSize of the printing unit: the printed page of
+    // the pane in model units (eighths of the printer font's character);
+    // the printer is chosen again when the re-choose flag is set. 0 done.
+    virtual int GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose) = 0;
 };
 
 // Message 2027 to the frame: with wParam -1 it forgets its current block.
@@ -87,5 +97,6 @@ enum : unsigned {
     UIOPT_SMART_ROUTING = 0x1,
     UIOPT_LABEL_STUB_GOTOS = 0x10,
     UIOPT_SNAP_TO_GRID = 0x20,
+    UIOPT_PRINT_GRID = 0x100,
     UIOPT_AUTO_NAME = 0x400,
 };

@@ -81,6 +81,19 @@ public:
     Icons& GetBlockPalette() override { return Palette(m_palette, m_table, 0); }
     Icons& GetOldBlockPalette() override { return Palette(m_oldPalette, m_oldTable, 1); }
     HDC GetDefaultPrinterDC() override { return printerDC; }
+    void GetPrintPageCache(int& nWidth, int& nHeight) override
+    {
+        nWidth = printPageCache.cx;
+        nHeight = printPageCache.cy;
+    }
+    void SetPrintPageCache(int nWidth, int nHeight) override { printPageCache = {nWidth, nHeight}; }
+    int GetPrintPageSize(TWindow*, int& nColumns, int& nRows, int nReChoose) override
+    {
+        printPageAsks.push_back(nReChoose);
+        nColumns = printPage.cx;
+        nRows = printPage.cy;
+        return 0;
+    }
 
     HWND frame;
     unsigned options = 0x1 | 0x10;  // the defaults: "Smart Routing", "Label Stub Gotos"
@@ -97,6 +110,9 @@ public:
     Program* activeProgram = nullptr;
     bool closingAll = false;
     TWindow* paletteWindow = nullptr;  // the palette window the test pretends to have
+    SIZE printPageCache = {0, 0};    // the frame's cache of the printed page
+    SIZE printPage = {640, 480};     // what the printer measures, model units
+    std::vector<int> printPageAsks;  // the re-choose flag of each measuring
     BusyCount busy;  // the designer-wide count routing and file work hold
 
 private:

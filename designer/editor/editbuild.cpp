@@ -1,0 +1,366 @@
+// The page editor's displays: a block with its connectors and branch, a
+// goto line's segments, handles and label, a text note; the geometry the
+// router asks for; Rebuild and the printing build.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "canvas/displays.h"
+#include "canvas/updcodes.h"
+#include "editor/editchild.h"
+#include "editor/notedisp.h"
+#include "objects/objstr.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/textnote.h"
+#include "objects/uishell.h"
+#include "qvmsgbox.h"
+#include "uirsrc.h"
+
+namespace {
+
+// The scroll range of a page: 250 units of 50 canvas units.
+constexpr int kEditScrollUnit = 50;
+constexpr int kEditScrollCount = 250;
+
+struct EditFontCell {
+    int charHeight;  // without internal leading
+    int cellHeight;  // with it
+};
+
+EditFontCell EditCellOf(FontObject* pFont)
+{
+    if (pFont == nullptr)
+        return {8, 8};
+    return {pFont->GetCharHeight(), pFont->GetCharHeight() + pFont->GetInternalLeading()};
+}
+
+int EditTextWidth(HDC hDC, const char* text)
+{
+    SIZE size = {0, 0};
+    if (hDC != nullptr)
+        ::GetTextExtentPoint32A(hDC, text, static_cast<int>(std::strlen(text)), &size);
+    return size.cx;
+}
+
+}  // namespace
+
+bool EditChild::Place(DisplayObject* pDisplay, bool invalidate)
+{
+    if (pDisplay == nullptr)
+        return false;
+    AddDisplay(pDisplay);
+    if (invalidate)
+        InvalidateDisplay(*pDisplay);
+    return true;
+}
+
+RECT EditChild::GetBlockLayoutRect(const PowerBlock&, long x, long y) const
+{
+    RECT r;
+    r.left = x - (m_labelWidth - m_iconWidth) / 2;
+    r.top = y - (m_labelHeight + m_labelGap);
+    r.right = r.left + m_labelWidth;
+    r.bottom = r.top + 2 * m_labelHeight + m_iconWidth + 2 * m_labelGap;
+    return r;
+}
+
+bool EditChild::AddBlockDisplays(PowerBlock& block, bool invalidate)
+{
+    const long x = ModelToCanvasX(block.GetX());
+    const long y = ModelToCanvasY(block.GetY());
+    if (!Place(new (std::nothrow) PowerBlockObject(this, &block, GetBlockLayoutRect(block, x, y)), invalidate))
+        return false;
+
+    std::vector<GotoBlock*> shown;
+    Array& connectors = block.GetGotoBlocks();
+    for (int i = 0; i < connectors.getItemsInContainer(); ++i) {
+        auto& connector = static_cast<GotoBlock&>(connectors[i]);
+        if (block.IsOptionalOutputShown(connector.GetOutputName()))
+            shown.push_back(&connector);
+    }
+    const int n = static_cast<int>(shown.size());
+    // The icon box is W x W at the block's position; the anchor is its
+    // right edge at its centre, rounded through model units.
+    const long ax = ModelToCanvasX(CanvasToModelX(x + m_iconWidth));
+    const long ay = ModelToCanvasY(CanvasToModelY(y + m_iconWidth / 2));
+    if (n == 0)
+        return Place(new (std::nothrow) BranchObject(this, &block, RECT{ax, ay, ax, ay}, POINT{ax, ay}, 0, nullptr),
+                     invalidate);
+
+    const EditFontCell cell = EditCellOf(GetFont());
+    const int C = cell.cellHeight;
+    const int D = n == 1 ? m_branch / 2 : n > 4 ? m_branch / 2 + m_branch : m_branch;
+    const int m = (n - 1) / 2;
+    const bool odd = n % 2 == 1;
+    std::vector<long> tops(n);
+    tops[m] = ay - (odd ? C / 2 : C);
+    for (int i = m - 1; i >= 0; --i)
+        tops[i] = tops[i + 1] - C;
+    if (m + 1 < n)
+        tops[m + 1] = odd ? ay + C / 2 : ay;
+    for (int i = m + 2; i < n; ++i)
+        tops[i] = tops[i - 1] + C;
+
+    long width = 0;
+    long height = C;
+    const bool square = block.GetInfo() == nullptr || block.GetInfo()->ExitCount < 2;
+    if (square) {
+        int s = cell.charHeight / 2;
+        if (s % 2 == 0)
+            ++s;
+        width = height = s;
+        tops[0] = ay - s / 2;
+    } else {
+        HDC hDC = HWindow != nullptr ? GetDrawingDC() : nullptr;
+        FontObject* pFont = GetFont();
+        HGDIOBJ hOld = hDC != nullptr && pFont != nullptr ? ::SelectObject(hDC, pFont->GetFont()) : nullptr;
+        for (GotoBlock* pConnector : shown)
+            width = std::max<long>(width, EditTextWidth(hDC, pConnector->GetOutputName()));
+        if (hOld != nullptr)
+            ::SelectObject(hDC, hOld);
+        if (hDC != nullptr)
+            ReleaseDrawingDC(hDC);
+        width += 2 * m_padding;
+    }
+    const long left = ax + D;
+    std::vector<POINT> ends(n);
+    for (int i = 0; i < n; ++i) {
+        const RECT r = {left, tops[i], left + width, tops[i] + height};
+        if (!Place(new (std::nothrow) GotoBlockObject(this, shown[i], r, &block), invalidate))
+            return false;
+        ends[i] = {left, ModelToCanvasY(CanvasToModelY(tops[i] + height / 2))};
+    }
+    if (odd)
+        ends[m].y = ay;
+    const RECT branch = {ax, tops[0], left, tops[n - 1] + height};
+    return Place(new (std::nothrow) BranchObject(this, &block, branch, POINT{ax, ay}, n, ends.data()), invalidate);
+}
+
+bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
+{
+    // The line's displays are invalidated together, as one rectangle.
+    RECT changed = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    auto place = [&](DisplayObject* pDisplay) {
+        if (!Place(pDisplay, false))
+            return false;
+        const RECT& r = pDisplay->GetRect();
+        changed = {std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
+                   std::max(changed.bottom, r.bottom)};
+        return true;
+    };
+    const bool made = AddGotoDisplaysTo(line, place);
+    if (invalidate && HWindow != nullptr && changed.left <= changed.right) {
+        RECT pixels = CanvasToDevice(changed);
+        ::InflateRect(&pixels, 2, 2);
+        ::InvalidateRect(HWindow, &pixels, TRUE);
+    }
+    return made;
+}
+
+bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place)
+{
+    InsertArray& segments = line.GetSegments(*this);
+    const int charHeight = EditCellOf(GetFont()).charHeight;
+    const long t = charHeight > 7 ? charHeight / 4 : 2;
+    RECT last = {0, 0, 0, 0};
+    for (int i = 0; i < segments.Count(); ++i) {
+        auto& s = static_cast<Segment&>(segments[i]);
+        const long x1 = ModelToCanvasX(s.From_X), y1 = ModelToCanvasY(s.From_Y);
+        const long x2 = ModelToCanvasX(s.To_X), y2 = ModelToCanvasY(s.To_Y);
+        const bool horizontal = y1 == y2;
+        const RECT r = horizontal ? RECT{std::min(x1, x2), y1 - t, std::max(x1, x2), y1 + t}
+                                  : RECT{x1 - t, std::min(y1, y2), x1 + t, std::max(y1, y2)};
+        if (!place(new (std::nothrow) LineSegmentObject(this, &s, r, &line, horizontal)))
+            return false;
+        const RECT handle = {x2 - t, y2 - t, x2 + t, y2 + t};
+        if (!place(new (std::nothrow) LineBlockObject(this, &s, handle, &line)))
+            return false;
+        last = r;
+    }
+    if (!line.TestFlags(GF_LABELLED) || segments.Count() == 0)
+        return true;
+    const char* name = line.GetTarget() != nullptr ? line.GetTarget()->GetName() : "";
+    HDC hDC = HWindow != nullptr ? GetDrawingDC() : nullptr;
+    FontObject* pFont = GetFont();
+    HGDIOBJ hOld = hDC != nullptr && pFont != nullptr ? ::SelectObject(hDC, pFont->GetFont()) : nullptr;
+    const int width = EditTextWidth(hDC, name);
+    if (hOld != nullptr)
+        ::SelectObject(hDC, hOld);
+    if (hDC != nullptr)
+        ReleaseDrawingDC(hDC);
+    const int height = EditCellOf(pFont).cellHeight;
+    const long middle = last.top + (last.bottom - last.top) / 2;
+    const RECT label = {last.right, middle - height / 2, last.right + width, middle - height / 2 + height};
+    return place(new (std::nothrow) LineLabelObject(this, &line, label));
+}
+
+bool EditChild::AddNoteDisplay(QvTextUI& note, bool invalidate)
+{
+    long left = 0, right = 0, top = 0, bottom = 0;
+    note.GetRect(left, right, top, bottom);
+    const RECT r = {ModelToCanvasX(left), ModelToCanvasY(top), ModelToCanvasX(right), ModelToCanvasY(bottom)};
+    return Place(new (std::nothrow) QvTextDObj(this, &note, r), invalidate);
+}
+
+// ---- the router's geometry ----
+
+void EditChild::GetConnectorPoint(const PowerBlock& block, const char* pOutputName, long& x, long& y,
+                                  long& halfWidth)
+{
+    x = y = halfWidth = 0;
+    DisplayObject* pDisplay = FindDisplay(block.FindGotoBlock(pOutputName), ID_GOTOBLOCKOBJECT);
+    if (pDisplay == nullptr)
+        return;
+    const RECT& r = pDisplay->GetRect();
+    x = CanvasToModelX(r.left + (r.right - r.left) / 2);
+    y = CanvasToModelY(r.top + (r.bottom - r.top) / 2);
+    halfWidth = CanvasToModelX((r.right - r.left) / 2);
+}
+
+void EditChild::GetBlockEntry(const PowerBlock& block, long& x, long& y, long& nameWidth, long& typeWidth)
+{
+    x = y = nameWidth = typeWidth = 0;
+    auto* pDisplay =
+        static_cast<PowerBlockObject*>(FindDisplay(const_cast<PowerBlock*>(&block), ID_POWERBLOCKOBJECT));
+    if (pDisplay == nullptr)
+        return;
+    const RECT& icon = pDisplay->GetIconRect();
+    x = CanvasToModelX(icon.left);
+    y = CanvasToModelY(icon.top + (icon.bottom - icon.top) / 2);
+    nameWidth = std::max(0L, CanvasToModelX(icon.left - pDisplay->GetNameRect().left));
+    typeWidth = std::max(0L, CanvasToModelX(icon.left - pDisplay->GetTypeRect().left));
+}
+
+void EditChild::GetOutputPoint(const PowerBlock& block, const char* pOutputName, long& x, long& y, long& halfWidth)
+{
+    GetConnectorPoint(block, pOutputName, x, y, halfWidth);
+}
+
+void EditChild::GetEntryPoint(const PowerBlock& block, long& x, long& y, long& nameWidth, long& typeWidth)
+{
+    GetBlockEntry(block, x, y, nameWidth, typeWidth);
+}
+
+RECT EditChild::GetBlockRect(const PowerBlock& block)
+{
+    const RECT r = GetBlockLayoutRect(block, ModelToCanvasX(block.GetX()), ModelToCanvasY(block.GetY()));
+    return {CanvasToModelX(r.left), CanvasToModelY(r.top), CanvasToModelX(r.right), CanvasToModelY(r.bottom)};
+}
+
+// ---- rebuilding ----
+
+bool EditChild::IsOnPrinter()
+{
+    return HWindow != nullptr && (SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0;
+}
+
+int EditChild::BuildDisplays(bool printing, bool paintBeforeLines)
+{
+    ForEachIn<QvTextUI>(m_pPage->GetTextNotes(), [&](QvTextUI& note) {
+        if (printing) {
+            const char* text = note.GetTextBase().GetText();
+            if (text[std::strspn(text, " ")] == '\0')
+                return;
+        }
+        if (!AddNoteDisplay(note, false))
+            throw std::bad_alloc();
+    });
+    std::vector<Goto*> deferred;
+    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+        if (!AddBlockDisplays(block, false))
+            throw std::bad_alloc();
+    });
+    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+        m_pPage->MarkGotosForReroute(&block);
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { deferred.push_back(&line); });
+    });
+    if (paintBeforeLines) {
+        SetScrollRange(false, kEditScrollUnit, kEditScrollCount);
+        SetScrollRange(true, kEditScrollUnit, kEditScrollCount);
+        m_pageExtent.cy = kEditScrollCount * GetScrollUnit(false) + 1750;
+        m_pageExtent.cx = kEditScrollCount * GetScrollUnit(true) + 2250;
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        if (HWindow != nullptr && !IsOnPrinter()) {
+            Invalidate(true);
+            ::UpdateWindow(HWindow);
+        }
+    }
+    for (Goto* pGoto : deferred)
+        if (!AddGotoDisplays(*pGoto, !printing))
+            throw std::bad_alloc();
+    return 1;
+}
+
+void EditChild::Rebuild()
+{
+    if (m_pPage == nullptr) {
+        UIMessageBoxRes(IDS_EDIT_UNDEFINED, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    UIShellServices& shell = Shell();
+    if (shell.IsOptionSet(UIOPT_PRINT_GRID)) {
+        int width = 0;
+        int height = 0;
+        shell.GetPrintPageCache(width, height);
+        if (width <= 0 || height <= 0) {
+            shell.GetPrintPageSize(this, width, height, m_firstRebuild);
+            shell.SetPrintPageCache(width, height);
+        }
+        m_printCell = {ModelToCanvasX(width), ModelToCanvasY(height)};
+    }
+    m_firstRebuild = 0;
+    ClearDisplays();
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    try {
+        BuildDisplays(false, true);
+    } catch (const std::bad_alloc&) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void EditChild::BuildDisplayInto()
+{
+    if (m_pPage == nullptr) {
+        UIMessageBoxRes(IDS_EDIT_UNDEFINED, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ClearDisplays();
+    try {
+        BuildDisplays(true, false);
+    } catch (const std::bad_alloc&) {
+        UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void EditChild::AddObjectDisplay(UIObject* pObject)
+{
+    if (pObject == nullptr || !pObject->isProgramObject() ||
+        static_cast<ProgramObject*>(pObject)->getPage() != m_pPage || m_pPage == nullptr)
+        return;
+    // An object shown already keeps its displays.
+    for (ListIterator it(pObject->GetDisplays()); it;)
+        if (static_cast<DisplayObject&>(it++).GetCanvas() == this)
+            return;
+    bool made = true;
+    switch (pObject->isA()) {
+    case ID_POWERBLOCK:
+        made = AddBlockDisplays(*static_cast<PowerBlock*>(pObject), true);
+        break;
+    case ID_GOTO:
+        made = AddGotoDisplays(*static_cast<Goto*>(pObject), true);
+        break;
+    case ID_TEXTNOTE:
+        made = AddNoteDisplay(*static_cast<QvTextUI*>(pObject), true);
+        break;
+    default:
+        return;
+    }
+    if (!made)
+        UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (HWindow != nullptr)
+        ::UpdateWindow(HWindow);
+}

@@ -1,0 +1,261 @@
+// The page editor on a real window: its displays and their geometry, the
+// rebuild's order and the printed-page grid.
+#include "editfixture.h"
+
+#include <algorithm>
+
+#include "canvas/updcodes.h"
+#include "objects/icons.h"
+#include "objects/textnote.h"
+
+TEST_F(EditTest, ARebuildShowsEveryBlockWithItsConnectorsAndLines)
+{
+    int blocks = 0;
+    int gotos = 0;
+    ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& block) {
+        ++blocks;
+        gotos += block.GetGotos().getItemsInContainer();
+        EXPECT_EQ(DisplaysOf(&block, ID_POWERBLOCKOBJECT).size(), 1u) << block.GetName();
+        EXPECT_EQ(DisplaysOf(&block, ID_BRANCHOBJECT).size(), 1u) << block.GetName();
+    });
+    EXPECT_EQ(blocks, 4);
+    EXPECT_GE(gotos, 1);
+    EXPECT_EQ(editor->GetPaneType(), PANE_PAGE_CANVAS);
+    EXPECT_EQ(editor->GetFirstRebuild(), 0);
+    const SIZE extent = editor->GetPageExtent();
+    EXPECT_EQ(extent.cx, 250 * 50 + 2250);
+    EXPECT_EQ(extent.cy, 250 * 50 + 1750);
+}
+
+namespace {
+
+// The editor's sizes in canvas units, as the tests compute them.
+struct EditSizes {
+    long W, B, C, charHeight;
+};
+
+}  // namespace
+
+class ConnectorTest : public EditTest {
+protected:
+    EditSizes Sizes()
+    {
+        const PaneLayout& entry = editor->GetLayoutEntry();
+        FontObject* pFont = editor->GetFont();
+        return {editor->ModelToCanvasX(entry.Metric(3)), editor->ModelToCanvasX(entry.Metric(7)),
+                pFont->GetCharHeight() + pFont->GetInternalLeading(), pFont->GetCharHeight()};
+    }
+    // Shows the first n connectors the model finds applicable, hides the
+    // others; false when the block has fewer.
+    bool ShowConnectors(PowerBlock* pBlock, int n)
+    {
+        Array& connectors = pBlock->GetGotoBlocks();
+        int shown = 0;
+        for (int i = 0; i < connectors.getItemsInContainer(); ++i) {
+            auto& connector = static_cast<GotoBlock&>(connectors[i]);
+            connector.shown = 1;
+            const bool applicable = pBlock->IsOptionalOutputShown(connector.GetOutputName());
+            connector.shown = applicable && shown < n ? 1 : 0;
+            shown += connector.shown;
+        }
+        return shown == n;
+    }
+    // A block of the first type that can show n connectors, showing them;
+    // null when the catalogue has none.
+    PowerBlock* AddBlockShowing(int n, const char* name, int x, int y)
+    {
+        std::vector<PowerBlockIcon*> icons;
+        ForEachIn<GroupIcon>(frame->GetBlockPalette().GetGroups(), [&](GroupIcon& group) {
+            ForEachIn<PowerBlockIcon>(group.GetIcons(), [&](PowerBlockIcon& icon) {
+                if (icon.GetInfo()->BlockType > 0 && icon.GetInfo()->ExitCount >= std::max(n, 2))
+                    icons.push_back(&icon);
+            });
+        });
+        for (PowerBlockIcon* pIcon : icons) {
+            PowerBlock* pBlock = AddBlock(pIcon->GetInfo()->BlockType, name, x, y);
+            if (pBlock != nullptr && ShowConnectors(pBlock, n))
+                return pBlock;
+            if (pBlock != nullptr)
+                page->DeletePowerBlock(pBlock);
+        }
+        return nullptr;
+    }
+    // The anchor: the icon's right edge at its middle, through model units.
+    POINT Anchor(PowerBlock* pBlock)
+    {
+        const long W = Sizes().W;
+        const long x = editor->ModelToCanvasX(pBlock->GetX());
+        const long y = editor->ModelToCanvasY(pBlock->GetY());
+        return {editor->ModelToCanvasX(editor->CanvasToModelX(x + W)),
+                editor->ModelToCanvasY(editor->CanvasToModelY(y + W / 2))};
+    }
+    std::vector<RECT> ConnectorRects(PowerBlock* pBlock)
+    {
+        std::vector<RECT> rects;
+        for (DisplayObject* pDisplay : DisplaysOf(pBlock, ID_GOTOBLOCKOBJECT))
+            rects.push_back(pDisplay->GetRect());
+        std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+        return rects;
+    }
+};
+
+TEST_F(ConnectorTest, ConnectorsStandOffByTheBranchLengthForTheirCount)
+{
+    const EditSizes s = Sizes();
+    struct Row {
+        int shown;
+        long offset;  // from the anchor to the connectors' left edge
+    } rows[] = {{1, s.B / 2}, {2, s.B}, {5, s.B / 2 + s.B}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        PowerBlock* pBlock = AddBlockShowing(row.shown, ("Many" + std::to_string(row.shown)).c_str(), 300,
+                                             60 + 120 * row.shown);
+        ASSERT_NE(pBlock, nullptr);
+        editor->Rebuild();
+        const POINT a = Anchor(pBlock);
+        const std::vector<RECT> rects = ConnectorRects(pBlock);
+        ASSERT_EQ(static_cast<int>(rects.size()), row.shown);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_EQ(rects[i].left, a.x + row.offset) << i;
+            EXPECT_EQ(rects[i].bottom - rects[i].top, s.C) << i;
+            if (i > 0) {
+                EXPECT_EQ(rects[i].top - rects[i - 1].top, s.C) << i;
+            }
+        }
+        // An odd count centres its middle connector on the anchor; an even
+        // one puts the anchor between the two middle ones.
+        const int m = (row.shown - 1) / 2;
+        EXPECT_EQ(rects[m].top, a.y - (row.shown % 2 == 1 ? s.C / 2 : s.C));
+        auto* pBranch = static_cast<BranchObject*>(DisplaysOf(pBlock, ID_BRANCHOBJECT).at(0));
+        EXPECT_EQ(pBranch->GetStart().x, a.x);
+        EXPECT_EQ(pBranch->GetStart().y, a.y);
+        ASSERT_EQ(pBranch->GetCount(), row.shown);
+        for (int i = 0; i < row.shown; ++i)
+            EXPECT_EQ(pBranch->GetEnd(i).x, rects[i].left) << i;
+        if (row.shown % 2 == 1) {
+            EXPECT_EQ(pBranch->GetEnd(m).y, a.y);
+        }
+        EXPECT_EQ(pBranch->GetRect().left, a.x);
+        EXPECT_EQ(pBranch->GetRect().right, a.x + row.offset);
+        EXPECT_EQ(pBranch->GetRect().top, rects.front().top);
+        EXPECT_EQ(pBranch->GetRect().bottom, rects.back().bottom);
+    }
+}
+
+TEST_F(ConnectorTest, AOneOutputTypeShowsASmallOddSquare)
+{
+    PowerBlockIcon* pIcon = FindIcon(1, true);
+    ASSERT_NE(pIcon, nullptr);
+    PowerBlock* pBlock = AddBlock(pIcon->GetInfo()->BlockType, "Single", 300, 300);
+    ASSERT_TRUE(ShowConnectors(pBlock, 1));
+    editor->Rebuild();
+    const std::vector<RECT> rects = ConnectorRects(pBlock);
+    ASSERT_EQ(rects.size(), 1u);
+    long side = Sizes().charHeight / 2;
+    if (side % 2 == 0)
+        ++side;
+    const POINT a = Anchor(pBlock);
+    EXPECT_EQ(rects[0].right - rects[0].left, side);
+    EXPECT_EQ(rects[0].bottom - rects[0].top, side);
+    EXPECT_EQ(rects[0].top, a.y - side / 2);
+    EXPECT_EQ(rects[0].left, a.x + Sizes().B / 2);
+}
+
+TEST_F(ConnectorTest, ABlockWithoutConnectorsHasAnEmptyBranch)
+{
+    PowerBlock* pBlock = AddBlock(FindIcon(2, false)->GetInfo()->BlockType, "Hidden", 300, 300);
+    ShowConnectors(pBlock, 0);
+    editor->Rebuild();
+    EXPECT_TRUE(ConnectorRects(pBlock).empty());
+    auto displays = DisplaysOf(pBlock, ID_BRANCHOBJECT);
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(static_cast<BranchObject*>(displays[0])->GetCount(), 0);
+}
+
+TEST_F(ConnectorTest, ALabelledStubShowsItsTargetsNameAfterItsLine)
+{
+    PowerBlock* pFrom = AddBlock(FindIcon(2, false)->GetInfo()->BlockType, "Asker", 100, 300);
+    PowerBlock* pTarget = AddBlock(FindIcon(2, false)->GetInfo()->BlockType, "Far_Away_Target", 600, 300);
+    editor->Rebuild();
+    std::vector<DisplayObject*> connectors = DisplaysOf(pFrom, ID_GOTOBLOCKOBJECT);
+    ASSERT_FALSE(connectors.empty());
+    const char* output = static_cast<GotoBlock*>(connectors[0]->GetObject())->GetOutputName();
+    Goto* pGoto = pFrom->Connect(pTarget, output, false);
+    ASSERT_NE(pGoto, nullptr);
+    pGoto->SetFlags(GF_LABELLED);
+    editor->Rebuild();
+    std::vector<DisplayObject*> segments = DisplaysOf(pGoto, ID_LINESEGMENTOBJECT);
+    std::vector<DisplayObject*> labels = DisplaysOf(pGoto, ID_LINELABELOBJECT);
+    ASSERT_EQ(segments.size(), 1u);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->GetRect().left, segments[0]->GetRect().right);
+    // The label is as wide as the target's name in the pane's font.
+    HDC hDC = ::GetDC(editor->GetHandle());
+    HGDIOBJ hOld = ::SelectObject(hDC, editor->GetFont()->GetFont());
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(hDC, "Far_Away_Target", 15, &size);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(editor->GetHandle(), hDC);
+    EXPECT_EQ(labels[0]->GetRect().right - labels[0]->GetRect().left, size.cx);
+}
+
+// ---- rebuilding ----
+
+TEST_F(EditTest, ARebuildPaintsBlocksAndNotesBeforeTheFirstLineIsRouted)
+{
+    editor->log.clear();
+    editor->Rebuild();
+    const auto paint = std::find(editor->log.begin(), editor->log.end(), "paint");
+    const auto route = std::find_if(editor->log.begin(), editor->log.end(),
+                                    [](const std::string& entry) { return entry.rfind("route", 0) == 0; });
+    ASSERT_NE(paint, editor->log.end());
+    ASSERT_NE(route, editor->log.end());
+    EXPECT_LT(paint - editor->log.begin(), route - editor->log.begin());
+}
+
+TEST_F(EditTest, WithoutPrintGridNoPageSizeIsAskedAndNoGridDrawn)
+{
+    editor->Rebuild();
+    EXPECT_TRUE(frame->printPageAsks.empty());
+    EXPECT_EQ(editor->GetPrintCell().cx, 0);
+    EditMemoryCanvas canvas(400, 300);
+    RECT all = {0, 0, 400, 300};
+    editor->PaintOn(canvas.Get(), all);
+    for (int y = 0; y < 300; y += 7)
+        EXPECT_NE(canvas.At(5, y), RGB(0xC0, 0xC0, 0xC0)) << y;
+}
+
+TEST_F(EditTest, WithPrintGridThePageSizeIsMeasuredOnceAndTheGridDrawn)
+{
+    frame->options |= UIOPT_PRINT_GRID;
+    frame->printPage = {120, 90};
+    LoggingEditChild* pSecond = OpenWindow();
+    ASSERT_NE(pSecond, nullptr);
+    // Measured at the first rebuild of a new window, with its flag.
+    EXPECT_EQ(frame->printPageAsks, std::vector<int>{2});
+    EXPECT_EQ(frame->printPageCache.cx, 120);
+    EXPECT_EQ(frame->printPageCache.cy, 90);
+    editor->Rebuild();
+    EXPECT_EQ(frame->printPageAsks.size(), 1u);
+    const SIZE cell = editor->GetPrintCell();
+    EXPECT_EQ(cell.cx, editor->ModelToCanvasX(120));
+    EXPECT_EQ(cell.cy, editor->ModelToCanvasY(90));
+
+    EditMemoryCanvas canvas(3 * cell.cx + 10, 3 * cell.cy + 10);
+    RECT all = {0, 0, 3 * cell.cx + 10, 3 * cell.cy + 10};
+    editor->PaintOn(canvas.Get(), all);
+    const COLORREF grid = RGB(0xC0, 0xC0, 0xC0);
+    EXPECT_EQ(canvas.At(cell.cx, 3), grid);
+    EXPECT_EQ(canvas.At(2 * cell.cx, 3), grid);
+    EXPECT_EQ(canvas.At(3, cell.cy), grid);
+    EXPECT_NE(canvas.At(cell.cx - 2, 3), grid);
+}
+
+TEST_F(EditTest, AnEditorWithoutAPageSaysItsContentsAreUndefined)
+{
+    LoggingEditChild orphan(nullptr, *FindLayoutEntry(PANE_PAGE_CANVAS), program.get(), nullptr, *frame);
+    driver.Answer(IDOK);
+    orphan.Rebuild();
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "Edit child window contents are undefined.\n");
+}
