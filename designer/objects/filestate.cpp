@@ -2,6 +2,7 @@
 // records ask.
 #include "objects/filestate.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -71,6 +72,7 @@ PowerBlockIcon* PowerBlockIconTable::ByType(int& nType) const
 int DesignFileState::ModelBlockType(unsigned hBlock)
 {
     if (modelTypes.empty() && program != nullptr) {
+        modelTypes.reserve(static_cast<size_t>(std::max(ZelGetNumPBs(), 0)));
         // The walk starts afresh for a program other than the last one's.
         while (const ZelBlockIterRecord* pRecord = ZelGetPowerBlockInfo(program->GetHandle()))
             modelTypes[pRecord->Block] = pRecord->FuncType;

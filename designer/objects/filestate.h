@@ -70,8 +70,9 @@ struct DesignFileState {
     long highestID = 0;           // of every id read
     bool adopted = false;         // the object read now belongs to its owner
     bool modelOnly = false;       // read from a file that holds only a model part
-    std::map<unsigned, int> modelTypes;  // filled on first use
+    std::unordered_map<unsigned, int> modelTypes;  // by model block handle, filled on first use
     std::map<int, std::unique_ptr<AbstrRecord>> records;  // a reader's record by section kind
+    std::map<int, std::unique_ptr<RecordLine>> lines;     // a writer's line by section kind
 
     // ReportLoadSaveError with the operation's mode: 1 go on, 0 stop.
     int Ask(const char* text, int number);
