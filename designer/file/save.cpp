@@ -118,15 +118,39 @@ bool CheckNameLengths(Program& program, std::ofstream* log)
     return ok;
 }
 
-// Copies the old file over the backup by way of "<name>.nbk"; a read-only
+// The old file's bytes under "<name>.nbk": a second name of the same file
+// where the disk allows one, since the move of the new file over the path
+// then leaves the old bytes to that name alone, and nothing is copied or
+// flushed; else a copy, flushed to the disk.
+bool StageBackupCopy(const char* path, const SaveFileNames& names)
+{
+    DeleteFileA(names.copy.c_str());
+    // A second name is moved and removed as the file itself: only a file no
+    // one holds against renaming gets one, so that a held file fails here
+    // as its copy would and leaves no second name behind.
+    HANDLE hOld = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hOld != INVALID_HANDLE_VALUE) {
+        CloseHandle(hOld);
+        if (CreateHardLinkA(names.copy.c_str(), path, nullptr))
+            return true;
+    }
+    return CopyFileA(path, names.copy.c_str(), FALSE) && FlushFileToDisk(names.copy.c_str());
+}
+
+// Puts the old file over the backup by way of "<name>.nbk"; a read-only
 // backup or any failure warns, and the save goes on without a new backup.
 void MakeBackup(const char* path, const SaveFileNames& names, std::ofstream* log)
 {
     const DWORD attributes = GetFileAttributesA(names.backup.c_str());
     const bool bProtected = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (!bProtected && CopyFileA(path, names.copy.c_str(), FALSE) && FlushFileToDisk(names.copy.c_str()) &&
-        MoveFileExA(names.copy.c_str(), names.backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!bProtected && StageBackupCopy(path, names) &&
+        MoveFileExA(names.copy.c_str(), names.backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // A backup that a killed save left as a second name of the file
+        // already is one: the move then leaves both names.
+        DeleteFileA(names.copy.c_str());
         return;
+    }
     DeleteFileA(names.copy.c_str());
     const std::string text = DesignFileText(IDS_FILE_BACKUP_PROTECTED);
     ReportSaveFailure(text, text + "\n", MB_ICONEXCLAMATION, log);

@@ -2,7 +2,8 @@
 // records ask.
 #include "objects/filestate.h"
 
-#include <ostream>
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "objects/icons.h"
@@ -10,52 +11,10 @@
 #include "objects/uishell.h"
 #include "zelapi.h"
 
-namespace {
-
-const int kIDPointerClass = 1400;
-
-}  // namespace
-
-int IDPointer::isA() const
-{
-    return kIDPointerClass;
-}
-
-const char* IDPointer::nameOf() const
-{
-    return "IDPointer";
-}
-
-unsigned IDPointer::hashValue() const
-{
-    return static_cast<unsigned>(m_id);
-}
-
-bool IDPointer::isEqual(const Object& test) const
-{
-    return test.isA() == kIDPointerClass && static_cast<const IDPointer&>(test).m_id == m_id;
-}
-
-bool IDPointer::isLessThan(const Object& test) const
-{
-    return m_id < static_cast<const IDPointer&>(test).m_id;
-}
-
-void IDPointer::printOn(std::ostream& os) const
-{
-    os << "IDPointer " << m_id;
-}
-
-IDIndex::IDIndex() : m_tree(3)
-{
-    m_tree.ownsElements(true);
-}
-
 ProgramObject* IDIndex::Find(long id) const
 {
-    const IDPointer key(id, nullptr);
-    Sortable* pFound = m_tree.findMember(key);
-    return pFound != nullptr ? static_cast<IDPointer*>(pFound)->GetObject() : nullptr;
+    auto it = m_ids.find(id);
+    return it != m_ids.end() ? it->second : nullptr;
 }
 
 ProgramObject* IDIndex::FindOf(long id, int nClass) const
@@ -66,23 +25,17 @@ ProgramObject* IDIndex::FindOf(long id, int nClass) const
 
 int IDIndex::Add(long id, ProgramObject* pObject)
 {
-    const IDPointer key(id, nullptr);
-    if (m_tree.hasMember(key))
-        return 0;
-    m_tree.add(*new IDPointer(id, pObject));
-    return 1;
+    return m_ids.emplace(id, pObject).second ? 1 : 0;
 }
 
 void IDIndex::Remove(long id)
 {
-    const IDPointer key(id, nullptr);
-    if (Sortable* pFound = m_tree.findMember(key))
-        m_tree.detach(*pFound, 1);
+    m_ids.erase(id);
 }
 
 void IDIndex::Flush()
 {
-    m_tree.flush(1);
+    m_ids.clear();
 }
 
 bool PowerBlockIconTable::Build(UIShellServices& shell)
@@ -119,6 +72,7 @@ PowerBlockIcon* PowerBlockIconTable::ByType(int& nType) const
 int DesignFileState::ModelBlockType(unsigned hBlock)
 {
     if (modelTypes.empty() && program != nullptr) {
+        modelTypes.reserve(static_cast<size_t>(std::max(ZelGetNumPBs(), 0)));
         // The walk starts afresh for a program other than the last one's.
         while (const ZelBlockIterRecord* pRecord = ZelGetPowerBlockInfo(program->GetHandle()))
             modelTypes[pRecord->Block] = pRecord->FuncType;

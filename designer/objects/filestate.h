@@ -4,12 +4,11 @@
 // length of one call and hands it to every record.
 #pragma once
 
-#include <owl/btree.h>
-
 #include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "record/qvvlstyp.h"
@@ -20,30 +19,12 @@ class Program;
 class ProgramObject;
 class UIShellServices;
 
-// One entry of the id map: an id and the object registered under it (not
-// owned), ordered and compared by id.
-class IDPointer : public Sortable {
-public:
-    IDPointer(long id, ProgramObject* pObject) : m_id(id), m_pObject(pObject) {}
-    int isA() const override;
-    const char* nameOf() const override;
-    unsigned hashValue() const override;
-    bool isEqual(const Object& test) const override;
-    bool isLessThan(const Object& test) const override;
-    void printOn(std::ostream& os) const override;
-
-    long GetIDValue() const { return m_id; }
-    ProgramObject* GetObject() const { return m_pObject; }
-
-private:
-    long m_id;
-    ProgramObject* m_pObject;
-};
-
 // The id map of one load: the first object registered under an id keeps it.
+// A hash of ids: a load looks up every block's page, every connector's and
+// goto's blocks and every segment's goto, tens of thousands of look-ups.
 class IDIndex {
 public:
-    IDIndex();
+    IDIndex() = default;
     IDIndex(const IDIndex&) = delete;
     IDIndex& operator=(const IDIndex&) = delete;
 
@@ -54,12 +35,12 @@ public:
     int Add(long id, ProgramObject* pObject);
     // Forgets the id (an object dropped after it was registered).
     void Remove(long id);
-    // Deletes the entries, never the objects.
+    // Forgets every entry, never the objects.
     void Flush();
-    int Count() const { return m_tree.getItemsInContainer(); }
+    int Count() const { return static_cast<int>(m_ids.size()); }
 
 private:
-    Btree m_tree;
+    std::unordered_map<long, ProgramObject*> m_ids;  // objects not owned
 };
 
 // Palette icons by block type: the palette of current blocks, then the
@@ -89,8 +70,9 @@ struct DesignFileState {
     long highestID = 0;           // of every id read
     bool adopted = false;         // the object read now belongs to its owner
     bool modelOnly = false;       // read from a file that holds only a model part
-    std::map<unsigned, int> modelTypes;  // filled on first use
+    std::unordered_map<unsigned, int> modelTypes;  // by model block handle, filled on first use
     std::map<int, std::unique_ptr<AbstrRecord>> records;  // a reader's record by section kind
+    std::map<int, std::unique_ptr<RecordLine>> lines;     // a writer's line by section kind
 
     // ReportLoadSaveError with the operation's mode: 1 go on, 0 stop.
     int Ask(const char* text, int number);

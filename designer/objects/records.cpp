@@ -82,6 +82,18 @@ AbstrRecord& SectionRecord(DesignFileState& state, SectionKind kind, const Desig
     return *pRecord;
 }
 
+// The save's line of the section, made once and begun afresh for every
+// record: a line of its own per record cost a heap block each.
+RecordLine& SectionLine(DesignFileState& state, SectionKind kind)
+{
+    std::unique_ptr<RecordLine>& pLine = state.lines[kind];
+    if (pLine == nullptr)
+        pLine = std::make_unique<RecordLine>(kind);
+    else
+        pLine->Start();
+    return *pLine;
+}
+
 // A BOOL field's text: its low 16 bits, signed.
 long long BoolText(long value)
 {
@@ -338,7 +350,7 @@ int Program::readRecord(DesignFileState& state)
 
 int Page::writeRecord(DesignFileState& state)
 {
-    RecordLine line(SECTION_PAGES);
+    RecordLine& line = SectionLine(state, SECTION_PAGES);
     line.Number(GetID());
     line.Text(GetName(), 16);
     line.Number(m_nKind);
@@ -392,7 +404,7 @@ int PowerBlock::writeRecord(DesignFileState& state)
         shownOutputs.Set(m_pInfo->Exits[i].Number, bShown);
     }
     Page* pPage = GetOwner() != nullptr && GetOwner()->isA() == ID_PAGE ? static_cast<Page*>(GetOwner()) : nullptr;
-    RecordLine line(SECTION_DESIGNER_BLOCKS);
+    RecordLine& line = SectionLine(state, SECTION_DESIGNER_BLOCKS);
     line.Number(GetID());
     line.Text(GetName(), 31);
     line.Text(m_pDescription != nullptr ? m_pDescription : "", 512);
@@ -579,7 +591,7 @@ int GotoBlock::writeRecord(DesignFileState& state)
     PowerBlockExit* pOutput = pBlock->FindOutput(GetOutputName());
     if (pOutput == nullptr)
         return state.Ask(pBlock->GetName(), kConnectSave, 1);
-    RecordLine line(SECTION_GOTO_BLOCKS);
+    RecordLine& line = SectionLine(state, SECTION_GOTO_BLOCKS);
     line.Number(pOutput->Number);
     line.Number(offset);
     line.Number(pBlock->GetID());
@@ -621,7 +633,7 @@ int Goto::writeRecord(DesignFileState& state)
     PowerBlockExit* pOutput = pFrom->FindOutput(GetOutputName());
     if (pOutput == nullptr)
         return state.Ask(pFrom->GetName(), kConnectSave, 1);
-    RecordLine line(SECTION_GOTOS);
+    RecordLine& line = SectionLine(state, SECTION_GOTOS);
     line.Number(GetID());
     line.Number(pOutput->Number);
     line.Number(color);
@@ -709,7 +721,7 @@ int Segment::writeRecord(DesignFileState& state)
     ProgramObject* pOwner = GetOwner();
     if (pOwner == nullptr || pOwner->isA() != ID_GOTO)
         return state.Ask("Invalid connection found between two blocks.\n Continue Saving?", 0);
-    RecordLine line(SECTION_SEGMENTS);
+    RecordLine& line = SectionLine(state, SECTION_SEGMENTS);
     line.Number(From_X);
     line.Number(From_Y);
     line.Number(To_X);
@@ -754,7 +766,7 @@ int QvTextUI::writeRecord(DesignFileState& state)
     const FontObject* pFont = m_pFont;
     const long weight = pFont != nullptr ? pFont->GetWeight() : 0;
     const long italic = pFont != nullptr && pFont->IsItalic() ? 1 : 0;
-    RecordLine line(SECTION_TEXT_NOTES);
+    RecordLine& line = SectionLine(state, SECTION_TEXT_NOTES);
     line.Number(pOwner != nullptr ? pOwner->GetID() : 0);
     line.Number(left);
     line.Number(right);

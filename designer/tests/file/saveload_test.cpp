@@ -50,6 +50,27 @@ TEST_F(FileTest, TheFirstSaveMakesNoBackupAndTheNextKeepsThePreviousFile)
     EXPECT_EQ(shell->busy.Get(), 0);
 }
 
+TEST_F(FileTest, NamesThatAKilledSaveLeftForTheOldFileEndAsItsBackup)
+{
+    // A save killed after it named the old file again leaves that name as
+    // "<name>.nbk", or already as the backup, beside the file itself.
+    for (const char* leftName : {"app.nbk", "app.BAK"}) {
+        SCOPED_TRACE(leftName);
+        NewProgram();
+        driver.Clear();
+        const std::string path = PathOf("app.ed");
+        DeleteFileA(PathOf("app.BAK").c_str());
+        WriteFileBytes(path, "old file");
+        ASSERT_TRUE(CreateHardLinkA(PathOf(leftName).c_str(), path.c_str(), nullptr));
+        ASSERT_EQ(Save(path), 1);
+        EXPECT_THAT(Texts(), IsEmpty());
+        EXPECT_EQ(ReadFileBytes(PathOf("app.BAK")), "old file");
+        EXPECT_EQ(ReadFileBytes(path).rfind("{FileHeader}", 0), 0u);
+        EXPECT_FALSE(FileExists(PathOf("app.nbk")));
+        EXPECT_FALSE(FileExists(PathOf("app.new")));
+    }
+}
+
 TEST_F(FileTest, AReadOnlyBackupWarnsAndTheSaveLands)
 {
     NewProgram();
