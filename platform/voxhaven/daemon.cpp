@@ -108,6 +108,14 @@ bool DaemonLink::ReadFields(std::vector<std::string>* fields) {
     return true;
 }
 
+bool DaemonLink::Closing() const {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(m_socket, &readable);
+    timeval now = {0, 0};
+    return select(0, &readable, nullptr, nullptr, &now) != 0;
+}
+
 bool DaemonLink::Request(const std::vector<std::string>& fields, DaemonReply* reply) {
     return Send(fields) && ReadReply(reply);
 }

@@ -42,6 +42,9 @@ public:
     bool Connect(const std::string& context, const std::string& code, DaemonReply* reply);
     bool SendData(const std::string& bytes);
     bool ReadFields(std::vector<std::string>* fields);
+    // Whether the daemon has sent something unasked or closed: a kept
+    // connection that it ended for being idle.
+    bool Closing() const;
 
 private:
     bool ReadExact(char* buffer, size_t n);

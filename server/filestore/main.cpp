@@ -513,19 +513,25 @@ bool Connection::Restricted(const std::string& op) {
     return true;
 }
 
-// Needs no session: it makes one. The password is never logged.
+// Needs no session: it makes one, which this connection then serves as if
+// CONNECT had named it (a logout on it needs no second connection). The
+// password is never logged.
 bool Connection::DoLogin(const Fields& f) {
     if (f.size() != 4) {
         Refuse("BadFrame", "LOGIN takes a mailbox number, a location id and a password");
         return false;
     }
-    std::string context;
-    const Answer answer = g_logins->Login(f[1], f[2], f[3], &context);
+    NewSession made;
+    const Answer answer = g_logins->Login(f[1], f[2], f[3], &made);
     LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
             (answer.name.empty() ? "" : " " + answer.name));
-    if (context.empty())
+    if (made.contextId.empty())
         return Reply(answer.code, answer.name, answer.text);
-    return Reply(answer.code, answer.name, answer.text, {context});
+    state_ = State::Session;
+    user_ = made.user;
+    sessionHash_ = made.hash;
+    kind_ = made.kind;
+    return Reply(answer.code, answer.name, answer.text, {made.contextId});
 }
 
 bool Connection::DoLogout(const Fields& f) {
