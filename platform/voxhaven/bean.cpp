@@ -559,7 +559,7 @@ HRESULT LDAPBean::GetContextID(BSTR* pContextId) {
 // connection then asks again, since the daemon read no request on it.
 bool LDAPBean::KeptLogout(DaemonReply* reply) {
     std::unique_ptr<DaemonLink> link = std::move(m_link);
-    if (!link || !link->Ok() || link->Closing())
+    if (!link || !link->Ok())
         return false;
     return link->Request({"LOGOUT"}, reply) && !(reply->code != 0 && reply->name == "IdleTimeout");
 }

@@ -42,15 +42,14 @@ public:
     bool Connect(const std::string& context, const std::string& code, DaemonReply* reply);
     bool SendData(const std::string& bytes);
     bool ReadFields(std::vector<std::string>* fields);
-    // Whether the daemon has sent something unasked or closed: a kept
-    // connection that it ended for being idle.
-    bool Closing() const;
 
 private:
     bool ReadExact(char* buffer, size_t n);
     bool Fail(const std::string& why);
     SOCKET m_socket = INVALID_SOCKET;
     bool m_winsock = false;
+    std::string m_in;  // bytes received and not yet read, from m_inAt on
+    size_t m_inAt = 0;
     std::string m_error;
 };
 
