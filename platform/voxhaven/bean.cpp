@@ -131,11 +131,15 @@ private:
     // Sends one request to the daemon in this session; the reply's failure
     // becomes the error collection.
     HRESULT Forward(const std::vector<std::string>& fields, bool valuesAreSuccess);
+    bool KeptLogout(DaemonReply* reply);
     void EndSearch();
     void Disconnect();
 
     LDAP* m_ld = nullptr;
     std::unique_ptr<TlsRelay> m_relay;  // carries m_ld's bytes when SSL is on
+    // The password login's connection to the daemon, which serves the
+    // session it made: the logout goes over it while it lasts.
+    std::unique_ptr<DaemonLink> m_link;
     ServerMapping m_mapping;
     std::string m_context;  // the session; empty before a login and after an anonymous one
     bool m_ssl = false;
@@ -175,6 +179,7 @@ void LDAPBean::Disconnect() {
         ldap_unbind(m_ld);
     m_ld = nullptr;
     m_relay.reset();
+    m_link.reset();
     m_context.clear();
 }
 
@@ -263,19 +268,22 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
 }
 
 // A session that the daemon made for a login that failed afterwards ends at
-// once; the login's own error stays the one reported.
+// once, on the connection that serves it; the login's own error stays the
+// one reported.
 void EndUnusedSession(DaemonLink& link) {
     DaemonReply reply, ended;
     if (!link.ReadReply(&reply) || (reply.code != 0 && reply.code != kPasswordExpired) || reply.values.empty() ||
         !PlainContextId(reply.values[0]))
         return;
-    if (link.Connect(reply.values[0], "32", &ended) && ended.code == 0)
-        link.Request({"LOGOUT"}, &ended);
+    link.Request({"LOGOUT"}, &ended);
 }
 
 HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::string& certFolder,
                                 const std::string& user, const std::string& location, const std::string& password) {
-    DaemonLink link(m_mapping.daemonPort);
+    std::unique_ptr<DaemonLink> kept(new (std::nothrow) DaemonLink(m_mapping.daemonPort));
+    if (!kept)
+        return E_OUTOFMEMORY;
+    DaemonLink& link = *kept;
     const std::vector<std::string> login = {"LOGIN", user, location, password};
     // Without SSL the daemon checks the password while the reader's
     // connection is made. With SSL the password goes nowhere before the
@@ -307,6 +315,7 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
     // context id to change the password.
     m_ld = ld;
     m_context = reply.values[0];
+    m_link = std::move(kept);
     if (reply.code != 0)
         return Fail(reply.name, reply.text, reply.code);
     m_errors.clear();
@@ -545,6 +554,16 @@ HRESULT LDAPBean::GetContextID(BSTR* pContextId) {
     return Done("GetContextID", *pContextId ? S_OK : E_OUTOFMEMORY);
 }
 
+// The logout over the login's connection, while the daemon still serves it:
+// false when it ended it (an idle one is told so and closed), and a new
+// connection then asks again, since the daemon read no request on it.
+bool LDAPBean::KeptLogout(DaemonReply* reply) {
+    std::unique_ptr<DaemonLink> link = std::move(m_link);
+    if (!link || !link->Ok())
+        return false;
+    return link->Request({"LOGOUT"}, reply) && !(reply->code != 0 && reply->name == "IdleTimeout");
+}
+
 // The daemon ends the session of the context given; when it is this bean's,
 // the bean has no session afterwards.
 HRESULT LDAPBean::Logout(BSTR contextId) {
@@ -554,12 +573,14 @@ HRESULT LDAPBean::Logout(BSTR contextId) {
         return Done("Logout", Fail("NoSession", "Login comes first"));
     if (!PlainContextId(ctx))
         return Done("Logout", Fail("UnknownContext", "the context id is not known"));
-    DaemonLink link(m_mapping.daemonPort);
     DaemonReply reply;
-    if (!link.Ok() || !link.Connect(ctx, "32", &reply))
-        return Done("Logout", Fail("ServerUnreachable", link.Error()));
-    if (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))
-        return Done("Logout", Fail("ServerUnreachable", link.Error()));
+    if (!(ctx == m_context && KeptLogout(&reply))) {
+        DaemonLink link(m_mapping.daemonPort);
+        if (!link.Ok() || !link.Connect(ctx, "32", &reply))
+            return Done("Logout", Fail("ServerUnreachable", link.Error()));
+        if (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))
+            return Done("Logout", Fail("ServerUnreachable", link.Error()));
+    }
     if (reply.code != 0)
         return Done("Logout", Fail(reply.name, reply.text, reply.code));
     if (ctx == m_context) {

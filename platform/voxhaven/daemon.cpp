@@ -2,7 +2,9 @@
 
 #include "frame.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vx {
 
@@ -10,6 +12,8 @@ namespace {
 
 // A daemon that stops answering fails the call instead of holding it.
 constexpr DWORD kTimeoutMs = 60000;
+// The most one read takes from the connection.
+constexpr size_t kLinkReadAhead = 64 * 1024;
 
 }  // namespace
 
@@ -79,13 +83,24 @@ bool DaemonLink::SendData(const std::string& bytes) {
     return true;
 }
 
+// What has come is taken whole, so that a reply's head and body are one
+// read, not two.
 bool DaemonLink::ReadExact(char* buffer, size_t n) {
     size_t got = 0;
     while (got < n) {
-        const int r = recv(m_socket, buffer + got, static_cast<int>(n - got), 0);
+        if (m_inAt < m_in.size()) {
+            const size_t take = std::min(n - got, m_in.size() - m_inAt);
+            memcpy(buffer + got, m_in.data() + m_inAt, take);
+            m_inAt += take;
+            got += take;
+            continue;
+        }
+        m_in.resize(kLinkReadAhead);
+        m_inAt = 0;
+        const int r = recv(m_socket, &m_in[0], static_cast<int>(m_in.size()), 0);
+        m_in.resize(r > 0 ? static_cast<size_t>(r) : 0);
         if (r <= 0)
             return false;
-        got += static_cast<size_t>(r);
     }
     return true;
 }

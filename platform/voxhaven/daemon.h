@@ -48,6 +48,8 @@ private:
     bool Fail(const std::string& why);
     SOCKET m_socket = INVALID_SOCKET;
     bool m_winsock = false;
+    std::string m_in;  // bytes received and not yet read, from m_inAt on
+    size_t m_inAt = 0;
     std::string m_error;
 };
 

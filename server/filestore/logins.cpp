@@ -152,8 +152,8 @@ int PasswordRule(const std::string& password, const std::string& mailbox, int mi
 }
 
 Answer Logins::Login(const std::string& mailbox, const std::string& location, const std::string& password,
-                     std::string* contextId) {
-    contextId->clear();
+                     NewSession* made) {
+    *made = NewSession();
     const Answer refused = Refusal(kInvalidCredentials, "InvalidCredentials", "the user id, password or location is not correct");
     // A mailbox number is digits; anything else names nobody.
     if (!Digits(mailbox, 20) || location.empty() || password.empty())
@@ -199,7 +199,10 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     const unsigned long added = directory_.Add("contextidhash=" + hash + "," + suffix_, session);
     if (added != 0)
         return Refusal(static_cast<int>(added), "DirectoryFailed", "the session cannot be written");
-    *contextId = id;
+    made->contextId = id;
+    made->hash = hash;
+    made->user = user.Get("uid");
+    made->kind = expired ? kPasswordChangeSession : kFullSession;
     if (expired)
         return Refusal(kPasswordExpired, "PasswordExpired", "the password has expired and must be changed");
     return Answer();

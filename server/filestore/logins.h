@@ -27,16 +27,25 @@ constexpr int kReused = 54742;
 extern const char kFullSession[];
 extern const char kPasswordChangeSession[];
 
+// The session a login made: what the connection that asked for it serves
+// afterwards without a CONNECT.
+struct NewSession {
+    std::string contextId;
+    std::string hash;  // its entry is named by it
+    std::string user;
+    std::string kind;
+};
+
 class Logins {
 public:
     Logins(Directory& directory, const std::string& suffix) : directory_(directory), suffix_(suffix) {}
 
     // The user with this mailbox number at this location, if the password
-    // opens its entry: a new session, whose id goes to contextId (also with
-    // 54734, whose session is for the password change). A wrong password
-    // and an unknown user get the same 49.
+    // opens its entry: a new session, which goes to made (also with 54734,
+    // whose session is for the password change). A wrong password and an
+    // unknown user get the same 49.
     Answer Login(const std::string& mailbox, const std::string& location, const std::string& password,
-                 std::string* contextId);
+                 NewSession* made);
     // Ends the session whose id hashes to sessionHash.
     Answer Logout(const std::string& sessionHash);
     // Whether a modify's list is a password change ("usermailboxpsswd").

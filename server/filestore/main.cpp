@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -513,19 +514,25 @@ bool Connection::Restricted(const std::string& op) {
     return true;
 }
 
-// Needs no session: it makes one. The password is never logged.
+// Needs no session: it makes one, which this connection then serves as if
+// CONNECT had named it (a logout on it needs no second connection). The
+// password is never logged.
 bool Connection::DoLogin(const Fields& f) {
     if (f.size() != 4) {
         Refuse("BadFrame", "LOGIN takes a mailbox number, a location id and a password");
         return false;
     }
-    std::string context;
-    const Answer answer = g_logins->Login(f[1], f[2], f[3], &context);
+    NewSession made;
+    const Answer answer = g_logins->Login(f[1], f[2], f[3], &made);
     LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
             (answer.name.empty() ? "" : " " + answer.name));
-    if (context.empty())
+    if (made.contextId.empty())
         return Reply(answer.code, answer.name, answer.text);
-    return Reply(answer.code, answer.name, answer.text, {context});
+    state_ = State::Session;
+    user_ = made.user;
+    sessionHash_ = made.hash;
+    kind_ = made.kind;
+    return Reply(answer.code, answer.name, answer.text, {made.contextId});
 }
 
 bool Connection::DoLogout(const Fields& f) {
@@ -542,6 +549,59 @@ bool Connection::DoLogout(const Fields& f) {
     state_ = State::New;
     return Reply(0, "", "");
 }
+
+// A connection's thread, made before its connection comes: under Wine a new
+// thread takes milliseconds, which a client's first request would otherwise
+// wait for. Each still serves one connection and ends.
+class StandbyThread {
+public:
+    // Throws what std::thread throws when no thread can be made.
+    StandbyThread() : slot_(std::make_shared<Slot>()) {
+        std::shared_ptr<Slot> slot = slot_;
+        std::thread([slot] { slot->Serve(); }).detach();
+    }
+    ~StandbyThread() { Give(INVALID_SOCKET); }
+    StandbyThread(const StandbyThread&) = delete;
+    StandbyThread& operator=(const StandbyThread&) = delete;
+
+    // The thread serves s, counted in g_connections until it ends.
+    void Serve(SOCKET s) { Give(s); }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        std::condition_variable given;
+        bool done = false;
+        SOCKET socket = INVALID_SOCKET;
+        void Serve() {
+            SOCKET s;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                given.wait(lock, [this] { return done; });
+                s = socket;
+            }
+            if (s == INVALID_SOCKET)
+                return;  // the daemon stops
+            try {
+                Connection(s).Serve();
+            } catch (const std::exception& e) {
+                Log(std::string("connection ended by an error: ") + e.what());
+            } catch (...) {
+                Log("connection ended by an error of no known kind");
+            }
+            --g_connections;
+        }
+    };
+    void Give(SOCKET s) {
+        std::lock_guard<std::mutex> lock(slot_->mutex);
+        if (slot_->done)
+            return;
+        slot_->done = true;
+        slot_->socket = s;
+        slot_->given.notify_one();
+    }
+    std::shared_ptr<Slot> slot_;
+};
 
 bool LdapPortOpen() {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -867,6 +927,7 @@ int Run(int argc, char** argv) {
                             : "start-up sweep failed: " + std::to_string(swept.code) + " " + swept.name);
     });
     const std::string stopFile = g_dir + "\\filestore.stop";
+    std::unique_ptr<StandbyThread> standby;
     for (;;) {
         fd_set readable;
         FD_ZERO(&readable);
@@ -892,23 +953,24 @@ int Run(int argc, char** argv) {
         }
         ++g_connections;
         try {
-            std::thread([s] {
-                try {
-                    Connection(s).Serve();
-                } catch (const std::exception& e) {
-                    Log(std::string("connection ended by an error: ") + e.what());
-                } catch (...) {
-                    Log("connection ended by an error of no known kind");
-                }
-                --g_connections;
-            }).detach();
+            if (!standby)
+                standby.reset(new StandbyThread);
         } catch (const std::exception& e) {
             // No thread for it: this connection is refused, the others go on.
             --g_connections;
             Log(std::string("a connection refused: no thread for it: ") + e.what());
             closesocket(s);
+            continue;
+        }
+        standby->Serve(s);
+        standby.reset();
+        try {
+            standby.reset(new StandbyThread);
+        } catch (const std::exception& e) {
+            Log(std::string("no thread waits for the next connection: ") + e.what());
         }
     }
+    standby.reset();
     Log("stopping");
     closesocket(listener);
     sweeper.join();

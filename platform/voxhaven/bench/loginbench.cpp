@@ -4,14 +4,19 @@
 // one run. Goals: the login within 3 times the bind; the relayed searches
 // within 1.5 times the plain ones. Runs against the server CTest starts for
 // it, only when QV_BENCH=1 (QV_BENCH=1 ctest -R voxhaven_login_bench -V).
+// The two sides of each pair take turns, so that a load that changes during
+// the run weighs on both; the medians are shown beside the means, since a
+// loaded machine's stalls make a few rounds many times the others.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <voxhaven/vxcom.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "testserver.h"
 
@@ -20,6 +25,7 @@ namespace {
 const char kServer[] = "vxloginbench";
 constexpr int kLogins = 50;
 constexpr int kSearches = 1000;
+constexpr int kSearchRound = 50;  // searches of one side before the other's turn
 
 double Now() {
     LARGE_INTEGER t, f;
@@ -78,12 +84,24 @@ bool Login(IVxLDAPBean* bean, const qvserver_test::TestServer& s, bool ssl, cons
                                  nullptr));
 }
 
-// Seconds for the searches of the launcher's user look-up, each read whole.
-double Searches(IVxLDAPBean* bean, const qvserver_test::TestServer& s) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Sum(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return sum;
+}
+
+// Seconds for n searches of the launcher's user look-up, each read whole.
+double Searches(IVxLDAPBean* bean, const qvserver_test::TestServer& s, int n) {
     B base(s.Setting("suffix")), filter("(&(usermailboxnum=7101)(locationid=2)(objectclass=VOXHAVENUSER))"),
         attrs("isadministrator,mailboxid"), order("");
     const double t0 = Now();
-    for (int i = 0; i < kSearches; ++i) {
+    for (int i = 0; i < n; ++i) {
         if (FAILED(bean->Search(base, 2, filter, attrs, 0, order, 0, nullptr)))
             return -1;
         BSTR line = nullptr;
@@ -116,10 +134,13 @@ int main() {
     const std::string installed = folder + "\\certdb\\" + kServer + ".cer";
     CopyFileA(qvserver_test::TestServer::WindowsPath(server.Setting("certificate")).c_str(), installed.c_str(), FALSE);
 
-    // A multithreaded apartment has no window (see vxbench).
+    // A multithreaded apartment has no window (see vxbench). WinSock is
+    // started as the bean's callers start it.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
     const std::string password = server.Secret("password_admin_file");
-    double bind = 0, login = 0;
+    std::vector<double> bind, login;
     for (int i = 0; i < kLogins; ++i) {
         IVxLDAPBean* bean = NewBean();
         if (!bean)
@@ -129,7 +150,7 @@ int main() {
             std::fprintf(stderr, "loginbench: no anonymous login\n");
             return 1;
         }
-        bind += Now() - t0;
+        bind.push_back(Now() - t0);
         bean->Release();
         bean = NewBean();
         t0 = Now();
@@ -139,12 +160,14 @@ int main() {
             std::fprintf(stderr, "loginbench: no password login and logout\n");
             return 1;
         }
-        login += Now() - t0;
+        login.push_back(Now() - t0);
         SysFreeString(context);
         bean->Release();
     }
-    std::printf("loginbench: anonymous bind %.2f ms, password login with logout %.2f ms: %.2f times (goal 3)\n",
-                1000 * bind / kLogins, 1000 * login / kLogins, login / bind);
+    std::printf("loginbench: anonymous bind %.2f ms, password login with logout %.2f ms: %.2f times (goal 3); "
+                "medians %.2f and %.2f ms: %.2f times\n",
+                1000 * Sum(bind) / kLogins, 1000 * Sum(login) / kLogins, Sum(login) / Sum(bind), 1000 * Median(bind),
+                1000 * Median(login), Median(login) / Median(bind));
 
     IVxLDAPBean* plain = NewBean();
     IVxLDAPBean* secure = NewBean();
@@ -152,18 +175,27 @@ int main() {
         std::fprintf(stderr, "loginbench: no plain or secure login\n");
         return 1;
     }
-    const double plainSeconds = Searches(plain, server), secureSeconds = Searches(secure, server);
-    if (plainSeconds < 0 || secureSeconds < 0) {
-        std::fprintf(stderr, "loginbench: a search failed\n");
-        return 1;
+    std::vector<double> plainRounds, secureRounds;
+    for (int done = 0; done < kSearches; done += kSearchRound) {
+        const double p = Searches(plain, server, kSearchRound), q = Searches(secure, server, kSearchRound);
+        if (p < 0 || q < 0) {
+            std::fprintf(stderr, "loginbench: a search failed\n");
+            return 1;
+        }
+        plainRounds.push_back(p);
+        secureRounds.push_back(q);
     }
-    std::printf("loginbench: %d searches plain %.3f s, over the TLS relay %.3f s: %.2f times (goal 1.5)\n", kSearches,
-                plainSeconds, secureSeconds, secureSeconds / plainSeconds);
+    const double plainSeconds = Sum(plainRounds), secureSeconds = Sum(secureRounds);
+    std::printf("loginbench: %d searches plain %.3f s, over the TLS relay %.3f s: %.2f times (goal 1.5); "
+                "median rounds of %d: %.2f times\n",
+                kSearches, plainSeconds, secureSeconds, secureSeconds / plainSeconds, kSearchRound,
+                Median(secureRounds) / Median(plainRounds));
     plain->Release();
     secure->Release();
     DeleteFileA(installed.c_str());
     RemoveDirectoryA((folder + "\\certdb").c_str());
     RemoveDirectoryA(folder.c_str());
+    WSACleanup();
     CoUninitialize();
     return 0;
 }
