@@ -137,24 +137,49 @@ endfunction()
 # keeps only the tests that draw (their names end in Screenshot).
 # SWEEPS names long exhaustive tests (Suite.Test): each runs in a process of
 # its own, under the label "sweep", so that ctest -j spreads them; the default
-# run includes them (ctest -LE sweep leaves them out).
+# run includes them (ctest -LE sweep leaves them out). Suite.Test/N runs one
+# test in N entries NAME_Suite_Test_sliceK, each over a K-th of its rows: the
+# test takes its rows from qvtest::TestSlice (<qvtest/slice.h>).
+# EXCLUDE names tests (Suite.* patterns) that the caller runs in entries of
+# its own (a server program's APART).
 # SHARDS n spreads the rest of a long program over n more entries,
 # NAME_shard_K (GoogleTest's sharding), which run beside each other; then the
 # main entry runs only the suites that LOCKED names (Suite.* patterns), the
 # ones that need the LOCKS, and the shards take no lock.
 function(qv_add_test)
-  cmake_parse_arguments(T "" "NAME;SHARDS" "SOURCES;LIBS;LOCKS;SWEEPS;LOCKED" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SHARDS" "SOURCES;LIBS;LOCKS;SWEEPS;LOCKED;EXCLUDE" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_module(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
   set(filter "*Screenshot*")
+  foreach(excluded IN LISTS T_EXCLUDE)
+    string(APPEND filter ":${excluded}")
+  endforeach()
   set(entries ${T_NAME})
   foreach(sweep IN LISTS T_SWEEPS)
+    set(slices 1)
+    if(sweep MATCHES "^(.+)/([0-9]+)$")
+      set(sweep ${CMAKE_MATCH_1})
+      set(slices ${CMAKE_MATCH_2})
+    endif()
     string(APPEND filter ":${sweep}")
     string(REPLACE "." "_" entry "${T_NAME}_${sweep}")
-    add_test(NAME ${entry} COMMAND ${T_NAME} --gtest_filter=${sweep})
-    set_tests_properties(${entry} PROPERTIES LABELS sweep)
-    list(APPEND entries ${entry})
+    if(slices GREATER 1)
+      string(REGEX REPLACE "[*_]+$" "" entry "${entry}")
+      math(EXPR last "${slices} - 1")
+      foreach(k RANGE ${last})
+        add_test(NAME ${entry}_slice${k} COMMAND ${T_NAME} --gtest_filter=${sweep})
+        set_tests_properties(${entry}_slice${k} PROPERTIES LABELS sweep COST 80
+                             ENVIRONMENT "QV_TEST_SLICE=${k}/${slices}")
+        list(APPEND entries ${entry}_slice${k})
+      endforeach()
+    else()
+      add_test(NAME ${entry} COMMAND ${T_NAME} --gtest_filter=${sweep})
+      # A first run has no timings yet: the sweeps, long entries, start
+      # before the short programs.
+      set_tests_properties(${entry} PROPERTIES LABELS sweep COST 80)
+      list(APPEND entries ${entry})
+    endif()
   endforeach()
   if(T_SHARDS)
     string(REPLACE ";" ":" locked "${T_LOCKED}")

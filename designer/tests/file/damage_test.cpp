@@ -5,6 +5,7 @@
 // a dropped page, block and goto.
 #include <gmock/gmock.h>
 #include <qvtest/importhook.h>
+#include <qvtest/slice.h>
 
 #include <windows.h>
 #include <malloc.h>
@@ -96,16 +97,23 @@ protected:
 TEST_F(DamageTest, TheFileCutAtEveryLength)
 {
     const std::string bytes = RichBytes();
+    // Spread over processes by CTest: each takes a run of the lengths.
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
     int whole = 0;
-    for (size_t length = 0; length < bytes.size(); ++length) {
+    for (size_t length = slice.Begin(bytes.size()); length < slice.End(bytes.size()); ++length) {
         SCOPED_TRACE(length);
         whole += LoadDamaged(bytes.substr(0, length)) ? 1 : 0;
         if (HasFailure())
             break;
     }
-    // Only cuts in the last lines leave a whole program.
-    EXPECT_GT(whole, 0);
-    EXPECT_LT(whole, 200);
+    // Only cuts in the last lines leave a whole program: all of them fall
+    // in the last slice, which counts them as the whole test would.
+    if (slice.IsLast()) {
+        EXPECT_GT(whole, 0);
+        EXPECT_LT(whole, 200);
+    } else {
+        EXPECT_EQ(whole, 0);
+    }
     EXPECT_TRUE(driver.Records().empty());
 }
 
@@ -120,11 +128,16 @@ TEST_F(DamageTest, SeededByteFlips)
     std::uniform_int_distribution<size_t> place(start, bytes.size() - 1);
     std::uniform_int_distribution<size_t> pick(0, sizeof replacements - 1);
     std::uniform_int_distribution<int> count(1, 3);
+    // Spread over processes by CTest: each draws every round's flips, and
+    // loads those of its own run of rounds.
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
     for (int round = 0; round < 2000; ++round) {
         SCOPED_TRACE(round);
         std::string damaged = bytes;
         for (int i = count(random); i > 0; --i)
             damaged[place(random)] = replacements[pick(random)];
+        if (!slice.Holds(round, 2000))
+            continue;
         LoadDamaged(damaged);
         if (HasFailure())
             break;

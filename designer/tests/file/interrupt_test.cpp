@@ -4,6 +4,7 @@
 // then always the old or the new file, the backup loads, and the next save
 // cleans up.
 #include <gmock/gmock.h>
+#include <qvtest/slice.h>
 
 #include <windows.h>
 
@@ -101,10 +102,15 @@ TEST_F(InterruptTest, AKilledSaveLeavesTheOldOrTheNewFile)
     std::mt19937 random(1215);
     std::uniform_int_distribution<long> offset(0, static_cast<long>(newBytes.size()) - 1);
     std::uniform_int_distribution<int> delay(0, 40);
+    // Spread over processes by CTest: each draws every round's moment, and
+    // kills the child in its own run of rounds.
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
     for (int round = 0; round < 56; ++round) {
         // 50 offsets while the new file grows, then moments after it is whole.
         const long at = round < 50 ? offset(random) : static_cast<long>(newBytes.size());
         const int after = round < 50 ? 0 : delay(random);
+        if (!slice.Holds(round, 56))
+            continue;
         SCOPED_TRACE(std::to_string(round) + " at " + std::to_string(at) + " +" + std::to_string(after) + "ms");
         Reset(oldBytes);
         hChild = StartChild();

@@ -1,6 +1,7 @@
 // The older binary design file and the model-only file, built here around
 // model parts of the older binary layout kept beside the tests.
 #include <gmock/gmock.h>
+#include <qvtest/slice.h>
 
 #include <cstdint>
 #include <cstring>
@@ -172,9 +173,11 @@ TEST_F(OlderFileTest, BadBinaryFilesEndWithTheirMessage)
 
 TEST_F(OlderFileTest, ABinaryFileCutAtEveryLength)
 {
+    // Spread over processes by CTest: each takes a run of each file's lengths.
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
     for (const char* version : {"V2.01", "V2.04"}) {
         const std::string whole = BinaryFile(version, 181);
-        for (size_t length = 0; length < whole.size(); ++length) {
+        for (size_t length = slice.Begin(whole.size()); length < slice.End(whole.size()); ++length) {
             SCOPED_TRACE(std::string(version) + " cut at " + std::to_string(length));
             std::string logged;
             EXPECT_EQ(LoadBytes(whole.substr(0, length), &logged), nullptr);
