@@ -232,7 +232,12 @@ void Page::RefreshBlocksOfType(int nType)
 
 void Page::SetComment(const char* pText)
 {
-    m_comment = pText != nullptr ? pText : "";
+    const char* pNew = pText != nullptr ? pText : "";
+    if (std::strcmp(m_comment, pNew) == 0)
+        return;
+    m_comment = pNew;
+    // A changed comment is saved like any other edit.
+    SetModified();
 }
 
 CString Page::ModelNameOf(const PowerBlock& block) const

@@ -170,6 +170,15 @@ void Program::RemovePage(Page* pPage)
     SetModified();
 }
 
+void Program::SetComment(const char* pText)
+{
+    const char* pNew = pText != nullptr ? pText : "";
+    if (std::strcmp(m_comment, pNew) == 0)
+        return;
+    m_comment = pNew;
+    SetModified();
+}
+
 void Program::SetFileName(const char* pPath)
 {
     delete[] m_pPath;
