@@ -232,12 +232,7 @@ void Page::RefreshBlocksOfType(int nType)
 
 void Page::SetComment(const char* pText)
 {
-    const char* pNew = pText != nullptr ? pText : "";
-    if (std::strcmp(m_comment, pNew) == 0)
-        return;
-    m_comment = pNew;
-    // A changed comment is saved like any other edit.
-    SetModified();
+    SetEditedText(m_comment, pText);
 }
 
 CString Page::ModelNameOf(const PowerBlock& block) const

@@ -172,11 +172,7 @@ void Program::RemovePage(Page* pPage)
 
 void Program::SetComment(const char* pText)
 {
-    const char* pNew = pText != nullptr ? pText : "";
-    if (std::strcmp(m_comment, pNew) == 0)
-        return;
-    m_comment = pNew;
-    SetModified();
+    SetEditedText(m_comment, pText);
 }
 
 void Program::SetFileName(const char* pPath)
