@@ -578,8 +578,14 @@ int DemoScript::Run()
 
     if (Drops() && Connect() && Move() && Note())
         SaveAndReopen();
-    if (!m_driver.Records().empty() && m_driver.Records().size() != 1)
-        std::printf("%d boxes or dialogs came up\n", static_cast<int>(m_driver.Records().size()));
+    // The name dialog is the one window the steps open.
+    if (m_driver.Records().size() != 1) {
+        std::printf("%d dialogs or boxes came up:", static_cast<int>(m_driver.Records().size()));
+        for (const qvtest::BoxRecord& record : m_driver.Records())
+            std::printf(" \"%s\"", record.caption.c_str());
+        std::printf("\n");
+        m_failed = true;
+    }
     return m_failed ? 1 : 0;
 }
 
