@@ -170,6 +170,11 @@ void Program::RemovePage(Page* pPage)
     SetModified();
 }
 
+void Program::SetComment(const char* pText)
+{
+    SetEditedText(m_comment, pText);
+}
+
 void Program::SetFileName(const char* pPath)
 {
     delete[] m_pPath;

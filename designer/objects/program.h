@@ -120,7 +120,8 @@ public:
 
     // The program's comment (the page comments are the pages').
     const CString& GetComment() const { return m_comment; }
-    void SetComment(const char* pText) { m_comment = pText != nullptr ? pText : ""; }
+    // Marks the program modified when the text changes.
+    void SetComment(const char* pText);
 
     int openWindows = 0;
     long zoom = 100;
