@@ -89,9 +89,8 @@ int ObjectChild::PasteAt(POINT, int kind)
     ReleaseOwnCapture();
     m_mode = MODE_IDLE;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    if (kind == 1)
-        SetStatus(CanvasString(IDS_CANVAS_PASTE_UNBUILT));
-    return 0;
+    // The page editor pastes; a pane without one has nothing to paste into.
+    return kind == 1 ? 1 : 0;
 }
 
 int ObjectChild::AddBlockFromPalette(PowerBlockIcon*, POINT)
