@@ -119,6 +119,52 @@ protected:
         pPage->AddTextNote(pNote);
         return pNote;
     }
+    // An End block of a SuperBlock or Verification Block page: no palette
+    // group holds its type, so it takes a definition of its own.
+    PowerBlock* AddEnd(Program& owner, Page* pPage, const char* name, int x, int y)
+    {
+        owner.Activate();
+        pPage->Activate();
+        auto* pInfo = new PowerBlockInfo();
+        pInfo->Name = ZelGetPowerBlockName(PBT_VERIFY_END);
+        pInfo->Label = pInfo->Name;
+        pInfo->BlockType = PBT_VERIFY_END;
+        int error = 0;
+        auto* pBlock = new PowerBlock(pPage, name, pInfo, nullptr, x, y, &error, 0, 0, nullptr);
+        pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
+        pBlock->RefreshInfo(true);
+        pBlock->BuildGotoBlocks();
+        pPage->AddPowerBlock(pBlock);
+        return pBlock;
+    }
+    Page* AddPage(Program& owner, const char* name, int kind)
+    {
+        owner.Activate();
+        auto* pPage = new Page(&owner, name, kind, 0);
+        owner.AddPage(pPage);
+        EXPECT_EQ(pPage->AddBeginBlocks(kind), 1);
+        return pPage;
+    }
+    // A link on the page to a SuperBlock page of the program.
+    PowerBlock* AddLink(Program& owner, Page* pPage, const char* linked, const char* name, int x, int y)
+    {
+        owner.UpdatePaletteGroups();
+        EXPECT_NE(owner.GetSuperBlockGroup(), nullptr);
+        if (owner.GetSuperBlockGroup() == nullptr)
+            return nullptr;
+        PowerBlockIcon* pIcon = owner.GetSuperBlockGroup()->FindPowerBlockIcon(linked);
+        EXPECT_NE(pIcon, nullptr) << linked;
+        if (pIcon == nullptr)
+            return nullptr;
+        owner.Activate();
+        pPage->Activate();
+        int error = 0;
+        auto* pLink = new PowerBlock(pPage, name, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
+        EXPECT_NE(pLink->GetHandle(), 0u);
+        pPage->AddPowerBlock(pLink);
+        return pLink;
+    }
     // The first output of the block's definition.
     static const char* FirstOutput(const PowerBlock& block) { return block.GetInfo()->Exits[0].Label; }
     // Copies the objects from the page, as the frame's copy command does.
@@ -241,21 +287,9 @@ TEST_F(ClipTest, TheSameContentPastesTwiceUnderTheNamesChosen)
 
 TEST_F(ClipTest, ARefusedPasteLeavesNoNewPageAndACancelledOnePastesNothing)
 {
-    source->Activate();
-    auto* sub = new Page(source.get(), "Sub", 1, 0);
-    source->AddPage(sub);
-    ASSERT_EQ(sub->AddBeginBlocks(1), 1);
-    PowerBlockIcon* pLinkIcon = nullptr;
-    source->UpdatePaletteGroups();
-    ASSERT_NE(source->GetSuperBlockGroup(), nullptr);
-    pLinkIcon = source->GetSuperBlockGroup()->FindPowerBlockIcon("Sub");
-    ASSERT_NE(pLinkIcon, nullptr);
-    source->Activate();
-    sourceMain->Activate();
-    int error = 0;
-    auto* link = new PowerBlock(sourceMain, "ToSub", pLinkIcon->GetInfo(), pLinkIcon, 100, 100, &error, 0, 0, nullptr);
-    ASSERT_NE(link->GetHandle(), 0u);
-    sourceMain->AddPowerBlock(link);
+    AddPage(*source, "Sub", 1);
+    PowerBlock* link = AddLink(*source, sourceMain, "Sub", "ToSub", 100, 100);
+    ASSERT_NE(link, nullptr);
     ASSERT_EQ(Copy(sourceMain, {link}), 0);
     ASSERT_NE(clip->FindPage("Sub"), nullptr) << "a link takes its page along";
     const int pagesBefore = program->GetPages().getItemsInContainer();
@@ -344,6 +378,134 @@ TEST_F(ClipTest, AnImportBlockIsNotPastedIntoItsOwnApplication)
     EXPECT_EQ(pasted->GetInfo()->ExitCount, imp->GetInfo()->ExitCount);
     EXPECT_TRUE(ImportsLibrary(*program, "ORDERS.12"));
     EXPECT_EQ(CountBoxes(), 1);
+}
+
+TEST_F(ClipTest, ALinkedPageArrivesUnderTheNameChosenWithItsLinesAndLinks)
+{
+    Page* sub = AddPage(*source, "Sub", 1);
+    PowerBlock* work = Add(*source, sub, 393, "Work", 200, 100);
+    PowerBlock* end = AddEnd(*source, sub, "End", 400, 100);
+    ASSERT_NE(work->Connect(end, FirstOutput(*work), false), nullptr);
+    QvTextUI* subNote = Note(sub, 200, 200, "Does the work");
+    (void)subNote;
+    sub->SetComment("The work page");
+    PowerBlock* link = AddLink(*source, sourceMain, "Sub", "ToSub", 100, 100);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(Copy(sourceMain, {link}), 0);
+    ASSERT_NE(clip->FindPage("Sub"), nullptr);
+    EXPECT_FALSE(clip->HoldsEndBlock()) << "the page's End block came with its page, not as a block";
+
+    // A page alike would be used as it is: this one is of another kind.
+    AddPage(*program, "Sub", 2);
+    choose = [](TClipInfo& item) {
+        if (std::strcmp(item.Name, "Sub") == 0)
+            std::strcpy(item.NewName, "Sub2");
+        else
+            item.DontCopy = 1;
+    };
+    ASSERT_EQ(editor->PasteAt({300, 300}, 1), 0);
+    Page* pasted = program->FindPage("Sub2");
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetKind(), 1);
+    EXPECT_STREQ(pasted->GetComment(), "The work page");
+    EXPECT_EQ(pasted->GetTextNotes().getItemsInContainer(), 1);
+    PowerBlock* pastedWork = pasted->FindPowerBlock("Work");
+    PowerBlock* pastedEnd = pasted->FindPowerBlock("End");
+    ASSERT_NE(pastedWork, nullptr);
+    ASSERT_NE(pastedEnd, nullptr);
+    EXPECT_EQ(pastedWork->GetX(), 200) << "a pasted page keeps its places";
+    ASSERT_NE(pastedWork->FindGoto(FirstOutput(*pastedWork)), nullptr);
+    EXPECT_EQ(pastedWork->FindGoto(FirstOutput(*pastedWork))->GetTarget(), pastedEnd);
+    EXPECT_EQ(ZelGetGotoConnection(pastedWork->GetHandle(), 0), pastedEnd->GetHandle());
+    EXPECT_EQ(program->FindPage("Sub")->FindPowerBlock("Work"), nullptr) << "the page of that name is left alone";
+    PowerBlock* pastedLink = page->FindPowerBlock("ToSub");
+    ASSERT_NE(pastedLink, nullptr);
+    EXPECT_STREQ(pastedLink->GetCustomName(), "Sub2");
+    EXPECT_STREQ(pastedLink->GetInfo()->Name, "Sub2");
+}
+
+// The model's answer that the block's settings name a Verification Block
+// page, for the block "Hello".
+int __cdecl NamesVerifyPage(const char* name, char* buffer, int size)
+{
+    const bool bNames = std::strcmp(name, "Hello") == 0;
+    ::lstrcpynA(buffer, bNames ? "Verify" : "", size);
+    return bNames ? 1 : 0;
+}
+
+TEST_F(ClipTest, AVerificationPageTheSettingsNameIsCopiedFirst)
+{
+    AddPage(*source, "Verify", 2);
+    PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
+    {
+        qvtest::ImportRedirect check("qvmodel.dll", "ZelCheckForSuperVerInCopy",
+                                     reinterpret_cast<void*>(&NamesVerifyPage));
+        ASSERT_EQ(Copy(sourceMain, {a}), 0);
+    }
+    Page* copied = clip->FindPage("Verify");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetKind(), 2);
+    EXPECT_NE(copied->FindPowerBlock("Success"), nullptr);
+    EXPECT_NE(ZelFindPowerBlock("Hello", 1, 1), 0u);
+    EXPECT_FALSE(clip->HoldsEndBlock());
+}
+
+TEST_F(ClipTest, PastePlacementWithTheMouse)
+{
+    frame->options |= UIOPT_SNAP_TO_GRID;
+    PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
+    ASSERT_EQ(Copy(sourceMain, {a}), 0);
+    const int before = CountBlocks(page);
+
+    editor->BeginPaste();
+    EXPECT_EQ(editor->GetMode(), MODE_PASTE);
+    RightPress({200, 200});
+    EXPECT_EQ(editor->GetMode(), MODE_IDLE) << "a right press cancels";
+    EXPECT_EQ(CountBlocks(page), before);
+
+    editor->BeginPaste();
+    const POINT click = {203, 157};
+    Press(click);
+    EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    PowerBlock* pasted = page->FindPowerBlock("Hello");
+    ASSERT_NE(pasted, nullptr);
+    const POINT snapped = editor->SnapToGrid(editor->DeviceToCanvas(click));
+    EXPECT_EQ(pasted->GetX(), editor->CanvasToModelX(snapped.x));
+    EXPECT_EQ(pasted->GetY(), editor->CanvasToModelY(snapped.y));
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(ClipTest, AnEndBlockIsRefusedOnMainAndOnVerificationPages)
+{
+    Page* verify = AddPage(*source, "Verify", 2);
+    PowerBlock* success = verify->FindPowerBlock("Success");
+    ASSERT_NE(success, nullptr);
+    ASSERT_EQ(Copy(verify, {success}), 0);
+    EXPECT_TRUE(clip->HoldsEndBlock());
+    Page* targetVerify = AddPage(*program, "Check", 2);
+    LoggingEditChild* verifyEditor = OpenWindow(targetVerify);
+    ASSERT_NE(verifyEditor, nullptr);
+    const struct {
+        const char* what;
+        EditChild* pane;
+        Page* page;
+        const char* message;
+    } rows[] = {
+        {"main", editor, page, "cannot be added to Main."},
+        {"verification", verifyEditor, targetVerify, "cannot be added to verification blocks."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = CountBlocks(row.page);
+        const size_t boxes = driver.Records().size();
+        row.pane->BeginPaste();
+        row.pane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+        EXPECT_EQ(row.pane->GetMode(), MODE_IDLE);
+        ASSERT_EQ(driver.Records().size(), boxes + 1);
+        EXPECT_NE(driver.Records().back().text.find(row.message), std::string::npos) << driver.Records().back().text;
+        EXPECT_EQ(CountBlocks(row.page), before);
+    }
+    EXPECT_EQ(TestResolver::resolved, 0) << "refused before anything was asked";
 }
 
 }  // namespace
