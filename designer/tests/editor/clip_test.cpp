@@ -424,6 +424,49 @@ TEST_F(ClipTest, ALinkedPageArrivesUnderTheNameChosenWithItsLinesAndLinks)
     EXPECT_STREQ(pastedLink->GetInfo()->Name, "Sub2");
 }
 
+TEST_F(ClipTest, ThePageCommandsCopyAndPasteAWholePage)
+{
+    Page* sub = AddPage(*source, "Sub", 1);
+    PowerBlock* work = Add(*source, sub, 393, "Work", 200, 100);
+    PowerBlock* end = AddEnd(*source, sub, "End", 400, 100);
+    ASSERT_NE(work->Connect(end, FirstOutput(*work), false), nullptr);
+    // The frame's page copy.
+    clip->Empty();
+    clip->SetClipKind(2);
+    ASSERT_EQ(clip->CopyPage(sub, sourceMain), 0);
+    clip->SetCopiedPage(clip->FindPage("Sub"));
+    ASSERT_EQ(clip->CopyGotos(sourceMain), 0);
+    ZelPageToCopy("Sub", 0);
+    Page* copied = clip->FindPage("Sub");
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->FindPowerBlock("Work"), nullptr);
+    ASSERT_EQ(copied->FindPowerBlock("Work")->GetGotos().getItemsInContainer(), 1);
+    EXPECT_TRUE(copied->FindPowerBlock("Work")->IsClipboardCopy());
+
+    // The page being copied always asks, even over a page alike.
+    AddPage(*program, "Sub", 1);
+    program->Activate();
+    page->Activate();
+    TestResolver resolver(1, [](TClipInfo& item) {
+        if (std::strcmp(item.Name, "Sub") == 0)
+            std::strcpy(item.NewName, "Sub3");
+    });
+    ASSERT_EQ(resolver.GetCount(), 1);
+    ASSERT_EQ(resolver.Resolve(), 1);
+    ZelSetupPasteSuperVerBlock(1);
+    const int result = clip->Paste(page, nullptr, 1);
+    ZelSetupPasteSuperVerBlock(0);
+    ASSERT_EQ(result, 0);
+    Page* pasted = program->FindPage("Sub3");
+    ASSERT_NE(pasted, nullptr);
+    PowerBlock* pastedWork = pasted->FindPowerBlock("Work");
+    ASSERT_NE(pastedWork, nullptr);
+    ASSERT_NE(pastedWork->FindGoto(FirstOutput(*pastedWork)), nullptr);
+    EXPECT_EQ(pastedWork->FindGoto(FirstOutput(*pastedWork))->GetTarget(), pasted->FindPowerBlock("End"));
+    EXPECT_FALSE(pastedWork->FindGoto(FirstOutput(*pastedWork))->TestFlags(GF_NO_MODEL));
+    EXPECT_EQ(CountBlocks(page), 4) << "nothing lands on the page of the command";
+}
+
 // The model's answer that the block's settings name a Verification Block
 // page, for the block "Hello".
 int __cdecl NamesVerifyPage(const char* name, char* buffer, int size)
