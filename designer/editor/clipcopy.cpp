@@ -185,7 +185,7 @@ int ClipboardProgram::CopyPowerBlocks(const List& selection, Page* pSource)
             if (const int nError = TakePageLink(*pBlock, source, pSource))
                 return nError;
 
-    QvClipServices* pClip = QvServices::Find<QvClipServices>();
+    QvClipServices& session = QvServices::Get<QvClipServices>();
     for (PowerBlock* pBlock : blocks) {
         // The End block taken along does not move the paste: what the user
         // chose keeps its place at the point clicked.
@@ -210,8 +210,8 @@ int ClipboardProgram::CopyPowerBlocks(const List& selection, Page* pSource)
             record.CopyItemsToClip();
             record.CopyPermissionsToClip();
         }
-        if (pBlock->GetType() == PBT_IMPORTED && pClip != nullptr && pBlock->GetCustomName() != nullptr)
-            pClip->CopyImportedApp(pBlock->GetCustomName());
+        if (pBlock->GetType() == PBT_IMPORTED && pBlock->GetCustomName() != nullptr)
+            session.CopyImportedApp(pBlock->GetCustomName());
     }
     return CopyGotos(pSource);
 }

@@ -128,7 +128,9 @@ void IconBoxChild::Paint(HDC hDC, bool, RECT&)
 
 LRESULT IconBoxChild::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 {
-    if (hWndCtl == nullptr || ::GetParent(hWndCtl) != HWindow)
+    // The buttons name themselves by their id alone.
+    HWND hButton = hWndCtl != nullptr ? hWndCtl : ::GetDlgItem(HWindow, static_cast<int>(id));
+    if (hButton == nullptr || ::GetParent(hButton) != HWindow || GetBitButtonData(hButton) == nullptr)
         return TWindow::EvCommand(id, hWndCtl, notifyCode);
     if (notifyCode == BBN_HOVER) {
         char text[128] = {};

@@ -3,6 +3,7 @@
 // model and the user agreed to, and the page editor's paste placement.
 #include <owl/listimp.h>
 #include <qvtest/importhook.h>
+#include <qvtest/screenshot.h>
 
 #include <cstring>
 #include <functional>
@@ -549,6 +550,25 @@ TEST_F(ClipTest, AnEndBlockIsRefusedOnMainAndOnVerificationPages)
         EXPECT_EQ(CountBlocks(row.page), before);
     }
     EXPECT_EQ(TestResolver::resolved, 0) << "refused before anything was asked";
+}
+
+TEST_F(ClipTest, APastedGroupWithItsLinesScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    PowerBlock* a = Add(*source, sourceMain, 393, "Greeting", 100, 60);
+    PowerBlock* b = Add(*source, sourceMain, 408, "Main_Menu", 330, 180);
+    PowerBlock* c = Add(*source, sourceMain, 393, "Goodbye", 100, 300);
+    ASSERT_NE(a->Connect(b, FirstOutput(*a), false), nullptr);
+    ASSERT_NE(b->Connect(c, FirstOutput(*b), false), nullptr);
+    QvTextUI* note = Note(sourceMain, 330, 60, "Pasted with its lines.");
+    ASSERT_EQ(Copy(sourceMain, {a, b, c, note}), 0);
+    ASSERT_EQ(editor->PasteAt({300, 120}, 1), 0);
+    MirrorModelGotos(page);
+    editor->Rebuild();
+    ::InvalidateRect(editor->GetHandle(), nullptr, TRUE);
+    ::UpdateWindow(editor->GetHandle());
+    EXPECT_FALSE(qvtest::SaveScreenshot("clip_pasted_group", frame->GetHandle()).empty());
 }
 
 }  // namespace
