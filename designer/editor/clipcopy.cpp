@@ -205,7 +205,7 @@ int ClipboardProgram::CopyPowerBlocks(const List& selection, Page* pSource)
             return 1;
         MirrorBlock(*pBlock, *m_pClipPage, pBlock->GetName(), true);
         if (pBlock->GetHandle() != 0) {
-            QvSoftRecPBV record(GetPowerBlockTypeID(pBlock->GetType()), pBlock, pBlock->GetHandle(),
+            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(),
                                 pBlock->GetType());
             record.CopyItemsToClip();
             record.CopyPermissionsToClip();

@@ -180,16 +180,21 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
                                         static_cast<int>(pClip->GetY() + dy), false);
         if (pBlock == nullptr)
             continue;
-        pTarget->AddPowerBlock(pBlock);
+        // One modification mark for the whole paste, below: each mark
+        // refreshes the windows' titles and the commands.
+        pTarget->GetBlocks().add(*pBlock);
         if (pCanvas != nullptr)
             pCanvas->ClickSelect(pBlock, false, 1);
         pasted.push_back(pBlock);
     }
 
+    if (!pasted.empty())
+        into.SetModified();
+
     // 6. The references the pasted blocks make.
     for (PowerBlock* pBlock : pasted) {
         if (pBlock->GetHandle() != 0) {
-            QvSoftRecPBV record(GetPowerBlockTypeID(pBlock->GetType()), pBlock, pBlock->GetHandle(),
+            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(),
                                 pBlock->GetType());
             record.AddItemRefs();
         }
@@ -262,7 +267,7 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
         PowerBlock* pBlock = PasteBlock(*pClip, *pPage, into, name.text, pClip->GetX(), pClip->GetY(), true);
         if (pBlock == nullptr)
             continue;
-        pPage->AddPowerBlock(pBlock);
+        pPage->GetBlocks().add(*pBlock);
         pasted.push_back(pBlock);
     }
     pPage->SetComment(pClipPage->GetComment());
