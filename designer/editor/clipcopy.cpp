@@ -90,9 +90,15 @@ bool ClipboardProgram::IsEmpty() const
     return m_sourceID == -1 || (m_pClipPage->GetBlocks().isEmpty() && m_pClipPage->GetTextNotes().isEmpty());
 }
 
-PowerBlockInfo* ClipboardProgram::KeepInfo(const PowerBlockInfo& info)
+PowerBlockInfo* ClipboardProgram::KeepInfo(const PowerBlock& block)
 {
-    m_infos.emplace_back(new PowerBlockInfo(info));
+    // A custom block whose definition its program no longer offers has
+    // none: its copy takes the type's bare one.
+    PowerBlockInfo bare = {};
+    bare.Name = ZelGetPowerBlockName(block.GetType());
+    bare.Label = bare.Name;
+    bare.BlockType = static_cast<int16_t>(block.GetType());
+    m_infos.emplace_back(new PowerBlockInfo(block.GetInfo() != nullptr ? *block.GetInfo() : bare));
     return m_infos.back().get();
 }
 
@@ -140,7 +146,7 @@ PowerBlock* ClipboardProgram::MirrorBlock(PowerBlock& block, Page& onto, const c
     const ZelHandleType hCopy = ZelFindPowerBlock(pModelName, 1, 1);
     if (hCopy == 0)
         return nullptr;
-    PowerBlockInfo* pInfo = KeepInfo(*block.GetInfo());
+    PowerBlockInfo* pInfo = KeepInfo(block);
     // A definition of a group of the source program goes with that program:
     // the copy keeps only an icon of the palette, which lives as long as the
     // designer.

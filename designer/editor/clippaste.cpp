@@ -3,6 +3,7 @@
 // made again in the target program, moved to the paste point.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "editor/clipprog.h"
@@ -68,13 +69,24 @@ PowerBlock* ClipboardProgram::PasteBlock(PowerBlock& clip, Page& target, Program
     // before: that block has its designer twin already.
     if (hBlock == 0 || into.FindPowerBlockByHandle(hBlock) != nullptr)
         return nullptr;
+    // Page links and custom blocks never free a definition: the program
+    // keeps theirs; any other block owns its copy.
     const bool bShared = clip.GetType() < -99;
-    PowerBlockInfo* pInfo = bShared ? into.KeepInfo(*clip.GetInfo()) : new PowerBlockInfo(*clip.GetInfo());
+    std::unique_ptr<PowerBlockInfo> pOwn;
+    PowerBlockInfo* pInfo = nullptr;
+    if (bShared) {
+        pInfo = into.KeepInfo(*clip.GetInfo());
+    } else {
+        pOwn.reset(new PowerBlockInfo(*clip.GetInfo()));
+        pInfo = pOwn.get();
+    }
     ZelGetPowerBlockInfo(hBlock, pInfo);
     auto* pBlock = new PowerBlock(&target, AfterPage(pModelName), pInfo, clip.GetIcon(), x, y, nullptr, hBlock, 0,
                                   bAllShown ? nullptr : &clip.GetGotoBlocks());
-    if (!bShared)
+    if (pOwn != nullptr) {
         pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        pOwn.release();
+    }
     pBlock->SetDescription(clip.GetDescription());
     std::memcpy(pInfo->Exits, clip.GetInfo()->Exits, sizeof pInfo->Exits);
     pBlock->shownOutputs = clip.shownOutputs;

@@ -81,8 +81,9 @@ private:
     // The model's copy of a block in the model clipboard, mirrored on the
     // page; null when the model holds none under that name.
     PowerBlock* MirrorBlock(PowerBlock& block, Page& onto, const char* pModelName, bool bTakeCustomName);
-    // A definition the clipboard owns until it is emptied.
-    PowerBlockInfo* KeepInfo(const PowerBlockInfo& info);
+    // A copy of the block's definition that the clipboard owns until it
+    // is emptied.
+    PowerBlockInfo* KeepInfo(const PowerBlock& block);
     void CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas, bool bAdd);
     void TakeCorner(long x, long y);
     // A block pasted onto the target from a clipboard block; null skipped.
