@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editfixture.h"
 #include "editor/clipprog.h"
@@ -168,6 +169,25 @@ protected:
     }
     // The first output of the block's definition.
     static const char* FirstOutput(const PowerBlock& block) { return block.GetInfo()->Exits[0].Label; }
+    struct BlockAt {
+        int type;
+        const char* name;
+        int x, y;
+    };
+    // Blocks on the source's main page, each connected to the next by its
+    // first output.
+    std::vector<PowerBlock*> Chain(std::initializer_list<BlockAt> blocks)
+    {
+        std::vector<PowerBlock*> made;
+        for (const BlockAt& at : blocks) {
+            made.push_back(Add(*source, sourceMain, at.type, at.name, at.x, at.y));
+            if (made.size() > 1) {
+                PowerBlock* pFrom = made[made.size() - 2];
+                EXPECT_NE(pFrom->Connect(made.back(), FirstOutput(*pFrom), false), nullptr);
+            }
+        }
+        return made;
+    }
     // Copies the objects from the page, as the frame's copy command does.
     int Copy(Page* pPage, std::initializer_list<UIObject*> objects)
     {
@@ -211,11 +231,9 @@ protected:
 
 TEST_F(ClipTest, BlocksAndNotesArriveMovedByThePastePointLessTheCorner)
 {
-    PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
-    PowerBlock* b = Add(*source, sourceMain, 408, "Menu1", 220, 40);
-    PowerBlock* c = Add(*source, sourceMain, 393, "Bye", 160, 140);
-    ASSERT_NE(a->Connect(b, FirstOutput(*a), false), nullptr);
-    ASSERT_NE(b->Connect(c, FirstOutput(*b), false), nullptr);
+    const std::vector<PowerBlock*> chain =
+        Chain({{393, "Hello", 100, 60}, {408, "Menu1", 220, 40}, {393, "Bye", 160, 140}});
+    PowerBlock *a = chain[0], *b = chain[1], *c = chain[2];
     QvTextUI* note = Note(sourceMain, 130, 50, "Greets the caller");
     ASSERT_EQ(Copy(sourceMain, {a, b, c, note}), 0);
     EXPECT_FALSE(clip->IsEmpty());
@@ -556,11 +574,9 @@ TEST_F(ClipTest, APastedGroupWithItsLinesScreenshot)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no display";
-    PowerBlock* a = Add(*source, sourceMain, 393, "Greeting", 100, 60);
-    PowerBlock* b = Add(*source, sourceMain, 408, "Main_Menu", 330, 180);
-    PowerBlock* c = Add(*source, sourceMain, 393, "Goodbye", 100, 300);
-    ASSERT_NE(a->Connect(b, FirstOutput(*a), false), nullptr);
-    ASSERT_NE(b->Connect(c, FirstOutput(*b), false), nullptr);
+    const std::vector<PowerBlock*> chain =
+        Chain({{393, "Greeting", 100, 60}, {408, "Main_Menu", 330, 180}, {393, "Goodbye", 100, 300}});
+    PowerBlock *a = chain[0], *b = chain[1], *c = chain[2];
     QvTextUI* note = Note(sourceMain, 330, 60, "Pasted with its lines.");
     ASSERT_EQ(Copy(sourceMain, {a, b, c, note}), 0);
     ASSERT_EQ(editor->PasteAt({300, 120}, 1), 0);
