@@ -253,7 +253,7 @@ int ClipboardProgram::CopyGotos(Page* pSource)
     return 0;
 }
 
-void ClipboardProgram::CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas, bool bAdd)
+void ClipboardProgram::CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas)
 {
     long left = 0, right = 0, top = 0, bottom = 0;
     note.GetRect(left, right, top, bottom);
@@ -262,10 +262,7 @@ void ClipboardProgram::CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy
         pFont = new FontObject(note.GetFontObject()->GetName(), *note.GetFontObject());
     auto* pCopy = new QvTextUI(&onto, left + dx, right + dx, top + dy, bottom + dy, pFont);
     pCopy->GetTextBase().SetText(note.GetTextBase().GetText());
-    if (bAdd)
-        onto.AddTextNote(pCopy);
-    else
-        onto.GetTextNotes().add(*pCopy);
+    onto.GetTextNotes().add(*pCopy);
     if (pCanvas != nullptr)
         pCanvas->ClickSelect(pCopy, false, 1);
 }
@@ -283,7 +280,7 @@ int ClipboardProgram::CopyTextNotes(const List& selection, Page* pSource, bool b
         long left = 0, right = 0, top = 0, bottom = 0;
         note.GetRect(left, right, top, bottom);
         TakeCorner(left, top);
-        CopyNoteOnto(note, *m_pClipPage, 0, 0, nullptr, false);
+        CopyNoteOnto(note, *m_pClipPage, 0, 0, nullptr);
     });
     return 0;
 }
@@ -329,7 +326,7 @@ int ClipboardProgram::CopyPage(Page* pPage, Page* pCommandPage)
             ZelGetPowerBlockInfo(pMirror->GetHandle(), pMirror->GetInfo());
     }
     ForEachIn<QvTextUI>(pPage->GetTextNotes(),
-                        [&](QvTextUI& note) { CopyNoteOnto(note, *pCopy, 0, 0, nullptr, false); });
+                        [&](QvTextUI& note) { CopyNoteOnto(note, *pCopy, 0, 0, nullptr); });
     source.Activate();
     return 0;
 }

@@ -283,8 +283,8 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
         pasted.push_back(pBlock);
     }
     pPage->SetComment(pClipPage->GetComment());
-    ForEachIn<QvTextUI>(pClipPage->GetTextNotes(),
-                        [&](QvTextUI& note) { CopyNoteOnto(note, *pPage, 0, 0, nullptr, true); });
+    ForEachIn<QvTextUI>(pClipPage->GetTextNotes(), [&](QvTextUI& note) { CopyNoteOnto(note, *pPage, 0, 0, nullptr); });
+    pPage->SetModified();
     into.Activate();
     return 0;
 }
@@ -296,6 +296,8 @@ int ClipboardProgram::PasteTextNotes(Page* pTarget, EditChild* pCanvas)
     std::vector<QvTextUI*> notes;
     ForEachIn<QvTextUI>(m_pClipPage->GetTextNotes(), [&](QvTextUI& note) { notes.insert(notes.begin(), &note); });
     for (QvTextUI* pNote : notes)
-        CopyNoteOnto(*pNote, *pTarget, dx, dy, pCanvas, true);
+        CopyNoteOnto(*pNote, *pTarget, dx, dy, pCanvas);
+    if (!notes.empty())
+        pTarget->SetModified();
     return 0;
 }

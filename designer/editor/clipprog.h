@@ -84,7 +84,8 @@ private:
     // A copy of the block's definition that the clipboard owns until it
     // is emptied.
     PowerBlockInfo* KeepInfo(const PowerBlock& block);
-    void CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas, bool bAdd);
+    // A copy of the note joins the page without marking it modified.
+    void CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas);
     void TakeCorner(long x, long y);
     // A block pasted onto the target from a clipboard block; null skipped.
     PowerBlock* PasteBlock(PowerBlock& clip, Page& target, Program& into, const char* pModelName, int x, int y,
