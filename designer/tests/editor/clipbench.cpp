@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     ClipboardProgram clip(shell);
     std::printf("%d blocks, %d gotos, %d notes; a page of %d blocks linking two pages; best of %d\n", kBlocks, gotos,
                 kNotes, big->GetBlocks().getItemsInContainer(), rounds);
-    std::vector<double> pasteOnly, copy, modelCopy, paste, modelPaste, pageCopy, modelPageCopy;
+    std::vector<double> notes, pasteOnly, copy, modelCopy, paste, modelPaste, pageCopy, modelPageCopy;
     for (int round = 0; round < rounds; ++round) {
         modelCopy.push_back(Timed([&] { ModelCopyBlocks(*source, *pMain, modelBlocks); }));
         {
@@ -215,10 +215,10 @@ int main(int argc, char** argv)
             double tPaste = 0;
             paste.push_back(Timed([&] {
                 clip.SetPastePoint(400, 400);
-                tPaste = Timed([&] {
-                    if (clip.Paste(targetMain, nullptr, 0) == 0)
-                        clip.PasteTextNotes(targetMain, nullptr);
-                });
+                int result = 0;
+                tPaste = Timed([&] { result = clip.Paste(targetMain, nullptr, 0); });
+                if (result == 0)
+                    notes.push_back(Timed([&] { clip.PasteTextNotes(targetMain, nullptr); }));
                 // What the frame does on the model's notifications.
                 ForEachIn<PowerBlock>(targetMain->GetBlocks(),
                                       [](PowerBlock& block) { block.UpdateGotos(false, false, false); });
@@ -247,7 +247,8 @@ int main(int argc, char** argv)
                 Best(copy) / Best(modelCopy));
     std::printf("paste %.4f s against %.4f s for the model alone (%.2fx)\n", Best(paste), Best(modelPaste),
                 Best(paste) / Best(modelPaste));
-    std::printf("of which the paste before the gotos are brought in line %.4f s\n", Best(pasteOnly));
+    std::printf("of which the blocks %.4f s (%.2fx), the notes %.4f s (their fonts made again)\n", Best(pasteOnly),
+                Best(pasteOnly) / Best(modelPaste), Best(notes));
     std::printf("page  %.4f s against %.4f s for the model alone (%.2fx)\n", Best(pageCopy), Best(modelPageCopy),
                 Best(pageCopy) / Best(modelPageCopy));
     clip.Empty();
