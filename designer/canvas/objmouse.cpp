@@ -195,7 +195,11 @@ void ObjectChild::EvLButtonDown(UINT keys, const POINT& p)
             POINT at = screen;
             ::ScreenToClient(pTarget->GetHandle(), &at);
             ActivateProgramWindowOf(*pTarget);
-            PasteAt(DeviceToCanvas(at), 1);
+            // The page clicked takes the paste, in its own scrolled units;
+            // this pane leaves the paste mode.
+            if (pTarget != this)
+                ResetMode();
+            pTarget->PasteAt(pTarget->DeviceToCanvas(at), 1);
         } else {
             PasteAt(c, 2);
         }

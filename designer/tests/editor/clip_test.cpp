@@ -537,6 +537,30 @@ TEST_F(ClipTest, PastePlacementWithTheMouse)
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+TEST_F(ClipTest, TheClickedPageWindowTakesThePaste)
+{
+    PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
+    ASSERT_EQ(Copy(sourceMain, {a}), 0);
+    Page* sub = AddPage(*program, "Sub", 1);
+    LoggingEditChild* subEditor = OpenWindow(sub);
+    ASSERT_NE(subEditor, nullptr);
+    ::SendMessageA(subEditor->GetHandle(), WM_HSCROLL, SB_LINEDOWN, 0);
+    ::SendMessageA(subEditor->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    editor->BeginPaste();
+    const POINT click = {300, 240};
+    Press(click);
+    EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(page->FindPowerBlock("Hello"), nullptr);
+    PowerBlock* pasted = sub->FindPowerBlock("Hello");
+    ASSERT_NE(pasted, nullptr) << "the page window on top of the point";
+    POINT at = click;
+    ::MapWindowPoints(editor->GetHandle(), subEditor->GetHandle(), &at, 1);
+    const POINT c = subEditor->DeviceToCanvas(at);
+    EXPECT_EQ(pasted->GetX(), subEditor->CanvasToModelX(c.x));
+    EXPECT_EQ(pasted->GetY(), subEditor->CanvasToModelY(c.y));
+}
+
 TEST_F(ClipTest, AnEndBlockIsRefusedOnMainAndOnVerificationPages)
 {
     Page* verify = AddPage(*source, "Verify", 2);
@@ -560,6 +584,8 @@ TEST_F(ClipTest, AnEndBlockIsRefusedOnMainAndOnVerificationPages)
         SCOPED_TRACE(row.what);
         const int before = CountBlocks(row.page);
         const size_t boxes = driver.Records().size();
+        // The click lands on the page window on top.
+        ::SetWindowPos(::GetParent(row.pane->GetHandle()), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         row.pane->BeginPaste();
         row.pane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
         EXPECT_EQ(row.pane->GetMode(), MODE_IDLE);
