@@ -537,6 +537,36 @@ TEST_F(ClipTest, PastePlacementWithTheMouse)
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+TEST_F(ClipTest, NotesAloneArriveAtThePoint)
+{
+    QvTextUI* note = Note(sourceMain, 400, 300, "Only a note");
+    ASSERT_EQ(Copy(sourceMain, {note}), 0);
+    EXPECT_FALSE(clip->IsEmpty());
+    EXPECT_EQ(clip->GetSourceID(), source->GetID());
+    const int blocks = CountBlocks(page);
+    ASSERT_EQ(editor->PasteAt({120, 80}, 1), 0);
+    EXPECT_EQ(CountBlocks(page), blocks);
+    ASSERT_EQ(page->GetTextNotes().getItemsInContainer(), 1);
+    long left = 0, right = 0, top = 0, bottom = 0;
+    static_cast<QvTextUI&>(*page->GetTextNotes().peekHead()).GetRect(left, right, top, bottom);
+    EXPECT_EQ(left, editor->CanvasToModelX(120));
+    EXPECT_EQ(top, editor->CanvasToModelY(80));
+    EXPECT_EQ(right - left, 120);
+}
+
+TEST_F(ClipTest, APageWithoutAnEndBlockCopiesItsBlocksAlone)
+{
+    Page* sub = AddPage(*source, "Sub", 1);
+    PowerBlock* work = Add(*source, sub, 393, "Work", 200, 100);
+    ASSERT_EQ(Copy(sub, {work}), 0);
+    EXPECT_NE(ZelFindPowerBlock("Work", 1, 1), 0u);
+    EXPECT_EQ(ZelFindPowerBlock("End", 1, 1), 0u);
+    EXPECT_EQ(clip->GetClipboardPage()->GetBlocks().getItemsInContainer(), 1);
+    ASSERT_EQ(PasteAt(page, 500, 500), 0);
+    ASSERT_NE(page->FindPowerBlock("Work"), nullptr);
+    EXPECT_EQ(page->FindPowerBlock("Work")->GetX(), 500);
+}
+
 TEST_F(ClipTest, TheClickedPageWindowTakesThePaste)
 {
     PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
