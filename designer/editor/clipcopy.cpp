@@ -102,6 +102,33 @@ PowerBlockInfo* ClipboardProgram::KeepInfo(const PowerBlock& block)
     return m_infos.back().get();
 }
 
+const char* ClipboardProgram::KeepClipText(const char* pText)
+{
+    m_texts.emplace_back(DupText(pText != nullptr ? pText : ""));
+    return m_texts.back().get();
+}
+
+void ClipboardProgram::AnchorLabels(PowerBlockInfo& info, const PowerBlockInfo& model, Program* pOwner)
+{
+    const int nMax = ZEL_MAX_EXITS;
+    const int nCount = info.ExitCount < nMax ? info.ExitCount : nMax;
+    for (int i = 0; i < ZEL_MAX_EXITS; ++i) {
+        const char* pLabel = info.Exits[i].Label;
+        if (i >= nCount || pLabel == nullptr) {
+            if (i >= nCount)
+                info.Exits[i].Label = nullptr;
+            continue;
+        }
+        const char* pSame = nullptr;
+        for (int j = 0; j < model.ExitCount && j < nMax && pSame == nullptr; ++j)
+            if (model.Exits[j].Label != nullptr && std::strcmp(model.Exits[j].Label, pLabel) == 0)
+                pSame = model.Exits[j].Label;
+        if (pSame == nullptr)
+            pSame = pOwner != nullptr ? pOwner->KeepText(pLabel) : KeepClipText(pLabel);
+        info.Exits[i].Label = pSame;
+    }
+}
+
 void ClipboardProgram::TakeCorner(long x, long y)
 {
     if (!m_cornerSet) {
@@ -147,6 +174,11 @@ PowerBlock* ClipboardProgram::MirrorBlock(PowerBlock& block, Page& onto, const c
     if (hCopy == 0)
         return nullptr;
     PowerBlockInfo* pInfo = KeepInfo(block);
+    // The source block may go before the copy is pasted.
+    PowerBlockInfo model = *pInfo;
+    if (ZelGetPowerBlockInfo(hCopy, &model) == nullptr)
+        model.ExitCount = 0;
+    AnchorLabels(*pInfo, model, nullptr);
     // A definition of a group of the source program goes with that program:
     // the copy keeps only an icon of the palette, which lives as long as the
     // designer.
@@ -160,7 +192,7 @@ PowerBlock* ClipboardProgram::MirrorBlock(PowerBlock& block, Page& onto, const c
     pCopy->expandedGroups = block.expandedGroups;
     if (bTakeCustomName && block.GetCustomName() != nullptr) {
         pCopy->SetCustomName(block.GetCustomName());
-        pInfo->Name = KeepText(block.GetCustomName());
+        pInfo->Name = KeepClipText(block.GetCustomName());
     }
     onto.GetBlocks().add(*pCopy);
     return pCopy;
@@ -349,6 +381,7 @@ int ClipboardProgram::Empty()
     }
     GetImportedGroups().flush();
     m_infos.clear();
+    m_texts.clear();
     m_sourceID = -1;
     m_endBlock = 0;
     m_cornerSet = false;

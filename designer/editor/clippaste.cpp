@@ -80,7 +80,9 @@ PowerBlock* ClipboardProgram::PasteBlock(PowerBlock& clip, Page& target, Program
         pOwn.reset(new PowerBlockInfo(*clip.GetInfo()));
         pInfo = pOwn.get();
     }
-    ZelGetPowerBlockInfo(hBlock, pInfo);
+    if (ZelGetPowerBlockInfo(hBlock, pInfo) == nullptr)
+        pInfo->ExitCount = 0;
+    const PowerBlockInfo model = *pInfo;
     auto* pBlock = new PowerBlock(&target, AfterPage(pModelName), pInfo, clip.GetIcon(), x, y, nullptr, hBlock, 0,
                                   bAllShown ? nullptr : &clip.GetGotoBlocks());
     if (pOwn != nullptr) {
@@ -89,6 +91,8 @@ PowerBlock* ClipboardProgram::PasteBlock(PowerBlock& clip, Page& target, Program
     }
     pBlock->SetDescription(clip.GetDescription());
     std::memcpy(pInfo->Exits, clip.GetInfo()->Exits, sizeof pInfo->Exits);
+    // The clipboard's texts go when it is emptied; the block stays.
+    AnchorLabels(*pInfo, model, &into);
     pBlock->shownOutputs = clip.shownOutputs;
     pBlock->expandedGroups = clip.expandedGroups;
     if (clip.GetType() == PBT_PAGE_LINK && clip.GetCustomName() != nullptr) {

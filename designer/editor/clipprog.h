@@ -84,6 +84,13 @@ private:
     // A copy of the block's definition that the clipboard owns until it
     // is emptied.
     PowerBlockInfo* KeepInfo(const PowerBlock& block);
+    // A copy of the text that the clipboard owns until it is emptied.
+    const char* KeepClipText(const char* pText);
+    // A copied definition's exit labels may be another block's texts: each
+    // takes the same text of the model's definition of the block, else a
+    // copy kept by the owner (the clipboard when none); entries past the
+    // count lose theirs.
+    void AnchorLabels(PowerBlockInfo& info, const PowerBlockInfo& model, Program* pOwner);
     // A copy of the note joins the page without marking it modified.
     void CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas);
     void TakeCorner(long x, long y);
@@ -104,4 +111,5 @@ private:
     int16_t m_endBlock = 0;
     long m_clipKind = 0;
     std::vector<std::unique_ptr<PowerBlockInfo>> m_infos;
+    std::vector<std::unique_ptr<char[]>> m_texts;
 };

@@ -567,6 +567,32 @@ TEST_F(ClipTest, APageWithoutAnEndBlockCopiesItsBlocksAlone)
     EXPECT_EQ(page->FindPowerBlock("Work")->GetX(), 500);
 }
 
+// A copy's definition names its exits by texts of the block it was made
+// from: a pasted block's must be its own model block's.
+TEST_F(ClipTest, APastedBlockOutlivesItsSourceAndTheClipboard)
+{
+    PowerBlock* a = Add(*source, sourceMain, 408, "Menu1", 100, 60);
+    std::vector<std::string> labels;
+    for (int i = 0; i < a->GetInfo()->ExitCount; ++i)
+        labels.push_back(a->GetInfo()->Exits[i].Label);
+    ASSERT_EQ(Copy(sourceMain, {a}), 0);
+    sourceMain = nullptr;
+    source.reset();
+    ASSERT_EQ(PasteAt(page, 300, 300), 0);
+    clip->Empty();
+    PowerBlock* pasted = page->FindPowerBlock("Menu1");
+    ASSERT_NE(pasted, nullptr);
+    program->Activate();
+    PowerBlockInfo model = *pasted->GetInfo();
+    ASSERT_NE(ZelGetPowerBlockInfo(pasted->GetHandle(), &model), nullptr);
+    ASSERT_EQ(pasted->GetInfo()->ExitCount, labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i]);
+        EXPECT_STREQ(pasted->GetInfo()->Exits[i].Label, labels[i].c_str());
+        EXPECT_EQ(pasted->GetInfo()->Exits[i].Label, model.Exits[i].Label) << "the pasted block's own text";
+    }
+}
+
 TEST_F(ClipTest, TheClickedPageWindowTakesThePaste)
 {
     PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
