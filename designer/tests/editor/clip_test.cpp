@@ -329,6 +329,22 @@ TEST_F(ClipTest, ARefusedPasteLeavesNoNewPageAndACancelledOnePastesNothing)
     EXPECT_EQ(program->FindPage("Sub"), nullptr);
 }
 
+TEST_F(ClipTest, AModelErrorEndsTheCopyAndKeepsWhatWasCopied)
+{
+    PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
+    PowerBlock* b = Add(*source, sourceMain, 408, "Menu1", 200, 60);
+    {
+        qvtest::CountedImport<decltype(ZelCopyPowerblocks)> copies("qvmodel.dll", "ZelCopyPowerblocks");
+        copies.FailCall(2, 1);
+        EXPECT_EQ(Copy(sourceMain, {a, b}), 1);
+        EXPECT_EQ(copies.Calls(), 2) << "the copy ends at the error";
+    }
+    EXPECT_EQ(clip->GetClipboardPage()->GetBlocks().getItemsInContainer(), 1);
+    EXPECT_FALSE(clip->IsEmpty());
+    ASSERT_EQ(PasteAt(page, 300, 300), 0);
+    EXPECT_EQ((page->FindPowerBlock("Hello") != nullptr) + (page->FindPowerBlock("Menu1") != nullptr), 1);
+}
+
 TEST_F(ClipTest, AStoppedItemPastePastesNoBlock)
 {
     PowerBlock* a = Add(*source, sourceMain, 393, "Hello", 100, 60);
