@@ -53,9 +53,8 @@ std::string LibraryName(const char* pName)
 bool ImportsLibrary(const Program& program, const char* pLibrary)
 {
     bool bFound = false;
-    ForEachIn<GroupIcon>(program.GetImportedGroups(), [&](GroupIcon& group) {
-        bFound = bFound || group.FindPowerBlockIcon(pLibrary) != nullptr;
-    });
+    ForEachIn<GroupIcon>(program.GetImportedGroups(),
+                         [&](GroupIcon& group) { bFound = bFound || group.FindPowerBlockIcon(pLibrary) != nullptr; });
     return bFound;
 }
 
@@ -243,8 +242,7 @@ int ClipboardProgram::CopyPowerBlocks(const List& selection, Page* pSource)
             return 1;
         MirrorBlock(*pBlock, *m_pClipPage, pBlock->GetName(), true);
         if (pBlock->GetHandle() != 0) {
-            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(),
-                                pBlock->GetType());
+            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), pBlock->GetType());
             record.CopyItemsToClip();
             record.CopyPermissionsToClip();
         }
@@ -353,12 +351,10 @@ int ClipboardProgram::CopyPage(Page* pPage, Page* pCommandPage)
         char newName[128] = {};
         ZelWhatIsNewName(modelName, newName, sizeof newName);
         if (PowerBlock* pMirror =
-                MirrorBlock(*pBlock, *pCopy, newName[0] != '\0' ? newName : static_cast<const char*>(modelName),
-                            true))
+                MirrorBlock(*pBlock, *pCopy, newName[0] != '\0' ? newName : static_cast<const char*>(modelName), true))
             ZelGetPowerBlockInfo(pMirror->GetHandle(), pMirror->GetInfo());
     }
-    ForEachIn<QvTextUI>(pPage->GetTextNotes(),
-                        [&](QvTextUI& note) { CopyNoteOnto(note, *pCopy, 0, 0, nullptr); });
+    ForEachIn<QvTextUI>(pPage->GetTextNotes(), [&](QvTextUI& note) { CopyNoteOnto(note, *pCopy, 0, 0, nullptr); });
     source.Activate();
     return 0;
 }

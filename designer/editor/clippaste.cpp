@@ -210,8 +210,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
     // 6. The references the pasted blocks make.
     for (PowerBlock* pBlock : pasted) {
         if (pBlock->GetHandle() != 0) {
-            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(),
-                                pBlock->GetType());
+            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), pBlock->GetType());
             record.AddItemRefs();
         }
         if (pBlock->GetType() == PBT_IMPORTED) {
@@ -263,8 +262,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
     return 0;
 }
 
-int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pTarget,
-                                std::vector<PowerBlock*>& pasted)
+int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pTarget, std::vector<PowerBlock*>& pasted)
 {
     (void)pTarget;
     pPage->Activate();

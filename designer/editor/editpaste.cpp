@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "canvas/canvstr.h"
+#include "controls/qvitmsrv.h"
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
 #include "editor/mdichild.h"
@@ -13,7 +14,6 @@
 #include "objects/page.h"
 #include "objects/program.h"
 #include "objects/uishell.h"
-#include "controls/qvitmsrv.h"
 #include "qvmsgbox.h"
 #include "qvservice.h"
 

@@ -3,10 +3,9 @@
 // command table, and whose hover texts go to the status line.
 #pragma once
 
-#include <windows.h>
-
 #include <owl/control.h>
 #include <owl/window.h>
+#include <windows.h>
 
 #include <memory>
 
@@ -25,7 +24,7 @@ public:
 
 // One entry of the tool bar table.
 struct ToolBarEntry {
-    WORD type;   // TBE_BUTTON or TBE_GAP
+    WORD type;  // TBE_BUTTON or TBE_GAP
     WORD command;
     WORD width;
     WORD height;

@@ -2,12 +2,10 @@
 // goto lines and 20 text notes, and copying a page of 100 blocks that links
 // two more pages, each beside the model clipboard's own calls for the same
 // content made alone. Run by hand: clipbench [rounds].
-#include <windows.h>
-
 #include <owl/window.h>
-
 #include <qvtest/appservices.h>
 #include <qvtest/shellservices.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -149,8 +147,8 @@ int main(int argc, char** argv)
     }
     std::vector<PowerBlock*> blocks;
     for (int i = 0; i < kBlocks; ++i)
-        blocks.push_back(MakeBlock(*source, *pMain, *pIcon, "B" + std::to_string(i), 100 + (i % 20) * 230,
-                                   700 + (i / 20) * 150));
+        blocks.push_back(
+            MakeBlock(*source, *pMain, *pIcon, "B" + std::to_string(i), 100 + (i % 20) * 230, 700 + (i / 20) * 150));
     int gotos = 0;
     for (int i = 0; i < kGotos; ++i) {
         PowerBlock* pFrom = blocks[i % kBlocks];
@@ -240,8 +238,7 @@ int main(int argc, char** argv)
         }));
         if (round == 0)
             std::printf("page copy: %d pages in the clipboard, %d blocks on the copy of the page\n",
-                        clip.GetPages().getItemsInContainer(),
-                        clip.FindPage("Big")->GetBlocks().getItemsInContainer());
+                        clip.GetPages().getItemsInContainer(), clip.FindPage("Big")->GetBlocks().getItemsInContainer());
     }
     std::printf("copy  %.4f s against %.4f s for the model alone (%.2fx)\n", Best(copy), Best(modelCopy),
                 Best(copy) / Best(modelCopy));
