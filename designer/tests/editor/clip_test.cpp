@@ -457,6 +457,10 @@ TEST_F(ClipTest, ALinkedPageArrivesUnderTheNameChosenWithItsLinesAndLinks)
     ASSERT_NE(pastedLink, nullptr);
     EXPECT_STREQ(pastedLink->GetCustomName(), "Sub2");
     EXPECT_STREQ(pastedLink->GetInfo()->Name, "Sub2");
+    ASSERT_NE(program->GetSuperBlockGroup(), nullptr);
+    PowerBlockIcon* pIcon = program->GetSuperBlockGroup()->FindPowerBlockIcon("Sub2");
+    EXPECT_NE(pIcon, nullptr) << "the pasted page joins the palette's groups";
+    EXPECT_EQ(pastedLink->GetIcon(), pIcon);
 }
 
 TEST_F(ClipTest, ThePageCommandsCopyAndPasteAWholePage)
