@@ -354,6 +354,7 @@ TEST_F(ClipTest, AStoppedItemPastePastesNoBlock)
     EXPECT_EQ(editor->PasteAt({300, 300}, 1), 1);
     EXPECT_EQ(page->FindPowerBlock("Hello"), nullptr);
     EXPECT_EQ(ZelFindPowerBlock("Hello", 1, 0), 0u) << "nor did the model paste it";
+    EXPECT_EQ(clipServices.pastes, 0) << "nor were imports and lists taken over";
 }
 
 TEST_F(ClipTest, EmptyingTouchesNoOpenProgram)
