@@ -195,6 +195,12 @@ const char* Program::KeepText(const char* pText)
     return m_keptTexts.back().get();
 }
 
+PowerBlockInfo* Program::KeepInfo(const PowerBlockInfo& info)
+{
+    m_keptInfos.emplace_back(new PowerBlockInfo(info));
+    return m_keptInfos.back().get();
+}
+
 void Program::RefreshBlocksOfType(int nType)
 {
     for (ListIterator it(m_pages); it;) {

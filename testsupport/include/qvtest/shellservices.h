@@ -51,6 +51,7 @@ public:
     void OpenPageWindow(Page*) override { pageCalls.push_back("open"); }
     HWND GetFrameWindow() override { return frame; }
     Program* GetActiveProgram() override { return activeProgram; }
+    Program* GetClipboardProgram() override { return clipboardProgram; }
     void SetActiveProgram(Program* pProgram) override
     {
         pageCalls.push_back("set active program");
@@ -108,6 +109,7 @@ public:
     std::vector<std::string> pageCalls;
     HDC printerDC = nullptr;  // the test's stand-in for the default printer
     Program* activeProgram = nullptr;
+    Program* clipboardProgram = nullptr;
     bool closingAll = false;
     TWindow* paletteWindow = nullptr;  // the palette window the test pretends to have
     SIZE printPageCache = {0, 0};    // the frame's cache of the printed page
