@@ -407,10 +407,19 @@ SmartRouter::~SmartRouter()
 
 int SmartRouter::RouteGoto(Goto& line, long sx, long sy, long tx, long ty, const RECT& target, Path*& path)
 {
-    path = nullptr;
     ++m_figures.searches;
     m_figures.pops = 0;
     m_figures.pumps = 0;
+    const int found = StartSearch(line, sx, sy, tx, ty, target, path);
+    m_figures.totalPops += m_figures.pops;
+    if (found == 0)
+        ++m_figures.failures;
+    return found;
+}
+
+int SmartRouter::StartSearch(Goto& line, long sx, long sy, long tx, long ty, const RECT& target, Path*& path)
+{
+    path = nullptr;
     if (m_pool == nullptr) {
         m_pool = new OBJECT_BLOCK;
         if (m_pool == nullptr) {

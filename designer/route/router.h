@@ -152,6 +152,8 @@ struct RouteFigures {
     long pops = 0;      // candidates taken from the open set by the last search
     long pumps = 0;     // pumps made by the last search
     long searches = 0;  // searches since the router was made
+    long totalPops = 0; // pops of all of them
+    long failures = 0;  // searches that found no route (Esc, limit, memory)
 };
 
 // The router of one page canvas: the search with its pool, pump and status
@@ -178,6 +180,7 @@ public:
 
 private:
     int Search(RouteContext& context, Path& initial, long limit, Path*& path);
+    int StartSearch(Goto& line, long sx, long sy, long tx, long ty, const RECT& target, Path*& path);
 
     ObjectChild& m_canvas;
     HelperShellServices& m_shell;
