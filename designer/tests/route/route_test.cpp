@@ -3,6 +3,7 @@
 // placed block crosses.
 #include <qvtest/importhook.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "canvas/updcodes.h"
@@ -75,8 +76,110 @@ TEST_F(RouteTest, TheSameSceneRoutedTwiceGivesTheSameSegments)
     editor = static_cast<LoggingEditChild*>(frame->editors.back());
     editor->Rebuild();
     EXPECT_EQ(SegmentsText(first), once);
+    // Zoomed, the lines are routed again against the same displays: the
+    // connectors' text widths may round differently, the lines still keep
+    // their invariants.
+    editor->SetZoom(55, 6);
+    editor->Rebuild();
+    for (Goto* pGoto : Gotos(first))
+        ExpectRouteInvariants(*editor, *pGoto, false);
+    editor->SetZoom(100, 11);
+    editor->Rebuild();
     OpenScene(text);
     EXPECT_EQ(SegmentsText(scene), once);
+}
+
+namespace {
+
+// Runs this test program again with one test and the variable set; its exit
+// code, or -1 when it could not be started.
+int RunChild(const char* filter, const char* variable, const std::string& value)
+{
+    char exe[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string command = std::string("\"") + exe + "\" --gtest_filter=" + filter;
+    ::SetEnvironmentVariableA(variable, value.c_str());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const BOOL started =
+        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    ::SetEnvironmentVariableA(variable, nullptr);
+    if (!started)
+        return -1;
+    ::WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+}  // namespace
+
+// The child half of the next test: writes the routed scene's segments.
+TEST_F(RouteTest, WritesTheBackwardScenesSegmentsForItsParent)
+{
+    char path[MAX_PATH] = "";
+    if (::GetEnvironmentVariableA("QV_ROUTE_SEGMENTS", path, sizeof path) == 0)
+        GTEST_SKIP() << "run by the test below";
+    OpenScene(BackwardScene(types));
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string text = SegmentsText();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(RouteTest, AnotherProcessRoutesTheSceneToTheSameSegments)
+{
+    OpenScene(BackwardScene(types));
+    const std::string here = SegmentsText();
+    char folder[MAX_PATH] = "";
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + "qv_route_segments_" + std::to_string(::GetCurrentProcessId());
+    ASSERT_EQ(RunChild("RouteTest.WritesTheBackwardScenesSegmentsForItsParent", "QV_ROUTE_SEGMENTS", path), 0);
+    EXPECT_EQ(ReadText(path), here);
+    ::DeleteFileA(path.c_str());
+}
+
+TEST_F(RouteTest, TheStepLimitIsTwiceTheDistanceWithin250And1000Pops)
+{
+    // The target point stands inside its block, so every way in costs and
+    // the search runs to its limit.
+    LoggingEditChild* pEditor = OpenScene(WallScene(types));
+    Goto* pGoto = Gotos().at(0);
+    const RECT to = pEditor->GetBlockRect(*scene->FindPowerBlock("To"));
+    const long tx = (to.left + to.right) / 2, ty = (to.top + to.bottom) / 2;
+    SmartRouter& router = pEditor->GetSmartRouter();
+    struct Row {
+        long sx;
+        long pops;
+    };
+    // 10 apart: 250; 300 apart: 600; 1,200 apart: 1,000.
+    for (const Row& row : {Row{tx - 10, 251}, Row{tx - 300, 601}, Row{tx - 1200, 1001}}) {
+        SCOPED_TRACE(row.sx);
+        Path* pPath = nullptr;
+        const int found = router.RouteGoto(*pGoto, row.sx, ty, tx, ty, to, pPath);
+        router.ReleaseMemory();
+        if (found == 1)
+            EXPECT_LE(router.GetFigures().pops, row.pops);
+        else
+            EXPECT_EQ(router.GetFigures().pops, row.pops);
+    }
 }
 
 TEST_F(RouteTest, SuccessorsLandOnTheTargetsAxisWithinOneStep)
@@ -253,7 +356,13 @@ TEST_F(RouteTest, EscBeforeOrDuringASearchGivesTheSimpleRoute)
     for (const bool during : {false, true}) {
         SCOPED_TRACE(during ? "during" : "before");
         int dots = 0;
+        int busyInside = -1;
+        bool enabledInside = true;
         frame->onStatusText = [&](const char* text) {
+            if (std::string(text) == "Routing goto lines.") {
+                busyInside = frame->GetBusyCount().Get();
+                enabledInside = ::IsWindowEnabled(frame->GetHandle()) != FALSE;
+            }
             // The first pump of the search appends the first dot.
             if (during && std::string(text) == "Routing goto lines.." && ++dots == 1)
                 ::PostMessageA(pEditor->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -269,6 +378,9 @@ TEST_F(RouteTest, EscBeforeOrDuringASearchGivesTheSimpleRoute)
         EXPECT_EQ(frame->GetBusyCount().Get(), 0);
         EXPECT_TRUE(PoolIsEmpty(router));
         if (during) {
+            // The route held the busy count with the main window disabled.
+            EXPECT_EQ(busyInside, 1);
+            EXPECT_FALSE(enabledInside);
             EXPECT_EQ(dots, 1);
             EXPECT_EQ(router.GetFigures().pumps, 2);
             EXPECT_EQ(router.GetFigures().pops, 201);
