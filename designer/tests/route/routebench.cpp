@@ -289,7 +289,7 @@ int main(int argc, char** argv)
     };
     const Scene scenes[] = {{"dense", DenseScene(types)},
                             {"chain", ChainScene(types)},
-                            {"fan-in", FanInScene(types)},
+                            {"fanin", FanInScene(types)},
                             {"backward", BackwardScene(types)}};
     std::printf("best of %d rounds (the exhaustive search once)\n", rounds);
     std::fflush(stdout);
