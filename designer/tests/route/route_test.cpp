@@ -342,14 +342,28 @@ TEST_F(RouteTest, ALineBesideALineToTheSameBlockMergesIntoIt)
 
 // ---- Esc, lack of memory ----
 
-TEST_F(RouteTest, EscBeforeOrDuringASearchGivesTheSimpleRoute)
+namespace {
+
+class FallbackTest : public RouteTest {
+protected:
+    // The wall scene with its line routed the simple way, whose segments
+    // are given back; smart routing is on again afterwards.
+    LoggingEditChild* OpenWallScene(std::string& simple)
+    {
+        frame->options &= ~UIOPT_SMART_ROUTING;
+        LoggingEditChild* pEditor = OpenScene(WallScene(types));
+        simple = SegmentsText();
+        frame->options |= UIOPT_SMART_ROUTING;
+        return pEditor;
+    }
+};
+
+}  // namespace
+
+TEST_F(FallbackTest, EscBeforeOrDuringASearchGivesTheSimpleRoute)
 {
-    // A line that must find its way round a wall of blocks: many pops.
-    const std::string text = WallScene(types);
-    frame->options &= ~UIOPT_SMART_ROUTING;
-    LoggingEditChild* pEditor = OpenScene(text);
-    const std::string simple = SegmentsText();
-    frame->options |= UIOPT_SMART_ROUTING;
+    std::string simple;
+    LoggingEditChild* pEditor = OpenWallScene(simple);
     Goto* pGoto = Gotos().at(0);
     SmartRouter& router = pEditor->GetSmartRouter();
 
@@ -394,13 +408,10 @@ TEST_F(RouteTest, EscBeforeOrDuringASearchGivesTheSimpleRoute)
     EXPECT_EQ(CountBoxes(), 0);
 }
 
-TEST_F(RouteTest, APoolBlockThatCannotBeHadGivesBothMessagesAndTheSimpleRoute)
+TEST_F(FallbackTest, APoolBlockThatCannotBeHadGivesBothMessagesAndTheSimpleRoute)
 {
-    const std::string text = WallScene(types);
-    frame->options &= ~UIOPT_SMART_ROUTING;
-    LoggingEditChild* pEditor = OpenScene(text);
-    const std::string simple = SegmentsText();
-    frame->options |= UIOPT_SMART_ROUTING;
+    std::string simple;
+    LoggingEditChild* pEditor = OpenWallScene(simple);
     Goto* pGoto = Gotos().at(0);
     SmartRouter& router = pEditor->GetSmartRouter();
     // The first search makes the pool; the second grows it.
