@@ -1,8 +1,9 @@
 // Measures the goto-line router on four pages (300 blocks with 400 lines, a
 // chain, a fan-in of 50 lines to one block, lines mostly backwards) beside
-// two references routed through the same page editor: the simple route (no
-// search, the floor) and an exhaustive search of ours on a 6-unit grid with
-// the router's cost weights (slow, the quality to aim at). Per page and
+// three references routed through the same page editor: the simple route
+// (no search, the floor), an exhaustive search of ours on a 6-unit grid
+// with the router's cost weights (slow, the quality to aim at) and a plain
+// A* of ours on that grid without the costs of other lines. Per page and
 // method: the time of a Rebuild, pops, bends, crossings between lines to
 // different targets, total length, block contacts and fallbacks. Run by
 // hand: routebench [rounds] [--scenes DIR] (DIR receives the four scene
@@ -53,9 +54,11 @@ bool Horizontal(int d)
 // both ends (Dijkstra over point and direction), each step costed as the
 // router costs it (100 a block met, 150 along a line to another block, 1
 // across one, 50 a turn, the length), but without estimate or step limit.
+// Without the line costs and with the distance as its estimate it is a
+// plain A* on the grid, which stands in for an outside orthogonal router.
 class ExhaustiveRouter : public GotoRouter {
 public:
-    explicit ExhaustiveRouter(ObjectChild& canvas) : m_canvas(canvas) {}
+    ExhaustiveRouter(ObjectChild& canvas, bool plain) : m_canvas(canvas), m_plain(plain) {}
 
     int SearchRoute(Goto& line, long sx, long sy, long tx, long ty, const RECT&, std::vector<POINT>& corners) override
     {
@@ -90,15 +93,20 @@ public:
         using Item = std::pair<long, long>;  // cost, state
         std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
         std::vector<char> done(states, 0);
+        // The plain search ranks by cost plus the distance left.
+        auto rank = [&](long c, long ix, long iy) {
+            return m_plain ? c + std::labs(xs[ix] - tx) + std::labs(ys[iy] - ty) : c;
+        };
         cost[index(six, siy, 0)] = 0;
-        open.push({0, index(six, siy, 0)});
+        open.push({rank(0, six, siy), index(six, siy, 0)});
         static constexpr int kDirections[4] = {Segment::UP, Segment::DOWN, Segment::RIGHT, Segment::LEFT};
         long goal = -1;
         while (!open.empty()) {
-            const auto [c, s] = open.top();
+            const long s = open.top().second;
             open.pop();
             if (done[s])
                 continue;
+            const long c = cost[s];
             done[s] = 1;
             ++pops;
             const long k = s % 5, cell = s / 5, ix = cell % nx, iy = cell / nx;
@@ -122,7 +130,7 @@ public:
                 if (cost[next] < 0 || c + step < cost[next]) {
                     cost[next] = c + step;
                     from[next] = s;
-                    open.push({c + step, next});
+                    open.push({rank(c + step, jx, jy), next});
                 }
             }
         }
@@ -162,7 +170,7 @@ private:
             const int cls = pDisplay->isA();
             if (cls == ID_POWERBLOCKOBJECT || cls == ID_GOTOBLOCKOBJECT || cls == ID_BRANCHOBJECT) {
                 cost += 100;
-            } else if (cls == ID_LINESEGMENTOBJECT) {
+            } else if (cls == ID_LINESEGMENTOBJECT && !m_plain) {
                 Goto* pGoto = static_cast<LineSegmentObject*>(pDisplay)->GetGoto();
                 auto* pSegment = static_cast<Segment*>(pDisplay->GetObject());
                 if (pGoto == &line || pGoto->NeedsRouting() || pGoto->GetTarget() == line.GetTarget())
@@ -174,6 +182,7 @@ private:
     }
 
     ObjectChild& m_canvas;
+    bool m_plain;
     std::vector<DisplayObject*> m_met;
 };
 
@@ -291,7 +300,7 @@ int main(int argc, char** argv)
                             {"chain", ChainScene(types)},
                             {"fanin", FanInScene(types)},
                             {"backward", BackwardScene(types)}};
-    std::printf("best of %d rounds (the exhaustive search once)\n", rounds);
+    std::printf("best of %d rounds (the grid searches once)\n", rounds);
     std::fflush(stdout);
     std::printf("%-9s %-10s %10s %8s %6s %6s %8s %8s %6s\n", "page", "method", "time ms", "pops", "bends", "cross",
                 "length", "contacts", "falls");
@@ -314,23 +323,26 @@ int main(int argc, char** argv)
         auto* pEditor = new BenchEditChild(&frame, *FindLayoutEntry(PANE_PAGE_CANVAS), pProgram.get(), page, shell);
         pEditor->Create();
         editors.push_back(pEditor);
-        ExhaustiveRouter exhaustive(*pEditor);
-        const char* methods[3] = {"simple", "router", "exhaustive"};
-        for (int m = 0; m < 3; ++m) {
+        ExhaustiveRouter exhaustive(*pEditor, false);
+        ExhaustiveRouter plain(*pEditor, true);
+        const char* methods[4] = {"simple", "router", "exhaustive", "plain A*"};
+        for (int m = 0; m < 4; ++m) {
+            ExhaustiveRouter* pReference = m == 2 ? &exhaustive : m == 3 ? &plain : nullptr;
             shell.options = m == 0 ? UIOPT_LABEL_STUB_GOTOS : UIOPT_LABEL_STUB_GOTOS | UIOPT_SMART_ROUTING;
-            pEditor->reference = m == 2 ? &exhaustive : nullptr;
+            pEditor->reference = pReference;
             std::fprintf(stderr, "%s %s\n", scene.name, methods[m]);
             SmartRouter& router = pEditor->GetSmartRouter();
             double best = 1e9;
             long pops = 0, falls = 0;
-            for (int r = 0; r < (m == 2 ? 1 : rounds); ++r) {
+            for (int r = 0; r < (pReference != nullptr ? 1 : rounds); ++r) {
                 const RouteFigures before = router.GetFigures();
-                exhaustive.pops = exhaustive.failures = 0;
+                if (pReference != nullptr)
+                    pReference->pops = pReference->failures = 0;
                 const double t0 = BenchNow();
                 pEditor->Rebuild();
                 best = std::min(best, BenchNow() - t0);
-                pops = m == 2 ? exhaustive.pops : router.GetFigures().totalPops - before.totalPops;
-                falls = m == 2 ? exhaustive.failures : router.GetFigures().failures - before.failures;
+                pops = pReference != nullptr ? pReference->pops : router.GetFigures().totalPops - before.totalPops;
+                falls = pReference != nullptr ? pReference->failures : router.GetFigures().failures - before.failures;
             }
             const Quality q = Measure(*pEditor, *page);
             std::printf("%-9s %-10s %10.1f %8ld %6ld %6ld %8ld %8ld %6ld\n", scene.name, methods[m], best * 1e3, pops,
