@@ -312,6 +312,49 @@ TEST_F(RouteTest, EachStepPaysForWhatItRunsInto)
     }
 }
 
+TEST_F(RouteTest, AGotoLabelIsAnObstacleButAcrossTheRoutedLinesOwnBlock)
+{
+    LoggingEditChild* pEditor = OpenScene(
+        SceneBlock(types.multi, "M", 100, 100) + SceneBlock(types.single, "T", 900, 400) +
+        SceneBlock(types.single, "R", 100, 700) + SceneGoto("M", types.multiOutputs[0], "T") +
+        SceneGoto("M", types.multiOutputs[1], "T") + SceneGoto("R", types.singleOutput, "T"));
+    Goto* pStub = scene->FindPowerBlock("M")->FindGoto(types.multiOutputs[0].c_str());
+    Goto* pSibling = scene->FindPowerBlock("M")->FindGoto(types.multiOutputs[1].c_str());
+    Goto* pOther = scene->FindPowerBlock("R")->FindGoto(types.singleOutput.c_str());
+    pStub->SetFlags(GF_LABELLED);
+    pStub->MarkForReroute();
+    frame->BroadcastUpdate(pStub, UPDATE_REBUILD, 0);
+    const std::vector<DisplayObject*> labels = DisplaysOf(pStub, ID_LINELABELOBJECT, pEditor);
+    ASSERT_EQ(labels.size(), 1u);
+    const RECT& r = labels[0]->GetRect();
+    const long x = pEditor->CanvasToModelX((r.left + r.right) / 2), y = pEditor->CanvasToModelY((r.top + r.bottom) / 2);
+    struct Row {
+        const char* name;
+        Goto* routed;
+        bool horizontal;
+        long obstacles;
+    };
+    const Row rows[] = {
+        {"across, from another block", pOther, true, 1},
+        {"down, from another block", pOther, false, 1},
+        {"across, from the same block", pSibling, true, 0},
+        {"down, from the same block", pSibling, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestPool pool;
+        RouteContext context;
+        context.pool = pool.pool;
+        const long px = row.horizontal ? x - 8 : x, py = row.horizontal ? y : y - 8;
+        Path start(context, pEditor, row.routed, px, py, 2000, 2000, RECT{0, 0, 0, 0});
+        Path step(start, false);
+        ASSERT_EQ(step.ComputeValue(row.horizontal ? x + 8 : x, row.horizontal ? y : y + 8,
+                                    row.horizontal ? Segment::RIGHT : Segment::DOWN),
+                  1);
+        EXPECT_EQ(step.obstacles, row.obstacles);
+    }
+}
+
 TEST_F(RouteTest, ALineBesideALineToTheSameBlockMergesIntoIt)
 {
     // Two blocks above the target, one under the other: the upper one's
