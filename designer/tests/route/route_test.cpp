@@ -33,10 +33,34 @@ std::string WallScene(const SceneTypes& types)
     return text + SceneGoto("From", types.singleOutput, "To");
 }
 
-// A pool of the router's kind, freed with the test.
-struct TestPool {
-    OBJECT_BLOCK* pool = new OBJECT_BLOCK;
-    ~TestPool() { delete pool; }
+// One step of a candidate of the routed line from (px, py) to (x, y) in
+// direction d, ranked against the page: the candidate after the step, in a
+// pool of its own.
+class OneStep {
+public:
+    OneStep(EditChild* pCanvas, Goto* pRouted, long px, long py, long x, long y, int d)
+        : m_pool(new OBJECT_BLOCK), m_start(MakeContext(), pCanvas, pRouted, px, py, 2000, 2000, RECT{0, 0, 0, 0}),
+          step(m_start, false)
+    {
+        ranked = step.ComputeValue(x, y, d);
+    }
+    ~OneStep() { delete m_pool; }
+    OneStep(const OneStep&) = delete;
+    OneStep& operator=(const OneStep&) = delete;
+
+private:
+    RouteContext& MakeContext()
+    {
+        m_context.pool = m_pool;
+        return m_context;
+    }
+    OBJECT_BLOCK* m_pool;
+    RouteContext m_context;
+    Path m_start;
+
+public:
+    Path step;
+    int ranked = 0;
 };
 
 }  // namespace
@@ -276,12 +300,9 @@ TEST_F(RouteTest, EachStepPaysForWhatItRunsInto)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestPool pool;
-        RouteContext context;
-        context.pool = pool.pool;
-        Path start(context, pEditor, row.routed, row.px, row.py, 2000, 2000, RECT{0, 0, 0, 0});
-        Path step(start, false);
-        ASSERT_EQ(step.ComputeValue(row.x, row.y, row.d), 1);
+        OneStep one(pEditor, row.routed, row.px, row.py, row.x, row.y, row.d);
+        const Path& step = one.step;
+        ASSERT_EQ(one.ranked, 1);
         EXPECT_EQ(step.obstacles, row.obstacles);
         EXPECT_EQ(step.parallels, row.parallels);
         EXPECT_EQ(step.crossings, row.crossings);
@@ -289,12 +310,9 @@ TEST_F(RouteTest, EachStepPaysForWhatItRunsInto)
     }
     {
         SCOPED_TRACE("along a line to the same block, its way");
-        TestPool pool;
-        RouteContext context;
-        context.pool = pool.pool;
-        Path start(context, pEditor, pSame, x - 20, y, 2000, 2000, RECT{0, 0, 0, 0});
-        Path step(start, false);
-        ASSERT_EQ(step.ComputeValue(x + 20, y, Segment::RIGHT), 1);
+        OneStep one(pEditor, pSame, x - 20, y, x + 20, y, Segment::RIGHT);
+        const Path& step = one.step;
+        ASSERT_EQ(one.ranked, 1);
         EXPECT_EQ(step.parallels, 0);
         EXPECT_EQ(step.head->x, pRun->To_X);
         EXPECT_EQ(step.head->y, y);
@@ -302,13 +320,9 @@ TEST_F(RouteTest, EachStepPaysForWhatItRunsInto)
     {
         SCOPED_TRACE("across a line waiting to be routed again");
         pLine->MarkForReroute();
-        TestPool pool;
-        RouteContext context;
-        context.pool = pool.pool;
-        Path start(context, pEditor, pOther, x, y - 30, 2000, 2000, RECT{0, 0, 0, 0});
-        Path step(start, false);
-        ASSERT_EQ(step.ComputeValue(x, y + 30, Segment::DOWN), 1);
-        EXPECT_EQ(step.crossings, 0);
+        OneStep one(pEditor, pOther, x, y - 30, x, y + 30, Segment::DOWN);
+        ASSERT_EQ(one.ranked, 1);
+        EXPECT_EQ(one.step.crossings, 0);
     }
 }
 
@@ -342,16 +356,10 @@ TEST_F(RouteTest, AGotoLabelIsAnObstacleButAcrossTheRoutedLinesOwnBlock)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestPool pool;
-        RouteContext context;
-        context.pool = pool.pool;
-        const long px = row.horizontal ? x - 8 : x, py = row.horizontal ? y : y - 8;
-        Path start(context, pEditor, row.routed, px, py, 2000, 2000, RECT{0, 0, 0, 0});
-        Path step(start, false);
-        ASSERT_EQ(step.ComputeValue(row.horizontal ? x + 8 : x, row.horizontal ? y : y + 8,
-                                    row.horizontal ? Segment::RIGHT : Segment::DOWN),
-                  1);
-        EXPECT_EQ(step.obstacles, row.obstacles);
+        const long dx = row.horizontal ? 8 : 0, dy = row.horizontal ? 0 : 8;
+        OneStep one(pEditor, row.routed, x - dx, y - dy, x + dx, y + dy, row.horizontal ? Segment::RIGHT : Segment::DOWN);
+        ASSERT_EQ(one.ranked, 1);
+        EXPECT_EQ(one.step.obstacles, row.obstacles);
     }
 }
 
