@@ -7,7 +7,7 @@
 // method: the time of a Rebuild, pops, bends, crossings between lines to
 // different targets, total length, block contacts and fallbacks. Run by
 // hand: routebench [rounds] [--scenes DIR] (DIR receives the four scene
-// files).
+// files; with --write DIR they are written and nothing is measured).
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -269,11 +269,14 @@ int main(int argc, char** argv)
 {
     int rounds = 3;
     const char* sceneDir = nullptr;
+    bool writeOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scenes") == 0 && i + 1 < argc)
+        if ((std::strcmp(argv[i], "--scenes") == 0 || std::strcmp(argv[i], "--write") == 0) && i + 1 < argc) {
+            writeOnly = std::strcmp(argv[i], "--write") == 0;
             sceneDir = argv[++i];
-        else
+        } else {
             rounds = std::max(1, std::atoi(argv[i]));
+        }
     }
     qvtest::ScriptedServices services;
     services.qvbmp = ::LoadLibraryA("qvbmp.dll");
@@ -287,7 +290,9 @@ int main(int argc, char** argv)
     frame.Create();
     qvtest::RecordingShellServices shell(frame.GetHandle());
     auto pProgram = std::make_unique<Program>(shell, "Untitled", 0);
-    const SceneTypes types = FindSceneTypes(shell.GetBlockPalette());
+    Page* scratch = new Page(pProgram.get(), "Scratch", 1, 0);
+    pProgram->AddPage(scratch);
+    const SceneTypes types = FindSceneTypes(shell.GetBlockPalette(), *scratch);
     if (!types.ok) {
         std::printf("the palette lacks the scenes' block types\n");
         return 1;
@@ -312,6 +317,8 @@ int main(int argc, char** argv)
                 std::fputs(scene.text.c_str(), f);
                 std::fclose(f);
             }
+            if (writeOnly)
+                continue;
         }
         Page* page = new Page(pProgram.get(), scene.name, 1, 0);
         pProgram->AddPage(page);

@@ -8,7 +8,7 @@
 void RouteTest::SetUp()
 {
     EditTest::SetUp();
-    types = FindSceneTypes(frame->GetBlockPalette());
+    types = FindSceneTypes(frame->GetBlockPalette(), *page);
     ASSERT_TRUE(types.ok);
 }
 

@@ -1,5 +1,7 @@
 // Scene files: a page dumped and loaded again gives the same page, and a
 // line the reader cannot take is named with its reason.
+#include <cstdio>
+
 #include "routefixture.h"
 
 TEST_F(RouteTest, ADumpedSceneLoadsIntoTheSamePage)
@@ -50,4 +52,24 @@ TEST_F(RouteTest, ALineTheReaderCannotTakeIsNamed)
         EXPECT_EQ(error, row.error);
     }
     EXPECT_EQ(CountBoxes(), 0);
+}
+
+TEST_F(RouteTest, TheBenchmarksSceneFilesRouteKeepingTheInvariants)
+{
+    for (const char* name : {"dense", "chain", "fanin", "backward"}) {
+        SCOPED_TRACE(name);
+        std::string text;
+        if (FILE* f = std::fopen((std::string(QV_TEST_DATA_DIR "/") + name + ".scene").c_str(), "rb")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        ASSERT_FALSE(text.empty());
+        LoggingEditChild* pEditor = OpenScene(text);
+        ASSERT_NE(pEditor, nullptr);
+        for (Goto* pGoto : Gotos())
+            ExpectRouteInvariants(*pEditor, *pGoto, std::string(name) == "chain");
+    }
 }

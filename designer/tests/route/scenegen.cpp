@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "objects/icons.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
 #include "zelapi.h"
 
 namespace {
@@ -38,20 +40,31 @@ std::string Name(const char* prefix, int i)
 
 }  // namespace
 
-SceneTypes FindSceneTypes(Icons& palette)
+SceneTypes FindSceneTypes(Icons& palette, Page& page)
 {
     SceneTypes types;
     ForEachIn<GroupIcon>(palette.GetGroups(), [&](GroupIcon& group) {
         ForEachIn<PowerBlockIcon>(group.GetIcons(), [&](PowerBlockIcon& icon) {
-            const PowerBlockInfo* pInfo = icon.GetInfo();
+            PowerBlockInfo* pInfo = icon.GetInfo();
             if (types.single == 0 && pInfo != nullptr && pInfo->ExitCount == 1 && PlainOutputs(pInfo, 1)) {
                 types.single = pInfo->BlockType;
                 types.singleOutput = pInfo->Exits[0].Label;
             }
-            if (types.multi == 0 && PlainOutputs(pInfo, 3)) {
+            if (types.multi != 0 || pInfo == nullptr || pInfo->BlockType <= 0 || pInfo->ExitCount < 3)
+                return;
+            page.Activate();
+            int error = 0;
+            PowerBlock trial(&page, "SceneTrial", pInfo, &icon, 0, 0, &error, 0, 0, nullptr);
+            std::string shown[3];
+            int n = 0;
+            for (int i = 0; i < pInfo->ExitCount && n < 3 && trial.GetHandle() != 0; ++i)
+                if (pInfo->Exits[i].Label != nullptr &&
+                    (pInfo->Exits[i].Flags & ZEL_EXIT_CLASS) == 0 && trial.IsOptionalOutputShown(pInfo->Exits[i].Label))
+                    shown[n++] = pInfo->Exits[i].Label;
+            if (n == 3) {
                 types.multi = pInfo->BlockType;
                 for (int i = 0; i < 3; ++i)
-                    types.multiOutputs[i] = pInfo->Exits[i].Label;
+                    types.multiOutputs[i] = shown[i];
             }
         });
     });

@@ -6,9 +6,11 @@
 #include <string>
 
 class Icons;
+class Page;
 
 // Two block types of the palette: one with a single plain output, one with
-// at least three, and the labels of their outputs.
+// at least three that a new block shows, and the labels of those outputs
+// (found with trial blocks on the page, which are gone again).
 struct SceneTypes {
     int single = 0;
     std::string singleOutput;
@@ -16,7 +18,7 @@ struct SceneTypes {
     std::string multiOutputs[3];
     bool ok = false;
 };
-SceneTypes FindSceneTypes(Icons& palette);
+SceneTypes FindSceneTypes(Icons& palette, Page& page);
 
 // A block line and a goto line of a scene.
 std::string SceneBlock(int type, const char* name, long x, long y);
