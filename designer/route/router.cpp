@@ -430,15 +430,15 @@ int SmartRouter::StartSearch(Goto& line, long sx, long sy, long tx, long ty, con
         m_pool->Reset();
     }
     const long limit = std::clamp(2 * (std::labs(sx - tx) + std::labs(sy - ty)), 250L, 1000L);
-    RouteContext context;
-    context.pool = m_pool;
-    Path* pInitial = new (*m_pool) Path(context, &m_canvas, &line, sx, sy, tx, ty, target);
+    m_context = RouteContext();
+    m_context.pool = m_pool;
+    Path* pInitial = new (*m_pool) Path(m_context, &m_canvas, &line, sx, sy, tx, ty, target);
     if (pInitial == nullptr) {
         TellOutOfMemory();
         return 0;
     }
     try {
-        return Search(context, *pInitial, limit, path);
+        return Search(m_context, *pInitial, limit, path);
     } catch (const std::bad_alloc&) {
         path = nullptr;
         TellOutOfMemory();

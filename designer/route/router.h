@@ -166,7 +166,8 @@ public:
     SmartRouter& operator=(const SmartRouter&) = delete;
 
     // The search; on success the candidate that reached the target, which
-    // lives in the pool until the memory is released.
+    // lives in the pool, with the search's context, until the memory is
+    // released or the next search starts.
     int RouteGoto(Goto& line, long sx, long sy, long tx, long ty, const RECT& target, Path*& path);
 
     // GotoRouter
@@ -185,5 +186,6 @@ private:
     ObjectChild& m_canvas;
     HelperShellServices& m_shell;
     OBJECT_BLOCK* m_pool = nullptr;
+    RouteContext m_context;  // what the last search's candidates read
     RouteFigures m_figures;
 };
