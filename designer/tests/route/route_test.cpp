@@ -78,6 +78,13 @@ TEST_F(RouteTest, EveryLineOfEverySceneKeepsTheInvariants)
         // of the blocks below them.
         {"fan-in", FanInScene(types), false},
         {"backward", BackwardScene(types), false},
+        // Far beyond the step limit, off the page's left and top, and onto
+        // itself: a route or the simple one, never a hang.
+        {"far", SceneBlock(types.single, "Near", 100, 100) + SceneBlock(types.single, "Far", 900000, 700000) +
+                    SceneBlock(types.single, "Off", -4000, -3000) + SceneBlock(types.multi, "Self", 400, 400) +
+                    SceneGoto("Near", types.singleOutput, "Far") + SceneGoto("Far", types.singleOutput, "Off") +
+                    SceneGoto("Off", types.singleOutput, "Near") + SceneGoto("Self", types.multiOutputs[0], "Self"),
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
