@@ -35,7 +35,7 @@ void EditUpdateCommands()
 
 EditChild::EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage,
                      UIShellServices& shell)
-    : ObjectChild(pParent, entry, shell), m_pProgram(pProgram), m_pPage(pPage)
+    : ObjectChild(pParent, entry, shell), m_pProgram(pProgram), m_pPage(pPage), m_router(*this, shell)
 {
     SetUnitsFromFont();
 }

@@ -13,6 +13,7 @@
 
 #include "canvas/objchild.h"
 #include "objects/goto.h"
+#include "route/router.h"
 
 class Goto;
 class Page;
@@ -78,6 +79,8 @@ public:
                         long& halfWidth) override;
     void GetEntryPoint(const PowerBlock& block, long& x, long& y, long& nameWidth, long& typeWidth) override;
     RECT GetBlockRect(const PowerBlock& block) override;
+    GotoRouter* GetRouter() override { return &m_router; }
+    SmartRouter& GetSmartRouter() { return m_router; }
 
     // What Rebuild set: the page extent and the printed-page cell (canvas
     // units), and the first-rebuild flag handed to the page measuring.
@@ -123,4 +126,5 @@ private:
     int m_branch = 0;      // B
     SIZE m_pageExtent = {0, 0};
     SIZE m_printCell = {0, 0};
+    SmartRouter m_router;
 };

@@ -212,11 +212,58 @@ void Goto::Route(GotoGeometry& geometry)
     if (L <= 10 || (dy < 32 && dx > 0 && dx < 96))
         L = 10;
     AddSegment(tx - L, ty, tx, ty);
-    RouteSimple(geometry, ox + p, oy, tx - L, ty);
+    const bool smart = getProgram() != nullptr && getProgram()->Shell().IsOptionSet(UIOPT_SMART_ROUTING);
+    if (!smart || RouteSmart(geometry, ox + p, oy, tx - L, ty) == 0)
+        RouteSimple(geometry, ox + p, oy, tx - L, ty);
     if (p != 0)
         AddSegment(ox, oy, ox + p, oy);
     TidyEnds();
     ClearFlags(GF_MANUAL);
+}
+
+int Goto::RouteSmart(GotoGeometry& geometry, long ax, long ay, long cx, long cy)
+{
+    GotoRouter* pRouter = geometry.GetRouter();
+    Program* pProgram = getProgram();
+    if (pRouter == nullptr || pProgram == nullptr || m_pTarget == nullptr)
+        return 0;
+    UIShellServices& shell = pProgram->Shell();
+    // The window comes back, the status line is cleared and the search's
+    // memory released on every way out.
+    struct Busy {
+        UIShellServices& shell;
+        GotoRouter& router;
+        bool status = false;
+        Busy(UIShellServices& s, GotoRouter& r) : shell(s), router(r) { SetMainWindowBusy(shell, TRUE); }
+        ~Busy()
+        {
+            router.ReleaseMemory();
+            if (status)
+                shell.SetStatusText(nullptr, false);
+            SetMainWindowBusy(shell, FALSE);
+        }
+    } busy(shell, *pRouter);
+    MessagePump pump(shell.GetFrameWindow());
+    if (pump.PumpMessages() == 0)
+        return 0;
+    char text[64] = "";
+    ::LoadStringA(::GetModuleHandleA(nullptr), IDS_OBJ_ROUTING, text, sizeof text);
+    shell.SetStatusText(text, false);
+    busy.status = true;
+    const RECT target = geometry.GetBlockRect(*m_pTarget);
+    std::vector<POINT> corners;
+    try {
+        if (pRouter->SearchRoute(*this, ax, ay, cx, cy, target, corners) == 0)
+            return 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // Target end first: each corner from the one before it toward the start.
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const POINT from = i + 1 < corners.size() ? corners[i + 1] : POINT{ax, ay};
+        AddSegment(from.x, from.y, corners[i].x, corners[i].y);
+    }
+    return 1;
 }
 
 void Goto::RouteSimple(GotoGeometry& geometry, long ax, long ay, long cx, long cy)

@@ -5,10 +5,13 @@
 
 #include <owl/array.h>
 
+#include <vector>
+
 #include "objects/inlinetext.h"
 #include "objects/uiobject.h"
 #include "zelapi.h"
 
+class Goto;
 class PowerBlock;
 
 // An array that can insert at an index; removing an element closes the gap.
@@ -53,6 +56,24 @@ enum : unsigned long {
     GF_DEFAULT = 32,   // made from a goto the model held for a new block
 };
 
+// The smart route's search, which the page canvas offers: it finds its
+// obstacles among the canvas's displays.
+class GotoRouter {
+public:
+    // Searches a route for the line from (sx, sy) to (tx, ty) round the
+    // page's blocks (target: the target block's bounding rectangle). 1 with
+    // the route's corners, collinear ones merged, from the target end back
+    // to the start (the start itself not among them); 0 on Esc, at the step
+    // limit or without memory, the user told of the last.
+    virtual int SearchRoute(Goto& line, long sx, long sy, long tx, long ty, const RECT& target,
+                            std::vector<POINT>& corners) = 0;
+    // Releases the search's memory.
+    virtual void ReleaseMemory() = 0;
+
+protected:
+    ~GotoRouter() = default;
+};
+
 // What a route needs of the page canvas, in model units.
 class GotoGeometry {
 public:
@@ -65,6 +86,8 @@ public:
     virtual void GetEntryPoint(const PowerBlock& block, long& x, long& y, long& nameWidth, long& typeWidth) = 0;
     // The bounding rectangle of the block's drawing.
     virtual RECT GetBlockRect(const PowerBlock& block) = 0;
+    // The smart route's search; none routes every line the simple way.
+    virtual GotoRouter* GetRouter() { return nullptr; }
 };
 
 class Goto : public ProgramObject {
@@ -92,6 +115,9 @@ public:
 
     void Route(GotoGeometry& geometry);
     void RouteSimple(GotoGeometry& geometry, long ax, long ay, long cx, long cy);
+    // 1 routed round the blocks, 0 not (no router, Esc, the step limit, no
+    // memory): the caller then routes the simple way.
+    int RouteSmart(GotoGeometry& geometry, long ax, long ay, long cx, long cy);
     int AdaptManualRoute(long ox, long oy, long tx, long ty, long h);
     void TidyEnds();
     void AddSegment(long fromX, long fromY, long toX, long toY, int index = -1);

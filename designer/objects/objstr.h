@@ -31,3 +31,6 @@
 #define IDS_FILE_NAME_TOO_LONG 59
 #define IDS_OBJ_NOMOVE_ENDS 5102
 #define IDS_OBJ_NOJOIN 5103
+// The router's texts, one string-table block (5360-5375) of their own.
+#define IDS_OBJ_ROUTING 5360
+#define IDS_ROUTE_NOMEM 5361

@@ -45,6 +45,13 @@ void EditTestFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
         pEditor->UpdateObject(pObject, nCode, nFlags);
 }
 
+void EditTestFrame::SetStatusText(const char* lpszText, bool bError)
+{
+    RecordingShellServices::SetStatusText(lpszText, bError);
+    if (onStatusText)
+        onStatusText(lpszText != nullptr ? lpszText : "");
+}
+
 // ---- LoggingEditChild ----
 
 void LoggingEditChild::GetOutputPoint(const PowerBlock& block, const char* pOutputName, long& x, long& y,

@@ -11,6 +11,7 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/shellservices.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
 
     // Recorded, then handed to every page editor, as the frame's broadcast.
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
+    // Recorded, then handed to the test's hook when it has one.
+    void SetStatusText(const char* lpszText, bool bError) override;
     HWND GetFrameWindow() override { return HWindow; }
     QvMainFrame* GetMainFrame() override { return &mainFrame; }
     void UpdateCommands() override { ++commandUpdates; }
@@ -45,6 +48,7 @@ public:
     QvMainFrame mainFrame;
     QvTabPaletteMgr paletteManager{&mainFrame};
     std::vector<EditChild*> editors;
+    std::function<void(const char*)> onStatusText;
     int commandUpdates = 0;
     int menus = 0;
 };
