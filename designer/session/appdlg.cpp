@@ -117,9 +117,11 @@ int QvWinApp::RunApplicationDialog(WORD wDlgDefId, WORD wHelpId, bool bProposeId
         QvObArray& rDialogApps = pDialogRec->Array(SR_APPLICATIONS);
         if (rDialogApps.GetSize() == 0)
             continue;
-        auto* pChoice = static_cast<QvUserApp*>(rDialogApps.GetAt(0));
-        const CString choiceName = pChoice->GetText(UA_NAME);
-        const long nChoiceId = pChoice->GetInt(UA_ID);
+        // The chooser may have made the choice as a plain record.
+        auto* pChoice = static_cast<QvSoftRec*>(rDialogApps.GetAt(0));
+        const CString choiceName = QvFieldValue(UA_NAME, pChoice).AsText();
+        const long nChoiceId = QvFieldValue(UA_ID, pChoice).AsInt32();
+        const long nChoiceVolume = QvFieldValue(UA_VOLUME, pChoice).AsInt32();
 
         QvObArray chosen;
         if (nChoiceId == -1) {
@@ -133,10 +135,10 @@ int QvWinApp::RunApplicationDialog(WORD wDlgDefId, WORD wHelpId, bool bProposeId
                 const CString name = pApp->GetText(UA_NAME);
                 long nId = -1, nVolume = -1;
                 for (int j = 0; j < rFull.GetSize(); ++j) {
-                    auto* pServerApp = static_cast<QvUserApp*>(rFull.GetAt(j));
-                    if (lstrcmpiA(pServerApp->GetText(UA_NAME), name) == 0) {
-                        nId = pServerApp->GetInt(UA_ID);
-                        nVolume = pServerApp->GetInt(UA_VOLUME);
+                    auto* pServerApp = static_cast<QvSoftRec*>(rFull.GetAt(j));
+                    if (lstrcmpiA(QvFieldValue(UA_NAME, pServerApp).AsText(), name) == 0) {
+                        nId = QvFieldValue(UA_ID, pServerApp).AsInt32();
+                        nVolume = QvFieldValue(UA_VOLUME, pServerApp).AsInt32();
                         break;
                     }
                 }
@@ -145,7 +147,7 @@ int QvWinApp::RunApplicationDialog(WORD wDlgDefId, WORD wHelpId, bool bProposeId
                 pApp->VerifyAndApply();
             }
         } else {
-            chosen.Add(NewChoice(choiceName, nChoiceId, pChoice->GetInt(UA_VOLUME)));
+            chosen.Add(NewChoice(choiceName, nChoiceId, nChoiceVolume));
         }
         if (chosen.GetSize() == 0)
             continue;

@@ -63,6 +63,15 @@ void DeleteAll(QvObArray& rArray)
 
 }  // namespace
 
+int CommitRecordList(QvRecArray& rList)
+{
+    if (!rList.HasChanges())
+        return 0;
+    // A layer over the list takes the list's changes into its records.
+    QvRecArray commit(&rList);
+    return commit.Commit();
+}
+
 int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert)
 {
     QvArgList message(nId, lpszInsert != nullptr ? lpszInsert : "");
@@ -166,7 +175,7 @@ void* QvServerRec::GetFieldData(WORD wFieldId)
 void QvServerRec::ApplyField(WORD wFieldId)
 {
     if (wFieldId == SR_APPLICATIONS) {
-        QvFieldValue(wFieldId, this).AsRecArray().Commit();
+        CommitRecordList(QvFieldValue(wFieldId, this).AsRecArray());
         return;
     }
     Array(wFieldId);

@@ -62,6 +62,10 @@ private:
     bool m_bVolumes = false;
 };
 
+// The pending adds, edits and removals of a record list into the records
+// themselves, each through its own commit; the number refused.
+int CommitRecordList(class QvRecArray& rList);
+
 // The session's message box through the module's fault handler: the text of
 // the id with %1.. inserts, a severity and a button set; the answer.
 int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert = nullptr);

@@ -3,6 +3,8 @@
 // command states ask of the active page window.
 #include "session/userapp.h"
 
+#include "session/svrrec.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -329,7 +331,7 @@ void QvUserApp::ApplyField(WORD wFieldId)
     case UA_FAX_ITEMS:
     case UA_IMPORTS:
     case UA_RESPERM_LISTS:
-        QvFieldValue(wFieldId, this).AsRecArray().Commit();
+        CommitRecordList(QvFieldValue(wFieldId, this).AsRecArray());
         return;
     case UA_NAME:
         QvSoftRecDataLink::ApplyField(wFieldId);
