@@ -74,13 +74,14 @@ void QvWinApp::Register()
 {
     m_unbuilt.Register();
     SetFaultHandler(this);
-    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices>(this);
+    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
+                       QvCanvasMenuServices>(this);
 }
 
 void QvWinApp::Unregister()
 {
-    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices>(
-        static_cast<QvWinApp*>(nullptr));
+    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
+                       QvCanvasMenuServices>(static_cast<QvWinApp*>(nullptr));
     m_unbuilt.Unregister();
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);
