@@ -112,7 +112,7 @@ std::string ContextId()
 
 std::string LaunchLine(const char* server)
 {
-    return std::string("Flowsmith Designer :  : Srv : 0 : ") + server + " : 0 : 0 : 0 : 7001 : 0 : 1 : 1 : token : 2 : " +
+    return std::string("Flowsmith Designer :  : Srv : 0 : ") + server + " : 0 : 0 : 0 : 7001 : 0 : 1 : 1 : token-secret : 2 : " +
            ContextId() + " : 636 : 0 : 10000001";
 }
 

@@ -18,9 +18,16 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 3;
     const std::string out = argv[1];
-    std::string line;
-    for (int i = 2; i < argc; ++i)
-        line += (i > 2 ? " " : "") + std::string(argv[i]);
+    // The launch line as given, blanks and all: what follows the quoted
+    // program name, the quoted output file and one blank.
+    std::string line = GetCommandLineA();
+    for (int quoted = 0; quoted < 2; ++quoted) {
+        const size_t open = line.find('"');
+        const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        line = close == std::string::npos ? std::string() : line.substr(close + 1);
+    }
+    if (!line.empty() && line[0] == ' ')
+        line.erase(0, 1);
     qvtest::ScriptedModuleServices module;
     module.Register();
     qvtest::RecordingShellServices shell;
