@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 #include <qvtest/shellservices.h>
 
 #include <deque>
@@ -183,6 +184,33 @@ TEST_F(DialogServerTest, LocksShowsTheLockingUsers)
     EXPECT_EQ(session->RunApplicationDialog(14515, 11135, false, false, false, nullptr, nullptr), 1);
     EXPECT_EQ(items, 12);
     EXPECT_EQ(lockedBy, "7002");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogServerTest, NewAndOpenDialogsScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    std::string newShot, openShot;
+    actions = {[&](HWND h) {
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        newShot = qvtest::SaveScreenshot("session_new_dialog", h);
+        return IDCANCEL;
+    }};
+    QvUserApp chosen(nullptr, "");
+    EXPECT_EQ(session->RunApplicationDialog(14511, 11112, true, true, true, &chosen, nullptr), 0);
+    actions = {[&](HWND h) {
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        openShot = qvtest::SaveScreenshot("session_open_dialog", h);
+        return IDCANCEL;
+    }};
+    QvServerRec result(2300);
+    EXPECT_EQ(session->RunApplicationDialog(14512, 11120, false, false, true, nullptr, &result), 0);
+    EXPECT_FALSE(newShot.empty());
+    EXPECT_FALSE(openShot.empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "objects/pblock.h"
 #include "qvservice.h"
 #include <qvtest/importhook.h>
+#include <qvtest/screenshot.h>
 #include "records/qvfield.h"
 #include "session/qvmenu.h"
 #include "session/qvwinapp.h"
@@ -292,6 +293,73 @@ TEST_F(SessionWindowTest, HideShowOutputsEntries)
         EXPECT_EQ(GetMenuState(h, CM_OUTPUTS_SHOW_ALL, MF_BYCOMMAND) & MF_GRAYED, 0u);
         EXPECT_EQ(GetMenuState(h, CM_OUTPUTS_HIDE_ALL, MF_BYCOMMAND) & MF_GRAYED, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool g_menuShown = false;
+bool g_menuPainted = false;
+
+// Shoots the open menu from a timer of the menu's loop, then closes it.
+void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    // The first tick paints the menu; the menu's loop then hands what it
+    // drew to the display, and the second tick shoots.
+    if (!g_menuPainted) {
+        g_menuPainted = true;
+        for (HWND hMenu = FindWindowA("#32768", nullptr); hMenu != nullptr;
+             hMenu = FindWindowExA(nullptr, hMenu, "#32768", nullptr))
+            RedrawWindow(hMenu, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        SetTimer(nullptr, 0, 300, &ShootMenu);
+        return;
+    }
+    g_menuShown = FindWindowA("#32768", nullptr) != nullptr && IsWindowVisible(FindWindowA("#32768", nullptr));
+    // The popup menus' windows, painted before the shot.
+    for (HWND hMenu = FindWindowA("#32768", nullptr); hMenu != nullptr;
+         hMenu = FindWindowExA(nullptr, hMenu, "#32768", nullptr))
+        RedrawWindow(hMenu, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // The display read back leaves out the menu's own window here: its
+    // picture is copied onto the desktop at its place for the shot.
+    for (HWND hMenu = FindWindowA("#32768", nullptr); hMenu != nullptr;
+         hMenu = FindWindowExA(nullptr, hMenu, "#32768", nullptr)) {
+        if (!IsWindowVisible(hMenu))
+            continue;
+        RECT r;
+        GetWindowRect(hMenu, &r);
+        HDC hScreen = GetDC(nullptr);
+        HDC hMem = CreateCompatibleDC(hScreen);
+        HBITMAP hBmp = CreateCompatibleBitmap(hScreen, r.right - r.left, r.bottom - r.top);
+        HGDIOBJ hOld = SelectObject(hMem, hBmp);
+        PrintWindow(hMenu, hMem, 0);
+        BitBlt(hScreen, r.left, r.top, r.right - r.left, r.bottom - r.top, hMem, 0, 0, SRCCOPY);
+        SelectObject(hMem, hOld);
+        DeleteObject(hBmp);
+        DeleteDC(hMem);
+        ReleaseDC(nullptr, hScreen);
+    }
+    qvtest::SaveScreenshot("session_block_menu");
+    EndMenu();
+}
+
+TEST_F(SessionWindowTest, BlockMenuScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    OpenApplication();
+    PowerBlock* pBlock = Blocks()[0];
+    ::ShowWindow(window->GetHandle(), SW_MAXIMIZE);
+    editor->Rebuild();
+    editor->GetSelection().add(*pBlock);
+    RedrawWindow(frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT r;
+    GetWindowRect(editor->GetHandle(), &r);
+    SetForegroundWindow(frame->GetHandle());
+    SetTimer(nullptr, 0, 700, &ShootMenu);
+    session->ShowBlockMenu(pBlock, POINT{r.left + 120, r.top + 80});
+    EXPECT_TRUE(g_menuShown);
 }
 
 }  // namespace
