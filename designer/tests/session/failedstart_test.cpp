@@ -34,4 +34,22 @@ TEST(FailedStart, OfflineStartGoesOn)
     EXPECT_EQ(run.boxes, "");
 }
 
+// An unknown list source is a programming error: the check stops the
+// process (abort's exit code 3) without a box.
+TEST(ListSources, CodeWithoutAListStopsTheProgram)
+{
+    struct Row {
+        const char* code;
+        DWORD exitCode;
+    } rows[] = {{"2304", 3u}, {"2300", 3u}, {"2311", 0u}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        SetEnvironmentVariableA("QV_SESSIONHOST_LIST", row.code);
+        const HostRun run = RunHost("");
+        SetEnvironmentVariableA("QV_SESSIONHOST_LIST", nullptr);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.boxes, "");
+    }
+}
+
 }  // namespace

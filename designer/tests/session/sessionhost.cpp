@@ -2,15 +2,18 @@
 // process: sessionhost.exe OUTFILE LAUNCHLINE. Each box it shows is
 // answered with its default button and written to OUTFILE as
 // "caption|text" before the answer, since a failed start ends the process
-// right after its box.
+// right after its box. With QV_SESSIONHOST_LIST=CODE it then asks for that
+// list source.
 #include <qvtest/dialogdriver.h>
 #include <qvtest/moduleservices.h>
 #include <qvtest/shellservices.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "records/qvfield.h"
 #include "session/qvwinapp.h"
 
 int main(int argc, char** argv)
@@ -42,6 +45,12 @@ int main(int argc, char** argv)
         return 0;
     });
     session.StartSession(line.c_str());
+    // QV_SESSIONHOST_LIST=CODE asks the session for that list source.
+    char code[16] = {};
+    if (GetEnvironmentVariableA("QV_SESSIONHOST_LIST", code, sizeof code) > 0) {
+        QvFieldValue value;
+        session.GetListData(static_cast<WORD>(std::atoi(code)), value);
+    }
     session.EndSession();
     session.Unregister();
     module.Unregister();
