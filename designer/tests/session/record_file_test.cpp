@@ -119,15 +119,18 @@ TEST_F(RecordFileTest, ActiveApplicationIsFoundByTheExactBaseName)
 
 TEST_F(RecordFileTest, RenameMovesTheProgramsPathAndMarksItModified)
 {
+    // The program folder of the test's own.
+    const std::string folder = TempPath("");
+    ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                              static_cast<DWORD>(folder.size() + 1)),
+              ERROR_SUCCESS);
     std::unique_ptr<Program> program(NewProgram("C:\\apps\\Before.ed"));
     QvUserApp app(frame, "Before");
     app.SetProgram(program.get());
     const int titles = frame->titleUpdates;
     QvFieldValue(UA_NAME, &app).AssignText("After");
     ASSERT_EQ(app.VerifyAndApply(), 1);
-    char dir[MAX_PATH] = {};
-    ASSERT_TRUE(GetProgDir(dir));
-    EXPECT_EQ(std::string(program->GetFileName()), std::string(dir) + "After.ed");
+    EXPECT_EQ(std::string(program->GetFileName()), folder + "After.ed");
     EXPECT_TRUE(program->IsModified());
     EXPECT_GT(frame->titleUpdates, titles);
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 #include "serverenv.h"
@@ -70,3 +72,16 @@ TEST(SessionBench, OpenDialogListAgainstTheLinkAlone)
 }
 
 }  // namespace
+
+// Measures only when QV_BENCH=1: the server of 2,000 applications is
+// started only then.
+int main(int argc, char** argv)
+{
+    const char* bench = std::getenv("QV_BENCH");
+    if (bench == nullptr || std::string(bench) != "1") {
+        std::printf("designer_session_bench: set QV_BENCH=1 to measure\n");
+        return 0;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
