@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/importhook.h>
 #include <qvtest/screenshot.h>
 #include <qvtest/shellservices.h>
 
@@ -115,6 +116,31 @@ TEST_F(DialogServerTest, NewChecksTheTypedIdAndNameAndProposesAnUnusedId)
     EXPECT_EQ(rounds, 5);
     EXPECT_STREQ(chosen.GetText(UA_NAME), "Fresh");
     EXPECT_EQ(chosen.GetInt(UA_ID), 49999);
+}
+
+int __cdecl UnusedIdFails(int32_t* pId)
+{
+    *pId = -1;
+    return 0;
+}
+
+// The service's -1 proposes nothing; the typed ID is checked as usual.
+TEST_F(DialogServerTest, NewWithoutAnUnusedIdProposesNothing)
+{
+    qvtest::ImportRedirect unused("qvlink.dll", "QvGetUnusedID", reinterpret_cast<void*>(&UnusedIdFails));
+    std::string proposed = "?";
+    actions = {
+        [&](HWND h) {
+            proposed = Text(h, kIdEdit);
+            return Type(h, "Fresh", "");
+        },
+        [](HWND h) { return Type(h, "Fresh", "2000"); },
+    };
+    QvUserApp chosen(nullptr, "");
+    EXPECT_EQ(session->RunApplicationDialog(14511, 11112, true, true, true, &chosen, nullptr), 1);
+    EXPECT_EQ(proposed, "");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The application ID must be in the range 1000-49999 (inclusive)."}));
+    EXPECT_EQ(chosen.GetInt(UA_ID), 2000);
 }
 
 TEST_F(DialogServerTest, NewAcceptsTheLowestId)

@@ -27,6 +27,31 @@ TEST(FailedStart, OverLongFieldShows8144AndEndsWithCode2)
     EXPECT_EQ(run.boxes, "Flowsmith|The designer's command line is not valid.\n");
 }
 
+// Every code but 0 fails the start: 74, which the link never answers,
+// would name an unsupported version.
+TEST(FailedStart, EveryResultCodeOfTheStartAsTable)
+{
+    struct Row {
+        const char* code;
+        DWORD exitCode;
+        const char* boxes;
+    } rows[] = {
+        {"73", 2u, "Flowsmith|Server not available.Please check connection.\n"},
+        {"35", 2u, "Flowsmith|Server not available.Please check connection.\n"},
+        {"60", 2u, "Flowsmith|Server not available.Please check connection.\n"},
+        {"74", 2u, "Flowsmith|Unsupported server version.\n"},
+        {"0", 0u, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        SetEnvironmentVariableA("QV_SESSIONHOST_INIT", row.code);
+        const HostRun run = RunHost("");
+        SetEnvironmentVariableA("QV_SESSIONHOST_INIT", nullptr);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.boxes, row.boxes);
+    }
+}
+
 TEST(FailedStart, OfflineStartGoesOn)
 {
     const HostRun run = RunHost("");

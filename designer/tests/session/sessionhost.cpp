@@ -3,18 +3,32 @@
 // answered with its default button and written to OUTFILE as
 // "caption|text" before the answer, since a failed start ends the process
 // right after its box. With QV_SESSIONHOST_LIST=CODE it then asks for that
-// list source.
+// list source; with QV_SESSIONHOST_INIT=CODE the link's start answers CODE.
 #include <qvtest/dialogdriver.h>
+#include <qvtest/importhook.h>
 #include <qvtest/moduleservices.h>
 #include <qvtest/shellservices.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "records/qvfield.h"
 #include "session/qvwinapp.h"
+
+namespace {
+
+int g_initAnswer = 0;
+
+int __cdecl AnswerInit(int, int, int, const char*, const char*, int, const char*, int, int, const char*, const char*,
+                       int, int)
+{
+    return g_initAnswer;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,6 +58,15 @@ int main(int argc, char** argv)
         }
         return 0;
     });
+    // QV_SESSIONHOST_INIT=CODE answers the session start with that code in
+    // place of the link.
+    std::unique_ptr<qvtest::ImportRedirect> init;
+    char answer[16] = {};
+    if (GetEnvironmentVariableA("QV_SESSIONHOST_INIT", answer, sizeof answer) > 0) {
+        g_initAnswer = std::atoi(answer);
+        init = std::make_unique<qvtest::ImportRedirect>("qvlink.dll", "QvInitFlowsmith",
+                                                        reinterpret_cast<void*>(&AnswerInit));
+    }
     session.StartSession(line.c_str());
     // QV_SESSIONHOST_LIST=CODE asks the session for that list source.
     char code[16] = {};

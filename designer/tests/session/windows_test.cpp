@@ -362,4 +362,38 @@ TEST_F(SessionWindowTest, BlockMenuScreenshot)
     EXPECT_TRUE(g_menuShown);
 }
 
+// The states of the open popup's items, read from a timer of the menu's
+// loop, which then closes it.
+std::vector<UINT> g_popupStates;
+
+void CALLBACK ReadMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (HWND hPopup = FindWindowA("#32768", nullptr)) {
+        auto hMenu = reinterpret_cast<HMENU>(SendMessageA(hPopup, MN_GETHMENU, 0, 0));
+        for (WORD command : {4138, 4139, 4141, 4150, 4202})
+            g_popupStates.push_back(GetMenuState(hMenu, command, MF_BYCOMMAND));
+    }
+    EndMenu();
+}
+
+// The right click selects the block without a refresh: the menu refreshes
+// the states first, so the block's commands are not grayed.
+TEST_F(SessionWindowTest, BlockMenuShowsTheStatesOfTheRightClicksSelection)
+{
+    OpenApplication();
+    PowerBlock* pBlock = Blocks()[0];
+    session->UpdateCommands();
+    editor->GetSelection().add(*pBlock);
+    g_popupStates.clear();
+    SetForegroundWindow(frame->GetHandle());
+    SetTimer(nullptr, 0, 200, &ReadMenu);
+    RECT r;
+    GetWindowRect(editor->GetHandle(), &r);
+    session->ShowBlockMenu(pBlock, POINT{r.left + 120, r.top + 80});
+    ASSERT_EQ(g_popupStates.size(), 5u);
+    for (UINT state : g_popupStates)
+        EXPECT_EQ(state & MF_GRAYED, 0u);
+}
+
 }  // namespace
