@@ -75,13 +75,13 @@ void QvWinApp::Register()
     m_unbuilt.Register();
     SetFaultHandler(this);
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices>(this);
+                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices>(this);
 }
 
 void QvWinApp::Unregister()
 {
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices>(static_cast<QvWinApp*>(nullptr));
+                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices>(static_cast<QvWinApp*>(nullptr));
     m_unbuilt.Unregister();
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);
@@ -299,6 +299,16 @@ BOOL QvWinApp::GetListData(WORD wListCode, QvFieldValue& rValue)
     }
     QV_CHECK(!"a list source code");
     return FALSE;
+}
+
+int QvWinApp::FindResPermList(long lListId)
+{
+    return GetServerRec(-1)->FindResPermList(lListId);
+}
+
+int QvWinApp::FindLanguage(long lLanguageId)
+{
+    return GetServerRec(-1)->FindLanguage(lLanguageId);
 }
 
 void QvWinApp::RefreshListData(WORD wListCode)

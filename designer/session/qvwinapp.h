@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "canvas/objchild.h"
+#include "blockrecord/qvpbvsrv.h"
+#include "controls/qvitmsrv.h"
 #include "controls/qvlstsrv.h"
 #include "definitions/qvvalsrv.h"
 #include "file/designfile.h"
@@ -20,14 +22,14 @@
 #include "qvobject.h"
 #include "records/qvrecsrv.h"
 #include "session/launch.h"
+#include "session/svrrec.h"
+#include "session/userapp.h"
 #include "unbuilt/qvunbuilt.h"
 
 class QvMainFrame;
 class QvMainMenu;
-class QvServerRec;
 class QvSoftRec;
 class QvToolBar;
-class QvUserApp;
 class UIShellServices;
 
 // The list sources of the soft framework.
@@ -59,7 +61,9 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvDialogServices,
                  public QvDesignFileServices,
                  public QvCanvasMenuServices,
-                 public QvCommandConditionServices {
+                 public QvCommandConditionServices,
+                 public QvItemServices,
+                 public QvBlockRecordServices {
 public:
     QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
     ~QvWinApp() override;
@@ -85,7 +89,8 @@ public:
     HINSTANCE GetInstance() const { return m_hInstance; }
 
     // ---- open applications ----
-    QvUserApp* GetActiveUserApp();
+    // The application of the frame's active page window; none tells nothing.
+    QvUserApp* GetActiveUserApp() override;
     QvUserApp* FindUserAppByName(const char* lpszName);
     QvUserApp* FindUserAppById(long nId);
     // Takes ownership.
@@ -94,8 +99,8 @@ public:
     int GetUserAppCount() const { return m_pUserAppArray->GetSize(); }
 
     // ---- server record and lists ----
-    QvServerRec* GetServerRec(int nFilter);
-    void ReleaseServerRec();
+    QvServerRec* GetServerRec(int nFilter) override;
+    void ReleaseServerRec() override;
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override;
     void RefreshListData(WORD wListCode) override;
     void PumpListData(WORD wListCode, void* pPayload) override;
@@ -126,11 +131,65 @@ public:
     void ShowPageMenu(POINT screen) override;
 
     // ---- clip ----
-    bool IsBlockClipEmpty() const { return !m_clip[0]; }
-    bool IsVoiceClipEmpty() const { return !m_clip[1]; }
-    bool IsFaxClipEmpty() const { return !m_clip[2]; }
     void SetBlockClip();
     void ClearClipFlags();
+
+    // ---- the item and block-record services: the session's own answers
+    // here; the items, their references and the clip application are not
+    // built yet and answer as the framework's stand-in does ----
+    QvSoftRec* CreateVoiceItemRecord() override { return m_unbuilt.CreateVoiceItemRecord(); }
+    QvSoftRec* CreateFaxItemRecord() override { return m_unbuilt.CreateFaxItemRecord(); }
+    int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
+    }
+    int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
+    }
+    int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
+    }
+    int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
+    }
+    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
+    {
+        return m_unbuilt.CopyVoiceItem(pItem, bFirst, bResetInUse);
+    }
+    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
+    {
+        return m_unbuilt.CopyFaxItem(pItem, bFirst, bResetInUse);
+    }
+    int PasteVoiceItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteVoiceItems(pResolver); }
+    int PasteFaxItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteFaxItems(pResolver); }
+    bool IsBlockClipEmpty() override { return !m_clip[0]; }
+    bool IsVoiceClipEmpty() override { return !m_clip[1]; }
+    bool IsFaxClipEmpty() override { return !m_clip[2]; }
+    // With no clip application there is nothing clipped to skip.
+    bool IsClipFromActiveApp() override { return false; }
+    QvConflictResolver* MakeConflictResolver() override { return m_unbuilt.MakeConflictResolver(); }
+    void AddVoiceItemRef(int nId) override { m_unbuilt.AddVoiceItemRef(nId); }
+    void ReleaseVoiceItemRef(int nId) override { m_unbuilt.ReleaseVoiceItemRef(nId); }
+    void AddFaxItemRef(int nId) override { m_unbuilt.AddFaxItemRef(nId); }
+    void ReleaseFaxItemRef(int nId) override { m_unbuilt.ReleaseFaxItemRef(nId); }
+    void AddResPermList(long lListId) override { m_unbuilt.AddResPermList(lListId); }
+    void RemoveResPermList(long lListId) override { m_unbuilt.RemoveResPermList(lListId); }
+    void UpdateResPermUsed() override { m_unbuilt.UpdateResPermUsed(); }
+    int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
+    {
+        return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
+    }
+    int CopyFaxItemById(int nId, int nFirst, int nResetInUse) override
+    {
+        return m_unbuilt.CopyFaxItemById(nId, nFirst, nResetInUse);
+    }
+    int CopyResPermListById(long lListId, int nFlag) override { return m_unbuilt.CopyResPermListById(lListId, nFlag); }
+    int FindResPermList(long lListId) override;
+    int FindLanguage(long lLanguageId) override;
+    void VerifyLanguageBlocks() override { m_unbuilt.VerifyLanguageBlocks(); }
 
     // ---- records, help and view ----
     int GetMinPasswordLength() override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "objects/program.h"
+#include "qvservice.h"
 #include "records/qvfield.h"
 #include "serverenv.h"
 #include "session/qvwinapp.h"
@@ -93,6 +94,22 @@ TEST_F(SessionServerTest, ServerListsOfTheFixtures)
     EXPECT_EQ(pRec->FindResPermList(4), 1);
     EXPECT_EQ(pRec->FindResPermList(5), -1);
     EXPECT_TRUE(driver.Records().empty());
+}
+
+TEST_F(SessionServerTest, TheFrameworksServicesAnswerFromTheSession)
+{
+    QvBlockRecordServices& blocks = QvServices::Get<QvBlockRecordServices>();
+    EXPECT_EQ(blocks.GetServerRec(2), session->GetServerRec(-1));
+    EXPECT_EQ(blocks.FindLanguage(7), 2);
+    EXPECT_EQ(blocks.FindResPermList(6), 0);
+    QvItemServices& items = QvServices::Get<QvItemServices>();
+    EXPECT_EQ(items.GetActiveUserApp(), nullptr);
+    EXPECT_TRUE(items.IsBlockClipEmpty());
+    session->SetBlockClip();
+    EXPECT_FALSE(items.IsBlockClipEmpty());
+    EXPECT_TRUE(items.IsVoiceClipEmpty());
+    EXPECT_FALSE(items.IsClipFromActiveApp());
+    EXPECT_TRUE(driver.Records().empty()) << "no active application tells nothing";
 }
 
 TEST_F(SessionServerTest, ApplicationListsByFilter)
