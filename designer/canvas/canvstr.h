@@ -5,7 +5,6 @@
 // the object tree's and stand in objects.rc (objects/objstr.h).
 #define IDS_CANVAS_PASTE_END_MAIN 5320
 #define IDS_CANVAS_PASTE_END_VERIFY 5321
-#define IDS_CANVAS_PASTE_UNBUILT 5322
 #define IDS_HINT_CONNECT_TO_BLOCK 5330
 #define IDS_HINT_BLOCK_DRAG 5331
 #define IDS_HINT_BLOCK_SELECTED 5332

@@ -89,9 +89,8 @@ int ObjectChild::PasteAt(POINT, int kind)
     ReleaseOwnCapture();
     m_mode = MODE_IDLE;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    if (kind == 1)
-        SetStatus(CanvasString(IDS_CANVAS_PASTE_UNBUILT));
-    return 0;
+    // The page editor pastes; a pane without one has nothing to paste into.
+    return kind == 1 ? 1 : 0;
 }
 
 int ObjectChild::AddBlockFromPalette(PowerBlockIcon*, POINT)
@@ -196,7 +195,11 @@ void ObjectChild::EvLButtonDown(UINT keys, const POINT& p)
             POINT at = screen;
             ::ScreenToClient(pTarget->GetHandle(), &at);
             ActivateProgramWindowOf(*pTarget);
-            PasteAt(DeviceToCanvas(at), 1);
+            // The page clicked takes the paste, in its own scrolled units;
+            // this pane leaves the paste mode.
+            if (pTarget != this)
+                ResetMode();
+            pTarget->PasteAt(pTarget->DeviceToCanvas(at), 1);
         } else {
             PasteAt(c, 2);
         }

@@ -51,6 +51,9 @@ public:
     void TakeNoteEditRects() override;
     int AddBlockFromPalette(PowerBlockIcon* pIcon, POINT canvas) override;
     int MoveObjects(DragContext& context, POINT canvas) override;
+    // Kind 1 pastes the designer's clipboard at the point: 0 pasted, 1
+    // cancelled, else the model's error.
+    int PasteAt(POINT canvas, int kind) override;
 
     Page* GetPage() const { return m_pPage; }
     Program* GetProgram() const { return m_pProgram; }

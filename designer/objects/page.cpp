@@ -232,7 +232,7 @@ void Page::RefreshBlocksOfType(int nType)
 
 void Page::SetComment(const char* pText)
 {
-    m_comment = pText != nullptr ? pText : "";
+    SetEditedText(m_comment, pText);
 }
 
 CString Page::ModelNameOf(const PowerBlock& block) const

@@ -37,6 +37,7 @@ public:
     PowerBlock* FindPowerBlockByHandle(ZelHandleType hBlock) const;
     void ForEachPowerBlock(void (*pFunc)(PowerBlock*, void*), void* pData);
     void RefreshBlocksOfType(int nType);
+    // Marks the program modified when the text changes.
     void SetComment(const char* pText);
 
     const char* GetName() const { return m_name.Get(); }

@@ -109,6 +109,8 @@ public:
     void SetCustomName(const char* pText);
     // Reports the finished state to the model through a block record.
     int UpdateFinished();
+    // The property record of the block's type, its definition kept loaded.
+    WORD RecordID() const;
 
     // Goto lines
     Goto* Connect(PowerBlock* pTarget, const char* pOutputName, bool bFromModel);
@@ -159,8 +161,6 @@ private:
     // The model's type and its definition: the palette's, or a private one
     // the model fills for a type no palette holds.
     void TakeModelDefinition(DesignFileState& state, int nModelType);
-    // The property record of the block's type, its definition kept loaded.
-    WORD RecordID() const;
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
     void FreePrivateInfo();
     // Takes out and frees every connector: those in the block's connector

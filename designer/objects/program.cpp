@@ -170,6 +170,11 @@ void Program::RemovePage(Page* pPage)
     SetModified();
 }
 
+void Program::SetComment(const char* pText)
+{
+    SetEditedText(m_comment, pText);
+}
+
 void Program::SetFileName(const char* pPath)
 {
     delete[] m_pPath;
@@ -188,6 +193,12 @@ const char* Program::KeepText(const char* pText)
 {
     m_keptTexts.emplace_back(DupText(pText != nullptr ? pText : ""));
     return m_keptTexts.back().get();
+}
+
+PowerBlockInfo* Program::KeepInfo(const PowerBlockInfo& info)
+{
+    m_keptInfos.emplace_back(new PowerBlockInfo(info));
+    return m_keptInfos.back().get();
 }
 
 void Program::RefreshBlocksOfType(int nType)

@@ -103,6 +103,9 @@ public:
 
     // A copy of the text that lasts as long as the program.
     const char* KeepText(const char* pText);
+    // A copy of the definition that lasts as long as the program: pasted
+    // page links and custom blocks, whose blocks never free a definition.
+    PowerBlockInfo* KeepInfo(const PowerBlockInfo& info);
 
     // The next id of the program's counter.
     long NextID() { return ++m_idCounter; }
@@ -120,7 +123,8 @@ public:
 
     // The program's comment (the page comments are the pages').
     const CString& GetComment() const { return m_comment; }
-    void SetComment(const char* pText) { m_comment = pText != nullptr ? pText : ""; }
+    // Marks the program modified when the text changes.
+    void SetComment(const char* pText);
 
     int openWindows = 0;
     long zoom = 100;
@@ -164,4 +168,5 @@ private:
     std::vector<QvDefRef<QvSoftRecDef>> m_recordDefs;
     // The new names given to the definitions of renamed pages' links.
     std::vector<std::unique_ptr<char[]>> m_keptTexts;
+    std::vector<std::unique_ptr<PowerBlockInfo>> m_keptInfos;
 };

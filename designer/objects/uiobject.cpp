@@ -1,6 +1,8 @@
 // The roots of the designer's object tree.
 #include "objects/uiobject.h"
 
+#include <cstring>
+
 #include "objects/program.h"
 
 UIObject::UIObject()
@@ -66,6 +68,15 @@ void ProgramObject::SetModified()
 {
     if (Program* pProgram = getProgram())
         pProgram->SetModified();
+}
+
+void ProgramObject::SetEditedText(CString& text, const char* pText)
+{
+    const char* pNew = pText != nullptr ? pText : "";
+    if (std::strcmp(text, pNew) == 0)
+        return;
+    text = pNew;
+    SetModified();
 }
 
 int ProgramObject::writeRecord(DesignFileState&)

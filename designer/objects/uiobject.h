@@ -8,6 +8,8 @@
 
 #include <iosfwd>
 
+class CString;
+
 // The class codes (isA); the older binary design file tags its records with
 // the same numbers.
 enum {
@@ -64,6 +66,9 @@ public:
     ProgramObject* GetOwner() const { return m_pOwner; }
     void SetOwner(ProgramObject* pOwner) { m_pOwner = pOwner; }
     void SetModified();
+    // Stores a text the user edits (a comment); a change marks the program
+    // modified, so that it is not lost without the save question.
+    void SetEditedText(CString& text, const char* pText);
 
     // The object's record of the design file: writeRecord writes one line
     // (1 go on, 0 stop the save); readRecord reads one line into an empty

@@ -58,6 +58,9 @@ public:
     virtual TWindow* GetPaletteWindow() = 0;
     // Shows or hides the palette window, then lays the frame out again.
     virtual void CmPalette() = 0;
+    // The designer's clipboard program, which the frame makes and keeps;
+    // null while there is none.
+    virtual Program* GetClipboardProgram() = 0;
 
     // ---- the application object ----
     // Whether any of the option bits is set (0x1 "Smart Routing", 0x10

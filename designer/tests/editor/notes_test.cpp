@@ -253,3 +253,38 @@ TEST_F(EditTest, TheCommentDialogCopiesBackOnDoneOnly)
     EXPECT_EQ(caption, "Program Comment");
     EXPECT_STREQ(program->GetComment(), "changed");
 }
+
+// An edited comment must not be lost without the save question: a changed
+// text marks the program modified; Cancel or the same text leaves it alone.
+TEST_F(EditTest, AChangedCommentMarksTheProgramModified)
+{
+    struct Row {
+        const char* name;
+        bool programComment;
+        int button;
+        const char* typed;
+        bool modified;
+    } rows[] = {
+        {"page, changed", false, IDOK, "new text", true},
+        {"page, the same text", false, IDOK, "old", false},
+        {"page, cancelled", false, IDCANCEL, "new text", false},
+        {"program, changed", true, IDOK, "new text", true},
+        {"program, the same text", true, IDOK, "old", false},
+        {"program, cancelled", true, IDCANCEL, "new text", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        page->SetComment("old");
+        program->SetComment("old");
+        program->ClearModified();
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+            ::SetDlgItemTextA(hDlg, 101, row.typed);
+            return row.button;
+        });
+        if (row.programComment)
+            editor->EditProgramComment();
+        else
+            editor->EditSuperBlockComment();
+        EXPECT_EQ(program->IsModified(), row.modified);
+    }
+}

@@ -52,6 +52,7 @@ public:
     HWND GetFrameWindow() override { return frame; }
     TWindow* GetActivePageWindow() override { return activePageWindow; }
     Program* GetActiveProgram() override { return activeProgram; }
+    Program* GetClipboardProgram() override { return clipboardProgram; }
     void SetActiveProgram(Program* pProgram) override
     {
         pageCalls.push_back("set active program");
@@ -118,6 +119,7 @@ public:
     std::vector<std::string> pageCalls;
     HDC printerDC = nullptr;  // the test's stand-in for the default printer
     Program* activeProgram = nullptr;
+    Program* clipboardProgram = nullptr;
     bool closingAll = false;
     TWindow* paletteWindow = nullptr;  // the palette window the test pretends to have
     SIZE printPageCache = {0, 0};    // the frame's cache of the printed page

@@ -1,0 +1,105 @@
+// The page editor's paste placement: the clicked point, snapped, becomes the
+// paste point of the designer's clipboard once the name conflicts are
+// settled and the session has taken the clipped items over.
+#include <owl/listimp.h>
+
+#include <memory>
+
+#include "canvas/canvstr.h"
+#include "controls/qvitmsrv.h"
+#include "editor/clipprog.h"
+#include "editor/editchild.h"
+#include "editor/mdichild.h"
+#include "editor/mdipalette.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "objects/uishell.h"
+#include "qvmsgbox.h"
+#include "qvservice.h"
+
+namespace {
+
+// The refusal of an End block the page cannot hold, or 0 when it can.
+UINT EndBlockRefusal(const ClipboardProgram& clip, const Page& page)
+{
+    if (!clip.HoldsEndBlock())
+        return 0;
+    if (page.GetKind() == 0)
+        return IDS_CANVAS_PASTE_END_MAIN;
+    if (page.GetKind() == 2)
+        return IDS_CANVAS_PASTE_END_VERIFY;
+    return 0;
+}
+
+void ArrowCursor()
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+}  // namespace
+
+int EditChild::PasteAt(POINT canvas, int kind)
+{
+    if (kind != 1 || m_pPage == nullptr || m_pProgram == nullptr)
+        return ObjectChild::PasteAt(canvas, kind);
+    ResetMode();
+    auto* pClip = dynamic_cast<ClipboardProgram*>(Shell().GetClipboardProgram());
+    if (pClip == nullptr || pClip->IsEmpty()) {
+        ArrowCursor();
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (const UINT nRefusal = EndBlockRefusal(*pClip, *m_pPage)) {
+        ArrowCursor();
+        UIMessageBoxRes(nRefusal, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (IsSnapOn())
+        canvas = SnapToGrid(canvas);
+    const long x = CanvasToModelX(canvas.x);
+    const long y = CanvasToModelY(canvas.y);
+
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    m_pProgram->Activate();
+    m_pPage->Activate();
+    QvItemServices& items = QvServices::Get<QvItemServices>();
+    // The count also clears the choices of an earlier paste, so it comes
+    // before the resolver that asks the user.
+    TIListImp<TClipInfo> conflicts;
+    const int nConflicts = ZelGetAllNameConflicts(&conflicts);
+    std::unique_ptr<QvConflictResolver> pResolver(items.MakeConflictResolver());
+    if (pResolver == nullptr || (nConflicts > 0 && pResolver->Resolve() != 1)) {
+        ArrowCursor();
+        return 1;
+    }
+    // An item paste stopped by the server leaves the blocks out: they would
+    // name items the application lacks.
+    if (items.PasteVoiceItems(pResolver.get()) == 1 || items.PasteFaxItems(pResolver.get()) == 1) {
+        ArrowCursor();
+        return 1;
+    }
+    QvClipServices& session = QvServices::Get<QvClipServices>();
+    session.PasteImportedApps();
+    session.PasteResPermLists();
+
+    pClip->SetPastePoint(x, y);
+    ClearSelection();
+    m_pProgram->Activate();
+    const int nResult = pClip->Paste(m_pPage, this, 0);
+    if (nResult == 0)
+        pClip->PasteTextNotes(m_pPage, this);
+    ArrowCursor();
+
+    if (auto* pWindow = dynamic_cast<UIMDIChild*>(GetParentO()))
+        pWindow->RebuildPanes();
+    else
+        Rebuild();
+    // Pasted pages and imports join the palette's groups.
+    auto* pPalette = dynamic_cast<PaletteMDI*>(Shell().GetPaletteWindow());
+    if (pPalette != nullptr)
+        pPalette->SetProgram(nullptr);
+    m_pProgram->UpdatePaletteGroups();
+    if (pPalette != nullptr)
+        pPalette->SetProgram(m_pProgram);
+    return nResult;
+}
