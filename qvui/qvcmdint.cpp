@@ -61,6 +61,40 @@ void QvCommandHandler::SetChecked(WORD id, int flag)
         pCommand->m_bChecked = flag ? 1 : 0;
 }
 
+void QvCommandHandler::Update(QvCommandConditionServices& rSession)
+{
+    QV_CHECK(m_pCommandMap!=nullptr);
+    QvCommandConditions c;
+    rSession.GetCommandConditions(c);
+    // Without an application nothing of it counts.
+    if (!c.bActive)
+        c = QvCommandConditions{false, 0, 0, false, false, false, false, false, c.bPalette, c.bFullScreen};
+    const bool A = c.bActive;
+    const int K = c.nKind;
+    const int N = c.nCount;
+    const bool blockOrNote = K == 1 || K == 2;
+    const struct {
+        WORD id;
+        bool enabled;
+    } rules[] = {
+        {4132, A}, {4131, A}, {101, A}, {4232, A}, {4136, A}, {4135, A}, {51, A}, {4178, A}, {4145, A},
+        {4146, A}, {4162, true}, {4233, true}, {4142, A}, {4143, A}, {4165, A}, {4144, A}, {4130, A},
+        {4228, A && c.bImports}, {4203, A && c.bComplete && !c.bExported}, {4229, A && c.bExported},
+        {4138, blockOrNote}, {4139, blockOrNote}, {4141, blockOrNote || K == 3},
+        {4140, A && (c.bBlockClip || c.bEditingNote)}, {4150, K == 1 && N == 1}, {4221, A},
+        {4202, K == 1 && N == 1}, {4154, K == 3}, {4174, K == 3}, {4222, K == 2}, {4237, A}, {4238, A},
+        {4239, A}, {4240, A}, {4241, A}, {4242, A}, {4243, A}, {4244, A}, {4245, A}, {4246, A},
+        {4249, K == 2 && N == 1},
+    };
+    static_assert(sizeof(rules) / sizeof(rules[0]) == 41, "every command of the table has its rule");
+    for (const auto& rule : rules) {
+        SetEnabled(rule.id, rule.enabled ? 1 : 0);
+        SetChecked(rule.id, 0);
+    }
+    SetChecked(4162, c.bPalette ? 1 : 0);
+    SetChecked(4233, c.bFullScreen ? 1 : 0);
+}
+
 int QvCmdInterface::IsEnabled(WORD id)
 {
     return m_pCmdHandler ? m_pCmdHandler->IsEnabled(id) : 0;

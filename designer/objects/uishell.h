@@ -41,6 +41,8 @@ public:
     // 2027, and the window disabled while goto lines are routed.
 
     // ---- the main frame's program windows ----
+    // The frame's active page window (an EditMDI), or null.
+    virtual TWindow* GetActivePageWindow() = 0;
     // The frame's active program, or null; a change binds the palette
     // window to the new one.
     virtual Program* GetActiveProgram() = 0;
@@ -64,6 +66,14 @@ public:
     // Whether any of the option bits is set (0x1 "Smart Routing", 0x10
     // "Label Stub Gotos", 0x20 "Snap to Grid", 0x400 "Auto Name", ...).
     virtual bool IsOptionSet(unsigned nBits) = 0;
+    // The options "Log Level" (1-3, default 3) and "Log Interval" (default
+    // 0) that the server link's log starts with, and "Diag Level" (None 1,
+    // Low 2, Medium 4, High 8; default 4) of the program diagnostics.
+    virtual int GetLogLevel() = 0;
+    virtual int GetLogInterval() = 0;
+    virtual int GetDiagLevel() = 0;
+    // Runs the frame's About dialog modally over the main window.
+    virtual void RunAboutDialog() = 0;
     // The placement grid unit, in model units.
     virtual int GetGridUnit() = 0;
     // A value of the options file's section "Default Positions", read once

@@ -26,7 +26,8 @@ class QvItemServices {
 public:
     virtual ~QvItemServices() = default;
     // The record of the application in the active page window (definition
-    // 22004); null when none is active (the user has been told).
+    // 22004); null when none is active. It tells nothing: a service that
+    // needs an application shows its own message.
     virtual QvSoftRec* GetActiveUserApp() = 0;
     // A new item record (22801, 22802) with the lowest ID the active
     // application's items do not use; owned by the caller, null when none

@@ -8,6 +8,29 @@
 
 #include "qvobject.h"
 
+// What the recomputation asks of the session: the active application's
+// conditions (all false, kind 0, without one) and the frame's two switches.
+struct QvCommandConditions {
+    bool bActive = false;      // A: an application is active
+    int nKind = 0;             // K: 1 block, 2 text note, 3 goto line selected last, 0 none
+    int nCount = 0;            // N: selected objects in the active page window
+    bool bComplete = false;    // C
+    bool bExported = false;    // X
+    bool bImports = false;     // I: at least one imported application
+    bool bBlockClip = false;   // B: blocks on the designer's clipboard
+    bool bEditingNote = false; // T: a text note is edited in place
+    bool bPalette = false;     // the block palette window exists
+    bool bFullScreen = false;  // the frame is in full-screen mode
+};
+
+class QvCommandConditionServices {
+public:
+    virtual void GetCommandConditions(QvCommandConditions& rConditions) = 0;
+
+protected:
+    ~QvCommandConditionServices() = default;
+};
+
 class QvCommandObj : public QvObject {
 public:
     BYTE m_bEnabled = 0;
@@ -26,6 +49,9 @@ public:
     // Nothing happens for a command that is not in the table.
     void SetEnabled(WORD id, int flag);
     void SetChecked(WORD id, int flag);
+
+    // Recomputes the whole table from the session's conditions.
+    void Update(QvCommandConditionServices& rSession);
 
     // The commands of the table, in its order.
     static const WORD s_commandIds[];

@@ -54,6 +54,17 @@ void EditorFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
     }
 }
 
+TWindow* EditorFrame::GetActivePageWindow()
+{
+    if (GetClientWindow() == nullptr || GetClientWindow()->GetHandle() == nullptr)
+        return nullptr;
+    HWND hActive = reinterpret_cast<HWND>(::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIGETACTIVE, 0, 0));
+    for (EditMDI* pWindow : windows)
+        if (pWindow->GetHandle() == hActive)
+            return pWindow;
+    return nullptr;
+}
+
 void EditorFrame::SetActiveProgram(Program* pProgram)
 {
     const bool changed = pProgram != activeProgram;

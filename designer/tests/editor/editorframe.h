@@ -34,6 +34,8 @@ public:
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
     HWND GetFrameWindow() override { return HWindow; }
     void SetActiveProgram(Program* pProgram) override;
+    // The page window the MDI client has active.
+    TWindow* GetActivePageWindow() override;
     void PageWindowClosed(TWindow* pWindow) override;
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override { return palette; }

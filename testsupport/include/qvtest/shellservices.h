@@ -50,6 +50,7 @@ public:
     void ActivatePageWindow(TWindow*) override { pageCalls.push_back("activate"); }
     void OpenPageWindow(Page*) override { pageCalls.push_back("open"); }
     HWND GetFrameWindow() override { return frame; }
+    TWindow* GetActivePageWindow() override { return activePageWindow; }
     Program* GetActiveProgram() override { return activeProgram; }
     Program* GetClipboardProgram() override { return clipboardProgram; }
     void SetActiveProgram(Program* pProgram) override
@@ -64,6 +65,10 @@ public:
     void CmPalette() override { pageCalls.push_back("palette"); }
     BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
+    int GetLogLevel() override { return logLevel; }
+    int GetLogInterval() override { return logInterval; }
+    int GetDiagLevel() override { return diagLevel; }
+    void RunAboutDialog() override { ++aboutRuns; }
     int GetGridUnit() override { return gridUnit; }
     int GetDefaultPosition(const char* lpszKey, int nDefault) override
     {
@@ -99,6 +104,11 @@ public:
     HWND frame;
     unsigned options = 0x1 | 0x10;  // the defaults: "Smart Routing", "Label Stub Gotos"
     int gridUnit = 34;
+    int logLevel = 3;
+    int logInterval = 0;
+    int diagLevel = 4;
+    int aboutRuns = 0;
+    TWindow* activePageWindow = nullptr;  // the page window the test pretends is active
     std::map<std::string, int> positions;  // "Default Positions" keys the test sets
     std::vector<Update> updates;
     std::vector<std::string> statusTexts;

@@ -1,0 +1,242 @@
+// QvWinApp: the designer's one session object. It owns the open
+// applications, the cached server record and the command states with the
+// main menu; it is the module's fault handler, answers the soft framework's
+// list sources, dialogs and records, starts the session with the server
+// from the launch line and ends it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "canvas/objchild.h"
+#include "blockrecord/qvpbvsrv.h"
+#include "controls/qvitmsrv.h"
+#include "controls/qvlstsrv.h"
+#include "definitions/qvvalsrv.h"
+#include "file/designfile.h"
+#include "notifier/qvdlgsrv.h"
+#include "qvcmdint.h"
+#include "qvflthnd.h"
+#include "qvfrmsrv.h"
+#include "qvobject.h"
+#include "records/qvrecsrv.h"
+#include "session/launch.h"
+#include "session/svrrec.h"
+#include "session/userapp.h"
+#include "unbuilt/qvunbuilt.h"
+
+class QvMainFrame;
+class QvMainMenu;
+class QvSoftRec;
+class QvToolBar;
+class UIShellServices;
+
+// The list sources of the soft framework.
+enum {
+    LS_FUNCTIONS = 2301,
+    LS_VOICE_ITEMS = 2302,
+    LS_FAX_ITEMS = 2303,
+    LS_APPS_NEW = 2305,
+    LS_APPS_OPEN = 2306,
+    LS_APPS_SAVEAS = 2307,
+    LS_APPS_DELETE = 2308,
+    LS_APPS_IMPORT = 2309,
+    LS_APPS_LOCKS = 2310,
+    LS_PROMPTS = 2311,
+    LS_RESPERM_LISTS = 2312,
+    LS_LANGUAGES = 2313,
+    LS_IMPORTS = 2314,
+    LS_USED_RESPERM = 2315,
+    LS_VOLUMES = 2316,
+};
+
+// The exit code of a start that failed or was refused.
+enum { QV_FAILED_START_EXIT_CODE = 2 };
+
+class QvWinApp : public QvFaultHandlerObj,
+                 public QvFrameServices,
+                 public QvListServices,
+                 public QvRecordServices,
+                 public QvDialogServices,
+                 public QvDesignFileServices,
+                 public QvCanvasMenuServices,
+                 public QvCommandConditionServices,
+                 public QvItemServices,
+                 public QvBlockRecordServices {
+public:
+    QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
+    ~QvWinApp() override;
+
+    // Registers the session as the module's fault handler and for each of
+    // its services, or takes it back.
+    void Register();
+    void Unregister();
+
+    void LoadCaption() override;
+
+    // ---- session ----
+    // Starts the session from the launch line; a failed or refused start
+    // shows its message and ends the process with exit code 2.
+    void StartSession(const char* lpszLaunchLine);
+    // 1 when QvTermFlowsmith failed.
+    int EndSession();
+    bool IsOffline() override { return m_bOffline; }
+    const char* GetServerText() const { return m_szServerText; }
+    const char* GetSystemName() const { return m_szSystemName; }
+    const char* GetServerAddress() const { return m_szServerAddress; }
+    const char* GetServerVersionText() override { return m_szServerVersion; }
+    HINSTANCE GetInstance() const { return m_hInstance; }
+
+    // ---- open applications ----
+    // The application of the frame's active page window; none tells nothing.
+    QvUserApp* GetActiveUserApp() override;
+    QvUserApp* FindUserAppByName(const char* lpszName);
+    QvUserApp* FindUserAppById(long nId);
+    // Takes ownership.
+    void AddUserApp(QvUserApp* pApp);
+    void RemoveUserApp(QvUserApp* pApp);
+    int GetUserAppCount() const { return m_pUserAppArray->GetSize(); }
+
+    // ---- server record and lists ----
+    QvServerRec* GetServerRec(int nFilter) override;
+    void ReleaseServerRec() override;
+    BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override;
+    void RefreshListData(WORD wListCode) override;
+    void PumpListData(WORD wListCode, void* pPayload) override;
+
+    // ---- application dialogs ----
+    // 1 done, 0 cancelled.
+    int RunApplicationDialog(WORD wDlgDefId, WORD wHelpId, bool bProposeId, bool bCheckId, bool bCheckName,
+                             QvUserApp* pSingle, QvServerRec* pList);
+    // The names of a typed text: runs between double quotes, trimmed.
+    // Each name becomes a new application record of that "Name".
+    static void ParseApplicationNames(const char* lpszText, QvObArray& rInto);
+    // 1 passes; else the message was shown.
+    static int CheckApplicationChoice(QvSoftRec& rRecord, bool bCheckId, bool bCheckName);
+
+    // ---- commands and menus ----
+    void UpdateCommands() override;
+    void GetCommandConditions(QvCommandConditions& rConditions) override;
+    QvCommandHandler& GetCommandHandler() { return *m_pCommandHandler; }
+    QvMainMenu* GetMainMenu() const { return m_pMainMenu; }
+    void SetToolBar(QvToolBar* pToolBar) { m_pToolBar = pToolBar; }
+    void SetMainFrame(QvMainFrame* pFrame) { m_pMainFrame = pFrame; }
+    QvMainFrame* GetMainFrame() override { return m_pMainFrame; }
+    bool IsPaletteShown();
+    bool IsFullScreen();
+    // The right-click menus at a screen point, with the states refreshed
+    // first.
+    void ShowBlockMenu(UIObject* pBlock, POINT screen) override;
+    void ShowPageMenu(POINT screen) override;
+
+    // ---- clip ----
+    void SetBlockClip();
+    void ClearClipFlags();
+
+    // ---- the item and block-record services: the session's own answers
+    // here; the items, their references and the clip application are not
+    // built yet and answer as the framework's stand-in does ----
+    QvSoftRec* CreateVoiceItemRecord() override { return m_unbuilt.CreateVoiceItemRecord(); }
+    QvSoftRec* CreateFaxItemRecord() override { return m_unbuilt.CreateFaxItemRecord(); }
+    int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
+    }
+    int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
+    }
+    int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
+    }
+    int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
+    {
+        return m_unbuilt.IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
+    }
+    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
+    {
+        return m_unbuilt.CopyVoiceItem(pItem, bFirst, bResetInUse);
+    }
+    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
+    {
+        return m_unbuilt.CopyFaxItem(pItem, bFirst, bResetInUse);
+    }
+    int PasteVoiceItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteVoiceItems(pResolver); }
+    int PasteFaxItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteFaxItems(pResolver); }
+    bool IsBlockClipEmpty() override { return !m_clip[0]; }
+    bool IsVoiceClipEmpty() override { return !m_clip[1]; }
+    bool IsFaxClipEmpty() override { return !m_clip[2]; }
+    // With no clip application there is nothing clipped to skip.
+    bool IsClipFromActiveApp() override { return false; }
+    QvConflictResolver* MakeConflictResolver() override { return m_unbuilt.MakeConflictResolver(); }
+    void AddVoiceItemRef(int nId) override { m_unbuilt.AddVoiceItemRef(nId); }
+    void ReleaseVoiceItemRef(int nId) override { m_unbuilt.ReleaseVoiceItemRef(nId); }
+    void AddFaxItemRef(int nId) override { m_unbuilt.AddFaxItemRef(nId); }
+    void ReleaseFaxItemRef(int nId) override { m_unbuilt.ReleaseFaxItemRef(nId); }
+    void AddResPermList(long lListId) override { m_unbuilt.AddResPermList(lListId); }
+    void RemoveResPermList(long lListId) override { m_unbuilt.RemoveResPermList(lListId); }
+    void UpdateResPermUsed() override { m_unbuilt.UpdateResPermUsed(); }
+    int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
+    {
+        return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
+    }
+    int CopyFaxItemById(int nId, int nFirst, int nResetInUse) override
+    {
+        return m_unbuilt.CopyFaxItemById(nId, nFirst, nResetInUse);
+    }
+    int CopyResPermListById(long lListId, int nFlag) override { return m_unbuilt.CopyResPermListById(lListId, nFlag); }
+    int FindResPermList(long lListId) override;
+    int FindLanguage(long lLanguageId) override;
+    void VerifyLanguageBlocks() override { m_unbuilt.VerifyLanguageBlocks(); }
+
+    // ---- records, help and view ----
+    int GetMinPasswordLength() override;
+    QvSoftRecDataLink* MakeUserApp(const char* lpszName) override;
+    QvSoftRecDataLink* MakeVoiceItem() override { return m_unbuilt.MakeVoiceItem(); }
+    QvSoftRecDataLink* MakeFaxItem() override { return m_unbuilt.MakeFaxItem(); }
+    QvSoftRecDataLink* MakeResPermItem() override { return m_unbuilt.MakeResPermItem(); }
+    int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override
+    {
+        return m_unbuilt.EditInDialog(rRecord, wDlgDefId, wHelpId);
+    }
+    int EditInPropertySheet(QvSoftRec& rRecord) override { return m_unbuilt.EditInPropertySheet(rRecord); }
+    void ShowHelp(WORD wHelpId) override;
+    void AttachView(HWND hWnd) override;
+    void DetachView(HWND hWnd) override;
+    bool HasAttachedView() override { return m_hAttachedView != nullptr; }
+    void About();
+
+    // The program diagnostics of the application's program: loops and
+    // unreachable blocks reported in boxes, by the "Diag Level" option.
+    int RunDiagnostics(QvUserApp& rApp);
+
+    // Cursors.
+    static void SetWaitCursor();
+    static void SetArrowCursor();
+    static void SetCrossCursor();
+    static void SetNoCursor();
+
+private:
+    [[noreturn]] void FailStart(UINT nMessageId);
+
+    HINSTANCE m_hInstance;
+    UIShellServices& m_shell;
+    char m_szSystemName[255] = {};
+    char m_szServerText[255] = {};
+    char m_szServerAddress[255] = {};
+    char m_szServerVersion[34] = {};
+    bool m_bOffline = false;
+    bool m_clip[5] = {};
+    HWND m_hAttachedView = nullptr;
+    std::unique_ptr<QvObArray> m_pUserAppArray;  // of QvUserApp, owned
+    QvServerRec* m_pServerRec = nullptr;         // owned
+    QvMainMenu* m_pMainMenu = nullptr;           // owned; holds the frame's menu bar without owning it
+    std::unique_ptr<QvCommandHandler> m_pCommandHandler;
+    QvToolBar* m_pToolBar = nullptr;
+    QvMainFrame* m_pMainFrame = nullptr;
+    // What the session does not build yet: the items' records and the
+    // framework's own dialogs and sheets.
+    QvUnbuiltServices m_unbuilt;
+};

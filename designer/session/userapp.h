@@ -1,0 +1,123 @@
+// QvUserApp: one application as the designer sees it, the soft record 22004
+// "File properties" with the application's server properties, bound to the
+// designer's program of its local design file. Also the record of a server
+// list entry, an imported application and an application dialog's choice.
+#pragma once
+
+#include <windows.h>
+
+#include "session/linkapi.h"
+#include "records/qvsoftrec.h"
+
+class Program;
+class UIShellServices;
+struct ApplicationProperties;
+
+// The fields of record 22004 (string ids of their names).
+enum {
+    UA_FUNCTIONS = 25250,
+    UA_VOICE_ITEMS = 25251,
+    UA_FAX_ITEMS = 25252,
+    UA_IMPORTS = 25253,
+    UA_CUSTOMER = 25254,
+    UA_ID = 25255,
+    UA_NAME = 25256,
+    UA_DESCRIPTION = 25257,
+    UA_LOCKING_PC = 25258,
+    UA_LOCKING_USER = 25259,
+    UA_LOCKING_TIME = 25260,
+    UA_MEDIA_TYPE = 25261,
+    UA_SPOKEN_RECORDED = 25262,
+    UA_SPOKEN_NAME = 25263,
+    UA_VERF_FAX = 25264,
+    UA_VERF_FAX_MODIFIABLE = 25265,
+    UA_VERF_CONTACT = 25266,
+    UA_PASSWORD_NEEDED = 25267,
+    UA_PASSWORD = 25268,
+    UA_PASSWORD_CONFIRM = 25269,
+    UA_MONITOR_THRU_DIAL = 25270,
+    UA_EXPANSION_DIGITS = 25271,
+    UA_ENFORCE_DIAL = 25272,
+    UA_EXPORTED = 25273,
+    UA_COMPLETE = 25274,
+    UA_FAX_CONFIRM_MODIFIABLE = 25275,
+    UA_MODIFICATION = 25276,
+    UA_LOCKED = 25277,
+    UA_VISIBLE = 25278,
+    UA_VERSION = 25279,
+    UA_PREVIOUS_VERSION = 25280,
+    UA_VOLUME = 25281,
+    UA_RLL_PATH = 25282,
+    UA_RUN_PATH = 25283,
+    UA_MISA_PATH = 25284,
+    UA_ED_PATH = 25285,
+    UA_RESPERM_LISTS = 25286,
+};
+
+// What the two password fields hold until a password is typed: 18
+// characters that the digits-only edits cannot produce.
+extern const char kPasswordPlaceholder[];
+
+class QvUserApp : public QvSoftRecDataLink {
+public:
+    // "Name" is the file-name part of the argument, without folder and
+    // extension; every other field its default. The shell, when given, is
+    // the frame whose page windows the application's queries read.
+    QvUserApp(UIShellServices* pShell, const char* lpszNameOrPath);
+    // The record of one server list entry.
+    explicit QvUserApp(const QvAppListEntry& rEntry);
+    ~QvUserApp() override;
+
+    void ApplyField(WORD wFieldId) override;
+    void* GetFieldData(WORD wFieldId) override;
+    int CommitAdd() override { return 1; }
+    int CommitRemove() override { return 1; }
+
+    // The server's application record into the fields, and back.
+    void FromAppRecord(const QvAppRecord& rRecord);
+    void ToAppRecord(QvAppRecord& rRecord);
+    // The fields into the program's copy of the application record, and
+    // back (recovery).
+    void StoreInProgram();
+    void LoadFromProgram();
+    // The program folder, the name and ".ed"; empty when the folder is not
+    // named.
+    void GetLocalPath(char* lpszPath, size_t size);
+
+    Program* GetProgram() const { return m_pProgram; }
+    void SetProgram(Program* pProgram) { m_pProgram = pProgram; }
+    const unsigned char* GetStoredPassword() const { return m_storedPassword; }
+
+    bool IsComplete() const;
+    bool IsExported();
+    void SetExported(bool bExported);
+    int GetImportCount();
+    bool IsModified() const;
+    void MarkModified();
+    // The active page window's selection: kind 1 block, 2 text note, 3 goto
+    // line (the object selected last), 0 none; and the number selected.
+    int GetSelectionKind() const;
+    int GetSelectionCount() const;
+    bool IsEditingTextNote() const;
+    void SetZoomLevel(int nPercent);
+    int GetZoomLevel() const;
+
+    // Reads of the fields, for the session and the tests.
+    CString GetText(WORD wFieldId);
+    long GetInt(WORD wFieldId);
+    bool IsYes(WORD wFieldId);
+
+private:
+    void SetDefaults(const char* lpszName);
+    void SetText(WORD wFieldId, const char* lpszText, size_t nMax);
+    void SetInt(WORD wFieldId, long nValue);
+    void SetYes(WORD wFieldId, bool bYes);
+    class ObjectChild* ActiveCanvas() const;
+
+    UIShellServices* m_pShell = nullptr;
+    Program* m_pProgram = nullptr;  // not owned: its page windows own it
+    unsigned char m_storedPassword[8] = {};
+};
+
+// 1000 <= ID <= 49999.
+bool IsValidApplicationID(long nId);

@@ -1,0 +1,24 @@
+// The session's tests against a server of the program's own (CTest starts
+// it): the mappings that lead the test's server names there, and the
+// daemon's test control.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sessionserver {
+
+// The program's server, and one whose directory and daemon do not answer.
+extern const char kServer[];
+extern const char kDeadServer[];
+
+// The fixtures' session of user "7001" at location "2".
+std::string ContextId();
+// A launch line for the server name.
+std::string LaunchLine(const char* server);
+// The daemon's test control ("STOPDIR", "STARTDIR", ...).
+bool Control(const std::vector<std::string>& fields);
+// The program folder of the run (the link's log is there).
+std::string ProgramFolder();
+
+}  // namespace sessionserver
