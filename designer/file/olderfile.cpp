@@ -152,6 +152,11 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
             return false;
         }
         pPage->AddPowerBlock(pBlock);
+        // A type no palette holds (the End Block of a page) takes the model's
+        // definition, as in a load of the text layout, rather than turning
+        // "Obsoleted" over a block the model knows.
+        if (record.FuncType >= 0 && pBlock->GetType() != record.FuncType)
+            pBlock->TakeModelDefinition(state, record.FuncType);
         if (pBlock->GetType() == PBT_OBSOLETE)
             ZelTurnObsoletePBPink(record.Block);
     }

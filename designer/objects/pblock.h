@@ -109,6 +109,9 @@ public:
     void SetCustomName(const char* pText);
     // Reports the finished state to the model through a block record.
     int UpdateFinished();
+    // The model's type and its definition: the palette's, or a private one
+    // the model fills for a type no palette holds.
+    void TakeModelDefinition(DesignFileState& state, int nModelType);
 
     // Goto lines
     Goto* Connect(PowerBlock* pTarget, const char* pOutputName, bool bFromModel);
@@ -156,9 +159,6 @@ private:
     // The steps of reading a block's record after its fields: its page, its
     // definition and its model twin; 1 go on, 0 stop.
     int BindRead(DesignFileState& state, long nOwner, int nType, const char* pCustom, bool bBinary);
-    // The model's type and its definition: the palette's, or a private one
-    // the model fills for a type no palette holds.
-    void TakeModelDefinition(DesignFileState& state, int nModelType);
     // The property record of the block's type, its definition kept loaded.
     WORD RecordID() const;
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
