@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "file/filestr.h"
@@ -118,11 +119,13 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
     // own order, with their places in its grid.
     std::vector<ZelHandleType> symbols(static_cast<size_t>(std::max(ZelGetNumPBs(), 0)) + 1);
     symbols.resize(static_cast<size_t>(ZelGetAllPBSymbols(symbols.data(), static_cast<int>(symbols.size()))));
-    std::vector<std::pair<ZelHandleType, std::string>> names;
+    // By block handle in a hash: a large file's blocks each look theirs up.
+    std::unordered_map<ZelHandleType, std::string> names;
+    names.reserve(symbols.size());
     for (ZelHandleType hSymbol : symbols) {
         const char* name = ZelGetSymbolName(hSymbol);
         if (name != nullptr)
-            names.emplace_back(ZelFindPowerBlock(name, 1, 0), name);
+            names.emplace(ZelFindPowerBlock(name, 1, 0), name);
     }
     std::vector<ZelBlockIterRecord> records;
     while (const ZelBlockIterRecord* pRecord = ZelGetPowerBlockInfo(program.GetHandle()))
@@ -134,8 +137,7 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
     pPage->Activate();
     for (size_t i = 0; i < records.size(); ++i) {
         const ZelBlockIterRecord& record = records[i];
-        auto named = std::find_if(names.begin(), names.end(),
-                                  [&](const auto& entry) { return entry.first == record.Block; });
+        auto named = names.find(record.Block);
         const std::string name = named != names.end() ? named->second : std::string();
         int nType = record.FuncType;
         PowerBlockIcon* pIcon = nullptr;
@@ -152,6 +154,11 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
             return false;
         }
         pPage->AddPowerBlock(pBlock);
+        // A type no palette holds (the End Block of a page) takes the model's
+        // definition, as in a load of the text layout, rather than turning
+        // "Obsoleted" over a block the model knows.
+        if (record.FuncType >= 0 && pBlock->GetType() != record.FuncType)
+            pBlock->TakeModelDefinition(state, record.FuncType);
         if (pBlock->GetType() == PBT_OBSOLETE)
             ZelTurnObsoletePBPink(record.Block);
     }

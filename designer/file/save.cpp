@@ -38,6 +38,30 @@ std::vector<T*> OldestFirst(const List& list)
     return std::vector<T*>(items.rbegin(), items.rend());
 }
 
+// The same walk with f on each element, stopping when f answers false; a
+// short list (a block's gotos, walked for every block) is turned round in
+// room on the stack rather than in a heap block.
+template <class T, class F>
+bool EachOldestFirst(const List& list, F&& f)
+{
+    constexpr int kRoom = 16;
+    T* room[kRoom];
+    std::vector<T*> longList;
+    const int n = list.getItemsInContainer();
+    T** items = room;
+    if (n > kRoom) {
+        longList.resize(static_cast<size_t>(n));
+        items = longList.data();
+    }
+    int first = n;
+    for (ListIterator it(list); it && first > 0;)
+        items[--first] = &static_cast<T&>(it++);
+    for (int i = first; i < n; ++i)
+        if (!f(*items[i]))
+            return false;
+    return true;
+}
+
 // A save's failure as the caller sees it.
 void ReportSaveFailure(const std::string& text, const std::string& logLine, UINT icon, std::ofstream* log)
 {
@@ -195,19 +219,9 @@ bool WriteDesignerPart(DesignFileState& state, Program& program)
                 ok = each(*pPage);
         return ok && WriteSectionTag(stream, kind, 1) != 0;
     };
-    auto eachBlock = [](Page& page, auto&& f) {
-        for (PowerBlock* pBlock : OldestFirst<PowerBlock>(page.GetBlocks()))
-            if (!f(*pBlock))
-                return false;
-        return true;
-    };
+    auto eachBlock = [](Page& page, auto&& f) { return EachOldestFirst<PowerBlock>(page.GetBlocks(), f); };
     auto eachGoto = [&](Page& page, auto&& f) {
-        return eachBlock(page, [&](PowerBlock& block) {
-            for (Goto* pGoto : OldestFirst<Goto>(block.GetGotos()))
-                if (!f(*pGoto))
-                    return false;
-            return true;
-        });
+        return eachBlock(page, [&](PowerBlock& block) { return EachOldestFirst<Goto>(block.GetGotos(), f); });
     };
     return section(SECTION_PAGES, [&](Page& page) { return page.writeRecord(state) != 0; }) &&
            section(SECTION_DESIGNER_BLOCKS,
@@ -237,10 +251,8 @@ bool WriteDesignerPart(DesignFileState& state, Program& program)
                        });
                    }) &&
            section(SECTION_TEXT_NOTES, [&](Page& page) {
-               for (QvTextUI* pNote : OldestFirst<QvTextUI>(page.GetTextNotes()))
-                   if (pNote->writeRecord(state) == 0)
-                       return false;
-               return true;
+               return EachOldestFirst<QvTextUI>(page.GetTextNotes(),
+                                                [&](QvTextUI& note) { return note.writeRecord(state) != 0; });
            });
 }
 

@@ -239,8 +239,15 @@ CString Page::ModelNameOf(const PowerBlock& block) const
 {
     if (m_nKind == 0)
         return CString(block.GetName());
-    CString name(GetName());
-    name += "$";
-    name += block.GetName();
+    // "page$block" made in one buffer: a load binds every block by it.
+    const char* pPage = GetName();
+    const char* pBlock = block.GetName();
+    const size_t nPage = std::strlen(pPage);
+    const size_t nBlock = std::strlen(pBlock);
+    CString name;
+    char* p = name.GetBufferSetLength(static_cast<int>(nPage + 1 + nBlock));
+    std::memcpy(p, pPage, nPage);
+    p[nPage] = '$';
+    std::memcpy(p + nPage + 1, pBlock, nBlock);
     return name;
 }

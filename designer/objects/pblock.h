@@ -111,6 +111,9 @@ public:
     int UpdateFinished();
     // The property record of the block's type, its definition kept loaded.
     WORD RecordID() const;
+    // The model's type and its definition: the palette's, or a private one
+    // the model fills for a type no palette holds.
+    void TakeModelDefinition(DesignFileState& state, int nModelType);
 
     // Goto lines
     Goto* Connect(PowerBlock* pTarget, const char* pOutputName, bool bFromModel);
@@ -158,9 +161,6 @@ private:
     // The steps of reading a block's record after its fields: its page, its
     // definition and its model twin; 1 go on, 0 stop.
     int BindRead(DesignFileState& state, long nOwner, int nType, const char* pCustom, bool bBinary);
-    // The model's type and its definition: the palette's, or a private one
-    // the model fills for a type no palette holds.
-    void TakeModelDefinition(DesignFileState& state, int nModelType);
     void SetInfo(PowerBlockInfo* pInfo, PowerBlockIcon* pIcon);
     void FreePrivateInfo();
     // Takes out and frees every connector: those in the block's connector

@@ -410,7 +410,9 @@ int PowerBlock::writeRecord(DesignFileState& state)
     line.Text(m_pDescription != nullptr ? m_pDescription : "", 512);
     line.Number(m_x);
     line.Number(m_y);
-    line.Number(static_cast<int32_t>(m_flags));
+    // Whether the block holds its own copy of its definition is this
+    // session's affair (a load clears the bit): the file does not depend on it.
+    line.Number(static_cast<int32_t>(m_flags & ~static_cast<unsigned long>(PBF_PRIVATE_INFO)));
     line.Number(LowBitBytes(shownOutputs));
     line.Number(shownOutputs.bits[4]);
     line.Number(LowBitBytes(expandedGroups));

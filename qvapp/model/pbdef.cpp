@@ -110,8 +110,14 @@ int FindEntryIndex(const VerifyField* table, const char* name)
 {
     if (table == nullptr || name == nullptr)
         return -1;
+    // A name that fills an entry's room matches none; a shorter one matches
+    // the entry whose bytes equal it up to its NUL. The first byte is
+    // looked at alone first: the sheets ask for every field of every block.
+    const size_t size = std::strlen(name) + 1;
+    if (size > sizeof table[0].Name)
+        return -1;
     for (int i = 0; table[i].Name[0] != '\0'; ++i) {
-        if (std::strncmp(table[i].Name, name, sizeof table[i].Name) == 0 && std::strlen(name) < sizeof table[i].Name)
+        if (table[i].Name[0] == name[0] && std::memcmp(table[i].Name, name, size) == 0)
             return i;
     }
     return -1;

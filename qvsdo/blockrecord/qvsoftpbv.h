@@ -82,7 +82,7 @@ protected:
 private:
     BOOL IsFaxSelect() const { return GetID() == 23004; }
     // The member name of a model-bound field.
-    CString MemberName(WORD wFieldId) const;
+    const char* MemberName(WORD wFieldId) const;
     int FieldOffset(WORD wFieldId) const;
     void* SymbolPtr(WORD wFieldId);
     void ReplaceItemID(short nOld, short nNew);
@@ -94,7 +94,7 @@ private:
     // of the field asks neither the string table nor the model again.
     struct BoundField {
         WORD wFieldId = 0;
-        CString member;                // the member's name in the block's data
+        const char* member = nullptr;  // the member's name in the block's data, kept by the definition
         BYTE bSymbolType = 0;          // the model's type of the member
         signed char nNumberType = -1;  // NumberCellType, once asked
     };
@@ -125,4 +125,6 @@ private:
         char text[16];
     };
     std::map<WORD, NumberText> m_NumberText;
+    // The member name of a field that is not model-bound, as last asked.
+    mutable CString m_OtherMember;
 };

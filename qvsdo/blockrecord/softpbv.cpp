@@ -75,15 +75,14 @@ QvSoftRecPBV::BoundField* QvSoftRecPBV::FindBound(WORD wFieldId) const
     return nullptr;
 }
 
-CString QvSoftRecPBV::MemberName(WORD wFieldId) const
+const char* QvSoftRecPBV::MemberName(WORD wFieldId) const
 {
     if (const BoundField* pBound = FindBound(wFieldId))
         return pBound->member;
     QvStatement* pField = GetDef()->GetDataSection()->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE);
     QV_CHECK(pField->GetType()==SD_FIELD);
-    CString name;
-    name.LoadString(pField->GetOptParamByStyle(kModelBound));
-    return name;
+    m_OtherMember.LoadString(pField->GetOptParamByStyle(kModelBound));
+    return m_OtherMember;
 }
 
 int QvSoftRecPBV::GetSymbolOffset(const char* lpszName)
@@ -97,38 +96,30 @@ void QvSoftRecPBV::PrepareField(WORD)
         return;
     QvSection* pData = GetDef()->GetDataSection();
     QV_CHECK(pData!=nullptr);
-    const int nStatements = pData->GetNbStatements(QV_LIST_BODY);
-    const int nBound = pData->CountWithStyle(QV_LIST_BODY, kModelBound);
+    // The member names come from the definition, which loads them once.
+    const std::vector<QvSoftRecDef::StyledField>& bound = GetDef()->GetStyledFields(kModelBound);
+    const int nBound = static_cast<int>(bound.size());
     // One entry more, so that a record without model fields has a table too.
     std::unique_ptr<DWORD[]> pOffsets = NewArray<DWORD>(nBound + 1, __LINE__);
     std::unique_ptr<BoundField[]> pFields = NewArray<BoundField>(nBound + 1, __LINE__);
     int nOffsets = 0;
-    BOOL bOutputs = FALSE;
-    for (int i = 0; i < nStatements; ++i) {
-        QvStatement* pField = pData->GetStatement(QV_LIST_BODY, i);
-        QV_CHECK(pField->GetType()==SD_FIELD);
-        const WORD wFieldId = pField->GetParam(0);
-        if (wFieldId == kOutputsField)
-            bOutputs = TRUE;
-        if (!pField->HasStyle(kModelBound))
-            continue;
-        CString name;
-        name.LoadString(pField->GetOptParamByStyle(kModelBound));
-        const int nOffset = GetSymbolOffset(name);
-        const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, name);
-        pFields[nOffsets].wFieldId = wFieldId;
-        pFields[nOffsets].member = name;
+    for (const QvSoftRecDef::StyledField& field : bound) {
+        const char* pszName = field.text;
+        const int nOffset = GetSymbolOffset(pszName);
+        const BYTE bType = ZelSDOGetSymbolType(m_nBlockType, pszName);
+        pFields[nOffsets].wFieldId = field.wFieldId;
+        pFields[nOffsets].member = pszName;
         pFields[nOffsets].bSymbolType = bType;
-        pOffsets[nOffsets++] = MAKELONG(wFieldId, static_cast<WORD>(nOffset));
+        pOffsets[nOffsets++] = MAKELONG(field.wFieldId, static_cast<WORD>(nOffset));
         if (bType == kVoiceSentenceType)
-            AddId(m_pVoiceFaxSoftID.get(), m_nVoiceFax, wFieldId);
+            AddId(m_pVoiceFaxSoftID.get(), m_nVoiceFax, field.wFieldId);
         else if (bType == kResPermListType)
-            AddId(m_pResPermSoftID.get(), m_nResPerm, wFieldId);
+            AddId(m_pResPermSoftID.get(), m_nResPerm, field.wFieldId);
     }
     m_pOffsets = std::move(pOffsets);
     m_pBound = std::move(pFields);
     m_nOffsets = nOffsets;
-    if (!bOutputs)
+    if (pData->FindByParam(QV_LIST_BODY, 0, kOutputsField, FALSE) == nullptr)
         return;
     m_bHasOutputs = TRUE;
     m_pNotes = m_pBlock->GetNotes();

@@ -208,6 +208,29 @@ WORD QvSoftRecDef::GetFieldType(WORD wFieldId) const
     return p->FindByParam(QV_LIST_BODY, 0, wFieldId, TRUE)->GetParam(1);
 }
 
+const std::vector<QvSoftRecDef::StyledField>& QvSoftRecDef::GetStyledFields(WORD wStyle) const
+{
+    auto found = m_styledFields.find(wStyle);
+    if (found != m_styledFields.end())
+        return found->second;
+    QvSection* pData = GetDataSection();
+    QV_CHECK(pData!=nullptr);
+    std::vector<StyledField> fields;
+    fields.reserve(static_cast<size_t>(pData->CountWithStyle(QV_LIST_BODY, wStyle)));
+    const int nStatements = pData->GetNbStatements(QV_LIST_BODY);
+    for (int i = 0; i < nStatements; ++i) {
+        QvStatement* pField = pData->GetStatement(QV_LIST_BODY, i);
+        QV_CHECK(pField->GetType()==SD_FIELD);
+        if (!pField->HasStyle(wStyle))
+            continue;
+        StyledField field;
+        field.wFieldId = pField->GetParam(0);
+        field.text.LoadString(pField->GetOptParamByStyle(wStyle));
+        fields.push_back(field);
+    }
+    return m_styledFields.emplace(wStyle, std::move(fields)).first->second;
+}
+
 // --------------------------------------------------------------- QvSoftDlgDef
 
 QvSoftDlgDef* QvSoftDlgDef::LoadDef(WORD wId)

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "qvafx.h"
 #include "qvobject.h"
 #include "reader/qvstmt.h"
 
@@ -66,7 +69,21 @@ public:
     QvSection* GetDataSection() const;
     WORD GetFieldType(WORD wFieldId) const;
 
+    // A FIELD statement of the data section with a style, and the string its
+    // option of that style names.
+    struct StyledField {
+        WORD wFieldId = 0;
+        CString text;
+    };
+    // The data section's fields with the style, in order, each with its
+    // option's string: loaded on first request and kept with the definition
+    // (block records ask for them for every block, and a string load is
+    // dear). The entries and their texts stay in place for the definition's
+    // life.
+    const std::vector<StyledField>& GetStyledFields(WORD wStyle) const;
+
 private:
+    mutable std::map<WORD, std::vector<StyledField>> m_styledFields;
     std::unique_ptr<QvSectionArray> m_pReferences;
     std::unique_ptr<QvSectionArray> m_pData;
     std::unique_ptr<QvSectionArray> m_pVerification;

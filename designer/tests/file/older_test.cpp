@@ -204,3 +204,105 @@ TEST_F(OlderFileTest, AModelOnlyFileBecomesOneMainPage)
     EXPECT_TRUE(loaded->IsModified());
     EXPECT_EQ(loaded->GetIDCounter(), 0);
 }
+
+// Connectors, a goto and its segments of the binary layout, over a model
+// part of two Announcement blocks: the goto binds to "Done" (bit 5; files
+// before 2.02 count exits from 1), the model gets the
+// connection, the segments keep their places, the counter takes the highest
+// id, and the program saves to the text layout and back unchanged.
+TEST_F(OlderFileTest, BinaryGotosAndSegmentsBindToTheirBlocks)
+{
+    struct Row {
+        const char* version;
+        int bit;
+        int type;  // 393 as these versions number it
+    } rows[] = {{"V2.04", 5, 393}, {"V2.03", 5, 392}, {"V2.01", 1, 392}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        const double v = std::atof(row.version + 1);
+        BinaryRecords r;
+        r.Word(356).Long(3);
+        r.Word(357).Long(1).Text("Sub").Word(1);
+        AddBinaryBlock(r, v, 2, "Alpha", 10, 40, row.type);
+        AddBinaryBlock(r, v, 7, "Beta", 300, 80, row.type);
+        if (v > 2.0)
+            r.Word(363).Word(row.bit).Word(12).Long(2);
+        else
+            r.Word(363).Text("Done").Word(12).Long(2);
+        r.Word(359).Long(9).Word(row.bit).Word(3).Word(0).Long(2).Long(7);
+        r.Word(360).Word(10).Word(20).Word(30).Word(20).Long(9);
+        r.Word(360).Word(30).Word(20).Word(30).Word(50).Long(9);
+        r.Word(0xFFFF).Long(4);
+        std::string logged;
+        std::unique_ptr<Program> loaded = LoadBytes(
+            BinaryHeader(row.version) + ReadFileBytes(QV_TEST_DATA_DIR "/model_gotos_V2.04.bin") + r.Bytes(), &logged);
+        ASSERT_NE(loaded, nullptr) << logged;
+        EXPECT_EQ(logged, "");
+        PowerBlock* pAlpha = loaded->FindPowerBlock("Alpha");
+        PowerBlock* pBeta = loaded->FindPowerBlock("Beta");
+        ASSERT_NE(pAlpha, nullptr);
+        ASSERT_NE(pBeta, nullptr);
+        EXPECT_THAT(GotosOf(*pAlpha), ElementsAre("Done->Beta|0"));
+        auto& line = static_cast<Goto&>(*pAlpha->GetGotos().peekHead());
+        EXPECT_EQ(line.PeekID(), 9);
+        EXPECT_EQ(line.color, 3);
+        ASSERT_EQ(line.Segments().getItemsInContainer(), 2);
+        const auto& first = static_cast<Segment&>(line.Segments()[0]);
+        const auto& second = static_cast<Segment&>(line.Segments()[1]);
+        EXPECT_EQ(std::vector<long>({first.From_X, first.From_Y, first.To_X, first.To_Y}),
+                  std::vector<long>({10, 20, 30, 20}));
+        EXPECT_EQ(std::vector<long>({second.From_X, second.From_Y, second.To_X, second.To_Y}),
+                  std::vector<long>({30, 20, 30, 50}));
+        EXPECT_EQ(ZelGetGotoConnection(pAlpha->GetHandle(), 0), pBeta->GetHandle());
+        ASSERT_NE(pAlpha->FindGotoBlock("Done"), nullptr);
+        EXPECT_EQ(loaded->GetIDCounter(), 9);
+
+        const std::string text = PathOf("older-as-text.ed");
+        ASSERT_EQ(SaveProgramFile(text.c_str(), *loaded, nullptr), 1);
+        std::unique_ptr<Program> again = Load(text);
+        ASSERT_NE(again, nullptr);
+        EXPECT_THAT(GotosOf(*again->FindPowerBlock("Alpha")), ElementsAre("Done->Beta|0"));
+        const std::string textAgain = PathOf("older-as-text-again.ed");
+        ASSERT_EQ(SaveProgramFile(textAgain.c_str(), *again, nullptr), 1);
+        EXPECT_EQ(ReadFileBytes(textAgain), ReadFileBytes(text));
+    }
+}
+
+// A model-only file with a custom block ("Bill", of the custom type
+// "Billing") and an End Block on a page: each becomes a block of the one
+// Main page under its model name, the custom block with its type's name,
+// the End Block, which no palette holds, with the model's type.
+TEST_F(OlderFileTest, AModelOnlyFileKeepsItsCustomBlock)
+{
+    std::unique_ptr<Program> loaded = LoadBytes(ReadFileBytes(QV_TEST_DATA_DIR "/model_custom_V2.50.bin"));
+    ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts().back());
+    EXPECT_THAT(Texts(), IsEmpty());
+    ASSERT_EQ(loaded->GetPages().getItemsInContainer(), 1);
+    Page* pMain = loaded->GetMainPage();
+    ASSERT_NE(pMain, nullptr);
+    PowerBlock* pBill = pMain->FindPowerBlock("Bill");
+    ASSERT_NE(pBill, nullptr);
+    EXPECT_EQ(pBill->GetType(), PBT_CUSTOM);
+    EXPECT_STREQ(pBill->GetCustomName(), "Billing");
+    EXPECT_NE(pBill->GetHandle(), 0u);
+    // Its exit, connected in the model part, is a goto to the End Block.
+    ASSERT_EQ(pBill->GetGotos().getItemsInContainer(), 1);
+    EXPECT_STREQ(static_cast<Goto&>(*pBill->GetGotos().peekHead()).GetTarget()->GetName(), "Sub$Bye");
+    PowerBlock* pBye = pMain->FindPowerBlock("Sub$Bye");
+    ASSERT_NE(pBye, nullptr);
+    EXPECT_EQ(pBye->GetType(), PBT_VERIFY_END);
+    EXPECT_TRUE(loaded->IsModified());
+
+    // Saved in the text layout and read back: the same blocks and bytes.
+    const std::string text = PathOf("model-only.ed");
+    ASSERT_EQ(SaveProgramFile(text.c_str(), *loaded, nullptr), 1);
+    std::unique_ptr<Program> again = Load(text);
+    ASSERT_NE(again, nullptr) << (Texts().empty() ? "" : Texts().back());
+    PowerBlock* pBillAgain = again->GetMainPage()->FindPowerBlock("Bill");
+    ASSERT_NE(pBillAgain, nullptr);
+    EXPECT_EQ(pBillAgain->GetType(), PBT_CUSTOM);
+    EXPECT_STREQ(pBillAgain->GetCustomName(), "Billing");
+    const std::string textAgain = PathOf("model-only-again.ed");
+    ASSERT_EQ(SaveProgramFile(textAgain.c_str(), *again, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(textAgain), ReadFileBytes(text));
+}

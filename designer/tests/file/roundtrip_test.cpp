@@ -105,3 +105,50 @@ TEST_F(FileTest, AnImportedApplicationBlockSurvivesASaveAndReload)
     ASSERT_EQ(SaveProgramFile(second.c_str(), *loaded, nullptr), 1);
     EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
 }
+
+// A library the program's group does not list (the designer's record names
+// another than the model's block): the block stays an imported application
+// with the model's definition of its exits, and saves as it was read.
+TEST_F(FileTest, AnImportedBlockOfALibraryTheGroupDoesNotListKeepsTheModelsDefinition)
+{
+    NewProgram();
+    program->GetMainPage()->Activate();
+    ASSERT_NE(ZelImportRLL(program->GetHandle(), "mylib", nullptr), nullptr);
+    program->LoadImportedApplications();
+    ASSERT_FALSE(program->GetImportedGroups().isEmpty());
+    auto& group = static_cast<GroupIcon&>(*program->GetImportedGroups().peekHead());
+    PowerBlockIcon* pIcon = group.FindPowerBlockIcon("MYLIB");
+    ASSERT_NE(pIcon, nullptr);
+    Page* pMain = program->GetMainPage();
+    int error = 0;
+    auto* pBlock = new PowerBlock(pMain, "Library", pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
+    ASSERT_NE(pBlock->GetHandle(), 0u) << error;
+    pMain->AddPowerBlock(pBlock);
+    const std::string saved = PathOf("imported.ed");
+    ASSERT_EQ(Save(saved), 1);
+    std::string bytes = ReadFileBytes(saved);
+    const std::string record = "[7,Library,,100,100,0,48,0,0,0,2,409,MYLIB,]";
+    const size_t at = bytes.find(record);
+    ASSERT_NE(at, std::string::npos) << bytes;
+    bytes.replace(at, record.size(), "[7,Library,,100,100,0,48,0,0,0,2,409,OTHER,]");
+    const std::string other = PathOf("other.ed");
+    WriteFileBytes(other, bytes);
+
+    std::unique_ptr<Program> loaded = Load(other);
+    ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts()[0]);
+    EXPECT_THAT(Texts(), IsEmpty());
+    PowerBlock* pLoaded = loaded->GetMainPage()->FindPowerBlock("Library");
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetType(), 409);
+    EXPECT_STREQ(pLoaded->GetCustomName(), "OTHER");
+    ASSERT_NE(pLoaded->GetInfo(), nullptr);
+    EXPECT_NE(pLoaded->GetFlags() & PBF_PRIVATE_INFO, 0u);
+    ASSERT_EQ(pLoaded->GetInfo()->ExitCount, pBlock->GetInfo()->ExitCount);
+    for (int i = 0; i < pBlock->GetInfo()->ExitCount; ++i)
+        EXPECT_STREQ(pLoaded->GetInfo()->Exits[i].Label, pBlock->GetInfo()->Exits[i].Label) << i;
+    EXPECT_EQ(pLoaded->GetGotoBlocks().getItemsInContainer(), pBlock->GetGotoBlocks().getItemsInContainer());
+
+    const std::string again = PathOf("other-again.ed");
+    ASSERT_EQ(SaveProgramFile(again.c_str(), *loaded, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(again), bytes);
+}

@@ -5,8 +5,8 @@
 // with the calls by which a new block's finished state is reported (each
 // exit asked whether it applies and is connected, which gives the model
 // block its own exit table, and the state stored). Run by hand:
-// objbench [rounds] [designer], the second to run the designer's side
-// alone (for a profiler).
+// objbench [rounds] [designer|bare], the second to run the designer's side
+// or the bare calls alone (for a profiler).
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -147,6 +147,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     const bool designerOnly = argc > 2 && std::strcmp(argv[2], "designer") == 0;
+    const bool bareOnly = argc > 2 && std::strcmp(argv[2], "bare") == 0;
     qvtest::ScriptedServices services;
     services.Register();
     qvtest::RecordingShellServices shell(nullptr);
@@ -157,11 +158,13 @@ int main(int argc, char** argv)
     };
     Times bestD{1e9, 1e9, 1e9}, bestB{1e9, 1e9, 1e9}, bestF{1e9, 1e9, 1e9};
     for (int r = 0; r < rounds; ++r) {
-        bestD = best(bestD, Designer(shell));
+        if (!bareOnly)
+            bestD = best(bestD, Designer(shell));
         if (designerOnly)
             continue;
         bestB = best(bestB, Bare(nullptr, nullptr));
-        bestF = best(bestF, Bare(nullptr, pInfo));
+        if (!bareOnly)
+            bestF = best(bestF, Bare(nullptr, pInfo));
     }
     auto row = [](const char* name, const Times& t) {
         std::printf("%-10s %10.4f %10.4f %10.4f\n", name, t.make, t.check, t.destroy);
