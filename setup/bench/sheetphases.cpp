@@ -86,16 +86,16 @@ LRESULT CALLBACK ReturnHook(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Posted messages as the loop takes them: the page's paint ends when the
-// next message is taken, the driver's timer is a thread timer.
+// Messages as the loop takes them: once the sheet is shown, the painting
+// ends when the loop takes anything but WM_PAINT (a timer comes only when
+// nothing is left to paint); the driver's timer is a thread timer.
 LRESULT CALLBACK TakenHook(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* m = reinterpret_cast<MSG*>(lParam);
     if (t_round && code == HC_ACTION && wParam == PM_REMOVE) {
+        if (t_round->at[kShown] != 0.0 && m->message != WM_PAINT)
+            t_round->Mark(kPainted);
         if (m->message == WM_TIMER && !m->hwnd)
             t_round->Mark(kTimer);
-        else if (t_round->at[kInitOut] != 0.0 && t_round->at[kPainted] == 0.0 && m->message != WM_PAINT &&
-                 t_round->at[kShown] != 0.0)
-            t_round->Mark(kPainted);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -117,7 +117,6 @@ struct Series {
 
 void Report(const Series& s) {
     std::printf("%s\n", s.name);
-    double previous = 0.0;
     for (int p = kMade; p < kPhases; ++p) {
         std::vector<double> step, total;
         for (const Round& r : s.rounds) {
@@ -133,11 +132,8 @@ void Report(const Series& s) {
             std::printf("  %-14s  (not seen)\n", kPhaseNames[p]);
             continue;
         }
-        const double t = Median(total);
-        std::printf("  %-14s  +%7.2f ms  at %7.2f ms\n", kPhaseNames[p], Median(step), t);
-        previous = t;
+        std::printf("  %-14s  +%7.2f ms  at %7.2f ms\n", kPhaseNames[p], Median(step), Median(total));
     }
-    (void)previous;
 }
 
 }  // namespace
