@@ -5,17 +5,14 @@
 // Run by hand under Wine: qvsetup_sheetbench.exe [rounds] [wizard|empty|templates].
 // Naming one sheet runs only that one, for instruction counts under
 // callgrind, which stay the same however busy the machine is.
-#include <mfc/afxdlgs.h>
-#include <qvinfo/qvinfo.h>
 #include <qvsetup/systemwizard.h>
 
-#include <qvtest/dialogdriver.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "benchsheets.h"
 
 namespace {
 
@@ -26,16 +23,6 @@ double BenchNow() {
     QueryPerformanceCounter(&t);
     QueryPerformanceFrequency(&f);
     return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-class CEmptyPage : public CPropertyPage {
-public:
-    explicit CEmptyPage(UINT id) : CPropertyPage(id) {}
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -50,25 +37,11 @@ int main(int argc, char** argv) {
     }
     const auto runs = [only](const char* sheet) { return !*only || std::strcmp(only, sheet) == 0; };
     qvtest::DialogDriver driver;
-    driver.OnDialog([](HWND hSheet, const qvtest::BoxRecord&) {
-        SendMessageA(hSheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return -1;
-    });
-    CSystemInfo stored;
-    stored.m_strName = "Bench system";
-    stored.m_strServerAddress = "127.0.0.1";
-    stored.m_nConnectionType = 1;
-    stored.m_strContactName = "Bench";
+    BenchCloseWithOk(driver);
+    const CSystemInfo stored = BenchStoredSystem();
     CSystemWizard wizard;
-
-    // A sheet of plain pages from four templates, opened and closed with OK.
     const auto plainSheet = [](const UINT (&ids)[4]) {
-        CPropertySheet sheet("Plain");
-        CEmptyPage one(ids[0]), two(ids[1]), three(ids[2]), four(ids[3]);
-        sheet.AddPage(&one);
-        sheet.AddPage(&two);
-        sheet.AddPage(&three);
-        sheet.AddPage(&four);
+        CPlainSheet sheet(ids);
         return sheet.DoModal() == IDOK;
     };
     std::vector<double> wizardTimes, emptyTimes, templateTimes;
@@ -82,14 +55,14 @@ int main(int argc, char** argv) {
         }
         if (runs("empty")) {
             const double start = BenchNow();
-            closed = plainSheet({30301, 30302, 30303, 30304}) && closed;
+            closed = plainSheet(kEmptyPageIds) && closed;
             emptyTimes.push_back(BenchNow() - start);
         }
         // The wizard's own templates in plain pages: what the controls cost
         // apart from the wizard's work.
         if (runs("templates")) {
             const double start = BenchNow();
-            closed = plainSheet({20129, 20130, 20131, 20012}) && closed;
+            closed = plainSheet(kWizardTemplateIds) && closed;
             templateTimes.push_back(BenchNow() - start);
         }
         if (!closed) {
@@ -99,13 +72,13 @@ int main(int argc, char** argv) {
     }
     if (!wizardTimes.empty())
         std::printf("stored system's tabbed sheet, open and OK: median %.2f ms over %d rounds\n",
-                    Median(wizardTimes) * 1000, rounds);
+                    BenchMedian(wizardTimes) * 1000, rounds);
     if (!emptyTimes.empty())
-        std::printf("MFC sheet of four empty pages, open and OK: median %.2f ms\n", Median(emptyTimes) * 1000);
+        std::printf("MFC sheet of four empty pages, open and OK: median %.2f ms\n", BenchMedian(emptyTimes) * 1000);
     if (!templateTimes.empty())
         std::printf("the same sheet of the wizard's four templates without its pages' work: median %.2f ms\n",
-                    Median(templateTimes) * 1000);
+                    BenchMedian(templateTimes) * 1000);
     if (!wizardTimes.empty() && !emptyTimes.empty())
-        std::printf("ratio %.2f (goal 1.5 or less)\n", Median(wizardTimes) / Median(emptyTimes));
+        std::printf("ratio %.2f (goal 1.5 or less)\n", BenchMedian(wizardTimes) / BenchMedian(emptyTimes));
     return 0;
 }

@@ -5,16 +5,13 @@
 // the sheet's window made, the first page's WM_INITDIALOG, the sheet shown,
 // the first page painted, the driver's timer, OK and the window's end.
 // Run by hand under Wine: qvsetup_sheetphases.exe [rounds].
-#include <mfc/afxdlgs.h>
-#include <qvinfo/qvinfo.h>
 #include <qvsetup/systemwizard.h>
 
-#include <qvtest/dialogdriver.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "benchsheets.h"
 
 namespace {
 
@@ -100,16 +97,6 @@ LRESULT CALLBACK TakenHook(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class CEmptyPage : public CPropertyPage {
-public:
-    explicit CEmptyPage(UINT id) : CPropertyPage(id) {}
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 struct Series {
     const char* name;
     std::vector<Round> rounds;
@@ -132,7 +119,7 @@ void Report(const Series& s) {
             std::printf("  %-14s  (not seen)\n", kPhaseNames[p]);
             continue;
         }
-        std::printf("  %-14s  +%7.2f ms  at %7.2f ms\n", kPhaseNames[p], Median(step), Median(total));
+        std::printf("  %-14s  +%7.2f ms  at %7.2f ms\n", kPhaseNames[p], BenchMedian(step), BenchMedian(total));
     }
 }
 
@@ -141,32 +128,20 @@ void Report(const Series& s) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     qvtest::DialogDriver driver;
-    driver.OnDialog([](HWND hSheet, const qvtest::BoxRecord&) {
-        SendMessageA(hSheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return -1;
-    });
+    BenchCloseWithOk(driver);
     const DWORD thread = GetCurrentThreadId();
     HHOOK hooks[] = {SetWindowsHookExA(WH_CBT, CbtHook, nullptr, thread),
                      SetWindowsHookExA(WH_CALLWNDPROC, SentHook, nullptr, thread),
                      SetWindowsHookExA(WH_CALLWNDPROCRET, ReturnHook, nullptr, thread),
                      SetWindowsHookExA(WH_GETMESSAGE, TakenHook, nullptr, thread)};
 
-    CSystemInfo stored;
-    stored.m_strName = "Bench system";
-    stored.m_strServerAddress = "127.0.0.1";
-    stored.m_nConnectionType = 1;
-    stored.m_strContactName = "Bench";
+    const CSystemInfo stored = BenchStoredSystem();
     CSystemWizard wizard;
     Series wizardSeries{"stored system's tabbed sheet", {}};
     Series emptySeries{"four empty pages", {}};
     Series templateSeries{"the wizard's templates in plain pages", {}};
     const auto runPlain = [](Series& series, const UINT (&ids)[4]) {
-        CPropertySheet sheet("Plain");
-        CEmptyPage one(ids[0]), two(ids[1]), three(ids[2]), four(ids[3]);
-        sheet.AddPage(&one);
-        sheet.AddPage(&two);
-        sheet.AddPage(&three);
-        sheet.AddPage(&four);
+        CPlainSheet sheet(ids);
         Round r;
         r.Reset();
         t_round = &r;
@@ -186,8 +161,8 @@ int main(int argc, char** argv) {
         r.Mark(kEnd);
         t_round = nullptr;
         wizardSeries.rounds.push_back(r);
-        runPlain(emptySeries, {30301, 30302, 30303, 30304});
-        runPlain(templateSeries, {20129, 20130, 20131, 20012});
+        runPlain(emptySeries, kEmptyPageIds);
+        runPlain(templateSeries, kWizardTemplateIds);
     }
     for (HHOOK h : hooks)
         UnhookWindowsHookEx(h);
