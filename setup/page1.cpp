@@ -35,24 +35,28 @@ void CPage1::DoDataExchange(CDataExchange* pDX) {
     DDV_MaxChars(pDX, m_strPassword, 20);
 }
 
+// The page is not shown before it starts: the controls are set once, after
+// the list is filled, as "&Properties..." depends on the list's text.
 BOOL CPage1::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    UpdateControls();
     FillEntryList();
     UpdateControls();
     return TRUE;
 }
 
+// The controls already hold the page's values: the page itself writes them
+// when it starts and whenever it changes them, and reads them when it is
+// left, so an activation has nothing to write.
 BOOL CPage1::OnSetActive() {
     Activated(*this, PSWIZB_NEXT);
-    return CPropertyPage::OnSetActive();
+    return TRUE;
 }
 
 void CPage1::UpdateControls() {
     const BOOL bDialup = IsDialup();
     CString entry;
-    GetDlgItemText(IDC_ENTRIES, entry);
-    ::EnableWindow(GetDlgItemHwnd(IDC_ENTRIES), bDialup);
+    m_cbEntries.GetWindowText(entry);
+    ::EnableWindow(m_cbEntries.m_hWnd, bDialup);
     ::EnableWindow(GetDlgItemHwnd(IDC_NEW_ENTRY), bDialup);
     ::EnableWindow(GetDlgItemHwnd(IDC_DIALUP_USER), bDialup);
     ::EnableWindow(GetDlgItemHwnd(IDC_DIALUP_PASSWORD), bDialup);

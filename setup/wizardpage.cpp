@@ -22,7 +22,10 @@ void CWizardPage::DrawBitmap(CDC* pDC, UINT nIDBitmap, CWnd* pPicture) {
 
 void CWizardPage::Activated(CPropertyPage& page, DWORD dwWizardButtons) {
     m_bActivated = TRUE;
-    if (CPropertySheet* sheet = page.GetSheet())
+    // Tabs have no wizard buttons: there the message would make the missing
+    // Next or Finish the default button in place of OK.
+    CPropertySheet* sheet = page.GetSheet();
+    if (sheet && sheet->IsWizard())
         sheet->SetWizardButtons(dwWizardButtons);
 }
 

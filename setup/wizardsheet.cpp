@@ -23,6 +23,20 @@ void CWizardSheet::AddPages(const CSystemInfo& system, CSystemWizard::TAcceptCal
     m_system = system;
 }
 
+INT_PTR CWizardSheet::DoModal() {
+    CPropertyPage* const pages[] = {&m_page1, &m_page2, &m_page3, &m_page4};
+    for (CPropertyPage* page : pages) {
+        if (IsWizard()) {
+            page->m_psp.dwFlags |= PSP_USETITLE;
+            page->m_psp.pszTitle = m_strCaption;
+        } else {
+            page->m_psp.dwFlags &= ~static_cast<DWORD>(PSP_USETITLE);
+            page->m_psp.pszTitle = nullptr;
+        }
+    }
+    return CPropertySheet::DoModal();
+}
+
 BOOL CWizardSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     if (id != IDOK && id != ID_WIZFINISH)

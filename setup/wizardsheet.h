@@ -152,6 +152,9 @@ public:
     // Loads the pages from the caller's system, adds them in order, keeps
     // the callback and takes a copy of the system.
     void AddPages(const CSystemInfo& system, CSystemWizard::TAcceptCallback pfnAccept, void* pUser);
+    // As a wizard every page carries the sheet's title, which the title bar
+    // shows on each page; in tabs the pages' captions label the tabs.
+    INT_PTR DoModal() override;
 
     CSystemInfo m_system;  // the copy being edited
     CPage1 m_page1;

@@ -52,8 +52,8 @@ TEST(SystemWizard, NewSystemRunsAsAWizardThroughTheFourPages) {
     const int result = run.Edit(
         system,
         [&](Sheet& sheet) {
-            // A wizard's title bar shows the active page's caption.
-            EXPECT_EQ(sheet.Title(), "Connection");
+            // The wizard keeps its title on every page, also going back.
+            EXPECT_EQ(sheet.Title(), "[New system]");
             EXPECT_EQ(sheet.ActiveIndex(), 0);
             EXPECT_TRUE(sheet.Checked(IDC_LAN));
             EXPECT_FALSE(sheet.Enabled(IDC_ENTRIES));
@@ -63,6 +63,7 @@ TEST(SystemWizard, NewSystemRunsAsAWizardThroughTheFourPages) {
             sheet.Press(wizardtest::kNext);
 
             ASSERT_EQ(sheet.ActiveIndex(), 1);
+            EXPECT_EQ(sheet.Title(), "[New system]");
             EXPECT_TRUE(sheet.Usable(wizardtest::kBack));
             EXPECT_TRUE(sheet.Usable(wizardtest::kNext));
             EXPECT_FALSE(sheet.Usable(wizardtest::kFinish));
@@ -74,6 +75,7 @@ TEST(SystemWizard, NewSystemRunsAsAWizardThroughTheFourPages) {
             sheet.Press(wizardtest::kNext);
 
             ASSERT_EQ(sheet.ActiveIndex(), 2);
+            EXPECT_EQ(sheet.Title(), "[New system]");
             EXPECT_TRUE(sheet.Usable(wizardtest::kBack));
             EXPECT_TRUE(sheet.Usable(wizardtest::kNext));
             EXPECT_EQ(sheet.Text(IDC_SYSTEM_NAME), "127.0.0.1");  // the address offered as the name
@@ -81,9 +83,15 @@ TEST(SystemWizard, NewSystemRunsAsAWizardThroughTheFourPages) {
             sheet.Press(wizardtest::kNext);
 
             ASSERT_EQ(sheet.ActiveIndex(), 3);
+            EXPECT_EQ(sheet.Title(), "[New system]");
             EXPECT_TRUE(sheet.Usable(wizardtest::kBack));
             EXPECT_FALSE(sheet.Usable(wizardtest::kNext));
             EXPECT_TRUE(sheet.Usable(wizardtest::kFinish));
+            sheet.Press(wizardtest::kBack);
+            ASSERT_EQ(sheet.ActiveIndex(), 2);
+            EXPECT_EQ(sheet.Title(), "[New system]");
+            sheet.Press(wizardtest::kNext);
+            ASSERT_EQ(sheet.ActiveIndex(), 3);
             // A new system starts with SSL for the login and password changes.
             EXPECT_TRUE(sheet.Checked(IDC_SSL_LOGIN));
             EXPECT_EQ(sheet.Text(IDC_SSL_PORT), "636");
@@ -125,6 +133,38 @@ TEST(SystemWizard, StoredSystemOpensInTabsAndOkOnTheFirstTabKeepsTheOtherValues)
     CSystemInfo expected = stored;
     expected.m_strDialupUserName = "changed";
     EXPECT_TRUE(SameSystem(system, expected));
+}
+
+// In tabs the title stays the system's name on every tab, the tabs carry
+// the pages' captions, and OK stays the button that Enter presses.
+TEST(SystemWizard, StoredSystemKeepsItsNameAsTitleOnEveryTab) {
+    const CSystemInfo stored = wizardtest::StoredSystem();
+    CSystemInfo system = stored;
+    WizardRun run;
+    const int result = run.Edit(system, [&](Sheet& sheet) {
+        HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet.Handle(), PSM_GETTABCONTROL, 0, 0));
+        ASSERT_NE(tabs, nullptr);
+        const char* captions[] = {"Connection", "Address/Contact", "Name/Comments", "SSL"};
+        ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 4);
+        for (int page = 0; page < 4; ++page) {
+            SCOPED_TRACE(captions[page]);
+            sheet.Show(page);
+            EXPECT_EQ(sheet.Title(), static_cast<LPCSTR>(stored.m_strName));
+            char label[64] = "";
+            TCITEMA item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = label;
+            item.cchTextMax = sizeof label;
+            SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&item));
+            EXPECT_STREQ(label, captions[page]);
+            const LRESULT def = SendMessageA(sheet.Handle(), DM_GETDEFID, 0, 0);
+            EXPECT_EQ(HIWORD(def), DC_HASDEFID);
+            EXPECT_EQ(LOWORD(def), IDOK);
+        }
+        sheet.Press(IDCANCEL);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(run.boxes, std::vector<Box>{});
 }
 
 TEST(SystemWizard, RefusalOnPage3WithPage4AlsoRefusingActivatesPage3Only) {
@@ -291,6 +331,27 @@ TEST(SystemWizard, PagesScreenshot) {
             EXPECT_GT(compared, 1000);
             EXPECT_EQ(differing, 0);
         }
+        sheet.Press(IDCANCEL);
+    });
+}
+
+// The wizard of a new system on the display: its title on the first and the
+// last page.
+TEST(SystemWizard, NewSystemWizardScreenshot) {
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    CSystemInfo system;
+    WizardRun run;
+    run.Edit(system, [&](Sheet& sheet) {
+        SetForegroundWindow(sheet.Handle());
+        EXPECT_EQ(sheet.Title(), "[New system]");
+        RedrawWindow(sheet.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_FALSE(qvtest::SaveScreenshot("wizard_new_page1", sheet.Handle()).empty());
+        for (int page = 1; page < 4; ++page)
+            sheet.Show(page);
+        EXPECT_EQ(sheet.Title(), "[New system]");
+        RedrawWindow(sheet.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_FALSE(qvtest::SaveScreenshot("wizard_new_page4", sheet.Handle()).empty());
         sheet.Press(IDCANCEL);
     });
 }

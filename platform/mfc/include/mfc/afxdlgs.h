@@ -83,8 +83,9 @@ protected:
     static LRESULT CALLBACK SheetWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     static int CALLBACK SheetCallback(HWND hWnd, UINT message, LPARAM lParam);
 
+    CString m_strCaption;  // the title
+
 private:
-    CString m_strCaption;
     std::vector<CPropertyPage*> m_pages;  // not owned
     WNDPROC m_pfnSuper;
 };
