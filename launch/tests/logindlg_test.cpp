@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "connection/comtext.h"
+#include "connection/resource.h"
 #include "program/logindlg.h"
 #include "program/resource.h"
 #include "programtest.h"
@@ -88,7 +89,7 @@ struct LoginRun {
     std::function<int(HWND, const qvtest::BoxRecord&)> password;  // the password change dialog
     std::vector<qvtest::BoxRecord> boxes;
     std::vector<int> answers;  // planned answers of the boxes, in order
-    bool cancelAfterBox = false;
+    bool cancelAfterBox = false;  // after the login's error box
     HWND login = nullptr;
 
     INT_PTR Run(CLauncherState& launcher)
@@ -115,7 +116,7 @@ struct LoginRun {
             } else if (std::find(record.buttons.begin(), record.buttons.end(), IDYES) != record.buttons.end()) {
                 answer = IDYES;
             }
-            if (cancelAfterBox && login)
+            if (cancelAfterBox && login && record.caption == "Error")
                 PostMessageA(login, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CANCEL, BN_CLICKED), 0);
             return answer;
         });
@@ -508,6 +509,117 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     EXPECT_EQ(run.boxes[0].caption, "Error");
     EXPECT_TRUE(InOrder(LogLines(), {"Flowsmith Launcher: could not start " + m_data + "\\qvdesk.exe, error 2."}));
     SetDataKey("BinDir", m_bin);
+}
+
+// The password change in the login dialog: each time the dialog shows, the
+// next new password is typed (the current one being the expired one), or the
+// dialog is cancelled when there is none left.
+class PasswordChange : public LoginDialog {
+protected:
+    std::vector<std::string> Attempts(LoginRun& run, const std::string& user, const std::string& expired,
+                                      std::vector<std::string> fresh)
+    {
+        StoreSystem(Stored("Lab", kServer, 2, LdapsPort()));
+        std::vector<std::string> currents;
+        run.password = [&, fresh](HWND hDlg, const qvtest::BoxRecord& record) mutable {
+            EXPECT_EQ(record.caption, "Password Change");
+            EXPECT_NE(record.text.find("User password expired."), std::string::npos);
+            if (fresh.empty())
+                return IDCANCEL;
+            Type(hDlg, IDC_PWD_CURRENT, expired);
+            Type(hDlg, IDC_PWD_NEW, fresh.front());
+            Type(hDlg, IDC_PWD_REPEAT, fresh.front());
+            fresh.erase(fresh.begin());
+            return IDOK;
+        };
+        run.script = [&](HWND hDlg) {
+            Select(hDlg, "Lab");
+            Type(hDlg, IDC_USER_ID, user);
+            Type(hDlg, IDC_PASSWORD, expired);
+            return IDC_LOGIN_OK;
+        };
+        run.cancelAfterBox = true;
+        run.Run(*m_state);
+        std::vector<std::string> texts;
+        for (const auto& box : run.boxes)
+            if (box.caption != "Flowsmith")  // the certificate's first use
+                texts.push_back(box.caption + ": " + (box.caption == "Password Change" && box.text.find("expired") !=
+                                                                                          std::string::npos
+                                                      ? std::string("(dialog)")
+                                                      : box.text));
+        return texts;
+    }
+
+    // Logs in with the connection alone: 1 when the password is taken.
+    bool LogsIn(const std::string& user, const std::string& password)
+    {
+        CServerConnection connection(System(kServer, 0), CLoginData(user.c_str(), password.c_str(), ""), *m_state);
+        return connection.Initialize() && connection.DialUp() && connection.Login();
+    }
+};
+
+TEST_F(PasswordChange, AnExpiredPasswordIsChangedAndTheLoginGoesOnWithTheNewOne)
+{
+    const std::string expired = PasswordOf("expired7111"), fresh = "58204173";
+    StoreSystem(Stored("Lab", kServer, 2, LdapsPort()));
+    LoginRun run;
+    run.cancelAfterBox = true;  // a failure ends the dialog rather than the test's time
+    run.password = [&](HWND hDlg, const qvtest::BoxRecord&) {
+        Type(hDlg, IDC_PWD_CURRENT, expired);
+        Type(hDlg, IDC_PWD_NEW, fresh);
+        Type(hDlg, IDC_PWD_REPEAT, fresh);
+        return IDOK;
+    };
+    ExpectLoginStartsTheDesigner(run, "7111", expired, Encoded(fresh));
+    EXPECT_TRUE(InOrder(LogLines(), {"LDAP COM Error: Code: 54734", "The user password was changed.",
+                                     "Re-encoding password.", "Password successfully encoded!",
+                                     "Successful login for user."}));
+    ExpectNoSecrets({expired, fresh});
+    EXPECT_FALSE(LogsIn("7111", expired));
+    EXPECT_TRUE(LogsIn("7111", fresh));
+}
+
+TEST_F(PasswordChange, RefusedPasswordsShowTheirBoxesAndTheDialogAgain)
+{
+    const std::string expired = PasswordOf("expired7112");
+    LoginRun run;
+    const std::vector<std::string> boxes =
+        Attempts(run, "7112", expired, {PasswordOf("earlier7112"), "593", "77777", "34567", "7112"});
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Password Change: (dialog)",
+                         "Password Change: A previous password cannot be re-used.  Please try again.",
+                         "Password Change: (dialog)",
+                         "Password Change: The new password was not long enough for this server.  Please try again.",
+                         "Password Change: (dialog)",
+                         "Password Change: A trivial password was entered.  Please try again.",
+                         "Password Change: (dialog)",
+                         "Password Change: A trivial password was entered.  Please try again.",
+                         "Password Change: (dialog)",
+                         "Password Change: A trivial password was entered.  Please try again.",
+                         "Password Change: (dialog)",
+                         "Error: The password could not be changed.",
+                     }));
+    EXPECT_EQ(run.fields, (std::vector<std::string>{"", "", ""}));
+    EXPECT_FALSE(FileExists(m_record));
+    ExpectNoSecrets({expired, PasswordOf("earlier7112")});
+    EXPECT_TRUE(InOrder(LogLines(), {"LDAP COM Error: Code: 54734", "Could not modify user password..",
+                                     "Module: Change Password Code: 54742", "Could not modify user password..",
+                                     "Module: Change Password Code: 54740"}));
+}
+
+TEST_F(PasswordChange, ACancelBeforeAnyAttemptSaysNothingChanged)
+{
+    LoginRun run;
+    EXPECT_EQ(Attempts(run, "7112", PasswordOf("expired7112"), {}),
+              (std::vector<std::string>{"Password Change: (dialog)", "Error: The password was not changed."}));
+}
+
+TEST_F(PasswordChange, ARefusalOfAnotherKindEndsTheChange)
+{
+    LoginRun run;
+    EXPECT_EQ(Attempts(run, "7113", PasswordOf("expired7113"), {"58204173"}),
+              (std::vector<std::string>{"Password Change: (dialog)", "Error: The password could not be changed."}));
+    EXPECT_TRUE(InOrder(LogLines(), {"Could not modify user password..", "Module: Change Password Code: "}));
 }
 
 }  // namespace
