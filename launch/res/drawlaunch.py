@@ -55,8 +55,8 @@ def write_ico(path, sizes):
         offset += len(img)
     open(path, 'wb').write(out + b''.join(images))
 
-# The banner spans the dialog's top: 350 x 40 pixels.
-W, H = 350, 40
+# The banner spans the dialog's top: 400 x 40 pixels.
+W, H = 400, 40
 banner = gradient(W, H)
 flow(banner, 2, 12, 3)
 write_bmp('banner.bmp', banner)

@@ -6,11 +6,13 @@
 #include <winhelp/helplog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <regex>
 
 #include "connection/comtext.h"
 #include "connection/resource.h"
+#include "program/launchline.h"
 #include "program/logindlg.h"
 #include "program/resource.h"
 #include "programtest.h"
@@ -509,6 +511,85 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     EXPECT_EQ(run.boxes[0].caption, "Error");
     EXPECT_TRUE(InOrder(LogLines(), {"Flowsmith Launcher: could not start " + m_data + "\\qvdesk.exe, error 2."}));
     SetDataKey("BinDir", m_bin);
+}
+
+double Now()
+{
+    LARGE_INTEGER t, f;
+    QueryPerformanceCounter(&t);
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// A login through the dialog's OK until the designer has been started (the
+// recorder), beside the connection's login alone, in turns in one run; the
+// goal is within 1.2 times. Measures only when QV_BENCH=1:
+//   QV_BENCH=1 ctest -R launch_program_tests -V
+TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
+{
+    char bench[8] = "";
+    if (!GetEnvironmentVariableA("QV_BENCH", bench, sizeof bench) || std::string(bench) != "1")
+        GTEST_SKIP() << "set QV_BENCH=1 to measure";
+    const int kRounds = 20;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2] * 1000;
+    };
+    for (int level : {0, 2}) {
+        // Named after its address, so that the dialog's login and the
+        // connection's share the certificate, accepted at the first round.
+        StoreSystem(Stored(kServer, kServer, level, LdapsPort()));
+        std::vector<double> dialog, alone, encoded, launch;
+        for (int i = 0; i < kRounds; ++i) {
+            ResetEvent(m_done);
+            double start = 0;
+            LoginRun run;
+            run.script = [&](HWND hDlg) {
+                Select(hDlg, kServer);
+                Type(hDlg, IDC_USER_ID, "7101");
+                Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+                // The handler of OK returns once the designer has been started.
+                start = Now();
+                Click(hDlg, IDC_LOGIN_OK);
+                dialog.push_back(Now() - start);
+                return -1;
+            };
+            ASSERT_EQ(run.Run(*m_state), IDOK);
+            ASSERT_TRUE(WaitForDesigner());
+
+            CString token;
+            start = Now();
+            {
+                CServerConnection connection(System(kServer, level),
+                                             CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+                ASSERT_TRUE(connection.Initialize() && connection.DialUp() && connection.Login());
+            }
+            alone.push_back(Now() - start);
+            // What the dialog does beyond the connection's login: the
+            // password's encoding and the designer's start.
+            start = Now();
+            CString context;
+            {
+                CServerConnection connection(System(kServer, level),
+                                             CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+                token = PasswordOf("admin").c_str();
+                ASSERT_TRUE(connection.Initialize() && connection.EncodePassword(token) && connection.DialUp() &&
+                            connection.Login());
+                context = conn::Narrow(connection.GetContextID());
+            }
+            encoded.push_back(Now() - start);
+            ResetEvent(m_done);
+            start = Now();
+            ASSERT_TRUE(LaunchDesigner(*m_state, false, "", kServer, kServer, "7101", "1", context, "2", token, level,
+                                       LdapsPort()));
+            launch.push_back(Now() - start);
+            ASSERT_TRUE(WaitForDesigner());
+        }
+        std::printf("level %d, medians of %d: dialog's OK to the designer's start %.1f ms; connection's login alone "
+                    "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms\n",
+                    level, kRounds, median(dialog), median(alone), median(dialog) / median(alone), median(encoded),
+                    median(launch));
+    }
 }
 
 // The password change in the login dialog: each time the dialog shows, the
