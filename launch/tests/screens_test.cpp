@@ -30,6 +30,48 @@ TEST(CustomerDialog, OffersCustomerOneAndKeepsTheChoiceOnOk)
     }
 }
 
+// Two operations of the login dialog that nothing in the launcher calls.
+TEST(LoginDialogParts, ClearPasswordAndDrawBitmap)
+{
+    CLog log("vxlaunch-screens.log");
+    CLauncherState launcher(log, GetModuleHandleA(nullptr));
+    CLoginDlg login(launcher);
+    qvtest::DialogDriver driver;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+        SetDlgItemTextA(hDlg, IDC_USER_ID, "7101");
+        SetDlgItemTextA(hDlg, IDC_PASSWORD, "4711");
+        SetDlgItemTextA(hDlg, IDC_LOCATION, "Branch");
+        EXPECT_TRUE(login.UpdateData(TRUE));
+        login.ClearPassword();
+        EXPECT_EQ(qvtest::DialogDriver::WindowText(GetDlgItem(hDlg, IDC_PASSWORD)), "");
+        EXPECT_EQ(qvtest::DialogDriver::WindowText(GetDlgItem(hDlg, IDC_USER_ID)), "7101");
+        EXPECT_EQ(qvtest::DialogDriver::WindowText(GetDlgItem(hDlg, IDC_LOCATION)), "Branch");
+
+        // The banner's top left corner lands at the control's, unchanged.
+        RECT client, item;
+        GetClientRect(hDlg, &client);
+        GetWindowRect(GetDlgItem(hDlg, IDC_SECURITY), &item);
+        MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&item), 2);
+        HDC screen = GetDC(hDlg);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP canvas = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(memory, canvas);
+        PatBlt(memory, 0, 0, client.right, client.bottom, WHITENESS);
+        login.DrawBitmap(memory, IDB_BANNER, IDC_SECURITY);
+        EXPECT_EQ(GetPixel(memory, item.left, item.top), RGB(20, 50, 120));
+        EXPECT_EQ(GetPixel(memory, item.left - 1, item.top), RGB(255, 255, 255));
+        EXPECT_NE(GetPixel(memory, item.right - 1, item.bottom - 1), RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(memory, item.right, item.bottom), RGB(255, 255, 255));
+        SelectObject(memory, old);
+        DeleteObject(canvas);
+        DeleteDC(memory);
+        ReleaseDC(hDlg, screen);
+        return IDC_LOGIN_CANCEL;
+    });
+    EXPECT_EQ(login.DoModal(), IDCANCEL);
+    DeleteFileA(log.GetPath());
+}
+
 TEST(LauncherDialogs, Screenshot)
 {
     if (qvtest::ScreenshotDir().empty())
