@@ -142,32 +142,28 @@ void CLoginDlg::OnAddEditSystem()
     const bool stored = SelectedSystem(&name);
     CSystemsRepository repository(CSystemInfo::appLauncher);
     CSystemWizard wizard;
-    CSystemInfo system;
+    CSystemInfo system, before;
     if (stored) {
         m_launcher.LogText("Modifying system");
         if (!repository.GetByName(name, system))
             return;
-        const CSystemInfo before = system;
-        if (!wizard.Edit(system, &CSystemsRepository::IsNotExist, &repository))
-            return;
-        if (!repository.Set(system)) {
-            m_launcher.LogText(repository.GetLastErrorText());
-            ShowError(repository.GetLastErrorText());
-            return;
-        }
-        if ((before != system) && lstrcmpiA(before.m_strName, system.m_strName) != 0)
-            repository.DeleteByName(before.m_strName);
+        before = system;
     } else {
         m_launcher.LogText("Adding system");
-        if (!wizard.Edit(system, &CSystemsRepository::IsNotExist, &repository))
-            return;
-        if (!repository.Set(system)) {
-            m_launcher.LogText(repository.GetLastErrorText());
-            ShowError(repository.GetLastErrorText());
-            return;
-        }
-        m_cbSystem.AddString(system.m_strName);
     }
+    if (!wizard.Edit(system, &CSystemsRepository::IsNotExist, &repository))
+        return;
+    if (!repository.Set(system)) {
+        m_launcher.LogText(repository.GetLastErrorText());
+        ShowError(repository.GetLastErrorText());
+        return;
+    }
+    // Names are stored without case: a new spelling of the same name
+    // replaced the entry and must not delete it.
+    if (!stored)
+        m_cbSystem.AddString(system.m_strName);
+    else if ((before != system) && lstrcmpiA(before.m_strName, system.m_strName) != 0)
+        repository.DeleteByName(before.m_strName);
     if (!repository.Write())
         ShowError(repository.GetLastErrorText());
     FillSystemList();

@@ -142,18 +142,6 @@ CSystemInfo Stored(const char* name, const char* address, int level, int port)
     return s;
 }
 
-std::vector<std::string> StoredNames()
-{
-    CSystemsRepository repository(CSystemInfo::appLauncher);
-    std::vector<std::string> names;
-    repository.ForEach(
-        &names, [](void* context, CSystemInfo* system, void*) {
-            static_cast<std::vector<std::string>*>(context)->push_back(static_cast<LPCSTR>(system->m_strName));
-        },
-        nullptr);
-    return names;
-}
-
 // Every stored value of every system, to see that nothing was rewritten.
 std::string StoreOnDisk()
 {

@@ -133,7 +133,7 @@ std::map<std::string, std::string> ProgramTest::Record() const
     return record;
 }
 
-void ProgramTest::RemoveAllSystems()
+std::vector<std::string> ProgramTest::StoredNames()
 {
     CSystemsRepository repository(CSystemInfo::appLauncher);
     std::vector<std::string> names;
@@ -142,7 +142,13 @@ void ProgramTest::RemoveAllSystems()
             static_cast<std::vector<std::string>*>(context)->push_back(static_cast<LPCSTR>(system->m_strName));
         },
         nullptr);
-    for (const std::string& name : names)
+    return names;
+}
+
+void ProgramTest::RemoveAllSystems()
+{
+    CSystemsRepository repository(CSystemInfo::appLauncher);
+    for (const std::string& name : StoredNames())
         repository.DeleteByName(name.c_str());
     repository.Write();
 }

@@ -38,6 +38,8 @@ protected:
     // when alone is set.
     void StoreSystem(const CSystemInfo& system, bool alone = true);
     static void RemoveAllSystems();
+    // The names of the stored systems, in the store's order.
+    static std::vector<std::string> StoredNames();
 
     std::string m_record;
     HANDLE m_done = nullptr;

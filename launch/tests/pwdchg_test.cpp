@@ -9,17 +9,21 @@
 namespace launchtest {
 namespace {
 
-// The dialog with the control that had the focus when it was cancelled.
+// The dialog with the control it last moved the focus to. The move is
+// seen as it is asked for: whether the focus then lands there depends on
+// which window of the machine is active, which other tests running beside
+// this one change.
 class RecordingPwdChgDialog : public CPwdChgDialog {
 public:
     using CPwdChgDialog::CPwdChgDialog;
     int m_nFocusAtCancel = 0;
 
 protected:
-    void OnCancel() override
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        m_nFocusAtCancel = GetDlgCtrlID(GetFocus());
-        CPwdChgDialog::OnCancel();
+        if (message == WM_NEXTDLGCTL && LOWORD(lParam))
+            m_nFocusAtCancel = GetDlgCtrlID(reinterpret_cast<HWND>(wParam));
+        return CPwdChgDialog::HandleDialogMessage(message, wParam, lParam);
     }
 };
 
