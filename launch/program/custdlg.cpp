@@ -25,7 +25,8 @@ void CCustDlg::OnOK()
     CString text;
     if (selected != CB_ERR) {
         char buffer[64] = "";
-        if (::SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) < static_cast<LRESULT>(sizeof buffer))
+        if (::SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) <
+            static_cast<LRESULT>(sizeof buffer))
             ::SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(buffer));
         text = buffer;
     }

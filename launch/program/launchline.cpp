@@ -93,8 +93,7 @@ int Launch(CLauncherState& launcher, bool interactive, const char* const values[
     }
     // Only the designer's end is inherited.
     SetHandleInformation(writeEnd.h, HANDLE_FLAG_INHERIT, 0);
-    const std::string handOff =
-        std::string(values[kPasswordValue - 1]) + "\n" + values[kContextValue - 1] + "\n";
+    const std::string handOff = std::string(values[kPasswordValue - 1]) + "\n" + values[kContextValue - 1] + "\n";
     DWORD written = 0;
     if (!WriteFile(writeEnd.h, handOff.data(), static_cast<DWORD>(handOff.size()), &written, nullptr) ||
         written != handOff.size()) {
@@ -104,8 +103,8 @@ int Launch(CLauncherState& launcher, bool interactive, const char* const values[
     CloseHandle(writeEnd.h);
     writeEnd.h = nullptr;
 
-    const std::string pipeValue = "@" + std::to_string(static_cast<unsigned long long>(
-                                            reinterpret_cast<ULONG_PTR>(readEnd.h)));
+    const std::string pipeValue =
+        "@" + std::to_string(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(readEnd.h)));
     // The line is written as it is, so that an empty value keeps its two
     // blanks; only the program's path, which may hold blanks, is quoted.
     std::string line = "\"" + path + "\" " + kProgramName;
@@ -155,9 +154,23 @@ int LaunchDesigner(CLauncherState& launcher, bool interactive, LPCSTR lpszSystem
         CString port, level;
         port.Format("%d", nSSLPort);
         level.Format("%d", nSSLLevel);
-        const char* const values[kValueCount] = {
-            lpszSystem, lpszServerName, "0", lpszServerAddress, "0", "0", "0", lpszUserId, "0", lpszCustomer, "1",
-            lpszEncodedPassword, lpszLocationId, lpszContextId, port, level, kLaunchMarker};
+        const char* const values[kValueCount] = {lpszSystem,
+                                                 lpszServerName,
+                                                 "0",
+                                                 lpszServerAddress,
+                                                 "0",
+                                                 "0",
+                                                 "0",
+                                                 lpszUserId,
+                                                 "0",
+                                                 lpszCustomer,
+                                                 "1",
+                                                 lpszEncodedPassword,
+                                                 lpszLocationId,
+                                                 lpszContextId,
+                                                 port,
+                                                 level,
+                                                 kLaunchMarker};
         return Launch(launcher, interactive, values);
     } catch (...) {
         // Only a lack of memory gets here.

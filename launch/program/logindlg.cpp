@@ -123,10 +123,17 @@ void CLoginDlg::OnSelChangeSystem()
         return;
     LPCSTR status = "";
     switch (system.m_nSSLLevel) {
-        case 0: status = "Security: SSL disabled"; break;
-        case 2: status = "Security: SSL enabled for login and password change only."; break;
-        case 1: status = "Security: SSL enabled for all operations."; break;
-        default: break;
+        case 0:
+            status = "Security: SSL disabled";
+            break;
+        case 2:
+            status = "Security: SSL enabled for login and password change only.";
+            break;
+        case 1:
+            status = "Security: SSL enabled for all operations.";
+            break;
+        default:
+            break;
     }
     SetDlgItemText(IDC_SECURITY, status);
 }
@@ -287,9 +294,8 @@ void CLoginDlg::OnLogin()
     // The typed password is of no further use; the encoded one goes to the
     // designer through the hand-off.
     m_strPassword.Empty();
-    LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress,
-                   m_strUserId, "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel,
-                   system.m_nSSLPort);
+    LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress, m_strUserId,
+                   "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel, system.m_nSSLPort);
 }
 
 void CLoginDlg::OnHelp()

@@ -14,8 +14,7 @@ const char kContext[] = "00112233445566778899aabbccddeeff";
 // The nine values with the level and port given.
 std::string Line(const std::string& port, const std::string& level, const std::string& context = kContext)
 {
-    return std::string("7101 1 ") + kServer + " " + kServer + " " + context + " 2 " + kToken + " " + port + " " +
-           level;
+    return std::string("7101 1 ") + kServer + " " + kServer + " " + context + " 2 " + kToken + " " + port + " " + level;
 }
 
 struct IntegratedRow {
@@ -31,14 +30,20 @@ TEST_F(Integrated, EveryLineWithItsLogAndStart)
 {
     const std::string port = std::to_string(LdapsPort());
     const IntegratedRow rows[] = {
-        {"eight tokens", "7101 1 vxlaunch vxlaunch ctx 2 token 636", false,
+        {"eight tokens",
+         "7101 1 vxlaunch vxlaunch ctx 2 token 636",
+         false,
          {"Starting Flowsmith in integrated mode...", "SSL level not specified in command line!"}},
-        {"blanks only", "   ", false,
+        {"blanks only",
+         "   ",
+         false,
          {"Starting Flowsmith in integrated mode...", "User ID not specified in command line!"}},
         {"a level that is no number", Line(port, "x1"), false, {"SSL level is not a number in command line!"}},
         {"a level out of range", Line(port, "3"), false, {"SSL level is not a number in command line!"}},
         {"a port that is no number", Line("6x6", "0"), false, {"SSL port is not a number in command line!"}},
-        {"a context id the hand-off cannot carry", Line(port, "0", "ctx/1"), false,
+        {"a context id the hand-off cannot carry",
+         Line(port, "0", "ctx/1"),
+         false,
          {"Flowsmith Launcher: value 14 cannot be handed to the designer."}},
         {"level 0", Line(port, "0"), true, {"Starting Flowsmith in integrated mode..."}},
     };
@@ -63,7 +68,8 @@ TEST_F(Integrated, EveryLineWithItsLogAndStart)
         // The first value is empty; values 12 and 14 name the hand-off.
         EXPECT_TRUE(std::regex_match(record["line"],
                                      std::regex("Flowsmith :  : vxlaunch : 0 : vxlaunch : 0 : 0 : 0 : 7101 : 0 : 1 : 1 "
-                                                ": @[0-9]+ : 2 : @ : " + port + " : 0 : 10000001")))
+                                                ": @[0-9]+ : 2 : @ : " +
+                                                port + " : 0 : 10000001")))
             << record["line"];
         EXPECT_EQ(record["handoff"], "read");
         EXPECT_EQ(record["token"], kToken);
@@ -117,8 +123,8 @@ TEST_F(Integrated, NothingStartsWithoutTheDesignerOrItsFolder)
     SetDataKey("BinDir", m_data);
     EXPECT_EQ(RunLauncher(Line(port, "0"), &boxes), 0);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(InOrder(ProgramLogLines(),
-                        {"Flowsmith Launcher: could not start " + m_data + "\\qvdesk.exe, error 2."}));
+    EXPECT_TRUE(
+        InOrder(ProgramLogLines(), {"Flowsmith Launcher: could not start " + m_data + "\\qvdesk.exe, error 2."}));
     EXPECT_FALSE(FileExists(m_record));
     SetDataKey("BinDir", m_bin);
 }

@@ -1,6 +1,8 @@
 // The login dialog, driven in the test's own process as a user would: the
 // stored systems with the wizard, the fields and the OK state, the security
 // line, the tips, help, and the login end to end with the recorder designer.
+#include "program/logindlg.h"
+
 #include <qvsetup/systemwizard.h>
 #include <qvtest/dialogdriver.h>
 #include <winhelp/helplog.h>
@@ -13,7 +15,6 @@
 #include "connection/comtext.h"
 #include "connection/resource.h"
 #include "program/launchline.h"
-#include "program/logindlg.h"
 #include "program/resource.h"
 #include "programtest.h"
 
@@ -60,8 +61,8 @@ std::string Selected(HWND hDlg)
 void Select(HWND hDlg, const std::string& name)
 {
     const HWND list = GetDlgItem(hDlg, IDC_SYSTEM);
-    const LRESULT at = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(name.c_str()));
+    const LRESULT at =
+        SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_SYSTEM, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
@@ -90,7 +91,7 @@ struct LoginRun {
     std::function<void(HWND)> wizard;
     std::function<int(HWND, const qvtest::BoxRecord&)> password;  // the password change dialog
     std::vector<qvtest::BoxRecord> boxes;
-    std::vector<int> answers;  // planned answers of the boxes, in order
+    std::vector<int> answers;     // planned answers of the boxes, in order
     bool cancelAfterBox = false;  // after the login's error box
     HWND login = nullptr;
 
@@ -443,8 +444,9 @@ TEST_F(LoginDialog, ALoginStartsTheDesignerOnTheNewSessionAtEveryLevel)
         ExpectLoginStartsTheDesigner(run, "7101", PasswordOf("admin"), Encoded(PasswordOf("admin")));
         // The first secure login asks about the certificate; the later ones find it.
         EXPECT_EQ(run.boxes.size(), level == 1 ? 1u : 0u);
-        const std::string expected = "Flowsmith : Lab floor : Lab : 0 : vxlaunch : 0 : 0 : 0 : 7101 : 0 : 1 : 1 : @[0-9]+ : 2 : @ : " +
-                                     std::to_string(LdapsPort()) + " : " + std::to_string(level) + " : 10000001";
+        const std::string expected =
+            "Flowsmith : Lab floor : Lab : 0 : vxlaunch : 0 : 0 : 0 : 7101 : 0 : 1 : 1 : @[0-9]+ : 2 : @ : " +
+            std::to_string(LdapsPort()) + " : " + std::to_string(level) + " : 10000001";
         EXPECT_TRUE(std::regex_match(Record()["line"], std::regex(expected))) << Record()["line"];
     }
 }
@@ -467,6 +469,34 @@ TEST_F(LoginDialog, AFailedLoginShowsWhyAndEmptiesTheFields)
     EXPECT_EQ(run.boxes[0].caption, "Error");
     EXPECT_EQ(run.boxes[0].text, "Login Failed.  The user ID, password or location is not correct.");
     EXPECT_EQ(run.boxes[0].icon, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_FALSE(FileExists(m_record));
+}
+
+TEST_F(LoginDialog, AFailedEncodingKeepsTheFields)
+{
+    StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
+    // An empty key is one the encoder cannot use.
+    HKEY key;
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, VX_STANDIN_REGISTRY_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    RegSetValueExA(key, VX_PWDKEY_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    LoginRun run;
+    run.cancelAfterBox = true;
+    run.script = [&](HWND hDlg) {
+        Select(hDlg, "Lab");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        Type(hDlg, IDC_LOCATION, "Headquarters");
+        return IDC_LOGIN_OK;
+    };
+    EXPECT_EQ(run.Run(*m_state), IDCANCEL);
+    RegDeleteValueA(key, VX_PWDKEY_VALUE);
+    RegCloseKey(key);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "Error");
+    EXPECT_EQ(run.boxes[0].text, "Password encoding failed, hr = 80004005.");
+    EXPECT_EQ(run.fields, (std::vector<std::string>{"7101", PasswordOf("admin"), "Headquarters"}));
     EXPECT_FALSE(FileExists(m_record));
 }
 
@@ -573,10 +603,11 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
             launch.push_back(Now() - start);
             ASSERT_TRUE(WaitForDesigner());
         }
-        std::printf("level %d, medians of %d: dialog's OK to the designer's start %.1f ms; connection's login alone "
-                    "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms\n",
-                    level, kRounds, median(dialog), median(alone), median(dialog) / median(alone), median(encoded),
-                    median(launch));
+        std::printf(
+            "level %d, medians of %d: dialog's OK to the designer's start %.1f ms; connection's login alone "
+            "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms\n",
+            level, kRounds, median(dialog), median(alone), median(dialog) / median(alone), median(encoded),
+            median(launch));
     }
 }
 
@@ -612,10 +643,10 @@ protected:
         std::vector<std::string> texts;
         for (const auto& box : run.boxes)
             if (box.caption != "Flowsmith")  // the certificate's first use
-                texts.push_back(box.caption + ": " + (box.caption == "Password Change" && box.text.find("expired") !=
-                                                                                          std::string::npos
-                                                      ? std::string("(dialog)")
-                                                      : box.text));
+                texts.push_back(box.caption + ": " +
+                                (box.caption == "Password Change" && box.text.find("expired") != std::string::npos
+                                     ? std::string("(dialog)")
+                                     : box.text));
         return texts;
     }
 
@@ -640,9 +671,9 @@ TEST_F(PasswordChange, AnExpiredPasswordIsChangedAndTheLoginGoesOnWithTheNewOne)
         return IDOK;
     };
     ExpectLoginStartsTheDesigner(run, "7111", expired, Encoded(fresh));
-    EXPECT_TRUE(InOrder(LogLines(), {"LDAP COM Error: Code: 54734", "The user password was changed.",
-                                     "Re-encoding password.", "Password successfully encoded!",
-                                     "Successful login for user."}));
+    EXPECT_TRUE(
+        InOrder(LogLines(), {"LDAP COM Error: Code: 54734", "The user password was changed.", "Re-encoding password.",
+                             "Password successfully encoded!", "Successful login for user."}));
     ExpectNoSecrets({expired, fresh});
     EXPECT_FALSE(LogsIn("7111", expired));
     EXPECT_TRUE(LogsIn("7111", fresh));

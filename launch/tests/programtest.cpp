@@ -45,11 +45,11 @@ void ProgramTest::SetUp()
     LauncherTest::SetUp();
     static int count = 0;
     const std::string folder = ExeFolderOf();
-    ASSERT_TRUE(CopyFileA((folder + "\\designer-recorder\\qvdesk.exe").c_str(), (m_bin + "\\qvdesk.exe").c_str(),
-                          FALSE));
+    ASSERT_TRUE(
+        CopyFileA((folder + "\\designer-recorder\\qvdesk.exe").c_str(), (m_bin + "\\qvdesk.exe").c_str(), FALSE));
     m_record = m_root + "\\designer-record.txt";
-    const std::string event = "vxlaunch-designer-" + std::to_string(GetCurrentProcessId()) + "-" +
-                              std::to_string(++count);
+    const std::string event =
+        "vxlaunch-designer-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
     m_done = CreateEventA(nullptr, TRUE, FALSE, event.c_str());
     SetEnvironmentVariableA("QV_DESIGNER_RECORD", m_record.c_str());
     SetEnvironmentVariableA("QV_DESIGNER_DONE", event.c_str());
@@ -108,7 +108,8 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
             if (boxes)
                 boxes->push_back({qvtest::DialogDriver::WindowText(box), ItemText(box, 0xFFFF)});
             const int button = GetDlgItem(box, IDYES) ? IDYES : IDOK;
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
         }
     }
     if (code == static_cast<DWORD>(-1))
@@ -138,7 +139,8 @@ std::vector<std::string> ProgramTest::StoredNames()
     CSystemsRepository repository(CSystemInfo::appLauncher);
     std::vector<std::string> names;
     repository.ForEach(
-        &names, [](void* context, CSystemInfo* system, void*) {
+        &names,
+        [](void* context, CSystemInfo* system, void*) {
             static_cast<std::vector<std::string>*>(context)->push_back(static_cast<LPCSTR>(system->m_strName));
         },
         nullptr);

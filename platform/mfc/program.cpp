@@ -26,6 +26,7 @@ LPSTR ArgumentsOf(LPSTR line)
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow)
+{
     return AfxWinMain(hInstance, hPrevInstance, ArgumentsOf(GetCommandLineA()), nCmdShow);
 }

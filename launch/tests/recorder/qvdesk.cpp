@@ -17,7 +17,7 @@
 namespace {
 
 typedef int(__cdecl* InitFlowsmith)(int, int, int, const char*, const char*, int, const char*, int, int, const char*,
-                                     const char*, int, int);
+                                    const char*, int, int);
 typedef int(__cdecl* TermFlowsmith)();
 
 std::string Variable(const char* name)
@@ -117,12 +117,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     // The test names the build's qvlink.dll, which finds what it needs beside it.
     HMODULE link = LoadLibraryExA(Variable("QV_DESIGNER_LINK").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    InitFlowsmith init = link ? reinterpret_cast<InitFlowsmith>(
-                                    reinterpret_cast<void*>(GetProcAddress(link, "QvInitFlowsmith")))
-                              : nullptr;
-    TermFlowsmith term = link ? reinterpret_cast<TermFlowsmith>(
-                                    reinterpret_cast<void*>(GetProcAddress(link, "QvTermFlowsmith")))
-                              : nullptr;
+    InitFlowsmith init =
+        link ? reinterpret_cast<InitFlowsmith>(reinterpret_cast<void*>(GetProcAddress(link, "QvInitFlowsmith")))
+             : nullptr;
+    TermFlowsmith term =
+        link ? reinterpret_cast<TermFlowsmith>(reinterpret_cast<void*>(GetProcAddress(link, "QvTermFlowsmith")))
+             : nullptr;
     if (!init || !term) {
         record << "init\tno link\n";
     } else {
