@@ -54,6 +54,21 @@ CString EscapeFilterValue(LPCSTR value)
     return CString(escaped.c_str());
 }
 
+CString EscapeDnValue(LPCSTR value)
+{
+    std::string escaped;
+    const size_t n = std::strlen(value);
+    for (size_t i = 0; i < n; ++i) {
+        const char c = value[i];
+        const bool special = std::strchr(",+\"\\<>;=", c) != nullptr || (c == '#' && i == 0) ||
+                             (c == ' ' && (i == 0 || i + 1 == n));
+        if (special)
+            escaped += '\\';
+        escaped += c;
+    }
+    return CString(escaped.c_str());
+}
+
 bool IsMailboxNumber(LPCSTR text)
 {
     const size_t n = std::strlen(text);

@@ -65,6 +65,9 @@ HRESULT CreateComponent(LPCSTR progId, const IID& iid, void** out, bool* classFo
 // A value for an LDAP filter (RFC 4515).
 CString EscapeFilterValue(LPCSTR value);
 
+// A value for a distinguished name's attribute (RFC 4514).
+CString EscapeDnValue(LPCSTR value);
+
 // 1-20 digits: a mailbox number.
 bool IsMailboxNumber(LPCSTR text);
 

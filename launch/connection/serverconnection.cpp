@@ -10,6 +10,7 @@
 #include <string>
 
 #include "connection/comtext.h"
+#include "connection/pwdchgdlg.h"
 #include "connection/resource.h"
 
 namespace {
@@ -543,7 +544,78 @@ int CServerConnection::Logout()
 
 int CServerConnection::ChangePassword()
 {
-    SetError("The password change is not available in this version.");
+    CString userName;
+    const CString oldPassword = m_login.m_strPassword;
+    const HICON icon = LoadIconA(m_launcher.Resources(), MAKEINTRESOURCEA(IDI_LAUNCHER));
+    bool attempted = false;
+    for (;;) {
+        CPwdChgDialog dialog(oldPassword, icon);
+        if (dialog.DoModal() != IDOK) {
+            // A refused attempt leaves its own text; a cancel before any
+            // attempt says that nothing changed.
+            if (!attempted)
+                SetError("The password was not changed.");
+            break;
+        }
+        const CString fresh = dialog.GetNewPassword();
+        CString filter;
+        filter.Format("(&(%s=%s)(%s=%s)(objectclass=%s))", "locationid",
+                      static_cast<LPCSTR>(conn::EscapeFilterValue(m_strLocationID)), "usermailboxnum",
+                      static_cast<LPCSTR>(conn::EscapeFilterValue(m_login.m_strUserId)), "VOXHAVENUSER");
+        // Without the user's entry there is nothing to change: the change
+        // stops rather than write to an entry named by nothing.
+        if (!Search(filter, "userid", m_bstrContextID)) {
+            LogLdapError(nullptr);
+            SetError("The password could not be changed.");
+            m_launcher.LogText("Could not search for the User ID.");
+            break;
+        }
+        CString line;
+        const int next = NextLine(&line);
+        if (next < 0) {
+            m_launcher.LogText("Could not getNext for User ID search.");
+            SetError("The password could not be changed.");
+            return 0;
+        }
+        if (next > 0)
+            userName = line;
+        if (userName.IsEmpty()) {
+            m_launcher.LogText("No User ID returned from LDAP search");
+            SetError("The password could not be changed.");
+            break;
+        }
+        CString values, entry;
+        values.Format("%s~{value}~%s~{mv}~%s", "usermailboxpsswd", static_cast<LPCSTR>(fresh),
+                      static_cast<LPCSTR>(oldPassword));
+        entry.Format("%s=%s,%s", "userid", static_cast<LPCSTR>(conn::EscapeDnValue(userName)),
+                     static_cast<LPCSTR>(conn::Narrow(m_bstrSuffix)));
+        if (m_system.m_nSSLLevel > 0)
+            m_pBean->SetSSL(1);
+        attempted = true;
+        conn::Bstr dn(entry), list(values);
+        if (SUCCEEDED(m_pBean->Modify(dn, list, m_bstrContextID))) {
+            if (m_system.m_nSSLLevel != 1)
+                m_pBean->SetSSL(0);
+            m_login.m_strPassword = fresh;
+            m_launcher.LogText("The user password was changed.");
+            return 1;
+        }
+        SetError("The password could not be changed.");
+        m_launcher.LogText("Could not modify user password..");
+        LogLdapError("Change Password");
+        LPCSTR retry = nullptr;
+        if (IsLastError(54742))
+            retry = "A previous password cannot be re-used.  Please try again.";
+        else if (IsLastError(54740))
+            retry = "The new password was not long enough for this server.  Please try again.";
+        else if (IsLastError(54736) || IsLastError(54737) || IsLastError(54738))
+            retry = "A trivial password was entered.  Please try again.";
+        if (!retry)
+            break;
+        MessageBoxA(nullptr, retry, "Password Change", MB_OK | MB_ICONWARNING);
+    }
+    if (m_system.m_nSSLLevel != 1)
+        m_pBean->SetSSL(0);
     return 0;
 }
 

@@ -86,10 +86,10 @@ TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog)
          Then(kUntilUserCheck, {"Start actual login.", "LDAP COM Error: Code: 49",
                                 "Login Failed.  The user ID, password or location is not correct."}),
          false},
-        {"an expired password", kServer, "7105", "", PasswordOf("expired"), false,
-         "The password change is not available in this version.",
+        {"an expired password, its change cancelled", kServer, "7105", "", PasswordOf("expired"), false,
+         "The password was not changed.",
          Then(kUntilUserCheck, {"Start actual login.", "LDAP COM Error: Code: 54734",
-                                "The password change is not available in this version."}),
+                                "The password was not changed."}),
          true},
         {"a server without a mapping",
          "unmapped.invalid",
@@ -115,8 +115,11 @@ TEST_F(LoginTable, EveryOutcomeWithItsTextAndLog)
          false},
     };
     std::vector<std::string> secrets;
+    qvtest::DialogDriver driver;
     for (const LoginRow& row : rows) {
         SCOPED_TRACE(row.what);
+        if (row.user == "7105")
+            driver.Answer(IDCANCEL);
         DeleteFileA(m_log->GetPath());
         DeleteFileA(TraceFile().c_str());
         secrets.push_back(row.password);

@@ -100,7 +100,8 @@ IMPLEMENT_DYNAMIC(CWinApp, CObject)
 
 // The object registers under the module it lives in; that module's entry
 // routine finds it there. The program's own object is the program state's.
-CWinApp::CWinApp(LPCSTR lpszAppName) : m_pszAppName(nullptr), m_hInstance(nullptr) {
+CWinApp::CWinApp(LPCSTR lpszAppName)
+    : m_pszAppName(nullptr), m_hInstance(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(0), m_pMainWnd(nullptr) {
     const HMODULE module = ModuleOf(this);
     m_pszAppName = lpszAppName ? Copy(lpszAppName) : ModuleBaseName(module);
     AcquireSRWLockExclusive(&g_appLock);
@@ -136,6 +137,36 @@ BOOL CWinApp::InitInstance() {
 
 int CWinApp::ExitInstance() {
     return 0;
+}
+
+int CWinApp::Run() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return ExitInstance();
+}
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
+    CWinApp* app = ProgramState()->m_pCurrentWinApp;
+    if (!app)
+        return -1;
+    app->m_hInstance = hInstance;
+    app->m_lpCmdLine = lpCmdLine;
+    app->m_nCmdShow = nCmdShow;
+    try {
+        if (!app->InitInstance()) {
+            if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd && IsWindow(app->m_pMainWnd->m_hWnd))
+                DestroyWindow(app->m_pMainWnd->m_hWnd);
+            app->m_pMainWnd = nullptr;
+            return app->ExitInstance();
+        }
+        return app->Run();
+    } catch (...) {
+        // Nothing may leave the program's entry; the exit code says it failed.
+        return -1;
+    }
 }
 
 CWinApp* PASCAL CWinApp::FromModule(HMODULE hModule) {

@@ -17,7 +17,7 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const {
     return GetThisMessageMap();
 }
 
-CWnd::CWnd() : m_hWnd(nullptr) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_hWndToolTip(nullptr), m_szTipText() {}
 
 CWnd::~CWnd() = default;
 
@@ -151,6 +151,60 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
     return ::MessageBoxA(m_hWnd, lpszText ? lpszText : "", lpszCaption ? lpszCaption : AfxGetAppName(), nType);
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        ::SendMessageA(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable) {
+    if (!m_hWnd)
+        return FALSE;
+    if (!bEnable) {
+        if (m_hWndToolTip)
+            ::SendMessageA(m_hWndToolTip, TTM_ACTIVATE, FALSE, 0);
+        return TRUE;
+    }
+    if (!m_hWndToolTip) {
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        // Owned by this window, the tooltip goes with it.
+        m_hWndToolTip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                          ::GetModuleHandleA(nullptr), nullptr);
+        if (!m_hWndToolTip)
+            return FALSE;
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            TTTOOLINFOA tool = {};
+            tool.cbSize = TTTOOLINFOA_V1_SIZE;
+            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            tool.hwnd = m_hWnd;
+            tool.uId = reinterpret_cast<UINT_PTR>(child);
+            tool.lpszText = LPSTR_TEXTCALLBACKA;
+            ::SendMessageA(m_hWndToolTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    ::SendMessageA(m_hWndToolTip, TTM_ACTIVATE, TRUE, 0);
+    return TRUE;
+}
+
+BOOL CWnd::OnToolTipNeedText(LPARAM lParam, LRESULT* pResult) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    if (!m_hWndToolTip || !info || info->hdr.code != TTN_NEEDTEXTA)
+        return FALSE;
+    UINT_PTR id = info->hdr.idFrom;
+    if (info->uFlags & TTF_IDISHWND)
+        id = static_cast<UINT_PTR>(::GetDlgCtrlID(reinterpret_cast<HWND>(id)));
+    CString text;
+    m_szTipText[0] = '\0';
+    if (id != 0 && AfxLoadString(static_cast<UINT>(id), text))
+        lstrcpynA(m_szTipText, text, sizeof m_szTipText);
+    info->lpszText = m_szTipText;
+    info->hinst = nullptr;
+    if (pResult)
+        *pResult = 0;
+    return TRUE;
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
@@ -352,7 +406,7 @@ INT_PTR CDialog::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return OnCommand(wParam, lParam);
         case WM_NOTIFY: {
             LRESULT result = 0;
-            if (!OnNotify(wParam, lParam, &result))
+            if (!OnNotify(wParam, lParam, &result) && !OnToolTipNeedText(lParam, &result))
                 return FALSE;
             ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
             return TRUE;

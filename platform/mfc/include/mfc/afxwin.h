@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 class CWinApp;
+class CWnd;
 
 // What "the current module" means for resources, the application and its name.
 struct AFX_MODULE_STATE {
@@ -54,17 +55,34 @@ public:
     explicit CWinApp(LPCSTR lpszAppName = nullptr);
     ~CWinApp() override;
 
-    // Called when the module is loaded; FALSE refuses the load.
+    // A library's object: called when the module is loaded; FALSE refuses
+    // the load. A program's object: called by AfxWinMain; FALSE ends the
+    // process without a message loop.
     virtual BOOL InitInstance();
-    // Called when the module is unloaded; the result is the exit code.
+    // Called when the module is unloaded or the program ends; the result is
+    // the program's exit code.
     virtual int ExitInstance();
+    // The program's message loop, until WM_QUIT; its result is ExitInstance's.
+    virtual int Run();
 
     LPCSTR m_pszAppName;
     HINSTANCE m_hInstance;
+    // A program's command line after its own name (empty when none), and
+    // how its first window is to be shown; a library's are null and 0.
+    LPSTR m_lpCmdLine;
+    int m_nCmdShow;
+    // The program's main window while it has one; not owned.
+    CWnd* m_pMainWnd;
 
     // The application object that lives in that module, or null.
     static CWinApp* PASCAL FromModule(HMODULE hModule);
 };
+
+// The body of a program's WinMain (the object library mfc_program holds the
+// WinMain that calls it): runs the program's application object and answers
+// the exit code; -1 when the program has no application object or an
+// exception leaves it.
+MFC_API int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
 // A modal message box captioned with the current module's application name,
 // owned by the thread's active window; the answer (IDOK, IDYES ...).
@@ -204,10 +222,24 @@ public:
     void Invalidate(BOOL bErase = TRUE);
     BOOL ShowWindow(int nCmdShow);
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+
+    // Tooltips for the window's child controls: the tip of a control is the
+    // string resource whose id is the control's id (none when there is no
+    // such string). The tooltip window lives as long as this window.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    HWND GetToolTipHwnd() const { return m_hWndToolTip; }
 
 protected:
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+    // A tooltip asks for the text of one of this window's controls: TRUE
+    // when the notification was a tooltip's and is answered.
+    BOOL OnToolTipNeedText(LPARAM lParam, LRESULT* pResult);
+
+private:
+    HWND m_hWndToolTip;
+    char m_szTipText[256];  // the text of the tip being shown
 
 private:
     CWnd(const CWnd&) = delete;

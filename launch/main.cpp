@@ -1,0 +1,4 @@
+// qvlaunch.exe: the program's one application object.
+#include "program/loginapp.h"
+
+CLoginApp theApp;

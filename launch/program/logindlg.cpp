@@ -1,0 +1,332 @@
+// The login dialog. Each task makes its own repository of the stored
+// systems; a failed login shows its reason and leaves the dialog open for
+// another try.
+#include "program/logindlg.h"
+
+#include <qvsetup/systemwizard.h>
+#include <qvtoolkit/qvtoolkit.h>
+
+#include "connection/comtext.h"
+#include "connection/resource.h"
+#include "connection/serverconnection.h"
+#include "program/launchline.h"
+#include "program/resource.h"
+
+namespace {
+
+const char kNewSystem[] = "<new system>";
+const char kBuildVersion[] = "09.01.00.01";
+const char kHelpFile[] = "qvdesk.hlp";
+const char kHelpWindow[] = ">proc4";
+const DWORD kHelpContext = 20000;
+
+// ForEach's callback: adds the system's name to the list.
+void AddSystemName(void* context, CSystemInfo* system, void*)
+{
+    static_cast<CComboBox*>(context)->AddString(system->m_strName);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
+ON_BN_CLICKED(IDC_LOGIN_OK, OnLogin)
+ON_BN_CLICKED(IDC_LOGIN_CANCEL, OnLoginCancel)
+ON_BN_CLICKED(IDC_LOGIN_HELP, OnHelp)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_BN_CLICKED(IDC_ADD_SYSTEM, OnAddEditSystem)
+ON_BN_CLICKED(IDC_DELETE_SYSTEM, OnDeleteSystem)
+ON_CBN_SELCHANGE(IDC_SYSTEM, OnSelChangeSystem)
+ON_EN_CHANGE(IDC_USER_ID, OnFieldChange)
+ON_EN_CHANGE(IDC_PASSWORD, OnFieldChange)
+END_MESSAGE_MAP()
+
+CLoginDlg::CLoginDlg(CLauncherState& launcher, CWnd* pParent) : CDialog(IDD_LOGIN, pParent), m_launcher(launcher) {}
+
+void CLoginDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SYSTEM, m_cbSystem);
+    DDX_Text(pDX, IDC_USER_ID, m_strUserId);
+    DDV_MaxChars(pDX, m_strUserId, 20);
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDV_MaxChars(pDX, m_strPassword, 20);
+    DDX_CBString(pDX, IDC_SYSTEM, m_strSystem);
+    DDX_Text(pDX, IDC_LOCATION, m_strLocation);
+    DDV_MaxChars(pDX, m_strLocation, 30);
+}
+
+BOOL CLoginDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    EnableToolTips(TRUE);
+    if (HICON icon = LoadIconA(m_launcher.Resources(), MAKEINTRESOURCEA(IDI_LAUNCHER))) {
+        SetIcon(icon, TRUE);
+        SetIcon(icon, FALSE);
+    }
+    CString version;
+    version.Format("Build Version: %s", kBuildVersion);
+    SetDlgItemText(IDC_BUILD_VERSION, version);
+    UpdateOkButton();
+    FillSystemList();
+    m_cbSystem.AddString(kNewSystem);
+    m_cbSystem.SetCurSel(0);
+    OnSelChangeSystem();
+    return TRUE;
+}
+
+void CLoginDlg::FillSystemList()
+{
+    m_cbSystem.ResetContent();
+    CSystemsRepository repository(CSystemInfo::appLauncher);
+    repository.ForEach(&m_cbSystem, &AddSystemName, nullptr);
+    UpdateData(FALSE);
+}
+
+bool CLoginDlg::SelectedSystem(CString* name) const
+{
+    const int selected = m_cbSystem.GetCurSel();
+    name->Empty();
+    if (selected < 0)
+        return false;
+    m_cbSystem.GetLBText(selected, *name);
+    return !(*name == kNewSystem);
+}
+
+void CLoginDlg::UpdateOkButton()
+{
+    CString user, password, system;
+    GetDlgItemText(IDC_USER_ID, user);
+    GetDlgItemText(IDC_PASSWORD, password);
+    const bool stored = SelectedSystem(&system);
+    ::EnableWindow(GetDlgItemHwnd(IDC_LOGIN_OK), stored && !user.IsEmpty() && !password.IsEmpty());
+}
+
+void CLoginDlg::OnFieldChange()
+{
+    UpdateOkButton();
+}
+
+void CLoginDlg::OnSelChangeSystem()
+{
+    CString name;
+    const bool stored = SelectedSystem(&name);
+    SetDlgItemText(IDC_ADD_SYSTEM, m_launcher.GetString(stored ? IDS_EDIT_SYSTEM : IDS_ADD_SYSTEM));
+    ::EnableWindow(GetDlgItemHwnd(IDC_DELETE_SYSTEM), stored);
+    UpdateOkButton();
+    if (!stored) {
+        SetDlgItemText(IDC_SECURITY, "");
+        return;
+    }
+    CSystemsRepository repository(CSystemInfo::appLauncher);
+    CSystemInfo system;
+    if (!repository.GetByName(name, system))
+        return;
+    LPCSTR status = "";
+    switch (system.m_nSSLLevel) {
+        case 0:
+            status = "Security: SSL disabled";
+            break;
+        case 2:
+            status = "Security: SSL enabled for login and password change only.";
+            break;
+        case 1:
+            status = "Security: SSL enabled for all operations.";
+            break;
+        default:
+            break;
+    }
+    SetDlgItemText(IDC_SECURITY, status);
+}
+
+void CLoginDlg::OnAddEditSystem()
+{
+    if (!UpdateData(TRUE))
+        return;
+    const int selected = m_cbSystem.GetCurSel();
+    if (selected < 0)
+        return;
+    CString name;
+    const bool stored = SelectedSystem(&name);
+    CSystemsRepository repository(CSystemInfo::appLauncher);
+    CSystemWizard wizard;
+    CSystemInfo system, before;
+    if (stored) {
+        m_launcher.LogText("Modifying system");
+        if (!repository.GetByName(name, system))
+            return;
+        before = system;
+    } else {
+        m_launcher.LogText("Adding system");
+    }
+    if (!wizard.Edit(system, &CSystemsRepository::IsNotExist, &repository))
+        return;
+    if (!repository.Set(system)) {
+        m_launcher.LogText(repository.GetLastErrorText());
+        ShowError(repository.GetLastErrorText());
+        return;
+    }
+    // Names are stored without case: a new spelling of the same name
+    // replaced the entry and must not delete it.
+    if (!stored)
+        m_cbSystem.AddString(system.m_strName);
+    else if ((before != system) && lstrcmpiA(before.m_strName, system.m_strName) != 0)
+        repository.DeleteByName(before.m_strName);
+    if (!repository.Write())
+        ShowError(repository.GetLastErrorText());
+    FillSystemList();
+    // The list finds names without case; the entry must match exactly.
+    int found = m_cbSystem.FindStringExact(-1, system.m_strName);
+    if (found >= 0) {
+        CString text;
+        m_cbSystem.GetLBText(found, text);
+        if (lstrcmpA(text, system.m_strName) != 0)
+            found = -1;
+    }
+    m_cbSystem.SetCurSel(found >= 0 ? found : selected);
+    m_cbSystem.AddString(kNewSystem);
+    UpdateOkButton();
+    OnSelChangeSystem();
+}
+
+void CLoginDlg::OnDeleteSystem()
+{
+    if (!UpdateData(TRUE))
+        return;
+    CString name;
+    if (!SelectedSystem(&name))
+        return;
+    m_launcher.LogText("Deleting system");
+    CString question;
+    question.Format(m_launcher.GetString(IDS_CONFIRM_DELETE), static_cast<LPCSTR>(name));
+    if (MessageBox(question, "Confirm System Delete", MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    CSystemsRepository repository(CSystemInfo::appLauncher);
+    if (!repository.DeleteByName(name))
+        return;
+    repository.Write();
+    m_cbSystem.DeleteString(static_cast<UINT>(m_cbSystem.GetCurSel()));
+    UpdateData(FALSE);
+    const int entry = m_cbSystem.FindStringExact(-1, kNewSystem);
+    if (entry >= 0)
+        m_cbSystem.SetCurSel(entry);
+    else
+        m_cbSystem.AddString(kNewSystem);
+    UpdateOkButton();
+    OnSelChangeSystem();
+}
+
+void CLoginDlg::ClearFields()
+{
+    m_strUserId.Empty();
+    m_strPassword.Empty();
+    m_strLocation.Empty();
+    UpdateData(FALSE);
+    UpdateOkButton();
+}
+
+void CLoginDlg::ClearPassword()
+{
+    m_strPassword.Empty();
+    UpdateData(FALSE);
+}
+
+void CLoginDlg::ShowError(LPCSTR lpszText)
+{
+    MessageBox(lpszText, "Error", MB_OK | MB_ICONERROR);
+}
+
+void CLoginDlg::OnOK()
+{
+    // Enter reaches here while the OK button is disabled: nothing to do.
+    if (::IsWindowEnabled(GetDlgItemHwnd(IDC_LOGIN_OK)))
+        OnLogin();
+}
+
+void CLoginDlg::OnLoginCancel()
+{
+    OnCancel();
+}
+
+void CLoginDlg::OnLogin()
+{
+    CString name;
+    if (!SelectedSystem(&name))
+        return;
+    CSystemInfo system;
+    {
+        CSystemsRepository repository(CSystemInfo::appLauncher);
+        if (!repository.GetByName(name, system))
+            return;
+    }
+    if (!UpdateData(TRUE))
+        return;
+    CString contextId, locationId;
+    {
+        CServerConnection connection(system, CLoginData(m_strUserId, m_strPassword, m_strLocation), m_launcher);
+        if (!connection.Initialize()) {
+            ClearFields();
+            ShowError(connection.GetErrorText());
+            return;
+        }
+        m_launcher.m_strPassword = m_strPassword;
+        if (!connection.EncodePassword(m_launcher.m_strPassword)) {
+            m_launcher.m_strPassword.Empty();
+            ShowError(connection.GetErrorText());
+            return;
+        }
+        if (!connection.DialUp()) {
+            ClearFields();
+            ShowError(connection.GetErrorText());
+            return;
+        }
+        const HCURSOR arrow = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        if (!connection.Login()) {
+            ShowError(connection.GetErrorText());
+            ClearFields();
+            SetCursor(arrow ? arrow : LoadCursorA(nullptr, IDC_ARROW));
+            return;
+        }
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        EndDialog(IDOK);
+        contextId = conn::Narrow(connection.GetContextID());
+        locationId = connection.GetLocationID();
+    }
+    // The typed password is of no further use; the encoded one goes to the
+    // designer through the hand-off.
+    m_strPassword.Empty();
+    LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress, m_strUserId,
+                   "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel, system.m_nSSLPort);
+}
+
+void CLoginDlg::OnHelp()
+{
+    CString folder;
+    const CString key = m_launcher.GetString(IDS_DATA_KEY);
+    if (!key.IsEmpty()) {
+        CRegistryKey registry(HKEY_LOCAL_MACHINE, key, KEY_READ);
+        if (!registry.getStringValue("HelpDir", folder)) {
+            m_launcher.LogText("Flowsmith Launcher: HelpDir registry entry not found!");
+            MessageBox("Help is not available: the help folder is not set up.", "Error", MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+    CString path;
+    path.Format("%s%s%s", static_cast<LPCSTR>(folder), kHelpFile, kHelpWindow);
+    WinHelpA(nullptr, path, HELP_CONTEXT, kHelpContext);
+}
+
+void CLoginDlg::DrawBitmap(HDC hDC, UINT nIDBitmap, int nIDControl)
+{
+    HBITMAP bitmap = CreateMappedBitmap(m_launcher.Resources(), static_cast<INT_PTR>(nIDBitmap), 0, nullptr, 0);
+    if (!bitmap)
+        return;
+    RECT rect;
+    ::GetWindowRect(GetDlgItemHwnd(nIDControl), &rect);
+    ScreenToClient(&rect);
+    HDC memory = CreateCompatibleDC(hDC);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(hDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}

@@ -1,0 +1,52 @@
+// The login dialog, the launcher's main window in interactive mode: the
+// stored systems with their wizard, the login's fields, the login itself
+// and the start of the designer on the new session.
+#pragma once
+
+#include <mfc/afxres.h>
+#include <mfc/afxwin.h>
+#include <qvinfo/qvinfo.h>
+
+#include "connection/launcherstate.h"
+
+class CLoginDlg : public CDialog {
+public:
+    explicit CLoginDlg(CLauncherState& launcher, CWnd* pParent = nullptr);
+
+    // Empties the password alone and writes the values to the controls.
+    void ClearPassword();
+    // Copies the bitmap, mapped to the system's button colours, into the
+    // rectangle of the control at its top left corner.
+    void DrawBitmap(HDC hDC, UINT nIDBitmap, int nIDControl);
+
+    CString m_strUserId;
+    CString m_strPassword;
+    CString m_strSystem;
+    CString m_strLocation;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void OnLogin();
+    void OnLoginCancel();
+    void OnHelp();
+    void OnAddEditSystem();
+    void OnDeleteSystem();
+    void OnSelChangeSystem();
+    void OnFieldChange();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillSystemList();
+    void UpdateOkButton();
+    void ClearFields();
+    void ShowError(LPCSTR lpszText);
+    // The selected entry's text, empty when none; true for a stored system.
+    bool SelectedSystem(CString* name) const;
+
+    CLauncherState& m_launcher;
+    CComboBox m_cbSystem;
+};

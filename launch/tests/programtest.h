@@ -1,0 +1,51 @@
+// What the launcher program's tests share: the installed layout of
+// LauncherTest with the recorder as the designer in "BinDir", the record it
+// leaves, qvlaunch.exe run as a child process with its boxes answered, and
+// stored systems.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "launchtest.h"
+
+namespace launchtest {
+
+// A box that a child process showed: its caption and text.
+struct ChildBox {
+    std::string caption, text;
+};
+
+class ProgramTest : public LauncherTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs qvlaunch.exe with the arguments, answering each box with Yes (or
+    // OK); its exit code, or -1 when it did not end in time.
+    int RunLauncher(const std::string& arguments, std::vector<ChildBox>* boxes);
+    // The program's own log ("qvlaunch.log") without time stamps.
+    std::vector<std::string> ProgramLogLines() const;
+    std::string ProgramLogPath() const;
+
+    // Waits until the recorder has ended; false when it did not start or end.
+    bool WaitForDesigner();
+    // The recorder's lines by name; empty when it did not run.
+    std::map<std::string, std::string> Record() const;
+
+    // Stores a system for the login dialog; all others are removed first
+    // when alone is set.
+    void StoreSystem(const CSystemInfo& system, bool alone = true);
+    static void RemoveAllSystems();
+    // The names of the stored systems, in the store's order.
+    static std::vector<std::string> StoredNames();
+
+    std::string m_record;
+    HANDLE m_done = nullptr;
+};
+
+// The window text of a dialog's control.
+std::string ItemText(HWND hDlg, int id);
+
+}  // namespace launchtest
