@@ -553,8 +553,6 @@ bool Connection::DoLogout(const Fields& f) {
     return Reply(0, "", "");
 }
 
-std::atomic<bool> g_stopping{false};
-
 // A connection's thread, made before its connection comes, which accepts
 // the connection itself: under Wine a new thread takes milliseconds, and so
 // does handing a socket from one thread to another, which a client's first
@@ -562,9 +560,11 @@ std::atomic<bool> g_stopping{false};
 // serves one connection and ends.
 class StandbyThread {
 public:
-    // Throws what std::thread throws when no thread can be made.
-    explicit StandbyThread(SOCKET listener) : slot_(std::make_shared<Slot>()) {
+    // Throws what std::thread throws when no thread can be made. stopping
+    // is read until the thread has left the listener.
+    StandbyThread(SOCKET listener, const std::atomic<bool>* stopping) : slot_(std::make_shared<Slot>()) {
         slot_->listener = listener;
+        slot_->stopping = stopping;
         slot_->left = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         if (!slot_->left)
             throw std::runtime_error("no event for a connection's thread");
@@ -581,6 +581,7 @@ public:
 private:
     struct Slot {
         SOCKET listener = INVALID_SOCKET;
+        const std::atomic<bool>* stopping = nullptr;
         HANDLE left = nullptr;
         ~Slot() {
             if (left)
@@ -604,7 +605,7 @@ private:
         // the cap a connection is told so and closed at once, and the
         // connections already served keep their threads and answers.
         SOCKET Take() {
-            while (!g_stopping) {
+            while (!*stopping) {
                 fd_set readable;
                 FD_ZERO(&readable);
                 FD_SET(listener, &readable);
@@ -970,12 +971,13 @@ int Run(int argc, char** argv) {
     ioctlsocket(listener, FIONBIO, &nonBlocking);
     // A thread listens for the next connection while the others serve
     // theirs; once it has taken one, the next is made.
+    std::atomic<bool> stopping{false};
     std::unique_ptr<StandbyThread> standby;
     bool noThreadLogged = false;
     for (;;) {
         if (!standby) {
             try {
-                standby.reset(new StandbyThread(listener));
+                standby.reset(new StandbyThread(listener, &stopping));
                 noThreadLogged = false;
             } catch (const std::exception& e) {
                 // Connections wait in the listener's queue until a thread
@@ -991,7 +993,7 @@ int Run(int argc, char** argv) {
         if (left)
             standby.reset();
     }
-    g_stopping = true;
+    stopping = true;
     // The listener closes only once no thread listens on it.
     if (standby)
         standby->Left(INFINITE);
