@@ -414,6 +414,27 @@ TEST(LauncherLogin, RefusedSessionWritesAreReportedAndTheSessionGoesOn) {
     bean->Release();
 }
 
+// The daemon's connections to the directory break when it stops, and are
+// made again once it is back: a login meanwhile fails saying so, and one
+// after it is back checks the password on a new connection.
+TEST(LauncherLogin, LoginsGoOnAfterTheDirectoryWasStoppedAndStarted) {
+    IVxLDAPBean* bean = NewBean();
+    ASSERT_NE(bean, nullptr);
+    ASSERT_EQ(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320)), S_OK);
+    Bstr ctx(ContextOf(bean));
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)ctx), S_OK);
+    ASSERT_TRUE(Control({"STOPDIR"}));
+    EXPECT_LT(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320)), 0);
+    EXPECT_NE(FirstCode(bean), 0);
+    ASSERT_TRUE(Control({"STARTDIR"}));
+    EXPECT_EQ(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320) + "9"), E_FAIL);
+    EXPECT_EQ(FirstCode(bean), 49);
+    ASSERT_EQ(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320)), S_OK);
+    Bstr again(ContextOf(bean));
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)again), S_OK);
+    bean->Release();
+}
+
 TEST(LauncherLogin, ALoginWhoseDirectoryConnectionFailsLeavesNoSession) {
     const std::string servers = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\";
     const std::string broken = std::string(kServer) + "-noreader";
