@@ -131,7 +131,13 @@ private:
     // Sends one request to the daemon in this session; the reply's failure
     // becomes the error collection.
     HRESULT Forward(const std::vector<std::string>& fields, bool valuesAreSuccess);
+    // The logout over the login's connection; the reader's connection is
+    // closed while the daemon ends the session.
     bool KeptLogout(DaemonReply* reply);
+    // Closes the reader's connection of a session that is ending; a logout
+    // that fails afterwards opens it again, so that the session goes on.
+    void CloseReader();
+    void ReopenReader();
     void EndSearch();
     void Disconnect();
 
@@ -141,6 +147,10 @@ private:
     // session it made: the logout goes over it while it lasts.
     std::unique_ptr<DaemonLink> m_link;
     ServerMapping m_mapping;
+    // What the reader's connection was made with, to make it again.
+    std::string m_server;
+    int m_sslPort = 0;
+    std::string m_certFolder;
     std::string m_context;  // the session; empty before a login and after an anonymous one
     bool m_ssl = false;
     std::vector<ErrorRecord> m_errors;
@@ -210,6 +220,9 @@ HRESULT LDAPBean::Login(long, BSTR server, long, long sslPort, BSTR certFolder, 
     std::string why;
     if (!ReadMapping(srv, &m_mapping, &why))
         return Done("Login", Fail("UnknownServer", why));
+    m_server = srv;
+    m_sslPort = static_cast<int>(sslPort);
+    m_certFolder = Ansi(certFolder);
     if (ctx.empty() && !(user.empty() && pwd.empty()))
         return Done("Login", PasswordLogin(srv, static_cast<int>(sslPort), Ansi(certFolder), user, location, pwd));
     LDAP* ld = nullptr;
@@ -554,14 +567,32 @@ HRESULT LDAPBean::GetContextID(BSTR* pContextId) {
     return Done("GetContextID", *pContextId ? S_OK : E_OUTOFMEMORY);
 }
 
+void LDAPBean::CloseReader() {
+    EndSearch();
+    if (m_ld)
+        ldap_unbind(m_ld);
+    m_ld = nullptr;
+    m_relay.reset();
+}
+
+void LDAPBean::ReopenReader() {
+    if (m_ld)
+        return;
+    LDAP* ld = nullptr;
+    if (SUCCEEDED(ConnectReader(m_server, m_sslPort, m_certFolder, &ld)))
+        m_ld = ld;
+}
+
 // The logout over the login's connection, while the daemon still serves it:
 // false when it ended it (an idle one is told so and closed), and a new
-// connection then asks again, since the daemon read no request on it.
+// connection then asks again, since the daemon read no request on it. An
+// unbind takes about as long as the daemon's delete, so the two overlap.
 bool LDAPBean::KeptLogout(DaemonReply* reply) {
     std::unique_ptr<DaemonLink> link = std::move(m_link);
-    if (!link || !link->Ok())
+    if (!link || !link->Ok() || !link->Send({"LOGOUT"}))
         return false;
-    return link->Request({"LOGOUT"}, reply) && !(reply->code != 0 && reply->name == "IdleTimeout");
+    CloseReader();
+    return link->ReadReply(reply) && !(reply->code != 0 && reply->name == "IdleTimeout");
 }
 
 // The daemon ends the session of the context given; when it is this bean's,
@@ -573,17 +604,22 @@ HRESULT LDAPBean::Logout(BSTR contextId) {
         return Done("Logout", Fail("NoSession", "Login comes first"));
     if (!PlainContextId(ctx))
         return Done("Logout", Fail("UnknownContext", "the context id is not known"));
+    const bool own = ctx == m_context;
     DaemonReply reply;
-    if (!(ctx == m_context && KeptLogout(&reply))) {
+    if (!(own && KeptLogout(&reply))) {
         DaemonLink link(m_mapping.daemonPort);
-        if (!link.Ok() || !link.Connect(ctx, "32", &reply))
+        if (!link.Ok() || !link.Connect(ctx, "32", &reply) || (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))) {
+            if (own)
+                ReopenReader();
             return Done("Logout", Fail("ServerUnreachable", link.Error()));
-        if (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))
-            return Done("Logout", Fail("ServerUnreachable", link.Error()));
+        }
     }
-    if (reply.code != 0)
+    if (reply.code != 0) {
+        if (own)
+            ReopenReader();
         return Done("Logout", Fail(reply.name, reply.text, reply.code));
-    if (ctx == m_context) {
+    }
+    if (own) {
         EndSearch();
         Disconnect();
     }

@@ -71,11 +71,14 @@ bool Directory::Bound(unsigned long* code) {
 
 // The checks share one connection that does nothing but bind: each bind
 // replaces the last one's identity, and a new connection per check cost more
-// than the check.
-unsigned long Directory::CheckPassword(const std::string& dn, const std::string& password) {
+// than the check. The bind is sent, and its answer read once meanwhile has
+// run.
+unsigned long Directory::CheckPassword(const std::string& dn, const std::string& password,
+                                       const std::function<void()>& meanwhile) {
     if (password.empty())
         return LDAP_INVALID_CREDENTIALS;
     std::lock_guard<std::mutex> lock(checkerMutex_);
+    bool ran = false;
     ULONG rc = LDAP_SERVER_DOWN;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!checker_) {
@@ -86,12 +89,33 @@ unsigned long Directory::CheckPassword(const std::string& dn, const std::string&
             ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
             checker_ = ld;
         }
-        rc = ldap_simple_bind_sA(static_cast<LDAP*>(checker_), const_cast<PCHAR>(dn.c_str()),
-                                 const_cast<PCHAR>(password.c_str()));
+        LDAP* ld = static_cast<LDAP*>(checker_);
+        const ULONG id = ldap_simple_bindA(ld, const_cast<PCHAR>(dn.c_str()), const_cast<PCHAR>(password.c_str()));
+        if (id == static_cast<ULONG>(-1)) {
+            rc = LdapGetLastError();
+            if (rc == LDAP_SUCCESS)
+                rc = LDAP_SERVER_DOWN;
+        } else {
+            if (meanwhile && !ran) {
+                ran = true;
+                meanwhile();
+            }
+            LDAPMessage* res = nullptr;
+            const ULONG got = ldap_result(ld, id, LDAP_MSG_ALL, nullptr, &res);
+            if (got == static_cast<ULONG>(-1) || got == 0 || !res) {
+                rc = got == 0 ? static_cast<ULONG>(LDAP_TIMEOUT) : LdapGetLastError();
+                if (rc == LDAP_SUCCESS)
+                    rc = LDAP_SERVER_DOWN;
+                if (res)
+                    ldap_msgfree(res);
+            } else {
+                rc = ldap_result2error(ld, res, TRUE);
+            }
+        }
         if (!Broken(rc))
             return rc;
         // The directory was stopped and started again: a new connection.
-        ldap_unbind(static_cast<LDAP*>(checker_));
+        ldap_unbind(ld);
         checker_ = nullptr;
     }
     return rc;

@@ -49,7 +49,11 @@ public:
     // which the directory checks against the entry's salted hash. The LDAP
     // result code (49 for a wrong password); an empty password is refused
     // with 49 here, since the directory would take it for an anonymous bind.
-    unsigned long CheckPassword(const std::string& dn, const std::string& password);
+    // meanwhile, when given, runs at most once, while the directory checks
+    // (on another connection: the bind's answer is read after it); it does
+    // not run when the check fails before the bind was sent.
+    unsigned long CheckPassword(const std::string& dn, const std::string& password,
+                                const std::function<void()>& meanwhile = nullptr);
 
     // Test faults: before each write (a non-zero answer replaces the write)
     // and after each write that was made.

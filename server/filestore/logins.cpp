@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace filestore {
@@ -169,13 +170,7 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     if (users.size() != 1)
         return refused;
     const DirEntry& user = users[0];
-    const unsigned long bound = directory_.CheckPassword(user.dn, password);
-    if (bound == kInvalidCredentials)
-        return refused;
-    if (bound != 0)
-        return Refusal(static_cast<int>(bound), "DirectoryFailed", "the password cannot be checked");
-    if (user.Get("accountdisabled") == "1")
-        return Refusal(kAccountDisabled, "AccountDisabled", "the account is disabled");
+    const bool disabled = user.Get("accountdisabled") == "1";
     const bool expired = user.Get("pwdexpired") == "1";
 
     unsigned char bits[16];
@@ -190,13 +185,38 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     const std::string hash = ContextIdHash(id);
     if (hash.empty())
         return Refusal(1, "NoHash", "the context id cannot be hashed");
-    Attributes session = {{"objectclass", {"VXSESSION"}},
-                          {"contextidhash", {hash}},
-                          {"usermailboxnum", {user.Get("usermailboxnum")}},
-                          {"locationid", {user.Get("locationid")}},
-                          {"uid", {user.Get("uid")}},
-                          {"sessionkind", {expired ? kPasswordChangeSession : kFullSession}}};
-    const unsigned long added = directory_.Add("contextidhash=" + hash + "," + suffix_, session);
+    const std::string sessionDn = "contextidhash=" + hash + "," + suffix_;
+    const Attributes session = {{"objectclass", {"VXSESSION"}},
+                                {"contextidhash", {hash}},
+                                {"usermailboxnum", {user.Get("usermailboxnum")}},
+                                {"locationid", {user.Get("locationid")}},
+                                {"uid", {user.Get("uid")}},
+                                {"sessionkind", {expired ? kPasswordChangeSession : kFullSession}}};
+    // The session is written while the directory checks the password (each
+    // takes a round trip), and removed again when the password does not
+    // open the entry: its context id has gone nowhere by then. A disabled
+    // account gets no session to remove.
+    bool written = false;
+    unsigned long added = 0;
+    const std::function<void()> write = [&] {
+        written = true;
+        added = directory_.Add(sessionDn, session);
+    };
+    const unsigned long bound = directory_.CheckPassword(user.dn, password, disabled ? nullptr : write);
+    if (bound != 0 && written && added == 0) {
+        const unsigned long removed = directory_.Delete(sessionDn);
+        if (removed != 0)
+            made->problem = "a session written beside a failed password check was not removed (" +
+                            std::to_string(removed) + "); nobody holds its context id";
+    }
+    if (bound == kInvalidCredentials)
+        return refused;
+    if (bound != 0)
+        return Refusal(static_cast<int>(bound), "DirectoryFailed", "the password cannot be checked");
+    if (disabled)
+        return Refusal(kAccountDisabled, "AccountDisabled", "the account is disabled");
+    if (!written)
+        write();
     if (added != 0)
         return Refusal(static_cast<int>(added), "DirectoryFailed", "the session cannot be written");
     made->contextId = id;

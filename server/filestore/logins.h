@@ -34,6 +34,8 @@ struct NewSession {
     std::string hash;  // its entry is named by it
     std::string user;
     std::string kind;
+    // For the log: what went wrong beside the answer ("" nothing).
+    std::string problem;
 };
 
 class Logins {

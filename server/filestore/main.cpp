@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <stdexcept>
 #include <thread>
 
 namespace filestore {
@@ -526,6 +527,8 @@ bool Connection::DoLogin(const Fields& f) {
     const Answer answer = g_logins->Login(f[1], f[2], f[3], &made);
     LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
             (answer.name.empty() ? "" : " " + answer.name));
+    if (!made.problem.empty())
+        LogLine("LOGIN: " + made.problem);
     if (made.contextId.empty())
         return Reply(answer.code, answer.name, answer.text);
     state_ = State::Session;
@@ -550,36 +553,43 @@ bool Connection::DoLogout(const Fields& f) {
     return Reply(0, "", "");
 }
 
-// A connection's thread, made before its connection comes: under Wine a new
-// thread takes milliseconds, which a client's first request would otherwise
-// wait for. Each still serves one connection and ends.
+// A connection's thread, made before its connection comes, which accepts
+// the connection itself: under Wine a new thread takes milliseconds, and so
+// does handing a socket from one thread to another, which a client's first
+// request would otherwise wait for. One such thread listens at a time; each
+// serves one connection and ends.
 class StandbyThread {
 public:
-    // Throws what std::thread throws when no thread can be made.
-    StandbyThread() : slot_(std::make_shared<Slot>()) {
+    // Throws what std::thread throws when no thread can be made. stopping
+    // is read until the thread has left the listener.
+    StandbyThread(SOCKET listener, const std::atomic<bool>* stopping) : slot_(std::make_shared<Slot>()) {
+        slot_->listener = listener;
+        slot_->stopping = stopping;
+        slot_->left = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!slot_->left)
+            throw std::runtime_error("no event for a connection's thread");
         std::shared_ptr<Slot> slot = slot_;
-        std::thread([slot] { slot->Serve(); }).detach();
+        std::thread([slot] { slot->Listen(); }).detach();
     }
-    ~StandbyThread() { Give(INVALID_SOCKET); }
     StandbyThread(const StandbyThread&) = delete;
     StandbyThread& operator=(const StandbyThread&) = delete;
 
-    // The thread serves s, counted in g_connections until it ends.
-    void Serve(SOCKET s) { Give(s); }
+    // Waits up to ms for the thread to stop listening (it took a connection,
+    // or the daemon stops): true once it has.
+    bool Left(DWORD ms) { return WaitForSingleObject(slot_->left, ms) == WAIT_OBJECT_0; }
 
 private:
     struct Slot {
-        std::mutex mutex;
-        std::condition_variable given;
-        bool done = false;
-        SOCKET socket = INVALID_SOCKET;
-        void Serve() {
-            SOCKET s;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                given.wait(lock, [this] { return done; });
-                s = socket;
-            }
+        SOCKET listener = INVALID_SOCKET;
+        const std::atomic<bool>* stopping = nullptr;
+        HANDLE left = nullptr;
+        ~Slot() {
+            if (left)
+                CloseHandle(left);
+        }
+        void Listen() {
+            const SOCKET s = Take();
+            SetEvent(left);
             if (s == INVALID_SOCKET)
                 return;  // the daemon stops
             try {
@@ -591,15 +601,45 @@ private:
             }
             --g_connections;
         }
+        // The next connection within the cap, counted in g_connections; past
+        // the cap a connection is told so and closed at once, and the
+        // connections already served keep their threads and answers.
+        SOCKET Take() {
+            while (!*stopping) {
+                fd_set readable;
+                FD_ZERO(&readable);
+                FD_SET(listener, &readable);
+                timeval tick = {0, 200 * 1000};
+                const int n = select(0, &readable, nullptr, nullptr, &tick);
+                if (n < 0) {
+                    Log("the listener fails: " + std::to_string(WSAGetLastError()));
+                    Sleep(200);
+                    continue;
+                }
+                if (n == 0)
+                    continue;
+                // The listener does not block, so that a connection gone
+                // before its accept costs no wait; the connection blocks.
+                SOCKET s = accept(listener, nullptr, nullptr);
+                if (s == INVALID_SOCKET)
+                    continue;
+                u_long blocking = 0;
+                ioctlsocket(s, FIONBIO, &blocking);
+                if (g_connections.load() >= g_connectionCap) {
+                    Log("a connection refused: " + std::to_string(g_connectionCap) + " are served already");
+                    const std::string busy =
+                        EncodeFrame({std::to_string(kRefused), "Busy", "too many connections; try again later"});
+                    send(s, busy.data(), static_cast<int>(busy.size()), 0);
+                    shutdown(s, SD_SEND);
+                    closesocket(s);
+                    continue;
+                }
+                ++g_connections;
+                return s;
+            }
+            return INVALID_SOCKET;
+        }
     };
-    void Give(SOCKET s) {
-        std::lock_guard<std::mutex> lock(slot_->mutex);
-        if (slot_->done)
-            return;
-        slot_->done = true;
-        slot_->socket = s;
-        slot_->given.notify_one();
-    }
     std::shared_ptr<Slot> slot_;
 };
 
@@ -927,49 +967,36 @@ int Run(int argc, char** argv) {
                             : "start-up sweep failed: " + std::to_string(swept.code) + " " + swept.name);
     });
     const std::string stopFile = g_dir + "\\filestore.stop";
+    u_long nonBlocking = 1;
+    ioctlsocket(listener, FIONBIO, &nonBlocking);
+    // A thread listens for the next connection while the others serve
+    // theirs; once it has taken one, the next is made.
+    std::atomic<bool> stopping{false};
     std::unique_ptr<StandbyThread> standby;
+    bool noThreadLogged = false;
     for (;;) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(listener, &readable);
-        timeval tick = {0, 200 * 1000};
-        const int n = select(0, &readable, nullptr, nullptr, &tick);
+        if (!standby) {
+            try {
+                standby.reset(new StandbyThread(listener, &stopping));
+                noThreadLogged = false;
+            } catch (const std::exception& e) {
+                // Connections wait in the listener's queue until a thread
+                // can be made.
+                if (!noThreadLogged)
+                    Log(std::string("no thread waits for the next connection: ") + e.what());
+                noThreadLogged = true;
+            }
+        }
+        const bool left = standby ? standby->Left(200) : (Sleep(200), false);
         if (GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES)
             break;
-        if (n <= 0)
-            continue;
-        SOCKET s = accept(listener, nullptr, nullptr);
-        if (s == INVALID_SOCKET)
-            continue;
-        // Past the cap a connection is told so and closed at once: the
-        // connections already served keep their threads and answers.
-        if (g_connections.load() >= g_connectionCap) {
-            Log("a connection refused: " + std::to_string(g_connectionCap) + " are served already");
-            const std::string busy = EncodeFrame({std::to_string(kRefused), "Busy", "too many connections; try again later"});
-            send(s, busy.data(), static_cast<int>(busy.size()), 0);
-            shutdown(s, SD_SEND);
-            closesocket(s);
-            continue;
-        }
-        ++g_connections;
-        try {
-            if (!standby)
-                standby.reset(new StandbyThread);
-        } catch (const std::exception& e) {
-            // No thread for it: this connection is refused, the others go on.
-            --g_connections;
-            Log(std::string("a connection refused: no thread for it: ") + e.what());
-            closesocket(s);
-            continue;
-        }
-        standby->Serve(s);
-        standby.reset();
-        try {
-            standby.reset(new StandbyThread);
-        } catch (const std::exception& e) {
-            Log(std::string("no thread waits for the next connection: ") + e.what());
-        }
+        if (left)
+            standby.reset();
     }
+    stopping = true;
+    // The listener closes only once no thread listens on it.
+    if (standby)
+        standby->Left(INFINITE);
     standby.reset();
     Log("stopping");
     closesocket(listener);

@@ -87,6 +87,18 @@ long FirstCode(IVxLDAPBean* bean) {
     return errors.empty() ? 0 : errors[0].code;
 }
 
+// The sessions the directory holds, read by an anonymous login.
+size_t SessionCount() {
+    IVxLDAPBean* reader = NewBean();
+    std::vector<std::string> lines;
+    const bool read = reader && LoginAs(reader, "", "2", "") == S_OK &&
+                      Lines(reader, "(objectclass=VXSESSION)", "sessionkind", "", &lines) == S_OK;
+    if (reader)
+        reader->Release();
+    EXPECT_TRUE(read);
+    return lines.size();
+}
+
 TEST(LauncherLogin, Table) {
     struct Row {
         const char* what;
@@ -110,7 +122,11 @@ TEST(LauncherLogin, Table) {
         SCOPED_TRACE(row.what);
         IVxLDAPBean* bean = NewBean();
         ASSERT_NE(bean, nullptr);
+        const size_t sessions = SessionCount();
         const HRESULT hr = LoginAs(bean, row.user, row.location, row.password);
+        // A refused login leaves no session behind, also where the session
+        // was written while the password was checked.
+        EXPECT_EQ(SessionCount(), sessions + (row.code == 0 ? 1 : 0));
         EXPECT_EQ(SUCCEEDED(hr), row.code == 0) << std::hex << hr;
         const long code = FirstCode(bean);  // before GetContextID's own refusal
         const std::string context = ContextOf(bean);
@@ -364,6 +380,61 @@ size_t Count(const std::string& text, const std::string& what) {
 // The daemon checks the password while the bean connects to the directory:
 // when the bean cannot connect, the session the daemon made ends at once,
 // and the bean's own failure is the one reported.
+// The directory refuses the session's write, then the logout's delete: each
+// failure is reported with the directory's code, and nothing is lost.
+TEST(LauncherLogin, RefusedSessionWritesAreReportedAndTheSessionGoesOn) {
+    const size_t sessions = SessionCount();
+    IVxLDAPBean* bean = NewBean();
+    ASSERT_NE(bean, nullptr);
+    ASSERT_TRUE(Control({"ARM", "LOGIN", "1", "code", "53"}));
+    EXPECT_LT(LoginAs(bean, kSpecial12.mailbox, kSpecial12.location, PasswordOf(kSpecial12)), 0);
+    EXPECT_EQ(FirstCode(bean), 53);
+    EXPECT_EQ(ContextOf(bean), "");
+    EXPECT_EQ(SessionCount(), sessions);
+
+    ASSERT_EQ(LoginAs(bean, kSpecial12.mailbox, kSpecial12.location, PasswordOf(kSpecial12)), S_OK);
+    const std::string context = ContextOf(bean);
+    Bstr ctx(context);
+    ASSERT_TRUE(Control({"ARM", "LOGOUT", "1", "code", "52"}));
+    EXPECT_LT(CallSlot(bean, 14, (BSTR)ctx), 0);
+    EXPECT_EQ(FirstCode(bean), 52);
+    // The session goes on: in this bean, whose reader's connection was
+    // closed while the daemon answered, and resumed in another.
+    EXPECT_EQ(ContextOf(bean), context);
+    std::vector<std::string> lines;
+    EXPECT_EQ(Lines(bean, UserFilter(kSpecial12), "mailboxid", context, &lines), S_OK);
+    EXPECT_EQ(lines, std::vector<std::string>{"7102"});
+    IVxLDAPBean* resumed = NewBean();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(LoginAs(resumed, kSpecial12.mailbox, kSpecial12.location, " ", context), S_OK);
+    resumed->Release();
+
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)ctx), S_OK);
+    EXPECT_EQ(SessionCount(), sessions);
+    bean->Release();
+}
+
+// The daemon's connections to the directory break when it stops, and are
+// made again once it is back: a login meanwhile fails saying so, and one
+// after it is back checks the password on a new connection.
+TEST(LauncherLogin, LoginsGoOnAfterTheDirectoryWasStoppedAndStarted) {
+    IVxLDAPBean* bean = NewBean();
+    ASSERT_NE(bean, nullptr);
+    ASSERT_EQ(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320)), S_OK);
+    Bstr ctx(ContextOf(bean));
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)ctx), S_OK);
+    ASSERT_TRUE(Control({"STOPDIR"}));
+    EXPECT_LT(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320)), 0);
+    EXPECT_NE(FirstCode(bean), 0);
+    ASSERT_TRUE(Control({"STARTDIR"}));
+    EXPECT_EQ(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320) + "9"), E_FAIL);
+    EXPECT_EQ(FirstCode(bean), 49);
+    ASSERT_EQ(LoginAs(bean, kSpecial320.mailbox, kSpecial320.location, PasswordOf(kSpecial320)), S_OK);
+    Bstr again(ContextOf(bean));
+    EXPECT_EQ(CallSlot(bean, 14, (BSTR)again), S_OK);
+    bean->Release();
+}
+
 TEST(LauncherLogin, ALoginWhoseDirectoryConnectionFailsLeavesNoSession) {
     const std::string servers = "SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\";
     const std::string broken = std::string(kServer) + "-noreader";
