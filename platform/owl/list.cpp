@@ -1,6 +1,11 @@
 // List: front insertion over singly linked nodes.
 #include <owl/list.h>
 
+struct List::Node {
+    Object* object;
+    Node* next;
+};
+
 List::List() : m_head(nullptr), m_count(0), m_owns(true) {}
 
 List::~List()
@@ -8,26 +13,9 @@ List::~List()
     List::flush();
 }
 
-List::Node* List::NewNode(Object& object, Node* next)
-{
-    if (m_inlineUsed)
-        return new Node{&object, next};
-    m_inlineUsed = true;
-    m_inline = Node{&object, next};
-    return &m_inline;
-}
-
-void List::FreeNode(Node* node)
-{
-    if (node == &m_inline)
-        m_inlineUsed = false;
-    else
-        delete node;
-}
-
 void List::add(Object& object)
 {
-    m_head = NewNode(object, m_head);
+    m_head = new Node{&object, m_head};
     ++m_count;
 }
 
@@ -38,7 +26,7 @@ void List::detach(Object& object, int del)
         if (node->object == &object) {
             *link = node->next;
             --m_count;
-            FreeNode(node);
+            delete node;
             if (del == 1 || (del == -1 && m_owns))
                 delete &object;
             return;
@@ -53,18 +41,13 @@ void List::flush(int del)
     Node* node = m_head;
     m_head = nullptr;
     m_count = 0;
-    // The inline node is free again at once, so an element's destructor
-    // may add to the list; the walk reads the node's old content from a copy.
-    const Node inlineNode = m_inline;
-    m_inlineUsed = false;
     bool kill = del == 1 || (del == -1 && m_owns);
     while (node) {
-        const Node current = node == &m_inline ? inlineNode : *node;
-        if (node != &m_inline)
-            delete node;
+        Node* next = node->next;
         if (kill)
-            delete current.object;
-        node = current.next;
+            delete node->object;
+        delete node;
+        node = next;
     }
 }
 

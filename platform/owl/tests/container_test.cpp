@@ -258,54 +258,6 @@ TEST(ListTest, DestroyingDeletesOnlyWhatItOwns)
     EXPECT_EQ(deaths, 1);
 }
 
-// The first node lives inside the list while it is free: taking out the
-// oldest, the newest or a middle element, and adding again, keeps the order.
-TEST(ListTest, AnyElementTakenOutAndAddedAgainKeepsTheOrder)
-{
-    for (const char* out : {"a", "b", "c"}) {
-        SCOPED_TRACE(out);
-        List list;
-        list.ownsElements(false);
-        Thing a("a"), b("b"), c("c"), d("d"), e("e");
-        list.add(a);  // the first element takes the inner node
-        list.add(b);
-        list.add(c);
-        Thing* pOut = std::string(out) == "a" ? &a : std::string(out) == "b" ? &b : &c;
-        list.detach(*pOut);
-        list.add(d);  // takes the inner node again when "a" left it
-        list.add(e);
-        std::vector<std::string> expected{"e", "d", "c", "b", "a"};
-        expected.erase(std::find(expected.begin(), expected.end(), out));
-        EXPECT_EQ(Walk(list), expected);
-        EXPECT_EQ(list.getItemsInContainer(), 4);
-        list.flush();
-        EXPECT_TRUE(list.isEmpty());
-        list.add(a);
-        EXPECT_EQ(Walk(list), std::vector<std::string>{"a"});
-    }
-}
-
-// An element whose destructor adds to the list that is deleting it: the
-// walk finishes, and the list holds the new element afterwards.
-TEST(ListTest, AnElementDestructorMayAddToTheFlushedList)
-{
-    struct Adder : Thing {
-        Adder(List& list, Thing& other, int* deaths) : Thing("adder", deaths), m_list(list), m_other(other) {}
-        ~Adder() override { m_list.add(m_other); }
-        List& m_list;
-        Thing& m_other;
-    };
-    int deaths = 0;
-    Thing survivor("survivor");
-    List list;
-    list.add(*new Thing("old", &deaths));
-    list.add(*new Adder(list, survivor, &deaths));
-    list.flush(1);
-    EXPECT_EQ(deaths, 2);
-    EXPECT_EQ(Walk(list), std::vector<std::string>{"survivor"});
-    list.flush(0);
-}
-
 // --- TIListImp --------------------------------------------------------------
 
 TEST(TIListImpTest, IterationKeepsTheOrderOfAdding)

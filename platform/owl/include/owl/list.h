@@ -36,21 +36,11 @@ public:
 
 private:
     friend class ListIterator;
-    struct Node {
-        Object* object;
-        Node* next;
-    };
-    Node* NewNode(Object& object, Node* next);
-    void FreeNode(Node* node);
+    struct Node;
 
     Node* m_head;
     int m_count;
     bool m_owns;
-    // Most lists of the object tree hold one element (a block's goto, an
-    // object's display): the first node added while this one is free lives
-    // here, which spares a heap block for each.
-    bool m_inlineUsed = false;
-    Node m_inline = {nullptr, nullptr};
 };
 
 // Walks a list from its head. Changing the list invalidates its iterators.
