@@ -137,7 +137,7 @@ TEST(SystemWizard, StoredSystemOpensInTabsAndOkOnTheFirstTabKeepsTheOtherValues)
 
 // In tabs the title stays the system's name on every tab, the tabs carry
 // the pages' captions, and OK stays the button that Enter presses.
-TEST(SystemWizard, StoredSystemKeepsItsNameAsTitleOnEveryTab) {
+TEST(SystemWizard, StoredSystemKeepsItsNameAsTitleAndOkAsDefaultButtonOnEveryTab) {
     const CSystemInfo stored = wizardtest::StoredSystem();
     CSystemInfo system = stored;
     WizardRun run;
