@@ -1,10 +1,12 @@
 // The clipboard program's paste: after the model has pasted its copies, the
 // designer's blocks, copied pages, gotos of pasted pages and text notes are
 // made again in the target program, moved to the paste point.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
@@ -57,6 +59,36 @@ void ReportOwnImport(long nAppID)
     QvArgList message(IDS_CLIP_IMPORT_OWN_APP, id.c_str());
     pHandler->ReportFault(IDS_CLIP_IMPORT_OWN_APP, QV_SEV_EXCLAMATION, QV_BTN_OK, QV_ANS_OK, &message, nullptr, 0,
                           __FILE__, __LINE__);
+}
+
+// The record of the first pasted block of a kind (record definition and
+// block type), whose field table the others of the kind take.
+struct BlockKind {
+    WORD wDefId = 0;
+    int nType = 0;
+    std::unique_ptr<QvSoftRecPBV> pRecord;
+};
+
+// The session counts the items the block names. Only the first block of a
+// kind asks the string table and the model where its fields are; a kind
+// without item fields names no items.
+void AddItemRefs(PowerBlock& block, std::vector<BlockKind>& kinds)
+{
+    const WORD wDefId = block.RecordID();
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const BlockKind& known) {
+        return known.wDefId == wDefId && known.nType == block.GetType();
+    });
+    if (kind == kinds.end()) {
+        auto pRecord = std::make_unique<QvSoftRecPBV>(wDefId, &block, block.GetHandle(), block.GetType());
+        pRecord->AddItemRefs();
+        kinds.push_back(BlockKind{wDefId, block.GetType(), std::move(pRecord)});
+        return;
+    }
+    if (kind->pRecord->GetNbVoiceFaxFields() == 0)
+        return;
+    QvSoftRecPBV record(wDefId, &block, block.GetHandle(), block.GetType());
+    record.PrepareLike(*kind->pRecord);
+    record.AddItemRefs();
 }
 
 }  // namespace
@@ -208,11 +240,10 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
         into.SetModified();
 
     // 6. The references the pasted blocks make.
+    std::vector<BlockKind> kinds;
     for (PowerBlock* pBlock : pasted) {
-        if (pBlock->GetHandle() != 0) {
-            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), pBlock->GetType());
-            record.AddItemRefs();
-        }
+        if (pBlock->GetHandle() != 0)
+            AddItemRefs(*pBlock, kinds);
         if (pBlock->GetType() == PBT_IMPORTED) {
             if (pBlock->GetCustomName() != nullptr)
                 ZelReferenceVariable(pBlock->GetCustomName(), -1);
