@@ -93,14 +93,24 @@ void AddItemRefs(PowerBlock& block, std::vector<BlockKind>& kinds)
 
 }  // namespace
 
+ClipboardProgram::BlockHandles ClipboardProgram::HandlesOf(const Program& program)
+{
+    BlockHandles handles;
+    ForEachIn<Page>(program.GetPages(), [&](Page& page) {
+        ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) { handles.insert(block.GetHandle()); });
+    });
+    return handles;
+}
+
 PowerBlock* ClipboardProgram::PasteBlock(PowerBlock& clip, Page& target, Program& into, const char* pModelName, int x,
-                                         int y, bool bAllShown)
+                                         int y, bool bAllShown, BlockHandles& known)
 {
     const ZelHandleType hBlock = ZelFindPowerBlock(pModelName, 1, 0);
     // A name the model did not paste may still name a block the program had
     // before: that block has its designer twin already.
-    if (hBlock == 0 || into.FindPowerBlockByHandle(hBlock) != nullptr)
+    if (hBlock == 0 || known.count(hBlock) != 0)
         return nullptr;
+    known.insert(hBlock);
     // Page links and custom blocks never free a definition: the program
     // keeps theirs; any other block owns its copy.
     const bool bShared = clip.GetType() < -99;
@@ -211,6 +221,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
     pTarget->Activate();
 
     // 5. The clipboard page's blocks, moved to the paste point.
+    BlockHandles known = HandlesOf(into);
     const long dx = m_pasteX - m_minX;
     const long dy = m_pasteY - m_minY;
     std::vector<PowerBlock*> clipBlocks;
@@ -225,7 +236,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
             continue;
         }
         PowerBlock* pBlock = PasteBlock(*pClip, *pTarget, into, name.text, static_cast<int>(pClip->GetX() + dx),
-                                        static_cast<int>(pClip->GetY() + dy), false);
+                                        static_cast<int>(pClip->GetY() + dy), false, known);
         if (pBlock == nullptr)
             continue;
         // One modification mark for the whole paste, below: each mark
@@ -301,6 +312,7 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
     if (pClipPage == nullptr || pClipPage == m_pClipPage)
         return 1;
     Program& into = *pPage->getProgram();
+    BlockHandles known = HandlesOf(into);
     std::vector<PowerBlock*> blocks;
     ForEachIn<PowerBlock>(pClipPage->GetBlocks(), [&](PowerBlock& block) { blocks.insert(blocks.begin(), &block); });
     for (PowerBlock* pClip : blocks) {
@@ -309,7 +321,7 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
         const ModelName name = NewNameOf(qualified.c_str());
         if (name.text[0] == '\0')
             continue;
-        PowerBlock* pBlock = PasteBlock(*pClip, *pPage, into, name.text, pClip->GetX(), pClip->GetY(), true);
+        PowerBlock* pBlock = PasteBlock(*pClip, *pPage, into, name.text, pClip->GetX(), pClip->GetY(), true, known);
         if (pBlock == nullptr)
             continue;
         pPage->GetBlocks().add(*pBlock);
