@@ -227,8 +227,8 @@ int main(int argc, char** argv)
                 Best(copy) / Best(modelCopy));
     std::printf("paste %.4f s against %.4f s for the model alone (%.2fx)\n", Best(paste), Best(modelPaste),
                 Best(paste) / Best(modelPaste));
-    std::printf("of which the blocks %.4f s (%.2fx), the notes %.4f s\n", Best(pasteOnly),
-                Best(pasteOnly) / Best(modelPaste), Best(notes));
+    std::printf("of which the blocks %.4f s (%.2fx), the notes %.3f ms\n", Best(pasteOnly),
+                Best(pasteOnly) / Best(modelPaste), Best(notes) * 1e3);
     std::printf("page  %.4f s against %.4f s for the model alone (%.2fx)\n", Best(pageCopy), Best(modelPageCopy),
                 Best(pageCopy) / Best(modelPageCopy));
     clip.Empty();
