@@ -87,16 +87,36 @@ FontObject::FontObject(const char* newName, const FontObject& existing)
     m_pszName = CopyText(newName);
     LOGFONTA lf = {};
     ::GetObjectA(existing.m_hFont, sizeof lf, &lf);
-    Make(lf.lfFaceName, lf.lfHeight, lf.lfWeight, lf.lfItalic, nullptr);
+    if (existing.m_hFont && existing.m_bDesktopMetrics) {
+        // Measuring again on the desktop's DC would give the same figures:
+        // selecting a font into a DC is what costs (a note pasted, a page
+        // copied).
+        m_pszTypeface = CopyText(lf.lfFaceName);
+        m_hFont = Create(lf.lfHeight, lf.lfWeight, lf.lfItalic);
+        if (m_hFont) {
+            m_nCharHeight = existing.m_nCharHeight;
+            m_nAveCharWidth = existing.m_nAveCharWidth;
+            m_nInternalLeading = existing.m_nInternalLeading;
+            m_nWeight = existing.m_nWeight;
+            m_bDesktopMetrics = true;
+        }
+    } else {
+        Make(lf.lfFaceName, lf.lfHeight, lf.lfWeight, lf.lfItalic, nullptr);
+    }
     m_nHeight = existing.m_nHeight;
     m_bItalic = existing.m_bItalic;
+}
+
+HFONT FontObject::Create(int height, int weight, BOOL italic) const
+{
+    return ::CreateFontA(height, 0, 0, 0, weight, italic, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, m_pszTypeface);
 }
 
 void FontObject::Make(const char* typeface, int height, int weight, BOOL italic, HDC hDC)
 {
     m_pszTypeface = CopyText(typeface);
-    m_hFont = ::CreateFontA(height, 0, 0, 0, weight, italic, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, m_pszTypeface);
+    m_hFont = Create(height, weight, italic);
     if (m_hFont) {
         HWND hDesktop = nullptr;
         HDC hMeasure = hDC;
@@ -116,6 +136,7 @@ void FontObject::Make(const char* typeface, int height, int weight, BOOL italic,
         m_nAveCharWidth = (extent.cx & 0xFFFF) / 52;
         m_nInternalLeading = tm.tmInternalLeading;
         m_nWeight = tm.tmWeight;
+        m_bDesktopMetrics = !hDC;
     }
     m_nHeight = height;
     m_bItalic = static_cast<BYTE>(italic ? 1 : 0);

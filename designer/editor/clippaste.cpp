@@ -1,10 +1,12 @@
 // The clipboard program's paste: after the model has pasted its copies, the
 // designer's blocks, copied pages, gotos of pasted pages and text notes are
 // made again in the target program, moved to the paste point.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
@@ -59,16 +61,56 @@ void ReportOwnImport(long nAppID)
                           __FILE__, __LINE__);
 }
 
+// The record of the first pasted block of a kind (record definition and
+// block type), whose field table the others of the kind take.
+struct BlockKind {
+    WORD wDefId = 0;
+    int nType = 0;
+    std::unique_ptr<QvSoftRecPBV> pRecord;
+};
+
+// The session counts the items the block names. Only the first block of a
+// kind asks the string table and the model where its fields are; a kind
+// without item fields names no items.
+void AddItemRefs(PowerBlock& block, std::vector<BlockKind>& kinds)
+{
+    const WORD wDefId = block.RecordID();
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const BlockKind& known) {
+        return known.wDefId == wDefId && known.nType == block.GetType();
+    });
+    if (kind == kinds.end()) {
+        auto pRecord = std::make_unique<QvSoftRecPBV>(wDefId, &block, block.GetHandle(), block.GetType());
+        pRecord->AddItemRefs();
+        kinds.push_back(BlockKind{wDefId, block.GetType(), std::move(pRecord)});
+        return;
+    }
+    if (kind->pRecord->GetNbVoiceFaxFields() == 0)
+        return;
+    QvSoftRecPBV record(wDefId, &block, block.GetHandle(), block.GetType());
+    record.PrepareLike(*kind->pRecord);
+    record.AddItemRefs();
+}
+
 }  // namespace
 
+ClipboardProgram::BlockHandles ClipboardProgram::HandlesOf(const Program& program)
+{
+    BlockHandles handles;
+    ForEachIn<Page>(program.GetPages(), [&](Page& page) {
+        ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) { handles.insert(block.GetHandle()); });
+    });
+    return handles;
+}
+
 PowerBlock* ClipboardProgram::PasteBlock(PowerBlock& clip, Page& target, Program& into, const char* pModelName, int x,
-                                         int y, bool bAllShown)
+                                         int y, bool bAllShown, BlockHandles& known)
 {
     const ZelHandleType hBlock = ZelFindPowerBlock(pModelName, 1, 0);
     // A name the model did not paste may still name a block the program had
     // before: that block has its designer twin already.
-    if (hBlock == 0 || into.FindPowerBlockByHandle(hBlock) != nullptr)
+    if (hBlock == 0 || known.count(hBlock) != 0)
         return nullptr;
+    known.insert(hBlock);
     // Page links and custom blocks never free a definition: the program
     // keeps theirs; any other block owns its copy.
     const bool bShared = clip.GetType() < -99;
@@ -179,6 +221,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
     pTarget->Activate();
 
     // 5. The clipboard page's blocks, moved to the paste point.
+    BlockHandles known = HandlesOf(into);
     const long dx = m_pasteX - m_minX;
     const long dy = m_pasteY - m_minY;
     std::vector<PowerBlock*> clipBlocks;
@@ -193,7 +236,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
             continue;
         }
         PowerBlock* pBlock = PasteBlock(*pClip, *pTarget, into, name.text, static_cast<int>(pClip->GetX() + dx),
-                                        static_cast<int>(pClip->GetY() + dy), false);
+                                        static_cast<int>(pClip->GetY() + dy), false, known);
         if (pBlock == nullptr)
             continue;
         // One modification mark for the whole paste, below: each mark
@@ -208,11 +251,10 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
         into.SetModified();
 
     // 6. The references the pasted blocks make.
+    std::vector<BlockKind> kinds;
     for (PowerBlock* pBlock : pasted) {
-        if (pBlock->GetHandle() != 0) {
-            QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), pBlock->GetType());
-            record.AddItemRefs();
-        }
+        if (pBlock->GetHandle() != 0)
+            AddItemRefs(*pBlock, kinds);
         if (pBlock->GetType() == PBT_IMPORTED) {
             if (pBlock->GetCustomName() != nullptr)
                 ZelReferenceVariable(pBlock->GetCustomName(), -1);
@@ -270,6 +312,7 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
     if (pClipPage == nullptr || pClipPage == m_pClipPage)
         return 1;
     Program& into = *pPage->getProgram();
+    BlockHandles known = HandlesOf(into);
     std::vector<PowerBlock*> blocks;
     ForEachIn<PowerBlock>(pClipPage->GetBlocks(), [&](PowerBlock& block) { blocks.insert(blocks.begin(), &block); });
     for (PowerBlock* pClip : blocks) {
@@ -278,7 +321,7 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
         const ModelName name = NewNameOf(qualified.c_str());
         if (name.text[0] == '\0')
             continue;
-        PowerBlock* pBlock = PasteBlock(*pClip, *pPage, into, name.text, pClip->GetX(), pClip->GetY(), true);
+        PowerBlock* pBlock = PasteBlock(*pClip, *pPage, into, name.text, pClip->GetX(), pClip->GetY(), true, known);
         if (pBlock == nullptr)
             continue;
         pPage->GetBlocks().add(*pBlock);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "objects/program.h"
@@ -94,9 +95,14 @@ private:
     // A copy of the note joins the page without marking it modified.
     void CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy, EditChild* pCanvas);
     void TakeCorner(long x, long y);
+    // The model handles of the program's blocks.
+    using BlockHandles = std::unordered_set<ZelHandleType>;
+    static BlockHandles HandlesOf(const Program& program);
     // A block pasted onto the target from a clipboard block; null skipped.
+    // `known` holds the handles of the program's blocks and takes the new
+    // block's.
     PowerBlock* PasteBlock(PowerBlock& clip, Page& target, Program& into, const char* pModelName, int x, int y,
-                           bool bAllShown);
+                           bool bAllShown, BlockHandles& known);
     // The pasted page link points at the linked page's new name.
     void LinkPastedPage(PowerBlock& pasted, PowerBlock& clip, Program& into);
 

@@ -46,6 +46,11 @@ public:
     ~QvSoftRecPBV() override;
 
     void PrepareField(WORD wFieldId) override;
+    // Prepares the record with the field table another record of the same
+    // definition and block type found, in place of asking the string table
+    // and the model for each field again; prepares it afresh when the
+    // other differs.
+    void PrepareLike(QvSoftRecPBV& other);
     int EditInPropertySheet() override;
     void ApplyField(WORD wFieldId) override;
     void* GetFieldData(WORD wFieldId) override;

@@ -1,5 +1,6 @@
 #include "blockrecord/qvsoftpbv.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -120,6 +121,34 @@ void QvSoftRecPBV::PrepareField(WORD)
     m_pBound = std::move(pFields);
     m_nOffsets = nOffsets;
     if (pData->FindByParam(QV_LIST_BODY, 0, kOutputsField, FALSE) == nullptr)
+        return;
+    m_bHasOutputs = TRUE;
+    m_pNotes = m_pBlock->GetNotes();
+}
+
+void QvSoftRecPBV::PrepareLike(QvSoftRecPBV& other)
+{
+    if (m_pOffsets != nullptr)
+        return;
+    if (&other == this || other.GetID() != GetID() || other.m_nBlockType != m_nBlockType) {
+        PrepareField(0xFFFF);
+        return;
+    }
+    other.PrepareField(0xFFFF);
+    std::unique_ptr<DWORD[]> pOffsets = NewArray<DWORD>(other.m_nOffsets + 1, __LINE__);
+    std::unique_ptr<BoundField[]> pFields = NewArray<BoundField>(other.m_nOffsets + 1, __LINE__);
+    for (int i = 0; i < other.m_nOffsets; ++i) {
+        pOffsets[i] = other.m_pOffsets[i];
+        pFields[i] = other.m_pBound[i];
+    }
+    std::copy_n(other.m_pVoiceFaxSoftID.get(), other.m_nVoiceFax, m_pVoiceFaxSoftID.get());
+    m_nVoiceFax = other.m_nVoiceFax;
+    std::copy_n(other.m_pResPermSoftID.get(), other.m_nResPerm, m_pResPermSoftID.get());
+    m_nResPerm = other.m_nResPerm;
+    m_pOffsets = std::move(pOffsets);
+    m_pBound = std::move(pFields);
+    m_nOffsets = other.m_nOffsets;
+    if (!other.m_bHasOutputs)
         return;
     m_bHasOutputs = TRUE;
     m_pNotes = m_pBlock->GetNotes();

@@ -432,6 +432,40 @@ TEST_F(PbvTest, ItemIdsAreReplacedOnlyInFieldsOfTheirKind)
     EXPECT_TRUE(Texts().empty());
 }
 
+// A record prepared like another of its definition and block type finds the
+// same fields and reads its own block; one of another type finds its own.
+TEST_F(PbvTest, ARecordPreparedLikeAnotherReadsItsOwnBlock)
+{
+    TestBlock& first = Block(402, "Menu1");
+    TestBlock& second = Block(402, "Menu2");
+    TestBlock& fax = Block(413, "Fax");
+    {
+        std::unique_ptr<QvSoftRecPBV> r(Record(second));
+        QvFieldValue(28004, r.get()).AssignInt16(7);
+        r->ApplyField(28004);
+    }
+    std::unique_ptr<QvSoftRecPBV> alone(Record(second));
+    alone->PrepareField(0xFFFF);
+    std::unique_ptr<QvSoftRecPBV> a(Record(first));
+    std::unique_ptr<QvSoftRecPBV> b(Record(second));
+    b->PrepareLike(*a);
+    ASSERT_EQ(b->GetNbOffsets(), alone->GetNbOffsets());
+    for (int i = 0; i < b->GetNbOffsets(); ++i)
+        EXPECT_EQ(b->GetOffsetEntry(i), alone->GetOffsetEntry(i)) << i;
+    ASSERT_EQ(b->GetNbVoiceFaxFields(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(b->GetVoiceFaxField(i), alone->GetVoiceFaxField(i)) << i;
+    EXPECT_EQ(QvFieldValue(28004, b.get()).AsInt16(), 7);
+    EXPECT_EQ(QvFieldValue(28004, a.get()).AsInt16(), 0);
+    EXPECT_EQ(QvFieldValue(28115, b.get()).AsRecArray().GetSize(),
+              QvFieldValue(28115, alone.get()).AsRecArray().GetSize());
+
+    std::unique_ptr<QvSoftRecPBV> f(Record(fax));
+    f->PrepareLike(*a);
+    ASSERT_EQ(f->GetNbVoiceFaxFields(), 1);
+    EXPECT_EQ(f->GetVoiceFaxField(0), 28031);
+}
+
 TEST_F(PbvTest, ReferencesFollowTheItemsAndListsTheBlockNames)
 {
     TestBlock& menu = Block(402, "Menu");

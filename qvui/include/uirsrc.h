@@ -45,7 +45,9 @@ public:
     // A height above -8 becomes -8. Measured on the DC, or on the desktop's
     // without one.
     FontObject(const char* name, const char* typeface, int height, int weight, BOOL italic, HDC hDC = nullptr);
-    // The existing font under a new name, measured again.
+    // The existing font under a new name, with a handle of its own; measured
+    // again unless the existing was measured on the desktop's DC, whose
+    // figures it takes.
     FontObject(const char* newName, const FontObject& existing);
     ~FontObject() override;
     FontObject(const FontObject&) = delete;
@@ -65,6 +67,8 @@ public:
 
 private:
     void Make(const char* typeface, int height, int weight, BOOL italic, HDC hDC);
+    // A new handle of the typeface.
+    HFONT Create(int height, int weight, BOOL italic) const;
 
     char* m_pszName = nullptr;
     HFONT m_hFont = nullptr;
@@ -75,6 +79,7 @@ private:
     int m_nWeight = 0;
     int m_nHeight = 0;         // as asked, after the clamp
     BYTE m_bItalic = 0;
+    bool m_bDesktopMetrics = false;  // measured on the desktop's DC
 };
 
 class BrushObject : public UIResourceObject {

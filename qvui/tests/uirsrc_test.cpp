@@ -67,6 +67,44 @@ TEST_F(UIResourceTest, FontHeightIsClampedAndMeasured)
     ::ReleaseDC(nullptr, hDC);
 }
 
+// A copy has a handle of its own, of the same font, and the figures the font
+// has when measured afresh, whether the original was measured on the desktop
+// or on a DC of its own.
+TEST_F(UIResourceTest, AFontCopyHasItsOwnHandleAndTheSameFigures)
+{
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    for (HDC hMeasure : {static_cast<HDC>(nullptr), hDC}) {
+        SCOPED_TRACE(hMeasure == nullptr ? "desktop" : "own DC");
+        for (BOOL italic : {FALSE, TRUE}) {
+            auto* pOriginal = new FontObject("f", "arial", -15, 700, italic, hMeasure);
+            FontObject fresh("g", "arial", -15, 700, italic);
+            FontObject copy("c", *pOriginal);
+            ASSERT_NE(copy.GetFont(), nullptr);
+            EXPECT_NE(copy.GetFont(), pOriginal->GetFont());
+            LOGFONTA original = {}, copied = {};
+            ASSERT_TRUE(::GetObjectA(pOriginal->GetFont(), sizeof original, &original));
+            ASSERT_TRUE(::GetObjectA(copy.GetFont(), sizeof copied, &copied));
+            EXPECT_EQ(std::memcmp(&original, &copied, sizeof original), 0);
+            delete pOriginal;
+            EXPECT_EQ(::GetObjectType(copy.GetFont()), static_cast<DWORD>(OBJ_FONT)) << "the copy outlives its original";
+            EXPECT_STREQ(copy.GetName(), "c");
+            EXPECT_STREQ(copy.GetTypeface(), "arial");
+            EXPECT_EQ(copy.GetHeight(), -15);
+            EXPECT_EQ(copy.IsItalic(), italic);
+            EXPECT_EQ(copy.GetCharHeight(), fresh.GetCharHeight());
+            EXPECT_EQ(copy.GetInternalLeading(), fresh.GetInternalLeading());
+            EXPECT_EQ(copy.GetWeight(), fresh.GetWeight());
+            EXPECT_EQ(copy.GetAveCharWidth(), fresh.GetAveCharWidth());
+            EXPECT_GT(copy.GetAveCharWidth(), 0);
+            // A copy of the copy takes the same figures again.
+            FontObject again("d", copy);
+            EXPECT_EQ(again.GetCharHeight(), fresh.GetCharHeight());
+            EXPECT_EQ(again.GetAveCharWidth(), fresh.GetAveCharWidth());
+        }
+    }
+    ::DeleteDC(hDC);
+}
+
 TEST_F(UIResourceTest, FontTableAddsWithAndWithoutReplace)
 {
     Fonts fonts(StaticFontList);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtime.h"
 #include "canvas/displays.h"
 #include "canvas/objchild.h"
 #include "objects/icons.h"
@@ -31,13 +32,7 @@ constexpr int kColumns = 20;
 constexpr int kCellX = 260;
 constexpr int kCellY = 180;
 
-double Now()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using benchtime::Now;
 
 class BenchPane : public ObjectChild {
 public:

@@ -5,6 +5,7 @@
 #include <qvtest/importhook.h>
 #include <qvtest/screenshot.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "editor/clipprog.h"
 #include "objects/icons.h"
 #include "objects/textnote.h"
+#include "records/qvfield.h"
 #include "uirsrc.h"
 
 namespace {
@@ -343,6 +345,51 @@ TEST_F(ClipTest, AModelErrorEndsTheCopyAndKeepsWhatWasCopied)
     EXPECT_FALSE(clip->IsEmpty());
     ASSERT_EQ(PasteAt(page, 300, 300), 0);
     EXPECT_EQ((page->FindPowerBlock("Hello") != nullptr) + (page->FindPowerBlock("Menu1") != nullptr), 1);
+}
+
+// Each pasted block counts the items it names, however many blocks of its
+// kind the paste holds.
+TEST_F(ClipTest, EachPastedBlockCountsTheItemsItNames)
+{
+    const auto setItem = [](PowerBlock* pBlock, WORD wField, short nItem) {
+        QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), pBlock->GetType());
+        QvFieldValue(wField, &record).AssignInt16(nItem);
+        record.ApplyField(wField);
+    };
+    PowerBlock* hello = Add(*source, sourceMain, 393, "Hello", 100, 60);
+    PowerBlock* menu1 = Add(*source, sourceMain, 402, "Menu1", 200, 60);
+    PowerBlock* menu2 = Add(*source, sourceMain, 402, "Menu2", 300, 60);
+    PowerBlock* menu3 = Add(*source, sourceMain, 402, "Menu3", 400, 60);
+    PowerBlock* plain = Add(*source, sourceMain, 408, "Plain", 500, 60);
+    source->Activate();
+    setItem(hello, 28011, 5);
+    setItem(menu1, 28001, 3);
+    setItem(menu1, 28004, 4);
+    setItem(menu3, 28007, 9);
+    const auto added = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& call : services.blockCalls)
+            if (call.rfind("AddVoiceItemRef", 0) == 0)
+                calls.push_back(call);
+        std::sort(calls.begin(), calls.end());
+        services.blockCalls.clear();
+        return calls;
+    };
+    // What each block counts alone, a record of its own asking afresh.
+    services.blockCalls.clear();
+    for (PowerBlock* pBlock : {hello, menu1, menu2, menu3, plain}) {
+        QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), pBlock->GetType());
+        record.AddItemRefs();
+    }
+    const std::vector<std::string> want = added();
+    for (const char* item : {"AddVoiceItemRef 3", "AddVoiceItemRef 4", "AddVoiceItemRef 5", "AddVoiceItemRef 9"})
+        EXPECT_EQ(std::count(want.begin(), want.end(), item), 1) << item;
+
+    ASSERT_EQ(Copy(sourceMain, {hello, menu1, menu2, menu3, plain}), 0);
+    services.blockCalls.clear();
+    choose = [](TClipInfo& item) { item.DontCopy = std::strcmp(item.Name, "End") == 0 ? 1 : 0; };
+    ASSERT_EQ(editor->PasteAt({300, 300}, 1), 0);
+    EXPECT_EQ(added(), want);
 }
 
 TEST_F(ClipTest, AStoppedItemPastePastesNoBlock)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtime.h"
 #include "editor/clipprog.h"
 #include "objects/goto.h"
 #include "objects/icons.h"
@@ -32,21 +33,8 @@ constexpr int kGotos = 300;
 constexpr int kNotes = 20;
 constexpr int kPageBlocks = 100;
 
-double BenchNow()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-template <class F>
-double Timed(F f)
-{
-    const double t0 = BenchNow();
-    f();
-    return BenchNow() - t0;
-}
+using benchtime::Best;
+using benchtime::Timed;
 
 class BenchClipServices : public QvClipServices {
 public:
@@ -113,11 +101,6 @@ void ModelCopyPage(Program& program, ClipboardProgram& clip, const std::vector<P
                               [&](PowerBlock& block) { ZelCopyPowerblocks(pPage->ModelNameOf(block)); });
     }
     ZelPageToCopy(pages.front()->GetName(), 0);
-}
-
-double Best(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
 }
 
 }  // namespace
@@ -244,8 +227,8 @@ int main(int argc, char** argv)
                 Best(copy) / Best(modelCopy));
     std::printf("paste %.4f s against %.4f s for the model alone (%.2fx)\n", Best(paste), Best(modelPaste),
                 Best(paste) / Best(modelPaste));
-    std::printf("of which the blocks %.4f s (%.2fx), the notes %.4f s (their fonts made again)\n", Best(pasteOnly),
-                Best(pasteOnly) / Best(modelPaste), Best(notes));
+    std::printf("of which the blocks %.4f s (%.2fx), the notes %.3f ms\n", Best(pasteOnly),
+                Best(pasteOnly) / Best(modelPaste), Best(notes) * 1e3);
     std::printf("page  %.4f s against %.4f s for the model alone (%.2fx)\n", Best(pageCopy), Best(modelPageCopy),
                 Best(pageCopy) / Best(modelPageCopy));
     clip.Empty();

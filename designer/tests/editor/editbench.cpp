@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtime.h"
 #include "canvas/displays.h"
 #include "editor/editchild.h"
 #include "objects/icons.h"
@@ -33,21 +34,7 @@ constexpr int kColumns = 20;
 constexpr int kCellX = 230;  // model units
 constexpr int kCellY = 150;
 
-double BenchNow()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-template <class F>
-double Timed(F f)
-{
-    const double t0 = BenchNow();
-    f();
-    return BenchNow() - t0;
-}
+using benchtime::Timed;
 
 // The first output names of a block that the model shows.
 std::vector<std::string> ShownOutputs(PowerBlock& block)

@@ -3,10 +3,9 @@
 // copy of the file's bytes, all in one run. Run by hand:
 // filebench [rounds] (goals: the whole file within 2x the model part's time
 // and within 5x the copy).
-#include <windows.h>
-
 #include <qvtest/appservices.h>
 #include <qvtest/shellservices.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtime.h"
 #include "file/designfile.h"
 #include "objects/goto.h"
 #include "objects/page.h"
@@ -30,13 +30,7 @@ constexpr int kPages = 50;
 constexpr int kBlocksPerPage = 100;
 constexpr int kType = 393;  // Announcement: its first exit "Done"
 
-double FileBenchNow()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using benchtime::Now;
 
 std::unique_ptr<Program> MakeProgram(qvtest::RecordingShellServices& shell)
 {
@@ -51,8 +45,8 @@ std::unique_ptr<Program> MakeProgram(qvtest::RecordingShellServices& shell)
         for (int i = 0; i < kBlocksPerPage; ++i) {
             int error = 0;
             const std::string name = "B" + std::to_string(p) + "_" + std::to_string(i);
-            auto* pBlock = new PowerBlock(pPage, name.c_str(), pIcon->GetInfo(), pIcon, 34 * (i % 10),
-                                          68 * (i / 10), &error, 0, 0, nullptr);
+            auto* pBlock = new PowerBlock(pPage, name.c_str(), pIcon->GetInfo(), pIcon, 34 * (i % 10), 68 * (i / 10),
+                                          &error, 0, 0, nullptr);
             pPage->AddPowerBlock(pBlock);
             blocks.push_back(pBlock);
         }
@@ -83,21 +77,21 @@ int main(int argc, char** argv)
     std::unique_ptr<Program> pProgram = MakeProgram(shell);
     double save = 1e9, load = 1e9, modelWrite = 1e9, modelRead = 1e9, copyTime = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        double t0 = FileBenchNow();
+        double t0 = Now();
         if (SaveProgramFile(path.c_str(), *pProgram, nullptr) != 1)
             std::printf("the save failed\n");
-        save = std::min(save, FileBenchNow() - t0);
+        save = std::min(save, Now() - t0);
 
-        t0 = FileBenchNow();
+        t0 = Now();
         std::unique_ptr<Program> pLoaded(LoadProgramFile(shell, path.c_str(), nullptr));
-        load = std::min(load, FileBenchNow() - t0);
+        load = std::min(load, Now() - t0);
         if (pLoaded == nullptr)
             std::printf("the load failed\n");
         pLoaded.reset();
 
         // The model part alone, through a stream of its own.
         pProgram->Activate();
-        t0 = FileBenchNow();
+        t0 = Now();
         {
             std::fstream stream(model, std::ios::out | std::ios::trunc);
             FILE* file = std::fopen(model.c_str(), "rb");
@@ -105,22 +99,22 @@ int main(int argc, char** argv)
             stream.close();
             std::fclose(file);
         }
-        modelWrite = std::min(modelWrite, FileBenchNow() - t0);
+        modelWrite = std::min(modelWrite, Now() - t0);
         {
             Program reader(shell, "reader.ed", 0);
             reader.Activate();
-            t0 = FileBenchNow();
+            t0 = Now();
             std::fstream stream(model, std::ios::in);
             FILE* file = std::fopen(model.c_str(), "rb");
             if (ZelReadProgram(file, &stream, REPORT_STOP, nullptr) != 0)
                 std::printf("the model part could not be read\n");
             std::fclose(file);
-            modelRead = std::min(modelRead, FileBenchNow() - t0);
+            modelRead = std::min(modelRead, Now() - t0);
         }
 
-        t0 = FileBenchNow();
+        t0 = Now();
         CopyFileA(path.c_str(), copy.c_str(), FALSE);
-        copyTime = std::min(copyTime, FileBenchNow() - t0);
+        copyTime = std::min(copyTime, Now() - t0);
     }
     std::printf("best of %d rounds, seconds\n", rounds);
     std::printf("save %.4f  model part written %.4f  ratio %.2f\n", save, modelWrite, save / modelWrite);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtime.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -28,13 +29,7 @@ constexpr int kPages = 50;
 constexpr int kBlocksPerPage = 100;
 constexpr int kType = 393;  // Announcement: its first exit "Done"
 
-double Now()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using benchtime::Now;
 
 std::string BlockName(int page, int i)
 {
