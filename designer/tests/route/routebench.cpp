@@ -273,8 +273,8 @@ Quality Measure(EditChild& canvas, Page& page)
 //   scale <canvas units per 8192 model units, x> <y>
 //   block <id> <left> <top> <right> <bottom>      the block display's bounds
 //   part <id> <left> <top> <right> <bottom>       its name, icon, type label
-//   connector <id> <left> <top> <right> <bottom>
-//   branch <id> <left> <top> <right> <bottom>
+//   connector <id> <left> <top> <right> <bottom> <block id>
+//   branch <id> <left> <top> <right> <bottom> <block id>
 //   goto <connector id> <target id> <fixed> <x> <y> <x> <y> ...
 //
 // <fixed> is 1 for a stub or labelled line, which is not routed; the points
@@ -293,9 +293,14 @@ std::string DumpGeometry(EditChild& canvas, Page& page)
         ids.push_back(pObject);
         return static_cast<long>(ids.size() - 1);
     };
-    auto rect = [&](const char* kind, long id, const RECT& r) {
-        std::snprintf(line, sizeof line, "%s %ld %ld %ld %ld %ld\n", kind, id, r.left, r.top, r.right, r.bottom);
+    auto rect = [&](const char* kind, long id, const RECT& r, long block = -1) {
+        std::snprintf(line, sizeof line, "%s %ld %ld %ld %ld %ld", kind, id, r.left, r.top, r.right, r.bottom);
         out += line;
+        if (block >= 0) {
+            std::snprintf(line, sizeof line, " %ld", block);
+            out += line;
+        }
+        out += '\n';
     };
     DisplayList& layers = canvas.GetLayers();
     long branches = 0;
@@ -314,10 +319,10 @@ std::string DumpGeometry(EditChild& canvas, Page& page)
                 break;
             }
             case ID_GOTOBLOCKOBJECT:
-                rect("connector", idOf(display.GetObject()), display.GetRect());
+                rect("connector", idOf(display.GetObject()), display.GetRect(), idOf(static_cast<GotoBlock*>(display.GetObject())->GetOwner()));
                 break;
             case ID_BRANCHOBJECT:
-                rect("branch", branches++, display.GetRect());
+                rect("branch", branches++, display.GetRect(), idOf(display.GetObject()));
                 break;
             default:
                 break;

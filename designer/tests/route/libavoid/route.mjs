@@ -4,7 +4,7 @@
 // side. Run by hand, never in CI:
 //
 //   routebench --write DIR          (the scene and geometry files)
-//   node route.mjs [--lib DIR] [--rounds N] [--check] [--param NAME=VALUE]... DIR
+//   node route.mjs [--lib DIR] [--rounds N] [--only PAGE] [--check] [--shapes blocks|displays] [--param NAME=VALUE]... [--option NAME=0|1]... DIR
 //
 // --lib names the folder whose node_modules holds libavoid-js (otherwise
 // node's own lookup finds it); --check counts the routes the geometry file
@@ -24,21 +24,27 @@ const SCENES = ['dense', 'chain', 'fanin', 'backward'];
 
 function usage(message) {
   console.error(message);
-  console.error('usage: node route.mjs [--lib DIR] [--rounds N] [--check] [--param NAME=VALUE]... DIR');
+  console.error('usage: node route.mjs [--lib DIR] [--rounds N] [--only PAGE] [--check] [--shapes blocks|displays] [--param NAME=VALUE]... [--option NAME=0|1]... DIR');
   process.exit(2);
 }
 
 function parseArgs(argv) {
-  const options = { lib: null, rounds: 3, check: false, params: {}, dir: null };
+  const options = { lib: null, rounds: 3, check: false, params: {}, options: {}, dir: null, only: null, shapes: 'blocks' };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--lib' && i + 1 < argv.length) options.lib = argv[++i];
     else if (a === '--rounds' && i + 1 < argv.length) options.rounds = Math.max(1, parseInt(argv[++i], 10) || 1);
     else if (a === '--check') options.check = true;
+    else if (a === '--shapes' && i + 1 < argv.length && ['blocks', 'displays'].includes(argv[i + 1])) options.shapes = argv[++i];
+    else if (a === '--only' && i + 1 < argv.length) options.only = argv[++i];
     else if (a === '--param' && i + 1 < argv.length) {
       const [name, value] = argv[++i].split('=');
       if (value === undefined || !Number.isFinite(Number(value))) usage(`bad parameter: ${argv[i]}`);
       options.params[name] = Number(value);
+    } else if (a === '--option' && i + 1 < argv.length) {
+      const [name, value] = argv[++i].split('=');
+      if (value !== '0' && value !== '1') usage(`bad option: ${argv[i]}`);
+      options.options[name] = value === '1';
     } else if (!a.startsWith('--') && options.dir === null) options.dir = a;
     else usage(`unknown argument: ${a}`);
   }
@@ -69,10 +75,10 @@ function readGeometry(file) {
         g.blocks.get(v[0]).parts.push(rect());
         break;
       case 'connector':
-        g.connectors.set(v[0], rect());
+        g.connectors.set(v[0], { ...rect(), block: v[5] });
         break;
       case 'branch':
-        g.branches.push(rect());
+        g.branches.push({ ...rect(), block: v[5] });
         break;
       case 'goto': {
         const points = [];
@@ -145,42 +151,62 @@ function measure(g, routes) {
 
 // ---- routing ----
 
-function route(Avoid, g, params) {
+const union = (a, b) => ({ left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) });
+
+function route(Avoid, g, options) {
   const router = new Avoid.Router(Avoid.RouterFlag.OrthogonalRouting);
   try {
-    for (const [name, value] of Object.entries(params)) {
+    for (const [name, value] of Object.entries(options.params)) {
       if (Avoid.RoutingParameter[name] === undefined) usage(`no routing parameter ${name}`);
       router.setRoutingParameter(Avoid.RoutingParameter[name], value);
     }
-    const connectorShapes = new Map();
-    for (const [id, r] of g.connectors) connectorShapes.set(id, { rect: r, shape: router.addShape(modelRect(g, r)) });
-    const entryShapes = new Map();
-    for (const [id, block] of g.blocks) entryShapes.set(id, block.parts.map((r) => ({ rect: r, shape: router.addShape(modelRect(g, r)) })));
-    for (const r of g.branches) router.addShape(modelRect(g, r));
+    for (const [name, value] of Object.entries(options.options)) {
+      if (Avoid.RoutingOption[name] === undefined) usage(`no routing option ${name}`);
+      router.setRoutingOption(Avoid.RoutingOption[name], value);
+    }
+    const shape = (rect) => ({ rect, shape: router.addShape(modelRect(g, rect)), pins: new Map() });
+    // Where each line may leave and enter: the shapes that can hold its pins.
+    const sources = new Map(), entries = new Map();
+    if (options.shapes === 'blocks') {
+      // One shape per block: its drawing with its branches and connectors.
+      const bounds = new Map();
+      for (const [id, block] of g.blocks) bounds.set(id, block.bound);
+      for (const r of [...g.connectors.values(), ...g.branches]) if (bounds.has(r.block)) bounds.set(r.block, union(bounds.get(r.block), r));
+      for (const [id, r] of bounds) entries.set(id, [shape(r)]);
+      for (const [id, c] of g.connectors) sources.set(id, entries.get(c.block) ?? []);
+    } else {
+      // Every display a shape, as the router meets them.
+      for (const [id, r] of g.connectors) sources.set(id, [shape(r)]);
+      for (const [id, block] of g.blocks) entries.set(id, block.parts.map(shape));
+      for (const r of g.branches) shape(r);
+    }
 
     let freeEnds = 0;
-    // A pin at the point on the shape that holds it, shared by every line.
-    const pinEnd = (shapes, at, directions) => {
+    // A pin at the point on the shape that holds it, shared by every line
+    // that ends there.
+    const pinEnd = (holders, at, directions) => {
       const cx = modelToCanvas(at.x, g.sx), cy = modelToCanvas(at.y, g.sy);
-      const holder = shapes.find((s) => inside(s.rect, cx, cy));
+      const holder = holders.find((h) => inside(h.rect, cx, cy));
       if (holder === undefined) {
         ++freeEnds;
         return { x: at.x, y: at.y };
       }
-      if (!holder.pin) {
+      const key = `${at.x},${at.y},${directions}`;
+      if (!holder.pins.has(key)) {
         const box = modelRect(g, holder.rect);
-        holder.pin = holder.shape.addPin({ classId: 1, x: at.x - box.x, y: at.y - box.y, proportional: false, directions });
-        holder.pin.setExclusive(false);
+        const classId = holder.pins.size + 1;
+        const pin = holder.shape.addPin({ classId, x: at.x - box.x, y: at.y - box.y, proportional: false, directions });
+        pin.setExclusive(false);
+        holder.pins.set(key, classId);
       }
-      return { shape: holder.shape, pin: 1 };
+      return { shape: holder.shape, pin: holder.pins.get(key) };
     };
     const lines = g.gotos.map((line) => {
       if (line.fixed) return null;
       const from = line.points[0], to = line.points[line.points.length - 1];
-      const source = connectorShapes.has(line.connector) ? [connectorShapes.get(line.connector)] : [];
       return router.addConnector(
-        pinEnd(source, from, Avoid.ConnDirFlag.ConnDirRight),
-        pinEnd(entryShapes.get(line.target) ?? [], to, Avoid.ConnDirFlag.ConnDirLeft),
+        pinEnd(sources.get(line.connector) ?? [], from, Avoid.ConnDirFlag.ConnDirRight),
+        pinEnd(entries.get(line.target) ?? [], to, Avoid.ConnDirFlag.ConnDirLeft),
       );
     });
     router.processTransaction();
@@ -201,9 +227,14 @@ function route(Avoid, g, params) {
 }
 
 async function loadAvoid(lib) {
-  const module = lib !== null
-    ? await import(pathToFileURL(path.join(path.resolve(lib), 'node_modules', 'libavoid-js', 'dist', 'index-node.mjs')).href)
-    : await import('libavoid-js');
+  let module;
+  try {
+    module = lib !== null
+      ? await import(pathToFileURL(path.join(path.resolve(lib), 'node_modules', 'libavoid-js', 'dist', 'index-node.mjs')).href)
+      : await import('libavoid-js');
+  } catch (e) {
+    usage(`libavoid-js not found (npm install libavoid-js in a folder and name it with --lib): ${e.message}`);
+  }
   await module.AvoidLib.load();
   return module.AvoidLib.getInstance();
 }
@@ -211,15 +242,15 @@ async function loadAvoid(lib) {
 const options = parseArgs(process.argv.slice(2));
 const Avoid = options.check ? null : await loadAvoid(options.lib);
 const pad = (s, n) => String(s).padStart(n);
-console.log(options.check ? 'the routes of the geometry files' : `libavoid, best of ${options.rounds} rounds; parameters ${JSON.stringify(options.params)}`);
+console.log(options.check ? 'the routes of the geometry files' : `libavoid, best of ${options.rounds} rounds; ${options.shapes} as shapes; parameters ${JSON.stringify(options.params)}, options ${JSON.stringify(options.options)}`);
 console.log(`${'page'.padEnd(9)} ${'method'.padEnd(10)} ${pad('time ms', 10)} ${pad('pops', 8)} ${pad('bends', 6)} ${pad('cross', 6)} ${pad('length', 8)} ${pad('contacts', 8)} ${pad('falls', 6)}`);
-for (const name of SCENES) {
+for (const name of SCENES.filter((s) => options.only === null || s === options.only)) {
   const g = readGeometry(path.join(options.dir, `${name}.geometry`));
   let best = Infinity, result = { routes: g.gotos.map((line) => line.points), failures: 0, freeEnds: 0 };
   if (!options.check) {
     for (let r = 0; r < options.rounds; ++r) {
       const t0 = performance.now();
-      result = route(Avoid, g, options.params);
+      result = route(Avoid, g, options);
       best = Math.min(best, performance.now() - t0);
     }
   }
