@@ -8,10 +8,12 @@
 //
 // --lib names the folder whose node_modules holds libavoid-js (otherwise
 // node's own lookup finds it); --check counts the routes the geometry file
-// holds (the simple route) instead of routing, which must print
-// routebench's "simple" row; --param sets one of libavoid's routing
-// parameters. Blocks (name, icon and type label), connectors and branches
-// are the shapes; a line runs from a pin at its connector's centre, leaving
+// holds (the simple route) instead of routing, which must print routebench's
+// "simple" row; --param sets one of libavoid's routing parameters and
+// --option one of its options. The shapes are the displays the router meets
+// (each block's name, icon and type label, the connectors, the branches), or
+// with --shapes blocks one rectangle per block round its drawing, branches
+// and connectors. A line runs from a pin at its connector's centre, leaving
 // rightwards, to a pin at its target's entry, entering rightwards. The pins
 // are not exclusive: with exclusive pins, lines that share an entry end
 // elsewhere. Stub and labelled lines keep their route.
@@ -21,6 +23,11 @@ import { performance } from 'node:perf_hooks';
 import { pathToFileURL } from 'node:url';
 
 const SCENES = ['dense', 'chain', 'fanin', 'backward'];
+// Lines kept 4 units off the shapes, since a line that touches a display
+// counts as a contact; libavoid's unifying step before nudging is left out,
+// since on the dense page it took about 60 s of 62 and changed no bend.
+const DEFAULT_PARAMS = { shapeBufferDistance: 4 };
+const DEFAULT_OPTIONS = { performUnifyingNudgingPreprocessingStep: false };
 
 function usage(message) {
   console.error(message);
@@ -29,7 +36,7 @@ function usage(message) {
 }
 
 function parseArgs(argv) {
-  const options = { lib: null, rounds: 3, check: false, params: {}, options: {}, dir: null, only: null, shapes: 'blocks' };
+  const options = { lib: null, rounds: 3, check: false, params: { ...DEFAULT_PARAMS }, options: { ...DEFAULT_OPTIONS }, dir: null, only: null, shapes: 'displays' };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--lib' && i + 1 < argv.length) options.lib = argv[++i];
