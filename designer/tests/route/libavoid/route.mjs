@@ -122,7 +122,7 @@ function direction(a, b) {
 
 // routes: one point list per line, from its connector to its target's entry.
 function measure(g, routes) {
-  const q = { bends: 0, crossings: 0, length: 0, contacts: 0 };
+  const q = { bends: 0, crossings: 0, length: 0, contacts: 0, slanted: 0 };
   const pieces = [];
   routes.forEach((points, line) => {
     const { connector, target } = g.gotos[line];
@@ -131,6 +131,7 @@ function measure(g, routes) {
     for (let k = 0; k <= last; ++k) {
       const a = points[k], b = points[k + 1];
       if (a.x === b.x && a.y === b.y) continue;
+      if (a.x !== b.x && a.y !== b.y) ++q.slanted;
       const d = direction(a, b);
       if (previous !== null && d !== previous) ++q.bends;
       previous = d;
@@ -217,7 +218,7 @@ function route(Avoid, g, options) {
       );
     });
     router.processTransaction();
-    let failures = 0;
+    let failures = 0, moved = 0;
     const routes = g.gotos.map((line, i) => {
       if (lines[i] === null) return line.points;
       const points = lines[i].displayRoute().map((p) => ({ x: Math.round(p.x), y: Math.round(p.y) }));
@@ -225,9 +226,11 @@ function route(Avoid, g, options) {
         ++failures;
         return line.points;
       }
+      const from = line.points[0], to = line.points[line.points.length - 1], end = points[points.length - 1];
+      if (points[0].x !== from.x || points[0].y !== from.y || end.x !== to.x || end.y !== to.y) ++moved;
       return points;
     });
-    return { routes, failures, freeEnds };
+    return { routes, failures, freeEnds, moved };
   } finally {
     router.delete();
   }
@@ -264,5 +267,7 @@ for (const name of SCENES.filter((s) => options.only === null || s === options.o
   const q = measure(g, result.routes);
   const time = options.check ? '-' : best.toFixed(1);
   console.log(`${name.padEnd(9)} ${(options.check ? 'file' : 'libavoid').padEnd(10)} ${pad(time, 10)} ${pad('-', 8)} ${pad(q.bends, 6)} ${pad(q.crossings, 6)} ${pad(q.length, 8)} ${pad(q.contacts, 8)} ${pad(result.failures, 6)}`);
+  if (q.slanted > 0) console.log(`  ${q.slanted} pieces are neither horizontal nor vertical`);
+  if (result.moved > 0) console.log(`  ${result.moved} lines do not end at their connector and entry`);
   if (result.freeEnds > 0) console.log(`  ${result.freeEnds} line ends lie on no shape and were routed as free points`);
 }
