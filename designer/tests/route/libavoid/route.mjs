@@ -25,7 +25,7 @@ import { pathToFileURL } from 'node:url';
 const SCENES = ['dense', 'chain', 'fanin', 'backward'];
 // Lines kept 4 units off the shapes, since a line that touches a display
 // counts as a contact; libavoid's unifying step before nudging is left out,
-// since on the dense page it took about 60 s of 62 and changed no bend.
+// since on the dense page it added 60-90 s and changed no bend.
 const DEFAULT_PARAMS = { shapeBufferDistance: 4 };
 const DEFAULT_OPTIONS = { performUnifyingNudgingPreprocessingStep: false };
 
