@@ -255,7 +255,13 @@ const pad = (s, n) => String(s).padStart(n);
 console.log(options.check ? 'the routes of the geometry files' : `libavoid, best of ${options.rounds} rounds; ${options.shapes} as shapes; parameters ${JSON.stringify(options.params)}, options ${JSON.stringify(options.options)}`);
 console.log(`${'page'.padEnd(9)} ${'method'.padEnd(10)} ${pad('time ms', 10)} ${pad('pops', 8)} ${pad('bends', 6)} ${pad('cross', 6)} ${pad('length', 8)} ${pad('contacts', 8)} ${pad('falls', 6)}`);
 for (const name of SCENES.filter((s) => options.only === null || s === options.only)) {
-  const g = readGeometry(path.join(options.dir, `${name}.geometry`));
+  let g;
+  try {
+    g = readGeometry(path.join(options.dir, `${name}.geometry`));
+  } catch (e) {
+    console.error(`${e.message} (routebench --write DIR writes the geometry files)`);
+    process.exit(1);
+  }
   let best = Infinity, result = { routes: g.gotos.map((line) => line.points), failures: 0, freeEnds: 0 };
   if (!options.check) {
     for (let r = 0; r < options.rounds; ++r) {
