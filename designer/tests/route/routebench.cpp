@@ -7,7 +7,8 @@
 // method: the time of a Rebuild, pops, bends, crossings between lines to
 // different targets, total length, block contacts and fallbacks. Run by
 // hand: routebench [rounds] [--scenes DIR] (DIR receives the four scene
-// files; with --write DIR they are written and nothing is measured).
+// files; with --write DIR they are written with their geometry files, for
+// libavoid/route.mjs, and nothing is measured).
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -263,6 +264,104 @@ Quality Measure(EditChild& canvas, Page& page)
     return q;
 }
 
+// What an outside router needs of a routed page, beside its scene file:
+// the displays that lines avoid (a block's name, icon and type label, the
+// connectors, the branches) in canvas units, and each line's ends and
+// route in model units, so that its figures can be counted as Measure
+// counts them. Lines are written with the route they have.
+//
+//   scale <canvas units per 8192 model units, x> <y>
+//   block <id> <left> <top> <right> <bottom>      the block display's bounds
+//   part <id> <left> <top> <right> <bottom>       its name, icon, type label
+//   connector <id> <left> <top> <right> <bottom> <block id>
+//   branch <id> <left> <top> <right> <bottom> <block id>
+//   goto <connector id> <target id> <fixed> <x> <y> <x> <y> ...
+//
+// <fixed> is 1 for a stub or labelled line, which is not routed; the points
+// run from the connector to the target's entry.
+std::string DumpGeometry(EditChild& canvas, Page& page)
+{
+    std::string out = "# displays in canvas units, points in model units\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "scale %ld %ld\n", canvas.ModelToCanvasX(8192), canvas.ModelToCanvasY(8192));
+    out += line;
+    std::vector<const UIObject*> ids;
+    auto idOf = [&](const UIObject* pObject) {
+        const auto it = std::find(ids.begin(), ids.end(), pObject);
+        if (it != ids.end())
+            return static_cast<long>(it - ids.begin());
+        ids.push_back(pObject);
+        return static_cast<long>(ids.size() - 1);
+    };
+    auto rect = [&](const char* kind, long id, const RECT& r, long block = -1) {
+        std::snprintf(line, sizeof line, "%s %ld %ld %ld %ld %ld", kind, id, r.left, r.top, r.right, r.bottom);
+        out += line;
+        if (block >= 0) {
+            std::snprintf(line, sizeof line, " %ld", block);
+            out += line;
+        }
+        out += '\n';
+    };
+    DisplayList& layers = canvas.GetLayers();
+    long branches = 0;
+    for (int l = 0; l < layers.GetCount(); ++l) {
+        InsertArray& displays = layers.Layer(l);
+        for (int i = 0; i < displays.Count(); ++i) {
+            auto& display = static_cast<DisplayObject&>(displays[i]);
+            switch (display.isA()) {
+            case ID_POWERBLOCKOBJECT: {
+                const auto& block = static_cast<PowerBlockObject&>(display);
+                const long id = idOf(display.GetObject());
+                rect("block", id, display.GetRect());
+                for (const RECT& r : {block.GetNameRect(), block.GetIconRect(), block.GetTypeRect()})
+                    if (r.right > r.left || r.bottom > r.top)
+                        rect("part", id, r);
+                break;
+            }
+            case ID_GOTOBLOCKOBJECT:
+                rect("connector", idOf(display.GetObject()), display.GetRect(), idOf(static_cast<GotoBlock*>(display.GetObject())->GetOwner()));
+                break;
+            case ID_BRANCHOBJECT:
+                rect("branch", branches++, display.GetRect(), idOf(display.GetObject()));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& g) {
+            InsertArray& segments = g.Segments();
+            if (segments.Count() == 0)
+                return;
+            std::snprintf(line, sizeof line, "goto %ld %ld %d", idOf(block.FindGotoBlock(g.GetOutputName())),
+                          idOf(g.GetTarget()), g.TestFlags(GF_STUB | GF_LABELLED) ? 1 : 0);
+            out += line;
+            const auto& first = static_cast<Segment&>(segments[segments.Count() - 1]);
+            std::snprintf(line, sizeof line, " %ld %ld", first.From_X, first.From_Y);
+            out += line;
+            for (int i = segments.Count() - 1; i >= 0; --i) {
+                const auto& s = static_cast<Segment&>(segments[i]);
+                std::snprintf(line, sizeof line, " %ld %ld", s.To_X, s.To_Y);
+                out += line;
+            }
+            out += '\n';
+        });
+    });
+    return out;
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f != nullptr && std::fputs(text.c_str(), f) >= 0;
+    if (f != nullptr && std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        std::printf("cannot write %s\n", path.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -313,12 +412,8 @@ int main(int argc, char** argv)
     for (const Scene& scene : scenes) {
         if (sceneDir != nullptr) {
             const std::string path = std::string(sceneDir) + "\\" + scene.name + ".scene";
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fputs(scene.text.c_str(), f);
-                std::fclose(f);
-            }
-            if (writeOnly)
-                continue;
+            if (!WriteText(path, scene.text))
+                return 1;
         }
         Page* page = new Page(pProgram.get(), scene.name, 1, 0);
         pProgram->AddPage(page);
@@ -330,6 +425,15 @@ int main(int argc, char** argv)
         auto* pEditor = new BenchEditChild(&frame, *FindLayoutEntry(PANE_PAGE_CANVAS), pProgram.get(), page, shell);
         pEditor->Create();
         editors.push_back(pEditor);
+        if (writeOnly) {
+            // The simple route, so that the outside router's figures can be
+            // checked against this program's for the same lines.
+            shell.options = UIOPT_LABEL_STUB_GOTOS;
+            pEditor->Rebuild();
+            if (!WriteText(std::string(sceneDir) + "\\" + scene.name + ".geometry", DumpGeometry(*pEditor, *page)))
+                return 1;
+            continue;
+        }
         ExhaustiveRouter exhaustive(*pEditor, false);
         ExhaustiveRouter plain(*pEditor, true);
         const char* methods[4] = {"simple", "router", "exhaustive", "plain A*"};
