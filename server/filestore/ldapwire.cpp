@@ -246,6 +246,10 @@ unsigned long LdapWire::ReadResult(int id, unsigned char want) {
         Close();
         return kWireDown;
     }
+    return ResultCode(content);
+}
+
+unsigned long LdapWire::ResultCode(const std::string& content) {
     std::size_t at = 0, start = 0, n = 0;
     unsigned long code = 0;
     if (!Expect(content, &at, content.size(), kEnumerated, &start, &n) || !NumberAt(content, start, n, &code)) {
@@ -334,13 +338,7 @@ unsigned long LdapWire::Search(const std::string& base, const Equalities& equal,
             }
             entries->push_back(entry);
         } else if (tag == kSearchDone) {
-            std::size_t at = 0, start = 0, n = 0;
-            unsigned long code = 0;
-            if (!Expect(content, &at, content.size(), kEnumerated, &start, &n) || !NumberAt(content, start, n, &code)) {
-                Close();
-                return kWireDown;
-            }
-            return code;
+            return ResultCode(content);
         } else if (tag != kSearchReference) {
             Close();
             return kWireDown;

@@ -58,6 +58,9 @@ private:
     // Reads the next message; false when the connection failed.
     bool Read(int* id, unsigned char* tag, std::string* content);
     unsigned long ReadResult(int id, unsigned char tag);
+    // The result code that opens an answer's content (kWireDown, the
+    // connection closed, when there is none).
+    unsigned long ResultCode(const std::string& content);
 
     std::string host_;
     int port_;
