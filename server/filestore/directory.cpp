@@ -1,5 +1,7 @@
 #include "directory.h"
 
+#include "ldapwire.h"
+
 #include <windows.h>
 #include <winldap.h>
 // After winldap.h, which declares the types it uses.
@@ -35,12 +37,15 @@ struct Values {
 }  // namespace
 
 Directory::Directory(const std::string& host, int port, const std::string& dn, const std::string& password)
-    : host_(host), port_(port), dn_(dn), password_(password) {}
+    : host_(host),
+      port_(port),
+      dn_(dn),
+      password_(password),
+      wire_(new LdapWire(host, port, dn, password)),
+      checker_(new LdapWire(host, port, std::string(), std::string())) {}
 
 Directory::~Directory() {
     Drop();
-    if (checker_)
-        ldap_unbind(static_cast<LDAP*>(checker_));
 }
 
 void Directory::Drop() {
@@ -79,44 +84,22 @@ unsigned long Directory::CheckPassword(const std::string& dn, const std::string&
         return LDAP_INVALID_CREDENTIALS;
     std::lock_guard<std::mutex> lock(checkerMutex_);
     bool ran = false;
-    ULONG rc = LDAP_SERVER_DOWN;
+    unsigned long rc = LDAP_SERVER_DOWN;
+    // A connection that broke (the directory was stopped and started
+    // again) has closed itself: the second attempt makes a new one.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!checker_) {
-            LDAP* ld = ldap_initA(const_cast<PCHAR>(host_.c_str()), static_cast<ULONG>(port_));
-            if (!ld)
-                return LDAP_SERVER_DOWN;
-            ULONG version = LDAP_VERSION3;
-            ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
-            checker_ = ld;
-        }
-        LDAP* ld = static_cast<LDAP*>(checker_);
-        const ULONG id = ldap_simple_bindA(ld, const_cast<PCHAR>(dn.c_str()), const_cast<PCHAR>(password.c_str()));
-        if (id == static_cast<ULONG>(-1)) {
-            rc = LdapGetLastError();
-            if (rc == LDAP_SUCCESS)
-                rc = LDAP_SERVER_DOWN;
-        } else {
+        int id = 0;
+        rc = checker_->SendBind(dn, password, &id);
+        if (rc == 0) {
             if (meanwhile && !ran) {
                 ran = true;
                 meanwhile();
             }
-            LDAPMessage* res = nullptr;
-            const ULONG got = ldap_result(ld, id, LDAP_MSG_ALL, nullptr, &res);
-            if (got == static_cast<ULONG>(-1) || got == 0 || !res) {
-                rc = got == 0 ? static_cast<ULONG>(LDAP_TIMEOUT) : LdapGetLastError();
-                if (rc == LDAP_SUCCESS)
-                    rc = LDAP_SERVER_DOWN;
-                if (res)
-                    ldap_msgfree(res);
-            } else {
-                rc = ldap_result2error(ld, res, TRUE);
-            }
+            rc = checker_->Result(id);
         }
         if (!Broken(rc))
             return rc;
-        // The directory was stopped and started again: a new connection.
-        ldap_unbind(ld);
-        checker_ = nullptr;
+        checker_->Close();
     }
     return rc;
 }
@@ -180,6 +163,24 @@ unsigned long Directory::Search(const std::string& base, const std::string& filt
     });
 }
 
+template <class Op>
+unsigned long Directory::RunWire(Op op) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned long rc = LDAP_SERVER_DOWN;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rc = op(*wire_);
+        if (!Broken(rc))
+            return rc;
+        wire_->Close();
+    }
+    return rc;
+}
+
+unsigned long Directory::FindEqual(const std::string& base, const Equalities& equal,
+                                   const std::vector<std::string>& attributes, std::vector<DirEntry>* entries) {
+    return RunWire([&](LdapWire& wire) { return wire.Search(base, equal, attributes, entries); });
+}
+
 void Directory::SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after) {
     before_ = before;
     after_ = after;
@@ -194,37 +195,25 @@ void Directory::AfterStoreWrite() {
         after_();
 }
 
-unsigned long Directory::Write(const std::function<unsigned long(void*)>& op) {
+template <class Op>
+unsigned long Directory::Hooked(Op op) {
     if (before_) {
         const unsigned long forced = before_();
         if (forced != 0)
             return forced;
     }
-    const unsigned long rc = Run([&](LDAP* ld) -> ULONG { return op(ld); });
+    const unsigned long rc = op();
     if (after_ && rc == LDAP_SUCCESS)
         after_();
     return rc;
 }
 
+unsigned long Directory::Write(const std::function<unsigned long(void*)>& op) {
+    return Hooked([&] { return Run([&](LDAP* ld) -> ULONG { return op(ld); }); });
+}
+
 unsigned long Directory::Add(const std::string& dn, const Attributes& attributes) {
-    return Write([&](void* handle) -> unsigned long {
-        LDAP* ld = static_cast<LDAP*>(handle);
-        std::vector<Values> values;
-        values.reserve(attributes.size());
-        std::vector<LDAPModA> mods(attributes.size());
-        std::vector<LDAPModA*> list;
-        std::size_t i = 0;
-        for (const auto& a : attributes) {
-            values.emplace_back(a.second);
-            mods[i].mod_op = LDAP_MOD_ADD;
-            mods[i].mod_type = const_cast<PCHAR>(a.first.c_str());
-            mods[i].mod_vals.modv_strvals = values.back().ptrs.data();
-            list.push_back(&mods[i]);
-            ++i;
-        }
-        list.push_back(nullptr);
-        return ldap_add_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
-    });
+    return Hooked([&] { return RunWire([&](LdapWire& wire) { return wire.Add(dn, attributes); }); });
 }
 
 unsigned long Directory::Modify(const std::string& dn, const std::vector<Modification>& changes) {
@@ -249,9 +238,7 @@ unsigned long Directory::Modify(const std::string& dn, const std::vector<Modific
 }
 
 unsigned long Directory::Delete(const std::string& dn) {
-    return Write([&](void* ld) -> unsigned long {
-        return ldap_delete_ext_sA(static_cast<LDAP*>(ld), const_cast<PCHAR>(dn.c_str()), nullptr, nullptr);
-    });
+    return Hooked([&] { return RunWire([&](LdapWire& wire) { return wire.Delete(dn); }); });
 }
 
 int Directory::Count(const std::string& base, const std::string& filter, unsigned long* code) {

@@ -6,13 +6,19 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace filestore {
 
 using Attributes = std::map<std::string, std::vector<std::string>>;  // names in lower case
+// Attribute names and the values an entry must hold.
+using Equalities = std::vector<std::pair<std::string, std::string>>;
+
+class LdapWire;
 
 struct DirEntry {
     std::string dn;
@@ -41,6 +47,10 @@ public:
     // These give the LDAP result code.
     unsigned long Search(const std::string& base, const std::string& filter, const std::vector<std::string>& attributes,
                          std::vector<DirEntry>* entries);
+    // The entries below base that hold all the values given: the values
+    // are never filter text, so they need no escaping.
+    unsigned long FindEqual(const std::string& base, const Equalities& equal, const std::vector<std::string>& attributes,
+                            std::vector<DirEntry>* entries);
     unsigned long Add(const std::string& dn, const Attributes& attributes);
     unsigned long Modify(const std::string& dn, const std::vector<Modification>& mods);
     unsigned long Delete(const std::string& dn);
@@ -70,6 +80,13 @@ private:
 
     template <class Op>
     unsigned long Run(Op op);
+    // An operation on the connection that speaks LDAP itself, made again
+    // once on a new connection when the old one broke.
+    template <class Op>
+    unsigned long RunWire(Op op);
+    // A write between the test hooks.
+    template <class Op>
+    unsigned long Hooked(Op op);
     bool Bound(unsigned long* code);
     void Drop();
 
@@ -79,8 +96,12 @@ private:
     std::string dn_;
     std::string password_;
     void* ld_ = nullptr;
+    // The writer's second connection, for the searches by value, the adds
+    // and the deletes: a login's operations, which this makes in a few
+    // requests to Wine's server instead of dozens.
+    std::unique_ptr<LdapWire> wire_;
     std::mutex checkerMutex_;
-    void* checker_ = nullptr;  // the password checks' connection
+    std::unique_ptr<LdapWire> checker_;  // the password checks' connection
 };
 
 // Whether a context id can go into a filter as it is: no filter

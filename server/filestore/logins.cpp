@@ -160,10 +160,8 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     if (!Digits(mailbox, 20) || location.empty() || password.empty())
         return refused;
     std::vector<DirEntry> users;
-    const unsigned long rc = directory_.Search(
-        suffix_,
-        "(&(objectclass=VOXHAVENUSER)(usermailboxnum=" + EscapeFilterValue(mailbox) + ")(locationid=" +
-            EscapeFilterValue(location) + "))",
+    const unsigned long rc = directory_.FindEqual(
+        suffix_, {{"objectclass", "VOXHAVENUSER"}, {"usermailboxnum", mailbox}, {"locationid", location}},
         {"uid", "usermailboxnum", "locationid", "accountdisabled", "pwdexpired"}, &users);
     if (rc != 0)
         return Refusal(static_cast<int>(rc), "DirectoryFailed", "the directory does not answer");

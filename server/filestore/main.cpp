@@ -667,9 +667,15 @@ bool Serverctl(const std::string& command, bool wantOpen) {
         Log("serverctl " + command + " does not start: " + std::to_string(GetLastError()));
         return false;
     }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    // For a program that is not a Windows one Wine makes no process object:
+    // the process handle is null and the thread's is left unset, and
+    // closing it closed whatever handle it happened to name (the daemon's
+    // listener, seen under load).
+    if (pi.hProcess) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
     for (int i = 0; i < 1200 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
         Sleep(50);
     for (int i = 0; i < 600; ++i) {
