@@ -118,7 +118,9 @@ bool TestServer::RestartDaemon(std::string* why) {
 
 int DeadLoopbackPort()
 {
-    // A port the system handed out and took back at once.
+    // A port bound for the rest of the process and never listened on: a
+    // connection to it is refused, and no other program (another test's
+    // slapd, say) can be handed it meanwhile, as it could one taken back.
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
@@ -126,7 +128,6 @@ int DeadLoopbackPort()
     int len = sizeof addr;
     bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    closesocket(s);
     return ntohs(addr.sin_port);
 }
 
