@@ -218,11 +218,24 @@ function(qv_add_test)
   endif()
 endfunction()
 
-# Every screenshot entry shares the one x11 prefix, whose wineserver each ends
-# when it is done: they run one at a time.
+# NAME_screenshots runs the tests that draw (names ending in Screenshot) on a
+# private Xvfb display, in a copy of the x11 prefix of its own, so screenshot
+# entries run side by side. SHARDS n spreads them over n entries
+# NAME_screenshots_shardK.
 function(qv_add_screenshot_test name)
-  add_test(NAME ${name}_screenshots
-           COMMAND ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
-                   $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
-  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  cmake_parse_arguments(X "" "SHARDS" "" ${ARGN})
+  set(command ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
+              $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
+  if(NOT X_SHARDS OR X_SHARDS LESS 2)
+    add_test(NAME ${name}_screenshots COMMAND ${command})
+    set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+    return()
+  endif()
+  # Each shard on a display and in a prefix of its own.
+  math(EXPR last "${X_SHARDS} - 1")
+  foreach(k RANGE ${last})
+    add_test(NAME ${name}_screenshots_shard${k} COMMAND ${command})
+    set_tests_properties(${name}_screenshots_shard${k} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 COST 60
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${X_SHARDS};GTEST_SHARD_INDEX=${k}")
+  endforeach()
 endfunction()
