@@ -106,12 +106,16 @@ function(qv_copy_runtime_dlls)
 endfunction()
 
 # Tests run under Wine through scripts/wine-run, with one prefix per build tree
-# (made once) and one persistent wineserver for the whole run.
+# (made once) and one persistent wineserver for the whole run, which serves
+# the file store daemons. Each test program runs alone in a copy of that
+# prefix (a slot) with a wineserver of its own: one server for every program
+# of a parallel run was the run's bottleneck, and a program's registry
+# values, desktop and temp folder are its own.
 function(qv_setup_wine_tests)
   set(QV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE INTERNAL "")
   set(QV_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run CACHE INTERNAL "")
   set(QV_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots CACHE INTERNAL "")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} PARENT_SCOPE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --own PARENT_SCOPE)
   add_test(NAME wine_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix start ${QV_WINE_PREFIX})
   add_test(NAME wine_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix stop ${QV_WINE_PREFIX})
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
@@ -128,11 +132,12 @@ endfunction()
 
 # One test program per module, one CTest entry each:
 #   qv_add_test(NAME name SOURCES ... [LIBS ...] [LOCKS ...])
-# The run is parallel (ctest -j): LOCKS names what a program shares with other
-# programs of the same Wine prefix, so that CTest runs those one at a time:
-#   winhelp   the help window, found by class across the desktop, and Wine's
-#             DLL overrides that decide which help viewer starts
-#   settings  the machine-wide settings under HKLM (program folder, password key)
+# The run is parallel (ctest -j). Each entry runs alone in a Wine prefix of
+# its own (scripts/wine-run --own), so the registry, the desktop (its windows,
+# the cursor, the help window) and the temp folder are never shared with a
+# program running at the same time. LOCKS names what a program shares outside
+# its prefix (a host file or port fixed by name), so that CTest runs the
+# programs that name it one at a time.
 # A second entry NAME_screenshots runs the same program on an Xvfb display and
 # keeps only the tests that draw (their names end in Screenshot).
 # SWEEPS names long exhaustive tests (Suite.Test): each runs in a process of
@@ -142,10 +147,10 @@ endfunction()
 # test takes its rows from qvtest::TestSlice (<qvtest/slice.h>).
 # EXCLUDE names tests (Suite.* patterns) that the caller runs in entries of
 # its own (a server program's APART).
-# SHARDS n spreads the rest of a long program over n more entries,
-# NAME_shard_K (GoogleTest's sharding), which run beside each other; then the
-# main entry runs only the suites that LOCKED names (Suite.* patterns), the
-# ones that need the LOCKS, and the shards take no lock.
+# SHARDS n spreads the rest of a long program over n entries, NAME_shardK
+# (GoogleTest's sharding), which run beside each other; with LOCKED (Suite.*
+# patterns) the main entry runs only those suites, the ones that need the
+# LOCKS, and the shards take no lock; without it there is no main entry.
 function(qv_add_test)
   cmake_parse_arguments(T "" "NAME;SHARDS" "SOURCES;LIBS;LOCKS;SWEEPS;LOCKED;EXCLUDE" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -183,10 +188,18 @@ function(qv_add_test)
   endforeach()
   if(T_SHARDS)
     string(REPLACE ";" ":" locked "${T_LOCKED}")
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=${locked})
+    if(locked)
+      add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=${locked})
+    else()
+      list(REMOVE_ITEM entries ${T_NAME})
+    endif()
     math(EXPR last "${T_SHARDS} - 1")
     foreach(k RANGE ${last})
-      add_test(NAME ${T_NAME}_shard${k} COMMAND ${T_NAME} --gtest_filter=-${filter}:${locked})
+      if(locked)
+        add_test(NAME ${T_NAME}_shard${k} COMMAND ${T_NAME} --gtest_filter=-${filter}:${locked})
+      else()
+        add_test(NAME ${T_NAME}_shard${k} COMMAND ${T_NAME} --gtest_filter=-${filter})
+      endif()
       # A first run has no timings yet: the cost starts the shards, the
       # longest entries, before the short programs.
       set_tests_properties(${T_NAME}_shard${k} PROPERTIES
@@ -200,16 +213,29 @@ function(qv_add_test)
   # holding the whole run.
   set_tests_properties(${entries} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
   # The sweeps only read and write programs: the locks are the main entry's.
-  if(T_LOCKS)
+  if(T_LOCKS AND TEST ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
 endfunction()
 
-# Every screenshot entry shares the one x11 prefix, whose wineserver each ends
-# when it is done: they run one at a time.
+# NAME_screenshots runs the tests that draw (names ending in Screenshot) on a
+# private Xvfb display, in a copy of the x11 prefix of its own, so screenshot
+# entries run side by side. SHARDS n spreads them over n entries
+# NAME_screenshots_shardK.
 function(qv_add_screenshot_test name)
-  add_test(NAME ${name}_screenshots
-           COMMAND ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
-                   $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
-  set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_x11)
+  cmake_parse_arguments(X "" "SHARDS" "" ${ARGN})
+  set(command ${QV_WINE_RUN} --prefix ${QV_WINE_PREFIX} --x11 ${QV_SCREENSHOT_DIR}
+              $<TARGET_FILE:${name}> --gtest_filter=*Screenshot*)
+  if(NOT X_SHARDS OR X_SHARDS LESS 2)
+    add_test(NAME ${name}_screenshots COMMAND ${command})
+    set_tests_properties(${name}_screenshots PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+    return()
+  endif()
+  # Each shard on a display and in a prefix of its own.
+  math(EXPR last "${X_SHARDS} - 1")
+  foreach(k RANGE ${last})
+    add_test(NAME ${name}_screenshots_shard${k} COMMAND ${command})
+    set_tests_properties(${name}_screenshots_shard${k} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 COST 60
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${X_SHARDS};GTEST_SHARD_INDEX=${k}")
+  endforeach()
 endfunction()

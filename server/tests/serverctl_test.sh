@@ -67,6 +67,8 @@ rm -f "$base/broken.ldif"
 
 pid=$(cat "$b/slapd.pid")
 "$ctl" stop "$b"
-kill -0 "$pid" 2>/dev/null && fail "stop left slapd running"
+# Ended, even if not reaped yet (a zombie).
+state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
+case "$state" in '' | Z | X) ;; *) fail "stop left slapd running" ;; esac
 answers "$a" || fail "stopping one server touched the other"
 exit 0

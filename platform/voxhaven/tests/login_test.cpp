@@ -507,7 +507,7 @@ TEST(PasswordEncoder, TokensAreStableAndFitALaunchLine) {
 }
 
 // The key setting as one row gives it, and no setting once the row is done.
-// The run's other programs that encode take the same CTest lock.
+// The program runs alone in its Wine prefix: no other program sees it.
 class PwdKeySetting {
 public:
     PwdKeySetting(DWORD type, const std::string& bytes) {
