@@ -1,66 +1,21 @@
 // List: front insertion over singly linked nodes.
 #include <owl/list.h>
 
-#include <new>
-
 struct List::Node {
     Object* object;
     Node* next;
 };
 
-struct List::Chunk {
-    Chunk* next;
-    int capacity;
-    Node nodes[1];  // capacity nodes
-};
-
-namespace {
-constexpr int kMaxChunkNodes = 64;
-}
-
-List::List() : m_head(nullptr), m_free(nullptr), m_chunks(nullptr), m_count(0), m_owns(true) {}
+List::List() : m_head(nullptr), m_count(0), m_owns(true) {}
 
 List::~List()
 {
     List::flush();
 }
 
-List::Node* List::TakeNode()
-{
-    if (m_free == nullptr) {
-        const int capacity = m_chunks == nullptr ? 1 : m_chunks->capacity >= kMaxChunkNodes / 2
-                                                           ? kMaxChunkNodes
-                                                           : m_chunks->capacity * 2;
-        auto* chunk = static_cast<Chunk*>(
-            ::operator new(sizeof(Chunk) + sizeof(Node) * static_cast<size_t>(capacity - 1)));
-        chunk->next = m_chunks;
-        chunk->capacity = capacity;
-        m_chunks = chunk;
-        for (int i = capacity - 1; i >= 0; --i) {
-            chunk->nodes[i].next = m_free;
-            m_free = &chunk->nodes[i];
-        }
-    }
-    Node* node = m_free;
-    m_free = node->next;
-    return node;
-}
-
-void List::FreeChunks(Chunk* chunk)
-{
-    while (chunk != nullptr) {
-        Chunk* next = chunk->next;
-        ::operator delete(chunk);
-        chunk = next;
-    }
-}
-
 void List::add(Object& object)
 {
-    Node* node = TakeNode();
-    node->object = &object;
-    node->next = m_head;
-    m_head = node;
+    m_head = new Node{&object, m_head};
     ++m_count;
 }
 
@@ -70,13 +25,8 @@ void List::detach(Object& object, int del)
         Node* node = *link;
         if (node->object == &object) {
             *link = node->next;
-            node->next = m_free;
-            m_free = node;
-            if (--m_count == 0) {
-                FreeChunks(m_chunks);
-                m_chunks = nullptr;
-                m_free = nullptr;
-            }
+            --m_count;
+            delete node;
             if (del == 1 || (del == -1 && m_owns))
                 delete &object;
             return;
@@ -89,19 +39,16 @@ void List::detach(Object& object, int del)
 void List::flush(int del)
 {
     Node* node = m_head;
-    Chunk* chunks = m_chunks;
     m_head = nullptr;
-    m_free = nullptr;
-    m_chunks = nullptr;
     m_count = 0;
-    if (del == 1 || (del == -1 && m_owns)) {
-        while (node) {
-            Node* next = node->next;
+    bool kill = del == 1 || (del == -1 && m_owns);
+    while (node) {
+        Node* next = node->next;
+        if (kill)
             delete node->object;
-            node = next;
-        }
+        delete node;
+        node = next;
     }
-    FreeChunks(chunks);
 }
 
 bool List::hasMember(const Object& object) const

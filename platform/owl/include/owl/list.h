@@ -37,17 +37,8 @@ public:
 private:
     friend class ListIterator;
     struct Node;
-    struct Chunk;
-    // Nodes come from chunks the list keeps, each twice the last up to a
-    // limit, so a long list costs a few heap blocks, not one per element. A
-    // detached node waits for the next add; the chunks go when the list is
-    // empty.
-    Node* TakeNode();
-    static void FreeChunks(Chunk* chunk);
 
     Node* m_head;
-    Node* m_free;
-    Chunk* m_chunks;
     int m_count;
     bool m_owns;
 };
