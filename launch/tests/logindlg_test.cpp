@@ -531,17 +531,26 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     SetDataKey("BinDir", m_bin);
 }
 
+double Seconds(LONGLONG ticks)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(ticks) / static_cast<double>(f.QuadPart);
+}
+
 double Now()
 {
-    LARGE_INTEGER t, f;
+    LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+    return Seconds(t.QuadPart);
 }
 
 // A login through the dialog's OK until the designer has been started (the
 // recorder), beside the connection's login alone, in turns in one run; the
-// goal is within 1.2 times. Measures only when QV_BENCH=1:
+// goal is within 1.2 times. The handler of OK returns once the designer's
+// process has been made; the time until the recorder's first instruction
+// (the counter it records) is shown beside, for the dialog and for the
+// designer's start alone. Measures only when QV_BENCH=1:
 //   QV_BENCH=1 ctest -R launch_program_tests -V
 TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
 {
@@ -557,7 +566,8 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
         // Named after its address, so that the dialog's login and the
         // connection's share the certificate, accepted at the first round.
         StoreSystem(Stored(kServer, kServer, level, LdapsPort()));
-        std::vector<double> dialog, alone, encoded, launch;
+        std::vector<double> dialog, alone, encoded, launch, dialogRan, launchRan;
+        auto ran = [&](double since) { return Seconds(std::stoll(Record()["started"])) - since; };
         for (int i = 0; i < kRounds; ++i) {
             ResetEvent(m_done);
             double start = 0;
@@ -574,6 +584,7 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
             };
             ASSERT_EQ(run.Run(*m_state), IDOK);
             ASSERT_TRUE(WaitForDesigner());
+            dialogRan.push_back(ran(start));
 
             CString token;
             start = Now();
@@ -602,12 +613,14 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
                                        LdapsPort()));
             launch.push_back(Now() - start);
             ASSERT_TRUE(WaitForDesigner());
+            launchRan.push_back(ran(start));
         }
         std::printf(
             "level %d, medians of %d: dialog's OK to the designer's start %.1f ms; connection's login alone "
-            "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms\n",
+            "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms; to the "
+            "designer's first instruction %.1f ms from OK, %.1f ms alone\n",
             level, kRounds, median(dialog), median(alone), median(dialog) / median(alone), median(encoded),
-            median(launch));
+            median(launch), median(dialogRan), median(launchRan));
     }
 }
 
