@@ -27,6 +27,7 @@ const char kNewSystem[] = "<new system>";
 const int kWizardAddress = 20209;
 const int kWizardName = 20203;
 const int kWizardSslNever = 20222;
+const int kWizardSslLogin = 20224;
 const int kWizardFinish = 0x3025;
 const int kWizardNext = 0x3024;
 
@@ -449,6 +450,37 @@ TEST_F(LoginDialog, ALoginStartsTheDesignerOnTheNewSessionAtEveryLevel)
             std::to_string(LdapsPort()) + " : " + std::to_string(level) + " : 10000001";
         EXPECT_TRUE(std::regex_match(Record()["line"], std::regex(expected))) << Record()["line"];
     }
+}
+
+// The login takes the system as it was read when selected: an edit in the
+// dialog selects it again, so the login after it uses the edited values.
+TEST_F(LoginDialog, ALoginAfterAnEditUsesTheEditedSystem)
+{
+    StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
+    ResetEvent(m_done);
+    DeleteFileA(m_record.c_str());
+    LoginRun run;
+    run.wizard = [&](HWND sheet) {
+        SendMessageA(sheet, PSM_SETCURSEL, 3, 0);
+        const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        SendMessageA(GetDlgItem(page, kWizardSslLogin), BM_CLICK, 0, 0);
+        Click(sheet, IDOK);
+    };
+    run.script = [&](HWND hDlg) {
+        Select(hDlg, "Lab");
+        EXPECT_EQ(ItemText(hDlg, IDC_SECURITY), "Security: SSL disabled");
+        Click(hDlg, IDC_ADD_SYSTEM);
+        EXPECT_EQ(ItemText(hDlg, IDC_SECURITY), "Security: SSL enabled for login and password change only.");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        return IDC_LOGIN_OK;
+    };
+    EXPECT_EQ(run.Run(*m_state), IDOK);
+    ASSERT_TRUE(WaitForDesigner()) << ::testing::PrintToString(LogLines());
+    auto record = Record();
+    EXPECT_EQ(record["init"], "0");
+    EXPECT_TRUE(std::regex_search(record["line"], std::regex(" : 2 : 10000001$"))) << record["line"];
+    EXPECT_TRUE(InOrder(LogLines(), {"Modifying system", "Checking for SSL Certificate."}));
 }
 
 TEST_F(LoginDialog, AFailedLoginShowsWhyAndEmptiesTheFields)
