@@ -92,6 +92,16 @@ bool CLoginDlg::SelectedSystem(CString* name) const
     return !(*name == kNewSystem);
 }
 
+bool CLoginDlg::SelectedInfo(const CString& name, CSystemInfo* system)
+{
+    if (m_bSelectedRead && lstrcmpA(m_strSelectedName, name) == 0) {
+        *system = m_selected;
+        return true;
+    }
+    CSystemsRepository repository(CSystemInfo::appLauncher);
+    return repository.GetByName(name, *system) != 0;
+}
+
 void CLoginDlg::UpdateOkButton()
 {
     CString user, password, system;
@@ -113,14 +123,17 @@ void CLoginDlg::OnSelChangeSystem()
     SetDlgItemText(IDC_ADD_SYSTEM, m_launcher.GetString(stored ? IDS_EDIT_SYSTEM : IDS_ADD_SYSTEM));
     ::EnableWindow(GetDlgItemHwnd(IDC_DELETE_SYSTEM), stored);
     UpdateOkButton();
+    m_bSelectedRead = false;
     if (!stored) {
         SetDlgItemText(IDC_SECURITY, "");
         return;
     }
     CSystemsRepository repository(CSystemInfo::appLauncher);
-    CSystemInfo system;
+    CSystemInfo& system = m_selected;
     if (!repository.GetByName(name, system))
         return;
+    m_strSelectedName = name;
+    m_bSelectedRead = true;
     LPCSTR status = "";
     switch (system.m_nSSLLevel) {
         case 0:
@@ -253,14 +266,10 @@ void CLoginDlg::OnLogin()
     if (!SelectedSystem(&name))
         return;
     CSystemInfo system;
-    {
-        CSystemsRepository repository(CSystemInfo::appLauncher);
-        if (!repository.GetByName(name, system))
-            return;
-    }
+    if (!SelectedInfo(name, &system))
+        return;
     if (!UpdateData(TRUE))
         return;
-    CString contextId, locationId;
     {
         CServerConnection connection(system, CLoginData(m_strUserId, m_strPassword, m_strLocation), m_launcher);
         if (!connection.Initialize()) {
@@ -287,15 +296,18 @@ void CLoginDlg::OnLogin()
             return;
         }
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-        EndDialog(IDOK);
-        contextId = conn::Narrow(connection.GetContextID());
-        locationId = connection.GetLocationID();
+        const CString contextId = conn::Narrow(connection.GetContextID());
+        const CString locationId = connection.GetLocationID();
+        // The typed password is of no further use; the encoded one goes to
+        // the designer through the hand-off. The designer starts before the
+        // dialog is hidden and the connection's components are unloaded,
+        // neither of which it waits for (the session outlives both).
+        m_strPassword.Empty();
+        LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress,
+                       m_strUserId, "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel,
+                       system.m_nSSLPort);
     }
-    // The typed password is of no further use; the encoded one goes to the
-    // designer through the hand-off.
-    m_strPassword.Empty();
-    LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress, m_strUserId,
-                   "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel, system.m_nSSLPort);
+    EndDialog(IDOK);
 }
 
 void CLoginDlg::OnHelp()

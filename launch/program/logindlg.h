@@ -46,7 +46,15 @@ private:
     void ShowError(LPCSTR lpszText);
     // The selected entry's text, empty when none; true for a stored system.
     bool SelectedSystem(CString* name) const;
+    // The stored system of that name, as read when it was selected.
+    bool SelectedInfo(const CString& name, CSystemInfo* system);
 
     CLauncherState& m_launcher;
     CComboBox m_cbSystem;
+    // The selected system as its selection read it from the store, so that
+    // the login does not read the store again; every change of the store
+    // made here selects again.
+    bool m_bSelectedRead = false;
+    CString m_strSelectedName;
+    CSystemInfo m_selected;
 };

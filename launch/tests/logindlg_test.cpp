@@ -27,6 +27,7 @@ const char kNewSystem[] = "<new system>";
 const int kWizardAddress = 20209;
 const int kWizardName = 20203;
 const int kWizardSslNever = 20222;
+const int kWizardSslLogin = 20224;
 const int kWizardFinish = 0x3025;
 const int kWizardNext = 0x3024;
 
@@ -451,6 +452,37 @@ TEST_F(LoginDialog, ALoginStartsTheDesignerOnTheNewSessionAtEveryLevel)
     }
 }
 
+// The login takes the system as it was read when selected: an edit in the
+// dialog selects it again, so the login after it uses the edited values.
+TEST_F(LoginDialog, ALoginAfterAnEditUsesTheEditedSystem)
+{
+    StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
+    ResetEvent(m_done);
+    DeleteFileA(m_record.c_str());
+    LoginRun run;
+    run.wizard = [&](HWND sheet) {
+        SendMessageA(sheet, PSM_SETCURSEL, 3, 0);
+        const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        SendMessageA(GetDlgItem(page, kWizardSslLogin), BM_CLICK, 0, 0);
+        Click(sheet, IDOK);
+    };
+    run.script = [&](HWND hDlg) {
+        Select(hDlg, "Lab");
+        EXPECT_EQ(ItemText(hDlg, IDC_SECURITY), "Security: SSL disabled");
+        Click(hDlg, IDC_ADD_SYSTEM);
+        EXPECT_EQ(ItemText(hDlg, IDC_SECURITY), "Security: SSL enabled for login and password change only.");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        return IDC_LOGIN_OK;
+    };
+    EXPECT_EQ(run.Run(*m_state), IDOK);
+    ASSERT_TRUE(WaitForDesigner()) << ::testing::PrintToString(LogLines());
+    auto record = Record();
+    EXPECT_EQ(record["init"], "0");
+    EXPECT_TRUE(std::regex_search(record["line"], std::regex(" : 2 : 10000001$"))) << record["line"];
+    EXPECT_TRUE(InOrder(LogLines(), {"Modifying system", "Checking for SSL Certificate."}));
+}
+
 TEST_F(LoginDialog, AFailedLoginShowsWhyAndEmptiesTheFields)
 {
     StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
@@ -531,17 +563,26 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     SetDataKey("BinDir", m_bin);
 }
 
+double Seconds(LONGLONG ticks)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(ticks) / static_cast<double>(f.QuadPart);
+}
+
 double Now()
 {
-    LARGE_INTEGER t, f;
+    LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+    return Seconds(t.QuadPart);
 }
 
 // A login through the dialog's OK until the designer has been started (the
 // recorder), beside the connection's login alone, in turns in one run; the
-// goal is within 1.2 times. Measures only when QV_BENCH=1:
+// goal is within 1.2 times. The handler of OK returns once the designer's
+// process has been made; the time until the recorder's first instruction
+// (the counter it records) is shown beside, for the dialog and for the
+// designer's start alone. Measures only when QV_BENCH=1:
 //   QV_BENCH=1 ctest -R launch_program_tests -V
 TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
 {
@@ -557,7 +598,8 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
         // Named after its address, so that the dialog's login and the
         // connection's share the certificate, accepted at the first round.
         StoreSystem(Stored(kServer, kServer, level, LdapsPort()));
-        std::vector<double> dialog, alone, encoded, launch;
+        std::vector<double> dialog, alone, encoded, launch, dialogRan, launchRan;
+        auto ran = [&](double since) { return Seconds(std::stoll(Record()["started"])) - since; };
         for (int i = 0; i < kRounds; ++i) {
             ResetEvent(m_done);
             double start = 0;
@@ -574,6 +616,7 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
             };
             ASSERT_EQ(run.Run(*m_state), IDOK);
             ASSERT_TRUE(WaitForDesigner());
+            dialogRan.push_back(ran(start));
 
             CString token;
             start = Now();
@@ -602,12 +645,14 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
                                        LdapsPort()));
             launch.push_back(Now() - start);
             ASSERT_TRUE(WaitForDesigner());
+            launchRan.push_back(ran(start));
         }
         std::printf(
             "level %d, medians of %d: dialog's OK to the designer's start %.1f ms; connection's login alone "
-            "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms\n",
+            "%.1f ms (ratio %.2f); with the encoding %.1f ms; the designer's start alone %.1f ms; to the "
+            "designer's first instruction %.1f ms from OK, %.1f ms alone\n",
             level, kRounds, median(dialog), median(alone), median(dialog) / median(alone), median(encoded),
-            median(launch));
+            median(launch), median(dialogRan), median(launchRan));
     }
 }
 

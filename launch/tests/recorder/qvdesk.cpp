@@ -6,7 +6,8 @@
 // " : ", and resumes the session through qvlink's QvInitFlowsmith. What it
 // saw goes to the file named by QV_DESIGNER_RECORD (qvlink.dll is the one
 // named by QV_DESIGNER_LINK), one "name<TAB>value"
-// line each; the event named by QV_DESIGNER_DONE is set at the end.
+// line each (the first, "started", the performance counter at its start);
+// the event named by QV_DESIGNER_DONE is set at the end.
 #include <windows.h>
 
 #include <cstdlib>
@@ -99,8 +100,13 @@ std::string AfterProgramName()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // When the designer's code first ran, on the counter every process
+    // shares, for the launcher's benchmark.
+    LARGE_INTEGER started;
+    QueryPerformanceCounter(&started);
     std::ofstream record(Variable("QV_DESIGNER_RECORD"), std::ios::binary | std::ios::app);
     const std::string line = AfterProgramName();
+    record << "started\t" << started.QuadPart << "\n";
     record << "line\t" << line << "\n";
     std::vector<std::string> fields = Fields(line);
     if (!fields[12].empty() && fields[12][0] == '@') {
