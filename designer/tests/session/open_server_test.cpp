@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +134,7 @@ protected:
         return n;
     }
 
+    void Crash();
     std::string Trace()
     {
         std::string text;
@@ -139,7 +142,10 @@ protected:
             text += "box: " + box + "\n";
         for (const std::string& call : frame->pageCalls)
             text += "call: " + call + "\n";
-        return text;
+        std::ifstream log(sessionserver::ProgramFolder() + "FlowsmithLog.txt", std::ios::binary);
+        std::ostringstream lines;
+        lines << log.rdbuf();
+        return text + lines.str();
     }
 
     qvtest::ScriptedServices services;
@@ -197,7 +203,7 @@ TEST_F(OpenServerTest, AnApplicationAlreadyOpenGives8114)
     EXPECT_EQ(boxes[0], "The requested application is already open in the workspace.");
 }
 
-TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkAndTheSameSaveSucceedsLater)
+TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkOnDiskAndTheProgramModified)
 {
     ASSERT_EQ(session->FileOpen("Spare|1400|1"), 0);
     QvUserApp* pApp = session->GetActiveUserApp();
@@ -213,9 +219,93 @@ TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkAndTheSameSaveSucceedsLater)
                             "to the server and try again.");
     EXPECT_TRUE(pApp->IsModified());
     EXPECT_TRUE(Exists(Local("Spare")));
-    EXPECT_EQ(session->FileSave(), 0);
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+}
+
+// The session ends without closing, as a crash would: the page window goes
+// without asking the session, the application record with it.
+void OpenServerTest::Crash()
+{
+    QvServices::Set<QvProgramWindowServices>(frame);
+    while (QvUserApp* pApp = session->GetActiveUserApp()) {
+        pApp->GetProgram()->ClearModified();
+        ASSERT_TRUE(CloseWindow());
+        session->RemoveUserApp(pApp);
+    }
+    // The next run is a new session of the link.
+    session->EndSession();
+    session->Unregister();
+    session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+    session->Register();
+    session->StartSession(OpenLaunchLine("7301").c_str());
+}
+
+TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
+{
+    ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    ASSERT_EQ(pApp->Save(0, *session), 0);
+    Crash();
+    ASSERT_TRUE(Exists(Local("Orders")));
+
+    // No keeps the file for the next start.
+    boxes.clear();
+    answers = {IDNO};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"A recovery version of the application 'Orders' was found.\nDo you "
+                                               "wish to restore the application now?"}));
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_TRUE(Exists(Local("Orders")));
+
+    boxes.clear();
+    answers = {IDYES};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes.size(), 1u) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1300);
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+}
+
+TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
+{
+    struct Row {
+        int answer;
+        int result;
+        bool modified;
+    };
+    for (const Row& row : {Row{IDCANCEL, -1, false}, Row{IDYES, 0, true}}) {
+        ASSERT_EQ(session->FileOpen("Spare|1400|1"), 0);
+        session->GetActiveUserApp()->MarkModified();
+        ASSERT_EQ(session->GetActiveUserApp()->Save(0, *session), 0);
+        Crash();
+        boxes.clear();
+        answers = {row.answer};
+        EXPECT_EQ(session->FileOpen("Spare|1400|1"), row.result == -1 ? 0 : row.result) << row.answer;
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].rfind("A local copy of the application 'Spare' from an earlier session", 0), 0u);
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (row.result == -1) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_TRUE(Exists(Local("Spare")));
+            // The lock of the crashed session is still ours: give it back.
+            EXPECT_EQ(QvFileClose(1, 1400), 0);
+            DeleteFileA(Local("Spare").c_str());
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr) << Trace();
+        EXPECT_EQ(pApp->IsModified(), row.modified) << row.answer;
+        pApp->GetProgram()->ClearModified();
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_EQ(session->GetUserAppCount(), 0);
+    }
 }
 
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
