@@ -272,6 +272,10 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_EQ(session->FileSave(), 0) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+    boxes.clear();
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0) << Trace();
+    EXPECT_FALSE(Exists(Local("Orders")));
 }
 
 TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
@@ -306,6 +310,47 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
         EXPECT_TRUE(CloseWindow());
         EXPECT_EQ(session->GetUserAppCount(), 0);
     }
+}
+
+TEST_F(OpenServerTest, ClosingASecondPageWindowKeepsTheApplicationOpenAndLocked)
+{
+    ASSERT_EQ(session->FileOpen("Second|1500|1"), 0);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    Program* pProgram = pApp->GetProgram();
+    EditMDI* pSecond = frame->OpenPage(pProgram, pProgram->GetMainPage());
+    ASSERT_NE(pSecond, nullptr);
+    const HWND hSecond = pSecond->GetHandle();
+    ::SendMessageA(hSecond, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hSecond));
+    EXPECT_EQ(session->GetUserAppCount(), 1);
+    EXPECT_EQ(session->GetActiveUserApp(), pApp);
+    EXPECT_TRUE(Exists(Local("Second")));
+    // Still ours on the server: a second open is refused as already open.
+    QvUserApp other(frame, "");
+    other.SetIdentity("Second", 1500, 1);
+    boxes.clear();
+    EXPECT_EQ(other.Open(0, *session), -1);
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_FALSE(Exists(Local("Second")));
+}
+
+TEST_F(OpenServerTest, ACloseTheServerRefusesKeepsALocalCopyForRecovery)
+{
+    ASSERT_EQ(session->FileOpen("Refused|1600|1"), 0);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(sessionserver::Control({"STOPDIR"}));
+    boxes.clear();
+    const bool closed = CloseWindow();
+    ASSERT_TRUE(sessionserver::Control({"STARTDIR"}));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Server could not unlock application. Local copy will be saved."}));
+    EXPECT_TRUE(Exists(Local("Refused")));
+    // The record stays without its program; no page window shows it.
+    EXPECT_EQ(session->GetUserAppCount(), 1);
+    EXPECT_EQ(session->GetActiveUserApp(), nullptr);
 }
 
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
