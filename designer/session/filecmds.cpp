@@ -41,7 +41,66 @@ bool LocalDesignFileExists(const char* lpszName)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Whether any file "<name>.*" is in the program folder.
+bool LocalFilesExist(const char* lpszName)
+{
+    char dir[MAX_PATH] = {};
+    char path[MAX_PATH] = {};
+    if (!GetProgDir(dir) || !QvLocalPath(dir, lpszName, ".ed", path, sizeof path))
+        return false;
+    std::string pattern(path);
+    pattern.replace(pattern.size() - 3, 3, ".*");
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA(pattern.c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(hFind);
+    return true;
+}
+
+void AddRecent(UIShellServices& rShell, QvUserApp& rApp)
+{
+    char entry[128];
+    std::snprintf(entry, sizeof entry, "%s|%ld|%ld", static_cast<const char*>(rApp.GetText(UA_NAME)),
+                  rApp.GetInt(UA_ID), rApp.GetInt(UA_VOLUME));
+    rShell.AddToRecentList(entry);
+}
+
 }  // namespace
+
+int QvWinApp::FileNew()
+{
+    for (;;) {
+        std::unique_ptr<QvUserApp> pApp(new QvUserApp(&m_shell, ""));
+        if (RunApplicationDialog(14511, 11112, true, true, true, pApp.get(), nullptr) == 0)
+            return -1;
+        const CString name = pApp->GetText(UA_NAME);
+        if (std::strpbrk(name, "\\/:*?\"<>|") != nullptr) {
+            SessionMessage(IDS_BAD_FILE_CHARS, QV_SEV_EXCLAMATION, QV_BTN_OK);
+            continue;
+        }
+        if (!QvIsValidLocalName(name)) {
+            SessionMessage(IDS_BAD_APP_NAME, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
+            continue;
+        }
+        // A local copy kept for recovery is never replaced by a new one.
+        if (LocalFilesExist(name)) {
+            SessionMessage(IDS_LOCAL_FILES_EXIST, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
+            continue;
+        }
+        SetWaitCursor();
+        const int nResult = pApp->Open(1, *this);
+        SetArrowCursor();
+        if (nResult != 0) {
+            UpdateCommands();
+            return 1;
+        }
+        AddRecent(m_shell, *pApp);
+        AddUserApp(pApp.release());
+        UpdateCommands();
+        return 0;
+    }
+}
 
 int QvWinApp::RetryRefusedUnlock(const char* lpszName, long nId)
 {
@@ -121,13 +180,12 @@ int QvWinApp::FileOpen(const char* lpszEntry)
         auto* pApp = new QvUserApp(&m_shell, "");
         pApp->SetIdentity(name, nId, nVolume);
         const int nResult = OpenAndKeep(pApp, 0);
-        if (nResult == -1 && GetActiveUserApp() == nullptr)
-            return -1;
         if (nResult == 1)
             return 1;
-        char entry[128];
-        std::snprintf(entry, sizeof entry, "%s|%ld|%ld", static_cast<const char*>(name), nId, nVolume);
-        m_shell.AddToRecentList(entry);
+        // -1: already open (8114 shown) or the local copy's question
+        // cancelled; nothing of it is added.
+        if (nResult == 0)
+            AddRecent(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
     }
     return 0;
 }

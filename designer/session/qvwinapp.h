@@ -102,6 +102,8 @@ public:
     int GetUserAppCount() const { return m_pUserAppArray->GetSize(); }
 
     // ---- the file commands ----
+    // New through the New dialog: 0 created, 1 failed, -1 cancelled.
+    int FileNew();
     // Open from the Open dialog (no text) or from a recent entry
     // ("name|id|volume"): 0 opened (or already open), 1 failed, -1
     // cancelled.

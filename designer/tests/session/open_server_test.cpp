@@ -28,6 +28,14 @@
 
 namespace {
 
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -351,6 +359,53 @@ TEST_F(OpenServerTest, ACloseTheServerRefusesKeepsALocalCopyForRecovery)
     // The record stays without its program; no page window shows it.
     EXPECT_EQ(session->GetUserAppCount(), 1);
     EXPECT_EQ(session->GetActiveUserApp(), nullptr);
+}
+
+// Types a name and an ID into the New dialog as a user does and presses OK.
+int TypeNew(HWND h, const char* name, const char* id)
+{
+    SetFocus(GetDlgItem(h, 102));
+    SetWindowTextA(GetDlgItem(h, 102), name);
+    SetFocus(GetDlgItem(h, 2009));
+    SetWindowTextA(GetDlgItem(h, 2009), id);
+    SetFocus(GetDlgItem(h, IDOK));
+    return IDOK;
+}
+
+TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
+{
+    // A copy kept for recovery under the name.
+    {
+        std::ofstream kept(Local("Kept"), std::ios::binary);
+        kept << "kept";
+    }
+    std::vector<std::string> seen;
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr) {
+            if (++rounds > 5)
+                return IDCANCEL;
+            return rounds == 1 ? TypeNew(h, "Kept", "2001") : rounds == 2 ? TypeNew(h, "a/b", "2001")
+                                                                          : TypeNew(h, "Fresh", "2001");
+        }
+        std::string text;
+        for (char c : record.text)
+            if (c != '\r')
+                text += c;
+        seen.push_back(text);
+        return IDOK;
+    });
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_EQ(rounds, 3);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].rfind("Local files of an application named 'Kept' are in the program folder", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[1].rfind("A filename cannot contain any of the following characters:", 0), 0u) << seen[1];
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetInt(UA_ID), 2001);
+    EXPECT_EQ(frame->recent, (std::vector<std::string>{"Fresh|2001|1"}));
+    EXPECT_TRUE(Exists(Local("Fresh")));
+    EXPECT_EQ(Read(Local("Kept")), "kept");
 }
 
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
