@@ -31,8 +31,9 @@ class QvProgramWindowServices {
 public:
     // Saves the active application; 0 when it was saved.
     virtual int FileSave() = 0;
-    // Closes the active application.
-    virtual void FileClose() = 0;
+    // Closes the active application: 0 closed (or its program has another
+    // page window), 1 the server kept it, -1 none active.
+    virtual int FileClose() = 0;
 
 protected:
     ~QvProgramWindowServices() = default;

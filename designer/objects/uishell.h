@@ -61,6 +61,15 @@ public:
     // The designer's clipboard program, which the frame makes and keeps;
     // null while there is none.
     virtual Program* GetClipboardProgram() = 0;
+    // Opens the design file in a page window showing its "Main" page, or
+    // activates the window that shows it already: 1 opened, 0 not (the
+    // load's message shown).
+    virtual int OpenProgramFile(const char* lpszPath) = 0;
+    // Saves the active page window's program to its design file: 1 saved,
+    // 0 not (the writer's message shown).
+    virtual int SaveActiveProgram() = 0;
+    // Puts an entry ("name|id|volume") at the top of the recent list.
+    virtual void AddToRecentList(const char* lpszEntry) = 0;
 
     // ---- the application object ----
     // Whether any of the option bits is set (0x1 "Smart Routing", 0x10

@@ -12,6 +12,14 @@ namespace qvl {
 
 using qvl::QvAppListEntry;
 using qvl::QvAppRecord;
+using qvl::QvAppRequest;
+using qvl::QvRecoveryRecord;
+using qvl::QvFileClose;
+using qvl::QvFileNew;
+using qvl::QvFileOpen;
+using qvl::QvFileOpenOnRecovery;
+using qvl::QvFileProperties;
+using qvl::QvFileSave;
 using qvl::QvLanguageEntry;
 using qvl::QvResPermListEntry;
 using qvl::QvVolumeEntry;

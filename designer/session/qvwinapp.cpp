@@ -75,13 +75,14 @@ void QvWinApp::Register()
     m_unbuilt.Register();
     SetFaultHandler(this);
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices>(this);
+                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices>(this);
 }
 
 void QvWinApp::Unregister()
 {
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices>(static_cast<QvWinApp*>(nullptr));
+                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices>(
+        static_cast<QvWinApp*>(nullptr));
     m_unbuilt.Unregister();
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "canvas/objchild.h"
+#include "editor/mdichild.h"
 #include "blockrecord/qvpbvsrv.h"
 #include "controls/qvitmsrv.h"
 #include "controls/qvlstsrv.h"
@@ -63,7 +64,9 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvCanvasMenuServices,
                  public QvCommandConditionServices,
                  public QvItemServices,
-                 public QvBlockRecordServices {
+                 public QvBlockRecordServices,
+                 public QvProgramWindowServices,
+                 public QvAppSession {
 public:
     QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
     ~QvWinApp() override;
@@ -97,6 +100,23 @@ public:
     void AddUserApp(QvUserApp* pApp);
     void RemoveUserApp(QvUserApp* pApp);
     int GetUserAppCount() const { return m_pUserAppArray->GetSize(); }
+
+    // ---- the file commands ----
+    // New through the New dialog: 0 created, 1 failed, -1 cancelled.
+    int FileNew();
+    // Open from the Open dialog (no text) or from a recent entry
+    // ("name|id|volume"): 0 opened (or already open), 1 failed, -1
+    // cancelled.
+    int FileOpen(const char* lpszEntry = nullptr);
+    // Save of the active application: Save's result, or -1.
+    int FileSave() override;
+    // Close of the active application: 0 closed (or another page window of
+    // its program is left), 1 the unlock was refused (a local copy kept),
+    // -1 none active.
+    int FileClose() override;
+    // At the start with a server: each "*.ed" of the program folder offered
+    // for recovery (8007); Yes opens it in recovery mode.
+    void RecoverApplications();
 
     // ---- server record and lists ----
     QvServerRec* GetServerRec(int nFilter) override;
@@ -210,7 +230,7 @@ public:
 
     // The program diagnostics of the application's program: loops and
     // unreachable blocks reported in boxes, by the "Diag Level" option.
-    int RunDiagnostics(QvUserApp& rApp);
+    int RunDiagnostics(QvUserApp& rApp) override;
 
     // Cursors.
     static void SetWaitCursor();
@@ -220,6 +240,12 @@ public:
 
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
+    // Opens the application (its name, ID and volume set) and keeps it; a
+    // local copy left by a crash is asked about first. 0, 1 or -1 as Open.
+    int OpenAndKeep(QvUserApp* pApp, int nMode);
+    // An earlier entry of the name whose unlock was refused: unlocked again
+    // and dropped. 0 gone (or none), 1 refused again (8071 shown).
+    int RetryRefusedUnlock(const char* lpszName, long nId);
 
     HINSTANCE m_hInstance;
     UIShellServices& m_shell;

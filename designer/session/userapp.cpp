@@ -16,6 +16,7 @@
 #include "objects/program.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
+#include "qvlocnam.h"
 #include "qvvif.h"
 #include "records/qvfield.h"
 #include "records/qvrecarr.h"
@@ -317,7 +318,8 @@ void QvUserApp::GetLocalPath(char* lpszPath, size_t size)
     char dir[MAX_PATH] = {};
     if (!GetProgDir(dir))
         return;
-    std::snprintf(lpszPath, size, "%s%s.ed", dir, static_cast<const char*>(GetText(UA_NAME)));
+    // Only a local name inside the program folder becomes a path.
+    QvLocalPath(dir, GetText(UA_NAME), ".ed", lpszPath, size);
 }
 
 void QvUserApp::ApplyField(WORD wFieldId)

@@ -54,6 +54,19 @@ enum {
     UA_RESPERM_LISTS = 25286,
 };
 
+class QvUserApp;
+
+// What an application's workflow asks of its session.
+class QvAppSession {
+public:
+    virtual bool IsOffline() = 0;
+    // The program diagnostics before a build; they only report.
+    virtual int RunDiagnostics(QvUserApp& rApp) = 0;
+
+protected:
+    ~QvAppSession() = default;
+};
+
 // What the two password fields hold until a password is typed: 18
 // characters that the digits-only edits cannot produce.
 extern const char kPasswordPlaceholder[];
@@ -81,8 +94,37 @@ public:
     void StoreInProgram();
     void LoadFromProgram();
     // The program folder, the name and ".ed"; empty when the folder is not
-    // named.
+    // named or the name is no local name.
     void GetLocalPath(char* lpszPath, size_t size);
+
+    // ---- the workflow with the server; offline the local files are the
+    // application ----
+    // Mode 0 open, 1 new, 2 recover (from the local file of "Name"). 0 done;
+    // 1 failed (the message shown, or silent for the link's 29); -1 already
+    // open in the workspace (8114 shown).
+    int Open(int nMode, QvAppSession& rSession);
+    // 0 opened in a page window, 1 not (the load's message shown).
+    int LoadLocal();
+    // The fields into the program, the active program written and, with
+    // build and a complete application, diagnosed and built (the .run over
+    // the .rll when exported). 1 written (and built), 0 not: the writer's
+    // or the build's own message was shown.
+    int SaveLocal(int nBuild, QvAppSession& rSession);
+    // To server 1: the local save with the build, then QvFileSave; 0: the
+    // local file only. 0 done, 1 failed (the program stays modified).
+    int Save(int nToServer, QvAppSession& rSession);
+    // The local files deleted (with a server), then the unlock. 0 closed on
+    // the server, 1 the server refused.
+    int Close(QvAppSession& rSession);
+    // Deletes every file "<name>.*" of the program folder (empty: "Name").
+    void DeleteLocalFiles(const char* lpszName = nullptr);
+    // Customer 1, "ID", "Name", "Volume ID".
+    void FillRequest(QvAppRequest& rRequest);
+    // An empty description where the server marked the application restored,
+    // sent at once. 0 goes on; 1 refused (message shown).
+    int CheckRestoredDescription();
+    // The name, ID and volume an open or new works on, applied.
+    void SetIdentity(const char* lpszName, long nId, long nVolume);
 
     Program* GetProgram() const { return m_pProgram; }
     void SetProgram(Program* pProgram) { m_pProgram = pProgram; }

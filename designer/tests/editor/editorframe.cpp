@@ -104,9 +104,10 @@ int EditorFrame::FileSave()
     return saveAnswer;
 }
 
-void EditorFrame::FileClose()
+int EditorFrame::FileClose()
 {
     session.push_back("FileClose");
+    return 0;
 }
 
 EditMDI* EditorFrame::OpenPage(Program* pProgram, Page* pPage)

@@ -45,7 +45,7 @@ public:
     void UpdateCommands() override { ++commandUpdates; }
     // QvProgramWindowServices: recorded; FileSave answers saveAnswer.
     int FileSave() override;
-    void FileClose() override;
+    int FileClose() override;
     // QvCanvasMenuServices: the menus asked for, recorded.
     void ShowBlockMenu(UIObject*, POINT) override { messages.push_back("block menu"); }
     void ShowPageMenu(POINT) override { messages.push_back("page menu"); }

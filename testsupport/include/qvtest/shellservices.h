@@ -63,6 +63,17 @@ public:
     void PaletteClosed(TWindow*) override { pageCalls.push_back("palette closed"); }
     TWindow* GetPaletteWindow() override { return paletteWindow; }
     void CmPalette() override { pageCalls.push_back("palette"); }
+    int OpenProgramFile(const char* lpszPath) override
+    {
+        pageCalls.push_back(std::string("open file ") + lpszPath);
+        return openFileAnswer;
+    }
+    int SaveActiveProgram() override
+    {
+        pageCalls.push_back("save active program");
+        return saveProgramAnswer;
+    }
+    void AddToRecentList(const char* lpszEntry) override { recent.push_back(lpszEntry); }
     BusyCount& GetBusyCount() override { return busy; }
     bool IsOptionSet(unsigned nBits) override { return (options & nBits) != 0; }
     int GetLogLevel() override { return logLevel; }
@@ -108,6 +119,9 @@ public:
     int logInterval = 0;
     int diagLevel = 4;
     int aboutRuns = 0;
+    int openFileAnswer = 0;  // what OpenProgramFile and SaveActiveProgram answer
+    int saveProgramAnswer = 1;
+    std::vector<std::string> recent;  // the recent entries added, in order
     TWindow* activePageWindow = nullptr;  // the page window the test pretends is active
     std::map<std::string, int> positions;  // "Default Positions" keys the test sets
     std::vector<Update> updates;

@@ -1,0 +1,270 @@
+// An application's way through the server: open, new and recover, the local
+// design file loaded and saved, the save with its build, and the close.
+#include <cstdio>
+#include <cstring>
+
+#include "objects/program.h"
+#include "objects/uishell.h"
+#include "qvcheck.h"
+#include "qvflthnd.h"
+#include "qvlocnam.h"
+#include "qvvif.h"
+#include "session/sessstr.h"
+#include "session/svrrec.h"
+#include "session/userapp.h"
+#include "zelapi.h"
+
+namespace {
+
+// The server's mark of an application restored from a backup.
+const char kRestoredDescription[] = "This application is newly restored. Administrator must reopen and resave.";
+
+// The messages of the server's space codes, 0 for any other code.
+UINT SpaceMessage(int nResult)
+{
+    switch (nResult) {
+    case 62:
+        return IDS_SERVER_DISK_FULL;
+    case 63:
+        return IDS_DATABASE_FULL;
+    case 64:
+        return IDS_MISA_FULL;
+    default:
+        return 0;
+    }
+}
+
+UINT OpenMessage(int nMode, int nResult)
+{
+    if (UINT nSpace = SpaceMessage(nResult))
+        return nSpace;
+    switch (nResult) {
+    case 27:
+        return IDS_BEING_UPDATED;
+    case 28:
+        return nMode == 1 ? IDS_NAME_ID_IN_USE : IDS_ALREADY_OPEN;
+    case 72:
+        return IDS_APP_LIMIT;
+    case 101:
+        return nMode == 1 ? IDS_NAME_ID_IN_USE : IDS_LOAD_FAILED;
+    case 102:
+        return IDS_ID_IN_USE;
+    case 103:
+        return IDS_NAME_IN_USE;
+    default:
+        return IDS_LOAD_FAILED;
+    }
+}
+
+// The path with its extension replaced.
+std::string WithExtension(const char* lpszPath, const char* lpszExt)
+{
+    std::string path(lpszPath);
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        path.erase(dot);
+    return path + lpszExt;
+}
+
+}  // namespace
+
+void QvUserApp::SetIdentity(const char* lpszName, long nId, long nVolume)
+{
+    SetText(UA_NAME, lpszName != nullptr ? lpszName : "", 0);
+    SetInt(UA_ID, nId);
+    SetInt(UA_VOLUME, nVolume);
+    VerifyAndApply();
+}
+
+void QvUserApp::FillRequest(QvAppRequest& rRequest)
+{
+    std::memset(&rRequest, 0, sizeof rRequest);
+    rRequest.customerId = 1;
+    rRequest.applicationId = GetInt(UA_ID);
+    lstrcpynA(rRequest.name, GetText(UA_NAME), sizeof rRequest.name);
+    rRequest.volumeId = GetInt(UA_VOLUME);
+}
+
+void QvUserApp::DeleteLocalFiles(const char* lpszName)
+{
+    const CString name = (lpszName != nullptr && *lpszName) ? CString(lpszName) : GetText(UA_NAME);
+    // Only a local name may become a pattern of files to delete.
+    if (!QvIsValidLocalName(name))
+        return;
+    char dir[MAX_PATH] = {};
+    char path[MAX_PATH] = {};
+    if (!GetProgDir(dir) || !QvLocalPath(dir, name, ".ed", path, sizeof path))
+        return;
+    DeleteProgramFiles(path);
+}
+
+int QvUserApp::LoadLocal()
+{
+    char path[MAX_PATH] = {};
+    GetLocalPath(path, sizeof path);
+    if (path[0] == '\0' || m_pShell == nullptr)
+        return 1;
+    return m_pShell->OpenProgramFile(path) != 0 ? 0 : 1;
+}
+
+int QvUserApp::Open(int nMode, QvAppSession& rSession)
+{
+    const bool bOffline = rSession.IsOffline();
+    // A name becomes a local path: it must be a local name first.
+    const CString name = GetText(UA_NAME);
+    if (!QvIsValidLocalName(name)) {
+        SessionMessage(IDS_BAD_APP_NAME, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
+        return 1;
+    }
+    if (nMode == 0 || nMode == 1) {
+        QvAppRequest request;
+        FillRequest(request);
+        QvAppRecord record;
+        std::memset(&record, 0, sizeof record);
+        const int nResult = nMode == 1 ? QvFileNew(&request, &record) : QvFileOpen(&request, &record);
+        if (nResult == 29)
+            return 1;
+        if (nResult != 0) {
+            const UINT nMessage = OpenMessage(nMode, nResult);
+            SessionMessage(nMessage, QV_SEV_EXCLAMATION, QV_BTN_OK);
+            return nMode == 0 && nResult == 28 ? -1 : 1;
+        }
+        if (!bOffline)
+            FromAppRecord(record);
+    }
+    if (LoadLocal() != 0) {
+        // The server holds the application open for us: give it back, or
+        // it stays locked with nothing here to close it.
+        if (!bOffline && nMode != 2)
+            QvFileClose(1, GetInt(UA_ID));
+        return 1;
+    }
+    m_pProgram = m_pShell->GetActiveProgram();
+    QV_CHECK(m_pProgram != nullptr);
+    if (nMode == 0 || nMode == 1) {
+        if (SaveLocal(0, rSession) == 0) {
+            // The server's record is not on disk; the program still is.
+            m_pProgram->SetModified();
+            return 0;
+        }
+    } else {
+        LoadFromProgram();
+        if (!bOffline) {
+            QvAppRecord record;
+            std::memset(&record, 0, sizeof record);
+            ToAppRecord(record);
+            QvRecoveryRecord recovery;
+            std::memset(&recovery, 0, sizeof recovery);
+            std::memcpy(recovery.openedProfile, &record, sizeof recovery.openedProfile);
+            std::memcpy(recovery.workingProfile, &record, sizeof recovery.workingProfile);
+            if (QvFileOpenOnRecovery(&recovery) != 0)
+                SessionMessage(IDS_LOAD_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
+        }
+    }
+    VerifyAndApply();
+    if (nMode == 2)
+        m_pProgram->SetModified();
+    else
+        m_pProgram->ClearModified();
+    return 0;
+}
+
+int QvUserApp::SaveLocal(int nBuild, QvAppSession& rSession)
+{
+    QV_CHECK(m_pProgram != nullptr && m_pShell != nullptr);
+    StoreInProgram();
+    if (m_pShell->SaveActiveProgram() == 0)
+        return 0;
+    if (nBuild == 0 || !IsComplete())
+        return 1;
+    char path[MAX_PATH] = {};
+    GetLocalPath(path, sizeof path);
+    if (path[0] == '\0')
+        return 0;
+    // The diagnostics only report; the build's failure is the model's
+    // message, and nothing then goes to the server.
+    rSession.RunDiagnostics(*this);
+    if (ZelBuildProgram(path, 1, GetInt(UA_ID), 0, nullptr, 0, 0, 0) != 0)
+        return 0;
+    if (IsExported()) {
+        const std::string run = WithExtension(path, ".run");
+        const std::string rll = WithExtension(path, ".rll");
+        if (!CopyFileA(run.c_str(), rll.c_str(), FALSE))
+            return 0;
+    }
+    return 1;
+}
+
+int QvUserApp::CheckRestoredDescription()
+{
+    if (GetText(UA_DESCRIPTION).Compare(kRestoredDescription) != 0)
+        return 0;
+    SetText(UA_DESCRIPTION, "", 0);
+    VerifyAndApply();
+    QvAppRecord record;
+    std::memset(&record, 0, sizeof record);
+    ToAppRecord(record);
+    const int nResult = QvFileProperties(&record);
+    if (nResult == 0)
+        return 0;
+    const UINT nSpace = SpaceMessage(nResult);
+    SessionMessage(nSpace != 0 ? nSpace : IDS_PROPERTIES_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    return 1;
+}
+
+int QvUserApp::Save(int nToServer, QvAppSession& rSession)
+{
+    const bool bOffline = rSession.IsOffline();
+    QV_CHECK(m_pProgram != nullptr);
+    if (!bOffline && CheckRestoredDescription() != 0)
+        return 1;
+    if (SaveLocal(nToServer, rSession) == 0) {
+        m_pProgram->SetModified();
+        return 1;
+    }
+    if (nToServer == 0)
+        return 0;
+    const bool bComplete = IsComplete();
+    if (m_pShell->GetDiagLevel() != 1 && !bComplete) {
+        QvArgList text(IDS_INCOMPLETE_NOTE);
+        QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
+        MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
+    }
+    QvAppRecord record;
+    std::memset(&record, 0, sizeof record);
+    const int nResult = QvFileSave(1, GetInt(UA_ID), bComplete ? 1 : 0, 11, &record);
+    if (nResult != 0) {
+        m_pProgram->SetModified();
+        if (nResult != 59) {
+            UINT nMessage = SpaceMessage(nResult);
+            int nSeverity = QV_SEV_STOP;
+            if (nResult == 68) {
+                nMessage = IDS_SDN_ASSIGNED;
+                nSeverity = QV_SEV_EXCLAMATION;
+            } else if (nMessage == 0) {
+                nMessage = IDS_SAVE_FAILED;
+            }
+            SessionMessage(nMessage, nSeverity, QV_BTN_OK);
+        }
+        return 1;
+    }
+    if (!bOffline) {
+        FromAppRecord(record);
+        if (SaveLocal(0, rSession) == 0) {
+            // The server has the version; the local copy lags behind and
+            // the user is asked again at close.
+            m_pProgram->SetModified();
+            return 0;
+        }
+    }
+    m_pProgram->ClearModified();
+    return 0;
+}
+
+int QvUserApp::Close(QvAppSession& rSession)
+{
+    if (!rSession.IsOffline())
+        DeleteLocalFiles();
+    return QvFileClose(1, GetInt(UA_ID)) != 0 ? 1 : 0;
+}
