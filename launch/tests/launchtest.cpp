@@ -27,48 +27,16 @@ void SetText(HKEY key, const char* name, const std::string& value)
 
 void WriteMapping(const char* server, int ldapPort, int ldapsPort, int daemonPort, const char* ldapsHost = "127.0.0.1")
 {
-    HKEY key;
-    const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-    SetText(key, "LdapUri", "ldap://127.0.0.1:" + std::to_string(ldapPort) + "/");
-    SetText(key, "LdapsUri", std::string("ldaps://") + ldapsHost + ":" + std::to_string(ldapsPort));
-    const DWORD daemon = static_cast<DWORD>(daemonPort);
-    RegSetValueExA(key, "DaemonPort", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&daemon), sizeof daemon);
-    SetText(key, "Suffix", g_server->Setting("suffix"));
-    SetText(key, "ReaderDn", g_server->Setting("reader_dn"));
-    SetText(key, "ReaderPasswordFile",
-            qvserver_test::TestServer::WindowsPath(g_server->Setting("reader_password_file")));
-    RegCloseKey(key);
+    ASSERT_TRUE(qvserver_test::WriteServerMapping(*g_server, server, ldapPort, daemonPort,
+                                                  std::string("ldaps://") + ldapsHost + ":" + std::to_string(ldapsPort)));
 }
 
-// Wine starts its desktop process with the first window, handing it this
-// program's error output; the server's daemon keeps that process alive, so
-// CTest would wait for the output until the server stops. The desktop is
-// started here with no output of ours.
-void StartDesktopQuietly()
-{
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE),
-                 err = GetStdHandle(STD_ERROR_HANDLE);
-    SetStdHandle(STD_INPUT_HANDLE, nul);
-    SetStdHandle(STD_OUTPUT_HANDLE, nul);
-    SetStdHandle(STD_ERROR_HANDLE, nul);
-    HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (w)
-        DestroyWindow(w);
-    SetStdHandle(STD_INPUT_HANDLE, in);
-    SetStdHandle(STD_OUTPUT_HANDLE, out);
-    SetStdHandle(STD_ERROR_HANDLE, err);
-    CloseHandle(nul);
-}
 
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        StartDesktopQuietly();
+        qvserver_test::StartDesktopQuietly();
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
         char temp[MAX_PATH];

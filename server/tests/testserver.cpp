@@ -131,4 +131,60 @@ int DeadLoopbackPort()
     return ntohs(addr.sin_port);
 }
 
+namespace {
+
+void SetText(HKEY key, const char* name, const std::string& value)
+{
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+}
+
+void SetNumber(HKEY key, const char* name, DWORD value)
+{
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+}  // namespace
+
+bool WriteServerMapping(const TestServer& server, const char* name, int ldapPort, int daemonPort,
+                        const std::string& ldapsUri, int pageSize)
+{
+    HKEY key;
+    const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + name;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    SetText(key, "LdapUri", "ldap://127.0.0.1:" + std::to_string(ldapPort) + "/");
+    if (ldapsUri.empty())
+        RegDeleteValueA(key, "LdapsUri");
+    else
+        SetText(key, "LdapsUri", ldapsUri);
+    SetNumber(key, "DaemonPort", static_cast<DWORD>(daemonPort));
+    SetText(key, "Suffix", server.Setting("suffix"));
+    SetText(key, "ReaderDn", server.Setting("reader_dn"));
+    SetText(key, "ReaderPasswordFile", TestServer::WindowsPath(server.Setting("reader_password_file")));
+    if (pageSize)
+        SetNumber(key, "PageSize", static_cast<DWORD>(pageSize));
+    RegCloseKey(key);
+    return true;
+}
+
+void StartDesktopQuietly()
+{
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE),
+                 err = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, nul);
+    SetStdHandle(STD_OUTPUT_HANDLE, nul);
+    SetStdHandle(STD_ERROR_HANDLE, nul);
+    HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (w)
+        DestroyWindow(w);
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    CloseHandle(nul);
+}
+
 }  // namespace qvserver_test

@@ -37,6 +37,18 @@ private:
 // A loopback port that nothing listens on, for servers that cannot be reached.
 int DeadLoopbackPort();
 
+// Points the client components' mapping of a server name at this machine's
+// ports of `server`: an empty ldapsUri removes the secure address, a page
+// size of 0 leaves it unset. False when the key cannot be made.
+bool WriteServerMapping(const TestServer& server, const char* name, int ldapPort, int daemonPort,
+                        const std::string& ldapsUri = std::string(), int pageSize = 0);
+
+// Wine starts its desktop process with the first window, handing it this
+// program's error output; the server's daemon keeps that process alive, so
+// CTest would wait for the output until the server stops. This starts the
+// desktop with no output of the program's.
+void StartDesktopQuietly();
+
 }  // namespace qvserver_test
 
 #endif

@@ -25,33 +25,9 @@ namespace {
 
 qvserver_test::TestServer* g_server = nullptr;
 
-void SetString(HKEY key, const char* name, const std::string& value)
-{
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-}
-
-void SetNumber(HKEY key, const char* name, DWORD value)
-{
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-}
-
-
 void WriteMapping(const char* server, int ldapPort, int daemonPort)
 {
-    const qvserver_test::TestServer& s = *g_server;
-    HKEY key;
-    const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                             &key, nullptr));
-    SetString(key, "LdapUri", "ldap://127.0.0.1:" + std::to_string(ldapPort) + "/");
-    RegDeleteValueA(key, "LdapsUri");
-    SetNumber(key, "DaemonPort", static_cast<DWORD>(daemonPort));
-    SetString(key, "Suffix", s.Setting("suffix"));
-    SetString(key, "ReaderDn", s.Setting("reader_dn"));
-    SetString(key, "ReaderPasswordFile", qvserver_test::TestServer::WindowsPath(s.Setting("reader_password_file")));
-    SetNumber(key, "PageSize", 2);
-    RegCloseKey(key);
+    ASSERT_TRUE(qvserver_test::WriteServerMapping(*g_server, server, ldapPort, daemonPort, std::string(), 2));
 }
 
 class Environment : public ::testing::Environment {
