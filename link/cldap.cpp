@@ -180,7 +180,59 @@ HRESULT CLDAP::Init(const wchar_t* lpszServer, const wchar_t* lpszUserId, const 
             hr = E_FAIL;
         }
     }
-    return FAILED(failure) ? failure : hr;
+    const HRESULT result = FAILED(failure) ? failure : hr;
+    if (SUCCEEDED(result)) {
+        m_loginServer = lpszServer ? lpszServer : L"";
+        m_loginUser = lpszUserId ? lpszUserId : L"";
+        m_loginLocation = lpszLocationId ? lpszLocationId : L"";
+        m_loginContext = lpszContextId;
+        m_bLoggedIn = true;
+        m_bConnectionLost = false;
+    }
+    return result;
+}
+
+bool CLDAP::LastErrorHolds(long code)
+{
+    IVxErrorCollection* errors = nullptr;
+    if (FAILED(GetLastError(&errors)) || errors == nullptr)
+        return false;
+    bool found = false;
+    long count = 0;
+    if (SUCCEEDED(errors->get_Count(&count))) {
+        for (long i = 0; i < count && !found; ++i) {
+            IVxErrorEntry* entry = nullptr;
+            if (FAILED(errors->Item(i, &entry)) || entry == nullptr)
+                continue;
+            long entryCode = 0;
+            found = SUCCEEDED(entry->get_Code(&entryCode)) && entryCode == code;
+            entry->Release();
+        }
+    }
+    errors->Release();
+    return found;
+}
+
+// A restarted directory leaves the bean's connection dead: the session's own
+// login makes a new one. A failed attempt leaves the bean without a session,
+// so the next call tries again instead of failing for good.
+bool CLDAP::Reconnect()
+{
+    if (!m_bLoggedIn)
+        return false;
+    const std::wstring server = m_loginServer, user = m_loginUser, location = m_loginLocation,
+                       context = m_loginContext;
+    LogMessage(LOG_ERRORS, "CLDAP::Reconnect, the directory connection was lost; logging in again\n");
+    m_bConnectionLost = FAILED(Init(server.c_str(), user.c_str(), L"", location.c_str(), context.c_str()));
+    if (m_bConnectionLost)
+        LogMessage(LOG_ERRORS, "CLDAP::Reconnect, the directory is still unreachable\n");
+    return !m_bConnectionLost;
+}
+
+void CLDAP::ReconnectIfLost()
+{
+    if (m_bConnectionLost)
+        Reconnect();
 }
 
 HRESULT CLDAP::Add(const std::string& dn, const std::string& attrValList, std::string* pReturned)
@@ -189,6 +241,7 @@ HRESULT CLDAP::Add(const std::string& dn, const std::string& attrValList, std::s
         LogMessage(LOG_ERRORS, "CLDAP::Add, CLDAP object doesn't exist!");
         return E_FAIL;
     }
+    ReconnectIfLost();
     CLinkBstr bstrDn(dn), list(attrValList), returned;
     try {
         HRESULT hr = m_pBean->Add(m_bstrContextID, bstrDn, list, returned.Out());
@@ -201,8 +254,20 @@ HRESULT CLDAP::Add(const std::string& dn, const std::string& attrValList, std::s
     }
 }
 
+// A search only reads, so one that met a lost connection is made again once
+// over a new one.
 HRESULT CLDAP::Search(const std::string& filter, const char* lpszAttrList, const char* lpszOrderBy, long nScope,
                       short nFlag)
+{
+    HRESULT hr = SearchOnce(filter, lpszAttrList, lpszOrderBy, nScope, nFlag);
+    if (FAILED(hr) && m_pBean != nullptr && (m_bConnectionLost || LastErrorHolds(VX_CODE_SERVER_DOWN)) &&
+        Reconnect())
+        hr = SearchOnce(filter, lpszAttrList, lpszOrderBy, nScope, nFlag);
+    return hr;
+}
+
+HRESULT CLDAP::SearchOnce(const std::string& filter, const char* lpszAttrList, const char* lpszOrderBy,
+                          long nScope, short nFlag)
 {
     if (m_pBean == nullptr) {
         LogMessage(LOG_ERRORS, "CLDAP::Search, CLDAP object doesn't exist!\n");
@@ -245,6 +310,7 @@ HRESULT CLDAP::Modify(const std::string& dn, const std::string& attrValList)
         LogMessage(LOG_ERRORS, "CLDAP::Modify CLDAP object doesn't exist!");
         return E_FAIL;
     }
+    ReconnectIfLost();
     CLinkBstr bstrDn(dn), list(attrValList);
     try {
         return m_pBean->Modify(bstrDn, list, m_bstrContextID);
@@ -260,6 +326,7 @@ HRESULT CLDAP::Delete(const std::string& dn)
         LogMessage(LOG_ERRORS, "CLDAP::Delete, CLDAP object doesn't exist!");
         return E_FAIL;
     }
+    ReconnectIfLost();
     CLinkBstr bstrDn(dn);
     try {
         return m_pBean->Delete(bstrDn, m_bstrContextID);
@@ -276,6 +343,7 @@ HRESULT CLDAP::Lock(int32_t customerId, int32_t applicationId, const std::string
         LogMessage(LOG_ERRORS, "CLDAP::Lock, CLDAP object doesn't exist!");
         return E_FAIL;
     }
+    ReconnectIfLost();
     CLinkBstr text(lockText);
     HRESULT hr;
     try {
@@ -317,6 +385,7 @@ HRESULT CLDAP::Unlock(int32_t customerId, int32_t applicationId, const std::stri
         LogMessage(LOG_ERRORS, "CLDAP::Unlock, CLDAP object doesn't exist!");
         return E_FAIL;
     }
+    ReconnectIfLost();
     CLinkBstr text(lockText);
     try {
         return m_pBean->Lock(m_bstrSuffix, 2, customerId, applicationId, text, 1, m_bstrContextID);

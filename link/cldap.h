@@ -122,11 +122,26 @@ private:
     // 60 for a failed line.
     int SearchFirst(const char* lpszModule, const std::string& filter, const char* lpszAttrList,
                     std::string* pLine, bool* pFound, int searchFailure);
+    HRESULT SearchOnce(const std::string& filter, const char* lpszAttrList, const char* lpszOrderBy, long nScope,
+                       short nFlag);
+    // Whether the bean's latest error collection holds this code.
+    bool LastErrorHolds(long code);
+    // Logs in again with the session's own login, once per call; false when
+    // there is none or the directory is still unreachable.
+    bool Reconnect();
+    // Before a call that must not be sent twice: a session whose connection
+    // was lost and not yet made again tries once more first.
+    void ReconnectIfLost();
 
     IVxLDAPBean* m_pBean = nullptr;
     BSTR m_bstrContextID = nullptr;
     BSTR m_bstrSuffix = nullptr;
     BSTR m_bstrServer = nullptr;
     std::vector<DirectoryErrorRecord> m_LastErrors;
+    // The session's login, to make it again after the directory restarted;
+    // it holds no password (a login resumes the session's context).
+    bool m_bLoggedIn = false;
+    bool m_bConnectionLost = false;
+    std::wstring m_loginServer, m_loginUser, m_loginLocation, m_loginContext;
     static CLDAP* s_pInstance;
 };

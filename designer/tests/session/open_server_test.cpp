@@ -228,6 +228,14 @@ TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkOnDiskAndTheProgramModified)
     EXPECT_TRUE(pApp->IsModified());
     EXPECT_TRUE(Exists(Local("Spare")));
     EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+
+    // The directory is back: the same session's Save goes through.
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box.find("could not save"), std::string::npos) << box;
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
 }
 
 // The session ends without closing, as a crash would: the page window goes

@@ -101,6 +101,46 @@ private:
     bool m_stopped;
 };
 
+// A directory restart leaves the session working: a read that met the lost
+// connection answers 36 while the directory is down, and the same session's
+// next reads and writes succeed once it is back.
+TEST_F(EntryServerTest, TheSessionGoesOnAfterTheDirectoryRestarts)
+{
+    CLDAP* ldap = CLDAP::GetInstance();
+    QvVolumeEntry* volumes = nullptr;
+    ASSERT_EQ(ldap->RetrieveVolumeList(&volumes), QV_OK);
+    CLDAP::FreeList(volumes);
+    {
+        StoppedDirectory stopped;
+        ASSERT_TRUE(stopped.Stopped());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            volumes = nullptr;
+            EXPECT_EQ(ldap->RetrieveVolumeList(&volumes), QV_ERR_NO_BEAN) << attempt;
+            EXPECT_EQ(volumes, nullptr);
+        }
+    }
+    // The last attempt left no connection: a write makes it again first.
+    QvAppService service;
+    service.SetFromProfile(Profile(4209, "Restarted", 0, kRunPath));
+    EXPECT_EQ(QvAppService::Add(service), QV_OK);
+    volumes = nullptr;
+    ASSERT_EQ(ldap->RetrieveVolumeList(&volumes), QV_OK);
+    CLDAP::FreeList(volumes);
+    const std::string head = Line({"41", "Restarted"});
+    EXPECT_EQ(StoredService(4209).substr(0, head.size()), head);
+    EXPECT_EQ(QvAppService::Delete(service), QV_OK);
+
+    // A restart between two reads: the second one logs in again by itself.
+    {
+        StoppedDirectory stopped;
+        ASSERT_TRUE(stopped.Stopped());
+    }
+    volumes = nullptr;
+    EXPECT_EQ(ldap->RetrieveVolumeList(&volumes), QV_OK);
+    CLDAP::FreeList(volumes);
+    EXPECT_NE(LogText().find("CLDAP::Reconnect, the directory is still unreachable"), std::string::npos);
+}
+
 TEST_F(EntryServerTest, AddedServiceHoldsTheProfilesValuesAndReadsBack)
 {
     QvAppService service;

@@ -142,5 +142,6 @@ struct IVxPwdEncoder : public IDispatch {
 // Codes the callers act on.
 enum {
     VX_CODE_SIZE_LIMIT = 4,          // the page is full; the lines read so far are the page
+    VX_CODE_SERVER_DOWN = 81,        // the directory connection was lost or cannot be made
     VX_CODE_VALUES_RETURNED = 60775,  // values returned by an APPLICATION add, lock or commit
 };
