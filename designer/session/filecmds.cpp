@@ -19,19 +19,6 @@
 
 namespace {
 
-// The base name of a path: no folder, no extension.
-std::string BaseOf(const char* lpszPath)
-{
-    std::string name(lpszPath);
-    const size_t slash = name.find_last_of("\\/:");
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
-
 bool LocalDesignFileExists(const char* lpszName)
 {
     char dir[MAX_PATH] = {};
@@ -241,7 +228,7 @@ void QvWinApp::RecoverApplications()
     std::vector<std::string> names;
     char path[MAX_PATH] = {};
     for (BOOL bFound = FindFirstProgramFile(path); bFound; bFound = FindNextProgramFile(path))
-        names.push_back(BaseOf(path));
+        names.push_back(BaseNameOf(path));
     for (const std::string& name : names) {
         if (SessionMessage(IDS_RECOVERY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNO, name.c_str()) != QV_ANS_YES)
             continue;

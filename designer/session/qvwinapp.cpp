@@ -32,11 +32,12 @@ void CopyText(char (&buffer)[N], const char* lpszText)
     lstrcpynA(buffer, lpszText != nullptr ? lpszText : "", static_cast<int>(N));
 }
 
-// The base name of a path: no folder, no extension.
+}  // namespace
+
 std::string BaseNameOf(const char* lpszPath)
 {
     std::string name(lpszPath != nullptr ? lpszPath : "");
-    const size_t slash = name.find_last_of("\\/");
+    const size_t slash = name.find_last_of("\\/:");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
     const size_t dot = name.rfind('.');
@@ -44,8 +45,6 @@ std::string BaseNameOf(const char* lpszPath)
         name.erase(dot);
     return name;
 }
-
-}  // namespace
 
 QvWinApp::QvWinApp(HINSTANCE hInstance, UIShellServices& shell)
     : m_hInstance(hInstance),

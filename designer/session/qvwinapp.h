@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "canvas/objchild.h"
 #include "editor/mdichild.h"
@@ -54,6 +55,9 @@ enum {
 
 // The exit code of a start that failed or was refused.
 enum { QV_FAILED_START_EXIT_CODE = 2 };
+
+// The base name of a path: no folder, drive or extension ("" for null).
+std::string BaseNameOf(const char* lpszPath);
 
 class QvWinApp : public QvFaultHandlerObj,
                  public QvFrameServices,

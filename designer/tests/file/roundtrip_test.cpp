@@ -69,21 +69,34 @@ TEST_F(FileTest, EveryRecordKindSurvivesASaveAndReload)
     EXPECT_EQ(pNew->GetID(), counter + 1);
 }
 
-TEST_F(FileTest, AnImportedApplicationBlockSurvivesASaveAndReload)
+// AddLibraryBlock makes a new program whose main page holds "Library", a
+// block of the imported library "mylib".
+class ImportedFileTest : public FileTest {
+protected:
+    void AddLibraryBlock(PowerBlock** ppBlock)
+    {
+        NewProgram();
+        program->GetMainPage()->Activate();
+        ASSERT_NE(ZelImportRLL(program->GetHandle(), "mylib", nullptr), nullptr);
+        program->LoadImportedApplications();
+        ASSERT_FALSE(program->GetImportedGroups().isEmpty());
+        auto& group = static_cast<GroupIcon&>(*program->GetImportedGroups().peekHead());
+        PowerBlockIcon* pIcon = group.FindPowerBlockIcon("MYLIB");
+        ASSERT_NE(pIcon, nullptr);
+        Page* pMain = program->GetMainPage();
+        int error = 0;
+        auto* pBlock = new PowerBlock(pMain, "Library", pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
+        ASSERT_NE(pBlock->GetHandle(), 0u) << error;
+        pMain->AddPowerBlock(pBlock);
+        *ppBlock = pBlock;
+    }
+};
+
+TEST_F(ImportedFileTest, AnImportedApplicationBlockSurvivesASaveAndReload)
 {
-    NewProgram();
-    program->GetMainPage()->Activate();
-    ASSERT_NE(ZelImportRLL(program->GetHandle(), "mylib", nullptr), nullptr);
-    program->LoadImportedApplications();
-    ASSERT_FALSE(program->GetImportedGroups().isEmpty());
-    auto& group = static_cast<GroupIcon&>(*program->GetImportedGroups().peekHead());
-    PowerBlockIcon* pIcon = group.FindPowerBlockIcon("MYLIB");
-    ASSERT_NE(pIcon, nullptr);
-    Page* pMain = program->GetMainPage();
-    int error = 0;
-    auto* pBlock = new PowerBlock(pMain, "Library", pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
-    ASSERT_NE(pBlock->GetHandle(), 0u) << error;
-    pMain->AddPowerBlock(pBlock);
+    PowerBlock* pBlock = nullptr;
+    AddLibraryBlock(&pBlock);
+    ASSERT_NE(pBlock, nullptr);
     const std::string first = PathOf("imported.ed");
     ASSERT_EQ(Save(first), 1);
 
@@ -109,21 +122,11 @@ TEST_F(FileTest, AnImportedApplicationBlockSurvivesASaveAndReload)
 // A library the program's group does not list (the designer's record names
 // another than the model's block): the block stays an imported application
 // with the model's definition of its exits, and saves as it was read.
-TEST_F(FileTest, AnImportedBlockOfALibraryTheGroupDoesNotListKeepsTheModelsDefinition)
+TEST_F(ImportedFileTest, AnImportedBlockOfALibraryTheGroupDoesNotListKeepsTheModelsDefinition)
 {
-    NewProgram();
-    program->GetMainPage()->Activate();
-    ASSERT_NE(ZelImportRLL(program->GetHandle(), "mylib", nullptr), nullptr);
-    program->LoadImportedApplications();
-    ASSERT_FALSE(program->GetImportedGroups().isEmpty());
-    auto& group = static_cast<GroupIcon&>(*program->GetImportedGroups().peekHead());
-    PowerBlockIcon* pIcon = group.FindPowerBlockIcon("MYLIB");
-    ASSERT_NE(pIcon, nullptr);
-    Page* pMain = program->GetMainPage();
-    int error = 0;
-    auto* pBlock = new PowerBlock(pMain, "Library", pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
-    ASSERT_NE(pBlock->GetHandle(), 0u) << error;
-    pMain->AddPowerBlock(pBlock);
+    PowerBlock* pBlock = nullptr;
+    AddLibraryBlock(&pBlock);
+    ASSERT_NE(pBlock, nullptr);
     const std::string saved = PathOf("imported.ed");
     ASSERT_EQ(Save(saved), 1);
     std::string bytes = ReadFileBytes(saved);
