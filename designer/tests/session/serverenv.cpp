@@ -35,6 +35,16 @@ public:
     void SetUp() override
     {
         qvserver_test::StartDesktopQuietly();
+        // A screenshot run takes whichever display prefix is free, so it
+        // registers the server's components there itself.
+        if (std::getenv("QV_SCREENSHOT_DIR") != nullptr) {
+            HMODULE components = LoadLibraryA("voxhaven.dll");
+            ASSERT_NE(components, nullptr);
+            auto registerServer = reinterpret_cast<HRESULT(WINAPI*)()>(
+                reinterpret_cast<void*>(GetProcAddress(components, "DllRegisterServer")));
+            ASSERT_NE(registerServer, nullptr);
+            ASSERT_TRUE(SUCCEEDED(registerServer()));
+        }
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
         module.Register();
