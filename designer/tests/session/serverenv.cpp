@@ -57,6 +57,10 @@ public:
         GetTempPathA(MAX_PATH, temp);
         g_progDir = std::string(temp) + "qvsession" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(g_progDir.c_str(), nullptr);
+        // Every program folder holds the default design file the link's
+        // offline New copies.
+        CreateDirectoryA((g_progDir + "default").c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(QV_SAMPLES_DIR "\\default.ed", (g_progDir + "default\\default.ed").c_str(), FALSE));
         ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, g_progDir.c_str(),
                                   static_cast<DWORD>(g_progDir.size() + 1)),
                   ERROR_SUCCESS);

@@ -1,0 +1,63 @@
+// Runs the second designer (designer_openhost.exe, a process of its own)
+// with a user of the fixtures and its steps: what it wrote, one line per
+// step and per box. A run that ends with "wait" is killed once it is
+// ready, as a crash would end it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+namespace openhost {
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string Run(const char* user, std::initializer_list<std::string> steps)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string out = std::string(temp) + "openhost" + std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(out.c_str());
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string host(self);
+    host = host.substr(0, host.find_last_of('\\') + 1) + "designer_openhost.exe";
+    std::string command = "\"" + host + "\" \"" + out + "\" " + user;
+    bool bWait = false;
+    for (const std::string& step : steps) {
+        command += " \"" + step + "\"";
+        bWait = step == "wait";
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(host.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "the second designer did not start: " << GetLastError();
+        return "";
+    }
+    if (bWait) {
+        // Ready within a minute, then killed: nothing of its end runs.
+        for (int i = 0; i < 600 && ReadAll(out).find("ready\n") == std::string::npos; ++i)
+            if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0)
+                break;
+        TerminateProcess(pi.hProcess, 9);
+    }
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0) << "the second designer did not end";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    const std::string text = ReadAll(out);
+    DeleteFileA(out.c_str());
+    return text;
+}
+
+}  // namespace openhost
