@@ -5,6 +5,8 @@
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -14,10 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "canvas/displays.h"
+#include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "objects/goto.h"
+#include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "openhost.h"
 #include "qvimglst.h"
 #include "qvservice.h"
 #include "serverenv.h"
@@ -143,6 +150,69 @@ protected:
     }
 
     void Crash();
+    // The second designer: user 7302 with a program folder of its own.
+    static std::string Second(std::initializer_list<std::string> steps)
+    {
+        return openhost::Run("7302", sessionserver::ProgramFolder() + "second", sessionserver::ProgramFolder(),
+                             steps);
+    }
+    // The page editor of the active page window.
+    EditChild* ActiveEditor()
+    {
+        Program* pProgram = frame->GetActiveProgram();
+        for (EditMDI* pWindow : frame->windows)
+            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle()))
+                return pWindow->FindPane<EditChild>();
+        return nullptr;
+    }
+    // A left click at the middle of the editor's display of the object.
+    static bool ClickOn(EditChild& editor, UIObject* pObject, int displayClass)
+    {
+        ::RedrawWindow(editor.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        DisplayObject* pDisplay = editor.FindDisplay(pObject, displayClass);
+        if (pDisplay == nullptr)
+            return false;
+        const RECT r = displayClass == ID_POWERBLOCKOBJECT ? pDisplay->outlineRect() : pDisplay->GetRect();
+        const POINT at = editor.CanvasToDevice(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        editor.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        editor.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        editor.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        return true;
+    }
+    // A Rotary Dial block dropped from the palette onto the page editor
+    // under the name given in the name dialog.
+    PowerBlock* DropRotary(EditChild& editor, const char* pName, POINT at)
+    {
+        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
+        if (pIcon == nullptr)
+            return nullptr;
+        std::vector<PowerBlock*> before;
+        ForEachIn<PowerBlock>(editor.GetPage()->GetBlocks(), [&](PowerBlock& block) { before.push_back(&block); });
+        frame->options |= UIOPT_AUTO_NAME;
+        editor.AddBlockFromPalette(pIcon, at);
+        frame->options &= ~UIOPT_AUTO_NAME;
+        // The automatic name is the page's next free one: the block that
+        // was not there is renamed as the user would.
+        PowerBlock* pMade = nullptr;
+        ForEachIn<PowerBlock>(editor.GetPage()->GetBlocks(), [&](PowerBlock& block) {
+            if (std::find(before.begin(), before.end(), &block) == before.end())
+                pMade = &block;
+        });
+        int failure = 0;
+        if (pMade != nullptr && pMade->Rename(pName, &failure) != 1)
+            return nullptr;
+        return pMade;
+    }
+    // The file of the server's store, from the path its record names.
+    static std::string StoreFile(const std::string& serverPath)
+    {
+        const char* dir = std::getenv("QV_SERVER_DIR");
+        std::string path = std::string("Z:") + (dir != nullptr ? dir : "") + "/store" + serverPath;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    }
     std::string Trace()
     {
         std::string text;
@@ -198,6 +268,86 @@ TEST_F(OpenServerTest, OpenSaveCloseAndReopenGiveTheNextVersion)
     ASSERT_NE(pApp, nullptr);
     EXPECT_EQ(pApp->GetInt(UA_VERSION), saved);
     EXPECT_EQ(BlockCount(), blocks);
+}
+
+// The sample from the server into its page window, edited in the page
+// editor, saved incomplete and then complete, closed for a second designer
+// and opened again.
+TEST_F(OpenServerTest, TheSampleIsOpenedEditedSavedClosedAndReopened)
+{
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long opened = pApp->GetInt(UA_VERSION);
+    EXPECT_EQ(BlockCount(), 9);
+    EXPECT_TRUE(pApp->IsComplete());
+    EXPECT_FALSE(pApp->IsModified());
+
+    // Locked by us: the second designer is told it is being updated.
+    std::string second = Second({"open", "Sample|2100|1"});
+    EXPECT_NE(second.find("box|The application could not be opened because it is currently being updated by another "
+                          "administrator. Please try again later.\n"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("open 1\n"), std::string::npos) << second;
+
+    // A block from the palette whose output is not connected yet.
+    EditChild* pEditor = ActiveEditor();
+    ASSERT_NE(pEditor, nullptr);
+    PowerBlock* pAgain = DropRotary(*pEditor, "Again", POINT{520, 260});
+    ASSERT_NE(pAgain, nullptr) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_FALSE(pApp->IsComplete());
+    // The save sends the design to the working version's file.
+    const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Incomplete applications cannot be put into service."})) << Trace();
+    EXPECT_FALSE(Exists(Local("Sample", ".run")));
+    const long incomplete = pApp->GetInt(UA_VERSION);
+    EXPECT_GT(incomplete, opened);
+    // The server's new version holds the design.
+    EXPECT_NE(Read(working).find("[Again,408,"), std::string::npos) << working;
+
+    // Its output to itself, by mouse: complete, with the loop reported.
+    Array& connectors = pAgain->GetGotoBlocks();
+    ASSERT_GT(connectors.getItemsInContainer(), 0);
+    ASSERT_TRUE(ClickOn(*pEditor, static_cast<GotoBlock*>(&connectors[0]), ID_GOTOBLOCKOBJECT));
+    ASSERT_TRUE(ClickOn(*pEditor, pAgain, ID_POWERBLOCKOBJECT));
+    ASSERT_NE(pAgain->FindGoto("Done"), nullptr);
+    EXPECT_EQ(pAgain->FindGoto("Done")->GetTarget(), pAgain);
+    EXPECT_TRUE(pApp->IsComplete());
+    const std::string run = StoreFile(static_cast<const char*>(pApp->GetText(UA_RUN_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    bool bLoop = false;
+    for (const std::string& box : boxes)
+        bLoop = bLoop || box.find("MAJOR Warning: The block 'Again' has created a loop with its only output") !=
+                             std::string::npos;
+    EXPECT_TRUE(bLoop) << Trace();
+    EXPECT_TRUE(Exists(Local("Sample", ".run")));
+    const long complete = pApp->GetInt(UA_VERSION);
+    EXPECT_GT(complete, incomplete);
+    EXPECT_EQ(Read(run), Read(Local("Sample", ".run"))) << run;
+    EXPECT_FALSE(pApp->IsModified());
+
+    // Closed: nothing local, and the lock is given back.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_FALSE(Exists(Local("Sample")));
+    EXPECT_FALSE(Exists(Local("Sample", ".run")));
+    second = Second({"open", "Sample|2100|1", "blocks", "close"});
+    EXPECT_NE(second.find("open 0\nblocks 10 version " + std::to_string(complete) + " modified 0\nclose 0\n"),
+              std::string::npos)
+        << second;
+
+    // Ours again: the saved design.
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), complete);
+    EXPECT_EQ(BlockCount(), 10);
+    EXPECT_TRUE(pApp->IsComplete());
 }
 
 TEST_F(OpenServerTest, AnApplicationAlreadyOpenGives8114)

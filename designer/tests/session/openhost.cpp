@@ -1,6 +1,8 @@
 // A second designer for the open-server tests, in a process of its own:
-//   designer_openhost.exe OUTFILE USER STEP...
-// It starts a session of the fixtures' user USER on the tests' server with
+//   designer_openhost.exe OUTFILE USER FOLDER STEP...
+// It names FOLDER as the program folder (ProgDir: the test names its own
+// again afterwards) and starts a session of the fixtures' user USER on the
+// tests' server with
 // real page windows and runs the steps in order, writing one line per
 // step's result and one per box ("box|text", answered with its default
 // button) to OUTFILE:
@@ -11,8 +13,8 @@
 //   close        the active page window closed by message: "close N" (N
 //                applications left)
 //   wait         "ready", then waits until the test kills the process
-// The server names and the program folder come from the test's settings
-// (the mapping and ProgDir), which the process reads as its parent does.
+// The server's name comes from the test's mapping, which the process reads
+// as its parent does.
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/moduleservices.h>
@@ -31,6 +33,7 @@
 #include "objects/program.h"
 #include "qvimglst.h"
 #include "qvservice.h"
+#include "qvvif.h"
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
 #include "sessionframe.h"
@@ -52,7 +55,8 @@ std::string Flat(const std::string& text)
 {
     std::string flat;
     for (char c : text)
-        flat += c == '\r' ? ' ' : c == '\n' ? ' ' : c;
+        if (c != '\r')
+            flat += c == '\n' ? ' ' : c;
     return flat;
 }
 
@@ -80,10 +84,16 @@ bool CloseActive(SessionFrame& frame)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 4)
         return 3;
     g_out = argv[1];
     const std::string user = argv[2];
+    // Named without its last backslash, which would quote the next blank.
+    const std::string folder = std::string(argv[3]) + "\\";
+    CreateDirectoryA(argv[3], nullptr);
+    if (RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, folder.c_str(),
+                        static_cast<DWORD>(folder.size() + 1)) != ERROR_SUCCESS)
+        return 5;
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
     qvtest::ScriptedModuleServices module;
@@ -108,7 +118,7 @@ int main(int argc, char** argv)
     const std::string line = "Flowsmith Designer :  : Srv : 0 : sessiontest-server : 0 : 0 : 0 : " + user +
                              " : 0 : 1 : 1 : token-secret : 2 : session-open-" + user + " : 636 : 0 : 10000001";
     session->StartSession(line.c_str());
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 4; i < argc; ++i) {
         const std::string step = argv[i];
         if (step == "open" && i + 1 < argc) {
             Write("open " + std::to_string(session->FileOpen(argv[++i])));

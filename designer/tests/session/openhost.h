@@ -1,7 +1,8 @@
 // Runs the second designer (designer_openhost.exe, a process of its own)
-// with a user of the fixtures and its steps: what it wrote, one line per
-// step and per box. A run that ends with "wait" is killed once it is
-// ready, as a crash would end it.
+// with a user of the fixtures, its program folder and its steps: what it
+// wrote, one line per step and per box. A run that ends with "wait" is
+// killed once it is ready, as a crash would end it. The host names its
+// folder as ProgDir; the caller's own is named again afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+
+#include "qvvif.h"
 
 namespace openhost {
 
@@ -22,7 +25,8 @@ inline std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-inline std::string Run(const char* user, std::initializer_list<std::string> steps)
+inline std::string Run(const char* user, const std::string& folder, const std::string& ownFolder,
+                       std::initializer_list<std::string> steps)
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
@@ -32,7 +36,7 @@ inline std::string Run(const char* user, std::initializer_list<std::string> step
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string host(self);
     host = host.substr(0, host.find_last_of('\\') + 1) + "designer_openhost.exe";
-    std::string command = "\"" + host + "\" \"" + out + "\" " + user;
+    std::string command = "\"" + host + "\" \"" + out + "\" " + user + " \"" + folder + "\"";
     bool bWait = false;
     for (const std::string& step : steps) {
         command += " \"" + step + "\"";
@@ -55,6 +59,9 @@ inline std::string Run(const char* user, std::initializer_list<std::string> step
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0) << "the second designer did not end";
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    EXPECT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, ownFolder.c_str(),
+                              static_cast<DWORD>(ownFolder.size() + 1)),
+              ERROR_SUCCESS);
     const std::string text = ReadAll(out);
     DeleteFileA(out.c_str());
     return text;
