@@ -151,10 +151,35 @@ protected:
 
     void Crash();
     // The second designer: user 7302 with a program folder of its own.
-    static std::string Second(std::initializer_list<std::string> steps)
+    static std::string Second(const std::vector<std::string>& steps)
     {
         return openhost::Run("7302", sessionserver::ProgramFolder() + "second", sessionserver::ProgramFolder(),
                              steps);
+    }
+    // A designer of our own user, killed after it opened each application,
+    // added a block "Added" to it and saved it locally.
+    static void KilledAfterLocalSaves(std::initializer_list<const char*> entries)
+    {
+        std::vector<std::string> steps;
+        for (const char* entry : entries)
+            for (const std::string& step : {std::string("open"), std::string(entry), std::string("edit"),
+                                            std::string("Added"), std::string("local")})
+                steps.push_back(step);
+        steps.push_back("wait");
+        const std::string out = openhost::Run("7301", sessionserver::ProgramFolder(), sessionserver::ProgramFolder(),
+                                              steps);
+        size_t saved = 0;
+        for (size_t at = out.find("local 0\n"); at != std::string::npos; at = out.find("local 0\n", at + 1))
+            ++saved;
+        EXPECT_EQ(saved, entries.size()) << out;
+        EXPECT_EQ(out.find("end\n"), std::string::npos) << "killed before its end: " << out;
+    }
+    int BlocksNamed(const char* pName)
+    {
+        int n = 0;
+        ForEachIn<PowerBlock>(frame->GetActiveProgram()->GetMainPage()->GetBlocks(),
+                              [&](PowerBlock& block) { n += std::strcmp(block.GetName(), pName) == 0 ? 1 : 0; });
+        return n;
     }
     // The page editor of the active page window.
     EditChild* ActiveEditor()
@@ -476,6 +501,104 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
         EXPECT_TRUE(CloseWindow());
         EXPECT_EQ(session->GetUserAppCount(), 0);
     }
+}
+
+// A designer really killed: at the next start each copy it left is offered
+// for recovery; the one refused stays for the start after.
+TEST_F(OpenServerTest, CopiesLeftByAKilledDesignerAreOfferedEachInTurn)
+{
+    KilledAfterLocalSaves({"CrashA|1700|1", "CrashB|1701|1"});
+    ASSERT_TRUE(Exists(Local("CrashA")));
+    ASSERT_TRUE(Exists(Local("CrashB")));
+    driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        return record.text.find("'CrashA'") != std::string::npos ? IDNO : IDYES;
+    });
+    session->RecoverApplications();
+    ASSERT_EQ(boxes.size(), 2u) << Trace();
+    for (const char* name : {"CrashA", "CrashB"}) {
+        const std::string question = std::string("A recovery version of the application '") + name +
+                                     "' was found.\r\nDo you wish to restore the application now?";
+        EXPECT_TRUE(boxes[0] == question || boxes[1] == question) << name;
+    }
+    ASSERT_EQ(session->GetUserAppCount(), 1);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("CrashB"));
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1701);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(BlocksNamed("Added"), 1);
+    EXPECT_TRUE(Exists(Local("CrashA")));
+
+    // Its Save puts the edit on the server: a fresh designer sees it.
+    const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_NE(Read(working).find("[Added,393,"), std::string::npos) << working;
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_FALSE(Exists(Local("CrashB")));
+    const std::string second = Second({"open", "CrashB|1701|1", "blocks", "close"});
+    EXPECT_NE(second.find("open 0\nblocks 5 "), std::string::npos) << second;
+}
+
+// A copy left by a killed designer, then an open of its application from
+// the server: Yes recovers the copy, No takes the server's version once
+// the link's question about our own lock is answered, Cancel opens nothing
+// and keeps the copy.
+TEST_F(OpenServerTest, AnOpenOverACopyLeftByAKilledDesignerAsksFirst)
+{
+    KilledAfterLocalSaves({"KeptYes|1710|1", "KeptNo|1711|1", "KeptCancel|1712|1"});
+    const char kOwnLock[] =
+        "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open "
+        "this application?";
+    const struct {
+        const char* entry;
+        const char* name;
+        std::deque<int> answers;
+        size_t questions;
+        bool opened;
+        bool modified;
+        int added;
+    } kRows[] = {
+        {"KeptYes|1710|1", "KeptYes", {IDYES}, 1, true, true, 1},
+        {"KeptNo|1711|1", "KeptNo", {IDNO, IDYES}, 2, true, false, 0},
+        {"KeptCancel|1712|1", "KeptCancel", {IDCANCEL}, 1, false, false, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const std::string copy = Read(Local(row.name));
+        ASSERT_FALSE(copy.empty());
+        boxes.clear();
+        answers = row.answers;
+        EXPECT_EQ(session->FileOpen(row.entry), 0) << Trace();
+        ASSERT_EQ(boxes.size(), row.questions) << Trace();
+        EXPECT_EQ(boxes[0], std::string("A local copy of the application '") + row.name +
+                                "' from an earlier session is in the program folder.\nYes: recover the local "
+                                "copy.  No: replace it with the server's version.  Cancel: open nothing.")
+            << boxes[0];
+        if (row.questions > 1) {
+            EXPECT_EQ(boxes[1], kOwnLock);
+        }
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (!row.opened) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_EQ(Read(Local(row.name)), copy) << "the copy is kept as it was";
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr) << Trace();
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString(row.name));
+        EXPECT_EQ(pApp->IsModified(), row.modified);
+        EXPECT_EQ(BlocksNamed("Added"), row.added);
+        pApp->GetProgram()->ClearModified();
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_FALSE(Exists(Local(row.name)));
+    }
+    // The copy kept is still offered at the next start.
+    boxes.clear();
+    answers = {IDNO};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(OpenServerTest, ClosingASecondPageWindowKeepsTheApplicationOpenAndLocked)

@@ -9,9 +9,9 @@
 #include <windows.h>
 
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "qvvif.h"
 
@@ -26,7 +26,7 @@ inline std::string ReadAll(const std::string& path)
 }
 
 inline std::string Run(const char* user, const std::string& folder, const std::string& ownFolder,
-                       std::initializer_list<std::string> steps)
+                       const std::vector<std::string>& steps)
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
@@ -36,7 +36,12 @@ inline std::string Run(const char* user, const std::string& folder, const std::s
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string host(self);
     host = host.substr(0, host.find_last_of('\\') + 1) + "designer_openhost.exe";
-    std::string command = "\"" + host + "\" \"" + out + "\" " + user + " \"" + folder + "\"";
+    // The folder goes without its last backslash, which would quote the
+    // next blank; the host puts it back.
+    std::string bare = folder;
+    if (!bare.empty() && bare.back() == '\\')
+        bare.pop_back();
+    std::string command = "\"" + host + "\" \"" + out + "\" " + user + " \"" + bare + "\"";
     bool bWait = false;
     for (const std::string& step : steps) {
         command += " \"" + step + "\"";
