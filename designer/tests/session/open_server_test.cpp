@@ -27,6 +27,7 @@
 #include "openhost.h"
 #include "qvimglst.h"
 #include "qvservice.h"
+#include "records/qvfield.h"
 #include "serverenv.h"
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
@@ -373,6 +374,103 @@ TEST_F(OpenServerTest, TheSampleIsOpenedEditedSavedClosedAndReopened)
     EXPECT_EQ(pApp->GetInt(UA_VERSION), complete);
     EXPECT_EQ(BlockCount(), 10);
     EXPECT_TRUE(pApp->IsComplete());
+}
+
+// Each refusal of an open (mode 0) or a new application (mode 1) gives its
+// message and result and writes nothing local: from the fixtures, locks
+// left by killed designers and faults armed in the server.
+TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
+{
+    // Another user's lock, and one of our own from a designer that died.
+    const std::string second = Second({"open", "Locked|1720|1", "wait"});
+    KilledAfterLocalSaves({"Own|1721|1"});
+    ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0) << Trace();
+    const char kOwnLock[] =
+        "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open "
+        "this application?";
+    const struct {
+        const char* what;
+        int mode;
+        const char* name;
+        long id;
+        std::vector<std::string> arm;
+        std::deque<int> answers;
+        int result;
+        std::vector<std::string> boxes;
+    } kRows[] = {
+        {"27", 0, "Locked", 1720, {}, {}, 1,
+         {"The application could not be opened because it is currently being\nupdated by another administrator.\n"
+          "Please try again later."}},
+        {"28", 0, "Orders", 1300, {}, {}, -1, {"The requested application is already open in the workspace."}},
+        {"29", 0, "Own", 1721, {}, {IDNO}, 1, {kOwnLock}},
+        {"33", 0, "Nowhere", 4321, {}, {}, 1,
+         {"The system could not load the application from the server.\nPlease check the connection to the server "
+          "and try again."}},
+        {"62", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60657"}, {}, 1,
+         {"Server disk is full. Server will not perform any operation"}},
+        {"63", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60656"}, {}, 1,
+         {"Database space is full.Server will not perform any operation"}},
+        {"64", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60658"}, {}, 1,
+         {"MISA space is full.Server will not perform any operation"}},
+        {"new 28", 1, "Orders", 1300, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name and ID are currently in "
+          "use."}},
+        {"101", 1, "Spare", 1400, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name and ID are currently in "
+          "use."}},
+        {"102", 1, "Other", 1400, {}, {}, 1,
+         {"The application could not be created because the specified\napplication ID is currently in use."}},
+        {"103", 1, "Spare", 2998, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name is currently in use."}},
+        {"72", 1, "Limit", 2997, {"ARM", "WRITE", "1", "code", "3"}, {}, 1,
+         {"The application could not be created because the maximum application \nlimit has been reached for this "
+          "server."}},
+        {"new 62", 1, "Full", 2996, {"ARM", "WRITE", "1", "code", "60657"}, {}, 1,
+         {"Server disk is full. Server will not perform any operation"}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        if (!row.arm.empty()) {
+            ASSERT_TRUE(sessionserver::Control(row.arm));
+        }
+        const bool bLocal = Exists(Local(row.name));
+        const std::string local = Read(Local(row.name));
+        QvUserApp app(frame, "");
+        app.SetIdentity(row.name, row.id, 1);
+        boxes.clear();
+        answers = row.answers;
+        EXPECT_EQ(app.Open(row.mode, *session), row.result) << Trace();
+        if (!row.arm.empty())
+            sessionserver::Control({"RELEASE"});
+        std::vector<std::string> expected = row.boxes;
+        EXPECT_EQ(boxes, expected) << Trace();
+        EXPECT_EQ(Exists(Local(row.name)), bLocal);
+        EXPECT_EQ(Read(Local(row.name)), local);
+        EXPECT_EQ(session->GetUserAppCount(), 1);
+        EXPECT_EQ(frame->windows.size(), 1u);
+    }
+    (void)second;
+}
+
+// The description of an application restored from a backup is emptied and
+// sent before the local save, so the design file never carries it.
+TEST_F(OpenServerTest, ARestoredDescriptionIsEmptiedBeforeTheSave)
+{
+    const char kRestored[] = "This application is newly restored. Administrator must reopen and resave.";
+    ASSERT_EQ(session->FileOpen("Restored|1730|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    QvFieldValue(UA_DESCRIPTION, pApp).AssignText(kRestored);
+    pApp->SetModified();
+    ASSERT_EQ(pApp->VerifyAndApply(), 1);
+    ASSERT_EQ(pApp->GetText(UA_DESCRIPTION), CString(kRestored));
+    pApp->MarkModified();
+    const long version = pApp->GetInt(UA_VERSION);
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_DESCRIPTION), CString(""));
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+    EXPECT_EQ(Read(Local("Restored")).find("newly restored"), std::string::npos);
 }
 
 TEST_F(OpenServerTest, AnApplicationAlreadyOpenGives8114)
