@@ -473,6 +473,107 @@ TEST_F(OpenServerTest, ARestoredDescriptionIsEmptiedBeforeTheSave)
     EXPECT_EQ(Read(Local("Restored")).find("newly restored"), std::string::npos);
 }
 
+const char kSaveFailed[] =
+    "The system could not save the application on the server.\nPlease check the connection to the server and try "
+    "again.";
+
+// The .run file's send cut off: the save fails with 8040 and keeps the work
+// (design file, build, modified mark); the same Save then goes through.
+TEST_F(OpenServerTest, ADroppedSendOfTheRunFileFailsTheSaveAndKeepsTheWork)
+{
+    ASSERT_EQ(session->FileOpen("Dropped|1740|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsComplete());
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    // The design file goes first, the .run file second.
+    ASSERT_TRUE(sessionserver::Control({"ARM", "SEND", "2", "drop", "0"}));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 1) << Trace();
+    sessionserver::Control({"RELEASE"});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), kSaveFailed) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    EXPECT_TRUE(Exists(Local("Dropped")));
+    EXPECT_TRUE(Exists(Local("Dropped", ".run")));
+
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+}
+
+// A complete application whose build fails: the model's message, and
+// nothing goes to the server.
+TEST_F(OpenServerTest, AFailedBuildSendsNothing)
+{
+    ASSERT_EQ(session->FileOpen("Unbuilt|1741|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    // No include files where the build looks for them.
+    const std::string empty = sessionserver::ProgramFolder() + "noinclude\\";
+    CreateDirectoryA(empty.c_str(), nullptr);
+    char includes[MAX_PATH] = {};
+    DWORD size = sizeof includes;
+    ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", RRF_RT_REG_SZ, nullptr, includes, &size),
+              ERROR_SUCCESS);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, empty.c_str(),
+                    static_cast<DWORD>(empty.size() + 1));
+    const std::string log = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
+    boxes.clear();
+    const int result = session->FileSave();
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, includes,
+                    static_cast<DWORD>(std::strlen(includes) + 1));
+    EXPECT_EQ(result, 1);
+    bool bModel = false;
+    for (const std::string& box : boxes) {
+        bModel = bModel || box == "Error @ 0 in the .TSL file: Cannot open source file " + empty + "ostrainc.tsl";
+        EXPECT_EQ(box.find("could not save"), std::string::npos) << box;
+    }
+    EXPECT_TRUE(bModel) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    const std::string after = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
+    EXPECT_EQ(after.substr(log.size()).find("SEND"), std::string::npos) << after.substr(log.size());
+}
+
+// An exported complete application: the build's .run file is copied over
+// its .rll file before the save.
+TEST_F(OpenServerTest, AnExportedApplicationsRunFileIsCopiedOverItsRll)
+{
+    ASSERT_EQ(session->FileOpen("Exported|1742|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    pApp->SetExported(true);
+    pApp->MarkModified();
+    EXPECT_EQ(pApp->SaveLocal(1, *session), 1) << Trace();
+    ASSERT_TRUE(Exists(Local("Exported", ".rll")));
+    EXPECT_FALSE(Read(Local("Exported", ".run")).empty());
+    EXPECT_EQ(Read(Local("Exported", ".rll")), Read(Local("Exported", ".run")));
+    pApp->SetExported(false);
+}
+
+// The server down at an open: 8041 and nothing left; once it is back the
+// same open goes through.
+TEST_F(OpenServerTest, AnOpenWhileTheServerIsDownGives8041AndLeavesNothing)
+{
+    ASSERT_TRUE(sessionserver::Control({"STOPDIR"}));
+    boxes.clear();
+    const int result = session->FileOpen("Spare|1400|1");
+    ASSERT_TRUE(sessionserver::Control({"STARTDIR"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The system could not load the application from the server.\nPlease "
+                                               "check the connection to the server and try again."}));
+    EXPECT_FALSE(Exists(Local("Spare")));
+    EXPECT_TRUE(frame->windows.empty());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_EQ(session->FileOpen("Spare|1400|1"), 0) << Trace();
+}
+
 TEST_F(OpenServerTest, AnApplicationAlreadyOpenGives8114)
 {
     ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0);
