@@ -897,6 +897,39 @@ TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
     EXPECT_EQ(session->GetUserAppCount(), 0);
 }
 
+// Recent entries: all three parts, and a bare name, which is ID 1 and
+// volume 0 (no application of the server: 8041).
+TEST_F(OpenServerTest, RecentEntriesOpenByTheirParts)
+{
+    const struct {
+        const char* entry;
+        int result;
+        long id;
+        std::vector<std::string> boxes;
+    } kRows[] = {
+        {"Sales|1234|2", 0, 1234, {}},
+        {"Sales", 1, 0,
+         {"The system could not load the application from the server.\nPlease check the connection to the server "
+          "and try again."}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.entry);
+        boxes.clear();
+        EXPECT_EQ(session->FileOpen(row.entry), row.result) << Trace();
+        EXPECT_EQ(boxes, row.boxes);
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (row.result != 0) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_FALSE(Exists(Local("Sales")));
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr);
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString("Sales"));
+        EXPECT_EQ(pApp->GetInt(UA_ID), row.id);
+        EXPECT_TRUE(CloseWindow());
+    }
+}
+
 TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
 {
     boxes.clear();
