@@ -891,6 +891,34 @@ TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
     EXPECT_EQ(Read(Local("Kept")), "kept");
 }
 
+// Offline, New copies the program folder's default design file.
+TEST_F(OpenServerTest, AnOfflineNewIsTheDefaultDesignFile)
+{
+    session->EndSession();
+    session->Unregister();
+    session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+    session->Register();
+    session->StartSession("");
+    ASSERT_TRUE(session->IsOffline());
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return ++rounds > 1 ? IDCANCEL : TypeNew(h, "Offline", "2002");
+        boxes.push_back(record.text);
+        return IDOK;
+    });
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_EQ(BlockCount(), 4);
+    for (const char* name : {"Begin", "End", "Attendant", "Rotary"})
+        EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock(name), nullptr) << name;
+    EXPECT_TRUE(Exists(Local("Offline")));
+    // Offline, a close keeps the local files.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_TRUE(Exists(Local("Offline")));
+}
+
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
 {
     boxes.clear();
