@@ -125,6 +125,7 @@ public:
     // ---- server record and lists ----
     QvServerRec* GetServerRec(int nFilter) override;
     void ReleaseServerRec() override;
+    QvServerRec* GetCachedServerRec() override { return m_pServerRec; }
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override;
     void RefreshListData(WORD wListCode) override;
     void PumpListData(WORD wListCode, void* pPayload) override;
@@ -199,9 +200,11 @@ public:
     void ReleaseVoiceItemRef(int nId) override { m_unbuilt.ReleaseVoiceItemRef(nId); }
     void AddFaxItemRef(int nId) override { m_unbuilt.AddFaxItemRef(nId); }
     void ReleaseFaxItemRef(int nId) override { m_unbuilt.ReleaseFaxItemRef(nId); }
-    void AddResPermList(long lListId) override { m_unbuilt.AddResPermList(lListId); }
-    void RemoveResPermList(long lListId) override { m_unbuilt.RemoveResPermList(lListId); }
-    void UpdateResPermUsed() override { m_unbuilt.UpdateResPermUsed(); }
+    // One use more or less of a list by the active application (8010,
+    // 8012 without one), and its used lists sent to the server.
+    void AddResPermList(long lListId) override;
+    void RemoveResPermList(long lListId) override;
+    void UpdateResPermUsed() override;
     int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
     {
         return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
@@ -213,14 +216,14 @@ public:
     int CopyResPermListById(long lListId, int nFlag) override { return m_unbuilt.CopyResPermListById(lListId, nFlag); }
     int FindResPermList(long lListId) override;
     int FindLanguage(long lLanguageId) override;
-    void VerifyLanguageBlocks() override { m_unbuilt.VerifyLanguageBlocks(); }
+    void VerifyLanguageBlocks() override;
 
     // ---- records, help and view ----
     int GetMinPasswordLength() override;
     QvSoftRecDataLink* MakeUserApp(const char* lpszName) override;
     QvSoftRecDataLink* MakeVoiceItem() override { return m_unbuilt.MakeVoiceItem(); }
     QvSoftRecDataLink* MakeFaxItem() override { return m_unbuilt.MakeFaxItem(); }
-    QvSoftRecDataLink* MakeResPermItem() override { return m_unbuilt.MakeResPermItem(); }
+    QvSoftRecDataLink* MakeResPermItem() override;
     int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override
     {
         return m_unbuilt.EditInDialog(rRecord, wDlgDefId, wHelpId);

@@ -55,6 +55,7 @@ enum {
 };
 
 class QvUserApp;
+class QvServerRec;
 
 // What an application's workflow asks of its session.
 class QvAppSession {
@@ -62,6 +63,12 @@ public:
     virtual bool IsOffline() = 0;
     // The program diagnostics before a build; they only report.
     virtual int RunDiagnostics(QvUserApp& rApp) = 0;
+    // The session's cached server record, made on first use with the filter;
+    // released, the next use fetches the server's lists again.
+    virtual QvServerRec* GetServerRec(int nFilter) = 0;
+    virtual void ReleaseServerRec() = 0;
+    // The cached server record as it is, or null: nothing is fetched.
+    virtual QvServerRec* GetCachedServerRec() = 0;
 
 protected:
     ~QvAppSession() = default;
@@ -130,6 +137,42 @@ public:
     void SetProgram(Program* pProgram) { m_pProgram = pProgram; }
     const unsigned char* GetStoredPassword() const { return m_storedPassword; }
 
+    // ---- imported applications and used restriction/permission lists
+    // (imports.cpp) ----
+    // The imports from the model's libraries, named from the cached server
+    // record's application list when it holds them.
+    void LoadImports(QvAppSession& rSession);
+    // The used lists from the model's list symbols.
+    void LoadResPermUses();
+    // The imports as the server's array (all-zero end), made afresh; freed
+    // by FreeImportArray.
+    QvImportEntry* BuildImportArray();
+    void FreeImportArray();
+    // Mode 1 the saved state at open (QvGetDataFromFS), 0 a change
+    // (QvFileImport); the server's result (its message shown).
+    int SendImports(int nMode);
+    // One use more or less of a list (ids below 1 do nothing). Add: 0, 1
+    // without program. Remove: 0, 1 not found or without program.
+    int AddResPermUse(long nListId);
+    int RemoveResPermUse(long nListId, bool bForce);
+    // The Thru-Dial blocks checked against the server's lists (8102), the
+    // unknown lists dropped and the array made. 0 ready to send; otherwise
+    // the server's lists could not be fetched (8070 shown) and nothing is
+    // dropped or to be sent.
+    int PrepareResPermUses(QvAppSession& rSession);
+    void FreeResPermArray();
+    // Mode 1 the saved state at open (QvGetResPermDataFromFS), 0 a change
+    // (QvResPermUsed); the server's result (its message shown), or the
+    // fetch's failure.
+    int SendResPermUses(int nMode, QvAppSession& rSession);
+    // The Language Select blocks checked against the server's languages
+    // (8103); nothing changes.
+    void VerifyLanguageBlocks(QvAppSession& rSession);
+    int FindImport(long nId);
+    // The used list of the id, or null.
+    class QvResPermItem* FindResPermUse(long nListId);
+    int GetResPermUseCount();
+
     bool IsComplete() const;
     bool IsExported();
     void SetExported(bool bExported);
@@ -158,8 +201,14 @@ private:
 
     UIShellServices* m_pShell = nullptr;
     Program* m_pProgram = nullptr;  // not owned: its page windows own it
+    // The arrays handed to the server, made just before one call and freed
+    // right after it.
+    QvImportEntry* m_pAppArray = nullptr;
+    QvResPermEntry* m_pResPermArray = nullptr;
     unsigned char m_storedPassword[8] = {};
 };
 
 // 1000 <= ID <= 49999.
 bool IsValidApplicationID(long nId);
+// The messages of the server's space codes 62-64, 0 for any other code.
+UINT SpaceMessage(int nResult);

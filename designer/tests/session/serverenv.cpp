@@ -7,7 +7,10 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "ldapclient.h"
 
 #include "qvvif.h"
 #include "storeclient.h"
@@ -96,6 +99,26 @@ bool Control(const std::vector<std::string>& fields)
 std::string ProgramFolder()
 {
     return g_progDir;
+}
+
+std::vector<std::vector<std::string>> Stored(const std::string& filter, const std::vector<std::string>& attributes)
+{
+    qvserver_test::LdapClient reader(g_server->Setting("ldap_host"), g_server->LdapPort());
+    EXPECT_EQ(reader.Bind(g_server->Setting("reader_dn"), g_server->Secret("reader_password_file")),
+              static_cast<ULONG>(LDAP_SUCCESS));
+    const qvserver_test::SearchResult found = reader.Search(g_server->Setting("suffix"), filter, attributes);
+    EXPECT_EQ(found.code, static_cast<ULONG>(LDAP_SUCCESS)) << filter;
+    std::vector<std::vector<std::string>> rows;
+    for (const qvserver_test::Entry& entry : found.entries) {
+        std::vector<std::string> row;
+        for (const std::string& attribute : attributes) {
+            const std::vector<std::string> values = qvserver_test::Values(entry, attribute);
+            row.push_back(values.empty() ? std::string() : values.front());
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 }  // namespace sessionserver
