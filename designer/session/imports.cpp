@@ -6,14 +6,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "blockrecord/qvsoftpbv.h"
+#include "editor/mdipalette.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "objects/uishell.h"
 #include "qvcheck.h"
 #include "qvflthnd.h"
 #include "records/qvfield.h"
@@ -99,9 +102,106 @@ int TellResult(int nResult, UINT nOtherwise)
     return nResult;
 }
 
+// The palette window shows a program's import group as it was when it was
+// bound: bound to none and again, it shows the group as it is now.
+void RebindPalette(UIShellServices* pShell, Program* pProgram)
+{
+    auto* pPalette = pShell != nullptr ? dynamic_cast<PaletteMDI*>(pShell->GetPaletteWindow()) : nullptr;
+    if (pPalette == nullptr)
+        return;
+    pPalette->SetProgram(nullptr);
+    pPalette->SetProgram(pProgram);
+}
+
+// As the model records a library's name.
+std::string Upper(std::string text)
+{
+    if (!text.empty())
+        ::CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- imports
+
+std::string QvUserApp::MakeLibraryName(const char* lpszName, long nId)
+{
+    const std::string suffix = "." + std::to_string(nId);
+    std::string name(lpszName != nullptr ? lpszName : "");
+    if (name.size() + suffix.size() >= 32)
+        name.resize(suffix.size() < 30 ? 30 - suffix.size() : 0);
+    return name + suffix;
+}
+
+int QvUserApp::AddImport(QvUserApp& rImport)
+{
+    if (m_pProgram == nullptr)
+        return 1;
+    const long nId = rImport.GetInt(UA_ID);
+    if (nId == GetInt(UA_ID)) {
+        SessionMessage(IDS_IMPORT_OWN_ID, QV_SEV_EXCLAMATION, QV_BTN_OK, std::to_string(nId).c_str());
+        return -1;
+    }
+    if (FindImport(nId) >= 0)
+        return -1;
+    const std::string library = MakeLibraryName(rImport.GetText(UA_NAME), nId);
+    m_pProgram->Activate();
+    // The model tells its own failure (8066).
+    const char* lpszPage = ZelImportRLL(m_pProgram->GetHandle(), library.c_str(), nullptr);
+    if (lpszPage == nullptr)
+        return 1;
+    const std::string page(lpszPage);
+    auto* pRecord = new QvUserApp(m_pShell, "");
+    pRecord->SetText(UA_NAME, rImport.GetText(UA_NAME), 0);
+    pRecord->SetInt(UA_ID, nId);
+    pRecord->SetInt(UA_VOLUME, rImport.GetInt(UA_VOLUME));
+    pRecord->VerifyAndApply();
+    QvObArray& imports = StoredArray(*this, UA_IMPORTS);
+    imports.Add(pRecord);
+    if (SendImports(0) != 0) {
+        // Refused: neither the application nor the model keeps it.
+        imports.RemoveAt(imports.GetSize() - 1);
+        delete pRecord;
+        ZelRemoveRLL(m_pProgram->GetHandle(), Upper(library).c_str());
+        return 1;
+    }
+    m_pProgram->SetModified();
+    m_pProgram->AddImportedApplication(page.c_str());
+    RebindPalette(m_pShell, m_pProgram);
+    return 0;
+}
+
+int QvUserApp::RemoveImport(QvUserApp& rImport)
+{
+    if (m_pProgram == nullptr)
+        return 1;
+    const long nId = rImport.GetInt(UA_ID);
+    const int nIndex = FindImport(nId);
+    // A choice that names no import (its name resolved to another ID) has
+    // nothing to remove.
+    if (nIndex < 0)
+        return 1;
+    QvObArray& imports = StoredArray(*this, UA_IMPORTS);
+    QvUserApp* pRecord = RecordAt<QvUserApp>(imports, nIndex);
+    const std::string library = Upper(MakeLibraryName(pRecord->GetText(UA_NAME), nId));
+    m_pProgram->Activate();
+    if (ZelRLLInUse(m_pProgram->GetHandle(), library.c_str()) == 1) {
+        SessionMessage(IDS_IMPORT_IN_USE, QV_SEV_EXCLAMATION, QV_BTN_OK, library.c_str());
+        return -1;
+    }
+    imports.RemoveAt(nIndex);
+    if (SendImports(0) != 0) {
+        imports.Add(pRecord);
+        return 1;
+    }
+    delete pRecord;
+    ZelRemoveRLL(m_pProgram->GetHandle(), library.c_str());
+    m_pProgram->RemoveImportedApplication();
+    m_pProgram->SetModified();
+    RebindPalette(m_pShell, m_pProgram);
+    return 0;
+}
 
 int QvUserApp::FindImport(long nId)
 {
@@ -378,6 +478,45 @@ void QvUserApp::VerifyLanguageBlocks(QvAppSession& rSession)
 }
 
 // ------------------------------------------------- the session's services
+
+int QvWinApp::FileImport()
+{
+    return ChangeImports(false);
+}
+
+int QvWinApp::FileRemoveImport()
+{
+    return ChangeImports(true);
+}
+
+int QvWinApp::ChangeImports(bool bRemove)
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    if (pApp == nullptr) {
+        SessionMessage(bRemove ? IDS_SELECT_TO_REMOVE_IMPORT : IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
+        return -1;
+    }
+    std::unique_ptr<QvServerRec> pChosen(new QvServerRec(-1));
+    if (RunApplicationDialog(bRemove ? 14513 : 14510, bRemove ? 11111 : 11110, false, false, true, nullptr,
+                             pChosen.get()) == 0)
+        return -1;
+    SetWaitCursor();
+    // Each choice on its own: one refused reports itself and the rest go on.
+    QvObArray& rChoices = pChosen->Array(SR_APPLICATIONS);
+    for (int i = 0; i < rChoices.GetSize(); ++i) {
+        auto* pChoice = static_cast<QvUserApp*>(rChoices.GetAt(i));
+        QvUserApp choice(&m_shell, "");
+        choice.SetIdentity(pChoice->GetText(UA_NAME), pChoice->GetInt(UA_ID), pChoice->GetInt(UA_VOLUME));
+        if (bRemove)
+            pApp->RemoveImport(choice);
+        else
+            pApp->AddImport(choice);
+    }
+    pChosen.reset();
+    SetArrowCursor();
+    UpdateCommands();
+    return 0;
+}
 
 void QvWinApp::AddResPermList(long lListId)
 {

@@ -118,6 +118,11 @@ public:
     // its program is left), 1 the unlock was refused (a local copy kept),
     // -1 none active.
     int FileClose() override;
+    // Import and Remove Import of the active application (8010, 8012
+    // without one): the chosen applications each imported or removed on its
+    // own. 0, or -1 without an application or cancelled.
+    int FileImport();
+    int FileRemoveImport();
     // At the start with a server: each "*.ed" of the program folder offered
     // for recovery (8007); Yes opens it in recovery mode.
     void RecoverApplications();
@@ -247,6 +252,7 @@ public:
 
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
+    int ChangeImports(bool bRemove);
     // Opens the application (its name, ID and volume set) and keeps it; a
     // local copy left by a crash is asked about first. 0, 1 or -1 as Open.
     int OpenAndKeep(QvUserApp* pApp, int nMode);

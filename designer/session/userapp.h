@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "session/linkapi.h"
 #include "records/qvsoftrec.h"
 
@@ -169,6 +171,16 @@ public:
     // (8103); nothing changes.
     void VerifyLanguageBlocks(QvAppSession& rSession);
     int FindImport(long nId);
+    // The model's library name of an import: "Name.ID", the name cut so
+    // that the whole holds at most 31 characters (30 when cut).
+    static std::string MakeLibraryName(const char* lpszName, long nId);
+    // An application chosen in the Import dialog (or pasted) imported into
+    // the model and told to the server; a refusal undoes both. 0 added, 1
+    // failed (the message shown), -1 its own ID (8119) or already imported.
+    int AddImport(QvUserApp& rImport);
+    // An import removed from the model and the server; a refusal puts it
+    // back. 0 removed, 1 failed, -1 its blocks still placed (8042).
+    int RemoveImport(QvUserApp& rImport);
     // The used list of the id, or null.
     class QvResPermItem* FindResPermUse(long nListId);
     int GetResPermUseCount();

@@ -4,11 +4,15 @@
 // Language Select blocks checked against the server's lists and languages,
 // and the list uses counted and sent as blocks take them.
 #include <gtest/gtest.h>
+#include <commctrl.h>
+#include <owl/listimp.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -37,6 +41,9 @@ const int kThruDial = 405;
 const int kLanguageSelect = 403;
 const WORD kThruDialList = 28026;
 const WORD kSystemLanguage = 28121;
+// The application dialogs' name edit and list.
+const int kFileName = 102;
+const int kAppList = 2008;
 
 std::string LaunchLine()
 {
@@ -86,7 +93,14 @@ protected:
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
         session->StartSession(LaunchLine().c_str());
-        driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
+        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (record.caption == "Import" || record.caption == "Undo Import") {
+                if (dialogs.empty())
+                    return IDCANCEL;
+                auto action = dialogs.front();
+                dialogs.pop_front();
+                return action(h);
+            }
             std::string text;
             for (char c : record.text)
                 if (c != '\r')
@@ -200,11 +214,50 @@ protected:
         return text + lines.str();
     }
 
+    // Types a name into an application dialog as a user does (the text is
+    // taken when the focus leaves) and presses OK.
+    static int Choose(HWND h, const char* lpszName)
+    {
+        SetFocus(GetDlgItem(h, kFileName));
+        SetWindowTextA(GetDlgItem(h, kFileName), lpszName);
+        SetFocus(GetDlgItem(h, IDOK));
+        return IDOK;
+    }
+    // The names an application dialog lists.
+    static std::vector<std::string> Listed(HWND h)
+    {
+        const HWND hList = GetDlgItem(h, kAppList);
+        std::vector<std::string> names;
+        const int n = static_cast<int>(SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char text[256] = {};
+            LVITEMA item = {};
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(hList, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+            names.push_back(text);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The model's library names of the active program.
+    std::vector<std::string> Libraries()
+    {
+        TIListImp<char> names;
+        names.OwnsElements(false);
+        ZelGetRLList(frame->GetActiveProgram()->GetHandle(), &names);
+        std::vector<std::string> found;
+        for (TIListIteratorImp<char> it(names); it; it++)
+            found.push_back(it.Current());
+        return found;
+    }
+
     qvtest::ScriptedServices services;
     qvtest::DialogDriver driver;
     SessionFrame* frame = nullptr;
     std::unique_ptr<QvWinApp> session;
     std::vector<std::string> boxes;
+    std::deque<std::function<int(HWND)>> dialogs;
 };
 
 const char kUnknownLists[] =
@@ -364,6 +417,104 @@ TEST_F(ImportsServerTest, AFailedListFetchDropsAndSendsNothing)
     EXPECT_EQ(boxes, (std::vector<std::string>{WithNames(kUnknownLists, "Unknown\n")})) << Trace();
     EXPECT_EQ(Uses(*pApp), (std::vector<std::vector<long>>{{6, 2, 2}}));
     EXPECT_EQ(StoredUses(1710), (std::vector<std::vector<std::string>>{{"6", "2"}}));
+}
+
+// The Import dialog offers the exported applications; an import reaches
+// the model, its palette group and the server, and a refusal undoes it; an
+// import whose block is placed stays until the block goes.
+TEST_F(ImportsServerTest, ImportAndRemoveImportThroughTheirDialogs)
+{
+    QvUserApp* pApp = Open("Importer|1730|1");
+    ASSERT_NE(pApp, nullptr);
+    Program* pProgram = pApp->GetProgram();
+    std::vector<std::string> listed;
+    dialogs = {[&](HWND h) {
+        listed = Listed(h);
+        return Choose(h, "Library");
+    }};
+    boxes.clear();
+    EXPECT_EQ(session->FileImport(), 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Export One", "Export Three", "Export Two", "Library", "Tools"}));
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    EXPECT_EQ(pApp->FindImport(1750), 0);
+    EXPECT_EQ(Libraries(), (std::vector<std::string>{"LIBRARY.1750"}));
+    ASSERT_FALSE(pProgram->GetImportedGroups().isEmpty());
+    auto& group = static_cast<GroupIcon&>(*pProgram->GetImportedGroups().peekHead());
+    PowerBlockIcon* pIcon = group.FindPowerBlockIcon("LIBRARY.1750");
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_EQ(StoredImports(1730), (std::vector<std::vector<std::string>>{{"1750"}}));
+    EXPECT_TRUE(pApp->IsModified());
+
+    // Imported already: nothing; its own ID: 8119.
+    QvUserApp again(frame, "");
+    again.SetIdentity("Library", 1750, 2);
+    EXPECT_EQ(pApp->AddImport(again), -1);
+    EXPECT_TRUE(boxes.empty());
+    QvUserApp self(frame, "");
+    self.SetIdentity("Importer", 1730, 1);
+    EXPECT_EQ(pApp->AddImport(self), -1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The import (Imported Application ID = 1730) could not be completed "
+                                               "because \nthe ID matches the current application."}));
+
+    // The server refuses: the model keeps no library, nothing is modified.
+    pProgram->ClearModified();
+    boxes.clear();
+    ASSERT_TRUE(sessionserver::Control({"ARM", "WRITE", "1", "code", "53"}));
+    QvUserApp tools(frame, "");
+    tools.SetIdentity("Tools", 1760, 2);
+    EXPECT_EQ(pApp->AddImport(tools), 1);
+    ASSERT_TRUE(sessionserver::Control({"RELEASE"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The system could not update the list of imported applications on the "
+                                               "server.\nPlease check the connection to the server and try again."}));
+    EXPECT_EQ(pApp->FindImport(1760), -1);
+    EXPECT_EQ(Libraries(), (std::vector<std::string>{"LIBRARY.1750"}));
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_EQ(StoredImports(1730), (std::vector<std::vector<std::string>>{{"1750"}}));
+
+    // A block of it placed: 8042 and the import stays.
+    Page* pMain = pProgram->GetMainPage();
+    pMain->Activate();
+    int error = 0;
+    auto* pBlock = new PowerBlock(pMain, "FromLibrary", pIcon->GetInfo(), pIcon, 600, 100, &error, 0, 0, nullptr);
+    ASSERT_NE(pBlock->GetHandle(), 0u) << error;
+    pMain->AddPowerBlock(pBlock);
+    boxes.clear();
+    dialogs = {[](HWND h) { return Choose(h, "Library"); }};
+    EXPECT_EQ(session->FileRemoveImport(), 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The imported application: LIBRARY.1750\ncannot be removed because it "
+                                               "is currently in use."}));
+    EXPECT_EQ(pApp->FindImport(1750), 0);
+
+    // The block deleted, the import goes from the model, the palette and
+    // the server.
+    pMain->DeletePowerBlock(pBlock);
+    boxes.clear();
+    dialogs = {[](HWND h) { return Choose(h, "Library"); }};
+    EXPECT_EQ(session->FileRemoveImport(), 0);
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    EXPECT_EQ(pApp->FindImport(1750), -1);
+    EXPECT_TRUE(Libraries().empty());
+    EXPECT_TRUE(pProgram->GetImportedGroups().isEmpty());
+    EXPECT_TRUE(StoredImports(1730).empty());
+    EXPECT_TRUE(pApp->IsModified());
+}
+
+// The library name holds at most 31 characters, 30 when the name is cut.
+TEST(LibraryNameTest, TheNameIsCutToFitTheSuffix)
+{
+    const struct {
+        const char* name;
+        long id;
+        const char* library;
+    } rows[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabc", 12345, "ABCDEFGHIJKLMNOPQRSTUVWX.12345"},
+        {"ABCDEFGHIJKLMNOPQRST", 12345, "ABCDEFGHIJKLMNOPQRST.12345"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 12345, "ABCDEFGHIJKLMNOPQRSTUVWXY.12345"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12345, "ABCDEFGHIJKLMNOPQRSTUVWX.12345"},
+        {"Sales", 1234, "Sales.1234"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(QvUserApp::MakeLibraryName(row.name, row.id), row.library) << row.name;
 }
 
 }  // namespace
