@@ -5,6 +5,7 @@
 // and the list uses counted and sent as blocks take them.
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <prsht.h>
 #include <owl/listimp.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
@@ -44,6 +45,8 @@ const WORD kSystemLanguage = 28121;
 // The application dialogs' name edit and list.
 const int kFileName = 102;
 const int kAppList = 2008;
+// The Thru-Dial page's choice of a restriction/permission list.
+const int kListChoice = 313;
 
 std::string LaunchLine()
 {
@@ -101,11 +104,20 @@ protected:
                 dialogs.pop_front();
                 return action(h);
             }
+            if (record.icon == 0 && sheet) {
+                hSheet = h;
+                auto action = std::move(sheet);
+                sheet = nullptr;
+                return action(h);
+            }
             std::string text;
             for (char c : record.text)
                 if (c != '\r')
                     text += c;
             boxes.push_back(text);
+            // A sheet that refuses its OK is left with Cancel.
+            if (hSheet != nullptr && ::IsWindow(hSheet))
+                PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
             return record.buttons.empty() ? IDOK : record.buttons.front();
         });
     }
@@ -258,6 +270,30 @@ protected:
     std::unique_ptr<QvWinApp> session;
     std::vector<std::string> boxes;
     std::deque<std::function<int(HWND)>> dialogs;
+    // What the next property sheet is given.
+    std::function<int(HWND)> sheet;
+    HWND hSheet = nullptr;
+
+    // The block's property sheet run as the user does: the list chosen at
+    // that position of the Thru-Dial page's choices (-1: none touched), OK.
+    void ChooseList(PowerBlock* pBlock, int nChoice)
+    {
+        sheet = [nChoice](HWND h) {
+            SendMessageA(h, PSM_SETCURSEL, 0, 0);
+            const HWND hPage = PropSheet_GetCurrentPageHwnd(h);
+            if (nChoice >= 0) {
+                const HWND hCombo = GetDlgItem(hPage, kListChoice);
+                SendMessageA(hCombo, CB_SETCURSEL, nChoice, 0);
+                SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(kListChoice, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(hCombo));
+            }
+            return IDOK;
+        };
+        hSheet = nullptr;
+        pBlock->EditProperties(nullptr);
+        EXPECT_FALSE(sheet) << "no sheet ran";
+        sheet = nullptr;
+    }
 };
 
 const char kUnknownLists[] =
@@ -266,6 +302,8 @@ const char kUnknownLists[] =
 const char kUnknownLanguages[] =
     "The following blocks reference a language that is not available on this system.\n\n%1\nPlease verify the "
     "language selected for each SetLanguage block. ";
+
+const char kBlankList[] = "The field 'Restriction/permission list' cannot be left blank.";
 
 std::string WithNames(const char* lpszFormat, const std::string& names)
 {
@@ -384,9 +422,14 @@ TEST_F(ImportsServerTest, TwelveUnknownListsNameTenBlocks)
     std::string names;
     for (int i = 21; i > 11; --i)
         names += "Far" + std::to_string(i) + "\n";
+    // One block's sheet shows no choice for its unknown list, refuses OK
+    // and is cancelled: the uses are sent all the same.
     boxes.clear();
-    EXPECT_EQ(pApp->SendResPermUses(0, *session), 0);
-    EXPECT_EQ(boxes, (std::vector<std::string>{WithNames(kUnknownLists, names + "<more blocks>\n")}));
+    PowerBlock* pFirst = frame->GetActiveProgram()->GetMainPage()->FindPowerBlock("Far10");
+    ASSERT_NE(pFirst, nullptr);
+    ChooseList(pFirst, -1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{kBlankList, WithNames(kUnknownLists, names + "<more blocks>\n")}));
+    EXPECT_TRUE(Uses(*pApp).empty());
 }
 
 // d.191: lists that could not be fetched are not taken for unknown ones.
@@ -515,6 +558,46 @@ TEST(LibraryNameTest, TheNameIsCutToFitTheSuffix)
     };
     for (const auto& row : rows)
         EXPECT_EQ(QvUserApp::MakeLibraryName(row.name, row.id), row.library) << row.name;
+}
+
+// Uses counted through the real Thru-Dial sheet, as a user chooses lists:
+// the server's list 6 is the first choice, list 4 the second.
+TEST_F(ImportsServerTest, ListUsesThroughTheThruDialSheet)
+{
+    QvUserApp* pApp = Open("Counts|1720|1");
+    ASSERT_NE(pApp, nullptr);
+    PowerBlock* pFirst = AddBlock(kThruDial, "First", 100, kThruDialList, 0);
+    PowerBlock* pSecond = AddBlock(kThruDial, "Second", 200, kThruDialList, 0);
+    boxes.clear();
+    using Rows = std::vector<std::vector<std::string>>;
+    const struct {
+        PowerBlock* block;
+        int choice;
+        std::vector<std::vector<long>> uses;
+        Rows stored;
+    } steps[] = {
+        {pFirst, 0, {{6, 1, 1}}, {{"6", "1"}}},
+        {pSecond, 0, {{6, 2, 2}}, {{"6", "2"}}},
+        {pFirst, 1, {{6, 1, 1}, {4, 1, 1}}, {{"4", "1"}, {"6", "1"}}},
+        {pSecond, 1, {{4, 2, 2}}, {{"4", "2"}}},
+        {pSecond, -1, {{4, 2, 2}}, {{"4", "2"}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.block->GetName()) + " " + std::to_string(step.choice));
+        ChooseList(step.block, step.choice);
+        EXPECT_TRUE(boxes.empty()) << Trace();
+        EXPECT_EQ(Uses(*pApp), step.uses);
+        EXPECT_EQ(StoredUses(1720), step.stored);
+    }
+
+    // A block whose list the server does not have: its sheet shows no
+    // choice and refuses OK; cancelled, the block is named and the list
+    // dropped.
+    PowerBlock* pFar = AddBlock(kThruDial, "Far", 300, kThruDialList, 99);
+    ChooseList(pFar, -1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{kBlankList, WithNames(kUnknownLists, "Far\n")}));
+    EXPECT_EQ(Uses(*pApp), (std::vector<std::vector<long>>{{4, 2, 2}}));
+    EXPECT_EQ(StoredUses(1720), (Rows{{"4", "2"}}));
 }
 
 }  // namespace
