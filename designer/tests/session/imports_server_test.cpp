@@ -9,6 +9,7 @@
 #include <owl/listimp.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 
 #include <algorithm>
 #include <cstring>
@@ -540,6 +541,31 @@ TEST_F(ImportsServerTest, ImportAndRemoveImportThroughTheirDialogs)
     EXPECT_TRUE(pProgram->GetImportedGroups().isEmpty());
     EXPECT_TRUE(StoredImports(1730).empty());
     EXPECT_TRUE(pApp->IsModified());
+}
+
+// The Import dialog over the server's exported applications, and Remove
+// Import over the active application's imports.
+TEST_F(ImportsServerTest, ImportDialogsScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    QvUserApp* pApp = Open("Importer|1730|1");
+    ASSERT_NE(pApp, nullptr);
+    std::string importShot, removeShot;
+    auto shoot = [](std::string& shot, const char* name) {
+        return [&shot, name](HWND h) {
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            shot = qvtest::SaveScreenshot(name, h);
+            return Choose(h, "Tools");
+        };
+    };
+    dialogs = {shoot(importShot, "session_import_dialog")};
+    EXPECT_EQ(session->FileImport(), 0);
+    dialogs = {shoot(removeShot, "session_remove_import_dialog")};
+    EXPECT_EQ(session->FileRemoveImport(), 0);
+    EXPECT_FALSE(importShot.empty());
+    EXPECT_FALSE(removeShot.empty());
+    EXPECT_EQ(pApp->GetImportCount(), 0) << Trace();
 }
 
 // The library name holds at most 31 characters, 30 when the name is cut.
