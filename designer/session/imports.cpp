@@ -518,56 +518,40 @@ int QvWinApp::ChangeImports(bool bRemove)
     return 0;
 }
 
-void QvWinApp::AddResPermList(long lListId)
+// The active application's work between the wait and the arrow cursor, the
+// commands refreshed after; without one, the message.
+template <class Work>
+void QvWinApp::OnActiveApp(UINT nWithout, Work work)
 {
     QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
+        SessionMessage(nWithout, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return;
     }
     SetWaitCursor();
-    pApp->AddResPermUse(lListId);
+    work(*pApp);
     SetArrowCursor();
     UpdateCommands();
+}
+
+void QvWinApp::AddResPermList(long lListId)
+{
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.AddResPermUse(lListId); });
 }
 
 void QvWinApp::RemoveResPermList(long lListId)
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_REMOVE_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return;
-    }
-    SetWaitCursor();
-    pApp->RemoveResPermUse(lListId, false);
-    SetArrowCursor();
-    UpdateCommands();
+    OnActiveApp(IDS_SELECT_TO_REMOVE_IMPORT, [&](QvUserApp& rApp) { rApp.RemoveResPermUse(lListId, false); });
 }
 
 void QvWinApp::UpdateResPermUsed()
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return;
-    }
-    SetWaitCursor();
-    pApp->SendResPermUses(0, *this);
-    SetArrowCursor();
-    UpdateCommands();
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.SendResPermUses(0, *this); });
 }
 
 void QvWinApp::VerifyLanguageBlocks()
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return;
-    }
-    SetWaitCursor();
-    pApp->VerifyLanguageBlocks(*this);
-    SetArrowCursor();
-    UpdateCommands();
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.VerifyLanguageBlocks(*this); });
 }
 
 QvSoftRecDataLink* QvWinApp::MakeResPermItem()

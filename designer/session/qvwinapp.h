@@ -253,6 +253,8 @@ public:
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
     int ChangeImports(bool bRemove);
+    template <class Work>
+    void OnActiveApp(UINT nWithout, Work work);
     // Opens the application (its name, ID and volume set) and keeps it; a
     // local copy left by a crash is asked about first. 0, 1 or -1 as Open.
     int OpenAndKeep(QvUserApp* pApp, int nMode);
