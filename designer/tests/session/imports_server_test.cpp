@@ -33,6 +33,7 @@
 #include "serverenv.h"
 #include "session/qvwinapp.h"
 #include "session/resperm.h"
+#include "session/svrrec.h"
 #include "session/userapp.h"
 #include "sessionframe.h"
 #include "zelapi.h"
@@ -468,6 +469,8 @@ TEST_F(ImportsServerTest, AFailedListFetchDropsAndSendsNothing)
 // import whose block is placed stays until the block goes.
 TEST_F(ImportsServerTest, ImportAndRemoveImportThroughTheirDialogs)
 {
+    // Exported itself, the active application is not offered.
+    ASSERT_TRUE(sessionserver::Replace("appprofid=1730+customerid=1+appvernum=50100", "importable", "1"));
     QvUserApp* pApp = Open("Importer|1730|1");
     ASSERT_NE(pApp, nullptr);
     Program* pProgram = pApp->GetProgram();
@@ -479,6 +482,15 @@ TEST_F(ImportsServerTest, ImportAndRemoveImportThroughTheirDialogs)
     boxes.clear();
     EXPECT_EQ(session->FileImport(), 0);
     EXPECT_EQ(listed, (std::vector<std::string>{"Export One", "Export Three", "Export Two", "Library", "Tools"}));
+    {
+        QvServerRec exported(4);
+        exported.FillApplications(0);
+        QvObArray& apps = exported.Array(SR_APPLICATIONS);
+        bool bListed = false;
+        for (int i = 0; i < apps.GetSize(); ++i)
+            bListed = bListed || static_cast<QvUserApp*>(apps.GetAt(i))->GetText(UA_NAME) == CString("Importer");
+        EXPECT_TRUE(bListed) << "the server offers it to the others";
+    }
     EXPECT_TRUE(boxes.empty()) << Trace();
     EXPECT_EQ(pApp->FindImport(1750), 0);
     EXPECT_EQ(Libraries(), (std::vector<std::string>{"LIBRARY.1750"}));
