@@ -19,7 +19,8 @@ namespace {
 // The server's mark of an application restored from a backup.
 const char kRestoredDescription[] = "This application is newly restored. Administrator must reopen and resave.";
 
-// The messages of the server's space codes, 0 for any other code.
+}  // namespace
+
 UINT SpaceMessage(int nResult)
 {
     switch (nResult) {
@@ -33,6 +34,8 @@ UINT SpaceMessage(int nResult)
         return 0;
     }
 }
+
+namespace {
 
 UINT OpenMessage(int nMode, int nResult)
 {
@@ -142,6 +145,8 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     }
     m_pProgram = m_pShell->GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
+    BuildItemList(ITEM_MEDIA_VOICE, rSession);
+    BuildItemList(ITEM_MEDIA_FAX, rSession);
     if (nMode == 0 || nMode == 1) {
         if (SaveLocal(0, rSession) == 0) {
             // The server's record is not on disk; the program still is.
