@@ -82,15 +82,6 @@ Record* RecordAt(QvObArray& rArray, int nIndex)
     return dynamic_cast<Record*>(static_cast<QvSoftRec*>(rArray.GetAt(nIndex)));
 }
 
-void DeleteRecords(QvObArray& rArray)
-{
-    const int nSize = rArray.GetSize();
-    for (int i = 0; i < nSize; ++i)
-        delete static_cast<QvSoftRec*>(rArray.GetAt(i));
-    if (nSize > 0)
-        rArray.RemoveAt(0, nSize);
-}
-
 // A server result other than 0 told: the space codes' own messages, else
 // the operation's.
 int TellResult(int nResult, UINT nOtherwise)
