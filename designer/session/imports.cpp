@@ -82,15 +82,6 @@ Record* RecordAt(QvObArray& rArray, int nIndex)
     return dynamic_cast<Record*>(static_cast<QvSoftRec*>(rArray.GetAt(nIndex)));
 }
 
-void DeleteRecords(QvObArray& rArray)
-{
-    const int nSize = rArray.GetSize();
-    for (int i = 0; i < nSize; ++i)
-        delete static_cast<QvSoftRec*>(rArray.GetAt(i));
-    if (nSize > 0)
-        rArray.RemoveAt(0, nSize);
-}
-
 // The used lists changed in a layer over their field: stored back and the
 // record applied, which commits the change to the records and their list
 // symbols. A change that answers other than 0 is dropped with that answer.
@@ -499,11 +490,9 @@ int QvWinApp::FileRemoveImport()
 
 int QvWinApp::ChangeImports(bool bRemove)
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(bRemove ? IDS_SELECT_TO_REMOVE_IMPORT : IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    QvUserApp* pApp = ActiveAppOrTell(bRemove ? IDS_SELECT_TO_REMOVE_IMPORT : IDS_SELECT_TO_IMPORT);
+    if (pApp == nullptr)
         return -1;
-    }
     std::unique_ptr<QvServerRec> pChosen(new QvServerRec(-1));
     if (RunApplicationDialog(bRemove ? 14513 : 14510, bRemove ? 11111 : 11110, false, false, true, nullptr,
                              pChosen.get()) == 0)
@@ -531,11 +520,9 @@ int QvWinApp::ChangeImports(bool bRemove)
 template <class Work>
 void QvWinApp::OnActiveApp(UINT nWithout, Work work)
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(nWithout, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    QvUserApp* pApp = ActiveAppOrTell(nWithout);
+    if (pApp == nullptr)
         return;
-    }
     SetWaitCursor();
     work(*pApp);
     SetArrowCursor();

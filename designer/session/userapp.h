@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "session/itemrec.h"
 #include "session/linkapi.h"
 #include "records/qvsoftrec.h"
 
@@ -59,8 +60,9 @@ enum {
 class QvUserApp;
 class QvServerRec;
 
-// What an application's workflow asks of its session.
-class QvAppSession {
+// What an application's workflow asks of its session; its item records ask
+// the rest.
+class QvAppSession : public QvItemRecordSession {
 public:
     virtual bool IsOffline() = 0;
     // The program diagnostics before a build; they only report.
@@ -135,6 +137,39 @@ public:
     // The name, ID and volume an open or new works on, applied.
     void SetIdentity(const char* lpszName, long nId, long nVolume);
 
+    // ---- the voice and fax items (items.cpp) ----
+    // The voice (0) or fax (3) item list from the program's item symbols.
+    void BuildItemList(int nKind, QvItemRecordSession& rSession);
+    // The lowest ID no listed item of the kind has.
+    int GetFreeVoiceItemId() { return GetFreeItemId(false); }
+    int GetFreeFaxItemId() { return GetFreeItemId(true); }
+    // A new unbound record with that ID; the caller owns it.
+    QvSoftRec* CreateVoiceItemRecord(QvItemRecordSession& rSession);
+    QvSoftRec* CreateFaxItemRecord(QvItemRecordSession& rSession);
+    bool IsVoiceItemIdInUse(int nId) { return FindItem(false, nId) != nullptr; }
+    bool IsFaxItemIdInUse(int nId) { return FindItem(true, nId) != nullptr; }
+    // The server's item operations (21 add, 23 delete, 25 the fax
+    // confirmation's clear); after a success the local design file is saved
+    // and the program marked modified, a failure is reported. The server's
+    // result code.
+    int AddVoiceItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int DeleteVoiceItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int AddFaxItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int DeleteFaxItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int ClearFaxConfirmationVoice(QvSoftRec& rFaxItem, QvAppSession& rSession);
+    // One block more or less uses the listed item of that ID (none: nothing).
+    void AddVoiceItemRef(int nId) { AdjustItemRef(false, nId, TRUE); }
+    void ReleaseVoiceItemRef(int nId) { AdjustItemRef(false, nId, FALSE); }
+    void AddFaxItemRef(int nId) { AdjustItemRef(true, nId, TRUE); }
+    void ReleaseFaxItemRef(int nId) { AdjustItemRef(true, nId, FALSE); }
+    bool IsSpokenNameRecorded();
+    // Item 9999 added on the server and named in the record. The server's
+    // result code.
+    int CreateSpokenNameItem(QvAppSession& rSession);
+    // The listed item of that ID, or null.
+    QvServerItem* FindItem(bool bFax, int nId);
+    QvObArray& ItemList(bool bFax);
+
     Program* GetProgram() const { return m_pProgram; }
     void SetProgram(Program* pProgram) { m_pProgram = pProgram; }
     const unsigned char* GetStoredPassword() const { return m_storedPassword; }
@@ -205,6 +240,12 @@ public:
     bool IsYes(WORD wFieldId);
 
 private:
+    int GetFreeItemId(bool bFax);
+    void AdjustItemRef(bool bFax, int nId, BOOL bMore);
+    // One item operation on the server with its follow-up; nFailed is the
+    // message of a code that is no space code.
+    int ItemOnServer(int nOperation, int nMedia, const char* lpszName, int nId, const char* lpszDescription,
+                     UINT nFailed, QvAppSession& rSession);
     void SetDefaults(const char* lpszName);
     void SetText(WORD wFieldId, const char* lpszText, size_t nMax);
     void SetInt(WORD wFieldId, long nValue);
@@ -219,6 +260,10 @@ private:
     QvResPermEntry* m_pResPermArray = nullptr;
     unsigned char m_storedPassword[8] = {};
 };
+
+// The server's item record: the name cut to 30, the description to 100
+// characters.
+qvl::QvItemRecord MakeItemRecord(int nId, int nMedia, const char* lpszName, const char* lpszDescription);
 
 // 1000 <= ID <= 49999.
 bool IsValidApplicationID(long nId);

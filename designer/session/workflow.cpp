@@ -146,6 +146,8 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     // A local save that failed leaves the server's record off the disk; the
     // program is then kept modified.
     bool bOnDisk = true;
+    BuildItemList(ITEM_MEDIA_VOICE, rSession);
+    BuildItemList(ITEM_MEDIA_FAX, rSession);
     if (nMode == 0 || nMode == 1) {
         bOnDisk = SaveLocal(0, rSession) != 0;
     } else {

@@ -60,6 +60,10 @@ int main()
     ZelSetVoiceSegmentComment(0, 0, "");
     ZelGetVoiceSegmentCount(0);
     ZelGetVoiceSegment(0, 0, &segment);
+    ZelSymbolState state{};
+    ZelGetSymbolState(0, &state);
+    ZelSetSymbolNumber(0, 0);
+    ZelSetSymbolRefCount(0, 0);
     return ZelGetVersion() + ZelGetProductName()[0] + ZelGetVoiceType()[0] + ZelMaxPowerBlockType() +
            ZelCustomPowerBlockType() + ZelCloseGFaxEditor(0) + ZelIdleAction(0);
 }

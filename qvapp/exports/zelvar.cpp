@@ -730,6 +730,57 @@ try {
     return ExportFailed(RESULT_NOT_FOUND);
 }
 
+// The live symbol of a handle for the state exports: 0 and the symbol, or
+// the export's code.
+static int LiveSymbol(ZelHandleType hSymbol, Symbol** ppSymbol)
+{
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* p = SymbolOf(hSymbol);
+    if (p == nullptr || p->Deleted)
+        return RESULT_NOT_FOUND;
+    *ppSymbol = p;
+    return RESULT_OK;
+}
+
+int __cdecl ZelGetSymbolState(ZelHandleType hSymbol, ZelSymbolState* state)
+try {
+    Symbol* p = nullptr;
+    if (int err = LiveSymbol(hSymbol, &p))
+        return err;
+    if (state == nullptr)
+        return RESULT_NOT_FOUND;
+    state->Type = p->Type;
+    state->Number = p->Scope;
+    state->RefCnt = p->RefCnt;
+    state->NotInCode = p->NotInCode != 0 ? 1 : 0;
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+int __cdecl ZelSetSymbolNumber(ZelHandleType hSymbol, int number)
+try {
+    Symbol* p = nullptr;
+    if (int err = LiveSymbol(hSymbol, &p))
+        return err;
+    p->Scope = static_cast<int16_t>(number);
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+int __cdecl ZelSetSymbolRefCount(ZelHandleType hSymbol, int refCnt)
+try {
+    Symbol* p = nullptr;
+    if (int err = LiveSymbol(hSymbol, &p))
+        return err;
+    p->RefCnt = static_cast<int16_t>(refCnt > 0 ? (refCnt < 0x7FFF ? refCnt : 0x7FFF) : 0);
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
 }  // extern "C"
 
 int __cdecl ZelDeleteVariable(ZelHandleType hRef, int force)

@@ -425,6 +425,21 @@ ZEL_IMPORT int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence);
 // Describes a component; 0.
 ZEL_IMPORT int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegmentInfo* info);
 
+// What the designer's item records keep in step with a symbol: its number (a
+// voice sentence's item ID, a list's ID), its reference count and whether the
+// source leaves it out. Each gives 0, -3 without a program, -9 when the
+// handle names no live symbol.
+struct ZelSymbolState {
+    int16_t Type;
+    int16_t Number;
+    int16_t RefCnt;
+    int16_t NotInCode;
+};
+ZEL_IMPORT int __cdecl ZelGetSymbolState(ZelHandleType hSymbol, ZelSymbolState* state);
+ZEL_IMPORT int __cdecl ZelSetSymbolNumber(ZelHandleType hSymbol, int number);
+// The count is kept at 0 or above.
+ZEL_IMPORT int __cdecl ZelSetSymbolRefCount(ZelHandleType hSymbol, int refCnt);
+
 // These three names each serve two exports: by reference handle and by name.
 // 0; -3 no program; -4 still referenced; -8 may not be deleted; -9 not found.
 extern "C++" ZEL_CPP_EXPORT int __cdecl ZelDeleteVariable(ZelHandleType hRef, int force);

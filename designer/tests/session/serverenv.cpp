@@ -60,6 +60,19 @@ public:
         GetTempPathA(MAX_PATH, temp);
         g_progDir = std::string(temp) + "qvsession" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(g_progDir.c_str(), nullptr);
+        // Every program folder holds the default design file the link's
+        // offline New copies.
+        CreateDirectoryA((g_progDir + "default").c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(QV_SAMPLES_DIR "\\default.ed", (g_progDir + "default\\default.ed").c_str(), FALSE));
+        // A complete application's save builds it with the build tree's
+        // include files.
+        char module[MAX_PATH];
+        GetModuleFileNameA(nullptr, module, MAX_PATH);
+        std::string includes(module);
+        includes = includes.substr(0, includes.find_last_of('\\') + 1) + "include\\";
+        ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, includes.c_str(),
+                                  static_cast<DWORD>(includes.size() + 1)),
+                  ERROR_SUCCESS);
         ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, g_progDir.c_str(),
                                   static_cast<DWORD>(g_progDir.size() + 1)),
                   ERROR_SUCCESS);
