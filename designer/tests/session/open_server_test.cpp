@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,19 +113,21 @@ protected:
             ::FreeLibrary(services.qvbmp);
     }
 
-    // A run starts without local files of an earlier one.
+    // A run starts without local files of an earlier one, its own or the
+    // second designer's.
     static void CleanProgramFolder()
     {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        for (const std::string& folder : {sessionserver::ProgramFolder(), sessionserver::ProgramFolder() + "second\\"}) {
+            WIN32_FIND_DATAA fd;
+            HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
+            if (h == INVALID_HANDLE_VALUE)
+                continue;
+            do {
+                if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
+                    DeleteFileA((folder + fd.cFileName).c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
     }
     std::string Local(const char* name, const char* ext = ".ed")
     {
@@ -383,6 +386,7 @@ TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
 {
     // Another user's lock, and one of our own from a designer that died.
     const std::string second = Second({"open", "Locked|1720|1", "wait"});
+    ASSERT_NE(second.find("open 0\nready\n"), std::string::npos) << second;
     KilledAfterLocalSaves({"Own|1721|1"});
     ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0) << Trace();
     const char kOwnLock[] =
@@ -449,7 +453,6 @@ TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
         EXPECT_EQ(session->GetUserAppCount(), 1);
         EXPECT_EQ(frame->windows.size(), 1u);
     }
-    (void)second;
 }
 
 // The description of an application restored from a backup is emptied and
@@ -888,6 +891,34 @@ TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
     EXPECT_EQ(Read(Local("Kept")), "kept");
 }
 
+// Offline, New copies the program folder's default design file.
+TEST_F(OpenServerTest, AnOfflineNewIsTheDefaultDesignFile)
+{
+    session->EndSession();
+    session->Unregister();
+    session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+    session->Register();
+    session->StartSession("");
+    ASSERT_TRUE(session->IsOffline());
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return ++rounds > 1 ? IDCANCEL : TypeNew(h, "Offline", "2002");
+        boxes.push_back(record.text);
+        return IDOK;
+    });
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_EQ(BlockCount(), 4);
+    for (const char* name : {"Begin", "End", "Attendant", "Rotary"})
+        EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock(name), nullptr) << name;
+    EXPECT_TRUE(Exists(Local("Offline")));
+    // Offline, a close keeps the local files.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_TRUE(Exists(Local("Offline")));
+}
+
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
 {
     boxes.clear();
@@ -939,6 +970,41 @@ TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
                         "the server and try again.");
     EXPECT_FALSE(Exists(Local("Nowhere")));
     EXPECT_TRUE(frame->windows.empty());
+}
+
+// On the display: the question about a copy a killed designer left, and
+// the sample reopened in its page window.
+TEST_F(OpenServerTest, LeftCopyQuestionAndSampleWindowScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    KilledAfterLocalSaves({"Second|1500|1"});
+    std::string question;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        if (question.empty()) {
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            question = qvtest::SaveScreenshot("session_left_copy_question", h);
+        }
+        return IDYES;
+    });
+    EXPECT_EQ(session->FileOpen("Second|1500|1"), 0) << Trace();
+    EXPECT_FALSE(question.empty());
+    session->GetActiveUserApp()->GetProgram()->ClearModified();
+    EXPECT_TRUE(CloseWindow());
+
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    ::MoveWindow(frame->GetHandle(), 0, 0, 1000, 720, TRUE);
+    EditMDI* pWindow = frame->windows.back();
+    ::MoveWindow(pWindow->GetHandle(), 0, 0, 900, 600, TRUE);
+    pWindow->RebuildPanes();
+    RedrawWindow(frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_FALSE(qvtest::SaveScreenshot("session_sample_page_window", frame->GetHandle()).empty());
 }
 
 }  // namespace
