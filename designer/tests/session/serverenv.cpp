@@ -98,4 +98,9 @@ std::string ProgramFolder()
     return g_progDir;
 }
 
+std::string StorePath()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
+}
+
 }  // namespace sessionserver

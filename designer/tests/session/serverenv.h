@@ -20,5 +20,7 @@ std::string LaunchLine(const char* server);
 bool Control(const std::vector<std::string>& fields);
 // The program folder of the run (the link's log is there).
 std::string ProgramFolder();
+// The server's file store, where an application's multimedia records lie.
+std::string StorePath();
 
 }  // namespace sessionserver

@@ -1,0 +1,456 @@
+// An application's voice and fax items end to end: defined through the
+// application record and the real item dialogs, kept on the server as
+// multimedia records and in the program as symbols, saved and reopened;
+// every refusal leaves both as they were, with its message.
+#include <gtest/gtest.h>
+#include <qvtest/appservices.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/mdiedit.h"
+#include "objects/program.h"
+#include "qvimglst.h"
+#include "qvservice.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "serverenv.h"
+#include "session/itemrec.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
+#include "sessionframe.h"
+#include "zelapi.h"
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string LaunchLine()
+{
+    return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
+           " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : 10000001";
+}
+
+std::string WithoutReturns(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+class ItemServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CleanProgramFolder();
+        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
+        services.Register();
+        if (m_pResizedIconIL == nullptr)
+            CreatePaletteImageLists();
+        frame = new SessionFrame;
+        ASSERT_TRUE(frame->Create());
+        frame->Show(SW_SHOWNORMAL);
+        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+        session->Register();
+        session->StartSession(LaunchLine().c_str());
+        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+            // The item dialogs bind their list (101) or ID (2001); the rest
+            // are message boxes.
+            if (onDialog && (GetDlgItem(h, 101) != nullptr || GetDlgItem(h, 2001) != nullptr))
+                return onDialog(h, record);
+            boxes.push_back(WithoutReturns(record.text));
+            return record.buttons.empty() ? IDOK : record.buttons.front();
+        });
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
+        sessionserver::Control({"RELEASE"});
+        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
+            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
+                pWindow->GetProgram()->ClearModified();
+        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
+            const HWND h = frame->windows.back()->GetHandle();
+            ::SendMessageA(h, WM_CLOSE, 0, 0);
+            if (::IsWindow(h))
+                break;
+        }
+        session->EndSession();
+        session->Unregister();
+        session.reset();
+        QvServices::Set<QvFrameServices>(frame);
+        QvServices::Set<QvCanvasMenuServices>(frame);
+        QvServices::Set<QvProgramWindowServices>(frame);
+        ::ReleaseCapture();
+        frame->paletteManager.DestroyPalette();
+        delete frame;
+        services.Unregister();
+        if (services.qvbmp != nullptr)
+            ::FreeLibrary(services.qvbmp);
+    }
+
+    static void CleanProgramFolder()
+    {
+        const std::string folder = sessionserver::ProgramFolder();
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
+                DeleteFileA((folder + fd.cFileName).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+
+    QvUserApp* Open(const char* entry)
+    {
+        if (session->FileOpen(entry) != 0)
+            return nullptr;
+        return session->GetActiveUserApp();
+    }
+    bool CloseWindow()
+    {
+        Program* pProgram = frame->GetActiveProgram();
+        for (EditMDI* pWindow : frame->windows) {
+            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
+                const HWND h = pWindow->GetHandle();
+                ::SendMessageA(h, WM_CLOSE, 0, 0);
+                return !::IsWindow(h);
+            }
+        }
+        return false;
+    }
+    // The server's record of the active application's multimedia file.
+    bool Stored(QvUserApp& rApp, int nRecord)
+    {
+        return Exists(sessionserver::StorePath() + static_cast<const char*>(rApp.GetText(UA_MISA_PATH)) + "\\R" +
+                      std::to_string(nRecord));
+    }
+
+    // What the item editor's Add does: a new record with the proposed ID in
+    // a layer over the list, then the application record applied. The
+    // number of list entries the commit refused.
+    int AddItem(QvUserApp& rApp, bool bFax, const char* lpszName, int nId = 0, const char* lpszDescription = "",
+                const char* lpszConfirm = "")
+    {
+        const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+        QvSoftRec* pNew = bFax ? session->CreateFaxItemRecord() : session->CreateVoiceItemRecord();
+        if (pNew == nullptr)
+            return -1;
+        QvFieldValue(f.wName, pNew).AssignText(lpszName);
+        if (nId != 0)
+            QvFieldValue(f.wId, pNew).AssignInt32(nId);
+        QvFieldValue(f.wDescription, pNew).AssignText(lpszDescription);
+        if (bFax)
+            QvFieldValue(f.wConfirm, pNew).AssignText(lpszConfirm);
+        {
+            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, &rApp);
+            QvRecArray work(&items.AsRecArray());
+            work.Add(pNew);
+            items.AssignRecArray(work);
+        }
+        const int nBefore = rApp.ItemList(bFax).GetSize();
+        rApp.VerifyAndApply();
+        return nBefore + 1 - rApp.ItemList(bFax).GetSize();
+    }
+    // The editor's Edit and Delete on the listed item of the ID.
+    void EditItem(QvUserApp& rApp, bool bFax, int nId, const std::function<void(QvSoftRec&)>& edit)
+    {
+        const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+        {
+            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, &rApp);
+            QvRecArray work(&items.AsRecArray());
+            for (int i = 0; i < work.GetSize(); ++i) {
+                if (QvFieldValue(f.wId, work.PeekAt(i)).AsInt32() != nId)
+                    continue;
+                if (edit)
+                    edit(*work.GetAt(i));
+                else
+                    work.RemoveAt(i);
+                break;
+            }
+            items.AssignRecArray(work);
+        }
+        rApp.VerifyAndApply();
+    }
+    // The listed items by ID: "ID name (description) [confirmation];".
+    std::string Listed(QvUserApp& rApp, bool bFax)
+    {
+        std::map<int, std::string> byId;
+        QvObArray& rList = rApp.ItemList(bFax);
+        for (int i = 0; i < rList.GetSize(); ++i) {
+            auto* pItem = static_cast<QvServerItem*>(rList.GetAt(i));
+            std::string& text = byId[pItem->GetItemId()];
+            text += std::to_string(pItem->GetItemId()) + " " + static_cast<const char*>(pItem->GetItemName()) + " (" +
+                    static_cast<const char*>(pItem->GetItemDescription()) + ")";
+            if (bFax)
+                text += std::string(" [") +
+                        static_cast<const char*>(QvFieldValue(FI_CONFIRM_DESCRIPTION, pItem).AsText()) + "]";
+            text += ";";
+        }
+        std::string text;
+        for (const auto& entry : byId)
+            text += entry.second;
+        return text;
+    }
+    std::string Local(const char* name) { return sessionserver::ProgramFolder() + name + ".ed"; }
+
+    qvtest::ScriptedServices services;
+    qvtest::DialogDriver driver;
+    SessionFrame* frame = nullptr;
+    std::unique_ptr<QvWinApp> session;
+    std::vector<std::string> boxes;
+    std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
+};
+
+TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfterAReopen)
+{
+    QvUserApp* pApp = Open("Sales|1234|1");
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(Listed(*pApp, false), "");
+    EXPECT_EQ(session->GetFreeVoiceItemId(), 1);
+
+    ASSERT_EQ(AddItem(*pApp, false, "Welcome", 0, "Hello there"), 0) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(AddItem(*pApp, false, "Menu"), 0);
+    ASSERT_EQ(AddItem(*pApp, false, "Later", 5, std::string(150, 'd').c_str()), 0);
+    EXPECT_EQ(session->GetFreeVoiceItemId(), 3) << "IDs 1, 2, 5 give 3";
+    EXPECT_EQ(Listed(*pApp, false), "1 Welcome (Hello there);2 Menu ();5 Later (" + std::string(150, 'd') + ");");
+    for (int id : {1, 2, 5})
+        EXPECT_TRUE(Stored(*pApp, id)) << id;
+    EXPECT_NE(ZelFindSymbol("Welcome"), 0u);
+    EXPECT_TRUE(pApp->IsModified());
+    // The local design file holds the new symbols at once.
+    EXPECT_NE(Read(Local("Sales")).find("Later"), std::string::npos);
+
+    // A voice and a fax item may share an ID; the fax item's records are
+    // N + 10000 and N + 20000.
+    ASSERT_EQ(AddItem(*pApp, true, "Brochure", 0, "The brochure", "Sent"), 0);
+    EXPECT_EQ(Listed(*pApp, true), "1 Brochure (The brochure) [Sent];");
+    EXPECT_TRUE(Stored(*pApp, 10001));
+    EXPECT_TRUE(Stored(*pApp, 20001));
+    const ZelHandleType hFax = ZelFindSymbol("Brochure");
+    ASSERT_EQ(ZelGetVoiceSegmentCount(hFax), 2);
+    ZelVoiceSegmentInfo second{};
+    ASSERT_EQ(ZelGetVoiceSegment(hFax, 1, &second), 0);
+    EXPECT_EQ(second.Media, ITEM_MEDIA_FAX);
+
+    // Edit: the symbol follows the rename, the description is stored.
+    EditItem(*pApp, false, 1, [](QvSoftRec& r) {
+        QvFieldValue(VI_NAME, &r).AssignText("Greeting");
+        QvFieldValue(VI_DESCRIPTION, &r).AssignText("Good day");
+    });
+    EXPECT_EQ(ZelFindSymbol("Welcome"), 0u);
+    EXPECT_NE(ZelFindSymbol("Greeting"), 0u);
+    // Delete: the record and the symbol go.
+    EditItem(*pApp, false, 5, nullptr);
+    EXPECT_EQ(ZelFindSymbol("Later"), 0u);
+    EXPECT_FALSE(Stored(*pApp, 5));
+    EXPECT_EQ(Listed(*pApp, false), "1 Greeting (Good day);2 Menu ();");
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    ASSERT_EQ(session->FileSave(), 0);
+    ASSERT_TRUE(CloseWindow());
+    pApp = Open("Sales|1234|1");
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(Listed(*pApp, false), "1 Greeting (Good day);2 Menu ();");
+    EXPECT_EQ(Listed(*pApp, true), "1 Brochure (The brochure) [Sent];");
+}
+
+TEST_F(ItemServerTest, ARefusedCallLeavesTheProgramAndTheServerAsTheyWereWithItsMessage)
+{
+    QvUserApp* pApp = Open("Orders|1300|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Kept", 4), 0);
+    ASSERT_EQ(session->FileSave(), 0);
+    // A recording the voice player cannot make: 8032, the program unmodified.
+    SetEnvironmentVariableA("QV_QVPLAYER_FAULT", "fail");
+    boxes.clear();
+    EXPECT_EQ(session->RecordVoiceItem(pApp->FindItem(false, 4)), 1);
+    SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The system could not record the voice item on the server.\nPlease "
+                                              "check the connection to the server and try again."});
+    EXPECT_FALSE(pApp->IsModified());
+
+    const std::string kDiskFull = "Server disk is full. Server will not perform any operation";
+    const std::string kAddFailed =
+        "The system could not add the voice item on the server.\nPlease check the connection to the server and try "
+        "again.";
+    const struct {
+        const char* name;
+        std::vector<std::string> control;  // armed before the call
+        bool bDelete;
+        std::string message;
+    } kCases[] = {
+        {"disk full", {"ARM", "WRITE", "1", "code", "60657"}, false, kDiskFull},
+        {"database full", {"ARM", "WRITE", "1", "code", "60656"}, false,
+         "Database space is full.Server will not perform any operation"},
+        {"multimedia full", {"ARM", "WRITE", "1", "code", "60658"}, false,
+         "MISA space is full.Server will not perform any operation"},
+        {"directory stopped", {"STOPDIR"}, false, kAddFailed},
+        {"a refused delete", {"ARM", "WRITE", "1", "code", "60657"}, true, kDiskFull},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        ASSERT_TRUE(sessionserver::Control(c.control));
+        if (c.bDelete) {
+            EditItem(*pApp, false, 4, nullptr);
+            EXPECT_NE(ZelFindSymbol("Kept"), 0u) << "the item is kept";
+            EXPECT_TRUE(Stored(*pApp, 4));
+            EXPECT_EQ(Listed(*pApp, false), "4 Kept ();");
+        } else {
+            EXPECT_EQ(AddItem(*pApp, false, "Refused", 7), 1);
+            EXPECT_EQ(ZelFindSymbol("Refused"), 0u) << "no symbol is left";
+            EXPECT_FALSE(Stored(*pApp, 7));
+            EXPECT_EQ(Listed(*pApp, false), "4 Kept ();");
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        EXPECT_FALSE(pApp->IsModified());
+        sessionserver::Control({"RELEASE"});
+        if (c.control.front() == "STOPDIR") {
+            ASSERT_TRUE(sessionserver::Control({"STARTDIR"}));
+        }
+    }
+
+}
+
+TEST_F(ItemServerTest, ItemRecordsCheckTheirIdAndCommitAsTheirModeSays)
+{
+    QvUserApp* pApp = Open("Spare|1400|1");
+    ASSERT_NE(pApp, nullptr);
+    const struct {
+        int id;
+        int verified;
+    } kIds[] = {{0, 0}, {1, 1}, {3000, 1}, {3001, 0}};
+    for (const auto& c : kIds) {
+        SCOPED_TRACE(c.id);
+        boxes.clear();
+        QvVoiceItem item(*session);
+        QvFieldValue(VI_ID, &item).AssignInt32(c.id);
+        EXPECT_EQ(item.VerifyAndApply(), c.verified);
+        EXPECT_EQ(boxes, c.verified ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"The field 'ID' must be between 1 and 3000."});
+    }
+
+    // A connected record (a copy from another application) touches neither
+    // the model nor the server; one in paste mode makes the symbol only.
+    QvVoiceItem connected(*session);
+    QvFieldValue(VI_NAME, &connected).AssignText("Copied");
+    QvFieldValue(VI_ID, &connected).AssignInt32(8);
+    QvFieldValue(VI_CONNECTED, &connected).AssignText("Yes");
+    EXPECT_EQ(connected.CommitAdd(), 1);
+    EXPECT_EQ(ZelFindSymbol("Copied"), 0u);
+    QvVoiceItem pasted(*session);
+    QvFieldValue(VI_NAME, &pasted).AssignText("Pasted");
+    QvFieldValue(VI_ID, &pasted).AssignInt32(9);
+    QvFieldValue(VI_PASTE_MODE, &pasted).AssignText("Yes");
+    EXPECT_EQ(pasted.CommitAdd(), 1);
+    EXPECT_NE(ZelFindSymbol("Pasted"), 0u);
+    EXPECT_FALSE(Stored(*pApp, 9));
+
+    // A fax symbol of one segment gets its confirmation segment.
+    ZelVoiceSegmentRecord segment = {};
+    segment.Media = ITEM_MEDIA_FAX;
+    segment.Comment = "Old fax";
+    ZelHandleType hOld = 0;
+    ASSERT_TRUE(ZelAddSymbol(hOld, "OldFax", 35, 1, 6, 1, 0, &segment));
+    QvFaxItem old(*session, hOld);
+    ASSERT_EQ(ZelGetVoiceSegmentCount(hOld), 2);
+    ZelVoiceSegmentInfo second{};
+    ASSERT_EQ(ZelGetVoiceSegment(hOld, 1, &second), 0);
+    EXPECT_EQ(second.Media, ITEM_MEDIA_FAX);
+    EXPECT_EQ(QvFieldValue(FI_ID, &old).AsInt32(), 6);
+    EXPECT_EQ(QvFieldValue(FI_DESCRIPTION, &old).AsText(), CString("Old fax"));
+    EXPECT_EQ(QvFieldValue(FI_CONFIRM_DESCRIPTION, &old).AsText(), CString(""));
+
+    // References: "In use" counts the blocks, and never goes below 0.
+    ASSERT_EQ(AddItem(*pApp, false, "Shared", 4), 0);
+    QvServerItem* pShared = pApp->FindItem(false, 4);
+    ASSERT_NE(pShared, nullptr);
+    session->AddVoiceItemRef(4);
+    session->AddVoiceItemRef(4);
+    EXPECT_EQ(QvFieldValue(VI_IN_USE, pShared).AsText(), CString("Yes"));
+    session->ReleaseVoiceItemRef(4);
+    session->ReleaseVoiceItemRef(4);
+    EXPECT_EQ(QvFieldValue(VI_IN_USE, pShared).AsText(), CString("No"));
+    session->ReleaseVoiceItemRef(4);
+    ZelSymbolState state{};
+    ASSERT_EQ(ZelGetSymbolState(pShared->GetSymbol(), &state), 0);
+    EXPECT_EQ(state.RefCnt, 0);
+}
+
+TEST_F(ItemServerTest, ItemDialogsScreenshot)
+{
+    QvUserApp* pApp = Open("Second|1500|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Welcome", 1, "Hello there"), 0);
+    ASSERT_EQ(AddItem(*pApp, false, "Menu", 2, "The main menu"), 0);
+    ASSERT_EQ(AddItem(*pApp, false, "Later", 5), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Brochure", 1, "The brochure", "Sent"), 0);
+
+    // Define voice items: Add proposes ID 3; the new item's content dialog
+    // follows; the list then shows four items.
+    std::string proposed;
+    std::vector<std::string> shots;
+    int step = 0;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        char text[64] = {};
+        if (GetDlgItem(h, 103) != nullptr && GetDlgItem(h, 101) != nullptr) {
+            if (step++ == 0) {
+                shots.push_back(qvtest::SaveScreenshot("session_define_voice_items", h));
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, 103)));
+                return -1;
+            }
+            shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
+            return IDOK;
+        }
+        if (GetDlgItem(h, 2010) != nullptr) {
+            shots.push_back(qvtest::SaveScreenshot("session_voice_item_content", h));
+            return IDOK;
+        }
+        GetDlgItemTextA(h, 2001, text, sizeof text);
+        proposed = text;
+        SetDlgItemTextA(h, 2002, "Goodbye");
+        SetDlgItemTextA(h, 2003, "Said at the end");
+        shots.push_back(qvtest::SaveScreenshot("session_add_voice_item", h));
+        return IDOK;
+    };
+    EXPECT_EQ(session->DefineVoiceItems(), 0);
+    EXPECT_EQ(proposed, "3");
+    EXPECT_EQ(Listed(*pApp, false), "1 Welcome (Hello there);2 Menu (The main menu);3 Goodbye (Said at the end);5 Later ();");
+    EXPECT_TRUE(Stored(*pApp, 3));
+
+    step = 0;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        shots.push_back(qvtest::SaveScreenshot("session_define_fax_items", h));
+        return IDOK;
+    };
+    EXPECT_EQ(session->DefineFaxItems(), 0);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    (void)shots;
+}
+
+}  // namespace
