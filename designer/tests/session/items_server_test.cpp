@@ -51,6 +51,17 @@ std::string LaunchLine()
            " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : 10000001";
 }
 
+// Run by a timer while a dialog's modal loop runs: true when it is done.
+std::function<bool()> g_whenIdle;
+
+void CALLBACK IdleProc(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    if (g_whenIdle && g_whenIdle()) {
+        KillTimer(nullptr, idEvent);
+        g_whenIdle = nullptr;
+    }
+}
+
 std::string WithoutReturns(const std::string& text)
 {
     std::string out;
@@ -419,14 +430,20 @@ TEST_F(ItemServerTest, ItemDialogsScreenshot)
     onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
         char text[64] = {};
         if (GetDlgItem(h, 103) != nullptr && GetDlgItem(h, 101) != nullptr) {
-            if (step++ == 0) {
-                shots.push_back(qvtest::SaveScreenshot("session_define_voice_items", h));
-                PostMessageA(h, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, 103)));
-                return -1;
-            }
-            shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
-            return IDOK;
+            shots.push_back(qvtest::SaveScreenshot("session_define_voice_items", h));
+            PostMessageA(h, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, 103)));
+            // Once the add's dialogs are gone, the list is shot and closed.
+            g_whenIdle = [h, &shots, &step]() {
+                if (step < 2 || !IsWindowEnabled(h) || GetActiveWindow() != h)
+                    return false;
+                shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+                return true;
+            };
+            SetTimer(nullptr, 0, 50, IdleProc);
+            return -1;
         }
+        ++step;
         if (GetDlgItem(h, 2010) != nullptr) {
             shots.push_back(qvtest::SaveScreenshot("session_voice_item_content", h));
             return IDOK;
@@ -434,7 +451,9 @@ TEST_F(ItemServerTest, ItemDialogsScreenshot)
         GetDlgItemTextA(h, 2001, text, sizeof text);
         proposed = text;
         SetDlgItemTextA(h, 2002, "Goodbye");
-        SetDlgItemTextA(h, 2003, "Said at the end");
+        // Typed: a multi-line edit tells no change of a text set whole.
+        for (const char* p = "Said at the end"; *p != '\0'; ++p)
+            SendDlgItemMessageA(h, 2003, WM_CHAR, static_cast<WPARAM>(*p), 0);
         shots.push_back(qvtest::SaveScreenshot("session_add_voice_item", h));
         return IDOK;
     };
