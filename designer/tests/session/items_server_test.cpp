@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/mdiedit.h"
+#include "mediafiles.h"
 #include "objects/program.h"
 #include "qvimglst.h"
 #include "qvservice.h"
@@ -45,10 +46,12 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The voice player signs in with the password token: it names the fixtures'
+// session of user 7301, as the context does.
 std::string LaunchLine()
 {
     return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
-           " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : 10000001";
+           " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : session-open-7301 : 2 : session-open-7301 : 636 : 0 : 10000001";
 }
 
 // Run by a timer while a dialog's modal loop runs: true when it is done.
@@ -91,8 +94,16 @@ protected:
             // are message boxes.
             if (onDialog && (GetDlgItem(h, 101) != nullptr || GetDlgItem(h, 2001) != nullptr))
                 return onDialog(h, record);
+            // A file chooser: the planned path typed, or cancelled.
+            if (GetDlgItem(h, 0x47c) != nullptr || GetDlgItem(h, 0x480) != nullptr) {
+                choosers.push_back(record.caption);
+                if (chooserPath.empty())
+                    return IDCANCEL;
+                SetDlgItemTextA(h, GetDlgItem(h, 0x47c) != nullptr ? 0x47c : 0x480, chooserPath.c_str());
+                return IDOK;
+            }
             boxes.push_back(WithoutReturns(record.text));
-            return record.buttons.empty() ? IDOK : record.buttons.front();
+            return 0;
         });
     }
     void TearDown() override
@@ -235,7 +246,19 @@ protected:
     std::unique_ptr<QvWinApp> session;
     std::vector<std::string> boxes;
     std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
+    std::string chooserPath;
+    std::vector<std::string> choosers;
 };
+
+// A file of the test's own in the temporary folder.
+std::string TempFile(const char* name, const std::string& bytes)
+{
+    char dir[MAX_PATH] = {};
+    GetTempPathA(sizeof dir, dir);
+    const std::string path = std::string(dir) + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
 
 TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfterAReopen)
 {
@@ -411,6 +434,80 @@ TEST_F(ItemServerTest, ItemRecordsCheckTheirIdAndCommitAsTheirModeSays)
     ZelSymbolState state{};
     ASSERT_EQ(ZelGetSymbolState(pShared->GetSymbol(), &state), 0);
     EXPECT_EQ(state.RefCnt, 0);
+}
+
+TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram)
+{
+    QvUserApp* pApp = Open("Spare|1400|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Prompt", 21), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Form", 22, "The form", "Thanks"), 0);
+    QvSoftRec* pVoice = pApp->FindItem(false, 21);
+    QvSoftRec* pFax = pApp->FindItem(true, 22);
+    const std::string pcm16 = mediafiles::WavPcm16(mediafiles::Sine(4000, 3000));
+    const std::string g4 = mediafiles::Tiff({mediafiles::FaxPage(40)});
+    const std::string kWavRefused = "The format of the selected .wav file is not supported.";
+    const struct {
+        const char* name;
+        int (QvWinApp::*value)(QvSoftRec*);
+        bool bFax;
+        std::string file;  // empty: the chooser is cancelled
+        int result;
+        std::vector<std::string> boxes;
+        int record;  // the server's record that gets the content
+    } kCases[] = {
+        {"a voice item's WAV", &QvWinApp::ImportVoiceItem, false, pcm16, 0, {}, 21},
+        {"a WAV the converter refuses", &QvWinApp::ImportVoiceItem, false,
+         mediafiles::Wav(mediafiles::WavFormat{1, 2, 44100, 16}, std::string(400, '\x01')), 1, {kWavRefused}, 0},
+        {"a fax document's TIFF", &QvWinApp::ImportFaxItem, true, g4, 0, {}, 10022},
+        {"a TIFF the converter refuses", &QvWinApp::ImportFaxItem, true,
+         mediafiles::Tiff({mediafiles::FaxPage(8, 5)}), 1, {"The tiff format of the selected fax is not supported."}, 0},
+        {"a confirmation voice's WAV", &QvWinApp::ImportFaxConfirmationVoice, true, pcm16, 0, {}, 20022},
+        {"the chooser cancelled", &QvWinApp::ImportVoiceItem, false, "", -1, {}, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        pApp->GetProgram()->ClearModified();
+        boxes.clear();
+        choosers.clear();
+        chooserPath = c.file.empty() ? std::string() : TempFile(c.bFax ? "items_import.tif" : "items_import.wav", c.file);
+        EXPECT_EQ((session.get()->*c.value)(c.bFax ? pFax : pVoice), c.result);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(choosers, std::vector<std::string>{c.bFax && c.value == &QvWinApp::ImportFaxItem ? "Import fax item"
+                                                                                                   : "Import voice item"});
+        EXPECT_EQ(pApp->IsModified(), c.result == 0);
+        if (c.record != 0) {
+            const std::string path = sessionserver::StorePath() +
+                                     static_cast<const char*>(pApp->GetText(UA_MISA_PATH)) + "\\R" +
+                                     std::to_string(c.record);
+            EXPECT_FALSE(Read(path).empty()) << path;
+        }
+    }
+
+    // The confirmation voice recorded, then cleared: without "Confirm PB
+    // Deletes" at once, with it after the question (No keeps it).
+    SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", TempFile("items_recording.wav", pcm16).c_str());
+    boxes.clear();
+    EXPECT_EQ(session->RecordFaxConfirmationVoice(pFax), 0);
+    EXPECT_EQ(session->DeleteFaxConfirmationVoice(pFax), 0);
+    frame->options |= 0x80;
+    driver.Answer(IDNO);
+    EXPECT_EQ(session->DeleteFaxConfirmationVoice(pFax), 1);
+    driver.Answer(IDYES);
+    EXPECT_EQ(session->DeleteFaxConfirmationVoice(pFax), 0);
+    frame->options &= ~0x80u;
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Are you sure you want to delete the selected item?",
+                                               "Are you sure you want to delete the selected item?"}));
+
+    // The spoken name: item 9999 made once, the record names it.
+    ASSERT_FALSE(pApp->IsSpokenNameRecorded());
+    boxes.clear();
+    EXPECT_EQ(session->RecordSpokenName(pApp), 0);
+    EXPECT_TRUE(pApp->IsSpokenNameRecorded());
+    EXPECT_EQ(pApp->GetText(UA_SPOKEN_NAME), CString(pApp->GetText(UA_MISA_PATH) + "\\_R9999"));
+    EXPECT_EQ(session->RecordSpokenName(pApp), 0);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
 }
 
 TEST_F(ItemServerTest, ItemDialogsScreenshot)
