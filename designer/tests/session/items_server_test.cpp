@@ -7,6 +7,7 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -19,6 +20,8 @@
 
 #include "editor/mdiedit.h"
 #include "mediafiles.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvimglst.h"
 #include "qvservice.h"
@@ -88,7 +91,7 @@ protected:
         frame->Show(SW_SHOWNORMAL);
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
-        session->StartSession(LaunchLine().c_str());
+        session->StartSession(launchLine.c_str());
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             // The item dialogs bind their list (101) or ID (2001); the rest
             // are message boxes.
@@ -248,6 +251,7 @@ protected:
     std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
     std::string chooserPath;
     std::vector<std::string> choosers;
+    std::string launchLine = LaunchLine();
 };
 
 // A file of the test's own in the temporary folder.
@@ -508,6 +512,141 @@ TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram
     EXPECT_EQ(session->RecordSpokenName(pApp), 0);
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
+}
+
+TEST_F(ItemServerTest, WithoutAnApplicationEachServiceSaysWhatToSelect)
+{
+    const std::string kSelect = "Select an application window before attempting to ";
+    QvVoiceItem voice(*session);
+    QvFaxItem fax(*session);
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int result;
+        std::string message;
+    } kCases[] = {
+        {"new voice item", [&] { return session->CreateVoiceItemRecord() == nullptr ? -1 : 0; }, -1,
+         "add voice items."},
+        {"new fax item", [&] { return session->CreateFaxItemRecord() == nullptr ? -1 : 0; }, -1, "add fax items."},
+        {"voice add", [&] { return session->AddVoiceItem("A", 1, ""); }, -1, "add voice items."},
+        {"voice delete", [&] { return session->DeleteVoiceItem("A", 1, ""); }, -1, "delete voice items."},
+        {"fax add", [&] { return session->AddFaxItem("A", 1, ""); }, -1, "add fax items."},
+        {"fax delete", [&] { return session->DeleteFaxItem("A", 1, ""); }, -1, "delete fax items."},
+        {"32007", [&] { return session->DeleteFaxConfirmationVoice(&fax); }, -1, "delete fax items."},
+        {"32000", [&] { return session->RecordVoiceItem(&voice); }, -1, "record a voice item."},
+        {"32003", [&] { return session->RecordFaxConfirmationVoice(&fax); }, -1, "record a voice item."},
+        {"32005", [&] { return session->RecordSpokenName(nullptr); }, -1, "record a voice item."},
+        {"32001", [&] { return session->ImportVoiceItem(&voice); }, -1, "import a voice item."},
+        {"32004", [&] { return session->ImportFaxConfirmationVoice(&fax); }, -1, "import a voice item."},
+        {"32006", [&] { return session->ImportSpokenName(nullptr); }, -1, "import a voice item."},
+        {"32002", [&] { return session->ImportFaxItem(&fax); }, -1, "import a fax item."},
+        {"4145", [&] { return session->DefineVoiceItems(); }, -1, "define voice items."},
+        {"4146", [&] { return session->DefineFaxItems(); }, -1, "define fax items."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(boxes, std::vector<std::string>{kSelect + c.message});
+    }
+}
+
+TEST_F(ItemServerTest, NamesAndIdsAreCheckedAgainstTheProgramAndTheItemsOfTheKind)
+{
+    QvUserApp* pApp = Open("Orders|1300|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Hello", 11), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Flyer", 12), 0);
+    const char* block = nullptr;
+    ForEachIn<PowerBlock>(pApp->GetProgram()->GetMainPage()->GetBlocks(),
+                          [&](PowerBlock& b) { block = block != nullptr ? block : b.GetName(); });
+    ASSERT_NE(block, nullptr);
+    const struct {
+        const char* name;
+        bool bFax;
+        int id;
+        BOOL nameFree, idFree;
+    } kCases[] = {
+        {"Fresh", false, 12, TRUE, TRUE},  // a voice and a fax item may share an ID
+        {"Fresh", false, 11, TRUE, FALSE},
+        {"Fresh", true, 11, TRUE, TRUE},
+        {"Fresh", true, 12, TRUE, FALSE},
+        {"Flyer", false, 13, FALSE, TRUE},  // names are shared with every symbol
+        {"Hello", true, 13, FALSE, TRUE},
+        {block, false, 13, FALSE, TRUE},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + (c.bFax ? " fax " : " voice ") + std::to_string(c.id));
+        BOOL nameFree = -1, idFree = -1;
+        const int result = c.bFax ? session->IsFaxItemFree(c.name, c.id, nameFree, idFree)
+                                  : session->IsVoiceItemFree(c.name, c.id, nameFree, idFree);
+        EXPECT_EQ(nameFree, c.nameFree);
+        EXPECT_EQ(idFree, c.idFree);
+        EXPECT_EQ(result, c.nameFree && c.idFree ? 1 : 0);
+    }
+    // The spoken name is no listed item: 9999 is never proposed.
+    EXPECT_FALSE(session->IsVoiceItemIdInUse(9999));
+    EXPECT_EQ(session->GetFreeFaxItemId(), 1);
+
+    // A page's voice sentences as views: a sentence of "Main" by its whole
+    // name, one of a SuperBlock page by the part after "$"; segment types
+    // by name (1 has none); the views refuse commits.
+    ZelVoiceItemRecord file = {};
+    lstrcpynA(file.Item, "hello.vox", sizeof file.Item);
+    ZelVoiceSegmentRecord segments[2] = {};
+    segments[0].Next = &segments[1];
+    segments[0].Items = &file;
+    segments[0].Comment = "The greeting";
+    segments[1].Type = 1;
+    ZelHandleType hMain = 0, hSub = 0;
+    ASSERT_TRUE(ZelAddSymbol(hMain, "Opening", 35, 1, 0, 1, 0, segments));
+    ASSERT_TRUE(ZelAddSymbol(hSub, "Sub$Closing", 35, 1, 1, 1, 0, segments));
+    QvUserFunc main(*pApp->GetProgram()->GetMainPage());
+    QvRecArray& rSentences = QvFieldValue(25201, &main).AsRecArray();
+    std::vector<std::string> names;
+    QvSoftRec* pOpening = nullptr;
+    for (int i = 0; i < rSentences.GetSize(); ++i) {
+        const std::string name = static_cast<const char*>(QvFieldValue(25150, rSentences.PeekAt(i)).AsText());
+        names.push_back(name);
+        if (name == "Opening")
+            pOpening = rSentences.PeekAt(i);
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Closing"), 0) << "a page's sentence is not Main's";
+    ASSERT_NE(pOpening, nullptr);
+    EXPECT_EQ(QvFieldValue(25151, pOpening).AsText(), CString("Global"));
+    QvSentence closing(hSub);
+    EXPECT_EQ(QvFieldValue(25150, &closing).AsText(), CString("Closing"));
+    EXPECT_EQ(QvFieldValue(25151, &closing).AsText(), CString("Local"));
+    QvRecArray& rSegments = QvFieldValue(25152, pOpening).AsRecArray();
+    ASSERT_EQ(rSegments.GetSize(), 2);
+    EXPECT_EQ(QvFieldValue(25050, rSegments.PeekAt(0)).AsText(), CString("Recording"));
+    EXPECT_EQ(QvFieldValue(25051, rSegments.PeekAt(0)).AsText(), CString("hello.vox"));
+    EXPECT_EQ(QvFieldValue(25052, rSegments.PeekAt(0)).AsText(), CString("The greeting"));
+    EXPECT_EQ(QvFieldValue(25050, rSegments.PeekAt(1)).AsText(), CString(""));
+    EXPECT_EQ(main.CommitAdd(), 0);
+    EXPECT_EQ(closing.CommitRemove(), 0);
+}
+
+class OfflineItemTest : public ItemServerTest {
+public:
+    OfflineItemTest() { launchLine.clear(); }
+};
+
+TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
+{
+    ASSERT_TRUE(session->IsOffline());
+    ASSERT_TRUE(CopyFileA(QV_SAMPLES_DIR "/default.ed", Local("Offline").c_str(), FALSE));
+    const std::string log = sessionserver::ProgramFolder() + "FlowsmithLog.txt";
+    const size_t before = Read(log).size();
+    QvUserApp* pApp = Open("Offline|1234|1");
+    ASSERT_NE(pApp, nullptr) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(AddItem(*pApp, false, "Local", 1, "Only here"), 0);
+    EXPECT_NE(ZelFindSymbol("Local"), 0u);
+    EXPECT_TRUE(pApp->IsModified());
+    EditItem(*pApp, false, 1, nullptr);
+    EXPECT_EQ(ZelFindSymbol("Local"), 0u);
+    EXPECT_EQ(Read(log).substr(std::min(before, Read(log).size())).find("MMFSRecord"), std::string::npos);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }
 
 TEST_F(ItemServerTest, ItemDialogsScreenshot)
