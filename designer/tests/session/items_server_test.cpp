@@ -3,6 +3,7 @@
 // multimedia records and in the program as symbols, saved and reopened;
 // every refusal leaves both as they were, with its message.
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
@@ -266,7 +267,7 @@ std::string TempFile(const char* name, const std::string& bytes)
 
 TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfterAReopen)
 {
-    QvUserApp* pApp = Open("Sales|1234|1");
+    QvUserApp* pApp = Open("Voices|2001|1");
     ASSERT_NE(pApp, nullptr);
     EXPECT_EQ(Listed(*pApp, false), "");
     EXPECT_EQ(session->GetFreeVoiceItemId(), 1);
@@ -281,7 +282,7 @@ TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfter
     EXPECT_NE(ZelFindSymbol("Welcome"), 0u);
     EXPECT_TRUE(pApp->IsModified());
     // The local design file holds the new symbols at once.
-    EXPECT_NE(Read(Local("Sales")).find("Later"), std::string::npos);
+    EXPECT_NE(Read(Local("Voices")).find("Later"), std::string::npos);
 
     // A voice and a fax item may share an ID; the fax item's records are
     // N + 10000 and N + 20000.
@@ -311,7 +312,7 @@ TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfter
 
     ASSERT_EQ(session->FileSave(), 0);
     ASSERT_TRUE(CloseWindow());
-    pApp = Open("Sales|1234|1");
+    pApp = Open("Voices|2001|1");
     ASSERT_NE(pApp, nullptr);
     EXPECT_EQ(Listed(*pApp, false), "1 Greeting (Good day);2 Menu ();");
     EXPECT_EQ(Listed(*pApp, true), "1 Brochure (The brochure) [Sent];");
@@ -319,7 +320,7 @@ TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfter
 
 TEST_F(ItemServerTest, ARefusedCallLeavesTheProgramAndTheServerAsTheyWereWithItsMessage)
 {
-    QvUserApp* pApp = Open("Orders|1300|1");
+    QvUserApp* pApp = Open("Refusals|2002|1");
     ASSERT_NE(pApp, nullptr);
     ASSERT_EQ(AddItem(*pApp, false, "Kept", 4), 0);
     ASSERT_EQ(session->FileSave(), 0);
@@ -377,7 +378,7 @@ TEST_F(ItemServerTest, ARefusedCallLeavesTheProgramAndTheServerAsTheyWereWithIts
 
 TEST_F(ItemServerTest, ItemRecordsCheckTheirIdAndCommitAsTheirModeSays)
 {
-    QvUserApp* pApp = Open("Spare|1400|1");
+    QvUserApp* pApp = Open("Records|2003|1");
     ASSERT_NE(pApp, nullptr);
     const struct {
         int id;
@@ -442,7 +443,7 @@ TEST_F(ItemServerTest, ItemRecordsCheckTheirIdAndCommitAsTheirModeSays)
 
 TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram)
 {
-    QvUserApp* pApp = Open("Spare|1400|1");
+    QvUserApp* pApp = Open("Imports|2004|1");
     ASSERT_NE(pApp, nullptr);
     ASSERT_EQ(AddItem(*pApp, false, "Prompt", 21), 0);
     ASSERT_EQ(AddItem(*pApp, true, "Form", 22, "The form", "Thanks"), 0);
@@ -553,7 +554,7 @@ TEST_F(ItemServerTest, WithoutAnApplicationEachServiceSaysWhatToSelect)
 
 TEST_F(ItemServerTest, NamesAndIdsAreCheckedAgainstTheProgramAndTheItemsOfTheKind)
 {
-    QvUserApp* pApp = Open("Orders|1300|1");
+    QvUserApp* pApp = Open("Checks|2005|1");
     ASSERT_NE(pApp, nullptr);
     ASSERT_EQ(AddItem(*pApp, false, "Hello", 11), 0);
     ASSERT_EQ(AddItem(*pApp, true, "Flyer", 12), 0);
@@ -649,9 +650,76 @@ TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }
 
+// Drives the item editor of a Define command: the first time it shows, the
+// button is pressed; once what that opened is gone, the editor is closed.
+int PressInEditor(HWND h, int nButton, const std::function<bool()>& done)
+{
+    PostMessageA(h, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, nButton)));
+    g_whenIdle = [h, done]() {
+        if (!done() || !IsWindowEnabled(h) || GetActiveWindow() != h)
+            return false;
+        PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        return true;
+    };
+    SetTimer(nullptr, 0, 50, IdleProc);
+    return -1;
+}
+
+TEST_F(ItemServerTest, TheItemEditorRefusesATakenNameOrIdAndShowsTheDialogAgain)
+{
+    QvUserApp* pApp = Open("Editor|2006|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Hello", 11), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Flyer", 12), 0);
+    const std::string before = Listed(*pApp, false);
+
+    // Add: a used name, then a free name with a used ID, then Cancel.
+    const struct {
+        const char* name;
+        const char* id;
+    } kAttempts[] = {{"Flyer", "3"}, {"Fresh", "11"}};
+    size_t attempt = 0;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        if (GetDlgItem(h, 101) != nullptr)
+            return PressInEditor(h, 103, [&] { return attempt > 2; });
+        if (attempt >= 2) {
+            ++attempt;
+            return IDCANCEL;
+        }
+        SetDlgItemTextA(h, 2001, kAttempts[attempt].id);
+        SetDlgItemTextA(h, 2002, kAttempts[attempt].name);
+        ++attempt;
+        return IDOK;
+    };
+    EXPECT_EQ(session->DefineVoiceItems(), 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The specified name is either invalid or currently in use.",
+                                               "The specified voice item ID is either invalid or currently in use."}));
+    EXPECT_EQ(Listed(*pApp, false), before);
+    EXPECT_EQ(ZelFindSymbol("Fresh"), 0u);
+
+    // Edit: a name another symbol has is refused with 8047; Cancel keeps
+    // the item.
+    boxes.clear();
+    attempt = 0;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        if (GetDlgItem(h, 101) != nullptr) {
+            ListView_SetItemState(GetDlgItem(h, 101), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            return PressInEditor(h, 104, [&] { return attempt > 1; });
+        }
+        if (attempt++ > 0)
+            return IDCANCEL;
+        SetDlgItemTextA(h, 2002, "Flyer");
+        return IDOK;
+    };
+    EXPECT_EQ(session->DefineVoiceItems(), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The specified voice item name is either invalid or currently in use."});
+    EXPECT_EQ(Listed(*pApp, false), before);
+    EXPECT_NE(ZelFindSymbol("Hello"), 0u);
+}
+
 TEST_F(ItemServerTest, ItemDialogsScreenshot)
 {
-    QvUserApp* pApp = Open("Second|1500|1");
+    QvUserApp* pApp = Open("Shots|2007|1");
     ASSERT_NE(pApp, nullptr);
     ASSERT_EQ(AddItem(*pApp, false, "Welcome", 1, "Hello there"), 0);
     ASSERT_EQ(AddItem(*pApp, false, "Menu", 2, "The main menu"), 0);
