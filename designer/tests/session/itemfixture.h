@@ -98,6 +98,10 @@ protected:
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             // The item dialogs bind their list (101) or ID (2001); the rest
             // are message boxes.
+            if (onWindow) {
+                if (const int answer = onWindow(h, record))
+                    return answer;
+            }
             if (onDialog && (GetDlgItem(h, 101) != nullptr || GetDlgItem(h, 2001) != nullptr))
                 return onDialog(h, record);
             // A file chooser: the planned path typed, or cancelled.
@@ -252,6 +256,8 @@ protected:
     std::unique_ptr<QvWinApp> session;
     std::vector<std::string> boxes;
     std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
+    // Asked first about every window shown; 0 leaves it to the others.
+    std::function<int(HWND, const qvtest::BoxRecord&)> onWindow;
     std::string chooserPath;
     std::vector<std::string> choosers;
     std::string launchLine = LaunchLine();

@@ -3,6 +3,8 @@
 // multimedia records and in the program as symbols, saved and reopened;
 // every refusal leaves both as they were, with its message.
 #include "itemfixture.h"
+#include "blockrecord/qvsoftpbv.h"
+#include "objects/icons.h"
 
 using namespace itemtest;
 
@@ -458,6 +460,58 @@ TEST_F(ItemServerTest, TheItemEditorRefusesATakenNameOrIdAndShowsTheDialogAgain)
     EXPECT_EQ(boxes, std::vector<std::string>{"The specified voice item name is either invalid or currently in use."});
     EXPECT_EQ(Listed(*pApp, false), before);
     EXPECT_NE(ZelFindSymbol("Hello"), 0u);
+}
+
+TEST_F(ItemServerTest, ABlockSheetShowsAnItemInUseByTheOtherBlocksOnly)
+{
+    QvUserApp* pApp = Open("Refs|2008|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Shared", 4), 0);
+    Page* pMain = pApp->GetProgram()->GetMainPage();
+    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(393);  // Announcement
+    ASSERT_NE(pIcon, nullptr);
+    PowerBlock* blocks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        blocks[i] = new PowerBlock(pMain, i == 0 ? "SayA" : "SayB", pIcon->GetInfo(), pIcon, 100, 100 + 80 * i, &error,
+                                   0, 0, nullptr);
+        pMain->AddPowerBlock(blocks[i]);
+    }
+    // A block's voice item field (28011) names the item and holds its
+    // reference.
+    const auto refer = [](PowerBlock* pBlock, int nId) {
+        QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), 393);
+        record.ReleaseItemRefs();
+        QvFieldValue(28011, &record).AssignInt16(static_cast<short>(nId));
+        record.SetModified();
+        record.VerifyAndApply();
+        record.AddItemRefs();
+    };
+    refer(blocks[0], 4);
+    refer(blocks[1], 4);
+    QvServerItem* pItem = pApp->FindItem(false, 4);
+    ASSERT_NE(pItem, nullptr);
+    const auto count = [&] {
+        ZelSymbolState state{};
+        ZelGetSymbolState(pItem->GetSymbol(), &state);
+        return static_cast<int>(state.RefCnt);
+    };
+    ASSERT_EQ(count(), 2);
+
+    std::vector<std::string> shown;
+    onWindow = [&](HWND, const qvtest::BoxRecord& record) -> int {
+        if (!record.text.empty())
+            return 0;
+        shown.push_back(static_cast<const char*>(QvFieldValue(VI_IN_USE, pItem).AsText()));
+        return IDCANCEL;
+    };
+    blocks[0]->EditProperties(nullptr);
+    refer(blocks[1], 0);
+    EXPECT_EQ(count(), 1);
+    blocks[0]->EditProperties(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Yes", "No"})) << "while its own sheet is open, a block's use is not counted";
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(QvFieldValue(VI_IN_USE, pItem).AsText(), CString("Yes"));
 }
 
 TEST_F(ItemServerTest, ItemDialogsScreenshot)
