@@ -460,6 +460,23 @@ TEST_F(ItemServerTest, TheItemEditorRefusesATakenNameOrIdAndShowsTheDialogAgain)
     EXPECT_EQ(boxes, std::vector<std::string>{"The specified voice item name is either invalid or currently in use."});
     EXPECT_EQ(Listed(*pApp, false), before);
     EXPECT_NE(ZelFindSymbol("Hello"), 0u);
+
+    // Delete, after the question: the server's record and the symbol go.
+    ASSERT_TRUE(Stored(*pApp, 11));
+    boxes.clear();
+    bool pressed = false;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        ListView_SetItemState(GetDlgItem(h, 101), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        pressed = true;
+        return PressInEditor(h, 105, [&] { return !boxes.empty(); });
+    };
+    driver.Answer(IDYES);
+    EXPECT_EQ(session->DefineVoiceItems(), 0);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Delete the selected items? They are removed from the application at once."});
+    EXPECT_EQ(Listed(*pApp, false), "");
+    EXPECT_EQ(ZelFindSymbol("Hello"), 0u);
+    EXPECT_FALSE(Stored(*pApp, 11));
 }
 
 TEST_F(ItemServerTest, ABlockSheetShowsAnItemInUseByTheOtherBlocksOnly)
