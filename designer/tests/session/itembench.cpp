@@ -37,17 +37,22 @@ TEST_F(ItemServerTest, HundredItemsThroughTheSessionAgainstTheBareCalls)
     const std::string path = Local("Voices");
     std::printf("design file: %zu bytes, %d blocks\n", Read(path).size(), kBlocks);
 
-    const double session = benchtime::Timed([&] {
-        for (int i = 1; i <= kItems; ++i)
-            ASSERT_EQ(AddItem(*pApp, false, ("V" + std::to_string(i)).c_str(), i, "Benchmark item"), 0);
-    });
-    const double bare = benchtime::Timed([&] {
-        for (int i = kItems + 1; i <= 2 * kItems; ++i) {
-            const qvl::QvItemRecord record = MakeItemRecord(i, 14, ("W" + std::to_string(i)).c_str(), "Bare item");
-            ASSERT_EQ(qvl::QvManipulateItem(1, pApp->GetInt(UA_ID), 21, &record), 0);
-            ASSERT_EQ(frame->SaveActiveProgram(), 1);
-        }
-    });
+    // Ten at a time, in turn, so that a slower moment of the machine falls
+    // on both.
+    double session = 0, bare = 0;
+    for (int round = 0; round < kItems / 10; ++round) {
+        session += benchtime::Timed([&] {
+            for (int i = round * 10 + 1; i <= round * 10 + 10; ++i)
+                ASSERT_EQ(AddItem(*pApp, false, ("V" + std::to_string(i)).c_str(), i, "Benchmark item"), 0);
+        });
+        bare += benchtime::Timed([&] {
+            for (int i = kItems + round * 10 + 1; i <= kItems + round * 10 + 10; ++i) {
+                const qvl::QvItemRecord record = MakeItemRecord(i, 14, ("W" + std::to_string(i)).c_str(), "Bare item");
+                ASSERT_EQ(qvl::QvManipulateItem(1, pApp->GetInt(UA_ID), 21, &record), 0);
+                ASSERT_EQ(frame->SaveActiveProgram(), 1);
+            }
+        });
+    }
     std::printf("%d items through the session: %.3f s\n", kItems, session);
     std::printf("%d QvManipulateItem calls and saves: %.3f s\n", kItems, bare);
     std::printf("ratio: %.2fx (goal 1.2x)\n", session / bare);
