@@ -9,6 +9,7 @@
 #include "qvflthnd.h"
 #include "qvlocnam.h"
 #include "qvvif.h"
+#include "session/appcmds.h"
 #include "session/sessstr.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -19,24 +20,9 @@ namespace {
 // The server's mark of an application restored from a backup.
 const char kRestoredDescription[] = "This application is newly restored. Administrator must reopen and resave.";
 
-// The messages of the server's space codes, 0 for any other code.
-UINT SpaceMessage(int nResult)
-{
-    switch (nResult) {
-    case 62:
-        return IDS_SERVER_DISK_FULL;
-    case 63:
-        return IDS_DATABASE_FULL;
-    case 64:
-        return IDS_MISA_FULL;
-    default:
-        return 0;
-    }
-}
-
 UINT OpenMessage(int nMode, int nResult)
 {
-    if (UINT nSpace = SpaceMessage(nResult))
+    if (UINT nSpace = ServerSpaceMessage(nResult))
         return nSpace;
     switch (nResult) {
     case 27:
@@ -68,6 +54,20 @@ std::string WithExtension(const char* lpszPath, const char* lpszExt)
 }
 
 }  // namespace
+
+UINT ServerSpaceMessage(int nResult)
+{
+    switch (nResult) {
+    case 62:
+        return IDS_SERVER_DISK_FULL;
+    case 63:
+        return IDS_DATABASE_FULL;
+    case 64:
+        return IDS_MISA_FULL;
+    default:
+        return 0;
+    }
+}
 
 void QvUserApp::SetIdentity(const char* lpszName, long nId, long nVolume)
 {
@@ -208,9 +208,18 @@ int QvUserApp::CheckRestoredDescription()
     const int nResult = QvFileProperties(&record);
     if (nResult == 0)
         return 0;
-    const UINT nSpace = SpaceMessage(nResult);
+    const UINT nSpace = ServerSpaceMessage(nResult);
     SessionMessage(nSpace != 0 ? nSpace : IDS_PROPERTIES_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
     return 1;
+}
+
+void QvUserApp::NoteIfIncomplete(bool bComplete)
+{
+    if (m_pShell->GetDiagLevel() == 1 || bComplete)
+        return;
+    QvArgList text(IDS_INCOMPLETE_NOTE);
+    QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
+    MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
 }
 
 int QvUserApp::Save(int nToServer, QvAppSession& rSession)
@@ -226,18 +235,14 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
     if (nToServer == 0)
         return 0;
     const bool bComplete = IsComplete();
-    if (m_pShell->GetDiagLevel() != 1 && !bComplete) {
-        QvArgList text(IDS_INCOMPLETE_NOTE);
-        QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
-        MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
-    }
+    NoteIfIncomplete(bComplete);
     QvAppRecord record;
     std::memset(&record, 0, sizeof record);
     const int nResult = QvFileSave(1, GetInt(UA_ID), bComplete ? 1 : 0, 11, &record);
     if (nResult != 0) {
         m_pProgram->SetModified();
         if (nResult != 59) {
-            UINT nMessage = SpaceMessage(nResult);
+            UINT nMessage = ServerSpaceMessage(nResult);
             int nSeverity = QV_SEV_STOP;
             if (nResult == 68) {
                 nMessage = IDS_SDN_ASSIGNED;
