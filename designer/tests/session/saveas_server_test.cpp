@@ -563,3 +563,47 @@ TEST_F(CommandServerTest, LocksListsTheSecondDesignersLockWithItsUser)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace openserver;
+
+// The Save As dialog with its proposed ID, and the two pages of the
+// properties sheet of an application with a description and a fax number.
+TEST_F(PropertiesServerTest, SaveAsAndPropertiesScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    QvUserApp* pApp = OpenEdited("Source|2101|1");
+    ASSERT_NE(pApp, nullptr);
+    auto shoot = [](HWND h, const char* name) {
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return qvtest::SaveScreenshot(name, h);
+    };
+    std::string saveAs, general, security;
+    actions = {[&](HWND h) {
+        saveAs = shoot(h, "session_saveas_dialog");
+        return IDCANCEL;
+    }};
+    EXPECT_EQ(session->FileSaveAs(), -1);
+    actions = {[&](HWND h) {
+        SendMessageA(h, PSM_SETCURSEL, 0, 0);
+        SetText(PropSheet_GetCurrentPageHwnd(h), 2003, "Orders taken by phone, weekdays");
+        general = shoot(h, "session_properties_general");
+        SendMessageA(h, PSM_SETCURSEL, 1, 0);
+        HWND hPage = PropSheet_GetCurrentPageHwnd(h);
+        SetText(hPage, 106, "5551234");
+        SetText(hPage, 107, "Ann");
+        SendMessageA(GetDlgItem(hPage, 101), BM_CLICK, 0, 0);
+        SetText(hPage, 102, "4321");
+        SetText(hPage, 104, "4321");
+        security = shoot(h, "session_properties_security");
+        return IDCANCEL;
+    }};
+    EXPECT_EQ(pApp->EditProperties(1), -1);
+    EXPECT_FALSE(saveAs.empty());
+    EXPECT_FALSE(general.empty());
+    EXPECT_FALSE(security.empty());
+}
+
+}  // namespace
