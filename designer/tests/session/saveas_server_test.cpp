@@ -373,6 +373,55 @@ TEST_F(ExportServerTest, ARefusedExportTakesBackOnlyTheBlockItAdded)
     }
 }
 
+// A refused undo export puts flag and block back and saves the local copy
+// again; the link's own question answered No (59) shows nothing more.
+TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
+{
+    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
+    struct Row {
+        const char* entry;
+        bool incomplete;  // a page added whose Begin block leads nowhere
+        const char* box;  // the last box, or none
+    };
+    const Row rows[] = {
+        {"ExpAssigned|2124|1", true, "You cannot make an application that is exported and/or assigned incomplete."},
+        {"ExpPlain|2126|1", true, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        QvUserApp* pApp = OpenEdited(row.entry);
+        ASSERT_NE(pApp, nullptr);
+        MakeComplete();
+        answers = {IDYES};
+        ASSERT_EQ(session->FileExport(), 0);
+        ASSERT_TRUE(pApp->IsExported()) << Trace();
+        Program* pProgram = pApp->GetProgram();
+        if (row.incomplete) {
+            auto* pSub = new Page(pProgram, "Sub", 1, 0);
+            pProgram->AddPage(pSub);
+            pSub->AddBeginBlocks(1);
+        }
+        boxes.clear();
+        answers = {IDNO};
+        EXPECT_EQ(session->FileUndoExport(), 0);
+        std::string shown;
+        for (const std::string& box : boxes)
+            shown += "[" + box.substr(0, 100) + "] ";
+        if (row.box != nullptr) {
+            ASSERT_FALSE(boxes.empty()) << Trace();
+            EXPECT_EQ(boxes.back(), row.box) << shown;
+        } else {
+            EXPECT_EQ(boxes.size(), 1u) << shown;
+        }
+        EXPECT_TRUE(pApp->IsExported());
+        EXPECT_NE(pProgram->GetMainPage()->FindPowerBlock("Continue"), nullptr);
+        EXPECT_TRUE(pApp->IsModified());
+        EXPECT_NE(Read(Local(pApp->GetText(UA_NAME))).find("Continue"), std::string::npos);
+        pProgram->ClearModified();
+        ASSERT_TRUE(CloseWindow());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Properties.
 
