@@ -103,6 +103,33 @@ protected:
 // ---------------------------------------------------------------------------
 // Save As.
 
+TEST_F(CommandServerTest, EachCommandWithoutAnApplicationSaysSoAndAnExportedIncompleteOneIsNotSavedAs)
+{
+    struct Row {
+        int (QvWinApp::*command)();
+        const char* box;
+    };
+    const Row rows[] = {
+        {&QvWinApp::FileSaveAs, "Select an application window before attempting to save."},
+        {&QvWinApp::FileProperties, "Select an application window before attempting to edit properties."},
+        {&QvWinApp::FileExport, "Select an application window before attempting to export."},
+        {&QvWinApp::FileUndoExport, "Select an application window before attempting to undo export."},
+    };
+    for (const Row& row : rows) {
+        boxes.clear();
+        EXPECT_EQ(((*session).*row.command)(), -1);
+        EXPECT_EQ(boxes, std::vector<std::string>{row.box});
+    }
+    QvUserApp* pApp = OpenEdited("Taken|2102|1");
+    ASSERT_NE(pApp, nullptr);
+    pApp->SetExported(true);
+    EXPECT_EQ(session->FileSaveAs(), -1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"This application is exported.  It must be made complete before it can "
+                                               "be saved."}));
+    EXPECT_EQ(rounds, 0);
+    pApp->SetExported(false);
+}
+
 TEST_F(CommandServerTest, SaveAsCopiesTheApplicationAndMovesOntoTheNewNameAndId)
 {
     QvUserApp* pApp = OpenEdited("Source|2101|1");
@@ -434,8 +461,17 @@ void SetText(HWND hPage, int id, const char* text)
     SetWindowTextA(GetDlgItem(hPage, id), text);
 }
 
+int g_propertySends = 0;
+decltype(&QvFileProperties) g_realFileProperties = nullptr;
+int __cdecl CountingFileProperties(QvAppRecord* pRecord)
+{
+    ++g_propertySends;
+    return g_realFileProperties(pRecord);
+}
+
 class PropertiesServerTest : public CommandServerTest {
 protected:
+    qvtest::ImportRedirect counting{"qvlink.dll", "QvFileProperties", reinterpret_cast<void*>(&CountingFileProperties)};
     // One run of the sheet: the pages' changes, then OK; a refusal box
     // cancels the sheet.
     void Sheet(std::function<void(HWND)> general, std::function<void(HWND)> security, int press = IDOK)
@@ -476,6 +512,9 @@ std::function<void(HWND)> Password(const char* password, const char* confirmatio
 
 TEST_F(PropertiesServerTest, TheSheetChecksWhatIsTypedAndSendsWhatItAccepts)
 {
+    g_realFileProperties = reinterpret_cast<decltype(&QvFileProperties)>(
+        GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileProperties"));
+    g_propertySends = 0;
     QvUserApp* pApp = OpenEdited("Sheet|2105|1");
     ASSERT_NE(pApp, nullptr);
     struct Row {
@@ -515,6 +554,7 @@ TEST_F(PropertiesServerTest, TheSheetChecksWhatIsTypedAndSendsWhatItAccepts)
     Sheet(nullptr, nullptr, IDCANCEL);
     EXPECT_EQ(pApp->EditProperties(1), -1);
     EXPECT_FALSE(pApp->IsYes(UA_COMPLETE));
+    EXPECT_EQ(g_propertySends, 0) << "nothing sent before an OK the checks pass";
 
     boxes.clear();
     Sheet([](HWND h) { SetText(h, 2003, kDescription100); },
@@ -524,6 +564,7 @@ TEST_F(PropertiesServerTest, TheSheetChecksWhatIsTypedAndSendsWhatItAccepts)
               SetText(h, 107, "Ann");
           });
     EXPECT_EQ(pApp->EditProperties(1), 0) << Trace();
+    EXPECT_EQ(g_propertySends, 1);
     EXPECT_TRUE(boxes.empty()) << Trace();
     unsigned char stored[8];
     std::memcpy(stored, pApp->GetStoredPassword(), sizeof stored);
