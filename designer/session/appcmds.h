@@ -1,7 +1,7 @@
 // What the file commands share: the string ids of the messages of Save As,
 // Export, Undo Export, Properties, Delete and Locks (the texts are in
-// designer/res), the server codes' shared messages, the program folder's
-// files of a name and the recent entries.
+// designer/res), the program folder's files of a name and the recent
+// entries.
 #pragma once
 
 #include <windows.h>

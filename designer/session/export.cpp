@@ -94,7 +94,7 @@ PowerBlock* FindContinueBlock(Program& rProgram)
 
 UINT ExportMessage(bool bExport, int nResult)
 {
-    if (UINT nSpace = ServerSpaceMessage(nResult))
+    if (UINT nSpace = SpaceMessage(nResult))
         return nSpace;
     if (bExport)
         return IDS_EXPORT_FAILED;

@@ -11,6 +11,16 @@ namespace qvl {
 }  // namespace qvl
 
 using qvl::QvAppListEntry;
+using qvl::QvAppListRecord;
+using qvl::QvArrayHandle;
+using qvl::QvFileImport;
+using qvl::QvGetDataFromFS;
+using qvl::QvGetResPermDataFromFS;
+using qvl::QvImportEntry;
+using qvl::QvRegisterArray;
+using qvl::QvReleaseArray;
+using qvl::QvResPermEntry;
+using qvl::QvResPermUsed;
 using qvl::QvAppRecord;
 using qvl::QvAppRequest;
 using qvl::QvRecoveryRecord;

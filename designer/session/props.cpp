@@ -63,7 +63,7 @@ int QvUserApp::EditProperties(int nInteractive)
     ToAppRecord(record);
     const int nResult = QvFileProperties(&record);
     if (nResult != 0) {
-        const UINT nSpace = ServerSpaceMessage(nResult);
+        const UINT nSpace = SpaceMessage(nResult);
         SessionMessage(nSpace != 0 ? nSpace : IDS_PROPERTIES_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return 1;
     }

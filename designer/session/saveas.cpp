@@ -24,7 +24,7 @@ namespace {
 UINT SaveAsMessage(int nResult, int& rSeverity)
 {
     rSeverity = QV_SEV_STOP;
-    if (UINT nSpace = ServerSpaceMessage(nResult))
+    if (UINT nSpace = SpaceMessage(nResult))
         return nSpace;
     switch (nResult) {
     case 59:

@@ -22,7 +22,7 @@ const char kRestoredDescription[] = "This application is newly restored. Adminis
 
 UINT OpenMessage(int nMode, int nResult)
 {
-    if (UINT nSpace = ServerSpaceMessage(nResult))
+    if (UINT nSpace = SpaceMessage(nResult))
         return nSpace;
     switch (nResult) {
     case 27:
@@ -55,7 +55,7 @@ std::string WithExtension(const char* lpszPath, const char* lpszExt)
 
 }  // namespace
 
-UINT ServerSpaceMessage(int nResult)
+UINT SpaceMessage(int nResult)
 {
     switch (nResult) {
     case 62:
@@ -142,12 +142,15 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     }
     m_pProgram = m_pShell->GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
+    LoadImports(rSession);
+    LoadResPermUses();
+    // A local save that failed leaves the server's record off the disk; the
+    // program is then kept modified.
+    bool bOnDisk = true;
+    BuildItemList(ITEM_MEDIA_VOICE, rSession);
+    BuildItemList(ITEM_MEDIA_FAX, rSession);
     if (nMode == 0 || nMode == 1) {
-        if (SaveLocal(0, rSession) == 0) {
-            // The server's record is not on disk; the program still is.
-            m_pProgram->SetModified();
-            return 0;
-        }
+        bOnDisk = SaveLocal(0, rSession) != 0;
     } else {
         LoadFromProgram();
         if (!bOffline) {
@@ -158,12 +161,22 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
             std::memset(&recovery, 0, sizeof recovery);
             std::memcpy(recovery.openedProfile, &record, sizeof recovery.openedProfile);
             std::memcpy(recovery.workingProfile, &record, sizeof recovery.workingProfile);
-            if (QvFileOpenOnRecovery(&recovery) != 0)
+            if (BuildImportArray() != nullptr)
+                recovery.savedImports = QvRegisterArray(m_pAppArray);
+            recovery.workingImports = recovery.savedImports;
+            const int nResult = QvFileOpenOnRecovery(&recovery);
+            QvReleaseArray(recovery.savedImports);
+            FreeImportArray();
+            if (nResult != 0)
                 SessionMessage(IDS_LOAD_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         }
     }
+    // The server takes the lists as the application's saved state.
+    SendImports(1);
+    SendResPermUses(1, rSession);
+    VerifyLanguageBlocks(rSession);
     VerifyAndApply();
-    if (nMode == 2)
+    if (nMode == 2 || !bOnDisk)
         m_pProgram->SetModified();
     else
         m_pProgram->ClearModified();
@@ -208,7 +221,7 @@ int QvUserApp::CheckRestoredDescription()
     const int nResult = QvFileProperties(&record);
     if (nResult == 0)
         return 0;
-    const UINT nSpace = ServerSpaceMessage(nResult);
+    const UINT nSpace = SpaceMessage(nResult);
     SessionMessage(nSpace != 0 ? nSpace : IDS_PROPERTIES_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
     return 1;
 }
@@ -242,7 +255,7 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
     if (nResult != 0) {
         m_pProgram->SetModified();
         if (nResult != 59) {
-            UINT nMessage = ServerSpaceMessage(nResult);
+            UINT nMessage = SpaceMessage(nResult);
             int nSeverity = QV_SEV_STOP;
             if (nResult == 68) {
                 nMessage = IDS_SDN_ASSIGNED;

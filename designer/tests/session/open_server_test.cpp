@@ -43,6 +43,284 @@ TEST_F(OpenServerTest, OpenSaveCloseAndReopenGiveTheNextVersion)
     EXPECT_EQ(BlockCount(), blocks);
 }
 
+// The sample from the server into its page window, edited in the page
+// editor, saved incomplete and then complete, closed for a second designer
+// and opened again.
+TEST_F(OpenServerTest, TheSampleIsOpenedEditedSavedClosedAndReopened)
+{
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long opened = pApp->GetInt(UA_VERSION);
+    EXPECT_EQ(BlockCount(), 9);
+    EXPECT_TRUE(pApp->IsComplete());
+    EXPECT_FALSE(pApp->IsModified());
+
+    // Locked by us: the second designer is told it is being updated.
+    std::string second = Second({"open", "Sample|2100|1"});
+    EXPECT_NE(second.find("box|The application could not be opened because it is currently being updated by another "
+                          "administrator. Please try again later.\n"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("open 1\n"), std::string::npos) << second;
+
+    // A block from the palette whose output is not connected yet.
+    EditChild* pEditor = ActiveEditor();
+    ASSERT_NE(pEditor, nullptr);
+    PowerBlock* pAgain = DropRotary(*pEditor, "Again", POINT{520, 260});
+    ASSERT_NE(pAgain, nullptr) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_FALSE(pApp->IsComplete());
+    // The save sends the design to the working version's file.
+    const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Incomplete applications cannot be put into service."})) << Trace();
+    EXPECT_FALSE(Exists(Local("Sample", ".run")));
+    const long incomplete = pApp->GetInt(UA_VERSION);
+    EXPECT_GT(incomplete, opened);
+    // The server's new version holds the design.
+    EXPECT_NE(Read(working).find("[Again,408,"), std::string::npos) << working;
+
+    // Its output to itself, by mouse: complete, with the loop reported.
+    Array& connectors = pAgain->GetGotoBlocks();
+    ASSERT_GT(connectors.getItemsInContainer(), 0);
+    ASSERT_TRUE(ClickOn(*pEditor, static_cast<GotoBlock*>(&connectors[0]), ID_GOTOBLOCKOBJECT));
+    ASSERT_TRUE(ClickOn(*pEditor, pAgain, ID_POWERBLOCKOBJECT));
+    ASSERT_NE(pAgain->FindGoto("Done"), nullptr);
+    EXPECT_EQ(pAgain->FindGoto("Done")->GetTarget(), pAgain);
+    EXPECT_TRUE(pApp->IsComplete());
+    const std::string run = StoreFile(static_cast<const char*>(pApp->GetText(UA_RUN_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    bool bLoop = false;
+    for (const std::string& box : boxes)
+        bLoop = bLoop || box.find("MAJOR Warning: The block 'Again' has created a loop with its only output") !=
+                             std::string::npos;
+    EXPECT_TRUE(bLoop) << Trace();
+    EXPECT_TRUE(Exists(Local("Sample", ".run")));
+    const long complete = pApp->GetInt(UA_VERSION);
+    EXPECT_GT(complete, incomplete);
+    EXPECT_EQ(Read(run), Read(Local("Sample", ".run"))) << run;
+    EXPECT_FALSE(pApp->IsModified());
+
+    // Closed: nothing local, and the lock is given back.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_FALSE(Exists(Local("Sample")));
+    EXPECT_FALSE(Exists(Local("Sample", ".run")));
+    second = Second({"open", "Sample|2100|1", "blocks", "close"});
+    EXPECT_NE(second.find("open 0\nblocks 10 version " + std::to_string(complete) + " modified 0\nclose 0\n"),
+              std::string::npos)
+        << second;
+
+    // Ours again: the saved design.
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), complete);
+    EXPECT_EQ(BlockCount(), 10);
+    EXPECT_TRUE(pApp->IsComplete());
+}
+
+// Each refusal of an open (mode 0) or a new application (mode 1) gives its
+// message and result and writes nothing local: from the fixtures, locks
+// left by killed designers and faults armed in the server.
+TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
+{
+    // Another user's lock, and one of our own from a designer that died.
+    const std::string second = Second({"open", "Locked|1720|1", "wait"});
+    KilledAfterLocalSaves({"Own|1721|1"});
+    ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0) << Trace();
+    const char kOwnLock[] =
+        "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open "
+        "this application?";
+    const struct {
+        const char* what;
+        int mode;
+        const char* name;
+        long id;
+        std::vector<std::string> arm;
+        std::deque<int> answers;
+        int result;
+        std::vector<std::string> boxes;
+    } kRows[] = {
+        {"27", 0, "Locked", 1720, {}, {}, 1,
+         {"The application could not be opened because it is currently being\nupdated by another administrator.\n"
+          "Please try again later."}},
+        {"28", 0, "Orders", 1300, {}, {}, -1, {"The requested application is already open in the workspace."}},
+        {"29", 0, "Own", 1721, {}, {IDNO}, 1, {kOwnLock}},
+        {"33", 0, "Nowhere", 4321, {}, {}, 1,
+         {"The system could not load the application from the server.\nPlease check the connection to the server "
+          "and try again."}},
+        {"62", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60657"}, {}, 1,
+         {"Server disk is full. Server will not perform any operation"}},
+        {"63", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60656"}, {}, 1,
+         {"Database space is full.Server will not perform any operation"}},
+        {"64", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60658"}, {}, 1,
+         {"MISA space is full.Server will not perform any operation"}},
+        {"new 28", 1, "Orders", 1300, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name and ID are currently in "
+          "use."}},
+        {"101", 1, "Spare", 1400, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name and ID are currently in "
+          "use."}},
+        {"102", 1, "Other", 1400, {}, {}, 1,
+         {"The application could not be created because the specified\napplication ID is currently in use."}},
+        {"103", 1, "Spare", 2998, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name is currently in use."}},
+        {"72", 1, "Limit", 2997, {"ARM", "WRITE", "1", "code", "3"}, {}, 1,
+         {"The application could not be created because the maximum application \nlimit has been reached for this "
+          "server."}},
+        {"new 62", 1, "Full", 2996, {"ARM", "WRITE", "1", "code", "60657"}, {}, 1,
+         {"Server disk is full. Server will not perform any operation"}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        if (!row.arm.empty()) {
+            ASSERT_TRUE(sessionserver::Control(row.arm));
+        }
+        const bool bLocal = Exists(Local(row.name));
+        const std::string local = Read(Local(row.name));
+        QvUserApp app(frame, "");
+        app.SetIdentity(row.name, row.id, 1);
+        boxes.clear();
+        answers = row.answers;
+        EXPECT_EQ(app.Open(row.mode, *session), row.result) << Trace();
+        if (!row.arm.empty())
+            sessionserver::Control({"RELEASE"});
+        std::vector<std::string> expected = row.boxes;
+        EXPECT_EQ(boxes, expected) << Trace();
+        EXPECT_EQ(Exists(Local(row.name)), bLocal);
+        EXPECT_EQ(Read(Local(row.name)), local);
+        EXPECT_EQ(session->GetUserAppCount(), 1);
+        EXPECT_EQ(frame->windows.size(), 1u);
+    }
+    (void)second;
+}
+
+// The description of an application restored from a backup is emptied and
+// sent before the local save, so the design file never carries it.
+TEST_F(OpenServerTest, ARestoredDescriptionIsEmptiedBeforeTheSave)
+{
+    const char kRestored[] = "This application is newly restored. Administrator must reopen and resave.";
+    ASSERT_EQ(session->FileOpen("Restored|1730|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    QvFieldValue(UA_DESCRIPTION, pApp).AssignText(kRestored);
+    pApp->SetModified();
+    ASSERT_EQ(pApp->VerifyAndApply(), 1);
+    ASSERT_EQ(pApp->GetText(UA_DESCRIPTION), CString(kRestored));
+    pApp->MarkModified();
+    const long version = pApp->GetInt(UA_VERSION);
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_DESCRIPTION), CString(""));
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+    EXPECT_EQ(Read(Local("Restored")).find("newly restored"), std::string::npos);
+}
+
+const char kSaveFailed[] =
+    "The system could not save the application on the server.\nPlease check the connection to the server and try "
+    "again.";
+
+// The .run file's send cut off: the save fails with 8040 and keeps the work
+// (design file, build, modified mark); the same Save then goes through.
+TEST_F(OpenServerTest, ADroppedSendOfTheRunFileFailsTheSaveAndKeepsTheWork)
+{
+    ASSERT_EQ(session->FileOpen("Dropped|1740|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsComplete());
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    // The design file goes first, the .run file second.
+    ASSERT_TRUE(sessionserver::Control({"ARM", "SEND", "2", "drop", "0"}));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 1) << Trace();
+    sessionserver::Control({"RELEASE"});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), kSaveFailed) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    EXPECT_TRUE(Exists(Local("Dropped")));
+    EXPECT_TRUE(Exists(Local("Dropped", ".run")));
+
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+}
+
+// A complete application whose build fails: the model's message, and
+// nothing goes to the server.
+TEST_F(OpenServerTest, AFailedBuildSendsNothing)
+{
+    ASSERT_EQ(session->FileOpen("Unbuilt|1741|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    // No include files where the build looks for them.
+    const std::string empty = sessionserver::ProgramFolder() + "noinclude\\";
+    CreateDirectoryA(empty.c_str(), nullptr);
+    char includes[MAX_PATH] = {};
+    DWORD size = sizeof includes;
+    ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", RRF_RT_REG_SZ, nullptr, includes, &size),
+              ERROR_SUCCESS);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, empty.c_str(),
+                    static_cast<DWORD>(empty.size() + 1));
+    const std::string log = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
+    boxes.clear();
+    const int result = session->FileSave();
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, includes,
+                    static_cast<DWORD>(std::strlen(includes) + 1));
+    EXPECT_EQ(result, 1);
+    bool bModel = false;
+    for (const std::string& box : boxes) {
+        bModel = bModel || box == "Error @ 0 in the .TSL file: Cannot open source file " + empty + "ostrainc.tsl";
+        EXPECT_EQ(box.find("could not save"), std::string::npos) << box;
+    }
+    EXPECT_TRUE(bModel) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    const std::string after = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
+    EXPECT_EQ(after.substr(log.size()).find("SEND"), std::string::npos) << after.substr(log.size());
+}
+
+// An exported complete application: the build's .run file is copied over
+// its .rll file before the save.
+TEST_F(OpenServerTest, AnExportedApplicationsRunFileIsCopiedOverItsRll)
+{
+    ASSERT_EQ(session->FileOpen("Exported|1742|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    pApp->SetExported(true);
+    pApp->MarkModified();
+    EXPECT_EQ(pApp->SaveLocal(1, *session), 1) << Trace();
+    ASSERT_TRUE(Exists(Local("Exported", ".rll")));
+    EXPECT_FALSE(Read(Local("Exported", ".run")).empty());
+    EXPECT_EQ(Read(Local("Exported", ".rll")), Read(Local("Exported", ".run")));
+    pApp->SetExported(false);
+}
+
+// The server down at an open: 8041 and nothing left; once it is back the
+// same open goes through.
+TEST_F(OpenServerTest, AnOpenWhileTheServerIsDownGives8041AndLeavesNothing)
+{
+    ASSERT_TRUE(sessionserver::Control({"STOPDIR"}));
+    boxes.clear();
+    const int result = session->FileOpen("Spare|1400|1");
+    ASSERT_TRUE(sessionserver::Control({"STARTDIR"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The system could not load the application from the server.\nPlease "
+                                               "check the connection to the server and try again."}));
+    EXPECT_FALSE(Exists(Local("Spare")));
+    EXPECT_TRUE(frame->windows.empty());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_EQ(session->FileOpen("Spare|1400|1"), 0) << Trace();
+}
+
 TEST_F(OpenServerTest, AnApplicationAlreadyOpenGives8114)
 {
     ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0);
@@ -80,6 +358,7 @@ TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkOnDiskAndTheProgramModified)
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
 }
+
 
 TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
 {
@@ -153,6 +432,104 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
     }
 }
 
+// A designer really killed: at the next start each copy it left is offered
+// for recovery; the one refused stays for the start after.
+TEST_F(OpenServerTest, CopiesLeftByAKilledDesignerAreOfferedEachInTurn)
+{
+    KilledAfterLocalSaves({"CrashA|1700|1", "CrashB|1701|1"});
+    ASSERT_TRUE(Exists(Local("CrashA")));
+    ASSERT_TRUE(Exists(Local("CrashB")));
+    driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        return record.text.find("'CrashA'") != std::string::npos ? IDNO : IDYES;
+    });
+    session->RecoverApplications();
+    ASSERT_EQ(boxes.size(), 2u) << Trace();
+    for (const char* name : {"CrashA", "CrashB"}) {
+        const std::string question = std::string("A recovery version of the application '") + name +
+                                     "' was found.\r\nDo you wish to restore the application now?";
+        EXPECT_TRUE(boxes[0] == question || boxes[1] == question) << name;
+    }
+    ASSERT_EQ(session->GetUserAppCount(), 1);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("CrashB"));
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1701);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(BlocksNamed("Added"), 1);
+    EXPECT_TRUE(Exists(Local("CrashA")));
+
+    // Its Save puts the edit on the server: a fresh designer sees it.
+    const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_NE(Read(working).find("[Added,393,"), std::string::npos) << working;
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_FALSE(Exists(Local("CrashB")));
+    const std::string second = Second({"open", "CrashB|1701|1", "blocks", "close"});
+    EXPECT_NE(second.find("open 0\nblocks 5 "), std::string::npos) << second;
+}
+
+// A copy left by a killed designer, then an open of its application from
+// the server: Yes recovers the copy, No takes the server's version once
+// the link's question about our own lock is answered, Cancel opens nothing
+// and keeps the copy.
+TEST_F(OpenServerTest, AnOpenOverACopyLeftByAKilledDesignerAsksFirst)
+{
+    KilledAfterLocalSaves({"KeptYes|1710|1", "KeptNo|1711|1", "KeptCancel|1712|1"});
+    const char kOwnLock[] =
+        "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open "
+        "this application?";
+    const struct {
+        const char* entry;
+        const char* name;
+        std::deque<int> answers;
+        size_t questions;
+        bool opened;
+        bool modified;
+        int added;
+    } kRows[] = {
+        {"KeptYes|1710|1", "KeptYes", {IDYES}, 1, true, true, 1},
+        {"KeptNo|1711|1", "KeptNo", {IDNO, IDYES}, 2, true, false, 0},
+        {"KeptCancel|1712|1", "KeptCancel", {IDCANCEL}, 1, false, false, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const std::string copy = Read(Local(row.name));
+        ASSERT_FALSE(copy.empty());
+        boxes.clear();
+        answers = row.answers;
+        EXPECT_EQ(session->FileOpen(row.entry), 0) << Trace();
+        ASSERT_EQ(boxes.size(), row.questions) << Trace();
+        EXPECT_EQ(boxes[0], std::string("A local copy of the application '") + row.name +
+                                "' from an earlier session is in the program folder.\nYes: recover the local "
+                                "copy.  No: replace it with the server's version.  Cancel: open nothing.")
+            << boxes[0];
+        if (row.questions > 1) {
+            EXPECT_EQ(boxes[1], kOwnLock);
+        }
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (!row.opened) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_EQ(Read(Local(row.name)), copy) << "the copy is kept as it was";
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr) << Trace();
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString(row.name));
+        EXPECT_EQ(pApp->IsModified(), row.modified);
+        EXPECT_EQ(BlocksNamed("Added"), row.added);
+        pApp->GetProgram()->ClearModified();
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_FALSE(Exists(Local(row.name)));
+    }
+    // The copy kept is still offered at the next start.
+    boxes.clear();
+    answers = {IDNO};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(OpenServerTest, ClosingASecondPageWindowKeepsTheApplicationOpenAndLocked)
 {
     ASSERT_EQ(session->FileOpen("Second|1500|1"), 0);
@@ -193,6 +570,7 @@ TEST_F(OpenServerTest, ACloseTheServerRefusesKeepsALocalCopyForRecovery)
     EXPECT_EQ(session->GetUserAppCount(), 1);
     EXPECT_EQ(session->GetActiveUserApp(), nullptr);
 }
+
 
 TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
 {
@@ -237,6 +615,39 @@ TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("The name '..\\x' cannot be used for an application.", 0), 0u) << boxes[0];
     EXPECT_EQ(session->GetUserAppCount(), 0);
+}
+
+// Recent entries: all three parts, and a bare name, which is ID 1 and
+// volume 0 (no application of the server: 8041).
+TEST_F(OpenServerTest, RecentEntriesOpenByTheirParts)
+{
+    const struct {
+        const char* entry;
+        int result;
+        long id;
+        std::vector<std::string> boxes;
+    } kRows[] = {
+        {"Sales|1234|2", 0, 1234, {}},
+        {"Sales", 1, 0,
+         {"The system could not load the application from the server.\nPlease check the connection to the server "
+          "and try again."}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.entry);
+        boxes.clear();
+        EXPECT_EQ(session->FileOpen(row.entry), row.result) << Trace();
+        EXPECT_EQ(boxes, row.boxes);
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (row.result != 0) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_FALSE(Exists(Local("Sales")));
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr);
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString("Sales"));
+        EXPECT_EQ(pApp->GetInt(UA_ID), row.id);
+        EXPECT_TRUE(CloseWindow());
+    }
 }
 
 TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)

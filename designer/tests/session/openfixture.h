@@ -8,21 +8,29 @@
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "canvas/displays.h"
+#include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "objects/goto.h"
+#include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "openhost.h"
 #include "qvimglst.h"
 #include "qvservice.h"
+#include "records/qvfield.h"
 #include "serverenv.h"
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
@@ -162,6 +170,94 @@ protected:
         session->Register();
         session->StartSession(OpenLaunchLine("7301").c_str());
     }
+    // The second designer: user 7302 with a program folder of its own.
+    static std::string Second(const std::vector<std::string>& steps)
+    {
+        return openhost::Run("7302", sessionserver::ProgramFolder() + "second", sessionserver::ProgramFolder(),
+                             steps);
+    }
+    // A designer of our own user, killed after it opened each application,
+    // added a block "Added" to it and saved it locally.
+    static void KilledAfterLocalSaves(std::initializer_list<const char*> entries)
+    {
+        std::vector<std::string> steps;
+        for (const char* entry : entries)
+            for (const std::string& step : {std::string("open"), std::string(entry), std::string("edit"),
+                                            std::string("Added"), std::string("local")})
+                steps.push_back(step);
+        steps.push_back("wait");
+        const std::string out = openhost::Run("7301", sessionserver::ProgramFolder(), sessionserver::ProgramFolder(),
+                                              steps);
+        size_t saved = 0;
+        for (size_t at = out.find("local 0\n"); at != std::string::npos; at = out.find("local 0\n", at + 1))
+            ++saved;
+        EXPECT_EQ(saved, entries.size()) << out;
+        EXPECT_EQ(out.find("end\n"), std::string::npos) << "killed before its end: " << out;
+    }
+    int BlocksNamed(const char* pName)
+    {
+        int n = 0;
+        ForEachIn<PowerBlock>(frame->GetActiveProgram()->GetMainPage()->GetBlocks(),
+                              [&](PowerBlock& block) { n += std::strcmp(block.GetName(), pName) == 0 ? 1 : 0; });
+        return n;
+    }
+    // The page editor of the active page window.
+    EditChild* ActiveEditor()
+    {
+        Program* pProgram = frame->GetActiveProgram();
+        for (EditMDI* pWindow : frame->windows)
+            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle()))
+                return pWindow->FindPane<EditChild>();
+        return nullptr;
+    }
+    // A left click at the middle of the editor's display of the object.
+    static bool ClickOn(EditChild& editor, UIObject* pObject, int displayClass)
+    {
+        ::RedrawWindow(editor.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        DisplayObject* pDisplay = editor.FindDisplay(pObject, displayClass);
+        if (pDisplay == nullptr)
+            return false;
+        const RECT r = displayClass == ID_POWERBLOCKOBJECT ? pDisplay->outlineRect() : pDisplay->GetRect();
+        const POINT at = editor.CanvasToDevice(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        editor.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        editor.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        editor.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        return true;
+    }
+    // A Rotary Dial block dropped from the palette onto the page editor
+    // under the name given in the name dialog.
+    PowerBlock* DropRotary(EditChild& editor, const char* pName, POINT at)
+    {
+        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
+        if (pIcon == nullptr)
+            return nullptr;
+        std::vector<PowerBlock*> before;
+        ForEachIn<PowerBlock>(editor.GetPage()->GetBlocks(), [&](PowerBlock& block) { before.push_back(&block); });
+        frame->options |= UIOPT_AUTO_NAME;
+        editor.AddBlockFromPalette(pIcon, at);
+        frame->options &= ~UIOPT_AUTO_NAME;
+        // The automatic name is the page's next free one: the block that
+        // was not there is renamed as the user would.
+        PowerBlock* pMade = nullptr;
+        ForEachIn<PowerBlock>(editor.GetPage()->GetBlocks(), [&](PowerBlock& block) {
+            if (std::find(before.begin(), before.end(), &block) == before.end())
+                pMade = &block;
+        });
+        int failure = 0;
+        if (pMade != nullptr && pMade->Rename(pName, &failure) != 1)
+            return nullptr;
+        return pMade;
+    }
+    // The file of the server's store, from the path its record names.
+    static std::string StoreFile(const std::string& serverPath)
+    {
+        const char* dir = std::getenv("QV_SERVER_DIR");
+        std::string path = std::string("Z:") + (dir != nullptr ? dir : "") + "/store" + serverPath;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    }
     std::string Trace()
     {
         std::string text;
@@ -193,6 +289,5 @@ inline int TypeNew(HWND h, const char* name, const char* id)
     SetFocus(GetDlgItem(h, IDOK));
     return IDOK;
 }
-
 
 }  // namespace openserver

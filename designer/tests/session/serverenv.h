@@ -20,5 +20,8 @@ std::string LaunchLine(const char* server);
 bool Control(const std::vector<std::string>& fields);
 // The program folder of the run (the link's log is there).
 std::string ProgramFolder();
+// The directory's entries under the filter, each as the values of the
+// attributes (the first value of each, "" when missing), sorted.
+std::vector<std::vector<std::string>> Stored(const std::string& filter, const std::vector<std::string>& attributes);
 
 }  // namespace sessionserver
