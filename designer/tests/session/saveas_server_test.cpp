@@ -2,6 +2,7 @@
 // against a server of the program's own: the commands' dialogs, the
 // property sheet and the link's questions answered as a user does.
 #include <commctrl.h>
+#include <map>
 #include <prsht.h>
 
 #include "openfixture.h"
@@ -632,9 +633,14 @@ TEST_F(CommandServerTest, DeleteAsksStopsAtTheFirstRefusalAndRemovesWhatItDelete
     EXPECT_FALSE(OpensAndCloses("DelTwo|2107"));
 }
 
+// The second designer, a process of its own, opens an application and is
+// killed: its lock stays, and Locks lists it with its user; a save as onto
+// it is refused after the link's question.
 TEST_F(CommandServerTest, LocksListsTheSecondDesignersLockWithItsUser)
 {
-    std::string lockedBy;
+    const std::string second = Second({"open", "Held|2109|1", "wait"});
+    ASSERT_NE(second.find("open 0\n"), std::string::npos) << second;
+    std::map<std::string, std::string> lockedBy;
     actions = {[&](HWND h) {
         HWND hList = GetDlgItem(h, 2008);
         const int items = ListView_GetItemCount(hList);
@@ -642,14 +648,24 @@ TEST_F(CommandServerTest, LocksListsTheSecondDesignersLockWithItsUser)
             char name[128] = {}, user[64] = {};
             ListView_GetItemText(hList, i, 0, name, sizeof name);
             ListView_GetItemText(hList, i, 3, user, sizeof user);
-            if (std::string(name) == "HeldOne")
-                lockedBy = user;
+            lockedBy[name] = user;
         }
         return IDOK;
     }};
     EXPECT_EQ(session->FileLocks(), 0);
     EXPECT_EQ(rounds, 1);
-    EXPECT_EQ(lockedBy, "7302");
+    EXPECT_EQ(lockedBy["Held"], "7302");
+    EXPECT_EQ(lockedBy["HeldOne"], "7302");
+    EXPECT_EQ(lockedBy["Source"], "");
+
+    QvUserApp* pApp = OpenEdited("Source|2101|1");
+    ASSERT_NE(pApp, nullptr);
+    actions = {[](HWND h) { return TypeNew(h, "Held", "2109"); }};
+    answers = {IDYES};
+    EXPECT_EQ(session->FileSaveAs(), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "The target application is locked by another PC.");
+    EXPECT_EQ(pApp->GetInt(UA_ID), 2101);
 }
 
 }  // namespace
