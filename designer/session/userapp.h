@@ -62,6 +62,8 @@ public:
     virtual bool IsOffline() = 0;
     // The program diagnostics before a build; they only report.
     virtual int RunDiagnostics(QvUserApp& rApp) = 0;
+    // A local design file was opened: the auto-save timer runs.
+    virtual void StartAutoSaveTimer() = 0;
 
 protected:
     ~QvAppSession() = default;
@@ -113,6 +115,10 @@ public:
     // To server 1: the local save with the build, then QvFileSave; 0: the
     // local file only. 0 done, 1 failed (the program stays modified).
     int Save(int nToServer, QvAppSession& rSession);
+    // A tick of auto-save: the restored-description check, the fields into
+    // the program and the active program written, the program left
+    // modified. 0, or 1 when the check failed (its message shown).
+    int AutoSave(QvAppSession& rSession);
     // The local files deleted (with a server), then the unlock. 0 closed on
     // the server, 1 the server refused.
     int Close(QvAppSession& rSession);
