@@ -127,13 +127,8 @@ protected:
     {
         // No copy of an earlier run.
         DeleteProgramFiles((sessionserver::ProgramFolder() + "Big.ed").c_str());
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
         frame = new TimedFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
+        ASSERT_TRUE(ShowSessionFrame(services, frame));
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
         session->StartSession(LaunchLine().c_str());
@@ -142,30 +137,9 @@ protected:
     }
     void TearDown() override
     {
-        session->EndSession();
-        session->Unregister();
-        session.reset();
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
+        EndSessionAndFrame(services, session, frame);
     }
-    bool CloseWindow()
-    {
-        Program* pProgram = frame->GetActiveProgram();
-        for (EditMDI* pWindow : frame->windows) {
-            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
-                const HWND h = pWindow->GetHandle();
-                ::SendMessageA(h, WM_CLOSE, 0, 0);
-                return !::IsWindow(h);
-            }
-        }
-        return false;
-    }
+    bool CloseWindow() { return CloseActiveProgramWindow(*frame); }
 
     qvtest::ScriptedServices services;
     qvtest::DialogDriver driver;

@@ -132,13 +132,8 @@ protected:
         SetOption("Auto Save Enabled", nullptr);
         SetOption("Auto Save Interval", nullptr);
 
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
         frame = new TickFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
+        ASSERT_TRUE(ShowSessionFrame(services, frame));
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
         session->StartSession("");
@@ -168,19 +163,8 @@ protected:
                 break;
         }
         frame->session = nullptr;
-        session->EndSession();
-        session->Unregister();
-        session.reset();
         g_timerCalls = nullptr;
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        ::ReleaseCapture();
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
+        EndSessionAndFrame(services, session, frame);
         SetOption("Auto Save Enabled", nullptr);
         SetOption("Auto Save Interval", nullptr);
         RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, oldProgDir,
