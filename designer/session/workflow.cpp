@@ -140,6 +140,7 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
             QvFileClose(1, GetInt(UA_ID));
         return 1;
     }
+    rSession.StartAutoSaveTimer();
     m_pProgram = m_pShell->GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
     // The lists the program holds: items, imports, used lists.
