@@ -7,8 +7,11 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "ldapclient.h"
 
 #include "qvvif.h"
 #include "storeclient.h"
@@ -121,6 +124,38 @@ bool Control(const std::vector<std::string>& fields)
 std::string ProgramFolder()
 {
     return g_progDir;
+}
+
+std::vector<std::vector<std::string>> Stored(const std::string& filter, const std::vector<std::string>& attributes)
+{
+    qvserver_test::LdapClient reader(g_server->Setting("ldap_host"), g_server->LdapPort());
+    EXPECT_EQ(reader.Bind(g_server->Setting("reader_dn"), g_server->Secret("reader_password_file")),
+              static_cast<ULONG>(LDAP_SUCCESS));
+    const qvserver_test::SearchResult found = reader.Search(g_server->Setting("suffix"), filter, attributes);
+    EXPECT_EQ(found.code, static_cast<ULONG>(LDAP_SUCCESS)) << filter;
+    std::vector<std::vector<std::string>> rows;
+    for (const qvserver_test::Entry& entry : found.entries) {
+        std::vector<std::string> row;
+        for (const std::string& attribute : attributes) {
+            const std::vector<std::string> values = qvserver_test::Values(entry, attribute);
+            row.push_back(values.empty() ? std::string() : values.front());
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool Replace(const std::string& entry, const std::string& attribute, const std::string& value)
+{
+    qvserver_test::LdapClient writer(g_server->Setting("ldap_host"), g_server->LdapPort());
+    return writer.Bind(g_server->Setting("writer_dn"), g_server->Secret("writer_password_file")) == LDAP_SUCCESS &&
+           writer.Replace(entry + "," + g_server->Setting("suffix"), attribute, value) == LDAP_SUCCESS;
+}
+
+std::string StorePath()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
 }
 
 }  // namespace sessionserver

@@ -8,6 +8,9 @@
 #include "records/qvfield.h"
 #include "objects/page.h"
 #include "objects/program.h"
+#include "qvimglst.h"
+#include "qvservice.h"
+#include "session/qvwinapp.h"
 
 int SessionFrame::OpenProgramFile(const char* lpszPath)
 {
@@ -182,4 +185,46 @@ Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
     pMain->AddTextNote(pNote);
     pProgram->ClearModified();
     return pProgram.release();
+}
+
+bool ShowSessionFrame(qvtest::ScriptedServices& rServices, SessionFrame* pFrame)
+{
+    rServices.qvbmp = ::LoadLibraryA("qvbmp.dll");
+    rServices.Register();
+    if (m_pResizedIconIL == nullptr)
+        CreatePaletteImageLists();
+    if (!pFrame->Create())
+        return false;
+    pFrame->Show(SW_SHOWNORMAL);
+    return true;
+}
+
+void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvWinApp>& rSession,
+                        SessionFrame* pFrame)
+{
+    rSession->EndSession();
+    rSession->Unregister();
+    rSession.reset();
+    QvServices::Set<QvFrameServices>(pFrame);
+    QvServices::Set<QvCanvasMenuServices>(pFrame);
+    QvServices::Set<QvProgramWindowServices>(pFrame);
+    ::ReleaseCapture();
+    pFrame->paletteManager.DestroyPalette();
+    delete pFrame;
+    rServices.Unregister();
+    if (rServices.qvbmp != nullptr)
+        ::FreeLibrary(rServices.qvbmp);
+}
+
+bool CloseActiveProgramWindow(SessionFrame& rFrame)
+{
+    Program* pProgram = rFrame.GetActiveProgram();
+    for (EditMDI* pWindow : rFrame.windows) {
+        if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
+            const HWND h = pWindow->GetHandle();
+            ::SendMessageA(h, WM_CLOSE, 0, 0);
+            return !::IsWindow(h);
+        }
+    }
+    return false;
 }
