@@ -17,9 +17,11 @@ class Goto;
 class PowerBlockIcon;
 
 // One output connector of a block; final, so that a block frees its
-// connectors without a virtual call each.
+// connectors without a virtual call each. Those a block makes share its
+// connector room; those read from a design file come from a pool.
 class GotoBlock final : public ProgramObject {
 public:
+    OWL_POOLED_CLASS_NEW(GotoBlock)
     GotoBlock(ProgramObject* pBlock, const char* pOutputName);
     GotoBlock();  // empty, for the design-file reader
     ~GotoBlock() override;

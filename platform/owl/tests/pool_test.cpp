@@ -128,6 +128,15 @@ TEST(FixedPoolTest, APooledClassTakesItsObjectsFromItsPool)
         delete p;
     EXPECT_EQ(deaths, 100);
     EXPECT_LE(Pooled::Pool().ChunkCount(), 1);
+
+    // Placement still builds in the caller's memory, without the pool.
+    alignas(Pooled) unsigned char room[sizeof(Pooled)];
+    const int chunks = Pooled::Pool().ChunkCount();
+    Pooled* placed = new (room) Pooled(&deaths);
+    EXPECT_EQ(static_cast<void*>(placed), static_cast<void*>(room));
+    placed->~Pooled();
+    EXPECT_EQ(deaths, 101);
+    EXPECT_EQ(Pooled::Pool().ChunkCount(), chunks);
 }
 
 }  // namespace

@@ -51,14 +51,17 @@ private:
 // final, so that every object has its size. A function static, so that it
 // exists before the first object, and never destroyed, since objects of
 // static lifetime may give blocks back after it would be.
-#define OWL_POOLED_CLASS_NEW(Class)                                                             \
-    static FixedPool& Pool()                                                                    \
-    {                                                                                           \
-        static_assert(std::is_final<Class>::value, "a pooled class is final");                 \
-        static FixedPool& pool = *new FixedPool(sizeof(Class));                                 \
-        return pool;                                                                            \
-    }                                                                                           \
-    static void* operator new(size_t) { return Pool().Allocate(); }                             \
+#define OWL_POOLED_CLASS_NEW(Class)                                                                    \
+    static FixedPool& Pool()                                                                           \
+    {                                                                                                  \
+        static_assert(std::is_final<Class>::value, "a pooled class is final");                         \
+        static FixedPool& pool = *new FixedPool(sizeof(Class));                                        \
+        return pool;                                                                                   \
+    }                                                                                                  \
+    static void* operator new(size_t) { return Pool().Allocate(); }                                    \
     static void* operator new(size_t, const std::nothrow_t&) noexcept { return Pool().TryAllocate(); } \
-    static void operator delete(void* p) noexcept { Pool().Free(p); }                           \
-    static void operator delete(void* p, const std::nothrow_t&) noexcept { Pool().Free(p); }
+    static void operator delete(void* p) noexcept { Pool().Free(p); }                                  \
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { Pool().Free(p); }           \
+    /* Placement still builds an object in memory the caller owns. */                                  \
+    static void* operator new(size_t, void* at) noexcept { return at; }                                \
+    static void operator delete(void*, void*) noexcept {}
