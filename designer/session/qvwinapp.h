@@ -124,6 +124,19 @@ public:
     // own. 0, or -1 without an application or cancelled.
     int FileImport();
     int FileRemoveImport();
+    // Save As of the active application under a name and ID chosen in the
+    // Save As dialog: 0 done (whatever the save as gave), -1 not done.
+    int FileSaveAs();
+    // Properties, Export and Undo Export of the active application: 0, or
+    // -1 without one (or refused before any call).
+    int FileProperties();
+    int FileExport();
+    int FileUndoExport();
+    // Deletes the applications chosen in the Delete dialog: 0 all deleted,
+    // 1 stopped at a No or a refusal, -1 cancelled.
+    int FileDelete();
+    // The Locks dialog: the server's applications with their locks. 0.
+    int FileLocks();
     // At the start with a server: each "*.ed" of the program folder offered
     // for recovery (8007); Yes opens it in recovery mode.
     void RecoverApplications();

@@ -124,6 +124,23 @@ public:
     // To server 1: the local save with the build, then QvFileSave; 0: the
     // local file only. 0 done, 1 failed (the program stays modified).
     int Save(int nToServer, QvAppSession& rSession);
+    // Save as onto the target's "Name", "ID" and "Volume ID": written and
+    // built under the new name, then QvFileSaveAs. 0 done (the old name's
+    // local files deleted); 1 failed: the old identity back, the files
+    // written under the new name deleted, the local copy saved again.
+    int SaveAs(QvUserApp& rTarget, QvAppSession& rSession);
+    // Export: "Exported" set and a "Continue" block on the active page,
+    // then the local save with the build and QvFileSave 12. Undo export:
+    // the flag cleared and the "Continue" block taken from the page that
+    // holds it, then QvFileSave 13. 0 done; 1 failed: flag and block back,
+    // the local copy saved again, the program modified.
+    int Export(QvAppSession& rSession);
+    int UndoExport(QvAppSession& rSession);
+    // "Complete" refreshed; interactive 1 runs the property sheet first.
+    // 0 sent, 1 refused (message shown), -1 the sheet cancelled.
+    int EditProperties(int nInteractive);
+    // The first text field that the protocol cannot carry ("~{"), 0 none.
+    WORD FindUnsendableText();
     // The local files deleted (with a server), then the unlock. 0 closed on
     // the server, 1 the server refused.
     int Close(QvAppSession& rSession);
@@ -240,6 +257,11 @@ public:
     bool IsYes(WORD wFieldId);
 
 private:
+    // "Incomplete applications cannot be put into service." unless the
+    // diagnostics are None.
+    void NoteIfIncomplete(bool bComplete);
+    // Export's two directions; bExport true for export.
+    int ChangeExport(bool bExport, QvAppSession& rSession);
     int GetFreeItemId(bool bFax);
     void AdjustItemRef(bool bFax, int nId, BOOL bMore);
     // One item operation on the server with its follow-up; nFailed is the

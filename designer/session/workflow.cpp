@@ -9,6 +9,7 @@
 #include "qvflthnd.h"
 #include "qvlocnam.h"
 #include "qvvif.h"
+#include "session/appcmds.h"
 #include "session/sessstr.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -226,6 +227,15 @@ int QvUserApp::CheckRestoredDescription()
     return 1;
 }
 
+void QvUserApp::NoteIfIncomplete(bool bComplete)
+{
+    if (m_pShell->GetDiagLevel() == 1 || bComplete)
+        return;
+    QvArgList text(IDS_INCOMPLETE_NOTE);
+    QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
+    MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
+}
+
 int QvUserApp::Save(int nToServer, QvAppSession& rSession)
 {
     const bool bOffline = rSession.IsOffline();
@@ -239,11 +249,7 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
     if (nToServer == 0)
         return 0;
     const bool bComplete = IsComplete();
-    if (m_pShell->GetDiagLevel() != 1 && !bComplete) {
-        QvArgList text(IDS_INCOMPLETE_NOTE);
-        QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
-        MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
-    }
+    NoteIfIncomplete(bComplete);
     QvAppRecord record;
     std::memset(&record, 0, sizeof record);
     const int nResult = QvFileSave(1, GetInt(UA_ID), bComplete ? 1 : 0, 11, &record);

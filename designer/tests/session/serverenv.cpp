@@ -141,4 +141,9 @@ bool Replace(const std::string& entry, const std::string& attribute, const std::
            writer.Replace(entry + "," + g_server->Setting("suffix"), attribute, value) == LDAP_SUCCESS;
 }
 
+std::string StorePath()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
+}
+
 }  // namespace sessionserver

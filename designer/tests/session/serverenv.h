@@ -26,5 +26,7 @@ std::vector<std::vector<std::string>> Stored(const std::string& filter, const st
 // Replaces an attribute of the entry (its name before the directory's
 // suffix) as the server's writer; true when the directory took it.
 bool Replace(const std::string& entry, const std::string& attribute, const std::string& value);
+// The server's file store, where an application's multimedia records lie.
+std::string StorePath();
 
 }  // namespace sessionserver
