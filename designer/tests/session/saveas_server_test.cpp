@@ -199,6 +199,8 @@ TEST_F(CommandServerTest, ARefusedSaveAsKeepsTheOldIdentityAndItsLocalCopy)
 {
     QvUserApp* pApp = OpenEdited("Refuser|2103|1");
     ASSERT_NE(pApp, nullptr);
+    // The work: a comment on the main page.
+    pApp->GetProgram()->GetMainPage()->SetComment("work of this session");
     struct Row {
         const char* name;
         const char* id;
@@ -230,8 +232,8 @@ TEST_F(CommandServerTest, ARefusedSaveAsKeepsTheOldIdentityAndItsLocalCopy)
         EXPECT_TRUE(pApp->IsModified());
         EXPECT_EQ(LocalFileCount(row.name), 0);
         EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Refuser").c_str());
-        // The local copy holds the old identity and the work.
-        EXPECT_NE(Read(Local("Refuser")).find("Refuser"), std::string::npos);
+        // The local copy holds the work.
+        EXPECT_NE(Read(Local("Refuser")).find("work of this session"), std::string::npos);
     }
     // Still ours on the server under the old ids: a save goes through.
     boxes.clear();
