@@ -176,7 +176,9 @@ TEST_F(CommandServerTest, SaveAsOntoAnOpenApplicationAsksAndOntoLocalFilesRefuse
         {"Source", "2299", IDOK, "This file is open for editing and cannot be overwritten."},
         {"Kept", "2298", 0, "Local files of an application named 'Kept' are in the program folder"},
         {"a~{b", "2297", 0, "The field 'Name' cannot hold the characters ~{."},
-        {"Taken", "2296", IDCANCEL, "This file is open for editing and cannot be overwritten."},
+        {"a/b", "2296", 0, "A filename cannot contain any of the following characters:"},
+        {"CON", "2295", 0, "The name 'CON' cannot be used for an application."},
+        {"Taken", "2294", IDCANCEL, "This file is open for editing and cannot be overwritten."},
     };
     for (const Row& row : rows)
         actions.push_back([row](HWND h) { return TypeNew(h, row.name, row.id); });
@@ -184,8 +186,8 @@ TEST_F(CommandServerTest, SaveAsOntoAnOpenApplicationAsksAndOntoLocalFilesRefuse
         if (row.answer != 0)
             answers.push_back(row.answer);
     EXPECT_EQ(session->FileSaveAs(), -1);
-    EXPECT_EQ(rounds, 5);
-    ASSERT_EQ(boxes.size(), 5u) << Trace();
+    EXPECT_EQ(rounds, 7);
+    ASSERT_EQ(boxes.size(), 7u) << Trace();
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i].rfind(rows[i].box, 0), 0u) << boxes[i];
     EXPECT_EQ(Read(Local("Kept")), "kept");
