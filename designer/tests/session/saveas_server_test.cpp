@@ -405,6 +405,33 @@ TEST_F(ExportServerTest, ARefusedExportTakesBackOnlyTheBlockItAdded)
     }
 }
 
+int g_saveAsCalls = 0;
+int __cdecl NoSaveAs(int, int, int, int, int, const char*, int, int, QvAppRecord*)
+{
+    ++g_saveAsCalls;
+    return 0;
+}
+
+// A complete application whose build fails under the new name is not saved
+// as: nothing goes to the server and the old name is back.
+TEST_F(ExportServerTest, ASaveAsWhoseBuildFailsSendsNothing)
+{
+    QvUserApp* pApp = OpenEdited("Builder|2127|1");
+    ASSERT_NE(pApp, nullptr);
+    MakeComplete();
+    g_saveAsCalls = 0;
+    qvtest::ImportRedirect saveAs("qvlink.dll", "QvFileSaveAs", reinterpret_cast<void*>(&NoSaveAs));
+    qvtest::ImportRedirect build("qvmodel.dll", "ZelBuildProgram", reinterpret_cast<void*>(&FailingBuild));
+    actions = {[](HWND h) { return TypeNew(h, "Built", "2227"); }};
+    EXPECT_EQ(session->FileSaveAs(), 0);
+    EXPECT_EQ(g_saveAsCalls, 0);
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Builder"));
+    EXPECT_EQ(pApp->GetInt(UA_ID), 2127);
+    EXPECT_EQ(LocalFileCount("Built"), 0);
+    EXPECT_TRUE(Exists(Local("Builder")));
+    EXPECT_TRUE(pApp->IsModified());
+}
+
 // A refused undo export puts flag and block back and saves the local copy
 // again; the link's own question answered No (59) shows nothing more.
 TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
