@@ -75,6 +75,7 @@ int QvWinApp::FileNew()
             SessionMessage(IDS_LOCAL_FILES_EXIST, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
             continue;
         }
+        BusyScope busy(m_shell.GetBusyCount());
         SetWaitCursor();
         const int nResult = pApp->Open(1, *this);
         SetArrowCursor();
@@ -115,6 +116,9 @@ int QvWinApp::OpenAndKeep(QvUserApp* pApp, int nMode)
         SessionMessage(IDS_BAD_APP_NAME, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
         return 1;
     }
+    // The open, its questions and its server calls run to their end
+    // without an auto-save tick.
+    BusyScope busy(m_shell.GetBusyCount());
     if (!m_bOffline && RetryRefusedUnlock(name, pApp->GetInt(UA_ID)) != 0)
         return 1;
     // The link's receive replaces the local file: a copy that no open
@@ -188,6 +192,7 @@ int QvWinApp::FileSave()
         SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_QUESTION, QV_BTN_OK);
         return -1;
     }
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Save(1, *this);
     SetArrowCursor();
@@ -204,6 +209,7 @@ int QvWinApp::FileClose()
     // its program's last window.
     if (pApp->GetProgram()->openWindows > 1)
         return 0;
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Close(*this);
     SetArrowCursor();
@@ -213,10 +219,12 @@ int QvWinApp::FileClose()
         // The page window deletes the program; the record stays for the
         // next open to retry the unlock.
         pApp->SetProgram(nullptr);
+        StopAutoSaveTimer();
         UpdateCommands();
         return 1;
     }
     RemoveUserApp(pApp);
+    StopAutoSaveTimer();
     UpdateCommands();
     return 0;
 }

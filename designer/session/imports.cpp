@@ -82,6 +82,22 @@ Record* RecordAt(QvObArray& rArray, int nIndex)
     return dynamic_cast<Record*>(static_cast<QvSoftRec*>(rArray.GetAt(nIndex)));
 }
 
+// The used lists changed in a layer over their field: stored back and the
+// record applied, which commits the change to the records and their list
+// symbols. A change that answers other than 0 is dropped with that answer.
+template <class Change>
+int ChangeUses(QvUserApp& rApp, Change change)
+{
+    {
+        QvRecArray edit(&QvFieldValue(UA_RESPERM_LISTS, &rApp).AsRecArray());
+        if (const int nResult = change(edit))
+            return nResult;
+        QvFieldValue(UA_RESPERM_LISTS, &rApp).AssignRecArray(edit);
+    }
+    rApp.VerifyAndApply();
+    return 0;
+}
+
 // A server result other than 0 told: the space codes' own messages, else
 // the operation's.
 int TellResult(int nResult, UINT nOtherwise)
@@ -323,26 +339,23 @@ int QvUserApp::AddResPermUse(long nListId)
     if (m_pProgram == nullptr)
         return 1;
     m_pProgram->Activate();
-    {
-        QvRecArray edit(&QvFieldValue(UA_RESPERM_LISTS, this).AsRecArray());
-        const int i = FindRecordByInt32(RP_LIST_ID, nListId, edit);
+    return ChangeUses(*this, [&](QvRecArray& rEdit) {
+        const int i = FindRecordByInt32(RP_LIST_ID, nListId, rEdit);
         if (i >= 0) {
-            QvSoftRec* pUse = edit.GetAt(i);
+            QvSoftRec* pUse = rEdit.GetAt(i);
             QvFieldValue count(RP_COUNT, pUse);
             count.AssignInt32(count.AsInt32() + 1);
             pUse->VerifyAndApply();
-        } else {
-            auto* pUse = new QvResPermItem;
-            QvFieldValue(RP_NAME, pUse).AssignText(ResPermName(nListId));
-            QvFieldValue(RP_LIST_ID, pUse).AssignInt32(nListId);
-            QvFieldValue(RP_COUNT, pUse).AssignInt32(1);
-            pUse->VerifyAndApply();
-            edit.Add(pUse);
+            return 0;
         }
-        QvFieldValue(UA_RESPERM_LISTS, this).AssignRecArray(edit);
-    }
-    VerifyAndApply();
-    return 0;
+        auto* pUse = new QvResPermItem;
+        QvFieldValue(RP_NAME, pUse).AssignText(ResPermName(nListId));
+        QvFieldValue(RP_LIST_ID, pUse).AssignInt32(nListId);
+        QvFieldValue(RP_COUNT, pUse).AssignInt32(1);
+        pUse->VerifyAndApply();
+        rEdit.Add(pUse);
+        return 0;
+    });
 }
 
 int QvUserApp::RemoveResPermUse(long nListId, bool bForce)
@@ -352,23 +365,20 @@ int QvUserApp::RemoveResPermUse(long nListId, bool bForce)
     if (m_pProgram == nullptr)
         return 1;
     m_pProgram->Activate();
-    {
-        QvRecArray edit(&QvFieldValue(UA_RESPERM_LISTS, this).AsRecArray());
-        const int i = FindRecordByInt32(RP_LIST_ID, nListId, edit);
+    return ChangeUses(*this, [&](QvRecArray& rEdit) {
+        const int i = FindRecordByInt32(RP_LIST_ID, nListId, rEdit);
         if (i < 0)
             return 1;
-        QvSoftRec* pUse = edit.GetAt(i);
+        QvSoftRec* pUse = rEdit.GetAt(i);
         QvFieldValue count(RP_COUNT, pUse);
         if (count.AsInt32() < 2 || bForce) {
-            edit.RemoveAt(i);
+            rEdit.RemoveAt(i);
         } else {
             count.AssignInt32(count.AsInt32() - 1);
             pUse->VerifyAndApply();
         }
-        QvFieldValue(UA_RESPERM_LISTS, this).AssignRecArray(edit);
-    }
-    VerifyAndApply();
-    return 0;
+        return 0;
+    });
 }
 
 int QvUserApp::PrepareResPermUses(QvAppSession& rSession)
@@ -393,14 +403,12 @@ int QvUserApp::PrepareResPermUses(QvAppSession& rSession)
         SessionMessage(IDS_UNKNOWN_RESPERM, QV_SEV_EXCLAMATION, QV_BTN_OK, text.c_str());
 
     // The server never receives a list it does not have.
-    {
-        QvRecArray edit(&QvFieldValue(UA_RESPERM_LISTS, this).AsRecArray());
-        for (int i = edit.GetSize() - 1; i >= 0; --i)
-            if (pServer->FindResPermList(QvFieldValue(RP_LIST_ID, edit.PeekAt(i)).AsInt32()) < 0)
-                edit.RemoveAt(i);
-        QvFieldValue(UA_RESPERM_LISTS, this).AssignRecArray(edit);
-    }
-    VerifyAndApply();
+    ChangeUses(*this, [&](QvRecArray& rEdit) {
+        for (int i = rEdit.GetSize() - 1; i >= 0; --i)
+            if (pServer->FindResPermList(QvFieldValue(RP_LIST_ID, rEdit.PeekAt(i)).AsInt32()) < 0)
+                rEdit.RemoveAt(i);
+        return 0;
+    });
 
     FreeResPermArray();
     QvObArray& uses = StoredArray(*this, UA_RESPERM_LISTS);
@@ -482,11 +490,9 @@ int QvWinApp::FileRemoveImport()
 
 int QvWinApp::ChangeImports(bool bRemove)
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(bRemove ? IDS_SELECT_TO_REMOVE_IMPORT : IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    QvUserApp* pApp = ActiveAppOrTell(bRemove ? IDS_SELECT_TO_REMOVE_IMPORT : IDS_SELECT_TO_IMPORT);
+    if (pApp == nullptr)
         return -1;
-    }
     std::unique_ptr<QvServerRec> pChosen(new QvServerRec(-1));
     if (RunApplicationDialog(bRemove ? 14513 : 14510, bRemove ? 11111 : 11110, false, false, true, nullptr,
                              pChosen.get()) == 0)
@@ -509,56 +515,38 @@ int QvWinApp::ChangeImports(bool bRemove)
     return 0;
 }
 
-void QvWinApp::AddResPermList(long lListId)
+// The active application's work between the wait and the arrow cursor, the
+// commands refreshed after; without one, the message.
+template <class Work>
+void QvWinApp::OnActiveApp(UINT nWithout, Work work)
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    QvUserApp* pApp = ActiveAppOrTell(nWithout);
+    if (pApp == nullptr)
         return;
-    }
     SetWaitCursor();
-    pApp->AddResPermUse(lListId);
+    work(*pApp);
     SetArrowCursor();
     UpdateCommands();
+}
+
+void QvWinApp::AddResPermList(long lListId)
+{
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.AddResPermUse(lListId); });
 }
 
 void QvWinApp::RemoveResPermList(long lListId)
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_REMOVE_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return;
-    }
-    SetWaitCursor();
-    pApp->RemoveResPermUse(lListId, false);
-    SetArrowCursor();
-    UpdateCommands();
+    OnActiveApp(IDS_SELECT_TO_REMOVE_IMPORT, [&](QvUserApp& rApp) { rApp.RemoveResPermUse(lListId, false); });
 }
 
 void QvWinApp::UpdateResPermUsed()
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return;
-    }
-    SetWaitCursor();
-    pApp->SendResPermUses(0, *this);
-    SetArrowCursor();
-    UpdateCommands();
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.SendResPermUses(0, *this); });
 }
 
 void QvWinApp::VerifyLanguageBlocks()
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_IMPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return;
-    }
-    SetWaitCursor();
-    pApp->VerifyLanguageBlocks(*this);
-    SetArrowCursor();
-    UpdateCommands();
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.VerifyLanguageBlocks(*this); });
 }
 
 QvSoftRecDataLink* QvWinApp::MakeResPermItem()

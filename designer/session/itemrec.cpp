@@ -175,11 +175,13 @@ void QvServerItem::AdjustRefCount(BOOL bMore)
 {
     QV_CHECK(m_hItemSym!=0);
     const int nCount = SymbolRefCount();
-    // A release below 0 would be a block releasing what it never held; the
-    // count stays at 0.
-    QV_CHECK(bMore||nCount>0);
+    // A release at 0 (a block whose file named an item it never took) keeps
+    // the count at 0.
     ZelSetSymbolRefCount(m_hItemSym, bMore ? nCount + 1 : (nCount > 0 ? nCount - 1 : 0));
     PrepareField(m_fields.wInUse);
+    // What the field shows, read before, follows.
+    QvFieldValue(m_fields.wInUse, this).AssignText(m_bInUse ? "Yes" : "No");
+    QvSoftRecMem::ApplyField(m_fields.wInUse);
 }
 
 int QvServerItem::CommitAdd()
@@ -221,6 +223,9 @@ int QvServerItem::CommitAdd()
         ReportCommit(m_fields.nAddFailed);
         return 0;
     }
+    // The model counts its new symbol as used once; no block uses the item
+    // yet.
+    ZelSetSymbolRefCount(hSymbol, 0);
     if (!IsYesField(m_fields.wPasteMode)) {
         const int nResult = IsFax() ? m_session.AddFaxItem(name, nId, description)
                                     : m_session.AddVoiceItem(name, nId, description);

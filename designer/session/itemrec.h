@@ -113,3 +113,42 @@ struct QvItemRecordFields {
     CString description;
 };
 QvItemRecordFields ItemRecordFieldsOf(QvSoftRec& rRecord);
+
+class Page;
+
+// The read-only views of a page's voice sentences: a function (22003) lists
+// the sentences of its page, a sentence (22002) its segments (22001). Each is
+// filled from the model when first prepared and never written back; their
+// commits are refused.
+class QvUserFunc : public QvSoftRecDataLink {
+public:
+    explicit QvUserFunc(Page& rPage);
+    void PrepareField(WORD wFieldId) override;
+    void* GetFieldData(WORD wFieldId) override;
+    int CommitAdd() override { return 0; }
+    int CommitRemove() override { return 0; }
+
+private:
+    bool m_bBuilt = false;
+};
+
+class QvSentence : public QvSoftRecDataLink {
+public:
+    explicit QvSentence(ZelHandleType hSentence);
+    void PrepareField(WORD wFieldId) override;
+    void* GetFieldData(WORD wFieldId) override;
+    int CommitAdd() override { return 0; }
+    int CommitRemove() override { return 0; }
+
+private:
+    ZelHandleType m_hSentence;
+    bool m_bBuilt = false;
+};
+
+class QvSegment : public QvSoftRecDataLink {
+public:
+    // The segment of that index of the sentence.
+    QvSegment(ZelHandleType hSentence, int nIndex);
+    int CommitAdd() override { return 0; }
+    int CommitRemove() override { return 0; }
+};

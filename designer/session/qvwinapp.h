@@ -56,6 +56,9 @@ enum {
 // The exit code of a start that failed or was refused.
 enum { QV_FAILED_START_EXIT_CODE = 2 };
 
+// The main frame's timer of auto-save.
+enum { QV_AUTOSAVE_TIMER = 7 };
+
 // The base name of a path: no folder, drive or extension ("" for null).
 std::string BaseNameOf(const char* lpszPath);
 
@@ -140,6 +143,19 @@ public:
     // At the start with a server: each "*.ed" of the program folder offered
     // for recovery (8007); Yes opens it in recovery mode.
     void RecoverApplications();
+
+    // ---- auto-save ----
+    // After a local design file was opened: timer 7 set (again) with the
+    // options' interval while auto-save is on.
+    void StartAutoSaveTimer() override;
+    // After a close: timer 7 killed when no application is open.
+    void StopAutoSaveTimer();
+    // The options dialog; the options written whatever its answer.
+    void AutoSaveOptions();
+    // A tick of timer 7: the active application's local design file
+    // written when it is modified (skipped while the designer is busy). 0,
+    // or -1 without an active application.
+    int AutoSave();
 
     // ---- server record and lists ----
     QvServerRec* GetServerRec(int nFilter) override;
@@ -281,6 +297,8 @@ public:
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
     int ChangeImports(bool bRemove);
+    template <class Work>
+    void OnActiveApp(UINT nWithout, Work work);
     // The active application, or null after the message of the id.
     QvUserApp* ActiveAppOrTell(UINT nMessageId);
     // A recording (32000, 32003, 32005) or an import (32001, 32002, 32004,
@@ -293,6 +311,10 @@ private:
     // An earlier entry of the name whose unlock was refused: unlocked again
     // and dropped. 0 gone (or none), 1 refused again (8071 shown).
     int RetryRefusedUnlock(const char* lpszName, long nId);
+    // Whether an application is open with its program.
+    bool HasOpenApplication() const;
+    void SetAutoSaveTimer(long nMinutes);
+    void KillAutoSaveTimer();
 
     HINSTANCE m_hInstance;
     UIShellServices& m_shell;

@@ -73,6 +73,8 @@ public:
     virtual void ReleaseServerRec() = 0;
     // The cached server record as it is, or null: nothing is fetched.
     virtual QvServerRec* GetCachedServerRec() = 0;
+    // A local design file was opened: the auto-save timer runs.
+    virtual void StartAutoSaveTimer() = 0;
 
 protected:
     ~QvAppSession() = default;
@@ -141,6 +143,10 @@ public:
     int EditProperties(int nInteractive);
     // The first text field that the protocol cannot carry ("~{"), 0 none.
     WORD FindUnsendableText();
+    // A tick of auto-save: the restored-description check, the fields into
+    // the program and the active program written, the program left
+    // modified. 0, or 1 when the check failed (its message shown).
+    int AutoSave(QvAppSession& rSession);
     // The local files deleted (with a server), then the unlock. 0 closed on
     // the server, 1 the server refused.
     int Close(QvAppSession& rSession);

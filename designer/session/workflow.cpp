@@ -140,15 +140,17 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
             QvFileClose(1, GetInt(UA_ID));
         return 1;
     }
+    rSession.StartAutoSaveTimer();
     m_pProgram = m_pShell->GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
+    // The lists the program holds: items, imports, used lists.
+    BuildItemList(ITEM_MEDIA_VOICE, rSession);
+    BuildItemList(ITEM_MEDIA_FAX, rSession);
     LoadImports(rSession);
     LoadResPermUses();
     // A local save that failed leaves the server's record off the disk; the
     // program is then kept modified.
     bool bOnDisk = true;
-    BuildItemList(ITEM_MEDIA_VOICE, rSession);
-    BuildItemList(ITEM_MEDIA_FAX, rSession);
     if (nMode == 0 || nMode == 1) {
         bOnDisk = SaveLocal(0, rSession) != 0;
     } else {

@@ -130,6 +130,7 @@ TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
 {
     // Another user's lock, and one of our own from a designer that died.
     const std::string second = Second({"open", "Locked|1720|1", "wait"});
+    ASSERT_NE(second.find("open 0\nready\n"), std::string::npos) << second;
     KilledAfterLocalSaves({"Own|1721|1"});
     ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0) << Trace();
     const char kOwnLock[] =
@@ -196,7 +197,6 @@ TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
         EXPECT_EQ(session->GetUserAppCount(), 1);
         EXPECT_EQ(frame->windows.size(), 1u);
     }
-    (void)second;
 }
 
 // The description of an application restored from a backup is emptied and
@@ -608,6 +608,34 @@ TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
     EXPECT_EQ(Read(Local("Kept")), "kept");
 }
 
+// Offline, New copies the program folder's default design file.
+TEST_F(OpenServerTest, AnOfflineNewIsTheDefaultDesignFile)
+{
+    session->EndSession();
+    session->Unregister();
+    session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+    session->Register();
+    session->StartSession("");
+    ASSERT_TRUE(session->IsOffline());
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return ++rounds > 1 ? IDCANCEL : TypeNew(h, "Offline", "2002");
+        boxes.push_back(record.text);
+        return IDOK;
+    });
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_EQ(BlockCount(), 4);
+    for (const char* name : {"Begin", "End", "Attendant", "Rotary"})
+        EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock(name), nullptr) << name;
+    EXPECT_TRUE(Exists(Local("Offline")));
+    // Offline, a close keeps the local files.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_TRUE(Exists(Local("Offline")));
+}
+
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
 {
     boxes.clear();
@@ -659,6 +687,77 @@ TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
                         "the server and try again.");
     EXPECT_FALSE(Exists(Local("Nowhere")));
     EXPECT_TRUE(frame->windows.empty());
+}
+
+// On the display: the question about a copy a killed designer left, and
+// the sample reopened in its page window.
+TEST_F(OpenServerTest, LeftCopyQuestionAndSampleWindowScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    KilledAfterLocalSaves({"Second|1500|1"});
+    std::string question;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        if (question.empty()) {
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            question = qvtest::SaveScreenshot("session_left_copy_question", h);
+        }
+        return IDYES;
+    });
+    EXPECT_EQ(session->FileOpen("Second|1500|1"), 0) << Trace();
+    EXPECT_FALSE(question.empty());
+    session->GetActiveUserApp()->GetProgram()->ClearModified();
+    EXPECT_TRUE(CloseWindow());
+
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    ::MoveWindow(frame->GetHandle(), 0, 0, 1000, 720, TRUE);
+    EditMDI* pWindow = frame->windows.back();
+    ::MoveWindow(pWindow->GetHandle(), 0, 0, 900, 600, TRUE);
+    pWindow->RebuildPanes();
+    RedrawWindow(frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_FALSE(qvtest::SaveScreenshot("session_sample_page_window", frame->GetHandle()).empty());
+}
+
+// An auto-save tick, then a crash: the next start offers the ticked state.
+TEST_F(OpenServerTest, RecoveryAfterACrashOffersTheAutoSavedEdit)
+{
+    ASSERT_EQ(session->FileOpen("Ticked|1750|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const int blocks = BlockCount();
+    Page* pPage = frame->GetActiveProgram()->GetMainPage();
+    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
+    ASSERT_NE(pIcon, nullptr);
+    int error = 0;
+    pPage->AddPowerBlock(new PowerBlock(pPage, "Ticked", pIcon->GetInfo(), pIcon, 300, 200, &error, 0, 0, nullptr));
+    ASSERT_EQ(error, 0);
+    pApp->MarkModified();
+    boxes.clear();
+    // The frame's handler of timer 7.
+    EXPECT_EQ(session->AutoSave(), 0);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    Crash();
+
+    boxes.clear();
+    answers = {IDYES};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"A recovery version of the application 'Ticked' was found.\nDo you "
+                                               "wish to restore the application now?"}));
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(BlockCount(), blocks + 1);
+    EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock("Ticked"), nullptr);
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_FALSE(Exists(Local("Ticked")));
 }
 
 }  // namespace

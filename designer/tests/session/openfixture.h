@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,19 +116,21 @@ protected:
             ::FreeLibrary(services.qvbmp);
     }
 
-    // A run starts without local files of an earlier one.
+    // A run starts without local files of an earlier one, its own or the
+    // second designer's.
     static void CleanProgramFolder()
     {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        for (const std::string& folder : {sessionserver::ProgramFolder(), sessionserver::ProgramFolder() + "second\\"}) {
+            WIN32_FIND_DATAA fd;
+            HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
+            if (h == INVALID_HANDLE_VALUE)
+                continue;
+            do {
+                if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
+                    DeleteFileA((folder + fd.cFileName).c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
     }
     std::string Local(const char* name, const char* ext = ".ed")
     {

@@ -134,4 +134,16 @@ std::vector<std::vector<std::string>> Stored(const std::string& filter, const st
     return rows;
 }
 
+bool Replace(const std::string& entry, const std::string& attribute, const std::string& value)
+{
+    qvserver_test::LdapClient writer(g_server->Setting("ldap_host"), g_server->LdapPort());
+    return writer.Bind(g_server->Setting("writer_dn"), g_server->Secret("writer_password_file")) == LDAP_SUCCESS &&
+           writer.Replace(entry + "," + g_server->Setting("suffix"), attribute, value) == LDAP_SUCCESS;
+}
+
+std::string StorePath()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
+}
+
 }  // namespace sessionserver

@@ -8,6 +8,9 @@
 #include "records/qvfield.h"
 #include "objects/page.h"
 #include "objects/program.h"
+#include "qvimglst.h"
+#include "qvservice.h"
+#include "session/qvwinapp.h"
 
 int SessionFrame::OpenProgramFile(const char* lpszPath)
 {
@@ -143,11 +146,21 @@ Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
 
     PowerBlock* pWelcome = AddSampleBlock(*pProgram, *pMain, pAnnounce, "Welcome", 200, 50);
     PowerBlock* pLink = AddSampleBlock(*pProgram, *pMain, pLinkIcon, "Opening", 350, 50);
-    PowerBlock* pMenu = AddSampleBlock(*pProgram, *pMain, pAnnounce, "Options", 350, 200);
+    PowerBlock* pMenu = AddSampleBlock(*pProgram, *pMain, pAnnounce, "Options", 500, 50);
     PowerBlock* pGoodbye = AddSampleBlock(*pProgram, *pMain, pAnnounce, "Goodbye", 350, 350);
     PowerBlock* pThanks = AddSampleBlock(*pProgram, *pMain, pAnnounce, "Thanks", 200, 350);
     PowerBlock* pRotary = pMain->FindPowerBlock("Rotary");
     PowerBlock* pEnd = pMain->FindPowerBlock("End");
+    // The default blocks laid out along the callers' way.
+    const struct {
+        PowerBlock* pBlock;
+        int x, y;
+    } kPlaces[] = {{pRotary, 500, 200}, {pMain->FindPowerBlock("Attendant"), 200, 200}, {pEnd, 500, 350}};
+    for (const auto& place : kPlaces) {
+        if (place.pBlock == nullptr)
+            return nullptr;
+        place.pBlock->MoveTo(place.x, place.y);
+    }
     if (!Join(pMain->FindPowerBlock("Begin"), pWelcome) || !PlayItem(pWelcome, 1) || !Join(pWelcome, pLink) ||
         !Join(pLink, pMenu) || !PlayItem(pMenu, 2) || !Join(pMenu, pRotary) || !PlayItem(pThanks, 3) ||
         !Join(pThanks, pGoodbye) || !PlayItem(pGoodbye, 4) || !Join(pGoodbye, pEnd))
@@ -167,9 +180,51 @@ Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
         return nullptr;
     pMain->Activate();
     const FontObject* pDefault = shell.GetFonts().Find("default_textnotes");
-    auto* pNote = new QvTextUI(pMain, 500, 700, 50, 110, pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
+    auto* pNote = new QvTextUI(pMain, 650, 800, 180, 260, pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
     pNote->GetTextBase().SetText("Callers hear the welcome, the opening hours and the options, then dial.");
     pMain->AddTextNote(pNote);
     pProgram->ClearModified();
     return pProgram.release();
+}
+
+bool ShowSessionFrame(qvtest::ScriptedServices& rServices, SessionFrame* pFrame)
+{
+    rServices.qvbmp = ::LoadLibraryA("qvbmp.dll");
+    rServices.Register();
+    if (m_pResizedIconIL == nullptr)
+        CreatePaletteImageLists();
+    if (!pFrame->Create())
+        return false;
+    pFrame->Show(SW_SHOWNORMAL);
+    return true;
+}
+
+void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvWinApp>& rSession,
+                        SessionFrame* pFrame)
+{
+    rSession->EndSession();
+    rSession->Unregister();
+    rSession.reset();
+    QvServices::Set<QvFrameServices>(pFrame);
+    QvServices::Set<QvCanvasMenuServices>(pFrame);
+    QvServices::Set<QvProgramWindowServices>(pFrame);
+    ::ReleaseCapture();
+    pFrame->paletteManager.DestroyPalette();
+    delete pFrame;
+    rServices.Unregister();
+    if (rServices.qvbmp != nullptr)
+        ::FreeLibrary(rServices.qvbmp);
+}
+
+bool CloseActiveProgramWindow(SessionFrame& rFrame)
+{
+    Program* pProgram = rFrame.GetActiveProgram();
+    for (EditMDI* pWindow : rFrame.windows) {
+        if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
+            const HWND h = pWindow->GetHandle();
+            ::SendMessageA(h, WM_CLOSE, 0, 0);
+            return !::IsWindow(h);
+        }
+    }
+    return false;
 }
