@@ -30,6 +30,7 @@
 #include "records/qvfield.h"
 #include "records/qvrecarr.h"
 #include "serverenv.h"
+#include "serverfixture.h"
 #include "session/itemrec.h"
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
@@ -80,21 +81,11 @@ inline std::string WithoutReturns(const std::string& text)
     return out;
 }
 
-class ItemServerTest : public ::testing::Test {
+class ItemServerTest : public SessionServerFixture {
 protected:
     void SetUp() override
     {
-        CleanProgramFolder();
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
-        frame = new SessionFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
-        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
-        session->Register();
-        session->StartSession(launchLine.c_str());
+        StartSessionFrom(launchLine);
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             // The item dialogs bind their list (101) or ID (2001); the rest
             // are message boxes.
@@ -120,41 +111,7 @@ protected:
     {
         SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
         sessionserver::Control({"RELEASE"});
-        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
-            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
-            const HWND h = frame->windows.back()->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
-        }
-        session->EndSession();
-        session->Unregister();
-        session.reset();
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        ::ReleaseCapture();
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
-    }
-
-    static void CleanProgramFolder()
-    {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        SessionServerFixture::TearDown();
     }
 
     QvUserApp* Open(const char* entry)
@@ -162,18 +119,6 @@ protected:
         if (session->FileOpen(entry) != 0)
             return nullptr;
         return session->GetActiveUserApp();
-    }
-    bool CloseWindow()
-    {
-        Program* pProgram = frame->GetActiveProgram();
-        for (EditMDI* pWindow : frame->windows) {
-            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
-                const HWND h = pWindow->GetHandle();
-                ::SendMessageA(h, WM_CLOSE, 0, 0);
-                return !::IsWindow(h);
-            }
-        }
-        return false;
     }
     // The server's record of the active application's multimedia file.
     bool Stored(QvUserApp& rApp, int nRecord)
@@ -250,10 +195,6 @@ protected:
     }
     std::string Local(const char* name) { return sessionserver::ProgramFolder() + name + ".ed"; }
 
-    qvtest::ScriptedServices services;
-    qvtest::DialogDriver driver;
-    SessionFrame* frame = nullptr;
-    std::unique_ptr<QvWinApp> session;
     std::vector<std::string> boxes;
     std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
     // Asked first about every window shown; 0 leaves it to the others.

@@ -24,6 +24,7 @@
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
+#include "serverfixture.h"
 #include "sessionframe.h"
 
 namespace {
@@ -49,21 +50,11 @@ std::string OpenLaunchLine(const char* user)
            " : 0 : 1 : 1 : token-secret : 2 : session-open-" + user + " : 636 : 0 : 10000001";
 }
 
-class OpenServerTest : public ::testing::Test {
+class OpenServerTest : public SessionServerFixture {
 protected:
     void SetUp() override
     {
-        CleanProgramFolder();
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
-        frame = new SessionFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
-        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
-        session->Register();
-        session->StartSession(OpenLaunchLine("7301").c_str());
+        StartSessionFrom(OpenLaunchLine("7301"));
         driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
             std::string text;
             for (char c : record.text)
@@ -77,63 +68,9 @@ protected:
             return answer;
         });
     }
-    void TearDown() override
-    {
-        // Windows left open close without their questions.
-        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
-            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
-            const HWND h = frame->windows.back()->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
-        }
-        session->EndSession();
-        session->Unregister();
-        session.reset();
-        // The frame's own services again, for its windows' end.
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        ::ReleaseCapture();
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
-    }
-
-    // A run starts without local files of an earlier one.
-    static void CleanProgramFolder()
-    {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
     std::string Local(const char* name, const char* ext = ".ed")
     {
         return sessionserver::ProgramFolder() + name + ext;
-    }
-    // Closes the active page window as the user does; true when it went.
-    bool CloseWindow()
-    {
-        Program* pProgram = frame->GetActiveProgram();
-        for (EditMDI* pWindow : frame->windows) {
-            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
-                const HWND h = pWindow->GetHandle();
-                ::SendMessageA(h, WM_CLOSE, 0, 0);
-                return !::IsWindow(h);
-            }
-        }
-        return false;
     }
     int BlockCount()
     {
@@ -156,10 +93,6 @@ protected:
         return text + lines.str();
     }
 
-    qvtest::ScriptedServices services;
-    qvtest::DialogDriver driver;
-    SessionFrame* frame = nullptr;
-    std::unique_ptr<QvWinApp> session;
     std::deque<int> answers;
     std::vector<std::string> boxes;
 };
