@@ -249,13 +249,22 @@ TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram
     EXPECT_EQ(boxes, (std::vector<std::string>{"Are you sure you want to delete the selected item?",
                                                "Are you sure you want to delete the selected item?"}));
 
-    // The spoken name: item 9999 made once, the record names it.
+    // The spoken name from a properties sheet's copy of the record: item
+    // 9999 made once, the application and the copy name it.
     ASSERT_FALSE(pApp->IsSpokenNameRecorded());
+    std::unique_ptr<QvSoftRec> sheet(QvSoftRec::CreateRecord(22004, FALSE));
+    sheet->Assign(*pApp);
     boxes.clear();
-    EXPECT_EQ(session->RecordSpokenName(pApp), 0);
+    EXPECT_EQ(session->RecordSpokenName(sheet.get()), 0);
     EXPECT_TRUE(pApp->IsSpokenNameRecorded());
-    EXPECT_EQ(pApp->GetText(UA_SPOKEN_NAME), CString(pApp->GetText(UA_MISA_PATH) + "\\_R9999"));
-    EXPECT_EQ(session->RecordSpokenName(pApp), 0);
+    const CString spoken = pApp->GetText(UA_MISA_PATH) + "\\_R9999";
+    EXPECT_EQ(pApp->GetText(UA_SPOKEN_NAME), spoken);
+    EXPECT_EQ(QvFieldValue(UA_SPOKEN_RECORDED, sheet.get()).AsText(), CString("Yes"));
+    EXPECT_EQ(QvFieldValue(UA_SPOKEN_NAME, sheet.get()).AsText(), spoken);
+    EXPECT_EQ(session->RecordSpokenName(sheet.get()), 0);
+    chooserPath = TempFile("items_spoken.wav", pcm16);
+    EXPECT_EQ(session->ImportSpokenName(sheet.get()), 0);
+    EXPECT_TRUE(Stored(*pApp, 9999));
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
 }
