@@ -470,6 +470,28 @@ TEST_F(ItemServerTest, TheItemEditorRefusesATakenNameOrIdAndShowsTheDialogAgain)
     EXPECT_EQ(Listed(*pApp, false), before);
     EXPECT_NE(ZelFindSymbol("Hello"), 0u);
 
+    // A commit the server refuses keeps the dialog, with what was typed.
+    boxes.clear();
+    std::vector<std::string> shownNames;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        if (GetDlgItem(h, 101) != nullptr)
+            return PressInEditor(h, 103, [&] { return shownNames.size() > 1; });
+        char text[64] = {};
+        GetDlgItemTextA(h, 2002, text, sizeof text);
+        shownNames.push_back(text);
+        if (shownNames.size() > 1)
+            return IDCANCEL;
+        SetDlgItemTextA(h, 2002, "Held");
+        return IDOK;
+    };
+    ASSERT_TRUE(sessionserver::Control({"ARM", "WRITE", "1", "code", "60657"}));
+    EXPECT_EQ(session->DefineVoiceItems(), 0);
+    EXPECT_EQ(shownNames, (std::vector<std::string>{"", "Held"}));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Server disk is full. Server will not perform any operation"});
+    EXPECT_EQ(ZelFindSymbol("Held"), 0u);
+    EXPECT_EQ(Listed(*pApp, false), before);
+    sessionserver::Control({"RELEASE"});
+
     // Delete, after the question: the server's record and the symbol go.
     ASSERT_TRUE(Stored(*pApp, 11));
     boxes.clear();
