@@ -214,4 +214,27 @@ inline std::string TempFile(const char* name, const std::string& bytes)
     return path;
 }
 
+// The link's and the voice player's files in the temporary folder, where an
+// import's converted file lies while it is sent ("Voi", "qvr" and "qvp"
+// names; other programs' files there are none of ours).
+inline std::vector<std::string> TempListing()
+{
+    char dir[MAX_PATH] = {};
+    GetTempPathA(sizeof dir, dir);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((std::string(dir) + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = fd.cFileName;
+        for (const char* prefix : {"voi", "qvr", "qvp"})
+            if (_strnicmp(name.c_str(), prefix, 3) == 0)
+                names.push_back(name);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace itemtest

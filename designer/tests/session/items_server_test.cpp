@@ -221,7 +221,9 @@ TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram
         boxes.clear();
         choosers.clear();
         chooserPath = c.file.empty() ? std::string() : TempFile(c.bFax ? "items_import.tif" : "items_import.wav", c.file);
+        const std::vector<std::string> temporary = TempListing();
         EXPECT_EQ((session.get()->*c.value)(c.bFax ? pFax : pVoice), c.result);
+        EXPECT_EQ(TempListing(), temporary) << "no converted file stays behind";
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(choosers, std::vector<std::string>{c.bFax && c.value == &QvWinApp::ImportFaxItem ? "Import fax item"
                                                                                                    : "Import voice item"});
