@@ -613,12 +613,35 @@ TEST_F(ItemServerTest, ItemDialogsScreenshot)
     EXPECT_EQ(Listed(*pApp, false), "1 Welcome (Hello there);2 Menu (The main menu);3 Goodbye (Said at the end);5 Later ();");
     EXPECT_TRUE(Stored(*pApp, 3));
 
-    step = 0;
+    // Define fax items: Add proposes ID 2 beside fax item 1; the new item's
+    // two records are N + 10000 and N + 20000.
+    int faxDialogs = 0;
     onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
-        shots.push_back(qvtest::SaveScreenshot("session_define_fax_items", h));
+        if (GetDlgItem(h, 101) != nullptr) {
+            shots.push_back(qvtest::SaveScreenshot("session_define_fax_items", h));
+            return PressInEditor(h, 103, [&] { return faxDialogs >= 2; });
+        }
+        ++faxDialogs;
+        if (GetDlgItem(h, 2007) != nullptr) {
+            shots.push_back(qvtest::SaveScreenshot("session_fax_item_content", h));
+            return IDOK;
+        }
+        char text[64] = {};
+        GetDlgItemTextA(h, 2001, text, sizeof text);
+        proposed = text;
+        SetDlgItemTextA(h, 2002, "Leaflet");
+        for (const char* p = "The leaflet"; *p != '\0'; ++p)
+            SendDlgItemMessageA(h, 2003, WM_CHAR, static_cast<WPARAM>(*p), 0);
+        for (const char* p = "Your leaflet is on its way"; *p != '\0'; ++p)
+            SendDlgItemMessageA(h, 2004, WM_CHAR, static_cast<WPARAM>(*p), 0);
+        shots.push_back(qvtest::SaveScreenshot("session_add_fax_item", h));
         return IDOK;
     };
     EXPECT_EQ(session->DefineFaxItems(), 0);
+    EXPECT_EQ(proposed, "2");
+    EXPECT_EQ(Listed(*pApp, true), "1 Brochure (The brochure) [Sent];2 Leaflet (The leaflet) [Your leaflet is on its way];");
+    EXPECT_TRUE(Stored(*pApp, 10002));
+    EXPECT_TRUE(Stored(*pApp, 20002));
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     (void)shots;
 }
