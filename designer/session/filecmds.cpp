@@ -11,6 +11,7 @@
 #include "objects/uishell.h"
 #include "qvlocnam.h"
 #include "qvvif.h"
+#include "session/appcmds.h"
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
 #include "session/sessstr.h"
@@ -28,7 +29,8 @@ bool LocalDesignFileExists(const char* lpszName)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Whether any file "<name>.*" is in the program folder.
+}  // namespace
+
 bool LocalFilesExist(const char* lpszName)
 {
     char dir[MAX_PATH] = {};
@@ -45,15 +47,13 @@ bool LocalFilesExist(const char* lpszName)
     return true;
 }
 
-void AddRecent(UIShellServices& rShell, QvUserApp& rApp)
+void AddRecentEntry(UIShellServices& rShell, QvUserApp& rApp)
 {
     char entry[128];
     std::snprintf(entry, sizeof entry, "%s|%ld|%ld", static_cast<const char*>(rApp.GetText(UA_NAME)),
                   rApp.GetInt(UA_ID), rApp.GetInt(UA_VOLUME));
     rShell.AddToRecentList(entry);
 }
-
-}  // namespace
 
 int QvWinApp::FileNew()
 {
@@ -75,6 +75,7 @@ int QvWinApp::FileNew()
             SessionMessage(IDS_LOCAL_FILES_EXIST, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
             continue;
         }
+        BusyScope busy(m_shell.GetBusyCount());
         SetWaitCursor();
         const int nResult = pApp->Open(1, *this);
         SetArrowCursor();
@@ -82,7 +83,7 @@ int QvWinApp::FileNew()
             UpdateCommands();
             return 1;
         }
-        AddRecent(m_shell, *pApp);
+        AddRecentEntry(m_shell, *pApp);
         AddUserApp(pApp.release());
         UpdateCommands();
         return 0;
@@ -115,6 +116,9 @@ int QvWinApp::OpenAndKeep(QvUserApp* pApp, int nMode)
         SessionMessage(IDS_BAD_APP_NAME, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
         return 1;
     }
+    // The open, its questions and its server calls run to their end
+    // without an auto-save tick.
+    BusyScope busy(m_shell.GetBusyCount());
     if (!m_bOffline && RetryRefusedUnlock(name, pApp->GetInt(UA_ID)) != 0)
         return 1;
     // The link's receive replaces the local file: a copy that no open
@@ -172,7 +176,7 @@ int QvWinApp::FileOpen(const char* lpszEntry)
         // -1: already open (8114 shown) or the local copy's question
         // cancelled; nothing of it is added.
         if (nResult == 0)
-            AddRecent(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
+            AddRecentEntry(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
     }
     return 0;
 }
@@ -188,6 +192,7 @@ int QvWinApp::FileSave()
         SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_QUESTION, QV_BTN_OK);
         return -1;
     }
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Save(1, *this);
     SetArrowCursor();
@@ -204,6 +209,7 @@ int QvWinApp::FileClose()
     // its program's last window.
     if (pApp->GetProgram()->openWindows > 1)
         return 0;
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Close(*this);
     SetArrowCursor();
@@ -213,10 +219,12 @@ int QvWinApp::FileClose()
         // The page window deletes the program; the record stays for the
         // next open to retry the unlock.
         pApp->SetProgram(nullptr);
+        StopAutoSaveTimer();
         UpdateCommands();
         return 1;
     }
     RemoveUserApp(pApp);
+    StopAutoSaveTimer();
     UpdateCommands();
     return 0;
 }

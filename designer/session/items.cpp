@@ -21,14 +21,6 @@ namespace {
 
 enum { ITEM_ADD = 21, ITEM_DELETE = 23, ITEM_CLEAR_CONFIRMATION = 25 };
 
-void DeleteRecords(QvObArray& rArray)
-{
-    for (int i = 0; i < rArray.GetSize(); ++i)
-        delete rArray.GetAt(i);
-    if (rArray.GetSize() > 0)
-        rArray.RemoveAt(0, rArray.GetSize());
-}
-
 }  // namespace
 
 qvl::QvItemRecord MakeItemRecord(int nId, int nMedia, const char* lpszName, const char* lpszDescription)

@@ -56,6 +56,9 @@ enum {
 // The exit code of a start that failed or was refused.
 enum { QV_FAILED_START_EXIT_CODE = 2 };
 
+// The main frame's timer of auto-save.
+enum { QV_AUTOSAVE_TIMER = 7 };
+
 // The base name of a path: no folder, drive or extension ("" for null).
 std::string BaseNameOf(const char* lpszPath);
 
@@ -119,13 +122,45 @@ public:
     // its program is left), 1 the unlock was refused (a local copy kept),
     // -1 none active.
     int FileClose() override;
+    // Import and Remove Import of the active application (8010, 8012
+    // without one): the chosen applications each imported or removed on its
+    // own. 0, or -1 without an application or cancelled.
+    int FileImport();
+    int FileRemoveImport();
+    // Save As of the active application under a name and ID chosen in the
+    // Save As dialog: 0 done (whatever the save as gave), -1 not done.
+    int FileSaveAs();
+    // Properties, Export and Undo Export of the active application: 0, or
+    // -1 without one (or refused before any call).
+    int FileProperties();
+    int FileExport();
+    int FileUndoExport();
+    // Deletes the applications chosen in the Delete dialog: 0 all deleted,
+    // 1 stopped at a No or a refusal, -1 cancelled.
+    int FileDelete();
+    // The Locks dialog: the server's applications with their locks. 0.
+    int FileLocks();
     // At the start with a server: each "*.ed" of the program folder offered
     // for recovery (8007); Yes opens it in recovery mode.
     void RecoverApplications();
 
+    // ---- auto-save ----
+    // After a local design file was opened: timer 7 set (again) with the
+    // options' interval while auto-save is on.
+    void StartAutoSaveTimer() override;
+    // After a close: timer 7 killed when no application is open.
+    void StopAutoSaveTimer();
+    // The options dialog; the options written whatever its answer.
+    void AutoSaveOptions();
+    // A tick of timer 7: the active application's local design file
+    // written when it is modified (skipped while the designer is busy). 0,
+    // or -1 without an active application.
+    int AutoSave();
+
     // ---- server record and lists ----
     QvServerRec* GetServerRec(int nFilter) override;
     void ReleaseServerRec() override;
+    QvServerRec* GetCachedServerRec() override { return m_pServerRec; }
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override;
     void RefreshListData(WORD wListCode) override;
     void PumpListData(WORD wListCode, void* pPayload) override;
@@ -214,9 +249,11 @@ public:
     // With no clip application there is nothing clipped to skip.
     bool IsClipFromActiveApp() override { return false; }
     QvConflictResolver* MakeConflictResolver() override { return m_unbuilt.MakeConflictResolver(); }
-    void AddResPermList(long lListId) override { m_unbuilt.AddResPermList(lListId); }
-    void RemoveResPermList(long lListId) override { m_unbuilt.RemoveResPermList(lListId); }
-    void UpdateResPermUsed() override { m_unbuilt.UpdateResPermUsed(); }
+    // One use more or less of a list by the active application (8010,
+    // 8012 without one), and its used lists sent to the server.
+    void AddResPermList(long lListId) override;
+    void RemoveResPermList(long lListId) override;
+    void UpdateResPermUsed() override;
     int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
     {
         return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
@@ -228,14 +265,14 @@ public:
     int CopyResPermListById(long lListId, int nFlag) override { return m_unbuilt.CopyResPermListById(lListId, nFlag); }
     int FindResPermList(long lListId) override;
     int FindLanguage(long lLanguageId) override;
-    void VerifyLanguageBlocks() override { m_unbuilt.VerifyLanguageBlocks(); }
+    void VerifyLanguageBlocks() override;
 
     // ---- records, help and view ----
     int GetMinPasswordLength() override;
     QvSoftRecDataLink* MakeUserApp(const char* lpszName) override;
     QvSoftRecDataLink* MakeVoiceItem() override;
     QvSoftRecDataLink* MakeFaxItem() override;
-    QvSoftRecDataLink* MakeResPermItem() override { return m_unbuilt.MakeResPermItem(); }
+    QvSoftRecDataLink* MakeResPermItem() override;
     int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override
     {
         return m_unbuilt.EditInDialog(rRecord, wDlgDefId, wHelpId);
@@ -259,6 +296,9 @@ public:
 
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
+    int ChangeImports(bool bRemove);
+    template <class Work>
+    void OnActiveApp(UINT nWithout, Work work);
     // The active application, or null after the message of the id.
     QvUserApp* ActiveAppOrTell(UINT nMessageId);
     // A recording (32000, 32003, 32005) or an import (32001, 32002, 32004,
@@ -272,6 +312,10 @@ private:
     // An earlier entry of the name whose unlock was refused: unlocked again
     // and dropped. 0 gone (or none), 1 refused again (8071 shown).
     int RetryRefusedUnlock(const char* lpszName, long nId);
+    // Whether an application is open with its program.
+    bool HasOpenApplication() const;
+    void SetAutoSaveTimer(long nMinutes);
+    void KillAutoSaveTimer();
 
     HINSTANCE m_hInstance;
     UIShellServices& m_shell;

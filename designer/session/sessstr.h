@@ -51,6 +51,16 @@
 #define IDS_DIAG_UNREACHABLE 27111
 #define IDS_SERVER_TEXT 27112
 
+// Imported applications and used restriction/permission lists.
+#define IDS_SELECT_TO_IMPORT 8010
+#define IDS_SELECT_TO_REMOVE_IMPORT 8012
+#define IDS_IMPORTS_FAILED 8039
+#define IDS_IMPORT_IN_USE 8042
+#define IDS_RESPERM_FAILED 8062
+#define IDS_UNKNOWN_RESPERM 8102
+#define IDS_UNKNOWN_LANGUAGE 8103
+#define IDS_MORE_BLOCKS 8104
+#define IDS_IMPORT_OWN_ID 8119
 // The voice and fax items' messages.
 #define IDS_ITEM_NO_APP_ADD_VOICE 8014
 #define IDS_ITEM_NO_APP_DELETE_VOICE 8015

@@ -72,3 +72,6 @@ int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert
 
 // The messages of the server's space codes 62-64, 0 for any other code.
 UINT SpaceMessage(int nResult);
+
+// Deletes the records an array owns and empties it.
+void DeleteRecords(QvObArray& rArray);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "session/itemrec.h"
 #include "session/linkapi.h"
 #include "records/qvsoftrec.h"
@@ -56,6 +58,7 @@ enum {
 };
 
 class QvUserApp;
+class QvServerRec;
 
 // What an application's workflow asks of its session; its item records ask
 // the rest.
@@ -64,6 +67,14 @@ public:
     virtual bool IsOffline() = 0;
     // The program diagnostics before a build; they only report.
     virtual int RunDiagnostics(QvUserApp& rApp) = 0;
+    // The session's cached server record, made on first use with the filter;
+    // released, the next use fetches the server's lists again.
+    virtual QvServerRec* GetServerRec(int nFilter) = 0;
+    virtual void ReleaseServerRec() = 0;
+    // The cached server record as it is, or null: nothing is fetched.
+    virtual QvServerRec* GetCachedServerRec() = 0;
+    // A local design file was opened: the auto-save timer runs.
+    virtual void StartAutoSaveTimer() = 0;
 
 protected:
     ~QvAppSession() = default;
@@ -115,6 +126,27 @@ public:
     // To server 1: the local save with the build, then QvFileSave; 0: the
     // local file only. 0 done, 1 failed (the program stays modified).
     int Save(int nToServer, QvAppSession& rSession);
+    // Save as onto the target's "Name", "ID" and "Volume ID": written and
+    // built under the new name, then QvFileSaveAs. 0 done (the old name's
+    // local files deleted); 1 failed: the old identity back, the files
+    // written under the new name deleted, the local copy saved again.
+    int SaveAs(QvUserApp& rTarget, QvAppSession& rSession);
+    // Export: "Exported" set and a "Continue" block on the active page,
+    // then the local save with the build and QvFileSave 12. Undo export:
+    // the flag cleared and the "Continue" block taken from the page that
+    // holds it, then QvFileSave 13. 0 done; 1 failed: flag and block back,
+    // the local copy saved again, the program modified.
+    int Export(QvAppSession& rSession);
+    int UndoExport(QvAppSession& rSession);
+    // "Complete" refreshed; interactive 1 runs the property sheet first.
+    // 0 sent, 1 refused (message shown), -1 the sheet cancelled.
+    int EditProperties(int nInteractive);
+    // The first text field that the protocol cannot carry ("~{"), 0 none.
+    WORD FindUnsendableText();
+    // A tick of auto-save: the restored-description check, the fields into
+    // the program and the active program written, the program left
+    // modified. 0, or 1 when the check failed (its message shown).
+    int AutoSave(QvAppSession& rSession);
     // The local files deleted (with a server), then the unlock. 0 closed on
     // the server, 1 the server refused.
     int Close(QvAppSession& rSession);
@@ -165,6 +197,52 @@ public:
     void SetProgram(Program* pProgram) { m_pProgram = pProgram; }
     const unsigned char* GetStoredPassword() const { return m_storedPassword; }
 
+    // ---- imported applications and used restriction/permission lists
+    // (imports.cpp) ----
+    // The imports from the model's libraries, named from the cached server
+    // record's application list when it holds them.
+    void LoadImports(QvAppSession& rSession);
+    // The used lists from the model's list symbols.
+    void LoadResPermUses();
+    // The imports as the server's array (all-zero end), made afresh; freed
+    // by FreeImportArray.
+    QvImportEntry* BuildImportArray();
+    void FreeImportArray();
+    // Mode 1 the saved state at open (QvGetDataFromFS), 0 a change
+    // (QvFileImport); the server's result (its message shown).
+    int SendImports(int nMode);
+    // One use more or less of a list (ids below 1 do nothing). Add: 0, 1
+    // without program. Remove: 0, 1 not found or without program.
+    int AddResPermUse(long nListId);
+    int RemoveResPermUse(long nListId, bool bForce);
+    // The Thru-Dial blocks checked against the server's lists (8102), the
+    // unknown lists dropped and the array made. 0 ready to send; otherwise
+    // the server's lists could not be fetched (8070 shown) and nothing is
+    // dropped or to be sent.
+    int PrepareResPermUses(QvAppSession& rSession);
+    void FreeResPermArray();
+    // Mode 1 the saved state at open (QvGetResPermDataFromFS), 0 a change
+    // (QvResPermUsed); the server's result (its message shown), or the
+    // fetch's failure.
+    int SendResPermUses(int nMode, QvAppSession& rSession);
+    // The Language Select blocks checked against the server's languages
+    // (8103); nothing changes.
+    void VerifyLanguageBlocks(QvAppSession& rSession);
+    int FindImport(long nId);
+    // The model's library name of an import: "Name.ID", the name cut so
+    // that the whole holds at most 31 characters (30 when cut).
+    static std::string MakeLibraryName(const char* lpszName, long nId);
+    // An application chosen in the Import dialog (or pasted) imported into
+    // the model and told to the server; a refusal undoes both. 0 added, 1
+    // failed (the message shown), -1 its own ID (8119) or already imported.
+    int AddImport(QvUserApp& rImport);
+    // An import removed from the model and the server; a refusal puts it
+    // back. 0 removed, 1 failed, -1 its blocks still placed (8042).
+    int RemoveImport(QvUserApp& rImport);
+    // The used list of the id, or null.
+    class QvResPermItem* FindResPermUse(long nListId);
+    int GetResPermUseCount();
+
     bool IsComplete() const;
     bool IsExported();
     void SetExported(bool bExported);
@@ -185,6 +263,11 @@ public:
     bool IsYes(WORD wFieldId);
 
 private:
+    // "Incomplete applications cannot be put into service." unless the
+    // diagnostics are None.
+    void NoteIfIncomplete(bool bComplete);
+    // Export's two directions; bExport true for export.
+    int ChangeExport(bool bExport, QvAppSession& rSession);
     int GetFreeItemId(bool bFax);
     void AdjustItemRef(bool bFax, int nId, BOOL bMore);
     // One item operation on the server with its follow-up; nFailed is the
@@ -199,6 +282,10 @@ private:
 
     UIShellServices* m_pShell = nullptr;
     Program* m_pProgram = nullptr;  // not owned: its page windows own it
+    // The arrays handed to the server, made just before one call and freed
+    // right after it.
+    QvImportEntry* m_pAppArray = nullptr;
+    QvResPermEntry* m_pResPermArray = nullptr;
     unsigned char m_storedPassword[8] = {};
 };
 
@@ -208,3 +295,5 @@ qvl::QvItemRecord MakeItemRecord(int nId, int nMedia, const char* lpszName, cons
 
 // 1000 <= ID <= 49999.
 bool IsValidApplicationID(long nId);
+// The messages of the server's space codes 62-64, 0 for any other code.
+UINT SpaceMessage(int nResult);

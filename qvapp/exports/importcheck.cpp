@@ -48,6 +48,9 @@ int main()
     ZelGetSymbolName(0);
     ZelGetATypeOfSymbols(&hVar, 0, 1);
     ZelGetTreeSize(0);
+    ZelResPermInfo list{};
+    ZelGetResPermSymbol(0, &list);
+    ZelSetResPermSymbol(0, &list);
     ZelRenameVoiceFaxItem(0, "");
     ZelIsTextInVSentence(0, "");
     ZelPickVoiceSentence(nullptr, "");

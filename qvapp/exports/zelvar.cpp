@@ -173,6 +173,13 @@ void ForEachLive(short type, const std::function<void(Symbol*)>& f)
     });
 }
 
+// The live restriction/permission list symbol of a handle, or null.
+Symbol* ResPermListOf(ZelHandleType h)
+{
+    Symbol* p = SymbolOf(h);
+    return p != nullptr && !p->Deleted && p->Type == TYPE_RES_PERM_LIST ? p : nullptr;
+}
+
 // The live voice sentence of a handle, or null.
 Symbol* SentenceOf(ZelHandleType h)
 {
@@ -533,6 +540,45 @@ try {
     return n;
 } catch (...) {
     return ExportFailed(0);
+}
+
+int __cdecl ZelGetResPermSymbol(ZelHandleType hSymbol, ZelResPermInfo* info)
+try {
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    const Symbol* pSymbol = ResPermListOf(hSymbol);
+    if (pSymbol == nullptr || info == nullptr)
+        return RESULT_NOT_FOUND;
+    *info = ZelResPermInfo{};
+    if (const auto* pValues = static_cast<const int32_t*>(pSymbol->Variable)) {
+        info->ListId = pValues[0];
+        info->Count = pValues[1];
+        info->HasData = 1;
+    }
+    info->Number = pSymbol->Scope;
+    info->RefCnt = pSymbol->RefCnt;
+    info->NotInCode = pSymbol->NotInCode != 0 ? 1 : 0;
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+int __cdecl ZelSetResPermSymbol(ZelHandleType hSymbol, const ZelResPermInfo* info)
+try {
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* pSymbol = ResPermListOf(hSymbol);
+    if (pSymbol == nullptr || info == nullptr)
+        return RESULT_NOT_FOUND;
+    if (auto* pValues = static_cast<int32_t*>(pSymbol->Variable)) {
+        pValues[0] = info->ListId;
+        pValues[1] = info->Count;
+    }
+    pSymbol->Scope = info->Number;
+    pSymbol->RefCnt = info->RefCnt > 0 ? info->RefCnt : 0;
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
 }
 
 int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)

@@ -382,6 +382,23 @@ ZEL_IMPORT const char* __cdecl ZelGetSymbolName(ZelHandleType hSymbol);
 ZEL_IMPORT int __cdecl ZelGetATypeOfSymbols(ZelHandleType* handles, short type, int capacity);
 // The number of live symbols of a type 0..63; 0 for other types.
 ZEL_IMPORT int __cdecl ZelGetTreeSize(short type);
+// A restriction/permission list symbol (type 21) as the designer's record of
+// a used list shows it: its data block {list id, count}, its number and its
+// reference count.
+struct ZelResPermInfo {
+    int32_t ListId;     // the data block's list id; 0 without a block
+    int32_t Count;      // the data block's count; 0 without a block
+    int16_t Number;     // the symbol's number
+    int16_t RefCnt;     // the symbol's reference count
+    int16_t HasData;    // 1 when the symbol has its data block
+    int16_t NotInCode;  // 1 when the run-time system declares it
+};
+// Internal, for the designer's used-list records. 0; -3 no program; -9 the
+// handle names no live list symbol.
+ZEL_IMPORT int __cdecl ZelGetResPermSymbol(ZelHandleType hSymbol, ZelResPermInfo* info);
+// Writes the list id and count into the data block (when there is one), the
+// number and the reference count (never below 0); the same results.
+ZEL_IMPORT int __cdecl ZelSetResPermSymbol(ZelHandleType hSymbol, const ZelResPermInfo* info);
 // 0; -1 refused (the model has shown why); -2 out of memory; -3 no program.
 ZEL_IMPORT int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName);
 // 1 when a component's comment holds the text (case aside), else 0.

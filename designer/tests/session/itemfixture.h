@@ -30,7 +30,7 @@
 #include "records/qvfield.h"
 #include "records/qvrecarr.h"
 #include "serverenv.h"
-#include "serverfixture.h"
+#include "openfixture.h"
 #include "session/itemrec.h"
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
@@ -39,23 +39,13 @@
 
 namespace itemtest {
 
+using openserver::Exists;
+using openserver::Read;
 
-inline std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // The voice player signs in with the password token: it names the fixtures'
 // session of user 7301, as the context does.
-inline std::string LaunchLine()
+inline std::string ItemLaunchLine()
 {
     return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
            " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : session-open-7301 : 2 : session-open-7301 : 636 : 0 : 10000001";
@@ -81,11 +71,12 @@ inline std::string WithoutReturns(const std::string& text)
     return out;
 }
 
-class ItemServerTest : public SessionServerFixture {
+class ItemServerTest : public openserver::OpenServerTest {
 protected:
+    std::string LaunchLine() override { return launchLine; }
     void SetUp() override
     {
-        StartSessionFrom(launchLine);
+        OpenServerTest::SetUp();
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             // The item dialogs bind their list (101) or ID (2001); the rest
             // are message boxes.
@@ -111,7 +102,7 @@ protected:
     {
         SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
         sessionserver::Control({"RELEASE"});
-        SessionServerFixture::TearDown();
+        OpenServerTest::TearDown();
     }
 
     QvUserApp* Open(const char* entry)
@@ -193,15 +184,13 @@ protected:
             text += entry.second;
         return text;
     }
-    std::string Local(const char* name) { return sessionserver::ProgramFolder() + name + ".ed"; }
 
-    std::vector<std::string> boxes;
     std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
     // Asked first about every window shown; 0 leaves it to the others.
     std::function<int(HWND, const qvtest::BoxRecord&)> onWindow;
     std::string chooserPath;
     std::vector<std::string> choosers;
-    std::string launchLine = LaunchLine();
+    std::string launchLine = ItemLaunchLine();
 };
 
 // A file of the test's own in the temporary folder.

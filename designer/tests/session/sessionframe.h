@@ -3,6 +3,8 @@
 // program written to its file, through the real load and save.
 #pragma once
 
+#include <memory>
+
 #include "editorfixture.h"
 
 class SessionFrame : public EditorFrame {
@@ -14,6 +16,27 @@ public:
     Program* GetActiveProgram() override;
 };
 
+namespace qvtest {
+class ScriptedServices;
+}
+class QvWinApp;
+
+// The frame made and shown with the services and image lists its windows
+// need; false when it could not be made.
+bool ShowSessionFrame(qvtest::ScriptedServices& rServices, SessionFrame* pFrame);
+// The session taken down (ended, unregistered, deleted), then the frame
+// with its own services again for its windows' end, and the services.
+void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvWinApp>& rSession,
+                        SessionFrame* pFrame);
+// Closes the active program's first page window by message, as the user
+// does; true when it went.
+bool CloseActiveProgramWindow(SessionFrame& rFrame);
+
 // The program folder's default design file and the sample, made again
 // through the designer's objects and writer.
 Program* MakeDefaultProgram(UIShellServices& shell, const char* lpszPath);
+// The sample application: a main page of connected Announcement blocks
+// naming voice items 1-4, a SuperBlock page "Hours" and its link, the
+// default blocks and a text note, every block finished so that a save
+// builds it. Null when the model refused a step.
+Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath);
