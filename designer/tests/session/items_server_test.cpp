@@ -139,6 +139,12 @@ TEST_F(ItemServerTest, ItemRecordsCheckTheirIdAndCommitAsTheirModeSays)
                                     : std::vector<std::string>{"The field 'ID' must be between 1 and 3000."});
     }
 
+    // The server's item record keeps 30 characters of a name and 100 of a
+    // description; the model keeps the whole text.
+    const qvl::QvItemRecord cut = MakeItemRecord(7, 14, std::string(40, 'n').c_str(), std::string(150, 'd').c_str());
+    EXPECT_EQ(std::string(cut.name), std::string(30, 'n'));
+    EXPECT_EQ(std::string(cut.description), std::string(100, 'd'));
+
     // A connected record (a copy from another application) touches neither
     // the model nor the server; one in paste mode makes the symbol only.
     QvVoiceItem connected(*session);
