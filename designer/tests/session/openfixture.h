@@ -75,7 +75,7 @@ protected:
         frame->Show(SW_SHOWNORMAL);
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
-        session->StartSession(OpenLaunchLine("7301").c_str());
+        session->StartSession(LaunchLine().c_str());
         driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
             std::string text;
             for (char c : record.text)
@@ -89,6 +89,8 @@ protected:
             return answer;
         });
     }
+    // The line the session starts from: designer 7301 of the fixtures.
+    virtual std::string LaunchLine() { return OpenLaunchLine("7301"); }
     void TearDown() override
     {
         // Windows left open close without their questions.
@@ -171,7 +173,7 @@ protected:
         session->Unregister();
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
-        session->StartSession(OpenLaunchLine("7301").c_str());
+        session->StartSession(LaunchLine().c_str());
     }
     // The second designer: user 7302 with a program folder of its own.
     static std::string Second(const std::vector<std::string>& steps)
