@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/importhook.h>
 
 #include <cstring>
 #include <deque>
@@ -21,6 +22,7 @@
 #include "objects/program.h"
 #include "qvimglst.h"
 #include "qvservice.h"
+#include "records/qvfield.h"
 #include "serverenv.h"
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
@@ -443,6 +445,47 @@ TEST_F(OpenServerTest, RecoveryAfterACrashOffersTheAutoSavedEdit)
     EXPECT_EQ(session->FileSave(), 0) << Trace();
     EXPECT_TRUE(CloseWindow());
     EXPECT_FALSE(Exists(Local("Ticked")));
+}
+
+// A tick on an application the server marked restored sends the emptied
+// description first; when the server refuses it, the tick writes nothing
+// and the message says why.
+TEST_F(OpenServerTest, AnAutoSaveTickSendsARestoredDescriptionFirstAndSkipsTheSaveWhenItFails)
+{
+    const char restored[] = "This application is newly restored. Administrator must reopen and resave.";
+    struct Row {
+        const char* name;
+        int answer;  // of QvFileProperties; 0: the server's own
+        std::vector<std::string> boxes;
+        int saves;
+    };
+    const Row rows[] = {
+        {"sent", 0, {}, 1},
+        {"refused", 60,
+         {"The system could not update the application properties on the server.\nPlease check the connection to "
+          "the server and try again."},
+         0},
+        {"disk full", 62, {"Server disk is full. Server will not perform any operation"}, 0},
+    };
+    ASSERT_EQ(session->FileOpen("Restored|1701|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QvFieldValue(UA_DESCRIPTION, pApp).AssignText(restored);
+        pApp->VerifyAndApply();
+        pApp->MarkModified();
+        boxes.clear();
+        frame->pageCalls.clear();
+        qvtest::CountedImport<decltype(QvFileProperties)> properties("qvlink.dll", "QvFileProperties");
+        if (row.answer != 0)
+            properties.FailCall(1, row.answer);
+        EXPECT_EQ(session->AutoSave(), 0);
+        EXPECT_EQ(properties.Calls(), 1);
+        EXPECT_EQ(boxes, row.boxes);
+        EXPECT_EQ(frame->pageCalls.size(), static_cast<size_t>(row.saves));
+        EXPECT_TRUE(pApp->IsModified());
+    }
 }
 
 }  // namespace
