@@ -15,14 +15,6 @@
 
 namespace {
 
-void DeleteRecords(QvObArray& rArray)
-{
-    for (int i = 0; i < rArray.GetSize(); ++i)
-        delete rArray.GetAt(i);
-    if (rArray.GetSize() > 0)
-        rArray.RemoveAt(0, rArray.GetSize());
-}
-
 std::string TrimBlanks(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');

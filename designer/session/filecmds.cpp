@@ -11,6 +11,7 @@
 #include "objects/uishell.h"
 #include "qvlocnam.h"
 #include "qvvif.h"
+#include "session/appcmds.h"
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
 #include "session/sessstr.h"
@@ -28,7 +29,8 @@ bool LocalDesignFileExists(const char* lpszName)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Whether any file "<name>.*" is in the program folder.
+}  // namespace
+
 bool LocalFilesExist(const char* lpszName)
 {
     char dir[MAX_PATH] = {};
@@ -45,15 +47,13 @@ bool LocalFilesExist(const char* lpszName)
     return true;
 }
 
-void AddRecent(UIShellServices& rShell, QvUserApp& rApp)
+void AddRecentEntry(UIShellServices& rShell, QvUserApp& rApp)
 {
     char entry[128];
     std::snprintf(entry, sizeof entry, "%s|%ld|%ld", static_cast<const char*>(rApp.GetText(UA_NAME)),
                   rApp.GetInt(UA_ID), rApp.GetInt(UA_VOLUME));
     rShell.AddToRecentList(entry);
 }
-
-}  // namespace
 
 int QvWinApp::FileNew()
 {
@@ -83,7 +83,7 @@ int QvWinApp::FileNew()
             UpdateCommands();
             return 1;
         }
-        AddRecent(m_shell, *pApp);
+        AddRecentEntry(m_shell, *pApp);
         AddUserApp(pApp.release());
         UpdateCommands();
         return 0;
@@ -176,7 +176,7 @@ int QvWinApp::FileOpen(const char* lpszEntry)
         // -1: already open (8114 shown) or the local copy's question
         // cancelled; nothing of it is added.
         if (nResult == 0)
-            AddRecent(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
+            AddRecentEntry(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
     }
     return 0;
 }

@@ -11,15 +11,27 @@ namespace qvl {
 }  // namespace qvl
 
 using qvl::QvAppListEntry;
+using qvl::QvAppListRecord;
+using qvl::QvArrayHandle;
+using qvl::QvFileImport;
+using qvl::QvGetDataFromFS;
+using qvl::QvGetResPermDataFromFS;
+using qvl::QvImportEntry;
+using qvl::QvRegisterArray;
+using qvl::QvReleaseArray;
+using qvl::QvResPermEntry;
+using qvl::QvResPermUsed;
 using qvl::QvAppRecord;
 using qvl::QvAppRequest;
 using qvl::QvRecoveryRecord;
 using qvl::QvFileClose;
+using qvl::QvFileDelete;
 using qvl::QvFileNew;
 using qvl::QvFileOpen;
 using qvl::QvFileOpenOnRecovery;
 using qvl::QvFileProperties;
 using qvl::QvFileSave;
+using qvl::QvFileSaveAs;
 using qvl::QvLanguageEntry;
 using qvl::QvResPermListEntry;
 using qvl::QvVolumeEntry;

@@ -74,14 +74,15 @@ void QvWinApp::Register()
     m_unbuilt.Register();
     SetFaultHandler(this);
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices>(this);
+                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
+                       QvVirtualValueServices>(this);
 }
 
 void QvWinApp::Unregister()
 {
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices>(
-        static_cast<QvWinApp*>(nullptr));
+                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
+                       QvVirtualValueServices>(static_cast<QvWinApp*>(nullptr));
     m_unbuilt.Unregister();
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);

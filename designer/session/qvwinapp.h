@@ -73,6 +73,7 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvItemServices,
                  public QvBlockRecordServices,
                  public QvProgramWindowServices,
+                 public QvVirtualValueServices,
                  public QvAppSession {
 public:
     QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
@@ -121,6 +122,24 @@ public:
     // its program is left), 1 the unlock was refused (a local copy kept),
     // -1 none active.
     int FileClose() override;
+    // Import and Remove Import of the active application (8010, 8012
+    // without one): the chosen applications each imported or removed on its
+    // own. 0, or -1 without an application or cancelled.
+    int FileImport();
+    int FileRemoveImport();
+    // Save As of the active application under a name and ID chosen in the
+    // Save As dialog: 0 done (whatever the save as gave), -1 not done.
+    int FileSaveAs();
+    // Properties, Export and Undo Export of the active application: 0, or
+    // -1 without one (or refused before any call).
+    int FileProperties();
+    int FileExport();
+    int FileUndoExport();
+    // Deletes the applications chosen in the Delete dialog: 0 all deleted,
+    // 1 stopped at a No or a refusal, -1 cancelled.
+    int FileDelete();
+    // The Locks dialog: the server's applications with their locks. 0.
+    int FileLocks();
     // At the start with a server: each "*.ed" of the program folder offered
     // for recovery (8007); Yes opens it in recovery mode.
     void RecoverApplications();
@@ -141,6 +160,7 @@ public:
     // ---- server record and lists ----
     QvServerRec* GetServerRec(int nFilter) override;
     void ReleaseServerRec() override;
+    QvServerRec* GetCachedServerRec() override { return m_pServerRec; }
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override;
     void RefreshListData(WORD wListCode) override;
     void PumpListData(WORD wListCode, void* pPayload) override;
@@ -174,27 +194,45 @@ public:
     void SetBlockClip();
     void ClearClipFlags();
 
-    // ---- the item and block-record services: the session's own answers
-    // here; the items, their references and the clip application are not
-    // built yet and answer as the framework's stand-in does ----
-    QvSoftRec* CreateVoiceItemRecord() override { return m_unbuilt.CreateVoiceItemRecord(); }
-    QvSoftRec* CreateFaxItemRecord() override { return m_unbuilt.CreateFaxItemRecord(); }
-    int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
-    {
-        return m_unbuilt.IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
-    }
-    int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
-    {
-        return m_unbuilt.IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
-    }
-    int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
-    {
-        return m_unbuilt.IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
-    }
-    int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
-    {
-        return m_unbuilt.IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
-    }
+    // ---- the voice and fax items of the active application (itemsvc.cpp):
+    // each that needs an application reports its own message without one ----
+    QvSoftRec* CreateVoiceItemRecord() override;
+    QvSoftRec* CreateFaxItemRecord() override;
+    int GetFreeVoiceItemId();
+    int GetFreeFaxItemId();
+    bool IsVoiceItemIdInUse(int nId);
+    bool IsFaxItemIdInUse(int nId);
+    int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override;
+    int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override;
+    int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override;
+    int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override;
+    // On the server, with the wait cursor and the command states refreshed
+    // after: 0 done, -1 failed or no application.
+    int AddVoiceItem(const char* lpszName, int nId, const char* lpszDescription) override;
+    int DeleteVoiceItem(const char* lpszName, int nId, const char* lpszDescription) override;
+    int AddFaxItem(const char* lpszName, int nId, const char* lpszDescription) override;
+    int DeleteFaxItem(const char* lpszName, int nId, const char* lpszDescription) override;
+    // Commands 4145 and 4146: the item dialogs over the active application.
+    int DefineVoiceItems();
+    int DefineFaxItems();
+    // The virtual values 32000-32007: 0 done, 1 failed (told) or declined,
+    // -1 no application or the chooser cancelled (32007: -1 the server
+    // refused).
+    int RecordVoiceItem(QvSoftRec* pRecord) override;
+    int ImportVoiceItem(QvSoftRec* pRecord) override;
+    int ImportFaxItem(QvSoftRec* pRecord) override;
+    int RecordFaxConfirmationVoice(QvSoftRec* pRecord) override;
+    int ImportFaxConfirmationVoice(QvSoftRec* pRecord) override;
+    int RecordSpokenName(QvSoftRec* pRecord) override;
+    int ImportSpokenName(QvSoftRec* pRecord) override;
+    int DeleteFaxConfirmationVoice(QvSoftRec* pRecord) override;
+    void AddVoiceItemRef(int nId) override;
+    void ReleaseVoiceItemRef(int nId) override;
+    void AddFaxItemRef(int nId) override;
+    void ReleaseFaxItemRef(int nId) override;
+
+    // ---- the clip application is not built yet: copy and paste answer as
+    // the framework's stand-in does ----
     int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
     {
         return m_unbuilt.CopyVoiceItem(pItem, bFirst, bResetInUse);
@@ -211,13 +249,11 @@ public:
     // With no clip application there is nothing clipped to skip.
     bool IsClipFromActiveApp() override { return false; }
     QvConflictResolver* MakeConflictResolver() override { return m_unbuilt.MakeConflictResolver(); }
-    void AddVoiceItemRef(int nId) override { m_unbuilt.AddVoiceItemRef(nId); }
-    void ReleaseVoiceItemRef(int nId) override { m_unbuilt.ReleaseVoiceItemRef(nId); }
-    void AddFaxItemRef(int nId) override { m_unbuilt.AddFaxItemRef(nId); }
-    void ReleaseFaxItemRef(int nId) override { m_unbuilt.ReleaseFaxItemRef(nId); }
-    void AddResPermList(long lListId) override { m_unbuilt.AddResPermList(lListId); }
-    void RemoveResPermList(long lListId) override { m_unbuilt.RemoveResPermList(lListId); }
-    void UpdateResPermUsed() override { m_unbuilt.UpdateResPermUsed(); }
+    // One use more or less of a list by the active application (8010,
+    // 8012 without one), and its used lists sent to the server.
+    void AddResPermList(long lListId) override;
+    void RemoveResPermList(long lListId) override;
+    void UpdateResPermUsed() override;
     int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
     {
         return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
@@ -229,14 +265,14 @@ public:
     int CopyResPermListById(long lListId, int nFlag) override { return m_unbuilt.CopyResPermListById(lListId, nFlag); }
     int FindResPermList(long lListId) override;
     int FindLanguage(long lLanguageId) override;
-    void VerifyLanguageBlocks() override { m_unbuilt.VerifyLanguageBlocks(); }
+    void VerifyLanguageBlocks() override;
 
     // ---- records, help and view ----
     int GetMinPasswordLength() override;
     QvSoftRecDataLink* MakeUserApp(const char* lpszName) override;
-    QvSoftRecDataLink* MakeVoiceItem() override { return m_unbuilt.MakeVoiceItem(); }
-    QvSoftRecDataLink* MakeFaxItem() override { return m_unbuilt.MakeFaxItem(); }
-    QvSoftRecDataLink* MakeResPermItem() override { return m_unbuilt.MakeResPermItem(); }
+    QvSoftRecDataLink* MakeVoiceItem() override;
+    QvSoftRecDataLink* MakeFaxItem() override;
+    QvSoftRecDataLink* MakeResPermItem() override;
     int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override
     {
         return m_unbuilt.EditInDialog(rRecord, wDlgDefId, wHelpId);
@@ -260,6 +296,15 @@ public:
 
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
+    int ChangeImports(bool bRemove);
+    template <class Work>
+    void OnActiveApp(UINT nWithout, Work work);
+    // The active application, or null after the message of the id.
+    QvUserApp* ActiveAppOrTell(UINT nMessageId);
+    // A recording (32000, 32003, 32005) or an import (32001, 32002, 32004,
+    // 32006) of the item record on the server; the item's ID and media.
+    int RecordItem(QvUserApp& rApp, const qvl::QvItemRecord& rItem, bool bEveryFailureIsRecord);
+    int ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, bool bSpokenName);
     // Opens the application (its name, ID and volume set) and keeps it; a
     // local copy left by a crash is asked about first. 0, 1 or -1 as Open.
     int OpenAndKeep(QvUserApp* pApp, int nMode);

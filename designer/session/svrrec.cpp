@@ -227,3 +227,11 @@ int QvServerRec::FindLanguage(long nLocalLanguageId)
             return i;
     return -1;
 }
+
+void DeleteRecords(QvObArray& rArray)
+{
+    for (int i = 0; i < rArray.GetSize(); ++i)
+        delete rArray.GetAt(i);
+    if (rArray.GetSize() > 0)
+        rArray.RemoveAt(0, rArray.GetSize());
+}

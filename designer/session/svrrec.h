@@ -69,3 +69,9 @@ int CommitRecordList(class QvRecArray& rList);
 // The session's message box through the module's fault handler: the text of
 // the id with %1.. inserts, a severity and a button set; the answer.
 int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert = nullptr);
+
+// The messages of the server's space codes 62-64, 0 for any other code.
+UINT SpaceMessage(int nResult);
+
+// Deletes the records an array owns and empties it.
+void DeleteRecords(QvObArray& rArray);

@@ -324,13 +324,17 @@ void QvUserApp::GetLocalPath(char* lpszPath, size_t size)
 
 void QvUserApp::ApplyField(WORD wFieldId)
 {
+    if (wFieldId == UA_VOICE_ITEMS || wFieldId == UA_FAX_ITEMS) {
+        // An item the server refused leaves the program as it was.
+        if (CommitRecordList(QvFieldValue(wFieldId, this).AsRecArray()) == 0 && m_pProgram != nullptr)
+            m_pProgram->SetModified();
+        return;
+    }
     if (m_pProgram != nullptr)
         m_pProgram->SetModified();
     switch (wFieldId) {
     case UA_FUNCTIONS:
         return;
-    case UA_VOICE_ITEMS:
-    case UA_FAX_ITEMS:
     case UA_IMPORTS:
     case UA_RESPERM_LISTS:
         CommitRecordList(QvFieldValue(wFieldId, this).AsRecArray());

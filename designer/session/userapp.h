@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "session/itemrec.h"
 #include "session/linkapi.h"
 #include "records/qvsoftrec.h"
 
@@ -55,13 +58,21 @@ enum {
 };
 
 class QvUserApp;
+class QvServerRec;
 
-// What an application's workflow asks of its session.
-class QvAppSession {
+// What an application's workflow asks of its session; its item records ask
+// the rest.
+class QvAppSession : public QvItemRecordSession {
 public:
     virtual bool IsOffline() = 0;
     // The program diagnostics before a build; they only report.
     virtual int RunDiagnostics(QvUserApp& rApp) = 0;
+    // The session's cached server record, made on first use with the filter;
+    // released, the next use fetches the server's lists again.
+    virtual QvServerRec* GetServerRec(int nFilter) = 0;
+    virtual void ReleaseServerRec() = 0;
+    // The cached server record as it is, or null: nothing is fetched.
+    virtual QvServerRec* GetCachedServerRec() = 0;
     // A local design file was opened: the auto-save timer runs.
     virtual void StartAutoSaveTimer() = 0;
 
@@ -115,6 +126,23 @@ public:
     // To server 1: the local save with the build, then QvFileSave; 0: the
     // local file only. 0 done, 1 failed (the program stays modified).
     int Save(int nToServer, QvAppSession& rSession);
+    // Save as onto the target's "Name", "ID" and "Volume ID": written and
+    // built under the new name, then QvFileSaveAs. 0 done (the old name's
+    // local files deleted); 1 failed: the old identity back, the files
+    // written under the new name deleted, the local copy saved again.
+    int SaveAs(QvUserApp& rTarget, QvAppSession& rSession);
+    // Export: "Exported" set and a "Continue" block on the active page,
+    // then the local save with the build and QvFileSave 12. Undo export:
+    // the flag cleared and the "Continue" block taken from the page that
+    // holds it, then QvFileSave 13. 0 done; 1 failed: flag and block back,
+    // the local copy saved again, the program modified.
+    int Export(QvAppSession& rSession);
+    int UndoExport(QvAppSession& rSession);
+    // "Complete" refreshed; interactive 1 runs the property sheet first.
+    // 0 sent, 1 refused (message shown), -1 the sheet cancelled.
+    int EditProperties(int nInteractive);
+    // The first text field that the protocol cannot carry ("~{"), 0 none.
+    WORD FindUnsendableText();
     // A tick of auto-save: the restored-description check, the fields into
     // the program and the active program written, the program left
     // modified. 0, or 1 when the check failed (its message shown).
@@ -132,9 +160,88 @@ public:
     // The name, ID and volume an open or new works on, applied.
     void SetIdentity(const char* lpszName, long nId, long nVolume);
 
+    // ---- the voice and fax items (items.cpp) ----
+    // The voice (0) or fax (3) item list from the program's item symbols.
+    void BuildItemList(int nKind, QvItemRecordSession& rSession);
+    // The lowest ID no listed item of the kind has.
+    int GetFreeVoiceItemId() { return GetFreeItemId(false); }
+    int GetFreeFaxItemId() { return GetFreeItemId(true); }
+    // A new unbound record with that ID; the caller owns it.
+    QvSoftRec* CreateVoiceItemRecord(QvItemRecordSession& rSession);
+    QvSoftRec* CreateFaxItemRecord(QvItemRecordSession& rSession);
+    bool IsVoiceItemIdInUse(int nId) { return FindItem(false, nId) != nullptr; }
+    bool IsFaxItemIdInUse(int nId) { return FindItem(true, nId) != nullptr; }
+    // The server's item operations (21 add, 23 delete, 25 the fax
+    // confirmation's clear); after a success the local design file is saved
+    // and the program marked modified, a failure is reported. The server's
+    // result code.
+    int AddVoiceItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int DeleteVoiceItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int AddFaxItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int DeleteFaxItemOnServer(const char* lpszName, int nId, const char* lpszDescription, QvAppSession& rSession);
+    int ClearFaxConfirmationVoice(QvSoftRec& rFaxItem, QvAppSession& rSession);
+    // One block more or less uses the listed item of that ID (none: nothing).
+    void AddVoiceItemRef(int nId) { AdjustItemRef(false, nId, TRUE); }
+    void ReleaseVoiceItemRef(int nId) { AdjustItemRef(false, nId, FALSE); }
+    void AddFaxItemRef(int nId) { AdjustItemRef(true, nId, TRUE); }
+    void ReleaseFaxItemRef(int nId) { AdjustItemRef(true, nId, FALSE); }
+    bool IsSpokenNameRecorded();
+    // Item 9999 added on the server and named in the record. The server's
+    // result code.
+    int CreateSpokenNameItem(QvAppSession& rSession);
+    // The listed item of that ID, or null.
+    QvServerItem* FindItem(bool bFax, int nId);
+    QvObArray& ItemList(bool bFax);
+
     Program* GetProgram() const { return m_pProgram; }
     void SetProgram(Program* pProgram) { m_pProgram = pProgram; }
     const unsigned char* GetStoredPassword() const { return m_storedPassword; }
+
+    // ---- imported applications and used restriction/permission lists
+    // (imports.cpp) ----
+    // The imports from the model's libraries, named from the cached server
+    // record's application list when it holds them.
+    void LoadImports(QvAppSession& rSession);
+    // The used lists from the model's list symbols.
+    void LoadResPermUses();
+    // The imports as the server's array (all-zero end), made afresh; freed
+    // by FreeImportArray.
+    QvImportEntry* BuildImportArray();
+    void FreeImportArray();
+    // Mode 1 the saved state at open (QvGetDataFromFS), 0 a change
+    // (QvFileImport); the server's result (its message shown).
+    int SendImports(int nMode);
+    // One use more or less of a list (ids below 1 do nothing). Add: 0, 1
+    // without program. Remove: 0, 1 not found or without program.
+    int AddResPermUse(long nListId);
+    int RemoveResPermUse(long nListId, bool bForce);
+    // The Thru-Dial blocks checked against the server's lists (8102), the
+    // unknown lists dropped and the array made. 0 ready to send; otherwise
+    // the server's lists could not be fetched (8070 shown) and nothing is
+    // dropped or to be sent.
+    int PrepareResPermUses(QvAppSession& rSession);
+    void FreeResPermArray();
+    // Mode 1 the saved state at open (QvGetResPermDataFromFS), 0 a change
+    // (QvResPermUsed); the server's result (its message shown), or the
+    // fetch's failure.
+    int SendResPermUses(int nMode, QvAppSession& rSession);
+    // The Language Select blocks checked against the server's languages
+    // (8103); nothing changes.
+    void VerifyLanguageBlocks(QvAppSession& rSession);
+    int FindImport(long nId);
+    // The model's library name of an import: "Name.ID", the name cut so
+    // that the whole holds at most 31 characters (30 when cut).
+    static std::string MakeLibraryName(const char* lpszName, long nId);
+    // An application chosen in the Import dialog (or pasted) imported into
+    // the model and told to the server; a refusal undoes both. 0 added, 1
+    // failed (the message shown), -1 its own ID (8119) or already imported.
+    int AddImport(QvUserApp& rImport);
+    // An import removed from the model and the server; a refusal puts it
+    // back. 0 removed, 1 failed, -1 its blocks still placed (8042).
+    int RemoveImport(QvUserApp& rImport);
+    // The used list of the id, or null.
+    class QvResPermItem* FindResPermUse(long nListId);
+    int GetResPermUseCount();
 
     bool IsComplete() const;
     bool IsExported();
@@ -156,6 +263,17 @@ public:
     bool IsYes(WORD wFieldId);
 
 private:
+    // "Incomplete applications cannot be put into service." unless the
+    // diagnostics are None.
+    void NoteIfIncomplete(bool bComplete);
+    // Export's two directions; bExport true for export.
+    int ChangeExport(bool bExport, QvAppSession& rSession);
+    int GetFreeItemId(bool bFax);
+    void AdjustItemRef(bool bFax, int nId, BOOL bMore);
+    // One item operation on the server with its follow-up; nFailed is the
+    // message of a code that is no space code.
+    int ItemOnServer(int nOperation, int nMedia, const char* lpszName, int nId, const char* lpszDescription,
+                     UINT nFailed, QvAppSession& rSession);
     void SetDefaults(const char* lpszName);
     void SetText(WORD wFieldId, const char* lpszText, size_t nMax);
     void SetInt(WORD wFieldId, long nValue);
@@ -164,8 +282,18 @@ private:
 
     UIShellServices* m_pShell = nullptr;
     Program* m_pProgram = nullptr;  // not owned: its page windows own it
+    // The arrays handed to the server, made just before one call and freed
+    // right after it.
+    QvImportEntry* m_pAppArray = nullptr;
+    QvResPermEntry* m_pResPermArray = nullptr;
     unsigned char m_storedPassword[8] = {};
 };
 
+// The server's item record: the name cut to 30, the description to 100
+// characters.
+qvl::QvItemRecord MakeItemRecord(int nId, int nMedia, const char* lpszName, const char* lpszDescription);
+
 // 1000 <= ID <= 49999.
 bool IsValidApplicationID(long nId);
+// The messages of the server's space codes 62-64, 0 for any other code.
+UINT SpaceMessage(int nResult);

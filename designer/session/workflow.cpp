@@ -9,6 +9,7 @@
 #include "qvflthnd.h"
 #include "qvlocnam.h"
 #include "qvvif.h"
+#include "session/appcmds.h"
 #include "session/sessstr.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -18,21 +19,6 @@ namespace {
 
 // The server's mark of an application restored from a backup.
 const char kRestoredDescription[] = "This application is newly restored. Administrator must reopen and resave.";
-
-// The messages of the server's space codes, 0 for any other code.
-UINT SpaceMessage(int nResult)
-{
-    switch (nResult) {
-    case 62:
-        return IDS_SERVER_DISK_FULL;
-    case 63:
-        return IDS_DATABASE_FULL;
-    case 64:
-        return IDS_MISA_FULL;
-    default:
-        return 0;
-    }
-}
 
 UINT OpenMessage(int nMode, int nResult)
 {
@@ -68,6 +54,20 @@ std::string WithExtension(const char* lpszPath, const char* lpszExt)
 }
 
 }  // namespace
+
+UINT SpaceMessage(int nResult)
+{
+    switch (nResult) {
+    case 62:
+        return IDS_SERVER_DISK_FULL;
+    case 63:
+        return IDS_DATABASE_FULL;
+    case 64:
+        return IDS_MISA_FULL;
+    default:
+        return 0;
+    }
+}
 
 void QvUserApp::SetIdentity(const char* lpszName, long nId, long nVolume)
 {
@@ -143,12 +143,16 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     rSession.StartAutoSaveTimer();
     m_pProgram = m_pShell->GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
+    // The lists the program holds: items, imports, used lists.
+    BuildItemList(ITEM_MEDIA_VOICE, rSession);
+    BuildItemList(ITEM_MEDIA_FAX, rSession);
+    LoadImports(rSession);
+    LoadResPermUses();
+    // A local save that failed leaves the server's record off the disk; the
+    // program is then kept modified.
+    bool bOnDisk = true;
     if (nMode == 0 || nMode == 1) {
-        if (SaveLocal(0, rSession) == 0) {
-            // The server's record is not on disk; the program still is.
-            m_pProgram->SetModified();
-            return 0;
-        }
+        bOnDisk = SaveLocal(0, rSession) != 0;
     } else {
         LoadFromProgram();
         if (!bOffline) {
@@ -159,12 +163,22 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
             std::memset(&recovery, 0, sizeof recovery);
             std::memcpy(recovery.openedProfile, &record, sizeof recovery.openedProfile);
             std::memcpy(recovery.workingProfile, &record, sizeof recovery.workingProfile);
-            if (QvFileOpenOnRecovery(&recovery) != 0)
+            if (BuildImportArray() != nullptr)
+                recovery.savedImports = QvRegisterArray(m_pAppArray);
+            recovery.workingImports = recovery.savedImports;
+            const int nResult = QvFileOpenOnRecovery(&recovery);
+            QvReleaseArray(recovery.savedImports);
+            FreeImportArray();
+            if (nResult != 0)
                 SessionMessage(IDS_LOAD_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         }
     }
+    // The server takes the lists as the application's saved state.
+    SendImports(1);
+    SendResPermUses(1, rSession);
+    VerifyLanguageBlocks(rSession);
     VerifyAndApply();
-    if (nMode == 2)
+    if (nMode == 2 || !bOnDisk)
         m_pProgram->SetModified();
     else
         m_pProgram->ClearModified();
@@ -214,6 +228,15 @@ int QvUserApp::CheckRestoredDescription()
     return 1;
 }
 
+void QvUserApp::NoteIfIncomplete(bool bComplete)
+{
+    if (m_pShell->GetDiagLevel() == 1 || bComplete)
+        return;
+    QvArgList text(IDS_INCOMPLETE_NOTE);
+    QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
+    MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
+}
+
 int QvUserApp::Save(int nToServer, QvAppSession& rSession)
 {
     const bool bOffline = rSession.IsOffline();
@@ -227,11 +250,7 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
     if (nToServer == 0)
         return 0;
     const bool bComplete = IsComplete();
-    if (m_pShell->GetDiagLevel() != 1 && !bComplete) {
-        QvArgList text(IDS_INCOMPLETE_NOTE);
-        QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
-        MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
-    }
+    NoteIfIncomplete(bComplete);
     QvAppRecord record;
     std::memset(&record, 0, sizeof record);
     const int nResult = QvFileSave(1, GetInt(UA_ID), bComplete ? 1 : 0, 11, &record);

@@ -48,6 +48,9 @@ int main()
     ZelGetSymbolName(0);
     ZelGetATypeOfSymbols(&hVar, 0, 1);
     ZelGetTreeSize(0);
+    ZelResPermInfo list{};
+    ZelGetResPermSymbol(0, &list);
+    ZelSetResPermSymbol(0, &list);
     ZelRenameVoiceFaxItem(0, "");
     ZelIsTextInVSentence(0, "");
     ZelPickVoiceSentence(nullptr, "");
@@ -57,6 +60,10 @@ int main()
     ZelSetVoiceSegmentComment(0, 0, "");
     ZelGetVoiceSegmentCount(0);
     ZelGetVoiceSegment(0, 0, &segment);
+    ZelSymbolState state{};
+    ZelGetSymbolState(0, &state);
+    ZelSetSymbolNumber(0, 0);
+    ZelSetSymbolRefCount(0, 0);
     return ZelGetVersion() + ZelGetProductName()[0] + ZelGetVoiceType()[0] + ZelMaxPowerBlockType() +
            ZelCustomPowerBlockType() + ZelCloseGFaxEditor(0) + ZelIdleAction(0);
 }

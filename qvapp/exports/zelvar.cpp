@@ -173,6 +173,13 @@ void ForEachLive(short type, const std::function<void(Symbol*)>& f)
     });
 }
 
+// The live restriction/permission list symbol of a handle, or null.
+Symbol* ResPermListOf(ZelHandleType h)
+{
+    Symbol* p = SymbolOf(h);
+    return p != nullptr && !p->Deleted && p->Type == TYPE_RES_PERM_LIST ? p : nullptr;
+}
+
 // The live voice sentence of a handle, or null.
 Symbol* SentenceOf(ZelHandleType h)
 {
@@ -535,6 +542,45 @@ try {
     return ExportFailed(0);
 }
 
+int __cdecl ZelGetResPermSymbol(ZelHandleType hSymbol, ZelResPermInfo* info)
+try {
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    const Symbol* pSymbol = ResPermListOf(hSymbol);
+    if (pSymbol == nullptr || info == nullptr)
+        return RESULT_NOT_FOUND;
+    *info = ZelResPermInfo{};
+    if (const auto* pValues = static_cast<const int32_t*>(pSymbol->Variable)) {
+        info->ListId = pValues[0];
+        info->Count = pValues[1];
+        info->HasData = 1;
+    }
+    info->Number = pSymbol->Scope;
+    info->RefCnt = pSymbol->RefCnt;
+    info->NotInCode = pSymbol->NotInCode != 0 ? 1 : 0;
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+int __cdecl ZelSetResPermSymbol(ZelHandleType hSymbol, const ZelResPermInfo* info)
+try {
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* pSymbol = ResPermListOf(hSymbol);
+    if (pSymbol == nullptr || info == nullptr)
+        return RESULT_NOT_FOUND;
+    if (auto* pValues = static_cast<int32_t*>(pSymbol->Variable)) {
+        pValues[0] = info->ListId;
+        pValues[1] = info->Count;
+    }
+    pSymbol->Scope = info->Number;
+    pSymbol->RefCnt = info->RefCnt > 0 ? info->RefCnt : 0;
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
 int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName)
 try {
     TProgram* pProgram = GetCurrentProgram();
@@ -679,6 +725,57 @@ try {
         else
             info->FirstItemText = pItem->Item.Text;
     }
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+// The live symbol of a handle for the state exports: 0 and the symbol, or
+// the export's code.
+static int LiveSymbol(ZelHandleType hSymbol, Symbol** ppSymbol)
+{
+    if (GetCurrentProgram() == nullptr)
+        return RESULT_NO_PROGRAM;
+    Symbol* p = SymbolOf(hSymbol);
+    if (p == nullptr || p->Deleted)
+        return RESULT_NOT_FOUND;
+    *ppSymbol = p;
+    return RESULT_OK;
+}
+
+int __cdecl ZelGetSymbolState(ZelHandleType hSymbol, ZelSymbolState* state)
+try {
+    Symbol* p = nullptr;
+    if (int err = LiveSymbol(hSymbol, &p))
+        return err;
+    if (state == nullptr)
+        return RESULT_NOT_FOUND;
+    state->Type = p->Type;
+    state->Number = p->Scope;
+    state->RefCnt = p->RefCnt;
+    state->NotInCode = p->NotInCode != 0 ? 1 : 0;
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+int __cdecl ZelSetSymbolNumber(ZelHandleType hSymbol, int number)
+try {
+    Symbol* p = nullptr;
+    if (int err = LiveSymbol(hSymbol, &p))
+        return err;
+    p->Scope = static_cast<int16_t>(number);
+    return RESULT_OK;
+} catch (...) {
+    return ExportFailed(RESULT_NOT_FOUND);
+}
+
+int __cdecl ZelSetSymbolRefCount(ZelHandleType hSymbol, int refCnt)
+try {
+    Symbol* p = nullptr;
+    if (int err = LiveSymbol(hSymbol, &p))
+        return err;
+    p->RefCnt = static_cast<int16_t>(refCnt > 0 ? (refCnt < 0x7FFF ? refCnt : 0x7FFF) : 0);
     return RESULT_OK;
 } catch (...) {
     return ExportFailed(RESULT_NOT_FOUND);

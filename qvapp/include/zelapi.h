@@ -382,6 +382,23 @@ ZEL_IMPORT const char* __cdecl ZelGetSymbolName(ZelHandleType hSymbol);
 ZEL_IMPORT int __cdecl ZelGetATypeOfSymbols(ZelHandleType* handles, short type, int capacity);
 // The number of live symbols of a type 0..63; 0 for other types.
 ZEL_IMPORT int __cdecl ZelGetTreeSize(short type);
+// A restriction/permission list symbol (type 21) as the designer's record of
+// a used list shows it: its data block {list id, count}, its number and its
+// reference count.
+struct ZelResPermInfo {
+    int32_t ListId;     // the data block's list id; 0 without a block
+    int32_t Count;      // the data block's count; 0 without a block
+    int16_t Number;     // the symbol's number
+    int16_t RefCnt;     // the symbol's reference count
+    int16_t HasData;    // 1 when the symbol has its data block
+    int16_t NotInCode;  // 1 when the run-time system declares it
+};
+// Internal, for the designer's used-list records. 0; -3 no program; -9 the
+// handle names no live list symbol.
+ZEL_IMPORT int __cdecl ZelGetResPermSymbol(ZelHandleType hSymbol, ZelResPermInfo* info);
+// Writes the list id and count into the data block (when there is one), the
+// number and the reference count (never below 0); the same results.
+ZEL_IMPORT int __cdecl ZelSetResPermSymbol(ZelHandleType hSymbol, const ZelResPermInfo* info);
 // 0; -1 refused (the model has shown why); -2 out of memory; -3 no program.
 ZEL_IMPORT int __cdecl ZelRenameVoiceFaxItem(ZelHandleType hSymbol, const char* newName);
 // 1 when a component's comment holds the text (case aside), else 0.
@@ -407,6 +424,21 @@ ZEL_IMPORT int __cdecl ZelSetVoiceSegmentComment(ZelHandleType hSentence, int in
 ZEL_IMPORT int __cdecl ZelGetVoiceSegmentCount(ZelHandleType hSentence);
 // Describes a component; 0.
 ZEL_IMPORT int __cdecl ZelGetVoiceSegment(ZelHandleType hSentence, int index, ZelVoiceSegmentInfo* info);
+
+// What the designer's item records keep in step with a symbol: its number (a
+// voice sentence's item ID, a list's ID), its reference count and whether the
+// source leaves it out. Each gives 0, -3 without a program, -9 when the
+// handle names no live symbol.
+struct ZelSymbolState {
+    int16_t Type;
+    int16_t Number;
+    int16_t RefCnt;
+    int16_t NotInCode;
+};
+ZEL_IMPORT int __cdecl ZelGetSymbolState(ZelHandleType hSymbol, ZelSymbolState* state);
+ZEL_IMPORT int __cdecl ZelSetSymbolNumber(ZelHandleType hSymbol, int number);
+// The count is kept at 0 or above.
+ZEL_IMPORT int __cdecl ZelSetSymbolRefCount(ZelHandleType hSymbol, int refCnt);
 
 // These three names each serve two exports: by reference handle and by name.
 // 0; -3 no program; -4 still referenced; -8 may not be deleted; -9 not found.

@@ -1,143 +1,13 @@
 // An application's way through the server end to end: opened from the
 // server into a page window, edited, saved back as a new version and
 // closed, with the server's refusals and a stopped directory.
-#include <gtest/gtest.h>
-#include <qvtest/appservices.h>
-#include <qvtest/dialogdriver.h>
+#include "openfixture.h"
+
 #include <qvtest/importhook.h>
-
-#include <cstring>
-#include <deque>
-#include <fstream>
-#include <sstream>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "editor/mdiedit.h"
-#include "objects/icons.h"
-#include "objects/page.h"
-#include "objects/pblock.h"
-#include "objects/program.h"
-#include "qvimglst.h"
-#include "qvservice.h"
-#include "records/qvfield.h"
-#include "serverenv.h"
-#include "session/linkapi.h"
-#include "session/qvwinapp.h"
-#include "session/userapp.h"
-#include "sessionframe.h"
 
 namespace {
 
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The launch line of a designer of the fixtures, whose user id names the
-// holder of the locks it takes.
-std::string OpenLaunchLine(const char* user)
-{
-    return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer + " : 0 : 0 : 0 : " + user +
-           " : 0 : 1 : 1 : token-secret : 2 : session-open-" + user + " : 636 : 0 : 10000001";
-}
-
-class OpenServerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CleanProgramFolder();
-        frame = new SessionFrame;
-        ASSERT_TRUE(ShowSessionFrame(services, frame));
-        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
-        session->Register();
-        session->StartSession(OpenLaunchLine("7301").c_str());
-        driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
-            std::string text;
-            for (char c : record.text)
-                if (c != '\r')
-                    text += c;
-            boxes.push_back(text);
-            if (answers.empty())
-                return record.buttons.empty() ? IDOK : record.buttons.front();
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        // Windows left open close without their questions.
-        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
-            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
-            const HWND h = frame->windows.back()->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
-        }
-        EndSessionAndFrame(services, session, frame);
-    }
-
-    // A run starts without local files of an earlier one.
-    static void CleanProgramFolder()
-    {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    std::string Local(const char* name, const char* ext = ".ed")
-    {
-        return sessionserver::ProgramFolder() + name + ext;
-    }
-    // Closes the active page window as the user does; true when it went.
-    bool CloseWindow() { return CloseActiveProgramWindow(*frame); }
-    int BlockCount()
-    {
-        int n = 0;
-        ForEachIn<PowerBlock>(frame->GetActiveProgram()->GetMainPage()->GetBlocks(), [&](PowerBlock&) { ++n; });
-        return n;
-    }
-
-    void Crash();
-    std::string Trace()
-    {
-        std::string text;
-        for (const std::string& box : boxes)
-            text += "box: " + box + "\n";
-        for (const std::string& call : frame->pageCalls)
-            text += "call: " + call + "\n";
-        std::ifstream log(sessionserver::ProgramFolder() + "FlowsmithLog.txt", std::ios::binary);
-        std::ostringstream lines;
-        lines << log.rdbuf();
-        return text + lines.str();
-    }
-
-    qvtest::ScriptedServices services;
-    qvtest::DialogDriver driver;
-    SessionFrame* frame = nullptr;
-    std::unique_ptr<QvWinApp> session;
-    std::deque<int> answers;
-    std::vector<std::string> boxes;
-};
+using namespace openserver;
 
 TEST_F(OpenServerTest, OpenSaveCloseAndReopenGiveTheNextVersion)
 {
@@ -173,6 +43,284 @@ TEST_F(OpenServerTest, OpenSaveCloseAndReopenGiveTheNextVersion)
     ASSERT_NE(pApp, nullptr);
     EXPECT_EQ(pApp->GetInt(UA_VERSION), saved);
     EXPECT_EQ(BlockCount(), blocks);
+}
+
+// The sample from the server into its page window, edited in the page
+// editor, saved incomplete and then complete, closed for a second designer
+// and opened again.
+TEST_F(OpenServerTest, TheSampleIsOpenedEditedSavedClosedAndReopened)
+{
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long opened = pApp->GetInt(UA_VERSION);
+    EXPECT_EQ(BlockCount(), 9);
+    EXPECT_TRUE(pApp->IsComplete());
+    EXPECT_FALSE(pApp->IsModified());
+
+    // Locked by us: the second designer is told it is being updated.
+    std::string second = Second({"open", "Sample|2100|1"});
+    EXPECT_NE(second.find("box|The application could not be opened because it is currently being updated by another "
+                          "administrator. Please try again later.\n"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("open 1\n"), std::string::npos) << second;
+
+    // A block from the palette whose output is not connected yet.
+    EditChild* pEditor = ActiveEditor();
+    ASSERT_NE(pEditor, nullptr);
+    PowerBlock* pAgain = DropRotary(*pEditor, "Again", POINT{520, 260});
+    ASSERT_NE(pAgain, nullptr) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_FALSE(pApp->IsComplete());
+    // The save sends the design to the working version's file.
+    const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Incomplete applications cannot be put into service."})) << Trace();
+    EXPECT_FALSE(Exists(Local("Sample", ".run")));
+    const long incomplete = pApp->GetInt(UA_VERSION);
+    EXPECT_GT(incomplete, opened);
+    // The server's new version holds the design.
+    EXPECT_NE(Read(working).find("[Again,408,"), std::string::npos) << working;
+
+    // Its output to itself, by mouse: complete, with the loop reported.
+    Array& connectors = pAgain->GetGotoBlocks();
+    ASSERT_GT(connectors.getItemsInContainer(), 0);
+    ASSERT_TRUE(ClickOn(*pEditor, static_cast<GotoBlock*>(&connectors[0]), ID_GOTOBLOCKOBJECT));
+    ASSERT_TRUE(ClickOn(*pEditor, pAgain, ID_POWERBLOCKOBJECT));
+    ASSERT_NE(pAgain->FindGoto("Done"), nullptr);
+    EXPECT_EQ(pAgain->FindGoto("Done")->GetTarget(), pAgain);
+    EXPECT_TRUE(pApp->IsComplete());
+    const std::string run = StoreFile(static_cast<const char*>(pApp->GetText(UA_RUN_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    bool bLoop = false;
+    for (const std::string& box : boxes)
+        bLoop = bLoop || box.find("MAJOR Warning: The block 'Again' has created a loop with its only output") !=
+                             std::string::npos;
+    EXPECT_TRUE(bLoop) << Trace();
+    EXPECT_TRUE(Exists(Local("Sample", ".run")));
+    const long complete = pApp->GetInt(UA_VERSION);
+    EXPECT_GT(complete, incomplete);
+    EXPECT_EQ(Read(run), Read(Local("Sample", ".run"))) << run;
+    EXPECT_FALSE(pApp->IsModified());
+
+    // Closed: nothing local, and the lock is given back.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_FALSE(Exists(Local("Sample")));
+    EXPECT_FALSE(Exists(Local("Sample", ".run")));
+    second = Second({"open", "Sample|2100|1", "blocks", "close"});
+    EXPECT_NE(second.find("open 0\nblocks 10 version " + std::to_string(complete) + " modified 0\nclose 0\n"),
+              std::string::npos)
+        << second;
+
+    // Ours again: the saved design.
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), complete);
+    EXPECT_EQ(BlockCount(), 10);
+    EXPECT_TRUE(pApp->IsComplete());
+}
+
+// Each refusal of an open (mode 0) or a new application (mode 1) gives its
+// message and result and writes nothing local: from the fixtures, locks
+// left by killed designers and faults armed in the server.
+TEST_F(OpenServerTest, OpenAndNewRefusalsGiveTheirMessages)
+{
+    // Another user's lock, and one of our own from a designer that died.
+    const std::string second = Second({"open", "Locked|1720|1", "wait"});
+    ASSERT_NE(second.find("open 0\nready\n"), std::string::npos) << second;
+    KilledAfterLocalSaves({"Own|1721|1"});
+    ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0) << Trace();
+    const char kOwnLock[] =
+        "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open "
+        "this application?";
+    const struct {
+        const char* what;
+        int mode;
+        const char* name;
+        long id;
+        std::vector<std::string> arm;
+        std::deque<int> answers;
+        int result;
+        std::vector<std::string> boxes;
+    } kRows[] = {
+        {"27", 0, "Locked", 1720, {}, {}, 1,
+         {"The application could not be opened because it is currently being\nupdated by another administrator.\n"
+          "Please try again later."}},
+        {"28", 0, "Orders", 1300, {}, {}, -1, {"The requested application is already open in the workspace."}},
+        {"29", 0, "Own", 1721, {}, {IDNO}, 1, {kOwnLock}},
+        {"33", 0, "Nowhere", 4321, {}, {}, 1,
+         {"The system could not load the application from the server.\nPlease check the connection to the server "
+          "and try again."}},
+        {"62", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60657"}, {}, 1,
+         {"Server disk is full. Server will not perform any operation"}},
+        {"63", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60656"}, {}, 1,
+         {"Database space is full.Server will not perform any operation"}},
+        {"64", 0, "Spare", 1400, {"ARM", "LOCK", "0", "code", "60658"}, {}, 1,
+         {"MISA space is full.Server will not perform any operation"}},
+        {"new 28", 1, "Orders", 1300, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name and ID are currently in "
+          "use."}},
+        {"101", 1, "Spare", 1400, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name and ID are currently in "
+          "use."}},
+        {"102", 1, "Other", 1400, {}, {}, 1,
+         {"The application could not be created because the specified\napplication ID is currently in use."}},
+        {"103", 1, "Spare", 2998, {}, {}, 1,
+         {"The application could not be created because the specified\napplication name is currently in use."}},
+        {"72", 1, "Limit", 2997, {"ARM", "WRITE", "1", "code", "3"}, {}, 1,
+         {"The application could not be created because the maximum application \nlimit has been reached for this "
+          "server."}},
+        {"new 62", 1, "Full", 2996, {"ARM", "WRITE", "1", "code", "60657"}, {}, 1,
+         {"Server disk is full. Server will not perform any operation"}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        if (!row.arm.empty()) {
+            ASSERT_TRUE(sessionserver::Control(row.arm));
+        }
+        const bool bLocal = Exists(Local(row.name));
+        const std::string local = Read(Local(row.name));
+        QvUserApp app(frame, "");
+        app.SetIdentity(row.name, row.id, 1);
+        boxes.clear();
+        answers = row.answers;
+        EXPECT_EQ(app.Open(row.mode, *session), row.result) << Trace();
+        if (!row.arm.empty())
+            sessionserver::Control({"RELEASE"});
+        std::vector<std::string> expected = row.boxes;
+        EXPECT_EQ(boxes, expected) << Trace();
+        EXPECT_EQ(Exists(Local(row.name)), bLocal);
+        EXPECT_EQ(Read(Local(row.name)), local);
+        EXPECT_EQ(session->GetUserAppCount(), 1);
+        EXPECT_EQ(frame->windows.size(), 1u);
+    }
+}
+
+// The description of an application restored from a backup is emptied and
+// sent before the local save, so the design file never carries it.
+TEST_F(OpenServerTest, ARestoredDescriptionIsEmptiedBeforeTheSave)
+{
+    const char kRestored[] = "This application is newly restored. Administrator must reopen and resave.";
+    ASSERT_EQ(session->FileOpen("Restored|1730|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    QvFieldValue(UA_DESCRIPTION, pApp).AssignText(kRestored);
+    pApp->SetModified();
+    ASSERT_EQ(pApp->VerifyAndApply(), 1);
+    ASSERT_EQ(pApp->GetText(UA_DESCRIPTION), CString(kRestored));
+    pApp->MarkModified();
+    const long version = pApp->GetInt(UA_VERSION);
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_DESCRIPTION), CString(""));
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+    EXPECT_EQ(Read(Local("Restored")).find("newly restored"), std::string::npos);
+}
+
+const char kSaveFailed[] =
+    "The system could not save the application on the server.\nPlease check the connection to the server and try "
+    "again.";
+
+// The .run file's send cut off: the save fails with 8040 and keeps the work
+// (design file, build, modified mark); the same Save then goes through.
+TEST_F(OpenServerTest, ADroppedSendOfTheRunFileFailsTheSaveAndKeepsTheWork)
+{
+    ASSERT_EQ(session->FileOpen("Dropped|1740|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsComplete());
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    // The design file goes first, the .run file second.
+    ASSERT_TRUE(sessionserver::Control({"ARM", "SEND", "2", "drop", "0"}));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 1) << Trace();
+    sessionserver::Control({"RELEASE"});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), kSaveFailed) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    EXPECT_TRUE(Exists(Local("Dropped")));
+    EXPECT_TRUE(Exists(Local("Dropped", ".run")));
+
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+}
+
+// A complete application whose build fails: the model's message, and
+// nothing goes to the server.
+TEST_F(OpenServerTest, AFailedBuildSendsNothing)
+{
+    ASSERT_EQ(session->FileOpen("Unbuilt|1741|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    // No include files where the build looks for them.
+    const std::string empty = sessionserver::ProgramFolder() + "noinclude\\";
+    CreateDirectoryA(empty.c_str(), nullptr);
+    char includes[MAX_PATH] = {};
+    DWORD size = sizeof includes;
+    ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", RRF_RT_REG_SZ, nullptr, includes, &size),
+              ERROR_SUCCESS);
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, empty.c_str(),
+                    static_cast<DWORD>(empty.size() + 1));
+    const std::string log = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
+    boxes.clear();
+    const int result = session->FileSave();
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, includes,
+                    static_cast<DWORD>(std::strlen(includes) + 1));
+    EXPECT_EQ(result, 1);
+    bool bModel = false;
+    for (const std::string& box : boxes) {
+        bModel = bModel || box == "Error @ 0 in the .TSL file: Cannot open source file " + empty + "ostrainc.tsl";
+        EXPECT_EQ(box.find("could not save"), std::string::npos) << box;
+    }
+    EXPECT_TRUE(bModel) << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    const std::string after = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
+    EXPECT_EQ(after.substr(log.size()).find("SEND"), std::string::npos) << after.substr(log.size());
+}
+
+// An exported complete application: the build's .run file is copied over
+// its .rll file before the save.
+TEST_F(OpenServerTest, AnExportedApplicationsRunFileIsCopiedOverItsRll)
+{
+    ASSERT_EQ(session->FileOpen("Exported|1742|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    pApp->SetExported(true);
+    pApp->MarkModified();
+    EXPECT_EQ(pApp->SaveLocal(1, *session), 1) << Trace();
+    ASSERT_TRUE(Exists(Local("Exported", ".rll")));
+    EXPECT_FALSE(Read(Local("Exported", ".run")).empty());
+    EXPECT_EQ(Read(Local("Exported", ".rll")), Read(Local("Exported", ".run")));
+    pApp->SetExported(false);
+}
+
+// The server down at an open: 8041 and nothing left; once it is back the
+// same open goes through.
+TEST_F(OpenServerTest, AnOpenWhileTheServerIsDownGives8041AndLeavesNothing)
+{
+    ASSERT_TRUE(sessionserver::Control({"STOPDIR"}));
+    boxes.clear();
+    const int result = session->FileOpen("Spare|1400|1");
+    ASSERT_TRUE(sessionserver::Control({"STARTDIR"}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The system could not load the application from the server.\nPlease "
+                                               "check the connection to the server and try again."}));
+    EXPECT_FALSE(Exists(Local("Spare")));
+    EXPECT_TRUE(frame->windows.empty());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_EQ(session->FileOpen("Spare|1400|1"), 0) << Trace();
 }
 
 TEST_F(OpenServerTest, AnApplicationAlreadyOpenGives8114)
@@ -213,23 +361,6 @@ TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkOnDiskAndTheProgramModified)
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
 }
 
-// The session ends without closing, as a crash would: the page window goes
-// without asking the session, the application record with it.
-void OpenServerTest::Crash()
-{
-    QvServices::Set<QvProgramWindowServices>(frame);
-    while (QvUserApp* pApp = session->GetActiveUserApp()) {
-        pApp->GetProgram()->ClearModified();
-        ASSERT_TRUE(CloseWindow());
-        session->RemoveUserApp(pApp);
-    }
-    // The next run is a new session of the link.
-    session->EndSession();
-    session->Unregister();
-    session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
-    session->Register();
-    session->StartSession(OpenLaunchLine("7301").c_str());
-}
 
 TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
 {
@@ -303,6 +434,104 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
     }
 }
 
+// A designer really killed: at the next start each copy it left is offered
+// for recovery; the one refused stays for the start after.
+TEST_F(OpenServerTest, CopiesLeftByAKilledDesignerAreOfferedEachInTurn)
+{
+    KilledAfterLocalSaves({"CrashA|1700|1", "CrashB|1701|1"});
+    ASSERT_TRUE(Exists(Local("CrashA")));
+    ASSERT_TRUE(Exists(Local("CrashB")));
+    driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        return record.text.find("'CrashA'") != std::string::npos ? IDNO : IDYES;
+    });
+    session->RecoverApplications();
+    ASSERT_EQ(boxes.size(), 2u) << Trace();
+    for (const char* name : {"CrashA", "CrashB"}) {
+        const std::string question = std::string("A recovery version of the application '") + name +
+                                     "' was found.\r\nDo you wish to restore the application now?";
+        EXPECT_TRUE(boxes[0] == question || boxes[1] == question) << name;
+    }
+    ASSERT_EQ(session->GetUserAppCount(), 1);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("CrashB"));
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1701);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_EQ(BlocksNamed("Added"), 1);
+    EXPECT_TRUE(Exists(Local("CrashA")));
+
+    // Its Save puts the edit on the server: a fresh designer sees it.
+    const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
+    EXPECT_NE(Read(working).find("[Added,393,"), std::string::npos) << working;
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_FALSE(Exists(Local("CrashB")));
+    const std::string second = Second({"open", "CrashB|1701|1", "blocks", "close"});
+    EXPECT_NE(second.find("open 0\nblocks 5 "), std::string::npos) << second;
+}
+
+// A copy left by a killed designer, then an open of its application from
+// the server: Yes recovers the copy, No takes the server's version once
+// the link's question about our own lock is answered, Cancel opens nothing
+// and keeps the copy.
+TEST_F(OpenServerTest, AnOpenOverACopyLeftByAKilledDesignerAsksFirst)
+{
+    KilledAfterLocalSaves({"KeptYes|1710|1", "KeptNo|1711|1", "KeptCancel|1712|1"});
+    const char kOwnLock[] =
+        "Application is locked. If opened, it can no longer be recovered from another copy. Do you want to open "
+        "this application?";
+    const struct {
+        const char* entry;
+        const char* name;
+        std::deque<int> answers;
+        size_t questions;
+        bool opened;
+        bool modified;
+        int added;
+    } kRows[] = {
+        {"KeptYes|1710|1", "KeptYes", {IDYES}, 1, true, true, 1},
+        {"KeptNo|1711|1", "KeptNo", {IDNO, IDYES}, 2, true, false, 0},
+        {"KeptCancel|1712|1", "KeptCancel", {IDCANCEL}, 1, false, false, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const std::string copy = Read(Local(row.name));
+        ASSERT_FALSE(copy.empty());
+        boxes.clear();
+        answers = row.answers;
+        EXPECT_EQ(session->FileOpen(row.entry), 0) << Trace();
+        ASSERT_EQ(boxes.size(), row.questions) << Trace();
+        EXPECT_EQ(boxes[0], std::string("A local copy of the application '") + row.name +
+                                "' from an earlier session is in the program folder.\nYes: recover the local "
+                                "copy.  No: replace it with the server's version.  Cancel: open nothing.")
+            << boxes[0];
+        if (row.questions > 1) {
+            EXPECT_EQ(boxes[1], kOwnLock);
+        }
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (!row.opened) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_EQ(Read(Local(row.name)), copy) << "the copy is kept as it was";
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr) << Trace();
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString(row.name));
+        EXPECT_EQ(pApp->IsModified(), row.modified);
+        EXPECT_EQ(BlocksNamed("Added"), row.added);
+        pApp->GetProgram()->ClearModified();
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_FALSE(Exists(Local(row.name)));
+    }
+    // The copy kept is still offered at the next start.
+    boxes.clear();
+    answers = {IDNO};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(OpenServerTest, ClosingASecondPageWindowKeepsTheApplicationOpenAndLocked)
 {
     ASSERT_EQ(session->FileOpen("Second|1500|1"), 0);
@@ -344,16 +573,6 @@ TEST_F(OpenServerTest, ACloseTheServerRefusesKeepsALocalCopyForRecovery)
     EXPECT_EQ(session->GetActiveUserApp(), nullptr);
 }
 
-// Types a name and an ID into the New dialog as a user does and presses OK.
-int TypeNew(HWND h, const char* name, const char* id)
-{
-    SetFocus(GetDlgItem(h, 102));
-    SetWindowTextA(GetDlgItem(h, 102), name);
-    SetFocus(GetDlgItem(h, 2009));
-    SetWindowTextA(GetDlgItem(h, 2009), id);
-    SetFocus(GetDlgItem(h, IDOK));
-    return IDOK;
-}
 
 TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
 {
@@ -391,6 +610,34 @@ TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
     EXPECT_EQ(Read(Local("Kept")), "kept");
 }
 
+// Offline, New copies the program folder's default design file.
+TEST_F(OpenServerTest, AnOfflineNewIsTheDefaultDesignFile)
+{
+    session->EndSession();
+    session->Unregister();
+    session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+    session->Register();
+    session->StartSession("");
+    ASSERT_TRUE(session->IsOffline());
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return ++rounds > 1 ? IDCANCEL : TypeNew(h, "Offline", "2002");
+        boxes.push_back(record.text);
+        return IDOK;
+    });
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_EQ(BlockCount(), 4);
+    for (const char* name : {"Begin", "End", "Attendant", "Rotary"})
+        EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock(name), nullptr) << name;
+    EXPECT_TRUE(Exists(Local("Offline")));
+    // Offline, a close keeps the local files.
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_TRUE(Exists(Local("Offline")));
+}
+
 TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
 {
     boxes.clear();
@@ -398,6 +645,39 @@ TEST_F(OpenServerTest, ABadRecentEntryNameIsRefusedBeforeAnyCall)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("The name '..\\x' cannot be used for an application.", 0), 0u) << boxes[0];
     EXPECT_EQ(session->GetUserAppCount(), 0);
+}
+
+// Recent entries: all three parts, and a bare name, which is ID 1 and
+// volume 0 (no application of the server: 8041).
+TEST_F(OpenServerTest, RecentEntriesOpenByTheirParts)
+{
+    const struct {
+        const char* entry;
+        int result;
+        long id;
+        std::vector<std::string> boxes;
+    } kRows[] = {
+        {"Sales|1234|2", 0, 1234, {}},
+        {"Sales", 1, 0,
+         {"The system could not load the application from the server.\nPlease check the connection to the server "
+          "and try again."}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.entry);
+        boxes.clear();
+        EXPECT_EQ(session->FileOpen(row.entry), row.result) << Trace();
+        EXPECT_EQ(boxes, row.boxes);
+        QvUserApp* pApp = session->GetActiveUserApp();
+        if (row.result != 0) {
+            EXPECT_EQ(pApp, nullptr);
+            EXPECT_FALSE(Exists(Local("Sales")));
+            continue;
+        }
+        ASSERT_NE(pApp, nullptr);
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString("Sales"));
+        EXPECT_EQ(pApp->GetInt(UA_ID), row.id);
+        EXPECT_TRUE(CloseWindow());
+    }
 }
 
 TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
@@ -411,10 +691,45 @@ TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
     EXPECT_TRUE(frame->windows.empty());
 }
 
+// On the display: the question about a copy a killed designer left, and
+// the sample reopened in its page window.
+TEST_F(OpenServerTest, LeftCopyQuestionAndSampleWindowScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    KilledAfterLocalSaves({"Second|1500|1"});
+    std::string question;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        if (question.empty()) {
+            RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            question = qvtest::SaveScreenshot("session_left_copy_question", h);
+        }
+        return IDYES;
+    });
+    EXPECT_EQ(session->FileOpen("Second|1500|1"), 0) << Trace();
+    EXPECT_FALSE(question.empty());
+    session->GetActiveUserApp()->GetProgram()->ClearModified();
+    EXPECT_TRUE(CloseWindow());
+
+    ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
+    ::MoveWindow(frame->GetHandle(), 0, 0, 1000, 720, TRUE);
+    EditMDI* pWindow = frame->windows.back();
+    ::MoveWindow(pWindow->GetHandle(), 0, 0, 900, 600, TRUE);
+    pWindow->RebuildPanes();
+    RedrawWindow(frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_FALSE(qvtest::SaveScreenshot("session_sample_page_window", frame->GetHandle()).empty());
+}
+
 // An auto-save tick, then a crash: the next start offers the ticked state.
 TEST_F(OpenServerTest, RecoveryAfterACrashOffersTheAutoSavedEdit)
 {
-    ASSERT_EQ(session->FileOpen("Ticked|1700|1"), 0) << Trace();
+    ASSERT_EQ(session->FileOpen("Ticked|1750|1"), 0) << Trace();
     QvUserApp* pApp = session->GetActiveUserApp();
     ASSERT_NE(pApp, nullptr);
     const int blocks = BlockCount();
@@ -467,7 +782,7 @@ TEST_F(OpenServerTest, AnAutoSaveTickSendsARestoredDescriptionFirstAndSkipsTheSa
          0},
         {"disk full", 62, {"Server disk is full. Server will not perform any operation"}, 0},
     };
-    ASSERT_EQ(session->FileOpen("Restored|1701|1"), 0) << Trace();
+    ASSERT_EQ(session->FileOpen("Described|1731|1"), 0) << Trace();
     QvUserApp* pApp = session->GetActiveUserApp();
     ASSERT_NE(pApp, nullptr) << Trace();
     for (const Row& row : rows) {

@@ -1,6 +1,7 @@
 // The committed design files in samples/ are what the designer's objects
-// and writer make: the program folder's default design file, made again
-// and compared, its version line aside. QV_WRITE_SAMPLES=1 writes it anew.
+// and writer make: the program folder's default design file and the sample
+// application, made again and compared, their version lines aside.
+// QV_WRITE_SAMPLES=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,8 @@
 
 #include "editorfixture.h"
 #include "file/designfile.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
 #include "objects/program.h"
 #include "sessionframe.h"
 
@@ -33,22 +36,47 @@ std::string WithoutVersion(std::string text)
 
 class SamplesTest : public EditorTest {};
 
-TEST_F(SamplesTest, TheDefaultDesignFileIsWhatANewProgramSaves)
+// Each committed design file against the one made now; the sample is
+// complete, so that a save builds it; the default's attendant waits for
+// its outputs.
+TEST_F(SamplesTest, TheCommittedDesignFilesAreWhatTheDesignerMakes)
 {
+    const struct {
+        const char* name;
+        Program* (*make)(UIShellServices&, const char*);
+        int pages;
+        int mainBlocks;
+        bool complete;
+    } kFiles[] = {{"default", &MakeDefaultProgram, 1, 4, false}, {"sample", &MakeSampleProgram, 2, 9, true}};
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string made = std::string(temp) + "default" + std::to_string(GetCurrentProcessId()) + ".ed";
-    Program* pProgram = MakeDefaultProgram(*frame, made.c_str());
-    ASSERT_EQ(SaveProgramFile(made.c_str(), *pProgram, nullptr), 1);
-    delete pProgram;
-    const std::string committed = QV_SAMPLES_DIR "\\default.ed";
-    const char* write = getenv("QV_WRITE_SAMPLES");
-    if (write != nullptr && std::string(write) == "1") {
-        ASSERT_TRUE(CopyFileA(made.c_str(), committed.c_str(), FALSE));
+    for (const auto& file : kFiles) {
+        SCOPED_TRACE(file.name);
+        const std::string made = std::string(temp) + file.name + std::to_string(GetCurrentProcessId()) + ".ed";
+        Program* pProgram = file.make(*frame, made.c_str());
+        ASSERT_NE(pProgram, nullptr);
+        EXPECT_EQ(pProgram->IsComplete(0), file.complete);
+        EXPECT_EQ(pProgram->GetPages().getItemsInContainer(), file.pages);
+        int blocks = 0;
+        ForEachIn<PowerBlock>(pProgram->GetMainPage()->GetBlocks(), [&](PowerBlock&) { ++blocks; });
+        EXPECT_EQ(blocks, file.mainBlocks);
+        ASSERT_EQ(SaveProgramFile(made.c_str(), *pProgram, nullptr), 1);
+        delete pProgram;
+        const std::string committed = std::string(QV_SAMPLES_DIR "\\") + file.name + ".ed";
+        const char* write = getenv("QV_WRITE_SAMPLES");
+        if (write != nullptr && std::string(write) == "1") {
+            ASSERT_TRUE(CopyFileA(made.c_str(), committed.c_str(), FALSE));
+        }
+        EXPECT_EQ(WithoutVersion(Read(made)), WithoutVersion(Read(committed)));
+        // What is committed loads back whole.
+        Program* pLoaded = LoadProgramFile(*frame, committed.c_str(), nullptr);
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(pLoaded->IsComplete(0), file.complete);
+        EXPECT_EQ(pLoaded->GetPages().getItemsInContainer(), file.pages);
+        delete pLoaded;
+        DeleteFileA(made.c_str());
+        DeleteFileA((made.substr(0, made.size() - 3) + ".BAK").c_str());
     }
-    EXPECT_EQ(WithoutVersion(Read(made)), WithoutVersion(Read(committed)));
-    DeleteFileA(made.c_str());
-    DeleteFileA((made.substr(0, made.size() - 3) + ".BAK").c_str());
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "ldapclient.h"
 
 #include "qvvif.h"
 #include "storeclient.h"
@@ -57,6 +60,19 @@ public:
         GetTempPathA(MAX_PATH, temp);
         g_progDir = std::string(temp) + "qvsession" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(g_progDir.c_str(), nullptr);
+        // Every program folder holds the default design file the link's
+        // offline New copies.
+        CreateDirectoryA((g_progDir + "default").c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(QV_SAMPLES_DIR "\\default.ed", (g_progDir + "default\\default.ed").c_str(), FALSE));
+        // A complete application's save builds it with the build tree's
+        // include files.
+        char module[MAX_PATH];
+        GetModuleFileNameA(nullptr, module, MAX_PATH);
+        std::string includes(module);
+        includes = includes.substr(0, includes.find_last_of('\\') + 1) + "include\\";
+        ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, includes.c_str(),
+                                  static_cast<DWORD>(includes.size() + 1)),
+                  ERROR_SUCCESS);
         ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", REG_SZ, g_progDir.c_str(),
                                   static_cast<DWORD>(g_progDir.size() + 1)),
                   ERROR_SUCCESS);
@@ -96,6 +112,38 @@ bool Control(const std::vector<std::string>& fields)
 std::string ProgramFolder()
 {
     return g_progDir;
+}
+
+std::vector<std::vector<std::string>> Stored(const std::string& filter, const std::vector<std::string>& attributes)
+{
+    qvserver_test::LdapClient reader(g_server->Setting("ldap_host"), g_server->LdapPort());
+    EXPECT_EQ(reader.Bind(g_server->Setting("reader_dn"), g_server->Secret("reader_password_file")),
+              static_cast<ULONG>(LDAP_SUCCESS));
+    const qvserver_test::SearchResult found = reader.Search(g_server->Setting("suffix"), filter, attributes);
+    EXPECT_EQ(found.code, static_cast<ULONG>(LDAP_SUCCESS)) << filter;
+    std::vector<std::vector<std::string>> rows;
+    for (const qvserver_test::Entry& entry : found.entries) {
+        std::vector<std::string> row;
+        for (const std::string& attribute : attributes) {
+            const std::vector<std::string> values = qvserver_test::Values(entry, attribute);
+            row.push_back(values.empty() ? std::string() : values.front());
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool Replace(const std::string& entry, const std::string& attribute, const std::string& value)
+{
+    qvserver_test::LdapClient writer(g_server->Setting("ldap_host"), g_server->LdapPort());
+    return writer.Bind(g_server->Setting("writer_dn"), g_server->Secret("writer_password_file")) == LDAP_SUCCESS &&
+           writer.Replace(entry + "," + g_server->Setting("suffix"), attribute, value) == LDAP_SUCCESS;
+}
+
+std::string StorePath()
+{
+    return qvserver_test::TestServer::WindowsPath(g_server->Setting("store"));
 }
 
 }  // namespace sessionserver

@@ -20,5 +20,13 @@ std::string LaunchLine(const char* server);
 bool Control(const std::vector<std::string>& fields);
 // The program folder of the run (the link's log is there).
 std::string ProgramFolder();
+// The directory's entries under the filter, each as the values of the
+// attributes (the first value of each, "" when missing), sorted.
+std::vector<std::vector<std::string>> Stored(const std::string& filter, const std::vector<std::string>& attributes);
+// Replaces an attribute of the entry (its name before the directory's
+// suffix) as the server's writer; true when the directory took it.
+bool Replace(const std::string& entry, const std::string& attribute, const std::string& value);
+// The server's file store, where an application's multimedia records lie.
+std::string StorePath();
 
 }  // namespace sessionserver

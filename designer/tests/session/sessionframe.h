@@ -35,3 +35,8 @@ bool CloseActiveProgramWindow(SessionFrame& rFrame);
 // The program folder's default design file and the sample, made again
 // through the designer's objects and writer.
 Program* MakeDefaultProgram(UIShellServices& shell, const char* lpszPath);
+// The sample application: a main page of connected Announcement blocks
+// naming voice items 1-4, a SuperBlock page "Hours" and its link, the
+// default blocks and a text note, every block finished so that a save
+// builds it. Null when the model refused a step.
+Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath);

@@ -351,6 +351,53 @@ TEST_F(InterfaceTest, AVoiceItemAddedWithTheDesignersSegment)
     ZelRemoveProgram(second);
 }
 
+// A used restriction/permission list: its data block, number and reference
+// count read and written through the designer's two exports, kept through a
+// save and a read; other symbols and deleted ones are not lists.
+TEST_F(InterfaceTest, AUsedListSymbolIsReadAndWrittenThroughItsExports)
+{
+    const int32_t data[2] = {7, 1};
+    ZelHandleType list = 0;
+    ASSERT_TRUE(ZelAddSymbol(list, "RP7", 21, 1, 7, 1, 0, data));
+    ZelResPermInfo info{};
+    ASSERT_EQ(ZelGetResPermSymbol(list, &info), 0);
+    EXPECT_EQ(info.ListId, 7);
+    EXPECT_EQ(info.Count, 1);
+    EXPECT_EQ(info.Number, 7);
+    EXPECT_EQ(info.RefCnt, 0);
+    EXPECT_EQ(info.HasData, 1);
+    info.Count = 3;
+    info.RefCnt = 3;
+    ASSERT_EQ(ZelSetResPermSymbol(list, &info), 0);
+
+    ZelHandleType second = SaveAndReadIntoNewProgram();
+    ASSERT_NE(second, 0u);
+    for (ZelHandleType program : {m_program, second}) {
+        SCOPED_TRACE(program == m_program ? "written" : "read back");
+        ZelActivateProgram(program);
+        ZelHandleType found = ZelFindSymbol("RP7");
+        ASSERT_NE(found, 0u);
+        ZelResPermInfo back{};
+        ASSERT_EQ(ZelGetResPermSymbol(found, &back), 0);
+        EXPECT_EQ(back.ListId, 7);
+        EXPECT_EQ(back.Count, 3);
+        EXPECT_EQ(back.Number, 7);
+        EXPECT_EQ(back.HasData, 1);
+    }
+    ZelRemoveProgram(second);
+    ZelActivateProgram(m_program);
+
+    ZelHandleType other = 0;
+    ASSERT_TRUE(ZelAddSymbol(other, "Hours", 35, 1, 42, 1, 0, nullptr));
+    EXPECT_EQ(ZelGetResPermSymbol(other, &info), -9);
+    EXPECT_EQ(ZelSetResPermSymbol(0, &info), -9);
+    info.RefCnt = 0;
+    ASSERT_EQ(ZelSetResPermSymbol(list, &info), 0);
+    ASSERT_TRUE(ZelDeleteSymbol("RP7", 21));
+    EXPECT_EQ(ZelFindSymbol("RP7"), 0u);
+    EXPECT_EQ(ZelGetResPermSymbol(list, &info), -9);
+}
+
 namespace {
 
 // The control ids of an extended dialog template.

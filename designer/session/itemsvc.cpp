@@ -1,0 +1,360 @@
+// The session's item services on the active application: new item records
+// with the lowest free ID, the name and ID checks, the server's add and
+// delete, the references, the item dialogs, and the virtual values that
+// record, import and clear an item's sound or document.
+#include <commdlg.h>
+
+#include <cstring>
+
+#include "objects/uishell.h"
+#include "qvcheck.h"
+#include "qvflthnd.h"
+#include "records/qvfield.h"
+#include "session/itemrec.h"
+#include "session/linkapi.h"
+#include "session/qvwinapp.h"
+#include "session/sessstr.h"
+#include "session/svrrec.h"
+#include "session/userapp.h"
+#include "zelapi.h"
+
+namespace {
+
+enum { RESULT_UNSUPPORTED_INPUT = 71 };
+enum { OPTION_CONFIRM_DELETES = 0x80 };
+
+void Tell(UINT nId)
+{
+    SessionMessage(nId, QV_SEV_EXCLAMATION, QV_BTN_OK);
+}
+
+// The failure of a recording or import: a space code's message or the
+// operation's own.
+void TellServerFailure(int nResult, UINT nOther)
+{
+    const UINT nSpace = SpaceMessage(nResult);
+    Tell(nSpace != 0 ? nSpace : nOther);
+}
+
+qvl::QvItemRecord ItemRecordOf(QvSoftRec& rRecord, int nMedia)
+{
+    const QvItemRecordFields f = ItemRecordFieldsOf(rRecord);
+    return MakeItemRecord(f.nId, nMedia, f.name, f.description);
+}
+
+// The name and ID of a free check: the name as a new model symbol, the ID
+// among the active application's items of the kind.
+int ItemFree(QvUserApp* pApp, bool bFax, const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree)
+{
+    rNameFree = ZelIsNameInUse(lpszName != nullptr ? lpszName : "") == 0;
+    rIdFree = pApp == nullptr || !(bFax ? pApp->IsFaxItemIdInUse(nId) : pApp->IsVoiceItemIdInUse(nId));
+    return rNameFree && rIdFree ? 1 : 0;
+}
+
+}  // namespace
+
+QvUserApp* QvWinApp::ActiveAppOrTell(UINT nMessageId)
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    if (pApp == nullptr)
+        SessionMessage(nMessageId, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    return pApp;
+}
+
+QvSoftRecDataLink* QvWinApp::MakeVoiceItem()
+{
+    return new QvVoiceItem(*this);
+}
+
+QvSoftRecDataLink* QvWinApp::MakeFaxItem()
+{
+    return new QvFaxItem(*this);
+}
+
+QvSoftRec* QvWinApp::CreateVoiceItemRecord()
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_ADD_VOICE);
+    return pApp != nullptr ? pApp->CreateVoiceItemRecord(*this) : nullptr;
+}
+
+QvSoftRec* QvWinApp::CreateFaxItemRecord()
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_ADD_FAX);
+    return pApp != nullptr ? pApp->CreateFaxItemRecord(*this) : nullptr;
+}
+
+int QvWinApp::GetFreeVoiceItemId()
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    return pApp != nullptr ? pApp->GetFreeVoiceItemId() : 1;
+}
+
+int QvWinApp::GetFreeFaxItemId()
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    return pApp != nullptr ? pApp->GetFreeFaxItemId() : 1;
+}
+
+bool QvWinApp::IsVoiceItemIdInUse(int nId)
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    return pApp != nullptr && pApp->IsVoiceItemIdInUse(nId);
+}
+
+bool QvWinApp::IsFaxItemIdInUse(int nId)
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    return pApp != nullptr && pApp->IsFaxItemIdInUse(nId);
+}
+
+int QvWinApp::IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return ItemFree(GetActiveUserApp(), false, lpszName, nId, rNameFree, rIdFree);
+}
+
+int QvWinApp::IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree)
+{
+    return ItemFree(GetActiveUserApp(), true, lpszName, nId, rNameFree, rIdFree);
+}
+
+int QvWinApp::IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree)
+{
+    QV_CHECK(pItem!=nullptr);
+    const QvItemRecordFields f = ItemRecordFieldsOf(*pItem);
+    return IsVoiceItemFree(f.name, f.nId, rNameFree, rIdFree);
+}
+
+int QvWinApp::IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree)
+{
+    QV_CHECK(pItem!=nullptr);
+    const QvItemRecordFields f = ItemRecordFieldsOf(*pItem);
+    return IsFaxItemFree(f.name, f.nId, rNameFree, rIdFree);
+}
+
+int QvWinApp::AddVoiceItem(const char* lpszName, int nId, const char* lpszDescription)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_ADD_VOICE);
+    if (pApp == nullptr)
+        return -1;
+    SetWaitCursor();
+    const int nResult = pApp->AddVoiceItemOnServer(lpszName, nId, lpszDescription, *this);
+    SetArrowCursor();
+    UpdateCommands();
+    return nResult == 0 ? 0 : -1;
+}
+
+int QvWinApp::DeleteVoiceItem(const char* lpszName, int nId, const char* lpszDescription)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DELETE_VOICE);
+    if (pApp == nullptr)
+        return -1;
+    SetWaitCursor();
+    const int nResult = pApp->DeleteVoiceItemOnServer(lpszName, nId, lpszDescription, *this);
+    SetArrowCursor();
+    UpdateCommands();
+    return nResult == 0 ? 0 : -1;
+}
+
+int QvWinApp::AddFaxItem(const char* lpszName, int nId, const char* lpszDescription)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_ADD_FAX);
+    if (pApp == nullptr)
+        return -1;
+    SetWaitCursor();
+    const int nResult = pApp->AddFaxItemOnServer(lpszName, nId, lpszDescription, *this);
+    SetArrowCursor();
+    UpdateCommands();
+    return nResult == 0 ? 0 : -1;
+}
+
+int QvWinApp::DeleteFaxItem(const char* lpszName, int nId, const char* lpszDescription)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DELETE_FAX);
+    if (pApp == nullptr)
+        return -1;
+    SetWaitCursor();
+    const int nResult = pApp->DeleteFaxItemOnServer(lpszName, nId, lpszDescription, *this);
+    SetArrowCursor();
+    UpdateCommands();
+    return nResult == 0 ? 0 : -1;
+}
+
+void QvWinApp::AddVoiceItemRef(int nId)
+{
+    if (QvUserApp* pApp = GetActiveUserApp())
+        pApp->AddVoiceItemRef(nId);
+}
+
+void QvWinApp::ReleaseVoiceItemRef(int nId)
+{
+    if (QvUserApp* pApp = GetActiveUserApp())
+        pApp->ReleaseVoiceItemRef(nId);
+}
+
+void QvWinApp::AddFaxItemRef(int nId)
+{
+    if (QvUserApp* pApp = GetActiveUserApp())
+        pApp->AddFaxItemRef(nId);
+}
+
+void QvWinApp::ReleaseFaxItemRef(int nId)
+{
+    if (QvUserApp* pApp = GetActiveUserApp())
+        pApp->ReleaseFaxItemRef(nId);
+}
+
+int QvWinApp::DefineVoiceItems()
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DEFINE_VOICE);
+    if (pApp == nullptr)
+        return -1;
+    pApp->EditInDialog(14501, 11030);
+    UpdateCommands();
+    return 0;
+}
+
+int QvWinApp::DefineFaxItems()
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DEFINE_FAX);
+    if (pApp == nullptr)
+        return -1;
+    pApp->EditInDialog(14505, 11040);
+    UpdateCommands();
+    return 0;
+}
+
+// ---- the virtual values ----
+
+int QvWinApp::RecordItem(QvUserApp& rApp, const qvl::QvItemRecord& rItem, bool bEveryFailureIsRecord)
+{
+    const int nResult = qvl::QvRecordVoiceItem(1, rApp.GetInt(UA_ID), &rItem);
+    SetArrowCursor();
+    if (nResult != 0) {
+        if (bEveryFailureIsRecord)
+            Tell(IDS_ITEM_RECORD_FAILED);
+        else
+            TellServerFailure(nResult, IDS_ITEM_RECORD_FAILED);
+        return 1;
+    }
+    rApp.MarkModified();
+    UpdateCommands();
+    return 0;
+}
+
+int QvWinApp::RecordVoiceItem(QvSoftRec* pRecord)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
+    if (pApp == nullptr || pRecord == nullptr)
+        return -1;
+    SetWaitCursor();
+    return RecordItem(*pApp, ItemRecordOf(*pRecord, MEDIA_VOICE_RECORD), false);
+}
+
+int QvWinApp::RecordFaxConfirmationVoice(QvSoftRec* pRecord)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
+    if (pApp == nullptr || pRecord == nullptr)
+        return -1;
+    SetWaitCursor();
+    return RecordItem(*pApp, ItemRecordOf(*pRecord, MEDIA_FAX_RECORD), true);
+}
+
+int QvWinApp::RecordSpokenName(QvSoftRec*)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
+    if (pApp == nullptr)
+        return -1;
+    SetWaitCursor();
+    // The recording goes on when the item cannot be made: its own message
+    // has told why.
+    if (!pApp->IsSpokenNameRecorded())
+        pApp->CreateSpokenNameItem(*this);
+    return RecordItem(*pApp, MakeItemRecord(ITEM_SPOKEN_NAME_ID, MEDIA_VOICE_RECORD, "", ""), true);
+}
+
+int QvWinApp::ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, bool bSpokenName)
+{
+    char path[260] = {};
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetActiveWindow();
+    ofn.lpstrFilter = bFax ? "TIF File (*.TIF)\0*.tif\0" : "WAV File (*.WAV)\0*.wav\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrDefExt = bFax ? "TIF" : "WAV";
+    ofn.lpstrTitle = bFax ? "Import fax item" : "Import voice item";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&ofn))
+        return -1;
+    SetWaitCursor();
+    if (bSpokenName && !rApp.IsSpokenNameRecorded())
+        rApp.CreateSpokenNameItem(*this);
+    const int nResult = bFax ? qvl::QvImportFaxItem(1, rApp.GetInt(UA_ID), &rItem, path)
+                             : qvl::QvImportVoiceItem(1, rApp.GetInt(UA_ID), &rItem, path);
+    SetArrowCursor();
+    if (nResult != 0) {
+        if (nResult == RESULT_UNSUPPORTED_INPUT)
+            Tell(bFax ? IDS_ITEM_TIFF_UNSUPPORTED : IDS_ITEM_WAV_UNSUPPORTED);
+        else
+            TellServerFailure(nResult, bFax ? IDS_ITEM_IMPORT_FAX_FAILED : IDS_ITEM_IMPORT_VOICE_FAILED);
+        return 1;
+    }
+    rApp.MarkModified();
+    UpdateCommands();
+    return 0;
+}
+
+int QvWinApp::ImportVoiceItem(QvSoftRec* pRecord)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_VOICE);
+    if (pApp == nullptr || pRecord == nullptr)
+        return -1;
+    qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_VOICE_RECORD);
+    return ImportItem(*pApp, item, false, false);
+}
+
+int QvWinApp::ImportFaxItem(QvSoftRec* pRecord)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_FAX);
+    if (pApp == nullptr || pRecord == nullptr)
+        return -1;
+    qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_FAX_RECORD);
+    return ImportItem(*pApp, item, true, false);
+}
+
+int QvWinApp::ImportFaxConfirmationVoice(QvSoftRec* pRecord)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_VOICE);
+    if (pApp == nullptr || pRecord == nullptr)
+        return -1;
+    qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_FAX_RECORD);
+    return ImportItem(*pApp, item, false, false);
+}
+
+int QvWinApp::ImportSpokenName(QvSoftRec*)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_VOICE);
+    if (pApp == nullptr)
+        return -1;
+    qvl::QvItemRecord item = MakeItemRecord(ITEM_SPOKEN_NAME_ID, MEDIA_VOICE_RECORD, "", "");
+    return ImportItem(*pApp, item, false, true);
+}
+
+int QvWinApp::DeleteFaxConfirmationVoice(QvSoftRec* pRecord)
+{
+    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DELETE_FAX);
+    if (pApp == nullptr || pRecord == nullptr)
+        return -1;
+    if (m_shell.IsOptionSet(OPTION_CONFIRM_DELETES)) {
+        // No is the default: the voice leaves the server at once.
+        QvArgList question(IDS_ITEM_CONFIRM_DELETE, "");
+        if (ReportFault(IDS_ITEM_CONFIRM_DELETE, QV_SEV_QUESTION, QV_BTN_YESNO, QV_ANS_NO, &question, nullptr, 0,
+                        __FILE__, __LINE__) != QV_ANS_YES)
+            return 1;
+    }
+    SetWaitCursor();
+    const int nResult = pApp->ClearFaxConfirmationVoice(*pRecord, *this);
+    SetArrowCursor();
+    UpdateCommands();
+    return nResult == 0 ? 0 : -1;
+}

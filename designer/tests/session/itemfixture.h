@@ -1,0 +1,276 @@
+// The item tests' fixture: a designer session against the program's own
+// server with page windows of the test frame, the dialog driver recording the
+// boxes, and what the item editor does to the application record.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <qvtest/appservices.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/mdiedit.h"
+#include "mediafiles.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
+#include "qvimglst.h"
+#include "qvservice.h"
+#include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "serverenv.h"
+#include "session/itemrec.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
+#include "sessionframe.h"
+#include "zelapi.h"
+
+namespace itemtest {
+
+
+inline std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The voice player signs in with the password token: it names the fixtures'
+// session of user 7301, as the context does.
+inline std::string LaunchLine()
+{
+    return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
+           " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : session-open-7301 : 2 : session-open-7301 : 636 : 0 : 10000001";
+}
+
+// Run by a timer while a dialog's modal loop runs: true when it is done.
+inline std::function<bool()> g_whenIdle;
+
+inline void CALLBACK IdleProc(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    if (g_whenIdle && g_whenIdle()) {
+        KillTimer(nullptr, idEvent);
+        g_whenIdle = nullptr;
+    }
+}
+
+inline std::string WithoutReturns(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+class ItemServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CleanProgramFolder();
+        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
+        services.Register();
+        if (m_pResizedIconIL == nullptr)
+            CreatePaletteImageLists();
+        frame = new SessionFrame;
+        ASSERT_TRUE(frame->Create());
+        frame->Show(SW_SHOWNORMAL);
+        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
+        session->Register();
+        session->StartSession(launchLine.c_str());
+        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+            // The item dialogs bind their list (101) or ID (2001); the rest
+            // are message boxes.
+            if (onWindow) {
+                if (const int answer = onWindow(h, record))
+                    return answer;
+            }
+            if (onDialog && (GetDlgItem(h, 101) != nullptr || GetDlgItem(h, 2001) != nullptr))
+                return onDialog(h, record);
+            // A file chooser: the planned path typed, or cancelled.
+            if (GetDlgItem(h, 0x47c) != nullptr || GetDlgItem(h, 0x480) != nullptr) {
+                choosers.push_back(record.caption);
+                if (chooserPath.empty())
+                    return IDCANCEL;
+                SetDlgItemTextA(h, GetDlgItem(h, 0x47c) != nullptr ? 0x47c : 0x480, chooserPath.c_str());
+                return IDOK;
+            }
+            boxes.push_back(WithoutReturns(record.text));
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
+        sessionserver::Control({"RELEASE"});
+        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
+            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
+                pWindow->GetProgram()->ClearModified();
+        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
+            const HWND h = frame->windows.back()->GetHandle();
+            ::SendMessageA(h, WM_CLOSE, 0, 0);
+            if (::IsWindow(h))
+                break;
+        }
+        session->EndSession();
+        session->Unregister();
+        session.reset();
+        QvServices::Set<QvFrameServices>(frame);
+        QvServices::Set<QvCanvasMenuServices>(frame);
+        QvServices::Set<QvProgramWindowServices>(frame);
+        ::ReleaseCapture();
+        frame->paletteManager.DestroyPalette();
+        delete frame;
+        services.Unregister();
+        if (services.qvbmp != nullptr)
+            ::FreeLibrary(services.qvbmp);
+    }
+
+    static void CleanProgramFolder()
+    {
+        const std::string folder = sessionserver::ProgramFolder();
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
+                DeleteFileA((folder + fd.cFileName).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+
+    QvUserApp* Open(const char* entry)
+    {
+        if (session->FileOpen(entry) != 0)
+            return nullptr;
+        return session->GetActiveUserApp();
+    }
+    bool CloseWindow()
+    {
+        Program* pProgram = frame->GetActiveProgram();
+        for (EditMDI* pWindow : frame->windows) {
+            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
+                const HWND h = pWindow->GetHandle();
+                ::SendMessageA(h, WM_CLOSE, 0, 0);
+                return !::IsWindow(h);
+            }
+        }
+        return false;
+    }
+    // The server's record of the active application's multimedia file.
+    bool Stored(QvUserApp& rApp, int nRecord)
+    {
+        return Exists(sessionserver::StorePath() + static_cast<const char*>(rApp.GetText(UA_MISA_PATH)) + "\\R" +
+                      std::to_string(nRecord));
+    }
+
+    // What the item editor's Add does: a new record with the proposed ID in
+    // a layer over the list, then the application record applied. The
+    // number of list entries the commit refused.
+    int AddItem(QvUserApp& rApp, bool bFax, const char* lpszName, int nId = 0, const char* lpszDescription = "",
+                const char* lpszConfirm = "")
+    {
+        const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+        QvSoftRec* pNew = bFax ? session->CreateFaxItemRecord() : session->CreateVoiceItemRecord();
+        if (pNew == nullptr)
+            return -1;
+        QvFieldValue(f.wName, pNew).AssignText(lpszName);
+        if (nId != 0)
+            QvFieldValue(f.wId, pNew).AssignInt32(nId);
+        QvFieldValue(f.wDescription, pNew).AssignText(lpszDescription);
+        if (bFax)
+            QvFieldValue(f.wConfirm, pNew).AssignText(lpszConfirm);
+        {
+            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, &rApp);
+            QvRecArray work(&items.AsRecArray());
+            work.Add(pNew);
+            items.AssignRecArray(work);
+        }
+        const int nBefore = rApp.ItemList(bFax).GetSize();
+        rApp.VerifyAndApply();
+        return nBefore + 1 - rApp.ItemList(bFax).GetSize();
+    }
+    // The editor's Edit and Delete on the listed item of the ID.
+    void EditItem(QvUserApp& rApp, bool bFax, int nId, const std::function<void(QvSoftRec&)>& edit)
+    {
+        const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+        {
+            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, &rApp);
+            QvRecArray work(&items.AsRecArray());
+            for (int i = 0; i < work.GetSize(); ++i) {
+                if (QvFieldValue(f.wId, work.PeekAt(i)).AsInt32() != nId)
+                    continue;
+                if (edit)
+                    edit(*work.GetAt(i));
+                else
+                    work.RemoveAt(i);
+                break;
+            }
+            items.AssignRecArray(work);
+        }
+        rApp.VerifyAndApply();
+    }
+    // The listed items by ID: "ID name (description) [confirmation];".
+    std::string Listed(QvUserApp& rApp, bool bFax)
+    {
+        std::map<int, std::string> byId;
+        QvObArray& rList = rApp.ItemList(bFax);
+        for (int i = 0; i < rList.GetSize(); ++i) {
+            auto* pItem = static_cast<QvServerItem*>(rList.GetAt(i));
+            std::string& text = byId[pItem->GetItemId()];
+            text += std::to_string(pItem->GetItemId()) + " " + static_cast<const char*>(pItem->GetItemName()) + " (" +
+                    static_cast<const char*>(pItem->GetItemDescription()) + ")";
+            if (bFax)
+                text += std::string(" [") +
+                        static_cast<const char*>(QvFieldValue(FI_CONFIRM_DESCRIPTION, pItem).AsText()) + "]";
+            text += ";";
+        }
+        std::string text;
+        for (const auto& entry : byId)
+            text += entry.second;
+        return text;
+    }
+    std::string Local(const char* name) { return sessionserver::ProgramFolder() + name + ".ed"; }
+
+    qvtest::ScriptedServices services;
+    qvtest::DialogDriver driver;
+    SessionFrame* frame = nullptr;
+    std::unique_ptr<QvWinApp> session;
+    std::vector<std::string> boxes;
+    std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
+    // Asked first about every window shown; 0 leaves it to the others.
+    std::function<int(HWND, const qvtest::BoxRecord&)> onWindow;
+    std::string chooserPath;
+    std::vector<std::string> choosers;
+    std::string launchLine = LaunchLine();
+};
+
+// A file of the test's own in the temporary folder.
+inline std::string TempFile(const char* name, const std::string& bytes)
+{
+    char dir[MAX_PATH] = {};
+    GetTempPathA(sizeof dir, dir);
+    const std::string path = std::string(dir) + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+}  // namespace itemtest
