@@ -727,37 +727,28 @@ TEST_F(OpenServerTest, LeftCopyQuestionAndSampleWindowScreenshot)
 }
 
 // An auto-save tick, then a crash: the next start offers the ticked state.
-TEST_F(OpenServerTest, RecoveryAfterACrashOffersTheAutoSavedEdit)
+TEST_F(OpenServerTest, RecoveryAfterAKilledDesignersTickOffersTheAutoSavedEdit)
 {
-    ASSERT_EQ(session->FileOpen("Ticked|1750|1"), 0) << Trace();
-    QvUserApp* pApp = session->GetActiveUserApp();
-    ASSERT_NE(pApp, nullptr);
-    const int blocks = BlockCount();
-    Page* pPage = frame->GetActiveProgram()->GetMainPage();
-    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
-    ASSERT_NE(pIcon, nullptr);
-    int error = 0;
-    pPage->AddPowerBlock(new PowerBlock(pPage, "Ticked", pIcon->GetInfo(), pIcon, 300, 200, &error, 0, 0, nullptr));
-    ASSERT_EQ(error, 0);
-    pApp->MarkModified();
-    boxes.clear();
-    // The frame's handler of timer 7.
-    EXPECT_EQ(session->AutoSave(), 0);
-    EXPECT_TRUE(pApp->IsModified());
-    EXPECT_TRUE(boxes.empty()) << Trace();
-    Crash();
+    // The second designer opens, edits, ticks and is killed: only the
+    // tick wrote the edit to its local copy.
+    const std::string out = openhost::Run("7301", sessionserver::ProgramFolder(), sessionserver::ProgramFolder(),
+                                          {"open", "Ticked|1750|1", "edit", "Ticked", "tick", "wait"});
+    ASSERT_NE(out.find("open 0\nedit 1\ntick 0\nready\n"), std::string::npos) << out;
+    ASSERT_TRUE(Exists(Local("Ticked")));
 
     boxes.clear();
     answers = {IDYES};
     session->RecoverApplications();
     EXPECT_EQ(boxes, (std::vector<std::string>{"A recovery version of the application 'Ticked' was found.\nDo you "
                                                "wish to restore the application now?"}));
-    pApp = session->GetActiveUserApp();
+    QvUserApp* pApp = session->GetActiveUserApp();
     ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1750);
     EXPECT_TRUE(pApp->IsModified());
-    EXPECT_EQ(BlockCount(), blocks + 1);
-    EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock("Ticked"), nullptr);
+    EXPECT_EQ(BlocksNamed("Ticked"), 1);
+    boxes.clear();
     EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
     EXPECT_TRUE(CloseWindow());
     EXPECT_FALSE(Exists(Local("Ticked")));
 }
