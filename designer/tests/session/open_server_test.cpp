@@ -794,4 +794,57 @@ TEST_F(OpenServerTest, AnAutoSaveTickSendsARestoredDescriptionFirstAndSkipsTheSa
     }
 }
 
+// What runs inside the link's save, for the test that ticks there.
+std::function<void()>* g_insideSave = nullptr;
+int(__cdecl* g_realSave)(int, int, int, int, QvAppRecord*) = nullptr;
+
+int __cdecl SaveWithInside(int customerId, int applicationId, int complete, int operation, QvAppRecord* pRecord)
+{
+    if (g_insideSave != nullptr)
+        (*g_insideSave)();
+    return g_realSave(customerId, applicationId, complete, operation, pRecord);
+}
+
+// A tick while Save or Export waits for the server writes nothing: the
+// commands hold the busy count.
+TEST_F(OpenServerTest, ATickInsideTheServerCallOfSaveOrExportWritesNothing)
+{
+    ASSERT_EQ(session->FileOpen("Busy|1751|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsComplete());
+    struct Row {
+        const char* name;
+        std::function<int()> command;
+    };
+    const Row rows[] = {
+        {"save", [&] { return session->FileSave(); }},
+        {"export", [&] { return session->FileExport(); }},
+    };
+    qvtest::ImportRedirect redirect("qvlink.dll", "QvFileSave", reinterpret_cast<void*>(&SaveWithInside));
+    g_realSave = reinterpret_cast<decltype(g_realSave)>(redirect.Original());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pApp->MarkModified();
+        int ticks = 0;
+        size_t writes = 0;
+        std::function<void()> inside = [&] {
+            // The local save is done by now: a tick let through would find
+            // the program modified and write it.
+            pApp->MarkModified();
+            const size_t before = frame->pageCalls.size();
+            EXPECT_EQ(session->AutoSave(), 0);
+            writes += frame->pageCalls.size() - before;
+            ++ticks;
+        };
+        g_insideSave = &inside;
+        boxes.clear();
+        EXPECT_EQ(row.command(), 0) << Trace();
+        g_insideSave = nullptr;
+        EXPECT_EQ(ticks, 1);
+        EXPECT_EQ(writes, 0u);
+    }
+    EXPECT_TRUE(pApp->IsExported());
+}
+
 }  // namespace
