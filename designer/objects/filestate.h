@@ -4,9 +4,9 @@
 // length of one call and hands it to every record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -71,8 +71,11 @@ struct DesignFileState {
     bool adopted = false;         // the object read now belongs to its owner
     bool modelOnly = false;       // read from a file that holds only a model part
     std::unordered_map<unsigned, int> modelTypes;  // by model block handle, filled on first use
-    std::map<int, std::unique_ptr<AbstrRecord>> records;  // a reader's record by section kind
-    std::map<int, std::unique_ptr<RecordLine>> lines;     // a writer's line by section kind
+    // A reader's record and a writer's line by section kind, looked up for
+    // every record of a file.
+    static constexpr int kSectionKinds = SECTION_COMMENT + 1;
+    std::array<std::unique_ptr<AbstrRecord>, kSectionKinds> records;
+    std::array<std::unique_ptr<RecordLine>, kSectionKinds> lines;
 
     // ReportLoadSaveError with the operation's mode: 1 go on, 0 stop.
     int Ask(const char* text, int number);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <owl/array.h>
+#include <owl/pool.h>
 
 #include <vector>
 
@@ -22,9 +23,11 @@ public:
     int Count() const { return getItemsInContainer(); }
 };
 
-// One straight piece of a goto line, in page units.
-class Segment : public ProgramObject {
+// One straight piece of a goto line, in page units; pooled, as a program's
+// lines have tens of thousands.
+class Segment final : public ProgramObject {
 public:
+    OWL_POOLED_CLASS_NEW(Segment)
     Segment(ProgramObject* pGoto, long fromX, long fromY, long toX, long toY);
     Segment();  // empty, for the design-file readers
     int isA() const override;
@@ -90,8 +93,10 @@ public:
     virtual GotoRouter* GetRouter() { return nullptr; }
 };
 
-class Goto : public ProgramObject {
+// Pooled, as a program has thousands.
+class Goto final : public ProgramObject {
 public:
+    OWL_POOLED_CLASS_NEW(Goto)
     Goto(PowerBlockExit* pOutput, PowerBlock* pFrom, PowerBlock* pTarget, bool bFromModel);
     explicit Goto(const Goto& other);  // no owner, target, segments or model call
     Goto();                            // empty, for the design-file readers

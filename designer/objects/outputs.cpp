@@ -1,6 +1,5 @@
 // A block's output connectors and groups, its gotos brought in line with
 // the model, and where its definition comes from.
-#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -25,6 +24,42 @@ bool IsMember(const PowerBlockExit& e, int nGroup)
     return nGroup != 0 && e.Class == nGroup && (e.Flags & (ZEL_EXIT_CLASS | ZEL_EXIT_HIDDEN)) == 0;
 }
 
+// A block's connector room (its connectors and the array's pointers to
+// them) by its number of connectors: rooms of one size come from one pool,
+// the rarer large ones from the heap.
+constexpr int kPooledRooms = 16;
+
+size_t RoomSize(int nConnectors)
+{
+    return (sizeof(GotoBlock) + Array::roomSize(1)) * static_cast<size_t>(nConnectors);
+}
+
+FixedPool* RoomPool(int nConnectors)
+{
+    if (nConnectors < 1 || nConnectors > kPooledRooms)
+        return nullptr;
+    // Never destroyed, like the pools of the pooled classes.
+    static FixedPool* pools[kPooledRooms] = {};
+    FixedPool*& pool = pools[nConnectors - 1];
+    if (pool == nullptr)
+        pool = new (std::nothrow) FixedPool(RoomSize(nConnectors), 16);
+    return pool;
+}
+
+void* NewRoom(int nConnectors)
+{
+    FixedPool* pool = RoomPool(nConnectors);
+    return pool != nullptr ? pool->TryAllocate() : ::operator new(RoomSize(nConnectors), std::nothrow);
+}
+
+void FreeRoom(void* pRoom, int nConnectors)
+{
+    if (FixedPool* pool = RoomPool(nConnectors))
+        pool->Free(pRoom);
+    else
+        ::operator delete(pRoom);
+}
+
 }  // namespace
 
 void PowerBlock::ResetOutputVisibility()
@@ -40,34 +75,39 @@ void PowerBlock::ResetOutputVisibility()
     }
 }
 
+// BuildGotoBlocks puts the connectors of the room first in the array, in
+// order; any added one by one after them are on the heap.
 void PowerBlock::FreeGotoBlocks()
 {
-    const auto first = reinterpret_cast<uintptr_t>(m_pConnectorRoom);
-    const uintptr_t end = first + sizeof(GotoBlock) * static_cast<size_t>(m_nConnectorRoom);
-    for (int i = 0; i < m_connectors.getItemsInContainer(); ++i) {
-        auto* pConnector = static_cast<GotoBlock*>(&m_connectors[i]);
-        const auto at = reinterpret_cast<uintptr_t>(pConnector);
-        if (at >= first && at < end)
-            pConnector->~GotoBlock();
-        else
-            delete pConnector;
-    }
-    m_connectors.flush(0);
-    ::operator delete(m_pConnectorRoom);
+    const int nConnectors = m_connectors.getItemsInContainer();
+    auto* pRoom = static_cast<GotoBlock*>(m_pConnectorRoom);
+    for (int i = 0; i < m_nConnectorRoom; ++i)
+        pRoom[i].~GotoBlock();
+    for (int i = m_nConnectorRoom; i < nConnectors; ++i)
+        delete static_cast<GotoBlock*>(&m_connectors[i]);
+    if (nConnectors > 0)
+        m_connectors.flush(0);
+    m_connectors.useRoom(nullptr, 0);
+    if (m_pConnectorRoom != nullptr)
+        FreeRoom(m_pConnectorRoom, m_nConnectorRoom);
     m_pConnectorRoom = nullptr;
     m_nConnectorRoom = 0;
 }
 
+// The connectors and the array's pointers to them share one heap block.
 void PowerBlock::BuildGotoBlocks()
 {
     FreeGotoBlocks();
     const int nExits = m_pInfo != nullptr ? m_pInfo->ExitCount : 0;
     if (nExits > 0) {
-        m_pConnectorRoom = ::operator new(sizeof(GotoBlock) * static_cast<size_t>(nExits), std::nothrow);
-        if (m_pConnectorRoom == nullptr)
+        const size_t connectors = sizeof(GotoBlock) * static_cast<size_t>(nExits);
+        m_pConnectorRoom = NewRoom(nExits);
+        if (m_pConnectorRoom == nullptr) {
             UIMessageBoxRes(IDS_OBJ_NOMEM_GOTO, nullptr, MB_OK | MB_ICONEXCLAMATION);
-        else
+        } else {
             m_nConnectorRoom = nExits;
+            m_connectors.useRoom(static_cast<char*>(m_pConnectorRoom) + connectors, nExits);
+        }
     }
     for (int i = 0; i < m_nConnectorRoom; ++i) {
         const PowerBlockExit& e = m_pInfo->Exits[i];

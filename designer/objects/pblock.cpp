@@ -94,7 +94,7 @@ PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, Po
       m_pIcon(pIcon),
       m_x(x),
       m_y(y),
-      m_connectors(5, 0, 5),
+      m_connectors(-1, 0, 5),
       m_nClipboardCopy(static_cast<int16_t>(nClipboardCopy)),
       m_name(pName)
 {
@@ -129,7 +129,7 @@ PowerBlock::PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, Po
     }
 }
 
-PowerBlock::PowerBlock() : ProgramObject(nullptr), m_connectors(5, 0, 5)
+PowerBlock::PowerBlock() : ProgramObject(nullptr), m_connectors(-1, 0, 5)
 {
     m_connectors.ownsElements(false);
 }

@@ -4,6 +4,7 @@
 
 #include <owl/array.h>
 #include <owl/list.h>
+#include <owl/pool.h>
 
 #include <cstdint>
 
@@ -15,9 +16,12 @@
 class Goto;
 class PowerBlockIcon;
 
-// One output connector of a block.
-class GotoBlock : public ProgramObject {
+// One output connector of a block; final, so that a block frees its
+// connectors without a virtual call each. Those a block makes share its
+// connector room; those read from a design file come from a pool.
+class GotoBlock final : public ProgramObject {
 public:
+    OWL_POOLED_CLASS_NEW(GotoBlock)
     GotoBlock(ProgramObject* pBlock, const char* pOutputName);
     GotoBlock();  // empty, for the design-file reader
     ~GotoBlock() override;
@@ -76,8 +80,10 @@ enum {
 // The property record that edits a block of the type.
 WORD GetPowerBlockTypeID(int nType);
 
-class PowerBlock : public ProgramObject, public QvDesignerBlock {
+// Final and pooled: a program makes and frees its blocks by the thousand.
+class PowerBlock final : public ProgramObject, public QvDesignerBlock {
 public:
+    OWL_POOLED_CLASS_NEW(PowerBlock)
     // See the constructor's steps in pblock.cpp; the caller tests
     // GetHandle(): 0 means the model did not create the block.
     PowerBlock(Page* pPage, const char* pName, PowerBlockInfo* pInfo, PowerBlockIcon* pIcon, int x, int y,
@@ -179,8 +185,8 @@ private:
     int m_y = 0;
     List m_gotos;          // owning
     Array m_connectors;    // in definition order; FreeGotoBlocks frees them
-    // The connectors BuildGotoBlocks makes share one heap block, so a block
-    // costs one allocation for all of them.
+    // The connectors BuildGotoBlocks makes and the array's room share one
+    // heap block, so a block costs one allocation for all of them.
     void* m_pConnectorRoom = nullptr;
     int m_nConnectorRoom = 0;
     unsigned long m_flags = 0;

@@ -74,7 +74,7 @@ int ReadDesignRecord(DesignFileState& state, AbstrRecord& record, SectionKind ki
 // for every line: its fields are made once per load, not once per line.
 AbstrRecord& SectionRecord(DesignFileState& state, SectionKind kind, const DesignFieldSpec* specs, int count)
 {
-    std::unique_ptr<AbstrRecord>& pRecord = state.records[kind];
+    std::unique_ptr<AbstrRecord>& pRecord = state.records.at(static_cast<size_t>(kind));
     if (pRecord == nullptr || pRecord->GetFieldCount() != count) {
         pRecord = std::make_unique<AbstrRecord>();
         BuildDesignRecord(*pRecord, specs, count);
@@ -86,7 +86,7 @@ AbstrRecord& SectionRecord(DesignFileState& state, SectionKind kind, const Desig
 // record: a line of its own per record cost a heap block each.
 RecordLine& SectionLine(DesignFileState& state, SectionKind kind)
 {
-    std::unique_ptr<RecordLine>& pLine = state.lines[kind];
+    std::unique_ptr<RecordLine>& pLine = state.lines.at(static_cast<size_t>(kind));
     if (pLine == nullptr)
         pLine = std::make_unique<RecordLine>(kind);
     else

@@ -75,6 +75,12 @@ void Array::ownsElements(bool owns)
     m_items.OwnsElements(owns);
 }
 
+void Array::useRoom(void* room, int capacity)
+{
+    OWL_CHECK(isEmpty());
+    m_items.UseRoom(room, capacity);
+}
+
 bool Array::ownsElements() const
 {
     return m_items.OwnsElements();

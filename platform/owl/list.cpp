@@ -1,17 +1,16 @@
 // List: front insertion over singly linked nodes.
 #include <owl/list.h>
+#include <owl/pool.h>
 
-struct List::Node {
+// Nodes come from a pool: a program's lists hold thousands of them, made
+// and freed together.
+struct List::Node final {
     Object* object;
     Node* next;
+    OWL_POOLED_CLASS_NEW(Node)
 };
 
 List::List() : m_head(nullptr), m_count(0), m_owns(true) {}
-
-List::~List()
-{
-    List::flush();
-}
 
 void List::add(Object& object)
 {

@@ -30,7 +30,24 @@ TVectorCore::TVectorCore(int elemSize, int upper, int lower, int delta)
     }
 }
 
-TVectorCore::~TVectorCore() { std::free(m_data); }
+TVectorCore::~TVectorCore()
+{
+    if (!m_ownerRoom)
+        std::free(m_data);
+}
+
+void TVectorCore::UseRoom(void* room, int capacity)
+{
+    OWL_CHECK(m_count == 0 && capacity >= 0 && (room != nullptr || capacity == 0));
+    if (!m_ownerRoom)
+        std::free(m_data);
+    m_data = static_cast<unsigned char*>(room);
+    m_capacity = capacity;
+    m_ownerRoom = room != nullptr;
+    // A gap left by an insertion past the end reads as zeroed elements.
+    if (room != nullptr)
+        std::memset(room, 0, static_cast<size_t>(capacity) * m_elemSize);
+}
 
 void* TVectorCore::At(int index) const
 {
@@ -47,9 +64,18 @@ void TVectorCore::Reserve(int needed)
     OWL_CHECK(m_delta > 0);
     int steps = (needed - m_capacity + m_delta - 1) / m_delta;
     int capacity = m_capacity + steps * m_delta;
-    auto* data = static_cast<unsigned char*>(std::realloc(m_data, static_cast<size_t>(capacity) * m_elemSize));
-    if (!data)
-        throw std::bad_alloc();
+    unsigned char* data;
+    if (m_ownerRoom) {
+        data = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(capacity) * m_elemSize));
+        if (!data)
+            throw std::bad_alloc();
+        std::memcpy(data, m_data, static_cast<size_t>(m_capacity) * m_elemSize);
+        m_ownerRoom = false;
+    } else {
+        data = static_cast<unsigned char*>(std::realloc(m_data, static_cast<size_t>(capacity) * m_elemSize));
+        if (!data)
+            throw std::bad_alloc();
+    }
     std::memset(data + static_cast<size_t>(m_capacity) * m_elemSize, 0,
                 static_cast<size_t>(capacity - m_capacity) * m_elemSize);
     m_data = data;

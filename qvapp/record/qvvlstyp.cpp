@@ -293,11 +293,11 @@ RecordLine::RecordLine(SectionKind kind)
     m_line.Append(m_delimiter.prefix, m_prefixLength);
 }
 
+// The line only grows from its prefix between starts: cutting it back to
+// the prefix begins it afresh.
 void RecordLine::Start()
 {
-    m_line.Truncate(0);
-    for (size_t i = 0; i < m_prefixLength; ++i)
-        m_line.Append(m_delimiter.prefix[i]);
+    m_line.Truncate(m_prefixLength);
 }
 
 void RecordLine::Number(long long value)

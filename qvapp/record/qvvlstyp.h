@@ -222,24 +222,42 @@ public:
             Grow(1);
         m_data[m_size++] = c;
     }
-    // A number's decimal digits, with "-" before a negative one.
+    // A number's decimal digits, with "-" before a negative one, written in
+    // place two digits at a time: a save writes some hundred thousand.
     void AppendNumber(long long value)
     {
         if (value >= 0 && value < 10) {
             Append(static_cast<char>('0' + value));
             return;
         }
-        char digits[24];
-        char* p = digits + sizeof digits;
+        // 20 digits and a sign at most.
+        if (m_capacity - m_size < 21 || m_data == nullptr)
+            Grow(21);
         unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
                                                  : static_cast<unsigned long long>(value);
-        do {
-            *--p = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
         if (value < 0)
-            *--p = '-';
-        Append(p, static_cast<size_t>(digits + sizeof digits - p));
+            m_data[m_size++] = '-';
+        int digits = 1;
+        for (unsigned long long bound = 10; digits < 20 && magnitude >= bound; bound *= 10)
+            ++digits;
+        char* p = m_data + m_size + digits;
+        m_size += static_cast<size_t>(digits);
+        static const char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        while (magnitude >= 100) {
+            const unsigned pair = static_cast<unsigned>(magnitude % 100) * 2;
+            magnitude /= 100;
+            *--p = kPairs[pair + 1];
+            *--p = kPairs[pair];
+        }
+        if (magnitude >= 10) {
+            *--p = kPairs[magnitude * 2 + 1];
+            *--p = kPairs[magnitude * 2];
+        } else {
+            *--p = static_cast<char>('0' + magnitude);
+        }
     }
 
 private:

@@ -92,6 +92,11 @@ protected:
         for (const char* sub : {"Export", "Voice", "Fax"})
             CreateDirectoryA((m_dir + sub).c_str(), nullptr);
         SetValue("ProgDir", m_dir);
+        // The prefix slot may keep the folders an earlier program of the
+        // run named (the session's server tests name the include folder):
+        // the tests start from none.
+        DeleteValue("IncludeDir");
+        DeleteValue("HelpDir");
         GetCurrentDirectoryA(MAX_PATH, m_saved);
     }
     void TearDown() override

@@ -5,7 +5,7 @@
 // with the calls by which a new block's finished state is reported (each
 // exit asked whether it applies and is connected, which gives the model
 // block its own exit table, and the state stored). Run by hand:
-// objbench [rounds] [designer|bare], the second to run the designer's side
+// objbench [rounds] [designer|bare|state], the last to run the designer's side,
 // or the bare calls alone (for a profiler).
 #include <windows.h>
 
@@ -143,6 +143,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     const bool designerOnly = argc > 2 && std::strcmp(argv[2], "designer") == 0;
     const bool bareOnly = argc > 2 && std::strcmp(argv[2], "bare") == 0;
+    const bool stateOnly = argc > 2 && std::strcmp(argv[2], "state") == 0;
     qvtest::ScriptedServices services;
     services.Register();
     qvtest::RecordingShellServices shell(nullptr);
@@ -153,6 +154,10 @@ int main(int argc, char** argv)
     };
     Times bestD{1e9, 1e9, 1e9}, bestB{1e9, 1e9, 1e9}, bestF{1e9, 1e9, 1e9};
     for (int r = 0; r < rounds; ++r) {
+        if (stateOnly) {
+            bestF = best(bestF, Bare(nullptr, pInfo));
+            continue;
+        }
         if (!bareOnly)
             bestD = best(bestD, Designer(shell));
         if (designerOnly)

@@ -7,35 +7,18 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <owl/listimp.h>
-#include <qvtest/appservices.h>
-#include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <functional>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "blockrecord/qvsoftpbv.h"
-#include "editor/mdiedit.h"
-#include "objects/icons.h"
-#include "objects/page.h"
-#include "objects/pblock.h"
-#include "objects/program.h"
-#include "qvimglst.h"
-#include "qvservice.h"
-#include "records/qvfield.h"
-#include "serverenv.h"
-#include "session/qvwinapp.h"
+#include "openfixture.h"
 #include "session/resperm.h"
 #include "session/svrrec.h"
-#include "session/userapp.h"
-#include "sessionframe.h"
 #include "zelapi.h"
 
 namespace {
@@ -49,12 +32,6 @@ const int kFileName = 102;
 const int kAppList = 2008;
 // The Thru-Dial page's choice of a restriction/permission list.
 const int kListChoice = 313;
-
-std::string LaunchLine()
-{
-    return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
-           " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : 10000001";
-}
 
 // The server's entries of an application's newest version: (list id,
 // count) of its used lists, or the ids it imports.
@@ -83,21 +60,13 @@ std::vector<std::vector<std::string>> StoredImports(long nId)
     return Newest("(&(objectclass=APPIMP)(customerid=1)(appimpid=" + std::to_string(nId) + "))", {"impedappid"});
 }
 
-class ImportsServerTest : public ::testing::Test {
+// The open tests' fixture, with the dialogs of these tests driven too: the
+// Import and Remove Import dialogs and a block's property sheet.
+class ImportsServerTest : public openserver::OpenServerTest {
 protected:
     void SetUp() override
     {
-        CleanProgramFolder();
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
-        frame = new SessionFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
-        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
-        session->Register();
-        session->StartSession(LaunchLine().c_str());
+        OpenServerTest::SetUp();
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             if (record.caption == "Import" || record.caption == "Undo Import") {
                 if (dialogs.empty())
@@ -123,63 +92,12 @@ protected:
             return record.buttons.empty() ? IDOK : record.buttons.front();
         });
     }
-    void TearDown() override
-    {
-        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
-            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
-            const HWND h = frame->windows.back()->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
-        }
-        session->EndSession();
-        session->Unregister();
-        session.reset();
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        ::ReleaseCapture();
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
-    }
-
-    static void CleanProgramFolder()
-    {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
 
     // Opens the application from the server: its active record.
     QvUserApp* Open(const char* lpszEntry)
     {
         EXPECT_EQ(session->FileOpen(lpszEntry), 0) << Trace();
         return session->GetActiveUserApp();
-    }
-    // Closes the active page window as the user does; true when it went.
-    bool CloseWindow()
-    {
-        Program* pProgram = frame->GetActiveProgram();
-        for (EditMDI* pWindow : frame->windows) {
-            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
-                const HWND h = pWindow->GetHandle();
-                ::SendMessageA(h, WM_CLOSE, 0, 0);
-                return !::IsWindow(h);
-            }
-        }
-        return false;
     }
     // A block of the type on the active program's main page with an INT32
     // (or INT16) field set, as its property sheet leaves it.
@@ -217,17 +135,6 @@ protected:
         }
         return uses;
     }
-    std::string Trace()
-    {
-        std::string text;
-        for (const std::string& box : boxes)
-            text += "box: " + box + "\n";
-        std::ifstream log(sessionserver::ProgramFolder() + "FlowsmithLog.txt", std::ios::binary);
-        std::ostringstream lines;
-        lines << log.rdbuf();
-        return text + lines.str();
-    }
-
     // Types a name into an application dialog as a user does (the text is
     // taken when the focus leaves) and presses OK.
     static int Choose(HWND h, const char* lpszName)
@@ -266,11 +173,6 @@ protected:
         return found;
     }
 
-    qvtest::ScriptedServices services;
-    qvtest::DialogDriver driver;
-    SessionFrame* frame = nullptr;
-    std::unique_ptr<QvWinApp> session;
-    std::vector<std::string> boxes;
     std::deque<std::function<int(HWND)>> dialogs;
     // What the next property sheet is given.
     std::function<int(HWND)> sheet;

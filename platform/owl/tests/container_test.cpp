@@ -494,6 +494,64 @@ TEST(ArrayTest, DestroyingAnOwningArrayDeletesItsElements)
     EXPECT_EQ(deaths, 2);
 }
 
+// An array in its owner's room keeps its pointers there, without touching
+// the memory around it, until it outgrows it; then they move to the heap
+// and the room is left alone. Giving up the room leaves an empty array that
+// grows by its step again.
+TEST(ArrayTest, KeepsItsPointersInTheOwnersRoomUntilItOutgrowsIt)
+{
+    struct Row {
+        int room;  // capacity supplied
+        int added;
+        bool inRoom;  // the pointers still in the room at the end
+    };
+    const Row rows[] = {{3, 0, true}, {3, 2, true}, {3, 3, true}, {3, 4, false}, {1, 7, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.room << " room, " << row.added << " added");
+        const uintptr_t kGuard = 0x5A5A5A5A;
+        std::vector<uintptr_t> memory(static_cast<size_t>(row.room) + 2, kGuard);
+        ASSERT_EQ(Array::roomSize(row.room), sizeof(uintptr_t) * static_cast<size_t>(row.room));
+        Array array(-1, 0, 2);
+        array.ownsElements(false);
+        EXPECT_EQ(array.arraySize(), 0);
+        array.useRoom(&memory[1], row.room);
+        EXPECT_EQ(array.arraySize(), row.room);
+
+        std::vector<Thing> things;
+        things.reserve(static_cast<size_t>(row.added));
+        for (int i = 0; i < row.added; ++i) {
+            things.emplace_back(std::to_string(i));
+            EXPECT_EQ(array.add(things.back()), i);
+        }
+        ASSERT_EQ(array.getItemsInContainer(), row.added);
+        for (int i = 0; i < row.added; ++i)
+            EXPECT_EQ(&array[i], &things[static_cast<size_t>(i)]);
+        if (row.added > 0) {
+            // Another pointer written into the room shows whether the array reads it.
+            Thing other("other");
+            const uintptr_t kept = memory[1];
+            memory[1] = reinterpret_cast<uintptr_t>(&other);
+            EXPECT_EQ(&array[0] == &other, row.inRoom);
+            memory[1] = kept;
+        }
+        EXPECT_EQ(memory.front(), kGuard);
+        EXPECT_EQ(memory.back(), kGuard);
+
+        const std::vector<uintptr_t> before = memory;
+        array.flush();
+        array.useRoom(nullptr, 0);
+        EXPECT_EQ(array.arraySize(), 0);
+        if (!row.inRoom) {
+            EXPECT_EQ(memory, before) << "outgrown: the room is no longer written";
+        }
+        Thing extra("extra");
+        array.add(extra);
+        EXPECT_EQ(array.arraySize(), 2);
+        EXPECT_EQ(&array[0], &extra);
+        EXPECT_EQ(memory.back(), kGuard);
+    }
+}
+
 TEST(ArrayDeathTest, IndexOutsideTheElementsStops)
 {
     Array array(3, 0, 1);
@@ -502,6 +560,7 @@ TEST(ArrayDeathTest, IndexOutsideTheElementsStops)
     array.add(a);
     EXPECT_DEATH(array.detach(1), "index <= lastElementIndex");
     EXPECT_DEATH(array[1], "i < m_count");
+    EXPECT_DEATH(array.useRoom(nullptr, 0), "isEmpty");
 }
 
 // --- Btree ------------------------------------------------------------------

@@ -728,6 +728,29 @@ TEST(RecordLineTest, WritesWhatARecordOfTheFieldsWrites)
     }
 }
 
+// Numbers come out as their decimal digits with a sign, whatever their
+// size, and a line of thousands of them grows as it must.
+TEST(RecordLineTest, NumbersAreTheirDecimalDigits)
+{
+    const long long values[] = {0, 1, 9, 10, 11, 99, 100, 101, 999, 1000, 12345, 99999, 100000,
+                                -1, -9, -10, -99, -100, -101, -65536, 2147483647LL, -2147483647LL - 1,
+                                999999999999999999LL, 1000000000000000000LL, 9223372036854775807LL,
+                                -9223372036854775807LL - 1};
+    const delimiter d = GetDelimiter(SECTION_SYMBOLS);
+    std::string expected = d.prefix;
+    std::stringstream stream;
+    CurrentStream current(&stream);
+    RecordLine line(SECTION_SYMBOLS);
+    for (int round = 0; round < 200; ++round) {
+        for (long long value : values) {
+            line.Number(value);
+            expected += std::to_string(value) + d.separator;
+        }
+    }
+    ASSERT_EQ(line.Write(), 1);
+    EXPECT_EQ(stream.str(), expected + d.suffix + "\n");
+}
+
 // Lines written in a batch come out as the same text, in their order, however
 // the writers mix and whatever else reaches the stream meanwhile.
 TEST(RecordWriteBatchTest, GivesTheTextOfLinesWrittenOneByOne)

@@ -11,6 +11,8 @@
 #include <owl/object.h>
 #include <owl/vectimp.h>
 
+#include <cstddef>
+
 class OWL_API Array {
 public:
     // Room for upper - lower + 1 elements, indexed from lower. A full array
@@ -38,6 +40,14 @@ public:
 
     void ownsElements(bool owns);
     bool ownsElements() const;
+
+    // An empty array keeps its element pointers in room its owner supplies
+    // (roomSize(capacity) bytes), so that an object and its array can share
+    // one heap block; past capacity the pointers move to the heap. Null
+    // gives up the array's storage. The owner keeps the room while the array
+    // uses it.
+    void useRoom(void* room, int capacity);
+    static size_t roomSize(int capacity) { return sizeof(Object*) * static_cast<size_t>(capacity); }
 
 protected:
     // For a subclass that inserts: the index of the last element (one below

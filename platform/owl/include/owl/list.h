@@ -11,7 +11,13 @@
 class OWL_API List {
 public:
     List();
-    virtual ~List();
+    // Inline, since most lists are empty when they go (an object's display
+    // list), and the call into the library cost more than the test.
+    virtual ~List()
+    {
+        if (m_head != nullptr)
+            List::flush();
+    }
     List(const List&) = delete;
     List& operator=(const List&) = delete;
 

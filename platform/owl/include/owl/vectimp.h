@@ -21,11 +21,17 @@ public:
     // extends the vector with zeroed elements so that the first copy lands there.
     void Insert(int index, const void* elem, int n);
     void Remove(int index, int n);
+    // An empty vector keeps its elements in room its owner supplies, for
+    // capacity elements, until it needs more (the elements then move to the
+    // heap); null gives up any storage. The owner keeps the room while the
+    // vector uses it.
+    void UseRoom(void* room, int capacity);
 
 private:
     void Reserve(int needed);
 
     unsigned char* m_data;
+    bool m_ownerRoom = false;
     int m_elemSize;
     int m_count;
     int m_capacity;
@@ -48,6 +54,7 @@ public:
     void Add(const T& value) { m_core.Insert(m_core.Lower() + m_core.Count(), &value, 1); }
     void AddAt(const T& value, int index, int n = 1) { m_core.Insert(index, &value, n); }
     void Detach(int index, int n = 1) { m_core.Remove(index, n); }
+    void UseRoom(void* room, int capacity) { m_core.UseRoom(room, capacity); }
 
 private:
     TVectorCore m_core;
@@ -83,6 +90,7 @@ public:
         m_core.Remove(index, n);
     }
     void Flush() { if (m_core.Count() > 0) Detach(m_core.Lower(), m_core.Count()); }
+    void UseRoom(void* room, int capacity) { m_core.UseRoom(room, capacity); }
 
 private:
     TVectorCore m_core;
