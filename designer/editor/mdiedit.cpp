@@ -88,7 +88,9 @@ void EditMDI::UpdateObject(UIObject* pObject, int code, int flags)
 
 bool EditMDI::CanClose()
 {
-    if (Shell().IsClosingAll())
+    // The session saves and closes the active application: this window's
+    // program must be it, whoever sent the close.
+    if (Shell().IsClosingAll() || Shell().GetActivePageWindow() != this)
         Shell().ActivatePageWindow(this);
     auto* pSession = QvServices::Find<QvProgramWindowServices>();
     if (pSession == nullptr)

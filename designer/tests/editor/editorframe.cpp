@@ -54,6 +54,13 @@ void EditorFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
     }
 }
 
+void EditorFrame::ActivatePageWindow(TWindow* pWindow)
+{
+    pageCalls.push_back("activate");
+    if (pWindow != nullptr && GetClientWindow() != nullptr && GetClientWindow()->GetHandle() != nullptr)
+        ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pWindow->GetHandle()), 0);
+}
+
 TWindow* EditorFrame::GetActivePageWindow()
 {
     if (GetClientWindow() == nullptr || GetClientWindow()->GetHandle() == nullptr)

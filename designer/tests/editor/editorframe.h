@@ -36,6 +36,8 @@ public:
     void SetActiveProgram(Program* pProgram) override;
     // The page window the MDI client has active.
     TWindow* GetActivePageWindow() override;
+    // As the frame does: the MDI client activates the window.
+    void ActivatePageWindow(TWindow* pWindow) override;
     void PageWindowClosed(TWindow* pWindow) override;
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override { return palette; }

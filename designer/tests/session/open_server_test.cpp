@@ -556,6 +556,33 @@ TEST_F(OpenServerTest, ClosingASecondPageWindowKeepsTheApplicationOpenAndLocked)
     EXPECT_FALSE(Exists(Local("Second")));
 }
 
+// A close sent to the window of an application that is not the active one
+// closes that application, not the active one.
+TEST_F(OpenServerTest, ClosingAnInactiveWindowClosesItsOwnApplication)
+{
+    ASSERT_EQ(session->FileOpen("Second|1500|1"), 0) << Trace();
+    QvUserApp* pFirst = session->GetActiveUserApp();
+    ASSERT_NE(pFirst, nullptr);
+    const HWND hFirst = frame->windows.back()->GetHandle();
+    ASSERT_EQ(session->FileOpen("Sales|1234|1"), 0) << Trace();
+    QvUserApp* pActive = session->GetActiveUserApp();
+    ASSERT_NE(pActive, pFirst) << Trace();
+    pActive->MarkModified();
+    boxes.clear();
+    ::SendMessageA(hFirst, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hFirst));
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    EXPECT_EQ(session->GetUserAppCount(), 1);
+    EXPECT_FALSE(Exists(Local("Second")));
+    EXPECT_TRUE(Exists(Local("Sales")));
+    QvUserApp* pLeft = session->GetActiveUserApp();
+    ASSERT_NE(pLeft, nullptr);
+    EXPECT_EQ(pLeft->GetText(UA_NAME), CString("Sales"));
+    EXPECT_TRUE(pLeft->IsModified());
+    pLeft->GetProgram()->ClearModified();
+    EXPECT_TRUE(CloseWindow());
+}
+
 TEST_F(OpenServerTest, ACloseTheServerRefusesKeepsALocalCopyForRecovery)
 {
     ASSERT_EQ(session->FileOpen("Refused|1600|1"), 0);
