@@ -7,6 +7,8 @@
 
 #include "openfixture.h"
 #include "qvvif.h"
+#include "records/qvrecarr.h"
+#include "session/itemrec.h"
 #include "qvtest/importhook.h"
 #include "qvtest/screenshot.h"
 
@@ -154,6 +156,77 @@ TEST_F(CommandServerTest, SaveAsCopiesTheApplicationAndMovesOntoTheNewNameAndId)
     EXPECT_EQ(session->GetUserAppCount(), 0);
     ASSERT_EQ(session->FileOpen("Copied|2201|1"), 0) << Trace();
     EXPECT_EQ(BlockCount(), blocks);
+}
+
+// The copy carries what the server keeps beside the design: the voice and
+// fax items in its own multimedia file, the imported applications and the
+// used restriction/permission lists under its new ID.
+TEST_F(CommandServerTest, SaveAsCopiesTheItemsImportsAndListUses)
+{
+    QvUserApp* pApp = OpenEdited("Carrier|2128|1");
+    ASSERT_NE(pApp, nullptr);
+    struct Item {
+        bool fax;
+        const char* name;
+        long record;  // the multimedia record the item is stored in
+    };
+    const Item items[] = {{false, "Welcome", 1}, {false, "Menu", 2}, {true, "Brochure", 10001}};
+    for (const Item& item : items) {
+        const QvItemFields& f = item.fax ? kFaxItemFields : kVoiceItemFields;
+        QvSoftRec* pNew = item.fax ? session->CreateFaxItemRecord() : session->CreateVoiceItemRecord();
+        ASSERT_NE(pNew, nullptr);
+        QvFieldValue(f.wName, pNew).AssignText(item.name);
+        {
+            QvFieldValue list(item.fax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, pApp);
+            QvRecArray work(&list.AsRecArray());
+            work.Add(pNew);
+            list.AssignRecArray(work);
+        }
+        pApp->VerifyAndApply();
+    }
+    QvUserApp imported(frame, "");
+    imported.SetIdentity("ImportedOne", 2121, 1);
+    ASSERT_EQ(pApp->AddImport(imported), 0) << Trace();
+    ASSERT_EQ(pApp->AddResPermUse(6), 0);
+    session->UpdateResPermUsed();
+    const std::string oldMisa(pApp->GetText(UA_MISA_PATH));
+    auto stored = [&](long record) {
+        return Exists(sessionserver::StorePath() + static_cast<const char*>(pApp->GetText(UA_MISA_PATH)) + "\\R" +
+                      std::to_string(record));
+    };
+    for (const Item& item : items)
+        ASSERT_TRUE(stored(item.record)) << item.name;
+    ASSERT_TRUE(boxes.empty()) << Trace();
+
+    actions = {[](HWND h) { return TypeNew(h, "Carried", "2228"); }};
+    EXPECT_EQ(session->FileSaveAs(), 0) << Trace();
+    ASSERT_EQ(pApp->GetInt(UA_ID), 2228);
+    EXPECT_NE(std::string(pApp->GetText(UA_MISA_PATH)), oldMisa);
+    for (const Item& item : items)
+        EXPECT_TRUE(stored(item.record)) << item.name;
+    auto entries = [](const char* kind, long id, const std::vector<std::string>& attributes) {
+        const std::string key = std::string(kind) == "APPIMP" ? "appimpid" : "apprplid";
+        return sessionserver::Newest(
+            "(&(objectclass=" + std::string(kind) + ")(customerid=1)(" + key + "=" + std::to_string(id) + "))",
+            attributes);
+    };
+    EXPECT_EQ(entries("APPIMP", 2228, {"impedappid"}), (std::vector<std::vector<std::string>>{{"2121"}}));
+    EXPECT_EQ(entries("APPRPL", 2228, {"rplid", "count"}), (std::vector<std::vector<std::string>>{{"6", "1"}}));
+    // The old application keeps its own saved state.
+    EXPECT_TRUE(OpensAndCloses("Carrier|2128"));
+
+    // Closed and opened again, the copy gives back its items, import and
+    // list use.
+    ASSERT_TRUE(CloseWindow());
+    ASSERT_EQ(session->FileOpen("Carried|2228|1"), 0) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->ItemList(false).GetSize(), 2);
+    EXPECT_EQ(pApp->ItemList(true).GetSize(), 1);
+    EXPECT_EQ(pApp->FindImport(2121), 0);
+    EXPECT_NE(pApp->FindResPermUse(6), nullptr);
+    for (const Item& item : items)
+        EXPECT_TRUE(stored(item.record)) << item.name;
 }
 
 TEST_F(CommandServerTest, SaveAsOntoAnOpenApplicationAsksAndOntoLocalFilesRefuses)
@@ -373,6 +446,43 @@ TEST_F(ExportServerTest, ExportAddsTheContinueBlockAndUndoExportTakesItFromItsPa
     EXPECT_EQ(boxes, (std::vector<std::string>{"The application is not exported."}));
 }
 
+// The diagnostics before the build only report: a block that nothing
+// reaches is named in their box (the added "Continue" block never is), and
+// the export goes on to the server.
+TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
+{
+    QvUserApp* pApp = OpenEdited("Diagnosed|2130|1");
+    ASSERT_NE(pApp, nullptr);
+    Page* pMain = pApp->GetProgram()->GetMainPage();
+    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
+    ASSERT_NE(pIcon, nullptr);
+    int error = 0;
+    auto* pOrphan = new PowerBlock(pMain, "Orphan", pIcon->GetInfo(), pIcon, 200, 400, &error, 0, 0, nullptr);
+    ASSERT_NE(pOrphan->GetHandle(), 0u);
+    pMain->AddPowerBlock(pOrphan);
+    MakeComplete();
+    frame->diagLevel = 4;  // Medium: unreachable blocks are looked for
+
+    boxes.clear();
+    EXPECT_EQ(session->FileExport(), 0);
+    const std::string unreachable =
+        "Description:  This analysis has determined that some blocks in your application\nare unreachable.  This could "
+        "indicate that a connection to a block has been\ndeleted or that an unused block is present in an "
+        "application.\n\nThe following blocks are unreachable in this application:\n\nOrphan\n";
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), unreachable), 1) << Trace();
+    EXPECT_TRUE(pApp->IsExported());
+    EXPECT_FALSE(pApp->IsModified()) << Trace();
+    PowerBlock* pContinue = ContinueOn(pMain);
+    ASSERT_NE(pContinue, nullptr);
+    EXPECT_EQ(pContinue->GetX(), 476);
+    EXPECT_EQ(pContinue->GetY(), 289);
+    EXPECT_FALSE(Run("Diagnosed", ".run").empty());
+    EXPECT_EQ(Run("Diagnosed", ".rll"), Run("Diagnosed", ".run"));
+    // The server's profile of the newest version says exported.
+    EXPECT_EQ(sessionserver::Newest("(&(objectclass=APPPROFILE)(customerid=1)(appprofid=2130))", {"importable"}),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
 TEST_F(ExportServerTest, ARefusedExportTakesBackOnlyTheBlockItAdded)
 {
     g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
@@ -479,6 +589,38 @@ TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
         pProgram->ClearModified();
         ASSERT_TRUE(CloseWindow());
     }
+}
+
+// An exported application that another imports keeps its export: the
+// server refuses the undo (23), and flag and block come back.
+TEST_F(ExportServerTest, UndoExportOfAnImportedApplicationIsRefused)
+{
+    ASSERT_TRUE(sessionserver::Replace("appprofid=2129+customerid=1+appvernum=50100", "importable", "1"));
+    QvUserApp* pApp = OpenEdited("ExpImported|2129|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsExported());
+    Program* pProgram = pApp->GetProgram();
+    // The block an export would have added.
+    Page* pMain = pProgram->GetMainPage();
+    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(401);
+    ASSERT_NE(pIcon, nullptr);
+    int error = 0;
+    auto* pBlock = new PowerBlock(pMain, "Continue", pIcon->GetInfo(), pIcon, 476, 289, &error, 0, 0, nullptr);
+    ASSERT_NE(pBlock->GetHandle(), 0u);
+    pMain->AddPowerBlock(pBlock);
+    MakeComplete();
+
+    boxes.clear();
+    EXPECT_EQ(session->FileUndoExport(), 0);
+    EXPECT_EQ(boxes.empty() ? std::string() : boxes.back(), "You cannot UndoExport on imported applications.")
+        << Trace();
+    EXPECT_TRUE(pApp->IsExported());
+    ASSERT_NE(ContinueOn(pMain), nullptr);
+    EXPECT_EQ(ContinueOn(pMain)->GetX(), 476);
+    EXPECT_EQ(ContinueOn(pMain)->GetY(), 289);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_NE(Run("ExpImported", ".ed").find("Continue"), std::string::npos) << "the local copy saved again";
+    pProgram->ClearModified();
 }
 
 // ---------------------------------------------------------------------------
