@@ -462,9 +462,19 @@ TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
     pMain->AddPowerBlock(pOrphan);
     MakeComplete();
     frame->diagLevel = 4;  // Medium: unreachable blocks are looked for
+    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
+    g_fileSaves = 0;
+    int savesAtTheBox = -1;
+    onBox = [&](const std::string& text) {
+        if (text.find("Orphan") != std::string::npos)
+            savesAtTheBox = g_fileSaves;
+    };
 
     boxes.clear();
     EXPECT_EQ(session->FileExport(), 0);
+    EXPECT_EQ(savesAtTheBox, 0) << "the box comes before the server call";
+    EXPECT_EQ(g_fileSaves, 1);
+    onBox = nullptr;
     const std::string unreachable =
         "Description:  This analysis has determined that some blocks in your application\nare unreachable.  This could "
         "indicate that a connection to a block has been\ndeleted or that an unused block is present in an "
