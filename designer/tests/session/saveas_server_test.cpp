@@ -338,6 +338,8 @@ protected:
     void SetUp() override
     {
         CommandServerTest::SetUp();
+        g_realFileSave =
+            reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
         char self[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, self, MAX_PATH);
         std::string folder(self);
@@ -375,7 +377,6 @@ protected:
 
 TEST_F(ExportServerTest, ExportAddsTheContinueBlockAndUndoExportTakesItFromItsPage)
 {
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     QvUserApp* pApp = OpenEdited("Exporter|2104|1");
     ASSERT_NE(pApp, nullptr);
     EXPECT_EQ(session->FileExport(), -1);
@@ -462,7 +463,6 @@ TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
     pMain->AddPowerBlock(pOrphan);
     MakeComplete();
     frame->diagLevel = 4;  // Medium: unreachable blocks are looked for
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     g_fileSaves = 0;
     int savesAtTheBox = -1;
     onBox = [&](const std::string& text) {
@@ -495,7 +495,6 @@ TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
 
 TEST_F(ExportServerTest, ARefusedExportTakesBackOnlyTheBlockItAdded)
 {
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     QvUserApp* pApp = OpenEdited("Dropper|2110|1");
     ASSERT_NE(pApp, nullptr);
     MakeComplete();
@@ -556,7 +555,6 @@ TEST_F(ExportServerTest, ASaveAsWhoseBuildFailsSendsNothing)
 // again; the link's own question answered No (59) shows nothing more.
 TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
 {
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     struct Row {
         const char* entry;
         bool incomplete;  // a page added whose Begin block leads nowhere
