@@ -370,6 +370,22 @@ protected:
         ASSERT_TRUE(session->GetActiveUserApp()->IsComplete()) << unfinished;
     }
     PowerBlock* ContinueOn(Page* pPage) { return pPage->FindPowerBlock("Continue"); }
+    // A block of the type added to the page at the point; null when the
+    // model made no twin.
+    PowerBlock* AddBlock(Page* pPage, int nType, const char* lpszName, int x, int y)
+    {
+        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(nType);
+        if (pIcon == nullptr)
+            return nullptr;
+        int error = 0;
+        auto* pBlock = new PowerBlock(pPage, lpszName, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
+        if (pBlock->GetHandle() == 0) {
+            delete pBlock;
+            return nullptr;
+        }
+        pPage->AddPowerBlock(pBlock);
+        return pBlock;
+    }
     std::string Run(const char* name, const char* ext) { return Read(Local(name, ext)); }
 
     qvtest::ImportRedirect counting{"qvlink.dll", "QvFileSave", reinterpret_cast<void*>(&CountingFileSave)};
@@ -455,12 +471,7 @@ TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
     QvUserApp* pApp = OpenEdited("Diagnosed|2130|1");
     ASSERT_NE(pApp, nullptr);
     Page* pMain = pApp->GetProgram()->GetMainPage();
-    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
-    ASSERT_NE(pIcon, nullptr);
-    int error = 0;
-    auto* pOrphan = new PowerBlock(pMain, "Orphan", pIcon->GetInfo(), pIcon, 200, 400, &error, 0, 0, nullptr);
-    ASSERT_NE(pOrphan->GetHandle(), 0u);
-    pMain->AddPowerBlock(pOrphan);
+    ASSERT_NE(AddBlock(pMain, PBT_ROTARY, "Orphan", 200, 400), nullptr);
     MakeComplete();
     frame->diagLevel = 4;  // Medium: unreachable blocks are looked for
     g_fileSaves = 0;
@@ -610,12 +621,7 @@ TEST_F(ExportServerTest, UndoExportOfAnImportedApplicationIsRefused)
     Program* pProgram = pApp->GetProgram();
     // The block an export would have added.
     Page* pMain = pProgram->GetMainPage();
-    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(401);
-    ASSERT_NE(pIcon, nullptr);
-    int error = 0;
-    auto* pBlock = new PowerBlock(pMain, "Continue", pIcon->GetInfo(), pIcon, 476, 289, &error, 0, 0, nullptr);
-    ASSERT_NE(pBlock->GetHandle(), 0u);
-    pMain->AddPowerBlock(pBlock);
+    ASSERT_NE(AddBlock(pMain, PBT_CONTINUE, "Continue", 476, 289), nullptr);
     MakeComplete();
 
     boxes.clear();
