@@ -370,6 +370,17 @@ protected:
         ASSERT_TRUE(session->GetActiveUserApp()->IsComplete()) << unfinished;
     }
     PowerBlock* ContinueOn(Page* pPage) { return pPage->FindPowerBlock("Continue"); }
+    // Exported and saved, with the "Continue" block where export puts it.
+    void ExpectExported(QvUserApp& rApp, Page* pPage)
+    {
+        EXPECT_TRUE(rApp.IsExported());
+        EXPECT_FALSE(rApp.IsModified()) << Trace();
+        PowerBlock* pContinue = ContinueOn(pPage);
+        ASSERT_NE(pContinue, nullptr);
+        EXPECT_EQ(pContinue->GetX(), 476);
+        EXPECT_EQ(pContinue->GetY(), 289);
+        EXPECT_EQ(pContinue->GetType(), 401);
+    }
     // A block of the type added to the page at the point; null when the
     // model made no twin.
     PowerBlock* AddBlock(Page* pPage, int nType, const char* lpszName, int x, int y)
@@ -419,13 +430,7 @@ TEST_F(ExportServerTest, ExportAddsTheContinueBlockAndUndoExportTakesItFromItsPa
 
     boxes.clear();
     EXPECT_EQ(session->FileExport(), 0) << Trace();
-    EXPECT_TRUE(pApp->IsExported());
-    EXPECT_FALSE(pApp->IsModified()) << Trace();
-    PowerBlock* pContinue = ContinueOn(pMain);
-    ASSERT_NE(pContinue, nullptr);
-    EXPECT_EQ(pContinue->GetX(), 476);
-    EXPECT_EQ(pContinue->GetY(), 289);
-    EXPECT_EQ(pContinue->GetType(), 401);
+    ExpectExported(*pApp, pMain);
     EXPECT_FALSE(Run("Exporter", ".run").empty());
     EXPECT_EQ(Run("Exporter", ".rll"), Run("Exporter", ".run"));
     boxes.clear();
@@ -491,12 +496,7 @@ TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
         "indicate that a connection to a block has been\ndeleted or that an unused block is present in an "
         "application.\n\nThe following blocks are unreachable in this application:\n\nOrphan\n";
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), unreachable), 1) << Trace();
-    EXPECT_TRUE(pApp->IsExported());
-    EXPECT_FALSE(pApp->IsModified()) << Trace();
-    PowerBlock* pContinue = ContinueOn(pMain);
-    ASSERT_NE(pContinue, nullptr);
-    EXPECT_EQ(pContinue->GetX(), 476);
-    EXPECT_EQ(pContinue->GetY(), 289);
+    ExpectExported(*pApp, pMain);
     EXPECT_FALSE(Run("Diagnosed", ".run").empty());
     EXPECT_EQ(Run("Diagnosed", ".rll"), Run("Diagnosed", ".run"));
     // The server's profile of the newest version says exported.
