@@ -33,22 +33,7 @@ const int kAppList = 2008;
 // The Thru-Dial page's choice of a restriction/permission list.
 const int kListChoice = 313;
 
-// The server's entries of an application's newest version: (list id,
-// count) of its used lists, or the ids it imports.
-std::vector<std::vector<std::string>> Newest(const std::string& filter, const std::vector<std::string>& attributes)
-{
-    std::vector<std::string> withVersion(attributes);
-    withVersion.insert(withVersion.begin(), "appvernum");
-    std::vector<std::vector<std::string>> rows = sessionserver::Stored(filter, withVersion);
-    std::string newest;
-    for (const auto& row : rows)
-        newest = std::max(newest, row.front());
-    std::vector<std::vector<std::string>> found;
-    for (const auto& row : rows)
-        if (row.front() == newest)
-            found.emplace_back(row.begin() + 1, row.end());
-    return found;
-}
+using sessionserver::Newest;
 
 std::vector<std::vector<std::string>> StoredUses(long nId)
 {

@@ -7,6 +7,8 @@
 
 #include "openfixture.h"
 #include "qvvif.h"
+#include "records/qvrecarr.h"
+#include "session/itemrec.h"
 #include "qvtest/importhook.h"
 #include "qvtest/screenshot.h"
 
@@ -156,6 +158,77 @@ TEST_F(CommandServerTest, SaveAsCopiesTheApplicationAndMovesOntoTheNewNameAndId)
     EXPECT_EQ(BlockCount(), blocks);
 }
 
+// The copy carries what the server keeps beside the design: the voice and
+// fax items in its own multimedia file, the imported applications and the
+// used restriction/permission lists under its new ID.
+TEST_F(CommandServerTest, SaveAsCopiesTheItemsImportsAndListUses)
+{
+    QvUserApp* pApp = OpenEdited("Carrier|2128|1");
+    ASSERT_NE(pApp, nullptr);
+    struct Item {
+        bool fax;
+        const char* name;
+        long record;  // the multimedia record the item is stored in
+    };
+    const Item items[] = {{false, "Welcome", 1}, {false, "Menu", 2}, {true, "Brochure", 10001}};
+    for (const Item& item : items) {
+        const QvItemFields& f = item.fax ? kFaxItemFields : kVoiceItemFields;
+        QvSoftRec* pNew = item.fax ? session->CreateFaxItemRecord() : session->CreateVoiceItemRecord();
+        ASSERT_NE(pNew, nullptr);
+        QvFieldValue(f.wName, pNew).AssignText(item.name);
+        {
+            QvFieldValue list(item.fax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, pApp);
+            QvRecArray work(&list.AsRecArray());
+            work.Add(pNew);
+            list.AssignRecArray(work);
+        }
+        pApp->VerifyAndApply();
+    }
+    QvUserApp imported(frame, "");
+    imported.SetIdentity("ImportedOne", 2121, 1);
+    ASSERT_EQ(pApp->AddImport(imported), 0) << Trace();
+    ASSERT_EQ(pApp->AddResPermUse(6), 0);
+    session->UpdateResPermUsed();
+    const std::string oldMisa(pApp->GetText(UA_MISA_PATH));
+    auto stored = [&](long record) {
+        return Exists(sessionserver::StorePath() + static_cast<const char*>(pApp->GetText(UA_MISA_PATH)) + "\\R" +
+                      std::to_string(record));
+    };
+    for (const Item& item : items)
+        ASSERT_TRUE(stored(item.record)) << item.name;
+    ASSERT_TRUE(boxes.empty()) << Trace();
+
+    actions = {[](HWND h) { return TypeNew(h, "Carried", "2228"); }};
+    EXPECT_EQ(session->FileSaveAs(), 0) << Trace();
+    ASSERT_EQ(pApp->GetInt(UA_ID), 2228);
+    EXPECT_NE(std::string(pApp->GetText(UA_MISA_PATH)), oldMisa);
+    for (const Item& item : items)
+        EXPECT_TRUE(stored(item.record)) << item.name;
+    auto entries = [](const char* kind, long id, const std::vector<std::string>& attributes) {
+        const std::string key = std::string(kind) == "APPIMP" ? "appimpid" : "apprplid";
+        return sessionserver::Newest(
+            "(&(objectclass=" + std::string(kind) + ")(customerid=1)(" + key + "=" + std::to_string(id) + "))",
+            attributes);
+    };
+    EXPECT_EQ(entries("APPIMP", 2228, {"impedappid"}), (std::vector<std::vector<std::string>>{{"2121"}}));
+    EXPECT_EQ(entries("APPRPL", 2228, {"rplid", "count"}), (std::vector<std::vector<std::string>>{{"6", "1"}}));
+    // The old application keeps its own saved state.
+    EXPECT_TRUE(OpensAndCloses("Carrier|2128"));
+
+    // Closed and opened again, the copy gives back its items, import and
+    // list use.
+    ASSERT_TRUE(CloseWindow());
+    ASSERT_EQ(session->FileOpen("Carried|2228|1"), 0) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    EXPECT_EQ(pApp->ItemList(false).GetSize(), 2);
+    EXPECT_EQ(pApp->ItemList(true).GetSize(), 1);
+    EXPECT_EQ(pApp->FindImport(2121), 0);
+    EXPECT_NE(pApp->FindResPermUse(6), nullptr);
+    for (const Item& item : items)
+        EXPECT_TRUE(stored(item.record)) << item.name;
+}
+
 TEST_F(CommandServerTest, SaveAsOntoAnOpenApplicationAsksAndOntoLocalFilesRefuses)
 {
     ASSERT_NE(OpenEdited("Taken|2102|1"), nullptr);
@@ -265,6 +338,8 @@ protected:
     void SetUp() override
     {
         CommandServerTest::SetUp();
+        g_realFileSave =
+            reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
         char self[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, self, MAX_PATH);
         std::string folder(self);
@@ -295,6 +370,33 @@ protected:
         ASSERT_TRUE(session->GetActiveUserApp()->IsComplete()) << unfinished;
     }
     PowerBlock* ContinueOn(Page* pPage) { return pPage->FindPowerBlock("Continue"); }
+    // Exported and saved, with the "Continue" block where export puts it.
+    void ExpectExported(QvUserApp& rApp, Page* pPage)
+    {
+        EXPECT_TRUE(rApp.IsExported());
+        EXPECT_FALSE(rApp.IsModified()) << Trace();
+        PowerBlock* pContinue = ContinueOn(pPage);
+        ASSERT_NE(pContinue, nullptr);
+        EXPECT_EQ(pContinue->GetX(), 476);
+        EXPECT_EQ(pContinue->GetY(), 289);
+        EXPECT_EQ(pContinue->GetType(), 401);
+    }
+    // A block of the type added to the page at the point; null when the
+    // model made no twin.
+    PowerBlock* AddBlock(Page* pPage, int nType, const char* lpszName, int x, int y)
+    {
+        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(nType);
+        if (pIcon == nullptr)
+            return nullptr;
+        int error = 0;
+        auto* pBlock = new PowerBlock(pPage, lpszName, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
+        if (pBlock->GetHandle() == 0) {
+            delete pBlock;
+            return nullptr;
+        }
+        pPage->AddPowerBlock(pBlock);
+        return pBlock;
+    }
     std::string Run(const char* name, const char* ext) { return Read(Local(name, ext)); }
 
     qvtest::ImportRedirect counting{"qvlink.dll", "QvFileSave", reinterpret_cast<void*>(&CountingFileSave)};
@@ -302,7 +404,6 @@ protected:
 
 TEST_F(ExportServerTest, ExportAddsTheContinueBlockAndUndoExportTakesItFromItsPage)
 {
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     QvUserApp* pApp = OpenEdited("Exporter|2104|1");
     ASSERT_NE(pApp, nullptr);
     EXPECT_EQ(session->FileExport(), -1);
@@ -329,13 +430,7 @@ TEST_F(ExportServerTest, ExportAddsTheContinueBlockAndUndoExportTakesItFromItsPa
 
     boxes.clear();
     EXPECT_EQ(session->FileExport(), 0) << Trace();
-    EXPECT_TRUE(pApp->IsExported());
-    EXPECT_FALSE(pApp->IsModified()) << Trace();
-    PowerBlock* pContinue = ContinueOn(pMain);
-    ASSERT_NE(pContinue, nullptr);
-    EXPECT_EQ(pContinue->GetX(), 476);
-    EXPECT_EQ(pContinue->GetY(), 289);
-    EXPECT_EQ(pContinue->GetType(), 401);
+    ExpectExported(*pApp, pMain);
     EXPECT_FALSE(Run("Exporter", ".run").empty());
     EXPECT_EQ(Run("Exporter", ".rll"), Run("Exporter", ".run"));
     boxes.clear();
@@ -373,9 +468,44 @@ TEST_F(ExportServerTest, ExportAddsTheContinueBlockAndUndoExportTakesItFromItsPa
     EXPECT_EQ(boxes, (std::vector<std::string>{"The application is not exported."}));
 }
 
+// The diagnostics before the build only report: a block that nothing
+// reaches is named in their box (the added "Continue" block never is), and
+// the export goes on to the server.
+TEST_F(ExportServerTest, ExportGoesOnAfterTheDiagnosticsNameAnUnreachableBlock)
+{
+    QvUserApp* pApp = OpenEdited("Diagnosed|2130|1");
+    ASSERT_NE(pApp, nullptr);
+    Page* pMain = pApp->GetProgram()->GetMainPage();
+    ASSERT_NE(AddBlock(pMain, PBT_ROTARY, "Orphan", 200, 400), nullptr);
+    MakeComplete();
+    frame->diagLevel = 4;  // Medium: unreachable blocks are looked for
+    g_fileSaves = 0;
+    int savesAtTheBox = -1;
+    onBox = [&](const std::string& text) {
+        if (text.find("Orphan") != std::string::npos)
+            savesAtTheBox = g_fileSaves;
+    };
+
+    boxes.clear();
+    EXPECT_EQ(session->FileExport(), 0);
+    EXPECT_EQ(savesAtTheBox, 0) << "the box comes before the server call";
+    EXPECT_EQ(g_fileSaves, 1);
+    onBox = nullptr;
+    const std::string unreachable =
+        "Description:  This analysis has determined that some blocks in your application\nare unreachable.  This could "
+        "indicate that a connection to a block has been\ndeleted or that an unused block is present in an "
+        "application.\n\nThe following blocks are unreachable in this application:\n\nOrphan\n";
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), unreachable), 1) << Trace();
+    ExpectExported(*pApp, pMain);
+    EXPECT_FALSE(Run("Diagnosed", ".run").empty());
+    EXPECT_EQ(Run("Diagnosed", ".rll"), Run("Diagnosed", ".run"));
+    // The server's profile of the newest version says exported.
+    EXPECT_EQ(sessionserver::Newest("(&(objectclass=APPPROFILE)(customerid=1)(appprofid=2130))", {"importable"}),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
 TEST_F(ExportServerTest, ARefusedExportTakesBackOnlyTheBlockItAdded)
 {
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     QvUserApp* pApp = OpenEdited("Dropper|2110|1");
     ASSERT_NE(pApp, nullptr);
     MakeComplete();
@@ -436,7 +566,6 @@ TEST_F(ExportServerTest, ASaveAsWhoseBuildFailsSendsNothing)
 // again; the link's own question answered No (59) shows nothing more.
 TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
 {
-    g_realFileSave = reinterpret_cast<decltype(&QvFileSave)>(GetProcAddress(GetModuleHandleA("qvlink.dll"), "QvFileSave"));
     struct Row {
         const char* entry;
         bool incomplete;  // a page added whose Begin block leads nowhere
@@ -479,6 +608,33 @@ TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
         pProgram->ClearModified();
         ASSERT_TRUE(CloseWindow());
     }
+}
+
+// An exported application that another imports keeps its export: the
+// server refuses the undo (23), and flag and block come back.
+TEST_F(ExportServerTest, UndoExportOfAnImportedApplicationIsRefused)
+{
+    ASSERT_TRUE(sessionserver::Replace("appprofid=2129+customerid=1+appvernum=50100", "importable", "1"));
+    QvUserApp* pApp = OpenEdited("ExpImported|2129|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsExported());
+    Program* pProgram = pApp->GetProgram();
+    // The block an export would have added.
+    Page* pMain = pProgram->GetMainPage();
+    ASSERT_NE(AddBlock(pMain, PBT_CONTINUE, "Continue", 476, 289), nullptr);
+    MakeComplete();
+
+    boxes.clear();
+    EXPECT_EQ(session->FileUndoExport(), 0);
+    EXPECT_EQ(boxes.empty() ? std::string() : boxes.back(), "You cannot UndoExport on imported applications.")
+        << Trace();
+    EXPECT_TRUE(pApp->IsExported());
+    ASSERT_NE(ContinueOn(pMain), nullptr);
+    EXPECT_EQ(ContinueOn(pMain)->GetX(), 476);
+    EXPECT_EQ(ContinueOn(pMain)->GetY(), 289);
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_NE(Run("ExpImported", ".ed").find("Continue"), std::string::npos) << "the local copy saved again";
+    pProgram->ClearModified();
 }
 
 // ---------------------------------------------------------------------------

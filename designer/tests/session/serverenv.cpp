@@ -146,6 +146,21 @@ std::vector<std::vector<std::string>> Stored(const std::string& filter, const st
     return rows;
 }
 
+std::vector<std::vector<std::string>> Newest(const std::string& filter, const std::vector<std::string>& attributes)
+{
+    std::vector<std::string> withVersion(attributes);
+    withVersion.insert(withVersion.begin(), "appvernum");
+    std::vector<std::vector<std::string>> rows = Stored(filter, withVersion);
+    std::string newest;
+    for (const auto& row : rows)
+        newest = std::max(newest, row.front());
+    std::vector<std::vector<std::string>> found;
+    for (const auto& row : rows)
+        if (row.front() == newest)
+            found.emplace_back(row.begin() + 1, row.end());
+    return found;
+}
+
 bool Replace(const std::string& entry, const std::string& attribute, const std::string& value)
 {
     qvserver_test::LdapClient writer(g_server->Setting("ldap_host"), g_server->LdapPort());

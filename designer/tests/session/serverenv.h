@@ -23,6 +23,9 @@ std::string ProgramFolder();
 // The directory's entries under the filter, each as the values of the
 // attributes (the first value of each, "" when missing), sorted.
 std::vector<std::vector<std::string>> Stored(const std::string& filter, const std::vector<std::string>& attributes);
+// The same for the entries of an application's newest version (the
+// greatest "appvernum" among them).
+std::vector<std::vector<std::string>> Newest(const std::string& filter, const std::vector<std::string>& attributes);
 // Replaces an attribute of the entry (its name before the directory's
 // suffix) as the server's writer; true when the directory took it.
 bool Replace(const std::string& entry, const std::string& attribute, const std::string& value);
