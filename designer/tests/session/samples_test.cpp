@@ -95,9 +95,7 @@ protected:
         ASSERT_NE(window, nullptr);
         // Laid out as the screenshot shows it; the panes build their
         // displays from the model as they do on every rebuild.
-        ::MoveWindow(frame->GetHandle(), 0, 0, 1000, 720, TRUE);
-        ::MoveWindow(window->GetHandle(), 0, 0, 900, 600, TRUE);
-        window->RebuildPanes();
+        LayOutPageWindow(*frame, *window);
         editor = window->FindPane<EditChild>();
         ASSERT_NE(editor, nullptr);
         opening = MainPage(program)->FindPowerBlock("Opening");
@@ -136,13 +134,7 @@ TEST_F(SampleWindowTest, SampleMainPageScreenshot)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "no display";
-    RedrawWindow(frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-    EXPECT_FALSE(qvtest::SaveScreenshot("session_sample_main_page", frame->GetHandle()).empty());
+    EXPECT_FALSE(FrameScreenshot(*frame, "session_sample_main_page").empty());
 }
 
 }  // namespace
