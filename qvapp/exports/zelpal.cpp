@@ -68,8 +68,8 @@ VerifyField* OwnTable(int type, PowerBlockData* pBlock)
 
 // The table whose exits are the block's own. A call's exits are those of
 // the table that governs it (the called page's, or the one of custom
-// calls), read in place: a copy would no longer follow the page when its
-// End blocks change, and would carry form-only marks into every call.
+// calls), read in place: a copy of its own would no longer follow the
+// page when its End blocks change.
 VerifyField* ExitsTable(int type, PowerBlockData* pBlock)
 {
     if (type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE)
