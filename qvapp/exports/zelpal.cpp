@@ -11,6 +11,7 @@
 #include "model/dttype.h"
 #include "model/guard.h"
 #include "model/handles.h"
+#include "model/page.h"
 #include "model/palette.h"
 #include "model/pbdata.h"
 #include "model/pbdef.h"
@@ -63,6 +64,17 @@ VerifyField* OwnTable(int type, PowerBlockData* pBlock)
             return nullptr;
     }
     return pBlock->Tab;
+}
+
+// The table whose exits are the block's own. A call's exits are those of
+// the table that governs it (the called page's, or the one of custom
+// calls), read in place: a copy of its own would no longer follow the
+// page when its End blocks change.
+VerifyField* ExitsTable(int type, PowerBlockData* pBlock)
+{
+    if (type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE)
+        return GetBlockVerifyTable(type, pBlock, GetCurrentProgram());
+    return OwnTable(type, pBlock);
 }
 
 VerifyField* OwnExit(VerifyField* table, int n)
@@ -266,7 +278,7 @@ try {
     if (GetCurrentProgram() == nullptr)
         return 0xffff;
     PowerBlockData* pBlock = BlockOfType(hBlock, nType);
-    VerifyField* table = pBlock != nullptr ? OwnTable(nType, pBlock) : nullptr;
+    VerifyField* table = pBlock != nullptr ? ExitsTable(nType, pBlock) : nullptr;
     if (table == nullptr || pszLabel == nullptr)
         return 0;
     for (int i = 0; table[i].Name[0] != '\0'; ++i) {

@@ -740,17 +740,8 @@ TEST_F(OpenServerTest, LeftCopyQuestionAndSampleWindowScreenshot)
     EXPECT_TRUE(CloseWindow());
 
     ASSERT_EQ(session->FileOpen("Sample|2100|1"), 0) << Trace();
-    ::MoveWindow(frame->GetHandle(), 0, 0, 1000, 720, TRUE);
-    EditMDI* pWindow = frame->windows.back();
-    ::MoveWindow(pWindow->GetHandle(), 0, 0, 900, 600, TRUE);
-    pWindow->RebuildPanes();
-    RedrawWindow(frame->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-    EXPECT_FALSE(qvtest::SaveScreenshot("session_sample_page_window", frame->GetHandle()).empty());
+    LayOutPageWindow(*frame, *frame->windows.back());
+    EXPECT_FALSE(FrameScreenshot(*frame, "session_sample_page_window").empty());
 }
 
 // An auto-save tick, then a crash: the next start offers the ticked state.

@@ -3,13 +3,17 @@
 // application, made again and compared, their version lines aside.
 // QV_WRITE_SAMPLES=1 writes them anew.
 #include <gtest/gtest.h>
+#include <qvtest/screenshot.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "canvas/dispobj.h"
+#include "editor/editchild.h"
 #include "editorfixture.h"
 #include "file/designfile.h"
+#include "objects/goto.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -77,6 +81,60 @@ TEST_F(SamplesTest, TheCommittedDesignFilesAreWhatTheDesignerMakes)
         DeleteFileA(made.c_str());
         DeleteFileA((made.substr(0, made.size() - 3) + ".BAK").c_str());
     }
+}
+
+class SampleWindowTest : public EditorTest {
+protected:
+    // The committed sample in a page window on its main page.
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        program = LoadProgramFile(*frame, QV_SAMPLES_DIR "\\sample.ed", nullptr);
+        ASSERT_NE(program, nullptr);
+        window = frame->OpenPage(program, MainPage(program));
+        ASSERT_NE(window, nullptr);
+        // Laid out as the screenshot shows it; the panes build their
+        // displays from the model as they do on every rebuild.
+        LayOutPageWindow(*frame, *window);
+        editor = window->FindPane<EditChild>();
+        ASSERT_NE(editor, nullptr);
+        opening = MainPage(program)->FindPowerBlock("Opening");
+        ASSERT_NE(opening, nullptr);
+    }
+
+    Program* program = nullptr;
+    EditMDI* window = nullptr;
+    EditChild* editor = nullptr;
+    PowerBlock* opening = nullptr;
+};
+
+// The SuperBlock link's output is the linked page's End block: the editor
+// shows it, and the goto the design file keeps for it, as it does for any
+// block's.
+TEST_F(SampleWindowTest, TheLinksOutputAndItsGotoAreShown)
+{
+    ASSERT_EQ(opening->GetType(), -101);
+    ASSERT_EQ(opening->GetInfo()->ExitCount, 1);
+    EXPECT_STREQ(opening->GetInfo()->Exits[0].Label, "Done");
+    EXPECT_TRUE(opening->IsOptionalOutputShown("Done"));
+    EXPECT_NE(editor->FindDisplay(opening->FindGotoBlock("Done"), ID_GOTOBLOCKOBJECT), nullptr);
+
+    Goto* pGoto = opening->FindGoto("Done");
+    ASSERT_NE(pGoto, nullptr);
+    ASSERT_NE(pGoto->GetTarget(), nullptr);
+    EXPECT_STREQ(pGoto->GetTarget()->GetName(), "Options");
+    InsertArray& segments = pGoto->GetSegments(*editor);
+    ASSERT_GT(segments.Count(), 0);
+    for (int i = 0; i < segments.Count(); ++i)
+        EXPECT_NE(editor->FindDisplay(&static_cast<Segment&>(segments[i]), ID_LINESEGMENTOBJECT), nullptr) << i;
+    EXPECT_TRUE(program->IsComplete(0));
+}
+
+TEST_F(SampleWindowTest, SampleMainPageScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    EXPECT_FALSE(FrameScreenshot(*frame, "session_sample_main_page").empty());
 }
 
 }  // namespace

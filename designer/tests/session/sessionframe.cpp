@@ -1,5 +1,7 @@
 #include "sessionframe.h"
 
+#include <qvtest/screenshot.h>
+
 #include "editor/mdiedit.h"
 #include "file/designfile.h"
 #include "objects/icons.h"
@@ -227,4 +229,22 @@ bool CloseActiveProgramWindow(SessionFrame& rFrame)
         }
     }
     return false;
+}
+
+void LayOutPageWindow(EditorFrame& rFrame, EditMDI& rWindow)
+{
+    ::MoveWindow(rFrame.GetHandle(), 0, 0, 1000, 720, TRUE);
+    ::MoveWindow(rWindow.GetHandle(), 0, 0, 900, 600, TRUE);
+    rWindow.RebuildPanes();
+}
+
+std::string FrameScreenshot(EditorFrame& rFrame, const char* pName)
+{
+    RedrawWindow(rFrame.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    return qvtest::SaveScreenshot(pName, rFrame.GetHandle());
 }

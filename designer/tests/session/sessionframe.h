@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "editorfixture.h"
 
@@ -31,6 +32,13 @@ void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvW
 // Closes the active program's first page window by message, as the user
 // does; true when it went.
 bool CloseActiveProgramWindow(SessionFrame& rFrame);
+
+// The frame at 1000 x 720 and the page window at 900 x 600 in its corner,
+// its panes rebuilt from the model, as the screenshots show them.
+void LayOutPageWindow(EditorFrame& rFrame, EditMDI& rWindow);
+// The frame redrawn whole, its messages handled, and its screenshot saved
+// under the name; the file's path, empty when none was saved.
+std::string FrameScreenshot(EditorFrame& rFrame, const char* pName);
 
 // The program folder's default design file and the sample, made again
 // through the designer's objects and writer.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "blocktest.h"
 #include "model/handles.h"
@@ -172,6 +173,53 @@ TEST_F(SdoTest, OptionalExitStateBits)
         ASSERT_EQ(SetEntryValue(&own, check, EntryValue{k.checked, nullptr}), 1);
         EXPECT_EQ(ZelSDOIsOutputOptionalApplicable(DAY_CONTROL, h, k.label), k.bits);
     }
+}
+
+// A call's exits are not in a table of its type: a SuperBlock call's are
+// the called page's End blocks, a custom call's its one "Goto". They apply
+// and must be connected; the call keeps no copy, so it follows the page.
+TEST_F(SdoTest, CallExitsApplyAndAreConnectedWhenTheirGotoNamesATarget)
+{
+    Symbol* page = MakePage("Hours");
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, page);
+    ASSERT_EQ(AddPageParameter(&edit, "Count", 3, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(AddPageParameter(&edit, "Done", -1, 0, 0, m_pProgram), 0);
+    PowerBlockData* call = nullptr;
+    ZelHandleType h = Block("Opening", SUPERBLOCK_TYPE, &call);
+    ASSERT_TRUE(SetBlockComment(call, "Hours", BLOCK_COMMENT_SIZE, m_pProgram));
+    PowerBlockData* custom = nullptr;
+    ZelHandleType c = Block("Billing", CUSTOM_BLOCK_TYPE, &custom);
+    MakeBlock("Target", MULTIMEDIA);
+    ASSERT_EQ(AddPageParameter(&edit, "Late", -1, 0, 0, m_pProgram), 0);
+    ASSERT_EQ(ConnectExit("Target", 0, call, m_pProgram), 0);
+
+    struct Case {
+        int type;
+        ZelHandleType block;
+        const char* label;
+        int bits;
+    } cases[] = {
+        {SUPERBLOCK_TYPE, h, "Done", 0x1010},
+        {SUPERBLOCK_TYPE, h, "Late", 0x1000},  // added after the call was made
+        {SUPERBLOCK_TYPE, h, "Count", 0},      // a parameter, not an exit
+        {SUPERBLOCK_TYPE, h, "Goto", 0},
+        {CUSTOM_BLOCK_TYPE, c, "Goto", 0x1000},
+        {CUSTOM_BLOCK_TYPE, h, "Goto", 0},  // not the block's type
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.type) + " " + k.label);
+        EXPECT_EQ(ZelSDOIsOutputOptionalApplicable(k.type, k.block, k.label), k.bits);
+    }
+    ASSERT_EQ(ConnectExit("Target", 0, custom, m_pProgram), 0);
+    EXPECT_EQ(ZelSDOIsOutputOptionalApplicable(CUSTOM_BLOCK_TYPE, c, "Goto"), 0x1010);
+    EXPECT_EQ(call->Tab, nullptr);
+    EXPECT_EQ(custom->Tab, nullptr);
+
+    // A call of a page that is gone has no exits.
+    ZelHandleType lost = Block("Lost", SUPERBLOCK_TYPE, &call);
+    ASSERT_TRUE(SetBlockComment(call, "Nowhere", BLOCK_COMMENT_SIZE, m_pProgram));
+    EXPECT_EQ(ZelSDOIsOutputOptionalApplicable(SUPERBLOCK_TYPE, lost, "Done"), 0);
 }
 
 TEST_F(SdoTest, FinishedStates)
