@@ -23,6 +23,7 @@
 #include "qvfrmsrv.h"
 #include "qvobject.h"
 #include "records/qvrecsrv.h"
+#include "session/conflict.h"
 #include "session/launch.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -74,6 +75,7 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvBlockRecordServices,
                  public QvProgramWindowServices,
                  public QvVirtualValueServices,
+                 public QvConflictContext,
                  public QvAppSession {
 public:
     QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
@@ -248,7 +250,12 @@ public:
     bool IsFaxClipEmpty() override { return !m_clip[2]; }
     // With no clip application there is nothing clipped to skip.
     bool IsClipFromActiveApp() override { return false; }
-    QvConflictResolver* MakeConflictResolver() override { return m_unbuilt.MakeConflictResolver(); }
+    // The resolver of the model clipboard's conflicts with the current
+    // program, its dialogs owned by the main frame (conflict.cpp).
+    QvConflictResolver* MakeConflictResolver() override;
+    bool IsItemIdInUse(int nMedia, int nId) override;
+    // Without a clip application nothing clipped is found.
+    bool FindClipItem(int nMedia, int nId, const char* lpszName) override;
     // One use more or less of a list by the active application (8010,
     // 8012 without one), and its used lists sent to the server.
     void AddResPermList(long lListId) override;
