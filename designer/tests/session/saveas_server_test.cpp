@@ -176,7 +176,9 @@ TEST_F(CommandServerTest, SaveAsOntoAnOpenApplicationAsksAndOntoLocalFilesRefuse
         {"Source", "2299", IDOK, "This file is open for editing and cannot be overwritten."},
         {"Kept", "2298", 0, "Local files of an application named 'Kept' are in the program folder"},
         {"a~{b", "2297", 0, "The field 'Name' cannot hold the characters ~{."},
-        {"Taken", "2296", IDCANCEL, "This file is open for editing and cannot be overwritten."},
+        {"a/b", "2296", 0, "A filename cannot contain any of the following characters:"},
+        {"CON", "2295", 0, "The name 'CON' cannot be used for an application."},
+        {"Taken", "2294", IDCANCEL, "This file is open for editing and cannot be overwritten."},
     };
     for (const Row& row : rows)
         actions.push_back([row](HWND h) { return TypeNew(h, row.name, row.id); });
@@ -184,8 +186,8 @@ TEST_F(CommandServerTest, SaveAsOntoAnOpenApplicationAsksAndOntoLocalFilesRefuse
         if (row.answer != 0)
             answers.push_back(row.answer);
     EXPECT_EQ(session->FileSaveAs(), -1);
-    EXPECT_EQ(rounds, 5);
-    ASSERT_EQ(boxes.size(), 5u) << Trace();
+    EXPECT_EQ(rounds, 7);
+    ASSERT_EQ(boxes.size(), 7u) << Trace();
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i].rfind(rows[i].box, 0), 0u) << boxes[i];
     EXPECT_EQ(Read(Local("Kept")), "kept");
@@ -199,6 +201,8 @@ TEST_F(CommandServerTest, ARefusedSaveAsKeepsTheOldIdentityAndItsLocalCopy)
 {
     QvUserApp* pApp = OpenEdited("Refuser|2103|1");
     ASSERT_NE(pApp, nullptr);
+    // The work: a comment on the main page.
+    pApp->GetProgram()->GetMainPage()->SetComment("work of this session");
     struct Row {
         const char* name;
         const char* id;
@@ -230,8 +234,8 @@ TEST_F(CommandServerTest, ARefusedSaveAsKeepsTheOldIdentityAndItsLocalCopy)
         EXPECT_TRUE(pApp->IsModified());
         EXPECT_EQ(LocalFileCount(row.name), 0);
         EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Refuser").c_str());
-        // The local copy holds the old identity and the work.
-        EXPECT_NE(Read(Local("Refuser")).find("Refuser"), std::string::npos);
+        // The local copy holds the work.
+        EXPECT_NE(Read(Local("Refuser")).find("work of this session"), std::string::npos);
     }
     // Still ours on the server under the old ids: a save goes through.
     boxes.clear();
@@ -399,6 +403,33 @@ TEST_F(ExportServerTest, ARefusedExportTakesBackOnlyTheBlockItAdded)
         EXPECT_TRUE(pApp->IsModified());
         EXPECT_EQ(Read(Local("Dropper")).find("Continue"), std::string::npos);
     }
+}
+
+int g_saveAsCalls = 0;
+int __cdecl NoSaveAs(int, int, int, int, int, const char*, int, int, QvAppRecord*)
+{
+    ++g_saveAsCalls;
+    return 0;
+}
+
+// A complete application whose build fails under the new name is not saved
+// as: nothing goes to the server and the old name is back.
+TEST_F(ExportServerTest, ASaveAsWhoseBuildFailsSendsNothing)
+{
+    QvUserApp* pApp = OpenEdited("Builder|2127|1");
+    ASSERT_NE(pApp, nullptr);
+    MakeComplete();
+    g_saveAsCalls = 0;
+    qvtest::ImportRedirect saveAs("qvlink.dll", "QvFileSaveAs", reinterpret_cast<void*>(&NoSaveAs));
+    qvtest::ImportRedirect build("qvmodel.dll", "ZelBuildProgram", reinterpret_cast<void*>(&FailingBuild));
+    actions = {[](HWND h) { return TypeNew(h, "Built", "2227"); }};
+    EXPECT_EQ(session->FileSaveAs(), 0);
+    EXPECT_EQ(g_saveAsCalls, 0);
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Builder"));
+    EXPECT_EQ(pApp->GetInt(UA_ID), 2127);
+    EXPECT_EQ(LocalFileCount("Built"), 0);
+    EXPECT_TRUE(Exists(Local("Builder")));
+    EXPECT_TRUE(pApp->IsModified());
 }
 
 // A refused undo export puts flag and block back and saves the local copy

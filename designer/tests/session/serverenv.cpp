@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "ldapclient.h"
 
@@ -65,7 +66,11 @@ public:
         CreateDirectoryA((g_progDir + "default").c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(QV_SAMPLES_DIR "\\default.ed", (g_progDir + "default\\default.ed").c_str(), FALSE));
         // A complete application's save builds it with the build tree's
-        // include files.
+        // include files; the slot's value comes back at the end, since
+        // later programs of the slot read it.
+        DWORD size = sizeof savedIncludes;
+        hadIncludes = RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", RRF_RT_REG_SZ, nullptr,
+                                   savedIncludes, &size) == ERROR_SUCCESS;
         char module[MAX_PATH];
         GetModuleFileNameA(nullptr, module, MAX_PATH);
         std::string includes(module);
@@ -79,6 +84,11 @@ public:
     }
     void TearDown() override
     {
+        if (hadIncludes)
+            RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, savedIncludes,
+                            static_cast<DWORD>(std::strlen(savedIncludes) + 1));
+        else
+            RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir");
         unbuilt.Unregister();
         module.Unregister();
         WSACleanup();
@@ -86,6 +96,8 @@ public:
 
     qvtest::ScriptedModuleServices module;
     QvUnbuiltServices unbuilt;
+    char savedIncludes[MAX_PATH] = {};
+    bool hadIncludes = false;
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
