@@ -467,8 +467,3 @@ bool QvWinApp::IsItemIdInUse(int nMedia, int nId)
 {
     return nMedia == CONFLICT_MEDIA_FAX ? IsFaxItemIdInUse(nId) : IsVoiceItemIdInUse(nId);
 }
-
-bool QvWinApp::FindClipItem(int, int, const char*)
-{
-    return false;
-}
