@@ -5,11 +5,21 @@
 #include <cstdlib>
 #include <string>
 
+#include "blockrecord/qvsoftpbv.h"
 #include "editor/clipprog.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
+#include "qvflthnd.h"
 #include "records/qvfield.h"
+#include "records/qvrecarr.h"
+#include "session/conflict.h"
 #include "session/itemrec.h"
+#include "session/linkapi.h"
+#include "session/sessstr.h"
+#include "session/svrrec.h"
 #include "session/qvwinapp.h"
 #include "session/resperm.h"
 #include "session/userapp.h"
@@ -188,4 +198,169 @@ int QvWinApp::PasteResPermLists()
     pActive->SendResPermUses(0, *this);
     UpdateCommands();
     return 0;
+}
+
+// ---- items ----
+
+int QvWinApp::CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bResetInUse)
+{
+    if (pItem == nullptr)
+        return -1;
+    if (bFirst)
+        ClearClip();
+    m_clip[bFax ? CLIP_FAX : CLIP_VOICE] = true;
+    QvUserApp* pActive = GetActiveUserApp();
+    QvUserApp& rClip = ClipAppFor(m_pClipUserApp, m_shell, pActive);
+    TakeActiveId(rClip, pActive);
+    const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+    QvServerItem* pCopy = bFax ? static_cast<QvServerItem*>(new QvFaxItem(*this)) : new QvVoiceItem(*this);
+    pCopy->Assign(*pItem);
+    // The copy is "Connected": it never makes a symbol or a server item.
+    QvFieldValue(f.wConnected, pCopy).AssignText("Yes");
+    if (bResetInUse && QvFieldValue(f.wInUse, pCopy).AsText().Compare("No") != 0)
+        QvFieldValue(f.wInUse, pCopy).AssignText("No");
+    pCopy->VerifyAndApply();
+    rClip.ItemList(bFax).Add(pCopy);
+    // The model's conflict check then sees the item's name at a paste.
+    ZelAddSymToClipboard(pCopy->GetItemName());
+    return 0;
+}
+
+int QvWinApp::CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse)
+{
+    return CopyItemToClip(pItem, false, bFirst, bResetInUse);
+}
+
+int QvWinApp::CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse)
+{
+    return CopyItemToClip(pItem, true, bFirst, bResetInUse);
+}
+
+int QvWinApp::CopyVoiceItemById(int nId, int nFirst, int nResetInUse)
+{
+    QvUserApp* pActive = GetActiveUserApp();
+    QvServerItem* pItem = pActive != nullptr ? pActive->FindItem(false, nId) : nullptr;
+    return pItem != nullptr ? CopyItemToClip(pItem, false, nFirst, nResetInUse) : 0;
+}
+
+int QvWinApp::CopyFaxItemById(int nId, int nFirst, int nResetInUse)
+{
+    QvUserApp* pActive = GetActiveUserApp();
+    QvServerItem* pItem = pActive != nullptr ? pActive->FindItem(true, nId) : nullptr;
+    return pItem != nullptr ? CopyItemToClip(pItem, true, nFirst, nResetInUse) : 0;
+}
+
+// Every block of the clipboard program that names the old item ID names the
+// new one: the pasted blocks then carry the item's pasted ID.
+static void RenumberClipBlocks(UIShellServices& rShell, bool bFax, int nOld, int nNew)
+{
+    Program* pClip = rShell.GetClipboardProgram();
+    if (pClip == nullptr)
+        return;
+    pClip->Activate();
+    for (ListIterator pages(pClip->GetPages()); pages;) {
+        auto& page = static_cast<Page&>(pages++);
+        for (ListIterator blocks(page.GetBlocks()); blocks;) {
+            auto& block = static_cast<PowerBlock&>(blocks++);
+            if (block.GetHandle() == 0)
+                continue;
+            QvSoftRecPBV record(block.RecordID(), &block, block.GetHandle(), block.GetType());
+            if (bFax)
+                record.ReplaceFaxItemID(static_cast<short>(nOld), static_cast<short>(nNew));
+            else
+                record.ReplaceVoiceItemID(static_cast<short>(nOld), static_cast<short>(nNew));
+        }
+    }
+}
+
+int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
+{
+    if (!m_clip[bFax ? CLIP_FAX : CLIP_VOICE] || m_pClipUserApp == nullptr)
+        return -1;
+    // Pasted back where they came from, the items are there already.
+    if (IsClipFromActiveApp())
+        return 0;
+    // Without an application in a page window there is nowhere to paste.
+    QvUserApp* pActive = GetActiveUserApp();
+    if (pActive == nullptr || pActive->GetProgram() == nullptr)
+        return -1;
+    pActive->GetProgram()->Activate();
+    const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+    const int nMedia = bFax ? ITEM_MEDIA_FAX : ITEM_MEDIA_VOICE;
+    const int nServerMedia = bFax ? MEDIA_FAX_RECORD : MEDIA_VOICE_RECORD;
+    QvObArray& clipped = m_pClipUserApp->ItemList(bFax);
+    for (int i = 0; i < clipped.GetSize(); ++i) {
+        QvServerItem* pClipped = At<QvServerItem>(clipped, i);
+        if (pClipped == nullptr)
+            continue;
+        std::unique_ptr<QvServerItem> pNew(bFax ? static_cast<QvServerItem*>(new QvFaxItem(*this))
+                                                : new QvVoiceItem(*this));
+        pNew->Assign(*pClipped);
+        QvFieldValue(f.wPasteMode, pNew.get()).AssignText("Yes");
+        QvFieldValue(f.wConnected, pNew.get()).AssignText("No");
+        const int nOldId = pClipped->GetItemId();
+        const CString oldName = pClipped->GetItemName();
+        bool bSkip = false;
+        bool bReplace = false;
+        for (int n = 0; pResolver != nullptr && n < pResolver->GetCount(); ++n) {
+            TClipInfo& rEntry = *pResolver->GetAt(n);
+            if (rEntry.SentenceMedia != nMedia || oldName.Compare(rEntry.Name) != 0 ||
+                rEntry.SentenceNumber != nOldId)
+                continue;
+            if (rEntry.UseExisting) {
+                bSkip = true;
+            } else if (EntryReplace(rEntry)) {
+                bReplace = true;
+            } else {
+                if (rEntry.NewName[0] != '\0')
+                    QvFieldValue(f.wName, pNew.get()).AssignText(rEntry.NewName);
+                if (EntryNewId(rEntry) > 0) {
+                    QvFieldValue(f.wId, pNew.get()).AssignInt32(EntryNewId(rEntry));
+                    RenumberClipBlocks(m_shell, bFax, nOldId, EntryNewId(rEntry));
+                    pActive->GetProgram()->Activate();
+                }
+            }
+            break;
+        }
+        if (bSkip)
+            continue;
+        pNew->VerifyAndApply();
+        const QvItemRecordFields from = ItemRecordFieldsOf(*pClipped);
+        const QvItemRecordFields to = ItemRecordFieldsOf(*pNew);
+        const qvl::QvItemRecord source = MakeItemRecord(from.nId, nServerMedia, from.name, from.description);
+        const qvl::QvItemRecord target = MakeItemRecord(to.nId, nServerMedia, to.name, to.description);
+        const int nResult = qvl::QvCutCopyPasteItem(0, 1, m_pClipUserApp->GetInt(UA_ID), &source, 1,
+                                                   pActive->GetInt(UA_ID), &target);
+        if (nResult != 0) {
+            // What was pasted before stays; the rest is not pasted.
+            const UINT nSpace = SpaceMessage(nResult);
+            SessionMessage(nSpace != 0 ? nSpace : bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED,
+                           QV_SEV_EXCLAMATION, QV_BTN_OK);
+            return 1;
+        }
+        QvServerItem* pExisting = bReplace ? pActive->FindItem(bFax, to.nId) : nullptr;
+        if (pExisting != nullptr) {
+            pExisting->Assign(*pNew);
+            pExisting->VerifyAndApply();
+        } else {
+            // Applied, the application commits the record: its symbol is
+            // made, and in paste mode nothing more is sent.
+            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, pActive);
+            QvRecArray work(&items.AsRecArray());
+            work.Add(pNew.release());
+            items.AssignRecArray(work);
+        }
+        pActive->VerifyAndApply();
+    }
+    return 0;
+}
+
+int QvWinApp::PasteVoiceItems(QvConflictResolver* pResolver)
+{
+    return PasteItems(pResolver, false);
+}
+
+int QvWinApp::PasteFaxItems(QvConflictResolver* pResolver)
+{
+    return PasteItems(pResolver, true);
 }

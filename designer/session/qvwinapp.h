@@ -253,18 +253,21 @@ public:
     void AddFaxItemRef(int nId) override;
     void ReleaseFaxItemRef(int nId) override;
 
-    // ---- the clip application is not built yet: copy and paste answer as
-    // the framework's stand-in does ----
-    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
-    {
-        return m_unbuilt.CopyVoiceItem(pItem, bFirst, bResetInUse);
-    }
-    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
-    {
-        return m_unbuilt.CopyFaxItem(pItem, bFirst, bResetInUse);
-    }
-    int PasteVoiceItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteVoiceItems(pResolver); }
-    int PasteFaxItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteFaxItems(pResolver); }
+    // ---- items through the clip application (clipapp.cpp) ----
+    // A copy of the item record into the clip application, marked
+    // "Connected" (bFirst resets the clip first; bResetInUse stores it as
+    // not in use), and its name on the model clipboard. 0, -1 without a
+    // record.
+    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override;
+    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override;
+    // The clipped items pasted into the active application as the
+    // resolver's entries decide (skipped, replacing, renamed and
+    // renumbered in the clipboard program's blocks too), each copied on the
+    // server: 0 done (or pasted back into their own application), -1 none
+    // clipped, 1 stopped at a refusal (its message shown; those pasted
+    // before stay).
+    int PasteVoiceItems(QvConflictResolver* pResolver) override;
+    int PasteFaxItems(QvConflictResolver* pResolver) override;
     bool IsBlockClipEmpty() override { return !m_clip[0]; }
     bool IsVoiceClipEmpty() override { return !m_clip[1]; }
     bool IsFaxClipEmpty() override { return !m_clip[2]; }
@@ -281,14 +284,10 @@ public:
     void AddResPermList(long lListId) override;
     void RemoveResPermList(long lListId) override;
     void UpdateResPermUsed() override;
-    int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
-    {
-        return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
-    }
-    int CopyFaxItemById(int nId, int nFirst, int nResetInUse) override
-    {
-        return m_unbuilt.CopyFaxItemById(nId, nFirst, nResetInUse);
-    }
+    // The active application's item of that ID copied: 0, also when it
+    // has none.
+    int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override;
+    int CopyFaxItemById(int nId, int nFirst, int nResetInUse) override;
     // The active application's used list of that id copied: 0, also when
     // it uses none.
     int CopyResPermListById(long lListId, int nFlag) override;
@@ -325,6 +324,8 @@ public:
 
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
+    int CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bResetInUse);
+    int PasteItems(QvConflictResolver* pResolver, bool bFax);
     int ChangeImports(bool bRemove);
     template <class Work>
     void OnActiveApp(UINT nWithout, Work work);
