@@ -19,6 +19,7 @@
 #include "session/itemrec.h"
 #include "session/linkapi.h"
 #include "session/sessstr.h"
+#include "session/storedarray.h"
 #include "session/svrrec.h"
 #include "session/qvwinapp.h"
 #include "session/resperm.h"
@@ -28,19 +29,6 @@ namespace {
 
 enum { CLIP_BLOCKS = 0, CLIP_VOICE = 1, CLIP_FAX = 2, CLIP_IMPORTS = 3, CLIP_LISTS = 4 };
 
-QvObArray& ArrayOf(QvUserApp& rApp, WORD wFieldId)
-{
-    auto* pArray = static_cast<QvObArray*>(rApp.GetFieldData(wFieldId));
-    QV_CHECK(pArray != nullptr);
-    return *pArray;
-}
-
-template <class Record>
-Record* At(QvObArray& rArray, int nIndex)
-{
-    return dynamic_cast<Record*>(static_cast<QvSoftRec*>(rArray.GetAt(nIndex)));
-}
-
 // An item of the clip's list of that kind by ID (not 0) or else by name.
 bool ListHolds(QvUserApp& rClip, bool bFax, int nId, const char* lpszName)
 {
@@ -48,7 +36,7 @@ bool ListHolds(QvUserApp& rClip, bool bFax, int nId, const char* lpszName)
         return false;
     QvObArray& items = rClip.ItemList(bFax);
     for (int i = 0; i < items.GetSize(); ++i) {
-        QvServerItem* pItem = At<QvServerItem>(items, i);
+        QvServerItem* pItem = RecordAt<QvServerItem>(items, i);
         if (pItem == nullptr)
             continue;
         if (nId != 0 ? pItem->GetItemId() == nId : pItem->GetItemName().Compare(lpszName) == 0)
@@ -131,7 +119,7 @@ int QvWinApp::CopyImportedApp(const char* lpszLibrary)
     TakeActiveId(rClip, pActive);
     auto* pImport = new QvUserApp(&m_shell, "");
     pImport->SetIdentity(name.c_str(), nId, 0);
-    ArrayOf(rClip, UA_IMPORTS).Add(pImport);
+    StoredArray(rClip, UA_IMPORTS).Add(pImport);
     return 0;
 }
 
@@ -140,9 +128,9 @@ int QvWinApp::PasteImportedApps()
     QvUserApp* pActive = GetActiveUserApp();
     if (!m_clip[CLIP_IMPORTS] || m_pClipUserApp == nullptr || pActive == nullptr)
         return -1;
-    QvObArray& imports = ArrayOf(*m_pClipUserApp, UA_IMPORTS);
+    QvObArray& imports = StoredArray(*m_pClipUserApp, UA_IMPORTS);
     for (int i = 0; i < imports.GetSize(); ++i) {
-        QvUserApp* pImport = At<QvUserApp>(imports, i);
+        QvUserApp* pImport = RecordAt<QvUserApp>(imports, i);
         if (pImport == nullptr)
             continue;
         const long nId = pImport->GetInt(UA_ID);
@@ -174,7 +162,7 @@ int QvWinApp::CopyResPermList(QvSoftRec& rRecord, int nReset)
     QvFieldValue(RP_COUNT, pCopy).AssignInt32(QvFieldValue(RP_COUNT, &rRecord).AsInt32());
     QvFieldValue(RP_CONNECTED, pCopy).AssignText("Yes");
     pCopy->VerifyAndApply();
-    ArrayOf(rClip, UA_RESPERM_LISTS).Add(pCopy);
+    StoredArray(rClip, UA_RESPERM_LISTS).Add(pCopy);
     return 0;
 }
 
@@ -190,9 +178,9 @@ int QvWinApp::PasteResPermLists()
     QvUserApp* pActive = GetActiveUserApp();
     if (!m_clip[CLIP_LISTS] || m_pClipUserApp == nullptr || pActive == nullptr)
         return -1;
-    QvObArray& uses = ArrayOf(*m_pClipUserApp, UA_RESPERM_LISTS);
+    QvObArray& uses = StoredArray(*m_pClipUserApp, UA_RESPERM_LISTS);
     for (int i = 0; i < uses.GetSize(); ++i)
-        if (QvResPermItem* pUse = At<QvResPermItem>(uses, i))
+        if (QvResPermItem* pUse = RecordAt<QvResPermItem>(uses, i))
             pActive->AddResPermUse(pUse->GetListId());
     pActive->VerifyAndApply();
     pActive->SendResPermUses(0, *this);
@@ -290,7 +278,7 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
     const int nServerMedia = bFax ? MEDIA_FAX_RECORD : MEDIA_VOICE_RECORD;
     QvObArray& clipped = m_pClipUserApp->ItemList(bFax);
     for (int i = 0; i < clipped.GetSize(); ++i) {
-        QvServerItem* pClipped = At<QvServerItem>(clipped, i);
+        QvServerItem* pClipped = RecordAt<QvServerItem>(clipped, i);
         if (pClipped == nullptr)
             continue;
         std::unique_ptr<QvServerItem> pNew(bFax ? static_cast<QvServerItem*>(new QvFaxItem(*this))
