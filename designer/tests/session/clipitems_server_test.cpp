@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "blockrecord/qvsoftpbv.h"
+#include "dialogs/conflictids.h"
+#include "editor/clipprog.h"
+#include "editor/editchild.h"
 #include "itemfixture.h"
+#include "objects/icons.h"
 #include "session/conflict.h"
 #include "session/itemrec.h"
 
@@ -89,6 +94,71 @@ TEST_F(ClipItemsServerTest, ItemsArePastedUnderTheResolversNamesAndIds)
     EXPECT_EQ(boxes, std::vector<std::string>{"Server disk is full. Server will not perform any operation"});
     EXPECT_EQ(Listed(*pTarget, false), "12 Greeting ();13 Menu ();15 Greeting1 (Hello);");
     EXPECT_EQ(ZelFindSymbol("Greeting2"), 0u);
+}
+
+// A block that plays a voice item, copied and pasted from one application
+// into another whose item of that name has another ID and whose item of
+// that ID has another name: the conflict dialog proposes the next free name
+// and ID (the End block that came along is not asked about), and the pasted block names the item
+// under its new ID in the target, which holds the item in model and server.
+TEST_F(ClipItemsServerTest, ABlockAndItsItemArePastedThroughTheConflictDialog)
+{
+    const int kAnnouncement = 393;
+    const WORD kVoiceItemField = 28011;
+    ClipboardProgram clip(*frame);
+    frame->clipboardProgram = &clip;
+    QvUserApp* pSource = Open("Paste Source|2012|1");
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_EQ(AddItem(*pSource, false, "Greeting", 12, "Hello"), 0);
+    Page* pSourceMain = pSource->GetProgram()->GetMainPage();
+    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(kAnnouncement);
+    ASSERT_NE(pIcon, nullptr);
+    int error = 0;
+    auto* pBlock = new PowerBlock(pSourceMain, "SayHi", pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
+    pSourceMain->AddPowerBlock(pBlock);
+    {
+        QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), kAnnouncement);
+        QvFieldValue(kVoiceItemField, &record).AssignInt16(12);
+        record.SetModified();
+        record.VerifyAndApply();
+        record.AddItemRefs();
+    }
+    // The frame's Copy: the clipboard emptied, the session told, the block
+    // copied with its item.
+    List selection;
+    selection.ownsElements(false);
+    selection.add(*pBlock);
+    clip.Empty();
+    session->SetBlockClip();
+    ASSERT_EQ(clip.CopyPowerBlocks(selection, pSourceMain), 0);
+    EXPECT_TRUE(session->FindClipItem(0, 12, nullptr));
+
+    QvUserApp* pTarget = Open("Paste Target|2013|1");
+    ASSERT_NE(pTarget, nullptr);
+    ASSERT_EQ(AddItem(*pTarget, false, "Greeting", 1), 0);
+    ASSERT_EQ(AddItem(*pTarget, false, "Other", 12), 0);
+    EditChild* pEditor = frame->windows.back()->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    std::vector<std::string> proposed;
+    onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (record.caption.find("conflict (") == std::string::npos)
+            return 0;
+        proposed.push_back(record.caption + " " + qvtest::DialogDriver::WindowText(GetDlgItem(h, IDC_CONFLICT_PROPOSED_NAME)) +
+                           " " + qvtest::DialogDriver::WindowText(GetDlgItem(h, IDC_CONFLICT_PROPOSED_ID)));
+        return IDOK;
+    };
+    boxes.clear();
+    EXPECT_EQ(pEditor->PasteAt({300, 300}, 1), 0);
+    EXPECT_EQ(proposed, std::vector<std::string>{"Voice item conflict (1 of 2) Greeting1 2"});
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(Listed(*pTarget, false), "1 Greeting ();2 Greeting1 (Hello);12 Other ();");
+    EXPECT_TRUE(Stored(*pTarget, 2));
+    PowerBlock* pPasted = pTarget->GetProgram()->GetMainPage()->FindPowerBlock("SayHi");
+    ASSERT_NE(pPasted, nullptr);
+    QvSoftRecPBV pasted(pPasted->RecordID(), pPasted, pPasted->GetHandle(), kAnnouncement);
+    EXPECT_EQ(QvFieldValue(kVoiceItemField, &pasted).AsInt32(), 2);
+    frame->clipboardProgram = nullptr;
+    clip.Empty();
 }
 
 }  // namespace
