@@ -28,16 +28,22 @@ public:
     TClipInfo* GetAt(int nIndex) const override { return const_cast<TClipInfo*>(&entries[nIndex]); }
     int Resolve() override { return 1; }
 
-    void Rename(const char* lpszName, int nMedia, int nId, const char* lpszNewName, int nNewId)
+    TClipInfo& Add(const char* lpszName, int nMedia, int nId)
     {
         TClipInfo entry{};
         lstrcpynA(entry.Name, lpszName, sizeof entry.Name);
         entry.Kind = 3;
         entry.SentenceNumber = nId;
         entry.SentenceMedia = nMedia;
+        entry.Reserved1 = -1;
+        entries.push_back(entry);
+        return entries.back();
+    }
+    void Rename(const char* lpszName, int nMedia, int nId, const char* lpszNewName, int nNewId)
+    {
+        TClipInfo& entry = Add(lpszName, nMedia, nId);
         lstrcpynA(entry.NewName, lpszNewName, sizeof entry.NewName);
         entry.Reserved1 = nNewId;
-        entries.push_back(entry);
     }
 
     std::vector<TClipInfo> entries;
@@ -85,6 +91,15 @@ TEST_F(ClipItemsServerTest, ItemsArePastedUnderTheResolversNamesAndIds)
     for (int nRecord : {13, 15})
         EXPECT_TRUE(Stored(*pTarget, nRecord)) << nRecord;
 
+    // Replace puts the clipped item over the target's own of that ID; Use
+    // Existing leaves the target's.
+    DecidedResolver decided;
+    decided.Add("Greeting", 0, 12).FromOtherPage = 1;
+    decided.Add("Menu", 0, 13).UseExisting = 1;
+    EXPECT_EQ(session->PasteVoiceItems(&decided), 0);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(Listed(*pTarget, false), "12 Greeting (Hello);13 Menu ();15 Greeting1 (Hello);");
+
     // A transfer the server refuses stops the paste with its message.
     DecidedResolver again;
     again.Rename("Greeting", 0, 12, "Greeting2", 16);
@@ -92,7 +107,7 @@ TEST_F(ClipItemsServerTest, ItemsArePastedUnderTheResolversNamesAndIds)
     ASSERT_TRUE(sessionserver::Control({"ARM", "WRITE", "1", "code", "60657"}));
     EXPECT_EQ(session->PasteVoiceItems(&again), 1);
     EXPECT_EQ(boxes, std::vector<std::string>{"Server disk is full. Server will not perform any operation"});
-    EXPECT_EQ(Listed(*pTarget, false), "12 Greeting ();13 Menu ();15 Greeting1 (Hello);");
+    EXPECT_EQ(Listed(*pTarget, false), "12 Greeting (Hello);13 Menu ();15 Greeting1 (Hello);");
     EXPECT_EQ(ZelFindSymbol("Greeting2"), 0u);
 }
 
