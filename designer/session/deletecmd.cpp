@@ -52,6 +52,7 @@ int QvWinApp::FileDelete()
     std::unique_ptr<QvServerRec> pChosen(new QvServerRec(-1));
     if (RunApplicationDialog(14514, 11131, false, false, true, nullptr, pChosen.get()) == 0)
         return -1;
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     QvObArray& rApps = pChosen->Array(SR_APPLICATIONS);
     for (int i = 0; i < rApps.GetSize(); ++i) {

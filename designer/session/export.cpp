@@ -198,6 +198,7 @@ int QvWinApp::FileExport()
         SessionMessage(IDS_ALREADY_EXPORTED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     pApp->Export(*this);
     SetArrowCursor();
@@ -216,6 +217,7 @@ int QvWinApp::FileUndoExport()
         SessionMessage(IDS_NOT_EXPORTED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     pApp->UndoExport(*this);
     SetArrowCursor();

@@ -485,6 +485,7 @@ int QvWinApp::ChangeImports(bool bRemove)
     if (RunApplicationDialog(bRemove ? 14513 : 14510, bRemove ? 11111 : 11110, false, false, true, nullptr,
                              pChosen.get()) == 0)
         return -1;
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     // Each choice on its own: one refused reports itself and the rest go on.
     QvObArray& rChoices = pChosen->Array(SR_APPLICATIONS);
@@ -511,6 +512,7 @@ void QvWinApp::OnActiveApp(UINT nWithout, Work work)
     QvUserApp* pApp = ActiveAppOrTell(nWithout);
     if (pApp == nullptr)
         return;
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     work(*pApp);
     SetArrowCursor();

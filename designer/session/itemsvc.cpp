@@ -44,6 +44,16 @@ qvl::QvItemRecord ItemRecordOf(QvSoftRec& rRecord, int nMedia)
 
 // The name and ID of a free check: the name as a new model symbol, the ID
 // among the active application's items of the kind.
+// The spoken name's fields of the application into the record a dialog
+// edits over it, so that its OK keeps them.
+void ShowSpokenName(QvUserApp& rApp, QvSoftRec* pRecord)
+{
+    if (pRecord == nullptr || pRecord == &rApp || pRecord->GetID() != rApp.GetID())
+        return;
+    for (WORD wField : {static_cast<WORD>(UA_SPOKEN_RECORDED), static_cast<WORD>(UA_SPOKEN_NAME)})
+        QvFieldValue(wField, pRecord).AssignText(rApp.GetText(wField));
+}
+
 int ItemFree(QvUserApp* pApp, bool bFax, const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree)
 {
     rNameFree = ZelIsNameInUse(lpszName != nullptr ? lpszName : "") == 0;
@@ -259,7 +269,7 @@ int QvWinApp::RecordFaxConfirmationVoice(QvSoftRec* pRecord)
     return RecordItem(*pApp, ItemRecordOf(*pRecord, MEDIA_FAX_RECORD), true);
 }
 
-int QvWinApp::RecordSpokenName(QvSoftRec*)
+int QvWinApp::RecordSpokenName(QvSoftRec* pRecord)
 {
     QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
     if (pApp == nullptr)
@@ -267,12 +277,12 @@ int QvWinApp::RecordSpokenName(QvSoftRec*)
     SetWaitCursor();
     // The recording goes on when the item cannot be made: its own message
     // has told why.
-    if (!pApp->IsSpokenNameRecorded())
-        pApp->CreateSpokenNameItem(*this);
+    if (!pApp->IsSpokenNameRecorded() && pApp->CreateSpokenNameItem(*this) == 0)
+        ShowSpokenName(*pApp, pRecord);
     return RecordItem(*pApp, MakeItemRecord(ITEM_SPOKEN_NAME_ID, MEDIA_VOICE_RECORD, "", ""), true);
 }
 
-int QvWinApp::ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, bool bSpokenName)
+int QvWinApp::ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, QvSoftRec* pSpokenNameRecord)
 {
     char path[260] = {};
     OPENFILENAMEA ofn = {};
@@ -287,8 +297,8 @@ int QvWinApp::ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, b
     if (!GetOpenFileNameA(&ofn))
         return -1;
     SetWaitCursor();
-    if (bSpokenName && !rApp.IsSpokenNameRecorded())
-        rApp.CreateSpokenNameItem(*this);
+    if (pSpokenNameRecord != nullptr && !rApp.IsSpokenNameRecorded() && rApp.CreateSpokenNameItem(*this) == 0)
+        ShowSpokenName(rApp, pSpokenNameRecord);
     const int nResult = bFax ? qvl::QvImportFaxItem(1, rApp.GetInt(UA_ID), &rItem, path)
                              : qvl::QvImportVoiceItem(1, rApp.GetInt(UA_ID), &rItem, path);
     SetArrowCursor();
@@ -310,7 +320,7 @@ int QvWinApp::ImportVoiceItem(QvSoftRec* pRecord)
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
     qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_VOICE_RECORD);
-    return ImportItem(*pApp, item, false, false);
+    return ImportItem(*pApp, item, false, nullptr);
 }
 
 int QvWinApp::ImportFaxItem(QvSoftRec* pRecord)
@@ -319,7 +329,7 @@ int QvWinApp::ImportFaxItem(QvSoftRec* pRecord)
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
     qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_FAX_RECORD);
-    return ImportItem(*pApp, item, true, false);
+    return ImportItem(*pApp, item, true, nullptr);
 }
 
 int QvWinApp::ImportFaxConfirmationVoice(QvSoftRec* pRecord)
@@ -328,16 +338,16 @@ int QvWinApp::ImportFaxConfirmationVoice(QvSoftRec* pRecord)
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
     qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_FAX_RECORD);
-    return ImportItem(*pApp, item, false, false);
+    return ImportItem(*pApp, item, false, nullptr);
 }
 
-int QvWinApp::ImportSpokenName(QvSoftRec*)
+int QvWinApp::ImportSpokenName(QvSoftRec* pRecord)
 {
     QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_VOICE);
     if (pApp == nullptr)
         return -1;
     qvl::QvItemRecord item = MakeItemRecord(ITEM_SPOKEN_NAME_ID, MEDIA_VOICE_RECORD, "", "");
-    return ImportItem(*pApp, item, false, true);
+    return ImportItem(*pApp, item, false, pRecord != nullptr ? pRecord : pApp);
 }
 
 int QvWinApp::DeleteFaxConfirmationVoice(QvSoftRec* pRecord)

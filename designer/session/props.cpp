@@ -83,6 +83,7 @@ int QvWinApp::FileProperties()
         SessionMessage(IDS_SELECT_TO_EDIT_PROPERTIES, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
+    BusyScope busy(m_shell.GetBusyCount());
     SetWaitCursor();
     pApp->EditProperties(1);
     SetArrowCursor();

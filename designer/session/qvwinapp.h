@@ -334,7 +334,8 @@ private:
     // A recording (32000, 32003, 32005) or an import (32001, 32002, 32004,
     // 32006) of the item record on the server; the item's ID and media.
     int RecordItem(QvUserApp& rApp, const qvl::QvItemRecord& rItem, bool bEveryFailureIsRecord);
-    int ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, bool bSpokenName);
+    // A spoken name's import makes its item first and shows it in the record.
+    int ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, QvSoftRec* pSpokenNameRecord);
     // Opens the application (its name, ID and volume set) and keeps it; a
     // local copy left by a crash is asked about first. 0, 1 or -1 as Open.
     int OpenAndKeep(QvUserApp* pApp, int nMode);

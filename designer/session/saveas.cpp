@@ -150,6 +150,7 @@ int QvWinApp::FileSaveAs()
             continue;
         }
         AddRecentEntry(m_shell, *pTarget);
+        BusyScope busy(m_shell.GetBusyCount());
         SetWaitCursor();
         pApp->SaveAs(*pTarget, *this);
         SetArrowCursor();

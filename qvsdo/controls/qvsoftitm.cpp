@@ -79,78 +79,107 @@ int IndexById(QvRecArray& rArray, WORD wIdField, int nId)
     return -1;
 }
 
+// What the user typed into an item's dialog, kept for the dialog to show
+// again.
+std::unique_ptr<QvSoftRec> Typed(QvSoftRec& rItem)
+{
+    std::unique_ptr<QvSoftRec> pTyped = QvSoftRec::CreateRecord(rItem.GetID(), FALSE);
+    pTyped->Assign(rItem);
+    return pTyped;
+}
+
 // The add loop of the picker and the editor: a new item with the lowest
 // free ID is edited until its name and ID are free or the user cancels,
-// then the application gets it at once. Answers the new item's ID, 0 when
-// none was added.
+// then the application gets it at once. A commit the application refuses
+// (it has said why) shows the dialog again with what was typed. Answers the
+// new item's ID, 0 when none was added.
 int AddNewItem(const Medium& m, BOOL bVoice, UINT nNameTaken, QvSoftRec* pActive, const std::function<void()>& onAdded)
 {
-    QvSoftRec* pNew = bVoice ? App().CreateVoiceItemRecord() : App().CreateFaxItemRecord();
-    if (pNew == nullptr)
-        return 0;
-    CString name;
-    int nId = 0;
-    {
-        QvFieldValue items(m.wList, pActive);
-        QvRecArray work(&items.AsRecArray());
-        const int nIndex = work.Add(pNew);
-        for (;;) {
-            if (pNew->EditInDialog(m.wAddDlg, m.wAddHelp) != IDOK) {
-                work.RemoveAt(nIndex);
-                return 0;
+    std::unique_ptr<QvSoftRec> pTyped;
+    for (;;) {
+        QvSoftRec* pNew = bVoice ? App().CreateVoiceItemRecord() : App().CreateFaxItemRecord();
+        if (pNew == nullptr)
+            return 0;
+        if (pTyped != nullptr)
+            pNew->Assign(*pTyped);
+        CString name;
+        int nId = 0;
+        {
+            QvFieldValue items(m.wList, pActive);
+            QvRecArray work(&items.AsRecArray());
+            const int nIndex = work.Add(pNew);
+            for (;;) {
+                if (pNew->EditInDialog(m.wAddDlg, m.wAddHelp) != IDOK) {
+                    work.RemoveAt(nIndex);
+                    return 0;
+                }
+                BOOL bNameFree = FALSE, bIdFree = FALSE;
+                IsRecordFree(bVoice, pNew, bNameFree, bIdFree);
+                if (bNameFree && bIdFree)
+                    break;
+                // The dialog opens again with what the user typed.
+                Tell(bNameFree ? m.nIdTaken : nNameTaken);
             }
-            BOOL bNameFree = FALSE, bIdFree = FALSE;
-            IsRecordFree(bVoice, pNew, bNameFree, bIdFree);
-            if (bNameFree && bIdFree)
-                break;
-            // The dialog opens again with what the user typed.
-            Tell(bNameFree ? m.nIdTaken : nNameTaken);
+            name = QvFieldValue(m.wName, pNew).AsText();
+            nId = QvFieldValue(m.wId, pNew).AsInt16();
+            pTyped = Typed(*pNew);
+            items.AssignRecArray(work);
         }
-        name = QvFieldValue(m.wName, pNew).AsText();
-        nId = QvFieldValue(m.wId, pNew).AsInt16();
-        items.AssignRecArray(work);
+        // Applying makes the item; the list's records are new ones.
+        pActive->VerifyAndApply();
+        if (onAdded)
+            onAdded();
+        BOOL bNameFree = FALSE, bIdFree = FALSE;
+        if (bVoice)
+            App().IsVoiceItemFree(name, nId, bNameFree, bIdFree);
+        else
+            App().IsFaxItemFree(name, nId, bNameFree, bIdFree);
+        if (bNameFree && bIdFree)
+            continue;
+        QvRecArray& rItems = QvFieldValue(m.wList, pActive).AsRecArray();
+        const int nAdded = IndexById(rItems, m.wId, nId);
+        if (nAdded >= 0)
+            rItems.PeekAt(nAdded)->EditInDialog(m.wContentDlg, m.wContentHelp);
+        return nId;
     }
-    // Applying makes the item; the list's records are new ones.
-    pActive->VerifyAndApply();
-    if (onAdded)
-        onAdded();
-    BOOL bNameFree = FALSE, bIdFree = FALSE;
-    if (bVoice)
-        App().IsVoiceItemFree(name, nId, bNameFree, bIdFree);
-    else
-        App().IsFaxItemFree(name, nId, bNameFree, bIdFree);
-    if (bNameFree && bIdFree)
-        return 0;
-    QvRecArray& rItems = QvFieldValue(m.wList, pActive).AsRecArray();
-    const int nAdded = IndexById(rItems, m.wId, nId);
-    if (nAdded >= 0)
-        rItems.PeekAt(nAdded)->EditInDialog(m.wContentDlg, m.wContentHelp);
-    return nId;
 }
 
 // The edit loop: the item with the ID is edited until its name is its own
-// or free, or the user cancels; then the application gets the change.
+// or free, or the user cancels; then the application gets the change. A
+// change the application refuses (it has said why) shows the dialog again
+// with what was typed.
 void EditItemById(const Medium& m, BOOL bVoice, QvSoftRec* pActive, int nId)
 {
-    {
-        QvFieldValue items(m.wList, pActive);
-        QvRecArray work(&items.AsRecArray());
-        const int nIndex = IndexById(work, m.wId, nId);
-        if (nIndex < 0)
-            return;
-        QvSoftRec* pItem = work.GetAt(nIndex);
-        const CString name = QvFieldValue(m.wName, pItem).AsText();
-        for (;;) {
-            if (pItem->EditInDialog(m.wEditDlg, m.wEditHelp) != IDOK)
+    std::unique_ptr<QvSoftRec> pTyped;
+    for (;;) {
+        CString newName;
+        {
+            QvFieldValue items(m.wList, pActive);
+            QvRecArray work(&items.AsRecArray());
+            const int nIndex = IndexById(work, m.wId, nId);
+            if (nIndex < 0)
                 return;
-            const CString newName = QvFieldValue(m.wName, pItem).AsText();
-            if (newName.Compare(name) == 0 || IsNameFree(bVoice, newName, nId))
-                break;
-            Tell(bVoice ? IDS_SDO_VOICENAMETAKEN : IDS_SDO_FAXNAMETAKEN);
+            QvSoftRec* pItem = work.GetAt(nIndex);
+            const CString name = QvFieldValue(m.wName, pItem).AsText();
+            if (pTyped != nullptr)
+                pItem->Assign(*pTyped);
+            for (;;) {
+                if (pItem->EditInDialog(m.wEditDlg, m.wEditHelp) != IDOK)
+                    return;
+                newName = QvFieldValue(m.wName, pItem).AsText();
+                if (newName.Compare(name) == 0 || IsNameFree(bVoice, newName, nId))
+                    break;
+                Tell(bVoice ? IDS_SDO_VOICENAMETAKEN : IDS_SDO_FAXNAMETAKEN);
+            }
+            pTyped = Typed(*pItem);
+            items.AssignRecArray(work);
         }
-        items.AssignRecArray(work);
+        pActive->VerifyAndApply();
+        QvRecArray& rItems = QvFieldValue(m.wList, pActive).AsRecArray();
+        const int nIndex = IndexById(rItems, m.wId, nId);
+        if (nIndex < 0 || QvFieldValue(m.wName, rItems.PeekAt(nIndex)).AsText().Compare(newName) == 0)
+            return;
     }
-    pActive->VerifyAndApply();
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ protected:
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
         session->StartSession(LaunchLine().c_str());
-        // No note on an incomplete save: a box would time the driver.
+        // "Diag Level" None: the pages but the main one are reached from
+        // nowhere, and no diagnostics box is answered inside a timed save.
         frame->diagLevel = 1;
     }
     void TearDown() override
@@ -152,7 +153,8 @@ const char kEntry[] = "Big|1800|1";
 TEST_F(AppBench, OpenEditSaveCloseAndAutoSaveOfAThousandBlocks)
 {
     const int rounds = std::getenv("QV_BENCH_ROUNDS") != nullptr ? std::atoi(std::getenv("QV_BENCH_ROUNDS")) : 5;
-    // The application grows to 1,000 blocks more and goes to the server.
+    // The application becomes 1,000 blocks in chains, complete, and goes to
+    // the server.
     ASSERT_EQ(session->FileOpen(kEntry), 0);
     ASSERT_EQ(AddBenchBlocks(*frame->GetActiveProgram(), *frame, 1000, 100), 1000);
     const int saved = session->FileSave();
@@ -258,7 +260,7 @@ TEST_F(AppBench, OpenEditSaveCloseAndAutoSaveOfAThousandBlocks)
         }
     }
 
-    std::printf("application: %d blocks more than the default page, design file %ld bytes, %s\n", 1000, size,
+    std::printf("application: %d blocks on 10 pages, design file %ld bytes, %s\n", 1000, size,
                 complete ? "complete (the save builds)" : "incomplete (the save does not build)");
     std::printf("best of %d rounds, ms: phase total / inside link, load, save, build / the session's own\n", rounds);
     for (int p = 0; p < 4; ++p) {
@@ -280,18 +282,24 @@ TEST_F(AppBench, OpenEditSaveCloseAndAutoSaveOfAThousandBlocks)
     QvUserApp* pApp = session->GetActiveUserApp();
     ASSERT_NE(pApp, nullptr);
     Program* pProgram = pApp->GetProgram();
-    double tick = 1e9, alone = 1e9;
+    double tick = 1e9, alone = 1e9, own = 1e9;
     for (int r = 0; r < rounds * 2; ++r) {
         pProgram->SetModified();
+        Inside inside;
+        g_inside = &inside;
         double t0 = Now();
         ASSERT_EQ(session->AutoSave(), 0);
-        tick = std::min(tick, Now() - t0);
+        const double t = Now() - t0;
+        g_inside = nullptr;
+        tick = std::min(tick, t);
+        own = std::min(own, t - inside.Sum());
         t0 = Now();
         ASSERT_EQ(SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr), 1);
         alone = std::min(alone, Now() - t0);
     }
-    std::printf("auto-save tick %.1f ms, SaveProgramFile alone %.1f ms: %.2fx (goal 1.1x)\n", tick * 1000,
-                alone * 1000, tick / alone);
+    std::printf("auto-save tick %.2f ms (outside its SaveProgramFile %.3f ms), SaveProgramFile alone %.2f ms: %.2fx "
+                "(goal 1.1x)\n",
+                tick * 1000, own * 1000, alone * 1000, tick / alone);
     pProgram->ClearModified();
     ASSERT_TRUE(CloseWindow());
     EXPECT_TRUE(driver.Records().empty()) << driver.Records().front().text;

@@ -30,6 +30,7 @@
 #include "records/qvfield.h"
 #include "records/qvrecarr.h"
 #include "serverenv.h"
+#include "openfixture.h"
 #include "session/itemrec.h"
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
@@ -38,23 +39,13 @@
 
 namespace itemtest {
 
+using openserver::Exists;
+using openserver::Read;
 
-inline std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // The voice player signs in with the password token: it names the fixtures'
 // session of user 7301, as the context does.
-inline std::string LaunchLine()
+inline std::string ItemLaunchLine()
 {
     return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
            " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : session-open-7301 : 2 : session-open-7301 : 636 : 0 : 10000001";
@@ -80,21 +71,12 @@ inline std::string WithoutReturns(const std::string& text)
     return out;
 }
 
-class ItemServerTest : public ::testing::Test {
+class ItemServerTest : public openserver::OpenServerTest {
 protected:
+    std::string LaunchLine() override { return launchLine; }
     void SetUp() override
     {
-        CleanProgramFolder();
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
-        frame = new SessionFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
-        session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
-        session->Register();
-        session->StartSession(launchLine.c_str());
+        OpenServerTest::SetUp();
         driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
             // The item dialogs bind their list (101) or ID (2001); the rest
             // are message boxes.
@@ -120,41 +102,7 @@ protected:
     {
         SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
         sessionserver::Control({"RELEASE"});
-        for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
-            if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
-                pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
-            const HWND h = frame->windows.back()->GetHandle();
-            ::SendMessageA(h, WM_CLOSE, 0, 0);
-            if (::IsWindow(h))
-                break;
-        }
-        session->EndSession();
-        session->Unregister();
-        session.reset();
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        ::ReleaseCapture();
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
-    }
-
-    static void CleanProgramFolder()
-    {
-        const std::string folder = sessionserver::ProgramFolder();
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr)
-                DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        OpenServerTest::TearDown();
     }
 
     QvUserApp* Open(const char* entry)
@@ -162,18 +110,6 @@ protected:
         if (session->FileOpen(entry) != 0)
             return nullptr;
         return session->GetActiveUserApp();
-    }
-    bool CloseWindow()
-    {
-        Program* pProgram = frame->GetActiveProgram();
-        for (EditMDI* pWindow : frame->windows) {
-            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
-                const HWND h = pWindow->GetHandle();
-                ::SendMessageA(h, WM_CLOSE, 0, 0);
-                return !::IsWindow(h);
-            }
-        }
-        return false;
     }
     // The server's record of the active application's multimedia file.
     bool Stored(QvUserApp& rApp, int nRecord)
@@ -248,19 +184,13 @@ protected:
             text += entry.second;
         return text;
     }
-    std::string Local(const char* name) { return sessionserver::ProgramFolder() + name + ".ed"; }
 
-    qvtest::ScriptedServices services;
-    qvtest::DialogDriver driver;
-    SessionFrame* frame = nullptr;
-    std::unique_ptr<QvWinApp> session;
-    std::vector<std::string> boxes;
     std::function<int(HWND, const qvtest::BoxRecord&)> onDialog;
     // Asked first about every window shown; 0 leaves it to the others.
     std::function<int(HWND, const qvtest::BoxRecord&)> onWindow;
     std::string chooserPath;
     std::vector<std::string> choosers;
-    std::string launchLine = LaunchLine();
+    std::string launchLine = ItemLaunchLine();
 };
 
 // A file of the test's own in the temporary folder.
@@ -271,6 +201,29 @@ inline std::string TempFile(const char* name, const std::string& bytes)
     const std::string path = std::string(dir) + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// The link's and the voice player's files in the temporary folder, where an
+// import's converted file lies while it is sent ("Voi", "qvr" and "qvp"
+// names; other programs' files there are none of ours).
+inline std::vector<std::string> TempListing()
+{
+    char dir[MAX_PATH] = {};
+    GetTempPathA(sizeof dir, dir);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((std::string(dir) + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = fd.cFileName;
+        for (const char* prefix : {"voi", "qvr", "qvp"})
+            if (_strnicmp(name.c_str(), prefix, 3) == 0)
+                names.push_back(name);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace itemtest

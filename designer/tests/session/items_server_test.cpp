@@ -139,6 +139,12 @@ TEST_F(ItemServerTest, ItemRecordsCheckTheirIdAndCommitAsTheirModeSays)
                                     : std::vector<std::string>{"The field 'ID' must be between 1 and 3000."});
     }
 
+    // The server's item record keeps 30 characters of a name and 100 of a
+    // description; the model keeps the whole text.
+    const qvl::QvItemRecord cut = MakeItemRecord(7, 14, std::string(40, 'n').c_str(), std::string(150, 'd').c_str());
+    EXPECT_EQ(std::string(cut.name), std::string(30, 'n'));
+    EXPECT_EQ(std::string(cut.description), std::string(100, 'd'));
+
     // A connected record (a copy from another application) touches neither
     // the model nor the server; one in paste mode makes the symbol only.
     QvVoiceItem connected(*session);
@@ -221,7 +227,9 @@ TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram
         boxes.clear();
         choosers.clear();
         chooserPath = c.file.empty() ? std::string() : TempFile(c.bFax ? "items_import.tif" : "items_import.wav", c.file);
+        const std::vector<std::string> temporary = TempListing();
         EXPECT_EQ((session.get()->*c.value)(c.bFax ? pFax : pVoice), c.result);
+        EXPECT_EQ(TempListing(), temporary) << "no converted file stays behind";
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(choosers, std::vector<std::string>{c.bFax && c.value == &QvWinApp::ImportFaxItem ? "Import fax item"
                                                                                                    : "Import voice item"});
@@ -249,13 +257,22 @@ TEST_F(ItemServerTest, ImportsRecordingsAndClearsReachTheServerAndMarkTheProgram
     EXPECT_EQ(boxes, (std::vector<std::string>{"Are you sure you want to delete the selected item?",
                                                "Are you sure you want to delete the selected item?"}));
 
-    // The spoken name: item 9999 made once, the record names it.
+    // The spoken name from a properties sheet's copy of the record: item
+    // 9999 made once, the application and the copy name it.
     ASSERT_FALSE(pApp->IsSpokenNameRecorded());
+    std::unique_ptr<QvSoftRec> sheet(QvSoftRec::CreateRecord(22004, FALSE));
+    sheet->Assign(*pApp);
     boxes.clear();
-    EXPECT_EQ(session->RecordSpokenName(pApp), 0);
+    EXPECT_EQ(session->RecordSpokenName(sheet.get()), 0);
     EXPECT_TRUE(pApp->IsSpokenNameRecorded());
-    EXPECT_EQ(pApp->GetText(UA_SPOKEN_NAME), CString(pApp->GetText(UA_MISA_PATH) + "\\_R9999"));
-    EXPECT_EQ(session->RecordSpokenName(pApp), 0);
+    const CString spoken = pApp->GetText(UA_MISA_PATH) + "\\_R9999";
+    EXPECT_EQ(pApp->GetText(UA_SPOKEN_NAME), spoken);
+    EXPECT_EQ(QvFieldValue(UA_SPOKEN_RECORDED, sheet.get()).AsText(), CString("Yes"));
+    EXPECT_EQ(QvFieldValue(UA_SPOKEN_NAME, sheet.get()).AsText(), spoken);
+    EXPECT_EQ(session->RecordSpokenName(sheet.get()), 0);
+    chooserPath = TempFile("items_spoken.wav", pcm16);
+    EXPECT_EQ(session->ImportSpokenName(sheet.get()), 0);
+    EXPECT_TRUE(Stored(*pApp, 9999));
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     SetEnvironmentVariableA("QV_QVPLAYER_RECORDING", nullptr);
 }
@@ -461,6 +478,28 @@ TEST_F(ItemServerTest, TheItemEditorRefusesATakenNameOrIdAndShowsTheDialogAgain)
     EXPECT_EQ(Listed(*pApp, false), before);
     EXPECT_NE(ZelFindSymbol("Hello"), 0u);
 
+    // A commit the server refuses keeps the dialog, with what was typed.
+    boxes.clear();
+    std::vector<std::string> shownNames;
+    onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
+        if (GetDlgItem(h, 101) != nullptr)
+            return PressInEditor(h, 103, [&] { return shownNames.size() > 1; });
+        char text[64] = {};
+        GetDlgItemTextA(h, 2002, text, sizeof text);
+        shownNames.push_back(text);
+        if (shownNames.size() > 1)
+            return IDCANCEL;
+        SetDlgItemTextA(h, 2002, "Held");
+        return IDOK;
+    };
+    ASSERT_TRUE(sessionserver::Control({"ARM", "WRITE", "1", "code", "60657"}));
+    EXPECT_EQ(session->DefineVoiceItems(), 0);
+    EXPECT_EQ(shownNames, (std::vector<std::string>{"", "Held"}));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Server disk is full. Server will not perform any operation"});
+    EXPECT_EQ(ZelFindSymbol("Held"), 0u);
+    EXPECT_EQ(Listed(*pApp, false), before);
+    sessionserver::Control({"RELEASE"});
+
     // Delete, after the question: the server's record and the symbol go.
     ASSERT_TRUE(Stored(*pApp, 11));
     boxes.clear();
@@ -580,12 +619,35 @@ TEST_F(ItemServerTest, ItemDialogsScreenshot)
     EXPECT_EQ(Listed(*pApp, false), "1 Welcome (Hello there);2 Menu (The main menu);3 Goodbye (Said at the end);5 Later ();");
     EXPECT_TRUE(Stored(*pApp, 3));
 
-    step = 0;
+    // Define fax items: Add proposes ID 2 beside fax item 1; the new item's
+    // two records are N + 10000 and N + 20000.
+    int faxDialogs = 0;
     onDialog = [&](HWND h, const qvtest::BoxRecord&) -> int {
-        shots.push_back(qvtest::SaveScreenshot("session_define_fax_items", h));
+        if (GetDlgItem(h, 101) != nullptr) {
+            shots.push_back(qvtest::SaveScreenshot("session_define_fax_items", h));
+            return PressInEditor(h, 103, [&] { return faxDialogs >= 2; });
+        }
+        ++faxDialogs;
+        if (GetDlgItem(h, 2007) != nullptr) {
+            shots.push_back(qvtest::SaveScreenshot("session_fax_item_content", h));
+            return IDOK;
+        }
+        char text[64] = {};
+        GetDlgItemTextA(h, 2001, text, sizeof text);
+        proposed = text;
+        SetDlgItemTextA(h, 2002, "Leaflet");
+        for (const char* p = "The leaflet"; *p != '\0'; ++p)
+            SendDlgItemMessageA(h, 2003, WM_CHAR, static_cast<WPARAM>(*p), 0);
+        for (const char* p = "Your leaflet is on its way"; *p != '\0'; ++p)
+            SendDlgItemMessageA(h, 2004, WM_CHAR, static_cast<WPARAM>(*p), 0);
+        shots.push_back(qvtest::SaveScreenshot("session_add_fax_item", h));
         return IDOK;
     };
     EXPECT_EQ(session->DefineFaxItems(), 0);
+    EXPECT_EQ(proposed, "2");
+    EXPECT_EQ(Listed(*pApp, true), "1 Brochure (The brochure) [Sent];2 Leaflet (The leaflet) [Your leaflet is on its way];");
+    EXPECT_TRUE(Stored(*pApp, 10002));
+    EXPECT_TRUE(Stored(*pApp, 20002));
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     (void)shots;
 }

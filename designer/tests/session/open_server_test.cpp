@@ -3,6 +3,8 @@
 // closed, with the server's refusals and a stopped directory.
 #include "openfixture.h"
 
+#include <qvtest/importhook.h>
+
 namespace {
 
 using namespace openserver;
@@ -725,39 +727,124 @@ TEST_F(OpenServerTest, LeftCopyQuestionAndSampleWindowScreenshot)
 }
 
 // An auto-save tick, then a crash: the next start offers the ticked state.
-TEST_F(OpenServerTest, RecoveryAfterACrashOffersTheAutoSavedEdit)
+TEST_F(OpenServerTest, RecoveryAfterAKilledDesignersTickOffersTheAutoSavedEdit)
 {
-    ASSERT_EQ(session->FileOpen("Ticked|1750|1"), 0) << Trace();
-    QvUserApp* pApp = session->GetActiveUserApp();
-    ASSERT_NE(pApp, nullptr);
-    const int blocks = BlockCount();
-    Page* pPage = frame->GetActiveProgram()->GetMainPage();
-    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
-    ASSERT_NE(pIcon, nullptr);
-    int error = 0;
-    pPage->AddPowerBlock(new PowerBlock(pPage, "Ticked", pIcon->GetInfo(), pIcon, 300, 200, &error, 0, 0, nullptr));
-    ASSERT_EQ(error, 0);
-    pApp->MarkModified();
-    boxes.clear();
-    // The frame's handler of timer 7.
-    EXPECT_EQ(session->AutoSave(), 0);
-    EXPECT_TRUE(pApp->IsModified());
-    EXPECT_TRUE(boxes.empty()) << Trace();
-    Crash();
+    // The second designer opens, edits, ticks and is killed: only the
+    // tick wrote the edit to its local copy.
+    const std::string out = openhost::Run("7301", sessionserver::ProgramFolder(), sessionserver::ProgramFolder(),
+                                          {"open", "Ticked|1750|1", "edit", "Ticked", "tick", "wait"});
+    ASSERT_NE(out.find("open 0\nedit 1\ntick 0\nready\n"), std::string::npos) << out;
+    ASSERT_TRUE(Exists(Local("Ticked")));
 
     boxes.clear();
     answers = {IDYES};
     session->RecoverApplications();
     EXPECT_EQ(boxes, (std::vector<std::string>{"A recovery version of the application 'Ticked' was found.\nDo you "
                                                "wish to restore the application now?"}));
-    pApp = session->GetActiveUserApp();
+    QvUserApp* pApp = session->GetActiveUserApp();
     ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1750);
     EXPECT_TRUE(pApp->IsModified());
-    EXPECT_EQ(BlockCount(), blocks + 1);
-    EXPECT_NE(frame->GetActiveProgram()->GetMainPage()->FindPowerBlock("Ticked"), nullptr);
+    EXPECT_EQ(BlocksNamed("Ticked"), 1);
+    boxes.clear();
     EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_FALSE(pApp->IsModified());
     EXPECT_TRUE(CloseWindow());
     EXPECT_FALSE(Exists(Local("Ticked")));
+}
+
+// A tick on an application the server marked restored sends the emptied
+// description first; when the server refuses it, the tick writes nothing
+// and the message says why.
+TEST_F(OpenServerTest, AnAutoSaveTickSendsARestoredDescriptionFirstAndSkipsTheSaveWhenItFails)
+{
+    const char restored[] = "This application is newly restored. Administrator must reopen and resave.";
+    struct Row {
+        const char* name;
+        int answer;  // of QvFileProperties; 0: the server's own
+        std::vector<std::string> boxes;
+        int saves;
+    };
+    const Row rows[] = {
+        {"sent", 0, {}, 1},
+        {"refused", 60,
+         {"The system could not update the application properties on the server.\nPlease check the connection to "
+          "the server and try again."},
+         0},
+        {"disk full", 62, {"Server disk is full. Server will not perform any operation"}, 0},
+    };
+    ASSERT_EQ(session->FileOpen("Described|1731|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QvFieldValue(UA_DESCRIPTION, pApp).AssignText(restored);
+        pApp->VerifyAndApply();
+        pApp->MarkModified();
+        boxes.clear();
+        frame->pageCalls.clear();
+        qvtest::CountedImport<decltype(QvFileProperties)> properties("qvlink.dll", "QvFileProperties");
+        if (row.answer != 0)
+            properties.FailCall(1, row.answer);
+        EXPECT_EQ(session->AutoSave(), 0);
+        EXPECT_EQ(properties.Calls(), 1);
+        EXPECT_EQ(boxes, row.boxes);
+        EXPECT_EQ(frame->pageCalls.size(), static_cast<size_t>(row.saves));
+        EXPECT_TRUE(pApp->IsModified());
+    }
+}
+
+// What runs inside the link's save, for the test that ticks there.
+std::function<void()>* g_insideSave = nullptr;
+int(__cdecl* g_realSave)(int, int, int, int, QvAppRecord*) = nullptr;
+
+int __cdecl SaveWithInside(int customerId, int applicationId, int complete, int operation, QvAppRecord* pRecord)
+{
+    if (g_insideSave != nullptr)
+        (*g_insideSave)();
+    return g_realSave(customerId, applicationId, complete, operation, pRecord);
+}
+
+// A tick while Save or Export waits for the server writes nothing: the
+// commands hold the busy count.
+TEST_F(OpenServerTest, ATickInsideTheServerCallOfSaveOrExportWritesNothing)
+{
+    ASSERT_EQ(session->FileOpen("Busy|1751|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_TRUE(pApp->IsComplete());
+    struct Row {
+        const char* name;
+        std::function<int()> command;
+    };
+    const Row rows[] = {
+        {"save", [&] { return session->FileSave(); }},
+        {"export", [&] { return session->FileExport(); }},
+    };
+    qvtest::ImportRedirect redirect("qvlink.dll", "QvFileSave", reinterpret_cast<void*>(&SaveWithInside));
+    g_realSave = reinterpret_cast<decltype(g_realSave)>(redirect.Original());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pApp->MarkModified();
+        int ticks = 0;
+        size_t writes = 0;
+        std::function<void()> inside = [&] {
+            // The local save is done by now: a tick let through would find
+            // the program modified and write it.
+            pApp->MarkModified();
+            const size_t before = frame->pageCalls.size();
+            EXPECT_EQ(session->AutoSave(), 0);
+            writes += frame->pageCalls.size() - before;
+            ++ticks;
+        };
+        g_insideSave = &inside;
+        boxes.clear();
+        EXPECT_EQ(row.command(), 0) << Trace();
+        g_insideSave = nullptr;
+        EXPECT_EQ(ticks, 1);
+        EXPECT_EQ(writes, 0u);
+    }
+    EXPECT_TRUE(pApp->IsExported());
 }
 
 }  // namespace

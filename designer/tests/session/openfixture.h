@@ -66,16 +66,11 @@ protected:
     void SetUp() override
     {
         CleanProgramFolder();
-        services.qvbmp = ::LoadLibraryA("qvbmp.dll");
-        services.Register();
-        if (m_pResizedIconIL == nullptr)
-            CreatePaletteImageLists();
         frame = new SessionFrame;
-        ASSERT_TRUE(frame->Create());
-        frame->Show(SW_SHOWNORMAL);
+        ASSERT_TRUE(ShowSessionFrame(services, frame));
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
-        session->StartSession(OpenLaunchLine("7301").c_str());
+        session->StartSession(LaunchLine().c_str());
         driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
             std::string text;
             for (char c : record.text)
@@ -89,6 +84,8 @@ protected:
             return answer;
         });
     }
+    // The line the session starts from: designer 7301 of the fixtures.
+    virtual std::string LaunchLine() { return OpenLaunchLine("7301"); }
     void TearDown() override
     {
         // Windows left open close without their questions.
@@ -101,19 +98,7 @@ protected:
             if (::IsWindow(h))
                 break;
         }
-        session->EndSession();
-        session->Unregister();
-        session.reset();
-        // The frame's own services again, for its windows' end.
-        QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
-        QvServices::Set<QvProgramWindowServices>(frame);
-        ::ReleaseCapture();
-        frame->paletteManager.DestroyPalette();
-        delete frame;
-        services.Unregister();
-        if (services.qvbmp != nullptr)
-            ::FreeLibrary(services.qvbmp);
+        EndSessionAndFrame(services, session, frame);
     }
 
     // A run starts without local files of an earlier one, its own or the
@@ -137,18 +122,7 @@ protected:
         return sessionserver::ProgramFolder() + name + ext;
     }
     // Closes the active page window as the user does; true when it went.
-    bool CloseWindow()
-    {
-        Program* pProgram = frame->GetActiveProgram();
-        for (EditMDI* pWindow : frame->windows) {
-            if (pWindow->GetProgram() == pProgram && ::IsWindow(pWindow->GetHandle())) {
-                const HWND h = pWindow->GetHandle();
-                ::SendMessageA(h, WM_CLOSE, 0, 0);
-                return !::IsWindow(h);
-            }
-        }
-        return false;
-    }
+    bool CloseWindow() { return CloseActiveProgramWindow(*frame); }
     int BlockCount()
     {
         int n = 0;
@@ -171,7 +145,7 @@ protected:
         session->Unregister();
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
-        session->StartSession(OpenLaunchLine("7301").c_str());
+        session->StartSession(LaunchLine().c_str());
     }
     // The second designer: user 7302 with a program folder of its own.
     static std::string Second(const std::vector<std::string>& steps)

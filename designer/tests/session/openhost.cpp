@@ -10,6 +10,7 @@
 //   blocks       the active program: "blocks N version V modified M"
 //   edit NAME    an Announcement block NAME on the active main page
 //   local        the active application saved locally only: "local RC"
+//   tick         an auto-save tick, as the frame's timer 7 runs it: "tick RC"
 //   close        the active page window closed by message: "close N" (N
 //                applications left)
 //   wait         "ready", then waits until the test kills the process
@@ -153,6 +154,8 @@ int main(int argc, char** argv)
         } else if (step == "local") {
             QvUserApp* pApp = session->GetActiveUserApp();
             Write("local " + std::to_string(pApp != nullptr ? pApp->Save(0, *session) : -9));
+        } else if (step == "tick") {
+            Write("tick " + std::to_string(session->AutoSave()));
         } else if (step == "close") {
             CloseActive(*frame);
             Write("close " + std::to_string(session->GetUserAppCount()));

@@ -351,6 +351,43 @@ TEST_F(InterfaceTest, AVoiceItemAddedWithTheDesignersSegment)
     ZelRemoveProgram(second);
 }
 
+// The designer's item records keep a symbol's number and reference count in
+// step with the item: both are read and set, the number survives a save and
+// a read, and a count is never set below 0.
+TEST_F(InterfaceTest, AnItemSymbolsNumberAndCountAreReadAndSet)
+{
+    ZelVoiceSegmentRecord segment = {};
+    ZelHandleType item = 0;
+    ASSERT_TRUE(ZelAddSymbol(item, "Menu", 35, 1, 7, 1, 0, &segment));
+    ZelSymbolState state{};
+    ASSERT_EQ(ZelGetSymbolState(item, &state), 0);
+    EXPECT_EQ(state.Type, 35);
+    EXPECT_EQ(state.Number, 7);
+    EXPECT_EQ(state.NotInCode, 0);
+    EXPECT_EQ(ZelSetSymbolNumber(item, 3000), 0);
+    EXPECT_EQ(ZelSetSymbolRefCount(item, 3), 0);
+    ASSERT_EQ(ZelGetSymbolState(item, &state), 0);
+    EXPECT_EQ(state.Number, 3000);
+    EXPECT_EQ(state.RefCnt, 3);
+    EXPECT_EQ(ZelSetSymbolRefCount(item, -1), 0);
+    ASSERT_EQ(ZelGetSymbolState(item, &state), 0);
+    EXPECT_EQ(state.RefCnt, 0);
+
+    ZelHandleType second = SaveAndReadIntoNewProgram();
+    ASSERT_NE(second, 0u);
+    ZelActivateProgram(second);
+    ASSERT_EQ(ZelGetSymbolState(ZelFindSymbol("Menu"), &state), 0);
+    EXPECT_EQ(state.Number, 3000);
+    ZelActivateProgram(m_program);
+    ZelRemoveProgram(second);
+
+    // A deleted symbol, or no handle, is no symbol.
+    ASSERT_TRUE(ZelDeleteSymbol("Menu", 35));
+    EXPECT_EQ(ZelGetSymbolState(item, &state), -9);
+    EXPECT_EQ(ZelSetSymbolNumber(0, 1), -9);
+    EXPECT_EQ(ZelSetSymbolRefCount(0, 1), -9);
+}
+
 // A used restriction/permission list: its data block, number and reference
 // count read and written through the designer's two exports, kept through a
 // save and a read; other symbols and deleted ones are not lists.
