@@ -24,6 +24,7 @@
 #include "session/qvwinapp.h"
 #include "session/resperm.h"
 #include "session/sessstr.h"
+#include "session/storedarray.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
 #include "zelapi.h"
@@ -67,19 +68,6 @@ std::string RefusedBlocks(Program& rProgram, int nType, WORD wFieldId, Refuses r
         }
     }
     return text;
-}
-
-QvObArray& StoredArray(QvUserApp& rApp, WORD wFieldId)
-{
-    auto* pArray = static_cast<QvObArray*>(rApp.GetFieldData(wFieldId));
-    QV_CHECK(pArray != nullptr);
-    return *pArray;
-}
-
-template <class Record>
-Record* RecordAt(QvObArray& rArray, int nIndex)
-{
-    return dynamic_cast<Record*>(static_cast<QvSoftRec*>(rArray.GetAt(nIndex)));
 }
 
 // The used lists changed in a layer over their field: stored back and the

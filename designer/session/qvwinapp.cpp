@@ -75,14 +75,14 @@ void QvWinApp::Register()
     SetFaultHandler(this);
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
                        QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
-                       QvVirtualValueServices>(this);
+                       QvVirtualValueServices, QvClipServices>(this);
 }
 
 void QvWinApp::Unregister()
 {
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
                        QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
-                       QvVirtualValueServices>(static_cast<QvWinApp*>(nullptr));
+                       QvVirtualValueServices, QvClipServices>(static_cast<QvWinApp*>(nullptr));
     m_unbuilt.Unregister();
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);
@@ -406,20 +406,6 @@ void QvWinApp::ShowPageMenu(POINT screen)
     menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.GetFrameWindow());
 }
 
-// ---- clip ----
-
-void QvWinApp::ClearClipFlags()
-{
-    for (bool& flag : m_clip)
-        flag = false;
-}
-
-void QvWinApp::SetBlockClip()
-{
-    ClearClipFlags();
-    m_clip[0] = true;
-    UpdateCommands();
-}
 
 // ---- records, help and view ----
 

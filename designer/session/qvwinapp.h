@@ -11,6 +11,7 @@
 #include <string>
 
 #include "canvas/objchild.h"
+#include "editor/clipprog.h"
 #include "editor/mdichild.h"
 #include "blockrecord/qvpbvsrv.h"
 #include "controls/qvitmsrv.h"
@@ -23,6 +24,7 @@
 #include "qvfrmsrv.h"
 #include "qvobject.h"
 #include "records/qvrecsrv.h"
+#include "session/conflict.h"
 #include "session/launch.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -74,6 +76,8 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvBlockRecordServices,
                  public QvProgramWindowServices,
                  public QvVirtualValueServices,
+                 public QvConflictContext,
+                 public QvClipServices,
                  public QvAppSession {
 public:
     QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
@@ -190,9 +194,27 @@ public:
     void ShowBlockMenu(UIObject* pBlock, POINT screen) override;
     void ShowPageMenu(POINT screen) override;
 
-    // ---- clip ----
+    // ---- the clip application (clipapp.cpp): what a copy carries between
+    // applications besides the blocks ----
+    // The clip application deleted, the five clip flags cleared and the
+    // designer's clipboard program emptied.
+    void ClearClip();
+    // A block cut or copy begins: the clip reset, then flag 1.
     void SetBlockClip();
     void ClearClipFlags();
+    QvUserApp* GetClipUserApp() const { return m_pClipUserApp.get(); }
+    // A library the copied blocks use registered with the clip application
+    // ("Name.ID"): 0, or -1 when it is there already.
+    int CopyImportedApp(const char* lpszLibrary) override;
+    // The clip's imports the active application lacks, each imported: 0, or
+    // -1 when no import was clipped (or no application is active).
+    int PasteImportedApps() override;
+    // A used-list record copied into the clip application (nReset 1 resets
+    // the clip first): 0, -1 without an active application.
+    int CopyResPermList(QvSoftRec& rRecord, int nReset);
+    // One use more of each clipped list in the active application, and its
+    // used lists sent: 0, or -1 when no list was clipped.
+    int PasteResPermLists() override;
 
     // ---- the voice and fax items of the active application (itemsvc.cpp):
     // each that needs an application reports its own message without one ----
@@ -231,38 +253,44 @@ public:
     void AddFaxItemRef(int nId) override;
     void ReleaseFaxItemRef(int nId) override;
 
-    // ---- the clip application is not built yet: copy and paste answer as
-    // the framework's stand-in does ----
-    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
-    {
-        return m_unbuilt.CopyVoiceItem(pItem, bFirst, bResetInUse);
-    }
-    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
-    {
-        return m_unbuilt.CopyFaxItem(pItem, bFirst, bResetInUse);
-    }
-    int PasteVoiceItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteVoiceItems(pResolver); }
-    int PasteFaxItems(QvConflictResolver* pResolver) override { return m_unbuilt.PasteFaxItems(pResolver); }
+    // ---- items through the clip application (clipapp.cpp) ----
+    // A copy of the item record into the clip application, marked
+    // "Connected" (bFirst resets the clip first; bResetInUse stores it as
+    // not in use), and its name on the model clipboard. 0, -1 without a
+    // record.
+    int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override;
+    int CopyFaxItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override;
+    // The clipped items pasted into the active application as the
+    // resolver's entries decide (skipped, replacing, renamed and
+    // renumbered in the clipboard program's blocks too), each copied on the
+    // server: 0 done (or pasted back into their own application), -1 none
+    // clipped, 1 stopped at a refusal (its message shown; those pasted
+    // before stay).
+    int PasteVoiceItems(QvConflictResolver* pResolver) override;
+    int PasteFaxItems(QvConflictResolver* pResolver) override;
     bool IsBlockClipEmpty() override { return !m_clip[0]; }
     bool IsVoiceClipEmpty() override { return !m_clip[1]; }
     bool IsFaxClipEmpty() override { return !m_clip[2]; }
-    // With no clip application there is nothing clipped to skip.
-    bool IsClipFromActiveApp() override { return false; }
-    QvConflictResolver* MakeConflictResolver() override { return m_unbuilt.MakeConflictResolver(); }
+    // Whether the clip came from the active application: the same "ID"
+    // online, the same "Name" offline; false with nothing clipped but blocks.
+    bool IsClipFromActiveApp() override;
+    // The resolver of the model clipboard's conflicts with the current
+    // program, its dialogs owned by the main frame (conflict.cpp).
+    QvConflictResolver* MakeConflictResolver() override;
+    bool IsItemIdInUse(int nMedia, int nId) override;
+    bool FindClipItem(int nMedia, int nId, const char* lpszName) override;
     // One use more or less of a list by the active application (8010,
     // 8012 without one), and its used lists sent to the server.
     void AddResPermList(long lListId) override;
     void RemoveResPermList(long lListId) override;
     void UpdateResPermUsed() override;
-    int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override
-    {
-        return m_unbuilt.CopyVoiceItemById(nId, nFirst, nResetInUse);
-    }
-    int CopyFaxItemById(int nId, int nFirst, int nResetInUse) override
-    {
-        return m_unbuilt.CopyFaxItemById(nId, nFirst, nResetInUse);
-    }
-    int CopyResPermListById(long lListId, int nFlag) override { return m_unbuilt.CopyResPermListById(lListId, nFlag); }
+    // The active application's item of that ID copied: 0, also when it
+    // has none.
+    int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override;
+    int CopyFaxItemById(int nId, int nFirst, int nResetInUse) override;
+    // The active application's used list of that id copied: 0, also when
+    // it uses none.
+    int CopyResPermListById(long lListId, int nFlag) override;
     int FindResPermList(long lListId) override;
     int FindLanguage(long lLanguageId) override;
     void VerifyLanguageBlocks() override;
@@ -296,6 +324,8 @@ public:
 
 private:
     [[noreturn]] void FailStart(UINT nMessageId);
+    int CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bResetInUse);
+    int PasteItems(QvConflictResolver* pResolver, bool bFax);
     int ChangeImports(bool bRemove);
     template <class Work>
     void OnActiveApp(UINT nWithout, Work work);
@@ -327,6 +357,7 @@ private:
     bool m_clip[5] = {};
     HWND m_hAttachedView = nullptr;
     std::unique_ptr<QvObArray> m_pUserAppArray;  // of QvUserApp, owned
+    std::unique_ptr<QvUserApp> m_pClipUserApp;   // none until an item, list or import is copied
     QvServerRec* m_pServerRec = nullptr;         // owned
     QvMainMenu* m_pMainMenu = nullptr;           // owned; holds the frame's menu bar without owning it
     std::unique_ptr<QvCommandHandler> m_pCommandHandler;

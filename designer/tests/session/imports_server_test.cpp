@@ -525,4 +525,59 @@ TEST_F(ImportsServerTest, ListUsesThroughTheThruDialSheet)
     EXPECT_EQ(StoredUses(1720), (Rows{{"4", "2"}}));
 }
 
+// The clip application carries an import and a used list from one
+// application to another: pasted back into their own application only the
+// list is counted again; in another one the import is added and the list
+// counted, on the server as well; a block copy resets the clip.
+TEST_F(ImportsServerTest, ImportsAndListsAreCopiedBetweenApplications)
+{
+    QvUserApp* pSource = Open("Importer|1730|1");
+    ASSERT_NE(pSource, nullptr);
+    QvUserApp library(frame, "");
+    library.SetIdentity("Library", 1750, 2);
+    ASSERT_EQ(pSource->AddImport(library), 0) << Trace();
+    ASSERT_EQ(pSource->AddResPermUse(6), 0);
+    EXPECT_FALSE(session->IsClipFromActiveApp()) << "nothing clipped";
+
+    EXPECT_EQ(session->CopyResPermListById(6, 1), 0);
+    EXPECT_EQ(session->CopyResPermListById(7, 0), 0) << "a list it does not use copies nothing";
+    EXPECT_EQ(session->CopyImportedApp("LIBRARY.1750"), 0);
+    EXPECT_EQ(session->CopyImportedApp("LIBRARY.1750"), -1) << "registered once";
+    ASSERT_NE(session->GetClipUserApp(), nullptr);
+    EXPECT_EQ(session->GetClipUserApp()->GetInt(UA_ID), 1730);
+    EXPECT_EQ(session->GetClipUserApp()->FindImport(1750), 0);
+    EXPECT_EQ(Uses(*session->GetClipUserApp()), (std::vector<std::vector<long>>{{6, 1, 0}}))
+        << "the clip's copy makes no list symbol";
+    EXPECT_TRUE(session->IsClipFromActiveApp());
+
+    // Back into its own application: no import, one use more.
+    EXPECT_EQ(session->PasteImportedApps(), 0);
+    EXPECT_EQ(session->PasteResPermLists(), 0);
+    EXPECT_EQ(pSource->GetImportCount(), 1);
+    EXPECT_EQ(Uses(*pSource), (std::vector<std::vector<long>>{{6, 2, 2}}));
+    EXPECT_EQ(StoredUses(1730), (std::vector<std::vector<std::string>>{{"6", "2"}}));
+
+    // Into another application.
+    QvUserApp* pTarget = Open("Counts|1720|1");
+    ASSERT_NE(pTarget, nullptr);
+    ASSERT_NE(pTarget, pSource);
+    EXPECT_FALSE(session->IsClipFromActiveApp());
+    EXPECT_EQ(session->PasteImportedApps(), 0);
+    EXPECT_EQ(session->PasteResPermLists(), 0);
+    EXPECT_EQ(pTarget->FindImport(1750), 0);
+    EXPECT_EQ(StoredImports(1720), (std::vector<std::vector<std::string>>{{"1750"}}));
+    EXPECT_EQ(Uses(*pTarget), (std::vector<std::vector<long>>{{6, 1, 1}}));
+    EXPECT_EQ(StoredUses(1720), (std::vector<std::vector<std::string>>{{"6", "1"}}));
+    EXPECT_TRUE(boxes.empty()) << Trace();
+
+    // A block copy resets the clip: nothing is left to paste.
+    session->SetBlockClip();
+    EXPECT_EQ(session->GetClipUserApp(), nullptr);
+    EXPECT_FALSE(session->IsBlockClipEmpty());
+    EXPECT_FALSE(session->IsClipFromActiveApp());
+    EXPECT_EQ(session->PasteImportedApps(), -1);
+    EXPECT_EQ(session->PasteResPermLists(), -1);
+    EXPECT_FALSE(session->FindClipItem(-1, 0, "Greeting"));
+}
+
 }  // namespace

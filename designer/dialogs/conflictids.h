@@ -1,0 +1,29 @@
+// The paste-conflict dialogs "DIALOG_CONFLICT1" (a name or ID in use) and
+// "DIALOG_CONFLICT2" (an item the target holds already): their templates and
+// control ids.
+#pragma once
+
+#define IDD_CONFLICT1 "DIALOG_CONFLICT1"
+#define IDD_CONFLICT2 "DIALOG_CONFLICT2"
+
+#define IDC_CONFLICT_MESSAGE 100
+#define IDC_CONFLICT_DEFAULT 101
+#define IDC_CONFLICT_NEW 102
+#define IDC_CONFLICT_PROPOSED_NAME 103
+#define IDC_CONFLICT_NEW_NAME 104
+#define IDC_CONFLICT_ALL 105
+#define IDC_CONFLICT_PROPOSED_ID_LABEL 106
+#define IDC_CONFLICT_NEW_ID_LABEL 107
+#define IDC_CONFLICT_PROPOSED_ID 108
+#define IDC_CONFLICT_NEW_ID 109
+#define IDC_CONFLICT_SKIP 110
+#define IDC_CONFLICT_REPLACE 111
+#define IDC_CONFLICT_CHANGE 112
+#define IDC_CONFLICT_CHOICE_GROUP 113
+#define IDC_CONFLICT_NAME_GROUP 114
+#define IDC_CONFLICT_QUESTION 115
+#define IDC_CONFLICT_HELP 9
+
+// What the edits hold: a name of 30 characters, an ID of 4 digits.
+#define CONFLICT_NAME_LIMIT 30
+#define CONFLICT_ID_LIMIT 4
