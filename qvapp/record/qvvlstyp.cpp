@@ -12,6 +12,7 @@
 #include <string>
 
 #include "qvcheck.h"
+#include "record/textfile.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ const Tags* WrittenTags(SectionKind kind)
 // The stream of the module's own files (OpenRecordStream), the current one,
 // and the stream object of the running batch (RecordWriteBatch), which the
 // batch owns.
-std::fstream s_ownStream;
+RecordFileStream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
 RecordStream* s_pBatch = nullptr;
 
@@ -702,7 +703,9 @@ void CloseRecordStream(std::iostream* stream)
 {
     if (stream != nullptr && s_pBatch != nullptr && s_pBatch->Target() == stream)
         s_pBatch->Flush();
-    if (auto* file = dynamic_cast<std::fstream*>(stream))
+    if (auto* own = dynamic_cast<RecordFileStream*>(stream))
+        own->close();
+    else if (auto* file = dynamic_cast<std::fstream*>(stream))
         file->close();
 }
 
