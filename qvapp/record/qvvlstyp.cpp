@@ -627,8 +627,22 @@ bool RecordStream::ReadLine(std::string& line)
 {
     QV_CHECK(m_stream != nullptr);
     FlushPending();
-    if (!std::getline(*m_stream, line))
+    if (m_stream->rdbuf() != m_readBuf) {
+        m_readBuf = m_stream->rdbuf();
+        m_textBuf = dynamic_cast<TextFileBuf*>(m_readBuf);
+    }
+    if (m_textBuf != nullptr) {
+        // As getline would: the state tells the end and a failure.
+        const int got = m_stream->good() ? m_textBuf->ReadLine(line) : TextFileBuf::kNoLine;
+        if (got == TextFileBuf::kNoLine) {
+            m_stream->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+            return false;
+        }
+        if (got == TextFileBuf::kLastLine)
+            m_stream->setstate(std::ios_base::eofbit);
+    } else if (!std::getline(*m_stream, line)) {
         return false;
+    }
     // A file written with CR LF and opened without text mode still gives
     // lines without their line end.
     if (!line.empty() && line.back() == '\r')

@@ -11,6 +11,28 @@ namespace {
 const size_t kPiece = 256 * 1024;
 const char kEndOfText = '\x1a';  // Ctrl+Z, where a text-mode read ends
 
+// The first c in [p, end), or null: a word at a time, since the C library's
+// memchr here goes a byte at a time and each line end is looked for.
+const char* FindByte(const char* p, const char* end, char c)
+{
+    const size_t ones = ~size_t{0} / 255;
+    const size_t highs = ones * 0x80;
+    const size_t pattern = ones * static_cast<unsigned char>(c);
+    while (static_cast<size_t>(end - p) >= sizeof(size_t)) {
+        size_t word;
+        std::memcpy(&word, p, sizeof word);
+        const size_t x = word ^ pattern;
+        if (((x - ones) & ~x & highs) != 0)
+            break;
+        p += sizeof word;
+    }
+    for (; p < end; ++p) {
+        if (*p == c)
+            return p;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TextFileBuf::~TextFileBuf() { Close(); }
@@ -62,7 +84,7 @@ bool TextFileBuf::WriteText(const char* p, const char* end)
     char* const first = m_bytes.data();
     char* to = first;
     while (p < end) {
-        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* lf = FindByte(p, end, '\n');
         const char* runEnd = lf != nullptr ? lf : end;
         std::memcpy(to, p, static_cast<size_t>(runEnd - p));
         to += runEnd - p;
@@ -139,7 +161,7 @@ TextFileBuf::int_type TextFileBuf::underflow()
         const char* end = p + got;
         if (got == 0)
             m_atEnd = true;
-        if (const auto* eot = static_cast<const char*>(std::memchr(p, kEndOfText, got))) {
+        if (const char* eot = FindByte(p, end, kEndOfText)) {
             end = eot;
             m_atEnd = true;
         }
@@ -155,7 +177,7 @@ TextFileBuf::int_type TextFileBuf::underflow()
             }
         }
         while (p < end) {
-            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+            const char* cr = FindByte(p, end, '\r');
             const char* runEnd = cr != nullptr ? cr : end;
             std::memcpy(to, p, static_cast<size_t>(runEnd - p));
             to += runEnd - p;
@@ -183,6 +205,24 @@ TextFileBuf::int_type TextFileBuf::underflow()
         }
     }
     return traits_type::eof();
+}
+
+int TextFileBuf::ReadLine(std::string& line)
+{
+    line.clear();
+    for (;;) {
+        if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof()))
+            return line.empty() ? kNoLine : kLastLine;
+        char* const p = gptr();
+        char* const end = egptr();
+        if (const char* lf = FindByte(p, end, '\n')) {
+            line.append(p, static_cast<size_t>(lf - p));
+            gbump(static_cast<int>(lf + 1 - p));
+            return kLine;
+        }
+        line.append(p, static_cast<size_t>(end - p));
+        gbump(static_cast<int>(end - p));
+    }
 }
 
 RecordFileStream::RecordFileStream() : std::fstream() {}

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <ios>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 // A buffer that reads or writes one file in text mode, never both.
@@ -25,6 +26,12 @@ public:
     bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
     // Writes what waits and closes; false when a write or the close failed.
     bool Close();
+
+    // The next line of a file being read, without its LF, as getline takes
+    // it: kNoLine at the end with nothing read (line empty), kLastLine for a
+    // last line without a line end.
+    enum { kNoLine, kLine, kLastLine };
+    int ReadLine(std::string& line);
 
 protected:
     int_type overflow(int_type c) override;

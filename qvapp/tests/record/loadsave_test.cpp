@@ -163,6 +163,29 @@ TEST_F(RecordStreamTest, OwnStreamKeepsTheCLibrarysTextMode)
         EXPECT_EQ(read.size(), expected.size());
         EXPECT_TRUE(read == expected) << "read as text";
 
+        // Line by line, as getline over the text-mode file gives them.
+        std::vector<std::string> expectedLines;
+        text.open(m_folder + "other.txt");
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            expectedLines.push_back(line);
+        }
+        text.close();
+        own = OpenRecordStream(RECORD_STREAM_READ, "other.txt");
+        ASSERT_NE(own, nullptr);
+        std::vector<std::string> lines;
+        {
+            RecordStream stream(own);
+            for (std::string line; stream.ReadLine(line);)
+                lines.push_back(line);
+            EXPECT_EQ(stream.Peek(), EOF);
+        }
+        EXPECT_TRUE(own->eof() && own->fail());
+        CloseRecordStream(own);
+        EXPECT_EQ(lines.size(), expectedLines.size());
+        EXPECT_TRUE(lines == expectedLines) << "read as lines";
+
         // Written, in a small and a large piece, as a text-mode file writes.
         {
             std::ofstream textOut(m_folder + "other.txt");
