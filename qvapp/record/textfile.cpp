@@ -11,18 +11,30 @@ namespace {
 const size_t kPiece = 256 * 1024;
 const char kEndOfText = '\x1a';  // Ctrl+Z, where a text-mode read ends
 
-// The first c in [p, end), or null: a word at a time, since the C library's
-// memchr here goes a byte at a time and each line end is looked for.
+const size_t kOnes = ~size_t{0} / 255;  // a 1 in every byte of a word
+
+// A word with the byte in each of its bytes.
+size_t Spread(char c) { return kOnes * static_cast<unsigned char>(c); }
+
+// Whether any byte of the word is the spread byte's.
+bool HasByte(size_t word, size_t spread)
+{
+    const size_t x = word ^ spread;
+    return ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
+}
+
+// The text is scanned and copied a word at a time, since the C library's
+// memchr here goes a byte at a time and its memcpy costs a call for each
+// line's few bytes.
+
+// The first c in [p, end), or null.
 const char* FindByte(const char* p, const char* end, char c)
 {
-    const size_t ones = ~size_t{0} / 255;
-    const size_t highs = ones * 0x80;
-    const size_t pattern = ones * static_cast<unsigned char>(c);
+    const size_t spread = Spread(c);
     while (static_cast<size_t>(end - p) >= sizeof(size_t)) {
         size_t word;
         std::memcpy(&word, p, sizeof word);
-        const size_t x = word ^ pattern;
-        if (((x - ones) & ~x & highs) != 0)
+        if (HasByte(word, spread))
             break;
         p += sizeof word;
     }
@@ -31,6 +43,21 @@ const char* FindByte(const char* p, const char* end, char c)
             return p;
     }
     return nullptr;
+}
+
+// Copies a word from p to `to` when none of its bytes is the spread byte's.
+bool CopyWordWithout(const char*& p, const char* end, char*& to, size_t spread)
+{
+    if (static_cast<size_t>(end - p) < sizeof(size_t))
+        return false;
+    size_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (HasByte(word, spread))
+        return false;
+    std::memcpy(to, &word, sizeof word);
+    p += sizeof word;
+    to += sizeof word;
+    return true;
 }
 
 }  // namespace
@@ -83,16 +110,17 @@ bool TextFileBuf::WriteText(const char* p, const char* end)
 {
     char* const first = m_bytes.data();
     char* to = first;
+    const size_t lineEnds = Spread('\n');
     while (p < end) {
-        const char* lf = FindByte(p, end, '\n');
-        const char* runEnd = lf != nullptr ? lf : end;
-        std::memcpy(to, p, static_cast<size_t>(runEnd - p));
-        to += runEnd - p;
-        if (lf == nullptr)
-            break;
-        *to++ = '\r';
-        *to++ = '\n';
-        p = lf + 1;
+        if (CopyWordWithout(p, end, to, lineEnds))
+            continue;
+        // The word that holds a line end, a byte at a time.
+        for (const char* stop = p + std::min(sizeof(size_t), static_cast<size_t>(end - p)); p < stop;) {
+            const char c = *p++;
+            if (c == '\n')
+                *to++ = '\r';
+            *to++ = c;
+        }
     }
     for (const char* from = first; from < to && !m_failed;) {
         DWORD written = 0;
@@ -176,27 +204,27 @@ TextFileBuf::int_type TextFileBuf::underflow()
                 *to++ = '\r';
             }
         }
+        const size_t returns = Spread('\r');
         while (p < end) {
-            const char* cr = FindByte(p, end, '\r');
-            const char* runEnd = cr != nullptr ? cr : end;
-            std::memcpy(to, p, static_cast<size_t>(runEnd - p));
-            to += runEnd - p;
-            if (cr == nullptr)
-                break;
-            p = cr + 1;
-            if (p == end) {
-                // Its meaning is the next piece's first byte.
-                if (m_atEnd)
+            if (CopyWordWithout(p, end, to, returns))
+                continue;
+            // The word that holds a CR, a byte at a time.
+            for (const char* stop = p + std::min(sizeof(size_t), static_cast<size_t>(end - p)); p < stop;) {
+                const char c = *p++;
+                if (c != '\r') {
+                    *to++ = c;
+                } else if (p == end) {
+                    // Its meaning is the next piece's first byte.
+                    if (m_atEnd)
+                        *to++ = '\r';
+                    else
+                        m_heldCR = true;
+                } else if (*p == '\n') {
+                    *to++ = '\n';
+                    ++p;
+                } else {
                     *to++ = '\r';
-                else
-                    m_heldCR = true;
-                break;
-            }
-            if (*p == '\n') {
-                *to++ = '\n';
-                ++p;
-            } else {
-                *to++ = '\r';
+                }
             }
         }
         if (to > first) {

@@ -135,7 +135,13 @@ TEST_F(RecordStreamTest, OwnStreamKeepsTheCLibrarysTextMode)
 {
     const size_t piece = 256 * 1024;
     const std::string longRun(piece - 1, 'a');
+    // Line ends of each kind at every place within a word of text.
+    std::string mixed;
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+    for (int i = 0; i < 60; ++i)
+        mixed += std::string(static_cast<size_t>(i % 19), 'x') + ends[i % 5];
     const std::string cases[] = {
+        mixed,
         "",
         "{Symbols}\r\n[a,]\r\n",
         "bare\nline ends\n\nno end",
