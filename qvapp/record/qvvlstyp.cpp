@@ -12,6 +12,7 @@
 #include <string>
 
 #include "qvcheck.h"
+#include "record/textfile.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ const Tags* WrittenTags(SectionKind kind)
 // The stream of the module's own files (OpenRecordStream), the current one,
 // and the stream object of the running batch (RecordWriteBatch), which the
 // batch owns.
-std::fstream s_ownStream;
+RecordFileStream s_ownStream;
 std::iostream* s_pCurrentStream = nullptr;
 RecordStream* s_pBatch = nullptr;
 
@@ -626,8 +627,22 @@ bool RecordStream::ReadLine(std::string& line)
 {
     QV_CHECK(m_stream != nullptr);
     FlushPending();
-    if (!std::getline(*m_stream, line))
+    if (m_stream->rdbuf() != m_readBuf) {
+        m_readBuf = m_stream->rdbuf();
+        m_textBuf = dynamic_cast<TextFileBuf*>(m_readBuf);
+    }
+    if (m_textBuf != nullptr) {
+        // As getline would: the state tells the end and a failure.
+        const int got = m_stream->good() ? m_textBuf->ReadLine(line) : TextFileBuf::kNoLine;
+        if (got == TextFileBuf::kNoLine) {
+            m_stream->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+            return false;
+        }
+        if (got == TextFileBuf::kLastLine)
+            m_stream->setstate(std::ios_base::eofbit);
+    } else if (!std::getline(*m_stream, line)) {
         return false;
+    }
     // A file written with CR LF and opened without text mode still gives
     // lines without their line end.
     if (!line.empty() && line.back() == '\r')
@@ -702,7 +717,9 @@ void CloseRecordStream(std::iostream* stream)
 {
     if (stream != nullptr && s_pBatch != nullptr && s_pBatch->Target() == stream)
         s_pBatch->Flush();
-    if (auto* file = dynamic_cast<std::fstream*>(stream))
+    if (auto* own = dynamic_cast<RecordFileStream*>(stream))
+        own->close();
+    else if (auto* file = dynamic_cast<std::fstream*>(stream))
         file->close();
 }
 

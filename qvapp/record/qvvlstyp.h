@@ -62,6 +62,7 @@ struct delimiter {
 delimiter GetDelimiter(SectionKind kind);
 
 class RecordStream;
+class TextFileBuf;
 
 // Writes the begin (end = 0) or end tag line of the kind; 0, writing
 // nothing, for a kind without tags.
@@ -321,6 +322,10 @@ private:
     LineText m_pending;
     LineText m_numbers;
     std::string m_line;
+    // The stream's buffer when last read, and it as the record file's own
+    // (null when it is another), whose lines are taken without getline.
+    std::streambuf* m_readBuf = nullptr;
+    TextFileBuf* m_textBuf = nullptr;
 };
 
 // The record stream: one current text stream per module, which the header

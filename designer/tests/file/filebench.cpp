@@ -89,14 +89,15 @@ int main(int argc, char** argv)
             std::printf("the load failed\n");
         pLoaded.reset();
 
-        // The model part alone, through a stream of its own.
+        // The model part alone, through the record stream's file as the
+        // design file's.
         pProgram->Activate();
         t0 = Now();
         {
-            std::fstream stream(model, std::ios::out | std::ios::trunc);
+            auto* stream = dynamic_cast<std::fstream*>(OpenRecordStream(RECORD_STREAM_WRITE, model.c_str()));
             FILE* file = std::fopen(model.c_str(), "rb");
-            ZelWriteProgram(file, &stream, REPORT_ASK);
-            stream.close();
+            ZelWriteProgram(file, stream, REPORT_ASK);
+            CloseRecordStream(stream);
             std::fclose(file);
         }
         modelWrite = std::min(modelWrite, Now() - t0);
@@ -104,10 +105,11 @@ int main(int argc, char** argv)
             Program reader(shell, "reader.ed", 0);
             reader.Activate();
             t0 = Now();
-            std::fstream stream(model, std::ios::in);
+            auto* stream = dynamic_cast<std::fstream*>(OpenRecordStream(RECORD_STREAM_READ, model.c_str()));
             FILE* file = std::fopen(model.c_str(), "rb");
-            if (ZelReadProgram(file, &stream, REPORT_STOP, nullptr) != 0)
+            if (ZelReadProgram(file, stream, REPORT_STOP, nullptr) != 0)
                 std::printf("the model part could not be read\n");
+            CloseRecordStream(stream);
             std::fclose(file);
             modelRead = std::min(modelRead, Now() - t0);
         }

@@ -128,6 +128,85 @@ TEST_F(RecordStreamTest, LinesWrittenWithCarriageReturnsReadWithout)
     EXPECT_STREQ(line, "[a,]");
 }
 
+// The own stream converts line ends itself, in large pieces; its bytes and
+// what it reads stay those of the C library's text mode, which is the judge
+// here: line ends split across a piece, lone and doubled CRs, Ctrl+Z.
+TEST_F(RecordStreamTest, OwnStreamKeepsTheCLibrarysTextMode)
+{
+    const size_t piece = 256 * 1024;
+    const std::string longRun(piece - 1, 'a');
+    // Line ends of each kind at every place within a word of text.
+    std::string mixed;
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+    for (int i = 0; i < 60; ++i)
+        mixed += std::string(static_cast<size_t>(i % 19), 'x') + ends[i % 5];
+    const std::string cases[] = {
+        mixed,
+        "",
+        "{Symbols}\r\n[a,]\r\n",
+        "bare\nline ends\n\nno end",
+        "lone\rCR\r\r\nCR CR LF\n\r",
+        "before\x1a after Ctrl+Z\r\n",
+        "\r",
+        longRun + "\r\nCR LF across a piece",
+        longRun + "\rx lone CR at a piece's end",
+        longRun + "\r",
+        longRun + "a\r\nright after a piece\n" + longRun + longRun + "\n\n",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size() > 40 ? bytes.substr(bytes.size() - 30) : bytes);
+        {
+            std::ofstream raw(m_folder + "other.txt", std::ios::binary);
+            raw << bytes;
+        }
+        std::ifstream text(m_folder + "other.txt");
+        const std::string expected((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+        text.close();
+        std::iostream* own = OpenRecordStream(RECORD_STREAM_READ, "other.txt");
+        ASSERT_NE(own, nullptr);
+        const std::string read((std::istreambuf_iterator<char>(*own)), std::istreambuf_iterator<char>());
+        CloseRecordStream(own);
+        EXPECT_EQ(read.size(), expected.size());
+        EXPECT_TRUE(read == expected) << "read as text";
+
+        // Line by line, as getline over the text-mode file gives them.
+        std::vector<std::string> expectedLines;
+        text.open(m_folder + "other.txt");
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            expectedLines.push_back(line);
+        }
+        text.close();
+        own = OpenRecordStream(RECORD_STREAM_READ, "other.txt");
+        ASSERT_NE(own, nullptr);
+        std::vector<std::string> lines;
+        {
+            RecordStream stream(own);
+            for (std::string line; stream.ReadLine(line);)
+                lines.push_back(line);
+            EXPECT_EQ(stream.Peek(), EOF);
+        }
+        EXPECT_TRUE(own->eof() && own->fail());
+        CloseRecordStream(own);
+        EXPECT_EQ(lines.size(), expectedLines.size());
+        EXPECT_TRUE(lines == expectedLines) << "read as lines";
+
+        // Written, in a small and a large piece, as a text-mode file writes.
+        {
+            std::ofstream textOut(m_folder + "other.txt");
+            textOut << bytes << '\n';
+        }
+        own = OpenRecordStream(RECORD_STREAM_WRITE, "lines.txt");
+        ASSERT_NE(own, nullptr);
+        own->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        own->put('\n');
+        CloseRecordStream(own);
+        EXPECT_FALSE(own->fail());
+        EXPECT_TRUE(ReadFile("lines.txt") == ReadFile("other.txt")) << "written as text";
+    }
+}
+
 using LoadSaveReportTest = FolderTest;
 
 // Answers the dialog with a button after ticking the check box some times.
