@@ -172,14 +172,7 @@ int QvUserApp::ChangeExport(bool bExport, QvAppSession& rSession)
         rollBack();
         return 1;
     }
-    if (!bOffline) {
-        FromAppRecord(record);
-        if (SaveLocal(0, rSession) == 0) {
-            m_pProgram->SetModified();
-            return 0;
-        }
-    }
-    m_pProgram->ClearModified();
+    TakeAnsweredRecord(record, rSession);
     return 0;
 }
 

@@ -101,6 +101,9 @@ public:
 
     // The server's application record into the fields, and back.
     void FromAppRecord(const QvAppRecord& rRecord);
+    // After a server save: its answered record taken and the local copy
+    // saved again; the program stays modified when that write fails.
+    void TakeAnsweredRecord(const QvAppRecord& rRecord, QvAppSession& rSession);
     void ToAppRecord(QvAppRecord& rRecord);
     // The fields into the program's copy of the application record, and
     // back (recovery).

@@ -269,17 +269,22 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
         }
         return 1;
     }
-    if (!bOffline) {
-        FromAppRecord(record);
+    TakeAnsweredRecord(record, rSession);
+    return 0;
+}
+
+void QvUserApp::TakeAnsweredRecord(const QvAppRecord& rRecord, QvAppSession& rSession)
+{
+    if (!rSession.IsOffline()) {
+        FromAppRecord(rRecord);
         if (SaveLocal(0, rSession) == 0) {
             // The server has the version; the local copy lags behind and
             // the user is asked again at close.
             m_pProgram->SetModified();
-            return 0;
+            return;
         }
     }
     m_pProgram->ClearModified();
-    return 0;
 }
 
 int QvUserApp::Close(QvAppSession& rSession)
