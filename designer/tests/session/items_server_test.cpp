@@ -410,6 +410,43 @@ TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
     EXPECT_EQ(ZelFindSymbol("Local"), 0u);
     EXPECT_EQ(Read(log).substr(std::min(before, Read(log).size())).find("MMFSRecord"), std::string::npos);
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    // A recording or an import has no server to go to: each says so, shows
+    // no file chooser and changes nothing, the spoken name included.
+    ASSERT_EQ(AddItem(*pApp, false, "Spoken", 2), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Paper", 3), 0);
+    QvSoftRec* pVoice = pApp->FindItem(false, 2);
+    QvSoftRec* pFax = pApp->FindItem(true, 3);
+    chooserPath = TempFile("items_offline.wav", mediafiles::WavPcm16(mediafiles::Sine(4000, 3000)));
+    const std::string kOffline = "Recordings and imported files are kept on the server.\nThey cannot be recorded or "
+                                 "imported while Flowsmith works offline.";
+    const struct {
+        const char* name;
+        int (QvWinApp::*value)(QvSoftRec*);
+        QvSoftRec* pRecord;
+    } kCases[] = {
+        {"32000", &QvWinApp::RecordVoiceItem, pVoice},
+        {"32001", &QvWinApp::ImportVoiceItem, pVoice},
+        {"32002", &QvWinApp::ImportFaxItem, pFax},
+        {"32003", &QvWinApp::RecordFaxConfirmationVoice, pFax},
+        {"32004", &QvWinApp::ImportFaxConfirmationVoice, pFax},
+        {"32005", &QvWinApp::RecordSpokenName, nullptr},
+        {"32006", &QvWinApp::ImportSpokenName, nullptr},
+    };
+    const size_t mark = Read(log).size();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        pApp->GetProgram()->ClearModified();
+        boxes.clear();
+        choosers.clear();
+        EXPECT_EQ((session.get()->*c.value)(c.pRecord), 1);
+        EXPECT_EQ(boxes, std::vector<std::string>{kOffline});
+        EXPECT_TRUE(choosers.empty()) << ::testing::PrintToString(choosers);
+        EXPECT_FALSE(pApp->IsModified());
+        EXPECT_FALSE(pApp->IsSpokenNameRecorded());
+    }
+    EXPECT_EQ(Read(log).substr(std::min(mark, Read(log).size())).find("Item"), std::string::npos)
+        << "the link was asked nothing";
 }
 
 // Drives the item editor of a Define command: the first time it shows, the
