@@ -21,6 +21,13 @@ int MapDirectoryErrors(int result);
 
 enum class Mapping { None, DirectoryErrors };
 
+// An export whose failure may be mapped starts with no directory failure
+// kept, so that what it maps is its own and not an earlier call's.
+inline void ForgetDirectoryErrors()
+{
+    CLDAP::GetInstance()->ClearLastErrors();
+}
+
 // The offline action of an export that offline does nothing and succeeds.
 inline int OfflineOk()
 {

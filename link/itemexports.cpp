@@ -31,13 +31,25 @@ int FindForItem(int customerId, int applicationId, const QvItemRecord* pItem, co
     return *ppApp != nullptr ? static_cast<int>(QV_OK) : static_cast<int>(QV_ERR_NOT_OPEN);
 }
 
+// The frame of an item export. The voice player and the converter are no
+// directory requests: a refusal kept from an earlier call must not stand in
+// for their failures, nor for a call on an application that is not open.
+template <class Body>
+int ItemExport(Mapping mapping, int line, Body body)
+{
+    return FramedExport(mapping, line, OfflineOk, [&]() -> int {
+        ForgetDirectoryErrors();
+        return body();
+    });
+}
+
 }  // namespace
 
 extern "C" {
 
 int __cdecl QvManipulateItem(int customerId, int applicationId, int operation, const QvItemRecord* pItem)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
+    return ItemExport(Mapping::DirectoryErrors, __LINE__, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvManipulateItem", &app);
         if (result != QV_OK)
@@ -56,7 +68,7 @@ int __cdecl QvManipulateItem(int customerId, int applicationId, int operation, c
 
 int __cdecl QvRecordVoiceItem(int customerId, int applicationId, const QvItemRecord* pItem)
 {
-    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
+    return ItemExport(Mapping::None, __LINE__, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvRecordVoiceItem", &app);
         return MapServerErrors(result != QV_OK ? result : app->recordVoice(pItem->itemId, pItem->mediaType));
@@ -65,7 +77,7 @@ int __cdecl QvRecordVoiceItem(int customerId, int applicationId, const QvItemRec
 
 int __cdecl QvImportVoiceItem(int customerId, int applicationId, const QvItemRecord* pItem, const char* lpszWavPath)
 {
-    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
+    return ItemExport(Mapping::None, __LINE__, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvImportVoiceItem", &app);
         return MapServerErrors(
@@ -75,7 +87,7 @@ int __cdecl QvImportVoiceItem(int customerId, int applicationId, const QvItemRec
 
 int __cdecl QvImportFaxItem(int customerId, int applicationId, const QvItemRecord* pItem, const char* lpszTiffPath)
 {
-    return FramedExport(Mapping::None, __LINE__, OfflineOk, [&]() -> int {
+    return ItemExport(Mapping::None, __LINE__, [&]() -> int {
         QvFlowsmithApp* app = nullptr;
         int result = FindForItem(customerId, applicationId, pItem, "QvImportFaxItem", &app);
         return MapServerErrors(
@@ -87,7 +99,7 @@ int __cdecl QvCutCopyPasteItem(int operation, int sourceCustomerId, int sourceAp
                                const QvItemRecord* pSourceItem, int targetCustomerId, int targetApplicationId,
                                const QvItemRecord* pTargetItem)
 {
-    return FramedExport(Mapping::DirectoryErrors, __LINE__, OfflineOk, [&]() -> int {
+    return ItemExport(Mapping::DirectoryErrors, __LINE__, [&]() -> int {
         QvFlowsmithApp* source = QvFlowsmithApp::find(sourceCustomerId, sourceApplicationId);
         // A source that is not open is read for this call alone, outside the
         // open list.

@@ -24,13 +24,6 @@ const int kExportIncomplete = 32;
 
 enum { OP_SAVE = 11, OP_EXPORT = 12, OP_UNDO_EXPORT = 13 };
 
-// Each of these exports starts with no directory failure kept, so that
-// what it maps is its own.
-void ForgetDirectoryErrors()
-{
-    CLDAP::GetInstance()->ClearLastErrors();
-}
-
 // A new application or a save as at the server's application limit says so.
 int MapLimit(int result)
 {

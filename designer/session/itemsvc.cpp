@@ -36,6 +36,16 @@ void TellServerFailure(int nResult, UINT nOther)
     Tell(nSpace != 0 ? nSpace : nOther);
 }
 
+// A recording or an import lives on the server alone: offline there is
+// none to ask, so the user is told and nothing is done. 1 when refused.
+int RefusedOffline(bool bOffline)
+{
+    if (!bOffline)
+        return 0;
+    Tell(IDS_ITEM_OFFLINE);
+    return 1;
+}
+
 qvl::QvItemRecord ItemRecordOf(QvSoftRec& rRecord, int nMedia)
 {
     const QvItemRecordFields f = ItemRecordFieldsOf(rRecord);
@@ -256,6 +266,8 @@ int QvWinApp::RecordVoiceItem(QvSoftRec* pRecord)
     QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
+    if (RefusedOffline(m_bOffline))
+        return 1;
     SetWaitCursor();
     return RecordItem(*pApp, ItemRecordOf(*pRecord, MEDIA_VOICE_RECORD), false);
 }
@@ -265,6 +277,8 @@ int QvWinApp::RecordFaxConfirmationVoice(QvSoftRec* pRecord)
     QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
+    if (RefusedOffline(m_bOffline))
+        return 1;
     SetWaitCursor();
     return RecordItem(*pApp, ItemRecordOf(*pRecord, MEDIA_FAX_RECORD), true);
 }
@@ -274,6 +288,8 @@ int QvWinApp::RecordSpokenName(QvSoftRec* pRecord)
     QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_RECORD);
     if (pApp == nullptr)
         return -1;
+    if (RefusedOffline(m_bOffline))
+        return 1;
     SetWaitCursor();
     // The recording goes on when the item cannot be made: its own message
     // has told why.
@@ -284,6 +300,8 @@ int QvWinApp::RecordSpokenName(QvSoftRec* pRecord)
 
 int QvWinApp::ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, QvSoftRec* pSpokenNameRecord)
 {
+    if (RefusedOffline(m_bOffline))
+        return 1;
     char path[260] = {};
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;

@@ -410,6 +410,43 @@ TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
     EXPECT_EQ(ZelFindSymbol("Local"), 0u);
     EXPECT_EQ(Read(log).substr(std::min(before, Read(log).size())).find("MMFSRecord"), std::string::npos);
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    // A recording or an import has no server to go to: each says so, shows
+    // no file chooser and changes nothing, the spoken name included.
+    ASSERT_EQ(AddItem(*pApp, false, "Spoken", 2), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Paper", 3), 0);
+    QvSoftRec* pVoice = pApp->FindItem(false, 2);
+    QvSoftRec* pFax = pApp->FindItem(true, 3);
+    chooserPath = TempFile("items_offline.wav", mediafiles::WavPcm16(mediafiles::Sine(4000, 3000)));
+    const std::string kOffline = "Recordings and imported files are kept on the server.\nThey cannot be recorded or "
+                                 "imported while Flowsmith works offline.";
+    const struct {
+        const char* name;
+        int (QvWinApp::*value)(QvSoftRec*);
+        QvSoftRec* pRecord;
+    } kCases[] = {
+        {"32000", &QvWinApp::RecordVoiceItem, pVoice},
+        {"32001", &QvWinApp::ImportVoiceItem, pVoice},
+        {"32002", &QvWinApp::ImportFaxItem, pFax},
+        {"32003", &QvWinApp::RecordFaxConfirmationVoice, pFax},
+        {"32004", &QvWinApp::ImportFaxConfirmationVoice, pFax},
+        {"32005", &QvWinApp::RecordSpokenName, nullptr},
+        {"32006", &QvWinApp::ImportSpokenName, nullptr},
+    };
+    const size_t mark = Read(log).size();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        pApp->GetProgram()->ClearModified();
+        boxes.clear();
+        choosers.clear();
+        EXPECT_EQ((session.get()->*c.value)(c.pRecord), 1);
+        EXPECT_EQ(boxes, std::vector<std::string>{kOffline});
+        EXPECT_TRUE(choosers.empty()) << ::testing::PrintToString(choosers);
+        EXPECT_FALSE(pApp->IsModified());
+        EXPECT_FALSE(pApp->IsSpokenNameRecorded());
+    }
+    EXPECT_EQ(Read(log).substr(std::min(mark, Read(log).size())).find("Item"), std::string::npos)
+        << "the link was asked nothing";
 }
 
 // Drives the item editor of a Define command: the first time it shows, the
@@ -568,6 +605,194 @@ TEST_F(ItemServerTest, ABlockSheetShowsAnItemInUseByTheOtherBlocksOnly)
     EXPECT_EQ(shown, (std::vector<std::string>{"Yes", "No"})) << "while its own sheet is open, a block's use is not counted";
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(QvFieldValue(VI_IN_USE, pItem).AsText(), CString("Yes"));
+}
+
+// A control of a property sheet's pages by its id and window class.
+struct ControlSearch {
+    int nId;
+    const char* lpszClass;
+    HWND hFound;
+};
+
+BOOL CALLBACK MatchControl(HWND h, LPARAM l)
+{
+    auto* p = reinterpret_cast<ControlSearch*>(l);
+    if (GetDlgCtrlID(h) != p->nId || lstrcmpiA(qvtest::DialogDriver::ClassName(h).c_str(), p->lpszClass) != 0)
+        return TRUE;
+    p->hFound = h;
+    return FALSE;
+}
+
+HWND SheetControl(HWND hSheet, int nId, const char* lpszClass)
+{
+    ControlSearch search{nId, lpszClass, nullptr};
+    EnumChildWindows(hSheet, MatchControl, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// A click of a sheet's button, as its page gets it.
+void Click(HWND hButton, bool bPost)
+{
+    const WPARAM w = MAKEWPARAM(GetDlgCtrlID(hButton), BN_CLICKED);
+    if (bPost)
+        PostMessageA(GetParent(hButton), WM_COMMAND, w, reinterpret_cast<LPARAM>(hButton));
+    else
+        SendMessageA(GetParent(hButton), WM_COMMAND, w, reinterpret_cast<LPARAM>(hButton));
+}
+
+// The selected entry's text of a combo box.
+std::string Selected(HWND hCombo)
+{
+    const LRESULT n = SendMessageA(hCombo, CB_GETCURSEL, 0, 0);
+    char text[128] = {};
+    if (n != CB_ERR)
+        SendMessageA(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A new block of the type on the main page.
+PowerBlock* NewBlock(QvUserApp& rApp, SessionFrame& rFrame, int nType, const char* lpszName)
+{
+    Page* pMain = rApp.GetProgram()->GetMainPage();
+    PowerBlockIcon* pIcon = rFrame.GetBlockPalette().FindPowerBlockIcon(nType);
+    if (pIcon == nullptr)
+        return nullptr;
+    int error = 0;
+    auto* pBlock = new PowerBlock(pMain, lpszName, pIcon->GetInfo(), pIcon, 100, 100, &error, 0, 0, nullptr);
+    pMain->AddPowerBlock(pBlock);
+    return pBlock;
+}
+
+// Not run yet: with these two the program hangs under CTest, and where is
+// still to be found; the sheets' driving is kept for that.
+// The picker's New in an announcement's sheet: the add dialog proposes the
+// lowest free ID, the item is made on the server and in the program, the
+// content dialog follows, and the block takes the new item.
+TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTakesIt)
+{
+    QvUserApp* pApp = Open("Picker|2009|1");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Alpha", 1), 0);
+    ASSERT_EQ(AddItem(*pApp, false, "Beta", 2), 0);
+    PowerBlock* pBlock = NewBlock(*pApp, *frame, 393, "Say");  // Announcement
+    ASSERT_NE(pBlock, nullptr);
+
+    std::string before, button, proposed, after, shownId;
+    std::vector<std::string> dialogs;
+    onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (!record.text.empty())
+            return 0;
+        if (GetDlgItem(h, 2001) != nullptr) {
+            dialogs.push_back("add");
+            char text[16] = {};
+            GetDlgItemTextA(h, 2001, text, sizeof text);
+            proposed = text;
+            SetDlgItemTextA(h, 2002, "Fresh");
+            return IDOK;
+        }
+        if (GetDlgItem(h, 2010) != nullptr) {
+            dialogs.push_back("content");
+            return IDOK;
+        }
+        HWND hCombo = SheetControl(h, 305, "ComboBox");
+        HWND hButton = SheetControl(h, 307, "Button");
+        HWND hCustom = SheetControl(h, 301, "Button");
+        if (hCombo == nullptr || hButton == nullptr || hCustom == nullptr) {
+            ADD_FAILURE() << "no item picker in the sheet";
+            return IDCANCEL;
+        }
+        dialogs.push_back("sheet");
+        Click(hCustom, false);
+        before = Selected(hCombo);
+        button = qvtest::DialogDriver::WindowText(hButton);
+        Click(hButton, true);
+        // Once the add and content dialogs are gone, the sheet is read and
+        // closed with OK.
+        g_whenIdle = [&, h, hCombo]() {
+            if (dialogs.size() < 3 || !IsWindowEnabled(h) || GetActiveWindow() != h)
+                return false;
+            after = Selected(hCombo);
+            shownId = qvtest::DialogDriver::WindowText(SheetControl(h, 306, "Edit"));
+            PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        };
+        SetTimer(nullptr, 0, 50, IdleProc);
+        return -1;
+    };
+    bool changed = false;
+    pBlock->EditProperties(&changed);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"sheet", "add", "content"}));
+    EXPECT_EQ(before, "<new voice item>");
+    EXPECT_EQ(button, "&New...");
+    EXPECT_EQ(proposed, "3");
+    EXPECT_EQ(after, "Fresh");
+    EXPECT_EQ(shownId, "3");
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    EXPECT_EQ(Listed(*pApp, false), "1 Alpha ();2 Beta ();3 Fresh ();");
+    EXPECT_TRUE(Stored(*pApp, 3));
+    EXPECT_NE(ZelFindSymbol("Fresh"), 0u);
+    QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), 393);
+    EXPECT_EQ(QvFieldValue(28011, &record).AsInt32(), 3);
+    EXPECT_EQ(QvFieldValue(VI_IN_USE, pApp->FindItem(false, 3)).AsText(), CString("Yes"));
+}
+
+// A picker left on its new entry while it is enabled keeps the sheet open
+// with 8086 (voice) or 8087 (fax); Cancel then leaves the block without an
+// item.
+TEST_F(ItemServerTest, DISABLED_ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
+{
+    QvUserApp* pApp = Open("Left|2014|1");
+    ASSERT_NE(pApp, nullptr);
+    const struct {
+        const char* name;
+        int type;
+        int combo, custom;  // custom: the radio button that enables the picker, 0 without
+        std::string message;
+    } kCases[] = {
+        {"announcement", 393, 305, 301, "A voice item cannot be left as '<new voice item>'"},
+        {"fax select", 413, 301, 0, "A fax item cannot be left as '<new fax item>'"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PowerBlock* pBlock = NewBlock(*pApp, *frame, c.type, c.name[0] == 'a' ? "Speak" : "Send");
+        ASSERT_NE(pBlock, nullptr);
+        boxes.clear();
+        std::string shown;
+        bool openAfterBox = false;
+        onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (!record.text.empty())
+                return 0;
+            HWND hCombo = SheetControl(h, c.combo, "ComboBox");
+            if (hCombo == nullptr) {
+                ADD_FAILURE() << "no item picker in the sheet";
+                return IDCANCEL;
+            }
+            if (c.custom != 0)
+                Click(SheetControl(h, c.custom, "Button"), false);
+            shown = Selected(hCombo);
+            PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            // After the message the sheet is still there; it is cancelled.
+            g_whenIdle = [&, h]() {
+                if (boxes.empty() || !IsWindowEnabled(h) || GetActiveWindow() != h)
+                    return false;
+                openAfterBox = IsWindowVisible(h) != FALSE;
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                return true;
+            };
+            SetTimer(nullptr, 0, 50, IdleProc);
+            return -1;
+        };
+        bool changed = false;
+        pBlock->EditProperties(&changed);
+        EXPECT_EQ(shown, c.type == 413 ? "<new fax item>" : "<new voice item>");
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        EXPECT_TRUE(openAfterBox) << "the sheet stays open";
+        QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), static_cast<WORD>(c.type));
+        EXPECT_EQ(QvFieldValue(c.type == 413 ? 28031 : 28011, &record).AsInt32(), 0);
+    }
+    EXPECT_EQ(Listed(*pApp, false), "");
+    EXPECT_EQ(Listed(*pApp, true), "");
 }
 
 TEST_F(ItemServerTest, ItemDialogsScreenshot)

@@ -486,6 +486,52 @@ TEST_F(ItemTest, APlayerThatThrowsGives60WithItsLineAndAFailureIsPassedOn)
         << "a failure is no throw";
 }
 
+// A refusal of the server's space is that call's alone: each later call that
+// fails for another reason reports its own code, not the kept refusal's.
+TEST_F(ItemTest, AfterARefusedWriteEachLaterFailureGivesItsOwnCode)
+{
+    SetEnvironmentVariableA("QV_QVPLAYER_RECORDING",
+                            Local("recording.wav", mediafiles::WavPcm16(mediafiles::Sine(800, 2000))).c_str());
+    const QvItemRecord refused = Item(81, 14), voice = Item(82, 14);
+    const std::string bad = Local("bad.wav", "This is not a recording at all.");
+    const struct {
+        const char* name;
+        int (*call)(Link&, const QvItemRecord&, const std::string&);
+        int result;
+    } kCases[] = {
+        {"the voice player fails",
+         [](Link& l, const QvItemRecord& i, const std::string&) {
+             SetEnvironmentVariableA("QV_QVPLAYER_FAULT", "fail");
+             const int r = l.record(1, 4201, &i);
+             SetEnvironmentVariableA("QV_QVPLAYER_FAULT", nullptr);
+             return r;
+         },
+         QV_ERR_EXCEPTION},
+        {"an application that is not open",
+         [](Link& l, const QvItemRecord& i, const std::string&) { return l.manipulate(1, 4299, 21, &i); },
+         QV_ERR_NOT_OPEN},
+        {"a WAV file that cannot be read",
+         [](Link& l, const QvItemRecord& i, const std::string& f) { return l.importVoice(1, 4201, &i, f.c_str()); },
+         57},
+        {"a copy into an application that is not open",
+         [](Link& l, const QvItemRecord& i, const std::string&) { return l.paste(0, 1, 4201, &i, 1, 4299, &i); },
+         QV_ERR_NOT_OPEN},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(linkserver::Control({"ARM", "WRITE", "1", "code", "60657"}));
+        ASSERT_EQ(m_link.manipulate(1, 4201, 21, &refused), QV_ERR_DISK_FULL);
+        EXPECT_FALSE(Stored(m_source, 81));
+        EXPECT_EQ(c.call(m_link, voice, bad), c.result);
+        EXPECT_FALSE(Stored(m_source, 82));
+    }
+    // And a success after a refusal is one.
+    ASSERT_TRUE(linkserver::Control({"ARM", "WRITE", "1", "code", "60657"}));
+    ASSERT_EQ(m_link.manipulate(1, 4201, 21, &refused), QV_ERR_DISK_FULL);
+    EXPECT_EQ(m_link.manipulate(1, 4201, 21, &voice), QV_OK);
+    EXPECT_TRUE(Stored(m_source, 82));
+}
+
 TEST_F(ItemTest, ItemsAreCopiedIntoAnotherApplicationUnderTheTargetId)
 {
     const std::string wav = mediafiles::WavPcm16(mediafiles::Sine(4000, 3000));
