@@ -5,6 +5,7 @@
 // server dropping an item's transfer part way.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,90 @@ TEST_F(ClipPasteServerTest, BlocksWithTheirItemsListAndImportGoToAnotherApplicat
     EXPECT_EQ(FieldOf(mainA, "SayHi1", kVoiceItemField), 12);
     EXPECT_EQ(FieldOf(mainA, "SayMenu1", kVoiceItemField), 13);
     EXPECT_EQ(FieldOf(mainA, "SendForm1", kFaxItemField), 3);
+    frame->clipboardProgram = nullptr;
+    clip.Empty();
+}
+
+// Three blocks whose items the target holds already under the same names
+// and IDs: each is asked about in the identical-item dialog. Skip keeps the
+// target's, Replace puts the clipped one over it, Change pastes it under a
+// new name and ID the block then names; in another target "Replace All" on
+// the first dialog decides the other two.
+TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughTheirDialog)
+{
+    ClipboardProgram clip(*frame);
+    frame->clipboardProgram = &clip;
+    QvUserApp* pSource = Open("Same Source|2018|1");
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_EQ(AddItem(*pSource, false, "Greeting", 12, "From A"), 0);
+    ASSERT_EQ(AddItem(*pSource, false, "Menu", 13, "From A"), 0);
+    ASSERT_EQ(AddItem(*pSource, false, "Goodbye", 14, "From A"), 0);
+    Page& main = *pSource->GetProgram()->GetMainPage();
+    PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(kAnnouncement);
+    // The model asks about the last copied first.
+    const std::vector<PowerBlock*> blocks = {
+        PlaceBlock(pIcon, main, "SayBye", 300, kVoiceItemField, 14),
+        PlaceBlock(pIcon, main, "SayMenu", 200, kVoiceItemField, 13),
+        PlaceBlock(pIcon, main, "SayHi", 100, kVoiceItemField, 12),
+    };
+    for (PowerBlock* pBlock : blocks)
+        ASSERT_NE(pBlock, nullptr);
+    ASSERT_EQ(CopyBlocks(clip, *session, main, blocks), 0);
+
+    struct Answer {
+        int choice;
+        int button;
+    };
+    std::deque<Answer> answers;
+    std::vector<std::string> shown;
+    onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (record.caption.find("conflict (") == std::string::npos)
+            return 0;
+        shown.push_back(record.caption + " " + qvtest::DialogDriver::WindowText(GetDlgItem(h, IDC_CONFLICT_MESSAGE)));
+        if (answers.empty())
+            return IDCANCEL;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        SendMessageA(GetDlgItem(h, answer.choice), BM_CLICK, 0, 0);
+        return answer.button;
+    };
+    const std::string kAsked = "The application already contains a voice item called '";
+    for (const char* entry : {"Same Target|2019|1", "Same Again|2020|1"}) {
+        SCOPED_TRACE(entry);
+        const bool bAll = std::string(entry).find("Again") != std::string::npos;
+        QvUserApp* pTarget = Open(entry);
+        ASSERT_NE(pTarget, nullptr);
+        ASSERT_EQ(AddItem(*pTarget, false, "Greeting", 12, "Own"), 0);
+        ASSERT_EQ(AddItem(*pTarget, false, "Menu", 13, "Own"), 0);
+        ASSERT_EQ(AddItem(*pTarget, false, "Goodbye", 14, "Own"), 0);
+        EditChild* pEditor = frame->windows.back()->FindPane<EditChild>();
+        ASSERT_NE(pEditor, nullptr);
+        if (bAll)
+            answers = {{IDC_CONFLICT_REPLACE, IDC_CONFLICT_ALL}};
+        else
+            answers = {{IDC_CONFLICT_SKIP, IDOK}, {IDC_CONFLICT_REPLACE, IDOK}, {IDC_CONFLICT_CHANGE, IDOK}};
+        shown.clear();
+        boxes.clear();
+        EXPECT_EQ(pEditor->PasteAt({500, 300}, 1), 0);
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        Page& pasted = *pTarget->GetProgram()->GetMainPage();
+        if (bAll) {
+            EXPECT_EQ(shown, std::vector<std::string>{"Voice item conflict (1 of 4) " + kAsked + "Greeting' or with ID '12'"});
+            EXPECT_EQ(Listed(*pTarget, false), "12 Greeting (From A);13 Menu (From A);14 Goodbye (From A);");
+            EXPECT_EQ(FieldOf(pasted, "SayBye", kVoiceItemField), 14);
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::string>{
+                                 "Voice item conflict (1 of 4) " + kAsked + "Greeting' or with ID '12'",
+                                 "Voice item conflict (2 of 4) " + kAsked + "Menu' or with ID '13'",
+                                 "Voice item conflict (3 of 4) " + kAsked + "Goodbye' or with ID '14'",
+                             }));
+            EXPECT_EQ(Listed(*pTarget, false), "1 Goodbye1 (From A);12 Greeting (Own);13 Menu (From A);14 Goodbye (Own);");
+            EXPECT_TRUE(Stored(*pTarget, 1));
+            EXPECT_EQ(FieldOf(pasted, "SayBye", kVoiceItemField), 1);
+        }
+        EXPECT_EQ(FieldOf(pasted, "SayHi", kVoiceItemField), 12);
+        EXPECT_EQ(FieldOf(pasted, "SayMenu", kVoiceItemField), 13);
+    }
     frame->clipboardProgram = nullptr;
     clip.Empty();
 }
