@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,28 @@ long FieldOf(Page& rPage, const char* lpszBlock, WORD wField)
     return QvFieldValue(wField, &record).AsInt32();
 }
 
-using ClipPasteServerTest = itemtest::ItemServerTest;
+// The item tests' fixture with the designer's clipboard program, which the
+// page editors' copy and paste use.
+class ClipPasteServerTest : public itemtest::ItemServerTest {
+protected:
+    void SetUp() override
+    {
+        ItemServerTest::SetUp();
+        clip = std::make_unique<ClipboardProgram>(*frame);
+        frame->clipboardProgram = clip.get();
+    }
+    void TearDown() override
+    {
+        if (clip) {
+            frame->clipboardProgram = nullptr;
+            clip->Empty();
+            clip.reset();
+        }
+        ItemServerTest::TearDown();
+    }
+
+    std::unique_ptr<ClipboardProgram> clip;
+};
 
 // The frame's Copy of the blocks: the clipboard emptied, the session told,
 // the blocks copied with what they use.
@@ -108,8 +130,6 @@ int CopyBlocks(ClipboardProgram& rClip, QvWinApp& rSession, Page& rPage, const s
 // (not the IDs the paste into B gave them).
 TEST_F(ClipPasteServerTest, BlocksWithTheirItemsListAndImportGoToAnotherApplicationAndBack)
 {
-    ClipboardProgram clip(*frame);
-    frame->clipboardProgram = &clip;
     QvUserApp* pA = Open("Round Source|2016|1");
     ASSERT_NE(pA, nullptr);
     EditMDI* pWindowA = frame->windows.back();
@@ -134,7 +154,7 @@ TEST_F(ClipPasteServerTest, BlocksWithTheirItemsListAndImportGoToAnotherApplicat
     for (PowerBlock* pBlock : blocks)
         ASSERT_NE(pBlock, nullptr);
     ASSERT_EQ(ListCount(*pA, 6), 1);
-    ASSERT_EQ(CopyBlocks(clip, *session, mainA, blocks), 0);
+    ASSERT_EQ(CopyBlocks(*clip, *session, mainA, blocks), 0);
 
     QvUserApp* pB = Open("Round Target|2017|1");
     ASSERT_NE(pB, nullptr);
@@ -196,8 +216,6 @@ TEST_F(ClipPasteServerTest, BlocksWithTheirItemsListAndImportGoToAnotherApplicat
     EXPECT_EQ(FieldOf(mainA, "SayHi1", kVoiceItemField), 12);
     EXPECT_EQ(FieldOf(mainA, "SayMenu1", kVoiceItemField), 13);
     EXPECT_EQ(FieldOf(mainA, "SendForm1", kFaxItemField), 3);
-    frame->clipboardProgram = nullptr;
-    clip.Empty();
 }
 
 // Three blocks whose items the target holds already under the same names
@@ -207,8 +225,6 @@ TEST_F(ClipPasteServerTest, BlocksWithTheirItemsListAndImportGoToAnotherApplicat
 // the first dialog decides the other two.
 TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughTheirDialog)
 {
-    ClipboardProgram clip(*frame);
-    frame->clipboardProgram = &clip;
     QvUserApp* pSource = Open("Same Source|2018|1");
     ASSERT_NE(pSource, nullptr);
     ASSERT_EQ(AddItem(*pSource, false, "Greeting", 12, "From A"), 0);
@@ -224,7 +240,7 @@ TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughThei
     };
     for (PowerBlock* pBlock : blocks)
         ASSERT_NE(pBlock, nullptr);
-    ASSERT_EQ(CopyBlocks(clip, *session, main, blocks), 0);
+    ASSERT_EQ(CopyBlocks(*clip, *session, main, blocks), 0);
 
     struct Answer {
         int choice;
@@ -280,8 +296,6 @@ TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughThei
         EXPECT_EQ(FieldOf(pasted, "SayHi", kVoiceItemField), 12);
         EXPECT_EQ(FieldOf(pasted, "SayMenu", kVoiceItemField), 13);
     }
-    frame->clipboardProgram = nullptr;
-    clip.Empty();
 }
 
 // Each voice item copy is one record modify, one directory write of its
@@ -290,8 +304,6 @@ TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughThei
 // model and server, and the blocks stay out.
 TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste)
 {
-    ClipboardProgram clip(*frame);
-    frame->clipboardProgram = &clip;
     QvUserApp* pSource = Open("Drop Source|2014|1");
     ASSERT_NE(pSource, nullptr);
     ASSERT_EQ(AddItem(*pSource, false, "Greeting", 12, "Hello"), 0);
@@ -301,7 +313,7 @@ TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste
     PowerBlock* pBlock = PlaceBlock(frame->GetBlockPalette().FindPowerBlockIcon(kAnnouncement), *pSourceMain, "SayHi",
                                     100, kVoiceItemField, 12);
     ASSERT_NE(pBlock, nullptr);
-    ASSERT_EQ(CopyBlocks(clip, *session, *pSourceMain, {pBlock}), 0);
+    ASSERT_EQ(CopyBlocks(*clip, *session, *pSourceMain, {pBlock}), 0);
     ASSERT_EQ(session->CopyVoiceItemById(13, 0, 0), 0);
     ASSERT_EQ(session->CopyVoiceItemById(14, 0, 0), 0);
 
@@ -318,8 +330,6 @@ TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste
     EXPECT_TRUE(Stored(*pTarget, 12));
     EXPECT_FALSE(Stored(*pTarget, 14));
     EXPECT_EQ(pTarget->GetProgram()->GetMainPage()->FindPowerBlock("SayHi"), nullptr);
-    frame->clipboardProgram = nullptr;
-    clip.Empty();
 }
 
 }  // namespace
