@@ -343,6 +343,11 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
         const int nResult = qvl::QvCutCopyPasteItem(0, 1, m_pClipUserApp->GetInt(UA_ID), &source, 1,
                                                    pActive->GetInt(UA_ID), &target);
         if (nResult != 0) {
+            // A transfer cut after the server wrote the record leaves it
+            // there without an item: it goes, unless the record is one of
+            // the target's own items (a Replace writing over it).
+            if (pActive->FindItem(bFax, to.nId) == nullptr)
+                qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
             // What was pasted before stays; the rest is not pasted.
             const UINT nSpace = SpaceMessage(nResult);
             SessionMessage(nSpace != 0 ? nSpace : bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED,

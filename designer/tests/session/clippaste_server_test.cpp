@@ -300,8 +300,9 @@ TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughThei
 
 // Each voice item copy is one record modify, one directory write of its
 // own: the second such operation of the paste is the second item's
-// transfer, dropped with no answer. The item before it stays pasted in
-// model and server, and the blocks stay out.
+// transfer, dropped with no answer after the record was written. The item
+// before it stays pasted in model and server, the record without an item
+// goes, and the blocks stay out.
 TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste)
 {
     QvUserApp* pSource = Open("Drop Source|2014|1");
@@ -328,6 +329,7 @@ TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste
                                               "connection to the server and try again."});
     EXPECT_EQ(Listed(*pTarget, false), "12 Greeting (Hello);");
     EXPECT_TRUE(Stored(*pTarget, 12));
+    EXPECT_FALSE(Stored(*pTarget, 13)) << "written before the answer was cut, then removed";
     EXPECT_FALSE(Stored(*pTarget, 14));
     EXPECT_EQ(pTarget->GetProgram()->GetMainPage()->FindPowerBlock("SayHi"), nullptr);
 }
