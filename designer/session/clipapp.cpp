@@ -2,6 +2,7 @@
 // to another besides the blocks themselves (imported applications, used
 // restriction/permission lists, voice and fax items), the five clip flags,
 // and the paste of the imports and lists into the active application.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -56,6 +57,7 @@ void QvWinApp::ClearClipFlags()
 void QvWinApp::ClearClip()
 {
     m_pClipUserApp.reset();
+    m_clipRenumberings.clear();
     ClearClipFlags();
     if (auto* pClip = dynamic_cast<ClipboardProgram*>(m_shell.GetClipboardProgram()))
         pClip->Empty();
@@ -261,8 +263,28 @@ static void RenumberClipBlocks(UIShellServices& rShell, bool bFax, int nOld, int
     }
 }
 
+void QvWinApp::RestoreClipBlocks(bool bFax)
+{
+    bool bRestored = false;
+    for (auto it = m_clipRenumberings.rbegin(); it != m_clipRenumberings.rend(); ++it) {
+        if (it->bFax != bFax)
+            continue;
+        RenumberClipBlocks(m_shell, bFax, it->nNew, it->nOld);
+        bRestored = true;
+    }
+    m_clipRenumberings.erase(std::remove_if(m_clipRenumberings.begin(), m_clipRenumberings.end(),
+                                            [bFax](const ClipRenumbering& r) { return r.bFax == bFax; }),
+                             m_clipRenumberings.end());
+    QvUserApp* pActive = GetActiveUserApp();
+    if (bRestored && pActive != nullptr && pActive->GetProgram() != nullptr)
+        pActive->GetProgram()->Activate();
+}
+
 int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
 {
+    // The blocks of an earlier paste's renumbering name the clipped IDs
+    // again: this paste decides its own.
+    RestoreClipBlocks(bFax);
     if (!m_clip[bFax ? CLIP_FAX : CLIP_VOICE] || m_pClipUserApp == nullptr)
         return -1;
     // Pasted back where they came from, the items are there already.
@@ -305,6 +327,7 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
                 if (EntryNewId(rEntry) > 0) {
                     QvFieldValue(f.wId, pNew.get()).AssignInt32(EntryNewId(rEntry));
                     RenumberClipBlocks(m_shell, bFax, nOldId, EntryNewId(rEntry));
+                    m_clipRenumberings.push_back({bFax, nOldId, EntryNewId(rEntry)});
                     pActive->GetProgram()->Activate();
                 }
             }
@@ -320,6 +343,11 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
         const int nResult = qvl::QvCutCopyPasteItem(0, 1, m_pClipUserApp->GetInt(UA_ID), &source, 1,
                                                    pActive->GetInt(UA_ID), &target);
         if (nResult != 0) {
+            // A transfer cut after the server wrote the record leaves it
+            // there without an item: it goes, unless the record is one of
+            // the target's own items (a Replace writing over it).
+            if (pActive->FindItem(bFax, to.nId) == nullptr)
+                qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
             // What was pasted before stays; the rest is not pasted.
             const UINT nSpace = SpaceMessage(nResult);
             SessionMessage(nSpace != 0 ? nSpace : bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED,

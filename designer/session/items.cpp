@@ -17,12 +17,6 @@
 #include "session/userapp.h"
 #include "zelapi.h"
 
-namespace {
-
-enum { ITEM_ADD = 21, ITEM_DELETE = 23, ITEM_CLEAR_CONFIRMATION = 25 };
-
-}  // namespace
-
 qvl::QvItemRecord MakeItemRecord(int nId, int nMedia, const char* lpszName, const char* lpszDescription)
 {
     qvl::QvItemRecord record;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/objchild.h"
 #include "editor/clipprog.h"
@@ -326,6 +327,7 @@ private:
     [[noreturn]] void FailStart(UINT nMessageId);
     int CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bResetInUse);
     int PasteItems(QvConflictResolver* pResolver, bool bFax);
+    void RestoreClipBlocks(bool bFax);
     int ChangeImports(bool bRemove);
     template <class Work>
     void OnActiveApp(UINT nWithout, Work work);
@@ -358,6 +360,14 @@ private:
     HWND m_hAttachedView = nullptr;
     std::unique_ptr<QvObArray> m_pUserAppArray;  // of QvUserApp, owned
     std::unique_ptr<QvUserApp> m_pClipUserApp;   // none until an item, list or import is copied
+    // The item IDs a paste changed in the clipboard's blocks, in order: the
+    // next paste first gives the blocks their own IDs back.
+    struct ClipRenumbering {
+        bool bFax;
+        int nOld;
+        int nNew;
+    };
+    std::vector<ClipRenumbering> m_clipRenumberings;
     QvServerRec* m_pServerRec = nullptr;         // owned
     QvMainMenu* m_pMainMenu = nullptr;           // owned; holds the frame's menu bar without owning it
     std::unique_ptr<QvCommandHandler> m_pCommandHandler;

@@ -292,6 +292,9 @@ private:
     unsigned char m_storedPassword[8] = {};
 };
 
+// The item operations of the server's QvManipulateItem.
+enum { ITEM_ADD = 21, ITEM_DELETE = 23, ITEM_CLEAR_CONFIRMATION = 25 };
+
 // The server's item record: the name cut to 30, the description to 100
 // characters.
 qvl::QvItemRecord MakeItemRecord(int nId, int nMedia, const char* lpszName, const char* lpszDescription);

@@ -742,7 +742,7 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
 // item.
 TEST_F(ItemServerTest, DISABLED_ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
 {
-    QvUserApp* pApp = Open("Left|2014|1");
+    QvUserApp* pApp = Open("Left|2021|1");
     ASSERT_NE(pApp, nullptr);
     const struct {
         const char* name;
