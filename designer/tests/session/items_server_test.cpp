@@ -663,12 +663,29 @@ PowerBlock* NewBlock(QvUserApp& rApp, SessionFrame& rFrame, int nType, const cha
     return pBlock;
 }
 
-// Not run yet: with these two the program hangs under CTest, and where is
-// still to be found; the sheets' driving is kept for that.
+// Runs done() once the sheet's loop is idle and ready() holds; a sheet that
+// never gets there is cancelled with a failure after about ten seconds, so
+// no driving can hang the program.
+void WhenSheetIdle(HWND hSheet, std::function<bool()> ready, std::function<void()> done)
+{
+    g_whenIdle = [hSheet, ready, done, ticks = 0]() mutable {
+        if (!ready()) {
+            if (++ticks < 200)
+                return false;
+            ADD_FAILURE() << "the sheet never came back to the front";
+            PostMessageA(hSheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return true;
+        }
+        done();
+        return true;
+    };
+    SetTimer(nullptr, 0, 50, IdleProc);
+}
+
 // The picker's New in an announcement's sheet: the add dialog proposes the
 // lowest free ID, the item is made on the server and in the program, the
 // content dialog follows, and the block takes the new item.
-TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTakesIt)
+TEST_F(ItemServerTest, TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTakesIt)
 {
     QvUserApp* pApp = Open("Picker|2009|1");
     ASSERT_NE(pApp, nullptr);
@@ -680,9 +697,19 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
     std::string before, button, proposed, after, shownId;
     std::vector<std::string> dialogs;
     onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
-        if (!record.text.empty())
-            return 0;
+        // The item dialogs show static texts too: they are told by their
+        // controls before any box is, the content dialog (which shows the
+        // ID as well) first.
+        if (GetDlgItem(h, 2010) != nullptr) {
+            dialogs.push_back("content");
+            return IDOK;
+        }
         if (GetDlgItem(h, 2001) != nullptr) {
+            // A refused add brings its dialog back: once is all it gets.
+            if (std::count(dialogs.begin(), dialogs.end(), "add") != 0) {
+                ADD_FAILURE() << "the add dialog came back";
+                return IDCANCEL;
+            }
             dialogs.push_back("add");
             char text[16] = {};
             GetDlgItemTextA(h, 2001, text, sizeof text);
@@ -690,10 +717,8 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
             SetDlgItemTextA(h, 2002, "Fresh");
             return IDOK;
         }
-        if (GetDlgItem(h, 2010) != nullptr) {
-            dialogs.push_back("content");
-            return IDOK;
-        }
+        if (!record.text.empty())
+            return 0;
         HWND hCombo = SheetControl(h, 305, "ComboBox");
         HWND hButton = SheetControl(h, 307, "Button");
         HWND hCustom = SheetControl(h, 301, "Button");
@@ -708,15 +733,13 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
         Click(hButton, true);
         // Once the add and content dialogs are gone, the sheet is read and
         // closed with OK.
-        g_whenIdle = [&, h, hCombo]() {
-            if (dialogs.size() < 3 || !IsWindowEnabled(h) || GetActiveWindow() != h)
-                return false;
-            after = Selected(hCombo);
-            shownId = qvtest::DialogDriver::WindowText(SheetControl(h, 306, "Edit"));
-            PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            return true;
-        };
-        SetTimer(nullptr, 0, 50, IdleProc);
+        WhenSheetIdle(
+            h, [&, h] { return dialogs.size() >= 3 && IsWindowEnabled(h) && GetActiveWindow() == h; },
+            [&, h, hCombo] {
+                after = Selected(hCombo);
+                shownId = qvtest::DialogDriver::WindowText(SheetControl(h, 306, "Edit"));
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            });
         return -1;
     };
     bool changed = false;
@@ -740,7 +763,7 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
 // A picker left on its new entry while it is enabled keeps the sheet open
 // with 8086 (voice) or 8087 (fax); Cancel then leaves the block without an
 // item.
-TEST_F(ItemServerTest, DISABLED_ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
+TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
 {
     QvUserApp* pApp = Open("Left|2014|1");
     ASSERT_NE(pApp, nullptr);
@@ -773,14 +796,12 @@ TEST_F(ItemServerTest, DISABLED_ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
             shown = Selected(hCombo);
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             // After the message the sheet is still there; it is cancelled.
-            g_whenIdle = [&, h]() {
-                if (boxes.empty() || !IsWindowEnabled(h) || GetActiveWindow() != h)
-                    return false;
-                openAfterBox = IsWindowVisible(h) != FALSE;
-                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                return true;
-            };
-            SetTimer(nullptr, 0, 50, IdleProc);
+            WhenSheetIdle(
+                h, [&, h] { return !boxes.empty() && IsWindowEnabled(h) && GetActiveWindow() == h; },
+                [&, h] {
+                    openAfterBox = IsWindowVisible(h) != FALSE;
+                    PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                });
             return -1;
         };
         bool changed = false;
