@@ -454,13 +454,11 @@ TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
 int PressInEditor(HWND h, int nButton, const std::function<bool()>& done)
 {
     PostMessageA(h, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, nButton)));
-    g_whenIdle = [h, done]() {
-        if (!done() || !IsWindowEnabled(h) || GetActiveWindow() != h)
-            return false;
-        PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
-        return true;
-    };
-    SetTimer(nullptr, 0, 50, IdleProc);
+    WhenIdle(
+        h, [h, done] { return done() && IsWindowEnabled(h) && GetActiveWindow() == h; },
+        [h] {
+            PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        });
     return -1;
 }
 
@@ -663,25 +661,6 @@ PowerBlock* NewBlock(QvUserApp& rApp, SessionFrame& rFrame, int nType, const cha
     return pBlock;
 }
 
-// Runs done() once the sheet's loop is idle and ready() holds; a sheet that
-// never gets there is cancelled with a failure after about ten seconds, so
-// no driving can hang the program.
-void WhenSheetIdle(HWND hSheet, std::function<bool()> ready, std::function<void()> done)
-{
-    g_whenIdle = [hSheet, ready, done, ticks = 0]() mutable {
-        if (!ready()) {
-            if (++ticks < 200)
-                return false;
-            ADD_FAILURE() << "the sheet never came back to the front";
-            PostMessageA(hSheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            return true;
-        }
-        done();
-        return true;
-    };
-    SetTimer(nullptr, 0, 50, IdleProc);
-}
-
 // The picker's New in an announcement's sheet: the add dialog proposes the
 // lowest free ID, the item is made on the server and in the program, the
 // content dialog follows, and the block takes the new item.
@@ -733,7 +712,7 @@ TEST_F(ItemServerTest, TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTak
         Click(hButton, true);
         // Once the add and content dialogs are gone, the sheet is read and
         // closed with OK.
-        WhenSheetIdle(
+        WhenIdle(
             h, [&, h] { return dialogs.size() >= 3 && IsWindowEnabled(h) && GetActiveWindow() == h; },
             [&, h, hCombo] {
                 after = Selected(hCombo);
@@ -796,7 +775,7 @@ TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
             shown = Selected(hCombo);
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             // After the message the sheet is still there; it is cancelled.
-            WhenSheetIdle(
+            WhenIdle(
                 h, [&, h] { return !boxes.empty() && IsWindowEnabled(h) && GetActiveWindow() == h; },
                 [&, h] {
                     openAfterBox = IsWindowVisible(h) != FALSE;
@@ -836,14 +815,13 @@ TEST_F(ItemServerTest, ItemDialogsScreenshot)
             shots.push_back(qvtest::SaveScreenshot("session_define_voice_items", h));
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, 103)));
             // Once the add's dialogs are gone, the list is shot and closed.
-            g_whenIdle = [h, &shots, &step]() {
-                if (step < 2 || !IsWindowEnabled(h) || GetActiveWindow() != h)
-                    return false;
-                shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
-                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
-                return true;
-            };
-            SetTimer(nullptr, 0, 50, IdleProc);
+            WhenIdle(
+                h, [h, &step] { return step >= 2 && IsWindowEnabled(h) && GetActiveWindow() == h; },
+                [h, &shots] {
+                    shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
+                    PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+                });
             return -1;
         }
         ++step;
