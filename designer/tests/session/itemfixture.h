@@ -62,6 +62,25 @@ inline void CALLBACK IdleProc(HWND, UINT, UINT_PTR idEvent, DWORD)
     }
 }
 
+// Runs done() once the dialog's loop is idle and ready() holds; a dialog
+// that never gets there is cancelled with a failure after about ten seconds,
+// so no driving can hang the program.
+inline void WhenIdle(HWND hDlg, std::function<bool()> ready, std::function<void()> done)
+{
+    g_whenIdle = [hDlg, ready, done, ticks = 0]() mutable {
+        if (!ready()) {
+            if (++ticks < 200)
+                return false;
+            ADD_FAILURE() << "the dialog never came back to the front";
+            PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return true;
+        }
+        done();
+        return true;
+    };
+    SetTimer(nullptr, 0, 50, IdleProc);
+}
+
 inline std::string WithoutReturns(const std::string& text)
 {
     std::string out;

@@ -454,13 +454,11 @@ TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
 int PressInEditor(HWND h, int nButton, const std::function<bool()>& done)
 {
     PostMessageA(h, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, nButton)));
-    g_whenIdle = [h, done]() {
-        if (!done() || !IsWindowEnabled(h) || GetActiveWindow() != h)
-            return false;
-        PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
-        return true;
-    };
-    SetTimer(nullptr, 0, 50, IdleProc);
+    WhenIdle(
+        h, [h, done] { return done() && IsWindowEnabled(h) && GetActiveWindow() == h; },
+        [h] {
+            PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+        });
     return -1;
 }
 
@@ -663,12 +661,10 @@ PowerBlock* NewBlock(QvUserApp& rApp, SessionFrame& rFrame, int nType, const cha
     return pBlock;
 }
 
-// Not run yet: with these two the program hangs under CTest, and where is
-// still to be found; the sheets' driving is kept for that.
 // The picker's New in an announcement's sheet: the add dialog proposes the
 // lowest free ID, the item is made on the server and in the program, the
 // content dialog follows, and the block takes the new item.
-TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTakesIt)
+TEST_F(ItemServerTest, TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTakesIt)
 {
     QvUserApp* pApp = Open("Picker|2009|1");
     ASSERT_NE(pApp, nullptr);
@@ -680,9 +676,19 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
     std::string before, button, proposed, after, shownId;
     std::vector<std::string> dialogs;
     onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
-        if (!record.text.empty())
-            return 0;
+        // The item dialogs show static texts too: they are told by their
+        // controls before any box is, the content dialog (which shows the
+        // ID as well) first.
+        if (GetDlgItem(h, 2010) != nullptr) {
+            dialogs.push_back("content");
+            return IDOK;
+        }
         if (GetDlgItem(h, 2001) != nullptr) {
+            // A refused add brings its dialog back: once is all it gets.
+            if (std::count(dialogs.begin(), dialogs.end(), "add") != 0) {
+                ADD_FAILURE() << "the add dialog came back";
+                return IDCANCEL;
+            }
             dialogs.push_back("add");
             char text[16] = {};
             GetDlgItemTextA(h, 2001, text, sizeof text);
@@ -690,10 +696,8 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
             SetDlgItemTextA(h, 2002, "Fresh");
             return IDOK;
         }
-        if (GetDlgItem(h, 2010) != nullptr) {
-            dialogs.push_back("content");
-            return IDOK;
-        }
+        if (!record.text.empty())
+            return 0;
         HWND hCombo = SheetControl(h, 305, "ComboBox");
         HWND hButton = SheetControl(h, 307, "Button");
         HWND hCustom = SheetControl(h, 301, "Button");
@@ -708,15 +712,13 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
         Click(hButton, true);
         // Once the add and content dialogs are gone, the sheet is read and
         // closed with OK.
-        g_whenIdle = [&, h, hCombo]() {
-            if (dialogs.size() < 3 || !IsWindowEnabled(h) || GetActiveWindow() != h)
-                return false;
-            after = Selected(hCombo);
-            shownId = qvtest::DialogDriver::WindowText(SheetControl(h, 306, "Edit"));
-            PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            return true;
-        };
-        SetTimer(nullptr, 0, 50, IdleProc);
+        WhenIdle(
+            h, [&, h] { return dialogs.size() >= 3 && IsWindowEnabled(h) && GetActiveWindow() == h; },
+            [&, h, hCombo] {
+                after = Selected(hCombo);
+                shownId = qvtest::DialogDriver::WindowText(SheetControl(h, 306, "Edit"));
+                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            });
         return -1;
     };
     bool changed = false;
@@ -740,7 +742,7 @@ TEST_F(ItemServerTest, DISABLED_TheNewEntryOfABlockSheetsPickerMakesTheItemAndTh
 // A picker left on its new entry while it is enabled keeps the sheet open
 // with 8086 (voice) or 8087 (fax); Cancel then leaves the block without an
 // item.
-TEST_F(ItemServerTest, DISABLED_ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
+TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
 {
     QvUserApp* pApp = Open("Left|2021|1");
     ASSERT_NE(pApp, nullptr);
@@ -773,14 +775,12 @@ TEST_F(ItemServerTest, DISABLED_ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
             shown = Selected(hCombo);
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             // After the message the sheet is still there; it is cancelled.
-            g_whenIdle = [&, h]() {
-                if (boxes.empty() || !IsWindowEnabled(h) || GetActiveWindow() != h)
-                    return false;
-                openAfterBox = IsWindowVisible(h) != FALSE;
-                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                return true;
-            };
-            SetTimer(nullptr, 0, 50, IdleProc);
+            WhenIdle(
+                h, [&, h] { return !boxes.empty() && IsWindowEnabled(h) && GetActiveWindow() == h; },
+                [&, h] {
+                    openAfterBox = IsWindowVisible(h) != FALSE;
+                    PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                });
             return -1;
         };
         bool changed = false;
@@ -815,14 +815,13 @@ TEST_F(ItemServerTest, ItemDialogsScreenshot)
             shots.push_back(qvtest::SaveScreenshot("session_define_voice_items", h));
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, 103)));
             // Once the add's dialogs are gone, the list is shot and closed.
-            g_whenIdle = [h, &shots, &step]() {
-                if (step < 2 || !IsWindowEnabled(h) || GetActiveWindow() != h)
-                    return false;
-                shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
-                PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
-                return true;
-            };
-            SetTimer(nullptr, 0, 50, IdleProc);
+            WhenIdle(
+                h, [h, &step] { return step >= 2 && IsWindowEnabled(h) && GetActiveWindow() == h; },
+                [h, &shots] {
+                    shots.push_back(qvtest::SaveScreenshot("session_define_voice_items_added", h));
+                    PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(h, IDOK)));
+                });
             return -1;
         }
         ++step;
