@@ -151,52 +151,37 @@ int QvWinApp::IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFr
     return IsFaxItemFree(f.name, f.nId, rNameFree, rIdFree);
 }
 
-int QvWinApp::AddVoiceItem(const char* lpszName, int nId, const char* lpszDescription)
+int QvWinApp::ChangeItemOnServer(UINT nNoAppMessage, ItemChange change, const char* lpszName, int nId,
+                                 const char* lpszDescription)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_ADD_VOICE);
+    QvUserApp* pApp = ActiveAppOrTell(nNoAppMessage);
     if (pApp == nullptr)
         return -1;
     SetWaitCursor();
-    const int nResult = pApp->AddVoiceItemOnServer(lpszName, nId, lpszDescription, *this);
+    const int nResult = (pApp->*change)(lpszName, nId, lpszDescription, *this);
     SetArrowCursor();
     UpdateCommands();
     return nResult == 0 ? 0 : -1;
+}
+
+int QvWinApp::AddVoiceItem(const char* lpszName, int nId, const char* lpszDescription)
+{
+    return ChangeItemOnServer(IDS_ITEM_NO_APP_ADD_VOICE, &QvUserApp::AddVoiceItemOnServer, lpszName, nId, lpszDescription);
 }
 
 int QvWinApp::DeleteVoiceItem(const char* lpszName, int nId, const char* lpszDescription)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DELETE_VOICE);
-    if (pApp == nullptr)
-        return -1;
-    SetWaitCursor();
-    const int nResult = pApp->DeleteVoiceItemOnServer(lpszName, nId, lpszDescription, *this);
-    SetArrowCursor();
-    UpdateCommands();
-    return nResult == 0 ? 0 : -1;
+    return ChangeItemOnServer(IDS_ITEM_NO_APP_DELETE_VOICE, &QvUserApp::DeleteVoiceItemOnServer, lpszName, nId, lpszDescription);
 }
 
 int QvWinApp::AddFaxItem(const char* lpszName, int nId, const char* lpszDescription)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_ADD_FAX);
-    if (pApp == nullptr)
-        return -1;
-    SetWaitCursor();
-    const int nResult = pApp->AddFaxItemOnServer(lpszName, nId, lpszDescription, *this);
-    SetArrowCursor();
-    UpdateCommands();
-    return nResult == 0 ? 0 : -1;
+    return ChangeItemOnServer(IDS_ITEM_NO_APP_ADD_FAX, &QvUserApp::AddFaxItemOnServer, lpszName, nId, lpszDescription);
 }
 
 int QvWinApp::DeleteFaxItem(const char* lpszName, int nId, const char* lpszDescription)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DELETE_FAX);
-    if (pApp == nullptr)
-        return -1;
-    SetWaitCursor();
-    const int nResult = pApp->DeleteFaxItemOnServer(lpszName, nId, lpszDescription, *this);
-    SetArrowCursor();
-    UpdateCommands();
-    return nResult == 0 ? 0 : -1;
+    return ChangeItemOnServer(IDS_ITEM_NO_APP_DELETE_FAX, &QvUserApp::DeleteFaxItemOnServer, lpszName, nId, lpszDescription);
 }
 
 void QvWinApp::AddVoiceItemRef(int nId)

@@ -333,6 +333,11 @@ private:
     void OnActiveApp(UINT nWithout, Work work);
     // The active application, or null after the message of the id.
     QvUserApp* ActiveAppOrTell(UINT nMessageId);
+    // An item added to or deleted from the active application on the
+    // server, with the wait cursor and the commands refreshed; 0 or -1.
+    using ItemChange = int (QvUserApp::*)(const char*, int, const char*, QvAppSession&);
+    int ChangeItemOnServer(UINT nNoAppMessage, ItemChange change, const char* lpszName, int nId,
+                           const char* lpszDescription);
     // A recording (32000, 32003, 32005) or an import (32001, 32002, 32004,
     // 32006) of the item record on the server; the item's ID and media.
     int RecordItem(QvUserApp& rApp, const qvl::QvItemRecord& rItem, bool bEveryFailureIsRecord);
