@@ -70,10 +70,10 @@ VerifyField* OwnTable(int type, PowerBlockData* pBlock)
 // the table that governs it (the called page's, or the one of custom
 // calls), read in place: a copy of its own would no longer follow the
 // page when its End blocks change.
-VerifyField* ExitsTable(int type, PowerBlockData* pBlock)
+VerifyField* ExitsTable(int type, PowerBlockData* pBlock, TProgram* pProgram)
 {
     if (type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE)
-        return GetBlockVerifyTable(type, pBlock, GetCurrentProgram());
+        return GetBlockVerifyTable(type, pBlock, pProgram);
     return OwnTable(type, pBlock);
 }
 
@@ -275,10 +275,11 @@ try {
 
 int __cdecl ZelSDOIsOutputOptionalApplicable(int nType, ZelHandleType hBlock, const char* pszLabel)
 try {
-    if (GetCurrentProgram() == nullptr)
+    TProgram* pProgram = GetCurrentProgram();
+    if (pProgram == nullptr)
         return 0xffff;
     PowerBlockData* pBlock = BlockOfType(hBlock, nType);
-    VerifyField* table = pBlock != nullptr ? ExitsTable(nType, pBlock) : nullptr;
+    VerifyField* table = pBlock != nullptr ? ExitsTable(nType, pBlock, pProgram) : nullptr;
     if (table == nullptr || pszLabel == nullptr)
         return 0;
     for (int i = 0; table[i].Name[0] != '\0'; ++i) {

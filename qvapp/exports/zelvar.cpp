@@ -730,11 +730,11 @@ try {
     return ExportFailed(RESULT_NOT_FOUND);
 }
 
-// The live symbol of a handle for the state exports: 0 and the symbol, or
-// the export's code.
-static int LiveSymbol(ZelHandleType hSymbol, Symbol** ppSymbol)
+// The live symbol of a handle for the state exports, given the program they
+// found current: 0 and the symbol, or the export's code.
+static int LiveSymbol(const TProgram* pProgram, ZelHandleType hSymbol, Symbol** ppSymbol)
 {
-    if (GetCurrentProgram() == nullptr)
+    if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
     Symbol* p = SymbolOf(hSymbol);
     if (p == nullptr || p->Deleted)
@@ -746,7 +746,7 @@ static int LiveSymbol(ZelHandleType hSymbol, Symbol** ppSymbol)
 int __cdecl ZelGetSymbolState(ZelHandleType hSymbol, ZelSymbolState* state)
 try {
     Symbol* p = nullptr;
-    if (int err = LiveSymbol(hSymbol, &p))
+    if (int err = LiveSymbol(GetCurrentProgram(), hSymbol, &p))
         return err;
     if (state == nullptr)
         return RESULT_NOT_FOUND;
@@ -762,7 +762,7 @@ try {
 int __cdecl ZelSetSymbolNumber(ZelHandleType hSymbol, int number)
 try {
     Symbol* p = nullptr;
-    if (int err = LiveSymbol(hSymbol, &p))
+    if (int err = LiveSymbol(GetCurrentProgram(), hSymbol, &p))
         return err;
     p->Scope = static_cast<int16_t>(number);
     return RESULT_OK;
@@ -773,7 +773,7 @@ try {
 int __cdecl ZelSetSymbolRefCount(ZelHandleType hSymbol, int refCnt)
 try {
     Symbol* p = nullptr;
-    if (int err = LiveSymbol(hSymbol, &p))
+    if (int err = LiveSymbol(GetCurrentProgram(), hSymbol, &p))
         return err;
     p->RefCnt = static_cast<int16_t>(refCnt > 0 ? (refCnt < 0x7FFF ? refCnt : 0x7FFF) : 0);
     return RESULT_OK;
