@@ -188,8 +188,11 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
             break;
         BoxSearch box = {process.dwProcessId, {}};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+        // A box before the frame is a failed start, which nobody answers here.
+        if (!box.text.empty())
+            Settle(process.hProcess);
         const DWORD ended = WaitForSingleObject(process.hProcess, 100);
-        if (ended == WAIT_OBJECT_0 || GetTickCount() - start > o.waitMs) {
+        if (ended == WAIT_OBJECT_0 || !box.text.empty() || GetTickCount() - start > o.waitMs) {
             if (qvtest::SaveScreenshotAs(o.screenshot).empty())
                 Fail("the screen could not be saved");
             else
@@ -200,9 +203,12 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
                 std::fprintf(stderr, "qvrun: the designer ended with code %lu before its window came\n",
                              static_cast<unsigned long>(code));
             } else {
-                std::fprintf(stderr, "qvrun: no designer window after %lu ms%s%s\n",
-                             static_cast<unsigned long>(o.waitMs), box.text.empty() ? "" : "; a box is open: ",
-                             box.text.c_str());
+                if (box.text.empty())
+                    std::fprintf(stderr, "qvrun: no designer window after %lu ms\n",
+                                 static_cast<unsigned long>(o.waitMs));
+                else
+                    std::fprintf(stderr, "qvrun: the designer shows a box before its window: %s\n",
+                                 box.text.c_str());
                 TerminateProcess(process.hProcess, 3);
             }
             return 1;
