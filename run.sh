@@ -182,8 +182,10 @@ wine=/usr/lib/wine/wine64
   printf '%s\n%s\n' "$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)" \
       "$(cat "$(setting context_id_file)")" > "$secrets" )
 export ZEL="$(winpath "$run")"
+# Value 8 of the line is the user's mailbox number: 7001, the sample's user
+# "designer", whose session the server keeps.
 set -- --designer "$(winpath "$bin/qvdesk.exe")" --secrets "$(winpath "$secrets")" \
-    --system standin --address "$address" --user designer
+    --system standin --address "$address" --user 7001
 if [ -n "$xvfb" ]; then
     shot=$run/screenshots/designer-$(date +%Y%m%d-%H%M%S).png
     say "the designer starts on a private display"
