@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "session/sessstr.h"
+#include "shell/handoff.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "zelapi.h"
@@ -36,6 +38,15 @@ int RunDesigner(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpszCm
         ShowStartBox(hInstance, IDS_BATCH_NOT_AVAILABLE);
         return 2;
     }
+    // The secrets come through the pipe the line names, before the session
+    // is given the line; a hand-off that cannot be read is a malformed line.
+    char launchLine[QV_HANDOFF_LINE_SIZE];
+    std::snprintf(launchLine, sizeof launchLine, "%s", lpszCmdLine);
+    if (!TakeLaunchHandOff(launchLine, sizeof launchLine)) {
+        ShowStartBox(hInstance, IDS_BAD_LAUNCH_LINE);
+        return 2;
+    }
+    lpszCmdLine = launchLine;
     HANDLE hEvent = ::CreateEventA(nullptr, FALSE, TRUE, "FlowsmithStartupEvent");
     if (hEvent != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
         ShowStartBox(hInstance, IDS_SECOND_INSTANCE);
@@ -48,6 +59,7 @@ int RunDesigner(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpszCm
     int status = 0;
     {
         UIApp app(title, hInstance, hPrevInstance, lpszCmdLine, SW_SHOW);
+        SecureZeroMemory(launchLine, sizeof launchLine);
         app.SetStartupEvent(hEvent);
         status = app.Run();
     }
