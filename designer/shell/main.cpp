@@ -1,8 +1,17 @@
-// qvdesk.exe's entry point.
+// qvdesk.exe's entry point: the single-instance guard, the launch line's
+// checks, the application object and its message loop.
+#include <bwcc/bwcc.h>
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+#include <cstdio>
+#include <cstring>
+
+#include "shell/shellids.h"
+#include "shell/startup.h"
+#include "shell/uiapp.h"
+#include "zelapi.h"
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int)
 {
-    MessageBoxA(nullptr, "The designer's start-up is not available in this version.", "Flowsmith", MB_ICONSTOP);
-    return 2;
+    return RunDesigner(hInstance, hPrevInstance, lpszCmdLine != nullptr ? lpszCmdLine : "");
 }
