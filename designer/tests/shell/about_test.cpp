@@ -23,6 +23,7 @@ struct Shown {
     std::string version;
     std::vector<int> buttons;
     bool icon = false;
+    int iconWidth = 0;
     bool logo = false;
 };
 
@@ -39,8 +40,19 @@ Shown RunAbout(const std::function<void(HWND)>& look = nullptr)
             const LONG_PTR type = GetWindowLongPtrA(h, GWL_STYLE) & SS_TYPEMASK;
             if (qvtest::DialogDriver::ClassName(h) != "Static")
                 continue;
-            if (type == SS_ICON && SendMessageA(h, STM_GETICON, 0, 0) != 0)
-                shown.icon = true;
+            if (type == SS_ICON) {
+                ICONINFO info = {};
+                const HICON hIcon = reinterpret_cast<HICON>(SendMessageA(h, STM_GETICON, 0, 0));
+                if (hIcon != nullptr && GetIconInfo(hIcon, &info)) {
+                    shown.icon = true;
+                    BITMAP bm = {};
+                    GetObjectA(info.hbmMask, sizeof bm, &bm);
+                    shown.iconWidth = bm.bmWidth;
+                    DeleteObject(info.hbmMask);
+                    if (info.hbmColor != nullptr)
+                        DeleteObject(info.hbmColor);
+                }
+            }
             if (type == SS_BITMAP && SendMessageA(h, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0)
                 shown.logo = true;
         }
@@ -76,6 +88,7 @@ TEST(AboutTest, TheVersionLineComesFromTheRegistryValue)
         EXPECT_EQ(shown.version, row.line);
         EXPECT_THAT(shown.buttons, ElementsAre(IDOK));
         EXPECT_TRUE(shown.icon);
+        EXPECT_EQ(shown.iconWidth, 32);
         EXPECT_TRUE(shown.logo);
     }
     // The box only reads the registry.
