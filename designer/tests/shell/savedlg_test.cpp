@@ -5,6 +5,8 @@
 #include <bwcc/bwcc.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
+#include <qvedit/qvedit.h>
+#include <winhelp/helplog.h>
 
 #include <windows.h>
 
@@ -226,6 +228,28 @@ TEST_F(SaveDialogTest, TheListShowsEachProgramWithItsDescriptionAndADoubleClickT
     });
     EXPECT_THAT(lines, ElementsAre("alpha\tFirst line", "beta\t", "gamma\t" + std::string(79, 'g')));
     EXPECT_EQ(taken, "gamma");
+}
+
+TEST_F(SaveDialogTest, HelpAsksForTheSaveApplicationTopic)
+{
+    char logPath[MAX_PATH];
+    GetTempPathA(MAX_PATH, logPath);
+    lstrcatA(logPath, "qvsaveas_help.log");
+    DeleteFileA(logPath);
+    SetEnvironmentVariableA(winhelp::kLogVariable, logPath);
+    Run({}, {}, [](HWND hDlg) {
+        EXPECT_TRUE(winhelp::StartRecorder());
+        SendMessageA(GetDlgItem(hDlg, IDC_SAVEAS_HELP), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindowVisible(hDlg));
+    });
+    const std::vector<winhelp::HelpRequest> requests = winhelp::ReadHelpLog(logPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].window, "proc4");
+    EXPECT_EQ(requests[0].command, "HELP_CONTEXT");
+    EXPECT_NE(FindHelpID("Save Application"), 0);
+    EXPECT_EQ(requests[0].data, std::to_string(FindHelpID("Save Application")));
+    SetEnvironmentVariableA(winhelp::kLogVariable, nullptr);
+    DeleteFileA(logPath);
 }
 
 TEST_F(SaveDialogTest, ScreenshotOfSaveApplication)
