@@ -1,0 +1,158 @@
+// The designer logged in to a server of the program's own: its caption,
+// and an application opened through the Open dialog, saved and closed
+// through the frame's commands.
+#include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "editor/editchild.h"
+#include "editor/mdiedit.h"
+#include "records/qvfield.h"
+#include "serverenv.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
+
+namespace {
+
+// A run starts without local files of an earlier one.
+void CleanProgramFolder()
+{
+    const std::string folder = sessionserver::ProgramFolder();
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((folder + "*.*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::strstr(fd.cFileName, ".log") == nullptr) {
+            ::SetFileAttributesA((folder + fd.cFileName).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA((folder + fd.cFileName).c_str());
+        }
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+}
+
+class ShellServer : public ::testing::Test {
+protected:
+    ShellServer()
+    {
+        CleanProgramFolder();
+        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (record.caption == "Open") {
+                // The Open dialog: the application's name typed as a user does.
+                ::SetFocus(::GetDlgItem(h, 102));
+                ::SetWindowTextA(::GetDlgItem(h, 102), typed.c_str());
+                ::SetFocus(::GetDlgItem(h, IDOK));
+                return IDOK;
+            }
+            boxes.push_back(record.text);
+            return 0;
+        });
+        // Designer 7301 of the fixtures, whose session may hold locks.
+        const std::string line = std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
+                                 " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : "
+                                 "10000001";
+        run = std::make_unique<ShellRun>(line.c_str());
+    }
+    ~ShellServer() override
+    {
+        run.reset();
+    }
+    UIMDIFrame& Frame() { return *run->Frame(); }
+    QvWinApp& Session() { return *run->app->GetSession(); }
+    void Command(UINT id)
+    {
+        ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);
+        run->Pump();
+    }
+    // Opens the application through File > Open; its user application.
+    QvUserApp* Open(const char* name)
+    {
+        typed = name;
+        Command(CM_FILE_OPEN);
+        return Session().GetActiveUserApp();
+    }
+
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    std::string typed;
+    std::vector<std::string> boxes;
+    std::unique_ptr<ShellRun> run;
+};
+
+TEST_F(ShellServer, TheCaptionNamesTheServerAndItsVersion)
+{
+    char caption[256] = {};
+    ::GetWindowTextA(Frame().GetHandle(), caption, sizeof caption);
+    EXPECT_EQ(std::string(caption).rfind("Flowsmith - Srv (Voxhaven Server Version ", 0), 0u) << caption;
+    EXPECT_FALSE(Session().IsOffline());
+}
+
+TEST_F(ShellServer, OpenThroughTheDialogShowsTheWindowAtTheStoredZoom)
+{
+    QvUserApp* pApp = Open("Zoomed");
+    ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    EditMDI* pWindow = Frame().GetActivePageWindow();
+    ASSERT_NE(pWindow, nullptr);
+    auto* pEditor = pWindow->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_EQ(pEditor->GetZoom(), 70);
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(Session().GetUserAppCount(), 0);
+}
+
+TEST_F(ShellServer, SaveMakesANewVersionAndCloseGivesTheLockBack)
+{
+    QvUserApp* pApp = Open("Saved");
+    ASSERT_NE(pApp, nullptr);
+    const long version = pApp->GetInt(UA_VERSION);
+    pApp->MarkModified();
+    Command(CM_FILE_SAVE);
+    EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+    EXPECT_FALSE(pApp->IsModified());
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(Session().GetUserAppCount(), 0);
+    EXPECT_EQ(Frame().GetPageWindows().size(), 0u);
+    // Unlocked: the application opens again without a word.
+    boxes.clear();
+    ASSERT_NE(Open("Saved"), nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    Command(CM_FILE_CLOSE);
+}
+
+TEST_F(ShellServer, AReadOnlyLocalFileIsNotSavedToTheServer)
+{
+    QvUserApp* pApp = Open("Locked");
+    ASSERT_NE(pApp, nullptr);
+    const long version = pApp->GetInt(UA_VERSION);
+    const std::string local = sessionserver::ProgramFolder() + "Locked.ed";
+    ASSERT_TRUE(::SetFileAttributesA(local.c_str(), FILE_ATTRIBUTE_READONLY));
+    pApp->MarkModified();
+    boxes.clear();
+    Command(CM_FILE_SAVE);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Program is set to read only cannot save over.");
+    EXPECT_EQ(pApp->GetInt(UA_VERSION), version);
+    EXPECT_TRUE(pApp->IsModified());
+    // Writable again: the close's question saves it.
+    ::SetFileAttributesA(local.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(Session().GetUserAppCount(), 0);
+}
+
+TEST_F(ShellServer, ScreenshotOfTheLoggedInFrame)
+{
+    ASSERT_NE(Open("Zoomed"), nullptr);
+    run->Pump();
+    qvtest::SaveScreenshot("shell_frame_online", Frame().GetHandle());
+    Command(CM_FILE_CLOSE);
+}
+
+}  // namespace
