@@ -8,8 +8,6 @@
 #include "qvmsgbox.h"
 #include "uirsrc.h"
 
-const char kOptionsFile[] = "TAMBERIX.INI";
-
 namespace {
 
 const char kMain[] = "Main";
@@ -50,20 +48,20 @@ const FontSection kFontSections[] = {
 bool ReadBool(const char* section, const char* key, bool on)
 {
     char text[128] = {};
-    GetPrivateProfileStringA(section, key, on ? "TRUE" : "FALSE", text, sizeof text, kOptionsFile);
+    GetPrivateProfileStringA(section, key, on ? "TRUE" : "FALSE", text, sizeof text, kOptionsFileName);
     return lstrcmpiA(text, "TRUE") == 0;
 }
 
 int ReadInt(const char* section, const char* key, int nDefault)
 {
-    return static_cast<int>(GetPrivateProfileIntA(section, key, nDefault, kOptionsFile));
+    return static_cast<int>(GetPrivateProfileIntA(section, key, nDefault, kOptionsFileName));
 }
 
 void WriteInt(const char* section, const char* key, int value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    WritePrivateProfileStringA(section, key, text, kOptionsFile);
+    WritePrivateProfileStringA(section, key, text, kOptionsFileName);
 }
 
 // A section that names a typeface replaces its named font; one that does not
@@ -71,7 +69,7 @@ void WriteInt(const char* section, const char* key, int value)
 void ReadFont(const FontSection& entry, Fonts& fonts)
 {
     char typeface[128] = {};
-    GetPrivateProfileStringA(entry.section, "Font Typeface", "", typeface, sizeof typeface, kOptionsFile);
+    GetPrivateProfileStringA(entry.section, "Font Typeface", "", typeface, sizeof typeface, kOptionsFileName);
     if (typeface[0] == '\0')
         return;
     FontObject* current = fonts.Find(entry.font);
@@ -94,7 +92,7 @@ void WriteFont(const FontSection& entry, const Fonts& fonts)
     const FontObject* font = fonts.Find(entry.font);
     if (font == nullptr)
         return;
-    WritePrivateProfileStringA(entry.section, "Font Typeface", font->GetTypeface(), kOptionsFile);
+    WritePrivateProfileStringA(entry.section, "Font Typeface", font->GetTypeface(), kOptionsFileName);
     // The height the font was made with: it is the character height negated
     // wherever the system measures exactly, and it reads back as the same
     // font where the measure rounds.
@@ -125,7 +123,8 @@ void ReadOptions(UIOptionValues& options, Fonts& fonts, void (*pfnToggleBackType
 void WriteOptions(const UIOptionValues& options, const Fonts& fonts)
 {
     for (const BoolOption& option : kBoolOptions)
-        WritePrivateProfileStringA(kMain, option.key, (options.nOptions & option.bit) ? "TRUE" : "FALSE", kOptionsFile);
+        WritePrivateProfileStringA(kMain, option.key, (options.nOptions & option.bit) ? "TRUE" : "FALSE",
+                                   kOptionsFileName);
     WriteInt(kMain, "Diag Level", options.nDiagLevel);
     WriteInt(kMain, "Log Level", options.nLogLevel);
     WriteInt(kMain, "Log Interval", options.nLogInterval);
@@ -138,10 +137,10 @@ void WriteExampleSentenceTypes()
     if (ReadInt(kSentenceTypes, kTypeCount, 0) != 0)
         return;
     // The count stays 0, so the example waits until the user raises it.
-    WritePrivateProfileStringA(kSentenceTypes, kTypeCount, "0", kOptionsFile);
-    WritePrivateProfileStringA(kSentenceTypes, "User Defined Media 1", "Voice", kOptionsFile);
-    WritePrivateProfileStringA(kSentenceTypes, "User Defined Name 1", "Example", kOptionsFile);
-    WritePrivateProfileStringA(kSentenceTypes, "User Defined Language Table 1", "12", kOptionsFile);
+    WritePrivateProfileStringA(kSentenceTypes, kTypeCount, "0", kOptionsFileName);
+    WritePrivateProfileStringA(kSentenceTypes, "User Defined Media 1", "Voice", kOptionsFileName);
+    WritePrivateProfileStringA(kSentenceTypes, "User Defined Name 1", "Example", kOptionsFileName);
+    WritePrivateProfileStringA(kSentenceTypes, "User Defined Language Table 1", "12", kOptionsFileName);
 }
 
 int DefaultPositions::Get(const char* lpszKey, int nDefault)

@@ -22,7 +22,7 @@ enum : unsigned {
 
 // The options file, addressed by its bare name: the profile functions find
 // it in the Windows folder.
-extern const char kOptionsFile[];
+constexpr const char* kOptionsFileName = "TAMBERIX.INI";
 
 // What the application object keeps of [Main]: the ten on/off options and
 // the three levels, with the values a missing file gives.

@@ -22,11 +22,11 @@ RecentList::RecentList() = default;
 
 void RecentList::Load()
 {
-    SetLargest(static_cast<int>(GetPrivateProfileIntA(kSection, kLargestKey, kSlots, kOptionsFile)));
+    SetLargest(static_cast<int>(GetPrivateProfileIntA(kSection, kLargestKey, kSlots, kOptionsFileName)));
     for (int n = 1; n <= kSlots; ++n) {
         char key[32];
         SlotKey(n, key, sizeof key);
-        GetPrivateProfileStringA(kSection, key, "", m_slots[n - 1], kSlotSize, kOptionsFile);
+        GetPrivateProfileStringA(kSection, key, "", m_slots[n - 1], kSlotSize, kOptionsFileName);
     }
 }
 
@@ -34,13 +34,13 @@ void RecentList::Save() const
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", m_nLargest);
-    WritePrivateProfileStringA(kSection, kLargestKey, text, kOptionsFile);
+    WritePrivateProfileStringA(kSection, kLargestKey, text, kOptionsFileName);
     // Every slot, also those the menu does not show: a larger number next
     // time shows them again.
     for (int n = 1; n <= kSlots; ++n) {
         char key[32];
         SlotKey(n, key, sizeof key);
-        WritePrivateProfileStringA(kSection, key, m_slots[n - 1], kOptionsFile);
+        WritePrivateProfileStringA(kSection, key, m_slots[n - 1], kOptionsFileName);
     }
 }
 

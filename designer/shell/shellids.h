@@ -1,5 +1,54 @@
-// The shell's resource ids: string ids and the ids of its menu and keys.
+// The shell's resource ids: its texts and the command ids of its menu, keys
+// and tool strip.
 #pragma once
 
-// Texts of the shell (8150-8159 are its own new texts).
+// ---- texts ----
+#define IDS_NO_MAIN_PAGE 17
+#define IDS_NO_NEW_PROGRAM 18
+#define IDS_NO_EDIT_CHILD 19
+#define IDS_SELECT_PROGRAM_WINDOW 33
+// The shell's own texts.
 #define IDS_LAUNCH_LINE_TOO_LONG 8150
+#define IDS_NOT_AVAILABLE 8151
+#define IDS_BATCH_NOT_AVAILABLE 8152
+#define IDS_SECOND_INSTANCE 8153
+#define IDS_NO_DIALOG_MODULE 8154
+#define IDS_NO_BITMAP_MODULE 8155
+#define IDS_READ_ONLY_PROGRAM 8156
+
+// ---- commands ----
+#define CM_IMPORT 101
+#define CM_FILE_NEW 4128
+#define CM_FILE_OPEN 4129
+#define CM_FILE_SAVE 4130
+#define CM_FILE_SAVEAS 4131
+#define CM_FILE_CLOSE 4132
+#define CM_DEFINE_VOICE 4145
+#define CM_DEFINE_FAX 4146
+#define CM_VIEW_TOOLBAR 4156
+#define CM_VIEW_STATUSLINE 4157
+#define CM_ABOUT 4161
+#define CM_VIEW_PALETTE 4162
+#define CM_OPT_SMARTROUTING 4163
+#define CM_OLD_POWERBLOCKS 4171
+#define CM_OPT_LABELSTUBS 4172
+#define CM_OPT_SNAPGRID 4175
+#define CM_VIEW_PAGEGRID 4195
+#define CM_OPT_PRINTFRAME 4196
+#define CM_INITIAL_POSITIONS 4199
+#define CM_OPT_OLDTYPES 4200
+#define CM_EXPORT 4203
+#define CM_OPT_CONFIRM 4210
+#define CM_RECENT_FIRST 4211
+#define CM_RECENT_LAST 4220
+#define CM_REMOVE_IMPORT 4228
+#define CM_UNDO_EXPORT 4229
+#define CM_FILE_DELETE 4230
+#define CM_FILE_LOCKS 4231
+#define CM_FILE_PROPERTIES 4232
+#define CM_FULLSCREEN 4233
+#define CM_OPT_AUTONAME 4247
+#define CM_AUTOSAVE_OPTIONS 4248
+#define CM_WINDOW_CASCADE 24361
+#define CM_WINDOW_TILE 24362
+#define CM_FILE_EXIT 24310

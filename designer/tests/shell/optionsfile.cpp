@@ -14,14 +14,14 @@ std::string OptionsPath()
 {
     char folder[MAX_PATH] = {};
     GetWindowsDirectoryA(folder, MAX_PATH);
-    return std::string(folder) + "\\" + kOptionsFile;
+    return std::string(folder) + "\\" + kOptionsFileName;
 }
 
 // The profile functions keep the file they read last; this writes it out
 // and forgets it, so that what the test does to the file itself is seen.
 void FlushProfileCache()
 {
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kOptionsFile);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kOptionsFileName);
 }
 
 }  // namespace
@@ -53,19 +53,19 @@ void OptionsFileTest::TearDown()
 std::string OptionsFileTest::Value(const char* section, const char* key)
 {
     char text[512] = {};
-    GetPrivateProfileStringA(section, key, "(missing)", text, sizeof text, kOptionsFile);
+    GetPrivateProfileStringA(section, key, "(missing)", text, sizeof text, kOptionsFileName);
     return text;
 }
 
 void OptionsFileTest::Write(const char* section, const char* key, const char* value)
 {
-    WritePrivateProfileStringA(section, key, value, kOptionsFile);
+    WritePrivateProfileStringA(section, key, value, kOptionsFileName);
 }
 
 std::vector<std::string> OptionsFileTest::Section(const char* section)
 {
     std::vector<char> text(32768);
-    DWORD size = GetPrivateProfileSectionA(section, text.data(), static_cast<DWORD>(text.size()), kOptionsFile);
+    DWORD size = GetPrivateProfileSectionA(section, text.data(), static_cast<DWORD>(text.size()), kOptionsFileName);
     std::vector<std::string> lines;
     for (DWORD i = 0; i < size && text[i] != '\0'; i += static_cast<DWORD>(lines.back().size()) + 1)
         lines.emplace_back(&text[i]);

@@ -1,0 +1,387 @@
+// The main frame's response table and the commands it handles itself or
+// hands to the session; the frame's open and save of local design files.
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/saveprog.h"
+#include "editor/editchild.h"
+#include "editor/mdichild.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "file/designfile.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "qvintabw.h"
+#include "qvmsgbox.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "zelapi.h"
+
+DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
+    EV_COMMAND(CM_FILE_NEW, CmFileNew),
+    EV_COMMAND(CM_VIEW_PALETTE, CmPalette),
+    EV_COMMAND(CM_FULLSCREEN, CmFullScreen),
+    EV_COMMAND(CM_OLD_POWERBLOCKS, CmOldPowerBlocks),
+    EV_COMMAND(CM_FILE_EXIT, CmExit),
+    EV_COMMAND(CM_FILE_CLOSE, CmFileClose),
+    EV_COMMAND(CM_DEFINE_VOICE, CmDefineVoiceItems),
+    EV_COMMAND(CM_DEFINE_FAX, CmDefineFaxItems),
+    EV_COMMAND(CM_IMPORT, CmFileImport),
+    EV_COMMAND(CM_EXPORT, CmFileExport),
+    EV_COMMAND(CM_ABOUT, CmAbout),
+    EV_COMMAND(CM_FILE_OPEN, CmFileOpen),
+    EV_COMMAND(CM_FILE_SAVE, CmFileSave),
+    EV_COMMAND(CM_FILE_SAVEAS, CmFileSaveAs),
+    EV_COMMAND(CM_AUTOSAVE_OPTIONS, CmAutoSaveOptions),
+    EV_COMMAND(CM_REMOVE_IMPORT, CmFileRemoveImport),
+    EV_COMMAND(CM_UNDO_EXPORT, CmFileUndoExport),
+    EV_COMMAND(CM_FILE_DELETE, CmFileDelete),
+    EV_COMMAND(CM_FILE_LOCKS, CmFileLocks),
+    EV_COMMAND(CM_FILE_PROPERTIES, CmFileProperties),
+    EV_COMMAND_RANGE(CM_RECENT_FIRST, CM_RECENT_LAST, CmRecent),
+    // The tool strip's and the right-click menus' commands that are not
+    // built yet say so.
+    EV_COMMAND_AND_ID(4135, CmNotAvailable),
+    EV_COMMAND_AND_ID(4138, CmNotAvailable),
+    EV_COMMAND_AND_ID(4139, CmNotAvailable),
+    EV_COMMAND_AND_ID(4140, CmNotAvailable),
+    EV_COMMAND_AND_ID(4141, CmNotAvailable),
+    EV_COMMAND_AND_ID(4142, CmNotAvailable),
+    EV_COMMAND_AND_ID(4143, CmNotAvailable),
+    EV_COMMAND_AND_ID(4150, CmNotAvailable),
+    EV_COMMAND_AND_ID(4160, CmNotAvailable),
+    EV_COMMAND_AND_ID(4165, CmNotAvailable),
+    EV_COMMAND_AND_ID(4174, CmNotAvailable),
+    EV_COMMAND_AND_ID(4202, CmNotAvailable),
+    EV_COMMAND_AND_ID(4221, CmNotAvailable),
+    EV_COMMAND_AND_ID(4249, CmNotAvailable),
+    EV_COMMAND_AND_ID(4124, CmNotAvailable),
+    EV_COMMAND_AND_ID(4125, CmNotAvailable),
+    EV_COMMAND_RANGE(4300, 4339, CmNotAvailable),
+    EV_WM_TIMER,
+    EV_MESSAGE(UM_RELAYOUT, EvRelayout),
+    EV_MESSAGE(UM_QUERYDC, EvQueryKind),
+    EV_MESSAGE(UM_OBJECTCHANGED, EvAnswerZero),
+    EV_MESSAGE(UM_WAITCURSOR, EvAnswerZero),
+    EV_MESSAGE(UM_ARRANGE, EvArrange),
+    EV_MESSAGE(UM_ANSWER_2126, EvAnswerZero),
+    EV_MESSAGE(UM_PALETTE_TABCHANGED, EvPaletteTab),
+    EV_MESSAGE(UM_PALETTE_DRAGBEGIN, EvPaletteDrag),
+    EV_WM_CLOSE,
+    EV_WM_GETMINMAXINFO,
+    EV_WM_SIZE,
+    EV_WM_NCMOUSEMOVE,
+END_RESPONSE_TABLE;
+
+namespace {
+
+// The names of the commands that still answer "not available".
+const char* NameOfCommand(UINT nId)
+{
+    static const struct {
+        UINT id;
+        const char* name;
+    } names[] = {
+        {4135, "Print Flow"},      {4138, "Cut"},          {4139, "Copy"},
+        {4140, "Paste"},           {4141, "Delete"},       {4142, "Zoom In"},
+        {4143, "Zoom Out"},        {4150, "Rename"},       {4160, "Help Topics"},
+        {4165, "Zoom Normal"},     {4174, "Stub/Restore Line"}, {4202, "Block Properties"},
+        {4221, "Create Text Note"}, {4249, "Edit Text Note"}, {4124, "Show all outputs"},
+        {4125, "Hide all outputs"},
+    };
+    for (const auto& n : names)
+        if (n.id == nId)
+            return n.name;
+    return nId >= 4300 && nId <= 4339 ? "Showing or hiding an output" : "This command";
+}
+
+}  // namespace
+
+void UIMDIFrame::CmNotAvailable(UINT nId)
+{
+    UIMessageBoxRes(IDS_NOT_AVAILABLE, nullptr, MB_ICONINFORMATION | MB_OK, NameOfCommand(nId));
+}
+
+// ---- the frame's own commands ----
+
+void UIMDIFrame::CmFileNew()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileNew();
+}
+
+void UIMDIFrame::CmPalette()
+{
+    if (m_paletteManager.GetPalette() != nullptr) {
+        m_paletteManager.DestroyPalette();
+    } else {
+        m_paletteManager.CreatePalette();
+        if (m_pPaletteWindow != nullptr)
+            m_pPaletteWindow->FillPaletteManager();
+    }
+    LayoutClient();
+}
+
+void UIMDIFrame::CmFullScreen()
+{
+    m_mainFrame.ToggleFullScreen();
+}
+
+void UIMDIFrame::CmOldPowerBlocks()
+{
+    OpenPaletteWindow(m_app.GetOldBlockPalette(), false);
+}
+
+void UIMDIFrame::CmExit()
+{
+    EndNoteEditing();
+    ::SendMessageA(HWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void UIMDIFrame::CmFileClose()
+{
+    EndNoteEditing();
+    TMDIChild* pActive = GetClientWindow()->GetActiveMDIChild();
+    if (pActive != nullptr && dynamic_cast<PaletteMDI*>(pActive) == nullptr)
+        ::SendMessageA(pActive->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// ---- the session's commands ----
+
+void UIMDIFrame::CmFileOpen()
+{
+    QvWinApp* pSession = m_app.GetSession();
+    if (pSession == nullptr || pSession->FileOpen(nullptr) != 0)
+        return;
+    ShowAtStoredZoom();
+}
+
+void UIMDIFrame::ShowAtStoredZoom()
+{
+    EditMDI* pWindow = PageWindowOrTell();
+    if (pWindow == nullptr)
+        return;
+    auto* pEditor = pWindow->FindPane<EditChild>();
+    if (pEditor == nullptr) {
+        UIMessageBoxRes(IDS_NO_EDIT_CHILD, nullptr, MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    if (QvUserApp* pApp = m_app.GetSession()->GetActiveUserApp())
+        pEditor->SetZoom(pApp->GetZoomLevel(), 1);
+    RebuildDragImages(*pEditor);
+}
+
+void UIMDIFrame::CmFileSave()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileSave();
+}
+
+void UIMDIFrame::CmFileSaveAs()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileSaveAs();
+}
+
+void UIMDIFrame::CmFileImport()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileImport();
+}
+
+void UIMDIFrame::CmFileRemoveImport()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileRemoveImport();
+}
+
+void UIMDIFrame::CmFileExport()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileExport();
+}
+
+void UIMDIFrame::CmFileUndoExport()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileUndoExport();
+}
+
+void UIMDIFrame::CmFileDelete()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileDelete();
+}
+
+void UIMDIFrame::CmFileLocks()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileLocks();
+}
+
+void UIMDIFrame::CmFileProperties()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->FileProperties();
+}
+
+void UIMDIFrame::CmDefineVoiceItems()
+{
+    if (PageWindowOrTell() == nullptr)
+        return;
+    EndNoteEditing();
+    m_app.GetSession()->DefineVoiceItems();
+}
+
+void UIMDIFrame::CmDefineFaxItems()
+{
+    if (PageWindowOrTell() == nullptr)
+        return;
+    EndNoteEditing();
+    m_app.GetSession()->DefineFaxItems();
+}
+
+void UIMDIFrame::CmAutoSaveOptions()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->AutoSaveOptions();
+}
+
+void UIMDIFrame::CmAbout()
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->About();
+}
+
+void UIMDIFrame::CmRecent(UINT nId)
+{
+    QvWinApp* pSession = m_app.GetSession();
+    if (pSession == nullptr)
+        return;
+    // A past program that cannot be opened leaves the list; the open told why.
+    const bool bOpened =
+        m_recent.Choose(RecentMenu(), static_cast<int>(nId) - RecentList::kCommandBase,
+                        [pSession](const char* lpszEntry) { return pSession->FileOpen(lpszEntry) == 0; });
+    if (bOpened)
+        ShowAtStoredZoom();
+}
+
+HMENU UIMDIFrame::RecentMenu()
+{
+    return RecentFileMenu(HWindow, GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr);
+}
+
+void UIMDIFrame::AddToRecentList(const char* lpszEntry)
+{
+    if (lpszEntry == nullptr)
+        m_recent.Build(RecentMenu());
+    else
+        m_recent.Add(RecentMenu(), lpszEntry);
+}
+
+// ---- local design files ----
+
+int UIMDIFrame::OpenProgramFile(const char* lpszPath)
+{
+    // A program already open by that path is shown, not loaded again.
+    for (EditMDI* pWindow : m_pageWindows) {
+        Program* pProgram = pWindow->GetProgram();
+        if (pProgram == nullptr || std::strcmp(pProgram->GetFileName(), lpszPath) != 0)
+            continue;
+        SetActiveProgram(pProgram);
+        if (Page* pMain = pProgram->FindPage("Main"))
+            if (EditMDI* pMainWindow = FindPageWindow(pMain))
+                ActivatePageWindow(pMainWindow);
+        return 1;
+    }
+    Program* pProgram = LoadProgramFile(m_app, lpszPath, nullptr);
+    if (pProgram == nullptr) {
+        if (EditMDI* pActive = GetActivePageWindow())
+            if (pActive->GetProgram() != nullptr)
+                pActive->GetProgram()->Activate();
+        return 0;
+    }
+    ::SetFocus(HWindow);
+    EditMDI* pWindow = OpenPageWindow(pProgram, pProgram->GetMainPage());
+    if (pWindow == nullptr) {
+        delete pProgram;
+        return 0;
+    }
+    pProgram->ClearModified();
+    ZelImportAllRLLs(pProgram->GetHandle(), nullptr);
+    pProgram->LoadImportedApplications();
+    SetActiveProgram(pProgram);
+    if (Page* pMain = pProgram->FindPage("Main"))
+        if (EditMDI* pMainWindow = FindPageWindow(pMain))
+            ActivatePageWindow(pMainWindow);
+    return 1;
+}
+
+namespace {
+
+// Whether a file that exists may be written over.
+bool IsReadOnlyFile(const char* lpszPath)
+{
+    const DWORD attributes = ::GetFileAttributesA(lpszPath);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+}  // namespace
+
+int UIMDIFrame::SaveActiveProgram()
+{
+    EditMDI* pWindow = PageWindowOrTell();
+    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
+        return 0;
+    EndNoteEditing();
+    Program* pProgram = pWindow->GetProgram();
+    if (!m_bProgramFolderSet) {
+        // Kept for older habits; every path the designer writes is whole.
+        m_bProgramFolderSet = true;
+        char zel[MAX_PATH] = {};
+        if (::GetEnvironmentVariableA("ZEL", zel, sizeof zel) == 0 || std::strlen(zel) >= sizeof zel - 8)
+            std::strcpy(zel, "\\ZEL");
+        char folder[MAX_PATH + 8];
+        std::snprintf(folder, sizeof folder, "%s\\UPROG", zel);
+        ::SetCurrentDirectoryA(folder);
+    }
+    if (std::strcmp(pProgram->GetFileName(), "Untitled") == 0) {
+        // Saved at its full path in the program folder, where the dialog
+        // listed the programs and wrote the description.
+        char name[128] = {};
+        char path[MAX_PATH] = {};
+        if (AskSaveProgramName(this, name, path) == 0)
+            return 0;
+        pProgram->SetFileName(path);
+        UpdateWindowTitles();
+    } else if (IsReadOnlyFile(pProgram->GetFileName())) {
+        char text[128];
+        ::LoadStringA(m_app.GetHandle(), IDS_READ_ONLY_PROGRAM, text, sizeof text);
+        ::MessageBoxA(HWindow, text, "Error!", MB_ICONSTOP | MB_OK);
+        return 0;
+    }
+    return SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr) == 1 ? 1 : 0;
+}
+
+int UIMDIFrame::AutoSaveByName(const char* lpszPath)
+{
+    for (EditMDI* pWindow : m_pageWindows) {
+        Program* pProgram = pWindow->GetProgram();
+        if (pProgram == nullptr || std::strcmp(pProgram->GetFileName(), lpszPath) != 0 || !pProgram->IsModified())
+            continue;
+        if (auto* pEditor = pWindow->FindPane<EditChild>())
+            if (pEditor->GetMode() == MODE_NOTE_EDIT)
+                pEditor->EndTextEdit();
+        if (IsReadOnlyFile(lpszPath)) {
+            char text[128];
+            ::LoadStringA(m_app.GetHandle(), IDS_READ_ONLY_PROGRAM, text, sizeof text);
+            ::MessageBoxA(nullptr, text, "Auto Save Error!", MB_ICONSTOP | MB_OK);
+        } else if (SaveProgramFile(lpszPath, *pProgram, nullptr) == 1) {
+            ::MessageBoxA(nullptr, lpszPath, "AutoSave", MB_OK);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,391 @@
+#include "shell/uiapp.h"
+
+#include <bwcc/bwcc.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/about.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "objects/icons.h"
+#include "objects/page.h"
+#include "qvimglst.h"
+#include "qvmsgbox.h"
+#include "qvservice.h"
+#include "session/qvwinapp.h"
+#include "shell/printing.h"
+#include "shell/shellids.h"
+#include "shell/uiframe.h"
+#include "uirsrc.h"
+
+namespace {
+
+// A resource module already loaded by the process, else loaded now (then
+// freed at the end); null when it is missing.
+HINSTANCE TakeModule(const char* lpszName, bool& rLoaded)
+{
+    rLoaded = false;
+    if (HINSTANCE hModule = ::GetModuleHandleA(lpszName))
+        return hModule;
+    HINSTANCE hModule = ::LoadLibraryA(lpszName);
+    rLoaded = hModule != nullptr;
+    return hModule;
+}
+
+}  // namespace
+
+UIApp::UIApp(const char* title, HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* cmdLine, int cmdShow)
+    : TApplication(title, hInstance, hPrevInstance, cmdLine, cmdShow)
+{
+    bool loaded = false;
+    m_hDialogModule = TakeModule("qvdlg.dll", loaded);
+    if (m_hDialogModule != nullptr) {
+        BWCCRegister(m_hDialogModule);
+        m_pDialogModule = std::make_unique<TModule>("qvdlg.dll", m_hDialogModule);
+    } else {
+        UIMessageBoxRes(IDS_NO_DIALOG_MODULE, nullptr, MB_ICONSTOP | MB_OK);
+    }
+    m_hBitmapModule = TakeModule("qvbmp.dll", m_bFreeBitmapModule);
+    if (m_hBitmapModule == nullptr) {
+        char text[128] = {};
+        ::LoadStringA(GetHandle(), IDS_NO_BITMAP_MODULE, text, sizeof text);
+        BWCCMessageBox(nullptr, text, "Error!", MB_OK);
+    }
+    m_pBitmapModule = std::make_unique<TModule>("qvbmp.dll", m_hBitmapModule);
+    if (m_hBitmapModule != nullptr)
+        BWCCRegister(m_hBitmapModule);
+    // The line is bounded by the entry point, which refuses longer ones.
+    if (cmdLine != nullptr)
+        std::snprintf(m_szLaunchLine, sizeof m_szLaunchLine, "%s", cmdLine);
+    QvServices::Set<QvModuleServices>(this);
+}
+
+UIApp::~UIApp()
+{
+    WriteOptions();
+    m_pBlockPalette.reset();
+    m_pFonts.reset();
+    WriteExampleSentenceTypes();
+    if (m_hStartupEvent != nullptr) {
+        ::CloseHandle(m_hStartupEvent);
+        m_hStartupEvent = nullptr;
+    }
+    if (m_pSession) {
+        m_pSession->EndSession();
+        m_pSession->Unregister();
+        m_pSession.reset();
+    }
+    ZelFreeUserDefINI();
+    // The frame object goes last: its end writes the past programs.
+    delete SetMainWindow(nullptr);
+    m_pOldPalette.reset();
+    if (m_bFreeBitmapModule && m_hBitmapModule != nullptr)
+        ::FreeLibrary(m_hBitmapModule);
+    QvServices::Set<QvModuleServices>(nullptr);
+}
+
+void UIApp::SetSplashGauge(int nPercent)
+{
+    if (m_pSplashGauge)
+        m_pSplashGauge(nPercent);
+}
+
+void UIApp::InitInstance()
+{
+    // The palette's image lists live for the process.
+    if (m_pPaletteIconIL == nullptr)
+        CreatePaletteImageLists();
+    EnableBWCC();
+    SetSplashGauge(55);
+    m_pFonts = std::make_unique<Fonts>(StaticFontList);
+    ReadOptions();
+    ZelLoadUserDefINI();
+    m_pSession = std::make_unique<QvWinApp>(GetHandle(), *this);
+    m_pSession->Register();
+    InitMainWindow();
+    if (MainWindow == nullptr || !MainWindow->Create()) {
+        Status = InvalidMainWindow;
+        return;
+    }
+    PlaceMainWindow();
+    SetAccelerators(::LoadAcceleratorsA(GetHandle(), "KEYS"));
+    if (UIMDIFrame* pFrame = GetMDIFrame()) {
+        if (m_bStartSession)
+            m_pSession->StartSession(m_szLaunchLine);
+        if (!m_pSession->IsOffline()) {
+            char caption[600];
+            std::snprintf(caption, sizeof caption, "%s - %s", GetName(), m_pSession->GetServerText());
+            ::SetWindowTextA(pFrame->GetHandle(), caption);
+        }
+        ZelSetNotificationMessage(2025);
+        GetBlockPalette();
+        GetOldBlockPalette();
+        pFrame->OpenPaletteWindow(GetBlockPalette(), true);
+        if (m_bRecoverAtStart && !m_pSession->IsOffline())
+            m_pSession->RecoverApplications();
+    }
+    SetSplashGauge(100);
+}
+
+void UIApp::InitMainWindow()
+{
+    SetMainWindow(new UIMDIFrame(*this, *new UIMDIClient(*this), GetName()));
+}
+
+void UIApp::PlaceMainWindow()
+{
+    const HWND hFrame = MainWindow->GetHandle();
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(hFrame, &placement);
+    RECT& r = placement.rcNormalPosition;
+    r.left = ::GetPrivateProfileIntA("Main", "left", r.left, kOptionsFileName);
+    r.top = ::GetPrivateProfileIntA("Main", "top", r.top, kOptionsFileName);
+    r.right = ::GetPrivateProfileIntA("Main", "right", r.right, kOptionsFileName);
+    r.bottom = ::GetPrivateProfileIntA("Main", "bottom", r.bottom, kOptionsFileName);
+    int state = static_cast<int>(::GetPrivateProfileIntA("Main", "WinState", placement.showCmd, kOptionsFileName));
+    // A frame closed minimized comes back maximized.
+    if (state == SW_SHOWMINIMIZED)
+        state = SW_SHOWMAXIMIZED;
+    placement.showCmd = state;
+    ::SetWindowPlacement(hFrame, &placement);
+    ::ShowWindow(hFrame, state);
+}
+
+UIMDIFrame* UIApp::GetMDIFrame() const
+{
+    return dynamic_cast<UIMDIFrame*>(MainWindow);
+}
+
+// ---- options (the whole file's rules are in the options unit) ----
+
+UIOptionValues UIApp::GetOptionValues() const
+{
+    UIOptionValues values;
+    values.nOptions = m_options;
+    values.nDiagLevel = m_diagLevel;
+    values.nLogLevel = m_logLevel;
+    values.nLogInterval = m_logInterval;
+    return values;
+}
+
+void UIApp::ReadOptions()
+{
+    UIOptionValues values = GetOptionValues();
+    ::ReadOptions(values, GetFonts(), ZelToggleBackTypes);
+    m_options = values.nOptions;
+    m_diagLevel = values.nDiagLevel;
+    m_logLevel = values.nLogLevel;
+    m_logInterval = values.nLogInterval;
+}
+
+void UIApp::WriteOptions()
+{
+    ::WriteOptions(GetOptionValues(), GetFonts());
+}
+
+int UIApp::GetDefaultPosition(const char* lpszKey, int nDefault)
+{
+    return m_defaultPositions.Get(lpszKey, nDefault);
+}
+
+// ---- the application's tables ----
+
+Fonts& UIApp::GetFonts()
+{
+    if (!m_pFonts)
+        m_pFonts = std::make_unique<Fonts>(StaticFontList);
+    return *m_pFonts;
+}
+
+Brushes& UIApp::GetBrushes()
+{
+    if (!m_pBrushes)
+        m_pBrushes = std::make_unique<Brushes>(StaticBrushList);
+    return *m_pBrushes;
+}
+
+Pens& UIApp::GetPens()
+{
+    if (!m_pPens)
+        m_pPens = std::make_unique<Pens>(StaticPenList);
+    return *m_pPens;
+}
+
+Bitmaps& UIApp::GetBitmaps()
+{
+    if (!m_pBitmaps)
+        m_pBitmaps = std::make_unique<Bitmaps>();
+    return *m_pBitmaps;
+}
+
+Icons& UIApp::GetBlockPalette()
+{
+    if (!m_pBlockPalette) {
+        ZelGetPowerBlockList(m_blockTable, 0);
+        m_pBlockPalette = std::make_unique<Icons>(m_blockTable);
+        m_pBlockPalette->AddProgramGroups();
+    }
+    return *m_pBlockPalette;
+}
+
+Icons& UIApp::GetOldBlockPalette()
+{
+    if (!m_pOldPalette) {
+        ZelGetPowerBlockList(m_oldTable, 1);
+        m_pOldPalette = std::make_unique<Icons>(m_oldTable);
+    }
+    return *m_pOldPalette;
+}
+
+void UIApp::RunAboutDialog()
+{
+    ::RunAboutDialog(MainWindow);
+}
+
+// ---- the frame's part ----
+
+HWND UIApp::GetFrameWindow()
+{
+    return MainWindow != nullptr ? MainWindow->GetHandle() : nullptr;
+}
+
+void UIApp::SetStatusText(const char* lpszText, bool bError)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->SetStatusText(lpszText, bError);
+}
+
+void UIApp::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->BroadcastUpdate(pObject, nCode, nFlags);
+}
+
+void UIApp::UpdateWindowTitles()
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->UpdateWindowTitles();
+}
+
+TWindow* UIApp::FindPageWindow(Page* pPage)
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->FindPageWindow(pPage) : nullptr;
+}
+
+void UIApp::SetActivePage(Page* pPage)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->SetActivePage(pPage);
+}
+
+void UIApp::ActivatePageWindow(TWindow* pWindow)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->ActivatePageWindow(pWindow);
+}
+
+void UIApp::OpenPageWindow(Page* pPage)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        if (pPage != nullptr)
+            pFrame->OpenPageWindow(pPage->getProgram(), pPage);
+}
+
+TWindow* UIApp::GetActivePageWindow()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->GetActivePageWindow() : nullptr;
+}
+
+Program* UIApp::GetActiveProgram()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->GetActiveProgram() : nullptr;
+}
+
+void UIApp::SetActiveProgram(Program* pProgram)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->SetActiveProgram(pProgram);
+}
+
+bool UIApp::IsClosingAll()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr && pFrame->IsClosingAll();
+}
+
+void UIApp::PageWindowClosed(TWindow* pWindow)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->PageWindowClosed(pWindow);
+}
+
+void UIApp::PaletteClosed(TWindow* pWindow)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->PaletteClosed(pWindow);
+}
+
+TWindow* UIApp::GetPaletteWindow()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->GetPaletteWindow() : nullptr;
+}
+
+void UIApp::CmPalette()
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->CmPalette();
+}
+
+Program* UIApp::GetClipboardProgram()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->GetClipboardProgram() : nullptr;
+}
+
+int UIApp::OpenProgramFile(const char* lpszPath)
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->OpenProgramFile(lpszPath) : 0;
+}
+
+int UIApp::SaveActiveProgram()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr ? pFrame->SaveActiveProgram() : 0;
+}
+
+void UIApp::AddToRecentList(const char* lpszEntry)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->AddToRecentList(lpszEntry);
+}
+
+void UIApp::GetPrintPageCache(int& nWidth, int& nHeight)
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    nWidth = pFrame != nullptr ? pFrame->PrintPageCache().cx : 0;
+    nHeight = pFrame != nullptr ? pFrame->PrintPageCache().cy : 0;
+}
+
+void UIApp::SetPrintPageCache(int nWidth, int nHeight)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->PrintPageCache() = {nWidth, nHeight};
+}
+
+int UIApp::GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose)
+{
+    return ::GetPrintPageSize(GetFrameWindow(), pPane, nColumns, nRows, nReChoose);
+}
+
+HDC UIApp::GetDefaultPrinterDC()
+{
+    return ::GetDefaultPrinterDC(GetFrameWindow());
+}

@@ -1,0 +1,137 @@
+// UIApp: the designer's application object. It loads the resource modules,
+// reads the options, makes the session object and the main frame, starts
+// the session, runs the message loop, and at the end writes the options
+// back and ends the session. It is also the shell the designer's folders
+// ask (UIShellServices): the application's part it answers itself, the
+// frame's part it hands to its main frame.
+#pragma once
+
+#include <owl/applicat.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "objects/uishell.h"
+#include "qvmodsrv.h"
+#include "shell/options.h"
+#include "zelapi.h"
+
+class QvWinApp;
+class UIMDIFrame;
+
+class UIApp : public TApplication, public UIShellServices, public QvModuleServices {
+public:
+    UIApp(const char* title, HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* cmdLine, int cmdShow);
+    ~UIApp() override;
+
+    void InitInstance() override;
+    void InitMainWindow() override;
+
+    // The splash window's gauge, which the start moves through its steps;
+    // none without a splash window.
+    void SetSplashGauge(std::function<void(int)> gauge) { m_pSplashGauge = std::move(gauge); }
+    void SetSplashGauge(int nPercent);
+    // The single-instance guard, closed at the end.
+    void SetStartupEvent(HANDLE hEvent) { m_hStartupEvent = hEvent; }
+    // Whether the start starts the session (a test may start it itself).
+    void SetStartSession(bool bStart) { m_bStartSession = bStart; }
+    // Whether the recovery of earlier local files is offered at start.
+    void SetRecoverAtStart(bool bRecover) { m_bRecoverAtStart = bRecover; }
+
+    // ---- the options that live here ----
+    bool IsOptionSet(unsigned nBits) override { return (m_options & nBits) != 0; }
+    void SetOption(unsigned nBits, bool bOn) { m_options = bOn ? (m_options | nBits) : (m_options & ~nBits); }
+    unsigned GetOptionWord() const { return m_options; }
+    int GetDiagLevel() override { return m_diagLevel; }
+    int GetDiagLevel(int nMask) const { return m_diagLevel & nMask; }
+    void SetDiagLevel(int nLevel) { m_diagLevel = nLevel; }
+    int GetLogLevel() override { return m_logLevel; }
+    void SetLogLevel(int nLevel) { m_logLevel = nLevel; }
+    bool IsLogLevel(int nLevel) const { return m_logLevel == nLevel; }
+    int GetLogInterval() override { return m_logInterval; }
+    // The main window as the designer's frame, or null.
+    UIMDIFrame* GetMDIFrame() const;
+    QvWinApp* GetSession() const { return m_pSession.get(); }
+    const char* GetLaunchLine() const { return m_szLaunchLine; }
+    HINSTANCE GetDialogModule() const { return m_hDialogModule; }
+
+    // ---- QvModuleServices ----
+    HINSTANCE GetInstance() override { return GetHandle(); }
+    HINSTANCE GetQvbmpInstance() override { return m_hBitmapModule; }
+
+    // ---- UIShellServices: the frame's part, handed to the frame ----
+    HWND GetFrameWindow() override;
+    void SetStatusText(const char* lpszText, bool bError) override;
+    BusyCount& GetBusyCount() override { return m_busy; }
+    void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
+    void UpdateWindowTitles() override;
+    void SetBatchError() override { m_bBatchError = true; }
+    TWindow* FindPageWindow(Page* pPage) override;
+    void SetActivePage(Page* pPage) override;
+    void ActivatePageWindow(TWindow* pWindow) override;
+    void OpenPageWindow(Page* pPage) override;
+    TWindow* GetActivePageWindow() override;
+    Program* GetActiveProgram() override;
+    void SetActiveProgram(Program* pProgram) override;
+    bool IsClosingAll() override;
+    void PageWindowClosed(TWindow* pWindow) override;
+    void PaletteClosed(TWindow* pWindow) override;
+    TWindow* GetPaletteWindow() override;
+    void CmPalette() override;
+    Program* GetClipboardProgram() override;
+    int OpenProgramFile(const char* lpszPath) override;
+    int SaveActiveProgram() override;
+    void AddToRecentList(const char* lpszEntry) override;
+    void GetPrintPageCache(int& nWidth, int& nHeight) override;
+    void SetPrintPageCache(int nWidth, int nHeight) override;
+    int GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose) override;
+    HDC GetDefaultPrinterDC() override;
+
+    // ---- UIShellServices: the application's part ----
+    void RunAboutDialog() override;
+    int GetGridUnit() override { return m_nGridUnit; }
+    int GetDefaultPosition(const char* lpszKey, int nDefault) override;
+    Fonts& GetFonts() override;
+    Brushes& GetBrushes() override;
+    Pens& GetPens() override;
+    Bitmaps& GetBitmaps() override;
+    Icons& GetBlockPalette() override;
+    Icons& GetOldBlockPalette() override;
+
+    bool IsBatchError() const { return m_bBatchError; }
+
+private:
+    UIOptionValues GetOptionValues() const;
+    void ReadOptions();
+    void WriteOptions();
+    void PlaceMainWindow();
+
+    unsigned m_options = 0;
+    int m_diagLevel = 4;
+    int m_logLevel = 3;
+    int m_logInterval = 0;
+    const int m_nGridUnit = 34;
+    HINSTANCE m_hBitmapModule = nullptr;
+    bool m_bFreeBitmapModule = false;
+    HINSTANCE m_hDialogModule = nullptr;
+    std::unique_ptr<TModule> m_pBitmapModule;
+    std::unique_ptr<TModule> m_pDialogModule;
+    char m_szLaunchLine[512] = {};
+    std::unique_ptr<QvWinApp> m_pSession;
+    std::function<void(int)> m_pSplashGauge;
+    HANDLE m_hStartupEvent = nullptr;
+    bool m_bStartSession = true;
+    bool m_bRecoverAtStart = true;
+    bool m_bBatchError = false;
+    BusyCount m_busy;
+    DefaultPositions m_defaultPositions;
+    std::unique_ptr<Fonts> m_pFonts;
+    std::unique_ptr<Brushes> m_pBrushes;
+    std::unique_ptr<Pens> m_pPens;
+    std::unique_ptr<Bitmaps> m_pBitmaps;
+    IconInfoTable* m_blockTable[ZEL_PALETTE_GROUP_SLOTS] = {};
+    IconInfoTable* m_oldTable[ZEL_PALETTE_GROUP_SLOTS] = {};
+    std::unique_ptr<Icons> m_pBlockPalette;
+    std::unique_ptr<Icons> m_pOldPalette;
+};

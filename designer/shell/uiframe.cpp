@@ -1,0 +1,512 @@
+#include "shell/uiframe.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "canvas/statline.h"
+#include "editor/clipprog.h"
+#include "editor/editchild.h"
+#include "editor/mdichild.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "file/designfile.h"
+#include "objects/icons.h"
+#include "objects/layout.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "qvimglst.h"
+#include "qvintabw.h"
+#include "qvmsgbox.h"
+#include "qvservice.h"
+#include "session/qvwinapp.h"
+#include "shell/printing.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+
+UIMDIFrame::UIMDIFrame(UIApp& app, TMDIClient& client, const char* title)
+    : TMDIFrame(title, "MAINMENU", client, &app), m_app(app)
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->SetMainFrame(&m_mainFrame);
+    m_pStatusLine = new StatusLineChild(this, app);
+    m_pToolBar = new IconBoxChild(this, GetToolBarTable(), app);
+    m_recent.Load();
+    QvServices::Set<QvToolBarServices>(this);
+}
+
+UIMDIFrame::~UIMDIFrame()
+{
+    m_recent.Save();
+    m_nClosing = 1;
+    QvServices::Set<QvToolBarServices>(nullptr);
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->SetMainFrame(nullptr);
+    m_pageWindows.clear();
+    m_mainFrame.m_hWnd = nullptr;
+}
+
+void UIMDIFrame::SetToolBar(QvToolBar* pToolBar)
+{
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->SetToolBar(pToolBar);
+}
+
+void UIMDIFrame::GetWindowClass(WNDCLASSA& wndClass)
+{
+    TMDIFrame::GetWindowClass(wndClass);
+    wndClass.hIcon = ::LoadIconA(m_app.GetHandle(), "ZELICON");
+}
+
+void UIMDIFrame::SetupWindow()
+{
+    m_printPage = {0, 0};
+    m_app.SetSplashGauge(80);
+    TMDIFrame::SetupWindow();
+    if (HICON hIcon = ::LoadIconA(m_app.GetHandle(), "ZELICON")) {
+        ::SendMessageA(HWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+        ::SendMessageA(HWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+    }
+    m_mainFrame.m_hWnd = HWindow;
+    m_mainFrame.SetMDIClient(GetClientWindow()->GetHandle());
+    m_mainFrame.SetPaletteManager(&m_paletteManager);
+    m_paletteManager.CreatePalette();
+
+    m_pStatusLine->Show(m_app.IsOptionSet(UIOPT_STATUS_LINE));
+    CheckCommand(CM_VIEW_STATUSLINE, m_app.IsOptionSet(UIOPT_STATUS_LINE));
+    m_pToolBar->Show(m_app.IsOptionSet(UIOPT_TOOL_BAR));
+    CheckCommand(CM_VIEW_TOOLBAR, m_app.IsOptionSet(UIOPT_TOOL_BAR));
+    static const struct {
+        UINT id;
+        unsigned bit;
+    } switches[] = {
+        {CM_OPT_SMARTROUTING, UIOPT_SMART_ROUTING}, {CM_OPT_LABELSTUBS, UIOPT_LABEL_STUB_GOTOS},
+        {CM_OPT_CONFIRM, UIOPT_CONFIRM_DELETES},    {CM_OPT_AUTONAME, UIOPT_AUTO_NAME},
+        {CM_OPT_OLDTYPES, UIOPT_OLD_VARIABLE_TYPES}, {CM_OPT_SNAPGRID, UIOPT_SNAP_TO_GRID},
+        {CM_VIEW_PAGEGRID, UIOPT_PRINT_GRID},        {CM_OPT_PRINTFRAME, UIOPT_PRINT_FRAME},
+    };
+    for (const auto& s : switches)
+        if (m_app.IsOptionSet(s.bit))
+            CheckCommand(s.id, true);
+
+    m_pClipboard = std::make_unique<ClipboardProgram>(m_app);
+    AddToRecentList(nullptr);
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->UpdateCommands();
+}
+
+bool UIMDIFrame::CanClose()
+{
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (::GetWindowPlacement(HWindow, &placement) && placement.showCmd != 0) {
+        const RECT& r = placement.rcNormalPosition;
+        const struct {
+            const char* key;
+            long value;
+        } keys[] = {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom},
+                    {"WinState", static_cast<long>(placement.showCmd)}};
+        for (const auto& k : keys) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%ld", k.value);
+            ::WritePrivateProfileStringA("Main", k.key, text, kOptionsFileName);
+        }
+    }
+    if (EditMDI* pWindow = GetActivePageWindow())
+        if (auto* pEditor = pWindow->FindPane<EditChild>()) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%d", pEditor->GetZoom());
+            ::WritePrivateProfileStringA("Main", "Zoom Level", text, kOptionsFileName);
+        }
+    m_nClosing = 1;
+    const bool answer = TMDIFrame::CanClose();
+    ReleasePrinter(HWindow);
+    m_nClosing = 0;
+    return answer;
+}
+
+void UIMDIFrame::EvClose()
+{
+    const HWND hFrame = HWindow;
+    m_paletteManager.OnFrameClose();
+    CloseWindow();
+    if (hFrame != nullptr && ::IsWindow(hFrame) && HWindow != nullptr) {
+        m_paletteManager.CreatePalette();
+        if (m_pPaletteWindow != nullptr)
+            m_pPaletteWindow->FillPaletteManager();
+        LayoutClient();
+    }
+}
+
+void UIMDIFrame::EvGetMinMaxInfo(MINMAXINFO& info)
+{
+    if (m_mainFrame.IsFullScreen()) {
+        const RECT& r = m_mainFrame.GetFullScreenRect();
+        info.ptMaxSize = {r.right - r.left, r.bottom - r.top};
+        info.ptMaxTrackSize = info.ptMaxSize;
+        return;
+    }
+    DefaultProcessing();
+}
+
+void UIMDIFrame::EvSize(UINT sizeType, const SIZE& size)
+{
+    if (sizeType == SIZE_RESTORED || sizeType == SIZE_MAXIMIZED)
+        m_clientSize = size;
+    ::SendMessageA(HWindow, UM_RELAYOUT, 0, 0);
+}
+
+LRESULT UIMDIFrame::EvRelayout(WPARAM, LPARAM)
+{
+    LayoutClient();
+    return 0;
+}
+
+void UIMDIFrame::LayoutClient()
+{
+    if (HWindow == nullptr || GetClientWindow() == nullptr || GetClientWindow()->GetHandle() == nullptr)
+        return;
+    ::LockWindowUpdate(HWindow);
+    RECT free = {};
+    ::GetClientRect(HWindow, &free);
+    if (m_pStatusLine != nullptr && m_pStatusLine->GetHandle() != nullptr)
+        m_pStatusLine->Layout(free);
+    if (m_pToolBar != nullptr && m_pToolBar->GetHandle() != nullptr)
+        m_pToolBar->Layout(free);
+    const HWND hClient = GetClientWindow()->GetHandle();
+    if (!::IsIconic(hClient))
+        ::SetWindowPos(hClient, nullptr, free.left, free.top, free.right - free.left, free.bottom - free.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame = {};
+    m_mainFrame.GetClientRect(&frame);
+    m_mainFrame.m_hWndMDIClient = hClient;
+    m_paletteManager.Relayout(frame.right - frame.left, frame.bottom - frame.top);
+    ::LockWindowUpdate(nullptr);
+    ::InvalidateRect(hClient, nullptr, TRUE);
+    ::UpdateWindow(hClient);
+}
+
+void UIMDIFrame::EvTimer(UINT timerId)
+{
+    if (timerId == QV_AUTOSAVE_TIMER)
+        if (QvWinApp* pSession = m_app.GetSession())
+            pSession->AutoSave();
+}
+
+void UIMDIFrame::EvNCMouseMove(UINT, const POINT&)
+{
+    if (m_pStatusLine != nullptr)
+        m_pStatusLine->SetText(0, nullptr, false);
+    DefaultProcessing();
+}
+
+LRESULT UIMDIFrame::EvQueryKind(WPARAM, LPARAM)
+{
+    return 1;
+}
+
+LRESULT UIMDIFrame::EvAnswerZero(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT UIMDIFrame::EvArrange(WPARAM wParam, LPARAM)
+{
+    // Codes 2 (windows put back) and 3 (the palette moved) need nothing.
+    const HWND hClient = GetClientWindow()->GetHandle();
+    if (wParam == ARRANGE_TILE)
+        ::SendMessageA(hClient, WM_MDITILE, MDITILE_HORIZONTAL | MDITILE_SKIPDISABLED, 0);
+    else if (wParam == ARRANGE_CASCADE)
+        ::SendMessageA(hClient, WM_MDICASCADE, MDITILE_SKIPDISABLED, 0);
+    return 0;
+}
+
+LRESULT UIMDIFrame::EvPaletteTab(WPARAM, LPARAM lParam)
+{
+    if (m_pPaletteWindow != nullptr)
+        m_pPaletteWindow->SelectGroup(reinterpret_cast<GroupIcon*>(lParam));
+    return 0;
+}
+
+LRESULT UIMDIFrame::EvPaletteDrag(WPARAM, LPARAM)
+{
+    EndNoteEditing();
+    return 0;
+}
+
+// ---- page windows ----
+
+PaletteMDI* UIMDIFrame::OpenPaletteWindow(Icons& icons, bool bMain)
+{
+    auto* pWindow = new PaletteMDI(*GetClientWindow(), PaneLayoutTable.layouts[0], icons,
+                                   bMain ? "Blocks" : "Old PowerBlocks", m_app);
+    if (!pWindow->Create()) {
+        delete pWindow;
+        return nullptr;
+    }
+    if (bMain) {
+        m_pPaletteWindow = pWindow;
+        m_pPaletteWindow->SetProgram(m_pActiveProgram);
+    }
+    if (m_pPaletteWindow != nullptr)
+        m_pPaletteWindow->FillPaletteManager();
+    return pWindow;
+}
+
+void UIMDIFrame::PaletteClosed(TWindow* pWindow)
+{
+    if (pWindow == m_pPaletteWindow)
+        m_pPaletteWindow = nullptr;
+}
+
+EditMDI* UIMDIFrame::OpenPageWindow(Program* pProgram, Page* pPage)
+{
+    char title[MAX_PATH];
+    GetProgramBaseName(pProgram->GetFileName(), title, sizeof title);
+    auto* pWindow = new EditMDI(*GetClientWindow(), PaneLayoutTable.layouts[1], pProgram, pPage, title, m_app);
+    pWindow->Attr.X = pWindow->Attr.Y = pWindow->Attr.W = pWindow->Attr.H = CW_USEDEFAULT;
+    pWindow->Attr.Style |= WS_MAXIMIZE;
+    if (!pWindow->Create()) {
+        delete pWindow;
+        return nullptr;
+    }
+    ::ShowWindow(pWindow->GetHandle(), SW_SHOWMAXIMIZED);
+    m_pageWindows.push_back(pWindow);
+    ++pProgram->openWindows;
+    pWindow->RebuildPanes();
+    UpdateWindowTitles();
+    return pWindow;
+}
+
+EditMDI* UIMDIFrame::FindPageWindow(Page* pPage) const
+{
+    for (EditMDI* pWindow : m_pageWindows)
+        if (pWindow->GetPage() == pPage)
+            return pWindow;
+    return nullptr;
+}
+
+void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
+{
+    auto* pClosed = dynamic_cast<EditMDI*>(pWindow);
+    if (pClosed == nullptr)
+        return;
+    m_pageWindows.erase(std::remove(m_pageWindows.begin(), m_pageWindows.end(), pClosed), m_pageWindows.end());
+    for (EditMDI* pOther : m_pageWindows)
+        if (pOther->GetProgram() == pClosed->GetProgram())
+            pOther->SiblingClosed(pClosed->GetNumber());
+    if (m_pActivePage == pClosed->GetPage() && FindPageWindow(m_pActivePage) == nullptr)
+        m_pActivePage = nullptr;
+    UpdateWindowTitles();
+}
+
+EditMDI* UIMDIFrame::GetActivePageWindow() const
+{
+    if (GetClientWindow() == nullptr || GetClientWindow()->GetHandle() == nullptr)
+        return nullptr;
+    const HWND hActive =
+        reinterpret_cast<HWND>(::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIGETACTIVE, 0, 0));
+    for (EditMDI* pWindow : m_pageWindows)
+        if (pWindow->GetHandle() == hActive)
+            return pWindow;
+    return nullptr;
+}
+
+void UIMDIFrame::SetActiveProgram(Program* pProgram)
+{
+    if (pProgram != m_pActiveProgram) {
+        m_pActiveProgram = pProgram;
+        if (m_pPaletteWindow != nullptr) {
+            m_pPaletteWindow->SetProgram(pProgram);
+            m_pPaletteWindow->RebuildPanes();
+        }
+    }
+}
+
+void UIMDIFrame::SetActivePage(Page* pPage)
+{
+    if (pPage == m_pActivePage)
+        return;
+    if (pPage != nullptr)
+        if (EditMDI* pWindow = FindPageWindow(pPage))
+            ActivatePageWindow(pWindow);
+    m_pActivePage = pPage;
+    Program* pProgram = pPage != nullptr ? pPage->getProgram() : nullptr;
+    if (pProgram != m_pActiveProgram)
+        SetActiveProgram(pProgram);
+}
+
+void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
+{
+    if (pWindow != nullptr && pWindow->GetHandle() != nullptr) {
+        const HWND hWindow = pWindow->GetHandle();
+        if (!::IsZoomed(hWindow))
+            ::ShowWindow(hWindow, SW_RESTORE);
+        ::BringWindowToTop(hWindow);
+        ::SetFocus(hWindow);
+        ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hWindow), 0);
+    }
+    EditMDI* pActive = GetActivePageWindow();
+    if (pActive == nullptr) {
+        SetStatusTextId(IDS_SELECT_PROGRAM_WINDOW, true);
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* pEditor = pActive->FindPane<EditChild>();
+    if (pEditor == nullptr) {
+        UIMessageBoxRes(IDS_NO_EDIT_CHILD, nullptr, MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    RebuildDragImages(*pEditor);
+}
+
+void UIMDIFrame::RebuildDragImages(EditChild& editor)
+{
+    QvInnerWnd* pInner = m_paletteManager.GetInnerWnd();
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(pInner);
+    if (pTabs == nullptr)
+        return;
+    pTabs->DetachIconList();
+    delete m_pResizedIconIL;
+    m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
+    pTabs->AttachIconList();
+    if (m_pPaletteWindow != nullptr)
+        m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
+}
+
+void UIMDIFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
+{
+    // A window may close itself on the update: walk a copy, skipping the gone.
+    const std::vector<EditMDI*> windows = m_pageWindows;
+    for (EditMDI* pWindow : windows)
+        if (std::find(m_pageWindows.begin(), m_pageWindows.end(), pWindow) != m_pageWindows.end())
+            pWindow->UpdateObject(pObject, nCode, nFlags);
+}
+
+void UIMDIFrame::RefreshChildren()
+{
+    for (EditMDI* pWindow : m_pageWindows)
+        for (ChildWindow* pPane : pWindow->GetPanes()) {
+            pPane->Resized();
+            ::InvalidateRect(pPane->GetHandle(), nullptr, TRUE);
+        }
+}
+
+void UIMDIFrame::RemeasureChildren()
+{
+    for (EditMDI* pWindow : m_pageWindows)
+        pWindow->FontChanged();
+}
+
+void UIMDIFrame::UpdateWindowTitles()
+{
+    for (EditMDI* pWindow : m_pageWindows) {
+        Program* pProgram = pWindow->GetProgram();
+        if (pProgram == nullptr || pWindow->GetHandle() == nullptr)
+            continue;
+        char title[MAX_PATH + 4];
+        GetProgramBaseName(pProgram->GetFileName(), title, MAX_PATH);
+        if (pProgram->IsModified())
+            std::strcat(title, " *");
+        char current[MAX_PATH + 4] = {};
+        ::GetWindowTextA(pWindow->GetHandle(), current, sizeof current);
+        if (std::strcmp(current, title) != 0)
+            ::SetWindowTextA(pWindow->GetHandle(), title);
+    }
+}
+
+void UIMDIFrame::SetStatusText(const char* lpszText, bool bError)
+{
+    if (m_pStatusLine != nullptr && m_pStatusLine->GetHandle() != nullptr)
+        m_pStatusLine->SetText(bError ? 3 : 0, lpszText, bError);
+}
+
+void UIMDIFrame::SetStatusTextId(UINT nId, bool bError)
+{
+    char text[128];
+    if (::LoadStringA(m_app.GetHandle(), nId, text, sizeof text) > 0)
+        SetStatusText(text, bError);
+}
+
+void UIMDIFrame::CheckCommand(UINT nId, bool bCheck)
+{
+    HMENU hBar = HWindow != nullptr ? ::GetMenu(HWindow) : nullptr;
+    const int count = hBar != nullptr ? ::GetMenuItemCount(hBar) : 0;
+    for (int i = 0; i < count; ++i) {
+        HMENU hPopup = ::GetSubMenu(hBar, i);
+        if (hPopup == nullptr)
+            continue;
+        const int items = ::GetMenuItemCount(hPopup);
+        for (int k = 0; k < items; ++k)
+            if (::GetMenuItemID(hPopup, k) == nId) {
+                ::CheckMenuItem(hPopup, k, MF_BYPOSITION | (bCheck ? MF_CHECKED : MF_UNCHECKED));
+                return;
+            }
+    }
+}
+
+int UIMDIFrame::IsCommandChecked(UINT nId)
+{
+    HMENU hBar = HWindow != nullptr ? ::GetMenu(HWindow) : nullptr;
+    const int count = hBar != nullptr ? ::GetMenuItemCount(hBar) : 0;
+    for (int i = 0; i < count; ++i) {
+        HMENU hPopup = ::GetSubMenu(hBar, i);
+        if (hPopup == nullptr)
+            continue;
+        const int items = ::GetMenuItemCount(hPopup);
+        for (int k = 0; k < items; ++k)
+            if (::GetMenuItemID(hPopup, k) == nId)
+                return (::GetMenuState(hPopup, k, MF_BYPOSITION) & MF_CHECKED) != 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+void UIMDIFrame::NewLocalProgram()
+{
+    auto* pProgram = new Program(m_app, "Untitled", 0);
+    if (pProgram->GetHandle() == 0) {
+        delete pProgram;
+        UIMessageBoxRes(IDS_NO_NEW_PROGRAM, nullptr, MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    auto* pPage = new Page(pProgram, "Main", 0, 0);
+    if (pPage->GetHandle() == 0) {
+        delete pPage;
+        UIMessageBoxRes(IDS_NO_MAIN_PAGE, nullptr, MB_ICONEXCLAMATION | MB_OK);
+        delete pProgram;
+        return;
+    }
+    pProgram->AddPage(pPage);
+    if (!pPage->AddDefaultBlocks()) {
+        delete pProgram;
+        return;
+    }
+    if (OpenPageWindow(pProgram, pPage) == nullptr) {
+        delete pProgram;
+        return;
+    }
+    pProgram->ClearModified();
+}
+
+bool UIMDIFrame::PostClose()
+{
+    return ::PostMessageA(HWindow, WM_SYSCOMMAND, SC_CLOSE, 0) != 0;
+}
+
+EditMDI* UIMDIFrame::PageWindowOrTell()
+{
+    EditMDI* pWindow = GetActivePageWindow();
+    if (pWindow == nullptr) {
+        SetStatusTextId(IDS_SELECT_PROGRAM_WINDOW, true);
+        ::MessageBeep(MB_ICONEXCLAMATION);
+    }
+    return pWindow;
+}
+
+void UIMDIFrame::EndNoteEditing()
+{
+    if (EditMDI* pWindow = GetActivePageWindow())
+        if (auto* pEditor = pWindow->FindPane<EditChild>())
+            if (pEditor->GetMode() == MODE_NOTE_EDIT)
+                pEditor->EndTextEdit();
+}

@@ -1,0 +1,163 @@
+// UIMDIFrame: the designer's main window. An MDI frame with the menu
+// "MAINMENU", the status line and tool strip, the docked block palette and
+// the MDI client holding the page windows and the palette windows. It keeps
+// the open page windows, the active program and page, the main palette
+// window and the past-programs list, and routes every menu command, key and
+// tool-strip button through its one response table.
+#pragma once
+
+#include <owl/mdi.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "editor/iconbox.h"
+#include "qvmnfrm.h"
+#include "qvpalmgr.h"
+#include "shell/recent.h"
+
+class UIApp;
+class EditMDI;
+class EditChild;
+class PaletteMDI;
+class Program;
+class Page;
+class UIObject;
+class StatusLineChild;
+class QvWinApp;
+class ClipboardProgram;
+struct WindowLayoutTable;
+
+// The frame's private messages besides those of the canvas (2024 relayout,
+// 2026 window kind), the page windows (2027, 2031) and the palette (1232,
+// 1234).
+enum {
+    UM_MODELNOTIFY = 2025,
+    UM_OPENPROGRAMFILE = 2028,
+    UM_OBJECTCHANGED = 2029,
+    UM_WAITCURSOR = 2030,
+    UM_ANSWER_2126 = 2126,
+};
+
+class UIMDIFrame : public TMDIFrame, public QvToolBarServices {
+public:
+    UIMDIFrame(UIApp& app, TMDIClient& client, const char* title);
+    ~UIMDIFrame() override;
+
+    // ---- services of the frame ----
+    PaletteMDI* OpenPaletteWindow(Icons& icons, bool bMain);
+    void PaletteClosed(TWindow* pWindow);
+    EditMDI* OpenPageWindow(Program* pProgram, Page* pPage);
+    EditMDI* FindPageWindow(Page* pPage) const;
+    void PageWindowClosed(TWindow* pWindow);
+    void SetActiveProgram(Program* pProgram);
+    void SetActivePage(Page* pPage);
+    void ActivatePageWindow(TWindow* pWindow);
+    void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags);
+    void RefreshChildren();
+    void RemeasureChildren();
+    void UpdateWindowTitles();
+    void SetStatusText(const char* lpszText, bool bError);
+    void SetStatusTextId(UINT nId, bool bError);
+    void CheckCommand(UINT nId, bool bCheck);
+    int IsCommandChecked(UINT nId);
+    void LayoutClient();
+    // A new program not yet saved, "Untitled", in a page window.
+    void NewLocalProgram();
+    bool PostClose();
+    int OpenProgramFile(const char* lpszPath);
+    int SaveActiveProgram();
+    int AutoSaveByName(const char* lpszPath);
+    void AddToRecentList(const char* lpszEntry);
+
+    // ---- what the shell's services read ----
+    // The active MDI child when it is a page window, else null.
+    EditMDI* GetActivePageWindow() const;
+    Program* GetActiveProgram() const { return m_pActiveProgram; }
+    Page* GetActivePage() const { return m_pActivePage; }
+    PaletteMDI* GetPaletteWindow() const { return m_pPaletteWindow; }
+    bool IsClosingAll() const { return m_nClosing != 0; }
+    ClipboardProgram* GetClipboardProgram() const { return m_pClipboard.get(); }
+    const std::vector<EditMDI*>& GetPageWindows() const { return m_pageWindows; }
+    QvMainFrame& GetMainFrame() { return m_mainFrame; }
+    QvTabPaletteMgr& GetPaletteManager() { return m_paletteManager; }
+    StatusLineChild* GetStatusLine() const { return m_pStatusLine; }
+    IconBoxChild* GetToolBar() const { return m_pToolBar; }
+    SIZE& PrintPageCache() { return m_printPage; }
+    // QvToolBarServices: the strip's state object goes to the session.
+    void SetToolBar(QvToolBar* pToolBar) override;
+
+    // ---- the frame's commands ----
+    void CmFileNew();
+    void CmFileOpen();
+    void CmFileClose();
+    void CmFileSave();
+    void CmFileSaveAs();
+    void CmFileImport();
+    void CmFileRemoveImport();
+    void CmFileExport();
+    void CmFileUndoExport();
+    void CmFileDelete();
+    void CmFileLocks();
+    void CmFileProperties();
+    void CmExit();
+    void CmPalette();
+    void CmFullScreen();
+    void CmOldPowerBlocks();
+    void CmDefineVoiceItems();
+    void CmDefineFaxItems();
+    void CmAutoSaveOptions();
+    void CmAbout();
+    void CmRecent(UINT nId);
+    void CmNotAvailable(UINT nId);
+
+protected:
+    void SetupWindow() override;
+    void GetWindowClass(WNDCLASSA& wndClass) override;
+    const char* GetClassName() override { return "UIFRAME"; }
+    bool CanClose() override;
+
+    void EvClose();
+    void EvSize(UINT sizeType, const SIZE& size);
+    void EvTimer(UINT timerId);
+    void EvGetMinMaxInfo(MINMAXINFO& info);
+    void EvNCMouseMove(UINT hitTest, const POINT& point);
+    LRESULT EvRelayout(WPARAM, LPARAM);
+    LRESULT EvQueryKind(WPARAM, LPARAM);
+    LRESULT EvAnswerZero(WPARAM, LPARAM);
+    LRESULT EvArrange(WPARAM, LPARAM);
+    LRESULT EvPaletteTab(WPARAM, LPARAM);
+    LRESULT EvPaletteDrag(WPARAM, LPARAM);
+
+private:
+    // The page-window rule: the active page window, or null after string 33
+    // in the status line and a beep.
+    EditMDI* PageWindowOrTell();
+    // A text note being edited in the active page window is taken.
+    void EndNoteEditing();
+    // The palette's drag images at the active page window's zoom.
+    void RebuildDragImages(EditChild& editor);
+    // After Open: the active page window at its application's zoom.
+    void ShowAtStoredZoom();
+    // The File menu, which holds the past programs.
+    HMENU RecentMenu();
+
+    UIApp& m_app;
+    RecentList m_recent;
+    std::vector<EditMDI*> m_pageWindows;
+    QvMainFrame m_mainFrame;
+    QvTabPaletteMgr m_paletteManager{&m_mainFrame};
+    StatusLineChild* m_pStatusLine = nullptr;
+    IconBoxChild* m_pToolBar = nullptr;
+    PaletteMDI* m_pPaletteWindow = nullptr;
+    Program* m_pActiveProgram = nullptr;
+    Page* m_pActivePage = nullptr;
+    SIZE m_printPage = {0, 0};
+    SIZE m_clientSize = {0, 0};
+    int m_nClosing = 0;
+    bool m_bProgramFolderSet = false;
+    std::unique_ptr<ClipboardProgram> m_pClipboard;
+
+    DECLARE_RESPONSE_TABLE(UIMDIFrame);
+};
