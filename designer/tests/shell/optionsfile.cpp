@@ -71,3 +71,26 @@ std::vector<std::string> OptionsFileTest::Section(const char* section)
         lines.emplace_back(&text[i]);
     return lines;
 }
+
+const char kPastPrograms[] = "Flowsmith Past Programs Opened";
+
+std::string StoredPastProgram(int n)
+{
+    return std::string(1, static_cast<char>('A' + n - 1)) + "|" + std::to_string(n) + "|100";
+}
+
+std::vector<std::string> MenuItems(HMENU hMenu, int first)
+{
+    std::vector<std::string> items;
+    for (int i = first < 0 ? 0 : first; i < GetMenuItemCount(hMenu); ++i) {
+        char text[256] = {};
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        GetMenuItemInfoA(hMenu, i, TRUE, &info);
+        items.push_back(info.fType & MFT_SEPARATOR ? "-" : std::to_string(info.wID) + " " + text);
+    }
+    return items;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -22,3 +23,11 @@ private:
     std::string m_saved;
     bool m_hadFile = false;
 };
+
+// The section of the past programs, and its test entries "A|1|100" (n = 1)
+// to "J|10|100".
+extern const char kPastPrograms[];
+std::string StoredPastProgram(int n);
+
+// A menu's items from a position on, "id text" each, "-" for a separator.
+std::vector<std::string> MenuItems(HMENU hMenu, int first);

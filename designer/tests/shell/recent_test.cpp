@@ -14,14 +14,6 @@
 
 namespace {
 
-const char kSection[] = "Flowsmith Past Programs Opened";
-
-// The ten stored entries "A|1|100" ... "J|10|100".
-std::string Stored(int n)
-{
-    return std::string(1, static_cast<char>('A' + n - 1)) + "|" + std::to_string(n) + "|100";
-}
-
 class RecentTest : public OptionsFileTest {
 protected:
     void SetUp() override
@@ -40,28 +32,14 @@ protected:
     // and the first `stored` entries.
     void Load(const char* largest, int stored)
     {
-        Write(kSection, "Number of Past Programs Opened", largest);
+        Write(kPastPrograms, "Number of Past Programs Opened", largest);
         for (int n = 1; n <= stored; ++n)
-            Write(kSection, ("Last Opened " + std::to_string(n)).c_str(), Stored(n).c_str());
+            Write(kPastPrograms, ("Last Opened " + std::to_string(n)).c_str(), StoredPastProgram(n).c_str());
         list.Load();
     }
 
-    // The menu's items after Exit: "id text", "-" for a separator.
-    std::vector<std::string> Items() const
-    {
-        std::vector<std::string> items;
-        for (int i = 1; i < GetMenuItemCount(menu); ++i) {
-            char text[256] = {};
-            MENUITEMINFOA info = {};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
-            info.dwTypeData = text;
-            info.cch = sizeof text;
-            GetMenuItemInfoA(menu, i, TRUE, &info);
-            items.push_back(info.fType & MFT_SEPARATOR ? "-" : std::to_string(info.wID) + " " + text);
-        }
-        return items;
-    }
+    // The menu's items after Exit.
+    std::vector<std::string> Items() const { return MenuItems(menu, 1); }
     // The names of slots 1-10 ("" for an empty one).
     std::vector<std::string> Slots() const
     {
@@ -87,7 +65,7 @@ TEST_F(RecentTest, TheLargestNumberIsClamped)
     } rows[] = {{nullptr, 10}, {"25", 10}, {"-3", 0}, {"0", 0}, {"3", 3}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value ? row.value : "no key");
-        Write(kSection, "Number of Past Programs Opened", row.value);
+        Write(kPastPrograms, "Number of Past Programs Opened", row.value);
         list.Load();
         EXPECT_EQ(list.GetLargest(), row.largest);
     }
@@ -202,7 +180,7 @@ TEST_F(RecentTest, AddingMovingAndChoosing)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Write(kSection, nullptr, nullptr);
+        Write(kPastPrograms, nullptr, nullptr);
         while (GetMenuItemCount(menu) > 1)
             DeleteMenu(menu, 1, MF_BYPOSITION);
         list = RecentList();
@@ -256,8 +234,8 @@ TEST_F(RecentTest, SavedSlotsLoadBackTheSame)
     list.Add(menu, (longName + "|1|1").c_str());
     EXPECT_EQ(std::string(list.Entry(1)), longName.substr(0, 127));
     list.Save();
-    EXPECT_EQ(Value(kSection, "Number of Past Programs Opened"), "3");
-    EXPECT_EQ(Value(kSection, "Last Opened 10"), Stored(9));
+    EXPECT_EQ(Value(kPastPrograms, "Number of Past Programs Opened"), "3");
+    EXPECT_EQ(Value(kPastPrograms, "Last Opened 10"), StoredPastProgram(9));
 
     RecentList again;
     again.Load();
