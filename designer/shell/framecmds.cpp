@@ -258,12 +258,28 @@ void UIMDIFrame::CmAbout()
 
 void UIMDIFrame::CmRecent(UINT nId)
 {
-    (void)nId;
+    QvWinApp* pSession = m_app.GetSession();
+    if (pSession == nullptr)
+        return;
+    // A past program that cannot be opened leaves the list; the open told why.
+    const bool bOpened =
+        m_recent.Choose(RecentMenu(), static_cast<int>(nId) - RecentList::kCommandBase,
+                        [pSession](const char* lpszEntry) { return pSession->FileOpen(lpszEntry) == 0; });
+    if (bOpened)
+        ShowAtStoredZoom();
+}
+
+HMENU UIMDIFrame::RecentMenu()
+{
+    return RecentFileMenu(HWindow, GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr);
 }
 
 void UIMDIFrame::AddToRecentList(const char* lpszEntry)
 {
-    (void)lpszEntry;
+    if (lpszEntry == nullptr)
+        m_recent.Build(RecentMenu());
+    else
+        m_recent.Add(RecentMenu(), lpszEntry);
 }
 
 // ---- local design files ----

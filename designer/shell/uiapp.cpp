@@ -67,9 +67,7 @@ UIApp::~UIApp()
     WriteOptions();
     m_pBlockPalette.reset();
     m_pFonts.reset();
-    if (::GetPrivateProfileIntA("User Defined Multimedia Sentence Types", "Number of User Defined Types", 0,
-                                kOptionsFileName) == 0)
-        WriteExampleSentenceTypes();
+    WriteExampleSentenceTypes();
     if (m_hStartupEvent != nullptr) {
         ::CloseHandle(m_hStartupEvent);
         m_hStartupEvent = nullptr;
@@ -163,75 +161,34 @@ UIMDIFrame* UIApp::GetMDIFrame() const
 
 // ---- options (the whole file's rules are in the options unit) ----
 
+UIOptionValues UIApp::GetOptionValues() const
+{
+    UIOptionValues values;
+    values.nOptions = m_options;
+    values.nDiagLevel = m_diagLevel;
+    values.nLogLevel = m_logLevel;
+    values.nLogInterval = m_logInterval;
+    return values;
+}
+
 void UIApp::ReadOptions()
 {
-    static const struct {
-        const char* key;
-        const char* def;
-        unsigned bit;
-    } switches[] = {
-        {"Status Line", "TRUE", UIOPT_STATUS_LINE},
-        {"Tool Bar", "TRUE", UIOPT_TOOL_BAR},
-        {"Smart Routing", "TRUE", UIOPT_SMART_ROUTING},
-        {"Label Stub Gotos", "TRUE", UIOPT_LABEL_STUB_GOTOS},
-        {"Confirm PB Deletes", "FALSE", UIOPT_CONFIRM_DELETES},
-        {"Old Variable Types", "FALSE", UIOPT_OLD_VARIABLE_TYPES},
-        {"Snap to Grid", "TRUE", UIOPT_SNAP_TO_GRID},
-        {"Print Grid", "TRUE", UIOPT_PRINT_GRID},
-        {"Print Frame", "TRUE", UIOPT_PRINT_FRAME},
-        {"Auto Name", "FALSE", UIOPT_AUTO_NAME},
-    };
-    for (const auto& s : switches) {
-        char text[128] = {};
-        ::GetPrivateProfileStringA("Main", s.key, s.def, text, sizeof text, kOptionsFileName);
-        if (lstrcmpiA(text, "TRUE") == 0) {
-            if (s.bit == UIOPT_OLD_VARIABLE_TYPES)
-                ZelToggleBackTypes();
-            m_options |= s.bit;
-        }
-    }
-    m_diagLevel = static_cast<int>(::GetPrivateProfileIntA("Main", "Diag Level", 4, kOptionsFileName));
-    m_logLevel = static_cast<int>(::GetPrivateProfileIntA("Main", "Log Level", 3, kOptionsFileName));
-    m_logInterval = static_cast<int>(::GetPrivateProfileIntA("Main", "Log Interval", 0, kOptionsFileName));
+    UIOptionValues values = GetOptionValues();
+    ::ReadOptions(values, GetFonts(), ZelToggleBackTypes);
+    m_options = values.nOptions;
+    m_diagLevel = values.nDiagLevel;
+    m_logLevel = values.nLogLevel;
+    m_logInterval = values.nLogInterval;
 }
 
 void UIApp::WriteOptions()
 {
-    static const struct {
-        const char* key;
-        unsigned bit;
-    } switches[] = {
-        {"Status Line", UIOPT_STATUS_LINE},         {"Tool Bar", UIOPT_TOOL_BAR},
-        {"Smart Routing", UIOPT_SMART_ROUTING},     {"Label Stub Gotos", UIOPT_LABEL_STUB_GOTOS},
-        {"Confirm PB Deletes", UIOPT_CONFIRM_DELETES}, {"Old Variable Types", UIOPT_OLD_VARIABLE_TYPES},
-        {"Snap to Grid", UIOPT_SNAP_TO_GRID},       {"Print Grid", UIOPT_PRINT_GRID},
-        {"Print Frame", UIOPT_PRINT_FRAME},         {"Auto Name", UIOPT_AUTO_NAME},
-    };
-    for (const auto& s : switches)
-        ::WritePrivateProfileStringA("Main", s.key, IsOptionSet(s.bit) ? "TRUE" : "FALSE", kOptionsFileName);
-    const struct {
-        const char* key;
-        int value;
-    } numbers[] = {{"Diag Level", m_diagLevel}, {"Log Level", m_logLevel}, {"Log Interval", m_logInterval}};
-    for (const auto& n : numbers) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", n.value);
-        ::WritePrivateProfileStringA("Main", n.key, text, kOptionsFileName);
-    }
-}
-
-void UIApp::WriteExampleSentenceTypes()
-{
-    const char* section = "User Defined Multimedia Sentence Types";
-    ::WritePrivateProfileStringA(section, "Number of User Defined Types", "0", kOptionsFileName);
-    ::WritePrivateProfileStringA(section, "User Defined Media 1", "Voice", kOptionsFileName);
-    ::WritePrivateProfileStringA(section, "User Defined Name 1", "Example", kOptionsFileName);
-    ::WritePrivateProfileStringA(section, "User Defined Language Table 1", "12", kOptionsFileName);
+    ::WriteOptions(GetOptionValues(), GetFonts());
 }
 
 int UIApp::GetDefaultPosition(const char* lpszKey, int nDefault)
 {
-    return static_cast<int>(::GetPrivateProfileIntA("Default Positions", lpszKey, nDefault, kOptionsFileName));
+    return m_defaultPositions.Get(lpszKey, nDefault);
 }
 
 // ---- the application's tables ----

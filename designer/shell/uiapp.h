@@ -14,22 +14,11 @@
 
 #include "objects/uishell.h"
 #include "qvmodsrv.h"
+#include "shell/options.h"
 #include "zelapi.h"
 
 class QvWinApp;
 class UIMDIFrame;
-
-// The options file, in the Windows folder.
-constexpr const char* kOptionsFileName = "TAMBERIX.INI";
-
-// The designer's option bits (the options file's switches).
-enum : unsigned {
-    UIOPT_STATUS_LINE = 0x004,
-    UIOPT_TOOL_BAR = 0x008,
-    UIOPT_OLD_VARIABLE_TYPES = 0x040,
-    UIOPT_CONFIRM_DELETES = 0x080,
-    UIOPT_PRINT_FRAME = 0x200,
-};
 
 class UIApp : public TApplication, public UIShellServices, public QvModuleServices {
 public:
@@ -113,9 +102,9 @@ public:
     bool IsBatchError() const { return m_bBatchError; }
 
 private:
+    UIOptionValues GetOptionValues() const;
     void ReadOptions();
     void WriteOptions();
-    void WriteExampleSentenceTypes();
     void PlaceMainWindow();
 
     unsigned m_options = 0;
@@ -136,6 +125,7 @@ private:
     bool m_bRecoverAtStart = true;
     bool m_bBatchError = false;
     BusyCount m_busy;
+    DefaultPositions m_defaultPositions;
     std::unique_ptr<Fonts> m_pFonts;
     std::unique_ptr<Brushes> m_pBrushes;
     std::unique_ptr<Pens> m_pPens;

@@ -31,11 +31,13 @@ UIMDIFrame::UIMDIFrame(UIApp& app, TMDIClient& client, const char* title)
         pSession->SetMainFrame(&m_mainFrame);
     m_pStatusLine = new StatusLineChild(this, app);
     m_pToolBar = new IconBoxChild(this, GetToolBarTable(), app);
+    m_recent.Load();
     QvServices::Set<QvToolBarServices>(this);
 }
 
 UIMDIFrame::~UIMDIFrame()
 {
+    m_recent.Save();
     m_nClosing = 1;
     QvServices::Set<QvToolBarServices>(nullptr);
     if (QvWinApp* pSession = m_app.GetSession())

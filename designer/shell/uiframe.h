@@ -15,6 +15,7 @@
 #include "editor/iconbox.h"
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
+#include "shell/recent.h"
 
 class UIApp;
 class EditMDI;
@@ -139,8 +140,11 @@ private:
     void RebuildDragImages(EditChild& editor);
     // After Open: the active page window at its application's zoom.
     void ShowAtStoredZoom();
+    // The File menu, which holds the past programs.
+    HMENU RecentMenu();
 
     UIApp& m_app;
+    RecentList m_recent;
     std::vector<EditMDI*> m_pageWindows;
     QvMainFrame m_mainFrame;
     QvTabPaletteMgr m_paletteManager{&m_mainFrame};
