@@ -210,6 +210,8 @@ BOOL GetIncludeDir(char* lpszDir) { return ReadRegistryFolder("IncludeDir", lpsz
 
 BOOL GetHelpDir(char* lpszDir) { return ReadRegistryFolder("HelpDir", lpszDir); }
 
+void GetProgramFolder(char* lpszDir) { ProgramFolder(lpszDir); }
+
 BOOL FindFirstProgramFile(char* lpszPath)
 {
     lpszPath[0] = '\0';
@@ -283,6 +285,14 @@ BOOL ProgramDescriptionExists(const char* lpszName)
         return FALSE;
     }
     return FileExists(prog, lpszName, ".dsc");
+}
+
+BOOL ReadProgramDescription(const char* lpszName, char* lpszDescription)
+{
+    lpszDescription[0] = '\0';
+    char prog[QV_PATH_SIZE], path[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    return IsPlainName(lpszName) && Join(path, prog, lpszName, ".dsc") && ReadFirstLine(path, lpszDescription);
 }
 
 BOOL CreateExportFile(const char* lpszName)

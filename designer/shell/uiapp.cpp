@@ -94,7 +94,9 @@ void UIApp::SetSplashGauge(int nPercent)
 
 void UIApp::InitInstance()
 {
-    CreatePaletteImageLists();
+    // The palette's image lists live for the process.
+    if (m_pPaletteIconIL == nullptr)
+        CreatePaletteImageLists();
     EnableBWCC();
     SetSplashGauge(55);
     m_pFonts = std::make_unique<Fonts>(StaticFontList);

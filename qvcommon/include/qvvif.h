@@ -16,12 +16,18 @@ const int QV_DESCRIPTION_SIZE = 100;
 BOOL GetProgDir(char* lpszDir);
 BOOL GetIncludeDir(char* lpszDir);
 BOOL GetHelpDir(char* lpszDir);
+// The program folder, ending in a backslash: "ProgDir", or the built-in
+// folder when that cannot be read.
+void GetProgramFolder(char* lpszDir);
 
 BOOL FindFirstProgramFile(char* lpszPath);
 BOOL FindNextProgramFile(char* lpszPath);
 void DeleteProgramFiles(const char* lpszPath);
 BOOL CreateProgramDescription(const char* lpszName, const char* lpszText);
 BOOL ProgramDescriptionExists(const char* lpszName);
+// The first line of the program's "<name>.dsc" in the program folder (at
+// most 99 characters); FALSE and an empty text when there is none.
+BOOL ReadProgramDescription(const char* lpszName, char* lpszDescription);
 
 BOOL CreateExportFile(const char* lpszName);
 BOOL FindFirstExportFile(char* lpszName, char* lpszDescription);

@@ -225,6 +225,34 @@ TEST_F(ProgramFolderTest, ProgramDescriptionIsCreatedOnce)
     EXPECT_FALSE(CreateProgramDescription("", "x"));
 }
 
+TEST_F(ProgramFolderTest, ProgramDescriptionReadsTheFirstLine)
+{
+    char text[QV_DESCRIPTION_SIZE] = "junk";
+    EXPECT_FALSE(ReadProgramDescription("app", text));
+    EXPECT_STREQ(text, "");
+    ASSERT_TRUE(CreateProgramDescription("app", "Main menu\nsecond line"));
+    EXPECT_TRUE(ReadProgramDescription("app", text));
+    EXPECT_STREQ(text, "Main menu");
+    WriteFile(m_dir + "Voice\\v1.dsc", "an item");
+    for (const char* unsafe : {"..\\Voice\\v1", "Voice\\v1", "*", ""}) {
+        EXPECT_FALSE(ReadProgramDescription(unsafe, text)) << unsafe;
+        EXPECT_STREQ(text, "");
+    }
+}
+
+TEST_F(ProgramFolderTest, TheProgramFolderEndsInABackslash)
+{
+    char dir[QV_PATH_SIZE];
+    GetProgramFolder(dir);
+    EXPECT_EQ(dir, m_dir);
+    SetValue("ProgDir", m_dir.substr(0, m_dir.size() - 1));
+    GetProgramFolder(dir);
+    EXPECT_EQ(dir, m_dir);
+    DeleteValue("ProgDir");
+    GetProgramFolder(dir);
+    EXPECT_STREQ(dir, QV_DEFAULT_PROG_DIR);
+}
+
 TEST_F(ProgramFolderTest, ItemDescriptionsByFirstLetter)
 {
     struct Case {
