@@ -8,6 +8,7 @@
 #include "session/sessstr.h"
 #include "shell/handoff.h"
 #include "shell/shellids.h"
+#include "shell/splash.h"
 #include "shell/uiapp.h"
 #include "zelapi.h"
 
@@ -53,12 +54,16 @@ int RunDesigner(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpszCm
         ::CloseHandle(hEvent);
         return 1;
     }
+    SplashWindow splash;
+    splash.ShowIfPresent(hInstance);
     BWCCRegister(hInstance);
     char title[80] = {};
     std::snprintf(title, sizeof title, "%s", ZelGetProductName());
     int status = 0;
+    splash.SetGauge(35);
     {
         UIApp app(title, hInstance, hPrevInstance, lpszCmdLine, SW_SHOW);
+        app.SetSplashGauge([&splash](int percent) { splash.SetGauge(percent); });
         SecureZeroMemory(launchLine, sizeof launchLine);
         app.SetStartupEvent(hEvent);
         status = app.Run();

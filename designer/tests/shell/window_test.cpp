@@ -158,3 +158,54 @@ TEST(ShellWindows, AMinimizedCloseIsStoredAndTheNextStartIsMaximized)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSave, AReadOnlyDesignFileIsNotWrittenOver)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + "shell_readonly.ed";
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->SetFileName(path.c_str());
+    ASSERT_EQ(frame.SaveActiveProgram(), 1);
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    WIN32_FILE_ATTRIBUTE_DATA before = {};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before);
+    pProgram->SetModified();
+    EXPECT_EQ(frame.SaveActiveProgram(), 0);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "Program is set to read only cannot save over.");
+    EXPECT_EQ(driver.Records()[0].caption, "Error!");
+    WIN32_FILE_ATTRIBUTE_DATA after = {};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after);
+    EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->ClearModified();
+    run.Exit();
+}
+
+TEST(ShellSave, AnUntitledProgramWhoseNameIsCancelledIsNotSaved)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    driver.Answer(IDCANCEL);
+    EXPECT_EQ(frame.SaveActiveProgram(), 0);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Save application file");
+    EXPECT_STREQ(frame.GetPageWindows().at(0)->GetProgram()->GetFileName(), "Untitled");
+    run.Exit();
+}
+
+}  // namespace
