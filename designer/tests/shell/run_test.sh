@@ -3,7 +3,8 @@
 # tree it is in (nothing is built): each run ends with 0 and a screenshot of
 # the logged-in designer, the server is stopped after each, the second run
 # resumes the first run's server and folder, and no secret of the run is
-# in the output or the link's log. The batch build says it is not there.
+# on a command line, in the output or in the link's log. The batch build
+# says it is not there.
 #   run_test.sh ROOT BUILD DIR SHOTS
 set -eu
 root=$1
@@ -13,11 +14,26 @@ shots=$4
 fail() { echo "run_test: $*" >&2; exit 1; }
 rm -rf "$dir" "$dir".*
 mkdir -p "$shots" "$(dirname "$dir")"
+# While a run goes on, every process's command line is searched for the
+# run's two secrets, the patterns read from the run's own 0600 file while it
+# exists (so that no search carries them on its own command line).
+watch() { # found-file
+    while [ ! -e "$1.stop" ]; do
+        grep -alFf "$dir/run.secrets" /proc/[0-9]*/cmdline >>"$1" 2>/dev/null || true
+        sleep 0.05
+    done
+}
 run() { # output file
+    rm -f "$1.found" "$1.found.stop"
+    watch "$1.found" &
+    watcher=$!
     rc=0
     env -u DISPLAY "$root/run.sh" --no-build --build-dir "$build" --dir "$dir" >"$1" 2>&1 || rc=$?
+    touch "$1.found.stop"
+    wait "$watcher"
     cat "$1"
     [ "$rc" = 0 ] || fail "run.sh ended with $rc"
+    [ ! -s "$1.found" ] || fail "a secret of the run was on a command line: $(cat "$1.found")"
 }
 shot_of() { sed -n 's/^run: screenshot: //p' "$1"; }
 check_png() { # file
