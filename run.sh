@@ -117,7 +117,8 @@ if [ -f "$server/server.conf" ]; then
     "$ctl" resume "$server" || rc=$?
     case $rc in
     0) own=1; say "the server of the earlier run is resumed on its data ($server)" ;;
-    3) say "another run uses the server in $server: the designer's own guard answers" ;;
+    3) say "another run uses the server in $server: the designer's own guard answers"
+       say "(when no run is left, server/serverctl stop $server ends it)" ;;
     *) die "the server in $server did not start again (serverctl resume: $rc)" ;;
     esac
 else

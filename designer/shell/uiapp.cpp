@@ -112,8 +112,11 @@ void UIApp::InitInstance()
     PlaceMainWindow();
     SetAccelerators(::LoadAcceleratorsA(GetHandle(), "KEYS"));
     if (UIMDIFrame* pFrame = GetMDIFrame()) {
-        if (m_bStartSession)
+        if (m_bStartSession) {
             m_pSession->StartSession(m_szLaunchLine);
+            // The line may hold the hand-off's secrets: the link has them now.
+            SecureZeroMemory(m_szLaunchLine, sizeof m_szLaunchLine);
+        }
         if (!m_pSession->IsOffline()) {
             char caption[600];
             std::snprintf(caption, sizeof caption, "%s - %s", GetName(), m_pSession->GetServerText());

@@ -224,6 +224,86 @@ TEST(HandOff, ValuesReachAChildProcessThroughAnInheritedHandle)
     EXPECT_EQ(code, 0u);
 }
 
+// qvdesk.exe started with a pipe it inherits, as the launcher starts it.
+struct DesignerWithPipe {
+    explicit DesignerWithPipe(const std::string& secrets)
+    {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE read = nullptr, write = nullptr;
+        EXPECT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+        SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(write, secrets.data(), static_cast<DWORD>(secrets.size()), &written, nullptr));
+        CloseHandle(write);
+        char self[MAX_PATH];
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string program(self);
+        program = program.substr(0, program.find_last_of('\\') + 1) + "qvdesk.exe";
+        std::string command = "\"" + program + "\" " + Line(HandleValue(read), "@");
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info = {};
+        EXPECT_TRUE(CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                   &startup, &info));
+        CloseHandle(read);
+        CloseHandle(info.hThread);
+        process = info.hProcess;
+        pid = info.dwProcessId;
+    }
+    ~DesignerWithPipe()
+    {
+        if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process, 3);
+        CloseHandle(process);
+    }
+    HANDLE process = nullptr;
+    DWORD pid = 0;
+};
+
+struct BoxSearch {
+    DWORD pid;
+    HWND box;
+};
+
+BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    char name[16] = {};
+    GetClassNameA(hWnd, name, sizeof name);
+    if (pid != search->pid || !IsWindowVisible(hWnd) || lstrcmpA(name, "#32770") != 0)
+        return TRUE;
+    search->box = hWnd;
+    return FALSE;
+}
+
+TEST(HandOffProcess, BrokenHandOffEndsTheStartWithTheMalformedLineBoxAndCodeTwo)
+{
+    for (const char* secrets : {"to k\nctx\n", "tok\n"}) {
+        SCOPED_TRACE(secrets);
+        DesignerWithPipe designer(secrets);
+        BoxSearch search = {designer.pid, nullptr};
+        // Each wait has its deadline (30 s), so a start that shows no box fails.
+        for (int i = 0; i < 600 && search.box == nullptr; ++i) {
+            EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+            if (search.box == nullptr && WaitForSingleObject(designer.process, 50) == WAIT_OBJECT_0)
+                break;
+        }
+        ASSERT_NE(search.box, nullptr);
+        char caption[64] = {}, text[256] = {};
+        GetWindowTextA(search.box, caption, sizeof caption);
+        GetWindowTextA(GetDlgItem(search.box, 0xFFFF), text, sizeof text);
+        EXPECT_STREQ(caption, "Flowsmith");
+        EXPECT_STREQ(text, "The designer's command line is not valid.");
+        PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(WaitForSingleObject(designer.process, 30000), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeProcess(designer.process, &code);
+        EXPECT_EQ(code, 2u);
+    }
+}
+
 // The child of the inherited-handle test: takes the hand-off from its own
 // command line and ends with 0 when the line came out as expected, 1 when
 // it did not, 2 when the hand-off was refused. It runs before GoogleTest's

@@ -1,0 +1,91 @@
+#!/bin/sh
+# ./run.sh without a display, twice, in a folder of its own, on the build
+# tree it is in (nothing is built): each run ends with 0 and a screenshot of
+# the logged-in designer, the server is stopped after each, the second run
+# resumes the first run's server and folder, and no secret of the run is
+# on a command line, in the output or in the link's log. The batch build
+# says it is not there.
+#   run_test.sh ROOT BUILD DIR SHOTS
+set -eu
+root=$1
+build=$2
+dir=$3
+shots=$4
+fail() { echo "run_test: $*" >&2; exit 1; }
+rm -rf "$dir" "$dir".*
+mkdir -p "$shots" "$(dirname "$dir")"
+# While a run goes on, every process's command line is searched for the
+# run's two secrets, the patterns read from the run's own 0600 file while it
+# exists (so that no search carries them on its own command line).
+watch() { # found-file
+    while [ ! -e "$1.stop" ]; do
+        grep -alFf "$dir/run.secrets" /proc/[0-9]*/cmdline >>"$1" 2>/dev/null || true
+        sleep 0.05
+    done
+}
+run() { # output file
+    rm -f "$1.found" "$1.found.stop"
+    watch "$1.found" &
+    watcher=$!
+    rc=0
+    env -u DISPLAY "$root/run.sh" --no-build --build-dir "$build" --dir "$dir" >"$1" 2>&1 || rc=$?
+    touch "$1.found.stop"
+    wait "$watcher"
+    cat "$1"
+    [ "$rc" = 0 ] || fail "run.sh ended with $rc"
+    [ ! -s "$1.found" ] || fail "a secret of the run was on a command line: $(cat "$1.found")"
+}
+shot_of() { sed -n 's/^run: screenshot: //p' "$1"; }
+check_png() { # file
+    [ -f "$1" ] || fail "no screenshot at $1"
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG file"
+    [ "$(stat -c %s "$1")" -gt 100000 ] || fail "$1 is too small for a 1280 x 1024 screen"
+}
+stopped() {
+    for f in slapd.pid filestore.pid; do
+        p=$(cat "$dir/server/$f" 2>/dev/null) || continue
+        state=$(sed 's/.*) //' "/proc/$p/stat" 2>/dev/null | cut -c1)
+        case "$state" in '' | Z | X) ;; *) fail "the server's $f process still runs after the run" ;; esac
+    done
+}
+no_secrets() { # file...
+    context=$(cat "$dir/server/secrets/context.id")
+    for f in "$@"; do
+        [ -f "$f" ] || fail "no $f to look into"
+        grep -qF "$context" "$f" && fail "the context id is in $f"
+        grep -qE '[0-9A-F]{64}' "$f" && fail "something like a password token is in $f"
+    done
+    [ -e "$dir/run.secrets" ] && fail "the run's secrets file was left"
+    return 0
+}
+
+run "$dir.out1"
+grep -q '^caption: Flowsmith - standin' "$dir.out1" || fail "the first run's designer is not logged in"
+first=$(shot_of "$dir.out1")
+check_png "$first"
+cp "$first" "$shots/run_sh_first.png"
+stopped
+no_secrets "$dir.out1" "$dir/UPROG/FlowsmithLog.txt"
+context=$(cat "$dir/server/secrets/context.id")
+echo kept > "$dir/UPROG/marker.txt"
+store=$(cd "$dir/server/store" && find . | sort | md5sum)
+[ -n "$(find "$dir/server/store" -type f)" ] || fail "the server's store holds no application"
+
+run "$dir.out2"
+grep -q 'the server of the earlier run is resumed' "$dir.out2" || fail "the second run did not resume the server"
+grep -q '^caption: Flowsmith - standin' "$dir.out2" || fail "the second run's designer is not logged in"
+[ "$(cat "$dir/server/secrets/context.id")" = "$context" ] || fail "the second run changed the session"
+[ "$(cat "$dir/UPROG/marker.txt" 2>/dev/null)" = kept ] || fail "the second run lost the program folder"
+[ "$(cd "$dir/server/store" && find . | sort | md5sum)" = "$store" ] || fail "the second run's server has another store"
+second=$(shot_of "$dir.out2")
+[ "$second" != "$first" ] || fail "the second run overwrote the first run's screenshot"
+check_png "$second"
+cp "$second" "$shots/run_sh_second.png"
+stopped
+no_secrets "$dir.out2" "$dir/UPROG/FlowsmithLog.txt"
+
+rc=0
+"$root/run.sh" build "$root/samples/sample.ed" >"$dir.out3" 2>&1 || rc=$?
+[ "$rc" != 0 ] || fail "run.sh build claimed success"
+grep -q 'not available' "$dir.out3" || fail "run.sh build did not say it is not available"
+exit 0
