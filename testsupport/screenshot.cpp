@@ -98,6 +98,11 @@ std::string SaveScreenshot(const std::string& name, HWND hWnd)
     std::string dir = ScreenshotDir();
     if (dir.empty())
         return "";
+    return SaveScreenshotAs(dir + "\\" + name + ".png", hWnd);
+}
+
+std::string SaveScreenshotAs(const std::string& path, HWND hWnd)
+{
     // What was just painted reaches the display when the thread waits.
     if (hWnd != nullptr)
         RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -141,7 +146,6 @@ std::string SaveScreenshot(const std::string& name, HWND hWnd)
     if (rgb.empty())
         return "";
 
-    std::string path = dir + "\\" + name + ".png";
     std::vector<uint8_t> png = EncodePng(width, height, rgb);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr)

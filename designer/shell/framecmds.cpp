@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/saveprog.h"
 #include "editor/editchild.h"
 #include "editor/mdichild.h"
 #include "editor/mdiedit.h"
@@ -332,10 +333,15 @@ int UIMDIFrame::SaveActiveProgram()
         ::SetCurrentDirectoryA(folder);
     }
     if (std::strcmp(pProgram->GetFileName(), "Untitled") == 0) {
-        UIMessageBoxRes(IDS_NOT_AVAILABLE, nullptr, MB_ICONINFORMATION | MB_OK, "Saving an untitled program");
-        return 0;
-    }
-    if (IsReadOnlyFile(pProgram->GetFileName())) {
+        // Saved at its full path in the program folder, where the dialog
+        // listed the programs and wrote the description.
+        char name[128] = {};
+        char path[MAX_PATH] = {};
+        if (AskSaveProgramName(this, name, path) == 0)
+            return 0;
+        pProgram->SetFileName(path);
+        UpdateWindowTitles();
+    } else if (IsReadOnlyFile(pProgram->GetFileName())) {
         char text[128];
         ::LoadStringA(m_app.GetHandle(), IDS_READ_ONLY_PROGRAM, text, sizeof text);
         ::MessageBoxA(HWindow, text, "Error!", MB_ICONSTOP | MB_OK);

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shellids.h"
 #include "shell/startup.h"
-#include "shell/uiapp.h"
-#include "zelapi.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int)
 {
-    return RunDesigner(hInstance, hPrevInstance, lpszCmdLine != nullptr ? lpszCmdLine : "");
+    // The launcher passes the whole line as the process's command line, the
+    // program's name first ("Flowsmith : ..."); a start by hand has only
+    // what follows the program's path.
+    const char* lpszWhole = ::GetCommandLineA();
+    const bool bLaunchLine = lpszWhole != nullptr && std::strstr(lpszWhole, " : ") != nullptr;
+    return RunDesigner(hInstance, hPrevInstance, bLaunchLine ? lpszWhole : (lpszCmdLine != nullptr ? lpszCmdLine : ""));
 }

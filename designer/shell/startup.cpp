@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "session/sessstr.h"
+#include "shell/handoff.h"
 #include "shell/shellids.h"
+#include "shell/splash.h"
 #include "shell/uiapp.h"
 #include "zelapi.h"
 
@@ -36,18 +39,32 @@ int RunDesigner(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpszCm
         ShowStartBox(hInstance, IDS_BATCH_NOT_AVAILABLE);
         return 2;
     }
+    // The secrets come through the pipe the line names, before the session
+    // is given the line; a hand-off that cannot be read is a malformed line.
+    char launchLine[QV_HANDOFF_LINE_SIZE];
+    std::snprintf(launchLine, sizeof launchLine, "%s", lpszCmdLine);
+    if (!TakeLaunchHandOff(launchLine, sizeof launchLine)) {
+        ShowStartBox(hInstance, IDS_BAD_LAUNCH_LINE);
+        return 2;
+    }
+    lpszCmdLine = launchLine;
     HANDLE hEvent = ::CreateEventA(nullptr, FALSE, TRUE, "FlowsmithStartupEvent");
     if (hEvent != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
         ShowStartBox(hInstance, IDS_SECOND_INSTANCE);
         ::CloseHandle(hEvent);
         return 1;
     }
+    SplashWindow splash;
+    splash.ShowIfPresent(hInstance);
     BWCCRegister(hInstance);
     char title[80] = {};
     std::snprintf(title, sizeof title, "%s", ZelGetProductName());
     int status = 0;
+    splash.SetGauge(35);
     {
         UIApp app(title, hInstance, hPrevInstance, lpszCmdLine, SW_SHOW);
+        app.SetSplashGauge([&splash](int percent) { splash.SetGauge(percent); });
+        SecureZeroMemory(launchLine, sizeof launchLine);
         app.SetStartupEvent(hEvent);
         status = app.Run();
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/about.h"
 #include "editor/mdiedit.h"
 #include "editor/mdipalette.h"
 #include "objects/icons.h"
@@ -14,6 +15,7 @@
 #include "qvmsgbox.h"
 #include "qvservice.h"
 #include "session/qvwinapp.h"
+#include "shell/printing.h"
 #include "shell/shellids.h"
 #include "shell/uiframe.h"
 #include "uirsrc.h"
@@ -94,7 +96,9 @@ void UIApp::SetSplashGauge(int nPercent)
 
 void UIApp::InitInstance()
 {
-    CreatePaletteImageLists();
+    // The palette's image lists live for the process.
+    if (m_pPaletteIconIL == nullptr)
+        CreatePaletteImageLists();
     EnableBWCC();
     SetSplashGauge(55);
     m_pFonts = std::make_unique<Fonts>(StaticFontList);
@@ -281,7 +285,7 @@ Icons& UIApp::GetOldBlockPalette()
 
 void UIApp::RunAboutDialog()
 {
-    UIMessageBoxRes(IDS_NOT_AVAILABLE, nullptr, MB_ICONINFORMATION | MB_OK, "The About box");
+    ::RunAboutDialog(MainWindow);
 }
 
 // ---- the frame's part ----
@@ -419,15 +423,12 @@ void UIApp::SetPrintPageCache(int nWidth, int nHeight)
         pFrame->PrintPageCache() = {nWidth, nHeight};
 }
 
-int UIApp::GetPrintPageSize(TWindow*, int& nColumns, int& nRows, int)
+int UIApp::GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose)
 {
-    // Without the printing unit the page is a plain letter sheet.
-    nColumns = 640;
-    nRows = 480;
-    return 0;
+    return ::GetPrintPageSize(GetFrameWindow(), pPane, nColumns, nRows, nReChoose);
 }
 
 HDC UIApp::GetDefaultPrinterDC()
 {
-    return nullptr;
+    return ::GetDefaultPrinterDC(GetFrameWindow());
 }

@@ -20,6 +20,7 @@
 #include "qvmsgbox.h"
 #include "qvservice.h"
 #include "session/qvwinapp.h"
+#include "shell/printing.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 
@@ -117,7 +118,7 @@ bool UIMDIFrame::CanClose()
         }
     m_nClosing = 1;
     const bool answer = TMDIFrame::CanClose();
-    // The printer is released with the printing pair (later).
+    ReleasePrinter(HWindow);
     m_nClosing = 0;
     return answer;
 }

@@ -2,7 +2,8 @@
 # serverctl itself: a taken port is drawn again, the directory stops and
 # starts again with its content, stop ends what start recorded, and the
 # secrets are the owner's only; a folder that is not a server's is never
-# wiped, and fixtures that do not load leave no context id behind.
+# wiped, and fixtures that do not load leave no context id behind; a
+# stopped server resumes on its data.
 #   serverctl_test.sh SERVERCTL DIR
 set -eu
 ctl=$1
@@ -71,4 +72,22 @@ pid=$(cat "$b/slapd.pid")
 state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
 case "$state" in '' | Z | X) ;; *) fail "stop left slapd running" ;; esac
 answers "$a" || fail "stopping one server touched the other"
+
+# A stopped server resumes on its kept data with its session's context id;
+# a running one is left alone, and a folder without a server is refused.
+context=$(cat "$b/secrets/context.id")
+"$ctl" resume "$b" 2>/dev/null || fail "resume failed"
+answers "$b" || fail "the resumed directory lost its content or does not answer"
+[ "$(cat "$b/secrets/context.id")" = "$context" ] || fail "resume changed the context id"
+grep -qx "ldap_port=$(cat "$b/ldap.port")" "$b/server.conf" || fail "server.conf does not name the resumed port"
+ldapsearch -x -LLL -o nettimeout=2 -H "ldap://127.0.0.1:$(cat "$b/ldap.port")/" -D cn=bean,o=vxtest \
+    -y "$b/secrets/bean.pw" -b o=vxtest "(contextidhash=$(printf '%s' "$context" | sha256sum | cut -c1-64))" dn \
+    2>/dev/null | grep -q '^dn: ' || fail "the session entry of the context id was not kept"
+pid=$(cat "$b/slapd.pid")
+rc=0; "$ctl" resume "$b" 2>/dev/null || rc=$?
+[ "$rc" = 3 ] || fail "resume of a running server gave $rc, not 3"
+[ "$(cat "$b/slapd.pid")" = "$pid" ] || fail "resume touched a running server"
+mkdir -p "$foreign"
+"$ctl" resume "$foreign" 2>/dev/null && fail "resume took a folder without a server"
+rm -rf "$foreign"
 exit 0

@@ -38,3 +38,29 @@ public:
 
     std::unique_ptr<UIApp> app;
 };
+
+// qvdesk.exe of the build started with a command line (after its path, or
+// the whole line when it starts with "Flowsmith : ").
+class DesignerProcess {
+public:
+    explicit DesignerProcess(const std::string& commandLine);
+    ~DesignerProcess();
+    bool Started() const { return m_process != nullptr; }
+    struct Box {
+        std::string caption;
+        std::string text;
+    };
+    // The next message box the process shows, answered with OK; empty when
+    // none came within 30 s.
+    Box WaitForBox();
+    // The frame window once it is shown, null when it did not come.
+    HWND WaitForFrame();
+    // Exit through the menu command.
+    void Exit();
+    // The exit code; 259 when it did not end within 30 s (then ended).
+    DWORD WaitForExit();
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_pid = 0;
+};

@@ -15,4 +15,8 @@ std::string ScreenshotDir();
 // the path written, or an empty string when there is no display.
 std::string SaveScreenshot(const std::string& name, HWND hWnd = nullptr);
 
+// The same into the file at path, whatever QV_SCREENSHOT_DIR says (the run
+// helper's screenshot of the designer); empty when nothing could be saved.
+std::string SaveScreenshotAs(const std::string& path, HWND hWnd = nullptr);
+
 }  // namespace qvtest

@@ -1,0 +1,53 @@
+// qvdesk.exe as a process: the checks of its start that end it before any
+// window, the single-instance guard and an offline start ended by Exit.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "shelltest.h"
+
+namespace {
+
+TEST(DesignerProcess, RefusedStartsShowTheirBoxAndEndWithTheirCode)
+{
+    OptionsFileScope options;
+    struct Row {
+        std::string line;
+        const char* box;
+        DWORD code;
+    } rows[] = {
+        {"Flowsmith : " + std::string(520, 'x'),
+         "The command line is longer than 511 characters; Flowsmith cannot start.", 2},
+        {" /build sample.ed", "The command-line build is not available in this version.", 2},
+        {"Flowsmith : Loc : Srv : 0 : nosuch.invalid : 0 : 0 : 0 : 7001 : 0 : 1 : 1 : TOKEN : 2 : CTX : 636 : 0 : 1",
+         "Server not available.Please check connection.", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line.substr(0, 40));
+        DesignerProcess designer(row.line);
+        ASSERT_TRUE(designer.Started());
+        const DesignerProcess::Box box = designer.WaitForBox();
+        EXPECT_EQ(box.caption, "Flowsmith");
+        EXPECT_EQ(box.text, row.box);
+        EXPECT_EQ(designer.WaitForExit(), row.code);
+    }
+}
+
+TEST(DesignerProcess, SecondCopyShowsTheOneBoxAndEndsWithOne)
+{
+    OptionsFileScope options;
+    DesignerProcess first("");
+    ASSERT_TRUE(first.Started());
+    ASSERT_NE(first.WaitForFrame(), nullptr);
+    DesignerProcess second("");
+    ASSERT_TRUE(second.Started());
+    const DesignerProcess::Box box = second.WaitForBox();
+    EXPECT_EQ(box.text, "Cannot run more than one instance of Flowsmith.");
+    EXPECT_EQ(box.caption, "Flowsmith");
+    EXPECT_EQ(second.WaitForExit(), 1u);
+    first.Exit();
+    EXPECT_EQ(first.WaitForExit(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The frame's page windows, status line, check marks, placement and close,
+// offline with new local programs.
+#include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <windows.h>
+
+#include <string>
+
+#include "canvas/statline.h"
+#include "editor/editchild.h"
+#include "editor/mdiedit.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "qvimglst.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
+
+namespace {
+
+std::string TitleOf(EditMDI* pWindow)
+{
+    char text[MAX_PATH] = {};
+    ::GetWindowTextA(pWindow->GetHandle(), text, sizeof text);
+    return text;
+}
+
+std::string MainKey(const char* key)
+{
+    char text[64] = {};
+    ::GetPrivateProfileStringA("Main", key, "", text, sizeof text, kOptionsFileName);
+    return text;
+}
+
+TEST(ShellWindows, ThreeWindowsOfOneProgramRenumberAndCarryTheModifiedMark)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+    EditMDI* pFirst = frame.GetPageWindows()[0];
+    Program* pProgram = pFirst->GetProgram();
+    Page* pPage = pFirst->GetPage();
+    EditMDI* pSecond = frame.OpenPageWindow(pProgram, pPage);
+    EditMDI* pThird = frame.OpenPageWindow(pProgram, pPage);
+    ASSERT_NE(pThird, nullptr);
+    EXPECT_EQ(pSecond->GetNumber(), 2);
+    EXPECT_EQ(pThird->GetNumber(), 3);
+    pProgram->SetModified();
+    for (EditMDI* pWindow : frame.GetPageWindows())
+        EXPECT_EQ(TitleOf(pWindow), "Untitled *");
+    ::SendMessageA(frame.GetClientWindow()->GetHandle(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(pFirst->GetHandle()), 0);
+    run.Pump();
+    ASSERT_EQ(frame.GetPageWindows().size(), 2u);
+    EXPECT_EQ(pSecond->GetNumber(), 1);
+    EXPECT_EQ(pThird->GetNumber(), 2);
+    pProgram->ClearModified();
+    EXPECT_EQ(TitleOf(pSecond), "Untitled");
+    driver.Answer(IDNO);
+    driver.Answer(IDNO);
+    run.Exit();
+}
+
+TEST(ShellWindows, DragImagesFollowTheActivePageWindowsZoom)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    EditMDI* pWindow = frame.GetPageWindows().at(0);
+    auto* pEditor = pWindow->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    const struct {
+        int zoom;
+        int size;
+    } rows[] = {{100, 40}, {35, 14}, {70, 28}};
+    for (const auto& row : rows) {
+        pEditor->SetZoom(row.zoom, 0);
+        frame.ActivatePageWindow(pWindow);
+        ASSERT_NE(m_pResizedIconIL, nullptr);
+        EXPECT_EQ(m_pResizedIconIL->GetImageSize().cx, row.size) << row.zoom;
+    }
+    run.Exit();
+}
+
+TEST(ShellWindows, WithoutAPageWindowACommandSaysSoInTheStatusLine)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    ::SendMessageA(frame.GetHandle(), WM_COMMAND, CM_DEFINE_VOICE, 0);
+    ASSERT_NE(frame.GetStatusLine(), nullptr);
+    EXPECT_STREQ(frame.GetStatusLine()->GetText(), "Select window containing a program before executing this command.");
+    // The error holds against a plain text until its timer lowers it.
+    frame.SetStatusText("plain", false);
+    EXPECT_STREQ(frame.GetStatusLine()->GetText(), "Select window containing a program before executing this command.");
+    EXPECT_TRUE(driver.Records().empty());
+    run.Exit();
+}
+
+TEST(ShellWindows, CheckMarksAreFoundOnlyAmongTheMenusDirectItems)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    // The status line's switch has no item in this menu: nothing changes.
+    frame.CheckCommand(CM_VIEW_STATUSLINE, true);
+    EXPECT_EQ(frame.IsCommandChecked(CM_VIEW_STATUSLINE), 0);
+    frame.CheckCommand(CM_FULLSCREEN, true);
+    EXPECT_EQ(frame.IsCommandChecked(CM_FULLSCREEN), 1);
+    frame.CheckCommand(CM_FULLSCREEN, false);
+    EXPECT_EQ(frame.IsCommandChecked(CM_FULLSCREEN), 0);
+    run.Exit();
+}
+
+TEST(ShellWindows, ARefusedCloseKeepsTheFrameAndMakesTheDockedPaletteAgain)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    frame.GetPageWindows().at(0)->GetProgram()->SetModified();
+    driver.Answer(IDCANCEL);
+    ::SendMessageA(frame.GetHandle(), WM_CLOSE, 0, 0);
+    run.Pump();
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "Save changes to Untitled?");
+    ASSERT_TRUE(::IsWindow(frame.GetHandle()));
+    EXPECT_NE(frame.GetPaletteManager().GetPalette(), nullptr);
+    // The placement was written before the windows were asked.
+    EXPECT_NE(MainKey("WinState"), "");
+    driver.Answer(IDNO);
+    run.Exit();
+}
+
+TEST(ShellWindows, AMinimizedCloseIsStoredAndTheNextStartIsMaximized)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    {
+        ShellRun run;
+        ::ShowWindow(run.Frame()->GetHandle(), SW_MINIMIZE);
+        run.Pump();
+        run.Exit();
+    }
+    EXPECT_EQ(MainKey("WinState"), "2");
+    EXPECT_EQ(MainKey("Zoom Level"), "");
+    ShellRun again;
+    EXPECT_TRUE(::IsZoomed(again.Frame()->GetHandle()));
+    again.Exit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellSave, AReadOnlyDesignFileIsNotWrittenOver)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + "shell_readonly.ed";
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->SetFileName(path.c_str());
+    ASSERT_EQ(frame.SaveActiveProgram(), 1);
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    WIN32_FILE_ATTRIBUTE_DATA before = {};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before);
+    pProgram->SetModified();
+    EXPECT_EQ(frame.SaveActiveProgram(), 0);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text, "Program is set to read only cannot save over.");
+    EXPECT_EQ(driver.Records()[0].caption, "Error!");
+    WIN32_FILE_ATTRIBUTE_DATA after = {};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after);
+    EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->ClearModified();
+    run.Exit();
+}
+
+TEST(ShellSave, AnUntitledProgramWhoseNameIsCancelledIsNotSaved)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    driver.Answer(IDCANCEL);
+    EXPECT_EQ(frame.SaveActiveProgram(), 0);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Save application file");
+    EXPECT_STREQ(frame.GetPageWindows().at(0)->GetProgram()->GetFileName(), "Untitled");
+    run.Exit();
+}
+
+}  // namespace

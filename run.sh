@@ -1,0 +1,202 @@
+#!/bin/sh
+# Opens the designer logged in to a private stand-in server that holds the
+# sample application:
+#   ./run.sh [--dir DIR] [--fresh] [--apps FILE] [--build-dir DIR] [--no-build]
+#   ./run.sh build FILE.ed [TARGETS...]   the headless batch build (not available yet)
+# It sets the machine up (scripts/setup.sh), builds what the run needs in
+# build/x86_64, and keeps in build/x86_64/run (or --dir DIR) the run's two
+# Wine prefixes (wine/x11 for the designer, wine/null for the file store),
+# the program folder UPROG with default\default.ed, the server (server/) and
+# the screenshots. Folder and server survive between runs: a later run
+# resumes the same server on its data. --fresh moves the old folder aside
+# under a time-stamped name first; --apps seeds a new server with another
+# .apps file than samples/sample.apps.
+# With $DISPLAY the designer opens there and the run ends when it does.
+# Without, it runs on a private Xvfb display: the run helper saves a
+# screenshot of the logged-in designer, ends it with Exit, and the path is
+# printed. The server is stopped at the end (unless another run started it
+# and still uses it). The password token and the context id go to the
+# designer through an inherited pipe, never through a command line, and are
+# never printed.
+# --build-dir names another x86_64 build tree; --no-build uses it as it is
+# (the run's own test).
+set -eu
+root=$(cd "$(dirname "$0")" && pwd)
+say() { echo "run: $*"; }
+die() { echo "run: $*" >&2; exit 1; }
+
+build=
+run=
+fresh=0
+compile=1
+apps=$root/samples/sample.apps
+if [ "${1:-}" = build ]; then
+    echo "run: the batch build (./run.sh build FILE.ed) is not available in this version." >&2
+    exit 2
+fi
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --dir) [ $# -ge 2 ] || die "--dir needs a folder"; run=$2; shift 2 ;;
+    --build-dir) [ $# -ge 2 ] || die "--build-dir needs a folder"; build=$2; shift 2 ;;
+    --apps) [ $# -ge 2 ] || die "--apps needs a file"; apps=$2; shift 2 ;;
+    --fresh) fresh=1; shift ;;
+    --no-build) compile=0; shift ;;
+    -h|--help) sed -n '2,/^set -eu/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; exit 0 ;;
+    *) die "unknown argument: $1 (see ./run.sh --help)" ;;
+    esac
+done
+[ -f "$apps" ] || die "no such .apps file: $apps"
+apps=$(cd "$(dirname "$apps")" && pwd)/$(basename "$apps")
+
+"$root/scripts/setup.sh"
+build=${build:-$root/build/x86_64}
+if [ "$compile" = 1 ]; then
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_DEBUG_INFO="${QV_DEBUG_INFO:-full}"
+    fi
+    say "building what the run needs in $build"
+    cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes
+fi
+build=$(cd "$build" && pwd)
+bin=$build/bin
+for f in qvdesk.exe qvrun.exe filestore.exe voxhaven.dll; do
+    [ -f "$bin/$f" ] || die "$bin/$f is missing: build first (without --no-build)"
+done
+run=${run:-$build/run}
+mkdir -p "$(dirname "$run")"
+run=$(cd "$(dirname "$run")" && pwd)/$(basename "$run")
+server=$run/server
+ctl=$root/server/serverctl
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+server_runs() {
+    p=$(cat "$server/slapd.pid" 2>/dev/null) || return 1
+    tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -qF -- "$server/slapd.conf"
+}
+
+if [ "$fresh" = 1 ] && [ -e "$run" ]; then
+    server_runs && die "a run is using $run; end its designer first"
+    "$root/scripts/wine-prefix" stop "$run/wine"
+    aside=$run.$(date +%Y%m%d-%H%M%S)
+    mv "$run" "$aside"
+    say "the old folder is kept as $aside"
+fi
+mkdir -p "$run/UPROG/default" "$run/data" "$run/screenshots"
+
+# The prefixes: copies of the build tree's (made once, in seconds; the
+# system's files are shared hard links).
+for kind in null x11; do
+    "$root/scripts/wine-prefix" clone "$build/wine" "$kind" "$run/wine/$kind"
+done
+touch "$run/wine/.ready"
+cp "$root/samples/default.ed" "$run/UPROG/default/default.ed"
+
+own=0
+xvfb=
+secrets=$run/run.secrets
+finish() {
+    rc=$?
+    rm -f "$secrets"
+    # The prefixes' wineservers end with the server, before the display
+    # they are bound to; a server another run uses is left to that run.
+    if [ "$own" = 1 ]; then
+        "$ctl" stop "$server" || true
+        "$root/scripts/wine-prefix" stop "$run/wine" || true
+        say "the server is stopped; its data stays in $server"
+    fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    exit "$rc"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
+
+export QV_WINE_RUN="$root/scripts/wine-run" QV_WINE_PREFIX="$run/wine" QV_FILESTORE="$bin/filestore.exe"
+export QV_SERVER_TEMPLATE="$root/samples/default.ed"
+if [ -f "$server/server.conf" ]; then
+    rc=0
+    "$ctl" resume "$server" || rc=$?
+    case $rc in
+    0) own=1; say "the server of the earlier run is resumed on its data ($server)" ;;
+    3) say "another run uses the server in $server: the designer's own guard answers" ;;
+    *) die "the server in $server did not start again (serverctl resume: $rc)" ;;
+    esac
+else
+    own=1
+    "$ctl" start "$server" "$apps" || die "the server did not start in $server"
+    say "a new server is seeded with $(basename "$apps") ($server)"
+fi
+setting() { sed -n "s/^$1=//p" "$server/server.conf" | tr -d '\r'; }
+
+# A private display when there is none.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$run/wine/x11"
+managed=Y
+if [ -z "${DISPLAY:-}" ]; then
+    managed=N
+    rm -f "$run/.display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/.display" </dev/null >/dev/null 2>&1 &
+    xvfb=$!
+    n=0
+    until grep -q '^[0-9][0-9]*$' "$run/.display" 2>/dev/null; do
+        n=$((n + 1))
+        kill -0 "$xvfb" 2>/dev/null && [ $n -lt 300 ] || die "Xvfb did not start"
+        sleep 0.05
+    done
+    export DISPLAY=":$(cat "$run/.display")"
+fi
+
+# The designer's settings, the server's components and the mapping of the
+# run's server name to the server's ports, written again at every run.
+address=runserver
+version=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+regpath() { winpath "$1" | sed 's/\\/\\\\/g'; }
+daemon_port=$(setting filestore_port)
+[ -n "$daemon_port" ] || daemon_port=0
+cat > "$run/run.reg" <<REG
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith]
+"ProgDir"="$(regpath "$run/UPROG/")"
+"BinDir"="$(regpath "$bin")"
+"HelpDir"="$(regpath "$bin/")"
+"IncludeDir"="$(regpath "$bin/include/")"
+"datadir"="$(regpath "$run/data/")"
+"Flowsmith Version"="$version"
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\$address]
+"LdapUri"="ldap://127.0.0.1:$(setting ldap_port)/"
+"DaemonPort"=dword:$(printf '%08x' "$daemon_port")
+"Suffix"="$(setting suffix)"
+"ReaderDn"="$(setting reader_dn)"
+"ReaderPasswordFile"="$(regpath "$(setting reader_password_file)")"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
+"Managed"="$managed"
+REG
+wine=/usr/lib/wine/wine64
+"$wine" regedit /S "$(winpath "$run/run.reg")" >/dev/null 2>&1 || die "the registry settings were not taken"
+"$wine" regsvr32 /s "$(winpath "$bin/voxhaven.dll")" >/dev/null 2>&1 || die "the server's components were not registered"
+
+# The run's secrets, for the helper's pipe only: a password token made for
+# this run and the session's context id.
+( umask 077
+  printf '%s\n%s\n' "$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)" \
+      "$(cat "$(setting context_id_file)")" > "$secrets" )
+export ZEL="$(winpath "$run")"
+# Value 8 of the line is the user's mailbox number: 7001, the sample's user
+# "designer", whose session the server keeps.
+set -- --designer "$(winpath "$bin/qvdesk.exe")" --secrets "$(winpath "$secrets")" \
+    --system standin --address "$address" --user 7001
+if [ -n "$xvfb" ]; then
+    shot=$run/screenshots/designer-$(date +%Y%m%d-%H%M%S).png
+    say "the designer starts on a private display"
+    rc=0
+    "$wine" "$bin/qvrun.exe" "$@" --screenshot "$(winpath "$shot")" || rc=$?
+    [ -f "$shot" ] && say "screenshot: $shot"
+    [ "$rc" = 0 ] || die "the designer did not run as it should (helper: $rc)"
+else
+    say "the designer opens on $DISPLAY; the run ends when it does"
+    rc=0
+    "$wine" "$bin/qvrun.exe" "$@" || rc=$?
+    [ "$rc" = 0 ] || die "the designer ended with code $rc"
+fi
+exit 0

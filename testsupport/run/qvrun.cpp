@@ -1,0 +1,300 @@
+// qvrun.exe, the run helper: starts qvdesk.exe logged in to a server as the
+// launcher does, with the two secrets in an inherited pipe and "@" in their
+// places on the launch line, so that neither appears in any command line.
+//
+//   qvrun --designer PATH --secrets FILE --system NAME --address ADDR
+//         [--user ID] [--screenshot FILE] [--wait-ms N]
+//
+// FILE holds "<encoded password>\n<context id>\n" (the run's 0600 file).
+// Without --screenshot the helper waits for the designer to end and ends
+// with its exit code. With it (no person at the display): it waits for the
+// designer's frame, lets it settle, saves the screen as a PNG file, ends the
+// designer through its Exit command and ends with 0 when all of that went
+// as it should; otherwise it says why on stderr, saves what the screen shows
+// all the same, and ends with 1. Bad arguments end it with 2.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qvtest/screenshot.h"
+
+namespace {
+
+const char kFrameClass[] = "UIFRAME";
+const WPARAM kExitCommand = 24310;
+const size_t kSecretsLimit = 2 * (64 + 1);
+
+struct Options {
+    std::string designer;
+    std::string secrets;
+    std::string system;
+    std::string address;
+    std::string user = "designer";
+    std::string screenshot;
+    DWORD waitMs = 60000;
+};
+
+struct Handle {
+    HANDLE h = nullptr;
+    ~Handle()
+    {
+        if (h != nullptr && h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+};
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "qvrun: %s\n", what);
+    return 1;
+}
+
+int FailError(const std::string& what)
+{
+    std::fprintf(stderr, "qvrun: %s (error %lu)\n", what.c_str(), static_cast<unsigned long>(GetLastError()));
+    return 1;
+}
+
+bool ParseArguments(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const char* value = argv[++i];
+        if (name == "--designer")
+            o.designer = value;
+        else if (name == "--secrets")
+            o.secrets = value;
+        else if (name == "--system")
+            o.system = value;
+        else if (name == "--address")
+            o.address = value;
+        else if (name == "--user")
+            o.user = value;
+        else if (name == "--screenshot")
+            o.screenshot = value;
+        else if (name == "--wait-ms")
+            o.waitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
+        else
+            return false;
+    }
+    // A value holding the separator would shift every value after it.
+    for (const std::string* v : {&o.system, &o.address, &o.user})
+        if (v->empty() || v->find(" : ") != std::string::npos)
+            return false;
+    return !o.designer.empty() && !o.secrets.empty();
+}
+
+// The run's secrets as they go into the pipe; false when the file cannot be
+// read or is not two lines.
+bool ReadSecrets(const std::string& path, std::string& rText)
+{
+    Handle file;
+    file.h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file.h == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[kSecretsLimit + 1];
+    DWORD got = 0;
+    if (!ReadFile(file.h, buffer, sizeof buffer, &got, nullptr) || got == 0 || got > kSecretsLimit)
+        return false;
+    rText.assign(buffer, got);
+    SecureZeroMemory(buffer, sizeof buffer);
+    size_t ends = 0;
+    for (char c : rText)
+        ends += c == '\n';
+    return ends == 2 && rText.back() == '\n';
+}
+
+// The launch line of the launcher's integrated mode, value 12 naming the
+// pipe and value 14 "@". Written as it is, so an empty value keeps its two
+// blanks; only the program's path is quoted.
+std::string LaunchLine(const Options& o, HANDLE hPipe)
+{
+    const std::string pipe = "@" + std::to_string(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hPipe)));
+    const std::string values[17] = {"",  o.system, "0", o.address, "0",  "0",   "0", o.user,    "0",
+                                    "1", "1",      pipe, "2",      "@", "636", "0", "10000001"};
+    std::string line = "\"" + o.designer + "\" Flowsmith";
+    for (const std::string& value : values)
+        line += " : " + value;
+    return line;
+}
+
+struct FrameSearch {
+    DWORD processId;
+    HWND frame;
+};
+
+BOOL CALLBACK FindFrame(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<FrameSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    char name[64] = "";
+    GetClassNameA(hWnd, name, sizeof name);
+    if (owner == search->processId && std::strcmp(name, kFrameClass) == 0 && IsWindowVisible(hWnd)) {
+        search->frame = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct BoxSearch {
+    DWORD processId;
+    std::string text;
+};
+
+// A message box or dialog of the designer that is up (a question at start,
+// a failure): its caption and text.
+BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    char name[64] = "";
+    GetClassNameA(hWnd, name, sizeof name);
+    if (owner != search->processId || std::strcmp(name, "#32770") != 0 || !IsWindowVisible(hWnd))
+        return TRUE;
+    char caption[256] = "", text[512] = "";
+    GetWindowTextA(hWnd, caption, sizeof caption);
+    HWND label = GetDlgItem(hWnd, 0xFFFF);
+    if (label != nullptr)
+        GetWindowTextA(label, text, sizeof text);
+    search->text = std::string("\"") + caption + "\": " + text;
+    return FALSE;
+}
+
+// Lets the frame draw: waits until the designer waits for input, then a few
+// rounds more for what it posted to itself at start.
+void Settle(HANDLE hProcess)
+{
+    WaitForInputIdle(hProcess, 10000);
+    for (int i = 0; i < 10; ++i)
+        MsgWaitForMultipleObjects(1, &hProcess, FALSE, 100, QS_ALLINPUT);
+}
+
+// The screenshot run: frame, settle, screen, Exit.
+int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
+{
+    FrameSearch search = {process.dwProcessId, nullptr};
+    const DWORD start = GetTickCount();
+    while (search.frame == nullptr) {
+        EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
+        if (search.frame != nullptr)
+            break;
+        BoxSearch box = {process.dwProcessId, {}};
+        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+        // A box before the frame is a failed start, which nobody answers here.
+        if (!box.text.empty())
+            Settle(process.hProcess);
+        const DWORD ended = WaitForSingleObject(process.hProcess, 100);
+        if (ended == WAIT_OBJECT_0 || !box.text.empty() || GetTickCount() - start > o.waitMs) {
+            if (qvtest::SaveScreenshotAs(o.screenshot).empty())
+                Fail("the screen could not be saved");
+            else
+                std::printf("screenshot: %s\n", o.screenshot.c_str());
+            if (ended == WAIT_OBJECT_0) {
+                DWORD code = 0;
+                GetExitCodeProcess(process.hProcess, &code);
+                std::fprintf(stderr, "qvrun: the designer ended with code %lu before its window came\n",
+                             static_cast<unsigned long>(code));
+            } else {
+                if (box.text.empty())
+                    std::fprintf(stderr, "qvrun: no designer window after %lu ms\n",
+                                 static_cast<unsigned long>(o.waitMs));
+                else
+                    std::fprintf(stderr, "qvrun: the designer shows a box before its window: %s\n",
+                                 box.text.c_str());
+                TerminateProcess(process.hProcess, 3);
+            }
+            return 1;
+        }
+    }
+    Settle(process.hProcess);
+    char caption[256] = "";
+    GetWindowTextA(search.frame, caption, sizeof caption);
+    std::printf("caption: %s\n", caption);
+    const bool shot = !qvtest::SaveScreenshotAs(o.screenshot).empty();
+    if (shot)
+        std::printf("screenshot: %s\n", o.screenshot.c_str());
+    std::fflush(stdout);
+    BoxSearch box = {process.dwProcessId, {}};
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box.text.empty()) {
+        TerminateProcess(process.hProcess, 3);
+        return Fail(("a box is open over the designer: " + box.text).c_str());
+    }
+    PostMessageA(search.frame, WM_COMMAND, kExitCommand, 0);
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+        BoxSearch after = {process.dwProcessId, {}};
+        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&after));
+        TerminateProcess(process.hProcess, 3);
+        return Fail(("the designer did not end on Exit" + (after.text.empty() ? "" : "; a box is open: " + after.text))
+                        .c_str());
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (!shot)
+        return Fail("the screen could not be saved");
+    if (code != 0) {
+        std::fprintf(stderr, "qvrun: the designer ended with code %lu\n", static_cast<unsigned long>(code));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!ParseArguments(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: qvrun --designer PATH --secrets FILE --system NAME --address ADDR [--user ID] "
+                     "[--screenshot FILE] [--wait-ms N]\n");
+        return 2;
+    }
+    std::string secrets;
+    if (!ReadSecrets(o.secrets, secrets))
+        return Fail("the secrets file cannot be read or is not two lines");
+
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    Handle readEnd, writeEnd;
+    if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0))
+        return FailError("no pipe");
+    // Only the designer's end is inherited; the pipe is filled and closed
+    // before the start, so the designer reads it to its end.
+    SetHandleInformation(writeEnd.h, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;
+    const bool wrote = WriteFile(writeEnd.h, secrets.data(), static_cast<DWORD>(secrets.size()), &written, nullptr) &&
+                       written == secrets.size();
+    SecureZeroMemory(&secrets[0], secrets.size());
+    if (!wrote)
+        return FailError("the secrets could not be written into the pipe");
+    CloseHandle(writeEnd.h);
+    writeEnd.h = nullptr;
+
+    std::string line = LaunchLine(o, readEnd.h);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(o.designer.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return FailError("could not start " + o.designer);
+    CloseHandle(readEnd.h);
+    readEnd.h = nullptr;
+    Handle thread, child;
+    thread.h = process.hThread;
+    child.h = process.hProcess;
+
+    if (!o.screenshot.empty())
+        return ShootAndExit(o, process);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    return static_cast<int>(code);
+}
