@@ -11,8 +11,10 @@
 #include "qvhandle.h"
 #include "qvvif.h"
 
-TAboutDialog::TAboutDialog(TWindow* parent)
-    : TDialog(parent, IDD_ABOUT), m_pVersion(new TStatic(this, IDC_ABOUT_VERSION, ABOUT_VERSION_LIMIT))
+TAboutDialog::TAboutDialog(TWindow* parent, const char* lpszKey)
+    : TDialog(parent, IDD_ABOUT),
+      m_pVersion(new TStatic(this, IDC_ABOUT_VERSION, ABOUT_VERSION_LIMIT)),
+      m_pKey(lpszKey != nullptr ? lpszKey : QV_REGISTRY_KEY)
 {
     m_pVersion->DisableTransfer();
 }
@@ -28,7 +30,7 @@ void TAboutDialog::SetupWindow()
 {
     TDialog::SetupWindow();
     QvRegKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_pKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return;
     // A value that is missing, no text or too long gives an empty build.
     char build[ABOUT_BUILD_SIZE + 1] = {};

@@ -7,7 +7,8 @@
 
 class TAboutDialog : public TDialog {
 public:
-    explicit TAboutDialog(TWindow* parent);
+    // The key is the designer's own unless a test names another.
+    explicit TAboutDialog(TWindow* parent, const char* lpszKey = nullptr);
 
     bool EvInitDialog(HWND hWndFocus) override;
     // After the base set-up: the version line from the registry value
@@ -16,6 +17,7 @@ public:
 
 private:
     TStatic* m_pVersion;  // owned by the dialog's children
+    const char* m_pKey;
 };
 
 // Runs the About box modally over the owner (the main window).

@@ -13,6 +13,24 @@
 #include "qvmsgbox.h"
 #include "qvvif.h"
 
+namespace {
+
+// A program of that name: its description, or a design file without one,
+// which the save would otherwise replace unasked.
+bool ProgramExists(const char* lpszName)
+{
+    if (ProgramDescriptionExists(lpszName))
+        return true;
+    char folder[QV_PATH_SIZE], path[QV_PATH_SIZE];
+    GetProgramFolder(folder);
+    if (!QvLocalPath(folder, lpszName, ".ed", path, sizeof path))
+        return false;
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
 bool IsValidProgramName(const char* lpszName)
 {
     return lpszName != nullptr && lpszName[0] != '\0' && std::strpbrk(lpszName, "\"*+,./:;<=>?\\|") == nullptr &&
@@ -101,7 +119,7 @@ bool TSaveProgramDialog::CanClose()
         UIMessageBoxWnd(this, "Invalid filename.", nullptr, MB_OK | MB_ICONHAND);
         return false;
     }
-    if (ProgramDescriptionExists(name)) {
+    if (ProgramExists(name)) {
         switch (BWCCMessageBox(HWindow, "That file already exists. Do you wish to overwrite it?", "Warning",
                                MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDYES:

@@ -28,7 +28,7 @@ struct Shown {
 };
 
 // Runs the box and reads it; look, when given, sees it before OK.
-Shown RunAbout(const std::function<void(HWND)>& look = nullptr)
+Shown RunAbout(const std::function<void(HWND)>& look = nullptr, const char* key = nullptr)
 {
     Shown shown;
     qvtest::DialogDriver driver;
@@ -60,7 +60,12 @@ Shown RunAbout(const std::function<void(HWND)>& look = nullptr)
             look(hDlg);
         return IDOK;
     });
-    RunAboutDialog(nullptr);
+    if (key != nullptr) {
+        TAboutDialog dialog(nullptr, key);
+        EXPECT_EQ(dialog.Execute(), IDOK);
+    } else {
+        RunAboutDialog(nullptr);
+    }
     return shown;
 }
 
@@ -100,6 +105,14 @@ TEST(AboutTest, TheVersionLineComesFromTheRegistryValue)
                            &size),
               ERROR_SUCCESS);
     EXPECT_STREQ(value, "7.0");
+}
+
+TEST(AboutTest, WithoutTheKeyTheTemplatesVersionLineStays)
+{
+    const Shown shown = RunAbout(nullptr, "SOFTWARE\\Quorvane\\Voxhaven\\NoSuchProduct");
+    EXPECT_EQ(shown.caption, "About Flowsmith");
+    EXPECT_EQ(shown.version, "Voxhaven Version 2.0");
+    EXPECT_TRUE(shown.logo);
 }
 
 TEST(AboutTest, ScreenshotOfAbout)

@@ -203,6 +203,19 @@ TEST_F(SaveDialogTest, TheOverwriteQuestionYesReplacesNoAsksAgainCancelCancels)
     }
 }
 
+TEST_F(SaveDialogTest, ADesignFileWithoutItsDescriptionIsNotReplacedUnasked)
+{
+    folder->Write("bare.ed", "design");
+    EXPECT_EQ(Run({{"bare", "New text"}}, {IDCANCEL}), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "That file already exists. Do you wish to overwrite it?");
+    EXPECT_EQ(folder->Read("bare.ed"), "design");
+    EXPECT_FALSE(folder->Exists("bare.dsc"));
+    EXPECT_EQ(Run({{"bare", "New text"}}, {IDYES}), 1);
+    EXPECT_FALSE(folder->Exists("bare.ed"));
+    EXPECT_EQ(folder->Read("bare.dsc"), std::string("New text") + '\0');
+}
+
 TEST_F(SaveDialogTest, TheListShowsEachProgramWithItsDescriptionAndADoubleClickTakesTheName)
 {
     folder->Write("alpha.ed", "design");
