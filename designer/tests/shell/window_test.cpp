@@ -116,6 +116,16 @@ TEST(ShellWindows, CheckMarksAreFoundOnlyAmongTheMenusDirectItems)
     EXPECT_EQ(frame.IsCommandChecked(CM_FULLSCREEN), 1);
     frame.CheckCommand(CM_FULLSCREEN, false);
     EXPECT_EQ(frame.IsCommandChecked(CM_FULLSCREEN), 0);
+    // An item of a nested pop-up (as the diagnostics levels are) is not
+    // found: it is neither checked nor read as checked.
+    HMENU hOptions = ::GetSubMenu(::GetMenu(frame.GetHandle()), 2);
+    HMENU hNested = ::CreatePopupMenu();
+    ::AppendMenuA(hNested, MF_STRING, 4250, "Low");
+    ::AppendMenuA(hOptions, MF_POPUP, reinterpret_cast<UINT_PTR>(hNested), "&Program Diagnostics");
+    frame.CheckCommand(4250, true);
+    EXPECT_EQ(::GetMenuState(hNested, 4250, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    ::CheckMenuItem(hNested, 4250, MF_BYCOMMAND | MF_CHECKED);
+    EXPECT_EQ(frame.IsCommandChecked(4250), 0);
     run.Exit();
 }
 
