@@ -146,9 +146,8 @@ TEST_F(ShellTable, TheCommandsNotBuiltYetSaySo)
 
 namespace {
 
-// Texts of string blocks that two resource files once shared, each file's
-// block losing the other's texts.
-TEST(ShellTexts, TextsOfOnceSharedBlocksAreAllThere)
+// Texts whose ranges several resource files share.
+TEST(ShellTexts, TextsOfSharedRangesAreAllThere)
 {
     const struct {
         UINT id;
