@@ -219,3 +219,43 @@ TEST(ShellSave, AnUntitledProgramWhoseNameIsCancelledIsNotSaved)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSave, SaveByNameWritesAModifiedProgramAndRefusesAReadOnlyFile)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + "shell_byname.ed";
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->SetFileName(path.c_str());
+    // Not modified: nothing is written.
+    EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
+    EXPECT_EQ(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    pProgram->SetModified();
+    EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "AutoSave");
+    EXPECT_EQ(driver.Records()[0].text, path);
+    EXPECT_NE(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    driver.Clear();
+    pProgram->SetModified();
+    EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Auto Save Error!");
+    EXPECT_EQ(driver.Records()[0].text, "Program is set to read only cannot save over.");
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->ClearModified();
+    run.Exit();
+}
+
+}  // namespace
