@@ -26,6 +26,17 @@ std::string TitleOf(EditMDI* pWindow)
     return text;
 }
 
+// A design file's path in the temp folder, with no file there yet.
+std::string FreshTempPath(const char* name)
+{
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + name;
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    return path;
+}
+
 std::string MainKey(const char* key)
 {
     char text[64] = {};
@@ -179,11 +190,7 @@ TEST(ShellSave, AReadOnlyDesignFileIsNotWrittenOver)
     UIMDIFrame& frame = *run.Frame();
     frame.NewLocalProgram();
     Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
-    char folder[MAX_PATH] = {};
-    ::GetTempPathA(sizeof folder, folder);
-    const std::string path = std::string(folder) + "shell_readonly.ed";
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(path.c_str());
+    const std::string path = FreshTempPath("shell_readonly.ed");
     pProgram->SetFileName(path.c_str());
     ASSERT_EQ(frame.SaveActiveProgram(), 1);
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -230,11 +237,7 @@ TEST(ShellSave, SaveByNameWritesAModifiedProgramAndRefusesAReadOnlyFile)
     UIMDIFrame& frame = *run.Frame();
     frame.NewLocalProgram();
     Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
-    char folder[MAX_PATH] = {};
-    ::GetTempPathA(sizeof folder, folder);
-    const std::string path = std::string(folder) + "shell_byname.ed";
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(path.c_str());
+    const std::string path = FreshTempPath("shell_byname.ed");
     pProgram->SetFileName(path.c_str());
     // Not modified: nothing is written.
     EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
