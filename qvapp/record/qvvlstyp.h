@@ -146,6 +146,8 @@ public:
     // worked on in place and given back as it was.
     int ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
                            const char* endLine);
+    int ParseTextDelimited(char* line, size_t size, const char* prefix, const char* separator, const char* suffix,
+                           const char* endLine);
     // Deletes every field.
     virtual void Clear();
     // "name = text ;" per field on the standard output.
@@ -306,6 +308,9 @@ public:
     int WriteNumbers(SectionKind kind, int count, const int16_t* values);
     // The next line without its line end; false at the end of the stream.
     bool ReadLine(std::string& line);
+    // The same, the line given where it stands (in the file's buffer or in
+    // LineBuffer), good until the next read and open to be written on.
+    bool ReadLineInPlace(char*& data, size_t& size);
     // The next character to be read, not taken; EOF at the end.
     int Peek();
 
