@@ -216,7 +216,23 @@ public:
     {
         if (count > m_capacity - m_size || m_data == nullptr)
             Grow(count);
-        std::memcpy(m_data + m_size, text, count);
+        // A field's few characters are copied here: the C library's memcpy
+        // is a call into its DLL for each.
+        // Copies of a fixed size are made inline: two that overlap cover
+        // the count.
+        char* const to = m_data + m_size;
+        if (count > 16) {
+            std::memcpy(to, text, count);
+        } else if (count >= 8) {
+            std::memcpy(to, text, 8);
+            std::memcpy(to + count - 8, text + count - 8, 8);
+        } else if (count >= 4) {
+            std::memcpy(to, text, 4);
+            std::memcpy(to + count - 4, text + count - 4, 4);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                to[i] = text[i];
+        }
         m_size += count;
     }
     void Append(char c)
