@@ -3,6 +3,7 @@
 // and their pop-ups.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 #include <winhelp/helplog.h>
 #include <windows.h>
 
@@ -150,6 +151,9 @@ TEST_F(ShellView, TheStatusLineAndToolBarSwitchesShowAndHideTheirBarsAndLayTheFr
 
 TEST_F(ShellView, PageGridWithoutADefaultPrinterSaysSoAndStaysOff)
 {
+    Frame().NewLocalProgram();
+    auto* pEditor = Frame().GetPageWindows().at(0)->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
     if (run.app->IsOptionSet(UIOPT_PRINT_GRID))
         Command(Frame(), CM_VIEW_PAGEGRID);
     ASSERT_FALSE(run.app->IsOptionSet(UIOPT_PRINT_GRID));
@@ -167,6 +171,9 @@ TEST_F(ShellView, PageGridWithoutADefaultPrinterSaysSoAndStaysOff)
     EXPECT_TRUE(run.app->IsOptionSet(UIOPT_PRINT_GRID));
     EXPECT_EQ(ItemState(Frame(), CM_VIEW_PAGEGRID), 1);
     EXPECT_EQ(driver.Records().size(), 1u);
+    // The page measured the printed page for its grid.
+    EXPECT_GT(pEditor->GetPrintCell().cx, 0);
+    EXPECT_GT(pEditor->GetPrintCell().cy, 0);
 }
 
 // Opens the pop-up as the menu loop does and gives its items' marks.
@@ -828,6 +835,41 @@ TEST_F(ShellZoom, SwitchingTheApplicationAwayDuringABlockDragDropsNothing)
     // Activation does nothing.
     ::SendMessageA(Frame().GetHandle(), WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+}
+
+// ---- screenshots ----
+
+TEST_F(ShellZoom, ScreenshotOfAPageAt35And100AndThePageGrid)
+{
+    const HWND hFrame = Frame().GetHandle();
+    if (run.app->IsOptionSet(UIOPT_PRINT_GRID))
+        Command(Frame(), CM_VIEW_PAGEGRID);
+    for (int i = 0; i < 10; ++i)
+        Command(Frame(), CM_ZOOM_OUT);
+    run.Pump();
+    EXPECT_EQ(editor->GetZoom(), 35);
+    qvtest::SaveScreenshot("shell_zoom_35", hFrame);
+    Command(Frame(), CM_ZOOM_NORMAL);
+    run.Pump();
+    qvtest::SaveScreenshot("shell_zoom_100", hFrame);
+    // The printed pages' grid, when the prefix has a printer.
+    for (int i = 0; i < 7; ++i)
+        Command(Frame(), CM_ZOOM_OUT);
+    char printer[256] = {};
+    ::GetProfileStringA("windows", "device", "NONE", printer, sizeof printer);
+    if (std::string(printer) != "NONE") {
+        Command(Frame(), CM_VIEW_PAGEGRID);
+        EXPECT_TRUE(run.app->IsOptionSet(UIOPT_PRINT_GRID));
+        run.Pump();
+        qvtest::SaveScreenshot("shell_page_grid", hFrame);
+    }
+    driver.Clear();
+    driver.OnDialog([](HWND hDlg, const qvtest::BoxRecord&) {
+        SetWindowTextA(GetDlgItem(hDlg, IDC_SCALE_NEW), "80%");
+        qvtest::SaveScreenshot("shell_set_zoom", hDlg);
+        return IDCANCEL;
+    });
+    Command(Frame(), CM_SET_ZOOM);
 }
 
 }  // namespace viewcmds_test
