@@ -610,35 +610,6 @@ private:
     std::string m_old;
 };
 
-std::string TempPath(const char* name)
-{
-    char dir[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + name;
-}
-
-std::string BinPath(const char* name)
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    return dir.substr(0, dir.find_last_of('\\') + 1) + name;
-}
-
-// The start recorder's first line, once the started program has written it
-// (the start does not wait for it); empty when none came within 20 s.
-std::string StartedWith(const std::string& log)
-{
-    for (int i = 0; i < 400; ++i) {
-        std::ifstream in(log);
-        std::string line;
-        if (std::getline(in, line))
-            return line;
-        ::Sleep(50);
-    }
-    return "";
-}
-
 TEST_F(ShellView, HelpAsksWinHelpForItsFileCommandAndData)
 {
     const std::string dir = TempPath("qvview_help\\");
@@ -685,40 +656,6 @@ TEST_F(ShellView, TheTutorialBesideTheHelpFolderStartsWithTwoEmptyArguments)
     ::DeleteFileA((dir + "fstutor.EXE").c_str());
     EXPECT_TRUE(driver.Records().empty());
 }
-
-// "http" addresses open the start recorder while it lives. Wine's shell
-// reads the classes of the machine, not the user's, so the machine's
-// command is replaced and put back (the test's prefix copy is its own).
-class HttpRecorderScope {
-public:
-    HttpRecorderScope()
-    {
-        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
-        char old[1024] = {};
-        DWORD size = sizeof old;
-        m_had = ::RegQueryValueExA(m_key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
-                ERROR_SUCCESS;
-        m_old = old;
-        const std::string command = "\"" + BinPath("startrec.exe") + "\" \"%1\"";
-        ::RegSetValueExA(m_key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                         static_cast<DWORD>(command.size() + 1));
-    }
-    ~HttpRecorderScope()
-    {
-        if (m_had)
-            ::RegSetValueExA(m_key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old.c_str()),
-                             static_cast<DWORD>(m_old.size() + 1));
-        else
-            ::RegDeleteValueA(m_key, nullptr);
-        ::RegCloseKey(m_key);
-    }
-
-private:
-    static constexpr const char* kKey = "Software\\Classes\\http\\shell\\open\\command";
-    HKEY m_key = nullptr;
-    bool m_had = false;
-    std::string m_old;
-};
 
 TEST_F(ShellView, OfflineTheOnlineDocumentationIsOnTheLocalMachine)
 {
