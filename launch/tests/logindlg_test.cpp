@@ -452,6 +452,52 @@ TEST_F(LoginDialog, ALoginStartsTheDesignerOnTheNewSessionAtEveryLevel)
     }
 }
 
+// The same login with the build's own designer in place of the recorder:
+// at each level its frame comes online on the session the launcher made,
+// neither secret is on any process's command line or in a log, and Exit
+// ends it with 0.
+TEST_F(LoginDialog, ALoginStartsTheBuildsDesignerOnlineAtEveryLevel)
+{
+    InstallDesigner();
+    const std::string password = PasswordOf("admin"), encoded = Encoded(password);
+    // A location of this run alone tells its designer's line from those of
+    // other runs on the machine.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const std::string location = "Lab floor " + std::to_string(now.QuadPart);
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        CSystemInfo system = Stored("Lab", kServer, level, LdapsPort());
+        system.m_strLocation = location.c_str();
+        StoreSystem(system);
+        LoginRun run;
+        run.script = [&](HWND hDlg) {
+            Select(hDlg, "Lab");
+            Type(hDlg, IDC_USER_ID, "7101");
+            Type(hDlg, IDC_PASSWORD, password);
+            return IDC_LOGIN_OK;
+        };
+        ASSERT_EQ(run.Run(*m_state), IDOK);
+        Designer designer = WaitForDesignerFrame("Flowsmith - Lab (Voxhaven Server Version ");
+        ASSERT_NE(designer.frame, nullptr) << designer.failure << ::testing::PrintToString(LogLines());
+        const std::vector<std::string> own = CommandLinesHolding({"Flowsmith : " + location + " : Lab : 0 : vxlaunch"});
+        ASSERT_EQ(own.size(), 1u) << "the designer's own line is not among the processes' lines";
+        const std::vector<std::string> holding = CommandLinesHolding({password, encoded});
+        EXPECT_TRUE(holding.empty()) << ::testing::PrintToString(holding);
+        EXPECT_EQ(ExitDesigner(designer), 0u);
+        ExpectNoSecrets({password, encoded});
+        // The session's context id is 32 hexadecimal digits, which no log
+        // or line of the run holds.
+        const std::string log = ReadFileBytes(DesignerLogPath());
+        EXPECT_NE(log.find("ContextID=(set)"), std::string::npos) << log;
+        for (const std::string& text : {log, own[0], ReadFileBytes(m_log->GetPath())}) {
+            EXPECT_EQ(text.find(password), std::string::npos);
+            EXPECT_EQ(text.find(encoded), std::string::npos);
+            EXPECT_FALSE(std::regex_search(text, std::regex("[0-9a-f]{32}"))) << text;
+        }
+    }
+}
+
 // The login takes the system as it was read when selected: an edit in the
 // dialog selects it again, so the login after it uses the edited values.
 TEST_F(LoginDialog, ALoginAfterAnEditUsesTheEditedSystem)
