@@ -702,6 +702,57 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
     }
 }
 
+// The same with the build's own designer: the dialog's OK until the
+// designer's frame is online on the session, beside the connection's login
+// alone, in turns in one run. Measures only when QV_BENCH=1.
+TEST_F(LoginDialog, BenchmarkALoginToTheBuildsDesignerOnline)
+{
+    char bench[8] = "";
+    if (!GetEnvironmentVariableA("QV_BENCH", bench, sizeof bench) || std::string(bench) != "1")
+        GTEST_SKIP() << "set QV_BENCH=1 to measure";
+    InstallDesigner();
+    const int kRounds = 10;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2] * 1000;
+    };
+    for (int level : {0, 2}) {
+        StoreSystem(Stored(kServer, kServer, level, LdapsPort()));
+        std::vector<double> dialog, online, alone;
+        for (int i = 0; i < kRounds; ++i) {
+            double start = 0;
+            LoginRun run;
+            run.script = [&](HWND hDlg) {
+                Select(hDlg, kServer);
+                Type(hDlg, IDC_USER_ID, "7101");
+                Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+                start = Now();
+                Click(hDlg, IDC_LOGIN_OK);
+                dialog.push_back(Now() - start);
+                return -1;
+            };
+            ASSERT_EQ(run.Run(*m_state), IDOK);
+            const Designer designer = WaitForDesignerFrame(std::string("Flowsmith - ") + kServer + " (");
+            online.push_back(Now() - start);
+            ASSERT_NE(designer.frame, nullptr) << designer.failure;
+            ASSERT_EQ(ExitDesigner(designer), 0u);
+
+            start = Now();
+            {
+                CServerConnection connection(System(kServer, level),
+                                             CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+                ASSERT_TRUE(connection.Initialize() && connection.DialUp() && connection.Login());
+            }
+            alone.push_back(Now() - start);
+        }
+        std::printf(
+            "level %d, medians of %d: dialog's OK to the designer's start %.1f ms, to its frame online %.1f ms; "
+            "connection's login alone %.1f ms (ratios %.2f, %.2f)\n",
+            level, kRounds, median(dialog), median(online), median(alone), median(dialog) / median(alone),
+            median(online) / median(alone));
+    }
+}
+
 // The password change in the login dialog: each time the dialog shows, the
 // next new password is typed (the current one being the expired one), or the
 // dialog is cancelled when there is none left.

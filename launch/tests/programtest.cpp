@@ -99,6 +99,13 @@ void ProgramTest::TearDown()
 {
     if (m_done)
         CloseHandle(m_done);
+    for (HANDLE process : m_designers) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process, 99);
+            WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
     if (m_designer) {
         if (m_hadProgDir)
             SetDataKey("ProgDir", m_savedProgDir);
@@ -222,10 +229,12 @@ ProgramTest::Designer ProgramTest::WaitForDesignerFrame(const std::string& capti
             continue;
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE,
                                      entry.th32ProcessID);
-        if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+        if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
             designer.process = process;
-        else if (process)
+            m_designers.push_back(process);
+        } else if (process) {
             CloseHandle(process);
+        }
     }
     CloseHandle(snapshot);
     if (!designer.process) {
@@ -260,7 +269,7 @@ ProgramTest::Designer ProgramTest::WaitForDesignerFrame(const std::string& capti
     return designer;
 }
 
-DWORD ProgramTest::ExitDesigner(Designer& designer)
+DWORD ProgramTest::ExitDesigner(const Designer& designer)
 {
     const WPARAM kExit = 24310;
     PostMessageA(designer.frame, WM_COMMAND, kExit, 0);
@@ -269,8 +278,6 @@ DWORD ProgramTest::ExitDesigner(Designer& designer)
         GetExitCodeProcess(designer.process, &code);
     else
         TerminateProcess(designer.process, 259);
-    CloseHandle(designer.process);
-    designer.process = nullptr;
     return code;
 }
 

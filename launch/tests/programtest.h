@@ -47,6 +47,7 @@ protected:
     void InstallDesigner();
     // The designer the launcher started (a child of this process), once its
     // frame shows a caption that starts with captionStart; without it, why.
+    // One still running at the test's end is ended then.
     struct Designer {
         HANDLE process = nullptr;
         HWND frame = nullptr;
@@ -54,8 +55,8 @@ protected:
     };
     Designer WaitForDesignerFrame(const std::string& captionStart);
     // Exit through the frame's menu command; the exit code, 259 when it did
-    // not end in time (then it is ended). Closes the process handle.
-    static DWORD ExitDesigner(Designer& designer);
+    // not end in time (then it is ended).
+    static DWORD ExitDesigner(const Designer& designer);
     // The command lines of the machine's processes (as the system lists
     // them) that hold one of the texts.
     static std::vector<std::string> CommandLinesHolding(const std::vector<std::string>& texts);
@@ -65,6 +66,7 @@ protected:
     HANDLE m_done = nullptr;
 
 private:
+    std::vector<HANDLE> m_designers;
     std::string m_program, m_savedProgDir, m_savedOptions;
     bool m_designer = false, m_hadProgDir = false, m_hadOptions = false;
 };
