@@ -64,6 +64,11 @@ UIApp::UIApp(const char* title, HINSTANCE hInstance, HINSTANCE hPrevInstance, co
 
 UIApp::~UIApp()
 {
+    // The loop ends when the frame's window is gone; an end without the loop
+    // (a start that stopped half-way) takes the windows down first, while
+    // the fonts, palettes and session they show are still there.
+    if (MainWindow != nullptr && MainWindow->GetHandle() != nullptr)
+        MainWindow->Destroy();
     WriteOptions();
     m_pBlockPalette.reset();
     m_pFonts.reset();

@@ -283,3 +283,31 @@ TEST(ShellWindows, ThePaletteCommandsCheckMarkFollowsTheDockedPalette)
 }
 
 }  // namespace
+
+namespace {
+
+// A modified program that no application owns: Yes to the save question
+// reaches the session, which has no application to save and says so; the
+// frame stays, and No then closes it.
+TEST(ShellSave, ExitWithAModifiedUntitledProgramAsksAndEndsCleanly)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    frame.GetPageWindows().at(0)->GetProgram()->SetModified();
+    driver.Answer(IDYES);
+    driver.Answer(IDOK);
+    run.Exit();
+    ASSERT_EQ(driver.Records().size(), 2u);
+    EXPECT_EQ(driver.Records()[0].text, "Save changes to Untitled?");
+    EXPECT_TRUE(::IsWindow(frame.GetHandle()));
+    const HWND hFrame = frame.GetHandle();
+    driver.Clear();
+    driver.Answer(IDNO);
+    run.Exit();
+    EXPECT_FALSE(::IsWindow(hFrame));
+}
+
+}  // namespace
