@@ -1,6 +1,7 @@
-// qvlaunch.exe started alone, as the administrator starts it: its login
-// dialog driven from outside the process, the build's own designer started
-// on the session it made.
+// qvlaunch.exe with the build's own designer: started alone, as the
+// administrator starts it, its login dialog driven from outside the process;
+// and in integrated mode on a session another tool made.
+#include "connection/comtext.h"
 #include "program/resource.h"
 #include "programtest.h"
 
@@ -48,6 +49,37 @@ TEST_F(Launcher, ItsLoginStartsTheBuildsDesignerOnline)
                                             "Successful login for user.", "Retrieved context ID."}));
     EXPECT_EQ(ReadFileBytes(ProgramLogPath()).find(password), std::string::npos);
     EXPECT_EQ(ReadFileBytes(DesignerLogPath()).find(password), std::string::npos);
+}
+
+// Integrated mode hands the designer the session of the tool that started
+// it: the designer comes online on it, and its own line holds neither the
+// context id nor the encoded password that the launcher's line carried.
+TEST_F(Launcher, IntegratedModeStartsTheBuildsDesignerOnTheGivenSession)
+{
+    InstallDesigner();
+    CString token = PasswordOf("admin").c_str();
+    std::string context;
+    {
+        CServerConnection connection(System(kServer, 0), CLoginData("7101", token, ""), *m_state);
+        ASSERT_TRUE(connection.Initialize() && connection.EncodePassword(token) && connection.DialUp() &&
+                    connection.Login());
+        context = conn::Narrow(connection.GetContextID());
+    }
+    const std::string line = std::string("7101 1 ") + kServer + " " + kServer + " " + context + " 2 " +
+                             static_cast<LPCSTR>(token) + " " + std::to_string(LdapsPort()) + " 0";
+    std::vector<ChildBox> boxes;
+    DWORD launcher = 0;
+    EXPECT_EQ(RunLauncher(line, &boxes, {}, &launcher), 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    Designer designer =
+        WaitForDesignerFrame(std::string("Flowsmith - ") + kServer + " (Voxhaven Server Version ", launcher);
+    ASSERT_NE(designer.frame, nullptr) << designer.failure << ::testing::PrintToString(ProgramLogLines());
+    const std::vector<std::string> holding = CommandLinesHolding({context, static_cast<LPCSTR>(token)});
+    EXPECT_TRUE(holding.empty()) << ::testing::PrintToString(holding);
+    EXPECT_EQ(ExitDesigner(designer), 0u);
+    const std::string log = ReadFileBytes(DesignerLogPath());
+    EXPECT_EQ(log.find(context), std::string::npos);
+    EXPECT_EQ(log.find(static_cast<LPCSTR>(token)), std::string::npos);
 }
 
 }  // namespace
