@@ -30,8 +30,7 @@ BOOL CALLBACK CollectBox(HWND hWnd, LPARAM lParam)
     auto* found = reinterpret_cast<ChildWindows*>(lParam);
     DWORD pid = 0;
     GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == found->pid && IsWindowVisible(hWnd) && qvtest::DialogDriver::ClassName(hWnd) == "#32770" &&
-        GetDlgItem(hWnd, 0xFFFF))
+    if (pid == found->pid && IsWindowVisible(hWnd) && qvtest::DialogDriver::ClassName(hWnd) == "#32770")
         found->boxes.push_back(hWnd);
     return TRUE;
 }
@@ -138,16 +137,19 @@ std::vector<std::string> ProgramTest::ProgramLogLines() const
     return lines;
 }
 
-int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>* boxes)
+int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>* boxes,
+                             const std::function<bool(HWND)>& onDialog, DWORD* processId)
 {
     const std::string path = ExeFolderOf() + "\\qvlaunch.exe";
-    std::string line = "\"" + path + "\" " + arguments;
+    std::string line = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return -2;
     CloseHandle(process.hThread);
+    if (processId)
+        *processId = process.dwProcessId;
     // The child's boxes are answered from outside, as a user would: each
     // wait for its end gives way to a look for a box of its own.
     DWORD code = static_cast<DWORD>(-1);
@@ -159,6 +161,8 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
         ChildWindows found = {process.dwProcessId, {}};
         EnumWindows(&CollectBox, reinterpret_cast<LPARAM>(&found));
         for (HWND box : found.boxes) {
+            if ((onDialog && onDialog(box)) || !GetDlgItem(box, 0xFFFF))
+                continue;
             if (boxes)
                 boxes->push_back({qvtest::DialogDriver::WindowText(box), ItemText(box, 0xFFFF)});
             const int button = GetDlgItem(box, IDYES) ? IDYES : IDOK;
@@ -215,17 +219,17 @@ void ProgramTest::InstallDesigner()
     m_hadOptions = MoveFileExA(OptionsFile().c_str(), m_savedOptions.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-ProgramTest::Designer ProgramTest::WaitForDesignerFrame(const std::string& captionStart)
+ProgramTest::Designer ProgramTest::WaitForDesignerFrame(const std::string& captionStart, DWORD parentId)
 {
     Designer designer;
-    // The launcher keeps no handle of the designer: it is found as this
-    // process's child that has not ended.
+    // The launcher keeps no handle of the designer: it is found as the
+    // launcher's child that has not ended.
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more && !designer.process;
          more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiA(entry.szExeFile, "qvdesk.exe") != 0)
+        if (entry.th32ParentProcessID != parentId || lstrcmpiA(entry.szExeFile, "qvdesk.exe") != 0)
             continue;
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE,
                                      entry.th32ProcessID);

@@ -4,6 +4,7 @@
 // stored systems, and the build's own designer in place of the recorder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,9 +23,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs qvlaunch.exe with the arguments, answering each box with Yes (or
-    // OK); its exit code, or -1 when it did not end in time.
-    int RunLauncher(const std::string& arguments, std::vector<ChildBox>* boxes);
+    // Runs qvlaunch.exe with the arguments (none: the program's path alone),
+    // answering each box with Yes (or OK); its exit code, or -1 when it did
+    // not end in time. Each dialog of the child is first offered to
+    // onDialog, which says whether it took it (then it is no box).
+    int RunLauncher(const std::string& arguments, std::vector<ChildBox>* boxes,
+                    const std::function<bool(HWND)>& onDialog = {}, DWORD* processId = nullptr);
     // The program's own log ("qvlaunch.log") without time stamps.
     std::vector<std::string> ProgramLogLines() const;
     std::string ProgramLogPath() const;
@@ -45,15 +49,16 @@ protected:
     // place of the recorder, a program folder of the test's own, and the
     // prefix's options file set aside until the test's end.
     void InstallDesigner();
-    // The designer the launcher started (a child of this process), once its
-    // frame shows a caption that starts with captionStart; without it, why.
-    // One still running at the test's end is ended then.
+    // The designer the launcher started (a child of this process, or of the
+    // process parentId), once its frame shows a caption that starts with
+    // captionStart; without it, why. One still running at the test's end is
+    // ended then.
     struct Designer {
         HANDLE process = nullptr;
         HWND frame = nullptr;
         std::string caption, failure;
     };
-    Designer WaitForDesignerFrame(const std::string& captionStart);
+    Designer WaitForDesignerFrame(const std::string& captionStart, DWORD parentId = GetCurrentProcessId());
     // Exit through the frame's menu command; the exit code, 259 when it did
     // not end in time (then it is ended).
     static DWORD ExitDesigner(const Designer& designer);
