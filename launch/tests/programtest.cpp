@@ -285,6 +285,28 @@ DWORD ProgramTest::ExitDesigner(const Designer& designer)
     return code;
 }
 
+namespace {
+
+// A process's line from its Unix view; empty when the process ended while
+// the list was read (its file then fails to read, which a stream reports
+// by throwing).
+std::string ReadProcessLine(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string line;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        line.append(buffer, read);
+    CloseHandle(file);
+    return line;
+}
+
+}  // namespace
+
 std::vector<std::string> ProgramTest::CommandLinesHolding(const std::vector<std::string>& texts)
 {
     // The Unix view of every process, where the programs' lines show as
@@ -297,7 +319,7 @@ std::vector<std::string> ProgramTest::CommandLinesHolding(const std::vector<std:
     do {
         if (found.cFileName[0] < '1' || found.cFileName[0] > '9')
             continue;
-        std::string line = ReadFileBytes(std::string("Z:\\proc\\") + found.cFileName + "\\cmdline");
+        std::string line = ReadProcessLine(std::string("Z:\\proc\\") + found.cFileName + "\\cmdline");
         std::replace(line.begin(), line.end(), '\0', ' ');
         for (const std::string& text : texts) {
             if (!text.empty() && line.find(text) != std::string::npos) {
