@@ -27,6 +27,7 @@ class UIObject;
 class StatusLineChild;
 class QvWinApp;
 class ClipboardProgram;
+class PowerBlock;
 struct WindowLayoutTable;
 
 // The frame's private messages besides those of the canvas (2024 relayout,
@@ -112,6 +113,26 @@ public:
     void CmRecent(UINT nId);
     void CmNotAvailable(UINT nId);
 
+    // ---- editing from the frame (editcmds.cpp) ----
+    void CmEditDelete();
+    void CmEditCut();
+    void CmEditCopy();
+    void CmEditPaste();
+    void CmPasteCancel();
+    // 4158, 4166 and 4223: the block label, palette and new-note fonts.
+    void CmLabelFont(UINT nId);
+    // 4124, 4125 and 4300-4339: all outputs shown or hidden, or one toggled.
+    void CmOutputs(UINT nId);
+    void CmCreateTextNote();
+    void CmEditTextNote();
+    void CmTextNoteFont();
+    void CmSuperBlockComment();
+    void CmProgramComment();
+    void CmConfigure();
+    void CmBlockProperties();
+    void CmStubLine();
+    void CmRename();
+
 protected:
     void SetupWindow() override;
     void GetWindowClass(WNDCLASSA& wndClass) override;
@@ -129,6 +150,7 @@ protected:
     LRESULT EvArrange(WPARAM, LPARAM);
     LRESULT EvPaletteTab(WPARAM, LPARAM);
     LRESULT EvPaletteDrag(WPARAM, LPARAM);
+    void EvInitMenuPopup(HMENU hPopup, UINT index, bool sysMenu);
 
 private:
     // The page-window rule: the active page window, or null after string 33
@@ -136,6 +158,17 @@ private:
     EditMDI* PageWindowOrTell();
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
+    // The page-window rule, then the pane rule (string 19): the active page
+    // window's editor, or null after telling why.
+    EditChild* EditorOrTell(EditMDI** ppWindow = nullptr);
+    // The one-block rule (strings 23 and 24) on the editor's selection.
+    PowerBlock* OneBlockOrTell(EditChild& editor);
+    // Delete, Cut and Copy of the editor's selection; the copies refuse and
+    // report protected blocks, Cut taking them out of the selection.
+    void DeleteSelection(EditChild& editor);
+    void CopySelection(EditChild& editor, bool bCut);
+    // The Edit menu's outputs pop-up for the active page window's selection.
+    void FillOutputsPopup(HMENU hPopup);
     // The palette's drag images at the active page window's zoom.
     void RebuildDragImages(EditChild& editor);
     // After Open: the active page window at its application's zoom.
