@@ -384,6 +384,10 @@ void UIMDIFrame::CmOutputs(UINT nId)
     pBlock->MoveTo(pBlock->GetX(), pBlock->GetY());
     BroadcastUpdate(pBlock, UPDATE_REBUILD, 0);
     pEditor->RouteMarkedGotos();
+    // The removal took the block out of the selection; it stays selected,
+    // so that the next output can be chosen from the same menu.
+    if (!pEditor->IsSelected(pBlock))
+        pEditor->GetSelection().add(*pBlock);
     ::UpdateWindow(HWindow);
     ::UpdateWindow(pEditor->GetHandle());
 }

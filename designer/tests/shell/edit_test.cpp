@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/dispobj.h"
+#include "canvas/updcodes.h"
 #include "dialogs/namepbids.h"
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
@@ -28,6 +29,7 @@
 #include "shell/uiframe.h"
 #include "shelltest.h"
 #include "uirsrc.h"
+#include "zelapi.h"
 
 namespace {
 
@@ -103,6 +105,33 @@ protected:
         pEditor->ClearSelection();
         for (UIObject* pObject : objects)
             pEditor->ClickSelect(pObject, false, 1);
+    }
+    // An End block of a SuperBlock page: no palette group holds its type, so
+    // it takes a definition of its own.
+    PowerBlock* End(Page* pPage, const char* name, int x, int y)
+    {
+        program->Activate();
+        pPage->Activate();
+        auto* pInfo = new PowerBlockInfo();
+        pInfo->Name = ZelGetPowerBlockName(PBT_VERIFY_END);
+        pInfo->Label = pInfo->Name;
+        pInfo->BlockType = PBT_VERIFY_END;
+        int error = 0;
+        auto* pBlock = new PowerBlock(pPage, name, pInfo, nullptr, x, y, &error, 0, 0, nullptr);
+        pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
+        pBlock->RefreshInfo(true);
+        pBlock->BuildGotoBlocks();
+        pPage->AddPowerBlock(pBlock);
+        return pBlock;
+    }
+    Page* NewPage(const char* name, int kind)
+    {
+        program->Activate();
+        auto* pPage = new Page(program, name, kind, 0);
+        program->AddPage(pPage);
+        EXPECT_EQ(pPage->AddBeginBlocks(kind), 1);
+        return pPage;
     }
     static int Count(Page* pPage) { return pPage->GetBlocks().getItemsInContainer(); }
     std::vector<std::string> Boxes() const
@@ -432,7 +461,7 @@ TEST_F(EditCommands, HidingAndShowingAnOutputTakesAndGivesBackItsRoutedLine)
     const char* label = a->GetInfo()->Exits[n].Label;
     Goto* line = a->Connect(b, label, false);
     ASSERT_NE(line, nullptr);
-    editor->RouteMarkedGotos();
+    Frame().BroadcastUpdate(line, UPDATE_ADD, 0);
     ASSERT_GT(line->Segments().getItemsInContainer(), 0);
     program->ClearModified();
 
@@ -441,6 +470,7 @@ TEST_F(EditCommands, HidingAndShowingAnOutputTakesAndGivesBackItsRoutedLine)
     EXPECT_FALSE(a->IsOptionalOutputShown(label));
     EXPECT_EQ(line->Segments().getItemsInContainer(), 0);
     EXPECT_TRUE(program->IsModified());
+    EXPECT_TRUE(editor->IsSelected(a)) << "the block stays selected for the next output";
 
     Command(CM_OUTPUT_FIRST + n);
     EXPECT_TRUE(a->IsOptionalOutputShown(label));
@@ -452,6 +482,7 @@ TEST_F(EditCommands, HidingAndShowingAnOutputTakesAndGivesBackItsRoutedLine)
     EXPECT_EQ(a->CountShownOptionalOutputs(), 0);
     Command(CM_OUTPUTS_SHOW_ALL);
     EXPECT_GT(a->CountShownOptionalOutputs(), 0);
+    EXPECT_TRUE(driver.Records().empty());
 
     {
         SCOPED_TRACE("a block without outputs is still redrawn and marked");
@@ -466,22 +497,38 @@ TEST_F(EditCommands, HidingAndShowingAnOutputTakesAndGivesBackItsRoutedLine)
         EXPECT_TRUE(program->IsModified());
     }
     {
-        SCOPED_TRACE("output 35 of the forty");
+        SCOPED_TRACE("output 35 of a call of a SuperBlock with forty exits");
+        Page* forty = NewPage("Forty", 1);
+        for (int i = 0; i < 40; ++i)
+            End(forty, ("Exit" + std::to_string(i)).c_str(), 500, 40 + 30 * i);
+        program->UpdatePaletteGroups();
+        ASSERT_NE(program->GetSuperBlockGroup(), nullptr);
+        PowerBlockIcon* pIcon = program->GetSuperBlockGroup()->FindPowerBlockIcon("Forty");
+        ASSERT_NE(pIcon, nullptr);
+        program->Activate();
+        page->Activate();
+        int error = 0;
+        auto* call = new PowerBlock(page, "Call", pIcon->GetInfo(), pIcon, 600, 150, &error, 0, 0, nullptr);
+        page->AddPowerBlock(call);
+        Frame().BroadcastUpdate(call, UPDATE_ADD, 0);
+        ASSERT_EQ(call->GetGotoBlocks().getItemsInContainer(), 40);
+        const bool shown = call->IsOutputShown(35) != 0;
         driver.Clear();
-        Select({a});
+        Select({call});
         Command(CM_OUTPUT_FIRST + 35);
-        EXPECT_TRUE(driver.Records().empty()) << "an output the block lacks is passed over";
+        EXPECT_TRUE(driver.Records().empty());
+        EXPECT_NE(call->IsOutputShown(35) != 0, shown);
+        EXPECT_EQ(call->IsOutputShown(34) != 0, true);
+        Command(CM_OUTPUT_FIRST + 35);
+        EXPECT_EQ(call->IsOutputShown(35) != 0, shown);
     }
 }
 
 TEST_F(EditCommands, RenameRefusesByTypeAndAsksAgainWithTheTypedText)
 {
-    auto* verify = new Page(program, "Check", 2, 0);
-    program->AddPage(verify);
-    ASSERT_EQ(verify->AddBeginBlocks(2), 1);
-    auto* sub = new Page(program, "Sub", 1, 0);
-    program->AddPage(sub);
-    ASSERT_EQ(sub->AddBeginBlocks(1), 1);
+    Page* verify = NewPage("Check", 2);
+    Page* sub = NewPage("Sub", 1);
+    End(sub, "Done", 500, 300);
     const struct {
         const char* what;
         int type;
@@ -507,7 +554,7 @@ TEST_F(EditCommands, RenameRefusesByTypeAndAsksAgainWithTheTypedText)
         Command(CM_RENAME);
         ASSERT_EQ(driver.Records().size(), 1u);
         const auto& box = driver.Records()[0];
-        EXPECT_EQ(box.text.empty() ? box.caption.substr(0, 12) : box.text, row.message);
+        EXPECT_EQ(row.message == "Rename Block" ? box.caption.substr(0, 12) : box.text, row.message);
     }
     Frame().ActivatePageWindow(window);
     run.Pump();
