@@ -13,6 +13,8 @@
 
 ProgramObject* IDIndex::Find(long id) const
 {
+    if (id >= 0 && id < kDenseIDs)
+        return static_cast<size_t>(id) < m_dense.size() ? m_dense[static_cast<size_t>(id)] : nullptr;
     auto it = m_ids.find(id);
     return it != m_ids.end() ? it->second : nullptr;
 }
@@ -25,17 +27,33 @@ ProgramObject* IDIndex::FindOf(long id, int nClass) const
 
 int IDIndex::Add(long id, ProgramObject* pObject)
 {
-    return m_ids.emplace(id, pObject).second ? 1 : 0;
+    if (id < 0 || id >= kDenseIDs)
+        return m_ids.emplace(id, pObject).second ? 1 : 0;
+    const size_t at = static_cast<size_t>(id);
+    if (at >= m_dense.size())
+        m_dense.resize(std::max(at + 1, std::min(2 * m_dense.size() + 1024, static_cast<size_t>(kDenseIDs))));
+    if (m_dense[at] != nullptr)
+        return 0;
+    m_dense[at] = pObject;
+    ++m_nDense;
+    return 1;
 }
 
 void IDIndex::Remove(long id)
 {
-    m_ids.erase(id);
+    if (id < 0 || id >= kDenseIDs) {
+        m_ids.erase(id);
+    } else if (static_cast<size_t>(id) < m_dense.size() && m_dense[static_cast<size_t>(id)] != nullptr) {
+        m_dense[static_cast<size_t>(id)] = nullptr;
+        --m_nDense;
+    }
 }
 
 void IDIndex::Flush()
 {
     m_ids.clear();
+    std::vector<ProgramObject*>().swap(m_dense);
+    m_nDense = 0;
 }
 
 bool PowerBlockIconTable::Build(UIShellServices& shell)

@@ -37,10 +37,16 @@ public:
     void Remove(long id);
     // Forgets every entry, never the objects.
     void Flush();
-    int Count() const { return static_cast<int>(m_ids.size()); }
+    int Count() const { return static_cast<int>(m_ids.size()) + m_nDense; }
 
 private:
-    std::unordered_map<long, ProgramObject*> m_ids;  // objects not owned
+    // Ids are handed out from a counter, so most are small: those below the
+    // bound are found by place in an array (grown as they come), the rest
+    // in the map. Objects not owned.
+    static const long kDenseIDs = 1L << 18;
+    std::vector<ProgramObject*> m_dense;
+    int m_nDense = 0;  // of m_dense, the places held
+    std::unordered_map<long, ProgramObject*> m_ids;
 };
 
 // Palette icons by block type: the palette of current blocks, then the

@@ -428,37 +428,44 @@ void UIMDIFrame::SetStatusTextId(UINT nId, bool bError)
         SetStatusText(text, bError);
 }
 
-void UIMDIFrame::CheckCommand(UINT nId, bool bCheck)
+namespace {
+
+// The item of the id among the direct items of the menu bar's pop-ups, the
+// first pop-up that holds it; items of nested pop-ups are not found.
+bool FindDirectItem(HWND hFrame, UINT nId, HMENU& rPopup, int& rPosition)
 {
-    HMENU hBar = HWindow != nullptr ? ::GetMenu(HWindow) : nullptr;
+    HMENU hBar = hFrame != nullptr ? ::GetMenu(hFrame) : nullptr;
     const int count = hBar != nullptr ? ::GetMenuItemCount(hBar) : 0;
     for (int i = 0; i < count; ++i) {
         HMENU hPopup = ::GetSubMenu(hBar, i);
-        if (hPopup == nullptr)
-            continue;
-        const int items = ::GetMenuItemCount(hPopup);
+        const int items = hPopup != nullptr ? ::GetMenuItemCount(hPopup) : 0;
         for (int k = 0; k < items; ++k)
             if (::GetMenuItemID(hPopup, k) == nId) {
-                ::CheckMenuItem(hPopup, k, MF_BYPOSITION | (bCheck ? MF_CHECKED : MF_UNCHECKED));
-                return;
+                rPopup = hPopup;
+                rPosition = k;
+                return true;
             }
     }
+    return false;
+}
+
+}  // namespace
+
+void UIMDIFrame::CheckCommand(UINT nId, bool bCheck)
+{
+    HMENU hPopup = nullptr;
+    int position = 0;
+    if (FindDirectItem(HWindow, nId, hPopup, position))
+        ::CheckMenuItem(hPopup, position, MF_BYPOSITION | (bCheck ? MF_CHECKED : MF_UNCHECKED));
 }
 
 int UIMDIFrame::IsCommandChecked(UINT nId)
 {
-    HMENU hBar = HWindow != nullptr ? ::GetMenu(HWindow) : nullptr;
-    const int count = hBar != nullptr ? ::GetMenuItemCount(hBar) : 0;
-    for (int i = 0; i < count; ++i) {
-        HMENU hPopup = ::GetSubMenu(hBar, i);
-        if (hPopup == nullptr)
-            continue;
-        const int items = ::GetMenuItemCount(hPopup);
-        for (int k = 0; k < items; ++k)
-            if (::GetMenuItemID(hPopup, k) == nId)
-                return (::GetMenuState(hPopup, k, MF_BYPOSITION) & MF_CHECKED) != 0 ? 1 : 0;
-    }
-    return 0;
+    HMENU hPopup = nullptr;
+    int position = 0;
+    if (!FindDirectItem(HWindow, nId, hPopup, position))
+        return 0;
+    return (::GetMenuState(hPopup, position, MF_BYPOSITION) & MF_CHECKED) != 0 ? 1 : 0;
 }
 
 void UIMDIFrame::NewLocalProgram()

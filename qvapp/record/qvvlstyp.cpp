@@ -92,23 +92,34 @@ LoadSaveErrorReport s_report;
 // the line ends): compared character by character, since a delimiter or tag is
 // a few characters and a call into the run-time library for each line costs
 // more.
-bool LineHoldsAt(const std::string& line, size_t at, const char* text)
+bool LineHoldsAt(const char* line, size_t size, size_t at, const char* text)
 {
     for (size_t k = 0; text[k] != '\0'; ++k) {
-        if (at + k >= line.size() || line[at + k] != text[k])
+        if (at + k >= size || line[at + k] != text[k])
             return false;
     }
     return true;
 }
 
 // Whether the line is the text, no more and no less.
-bool LineIsText(const std::string& line, const char* text)
+bool LineIsText(const char* line, size_t size, const char* text)
 {
-    for (size_t k = 0; k < line.size(); ++k) {
+    for (size_t k = 0; k < size; ++k) {
         if (text[k] == '\0' || line[k] != text[k])
             return false;
     }
-    return text[line.size()] == '\0';
+    return text[size] == '\0';
+}
+
+// The first place at or after `from` where the line holds the text of that
+// length (not empty), or npos.
+size_t FindInLine(const char* line, size_t size, size_t from, const char* text, size_t length)
+{
+    for (size_t k = from; k + length <= size; ++k) {
+        if (line[k] == text[0] && std::memcmp(line + k, text, length) == 0)
+            return k;
+    }
+    return std::string::npos;
 }
 
 // The length of such a text, for those longer than a character.
@@ -372,44 +383,47 @@ int AbstrRecord::ReadTextDelimited(RecordStream& stream, const char* prefix, con
                                    const char* suffix, const char* endLine)
 {
     // The line is worked on as a whole, with its length, so that nothing in
-    // it (a missing separator, a NUL, any length) can lead outside it. The
-    // buffer is the stream's, kept from line to line.
-    std::string& line = stream.LineBuffer();
-    if (!stream.ReadLine(line))
+    // it (a missing separator, a NUL, any length) can lead outside it. It
+    // is read where the stream holds it, not copied.
+    char* line = nullptr;
+    size_t size = 0;
+    if (!stream.ReadLineInPlace(line, size))
         return RECORD_END_OF_STREAM;
-    return ParseTextDelimited(line, prefix, separator, suffix, endLine);
+    return ParseTextDelimited(line, size, prefix, separator, suffix, endLine);
 }
 
 int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
                                     const char* endLine)
 {
+    return ParseTextDelimited(&line[0], line.size(), prefix, separator, suffix, endLine);
+}
+
+int AbstrRecord::ParseTextDelimited(char* data, size_t size, const char* prefix, const char* separator,
+                                    const char* suffix, const char* endLine)
+{
     // The scans below are written out rather than made through the string's
     // own searches, which are calls into the C++ library's DLL for every
     // field of every line.
     const char* end = endLine ? endLine : "";
-    if (LineIsText(line, end))
+    if (LineIsText(data, size, end))
         return RECORD_END_LINE;
     if (separator == nullptr || *separator == '\0')
         return RECORD_MALFORMED;
     const size_t sepLength = DelimiterLength(separator);
     const char* const text = prefix ? prefix : "";
     const size_t prefixLength = DelimiterLength(text);
-    size_t pos;
+    size_t pos = 0;
     // The prefix where it first stands: most lines begin with it.
-    if (prefixLength != 0 && LineHoldsAt(line, 0, text))
-        pos = 0;
-    else
-        pos = line.find(text, 0, prefixLength);
+    if (prefixLength != 0 && !LineHoldsAt(data, size, 0, text))
+        pos = FindInLine(data, size, 0, text, prefixLength);
     if (pos == std::string::npos)
         return RECORD_MALFORMED;
     pos += prefixLength;
-    const char* const data = line.data();
-    const size_t size = line.size();
     const char sep = separator[0];
     // The first separator at or after `from`, or npos.
     auto findSeparator = [&](size_t from) {
         if (sepLength != 1)
-            return line.find(separator, from, sepLength);
+            return FindInLine(data, size, from, separator, sepLength);
         for (size_t k = from; k < size; ++k) {
             if (data[k] == sep)
                 return k;
@@ -424,10 +438,10 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         if (at != std::string::npos && !(at > pos && data[at - 1] == '~')) {
             // No escaped separator: the field is read where it stands, ended
             // at its separator for the moment.
-            const char kept = line[at];
-            line[at] = '\0';
-            GetField(i)->FromString(line.c_str() + pos);
-            line[at] = kept;
+            const char kept = data[at];
+            data[at] = '\0';
+            GetField(i)->FromString(data + pos);
+            data[at] = kept;
             pos = at + sepLength;
             continue;
         }
@@ -435,19 +449,19 @@ int AbstrRecord::ParseTextDelimited(std::string& line, const char* prefix, const
         // A separator right after a "~" belongs to the text: "~," stands for
         // ",". The text is copied by runs, never moved in place.
         while (at != std::string::npos && at > pos && data[at - 1] == '~') {
-            field.append(line, pos, at - 1 - pos);
+            field.append(data + pos, at - 1 - pos);
             field.append(separator, sepLength);
             pos = at + sepLength;
             at = findSeparator(pos);
         }
         if (at == std::string::npos)
             return RECORD_MALFORMED;
-        field.append(line, pos, at - pos);
+        field.append(data + pos, at - pos);
         GetField(i)->FromString(field.c_str());
         pos = at + sepLength;
     }
     // What follows the suffix is ignored.
-    if (!LineHoldsAt(line, pos, suffix ? suffix : ""))
+    if (!LineHoldsAt(data, size, pos, suffix ? suffix : ""))
         return RECORD_MALFORMED;
     return RECORD_READ;
 }
@@ -625,6 +639,21 @@ int RecordStream::WriteNumbers(SectionKind kind, int count, const int16_t* value
 
 bool RecordStream::ReadLine(std::string& line)
 {
+    char* data = nullptr;
+    size_t size = 0;
+    if (!ReadLineInPlace(data, size)) {
+        line.clear();
+        return false;
+    }
+    if (data != line.data())
+        line.assign(data, size);
+    else
+        line.resize(size);
+    return true;
+}
+
+bool RecordStream::ReadLineInPlace(char*& data, size_t& size)
+{
     QV_CHECK(m_stream != nullptr);
     FlushPending();
     if (m_stream->rdbuf() != m_readBuf) {
@@ -633,20 +662,25 @@ bool RecordStream::ReadLine(std::string& line)
     }
     if (m_textBuf != nullptr) {
         // As getline would: the state tells the end and a failure.
-        const int got = m_stream->good() ? m_textBuf->ReadLine(line) : TextFileBuf::kNoLine;
+        int got = TextFileBuf::kNoLine;
+        if (m_stream->good())
+            got = m_textBuf->ReadLineInPlace(data, size, m_line);
         if (got == TextFileBuf::kNoLine) {
             m_stream->setstate(std::ios_base::eofbit | std::ios_base::failbit);
             return false;
         }
         if (got == TextFileBuf::kLastLine)
             m_stream->setstate(std::ios_base::eofbit);
-    } else if (!std::getline(*m_stream, line)) {
-        return false;
+    } else {
+        if (!std::getline(*m_stream, m_line))
+            return false;
+        data = &m_line[0];
+        size = m_line.size();
     }
     // A file written with CR LF and opened without text mode still gives
     // lines without their line end.
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (size != 0 && data[size - 1] == '\r')
+        --size;
     return true;
 }
 

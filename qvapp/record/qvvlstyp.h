@@ -146,6 +146,8 @@ public:
     // worked on in place and given back as it was.
     int ParseTextDelimited(std::string& line, const char* prefix, const char* separator, const char* suffix,
                            const char* endLine);
+    int ParseTextDelimited(char* line, size_t size, const char* prefix, const char* separator, const char* suffix,
+                           const char* endLine);
     // Deletes every field.
     virtual void Clear();
     // "name = text ;" per field on the standard output.
@@ -214,7 +216,23 @@ public:
     {
         if (count > m_capacity - m_size || m_data == nullptr)
             Grow(count);
-        std::memcpy(m_data + m_size, text, count);
+        // A field's few characters are copied here: the C library's memcpy
+        // is a call into its DLL for each.
+        // Copies of a fixed size are made inline: two that overlap cover
+        // the count.
+        char* const to = m_data + m_size;
+        if (count > 16) {
+            std::memcpy(to, text, count);
+        } else if (count >= 8) {
+            std::memcpy(to, text, 8);
+            std::memcpy(to + count - 8, text + count - 8, 8);
+        } else if (count >= 4) {
+            std::memcpy(to, text, 4);
+            std::memcpy(to + count - 4, text + count - 4, 4);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                to[i] = text[i];
+        }
         m_size += count;
     }
     void Append(char c)
@@ -306,6 +324,9 @@ public:
     int WriteNumbers(SectionKind kind, int count, const int16_t* values);
     // The next line without its line end; false at the end of the stream.
     bool ReadLine(std::string& line);
+    // The same, the line given where it stands (in the file's buffer or in
+    // LineBuffer), good until the next read and open to be written on.
+    bool ReadLineInPlace(char*& data, size_t& size);
     // The next character to be read, not taken; EOF at the end.
     int Peek();
 

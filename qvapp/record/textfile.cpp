@@ -16,11 +16,26 @@ const size_t kOnes = ~size_t{0} / 255;  // a 1 in every byte of a word
 // A word with the byte in each of its bytes.
 size_t Spread(char c) { return kOnes * static_cast<unsigned char>(c); }
 
-// Whether any byte of the word is the spread byte's.
-bool HasByte(size_t word, size_t spread)
+// A mark in the top bit of the first byte of the word that is the spread
+// byte's (later marks may be wrong); 0 when none is.
+size_t ByteMarks(size_t word, size_t spread)
 {
     const size_t x = word ^ spread;
-    return ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
+    return (x - kOnes) & ~x & (kOnes * 0x80);
+}
+
+// The place in its word of the first byte marked (the words are read
+// little-endian).
+size_t FirstMarked(size_t marks)
+{
+    return static_cast<size_t>(__builtin_ctzll(static_cast<unsigned long long>(marks))) / 8;
+}
+
+size_t LoadWord(const char* p)
+{
+    size_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
 // The text is scanned and copied a word at a time, since the C library's
@@ -31,33 +46,15 @@ bool HasByte(size_t word, size_t spread)
 const char* FindByte(const char* p, const char* end, char c)
 {
     const size_t spread = Spread(c);
-    while (static_cast<size_t>(end - p) >= sizeof(size_t)) {
-        size_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (HasByte(word, spread))
-            break;
-        p += sizeof word;
+    for (; static_cast<size_t>(end - p) >= sizeof(size_t); p += sizeof(size_t)) {
+        if (const size_t marks = ByteMarks(LoadWord(p), spread))
+            return p + FirstMarked(marks);
     }
     for (; p < end; ++p) {
         if (*p == c)
             return p;
     }
     return nullptr;
-}
-
-// Copies a word from p to `to` when none of its bytes is the spread byte's.
-bool CopyWordWithout(const char*& p, const char* end, char*& to, size_t spread)
-{
-    if (static_cast<size_t>(end - p) < sizeof(size_t))
-        return false;
-    size_t word;
-    std::memcpy(&word, p, sizeof word);
-    if (HasByte(word, spread))
-        return false;
-    std::memcpy(to, &word, sizeof word);
-    p += sizeof word;
-    to += sizeof word;
-    return true;
 }
 
 }  // namespace
@@ -80,9 +77,10 @@ bool TextFileBuf::Open(const char* path, std::ios_base::openmode mode)
     m_atEnd = false;
     m_heldCR = false;
     // A line end written becomes two bytes; a piece read gives at most its
-    // bytes and a CR held from the piece before.
-    m_text.resize(kPiece + 1);
-    m_bytes.resize(out ? 2 * kPiece : kPiece);
+    // bytes and a CR held from the piece before. Both convert a word at a
+    // time and may store a word beyond the end of what they give.
+    m_text.resize(kPiece + 1 + sizeof(size_t));
+    m_bytes.resize(out ? 2 * kPiece + sizeof(size_t) : kPiece);
     setg(nullptr, nullptr, nullptr);
     if (out)
         setp(m_text.data(), m_text.data() + kPiece);
@@ -111,16 +109,28 @@ bool TextFileBuf::WriteText(const char* p, const char* end)
     char* const first = m_bytes.data();
     char* to = first;
     const size_t lineEnds = Spread('\n');
-    while (p < end) {
-        if (CopyWordWithout(p, end, to, lineEnds))
+    // Each word is stored whole and the place after its first line end
+    // taken back: the bytes beyond are written again from there. The room
+    // holds two bytes for each of the text's and a word more.
+    while (static_cast<size_t>(end - p) >= sizeof(size_t)) {
+        const size_t word = LoadWord(p);
+        std::memcpy(to, &word, sizeof word);
+        const size_t marks = ByteMarks(word, lineEnds);
+        if (marks == 0) {
+            p += sizeof word;
+            to += sizeof word;
             continue;
-        // The word that holds a line end, a byte at a time.
-        for (const char* stop = p + std::min(sizeof(size_t), static_cast<size_t>(end - p)); p < stop;) {
-            const char c = *p++;
-            if (c == '\n')
-                *to++ = '\r';
-            *to++ = c;
         }
+        const size_t at = FirstMarked(marks);
+        to[at] = '\r';
+        to[at + 1] = '\n';
+        to += at + 2;
+        p += at + 1;
+    }
+    for (; p < end; ++p) {
+        if (*p == '\n')
+            *to++ = '\r';
+        *to++ = *p;
     }
     for (const char* from = first; from < to && !m_failed;) {
         DWORD written = 0;
@@ -205,26 +215,37 @@ TextFileBuf::int_type TextFileBuf::underflow()
             }
         }
         const size_t returns = Spread('\r');
+        // As the write: each word stored whole, the place taken back to its
+        // first CR, which is decided on its own. The room holds the piece,
+        // a held CR and a word more.
         while (p < end) {
-            if (CopyWordWithout(p, end, to, returns))
-                continue;
-            // The word that holds a CR, a byte at a time.
-            for (const char* stop = p + std::min(sizeof(size_t), static_cast<size_t>(end - p)); p < stop;) {
-                const char c = *p++;
-                if (c != '\r') {
-                    *to++ = c;
-                } else if (p == end) {
-                    // Its meaning is the next piece's first byte.
-                    if (m_atEnd)
-                        *to++ = '\r';
-                    else
-                        m_heldCR = true;
-                } else if (*p == '\n') {
-                    *to++ = '\n';
-                    ++p;
-                } else {
-                    *to++ = '\r';
+            if (static_cast<size_t>(end - p) >= sizeof(size_t)) {
+                const size_t word = LoadWord(p);
+                std::memcpy(to, &word, sizeof word);
+                const size_t marks = ByteMarks(word, returns);
+                if (marks == 0) {
+                    p += sizeof word;
+                    to += sizeof word;
+                    continue;
                 }
+                const size_t at = FirstMarked(marks);
+                p += at;
+                to += at;
+            }
+            const char c = *p++;
+            if (c != '\r') {
+                *to++ = c;
+            } else if (p == end) {
+                // Its meaning is the next piece's first byte.
+                if (m_atEnd)
+                    *to++ = '\r';
+                else
+                    m_heldCR = true;
+            } else if (*p == '\n') {
+                *to++ = '\n';
+                ++p;
+            } else {
+                *to++ = '\r';
             }
         }
         if (to > first) {
@@ -251,6 +272,27 @@ int TextFileBuf::ReadLine(std::string& line)
         line.append(p, static_cast<size_t>(end - p));
         gbump(static_cast<int>(end - p));
     }
+}
+
+int TextFileBuf::ReadLineInPlace(char*& data, size_t& size, std::string& spill)
+{
+    if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) {
+        spill.clear();
+        data = &spill[0];
+        size = 0;
+        return kNoLine;
+    }
+    char* const p = gptr();
+    if (const char* lf = FindByte(p, egptr(), '\n')) {
+        data = p;
+        size = static_cast<size_t>(lf - p);
+        gbump(static_cast<int>(lf + 1 - p));
+        return kLine;
+    }
+    const int got = ReadLine(spill);
+    data = &spill[0];
+    size = spill.size();
+    return got;
 }
 
 RecordFileStream::RecordFileStream() : std::fstream() {}

@@ -32,6 +32,10 @@ public:
     // last line without a line end.
     enum { kNoLine, kLine, kLastLine };
     int ReadLine(std::string& line);
+    // The same, the line left where it stands in the buffer when it lies
+    // there whole (else copied into spill): data and size are good until
+    // the next read, and the line may be written on in place.
+    int ReadLineInPlace(char*& data, size_t& size, std::string& spill);
 
 protected:
     int_type overflow(int_type c) override;

@@ -1,8 +1,9 @@
 // Measures the design file's save and load of 5,000 blocks on 50 pages with
 // 5,000 gotos and 20,000 segments beside the model part alone and a plain
 // copy of the file's bytes, all in one run. Run by hand:
-// filebench [rounds] (goals: the whole file within 2x the model part's time
-// and within 5x the copy).
+// filebench [rounds] [phase] (goals: the whole file within 2x the model
+// part's time and within 5x the copy). A phase (save, load, model-write,
+// model-read, copy) runs that one alone every round, for a profiler.
 #include <qvtest/appservices.h>
 #include <qvtest/shellservices.h>
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -64,6 +66,16 @@ std::unique_ptr<Program> MakeProgram(qvtest::RecordingShellServices& shell)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const std::string only = argc > 2 ? argv[2] : "";
+    // The phase runs when it is the one asked for or none is; what a phase
+    // reads is written once before.
+    auto runs = [&](const char* phase, int round) {
+        if (only.empty() || only == phase)
+            return true;
+        const bool saveFirst = (only == "load" || only == "copy") && std::strcmp(phase, "save") == 0;
+        const bool writeFirst = only == "model-read" && std::strcmp(phase, "model-write") == 0;
+        return round == 0 && (saveFirst || writeFirst);
+    };
     qvtest::ScriptedServices services;
     services.Register();
     QvFaultHandlerObj handler;
@@ -77,31 +89,35 @@ int main(int argc, char** argv)
     std::unique_ptr<Program> pProgram = MakeProgram(shell);
     double save = 1e9, load = 1e9, modelWrite = 1e9, modelRead = 1e9, copyTime = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        double t0 = Now();
-        if (SaveProgramFile(path.c_str(), *pProgram, nullptr) != 1)
-            std::printf("the save failed\n");
-        save = std::min(save, Now() - t0);
+        double t0 = 0;
+        if (runs("save", r)) {
+            t0 = Now();
+            if (SaveProgramFile(path.c_str(), *pProgram, nullptr) != 1)
+                std::printf("the save failed\n");
+            save = std::min(save, Now() - t0);
+        }
 
-        t0 = Now();
-        std::unique_ptr<Program> pLoaded(LoadProgramFile(shell, path.c_str(), nullptr));
-        load = std::min(load, Now() - t0);
-        if (pLoaded == nullptr)
-            std::printf("the load failed\n");
-        pLoaded.reset();
+        if (runs("load", r)) {
+            t0 = Now();
+            std::unique_ptr<Program> pLoaded(LoadProgramFile(shell, path.c_str(), nullptr));
+            load = std::min(load, Now() - t0);
+            if (pLoaded == nullptr)
+                std::printf("the load failed\n");
+        }
 
         // The model part alone, through the record stream's file as the
         // design file's.
-        pProgram->Activate();
-        t0 = Now();
-        {
+        if (runs("model-write", r)) {
+            pProgram->Activate();
+            t0 = Now();
             auto* stream = dynamic_cast<std::fstream*>(OpenRecordStream(RECORD_STREAM_WRITE, model.c_str()));
             FILE* file = std::fopen(model.c_str(), "rb");
             ZelWriteProgram(file, stream, REPORT_ASK);
             CloseRecordStream(stream);
             std::fclose(file);
+            modelWrite = std::min(modelWrite, Now() - t0);
         }
-        modelWrite = std::min(modelWrite, Now() - t0);
-        {
+        if (runs("model-read", r)) {
             Program reader(shell, "reader.ed", 0);
             reader.Activate();
             t0 = Now();
@@ -114,9 +130,11 @@ int main(int argc, char** argv)
             modelRead = std::min(modelRead, Now() - t0);
         }
 
-        t0 = Now();
-        CopyFileA(path.c_str(), copy.c_str(), FALSE);
-        copyTime = std::min(copyTime, Now() - t0);
+        if (runs("copy", r)) {
+            t0 = Now();
+            CopyFileA(path.c_str(), copy.c_str(), FALSE);
+            copyTime = std::min(copyTime, Now() - t0);
+        }
     }
     std::printf("best of %d rounds, seconds\n", rounds);
     std::printf("save %.4f  model part written %.4f  ratio %.2f\n", save, modelWrite, save / modelWrite);

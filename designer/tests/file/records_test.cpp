@@ -272,3 +272,41 @@ TEST_F(RecordsTest, TheVersionWrittenFollowsTheServer)
         EXPECT_THAT(questions, IsEmpty());
     }
 }
+
+// A load finds its objects by id: small ids by place, any other (negative,
+// far beyond the counter) as well; an id is held once, and a removed one is
+// gone.
+TEST_F(RecordsTest, TheIdIndexHoldsEveryIdOnce)
+{
+    Program* pProgram = RichProgram();
+    Page* pPage = nullptr;
+    PowerBlock* pBlock = nullptr;
+    ForEachIn<Page>(pProgram->GetPages(), [&](Page& page) {
+        pPage = &page;
+        ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) { pBlock = &block; });
+    });
+    ASSERT_NE(pBlock, nullptr);
+    IDIndex ids;
+    const long cases[] = {0, 2, 1023, 1024, 262143, 262144, 2147483647L, -1, -2147483647L - 1};
+    for (long id : cases) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(ids.Find(id), nullptr);
+        EXPECT_EQ(ids.Add(id, pBlock), 1);
+        EXPECT_EQ(ids.Add(id, pPage), 0) << "held once";
+        EXPECT_EQ(ids.Find(id), pBlock);
+        EXPECT_EQ(ids.FindOf(id, ID_POWERBLOCK), pBlock);
+        EXPECT_EQ(ids.FindOf(id, ID_PAGE), nullptr);
+        EXPECT_EQ(ids.Find(id ^ 1), nullptr);
+    }
+    EXPECT_EQ(ids.Count(), 9);
+    for (long id : cases) {
+        ids.Remove(id);
+        EXPECT_EQ(ids.Find(id), nullptr);
+        ids.Remove(id);
+    }
+    EXPECT_EQ(ids.Count(), 0);
+    EXPECT_EQ(ids.Add(7, pPage), 1);
+    ids.Flush();
+    EXPECT_EQ(ids.Count(), 0);
+    EXPECT_EQ(ids.Find(7), nullptr);
+}

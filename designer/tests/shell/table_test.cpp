@@ -142,3 +142,30 @@ TEST_F(ShellTable, TheCommandsNotBuiltYetSaySo)
 }
 
 }  // namespace
+
+namespace {
+
+// Texts whose ranges several resource files share.
+TEST(ShellTexts, TextsOfSharedRangesAreAllThere)
+{
+    const struct {
+        UINT id;
+        const char* text;
+    } rows[] = {
+        {27, "Out of memory:  unable to create dialog box."},
+        {30, "Unable to create child window (type %d)."},
+        {48, "Out of memory:  error creating powerblock icon."},
+        {52, "Can not move PowerBlocks between pages."},
+        {4199, "Reposition all windows to their initial state."},
+        {4202, "Display the property sheet of the selected block."},
+        {8107, "The import block for AppID = %1 cannot be pasted \nas its ID matches the current application."},
+        {8150, "The command line is longer than 511 characters; Flowsmith cannot start."},
+    };
+    for (const auto& row : rows) {
+        char text[256] = {};
+        ::LoadStringA(::GetModuleHandleA(nullptr), row.id, text, sizeof text);
+        EXPECT_STREQ(text, row.text) << row.id;
+    }
+}
+
+}  // namespace

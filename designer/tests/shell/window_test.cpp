@@ -26,6 +26,17 @@ std::string TitleOf(EditMDI* pWindow)
     return text;
 }
 
+// A design file's path in the temp folder, with no file there yet.
+std::string FreshTempPath(const char* name)
+{
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + name;
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    return path;
+}
+
 std::string MainKey(const char* key)
 {
     char text[64] = {};
@@ -179,11 +190,7 @@ TEST(ShellSave, AReadOnlyDesignFileIsNotWrittenOver)
     UIMDIFrame& frame = *run.Frame();
     frame.NewLocalProgram();
     Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
-    char folder[MAX_PATH] = {};
-    ::GetTempPathA(sizeof folder, folder);
-    const std::string path = std::string(folder) + "shell_readonly.ed";
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(path.c_str());
+    const std::string path = FreshTempPath("shell_readonly.ed");
     pProgram->SetFileName(path.c_str());
     ASSERT_EQ(frame.SaveActiveProgram(), 1);
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -215,6 +222,42 @@ TEST(ShellSave, AnUntitledProgramWhoseNameIsCancelledIsNotSaved)
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].caption, "Save application file");
     EXPECT_STREQ(frame.GetPageWindows().at(0)->GetProgram()->GetFileName(), "Untitled");
+    run.Exit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellSave, SaveByNameWritesAModifiedProgramAndRefusesAReadOnlyFile)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
+    const std::string path = FreshTempPath("shell_byname.ed");
+    pProgram->SetFileName(path.c_str());
+    // Not modified: nothing is written.
+    EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
+    EXPECT_EQ(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    pProgram->SetModified();
+    EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "AutoSave");
+    EXPECT_EQ(driver.Records()[0].text, path);
+    EXPECT_NE(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    driver.Clear();
+    pProgram->SetModified();
+    EXPECT_EQ(frame.AutoSaveByName(path.c_str()), 1);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Auto Save Error!");
+    EXPECT_EQ(driver.Records()[0].text, "Program is set to read only cannot save over.");
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    pProgram->ClearModified();
     run.Exit();
 }
 

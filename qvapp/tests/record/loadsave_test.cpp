@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -205,6 +206,61 @@ TEST_F(RecordStreamTest, OwnStreamKeepsTheCLibrarysTextMode)
         EXPECT_FALSE(own->fail());
         EXPECT_TRUE(ReadFile("lines.txt") == ReadFile("other.txt")) << "written as text";
     }
+}
+
+// Records are read where the stream's buffer holds their line; a line
+// across a piece, an escaped separator, a lone CR, an end line and a last
+// line without its line end read as the same line copied out would.
+TEST_F(RecordStreamTest, RecordsReadInPlaceAsFromTheirLinesCopied)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < 600 * 1024; ++i) {
+        bytes += "[" + std::to_string(i * 7919 % 100003 - 50000) + "," + std::string(static_cast<size_t>(i % 23), 't');
+        if (i % 5 == 0)
+            bytes += "a~,b";
+        if (i % 11 == 0)
+            bytes += "c\rd";
+        bytes += i % 13 == 0 ? ",]tail\r\n" : ",]\r\n";
+        if (i % 997 == 0)
+            bytes += "[broken\r\n";
+    }
+    bytes += "{End}\r\n[1,last,]";
+    {
+        std::ofstream raw(m_folder + "other.txt", std::ios::binary);
+        raw << bytes;
+    }
+    auto makeRecord = [](AbstrRecord& record) {
+        record.AddField(std::make_unique<LONG_Field>("N"));
+        record.AddField(std::make_unique<STRING_Field>("T", 64));
+    };
+    // Each line copied out and parsed there.
+    std::vector<std::string> expected;
+    {
+        AbstrRecord record;
+        makeRecord(record);
+        std::istringstream in(bytes);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const int read = record.ParseTextDelimited(line, "[", ",", "]", "{End}");
+            expected.push_back(std::to_string(read) + " " + std::to_string(record.Long(0)) + " " + record.Text(1));
+        }
+    }
+    std::iostream* own = OpenRecordStream(RECORD_STREAM_READ, "other.txt");
+    ASSERT_NE(own, nullptr);
+    std::vector<std::string> got;
+    {
+        RecordStream stream(own);
+        AbstrRecord record;
+        makeRecord(record);
+        for (int read; (read = record.ReadTextDelimited(stream, "[", ",", "]", "{End}")) != RECORD_END_OF_STREAM;)
+            got.push_back(std::to_string(read) + " " + std::to_string(record.Long(0)) + " " + record.Text(1));
+    }
+    CloseRecordStream(own);
+    ASSERT_GT(expected.size(), 20000u);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    EXPECT_EQ(expected.back(), "1 1 last");
 }
 
 using LoadSaveReportTest = FolderTest;
