@@ -219,6 +219,9 @@ void UIMDIFrame::DeleteSelection(EditChild& editor)
             break;
         }
     }
+    // Once for the whole selection.
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->UpdateCommands();
 }
 
 void UIMDIFrame::CmEditCut()

@@ -748,4 +748,58 @@ TEST_F(EditCommands, TheCommentsMarkTheProgramOnlyAfterAChangeAndSurviveASave)
     ::DeleteFileA(path.c_str());
 }
 
+
+// The outputs pop-up is shot while it is open: a timer of the menu's own
+// loop takes the picture and closes the menu.
+void CALLBACK ShootAndCloseMenu(HWND hWnd, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(hWnd, id);
+    qvtest::SaveScreenshot("edit_outputs_popup", hWnd);
+    ::EndMenu();
+}
+
+TEST_F(EditCommands, NotesAStubbedLineTheOutputsPopUpAndRenameScreenshot)
+{
+    PowerBlock* a = Block(kPlain, "Greeting", 120, 120);
+    PowerBlock* b = Block(kPlain, "Goodbye", 120, 360);
+    PowerBlock* c = Block(kPlain, "Transfer", 420, 360);
+    Goto* ab = a->Connect(b, a->GetInfo()->Exits[0].Label, false);
+    Goto* bc = b->Connect(c, b->GetInfo()->Exits[0].Label, false);
+    ASSERT_TRUE(ab != nullptr && bc != nullptr);
+    Frame().BroadcastUpdate(ab, UPDATE_ADD, 0);
+    Frame().BroadcastUpdate(bc, UPDATE_ADD, 0);
+    Note(420, 100, "Callers hear the greeting first.");
+    Note(420, 200, "A stub: Transfer.");
+    SetOption(UIOPT_LABEL_STUB_GOTOS, true);
+    Select({bc});
+    Command(CM_STUB_LINE);
+    editor->ClearSelection();
+    ::ShowWindow(window->GetHandle(), SW_MAXIMIZE);
+    run.Pump();
+    ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    qvtest::SaveScreenshot("edit_notes_stub", Frame().GetHandle());
+
+    Select({a});
+    run.Pump();
+    HMENU hEdit = EditPopup(Frame().GetHandle());
+    ASSERT_NE(hEdit, nullptr);
+    ::SendMessageA(Frame().GetHandle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hEdit), 1);
+    HMENU hOutputs = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(hEdit) && hOutputs == nullptr; ++i)
+        hOutputs = ::GetSubMenu(hEdit, i);
+    ASSERT_NE(hOutputs, nullptr);
+    RECT frame = {};
+    ::GetWindowRect(Frame().GetHandle(), &frame);
+    ::SetTimer(Frame().GetHandle(), 0x6801, 300, ShootAndCloseMenu);
+    ::TrackPopupMenu(hOutputs, TPM_LEFTALIGN, frame.left + 300, frame.top + 200, 0, Frame().GetHandle(), nullptr);
+
+    driver.OnDialog([](HWND hDlg, const qvtest::BoxRecord&) {
+        qvtest::SaveScreenshot("edit_rename_dialog", hDlg);
+        return IDCANCEL;
+    });
+    Command(CM_RENAME);
+    driver.OnDialog(nullptr);
+    EXPECT_EQ(driver.Records().size(), 1u);
+}
+
 }  // namespace
