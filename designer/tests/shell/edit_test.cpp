@@ -749,6 +749,34 @@ TEST_F(EditCommands, TheCommentsMarkTheProgramOnlyAfterAChangeAndSurviveASave)
 }
 
 
+TEST_F(EditCommands, BlockPropertiesBringTheBlocksLinesInLineWithTheModel)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 300, 400);
+    {
+        SCOPED_TRACE("the one-block rule");
+        driver.Clear();
+        editor->ClearSelection();
+        Command(CM_BLOCK_PROPERTIES);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_SELECT_POWERBLOCK)}));
+    }
+    // A connection the model holds and the page does not show yet.
+    program->Activate();
+    page->Activate();
+    ASSERT_EQ(ZelCreateGoto(a->GetHandle(), static_cast<const char*>(page->ModelNameOf(*b)), 0), 0);
+    ASSERT_EQ(a->GetGotos().getItemsInContainer(), 0);
+    driver.Clear();
+    driver.Answer(IDCANCEL);
+    Select({a});
+    Command(CM_BLOCK_PROPERTIES);
+    ASSERT_GE(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Announcement") << "the block's property sheet";
+    ASSERT_EQ(a->GetGotos().getItemsInContainer(), 1);
+    auto* line = static_cast<Goto*>(a->GetGotos().peekHead());
+    EXPECT_EQ(line->GetTarget(), b);
+    EXPECT_GT(line->Segments().getItemsInContainer(), 0) << "shown in the window, routed";
+}
+
 // The outputs pop-up is shot while it is open: a timer of the menu's own
 // loop takes the picture and closes the menu.
 void CALLBACK ShootAndCloseMenu(HWND hWnd, UINT, UINT_PTR id, DWORD)
