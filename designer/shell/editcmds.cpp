@@ -118,6 +118,17 @@ const char* LabelFontName(UINT nId)
     }
 }
 
+// The one block selected in the active page window, or null.
+PowerBlock* SoleSelectedBlock(const UIMDIFrame& frame)
+{
+    EditMDI* pWindow = frame.GetActivePageWindow();
+    auto* pEditor = pWindow != nullptr ? pWindow->FindPane<EditChild>() : nullptr;
+    UIObject* pHead = pEditor != nullptr ? pEditor->GetSelection().Head() : nullptr;
+    if (pHead == nullptr || pHead->isA() != ID_POWERBLOCK || pEditor->GetSelection().getItemsInContainer() != 1)
+        return nullptr;
+    return static_cast<PowerBlock*>(pHead);
+}
+
 }  // namespace
 
 // ---- the common rules ----
@@ -153,20 +164,27 @@ PowerBlock* UIMDIFrame::OneBlockOrTell(EditChild& editor)
 
 // ---- Delete, Cut, Copy, Paste, Esc ----
 
-void UIMDIFrame::CmEditDelete()
+EditChild* UIMDIFrame::EditCommandStart(UINT nNoteMessage)
 {
     EditChild* pEditor = EditorOrTell();
-    if (pEditor == nullptr)
-        return;
-    if (pEditor->GetMode() == MODE_NOTE_EDIT) {
-        // One character of the note, not the note.
-        if (HWND hEdit = pEditor->GetNoteEditControl()) {
+    if (pEditor == nullptr || pEditor->GetMode() != MODE_NOTE_EDIT)
+        return pEditor;
+    // The note being edited takes the command: Delete is one character.
+    if (HWND hEdit = pEditor->GetNoteEditControl()) {
+        if (nNoteMessage == WM_KEYDOWN) {
             ::SendMessageA(hEdit, WM_KEYDOWN, VK_DELETE, 0x01530001);
             ::SendMessageA(hEdit, WM_KEYUP, VK_DELETE, 0xC1530001);
+        } else {
+            ::SendMessageA(hEdit, nNoteMessage, 0, 0);
         }
-        return;
     }
-    DeleteSelection(*pEditor);
+    return nullptr;
+}
+
+void UIMDIFrame::CmEditDelete()
+{
+    if (EditChild* pEditor = EditCommandStart(WM_KEYDOWN))
+        DeleteSelection(*pEditor);
 }
 
 void UIMDIFrame::DeleteSelection(EditChild& editor)
@@ -226,28 +244,14 @@ void UIMDIFrame::DeleteSelection(EditChild& editor)
 
 void UIMDIFrame::CmEditCut()
 {
-    EditChild* pEditor = EditorOrTell();
-    if (pEditor == nullptr)
-        return;
-    if (pEditor->GetMode() == MODE_NOTE_EDIT) {
-        if (HWND hEdit = pEditor->GetNoteEditControl())
-            ::SendMessageA(hEdit, WM_CUT, 0, 0);
-        return;
-    }
-    CopySelection(*pEditor, true);
+    if (EditChild* pEditor = EditCommandStart(WM_CUT))
+        CopySelection(*pEditor, true);
 }
 
 void UIMDIFrame::CmEditCopy()
 {
-    EditChild* pEditor = EditorOrTell();
-    if (pEditor == nullptr)
-        return;
-    if (pEditor->GetMode() == MODE_NOTE_EDIT) {
-        if (HWND hEdit = pEditor->GetNoteEditControl())
-            ::SendMessageA(hEdit, WM_COPY, 0, 0);
-        return;
-    }
-    CopySelection(*pEditor, false);
+    if (EditChild* pEditor = EditCommandStart(WM_COPY))
+        CopySelection(*pEditor, false);
 }
 
 void UIMDIFrame::CopySelection(EditChild& editor, bool bCut)
@@ -301,14 +305,9 @@ void UIMDIFrame::CopySelection(EditChild& editor, bool bCut)
 
 void UIMDIFrame::CmEditPaste()
 {
-    EditChild* pEditor = EditorOrTell();
+    EditChild* pEditor = EditCommandStart(WM_PASTE);
     if (pEditor == nullptr)
         return;
-    if (pEditor->GetMode() == MODE_NOTE_EDIT) {
-        if (HWND hEdit = pEditor->GetNoteEditControl())
-            ::SendMessageA(hEdit, WM_PASTE, 0, 0);
-        return;
-    }
     if (m_pClipboard == nullptr || m_pClipboard->IsEmpty()) {
         UIMessageBoxRes(IDS_CLIPBOARD_EMPTY, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -399,14 +398,12 @@ void UIMDIFrame::FillOutputsPopup(HMENU hPopup)
 {
     while (::GetMenuItemCount(hPopup) > 0)
         ::DeleteMenu(hPopup, 0, MF_BYPOSITION);
-    EditMDI* pWindow = GetActivePageWindow();
-    auto* pEditor = pWindow != nullptr ? pWindow->FindPane<EditChild>() : nullptr;
-    UIObject* pHead = pEditor != nullptr ? pEditor->GetSelection().Head() : nullptr;
-    if (pHead == nullptr || pHead->isA() != ID_POWERBLOCK || pEditor->GetSelection().getItemsInContainer() != 1) {
+    PowerBlock* pBlock = SoleSelectedBlock(*this);
+    if (pBlock == nullptr) {
         ::AppendMenuA(hPopup, MF_STRING | MF_GRAYED, CM_OUTPUTS_NONE, "(No block selected)");
         return;
     }
-    QvGotoMenu menu(static_cast<PowerBlock*>(pHead));
+    QvGotoMenu menu(pBlock);
     menu.Attach(hPopup);
     menu.Build();
     // The pop-up stays the menu bar's.
@@ -425,11 +422,7 @@ void UIMDIFrame::EvInitMenuPopup(HMENU hPopup, UINT, bool sysMenu)
     const int count = ::GetMenuItemCount(hPopup);
     for (int i = 0; i < count; ++i) {
         if (HMENU hOutputs = ::GetSubMenu(hPopup, i)) {
-            EditMDI* pWindow = GetActivePageWindow();
-            auto* pEditor = pWindow != nullptr ? pWindow->FindPane<EditChild>() : nullptr;
-            UIObject* pHead = pEditor != nullptr ? pEditor->GetSelection().Head() : nullptr;
-            const bool bOneBlock = pHead != nullptr && pHead->isA() == ID_POWERBLOCK &&
-                                   pEditor->GetSelection().getItemsInContainer() == 1;
+            const bool bOneBlock = SoleSelectedBlock(*this) != nullptr;
             ::EnableMenuItem(hPopup, i, MF_BYPOSITION | (bOneBlock ? MF_ENABLED : MF_GRAYED));
             FillOutputsPopup(hOutputs);
             return;

@@ -161,6 +161,10 @@ private:
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
     EditChild* EditorOrTell(EditMDI** ppWindow = nullptr);
+    // The common start of Delete, Cut, Copy and Paste: the editor, or null
+    // after telling why or after the note being edited took the command as
+    // the message (WM_KEYDOWN for Delete's key, WM_CUT, WM_COPY, WM_PASTE).
+    EditChild* EditCommandStart(UINT nNoteMessage);
     // The one-block rule (strings 23 and 24) on the editor's selection.
     PowerBlock* OneBlockOrTell(EditChild& editor);
     // Delete, Cut and Copy of the editor's selection; the copies refuse and
