@@ -516,19 +516,24 @@ void UIMDIFrame::CmProgramComment()
 
 // ---- block commands ----
 
+PowerBlock* UIMDIFrame::BlockCommandStart(EditMDI*& pWindow, EditChild*& pEditor)
+{
+    pEditor = EditorOrTell(&pWindow);
+    return pEditor != nullptr ? OneBlockOrTell(*pEditor) : nullptr;
+}
+
 void UIMDIFrame::CmConfigure()
 {
-    if (EditChild* pEditor = EditorOrTell())
-        OneBlockOrTell(*pEditor);
+    EditMDI* pWindow = nullptr;
+    EditChild* pEditor = nullptr;
+    BlockCommandStart(pWindow, pEditor);
 }
 
 void UIMDIFrame::CmBlockProperties()
 {
     EditMDI* pWindow = nullptr;
-    EditChild* pEditor = EditorOrTell(&pWindow);
-    if (pEditor == nullptr)
-        return;
-    PowerBlock* pBlock = OneBlockOrTell(*pEditor);
+    EditChild* pEditor = nullptr;
+    PowerBlock* pBlock = BlockCommandStart(pWindow, pEditor);
     if (pBlock == nullptr)
         return;
     bool bChanged = false;
@@ -572,10 +577,8 @@ void UIMDIFrame::CmStubLine()
 void UIMDIFrame::CmRename()
 {
     EditMDI* pWindow = nullptr;
-    EditChild* pEditor = EditorOrTell(&pWindow);
-    if (pEditor == nullptr)
-        return;
-    PowerBlock* pBlock = OneBlockOrTell(*pEditor);
+    EditChild* pEditor = nullptr;
+    PowerBlock* pBlock = BlockCommandStart(pWindow, pEditor);
     if (pBlock == nullptr)
         return;
     if (IsProtected(pBlock->GetType())) {

@@ -167,6 +167,8 @@ private:
     EditChild* EditCommandStart(UINT nNoteMessage);
     // The one-block rule (strings 23 and 24) on the editor's selection.
     PowerBlock* OneBlockOrTell(EditChild& editor);
+    // The page-window, pane and one-block rules: the block, or null.
+    PowerBlock* BlockCommandStart(EditMDI*& pWindow, EditChild*& pEditor);
     // Delete, Cut and Copy of the editor's selection; the copies refuse and
     // report protected blocks, Cut taking them out of the selection.
     void DeleteSelection(EditChild& editor);
