@@ -258,6 +258,19 @@ TEST_F(EditCommands, CopyOfNotesAloneSetsTheSourceAndDeleteKeepsADefaultGoto)
     EXPECT_EQ(clip.GetSourceID(), program->GetID());
     EXPECT_EQ(clip.GetClipboardPage()->GetTextNotes().getItemsInContainer(), 2);
     EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 2) << "Copy deletes nothing";
+    {
+        SCOPED_TRACE("notes alone are placed; a page clip is not blocks");
+        driver.Clear();
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(editor->GetMode(), MODE_PASTE);
+        Command(CM_PASTE_CANCEL);
+        program->Activate();
+        ZelSetClipType(2);
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{"The last cut/copy operation was not a powerblock!"}));
+        ZelSetClipType(1);
+    }
 
     // The new program's Rotary Dial line is the model's default goto.
     PowerBlock* rotary = OfType(PBT_ROTARY);
