@@ -244,5 +244,8 @@ void QvWinApp::RecoverApplications()
         pApp->SetIdentity(name.c_str(), 0, 1);
         OpenAndKeep(pApp, 2);
     }
-    UpdateCommands();
+    // Nothing offered, nothing changed: the states stand as the start left
+    // them.
+    if (!names.empty())
+        UpdateCommands();
 }

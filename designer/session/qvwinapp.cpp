@@ -14,6 +14,7 @@
 #include "qvcheck.h"
 #include "session/linkapi.h"
 #include "qvmnfrm.h"
+#include "qvpalmgr.h"
 #include "qvservice.h"
 #include "qvtoolbr.h"
 #include "qvvif.h"
@@ -336,7 +337,9 @@ void QvWinApp::PumpListData(WORD wListCode, void* pPayload)
 
 bool QvWinApp::IsPaletteShown()
 {
-    return m_shell.GetPaletteWindow() != nullptr;
+    // The Palette command shows and hides the frame's docked palette.
+    QvPaletteManager* pManager = m_pMainFrame != nullptr ? m_pMainFrame->GetPaletteManager() : nullptr;
+    return pManager != nullptr && pManager->GetPalette() != nullptr;
 }
 
 bool QvWinApp::IsFullScreen()

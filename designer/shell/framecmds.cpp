@@ -132,6 +132,9 @@ void UIMDIFrame::CmPalette()
             m_pPaletteWindow->FillPaletteManager();
     }
     LayoutClient();
+    // The command's check mark follows the palette.
+    if (QvWinApp* pSession = m_app.GetSession())
+        pSession->UpdateCommands();
 }
 
 void UIMDIFrame::CmFullScreen()

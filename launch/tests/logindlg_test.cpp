@@ -452,6 +452,52 @@ TEST_F(LoginDialog, ALoginStartsTheDesignerOnTheNewSessionAtEveryLevel)
     }
 }
 
+// The same login with the build's own designer in place of the recorder:
+// at each level its frame comes online on the session the launcher made,
+// neither secret is on any process's command line or in a log, and Exit
+// ends it with 0.
+TEST_F(LoginDialog, ALoginStartsTheBuildsDesignerOnlineAtEveryLevel)
+{
+    InstallDesigner();
+    const std::string password = PasswordOf("admin"), encoded = Encoded(password);
+    // A location of this run alone tells its designer's line from those of
+    // other runs on the machine.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const std::string location = "Lab floor " + std::to_string(now.QuadPart);
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        CSystemInfo system = Stored("Lab", kServer, level, LdapsPort());
+        system.m_strLocation = location.c_str();
+        StoreSystem(system);
+        LoginRun run;
+        run.script = [&](HWND hDlg) {
+            Select(hDlg, "Lab");
+            Type(hDlg, IDC_USER_ID, "7101");
+            Type(hDlg, IDC_PASSWORD, password);
+            return IDC_LOGIN_OK;
+        };
+        ASSERT_EQ(run.Run(*m_state), IDOK);
+        Designer designer = WaitForDesignerFrame("Flowsmith - Lab (Voxhaven Server Version ");
+        ASSERT_NE(designer.frame, nullptr) << designer.failure << ::testing::PrintToString(LogLines());
+        const std::vector<std::string> own = CommandLinesHolding({"Flowsmith : " + location + " : Lab : 0 : vxlaunch"});
+        ASSERT_EQ(own.size(), 1u) << "the designer's own line is not among the processes' lines";
+        const std::vector<std::string> holding = CommandLinesHolding({password, encoded});
+        EXPECT_TRUE(holding.empty()) << ::testing::PrintToString(holding);
+        EXPECT_EQ(ExitDesigner(designer), 0u);
+        ExpectNoSecrets({password, encoded});
+        // The session's context id is 32 hexadecimal digits, which no log
+        // or line of the run holds.
+        const std::string log = ReadFileBytes(DesignerLogPath());
+        EXPECT_NE(log.find("ContextID=(set)"), std::string::npos) << log;
+        for (const std::string& text : {log, own[0], ReadFileBytes(m_log->GetPath())}) {
+            EXPECT_EQ(text.find(password), std::string::npos);
+            EXPECT_EQ(text.find(encoded), std::string::npos);
+            EXPECT_FALSE(std::regex_search(text, std::regex("[0-9a-f]{32}"))) << text;
+        }
+    }
+}
+
 // The login takes the system as it was read when selected: an edit in the
 // dialog selects it again, so the login after it uses the edited values.
 TEST_F(LoginDialog, ALoginAfterAnEditUsesTheEditedSystem)
@@ -653,6 +699,57 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
             "designer's first instruction %.1f ms from OK, %.1f ms alone\n",
             level, kRounds, median(dialog), median(alone), median(dialog) / median(alone), median(encoded),
             median(launch), median(dialogRan), median(launchRan));
+    }
+}
+
+// The same with the build's own designer: the dialog's OK until the
+// designer's frame is online on the session, beside the connection's login
+// alone, in turns in one run. Measures only when QV_BENCH=1.
+TEST_F(LoginDialog, BenchmarkALoginToTheBuildsDesignerOnline)
+{
+    char bench[8] = "";
+    if (!GetEnvironmentVariableA("QV_BENCH", bench, sizeof bench) || std::string(bench) != "1")
+        GTEST_SKIP() << "set QV_BENCH=1 to measure";
+    InstallDesigner();
+    const int kRounds = 10;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2] * 1000;
+    };
+    for (int level : {0, 2}) {
+        StoreSystem(Stored(kServer, kServer, level, LdapsPort()));
+        std::vector<double> dialog, online, alone;
+        for (int i = 0; i < kRounds; ++i) {
+            double start = 0;
+            LoginRun run;
+            run.script = [&](HWND hDlg) {
+                Select(hDlg, kServer);
+                Type(hDlg, IDC_USER_ID, "7101");
+                Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+                start = Now();
+                Click(hDlg, IDC_LOGIN_OK);
+                dialog.push_back(Now() - start);
+                return -1;
+            };
+            ASSERT_EQ(run.Run(*m_state), IDOK);
+            const Designer designer = WaitForDesignerFrame(std::string("Flowsmith - ") + kServer + " (");
+            online.push_back(Now() - start);
+            ASSERT_NE(designer.frame, nullptr) << designer.failure;
+            ASSERT_EQ(ExitDesigner(designer), 0u);
+
+            start = Now();
+            {
+                CServerConnection connection(System(kServer, level),
+                                             CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+                ASSERT_TRUE(connection.Initialize() && connection.DialUp() && connection.Login());
+            }
+            alone.push_back(Now() - start);
+        }
+        std::printf(
+            "level %d, medians of %d: dialog's OK to the designer's start %.1f ms, to its frame online %.1f ms; "
+            "connection's login alone %.1f ms (ratios %.2f, %.2f)\n",
+            level, kRounds, median(dialog), median(online), median(alone), median(dialog) / median(alone),
+            median(online) / median(alone));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <qvinfo/qvinfo.h>
 #include <qvtest/dialogdriver.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <fstream>
 
 namespace launchtest {
@@ -33,6 +36,41 @@ BOOL CALLBACK CollectBox(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+const char kProgramKey[] = "SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith";
+
+std::string OptionsFile()
+{
+    char folder[MAX_PATH] = "";
+    GetWindowsDirectoryA(folder, sizeof folder);
+    return std::string(folder) + "\\TAMBERIX.INI";
+}
+
+// The designer's visible frame and the box it shows, if any.
+struct DesignerWindows {
+    DWORD pid;
+    HWND frame, box;
+};
+
+BOOL CALLBACK CollectDesignerWindow(HWND hWnd, LPARAM lParam)
+{
+    auto* found = reinterpret_cast<DesignerWindows*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != found->pid || !IsWindowVisible(hWnd))
+        return TRUE;
+    const std::string name = qvtest::DialogDriver::ClassName(hWnd);
+    if (name == "UIFRAME")
+        found->frame = hWnd;
+    else if (name == "#32770")
+        found->box = hWnd;
+    return TRUE;
+}
+
+std::string BoxText(HWND hBox)
+{
+    return "\"" + qvtest::DialogDriver::WindowText(hBox) + "\": " + ItemText(hBox, 0xFFFF);
+}
+
 }  // namespace
 
 std::string ItemText(HWND hDlg, int id)
@@ -61,6 +99,22 @@ void ProgramTest::TearDown()
 {
     if (m_done)
         CloseHandle(m_done);
+    for (HANDLE process : m_designers) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process, 99);
+            WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
+    if (m_designer) {
+        if (m_hadProgDir)
+            SetDataKey("ProgDir", m_savedProgDir);
+        else
+            DeleteDataKeyValue("ProgDir");
+        DeleteFileA(OptionsFile().c_str());
+        if (m_hadOptions)
+            MoveFileExA(m_savedOptions.c_str(), OptionsFile().c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
     DeleteFileA(ProgramLogPath().c_str());
     LauncherTest::TearDown();
 }
@@ -132,6 +186,124 @@ std::map<std::string, std::string> ProgramTest::Record() const
         record[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
     }
     return record;
+}
+
+void ProgramTest::InstallDesigner()
+{
+    const std::string folder = ExeFolderOf();
+    ASSERT_TRUE(CopyFileA((folder + "\\qvdesk.exe").c_str(), (m_bin + "\\qvdesk.exe").c_str(), FALSE));
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*.dll").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+        ASSERT_TRUE(CopyFileA((folder + "\\" + found.cFileName).c_str(), (m_bin + "\\" + found.cFileName).c_str(),
+                              FALSE))
+            << found.cFileName;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+
+    m_designer = true;
+    char saved[MAX_PATH] = "";
+    DWORD size = sizeof saved;
+    m_hadProgDir = RegGetValueA(HKEY_LOCAL_MACHINE, kProgramKey, "ProgDir", RRF_RT_REG_SZ, nullptr, saved, &size) ==
+                   ERROR_SUCCESS;
+    m_savedProgDir = saved;
+    m_program = m_root + "\\prog\\";
+    CreateDirectoryA(m_program.c_str(), nullptr);
+    SetDataKey("ProgDir", m_program);
+    m_savedOptions = OptionsFile() + ".launch-saved";
+    m_hadOptions = MoveFileExA(OptionsFile().c_str(), m_savedOptions.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+ProgramTest::Designer ProgramTest::WaitForDesignerFrame(const std::string& captionStart)
+{
+    Designer designer;
+    // The launcher keeps no handle of the designer: it is found as this
+    // process's child that has not ended.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more && !designer.process;
+         more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiA(entry.szExeFile, "qvdesk.exe") != 0)
+            continue;
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                     entry.th32ProcessID);
+        if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            designer.process = process;
+            m_designers.push_back(process);
+        } else if (process) {
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+    if (!designer.process) {
+        designer.failure = "no designer was started";
+        return designer;
+    }
+    const DWORD pid = GetProcessId(designer.process);
+    for (int round = 0; round < 400; ++round) {
+        DesignerWindows found = {pid, nullptr, nullptr};
+        EnumWindows(&CollectDesignerWindow, reinterpret_cast<LPARAM>(&found));
+        if (found.frame)
+            designer.caption = qvtest::DialogDriver::WindowText(found.frame);
+        if (found.box) {
+            designer.failure = "the designer shows a box: " + BoxText(found.box);
+            break;
+        }
+        if (found.frame && designer.caption.compare(0, captionStart.size(), captionStart) == 0) {
+            designer.frame = found.frame;
+            return designer;
+        }
+        if (WaitForSingleObject(designer.process, 50) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(designer.process, &code);
+            designer.failure = "the designer ended with code " + std::to_string(code);
+            break;
+        }
+    }
+    if (designer.failure.empty())
+        designer.failure = "no frame captioned \"" + captionStart + "...\"; the caption: \"" + designer.caption + "\"";
+    TerminateProcess(designer.process, 99);
+    WaitForSingleObject(designer.process, 5000);
+    return designer;
+}
+
+DWORD ProgramTest::ExitDesigner(const Designer& designer)
+{
+    const WPARAM kExit = 24310;
+    PostMessageA(designer.frame, WM_COMMAND, kExit, 0);
+    DWORD code = 259;
+    if (WaitForSingleObject(designer.process, 20000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(designer.process, &code);
+    else
+        TerminateProcess(designer.process, 259);
+    return code;
+}
+
+std::vector<std::string> ProgramTest::CommandLinesHolding(const std::vector<std::string>& texts)
+{
+    // The Unix view of every process, where the programs' lines show as
+    // their command lines: a secret handed over on one would be seen here.
+    std::vector<std::string> lines;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA("Z:\\proc\\*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return {"(the processes cannot be listed)"};
+    do {
+        if (found.cFileName[0] < '1' || found.cFileName[0] > '9')
+            continue;
+        std::string line = ReadFileBytes(std::string("Z:\\proc\\") + found.cFileName + "\\cmdline");
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        for (const std::string& text : texts) {
+            if (!text.empty() && line.find(text) != std::string::npos) {
+                lines.push_back(line);
+                break;
+            }
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return lines;
 }
 
 std::vector<std::string> ProgramTest::StoredNames()

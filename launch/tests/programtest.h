@@ -1,7 +1,7 @@
 // What the launcher program's tests share: the installed layout of
 // LauncherTest with the recorder as the designer in "BinDir", the record it
-// leaves, qvlaunch.exe run as a child process with its boxes answered, and
-// stored systems.
+// leaves, qvlaunch.exe run as a child process with its boxes answered,
+// stored systems, and the build's own designer in place of the recorder.
 #pragma once
 
 #include <map>
@@ -41,8 +41,34 @@ protected:
     // The names of the stored systems, in the store's order.
     static std::vector<std::string> StoredNames();
 
+    // The build's qvdesk.exe and the libraries beside it in "BinDir" in
+    // place of the recorder, a program folder of the test's own, and the
+    // prefix's options file set aside until the test's end.
+    void InstallDesigner();
+    // The designer the launcher started (a child of this process), once its
+    // frame shows a caption that starts with captionStart; without it, why.
+    // One still running at the test's end is ended then.
+    struct Designer {
+        HANDLE process = nullptr;
+        HWND frame = nullptr;
+        std::string caption, failure;
+    };
+    Designer WaitForDesignerFrame(const std::string& captionStart);
+    // Exit through the frame's menu command; the exit code, 259 when it did
+    // not end in time (then it is ended).
+    static DWORD ExitDesigner(const Designer& designer);
+    // The command lines of the machine's processes (as the system lists
+    // them) that hold one of the texts.
+    static std::vector<std::string> CommandLinesHolding(const std::vector<std::string>& texts);
+    std::string DesignerLogPath() const { return m_program + "FlowsmithLog.txt"; }
+
     std::string m_record;
     HANDLE m_done = nullptr;
+
+private:
+    std::vector<HANDLE> m_designers;
+    std::string m_program, m_savedProgDir, m_savedOptions;
+    bool m_designer = false, m_hadProgDir = false, m_hadOptions = false;
 };
 
 // The window text of a dialog's control.

@@ -262,3 +262,24 @@ TEST(ShellSave, SaveByNameWritesAModifiedProgramAndRefusesAReadOnlyFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellWindows, ThePaletteCommandsCheckMarkFollowsTheDockedPalette)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    HMENU hBar = ::GetMenu(frame.GetHandle());
+    EXPECT_EQ(::GetMenuState(hBar, CM_VIEW_PALETTE, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    ::SendMessageA(frame.GetHandle(), WM_COMMAND, CM_VIEW_PALETTE, 0);
+    EXPECT_EQ(frame.GetPaletteManager().GetPalette(), nullptr);
+    EXPECT_EQ(::GetMenuState(hBar, CM_VIEW_PALETTE, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    ::SendMessageA(frame.GetHandle(), WM_COMMAND, CM_VIEW_PALETTE, 0);
+    EXPECT_NE(frame.GetPaletteManager().GetPalette(), nullptr);
+    EXPECT_EQ(::GetMenuState(hBar, CM_VIEW_PALETTE, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    run.Exit();
+}
+
+}  // namespace
