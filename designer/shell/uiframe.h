@@ -19,6 +19,7 @@
 
 class UIApp;
 class EditMDI;
+class UIMDIChild;
 class EditChild;
 class PaletteMDI;
 class Program;
@@ -179,6 +180,8 @@ private:
     void RebuildDragImages(EditChild& editor);
     // After Open: the active page window at its application's zoom.
     void ShowAtStoredZoom();
+    // The page windows and palette windows, whose panes show the named fonts.
+    std::vector<UIMDIChild*> DesignerChildren() const;
     // The File menu, which holds the past programs.
     HMENU RecentMenu();
 

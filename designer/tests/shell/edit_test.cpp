@@ -16,6 +16,8 @@
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "editor/palettepanes.h"
 #include "file/designfile.h"
 #include "objects/goto.h"
 #include "objects/icons.h"
@@ -707,6 +709,18 @@ TEST_F(EditCommands, NotesTheirEditTheirFontAndTheDefaultFont)
         Command(CM_DEFAULT_NOTE_FONT);
         EXPECT_NE(run.app->GetFonts().Find("default_textnotes"), oldDefault);
         EXPECT_EQ(first->GetFontObject(), mine);
+    }
+    {
+        SCOPED_TRACE("a new palette font: the palette window's panes drawn again");
+        PalettePane* pane = Frame().GetPaletteWindow()->GetBlockPane();
+        ASSERT_NE(pane, nullptr);
+        run.Pump();
+        ::ValidateRect(pane->GetHandle(), nullptr);
+        FontObject* before = run.app->GetFonts().Find("icon_label");
+        driver.Answer(IDOK);
+        Command(CM_PALETTE_FONT);
+        EXPECT_NE(run.app->GetFonts().Find("icon_label"), before);
+        EXPECT_TRUE(::GetUpdateRect(pane->GetHandle(), nullptr, FALSE));
     }
     {
         SCOPED_TRACE("the block and palette label fonts are replaced; Cancel keeps them");
