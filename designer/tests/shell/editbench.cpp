@@ -94,6 +94,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     OptionsFileScope options;
     ShellRun run;
+    if (std::getenv("EDITBENCH_NOSMART") != nullptr)
+        run.app->SetOption(UIOPT_SMART_ROUTING, false);
     UIMDIFrame& frame = *run.Frame();
     PowerBlockIcon* pIcon = TwoOutputIcon(run.app->GetBlockPalette());
     if (pIcon == nullptr) {
