@@ -75,6 +75,8 @@ void StatusLineChild::ClearText(int priority)
 void StatusLineChild::Show(bool visible)
 {
     m_visible = visible;
+    if (HWindow != nullptr)
+        ::ShowWindow(HWindow, visible ? SW_SHOW : SW_HIDE);
     if (Parent != nullptr && Parent->GetHandle() != nullptr)
         ::SendMessageA(Parent->GetHandle(), UM_RELAYOUT, 0, 0);
 }

@@ -410,11 +410,8 @@ void UIMDIFrame::FillOutputsPopup(HMENU hPopup)
     menu.Detach();
 }
 
-void UIMDIFrame::EvInitMenuPopup(HMENU hPopup, UINT, bool sysMenu)
+void UIMDIFrame::FillEditPopup(HMENU hPopup)
 {
-    DefaultProcessing();
-    if (sysMenu)
-        return;
     // The Edit pop-up: the one that holds Cut; its outputs pop-up is its
     // only nested one.
     if (::GetMenuState(hPopup, CM_EDIT_CUT, MF_BYCOMMAND) == static_cast<UINT>(-1))

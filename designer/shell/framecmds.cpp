@@ -43,13 +43,37 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_FILE_LOCKS, CmFileLocks),
     EV_COMMAND(CM_FILE_PROPERTIES, CmFileProperties),
     EV_COMMAND_RANGE(CM_RECENT_FIRST, CM_RECENT_LAST, CmRecent),
+    // Viewing, routing, the switches, the levels and help (viewcmds.cpp).
+    EV_COMMAND_AND_ID(CM_OPT_SMARTROUTING, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_VIEW_STATUSLINE, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_VIEW_TOOLBAR, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_OPT_LABELSTUBS, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_OPT_CONFIRM, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_OPT_AUTONAME, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_OPT_OLDTYPES, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_OPT_SNAPGRID, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_OPT_PRINTFRAME, CmOptionSwitch),
+    EV_COMMAND_AND_ID(CM_VIEW_PAGEGRID, CmOptionSwitch),
+    EV_COMMAND_RANGE(CM_DIAG_LOW, CM_DIAG_NONE, CmDiagLevel),
+    EV_COMMAND_RANGE(CM_LOG_LOW, CM_LOG_HIGH, CmLogLevel),
+    EV_WM_INITMENUPOPUP,
+    EV_COMMAND(CM_ZOOM_IN, CmZoomIn),
+    EV_COMMAND(CM_ZOOM_OUT, CmZoomOut),
+    EV_COMMAND(CM_ZOOM_NORMAL, CmZoomNormal),
+    EV_COMMAND(CM_SET_ZOOM, CmSetZoom),
+    EV_COMMAND_RANGE(CM_PAGE_UP, CM_SCROLL_TOP, CmScroll),
+    EV_WM_MENUSELECT,
+    EV_COMMAND_AND_ID(CM_HELP_TOPICS, CmHelp),
+    EV_COMMAND_AND_ID(CM_HELP_OVERVIEW, CmHelp),
+    EV_COMMAND_AND_ID(CM_HELP_USING, CmHelp),
+    EV_COMMAND(CM_TUTORIAL, CmTutorial),
+    EV_COMMAND(CM_ONLINE_DOCS, CmOnlineDocs),
+    EV_COMMAND(CM_REROUTE_LINE, CmRerouteLine),
+    EV_COMMAND(CM_REROUTE_ALL, CmRerouteAll),
+    EV_WM_ACTIVATEAPP,
     // The tool strip's and the right-click menus' commands that are not
     // built yet say so.
     EV_COMMAND_AND_ID(4135, CmNotAvailable),
-    EV_COMMAND_AND_ID(4142, CmNotAvailable),
-    EV_COMMAND_AND_ID(4143, CmNotAvailable),
-    EV_COMMAND_AND_ID(4160, CmNotAvailable),
-    EV_COMMAND_AND_ID(4165, CmNotAvailable),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
@@ -73,7 +97,6 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_BLOCK_PROPERTIES, CmBlockProperties),
     EV_COMMAND(CM_STUB_LINE, CmStubLine),
     EV_COMMAND(CM_RENAME, CmRename),
-    EV_WM_INITMENUPOPUP,
     EV_WM_TIMER,
     EV_MESSAGE(UM_RELAYOUT, EvRelayout),
     EV_MESSAGE(UM_QUERYDC, EvQueryKind),
@@ -98,8 +121,7 @@ const char* NameOfCommand(UINT nId)
         UINT id;
         const char* name;
     } names[] = {
-        {4135, "Print Flow"},      {4142, "Zoom In"},     {4143, "Zoom Out"},
-        {4160, "Help Topics"},     {4165, "Zoom Normal"},
+        {4135, "Print Flow"},
     };
     for (const auto& n : names)
         if (n.id == nId)

@@ -177,7 +177,7 @@ UIOptionValues UIApp::GetOptionValues() const
 void UIApp::ReadOptions()
 {
     UIOptionValues values = GetOptionValues();
-    ::ReadOptions(values, GetFonts(), ZelToggleBackTypes);
+    ::ReadOptions(values, GetFonts(), m_pfnToggleBackTypes);
     m_options = values.nOptions;
     m_diagLevel = values.nDiagLevel;
     m_logLevel = values.nLogLevel;

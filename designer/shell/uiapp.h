@@ -49,6 +49,10 @@ public:
     int GetLogLevel() override { return m_logLevel; }
     void SetLogLevel(int nLevel) { m_logLevel = nLevel; }
     bool IsLogLevel(int nLevel) const { return m_logLevel == nLevel; }
+    // The model's offer of the old variable types switched once
+    // (ZelToggleBackTypes; a test may count the calls instead).
+    void ToggleBackTypes() { m_pfnToggleBackTypes(); }
+    void SetBackTypesToggle(void (*pfnToggle)()) { m_pfnToggleBackTypes = pfnToggle; }
     int GetLogInterval() override { return m_logInterval; }
     // The main window as the designer's frame, or null.
     UIMDIFrame* GetMDIFrame() const;
@@ -111,6 +115,7 @@ private:
     int m_diagLevel = 4;
     int m_logLevel = 3;
     int m_logInterval = 0;
+    void (*m_pfnToggleBackTypes)() = ZelToggleBackTypes;
     const int m_nGridUnit = 34;
     HINSTANCE m_hBitmapModule = nullptr;
     bool m_bFreeBitmapModule = false;

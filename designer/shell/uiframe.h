@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/iconbox.h"
@@ -134,6 +135,33 @@ public:
     void CmStubLine();
     void CmRename();
 
+    // ---- viewing, routing, switches, levels and help (viewcmds.cpp) ----
+    // The option switches, each turning its option bit over.
+    void CmOptionSwitch(UINT nId);
+    void CmDiagLevel(UINT nId);
+    void CmLogLevel(UINT nId);
+    void CmZoomIn();
+    void CmZoomOut();
+    void CmZoomNormal();
+    void CmSetZoom();
+    // The page and line scrolling keys, 4237-4246.
+    void CmScroll(UINT nId);
+    // The status line's help for the highlighted menu item or pop-up.
+    void ShowMenuHelp(UINT nItem, UINT nFlags, HMENU hMenu);
+    // Help 4160, 4204 and 4205 through WinHelp; what WinHelp reports is
+    // not looked at.
+    void CmHelp(UINT nId);
+    // The tutorial beside the help folder, started without waiting.
+    void CmTutorial();
+    // The online reference on the session's server ("localhost" offline).
+    void CmOnlineDocs();
+    // The selected goto lines, or every line of the page, routed anew.
+    void CmRerouteLine();
+    void CmRerouteAll();
+    // The default printer's name as WIN.INI gives it ("NONE" without one);
+    // a test may answer in its place.
+    void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
+
 protected:
     void SetupWindow() override;
     void GetWindowClass(WNDCLASSA& wndClass) override;
@@ -151,7 +179,9 @@ protected:
     LRESULT EvArrange(WPARAM, LPARAM);
     LRESULT EvPaletteTab(WPARAM, LPARAM);
     LRESULT EvPaletteDrag(WPARAM, LPARAM);
-    void EvInitMenuPopup(HMENU hPopup, UINT index, bool sysMenu);
+    void EvInitMenuPopup(HMENU hPopup, UINT index, bool bSysMenu);
+    void EvMenuSelect(UINT nItem, UINT nFlags, HMENU hMenu);
+    void EvActivateApp(bool bActive, DWORD threadId);
 
 private:
     // The page-window rule: the active page window, or null after string 33
@@ -176,6 +206,9 @@ private:
     void CopySelection(EditChild& editor, bool bCut);
     // The Edit menu's outputs pop-up for the active page window's selection.
     void FillOutputsPopup(HMENU hPopup);
+    // The Edit pop-up as it opens: Hide/Show Outputs enabled for exactly one
+    // selected block, its pop-up filled; other pop-ups are left alone.
+    void FillEditPopup(HMENU hPopup);
     // The palette's drag images at the active page window's zoom.
     void RebuildDragImages(EditChild& editor);
     // After Open: the active page window at its application's zoom.
@@ -184,6 +217,19 @@ private:
     std::vector<UIMDIChild*> DesignerChildren() const;
     // The File menu, which holds the past programs.
     HMENU RecentMenu();
+    // Page Grid: on only with a default printer; the panes measure again.
+    void SwitchPageGrid(bool bOn);
+    // The Program Diagnostics and Log Level pop-ups made anew with their
+    // marks; other pop-ups are left alone.
+    void FillLevelPopup(HMENU hPopup);
+    // The zoom commands' start: the active page window's editor pane, its
+    // note editing ended; null after the text (33 or 34) and a beep, or
+    // after message 19.
+    EditChild* ZoomPaneOrTell(UINT nNoWindowText);
+    // The zoom shown, kept with the active application and given to the
+    // palette's drag images.
+    void ApplyZoom(EditChild& editor, int nPercent, int nStep);
+    void KeepZoom(int nPercent);
 
     UIApp& m_app;
     RecentList m_recent;
@@ -200,6 +246,7 @@ private:
     int m_nClosing = 0;
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
+    std::string (*m_pfnDefaultPrinter)() = nullptr;
 
     DECLARE_RESPONSE_TABLE(UIMDIFrame);
 };

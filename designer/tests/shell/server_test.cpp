@@ -108,6 +108,28 @@ TEST_F(ShellServer, OpenThroughTheDialogShowsTheWindowAtTheStoredZoom)
     EXPECT_EQ(Session().GetUserAppCount(), 0);
 }
 
+TEST_F(ShellServer, AZoomStepIsKeptWithTheApplication)
+{
+    QvUserApp* pApp = Open("Zoomed");
+    ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    Command(CM_ZOOM_NORMAL);
+    Command(CM_ZOOM_OUT);
+    EXPECT_EQ(pApp->GetZoomLevel(), 89);
+    Command(CM_FILE_CLOSE);
+}
+
+TEST_F(ShellServer, TheOnlineDocumentationIsOnTheSessionsServer)
+{
+    HttpRecorderScope recorder;
+    const std::string log = TempPath("qvserver_docs.log");
+    ::DeleteFileA(log.c_str());
+    ::SetEnvironmentVariableA("QV_START_LOG", log.c_str());
+    Command(CM_ONLINE_DOCS);
+    EXPECT_EQ(StartedWith(log), "\"http://" + std::string(sessionserver::kServer) + "/vxmgr/vxaa/en-us/default.asp\"");
+    ::SetEnvironmentVariableA("QV_START_LOG", nullptr);
+    ::DeleteFileA(log.c_str());
+}
+
 TEST_F(ShellServer, SaveMakesANewVersionAndCloseGivesTheLockBack)
 {
     QvUserApp* pApp = Open("Saved");

@@ -1,6 +1,7 @@
 #include "shelltest.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -180,4 +181,57 @@ DWORD DesignerProcess::WaitForExit()
     DWORD code = 0;
     ::GetExitCodeProcess(m_process, &code);
     return code;
+}
+
+std::string TempPath(const char* name)
+{
+    char dir[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + name;
+}
+
+std::string BinPath(const char* name)
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path);
+    return dir.substr(0, dir.find_last_of('\\') + 1) + name;
+}
+
+std::string StartedWith(const std::string& log)
+{
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream in(log);
+        std::string line;
+        if (std::getline(in, line))
+            return line;
+        ::Sleep(50);
+    }
+    return "";
+}
+
+namespace {
+const char kHttpCommandKey[] = "Software\\Classes\\http\\shell\\open\\command";
+}
+
+HttpRecorderScope::HttpRecorderScope()
+{
+    ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHttpCommandKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
+    char old[1024] = {};
+    DWORD size = sizeof old;
+    m_had = ::RegQueryValueExA(m_key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+    m_old = old;
+    const std::string command = "\"" + BinPath("startrec.exe") + "\" \"%1\"";
+    ::RegSetValueExA(m_key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>(command.size() + 1));
+}
+
+HttpRecorderScope::~HttpRecorderScope()
+{
+    if (m_had)
+        ::RegSetValueExA(m_key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old.c_str()),
+                         static_cast<DWORD>(m_old.size() + 1));
+    else
+        ::RegDeleteValueA(m_key, nullptr);
+    ::RegCloseKey(m_key);
 }

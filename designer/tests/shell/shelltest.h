@@ -64,3 +64,25 @@ private:
     HANDLE m_process = nullptr;
     DWORD m_pid = 0;
 };
+
+// A file of the test's temp folder, and a program beside the test program.
+std::string TempPath(const char* name);
+std::string BinPath(const char* name);
+// The start recorder's (startrec.exe) first line, once the started program
+// has written it (the start does not wait for it); empty when none came
+// within 20 s.
+std::string StartedWith(const std::string& log);
+
+// "http" addresses open the start recorder while it lives. Wine's shell
+// reads the classes of the machine, not the user's, so the machine's
+// command is replaced and put back (the test's prefix copy is its own).
+class HttpRecorderScope {
+public:
+    HttpRecorderScope();
+    ~HttpRecorderScope();
+
+private:
+    HKEY m_key = nullptr;
+    bool m_had = false;
+    std::string m_old;
+};

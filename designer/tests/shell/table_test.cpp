@@ -131,7 +131,7 @@ TEST_F(ShellTable, TheMenuIsItsGoldenText)
 // Each issue that builds a command takes it off this list.
 TEST_F(ShellTable, TheCommandsNotBuiltYetSaySo)
 {
-    const std::vector<UINT> notYet = {4135, 4142, 4143, 4160, 4165};
+    const std::vector<UINT> notYet = {4135};
     for (UINT id : notYet) {
         driver.Clear();
         ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);

@@ -120,9 +120,9 @@ TEST(ShellWindows, CheckMarksAreFoundOnlyAmongTheMenusDirectItems)
     qvtest::DialogDriver driver;
     ShellRun run;
     UIMDIFrame& frame = *run.Frame();
-    // The status line's switch has no item in this menu: nothing changes.
-    frame.CheckCommand(CM_VIEW_STATUSLINE, true);
-    EXPECT_EQ(frame.IsCommandChecked(CM_VIEW_STATUSLINE), 0);
+    // Configure has no item in this menu: nothing changes.
+    frame.CheckCommand(4151, true);
+    EXPECT_EQ(frame.IsCommandChecked(4151), 0);
     frame.CheckCommand(CM_FULLSCREEN, true);
     EXPECT_EQ(frame.IsCommandChecked(CM_FULLSCREEN), 1);
     frame.CheckCommand(CM_FULLSCREEN, false);

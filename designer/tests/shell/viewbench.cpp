@@ -1,0 +1,105 @@
+// Measures one zoom step of the frame (Zoom Out or Zoom In, the palette's
+// drag images made again, and the repaint at the new zoom) on a page of 300
+// blocks and 400 goto lines, beside the page editor's Rebuild and repaint
+// at that zoom alone, in the same run. Run by hand: viewbench [rounds].
+#include <windows.h>
+
+#include <qvtest/dialogdriver.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "benchtime.h"
+#include "editor/editchild.h"
+#include "editor/mdiedit.h"
+#include "objects/icons.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
+
+using benchtime::Timed;
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+    OptionsFileScope options;
+    // Any box is answered, so that nothing waits for a person.
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    // The simple routes, as the editor's own measuring program has them.
+    run.app->SetOption(UIOPT_SMART_ROUTING, false);
+    frame.NewLocalProgram();
+    EditChild& editor = *frame.GetPageWindows().at(0)->FindPane<EditChild>();
+    Page& page = *editor.GetPage();
+    // A block type with two exits or more.
+    PowerBlockIcon* pIcon = nullptr;
+    ForEachIn<GroupIcon>(run.app->GetBlockPalette().GetGroups(), [&](GroupIcon& group) {
+        ForEachIn<PowerBlockIcon>(group.GetIcons(), [&](PowerBlockIcon& icon) {
+            if (pIcon == nullptr && icon.GetInfo()->BlockType > 0 && icon.GetInfo()->ExitCount >= 2)
+                pIcon = &icon;
+        });
+    });
+    if (pIcon == nullptr)
+        return 1;
+    std::vector<PowerBlock*> blocks;
+    for (int i = 0; i < 300; ++i) {
+        int error = 0;
+        auto* pBlock = new PowerBlock(&page, ("B" + std::to_string(i)).c_str(), pIcon->GetInfo(), pIcon,
+                                      600 + (i % 20) * 230, 40 + (i / 20) * 150, &error, 0, 0, nullptr);
+        page.AddPowerBlock(pBlock);
+        blocks.push_back(pBlock);
+    }
+    // Each block to the next by its first connector, then to the block of
+    // the next row by its second, until there are 400 lines.
+    int gotos = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < blocks.size() && gotos < 400; ++i) {
+            Array& connectors = blocks[i]->GetGotoBlocks();
+            if (connectors.getItemsInContainer() <= pass)
+                continue;
+            const char* output = static_cast<GotoBlock&>(connectors[pass]).GetOutputName();
+            if (blocks[i]->Connect(blocks[(i + (pass == 0 ? 1 : 21)) % blocks.size()], output, false) != nullptr)
+                ++gotos;
+        }
+    editor.Rebuild();
+    run.Pump();
+    std::printf("300 blocks, %d gotos, best of %d rounds\n", gotos, rounds);
+    const HWND hEditor = editor.GetHandle();
+    auto repaint = [hEditor] {
+        ::InvalidateRect(hEditor, nullptr, TRUE);
+        ::UpdateWindow(hEditor);
+    };
+    // Between 100 and 89, and between 37 and 35.
+    for (const int start : {100, 37}) {
+        editor.SetZoom(start, start == 100 ? 11 : 2);
+        repaint();
+        double step = 1e9;
+        double rebuild = 1e9;
+        for (int r = 0; r < rounds; ++r)
+            for (UINT id : {CM_ZOOM_OUT, CM_ZOOM_IN}) {
+                step = std::min(step, Timed([&] {
+                    ::SendMessageA(frame.GetHandle(), WM_COMMAND, id, 0);
+                    ::UpdateWindow(hEditor);
+                }));
+                rebuild = std::min(rebuild, Timed([&] {
+                    editor.Rebuild();
+                    repaint();
+                }));
+            }
+        std::printf("around zoom %3d: step %8.2f ms, rebuild %8.2f ms, step / rebuild %.2f\n", start, step * 1e3,
+                    rebuild * 1e3, step / rebuild);
+    }
+    editor.GetProgram()->ClearModified();
+    driver.Answer(IDNO);
+    run.Exit();
+    return 0;
+}
