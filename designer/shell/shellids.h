@@ -7,8 +7,8 @@
 #define IDS_NO_NEW_PROGRAM 18
 #define IDS_NO_EDIT_CHILD 19
 #define IDS_SELECT_PROGRAM_WINDOW 33
-// The editing commands' refusals and questions.
-#define IDS_SELECT_GOTO 20
+// The editing commands' refusals and questions (20, a goto line to select,
+// is shared with Reroute Line below).
 #define IDS_SELECT_POWERBLOCK 23
 #define IDS_ONLY_ONE_BLOCK 24
 #define IDS_RENAME_START 25
