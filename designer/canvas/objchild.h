@@ -170,6 +170,9 @@ public:
     void ClearSelection();
     void BeginPaste();
     void BeginTextNote();
+    // The in-place editor opened over the note's display, as a double
+    // click on it does; false when the note has no display here.
+    bool OpenNoteEdit(UIObject* pNote);
     void CancelDrag();
     RECT GetExtent() const;
 

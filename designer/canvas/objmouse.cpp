@@ -372,6 +372,18 @@ void ObjectChild::EvLButtonUp(UINT keys, const POINT& p)
     }
 }
 
+bool ObjectChild::OpenNoteEdit(UIObject* pNote)
+{
+    DisplayObject* pDisplay = FindDisplay(pNote, ID_TEXTDOBJ);
+    if (pDisplay == nullptr)
+        return false;
+    UpdateCommandStates();
+    m_mode = MODE_NOTE_EDIT;
+    ::SetCapture(HWindow);
+    pDisplay->action(0, 0, ACT_LEFT_DBLCLK);
+    return true;
+}
+
 void ObjectChild::EvLButtonDblClk(UINT keys, const POINT& p)
 {
     if (m_mode == MODE_NOTE_EDIT && ForwardToNoteEdit(WM_LBUTTONDBLCLK, keys, p))

@@ -61,6 +61,11 @@ Page* Program::getPage() const
 
 void Program::SetModified()
 {
+    // Marked already: the titles and the command states show it, and a
+    // command that changes hundreds of objects must not recompute them for
+    // each one.
+    if (m_modified != 0)
+        return;
     m_modified = 1;
     m_shell.UpdateWindowTitles();
     if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())

@@ -13,6 +13,7 @@
 #include "objects/program.h"
 #include "qvintabw.h"
 #include "qvmsgbox.h"
+#include "session/qvmenu.h"
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
 #include "shell/shellids.h"
@@ -73,18 +74,29 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     // The tool strip's and the right-click menus' commands that are not
     // built yet say so.
     EV_COMMAND_AND_ID(4135, CmNotAvailable),
-    EV_COMMAND_AND_ID(4138, CmNotAvailable),
-    EV_COMMAND_AND_ID(4139, CmNotAvailable),
-    EV_COMMAND_AND_ID(4140, CmNotAvailable),
-    EV_COMMAND_AND_ID(4141, CmNotAvailable),
-    EV_COMMAND_AND_ID(4150, CmNotAvailable),
-    EV_COMMAND_AND_ID(4174, CmNotAvailable),
-    EV_COMMAND_AND_ID(4202, CmNotAvailable),
-    EV_COMMAND_AND_ID(4221, CmNotAvailable),
-    EV_COMMAND_AND_ID(4249, CmNotAvailable),
-    EV_COMMAND_AND_ID(4124, CmNotAvailable),
-    EV_COMMAND_AND_ID(4125, CmNotAvailable),
-    EV_COMMAND_RANGE(4300, 4339, CmNotAvailable),
+    // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
+    // fonts, a block's outputs, notes and comments, the block commands.
+    EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
+    EV_COMMAND(CM_EDIT_CUT, CmEditCut),
+    EV_COMMAND(CM_EDIT_COPY, CmEditCopy),
+    EV_COMMAND(CM_EDIT_PASTE, CmEditPaste),
+    EV_COMMAND(CM_PASTE_CANCEL, CmPasteCancel),
+    EV_COMMAND_AND_ID(CM_BLOCK_FONT, CmLabelFont),
+    EV_COMMAND_AND_ID(CM_PALETTE_FONT, CmLabelFont),
+    EV_COMMAND_AND_ID(CM_DEFAULT_NOTE_FONT, CmLabelFont),
+    EV_COMMAND_AND_ID(CM_OUTPUTS_NONE, CmOutputs),
+    EV_COMMAND_AND_ID(CM_OUTPUTS_SHOW_ALL, CmOutputs),
+    EV_COMMAND_AND_ID(CM_OUTPUTS_HIDE_ALL, CmOutputs),
+    EV_COMMAND_RANGE(CM_OUTPUT_FIRST, CM_OUTPUT_LAST, CmOutputs),
+    EV_COMMAND(CM_CREATE_NOTE, CmCreateTextNote),
+    EV_COMMAND(CM_EDIT_NOTE, CmEditTextNote),
+    EV_COMMAND(CM_NOTE_FONT, CmTextNoteFont),
+    EV_COMMAND(CM_SUPERBLOCK_COMMENT, CmSuperBlockComment),
+    EV_COMMAND(CM_PROGRAM_COMMENT, CmProgramComment),
+    EV_COMMAND(CM_CONFIGURE, CmConfigure),
+    EV_COMMAND(CM_BLOCK_PROPERTIES, CmBlockProperties),
+    EV_COMMAND(CM_STUB_LINE, CmStubLine),
+    EV_COMMAND(CM_RENAME, CmRename),
     EV_WM_TIMER,
     EV_MESSAGE(UM_RELAYOUT, EvRelayout),
     EV_MESSAGE(UM_QUERYDC, EvQueryKind),
@@ -109,16 +121,12 @@ const char* NameOfCommand(UINT nId)
         UINT id;
         const char* name;
     } names[] = {
-        {4135, "Print Flow"},      {4138, "Cut"},          {4139, "Copy"},
-        {4140, "Paste"},           {4141, "Delete"},       {4150, "Rename"},
-        {4174, "Stub/Restore Line"}, {4202, "Block Properties"},
-        {4221, "Create Text Note"}, {4249, "Edit Text Note"}, {4124, "Show all outputs"},
-        {4125, "Hide all outputs"},
+        {4135, "Print Flow"},
     };
     for (const auto& n : names)
         if (n.id == nId)
             return n.name;
-    return nId >= 4300 && nId <= 4339 ? "Showing or hiding an output" : "This command";
+    return "This command";
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ void UIMDIFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
 
 void UIMDIFrame::RefreshChildren()
 {
-    for (EditMDI* pWindow : m_pageWindows)
+    for (UIMDIChild* pWindow : DesignerChildren())
         for (ChildWindow* pPane : pWindow->GetPanes()) {
             pPane->Resized();
             ::InvalidateRect(pPane->GetHandle(), nullptr, TRUE);
@@ -394,8 +394,19 @@ void UIMDIFrame::RefreshChildren()
 
 void UIMDIFrame::RemeasureChildren()
 {
-    for (EditMDI* pWindow : m_pageWindows)
+    for (UIMDIChild* pWindow : DesignerChildren())
         pWindow->FontChanged();
+}
+
+std::vector<UIMDIChild*> UIMDIFrame::DesignerChildren() const
+{
+    std::vector<UIMDIChild*> windows;
+    HWND hClient = GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr;
+    for (HWND hChild = hClient != nullptr ? ::GetWindow(hClient, GW_CHILD) : nullptr; hChild != nullptr;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if (auto* pWindow = dynamic_cast<UIMDIChild*>(TWindow::GetWindowPtr(hChild)))
+            windows.push_back(pWindow);
+    return windows;
 }
 
 void UIMDIFrame::UpdateWindowTitles()

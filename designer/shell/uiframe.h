@@ -20,6 +20,7 @@
 
 class UIApp;
 class EditMDI;
+class UIMDIChild;
 class EditChild;
 class PaletteMDI;
 class Program;
@@ -28,6 +29,7 @@ class UIObject;
 class StatusLineChild;
 class QvWinApp;
 class ClipboardProgram;
+class PowerBlock;
 struct WindowLayoutTable;
 
 // The frame's private messages besides those of the canvas (2024 relayout,
@@ -113,6 +115,26 @@ public:
     void CmRecent(UINT nId);
     void CmNotAvailable(UINT nId);
 
+    // ---- editing from the frame (editcmds.cpp) ----
+    void CmEditDelete();
+    void CmEditCut();
+    void CmEditCopy();
+    void CmEditPaste();
+    void CmPasteCancel();
+    // 4158, 4166 and 4223: the block label, palette and new-note fonts.
+    void CmLabelFont(UINT nId);
+    // 4124, 4125 and 4300-4339: all outputs shown or hidden, or one toggled.
+    void CmOutputs(UINT nId);
+    void CmCreateTextNote();
+    void CmEditTextNote();
+    void CmTextNoteFont();
+    void CmSuperBlockComment();
+    void CmProgramComment();
+    void CmConfigure();
+    void CmBlockProperties();
+    void CmStubLine();
+    void CmRename();
+
     // ---- viewing, routing, switches, levels and help (viewcmds.cpp) ----
     // The option switches, each turning its option bit over.
     void CmOptionSwitch(UINT nId);
@@ -167,10 +189,32 @@ private:
     EditMDI* PageWindowOrTell();
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
+    // The page-window rule, then the pane rule (string 19): the active page
+    // window's editor, or null after telling why.
+    EditChild* EditorOrTell(EditMDI** ppWindow = nullptr);
+    // The common start of Delete, Cut, Copy and Paste: the editor, or null
+    // after telling why or after the note being edited took the command as
+    // the message (WM_KEYDOWN for Delete's key, WM_CUT, WM_COPY, WM_PASTE).
+    EditChild* EditCommandStart(UINT nNoteMessage);
+    // The one-block rule (strings 23 and 24) on the editor's selection.
+    PowerBlock* OneBlockOrTell(EditChild& editor);
+    // The page-window, pane and one-block rules: the block, or null.
+    PowerBlock* BlockCommandStart(EditMDI*& pWindow, EditChild*& pEditor);
+    // Delete, Cut and Copy of the editor's selection; the copies refuse and
+    // report protected blocks, Cut taking them out of the selection.
+    void DeleteSelection(EditChild& editor);
+    void CopySelection(EditChild& editor, bool bCut);
+    // The Edit menu's outputs pop-up for the active page window's selection.
+    void FillOutputsPopup(HMENU hPopup);
+    // The Edit pop-up as it opens: Hide/Show Outputs enabled for exactly one
+    // selected block, its pop-up filled; other pop-ups are left alone.
+    void FillEditPopup(HMENU hPopup);
     // The palette's drag images at the active page window's zoom.
     void RebuildDragImages(EditChild& editor);
     // After Open: the active page window at its application's zoom.
     void ShowAtStoredZoom();
+    // The page windows and palette windows, whose panes show the named fonts.
+    std::vector<UIMDIChild*> DesignerChildren() const;
     // The File menu, which holds the past programs.
     HMENU RecentMenu();
     // Page Grid: on only with a default printer; the panes measure again.
@@ -186,9 +230,6 @@ private:
     // palette's drag images.
     void ApplyZoom(EditChild& editor, int nPercent, int nStep);
     void KeepZoom(int nPercent);
-    // The page-window and pane rules: the active page window's editor pane,
-    // or null after string 33 and a beep, or after message 19.
-    EditChild* EditorOrTell();
 
     UIApp& m_app;
     RecentList m_recent;

@@ -138,8 +138,10 @@ void UIMDIFrame::CmLogLevel(UINT nId)
 void UIMDIFrame::EvInitMenuPopup(HMENU hPopup, UINT, bool bSysMenu)
 {
     DefaultProcessing();
-    if (!bSysMenu && hPopup != nullptr)
+    if (!bSysMenu && hPopup != nullptr) {
         FillLevelPopup(hPopup);
+        FillEditPopup(hPopup);
+    }
 }
 
 void UIMDIFrame::FillLevelPopup(HMENU hPopup)
@@ -414,17 +416,6 @@ void UIMDIFrame::CmOnlineDocs()
 }
 
 // ---- rerouting ----
-
-EditChild* UIMDIFrame::EditorOrTell()
-{
-    EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr)
-        return nullptr;
-    auto* pEditor = pWindow->FindPane<EditChild>();
-    if (pEditor == nullptr)
-        UIMessageBoxRes(IDS_NO_EDIT_CHILD, nullptr, MB_ICONEXCLAMATION | MB_OK);
-    return pEditor;
-}
 
 void UIMDIFrame::CmRerouteLine()
 {

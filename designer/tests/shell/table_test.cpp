@@ -131,8 +131,7 @@ TEST_F(ShellTable, TheMenuIsItsGoldenText)
 // Each issue that builds a command takes it off this list.
 TEST_F(ShellTable, TheCommandsNotBuiltYetSaySo)
 {
-    const std::vector<UINT> notYet = {4124, 4125, 4135, 4138, 4139, 4140, 4141,
-                                      4150, 4174, 4202, 4221, 4249, 4300, 4339};
+    const std::vector<UINT> notYet = {4135};
     for (UINT id : notYet) {
         driver.Clear();
         ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);

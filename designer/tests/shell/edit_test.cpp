@@ -1,0 +1,860 @@
+// Editing from the frame on a new local program of the real model in a page
+// window of the offline designer: Delete, Cut, Copy and Paste with their
+// refusals, Esc, the outputs pop-up, Rename, Stub/Restore Line, text notes,
+// comments and the named fonts, each reached through its command id.
+#include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas/dispobj.h"
+#include "canvas/updcodes.h"
+#include "dialogs/namepbids.h"
+#include "editor/clipprog.h"
+#include "editor/editchild.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "editor/palettepanes.h"
+#include "file/designfile.h"
+#include "objects/goto.h"
+#include "objects/icons.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
+#include "objects/textnote.h"
+#include "session/qvmenu.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
+#include "uirsrc.h"
+#include "zelapi.h"
+
+namespace {
+
+// An ordinary block type with outputs, as the editor's tests use.
+constexpr int kPlain = 393;
+
+class EditCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(run.Frame(), nullptr);
+        Frame().NewLocalProgram();
+        ASSERT_EQ(Frame().GetPageWindows().size(), 1u);
+        window = Frame().GetPageWindows()[0];
+        editor = window->FindPane<EditChild>();
+        ASSERT_NE(editor, nullptr);
+        program = window->GetProgram();
+        page = window->GetPage();
+        run.Pump();
+    }
+    void TearDown() override
+    {
+        if (program != nullptr)
+            program->ClearModified();
+        Frame().GetClipboardProgram()->Empty();
+        run.Exit();
+    }
+
+    UIMDIFrame& Frame() { return *run.Frame(); }
+    void Command(UINT id) { ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0); }
+    void SetOption(unsigned bit, bool on) { run.app->SetOption(bit, on); }
+
+    PowerBlock* Block(int type, const char* name, int x, int y, Page* pOn = nullptr)
+    {
+        Page* pPage = pOn != nullptr ? pOn : page;
+        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
+        EXPECT_NE(pIcon, nullptr) << type;
+        if (pIcon == nullptr)
+            return nullptr;
+        pPage->getProgram()->Activate();
+        pPage->Activate();
+        int error = 0;
+        auto* pBlock = new PowerBlock(pPage, name, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
+        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
+        pPage->AddPowerBlock(pBlock);
+        Frame().BroadcastUpdate(pBlock, 4, 0);
+        return pBlock;
+    }
+    PowerBlock* OfType(int type, Page* pOn = nullptr)
+    {
+        PowerBlock* pFound = nullptr;
+        ForEachIn<PowerBlock>((pOn != nullptr ? pOn : page)->GetBlocks(), [&](PowerBlock& block) {
+            if (pFound == nullptr && block.GetType() == type)
+                pFound = &block;
+        });
+        return pFound;
+    }
+    QvTextUI* Note(long left, long top, const char* text, Page* pOn = nullptr)
+    {
+        Page* pPage = pOn != nullptr ? pOn : page;
+        const FontObject* pDefault = run.app->GetFonts().Find("default_textnotes");
+        auto* pNote = new QvTextUI(pPage, left, left + 120, top, top + 40,
+                                   pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
+        pNote->GetTextBase().SetText(text);
+        pPage->AddTextNote(pNote);
+        Frame().BroadcastUpdate(pNote, 4, 0);
+        return pNote;
+    }
+    // The editor's selection made of exactly these objects.
+    void Select(std::initializer_list<UIObject*> objects, EditChild* pOn = nullptr)
+    {
+        EditChild* pEditor = pOn != nullptr ? pOn : editor;
+        pEditor->ClearSelection();
+        for (UIObject* pObject : objects)
+            pEditor->ClickSelect(pObject, false, 1);
+    }
+    // An End block of a SuperBlock page: no palette group holds its type, so
+    // it takes a definition of its own.
+    PowerBlock* End(Page* pPage, const char* name, int x, int y)
+    {
+        program->Activate();
+        pPage->Activate();
+        auto* pInfo = new PowerBlockInfo();
+        pInfo->Name = ZelGetPowerBlockName(PBT_VERIFY_END);
+        pInfo->Label = pInfo->Name;
+        pInfo->BlockType = PBT_VERIFY_END;
+        int error = 0;
+        auto* pBlock = new PowerBlock(pPage, name, pInfo, nullptr, x, y, &error, 0, 0, nullptr);
+        pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
+        pBlock->RefreshInfo(true);
+        pBlock->BuildGotoBlocks();
+        pPage->AddPowerBlock(pBlock);
+        return pBlock;
+    }
+    Page* NewPage(const char* name, int kind)
+    {
+        program->Activate();
+        auto* pPage = new Page(program, name, kind, 0);
+        program->AddPage(pPage);
+        EXPECT_EQ(pPage->AddBeginBlocks(kind), 1);
+        return pPage;
+    }
+    static int Count(Page* pPage) { return pPage->GetBlocks().getItemsInContainer(); }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : driver.Records())
+            texts.push_back(r.text);
+        return texts;
+    }
+    static std::string Text(UINT id)
+    {
+        char text[256] = {};
+        ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
+        return text;
+    }
+
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    EditMDI* window = nullptr;
+    EditChild* editor = nullptr;
+    Program* program = nullptr;
+    Page* page = nullptr;
+};
+
+TEST_F(EditCommands, TheRefusalsAndQuestionsHaveTheirTexts)
+{
+    const struct {
+        UINT id;
+        const char* text;
+    } rows[] = {
+        {IDS_DELETE_START, "You cannot delete the Start Block."},
+        {IDS_CUT_START, "You cannot cut the Start Block."},
+        {IDS_COPY_CONTINUE, "You cannot copy the Continue Block."},
+        {IDS_RENAME_START, "You can not rename the Start Block."},
+        {IDS_RENAME_CONTINUE, "You cannot rename the Continue Block."},
+        {IDS_EDIT_CONFIRM_DELETE, "Are you sure you want to remove the selected objects?"},
+        {IDS_CLIP_NOT_BLOCKS, "The last cut/copy operation was not a powerblock!"},
+        {IDS_SELECT_GOTO, "Select a goto line before using this command."},
+        {CM_OUTPUT_FIRST + 35, "Show the output if checked, hide if unchecked."},
+        {CM_BLOCK_FONT, "Change Powerblock display font."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Text(row.id), row.text) << row.id;
+}
+
+// The protected blocks' edge cases of Delete, Cut and Copy.
+TEST_F(EditCommands, ProtectedBlocksAreRefusedOneByOneAndTheRestIsHandled)
+{
+    PowerBlock* begin = OfType(PBT_BEGIN);
+    PowerBlock* end = OfType(PBT_END);
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    {
+        SCOPED_TRACE("Delete of the Start block alone, confirming: the question, then the refusal");
+        SetOption(UIOPT_CONFIRM_DELETES, true);
+        driver.Clear();
+        driver.Answer(IDYES);
+        Select({begin});
+        Command(CM_EDIT_DELETE);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_EDIT_CONFIRM_DELETE), Text(IDS_DELETE_START)}));
+        EXPECT_EQ(OfType(PBT_BEGIN), begin);
+        SetOption(UIOPT_CONFIRM_DELETES, false);
+    }
+    {
+        SCOPED_TRACE("Cut of the Start block and another: the other copied and deleted");
+        PowerBlock* other = Block(kPlain, "Other", 300, 200);
+        const int before = Count(page);
+        driver.Clear();
+        Select({begin, other});
+        Command(CM_EDIT_CUT);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_CUT_START)}));
+        EXPECT_EQ(Count(page), before - 1);
+        EXPECT_EQ(page->FindPowerBlock("Other"), nullptr);
+        EXPECT_EQ(OfType(PBT_BEGIN), begin);
+        EXPECT_FALSE(editor->IsSelected(begin));
+        ClipboardProgram& clip = *Frame().GetClipboardProgram();
+        ASSERT_FALSE(clip.IsEmpty());
+        int copied = 0;
+        ForEachIn<PowerBlock>(clip.GetClipboardPage()->GetBlocks(),
+                              [&](PowerBlock& block) { copied += block.GetType() == kPlain ? 1 : 0; });
+        EXPECT_EQ(copied, 1);
+    }
+    {
+        SCOPED_TRACE("Cut of the End block alone: its refusal only, nothing copied");
+        Frame().GetClipboardProgram()->Empty();
+        const int before = Count(page);
+        driver.Clear();
+        Select({end});
+        Command(CM_EDIT_CUT);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_CUT_END)}));
+        EXPECT_FALSE(editor->IsSelected(end));
+        EXPECT_EQ(Count(page), before);
+        EXPECT_TRUE(Frame().GetClipboardProgram()->IsEmpty());
+    }
+    {
+        SCOPED_TRACE("Copy of the Rotary Dial block: refused, still selected");
+        PowerBlock* rotary = OfType(PBT_ROTARY);
+        ASSERT_NE(rotary, nullptr);
+        driver.Clear();
+        Select({rotary});
+        Command(CM_EDIT_COPY);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_COPY_ROTARY)}));
+        EXPECT_TRUE(editor->IsSelected(rotary));
+    }
+    {
+        SCOPED_TRACE("Nothing to cut or copy");
+        driver.Clear();
+        editor->ClearSelection();
+        Command(CM_EDIT_CUT);
+        Command(CM_EDIT_COPY);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{"You must select the blocks you wish to cut.",
+                                                     "You must select the powerblocks you wish to copy!"}));
+    }
+}
+
+TEST_F(EditCommands, CopyOfNotesAloneSetsTheSourceAndDeleteKeepsADefaultGoto)
+{
+    QvTextUI* a = Note(400, 300, "first");
+    QvTextUI* b = Note(400, 400, "second");
+    Select({a, b});
+    Command(CM_EDIT_COPY);
+    ClipboardProgram& clip = *Frame().GetClipboardProgram();
+    EXPECT_EQ(clip.GetSourceID(), program->GetID());
+    EXPECT_EQ(clip.GetClipboardPage()->GetTextNotes().getItemsInContainer(), 2);
+    EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 2) << "Copy deletes nothing";
+    {
+        SCOPED_TRACE("notes alone are placed; a page clip is not blocks");
+        driver.Clear();
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(editor->GetMode(), MODE_PASTE);
+        Command(CM_PASTE_CANCEL);
+        program->Activate();
+        ZelSetClipType(2);
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{"The last cut/copy operation was not a powerblock!"}));
+        ZelSetClipType(1);
+    }
+
+    // The new program's Rotary Dial line is the model's default goto.
+    PowerBlock* rotary = OfType(PBT_ROTARY);
+    ASSERT_NE(rotary, nullptr);
+    ASSERT_EQ(rotary->GetGotos().getItemsInContainer(), 1);
+    auto* line = static_cast<Goto*>(rotary->GetGotos().peekHead());
+    line->SetFlags(GF_DEFAULT);
+    driver.Clear();
+    Select({line, a});
+    Command(CM_EDIT_DELETE);
+    EXPECT_TRUE(driver.Records().empty());
+    EXPECT_EQ(rotary->GetGotos().getItemsInContainer(), 1);
+    EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 1);
+}
+
+TEST_F(EditCommands, PasteRefusesAnEmptyClipboardAndAnEndBlockOnMainAndAsksFirst)
+{
+    driver.Clear();
+    Command(CM_EDIT_PASTE);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"The clipboard is empty!"}));
+
+    // A Verification Block page's blocks, an End block among them.
+    auto* verify = new Page(program, "Check", 2, 0);
+    program->AddPage(verify);
+    ASSERT_EQ(verify->AddBeginBlocks(2), 1);
+    EditMDI* verifyWindow = Frame().OpenPageWindow(program, verify);
+    ASSERT_NE(verifyWindow, nullptr);
+    PowerBlock* success = OfType(PBT_VERIFY_END, verify);
+    ASSERT_NE(success, nullptr);
+    PowerBlock* work = Block(kPlain, "Work", 300, 200, verify);
+    Select({success, work}, verifyWindow->FindPane<EditChild>());
+    Command(CM_EDIT_COPY);
+    ASSERT_TRUE(Frame().GetClipboardProgram()->HoldsEndBlock());
+    {
+        SCOPED_TRACE("on the Verification Block page: refused");
+        driver.Clear();
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                               "The clipboard contains an End Block, which cannot be added to verification blocks."}));
+    }
+    auto* sub = new Page(program, "Sub", 1, 0);
+    program->AddPage(sub);
+    ASSERT_EQ(sub->AddBeginBlocks(1), 1);
+    EditMDI* subWindow = Frame().OpenPageWindow(program, sub);
+    ASSERT_NE(subWindow, nullptr);
+    auto* subEditor = subWindow->FindPane<EditChild>();
+    run.Pump();
+
+    {
+        SCOPED_TRACE("on the SuperBlock page: placement");
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(subEditor->GetMode(), MODE_PASTE);
+        Command(CM_PASTE_CANCEL);
+        EXPECT_EQ(subEditor->GetMode(), MODE_IDLE);
+    }
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    {
+        SCOPED_TRACE("on Main: refused, naming Main");
+        driver.Clear();
+        Command(CM_EDIT_PASTE);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, "The clipboard contains an End Block, which cannot be added to Main.");
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    }
+    {
+        SCOPED_TRACE("confirming, answered No: no placement");
+        Frame().ActivatePageWindow(subWindow);
+        run.Pump();
+        SetOption(UIOPT_CONFIRM_DELETES, true);
+        driver.Clear();
+        driver.Answer(IDNO);
+        Command(CM_EDIT_PASTE);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_EDIT_CONFIRM_PASTE)}));
+        EXPECT_EQ(subEditor->GetMode(), MODE_IDLE);
+        SetOption(UIOPT_CONFIRM_DELETES, false);
+    }
+}
+
+TEST_F(EditCommands, CutAndPasteBetweenTwoProgramsByAClick)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 300, 300);
+    PowerBlock* c = Block(kPlain, "Charlie", 500, 300);
+    const char* out = a->GetInfo()->Exits[0].Label;
+    ASSERT_NE(a->Connect(b, out, false), nullptr);
+    ASSERT_NE(b->Connect(c, b->GetInfo()->Exits[0].Label, false), nullptr);
+    QvTextUI* note = Note(500, 150, "moved along");
+    const int before = Count(page);
+    Select({a, b, c, note});
+    Command(CM_EDIT_CUT);
+    EXPECT_TRUE(driver.Records().empty());
+    EXPECT_EQ(Count(page), before - 3);
+    EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 0);
+
+    Frame().NewLocalProgram();
+    ASSERT_EQ(Frame().GetPageWindows().size(), 2u);
+    EditMDI* second = Frame().GetPageWindows()[1];
+    auto* target = second->FindPane<EditChild>();
+    Page* targetPage = second->GetPage();
+    run.Pump();
+    const int targetBefore = Count(targetPage);
+
+    {
+        SCOPED_TRACE("Esc ends placement without a paste");
+        Command(CM_EDIT_PASTE);
+        ASSERT_EQ(target->GetMode(), MODE_PASTE);
+        Command(CM_PASTE_CANCEL);
+        EXPECT_EQ(target->GetMode(), MODE_IDLE);
+        EXPECT_EQ(Count(targetPage), targetBefore);
+    }
+    Command(CM_EDIT_PASTE);
+    ASSERT_EQ(target->GetMode(), MODE_PASTE);
+    target->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+    target->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
+    EXPECT_EQ(target->GetMode(), MODE_IDLE);
+    EXPECT_EQ(Count(targetPage), targetBefore + 3);
+    // The model pasted the lines; its block notifications bring them to the
+    // designer's blocks.
+    run.Pump();
+    ForEachIn<PowerBlock>(targetPage->GetBlocks(), [](PowerBlock& block) { block.UpdateGotos(false, false, false); });
+    PowerBlock* pa = targetPage->FindPowerBlock("Alpha");
+    PowerBlock* pb = targetPage->FindPowerBlock("Bravo");
+    PowerBlock* pc = targetPage->FindPowerBlock("Charlie");
+    ASSERT_TRUE(pa != nullptr && pb != nullptr && pc != nullptr);
+    ASSERT_NE(pa->FindGoto(out), nullptr);
+    EXPECT_EQ(pa->FindGoto(out)->GetTarget(), pb);
+    ASSERT_EQ(pb->GetGotos().getItemsInContainer(), 1);
+    EXPECT_EQ(static_cast<Goto*>(pb->GetGotos().peekHead())->GetTarget(), pc);
+    ASSERT_EQ(targetPage->GetTextNotes().getItemsInContainer(), 1);
+    EXPECT_STREQ(static_cast<const char*>(
+                     static_cast<QvTextUI*>(targetPage->GetTextNotes().peekHead())->GetTextBase().GetText()),
+                 "moved along");
+    second->GetProgram()->ClearModified();
+}
+
+
+// The Edit menu's outputs pop-up as it opens: the Edit pop-up is the one
+// that holds Cut.
+HMENU EditPopup(HWND hFrame)
+{
+    HMENU hBar = ::GetMenu(hFrame);
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i)
+        if (HMENU hPopup = ::GetSubMenu(hBar, i); hPopup != nullptr && ::GetMenuState(hPopup, CM_EDIT_CUT, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return hPopup;
+    return nullptr;
+}
+
+std::vector<std::string> ItemsOf(HMENU hMenu)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        char text[64] = {};
+        ::GetMenuStringA(hMenu, i, text, sizeof text, MF_BYPOSITION);
+        const UINT state = ::GetMenuState(hMenu, i, MF_BYPOSITION);
+        items.push_back(std::string(text) + ((state & MF_GRAYED) ? " (grayed)" : "") +
+                        ((state & MF_CHECKED) ? " (checked)" : ""));
+    }
+    return items;
+}
+
+TEST_F(EditCommands, TheOutputsPopUpIsFilledForExactlyOneBlock)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 300, 300);
+    HMENU hEdit = EditPopup(Frame().GetHandle());
+    ASSERT_NE(hEdit, nullptr);
+    HMENU hOutputs = nullptr;
+    int position = -1;
+    for (int i = 0; i < ::GetMenuItemCount(hEdit) && hOutputs == nullptr; ++i)
+        if ((hOutputs = ::GetSubMenu(hEdit, i)) != nullptr)
+            position = i;
+    ASSERT_NE(hOutputs, nullptr);
+
+    Select({a, b});
+    ::SendMessageA(Frame().GetHandle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hEdit), 1);
+    EXPECT_EQ(ItemsOf(hOutputs), (std::vector<std::string>{"(No block selected) (grayed)"}));
+    EXPECT_NE(::GetMenuState(hEdit, position, MF_BYPOSITION) & MF_GRAYED, 0u);
+
+    Select({a});
+    ::SendMessageA(Frame().GetHandle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hEdit), 1);
+    EXPECT_EQ(::GetMenuState(hEdit, position, MF_BYPOSITION) & MF_GRAYED, 0u);
+    // The same entries as the block's own menu.
+    QvGotoMenu expected(a);
+    expected.CreatePopup();
+    expected.Build();
+    EXPECT_EQ(ItemsOf(hOutputs), ItemsOf(expected.GetHandle()));
+    EXPECT_GE(ItemsOf(hOutputs).size(), 3u);
+}
+
+TEST_F(EditCommands, HidingAndShowingAnOutputTakesAndGivesBackItsRoutedLine)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 300, 400);
+    // The first output whose menu entry exists: an optional one.
+    int n = -1;
+    for (int i = 0; i < a->GetInfo()->ExitCount && n < 0; ++i)
+        if (a->IsOptionalOutputShown(a->GetInfo()->Exits[i].Label))
+            n = i;
+    ASSERT_GE(n, 0);
+    const char* label = a->GetInfo()->Exits[n].Label;
+    Goto* line = a->Connect(b, label, false);
+    ASSERT_NE(line, nullptr);
+    Frame().BroadcastUpdate(line, UPDATE_ADD, 0);
+    ASSERT_GT(line->Segments().getItemsInContainer(), 0);
+    program->ClearModified();
+
+    Select({a});
+    Command(CM_OUTPUT_FIRST + n);
+    EXPECT_FALSE(a->IsOptionalOutputShown(label));
+    EXPECT_EQ(line->Segments().getItemsInContainer(), 0);
+    EXPECT_TRUE(program->IsModified());
+    EXPECT_TRUE(editor->IsSelected(a)) << "the block stays selected for the next output";
+
+    Command(CM_OUTPUT_FIRST + n);
+    EXPECT_TRUE(a->IsOptionalOutputShown(label));
+    EXPECT_EQ(a->FindGoto(label), line);
+    EXPECT_GT(line->Segments().getItemsInContainer(), 0);
+    EXPECT_FALSE(line->NeedsRouting());
+
+    Command(CM_OUTPUTS_HIDE_ALL);
+    EXPECT_EQ(a->CountShownOptionalOutputs(), 0);
+    Command(CM_OUTPUTS_SHOW_ALL);
+    EXPECT_GT(a->CountShownOptionalOutputs(), 0);
+    EXPECT_TRUE(driver.Records().empty());
+
+    {
+        SCOPED_TRACE("a block without outputs is still redrawn and marked");
+        PowerBlock* end = OfType(PBT_END);
+        ASSERT_NE(end, nullptr);
+        ASSERT_EQ(end->GetGotoBlocks().getItemsInContainer(), 0);
+        program->ClearModified();
+        driver.Clear();
+        Select({end});
+        Command(CM_OUTPUTS_HIDE_ALL);
+        EXPECT_TRUE(driver.Records().empty());
+        EXPECT_TRUE(program->IsModified());
+    }
+    {
+        SCOPED_TRACE("output 35 of a call of a SuperBlock with forty exits");
+        Page* forty = NewPage("Forty", 1);
+        for (int i = 0; i < 40; ++i)
+            End(forty, ("Exit" + std::to_string(i)).c_str(), 500, 40 + 30 * i);
+        program->UpdatePaletteGroups();
+        ASSERT_NE(program->GetSuperBlockGroup(), nullptr);
+        PowerBlockIcon* pIcon = program->GetSuperBlockGroup()->FindPowerBlockIcon("Forty");
+        ASSERT_NE(pIcon, nullptr);
+        program->Activate();
+        page->Activate();
+        int error = 0;
+        auto* call = new PowerBlock(page, "Call", pIcon->GetInfo(), pIcon, 600, 150, &error, 0, 0, nullptr);
+        page->AddPowerBlock(call);
+        Frame().BroadcastUpdate(call, UPDATE_ADD, 0);
+        ASSERT_EQ(call->GetGotoBlocks().getItemsInContainer(), 40);
+        const bool shown = call->IsOutputShown(35) != 0;
+        driver.Clear();
+        Select({call});
+        Command(CM_OUTPUT_FIRST + 35);
+        EXPECT_TRUE(driver.Records().empty());
+        EXPECT_NE(call->IsOutputShown(35) != 0, shown);
+        EXPECT_EQ(call->IsOutputShown(34) != 0, true);
+        Command(CM_OUTPUT_FIRST + 35);
+        EXPECT_EQ(call->IsOutputShown(35) != 0, shown);
+    }
+}
+
+TEST_F(EditCommands, RenameRefusesByTypeAndAsksAgainWithTheTypedText)
+{
+    Page* verify = NewPage("Check", 2);
+    Page* sub = NewPage("Sub", 1);
+    End(sub, "Done", 500, 300);
+    const struct {
+        const char* what;
+        int type;
+        Page* on;
+        std::string message;
+    } rows[] = {
+        {"Start", PBT_BEGIN, nullptr, Text(IDS_RENAME_START)},
+        {"End", PBT_END, nullptr, Text(IDS_RENAME_END)},
+        {"Rotary Dial", PBT_ROTARY, nullptr, Text(IDS_RENAME_ROTARY)},
+        {"End of a Verification Block", PBT_VERIFY_END, verify, Text(IDS_RENAME_VERIFY_END)},
+        {"End of a SuperBlock", PBT_VERIFY_END, sub, "Rename Block"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EditMDI* pWindow = row.on != nullptr ? Frame().OpenPageWindow(program, row.on) : window;
+        Frame().ActivatePageWindow(pWindow);
+        run.Pump();
+        PowerBlock* block = OfType(row.type, row.on);
+        ASSERT_NE(block, nullptr);
+        Select({block}, pWindow->FindPane<EditChild>());
+        driver.Clear();
+        driver.Answer(IDCANCEL);
+        Command(CM_RENAME);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        const auto& box = driver.Records()[0];
+        EXPECT_EQ(row.message == "Rename Block" ? box.caption.substr(0, 12) : box.text, row.message);
+    }
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    Block(kPlain, "Bravo", 300, 300);
+    Select({a});
+    {
+        SCOPED_TRACE("Cancel changes nothing");
+        driver.Clear();
+        program->ClearModified();
+        driver.Answer(IDCANCEL);
+        Command(CM_RENAME);
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].caption, "Rename Block Alpha");
+        EXPECT_STREQ(a->GetName(), "Alpha");
+        EXPECT_FALSE(program->IsModified());
+    }
+    {
+        SCOPED_TRACE("a taken name: asked again with the typed text");
+        std::vector<std::string> shown;
+        std::vector<std::string> typed = {"Bravo", "Delta"};
+        driver.Clear();
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
+            HWND hEdit = ::GetDlgItem(hDlg, IDC_NAMEPB_NAME);
+            if (hEdit == nullptr)
+                return 0;  // the model's refusal
+            shown.push_back(qvtest::DialogDriver::WindowText(hEdit));
+            if (typed.empty())
+                return IDCANCEL;
+            ::SetWindowTextA(hEdit, typed.front().c_str());
+            typed.erase(typed.begin());
+            (void)record;
+            return IDOK;
+        });
+        Command(CM_RENAME);
+        driver.OnDialog(nullptr);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Alpha", "Bravo"}));
+        EXPECT_STREQ(a->GetName(), "Delta");
+        EXPECT_TRUE(program->IsModified());
+    }
+}
+
+TEST_F(EditCommands, StubRestoreTogglesEachLineAndTheLabelOptionChoosesTheKind)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 300, 400);
+    PowerBlock* c = Block(kPlain, "Charlie", 600, 400);
+    Goto* ab = a->Connect(b, a->GetInfo()->Exits[0].Label, false);
+    Goto* bc = b->Connect(c, b->GetInfo()->Exits[0].Label, false);
+    ASSERT_TRUE(ab != nullptr && bc != nullptr);
+    editor->RouteMarkedGotos();
+    bc->SetFlags(GF_STUB);
+    ab->SetFlags(GF_MANUAL);
+
+    SetOption(UIOPT_LABEL_STUB_GOTOS, true);
+    Select({ab, bc});
+    Command(CM_STUB_LINE);
+    EXPECT_TRUE(ab->TestFlags(GF_LABELLED));
+    EXPECT_FALSE(ab->TestFlags(GF_STUB | GF_MANUAL));
+    EXPECT_FALSE(bc->TestFlags(GF_STUB | GF_LABELLED));
+    EXPECT_TRUE(program->IsModified());
+
+    SetOption(UIOPT_LABEL_STUB_GOTOS, false);
+    Select({ab, bc});
+    Command(CM_STUB_LINE);
+    EXPECT_FALSE(ab->TestFlags(GF_STUB | GF_LABELLED));
+    EXPECT_TRUE(bc->TestFlags(GF_STUB));
+    EXPECT_FALSE(bc->TestFlags(GF_LABELLED));
+
+    driver.Clear();
+    Select({a});
+    Command(CM_STUB_LINE);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_SELECT_GOTO)}));
+    driver.Clear();
+    Select({a, b});
+    Command(CM_CONFIGURE);
+    editor->ClearSelection();
+    Command(CM_CONFIGURE);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_ONLY_ONE_BLOCK), Text(IDS_SELECT_POWERBLOCK)}));
+}
+
+TEST_F(EditCommands, NotesTheirEditTheirFontAndTheDefaultFont)
+{
+    QvTextUI* first = Note(400, 300, "abc");
+    QvTextUI* second = Note(400, 420, "second");
+    PowerBlock* a = Block(kPlain, "Alpha", 100, 150);
+    {
+        SCOPED_TRACE("Edit Text Note with a block, or two notes: nothing");
+        Select({a});
+        Command(CM_EDIT_NOTE);
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        Select({first, second});
+        Command(CM_EDIT_NOTE);
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    }
+    {
+        SCOPED_TRACE("Delete while the note is edited deletes one character");
+        Select({first});
+        Command(CM_EDIT_NOTE);
+        ASSERT_EQ(editor->GetMode(), MODE_NOTE_EDIT);
+        HWND hEdit = editor->GetNoteEditControl();
+        ASSERT_NE(hEdit, nullptr);
+        ::SendMessageA(hEdit, EM_SETSEL, 0, 0);
+        Command(CM_EDIT_DELETE);
+        EXPECT_EQ(qvtest::DialogDriver::WindowText(hEdit), "bc");
+        EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 2);
+        editor->EndTextEdit();
+        EXPECT_STREQ(static_cast<const char*>(first->GetTextBase().GetText()), "bc");
+    }
+    {
+        SCOPED_TRACE("Change Text Note Font: none selected beeps; cancelled still marks");
+        driver.Clear();
+        Select({a});
+        Command(CM_NOTE_FONT);
+        EXPECT_TRUE(driver.Records().empty());
+        program->ClearModified();
+        FontObject* before = first->GetFontObject();
+        Select({first, second});
+        driver.Answer(IDCANCEL);
+        Command(CM_NOTE_FONT);
+        EXPECT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(first->GetFontObject(), before);
+        EXPECT_TRUE(program->IsModified());
+        driver.Answer(IDOK);
+        Command(CM_NOTE_FONT);
+        EXPECT_NE(first->GetFontObject(), before);
+        ASSERT_NE(second->GetFontObject(), nullptr);
+        EXPECT_NE(first->GetFontObject(), second->GetFontObject()) << "each its own copy";
+        EXPECT_STREQ(first->GetFontObject()->GetTypeface(), second->GetFontObject()->GetTypeface());
+    }
+    {
+        SCOPED_TRACE("the default note font leaves the notes alone");
+        FontObject* mine = first->GetFontObject();
+        FontObject* oldDefault = run.app->GetFonts().Find("default_textnotes");
+        driver.Answer(IDOK);
+        Command(CM_DEFAULT_NOTE_FONT);
+        EXPECT_NE(run.app->GetFonts().Find("default_textnotes"), oldDefault);
+        EXPECT_EQ(first->GetFontObject(), mine);
+    }
+    {
+        SCOPED_TRACE("a new palette font: the palette window's panes drawn again");
+        PalettePane* pane = Frame().GetPaletteWindow()->GetBlockPane();
+        ASSERT_NE(pane, nullptr);
+        run.Pump();
+        ::ValidateRect(pane->GetHandle(), nullptr);
+        FontObject* before = run.app->GetFonts().Find("icon_label");
+        driver.Answer(IDOK);
+        Command(CM_PALETTE_FONT);
+        EXPECT_NE(run.app->GetFonts().Find("icon_label"), before);
+        EXPECT_TRUE(::GetUpdateRect(pane->GetHandle(), nullptr, FALSE));
+    }
+    {
+        SCOPED_TRACE("the block and palette label fonts are replaced; Cancel keeps them");
+        for (UINT id : {CM_BLOCK_FONT, CM_PALETTE_FONT}) {
+            const char* name = id == CM_BLOCK_FONT ? "powerblock_label" : "icon_label";
+            FontObject* old = run.app->GetFonts().Find(name);
+            driver.Answer(IDCANCEL);
+            Command(id);
+            EXPECT_EQ(run.app->GetFonts().Find(name), old);
+            driver.Answer(IDOK);
+            Command(id);
+            EXPECT_NE(run.app->GetFonts().Find(name), old);
+            EXPECT_EQ(Frame().PrintPageCache().cx, 0);
+        }
+    }
+}
+
+TEST_F(EditCommands, TheCommentsMarkTheProgramOnlyAfterAChangeAndSurviveASave)
+{
+    auto answer = [this](const char* text, int button) {
+        driver.OnDialog([text, button](HWND hDlg, const qvtest::BoxRecord&) {
+            if (text != nullptr)
+                ::SetDlgItemTextA(hDlg, IDC_SBCOMMENT_TEXT, text);
+            return button;
+        });
+    };
+    program->ClearModified();
+    answer("never kept", IDCANCEL);
+    Command(CM_PROGRAM_COMMENT);
+    EXPECT_FALSE(program->IsModified());
+    answer(nullptr, IDOK);
+    Command(CM_SUPERBLOCK_COMMENT);
+    EXPECT_FALSE(program->IsModified()) << "Done on the same text";
+    answer("The program's purpose", IDOK);
+    Command(CM_PROGRAM_COMMENT);
+    EXPECT_TRUE(program->IsModified());
+    answer("Main's own", IDOK);
+    Command(CM_SUPERBLOCK_COMMENT);
+    driver.OnDialog(nullptr);
+    EXPECT_EQ(driver.Records().size(), 4u);
+
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(sizeof folder, folder);
+    const std::string path = std::string(folder) + "edit68_comment.ed";
+    ASSERT_EQ(SaveProgramFile(path.c_str(), *program, nullptr), 1);
+    Program* loaded = LoadProgramFile(*run.app, path.c_str(), nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(loaded->GetComment()), "The program's purpose");
+    EXPECT_STREQ(static_cast<const char*>(loaded->GetMainPage()->GetComment()), "Main's own");
+    delete loaded;
+    program->Activate();
+    ::DeleteFileA(path.c_str());
+}
+
+
+TEST_F(EditCommands, BlockPropertiesBringTheBlocksLinesInLineWithTheModel)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 300, 400);
+    {
+        SCOPED_TRACE("the one-block rule");
+        driver.Clear();
+        editor->ClearSelection();
+        Command(CM_BLOCK_PROPERTIES);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Text(IDS_SELECT_POWERBLOCK)}));
+    }
+    // A connection the model holds and the page does not show yet.
+    program->Activate();
+    page->Activate();
+    ASSERT_EQ(ZelCreateGoto(a->GetHandle(), static_cast<const char*>(page->ModelNameOf(*b)), 0), 0);
+    ASSERT_EQ(a->GetGotos().getItemsInContainer(), 0);
+    driver.Clear();
+    driver.Answer(IDCANCEL);
+    Select({a});
+    Command(CM_BLOCK_PROPERTIES);
+    ASSERT_GE(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].caption, "Announcement") << "the block's property sheet";
+    ASSERT_EQ(a->GetGotos().getItemsInContainer(), 1);
+    auto* line = static_cast<Goto*>(a->GetGotos().peekHead());
+    EXPECT_EQ(line->GetTarget(), b);
+    EXPECT_GT(line->Segments().getItemsInContainer(), 0) << "shown in the window, routed";
+}
+
+// The outputs pop-up is shot while it is open: a timer of the menu's own
+// loop takes the picture and closes the menu.
+void CALLBACK ShootAndCloseMenu(HWND hWnd, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(hWnd, id);
+    qvtest::SaveScreenshot("edit_outputs_popup", hWnd);
+    ::EndMenu();
+}
+
+TEST_F(EditCommands, NotesAStubbedLineTheOutputsPopUpAndRenameScreenshot)
+{
+    PowerBlock* a = Block(kPlain, "Greeting", 120, 120);
+    PowerBlock* b = Block(kPlain, "Goodbye", 120, 360);
+    PowerBlock* c = Block(kPlain, "Transfer", 420, 360);
+    Goto* ab = a->Connect(b, a->GetInfo()->Exits[0].Label, false);
+    Goto* bc = b->Connect(c, b->GetInfo()->Exits[0].Label, false);
+    ASSERT_TRUE(ab != nullptr && bc != nullptr);
+    Frame().BroadcastUpdate(ab, UPDATE_ADD, 0);
+    Frame().BroadcastUpdate(bc, UPDATE_ADD, 0);
+    Note(420, 100, "Callers hear the greeting first.");
+    Note(420, 200, "A stub: Transfer.");
+    SetOption(UIOPT_LABEL_STUB_GOTOS, true);
+    Select({bc});
+    Command(CM_STUB_LINE);
+    editor->ClearSelection();
+    ::ShowWindow(window->GetHandle(), SW_MAXIMIZE);
+    run.Pump();
+    ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    qvtest::SaveScreenshot("edit_notes_stub", Frame().GetHandle());
+
+    Select({a});
+    run.Pump();
+    HMENU hEdit = EditPopup(Frame().GetHandle());
+    ASSERT_NE(hEdit, nullptr);
+    ::SendMessageA(Frame().GetHandle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hEdit), 1);
+    HMENU hOutputs = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(hEdit) && hOutputs == nullptr; ++i)
+        hOutputs = ::GetSubMenu(hEdit, i);
+    ASSERT_NE(hOutputs, nullptr);
+    RECT frame = {};
+    ::GetWindowRect(Frame().GetHandle(), &frame);
+    ::SetTimer(Frame().GetHandle(), 0x6801, 300, ShootAndCloseMenu);
+    ::TrackPopupMenu(hOutputs, TPM_LEFTALIGN, frame.left + 300, frame.top + 200, 0, Frame().GetHandle(), nullptr);
+
+    driver.OnDialog([](HWND hDlg, const qvtest::BoxRecord&) {
+        qvtest::SaveScreenshot("edit_rename_dialog", hDlg);
+        return IDCANCEL;
+    });
+    Command(CM_RENAME);
+    driver.OnDialog(nullptr);
+    EXPECT_EQ(driver.Records().size(), 1u);
+}
+
+}  // namespace
