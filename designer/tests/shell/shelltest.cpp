@@ -66,14 +66,6 @@ void ShellRun::Exit()
 
 namespace {
 
-std::string ProgramFolder()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 struct WindowSearch {
     DWORD pid;
     const char* className;
@@ -94,13 +86,30 @@ BOOL CALLBACK FindOfProcess(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+}  // namespace
+
+HWND FindVisibleWindowOf(DWORD pid, const char* className)
+{
+    WindowSearch search = {pid, className, nullptr};
+    ::EnumWindows(FindOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+namespace {
+
+std::string ProgramFolder()
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
 HWND WaitForWindow(DWORD pid, HANDLE hProcess, const char* className)
 {
     for (int i = 0; i < 600; ++i) {
-        WindowSearch search = {pid, className, nullptr};
-        ::EnumWindows(FindOfProcess, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr)
-            return search.found;
+        if (HWND hFound = FindVisibleWindowOf(pid, className))
+            return hFound;
         if (::WaitForSingleObject(hProcess, 50) == WAIT_OBJECT_0)
             return nullptr;
     }

@@ -39,6 +39,9 @@ public:
     std::unique_ptr<UIApp> app;
 };
 
+// A visible top-level window of the class in the process, or null.
+HWND FindVisibleWindowOf(DWORD pid, const char* className);
+
 // qvdesk.exe of the build started with a command line (after its path, or
 // the whole line when it starts with "Flowsmith : ").
 class DesignerProcess {

@@ -125,26 +125,6 @@ private:
     DWORD m_pid = 0;
 };
 
-struct FrameSearch {
-    DWORD pid;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK FindFrame(HWND hWnd, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<FrameSearch*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    char name[64] = {};
-    ::GetClassNameA(hWnd, name, sizeof name);
-    if (pid == search->pid && ::IsWindowVisible(hWnd) && lstrcmpA(name, search->className) == 0) {
-        search->found = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CALLBACK FindTitled(HWND hWnd, LPARAM lParam)
 {
     char text[64] = {};
@@ -193,9 +173,7 @@ FrameStart TimeFrameStart(const std::string& program, const std::string& argumen
     const double deadline = t0 + 60;
     while (benchtime::Now() < deadline) {
         if (hFrame == nullptr) {
-            FrameSearch search = {child.Pid(), className, nullptr};
-            ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
-            if ((hFrame = search.found) != nullptr)
+            if ((hFrame = FindVisibleWindowOf(child.Pid(), className)) != nullptr)
                 times.visible = benchtime::Now() - t0;
         }
         if (hFrame != nullptr && ready(hFrame))
