@@ -133,9 +133,9 @@ PowerBlock* SoleSelectedBlock(const UIMDIFrame& frame)
 
 // ---- the common rules ----
 
-EditChild* UIMDIFrame::EditorOrTell(EditMDI** ppWindow)
+EditChild* UIMDIFrame::EditorOrTell(EditMDI** ppWindow, UINT nNoWindowText)
 {
-    EditMDI* pWindow = PageWindowOrTell();
+    EditMDI* pWindow = PageWindowOrTell(nNoWindowText);
     if (pWindow == nullptr)
         return nullptr;
     auto* pEditor = pWindow->FindPane<EditChild>();

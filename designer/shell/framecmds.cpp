@@ -22,26 +22,26 @@
 #include "zelapi.h"
 
 DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
-    EV_COMMAND(CM_FILE_NEW, CmFileNew),
+    EV_COMMAND_AND_ID(CM_FILE_NEW, CmSessionCommand),
     EV_COMMAND(CM_VIEW_PALETTE, CmPalette),
     EV_COMMAND(CM_FULLSCREEN, CmFullScreen),
     EV_COMMAND(CM_OLD_POWERBLOCKS, CmOldPowerBlocks),
     EV_COMMAND(CM_FILE_EXIT, CmExit),
     EV_COMMAND(CM_FILE_CLOSE, CmFileClose),
-    EV_COMMAND(CM_DEFINE_VOICE, CmDefineVoiceItems),
-    EV_COMMAND(CM_DEFINE_FAX, CmDefineFaxItems),
-    EV_COMMAND(CM_IMPORT, CmFileImport),
-    EV_COMMAND(CM_EXPORT, CmFileExport),
-    EV_COMMAND(CM_ABOUT, CmAbout),
+    EV_COMMAND_AND_ID(CM_DEFINE_VOICE, CmDefineItems),
+    EV_COMMAND_AND_ID(CM_DEFINE_FAX, CmDefineItems),
+    EV_COMMAND_AND_ID(CM_IMPORT, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_EXPORT, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_ABOUT, CmSessionCommand),
     EV_COMMAND(CM_FILE_OPEN, CmFileOpen),
-    EV_COMMAND(CM_FILE_SAVE, CmFileSave),
-    EV_COMMAND(CM_FILE_SAVEAS, CmFileSaveAs),
-    EV_COMMAND(CM_AUTOSAVE_OPTIONS, CmAutoSaveOptions),
-    EV_COMMAND(CM_REMOVE_IMPORT, CmFileRemoveImport),
-    EV_COMMAND(CM_UNDO_EXPORT, CmFileUndoExport),
-    EV_COMMAND(CM_FILE_DELETE, CmFileDelete),
-    EV_COMMAND(CM_FILE_LOCKS, CmFileLocks),
-    EV_COMMAND(CM_FILE_PROPERTIES, CmFileProperties),
+    EV_COMMAND_AND_ID(CM_FILE_SAVE, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_FILE_SAVEAS, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_AUTOSAVE_OPTIONS, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_REMOVE_IMPORT, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_UNDO_EXPORT, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_FILE_DELETE, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_FILE_LOCKS, CmSessionCommand),
+    EV_COMMAND_AND_ID(CM_FILE_PROPERTIES, CmSessionCommand),
     EV_COMMAND_RANGE(CM_RECENT_FIRST, CM_RECENT_LAST, CmRecent),
     // Viewing, routing, the switches, the levels and help (viewcmds.cpp).
     EV_COMMAND_AND_ID(CM_OPT_SMARTROUTING, CmOptionSwitch),
@@ -138,12 +138,6 @@ void UIMDIFrame::CmNotAvailable(UINT nId)
 
 // ---- the frame's own commands ----
 
-void UIMDIFrame::CmFileNew()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileNew();
-}
-
 void UIMDIFrame::CmPalette()
 {
     if (m_paletteManager.GetPalette() != nullptr) {
@@ -185,6 +179,35 @@ void UIMDIFrame::CmFileClose()
 
 // ---- the session's commands ----
 
+// The commands that the session carries out with its own checks and
+// messages; the frame only hands them over.
+void UIMDIFrame::CmSessionCommand(UINT nId)
+{
+    static const struct {
+        UINT id;
+        void (*run)(QvWinApp&);
+    } commands[] = {
+        {CM_FILE_NEW, [](QvWinApp& s) { s.FileNew(); }},
+        {CM_FILE_SAVE, [](QvWinApp& s) { s.FileSave(); }},
+        {CM_FILE_SAVEAS, [](QvWinApp& s) { s.FileSaveAs(); }},
+        {CM_IMPORT, [](QvWinApp& s) { s.FileImport(); }},
+        {CM_REMOVE_IMPORT, [](QvWinApp& s) { s.FileRemoveImport(); }},
+        {CM_EXPORT, [](QvWinApp& s) { s.FileExport(); }},
+        {CM_UNDO_EXPORT, [](QvWinApp& s) { s.FileUndoExport(); }},
+        {CM_FILE_DELETE, [](QvWinApp& s) { s.FileDelete(); }},
+        {CM_FILE_LOCKS, [](QvWinApp& s) { s.FileLocks(); }},
+        {CM_FILE_PROPERTIES, [](QvWinApp& s) { s.FileProperties(); }},
+        {CM_AUTOSAVE_OPTIONS, [](QvWinApp& s) { s.AutoSaveOptions(); }},
+        {CM_ABOUT, [](QvWinApp& s) { s.About(); }},
+    };
+    QvWinApp* pSession = m_app.GetSession();
+    if (pSession == nullptr)
+        return;
+    for (const auto& command : commands)
+        if (command.id == nId)
+            command.run(*pSession);
+}
+
 void UIMDIFrame::CmFileOpen()
 {
     QvWinApp* pSession = m_app.GetSession();
@@ -195,99 +218,23 @@ void UIMDIFrame::CmFileOpen()
 
 void UIMDIFrame::ShowAtStoredZoom()
 {
-    EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr)
+    EditChild* pEditor = EditorOrTell();
+    if (pEditor == nullptr)
         return;
-    auto* pEditor = pWindow->FindPane<EditChild>();
-    if (pEditor == nullptr) {
-        UIMessageBoxRes(IDS_NO_EDIT_CHILD, nullptr, MB_ICONEXCLAMATION | MB_OK);
-        return;
-    }
     if (QvUserApp* pApp = m_app.GetSession()->GetActiveUserApp())
         pEditor->SetZoom(pApp->GetZoomLevel(), 1);
     RebuildDragImages(*pEditor);
 }
 
-void UIMDIFrame::CmFileSave()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileSave();
-}
-
-void UIMDIFrame::CmFileSaveAs()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileSaveAs();
-}
-
-void UIMDIFrame::CmFileImport()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileImport();
-}
-
-void UIMDIFrame::CmFileRemoveImport()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileRemoveImport();
-}
-
-void UIMDIFrame::CmFileExport()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileExport();
-}
-
-void UIMDIFrame::CmFileUndoExport()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileUndoExport();
-}
-
-void UIMDIFrame::CmFileDelete()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileDelete();
-}
-
-void UIMDIFrame::CmFileLocks()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileLocks();
-}
-
-void UIMDIFrame::CmFileProperties()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->FileProperties();
-}
-
-void UIMDIFrame::CmDefineVoiceItems()
+void UIMDIFrame::CmDefineItems(UINT nId)
 {
     if (PageWindowOrTell() == nullptr)
         return;
     EndNoteEditing();
-    m_app.GetSession()->DefineVoiceItems();
-}
-
-void UIMDIFrame::CmDefineFaxItems()
-{
-    if (PageWindowOrTell() == nullptr)
-        return;
-    EndNoteEditing();
-    m_app.GetSession()->DefineFaxItems();
-}
-
-void UIMDIFrame::CmAutoSaveOptions()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->AutoSaveOptions();
-}
-
-void UIMDIFrame::CmAbout()
-{
-    if (QvWinApp* pSession = m_app.GetSession())
-        pSession->About();
+    if (nId == CM_DEFINE_VOICE)
+        m_app.GetSession()->DefineVoiceItems();
+    else
+        m_app.GetSession()->DefineFaxItems();
 }
 
 void UIMDIFrame::CmRecent(UINT nId)
@@ -318,6 +265,13 @@ void UIMDIFrame::AddToRecentList(const char* lpszEntry)
 
 // ---- local design files ----
 
+void UIMDIFrame::ActivateMainPageWindow(Program& rProgram)
+{
+    if (Page* pMain = rProgram.FindPage("Main"))
+        if (EditMDI* pMainWindow = FindPageWindow(pMain))
+            ActivatePageWindow(pMainWindow);
+}
+
 int UIMDIFrame::OpenProgramFile(const char* lpszPath)
 {
     // A program already open by that path is shown, not loaded again.
@@ -326,9 +280,7 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
         if (pProgram == nullptr || std::strcmp(pProgram->GetFileName(), lpszPath) != 0)
             continue;
         SetActiveProgram(pProgram);
-        if (Page* pMain = pProgram->FindPage("Main"))
-            if (EditMDI* pMainWindow = FindPageWindow(pMain))
-                ActivatePageWindow(pMainWindow);
+        ActivateMainPageWindow(*pProgram);
         return 1;
     }
     Program* pProgram = LoadProgramFile(m_app, lpszPath, nullptr);
@@ -348,9 +300,7 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
     ZelImportAllRLLs(pProgram->GetHandle(), nullptr);
     pProgram->LoadImportedApplications();
     SetActiveProgram(pProgram);
-    if (Page* pMain = pProgram->FindPage("Main"))
-        if (EditMDI* pMainWindow = FindPageWindow(pMain))
-            ActivatePageWindow(pMainWindow);
+    ActivateMainPageWindow(*pProgram);
     return 1;
 }
 
@@ -363,7 +313,29 @@ bool IsReadOnlyFile(const char* lpszPath)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+// The box of a read-only design file, under the caller's caption.
+void TellReadOnly(HINSTANCE hInstance, HWND hOwner, const char* lpszCaption)
+{
+    char text[128] = {};
+    ::LoadStringA(hInstance, IDS_READ_ONLY_PROGRAM, text, sizeof text);
+    ::MessageBoxA(hOwner, text, lpszCaption, MB_ICONSTOP | MB_OK);
+}
+
 }  // namespace
+
+void UIMDIFrame::SetProgramFolderOnce()
+{
+    // Kept for older habits; every path the designer writes is whole.
+    if (m_bProgramFolderSet)
+        return;
+    m_bProgramFolderSet = true;
+    char zel[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA("ZEL", zel, sizeof zel) == 0 || std::strlen(zel) >= sizeof zel - 8)
+        std::strcpy(zel, "\\ZEL");
+    char folder[MAX_PATH + 8];
+    std::snprintf(folder, sizeof folder, "%s\\UPROG", zel);
+    ::SetCurrentDirectoryA(folder);
+}
 
 int UIMDIFrame::SaveActiveProgram()
 {
@@ -372,16 +344,7 @@ int UIMDIFrame::SaveActiveProgram()
         return 0;
     EndNoteEditing();
     Program* pProgram = pWindow->GetProgram();
-    if (!m_bProgramFolderSet) {
-        // Kept for older habits; every path the designer writes is whole.
-        m_bProgramFolderSet = true;
-        char zel[MAX_PATH] = {};
-        if (::GetEnvironmentVariableA("ZEL", zel, sizeof zel) == 0 || std::strlen(zel) >= sizeof zel - 8)
-            std::strcpy(zel, "\\ZEL");
-        char folder[MAX_PATH + 8];
-        std::snprintf(folder, sizeof folder, "%s\\UPROG", zel);
-        ::SetCurrentDirectoryA(folder);
-    }
+    SetProgramFolderOnce();
     if (std::strcmp(pProgram->GetFileName(), "Untitled") == 0) {
         // Saved at its full path in the program folder, where the dialog
         // listed the programs and wrote the description.
@@ -392,9 +355,7 @@ int UIMDIFrame::SaveActiveProgram()
         pProgram->SetFileName(path);
         UpdateWindowTitles();
     } else if (IsReadOnlyFile(pProgram->GetFileName())) {
-        char text[128];
-        ::LoadStringA(m_app.GetHandle(), IDS_READ_ONLY_PROGRAM, text, sizeof text);
-        ::MessageBoxA(HWindow, text, "Error!", MB_ICONSTOP | MB_OK);
+        TellReadOnly(m_app.GetHandle(), HWindow, "Error!");
         return 0;
     }
     return SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr) == 1 ? 1 : 0;
@@ -409,13 +370,11 @@ int UIMDIFrame::AutoSaveByName(const char* lpszPath)
         if (auto* pEditor = pWindow->FindPane<EditChild>())
             if (pEditor->GetMode() == MODE_NOTE_EDIT)
                 pEditor->EndTextEdit();
-        if (IsReadOnlyFile(lpszPath)) {
-            char text[128];
-            ::LoadStringA(m_app.GetHandle(), IDS_READ_ONLY_PROGRAM, text, sizeof text);
-            ::MessageBoxA(nullptr, text, "Auto Save Error!", MB_ICONSTOP | MB_OK);
-        } else if (SaveProgramFile(lpszPath, *pProgram, nullptr) == 1) {
+        SetProgramFolderOnce();
+        if (IsReadOnlyFile(lpszPath))
+            TellReadOnly(m_app.GetHandle(), nullptr, "Auto Save Error!");
+        else if (SaveProgramFile(lpszPath, *pProgram, nullptr) == 1)
             ::MessageBoxA(nullptr, lpszPath, "AutoSave", MB_OK);
-        }
     }
     return 1;
 }

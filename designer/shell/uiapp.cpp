@@ -169,29 +169,14 @@ UIMDIFrame* UIApp::GetMDIFrame() const
 
 // ---- options (the whole file's rules are in the options unit) ----
 
-UIOptionValues UIApp::GetOptionValues() const
-{
-    UIOptionValues values;
-    values.nOptions = m_options;
-    values.nDiagLevel = m_diagLevel;
-    values.nLogLevel = m_logLevel;
-    values.nLogInterval = m_logInterval;
-    return values;
-}
-
 void UIApp::ReadOptions()
 {
-    UIOptionValues values = GetOptionValues();
-    ::ReadOptions(values, GetFonts(), m_pfnToggleBackTypes);
-    m_options = values.nOptions;
-    m_diagLevel = values.nDiagLevel;
-    m_logLevel = values.nLogLevel;
-    m_logInterval = values.nLogInterval;
+    ::ReadOptions(m_values, GetFonts(), m_pfnToggleBackTypes);
 }
 
 void UIApp::WriteOptions()
 {
-    ::WriteOptions(GetOptionValues(), GetFonts());
+    ::WriteOptions(m_values, GetFonts());
 }
 
 int UIApp::GetDefaultPosition(const char* lpszKey, int nDefault)

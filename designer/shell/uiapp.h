@@ -40,20 +40,23 @@ public:
     void SetRecoverAtStart(bool bRecover) { m_bRecoverAtStart = bRecover; }
 
     // ---- the options that live here ----
-    bool IsOptionSet(unsigned nBits) override { return (m_options & nBits) != 0; }
-    void SetOption(unsigned nBits, bool bOn) { m_options = bOn ? (m_options | nBits) : (m_options & ~nBits); }
-    unsigned GetOptionWord() const { return m_options; }
-    int GetDiagLevel() override { return m_diagLevel; }
-    int GetDiagLevel(int nMask) const { return m_diagLevel & nMask; }
-    void SetDiagLevel(int nLevel) { m_diagLevel = nLevel; }
-    int GetLogLevel() override { return m_logLevel; }
-    void SetLogLevel(int nLevel) { m_logLevel = nLevel; }
-    bool IsLogLevel(int nLevel) const { return m_logLevel == nLevel; }
+    bool IsOptionSet(unsigned nBits) override { return (m_values.nOptions & nBits) != 0; }
+    void SetOption(unsigned nBits, bool bOn)
+    {
+        m_values.nOptions = bOn ? (m_values.nOptions | nBits) : (m_values.nOptions & ~nBits);
+    }
+    unsigned GetOptionWord() const { return m_values.nOptions; }
+    int GetDiagLevel() override { return m_values.nDiagLevel; }
+    int GetDiagLevel(int nMask) const { return m_values.nDiagLevel & nMask; }
+    void SetDiagLevel(int nLevel) { m_values.nDiagLevel = nLevel; }
+    int GetLogLevel() override { return m_values.nLogLevel; }
+    void SetLogLevel(int nLevel) { m_values.nLogLevel = nLevel; }
+    bool IsLogLevel(int nLevel) const { return m_values.nLogLevel == nLevel; }
     // The model's offer of the old variable types switched once
     // (ZelToggleBackTypes; a test may count the calls instead).
     void ToggleBackTypes() { m_pfnToggleBackTypes(); }
     void SetBackTypesToggle(void (*pfnToggle)()) { m_pfnToggleBackTypes = pfnToggle; }
-    int GetLogInterval() override { return m_logInterval; }
+    int GetLogInterval() override { return m_values.nLogInterval; }
     // The main window as the designer's frame, or null.
     UIMDIFrame* GetMDIFrame() const;
     QvWinApp* GetSession() const { return m_pSession.get(); }
@@ -106,15 +109,12 @@ public:
     bool IsBatchError() const { return m_bBatchError; }
 
 private:
-    UIOptionValues GetOptionValues() const;
     void ReadOptions();
     void WriteOptions();
     void PlaceMainWindow();
 
-    unsigned m_options = 0;
-    int m_diagLevel = 4;
-    int m_logLevel = 3;
-    int m_logInterval = 0;
+    // The option word and the levels, as the options file keeps them.
+    UIOptionValues m_values;
     void (*m_pfnToggleBackTypes)() = ZelToggleBackTypes;
     const int m_nGridUnit = 34;
     HINSTANCE m_hBitmapModule = nullptr;

@@ -72,20 +72,11 @@ void UIMDIFrame::SetupWindow()
     m_mainFrame.SetPaletteManager(&m_paletteManager);
     m_paletteManager.CreatePalette();
 
+    // A bar whose option is off stays hidden; each switch that is on is
+    // checked.
     m_pStatusLine->Show(m_app.IsOptionSet(UIOPT_STATUS_LINE));
-    CheckCommand(CM_VIEW_STATUSLINE, m_app.IsOptionSet(UIOPT_STATUS_LINE));
     m_pToolBar->Show(m_app.IsOptionSet(UIOPT_TOOL_BAR));
-    CheckCommand(CM_VIEW_TOOLBAR, m_app.IsOptionSet(UIOPT_TOOL_BAR));
-    static const struct {
-        UINT id;
-        unsigned bit;
-    } switches[] = {
-        {CM_OPT_SMARTROUTING, UIOPT_SMART_ROUTING}, {CM_OPT_LABELSTUBS, UIOPT_LABEL_STUB_GOTOS},
-        {CM_OPT_CONFIRM, UIOPT_CONFIRM_DELETES},    {CM_OPT_AUTONAME, UIOPT_AUTO_NAME},
-        {CM_OPT_OLDTYPES, UIOPT_OLD_VARIABLE_TYPES}, {CM_OPT_SNAPGRID, UIOPT_SNAP_TO_GRID},
-        {CM_VIEW_PAGEGRID, UIOPT_PRINT_GRID},        {CM_OPT_PRINTFRAME, UIOPT_PRINT_FRAME},
-    };
-    for (const auto& s : switches)
+    for (const OptionSwitch& s : kOptionSwitches)
         if (m_app.IsOptionSet(s.bit))
             CheckCommand(s.id, true);
 
@@ -346,18 +337,8 @@ void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
         ::SetFocus(hWindow);
         ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hWindow), 0);
     }
-    EditMDI* pActive = GetActivePageWindow();
-    if (pActive == nullptr) {
-        SetStatusTextId(IDS_SELECT_PROGRAM_WINDOW, true);
-        ::MessageBeep(MB_ICONEXCLAMATION);
-        return;
-    }
-    auto* pEditor = pActive->FindPane<EditChild>();
-    if (pEditor == nullptr) {
-        UIMessageBoxRes(IDS_NO_EDIT_CHILD, nullptr, MB_ICONEXCLAMATION | MB_OK);
-        return;
-    }
-    RebuildDragImages(*pEditor);
+    if (EditChild* pEditor = EditorOrTell())
+        RebuildDragImages(*pEditor);
 }
 
 void UIMDIFrame::RebuildDragImages(EditChild& editor)
@@ -511,11 +492,11 @@ bool UIMDIFrame::PostClose()
     return ::PostMessageA(HWindow, WM_SYSCOMMAND, SC_CLOSE, 0) != 0;
 }
 
-EditMDI* UIMDIFrame::PageWindowOrTell()
+EditMDI* UIMDIFrame::PageWindowOrTell(UINT nNoWindowText)
 {
     EditMDI* pWindow = GetActivePageWindow();
     if (pWindow == nullptr) {
-        SetStatusTextId(IDS_SELECT_PROGRAM_WINDOW, true);
+        SetStatusTextId(nNoWindowText, true);
         ::MessageBeep(MB_ICONEXCLAMATION);
     }
     return pWindow;

@@ -43,6 +43,15 @@ enum {
     UM_ANSWER_2126 = 2126,
 };
 
+// The option switches: each command and its option bit, which is the
+// switch's state.
+struct OptionSwitch {
+    UINT id;
+    unsigned bit;
+};
+constexpr int kOptionSwitchCount = 10;
+extern const OptionSwitch kOptionSwitches[kOptionSwitchCount];
+
 class UIMDIFrame : public TMDIFrame, public QvToolBarServices {
 public:
     UIMDIFrame(UIApp& app, TMDIClient& client, const char* title);
@@ -92,26 +101,17 @@ public:
     void SetToolBar(QvToolBar* pToolBar) override;
 
     // ---- the frame's commands ----
-    void CmFileNew();
     void CmFileOpen();
     void CmFileClose();
-    void CmFileSave();
-    void CmFileSaveAs();
-    void CmFileImport();
-    void CmFileRemoveImport();
-    void CmFileExport();
-    void CmFileUndoExport();
-    void CmFileDelete();
-    void CmFileLocks();
-    void CmFileProperties();
     void CmExit();
     void CmPalette();
     void CmFullScreen();
     void CmOldPowerBlocks();
-    void CmDefineVoiceItems();
-    void CmDefineFaxItems();
-    void CmAutoSaveOptions();
-    void CmAbout();
+    // 4145 and 4146: the voice and the fax items of the active application.
+    void CmDefineItems(UINT nId);
+    // New, Save, Save As, Import, Remove Import, Export, Undo Export,
+    // Delete, Locks, Properties, Auto Save Options and About: the session's.
+    void CmSessionCommand(UINT nId);
     void CmRecent(UINT nId);
     void CmNotAvailable(UINT nId);
 
@@ -184,14 +184,15 @@ protected:
     void EvActivateApp(bool bActive, DWORD threadId);
 
 private:
-    // The page-window rule: the active page window, or null after string 33
-    // in the status line and a beep.
-    EditMDI* PageWindowOrTell();
+    // The page-window rule: the active page window, or null after the text
+    // (string 33 unless a command names its own) in the status line and a
+    // beep.
+    EditMDI* PageWindowOrTell(UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
-    EditChild* EditorOrTell(EditMDI** ppWindow = nullptr);
+    EditChild* EditorOrTell(EditMDI** ppWindow = nullptr, UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
     // The common start of Delete, Cut, Copy and Paste: the editor, or null
     // after telling why or after the note being edited took the command as
     // the message (WM_KEYDOWN for Delete's key, WM_CUT, WM_COPY, WM_PASTE).
@@ -211,6 +212,10 @@ private:
     void FillEditPopup(HMENU hPopup);
     // The palette's drag images at the active page window's zoom.
     void RebuildDragImages(EditChild& editor);
+    // The window of the program's page "Main" brought to the top.
+    void ActivateMainPageWindow(Program& rProgram);
+    // The current folder made "%ZEL%\\UPROG", once per process.
+    void SetProgramFolderOnce();
     // After Open: the active page window at its application's zoom.
     void ShowAtStoredZoom();
     // The page windows and palette windows, whose panes show the named fonts.

@@ -27,20 +27,15 @@
 
 #include <shellapi.h>
 
-namespace {
-
-// Each switch and its option bit; the bit is the switch's state.
-struct OptionSwitch {
-    UINT id;
-    unsigned bit;
-};
-const OptionSwitch kSwitches[] = {
+const OptionSwitch kOptionSwitches[kOptionSwitchCount] = {
     {CM_OPT_SMARTROUTING, UIOPT_SMART_ROUTING}, {CM_VIEW_STATUSLINE, UIOPT_STATUS_LINE},
     {CM_VIEW_TOOLBAR, UIOPT_TOOL_BAR},          {CM_OPT_LABELSTUBS, UIOPT_LABEL_STUB_GOTOS},
     {CM_OPT_CONFIRM, UIOPT_CONFIRM_DELETES},    {CM_OPT_AUTONAME, UIOPT_AUTO_NAME},
     {CM_OPT_OLDTYPES, UIOPT_OLD_VARIABLE_TYPES}, {CM_OPT_SNAPGRID, UIOPT_SNAP_TO_GRID},
     {CM_OPT_PRINTFRAME, UIOPT_PRINT_FRAME},     {CM_VIEW_PAGEGRID, UIOPT_PRINT_GRID},
 };
+
+namespace {
 
 std::string DefaultPrinterFromWinIni()
 {
@@ -76,7 +71,7 @@ void RefillPopup(HMENU hPopup, const LevelItem* pItems, int count, bool (*isChec
 
 void UIMDIFrame::CmOptionSwitch(UINT nId)
 {
-    for (const OptionSwitch& s : kSwitches) {
+    for (const OptionSwitch& s : kOptionSwitches) {
         if (s.id != nId)
             continue;
         const bool bOn = !m_app.IsOptionSet(s.bit);
@@ -162,17 +157,9 @@ void UIMDIFrame::FillLevelPopup(HMENU hPopup)
 
 EditChild* UIMDIFrame::ZoomPaneOrTell(UINT nNoWindowText)
 {
-    EditMDI* pWindow = GetActivePageWindow();
-    if (pWindow == nullptr) {
-        SetStatusTextId(nNoWindowText, true);
-        ::MessageBeep(MB_ICONEXCLAMATION);
+    EditChild* pEditor = EditorOrTell(nullptr, nNoWindowText);
+    if (pEditor == nullptr)
         return nullptr;
-    }
-    auto* pEditor = pWindow->FindPane<EditChild>();
-    if (pEditor == nullptr) {
-        UIMessageBoxRes(IDS_NO_EDIT_CHILD, nullptr, MB_ICONEXCLAMATION | MB_OK);
-        return nullptr;
-    }
     if (pEditor->GetMode() == MODE_NOTE_EDIT)
         pEditor->EndTextEdit();
     return pEditor;
