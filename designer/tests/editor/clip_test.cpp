@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pageend.h"
 #include "editfixture.h"
 #include "editor/clipprog.h"
 #include "objects/icons.h"
@@ -123,23 +124,11 @@ protected:
         pPage->AddTextNote(pNote);
         return pNote;
     }
-    // An End block of a SuperBlock or Verification Block page: no palette
-    // group holds its type, so it takes a definition of its own.
+    // An End block of a SuperBlock or Verification Block page.
     PowerBlock* AddEnd(Program& owner, Page* pPage, const char* name, int x, int y)
     {
-        owner.Activate();
-        pPage->Activate();
-        auto* pInfo = new PowerBlockInfo();
-        pInfo->Name = ZelGetPowerBlockName(PBT_VERIFY_END);
-        pInfo->Label = pInfo->Name;
-        pInfo->BlockType = PBT_VERIFY_END;
-        int error = 0;
-        auto* pBlock = new PowerBlock(pPage, name, pInfo, nullptr, x, y, &error, 0, 0, nullptr);
-        pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        PowerBlock* pBlock = AddPageEndBlock(owner, pPage, name, x, y);
         EXPECT_NE(pBlock->GetHandle(), 0u) << name;
-        pBlock->RefreshInfo(true);
-        pBlock->BuildGotoBlocks();
-        pPage->AddPowerBlock(pBlock);
         return pBlock;
     }
     Page* AddPage(Program& owner, const char* name, int kind)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pageend.h"
 #include "canvas/dispobj.h"
 #include "canvas/updcodes.h"
 #include "dialogs/namepbids.h"
@@ -108,23 +109,11 @@ protected:
         for (UIObject* pObject : objects)
             pEditor->ClickSelect(pObject, false, 1);
     }
-    // An End block of a SuperBlock page: no palette group holds its type, so
-    // it takes a definition of its own.
+    // An End block of a SuperBlock page.
     PowerBlock* End(Page* pPage, const char* name, int x, int y)
     {
-        program->Activate();
-        pPage->Activate();
-        auto* pInfo = new PowerBlockInfo();
-        pInfo->Name = ZelGetPowerBlockName(PBT_VERIFY_END);
-        pInfo->Label = pInfo->Name;
-        pInfo->BlockType = PBT_VERIFY_END;
-        int error = 0;
-        auto* pBlock = new PowerBlock(pPage, name, pInfo, nullptr, x, y, &error, 0, 0, nullptr);
-        pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);
+        PowerBlock* pBlock = AddPageEndBlock(*program, pPage, name, x, y);
         EXPECT_NE(pBlock->GetHandle(), 0u) << name;
-        pBlock->RefreshInfo(true);
-        pBlock->BuildGotoBlocks();
-        pPage->AddPowerBlock(pBlock);
         return pBlock;
     }
     Page* NewPage(const char* name, int kind)
