@@ -623,6 +623,22 @@ double Now()
     return Seconds(t.QuadPart);
 }
 
+// The administrator's login typed and OK clicked, as the benchmarks time
+// it: the click's time into start, the time OK took appended to dialog.
+std::function<int(HWND)> TimedLogin(const std::string& password, double& start, std::vector<double>& dialog)
+{
+    return [password, &start, &dialog](HWND hDlg) {
+        Select(hDlg, kServer);
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, password);
+        // The handler of OK returns once the designer has been started.
+        start = Now();
+        Click(hDlg, IDC_LOGIN_OK);
+        dialog.push_back(Now() - start);
+        return -1;
+    };
+}
+
 // A login through the dialog's OK until the designer has been started (the
 // recorder), beside the connection's login alone, in turns in one run; the
 // goal is within 1.2 times. The handler of OK returns once the designer's
@@ -650,16 +666,7 @@ TEST_F(LoginDialog, BenchmarkALoginToTheDesignersStart)
             ResetEvent(m_done);
             double start = 0;
             LoginRun run;
-            run.script = [&](HWND hDlg) {
-                Select(hDlg, kServer);
-                Type(hDlg, IDC_USER_ID, "7101");
-                Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
-                // The handler of OK returns once the designer has been started.
-                start = Now();
-                Click(hDlg, IDC_LOGIN_OK);
-                dialog.push_back(Now() - start);
-                return -1;
-            };
+            run.script = TimedLogin(PasswordOf("admin"), start, dialog);
             ASSERT_EQ(run.Run(*m_state), IDOK);
             ASSERT_TRUE(WaitForDesigner());
             dialogRan.push_back(ran(start));
@@ -722,15 +729,7 @@ TEST_F(LoginDialog, BenchmarkALoginToTheBuildsDesignerOnline)
         for (int i = 0; i < kRounds; ++i) {
             double start = 0;
             LoginRun run;
-            run.script = [&](HWND hDlg) {
-                Select(hDlg, kServer);
-                Type(hDlg, IDC_USER_ID, "7101");
-                Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
-                start = Now();
-                Click(hDlg, IDC_LOGIN_OK);
-                dialog.push_back(Now() - start);
-                return -1;
-            };
+            run.script = TimedLogin(PasswordOf("admin"), start, dialog);
             ASSERT_EQ(run.Run(*m_state), IDOK);
             const Designer designer = WaitForDesignerFrame(std::string("Flowsmith - ") + kServer + " (");
             online.push_back(Now() - start);
