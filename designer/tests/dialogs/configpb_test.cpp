@@ -11,7 +11,7 @@
 
 #include "dialogs/configpb.h"
 #include "dlgtest.h"
-#include "objfixture.h"
+#include "filefixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -69,11 +69,11 @@ void SyncConnectors(PowerBlock& block)
 
 }  // namespace
 
-class ConfigureTest : public ObjectsTest {
+class ConfigureTest : public FileTest {
 protected:
     void SetUp() override
     {
-        ObjectsTest::SetUp();
+        FileTest::SetUp();
         BWCCRegister(GetModuleHandleA(nullptr));
         NewProgram();
         main = program->GetMainPage();
@@ -298,6 +298,32 @@ TEST_F(ConfigureTest, OkStoresStatesAndDescriptionAndCancelLeavesTheBlock)
     EXPECT_TRUE(block->expandedGroups.Test(6));
     EXPECT_FALSE(block->expandedGroups.Test(9));
     EXPECT_FALSE(block->shownOutputs.Test(11));
+}
+
+TEST_F(ConfigureTest, WhatOkStoredComesBackFromTheDesignFile)
+{
+    EXPECT_EQ(Run({Select({L("G", "Collapsed")}), Click(IDC_CONFIGUREPB_EXPAND), Select({L("Extra", "Show"), L(kB, "Show")}),
+                   Click(IDC_CONFIGUREPB_HIDE),
+                   [](HWND h) { SetDlgItemTextA(h, IDC_CONFIGUREPB_DESCRIPTION, "Line one\r\nLine two"); }},
+                  IDOK),
+              IDOK);
+    const OutputBits shown = block->shownOutputs;
+    const OutputBits expanded = block->expandedGroups;
+    const std::string path = PathOf("described.ed");
+    ASSERT_EQ(Save(path), 1);
+    std::unique_ptr<Program> loaded = Load(path);
+    ASSERT_NE(loaded, nullptr);
+    PowerBlock* pBack = loaded->GetMainPage()->FindPowerBlock("Grouped");
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_STREQ(pBack->GetDescription(), "Line one\r\nLine two");
+    for (int bit = 1; bit <= 14; ++bit) {
+        SCOPED_TRACE(bit);
+        EXPECT_EQ(pBack->shownOutputs.Test(bit), shown.Test(bit));
+        EXPECT_EQ(pBack->expandedGroups.Test(bit), expanded.Test(bit));
+    }
+    EXPECT_TRUE(expanded.Test(6));
+    EXPECT_FALSE(shown.Test(8));
+    EXPECT_FALSE(shown.Test(11));
 }
 
 TEST_F(ConfigureTest, ScreenshotOfBlockDescription)
