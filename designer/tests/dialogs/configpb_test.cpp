@@ -124,7 +124,7 @@ TEST_F(ConfigureTest, ListsPlainOutputsThenEachGroupAheadOfItsMembers)
         std::function<void(PowerBlock&)> setUp;
         std::vector<std::string> lines;
     } rows[] = {
-        {"as made: groups collapsed",
+        {"as made: groups collapsed; group 5 and the excluded output never listed",
          [](PowerBlock&) {},
          {L("Done", "Show"), L("Extra", "Show"), L("G", "Collapsed"), L("H", "Collapsed")}},
         {"group 3 expanded, Extra and a member hidden, group 4 collapsed and hidden",
