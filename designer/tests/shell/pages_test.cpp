@@ -109,6 +109,8 @@ protected:
         }
         if (box.caption.rfind("Add New ", 0) == 0) {
             dialogs.push_back(box.caption);
+            if (!nameShot.empty())
+                qvtest::SaveScreenshot(nameShot, hDlg);
             if (names.empty())
                 return IDCANCEL;
             const std::string name = names.front();
@@ -201,6 +203,7 @@ protected:
     std::deque<std::string> names;
     std::vector<std::string> renames;
     bool renameCancel = false;
+    std::string nameShot;  // the name dialog's screenshot, when named
     std::string startText;
     std::vector<std::string> dialogs;
     std::vector<std::string> prompts;
@@ -556,6 +559,8 @@ TEST_F(PageCommands, DefineSuperBlocksScreenshot)
         ::RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         qvtest::SaveScreenshot("pages_define_superblocks", hDlg);
     });
+    nameShot = "pages_name_verification_block";
+    Define(2, [](HWND hDlg) { Click(hDlg, IDC_DEFINEPAGES_ADD); });
     EXPECT_TRUE(boxes.empty());
 }
 
