@@ -5,6 +5,7 @@
 // model's definition dialogs reached from the Define menu.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/importhook.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
@@ -19,6 +20,8 @@
 #include "dialogs/pagesids.h"
 #include "editor/clipprog.h"
 #include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -69,6 +72,16 @@ bool IsVisible(HWND hDlg, int id)
 bool IsEnabled(HWND hDlg, int id)
 {
     return ::IsWindowEnabled(::GetDlgItem(hDlg, id)) != FALSE;
+}
+
+// The model's side of a rename, as when it refuses the name: nothing.
+void __cdecl RenameRefused(ZelHandleType, const char*, int, int) {}
+
+// The model's definition dialogs replaced by a count of their calls.
+int g_definitionCalls = 0;
+void __cdecl DefinitionCalled()
+{
+    ++g_definitionCalls;
 }
 
 class PageCommands : public ::testing::Test {
@@ -430,6 +443,24 @@ TEST_F(PageCommands, RenameRefusesEmptyAndTakenNamesThenRenamesCallsAndCaptions)
     EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Renaming Sub."), dialogs.end());
 }
 
+TEST_F(PageCommands, ANameTheModelDidNotTakeRenamesNothing)
+{
+    Page* pSub = NewPage("Sub", 1);
+    PowerBlock* pCall = Caller(*program, main, "Sub", "CallA");
+    ASSERT_NE(pCall, nullptr);
+    qvtest::ImportRedirect refuse("qvmodel.dll", "ZelRenamePage", reinterpret_cast<void*>(&RenameRefused));
+    renames = {"Renamed"};
+    std::vector<std::string> lines;
+    Define(1, [&](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        Click(hDlg, IDC_DEFINEPAGES_RENAME);
+        lines = Lines(hDlg);
+    });
+    EXPECT_STREQ(pSub->GetName(), "Sub");
+    EXPECT_STREQ(pCall->GetCustomName(), "Sub");
+    EXPECT_EQ(lines, std::vector<std::string>{"Sub             \tInternal"});
+}
+
 TEST_F(PageCommands, CopyThenPasteIntoAnotherProgram)
 {
     Page* pSub = NewPage("Sub", 1);
@@ -527,6 +558,41 @@ TEST_F(PageCommands, DefineClosedWithCancelStillMarksTheProgramModified)
         onList = nullptr;
         EXPECT_TRUE(program->IsModified());
     }
+}
+
+// Structures, DLL Functions and Custom PowerBlocks: the model's dialog once,
+// the program modified; after Custom PowerBlocks the palette's groups are
+// made again and the palette window bound to them.
+TEST_F(PageCommands, TheModelsDefinitionDialogsMarkTheProgramModified)
+{
+    ASSERT_NE(Frame().GetPaletteWindow(), nullptr);
+    const struct {
+        UINT id;
+        const char* function;
+        const char* page;  // a page the palette does not show yet
+    } rows[] = {
+        {CM_DEFINE_STRUCTURES, "ZelDefineStructureCommand", "Structures"},
+        {CM_DEFINE_DLL, "ZelDefineDLLProtoCommand", "Functions"},
+        {CM_DEFINE_CUSTOM, "ZelCustomPowerBlockCommand", "Customs"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.function);
+        NewPage(row.page, 1);
+        program->ClearModified();
+        g_definitionCalls = 0;
+        qvtest::ImportRedirect stub("qvmodel.dll", row.function, reinterpret_cast<void*>(&DefinitionCalled));
+        Command(row.id);
+        EXPECT_EQ(g_definitionCalls, 1);
+        EXPECT_TRUE(program->IsModified());
+        if (row.id != CM_DEFINE_CUSTOM) {
+            GroupIcon* pBefore = program->GetSuperBlockGroup();
+            EXPECT_TRUE(pBefore == nullptr || pBefore->FindPowerBlockIcon(row.page) == nullptr);
+        }
+    }
+    GroupIcon* pGroup = program->GetSuperBlockGroup();
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_NE(pGroup->FindPowerBlockIcon("Functions"), nullptr) << "the groups made again";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(PageCommandsAlone, WithoutAPageWindowTheCommandsSaySoInTheStatusLineAndShowNothing)
