@@ -246,6 +246,14 @@ Page* TDefinePagesDialog::Selected(int* pIndex) const
     return index >= 0 ? reinterpret_cast<Page*>(m_pList->GetItemData(index)) : nullptr;
 }
 
+Page* TDefinePagesDialog::SelectedOrTell(UINT nMessage, int* pIndex)
+{
+    Page* pPage = Selected(pIndex);
+    if (pPage == nullptr)
+        UIMessageBoxResWnd(this, nMessage, nullptr, MB_OK | MB_ICONHAND);
+    return pPage;
+}
+
 void TDefinePagesDialog::ReplaceLine(int nIndex, Page& page)
 {
     m_pList->DeleteString(nIndex);
@@ -351,11 +359,9 @@ void TDefinePagesDialog::CmAdd()
 void TDefinePagesDialog::CmDelete()
 {
     int index = -1;
-    Page* pPage = Selected(&index);
-    if (pPage == nullptr) {
-        UIMessageBoxResWnd(this, IDS_PAGE_SELECT_DELETE, nullptr, MB_OK | MB_ICONHAND);
+    Page* pPage = SelectedOrTell(IDS_PAGE_SELECT_DELETE, &index);
+    if (pPage == nullptr)
         return;
-    }
     if (ZelPageInUse(pPage->GetHandle()) != 0 || IsPageCalled(m_program, *pPage)) {
         UIMessageBoxResWnd(this, IDS_PAGE_IN_USE, nullptr, MB_OK | MB_ICONHAND);
         return;
@@ -393,11 +399,9 @@ void TDefinePagesDialog::CmDelete()
 void TDefinePagesDialog::CmRename()
 {
     int index = -1;
-    Page* pPage = Selected(&index);
-    if (pPage == nullptr) {
-        UIMessageBoxResWnd(this, IDS_PAGE_SELECT_RENAME, nullptr, MB_OK | MB_ICONHAND);
+    Page* pPage = SelectedOrTell(IDS_PAGE_SELECT_RENAME, &index);
+    if (pPage == nullptr)
         return;
-    }
     char current[128] = {};
     std::strncpy(current, pPage->GetName(), sizeof current - 1);
     char caption[160];
@@ -425,11 +429,9 @@ void TDefinePagesDialog::CmRename()
 
 void TDefinePagesDialog::CmEdit()
 {
-    Page* pPage = Selected();
-    if (pPage == nullptr) {
-        UIMessageBoxResWnd(this, IDS_PAGE_SELECT_EDIT, nullptr, MB_OK | MB_ICONHAND);
+    Page* pPage = SelectedOrTell(IDS_PAGE_SELECT_EDIT);
+    if (pPage == nullptr)
         return;
-    }
     ShowPageWindow(m_program.Shell(), pPage);
     CmOk();
 }

@@ -101,6 +101,8 @@ private:
 
     // The chosen line's page, and its index in *pIndex; null without one.
     Page* Selected(int* pIndex = nullptr) const;
+    // The same, or null after the message that asks for a line.
+    Page* SelectedOrTell(UINT nMessage, int* pIndex = nullptr);
     // The page's line put in place of the one at the index and chosen.
     void ReplaceLine(int nIndex, Page& page);
     void FillList();

@@ -25,6 +25,15 @@ constexpr int kVerifyBlockPage = 2;
 
 }  // namespace
 
+Program* UIMDIFrame::ProgramOfPageWindowOrTell()
+{
+    EditMDI* pWindow = PageWindowOrTell();
+    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
+        return nullptr;
+    EndNoteEditing();
+    return pWindow->GetProgram();
+}
+
 void UIMDIFrame::CmNewSuperBlockPage()
 {
     EditMDI* pWindow = PageWindowOrTell();
@@ -61,11 +70,9 @@ void UIMDIFrame::CmNewSuperBlockPage()
 
 void UIMDIFrame::CmViewPages(UINT nId)
 {
-    EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
+    Program* pProgram = ProgramOfPageWindowOrTell();
+    if (pProgram == nullptr)
         return;
-    EndNoteEditing();
-    Program* pProgram = pWindow->GetProgram();
     // Viewing SuperBlocks leaves a program that was not modified so.
     const bool bWasModified = pProgram->IsModified();
     Page* pChosen = nullptr;
@@ -83,11 +90,9 @@ void UIMDIFrame::CmViewPages(UINT nId)
 
 void UIMDIFrame::CmDefinePages(UINT nId)
 {
-    EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
+    Program* pProgram = ProgramOfPageWindowOrTell();
+    if (pProgram == nullptr)
         return;
-    EndNoteEditing();
-    Program* pProgram = pWindow->GetProgram();
     TDefinePagesDialog dialog(this, *pProgram,
                               nId == CM_DEFINE_SUPERBLOCKS ? kSuperBlockPage : kVerifyBlockPage);
     dialog.Execute();
@@ -102,11 +107,9 @@ void UIMDIFrame::CmDefinePages(UINT nId)
 
 void UIMDIFrame::CmDefineModel(UINT nId)
 {
-    EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
+    Program* pProgram = ProgramOfPageWindowOrTell();
+    if (pProgram == nullptr)
         return;
-    EndNoteEditing();
-    Program* pProgram = pWindow->GetProgram();
     // The model's dialogs work on its current program.
     pProgram->Activate();
     if (nId == CM_DEFINE_STRUCTURES) {

@@ -172,6 +172,9 @@ public:
     // 4147, 4148 and 4149: the model's structure, DLL function and custom
     // PowerBlock dialogs over the active program.
     void CmDefineModel(UINT nId);
+    // The page-window rule, then the end of note editing: the active page
+    // window's program, or null after telling why.
+    Program* ProgramOfPageWindowOrTell();
 
 protected:
     void SetupWindow() override;

@@ -198,12 +198,7 @@ protected:
         std::sort(types.begin(), types.end());
         return types;
     }
-    static std::string Text(UINT id)
-    {
-        char text[256] = {};
-        ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-        return text;
-    }
+    static std::string Text(UINT id) { return StringText(id); }
 
     OptionsFileScope options;
     qvtest::DialogDriver driver;
