@@ -356,6 +356,12 @@ void TDefinePagesDialog::CmAdd()
     restore();
 }
 
+void TDefinePagesDialog::TellPageKept(Page& page)
+{
+    UIMessageBoxWnd(this, "The window of %s could not be closed; the page is kept.", nullptr, MB_OK | MB_ICONHAND,
+                    page.GetName());
+}
+
 void TDefinePagesDialog::CmDelete()
 {
     int index = -1;
@@ -381,14 +387,17 @@ void TDefinePagesDialog::CmDelete()
             if (&other != pPage && shell.FindPageWindow(&other) != nullptr)
                 bOtherWindow = true;
         });
-        if (!bOtherWindow)
-            if (Page* pMain = m_program.FindPage("Main"))
-                shell.OpenPageWindow(pMain);
+        Page* pMain = m_program.FindPage("Main");
+        if (!bOtherWindow && pMain != nullptr)
+            shell.OpenPageWindow(pMain);
+        if (!bOtherWindow && shell.FindPageWindow(pMain) == nullptr) {
+            TellPageKept(*pPage);
+            return;
+        }
     }
     shell.BroadcastUpdate(pPage, kUpdateRemove, 0);
     if (shell.FindPageWindow(pPage) != nullptr) {
-        UIMessageBoxWnd(this, "The window of %s could not be closed; the page is kept.", nullptr,
-                        MB_OK | MB_ICONHAND, pPage->GetName());
+        TellPageKept(*pPage);
         return;
     }
     m_program.RemovePage(pPage);

@@ -110,6 +110,8 @@ private:
     Page* ActivePage() const;
     bool ParentIsFrame() const;
     void ClearExport();
+    // A page whose windows would not all close stays; the user is told.
+    void TellPageKept(Page& page);
 
     Program& m_program;
     int m_nKind;
