@@ -133,3 +133,7 @@
 #define CM_LOG_LOW 4254
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
+
+// ---- printing a flow and the printer set-up ----
+#define CM_PRINT_FLOW 4135
+#define CM_PRINT_SETUP 4136
