@@ -143,3 +143,12 @@
 #define CM_DEFINE_SUPERBLOCKS 4173
 #define CM_VIEW_VERIFYBLOCKS 4176
 #define CM_DEFINE_VERIFYBLOCKS 4177
+
+// ---- the model's notifications, Run and the debugger ----
+#define IDS_BUILD_INCOMPLETE 22
+#define CM_DEBUG_FIRST 4182
+#define CM_DEBUG_BREAKPOINT_RUN 4185
+#define CM_DEBUG_NAMES 4189
+#define CM_DEBUG_LAST 4192
+#define CM_RUN 4193
+#define CM_RUN_IDLE 4194
