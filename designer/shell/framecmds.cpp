@@ -74,6 +74,10 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     // The tool strip's and the right-click menus' commands that are not
     // built yet say so.
     EV_COMMAND_AND_ID(4135, CmNotAvailable),
+    // The printed reports (reportcmds.cpp).
+    EV_COMMAND_AND_ID(CM_PRINT_BLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_SUPERBLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_ITEMS, CmPrintReport),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
