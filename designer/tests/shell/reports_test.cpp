@@ -446,6 +446,22 @@ TEST_F(Reports, OnePageWithoutReturnVectorsSaysSo)
     EXPECT_GE(FindText(sheet, page->GetName())->weight, 700);
     EXPECT_TRUE(LogHas("begin_job Printing SuperBlocks = 1"));
     EXPECT_FALSE(program->IsModified());
+    // The frame: four thin bars around the sheet, two line heights in.
+    ASSERT_EQ(sheet.fills.size(), 4u);
+    const HDC hPrinter = PrintState(nullptr).get_printer_dc(1);
+    const int width = ::GetDeviceCaps(hPrinter, HORZRES);
+    const int height = ::GetDeviceCaps(hPrinter, VERTRES);
+    int left = width, top = height, right = 0, bottom = 0;
+    for (const qvprint::Fill& f : sheet.fills) {
+        left = std::min(left, f.x);
+        top = std::min(top, f.y);
+        right = std::max(right, f.x + f.cx);
+        bottom = std::max(bottom, f.y + f.cy);
+    }
+    EXPECT_EQ(left, top);
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(right, width - left);
+    EXPECT_EQ(bottom, height - top);
 }
 
 TEST_F(Reports, ASuperBlockPageListsItsReturnVectorsWithTheirComments)
@@ -618,6 +634,19 @@ TEST_F(Reports, WithoutAnActiveProgramTheCommandsSaySoAndPrintNothing)
 // A report sheet drawn from its metafile on the display.
 TEST_F(Reports, ScreenshotOfAReportSheet)
 {
+    // The display's prefix has no printer of its own: the test printer is
+    // installed into this run's copy of it.
+    if (PrintState(nullptr).make_printer_dc(0) == nullptr) {
+        std::string line = "\"" + BinPath("qvbuf_testprinter.exe") + "\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        ASSERT_TRUE(::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        ::WaitForSingleObject(pi.hProcess, 60000);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        qvbuf_use_printer(nullptr);
+    }
     program->SetFileName("C:\\apps\\Orders.ed");
     program->Activate();
     auto* pSuper = new Page(program, "Billing", 1, 0);
@@ -628,24 +657,34 @@ TEST_F(Reports, ScreenshotOfAReportSheet)
     AddPageEndBlock(*program, pSuper, "Refused", 300, 300)->SetDescription("the bank said no");
     PrintSuperBlockReport(FrameWindow(), *program);
     HENHMETAFILE hMeta = qvbuf_recorded_metafile();
-    ASSERT_NE(hMeta, nullptr);
+    ASSERT_NE(hMeta, nullptr) << ::testing::PrintToString(qvprint::Log());
     ASSERT_EQ(Recorded().sheets.size(), 1u);
     ENHMETAHEADER header = {};
     ::GetEnhMetaFileHeader(hMeta, sizeof header, &header);
     const int height = 900;
     const int width = static_cast<int>(static_cast<long long>(height) * (header.rclFrame.right - header.rclFrame.left) /
                                        std::max<LONG>(1, header.rclFrame.bottom - header.rclFrame.top));
-    HWND hWnd = ::CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, width, height,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(hWnd, nullptr);
-    HDC hdc = ::GetDC(hWnd);
+    // The sheet played into a bitmap that a picture control shows.
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, width, height);
+    ::ReleaseDC(nullptr, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
     RECT area = {0, 0, width, height};
-    ::FillRect(hdc, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::PlayEnhMetaFile(hdc, hMeta, &area);
-    ::GdiFlush();
+    ::FillRect(hMem, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SetStretchBltMode(hMem, HALFTONE);
+    ::PlayEnhMetaFile(hMem, hMeta, &area);
+    ::SelectObject(hMem, hOld);
+    ::DeleteDC(hMem);
+    HWND hWnd = ::CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | SS_BITMAP, 10, 10, width,
+                                  height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    ::SendMessageA(hWnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap));
+    ::UpdateWindow(hWnd);
+    run.Pump();
     qvtest::SaveScreenshot("report_sheet", hWnd);
-    ::ReleaseDC(hWnd, hdc);
     ::DestroyWindow(hWnd);
+    ::DeleteObject(hBitmap);
 }
 
 }  // namespace
