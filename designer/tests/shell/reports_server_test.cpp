@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "printpages.h"
-#include "records/qvfield.h"
-#include "records/qvrecarr.h"
-#include "session/itemrec.h"
+#include "additem.h"
+#include "printlines.h"
 #include "shell/reports.h"
 #include "shellserver.h"
 
@@ -24,39 +22,6 @@ protected:
     void SetUp() override { qvbuf_record_print(QVBUF_RECORD_EMF, nullptr); }
     void TearDown() override { qvbuf_record_print(QVBUF_RECORD_OFF, nullptr); }
 
-    // An item added to the application as its item editor adds one.
-    int AddItem(QvUserApp& rApp, bool bFax, const char* lpszName, int nId, const char* lpszDescription)
-    {
-        const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
-        QvSoftRec* pNew = bFax ? Session().CreateFaxItemRecord() : Session().CreateVoiceItemRecord();
-        if (pNew == nullptr)
-            return -1;
-        QvFieldValue(f.wName, pNew).AssignText(lpszName);
-        QvFieldValue(f.wId, pNew).AssignInt32(nId);
-        QvFieldValue(f.wDescription, pNew).AssignText(lpszDescription);
-        {
-            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, &rApp);
-            QvRecArray work(&items.AsRecArray());
-            work.Add(pNew);
-            items.AssignRecArray(work);
-        }
-        const int nBefore = rApp.ItemList(bFax).GetSize();
-        rApp.VerifyAndApply();
-        return nBefore + 1 - rApp.ItemList(bFax).GetSize();
-    }
-    static std::vector<std::string> Lines(const qvprint::Sheet& sheet)
-    {
-        std::vector<std::string> lines;
-        int lastY = -1;
-        for (const qvprint::Text& t : sheet.texts) {
-            if (!lines.empty() && t.y == lastY)
-                lines.back() += " | " + t.text;
-            else
-                lines.push_back(t.text);
-            lastY = t.y;
-        }
-        return lines;
-    }
     static std::vector<std::string> Texts(const std::vector<ReportListEntry>& entries)
     {
         std::vector<std::string> texts;
@@ -70,15 +35,16 @@ TEST_F(ReportsServer, AnApplicationFromTheServerPrintsItsNameItemsAndLists)
 {
     QvUserApp* pApp = Open("Reports");
     ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
-    ASSERT_EQ(AddItem(*pApp, false, "Welcome", 3, "Hello there"), 0) << ::testing::PrintToString(boxes);
-    ASSERT_EQ(AddItem(*pApp, true, "Brochure", 8, ""), 0) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(AddApplicationItem(Session(), *pApp, false, "Welcome", 3, "Hello there"), 0)
+        << ::testing::PrintToString(boxes);
+    ASSERT_EQ(AddApplicationItem(Session(), *pApp, true, "Brochure", 8, ""), 0) << ::testing::PrintToString(boxes);
 
     Command(CM_PRINT_ITEMS);
     qvprint::Job job = qvprint::ReadJob(qvbuf_recorded_metafile());
     ASSERT_EQ(job.sheets.size(), 2u);
-    EXPECT_THAT(Lines(job.sheets[0]), ElementsAre("Flowsmith Voice Items (Reports/5400)", "Welcome/3",
+    EXPECT_THAT(SheetLines(job.sheets[0]), ElementsAre("Flowsmith Voice Items (Reports/5400)", "Welcome/3",
                                                   "Voice Item Description: | \"Hello there\"", "Page 1"));
-    EXPECT_THAT(Lines(job.sheets[1]),
+    EXPECT_THAT(SheetLines(job.sheets[1]),
                 ElementsAre("Flowsmith Fax Items (Reports/5400)", "Brochure/8",
                             "Fax Item Description: | <no description>",
                             "Fax Confirmation Description: | <no description>", "Page 2"));
@@ -87,7 +53,7 @@ TEST_F(ReportsServer, AnApplicationFromTheServerPrintsItsNameItemsAndLists)
     Command(CM_PRINT_BLOCKS);
     job = qvprint::ReadJob(qvbuf_recorded_metafile());
     ASSERT_GE(job.sheets.size(), 1u);
-    EXPECT_EQ(Lines(job.sheets[0])[0], "Flowsmith Block Report \"Reports\" (5400)");
+    EXPECT_EQ(SheetLines(job.sheets[0])[0], "Flowsmith Block Report \"Reports\" (5400)");
 
     // The tables the block report hands over come from the server's lists
     // and the application's items.

@@ -19,7 +19,7 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "pageend.h"
-#include "printpages.h"
+#include "printlines.h"
 #include "shell/reports.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -34,31 +34,11 @@ using ::testing::Not;
 
 namespace {
 
-// The texts of a sheet joined line by line: texts drawn at one height, left
-// to right, joined by " | ".
-std::vector<std::string> Lines(const qvprint::Sheet& sheet)
-{
-    std::vector<qvprint::Text> texts = sheet.texts;
-    std::stable_sort(texts.begin(), texts.end(), [](const qvprint::Text& a, const qvprint::Text& b) {
-        return a.y < b.y || (a.y == b.y && a.x < b.x);
-    });
-    std::vector<std::string> lines;
-    int lastY = -1;
-    for (const qvprint::Text& t : texts) {
-        if (!lines.empty() && t.y == lastY)
-            lines.back() += " | " + t.text;
-        else
-            lines.push_back(t.text);
-        lastY = t.y;
-    }
-    return lines;
-}
-
 // All the texts of a sheet in one string, for searching.
 std::string Joined(const qvprint::Sheet& sheet)
 {
     std::string all;
-    for (const std::string& line : Lines(sheet))
+    for (const std::string& line : SheetLines(sheet))
         all += line + "\n";
     return all;
 }
@@ -435,7 +415,7 @@ TEST_F(Reports, OnePageWithoutReturnVectorsSaysSo)
     PrintSuperBlockReport(FrameWindow(), *program);
     const qvprint::Job job = Recorded();
     ASSERT_EQ(job.sheets.size(), 1u);
-    EXPECT_THAT(Lines(job.sheets[0]), ElementsAre(std::string(ZelGetProductName()) + " SuperBlock Report",
+    EXPECT_THAT(SheetLines(job.sheets[0]), ElementsAre(std::string(ZelGetProductName()) + " SuperBlock Report",
                                                   "\"Untitled\"", page->GetName(), "No SuperBlock comments",
                                                   "Return Vectors", "None", "Page 1"));
     const qvprint::Sheet& sheet = job.sheets[0];
@@ -520,7 +500,7 @@ TEST_F(Reports, TheBlockReportHandsTheModelEachBlocksModeAndTheTables)
     const qvprint::Job job = Recorded();
     ASSERT_EQ(job.sheets.size(), 1u);
     const std::string all = Joined(job.sheets[0]);
-    EXPECT_EQ(Lines(job.sheets[0])[0], "Flowsmith Block Report \"Orders\" (5100)");
+    EXPECT_EQ(SheetLines(job.sheets[0])[0], "Flowsmith Block Report \"Orders\" (5100)");
     EXPECT_THAT(all, HasSubstr("Choose\nBlock Type | Menu\nCompleted? | No\nComments | None\nBlock Fields\n"));
     EXPECT_THAT(all, HasSubstr("Hours\nBlock Type | Announcement\nCompleted? | No\nComments | Opening hours\n"));
     EXPECT_TRUE(LogHas("begin_job Printing Blocks = 1"));
@@ -532,7 +512,7 @@ TEST_F(Reports, PageNumbersRunOnThroughTheSheetsTheModelStarts)
     PrintBlockReport(FrameWindow(), *program, nullptr, ReportLists(), ReportModel{RecordSetup, RecordPrint});
     const qvprint::Job job = Recorded();
     ASSERT_EQ(job.sheets.size(), g_printed.size() + 1);
-    EXPECT_EQ(Lines(job.sheets[0])[0], "Flowsmith Block Report");
+    EXPECT_EQ(SheetLines(job.sheets[0])[0], "Flowsmith Block Report");
     EXPECT_THAT(Joined(job.sheets.back()), HasSubstr("Page " + std::to_string(job.sheets.size())));
 }
 
@@ -541,7 +521,7 @@ TEST_F(Reports, TheModelPrintsEachBlocksSettings)
     PrintBlockReport(FrameWindow(), *program, nullptr, ReportLists());
     const qvprint::Job job = Recorded();
     ASSERT_GE(job.sheets.size(), 1u);
-    const std::vector<std::string> lines = Lines(job.sheets[0]);
+    const std::vector<std::string> lines = SheetLines(job.sheets[0]);
     const auto fields = std::find(lines.begin(), lines.end(), "Block Fields");
     ASSERT_NE(fields, lines.end());
     ASSERT_NE(fields + 1, lines.end());
@@ -556,11 +536,11 @@ TEST_F(Reports, TheItemReportPrintsVoiceItemsThenFaxItemsOnANewSheet)
     PrintVoiceFaxReport(FrameWindow(), &app);
     const qvprint::Job job = Recorded();
     ASSERT_EQ(job.sheets.size(), 2u);
-    EXPECT_THAT(Lines(job.sheets[0]),
+    EXPECT_THAT(SheetLines(job.sheets[0]),
                 ElementsAre("Flowsmith Voice Items (Orders/5100)", "Welcome/1",
                             "Voice Item Description: | \"Hello there\"", "Goodbye/2",
                             "Voice Item Description: | <no description>", "Page 1"));
-    EXPECT_THAT(Lines(job.sheets[1]),
+    EXPECT_THAT(SheetLines(job.sheets[1]),
                 ElementsAre("Flowsmith Fax Items (Orders/5100)", "Brochure/7",
                             "Fax Item Description: | \"The brochure\"",
                             "Fax Confirmation Description: | <no description>", "Page 2"));
@@ -573,8 +553,8 @@ TEST_F(Reports, WithoutAnApplicationTheItemReportPrintsItsTwoEmptySections)
     PrintVoiceFaxReport(FrameWindow(), nullptr);
     const qvprint::Job job = Recorded();
     ASSERT_EQ(job.sheets.size(), 2u);
-    EXPECT_THAT(Lines(job.sheets[0]), ElementsAre("Flowsmith Voice Items", "No voice items", "Page 1"));
-    EXPECT_THAT(Lines(job.sheets[1]), ElementsAre("Flowsmith Fax Items", "No fax items", "Page 2"));
+    EXPECT_THAT(SheetLines(job.sheets[0]), ElementsAre("Flowsmith Voice Items", "No voice items", "Page 1"));
+    EXPECT_THAT(SheetLines(job.sheets[1]), ElementsAre("Flowsmith Fax Items", "No fax items", "Page 2"));
 }
 
 TEST_F(Reports, ARefusedSecondSheetEndsTheItemReportAfterTheVoiceItems)
@@ -583,7 +563,7 @@ TEST_F(Reports, ARefusedSecondSheetEndsTheItemReportAfterTheVoiceItems)
     PrintVoiceFaxReport(FrameWindow(), nullptr);
     const qvprint::Job job = Recorded();
     ASSERT_EQ(job.sheets.size(), 1u);
-    EXPECT_THAT(Lines(job.sheets[0]), ElementsAre("Flowsmith Voice Items", "No voice items", "Page 1"));
+    EXPECT_THAT(SheetLines(job.sheets[0]), ElementsAre("Flowsmith Voice Items", "No voice items", "Page 1"));
 }
 
 // ---- the commands ----
@@ -606,7 +586,7 @@ TEST_F(Reports, EachCommandPrintsItsReportOfTheActiveProgram)
         EXPECT_TRUE(LogHas(c.job));
         const qvprint::Job job = Recorded();
         ASSERT_GE(job.sheets.size(), 1u);
-        EXPECT_THAT(Lines(job.sheets[0])[0], HasSubstr(c.first));
+        EXPECT_THAT(SheetLines(job.sheets[0])[0], HasSubstr(c.first));
     }
     EXPECT_FALSE(program->IsModified());
 }
