@@ -345,16 +345,21 @@ TEST_F(ReportEngine, ATextThatCannotSplitOnASheetJustBegunIsDrawnClipped)
     {
         ReportJob job(nullptr, ReportJob::BLOCKS);
         ASSERT_TRUE(job.Printing());
-        // No room for a single character: nothing can be split off.
-        const int x = ::GetDeviceCaps(job.Context(), HORZRES) - job.Top();
+        // Lines ended by carriage returns alone: neither a line break nor
+        // a blank to split at, and more than a sheet holds.
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += "line\r";
         int y = job.Top();
-        job.PrintReportText(std::string(3000, 'x'), x, y, RF_BODY, true);
+        job.PrintReportText(text, job.Top(), y, RF_BODY, true);
         job.PrintReportText("after", job.Top(), y, RF_BODY, true);
     }
+    // The text filled the first sheet, clipped; what follows went on.
     const std::vector<qvprint::Sheet> sheets = Sheets();
-    ASSERT_GE(sheets.size(), 1u);
-    EXPECT_LE(sheets.size(), 2u);
-    EXPECT_THAT(Body(sheets.back()), Contains("after"));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_THAT(Body(sheets[0]), Not(Contains("after")));
+    EXPECT_FALSE(Body(sheets[0]).empty());
+    EXPECT_THAT(Body(sheets[1]), ElementsAre("after"));
 }
 
 TEST_F(ReportEngine, ARefusedSheetEndsTheJobWhereItIs)
@@ -373,6 +378,25 @@ TEST_F(ReportEngine, ARefusedSheetEndsTheJobWhereItIs)
     EXPECT_THAT(Joined(sheets[0]), HasSubstr("Page 1"));
     EXPECT_THAT(Body(sheets[0]), Not(Contains("after")));
     EXPECT_TRUE(LogHas("end_job"));
+}
+
+TEST_F(ReportEngine, TheScaledReportsFitTheirFontsToThePrinter)
+{
+    const struct {
+        ReportJob::Kind kind;
+        bool scaled;
+    } cases[] = {{ReportJob::SUPERBLOCK, false}, {ReportJob::BLOCKS, true}, {ReportJob::VOICE_FAX, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ReportJob job(nullptr, c.kind);
+        ASSERT_TRUE(job.Printing());
+        const ReportFontSizes expected = ReportFontSizesFor(::GetDeviceCaps(job.Context(), VERTRES), c.scaled);
+        EXPECT_EQ(job.Sizes().body, expected.body);
+        EXPECT_EQ(job.Sizes().title, expected.title);
+        TEXTMETRICA tm = {};
+        ::GetTextMetricsA(job.Context(), &tm);
+        EXPECT_NEAR(tm.tmHeight, expected.body, 1) << "the body font is selected";
+    }
 }
 
 TEST_F(ReportEngine, AnEmptyTextMovesOneLineAndDrawsNothing)
