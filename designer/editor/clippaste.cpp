@@ -243,7 +243,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
         // refreshes the windows' titles and the commands.
         pTarget->GetBlocks().add(*pBlock);
         if (pCanvas != nullptr)
-            pCanvas->ClickSelect(pBlock, false, 1);
+            pCanvas->SelectPasted(pBlock);
         pasted.push_back(pBlock);
     }
 

@@ -379,6 +379,7 @@ TEST_F(EditCommands, CutAndPasteBetweenTwoProgramsByAClick)
     target->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
     EXPECT_EQ(target->GetMode(), MODE_IDLE);
     EXPECT_EQ(Count(targetPage), targetBefore + 3);
+    EXPECT_EQ(target->GetSelection().getItemsInContainer(), 4) << "the pasted blocks and note selected";
     // The model pasted the lines; its block notifications bring them to the
     // designer's blocks.
     run.Pump();
