@@ -262,6 +262,12 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
             ZelUpdatePBInfo(pBlock->GetHandle());
         }
     }
+    // The model joined the pasted lines while the blocks were being made,
+    // before their twins were on the page, so its notifications found no
+    // target: the lines are brought in line now.
+    for (PowerBlock* pBlock : pasted)
+        if (pBlock->GetHandle() != 0)
+            pBlock->UpdateGotos(false, false, false);
 
     // 7. The gotos of the pasted pages, which the model pasted with them.
     for (Page* pClipPage : clipPages) {

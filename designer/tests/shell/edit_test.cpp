@@ -383,7 +383,6 @@ TEST_F(EditCommands, CutAndPasteBetweenTwoProgramsByAClick)
     // The model pasted the lines; its block notifications bring them to the
     // designer's blocks.
     run.Pump();
-    ForEachIn<PowerBlock>(targetPage->GetBlocks(), [](PowerBlock& block) { block.UpdateGotos(false, false, false); });
     PowerBlock* pa = targetPage->FindPowerBlock("Alpha");
     PowerBlock* pb = targetPage->FindPowerBlock("Bravo");
     PowerBlock* pc = targetPage->FindPowerBlock("Charlie");
