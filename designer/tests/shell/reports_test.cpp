@@ -638,19 +638,6 @@ TEST_F(Reports, WithoutAnActiveProgramTheCommandsSaySoAndPrintNothing)
 // A report sheet drawn from its metafile on the display.
 TEST_F(Reports, ScreenshotOfAReportSheet)
 {
-    // The display's prefix has no printer of its own: the test printer is
-    // installed into this run's copy of it.
-    if (PrintState(nullptr).make_printer_dc(0) == nullptr) {
-        std::string line = "\"" + BinPath("qvbuf_testprinter.exe") + "\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        ASSERT_TRUE(::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        ::WaitForSingleObject(pi.hProcess, 60000);
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-        qvbuf_use_printer(nullptr);
-    }
     program->SetFileName("C:\\apps\\Orders.ed");
     program->Activate();
     auto* pSuper = new Page(program, "Billing", 1, 0);
