@@ -74,6 +74,10 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     // Printing a flow and the printer set-up (printflowcmds.cpp).
     EV_COMMAND(CM_PRINT_FLOW, CmPrintFlow),
     EV_COMMAND(CM_PRINT_SETUP, CmPrintSetup),
+    // The printed reports (reportcmds.cpp).
+    EV_COMMAND_AND_ID(CM_PRINT_BLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_SUPERBLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_ITEMS, CmPrintReport),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),

@@ -169,6 +169,11 @@ public:
     // a test may answer in its place.
     void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
 
+    // ---- the printed reports (reportcmds.cpp) ----
+    // 51, 4225 and 4178: the block details, SuperBlock and voice/fax item
+    // reports of the active program.
+    void CmPrintReport(UINT nId);
+
     // ---- the model's notifications, the go-to message, Run (notify.cpp) ----
     // 2025: a model notification by its code.
     LRESULT EvModelNotify(WPARAM nCode, LPARAM lParam);
@@ -226,6 +231,9 @@ private:
     // (string 33 unless a command names its own) in the status line and a
     // beep.
     EditMDI* PageWindowOrTell(UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
+    // The active program, or null after string 33 in the status line and a
+    // beep.
+    Program* ActiveProgramOrTell();
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
     // The page-window rule, then the pane rule (string 19): the active page
