@@ -97,6 +97,8 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_BLOCK_PROPERTIES, CmBlockProperties),
     EV_COMMAND(CM_STUB_LINE, CmStubLine),
     EV_COMMAND(CM_RENAME, CmRename),
+    // Find.
+    EV_COMMAND(CM_FIND, CmFind),
     EV_WM_TIMER,
     EV_MESSAGE(UM_RELAYOUT, EvRelayout),
     EV_MESSAGE(UM_QUERYDC, EvQueryKind),

@@ -133,3 +133,6 @@
 #define CM_LOG_LOW 4254
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
+
+// ---- Find ----
+#define CM_FIND 4179

@@ -1,0 +1,48 @@
+// Find (4179) from the frame, and what the Find dialog asks of the frame.
+#include "editor/mdiedit.h"
+#include "objects/program.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+
+namespace {
+
+class FrameFindHost : public FindPBHost {
+public:
+    FrameFindHost(UIMDIFrame& frame, TPBSearchInfo& info) : m_frame(frame), m_info(info) {}
+    // The dialog's window goes before the frame's, while all it asks for
+    // is still there.
+    ~FrameFindHost() override
+    {
+        if (m_info.pFindDialog != nullptr)
+            m_info.pFindDialog->Destroy(IDCANCEL);
+    }
+
+    Program* GetActivePageProgram() override
+    {
+        EditMDI* pWindow = m_frame.GetActivePageWindow();
+        return pWindow != nullptr ? pWindow->GetProgram() : nullptr;
+    }
+    const char* GetProgramFileName(Program* pProgram) override { return pProgram->GetFileName(); }
+
+private:
+    UIMDIFrame& m_frame;
+    TPBSearchInfo& m_info;
+};
+
+}  // namespace
+
+void UIMDIFrame::CmFind()
+{
+    EditMDI* pWindow = PageWindowOrTell();
+    if (pWindow == nullptr)
+        return;
+    EndNoteEditing();
+    if (m_pFindHost == nullptr)
+        m_pFindHost = std::make_unique<FrameFindHost>(*this, m_findInfo);
+    ShowFindDialog(*this, *m_pFindHost, m_findInfo, pWindow->GetProgram());
+}
+
+void UIMDIFrame::RefreshFindDialog() { ::RefreshFindDialog(m_findInfo); }
+
+void UIMDIFrame::RetitleFindDialog() { ::RetitleFindDialog(m_findInfo); }
