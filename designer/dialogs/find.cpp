@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dialogs/findids.h"
@@ -142,6 +143,7 @@ void TFindPBDialog::TransferData(TTransferDirection direction)
     }
     if (direction != tdSetData)
         return;
+    m_shownPages.clear();  // a new window's combos are empty
     FillResults();
     ::SetDlgItemTextA(HWindow, IDC_FIND_VARIABLE, m_info.VariableName);
     ::SetDlgItemTextA(HWindow, IDC_FIND_VSENTENCE, m_info.VSentenceName);
@@ -281,6 +283,7 @@ void TFindPBDialog::FillResults()
     const HWND hList = ::GetDlgItem(HWindow, IDC_FIND_RESULTS);
     ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(hList, LB_RESETCONTENT, 0, 0);
+    ::SendMessageA(hList, LB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(count) * 16);
     for (int i = 0; i < count; ++i) {
         const ZelHandleType hBlock = blocks[static_cast<size_t>(i)];
         // The cheap tests first: every test only drops blocks.
@@ -327,12 +330,20 @@ void TFindPBDialog::FillResults()
     if (pages > FIND_MAX_PAGES)
         BWCCMessageBox(HWindow, "More than 250 Super Blocks exist only 250 will be displayed", "Error",
                        MB_OK | MB_ICONEXCLAMATION);
-    FillPageCombo(IDC_FIND_PAGE, m_info.ScopePageName, true);
-    FillPageCombo(IDC_FIND_CALLED, m_info.CalledSBName, false);
+    // The page combos are filled again only when the pages changed: the
+    // search runs each time a page window is activated.
+    std::vector<std::string> shown(m_info.PageNames, m_info.PageNames + m_info.PageCount);
+    if (shown != m_shownPages) {
+        FillPageCombo(IDC_FIND_PAGE, true);
+        FillPageCombo(IDC_FIND_CALLED, false);
+        m_shownPages.swap(shown);
+    }
+    SelectPage(IDC_FIND_PAGE, m_info.ScopePageName);
+    SelectPage(IDC_FIND_CALLED, m_info.CalledSBName);
     std::fill(m_info.PageNames, m_info.PageNames + FIND_MAX_PAGES, nullptr);
 }
 
-void TFindPBDialog::FillPageCombo(int nId, const char* pSelect, bool bWithMain)
+void TFindPBDialog::FillPageCombo(int nId, bool bWithMain)
 {
     const HWND hCombo = ::GetDlgItem(HWindow, nId);
     ::SendMessageA(hCombo, WM_SETREDRAW, FALSE, 0);
@@ -340,17 +351,22 @@ void TFindPBDialog::FillPageCombo(int nId, const char* pSelect, bool bWithMain)
     for (int i = 0; i < m_info.PageCount; ++i)
         if (bWithMain || std::strcmp(m_info.PageNames[i], "Main") != 0)
             ::SendMessageA(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_info.PageNames[i]));
+    ::SendMessageA(hCombo, WM_SETREDRAW, TRUE, 0);
+}
+
+void TFindPBDialog::SelectPage(int nId, const char* pName)
+{
     // A name that is the beginning of another must not select the other,
     // and an empty one selects nothing.
+    const HWND hCombo = ::GetDlgItem(HWindow, nId);
     LRESULT index = CB_ERR;
-    if (pSelect[0] != '\0') {
-        const LPARAM text = reinterpret_cast<LPARAM>(pSelect);
+    if (pName[0] != '\0') {
+        const LPARAM text = reinterpret_cast<LPARAM>(pName);
         index = ::SendMessageA(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
         if (index == CB_ERR)
             index = ::SendMessageA(hCombo, CB_FINDSTRING, static_cast<WPARAM>(-1), text);
     }
     ::SendMessageA(hCombo, CB_SETCURSEL, index == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(index), 0);
-    ::SendMessageA(hCombo, WM_SETREDRAW, TRUE, 0);
 }
 
 void TFindPBDialog::CmPickVariable()

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "dialogs/basedlg.h"
 
@@ -114,13 +116,16 @@ private:
     void EnVSentenceChange();
     // The search-for controls enabled by the mode.
     void EnableModeControls();
-    // Refills a page combo; an exact name is preferred to a prefix.
-    void FillPageCombo(int nId, const char* pSelect, bool bWithMain);
+    // A page combo filled from the search state's page names.
+    void FillPageCombo(int nId, bool bWithMain);
+    // The entry of the name, or else the first that begins with it.
+    void SelectPage(int nId, const char* pName);
 
     FindPBHost& m_host;
     TPBSearchInfo& m_info;
     Program* m_pProgram;
     char m_selected[512] = {};
+    std::vector<std::string> m_shownPages;  // in the page combos
 
     DECLARE_RESPONSE_TABLE(TFindPBDialog);
 };

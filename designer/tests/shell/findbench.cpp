@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     pDialog->CmSearch();
     const LRESULT listed = ::SendDlgItemMessageA(pDialog->GetHandle(), IDC_FIND_RESULTS, LB_GETCOUNT, 0, 0);
 
-    std::vector<double> all, fill;
+    std::vector<double> all, fill, names, match;
     std::vector<ZelHandleType> blocks;
     int count = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -77,11 +77,24 @@ int main(int argc, char** argv)
             count = ZelGetAllPBSymbols(blocks.data(), static_cast<int>(blocks.size()));
         }));
         fill.push_back(Timed([&] { pDialog->FillResults(); }));
+        std::vector<const char*> texts(static_cast<size_t>(count));
+        names.push_back(Timed([&] {
+            for (int i = 0; i < count; ++i)
+                texts[static_cast<size_t>(i)] = ZelGetSymbolName(blocks[static_cast<size_t>(i)]);
+        }));
+        int matched = 0;
+        match.push_back(Timed([&] {
+            for (const char* pName : texts)
+                matched += MatchBlockName("A*X*", pName) ? 1 : 0;
+        }));
+        if (matched != listed)
+            std::printf("%d matched\n", matched);
     }
     std::printf("%d blocks on %d pages, %ld listed for \"A*X*\"; best of %d\n", count, kPages,
                 static_cast<long>(listed), rounds);
     std::printf("ZelGetAllPBSymbols %.5f s, FillResults %.5f s (%.2fx)\n", Best(all), Best(fill),
                 Best(fill) / Best(all));
+    std::printf("of which: every name %.5f s, every match %.5f s\n", Best(names), Best(match));
     frame.GetPageWindows()[0]->GetProgram()->ClearModified();
     run.Exit();
     return 0;
