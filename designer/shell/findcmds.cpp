@@ -18,9 +18,15 @@ public:
             m_info.pFindDialog->Destroy(IDCANCEL);
     }
 
+    // A page window being activated as it opens asks before the frame has
+    // it in its list, so the active child is asked what it is.
     Program* GetActivePageProgram() override
     {
-        EditMDI* pWindow = m_frame.GetActivePageWindow();
+        TMDIClient* pClient = m_frame.GetClientWindow();
+        if (pClient == nullptr || pClient->GetHandle() == nullptr)
+            return nullptr;
+        const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(pClient->GetHandle(), WM_MDIGETACTIVE, 0, 0));
+        auto* pWindow = dynamic_cast<EditMDI*>(TWindow::GetWindowPtr(hActive));
         return pWindow != nullptr ? pWindow->GetProgram() : nullptr;
     }
     const char* GetProgramFileName(Program* pProgram) override { return pProgram->GetFileName(); }

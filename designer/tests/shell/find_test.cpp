@@ -117,6 +117,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(run.Frame(), nullptr);
+        // The Find dialog stays open; other boxes get the planned answer
+        // or their default button.
         driver.OnDialog([](HWND, const qvtest::BoxRecord& box) {
             return box.caption.rfind("Find Power Block", 0) == 0 ? -1 : 0;
         });
@@ -446,6 +448,54 @@ TEST_F(FindDialog, WithoutAPageWindowItBeepsAndClosesStoringNothing)
     EXPECT_STREQ(Frame().GetSearchInfo().Pattern, "AX*");
     EXPECT_EQ(Frame().GetSearchInfo().HistoryCount, 1);
     EXPECT_EQ(Find(), nullptr) << "Find itself needs a page window";
+}
+
+TEST_F(FindDialog, AnotherProgramsWindowTakesTheOpenDialog)
+{
+    ThreePages();
+    dialog = Find();
+    ASSERT_NE(dialog, nullptr);
+    Search("AX*");
+    Program* first = program;
+    Frame().NewLocalProgram();
+    run.Pump();
+    EditMDI* second = Frame().GetActivePageWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetProgram(), first);
+    TFindPBDialog* pDialog = Frame().GetSearchInfo().pFindDialog;
+    ASSERT_TRUE(::IsWindow(dialog)) << "a page window opening keeps Find open";
+    EXPECT_EQ(pDialog->GetProgram(), second->GetProgram()) << "activating searched again";
+    EXPECT_EQ(Results(), Names{});
+    ActivateMain();
+    EXPECT_EQ(pDialog->GetProgram(), first);
+    EXPECT_EQ(Results(), (Names{"AX1", "AXCALL", "AXT", "P1$AX3", "V1$AX5"}));
+    // Retitling takes the active program and searches nothing.
+    Block(main, kPlain, "AXNEW");
+    ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(second->GetHandle()),
+                   0);
+    Frame().RetitleFindDialog();
+    EXPECT_EQ(pDialog->GetProgram(), second->GetProgram());
+    second->GetProgram()->ClearModified();
+}
+
+TEST_F(FindDialog, PickersCancelledLeaveTheNames)
+{
+    ThreePages();
+    dialog = Find();
+    ASSERT_NE(dialog, nullptr);
+    Click(IDC_FIND_USESVAR);
+    Type(IDC_FIND_VARIABLE, "Extension");
+    Type(IDC_FIND_VSENTENCE, "vGreet");
+    driver.Clear();
+    driver.Answer(IDCANCEL);
+    driver.Answer(IDCANCEL);
+    for (int picker : {IDC_FIND_PICKVAR, IDC_FIND_PICKVS})
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(picker, BN_CLICKED), reinterpret_cast<LPARAM>(Item(picker)));
+    ASSERT_EQ(driver.Records().size(), 2u) << "both pickers shown";
+    EXPECT_EQ(driver.Records()[0].pressed, IDCANCEL);
+    EXPECT_STREQ(Frame().GetSearchInfo().VariableName, "Extension");
+    EXPECT_STREQ(Frame().GetSearchInfo().VSentenceName, "vGreet");
+    EXPECT_EQ(Text(IDC_FIND_VARIABLE), "Extension");
 }
 
 TEST_F(FindDialog, MoreThan250PagesAreWarnedAbout)

@@ -1,12 +1,14 @@
 // Measures the Find dialog's search (FillResults) over 5,000 blocks on 250
 // pages with the pattern "A*X*", beside the model's list of every block
-// (ZelGetAllPBSymbols) alone, in the same run. Run by hand: findbench
-// [rounds].
+// (ZelGetAllPBSymbols) alone, in the same run, and the parts of the search:
+// the names, the matching and the list's own filling. Run by hand:
+// findbench [rounds].
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "benchtime.h"
@@ -68,7 +70,15 @@ int main(int argc, char** argv)
     pDialog->CmSearch();
     const LRESULT listed = ::SendDlgItemMessageA(pDialog->GetHandle(), IDC_FIND_RESULTS, LB_GETCOUNT, 0, 0);
 
-    std::vector<double> all, fill, names, match;
+    // The list's own filling: the same lines again into the same list.
+    const HWND hList = ::GetDlgItem(pDialog->GetHandle(), IDC_FIND_RESULTS);
+    std::vector<std::string> lines(static_cast<size_t>(listed));
+    for (LRESULT i = 0; i < listed; ++i) {
+        char line[64] = {};
+        ::SendMessageA(hList, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+        lines[static_cast<size_t>(i)] = line;
+    }
+    std::vector<double> all, fill, names, match, list;
     std::vector<ZelHandleType> blocks;
     int count = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -87,6 +97,13 @@ int main(int argc, char** argv)
             for (const char* pName : texts)
                 matched += MatchBlockName("A*X*", pName) ? 1 : 0;
         }));
+        list.push_back(Timed([&] {
+            ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
+            ::SendMessageA(hList, LB_RESETCONTENT, 0, 0);
+            for (const std::string& line : lines)
+                ::SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+            ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
+        }));
         if (matched != listed)
             std::printf("%d matched\n", matched);
     }
@@ -94,7 +111,8 @@ int main(int argc, char** argv)
                 static_cast<long>(listed), rounds);
     std::printf("ZelGetAllPBSymbols %.5f s, FillResults %.5f s (%.2fx)\n", Best(all), Best(fill),
                 Best(fill) / Best(all));
-    std::printf("of which: every name %.5f s, every match %.5f s\n", Best(names), Best(match));
+    std::printf("of which: every name %.5f s, every match %.5f s, the list's lines alone %.5f s\n", Best(names),
+                Best(match), Best(list));
     frame.GetPageWindows()[0]->GetProgram()->ClearModified();
     run.Exit();
     return 0;
