@@ -157,8 +157,11 @@ void TFindPBDialog::TransferData(TTransferDirection direction)
             ::SendMessageA(hTypes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pName));
     }
     if (m_info.BlockTypeIndex >= 0 && m_info.BlockTypeIndex < count)
-        if (const char* pName = ZelGetPowerBlockName(m_info.BlockTypeIndex))
-            ::SendMessageA(hTypes, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(pName));
+        if (const char* pName = ZelGetPowerBlockName(m_info.BlockTypeIndex)) {
+            const LRESULT index = ::SendMessageA(hTypes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                 reinterpret_cast<LPARAM>(pName));
+            ::SendMessageA(hTypes, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        }
 
     const HWND hText = ::GetDlgItem(HWindow, IDC_FIND_TEXT);
     ::SendMessageA(hText, CB_RESETCONTENT, 0, 0);
