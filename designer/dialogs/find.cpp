@@ -404,17 +404,15 @@ void TFindPBDialog::ShowFoundBlock()
         ::SendMessageA(hList, LB_GETTEXT, index, reinterpret_cast<LPARAM>(m_selected));
     if (m_selected[0] == '\0')
         return;
-    GotoRecord record = {};
+    char target[FIND_TEXT_SIZE] = {};
     if (::IsDlgButtonChecked(HWindow, IDC_FIND_ONEPAGE) == BST_CHECKED) {
         char page[FIND_NAME_SIZE] = {};
         ::GetDlgItemTextA(HWindow, IDC_FIND_PAGE, page, sizeof page);
-        std::snprintf(record.Name, sizeof record.Name, "%s$%s", page, m_selected);
+        std::snprintf(target, sizeof target, "%s$%s", page, m_selected);
     } else {
-        CopyText(record.Name, sizeof record.Name, m_selected);
+        CopyText(target, sizeof target, m_selected);
     }
-    record.Mode = 1;
-    if (Parent != nullptr)
-        Parent->SendMessage(UM_GOTOBLOCK, 0, reinterpret_cast<LPARAM>(&record));
+    m_host.ShowBlock(target);
 }
 
 void ShowFindDialog(TWindow& frame, FindPBHost& host, TPBSearchInfo& info, Program* pProgram)

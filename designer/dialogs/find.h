@@ -13,16 +13,6 @@
 class Program;
 class TFindPBDialog;
 
-// Message 2027 to the frame: brings the block named in the record to the
-// screen; the dialog sends it with wParam 0 and mode 1.
-enum { UM_GOTOBLOCK = 2027 };
-
-// The record of message 2027.
-struct GotoRecord {
-    char Name[128];  // page name, "$", block name; or a bare name for "Main"
-    int16_t Mode;    // 1 shows the block
-};
-
 // What the Find dialog asks of the frame that owns it.
 class FindPBHost {
 public:
@@ -32,6 +22,9 @@ public:
     virtual Program* GetActivePageProgram() = 0;
     // The program's file name, which the caption shows.
     virtual const char* GetProgramFileName(Program* pProgram) = 0;
+    // The frame's message 2027 that shows and selects the block ("page$name",
+    // or a bare name for the page "Main").
+    virtual void ShowBlock(const char* pName) = 0;
 };
 
 enum {
@@ -98,7 +91,7 @@ public:
     void FillResults();
     void CmPickVariable();
     void CmPickVoiceSentence();
-    // Sends the frame message 2027 for the selected line.
+    // The block of the selected line shown by the frame.
     void ShowFoundBlock();
     // The active page window's program taken and shown in the caption.
     void UpdateCaption();

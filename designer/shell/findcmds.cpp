@@ -1,6 +1,9 @@
 // Find (4179) from the frame, and what the Find dialog asks of the frame.
+#include <cstdio>
+
 #include "editor/mdiedit.h"
 #include "objects/program.h"
+#include "objects/uishell.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -30,6 +33,13 @@ public:
         return pWindow != nullptr ? pWindow->GetProgram() : nullptr;
     }
     const char* GetProgramFileName(Program* pProgram) override { return pProgram->GetFileName(); }
+    void ShowBlock(const char* pName) override
+    {
+        ShowBlockRecord record = {};
+        std::snprintf(record.name, sizeof record.name, "%s", pName);
+        record.mode = SHOWBLOCK_SELECT;
+        m_frame.SendMessage(UM_SHOWBLOCK, 0, reinterpret_cast<LPARAM>(&record));
+    }
 
 private:
     UIMDIFrame& m_frame;

@@ -21,6 +21,7 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "objects/uishell.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -100,11 +101,11 @@ HWND g_hFrame = nullptr;
 LRESULT CALLBACK RecordGotos(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const auto* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (nCode == HC_ACTION && g_pGotos != nullptr && pMsg->hwnd == g_hFrame && pMsg->message == UM_GOTOBLOCK &&
-        pMsg->lParam != 0) {
-        const auto* pRecord = reinterpret_cast<const GotoRecord*>(pMsg->lParam);
-        g_pGotos->emplace_back(std::string(pRecord->Name, strnlen(pRecord->Name, sizeof pRecord->Name)),
-                               pRecord->Mode);
+    if (nCode == HC_ACTION && g_pGotos != nullptr && pMsg->hwnd == g_hFrame && pMsg->message == UM_SHOWBLOCK &&
+        pMsg->wParam == 0 && pMsg->lParam != 0) {
+        const auto* pRecord = reinterpret_cast<const ShowBlockRecord*>(pMsg->lParam);
+        g_pGotos->emplace_back(std::string(pRecord->name, strnlen(pRecord->name, sizeof pRecord->name)),
+                               pRecord->mode);
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
@@ -360,10 +361,16 @@ TEST_F(FindDialog, GoingToABlockSendsItsFullName)
     ASSERT_NE(dialog, nullptr);
     Search("AX*");
     GoTo("P1$AX3");
+    run.Pump();
+    ASSERT_NE(Frame().GetActivePage(), nullptr);
+    EXPECT_STREQ(Frame().GetActivePage()->GetName(), "P1") << "the frame opened the block's page";
+    EXPECT_TRUE(::IsWindow(dialog));
     Choose(IDC_FIND_PAGE, "Main");
     Click(IDC_FIND_ONEPAGE);
     ASSERT_EQ(Results(), (Names{"AX1", "AXCALL", "AXT"}));
     GoTo("AX1");
+    run.Pump();
+    EXPECT_STREQ(Frame().GetActivePage()->GetName(), "Main");
     Choose(IDC_FIND_PAGE, "P1");
     Click(IDC_FIND_SEARCH);
     GoTo("AX3");
