@@ -71,6 +71,9 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_REROUTE_LINE, CmRerouteLine),
     EV_COMMAND(CM_REROUTE_ALL, CmRerouteAll),
     EV_WM_ACTIVATEAPP,
+    // The build commands (buildcmds.cpp).
+    EV_COMMAND(CM_BUILD_PROGRAM, CmBuildProgram),
+    EV_COMMAND(CM_BUILD_LIBRARY, CmBuildLibrary),
     // The tool strip's and the right-click menus' commands that are not
     // built yet say so.
     EV_COMMAND_AND_ID(4135, CmNotAvailable),

@@ -114,6 +114,18 @@ void UIApp::InitInstance()
         Status = InvalidMainWindow;
         return;
     }
+    if (m_bBatchMode) {
+        // The frame stays hidden while the batch runs; a load or "/no_exit"
+        // shows it afterwards, offline.
+        ZelSetNotificationMessage(2025);
+        if (RunCommandLine(m_szLaunchLine) == 1) {
+            m_bBatchEnded = true;
+            MainWindow->Destroy();
+            return;
+        }
+        m_bStartSession = false;
+        m_bRecoverAtStart = false;
+    }
     PlaceMainWindow();
     SetAccelerators(::LoadAcceleratorsA(GetHandle(), "KEYS"));
     if (UIMDIFrame* pFrame = GetMDIFrame()) {

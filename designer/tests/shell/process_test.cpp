@@ -19,7 +19,6 @@ TEST(DesignerProcess, RefusedStartsShowTheirBoxAndEndWithTheirCode)
     } rows[] = {
         {"Flowsmith : " + std::string(520, 'x'),
          "The command line is longer than 511 characters; Flowsmith cannot start.", 2},
-        {" /build sample.ed", "The command-line build is not available in this version.", 2},
         {"Flowsmith : Loc : Srv : 0 : nosuch.invalid : 0 : 0 : 0 : 7001 : 0 : 1 : 1 : TOKEN : 2 : CTX : 636 : 0 : 1",
          "Server not available.Please check connection.", 2},
     };
