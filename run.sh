@@ -78,7 +78,7 @@ if [ "$compile" = 1 ]; then
     fi
     say "building what the run needs in $build"
     if [ "$batch" = 1 ]; then
-        cmake --build "$build" -j "$(nproc)" --target qvdesk >&2
+        cmake --build "$build" -j "$(nproc)" --target qvdesk qvcpl_includes
     else
         cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes
     fi
@@ -97,14 +97,21 @@ if [ "$batch" = 1 ]; then
     [ -f "$bin/qvdesk.exe" ] || die "$bin/qvdesk.exe is missing: build first (without --no-build)"
     mkdir -p "$run/UPROG"
     "$root/scripts/wine-prefix" clone "$build/wine" null "$run/wine/null"
+    # The compiler's include files: the installation's folder for programs,
+    # the variable for libraries.
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith]\n"IncludeDir"="%s"\n' \
+        "$(winpath "$bin/include/" | sed 's/\\/\\\\/g')" > "$run/build.reg"
+    WINEPREFIX="$run/wine/null" WINEDEBUG=-all /usr/lib/wine/wine64 regedit /S "$(winpath "$run/build.reg")" \
+        >/dev/null 2>&1 || die "the include folder was not registered"
     log=$run/CMDLINE.LOG
     start=$(stat -c %s "$log" 2>/dev/null || echo 0)
     set -- /build "$(winpath "$design")"
     [ -z "$targets" ] || set -- "$@" /targets $targets
     rc=0
     WINEPREFIX="$run/wine/null" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ZEL="$(winpath "$run")" \
+        PELLOR_INCLUDE="$(winpath "$bin/include")" \
         /usr/lib/wine/wine64 "$bin/qvdesk.exe" "$@" </dev/null >/dev/null 2>&1 || rc=$?
-    [ -f "$log" ] && tail -c +$((start + 1)) "$log" >&3
+    [ -f "$log" ] && tail -c +$((start + 1)) "$log" | tr -d '\r' >&3
     [ "$rc" = 0 ] || { say "the build failed (designer: $rc)" >&2; exit 1; }
     exit 0
 fi
