@@ -35,8 +35,9 @@
 #define IDS_CLIPBOARD_EMPTY 82
 #define IDS_CLIP_NOT_BLOCKS 83
 // The build commands and the batch build.
+// The build commands and the batch build (22, an incomplete program, is
+// shared with Run below).
 #define IDS_SAVE_BEFORE_BUILD 21
-#define IDS_BUILD_INCOMPLETE 22
 #define IDS_NO_SUPERBLOCK 60
 // The shell's own texts.
 #define IDS_LAUNCH_LINE_TOO_LONG 8150
@@ -139,3 +140,12 @@
 #define CM_LOG_LOW 4254
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
+
+// ---- the model's notifications, Run and the debugger ----
+#define IDS_BUILD_INCOMPLETE 22
+#define CM_DEBUG_FIRST 4182
+#define CM_DEBUG_BREAKPOINT_RUN 4185
+#define CM_DEBUG_NAMES 4189
+#define CM_DEBUG_LAST 4192
+#define CM_RUN 4193
+#define CM_RUN_IDLE 4194
