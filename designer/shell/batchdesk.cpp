@@ -2,8 +2,10 @@
 // over it, and load jobs in the frame's page windows.
 #include <cstdio>
 
+#include "objects/icons.h"
 #include "objects/program.h"
 #include "shell/batch.h"
+#include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
 #include "zelapi.h"
