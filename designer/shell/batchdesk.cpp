@@ -5,6 +5,7 @@
 #include "objects/icons.h"
 #include "objects/program.h"
 #include "shell/batch.h"
+#include "shell/batchstatus.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -17,43 +18,53 @@ INT_PTR CALLBACK StatusDialogProc(HWND, UINT nMessage, WPARAM, LPARAM)
     return nMessage == WM_INITDIALOG ? TRUE : FALSE;
 }
 
+}  // namespace
+
+bool BatchStatusDialog::Create(HINSTANCE hInstance, HWND hOwner)
+{
+    if (m_hDialog == nullptr)
+        m_hDialog = ::CreateDialogA(hInstance, "IDD_CLB_STATUS", hOwner, StatusDialogProc);
+    return m_hDialog != nullptr;
+}
+
+void BatchStatusDialog::Show(const char* lpszLine)
+{
+    if (m_hDialog == nullptr)
+        return;
+    char text[700];
+    std::snprintf(text, sizeof text, "Now processing:\n\n%s", lpszLine);
+    ::SetDlgItemTextA(m_hDialog, 1, text);
+    std::snprintf(text, sizeof text, "Command Line Build - %s", lpszLine);
+    ::SetWindowTextA(m_hDialog, text);
+    // Drawn between jobs, which hold the thread.
+    ::UpdateWindow(m_hDialog);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+void BatchStatusDialog::Destroy()
+{
+    if (m_hDialog != nullptr)
+        ::DestroyWindow(m_hDialog);
+    m_hDialog = nullptr;
+}
+
+namespace {
+
 class DeskBatchHost : public BatchHost {
 public:
     DeskBatchHost(UIApp& app, bool& rCommandLineBuild) : m_app(app), m_rCommandLineBuild(rCommandLineBuild) {}
-    ~DeskBatchHost() { EndStatus(); }
 
     UIShellServices& Services() override { return m_app; }
     void SetCommandLineBuild() override { m_rCommandLineBuild = true; }
     // The frame is shown by the start once the batch hands over.
     void ShowMainWindow(bool) override {}
-    void BeginStatus() override
-    {
-        if (m_hStatus == nullptr)
-            m_hStatus = ::CreateDialogA(m_app.GetHandle(), "IDD_CLB_STATUS", m_app.GetFrameWindow(),
-                                        StatusDialogProc);
-    }
-    void ShowStatus(const char* lpszLine) override
-    {
-        if (m_hStatus == nullptr)
-            return;
-        char text[700];
-        std::snprintf(text, sizeof text, "Now processing:\n\n%s", lpszLine);
-        ::SetDlgItemTextA(m_hStatus, 1, text);
-        std::snprintf(text, sizeof text, "Command Line Build - %s", lpszLine);
-        ::SetWindowTextA(m_hStatus, text);
-        // The dialog is drawn between jobs.
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    void EndStatus() override
-    {
-        if (m_hStatus != nullptr)
-            ::DestroyWindow(m_hStatus);
-        m_hStatus = nullptr;
-    }
+    void BeginStatus() override { m_status.Create(m_app.GetHandle(), m_app.GetFrameWindow()); }
+    void ShowStatus(const char* lpszLine) override { m_status.Show(lpszLine); }
+    void EndStatus() override { m_status.Destroy(); }
     bool OpenLoadedProgram(Program* pProgram) override
     {
         UIMDIFrame* pFrame = m_app.GetMDIFrame();
@@ -63,7 +74,7 @@ public:
 private:
     UIApp& m_app;
     bool& m_rCommandLineBuild;
-    HWND m_hStatus = nullptr;
+    BatchStatusDialog m_status;
 };
 
 }  // namespace

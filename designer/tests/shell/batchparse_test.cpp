@@ -1,12 +1,17 @@
-// The batch mode's launch line, its list lines and the targets words, and
-// every log entry against its text with the date masked.
+// The batch mode's launch line, its list lines and the targets words,
+// every log entry against its text with the date masked, and the status
+// dialog.
 #include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
+#include <windows.h>
 
 #include <sstream>
 #include <string>
 
 #include "shell/batchlog.h"
 #include "shell/batchparse.h"
+#include "shell/batchstatus.h"
 
 namespace {
 
@@ -194,6 +199,38 @@ TEST(BatchLog, DateLineIsTheSystemsTwentyFourCharacters)
     const std::string line = BatchDateLine(0);
     ASSERT_EQ(line.size(), 25u);
     EXPECT_EQ(line.back(), '\n');
+}
+
+}  // namespace
+
+namespace {
+
+// The status dialog as an input list shows it: its caption, its text and
+// its size, and a screenshot.
+TEST(BatchStatus, ScreenshotOfTheStatusDialog)
+{
+    // The dialog stays up on its own: nothing is pressed.
+    qvtest::DialogDriver driver;
+    driver.OnDialog([](HWND, const qvtest::BoxRecord&) { return -1; });
+    BatchStatusDialog status;
+    ASSERT_TRUE(status.Create(::GetModuleHandleA(nullptr), nullptr));
+    status.Show("C:\\APPS\\Controller.ed");
+    const HWND hDialog = status.GetHandle();
+    char text[256] = {};
+    ::GetWindowTextA(hDialog, text, sizeof text);
+    EXPECT_STREQ(text, "Command Line Build - C:\\APPS\\Controller.ed");
+    ::GetDlgItemTextA(hDialog, 1, text, sizeof text);
+    EXPECT_STREQ(text, "Now processing:\n\nC:\\APPS\\Controller.ed");
+    RECT units = {0, 0, 497, 76};
+    ::MapDialogRect(hDialog, &units);
+    RECT client = {};
+    ::GetClientRect(hDialog, &client);
+    EXPECT_EQ(client.right, units.right);
+    EXPECT_EQ(client.bottom, units.bottom);
+    const std::string shot = qvtest::SaveScreenshot("shell_batch_status", hDialog);
+    if (!qvtest::ScreenshotDir().empty()) {
+        EXPECT_FALSE(shot.empty());
+    }
 }
 
 }  // namespace
