@@ -1,5 +1,7 @@
 #include "shell/batchshell.h"
 
+#include "shell/tables.h"
+
 BatchShell::BatchShell(std::function<void()> onBatchError) : m_onBatchError(std::move(onBatchError))
 {
     // A message-only window: the model sends and posts its notifications
@@ -13,26 +15,11 @@ BatchShell::~BatchShell()
         ::DestroyWindow(m_hNotify);
 }
 
-Fonts& BatchShell::GetFonts()
-{
-    if (!m_pFonts)
-        m_pFonts = std::make_unique<Fonts>(StaticFontList);
-    return *m_pFonts;
-}
+Fonts& BatchShell::GetFonts() { return LazyTable(m_pFonts, StaticFontList); }
 
-Brushes& BatchShell::GetBrushes()
-{
-    if (!m_pBrushes)
-        m_pBrushes = std::make_unique<Brushes>(StaticBrushList);
-    return *m_pBrushes;
-}
+Brushes& BatchShell::GetBrushes() { return LazyTable(m_pBrushes, StaticBrushList); }
 
-Pens& BatchShell::GetPens()
-{
-    if (!m_pPens)
-        m_pPens = std::make_unique<Pens>(StaticPenList);
-    return *m_pPens;
-}
+Pens& BatchShell::GetPens() { return LazyTable(m_pPens, StaticPenList); }
 
 Bitmaps& BatchShell::GetBitmaps()
 {
@@ -41,21 +28,6 @@ Bitmaps& BatchShell::GetBitmaps()
     return *m_pBitmaps;
 }
 
-Icons& BatchShell::GetBlockPalette()
-{
-    if (!m_pBlockPalette) {
-        ZelGetPowerBlockList(m_blockTable, 0);
-        m_pBlockPalette = std::make_unique<Icons>(m_blockTable);
-        m_pBlockPalette->AddProgramGroups();
-    }
-    return *m_pBlockPalette;
-}
+Icons& BatchShell::GetBlockPalette() { return LazyPalette(m_pBlockPalette, m_blockTable, 0); }
 
-Icons& BatchShell::GetOldBlockPalette()
-{
-    if (!m_pOldPalette) {
-        ZelGetPowerBlockList(m_oldTable, 1);
-        m_pOldPalette = std::make_unique<Icons>(m_oldTable);
-    }
-    return *m_pOldPalette;
-}
+Icons& BatchShell::GetOldBlockPalette() { return LazyPalette(m_pOldPalette, m_oldTable, 1); }

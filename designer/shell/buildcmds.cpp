@@ -12,14 +12,18 @@
 
 namespace {
 
-// An untitled program is saved first; false when it was not (the save's
-// own message, if any, has been shown).
-bool SavedBeforeBuild(UIMDIFrame& rFrame, Program& rProgram, TWindow* pOwner)
+// The common start of both commands: the active page window's program,
+// saved first when it has no name yet; null when there is none or it was
+// not saved (what stopped it has been told).
+Program* ProgramToBuild(UIMDIFrame& rFrame, EditMDI* pWindow, TWindow* pOwner)
 {
-    if (std::strcmp(rProgram.GetFileName(), "Untitled") != 0)
-        return true;
+    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
+        return nullptr;
+    Program* pProgram = pWindow->GetProgram();
+    if (std::strcmp(pProgram->GetFileName(), "Untitled") != 0)
+        return pProgram;
     UIMessageBoxResWnd(pOwner, IDS_SAVE_BEFORE_BUILD, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    return rFrame.SaveActiveProgram() != 0;
+    return rFrame.SaveActiveProgram() != 0 ? pProgram : nullptr;
 }
 
 }  // namespace
@@ -27,13 +31,10 @@ bool SavedBeforeBuild(UIMDIFrame& rFrame, Program& rProgram, TWindow* pOwner)
 void UIMDIFrame::CmBuildProgram()
 {
     EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
-        return;
-    EndNoteEditing();
-    Program& rProgram = *pWindow->GetProgram();
-    if (!SavedBeforeBuild(*this, rProgram, this))
-        return;
-    if (rProgram.IsComplete(0))
+    if (pWindow != nullptr)
+        EndNoteEditing();
+    Program* pProgram = ProgramToBuild(*this, pWindow, this);
+    if (pProgram == nullptr || pProgram->IsComplete(0))
         return;
     UIMessageBox("This application contains incomplete blocks and cannot be built", nullptr,
                  MB_OK | MB_ICONEXCLAMATION);
@@ -42,20 +43,19 @@ void UIMDIFrame::CmBuildProgram()
 void UIMDIFrame::CmBuildLibrary()
 {
     EditMDI* pWindow = PageWindowOrTell();
-    if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
-        return;
-    EndNoteEditing();
-    Program& rProgram = *pWindow->GetProgram();
+    if (pWindow != nullptr)
+        EndNoteEditing();
     // This command's boxes have no owner window.
-    if (!SavedBeforeBuild(*this, rProgram, nullptr))
+    Program* pProgram = ProgramToBuild(*this, pWindow, nullptr);
+    if (pProgram == nullptr)
         return;
-    if (!rProgram.IsComplete(1) &&
+    if (!pProgram->IsComplete(1) &&
         UIMessageBoxResWnd(nullptr, IDS_BUILD_INCOMPLETE, nullptr, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
-    if (rProgram.IsComplete(2)) {
+    if (pProgram->IsComplete(2)) {
         UIMessageBoxResWnd(nullptr, IDS_NO_SUPERBLOCK, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    rProgram.Activate();
-    ZelBuildLibrary(rProgram.GetFileName(), 0, nullptr, 0, 0, 0);
+    pProgram->Activate();
+    ZelBuildLibrary(pProgram->GetFileName(), 0, nullptr, 0, 0, 0);
 }

@@ -213,7 +213,7 @@ TEST(BatchStatus, ScreenshotOfTheStatusDialog)
     qvtest::DialogDriver driver;
     driver.OnDialog([](HWND, const qvtest::BoxRecord&) { return -1; });
     BatchStatusDialog status;
-    ASSERT_TRUE(status.Create(::GetModuleHandleA(nullptr), nullptr));
+    ASSERT_TRUE(status.Create(::GetModuleHandleA(nullptr), nullptr)) << ::GetLastError();
     status.Show("C:\\APPS\\Controller.ed");
     const HWND hDialog = status.GetHandle();
     char text[256] = {};
