@@ -7,7 +7,6 @@
 #include <qvtest/dialogdriver.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +43,9 @@ int main(int argc, char** argv)
     const int gotos = BuildDensePage(*run.app, page);
     if (gotos < 0)
         return 1;
+    // The page window as large as the screen allows, as a user works.
+    ::MoveWindow(frame.GetHandle(), 0, 0, 1280, 1024, TRUE);
+    ::ShowWindow(frame.GetPageWindows().at(0)->GetHandle(), SW_MAXIMIZE);
     editor.Rebuild();
     run.Pump();
     PrintRecording recording;
@@ -63,7 +65,7 @@ int main(int argc, char** argv)
         // Every display of the page drawn on the window's context.
         whole = std::min(whole, Timed([&] {
             HDC hDC = editor.GetDrawingDC();
-            editor.PaintDisplays(hDC, RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2});
+            editor.PaintDisplays(hDC, editor.GetExtent());
             editor.ReleaseDrawingDC(hDC);
         }));
         recording.Restart();
