@@ -134,6 +134,23 @@
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
 
+// ---- the model's notifications, Run and the debugger ----
+#define IDS_BUILD_INCOMPLETE 22
+#define CM_DEBUG_FIRST 4182
+#define CM_DEBUG_BREAKPOINT_RUN 4185
+#define CM_DEBUG_NAMES 4189
+#define CM_DEBUG_LAST 4192
+#define CM_RUN 4193
+#define CM_RUN_IDLE 4194
+// ---- pages and the model's definition dialogs ----
+#define CM_DEFINE_STRUCTURES 4147
+#define CM_DEFINE_DLL 4148
+#define CM_DEFINE_CUSTOM 4149
+#define CM_NEW_SUPERBLOCK_PAGE 4169
+#define CM_VIEW_SUPERBLOCKS 4170
+#define CM_DEFINE_SUPERBLOCKS 4173
+#define CM_VIEW_VERIFYBLOCKS 4176
+#define CM_DEFINE_VERIFYBLOCKS 4177
 // ---- printing a flow and the printer set-up ----
 #define CM_PRINT_FLOW 4135
 #define CM_PRINT_SETUP 4136

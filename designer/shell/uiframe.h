@@ -169,6 +169,37 @@ public:
     // a test may answer in its place.
     void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
 
+    // ---- the model's notifications, the go-to message, Run (notify.cpp) ----
+    // 2025: a model notification by its code.
+    LRESULT EvModelNotify(WPARAM nCode, LPARAM lParam);
+    // 2027: a block of the active program brought to the screen by name, or
+    // (wParam -1) the marked block forgotten.
+    LRESULT EvShowBlock(WPARAM wParam, LPARAM lParam);
+    // 2028: a local program file opened, or its program shown when a page
+    // window's program has the same file name.
+    LRESULT EvOpenByPath(WPARAM, LPARAM lParam);
+    // 4193: the active program saved and built, as far as asking goes.
+    void CmRun();
+    // 4189: the selected objects' names gathered and dropped.
+    void CmSelectedNames();
+    // The debugger's ids: nothing, and their enablers leave them as they are.
+    void CmDebugger(UINT nId);
+    void CeDebugger(TCommandEnabler& enabler);
+    PowerBlock* GetMarkedBlock() const { return m_pMarkedBlock; }
+    // ---- pages and the model's definition dialogs (pagecmds.cpp) ----
+    // A new SuperBlock page of the active program, asked for by name.
+    void CmNewSuperBlockPage();
+    // 4170 and 4176: a SuperBlock or Verification Block page shown.
+    void CmViewPages(UINT nId);
+    // 4173 and 4177: the pages of the kind managed.
+    void CmDefinePages(UINT nId);
+    // 4147, 4148 and 4149: the model's structure, DLL function and custom
+    // PowerBlock dialogs over the active program.
+    void CmDefineModel(UINT nId);
+    // The page-window rule, then the end of note editing: the active page
+    // window's program, or null after telling why.
+    Program* ProgramOfPageWindowOrTell();
+
 protected:
     void SetupWindow() override;
     void GetWindowClass(WNDCLASSA& wndClass) override;
@@ -259,6 +290,8 @@ private:
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
     std::string (*m_pfnDefaultPrinter)() = nullptr;
+    // Message 2027's marked block; a block forgets itself on destruction.
+    PowerBlock* m_pMarkedBlock = nullptr;
 
     DECLARE_RESPONSE_TABLE(UIMDIFrame);
 };
