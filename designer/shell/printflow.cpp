@@ -233,7 +233,14 @@ void PrintEdit::PrintHeader(HDC hDC, const RECT& band, int nColumn, int nRow)
     ::SetBkMode(hDC, oldMode);
 }
 
-void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
+namespace {
+
+void TellNoMemory()
+{
+    UIMessageBox("Error allocating memory for print job.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void PrintPageOnce(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
 {
     PrintJob job(hFrame);
     const PaneLayout* pEntry = FindLayoutEntry(PANE_PAGE_CANVAS);
@@ -244,9 +251,22 @@ void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page
     if (pEntry != nullptr)
         pPane.reset(new (std::nothrow) PrintEdit(*pEntry, &program, &page, shell, job));
     if (pPane == nullptr || !pPane->Create()) {
-        UIMessageBox("Error allocating memory for print job.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        TellNoMemory();
         return;
     }
     if (job.Status() == 0)
         pPane->PrintPages();
+}
+
+}  // namespace
+
+void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
+{
+    try {
+        PrintPageOnce(hFrame, shell, program, page, pShown);
+    } catch (const std::bad_alloc&) {
+        // The pane, the job and the notes' fonts have been put back as the
+        // scopes ended.
+        TellNoMemory();
+    }
 }
