@@ -147,3 +147,15 @@
 #define CM_DEBUG_LAST 4192
 #define CM_RUN 4193
 #define CM_RUN_IDLE 4194
+// ---- pages and the model's definition dialogs ----
+#define CM_DEFINE_STRUCTURES 4147
+#define CM_DEFINE_DLL 4148
+#define CM_DEFINE_CUSTOM 4149
+#define CM_NEW_SUPERBLOCK_PAGE 4169
+#define CM_VIEW_SUPERBLOCKS 4170
+#define CM_DEFINE_SUPERBLOCKS 4173
+#define CM_VIEW_VERIFYBLOCKS 4176
+#define CM_DEFINE_VERIFYBLOCKS 4177
+// ---- printing a flow and the printer set-up ----
+#define CM_PRINT_FLOW 4135
+#define CM_PRINT_SETUP 4136
