@@ -109,12 +109,14 @@ LRESULT UIMDIFrame::EvModelNotify(WPARAM nCode, LPARAM lParam)
         Program* pProgram = pEvent != nullptr ? ProgramWithWindow(m_pageWindows, pEvent->Program) : nullptr;
         if (pProgram == nullptr)
             break;
+        // The palette shows the active program's groups: it lets them go
+        // before they are made anew, and takes the new ones.
+        PaletteMDI* pPalette = pProgram == m_pActiveProgram ? m_pPaletteWindow : nullptr;
+        if (pPalette != nullptr)
+            pPalette->SetProgram(nullptr);
         pProgram->UpdatePaletteGroups();
-        // The palette shows the active program's groups, which were made anew.
-        if (m_pPaletteWindow != nullptr && pProgram == m_pActiveProgram) {
-            m_pPaletteWindow->SetProgram(nullptr);
-            m_pPaletteWindow->SetProgram(pProgram);
-        }
+        if (pPalette != nullptr)
+            pPalette->SetProgram(pProgram);
         break;
     }
     case NOTIFY_REFRESH: {

@@ -345,7 +345,6 @@ TEST_F(FrameMessages, APagesChangeRebindsThePaletteOfAnOpenProgramOnly)
         List* pItems = palette->GetBlockPane()->GetItems();
         return pItems != nullptr ? pItems->getItemsInContainer() : -1;
     };
-    program->UpdatePaletteGroups();
     ZelEventRecord record = {program->GetHandle(), 0, 0, 1};
     Notify(ZEL_NOTIFY_PAGES_CHANGED, &record);
     EXPECT_EQ(superBlockIcons(), 1);  // "Sub"
