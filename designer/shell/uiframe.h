@@ -179,6 +179,19 @@ public:
     void CmDebugger(UINT nId);
     void CeDebugger(TCommandEnabler& enabler);
     PowerBlock* GetMarkedBlock() const { return m_pMarkedBlock; }
+    // ---- pages and the model's definition dialogs (pagecmds.cpp) ----
+    // A new SuperBlock page of the active program, asked for by name.
+    void CmNewSuperBlockPage();
+    // 4170 and 4176: a SuperBlock or Verification Block page shown.
+    void CmViewPages(UINT nId);
+    // 4173 and 4177: the pages of the kind managed.
+    void CmDefinePages(UINT nId);
+    // 4147, 4148 and 4149: the model's structure, DLL function and custom
+    // PowerBlock dialogs over the active program.
+    void CmDefineModel(UINT nId);
+    // The page-window rule, then the end of note editing: the active page
+    // window's program, or null after telling why.
+    Program* ProgramOfPageWindowOrTell();
 
 protected:
     void SetupWindow() override;
