@@ -71,9 +71,9 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_REROUTE_LINE, CmRerouteLine),
     EV_COMMAND(CM_REROUTE_ALL, CmRerouteAll),
     EV_WM_ACTIVATEAPP,
-    // The tool strip's and the right-click menus' commands that are not
-    // built yet say so.
-    EV_COMMAND_AND_ID(4135, CmNotAvailable),
+    // Printing a flow and the printer set-up (printflowcmds.cpp).
+    EV_COMMAND(CM_PRINT_FLOW, CmPrintFlow),
+    EV_COMMAND(CM_PRINT_SETUP, CmPrintSetup),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
@@ -141,30 +141,6 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_WM_SIZE,
     EV_WM_NCMOUSEMOVE,
 END_RESPONSE_TABLE;
-
-namespace {
-
-// The names of the commands that still answer "not available".
-const char* NameOfCommand(UINT nId)
-{
-    static const struct {
-        UINT id;
-        const char* name;
-    } names[] = {
-        {4135, "Print Flow"},
-    };
-    for (const auto& n : names)
-        if (n.id == nId)
-            return n.name;
-    return "This command";
-}
-
-}  // namespace
-
-void UIMDIFrame::CmNotAvailable(UINT nId)
-{
-    UIMessageBoxRes(IDS_NOT_AVAILABLE, nullptr, MB_ICONINFORMATION | MB_OK, NameOfCommand(nId));
-}
 
 // ---- the frame's own commands ----
 

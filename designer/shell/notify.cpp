@@ -109,14 +109,14 @@ LRESULT UIMDIFrame::EvModelNotify(WPARAM nCode, LPARAM lParam)
         Program* pProgram = pEvent != nullptr ? ProgramWithWindow(m_pageWindows, pEvent->Program) : nullptr;
         if (pProgram == nullptr)
             break;
-        // The palette shows the active program's groups: it lets them go
-        // before they are made anew, and takes the new ones.
-        PaletteMDI* pPalette = pProgram == m_pActiveProgram ? m_pPaletteWindow : nullptr;
-        if (pPalette != nullptr)
-            pPalette->SetProgram(nullptr);
+        // The palette lets go of the active program's groups before they are
+        // made anew: it must never hold one that is gone.
+        const bool bShown = m_pPaletteWindow != nullptr && pProgram == m_pActiveProgram;
+        if (bShown)
+            m_pPaletteWindow->SetProgram(nullptr);
         pProgram->UpdatePaletteGroups();
-        if (pPalette != nullptr)
-            pPalette->SetProgram(pProgram);
+        if (bShown)
+            m_pPaletteWindow->SetProgram(pProgram);
         break;
     }
     case NOTIFY_REFRESH: {

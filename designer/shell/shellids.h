@@ -151,3 +151,6 @@
 #define CM_DEFINE_SUPERBLOCKS 4173
 #define CM_VIEW_VERIFYBLOCKS 4176
 #define CM_DEFINE_VERIFYBLOCKS 4177
+// ---- printing a flow and the printer set-up ----
+#define CM_PRINT_FLOW 4135
+#define CM_PRINT_SETUP 4136

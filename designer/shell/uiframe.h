@@ -113,7 +113,6 @@ public:
     // Delete, Locks, Properties, Auto Save Options and About: the session's.
     void CmSessionCommand(UINT nId);
     void CmRecent(UINT nId);
-    void CmNotAvailable(UINT nId);
 
     // ---- editing from the frame (editcmds.cpp) ----
     void CmEditDelete();
@@ -158,6 +157,14 @@ public:
     // The selected goto lines, or every line of the page, routed anew.
     void CmRerouteLine();
     void CmRerouteAll();
+
+    // ---- printing a flow and the printer set-up (printflowcmds.cpp) ----
+    // The active page printed; the page window shows it again after, and an
+    // unmodified program stays unmodified.
+    void CmPrintFlow();
+    // The printer set-up, then every pane measures again.
+    void CmPrintSetup();
+
     // The default printer's name as WIN.INI gives it ("NONE" without one);
     // a test may answer in its place.
     void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
