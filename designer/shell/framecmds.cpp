@@ -74,6 +74,10 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     // Printing a flow and the printer set-up (printflowcmds.cpp).
     EV_COMMAND(CM_PRINT_FLOW, CmPrintFlow),
     EV_COMMAND(CM_PRINT_SETUP, CmPrintSetup),
+    // The printed reports (reportcmds.cpp).
+    EV_COMMAND_AND_ID(CM_PRINT_BLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_SUPERBLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_ITEMS, CmPrintReport),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
@@ -97,6 +101,8 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_BLOCK_PROPERTIES, CmBlockProperties),
     EV_COMMAND(CM_STUB_LINE, CmStubLine),
     EV_COMMAND(CM_RENAME, CmRename),
+    // Find.
+    EV_COMMAND(CM_FIND, CmFind),
     // The model's notifications, the go-to and open-by-path messages, Run
     // and the debugger's ids, whose enablers change nothing (notify.cpp).
     EV_MESSAGE(UM_MODELNOTIFY, EvModelNotify),

@@ -100,6 +100,11 @@
 #define CM_WINDOW_TILE 24362
 #define CM_FILE_EXIT 24310
 
+// ---- the printed reports ----
+#define CM_PRINT_BLOCKS 51
+#define CM_PRINT_ITEMS 4178
+#define CM_PRINT_SUPERBLOCKS 4225
+
 // ---- viewing, routing, switches, levels and help ----
 #define IDS_SELECT_GOTO 20
 #define IDS_SELECT_SCALE_WINDOW 34
@@ -134,6 +139,8 @@
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
 
+// ---- Find ----
+#define CM_FIND 4179
 // ---- the model's notifications, Run and the debugger ----
 #define IDS_BUILD_INCOMPLETE 22
 #define CM_DEBUG_FIRST 4182

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/find.h"
 #include "editor/iconbox.h"
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
@@ -164,10 +165,23 @@ public:
     void CmPrintFlow();
     // The printer set-up, then every pane measures again.
     void CmPrintSetup();
+    // ---- Find (findcmds.cpp) ----
+    // Find, 4179: the Find dialog for the active page window's program.
+    void CmFind();
+    // The open Find dialog searches again, or takes the active page
+    // window's program into its caption.
+    void RefreshFindDialog();
+    void RetitleFindDialog();
+    TPBSearchInfo& GetSearchInfo() { return m_findInfo; }
 
     // The default printer's name as WIN.INI gives it ("NONE" without one);
     // a test may answer in its place.
     void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
+
+    // ---- the printed reports (reportcmds.cpp) ----
+    // 51, 4225 and 4178: the block details, SuperBlock and voice/fax item
+    // reports of the active program.
+    void CmPrintReport(UINT nId);
 
     // ---- the model's notifications, the go-to message, Run (notify.cpp) ----
     // 2025: a model notification by its code.
@@ -226,6 +240,9 @@ private:
     // (string 33 unless a command names its own) in the status line and a
     // beep.
     EditMDI* PageWindowOrTell(UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
+    // The active program, or null after string 33 in the status line and a
+    // beep.
+    Program* ActiveProgramOrTell();
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
     // The page-window rule, then the pane rule (string 19): the active page
@@ -290,6 +307,10 @@ private:
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
     std::string (*m_pfnDefaultPrinter)() = nullptr;
+    // Find's settings for the frame's life, and what its dialog asks of the
+    // frame (which closes the dialog's window first when it goes).
+    TPBSearchInfo m_findInfo;
+    std::unique_ptr<FindPBHost> m_pFindHost;
     // Message 2027's marked block; a block forgets itself on destruction.
     PowerBlock* m_pMarkedBlock = nullptr;
 

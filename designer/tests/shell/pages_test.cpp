@@ -556,15 +556,15 @@ TEST_F(PageCommands, DefineClosedWithCancelStillMarksTheProgramModified)
 }
 
 // Structures, DLL Functions and Custom PowerBlocks: the model's dialog once,
-// the program modified; after Custom PowerBlocks the palette's groups are
-// made again and the palette window bound to them.
+// the program modified; after Custom PowerBlocks, which makes the palette's
+// groups again, they show every page.
 TEST_F(PageCommands, TheModelsDefinitionDialogsMarkTheProgramModified)
 {
     ASSERT_NE(Frame().GetPaletteWindow(), nullptr);
     const struct {
         UINT id;
         const char* function;
-        const char* page;  // a page the palette does not show yet
+        const char* page;  // a page the palette's groups show afterwards
     } rows[] = {
         {CM_DEFINE_STRUCTURES, "ZelDefineStructureCommand", "Structures"},
         {CM_DEFINE_DLL, "ZelDefineDLLProtoCommand", "Functions"},
@@ -579,12 +579,10 @@ TEST_F(PageCommands, TheModelsDefinitionDialogsMarkTheProgramModified)
         Command(row.id);
         EXPECT_EQ(g_definitionCalls, 1);
         EXPECT_TRUE(program->IsModified());
-        // The model's notification of the new page has the frame make the
-        // palette's groups again already, so only the end result is seen.
     }
     GroupIcon* pGroup = program->GetSuperBlockGroup();
     ASSERT_NE(pGroup, nullptr);
-    EXPECT_NE(pGroup->FindPowerBlockIcon("Functions"), nullptr) << "the groups made again";
+    EXPECT_NE(pGroup->FindPowerBlockIcon("Functions"), nullptr) << "the groups as the pages are";
     EXPECT_TRUE(boxes.empty());
 }
 
