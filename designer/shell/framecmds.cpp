@@ -78,6 +78,9 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND_AND_ID(CM_PRINT_BLOCKS, CmPrintReport),
     EV_COMMAND_AND_ID(CM_PRINT_SUPERBLOCKS, CmPrintReport),
     EV_COMMAND_AND_ID(CM_PRINT_ITEMS, CmPrintReport),
+    // The build commands (buildcmds.cpp).
+    EV_COMMAND(CM_BUILD_PROGRAM, CmBuildProgram),
+    EV_COMMAND(CM_BUILD_LIBRARY, CmBuildLibrary),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),

@@ -115,6 +115,13 @@ public:
     void CmSessionCommand(UINT nId);
     void CmRecent(UINT nId);
 
+    // ---- the build commands (buildcmds.cpp) ----
+    // Build (4167): the active program saved when it has no name yet, then
+    // checked for unfinished blocks; the build itself comes with the save.
+    void CmBuildProgram();
+    // Build library (102): the program's SuperBlocks built as a library.
+    void CmBuildLibrary();
+
     // ---- editing from the frame (editcmds.cpp) ----
     void CmEditDelete();
     void CmEditCut();
