@@ -104,6 +104,8 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_BLOCK_PROPERTIES, CmBlockProperties),
     EV_COMMAND(CM_STUB_LINE, CmStubLine),
     EV_COMMAND(CM_RENAME, CmRename),
+    // Find.
+    EV_COMMAND(CM_FIND, CmFind),
     // The model's notifications, the go-to and open-by-path messages, Run
     // and the debugger's ids, whose enablers change nothing (notify.cpp).
     EV_MESSAGE(UM_MODELNOTIFY, EvModelNotify),

@@ -146,6 +146,8 @@
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
 
+// ---- Find ----
+#define CM_FIND 4179
 // ---- the model's notifications, Run and the debugger ----
 #define IDS_BUILD_INCOMPLETE 22
 #define CM_DEBUG_FIRST 4182
