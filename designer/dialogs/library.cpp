@@ -89,7 +89,8 @@ void TLibraryDialog::ImportSelected()
     // The model reports a failure itself.
     if (ZelImportRLL(m_pProgram->GetHandle(), name.c_str(), nullptr) == nullptr)
         return;
-    m_pProgram->AddImportedApplication(name.c_str());
+    Program* pProgram = m_pProgram;
+    pProgram->Shell().RemakePaletteGroups(pProgram, [pProgram, &name] { pProgram->AddImportedApplication(name.c_str()); });
     m_pProgram->SetModified();
 }
 
@@ -112,7 +113,8 @@ void TLibraryDialog::RemoveSelected()
         return;
     }
     ZelRemoveRLL(hProgram, name.c_str());
-    m_pProgram->RemoveImportedApplication();
+    Program* pProgram = m_pProgram;
+    pProgram->Shell().RemakePaletteGroups(pProgram, [pProgram] { pProgram->RemoveImportedApplication(); });
     m_pProgram->SetModified();
     m_pList->DeleteString(line);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "objects/uihelp.h"
 
@@ -58,6 +59,10 @@ public:
     virtual void PaletteClosed(TWindow* pWindow) = 0;
     // The frame's palette window, or null.
     virtual TWindow* GetPaletteWindow() = 0;
+    // Remakes the program's palette groups through `remake`. A palette
+    // window that shows them lets go of them first and takes the new ones
+    // after: it must never hold a group that is gone.
+    virtual void RemakePaletteGroups(Program* /*pProgram*/, const std::function<void()>& remake) { remake(); }
     // Shows or hides the palette window, then lays the frame out again.
     virtual void CmPalette() = 0;
     // The designer's clipboard program, which the frame makes and keeps;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "blockrecord/qvsoftpbv.h"
-#include "editor/mdipalette.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -99,13 +98,14 @@ int TellResult(int nResult, UINT nOtherwise)
 
 // The palette window shows a program's import group as it was when it was
 // bound: bound to none and again, it shows the group as it is now.
-void RebindPalette(UIShellServices* pShell, Program* pProgram)
+// The program's imported groups changed through the shell, which has the
+// palette let go of the old ones first.
+void RemakeGroups(UIShellServices* pShell, Program* pProgram, const std::function<void()>& remake)
 {
-    auto* pPalette = pShell != nullptr ? dynamic_cast<PaletteMDI*>(pShell->GetPaletteWindow()) : nullptr;
-    if (pPalette == nullptr)
-        return;
-    pPalette->SetProgram(nullptr);
-    pPalette->SetProgram(pProgram);
+    if (pShell != nullptr)
+        pShell->RemakePaletteGroups(pProgram, remake);
+    else
+        remake();
 }
 
 // As the model records a library's name.
@@ -162,8 +162,8 @@ int QvUserApp::AddImport(QvUserApp& rImport)
         return 1;
     }
     m_pProgram->SetModified();
-    m_pProgram->AddImportedApplication(page.c_str());
-    RebindPalette(m_pShell, m_pProgram);
+    Program* pProgram = m_pProgram;
+    RemakeGroups(m_pShell, pProgram, [pProgram, &page] { pProgram->AddImportedApplication(page.c_str()); });
     return 0;
 }
 
@@ -192,9 +192,9 @@ int QvUserApp::RemoveImport(QvUserApp& rImport)
     }
     delete pRecord;
     ZelRemoveRLL(m_pProgram->GetHandle(), library.c_str());
-    m_pProgram->RemoveImportedApplication();
+    Program* pProgram = m_pProgram;
+    RemakeGroups(m_pShell, pProgram, [pProgram] { pProgram->RemoveImportedApplication(); });
     m_pProgram->SetModified();
-    RebindPalette(m_pShell, m_pProgram);
     return 0;
 }
 

@@ -313,7 +313,9 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
     }
     pProgram->ClearModified();
     ZelImportAllRLLs(pProgram->GetHandle(), nullptr);
-    pProgram->LoadImportedApplications();
+    // The new window's activation bound the palette to the groups the load
+    // made, which this makes anew.
+    RemakePaletteGroups(pProgram, [pProgram] { pProgram->LoadImportedApplications(); });
     SetActiveProgram(pProgram);
     ActivateMainPageWindow(*pProgram);
     return 1;

@@ -109,14 +109,7 @@ LRESULT UIMDIFrame::EvModelNotify(WPARAM nCode, LPARAM lParam)
         Program* pProgram = pEvent != nullptr ? ProgramWithWindow(m_pageWindows, pEvent->Program) : nullptr;
         if (pProgram == nullptr)
             break;
-        // The palette lets go of the active program's groups before they are
-        // made anew: it must never hold one that is gone.
-        const bool bShown = m_pPaletteWindow != nullptr && pProgram == m_pActiveProgram;
-        if (bShown)
-            m_pPaletteWindow->SetProgram(nullptr);
-        pProgram->UpdatePaletteGroups();
-        if (bShown)
-            m_pPaletteWindow->SetProgram(pProgram);
+        RemakePaletteGroups(pProgram, [pProgram] { pProgram->UpdatePaletteGroups(); });
         break;
     }
     case NOTIFY_REFRESH: {
@@ -158,7 +151,7 @@ LRESULT UIMDIFrame::EvModelNotify(WPARAM nCode, LPARAM lParam)
                                 ? pClipboard
                                 : ProgramWithWindow(m_pageWindows, pEvent->Program);
         if (pProgram != nullptr)
-            pProgram->LoadImportedApplications();
+            RemakePaletteGroups(pProgram, [pProgram] { pProgram->LoadImportedApplications(); });
         break;
     }
     default:

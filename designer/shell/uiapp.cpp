@@ -313,6 +313,14 @@ TWindow* UIApp::GetPaletteWindow()
     return pFrame != nullptr ? pFrame->GetPaletteWindow() : nullptr;
 }
 
+void UIApp::RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake)
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->RemakePaletteGroups(pProgram, remake);
+    else
+        remake();
+}
+
 void UIApp::CmPalette()
 {
     if (UIMDIFrame* pFrame = GetMDIFrame())

@@ -85,6 +85,7 @@ public:
     void PageWindowClosed(TWindow* pWindow) override;
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override;
+    void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake) override;
     void CmPalette() override;
     Program* GetClipboardProgram() override;
     int OpenProgramFile(const char* lpszPath) override;

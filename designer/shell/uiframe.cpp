@@ -303,6 +303,16 @@ EditMDI* UIMDIFrame::GetActivePageWindow() const
     return nullptr;
 }
 
+void UIMDIFrame::RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake)
+{
+    const bool bShown = m_pPaletteWindow != nullptr && pProgram != nullptr && pProgram == m_pActiveProgram;
+    if (bShown)
+        m_pPaletteWindow->SetProgram(nullptr);
+    remake();
+    if (bShown)
+        m_pPaletteWindow->SetProgram(pProgram);
+}
+
 void UIMDIFrame::SetActiveProgram(Program* pProgram)
 {
     if (pProgram != m_pActiveProgram) {

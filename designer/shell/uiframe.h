@@ -90,6 +90,9 @@ public:
     Program* GetActiveProgram() const { return m_pActiveProgram; }
     Page* GetActivePage() const { return m_pActivePage; }
     PaletteMDI* GetPaletteWindow() const { return m_pPaletteWindow; }
+    // The program's palette groups remade; the palette window, when it shows
+    // the program's groups, lets go of them first and takes the new ones.
+    void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake);
     bool IsClosingAll() const { return m_nClosing != 0; }
     ClipboardProgram* GetClipboardProgram() const { return m_pClipboard.get(); }
     const std::vector<EditMDI*>& GetPageWindows() const { return m_pageWindows; }

@@ -442,6 +442,24 @@ TEST_F(FrameMessages, AnImportsChangeRebuildsTheNamedProgramsGroup)
     EXPECT_EQ(clipboard->GetImportedGroups().getItemsInContainer(), 0);
 }
 
+// The palette showing the program's imported group takes the groups the
+// notification made instead: it keeps none that is gone.
+TEST_F(FrameMessages, AnImportsChangeLeavesThePaletteOnlyTheNewGroups)
+{
+    PaletteMDI* palette = Frame().GetPaletteWindow();
+    ASSERT_NE(palette, nullptr);
+    Frame().SetActiveProgram(program);
+    palette->SetProgram(nullptr);
+    program->AddImportedApplication("Stale");
+    palette->SetProgram(program);
+    const auto shown = [&] { return palette->GetGroupPane()->GetGroups().getItemsInContainer(); };
+    const int before = shown();
+    ZelEventRecord record = {program->GetHandle(), 0, 0, 0};
+    Notify(11, &record);
+    ASSERT_EQ(program->GetImportedGroups().getItemsInContainer(), 0);
+    EXPECT_EQ(shown(), before - 1);
+}
+
 TEST_F(FrameMessages, APastedCallBringsItsPageWhoseGroupFollowsTheNotifications)
 {
     ZelEventRecord record = {program->GetHandle(), 0, 0, 1};
