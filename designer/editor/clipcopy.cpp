@@ -89,6 +89,17 @@ bool ClipboardProgram::IsEmpty() const
     return m_sourceID == -1 || (m_pClipPage->GetBlocks().isEmpty() && m_pClipPage->GetTextNotes().isEmpty());
 }
 
+bool ClipboardProgram::ChangesPaletteGroups() const
+{
+    if (GetPages().getItemsInContainer() > 1 || !GetImportedGroups().isEmpty())
+        return true;
+    bool bChanges = false;
+    ForEachIn<PowerBlock>(m_pClipPage->GetBlocks(), [&](PowerBlock& block) {
+        bChanges = bChanges || block.GetType() < -99 || block.GetType() == PBT_IMPORTED;
+    });
+    return bChanges;
+}
+
 PowerBlockInfo* ClipboardProgram::KeepInfo(const PowerBlock& block)
 {
     // A custom block whose definition its program no longer offers has
@@ -294,7 +305,7 @@ void ClipboardProgram::CopyNoteOnto(QvTextUI& note, Page& onto, long dx, long dy
     pCopy->GetTextBase().SetText(note.GetTextBase().GetText());
     onto.GetTextNotes().add(*pCopy);
     if (pCanvas != nullptr)
-        pCanvas->ClickSelect(pCopy, false, 1);
+        pCanvas->SelectPasted(pCopy);
 }
 
 int ClipboardProgram::CopyTextNotes(const List& selection, Page* pSource, bool bBlocksCopied)

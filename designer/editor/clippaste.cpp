@@ -243,7 +243,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
         // refreshes the windows' titles and the commands.
         pTarget->GetBlocks().add(*pBlock);
         if (pCanvas != nullptr)
-            pCanvas->ClickSelect(pBlock, false, 1);
+            pCanvas->SelectPasted(pBlock);
         pasted.push_back(pBlock);
     }
 
@@ -262,6 +262,12 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
             ZelUpdatePBInfo(pBlock->GetHandle());
         }
     }
+    // The model joined the pasted lines while the blocks were being made,
+    // before their twins were on the page, so its notifications found no
+    // target: the lines are brought in line now.
+    for (PowerBlock* pBlock : pasted)
+        if (pBlock->GetHandle() != 0)
+            pBlock->UpdateGotos(false, false, false);
 
     // 7. The gotos of the pasted pages, which the model pasted with them.
     for (Page* pClipPage : clipPages) {

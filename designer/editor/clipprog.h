@@ -61,6 +61,9 @@ public:
     // blocks nor notes on the clipboard page.
     bool IsEmpty() const;
     bool HoldsEndBlock() const { return m_endBlock != 0; }
+    // Whether a paste can change the target program's palette groups: it
+    // brings pages, libraries, page links, custom or imported blocks.
+    bool ChangesPaletteGroups() const;
     void SetPastePoint(long x, long y)
     {
         m_pasteX = x;

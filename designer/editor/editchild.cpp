@@ -23,15 +23,11 @@
 #include "qvservice.h"
 #include "uirsrc.h"
 
-namespace {
-
 void EditUpdateCommands()
 {
     if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
         pFrame->UpdateCommands();
 }
-
-}  // namespace
 
 EditChild::EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage,
                      UIShellServices& shell)

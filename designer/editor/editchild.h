@@ -23,6 +23,9 @@ class Program;
 class QvTextUI;
 class CString;
 
+// Has the session compute its command states again (menus, tool strip).
+void EditUpdateCommands();
+
 class EditChild : public ObjectChild, public GotoGeometry {
 public:
     // The parent is the page window, or null for the printing editor.
@@ -43,6 +46,10 @@ public:
     UIObject* CreateTextNote() override;
     void AddObjectDisplay(UIObject* pObject) override;
     int ClickSelect(UIObject* pObject, bool exclusive, int how) override;
+    // Adds a pasted object to the selection without refreshing the
+    // commands, which the paste does once at its end: a refresh for each of
+    // hundreds of blocks costs seconds.
+    void SelectPasted(UIObject* pObject) { ObjectChild::ClickSelect(pObject, false, 1); }
     int IsEditor() override;
     bool IsPageEditor() override { return true; }
     BlockMetrics GetBlockMetrics() override;

@@ -88,13 +88,17 @@ int EditChild::PasteAt(POINT canvas, int kind)
     const int nResult = pClip->Paste(m_pPage, this, 0);
     if (nResult == 0)
         pClip->PasteTextNotes(m_pPage, this);
+    EditUpdateCommands();
     ArrowCursor();
 
     if (auto* pWindow = dynamic_cast<UIMDIChild*>(GetParentO()))
         pWindow->RebuildPanes();
     else
         Rebuild();
-    // Pasted pages and imports join the palette's groups.
+    // Pasted pages and imports join the palette's groups; binding the
+    // palette again costs a tenth of a second, so only when they may.
+    if (!pClip->ChangesPaletteGroups())
+        return nResult;
     auto* pPalette = dynamic_cast<PaletteMDI*>(Shell().GetPaletteWindow());
     if (pPalette != nullptr)
         pPalette->SetProgram(nullptr);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "objects/uihelp.h"
 
 class UIObject;
@@ -111,8 +113,24 @@ public:
     virtual int GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose) = 0;
 };
 
-// Message 2027 to the frame: with wParam -1 it forgets its current block.
-enum { UM_FORGETCURRENTBLOCK = 2027 };
+// Message 2027 to the frame: with wParam -1 it forgets its current block;
+// with wParam 0 and a ShowBlockRecord it brings a block to the screen.
+enum { UM_FORGETCURRENTBLOCK = 2027, UM_SHOWBLOCK = 2027 };
+// The block by name ("page$block", or a bare name for the page "Main") and
+// what is done with it.
+struct ShowBlockRecord {
+    char name[128];  // NUL-terminated within the field
+    uint16_t mode;   // one of the SHOWBLOCK_ modes
+};
+static_assert(sizeof(ShowBlockRecord) == 130, "the go-to record is 130 bytes");
+enum : uint16_t {
+    SHOWBLOCK_SELECT = 1,     // scrolled into view and selected (any other mode too)
+    SHOWBLOCK_TOGGLE = 2,     // highlight turned over
+    SHOWBLOCK_HIGHLIGHT = 4,
+    SHOWBLOCK_UNHIGHLIGHT = 8,
+    SHOWBLOCK_MARK = 16,      // the frame's one marked block, scrolled into view
+    SHOWBLOCK_UNMARK = 32,
+};
 
 // The options the object tree reads.
 enum : unsigned {

@@ -62,18 +62,21 @@ void QvMenu::TrackPopup(UINT nFlags, int x, int y, HWND hOwner)
     TrackPopupMenu(m_hMenu, nFlags, x, y, 0, hOwner, nullptr);
 }
 
-void QvMenu::ApplyState(WORD id)
+bool QvMenu::ApplyState(WORD id)
 {
+    const UINT before = ::GetMenuState(m_hMenu, id, MF_BYCOMMAND);
     EnableItem(id, MF_BYCOMMAND | (QvCmdInterface::IsEnabled(id) == 1 ? MF_ENABLED : MF_GRAYED));
     CheckItem(id, MF_BYCOMMAND | (QvCmdInterface::IsChecked(id) == 1 ? MF_CHECKED : MF_UNCHECKED));
+    return ::GetMenuState(m_hMenu, id, MF_BYCOMMAND) != before;
 }
 
 void QvMainMenu::Update()
 {
+    m_bChanged = false;
     if (m_hMenu == nullptr)
         return;
     for (WORD id : s_menuIds)
-        ApplyState(id);
+        m_bChanged = ApplyState(id) || m_bChanged;
 }
 
 QvGotoMenu::QvGotoMenu(PowerBlock* pBlock) : m_pBlock(pBlock)

@@ -39,8 +39,8 @@ public:
 
 protected:
     // Grays the item unless its command is enabled; checks it exactly when
-    // the command is checked.
-    void ApplyState(WORD id);
+    // the command is checked. Whether the item looked otherwise before.
+    bool ApplyState(WORD id);
 
     HMENU m_hMenu = nullptr;
 };
@@ -50,6 +50,12 @@ public:
     // The 35 commands of the table that have a menu item, in update order.
     static const WORD s_menuIds[35];
     void Update() override;
+    // Whether the last update changed an item: redrawing the menu bar lays
+    // the whole frame out again, which a refresh on every click must not.
+    bool Changed() const { return m_bChanged; }
+
+private:
+    bool m_bChanged = false;
 };
 
 class QvGotoMenu : public QvMenu {

@@ -378,7 +378,8 @@ void QvWinApp::UpdateCommands()
     }
     if (m_pMainMenu != nullptr) {
         m_pMainMenu->Update();
-        if (HWND hFrame = m_shell.GetFrameWindow())
+        HWND hFrame = m_shell.GetFrameWindow();
+        if (hFrame != nullptr && m_pMainMenu->Changed())
             DrawMenuBar(hFrame);
     }
     if (m_pToolBar != nullptr)

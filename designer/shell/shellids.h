@@ -133,3 +133,12 @@
 #define CM_LOG_LOW 4254
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
+
+// ---- the model's notifications, Run and the debugger ----
+#define IDS_BUILD_INCOMPLETE 22
+#define CM_DEBUG_FIRST 4182
+#define CM_DEBUG_BREAKPOINT_RUN 4185
+#define CM_DEBUG_NAMES 4189
+#define CM_DEBUG_LAST 4192
+#define CM_RUN 4193
+#define CM_RUN_IDLE 4194

@@ -162,6 +162,24 @@ public:
     // a test may answer in its place.
     void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
 
+    // ---- the model's notifications, the go-to message, Run (notify.cpp) ----
+    // 2025: a model notification by its code.
+    LRESULT EvModelNotify(WPARAM nCode, LPARAM lParam);
+    // 2027: a block of the active program brought to the screen by name, or
+    // (wParam -1) the marked block forgotten.
+    LRESULT EvShowBlock(WPARAM wParam, LPARAM lParam);
+    // 2028: a local program file opened, or its program shown when a page
+    // window's program has the same file name.
+    LRESULT EvOpenByPath(WPARAM, LPARAM lParam);
+    // 4193: the active program saved and built, as far as asking goes.
+    void CmRun();
+    // 4189: the selected objects' names gathered and dropped.
+    void CmSelectedNames();
+    // The debugger's ids: nothing, and their enablers leave them as they are.
+    void CmDebugger(UINT nId);
+    void CeDebugger(TCommandEnabler& enabler);
+    PowerBlock* GetMarkedBlock() const { return m_pMarkedBlock; }
+
 protected:
     void SetupWindow() override;
     void GetWindowClass(WNDCLASSA& wndClass) override;
@@ -252,6 +270,8 @@ private:
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
     std::string (*m_pfnDefaultPrinter)() = nullptr;
+    // Message 2027's marked block; a block forgets itself on destruction.
+    PowerBlock* m_pMarkedBlock = nullptr;
 
     DECLARE_RESPONSE_TABLE(UIMDIFrame);
 };

@@ -379,10 +379,10 @@ TEST_F(EditCommands, CutAndPasteBetweenTwoProgramsByAClick)
     target->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
     EXPECT_EQ(target->GetMode(), MODE_IDLE);
     EXPECT_EQ(Count(targetPage), targetBefore + 3);
+    EXPECT_EQ(target->GetSelection().getItemsInContainer(), 4) << "the pasted blocks and note selected";
     // The model pasted the lines; its block notifications bring them to the
     // designer's blocks.
     run.Pump();
-    ForEachIn<PowerBlock>(targetPage->GetBlocks(), [](PowerBlock& block) { block.UpdateGotos(false, false, false); });
     PowerBlock* pa = targetPage->FindPowerBlock("Alpha");
     PowerBlock* pb = targetPage->FindPowerBlock("Bravo");
     PowerBlock* pc = targetPage->FindPowerBlock("Charlie");

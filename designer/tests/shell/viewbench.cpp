@@ -86,10 +86,16 @@ int main(int argc, char** argv)
         double rebuild = 1e9;
         for (int r = 0; r < rounds; ++r)
             for (UINT id : {CM_ZOOM_OUT, CM_ZOOM_IN}) {
+                const int before = editor.GetZoom();
                 step = std::min(step, Timed([&] {
                     ::SendMessageA(frame.GetHandle(), WM_COMMAND, id, 0);
                     ::UpdateWindow(hEditor);
                 }));
+                // A step the frame refused would time nothing.
+                if (editor.GetZoom() == before) {
+                    std::printf("the zoom stayed at %d\n", before);
+                    return 1;
+                }
                 rebuild = std::min(rebuild, Timed([&] {
                     editor.Rebuild();
                     repaint();
