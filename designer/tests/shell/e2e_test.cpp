@@ -12,7 +12,6 @@
 #include <prsht.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -273,16 +272,7 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     d.Screenshot("login");
 
     // File > Open: the sample is in the dialog's list; its name typed, OK.
-    if (!d.OpenApplication(frame, kApplication)) {
-        struct L { static BOOL CALLBACK Dump(HWND h, LPARAM depth) {
-            RECT r; ::GetWindowRect(h, &r);
-            std::printf("%*s%p %s \"%s\" id=%d vis=%d %ld,%ld-%ld,%ld\n", (int)depth*2, "", (void*)h, qvtest::DesktopDriver::ClassName(h).c_str(), qvtest::DesktopDriver::Text(h).c_str(), ::GetDlgCtrlID(h), ::IsWindowVisible(h), r.left, r.top, r.right, r.bottom);
-            return TRUE; } };
-        DWORD pid = d.DesignerProcessId();
-        struct T { static BOOL CALLBACK Top(HWND h, LPARAM pid) { DWORD o=0; ::GetWindowThreadProcessId(h,&o); if (o==(DWORD)pid) { L::Dump(h,0); ::EnumChildWindows(h, L::Dump, 1);} return TRUE; } };
-        ::EnumWindows(T::Top, pid);
-        FAIL() << d.Failure();
-    }
+    ASSERT_TRUE(d.OpenApplication(frame, kApplication)) << d.Failure();
     editor = d.FindChild(frame, "UIOBJECTCHILD");
     d.Settle();
 
