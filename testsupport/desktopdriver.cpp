@@ -136,10 +136,9 @@ bool DesktopDriver::Start(const RunHelperLaunch& launch)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!::CreateProcessA(launch.helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
-        Fail("the run helper " + launch.helper + " did not start (error " + std::to_string(::GetLastError()) + ")");
-        return false;
-    }
+                          &process))
+        return Fail("the run helper " + launch.helper + " did not start (error " + std::to_string(::GetLastError()) +
+                    ")");
     ::CloseHandle(process.hThread);
     m_helper = process.hProcess;
     m_helperId = process.dwProcessId;
@@ -226,10 +225,8 @@ bool DesktopDriver::WaitUntil(const std::function<bool()>& done, const std::stri
     if (m_helper != nullptr)
         ::GetExitCodeProcess(m_helper, &code);
     if (code != STILL_ACTIVE)
-        Fail("the designer ended (code " + std::to_string(code) + ") while waiting for " + what);
-    else
-        Fail("waited " + std::to_string(ms) + " ms in vain for " + what);
-    return false;
+        return Fail("the designer ended (code " + std::to_string(code) + ") while waiting for " + what);
+    return Fail("waited " + std::to_string(ms) + " ms in vain for " + what);
 }
 
 bool DesktopDriver::Poll(const std::function<bool()>& done, DWORD ms)
@@ -381,8 +378,7 @@ bool DesktopDriver::Press(HWND hDialog, int id, const std::function<bool()>& don
         if (Poll(done ? done : gone, kDesktopDeadlineMs / 6))
             return true;
     }
-    Fail("button " + std::to_string(id) + " of \"" + caption + "\" did not do its work");
-    return false;
+    return Fail("button " + std::to_string(id) + " of \"" + caption + "\" did not do its work");
 }
 
 void DesktopDriver::Drag(POINT from, POINT to)
@@ -425,10 +421,8 @@ bool DesktopDriver::OpenApplication(HWND hFrame, const std::string& name)
     HWND open = WaitForWindow("#32770", "Open");
     HWND list = open != nullptr ? FindChild(open, "SysListView32") : nullptr;
     HWND edit = open != nullptr ? FindChild(open, "Edit", kOpenNameId) : nullptr;
-    if (list == nullptr || edit == nullptr) {
-        Fail("no Open dialog with its list and name");
-        return false;
-    }
+    if (list == nullptr || edit == nullptr)
+        return Fail("no Open dialog with its list and name");
     const auto listed = [&] {
         for (const ListViewItem& item : ListViewItems(list))
             if (item.text == name)
@@ -440,10 +434,8 @@ bool DesktopDriver::OpenApplication(HWND hFrame, const std::string& name)
     // Into the field first: the dialog takes a field's text when the field
     // loses the focus.
     Click(Centre(edit));
-    if (!SetText(edit, name)) {
-        Fail("the name could not be typed into the Open dialog");
-        return false;
-    }
+    if (!SetText(edit, name))
+        return Fail("the name could not be typed into the Open dialog");
     if (!Press(open, IDOK))
         return false;
     return WaitUntil(
@@ -549,13 +541,12 @@ std::string DesktopDriver::Screenshot(const std::string& what, HWND hWnd)
     return SaveScreenshot(m_name + "_" + what, hWnd);
 }
 
-const std::string& DesktopDriver::Fail(const std::string& what)
+bool DesktopDriver::Fail(const std::string& what)
 {
     const std::string shot = Screenshot("failure" + std::to_string(++m_failures));
-    const std::string text = what + (shot.empty() ? std::string() : " (screenshot " + shot + ")");
     if (m_failure.empty())
-        m_failure = text;
-    return m_failure;
+        m_failure = what + (shot.empty() ? std::string() : " (screenshot " + shot + ")");
+    return false;
 }
 
 }  // namespace qvtest

@@ -149,12 +149,12 @@ protected:
     {
         HWND palette = d.FindChild(frame, "SysListView32");
         if (palette == nullptr)
-            return !d.Fail("no palette list").empty() && false;
+            return d.Fail("no palette list");
         const std::vector<qvtest::ListViewItem> items = d.ListViewItems(palette);
         auto it = std::find_if(items.begin(), items.end(),
                                [&](const qvtest::ListViewItem& item) { return item.text == entry; });
         if (it == items.end())
-            return !d.Fail("no palette entry \"" + entry + "\"").empty() && false;
+            return d.Fail("no palette entry \"" + entry + "\"");
         POINT to = client;
         ::ClientToScreen(editor, &to);
         // A drag that the list did not take (it was still being filled
@@ -166,12 +166,12 @@ protected:
             d.Poll([&] { return (dialog = d.FindWindowOf("#32770", caption)) != nullptr; }, 5000);
         }
         if (dialog == nullptr)
-            return !d.Fail("no dialog \"" + caption + "\" after three drags").empty() && false;
+            return d.Fail("no dialog \"" + caption + "\" after three drags");
         HWND edit = d.FindChild(dialog, "Edit", 101);
         if (edit != nullptr)
             d.Click(qvtest::DesktopDriver::Centre(edit));
         if (edit == nullptr || !d.SetText(edit, name))
-            return !d.Fail("the name could not be typed").empty() && false;
+            return d.Fail("the name could not be typed");
         if (!d.Press(dialog, IDOK))
             return false;
         // A new block is unfinished: its icon, about centred on the point
@@ -190,26 +190,47 @@ protected:
             "the new block " + name + " on the page");
     }
 
-    // Selects the block's output by its connector and clicks the target.
-    void Connect(const RECT& from, const RECT& to)
+    // Selects the block's output by its connector, sees it selected, and
+    // clicks the target, which joins them and clears the selection; a
+    // click that did not take is made again, as a person would.
+    bool Connect(const RECT& from, const RECT& to, const std::string& what)
     {
-        d.Click(ConnectorOf(from));
-        d.Click(qvtest::DesktopDriver::Centre(to));
+        const POINT at = ConnectorOf(from);
+        // A selected connector is drawn sunken: its upper edge in the
+        // shadow's colour.
+        const RECT upper = {at.x - 4, at.y - 9, at.x + 14, at.y - 2};
+        const auto selected = [&] {
+            RECT edge = {};
+            return qvtest::DesktopDriver::FindColour(upper, ::GetSysColor(COLOR_BTNSHADOW), &edge) &&
+                   edge.right - edge.left >= 8;
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            d.Click(at);
+            if (!d.Poll(selected, 5000))
+                continue;
+            d.Click(qvtest::DesktopDriver::Centre(to));
+            if (d.Poll([&] { return !selected(); }, 5000))
+                return true;
+        }
+        return d.Fail("the line " + what + " could not be drawn");
     }
 
     // Opens the block's sheet with a double click, has it play a system
     // prompt on its Parameters page and presses OK.
     bool FillSheet(const RECT& icon, const std::string& name)
     {
-        d.Click(qvtest::DesktopDriver::Centre(icon), false, true);
+        // A double click that the editor took as two clicks is made again.
         HWND sheet = nullptr;
-        if (!d.WaitUntil(
-                [&] {
-                    sheet = d.FindWindowOf("#32770", "");
-                    return sheet != nullptr && ::GetDlgItem(sheet, IDOK) != nullptr;
-                },
-                "the sheet of " + name))
-            return false;
+        const auto shown = [&] {
+            sheet = d.FindWindowOf("#32770", "");
+            return sheet != nullptr && ::GetDlgItem(sheet, IDOK) != nullptr;
+        };
+        for (int attempt = 0; attempt < 3 && sheet == nullptr; ++attempt) {
+            d.Click(qvtest::DesktopDriver::Centre(icon), false, true);
+            d.Poll(shown, 5000);
+        }
+        if (sheet == nullptr)
+            return d.Fail("no sheet of " + name + " after three double clicks");
         HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
         const int pages = tabs != nullptr ? static_cast<int>(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
         HWND page = nullptr;
@@ -221,7 +242,7 @@ protected:
                 page = nullptr;
         }
         if (page == nullptr)
-            return !d.Fail("no Parameters page in the sheet of " + name).empty() && false;
+            return d.Fail("no Parameters page in the sheet of " + name);
         // "Play system prompt", and a prompt below the list's first taken
         // with the keys.
         d.Click(qvtest::DesktopDriver::Centre(::GetDlgItem(page, kSystemPromptChoice)));
@@ -244,7 +265,7 @@ protected:
             }))
             return false;
         if (::IsWindow(sheet))
-            return !d.Fail("the sheet of " + name + " refused: " + BoxText(box)).empty() && false;
+            return d.Fail("the sheet of " + name + " refused: " + BoxText(box));
         return true;
     }
 
@@ -283,9 +304,9 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     ASSERT_TRUE(DropBlock("Announcement", POINT{320, 220}, "Reminder", &reminder)) << d.Failure();
     const RECT welcome = IconAt(200, 50);
     const RECT opening = IconAt(350, 50);
-    Connect(welcome, notice);
-    Connect(notice, reminder);
-    Connect(reminder, opening);
+    ASSERT_TRUE(Connect(welcome, notice, "from Welcome to Notice")) << d.Failure();
+    ASSERT_TRUE(Connect(notice, reminder, "from Notice to Reminder")) << d.Failure();
+    ASSERT_TRUE(Connect(reminder, opening, "from Reminder to Opening")) << d.Failure();
     ASSERT_TRUE(FillSheet(notice, "Notice")) << d.Failure();
     ASSERT_TRUE(FillSheet(reminder, "Reminder")) << d.Failure();
     d.Screenshot("edit");

@@ -121,8 +121,9 @@ public:
     // A screenshot of the display (or the window), named <name>_<what>;
     // its path, empty without a display.
     std::string Screenshot(const std::string& what, HWND hWnd = nullptr);
-    // Keeps what went wrong, with the screenshot of the moment; the text.
-    const std::string& Fail(const std::string& what);
+    // Keeps what went wrong, with the screenshot of the moment; false, for
+    // a step's answer.
+    bool Fail(const std::string& what);
     // What went wrong first, empty while all went well.
     const std::string& Failure() const { return m_failure; }
 
