@@ -37,6 +37,42 @@ bool IsValidProgramName(const char* lpszName)
            QvIsValidLocalName(lpszName) != 0;
 }
 
+void FillProgramList(TListBox& list)
+{
+    // The search is the folder's one search: every path first, then the
+    // descriptions, whose look-ups would end it.
+    std::vector<std::string> names;
+    char path[QV_PATH_SIZE];
+    for (BOOL found = FindFirstProgramFile(path); found; found = FindNextProgramFile(path)) {
+        const char* file = path;
+        for (const char* p = path; *p != '\0'; ++p)
+            if (*p == '\\' || *p == '/' || *p == ':')
+                file = p + 1;
+        std::string name(file);
+        name.erase(std::min(name.find('.'), name.size()));
+        if (!name.empty())
+            names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        char description[QV_DESCRIPTION_SIZE];
+        ReadProgramDescription(name.c_str(), description);
+        description[SAVEAS_DESCRIPTION_LIMIT] = '\0';
+        const std::string line = name + "\t" + description;
+        list.AddString(line.c_str());
+    }
+}
+
+std::string ProgramNameOfLine(const TListBox& list, int index)
+{
+    const int length = index >= 0 ? list.GetStringLen(index) : -1;
+    if (length < 0)
+        return std::string();
+    std::string line(static_cast<size_t>(length) + 1, '\0');
+    list.GetString(&line[0], index);
+    line.resize(std::min({line.find('\t'), line.find('\0'), static_cast<size_t>(SAVEAS_NAME_LIMIT)}));
+    return line;
+}
+
 DEFINE_RESPONSE_TABLE1(TSaveProgramDialog, TBaseDialog)
     EV_LBN_DBLCLK(IDC_SAVEAS_LIST, LbnDblClk),
 END_RESPONSE_TABLE;
@@ -68,43 +104,14 @@ void TSaveProgramDialog::TransferData(TTransferDirection direction)
         return;
     const int tab = SAVEAS_TAB_STOP;
     m_pList->SetTabStops(1, &tab);
-    FillList();
-}
-
-void TSaveProgramDialog::FillList()
-{
-    // The search is the folder's one search: every path first, then the
-    // descriptions, whose look-ups would end it.
-    std::vector<std::string> names;
-    char path[QV_PATH_SIZE];
-    for (BOOL found = FindFirstProgramFile(path); found; found = FindNextProgramFile(path)) {
-        const char* file = path;
-        for (const char* p = path; *p != '\0'; ++p)
-            if (*p == '\\' || *p == '/' || *p == ':')
-                file = p + 1;
-        std::string name(file);
-        name.erase(std::min(name.find('.'), name.size()));
-        if (!name.empty())
-            names.push_back(name);
-    }
-    for (const std::string& name : names) {
-        char description[QV_DESCRIPTION_SIZE];
-        ReadProgramDescription(name.c_str(), description);
-        description[SAVEAS_DESCRIPTION_LIMIT] = '\0';
-        const std::string line = name + "\t" + description;
-        m_pList->AddString(line.c_str());
-    }
+    FillProgramList(*m_pList);
 }
 
 void TSaveProgramDialog::LbnDblClk()
 {
     const int index = m_pList->GetSelIndex();
-    if (index < 0)
-        return;
-    std::string line(static_cast<size_t>(std::max(m_pList->GetStringLen(index), 0)) + 1, '\0');
-    m_pList->GetString(&line[0], index);
-    line.resize(std::min({line.find('\t'), line.find('\0'), static_cast<size_t>(SAVEAS_NAME_LIMIT)}));
-    m_pNameEdit->SetText(line.c_str());
+    if (index >= 0)
+        m_pNameEdit->SetText(ProgramNameOfLine(*m_pList, index).c_str());
 }
 
 bool TSaveProgramDialog::CanClose()

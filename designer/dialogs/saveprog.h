@@ -4,12 +4,21 @@
 
 #include <owl/control.h>
 
+#include <string>
+
 #include "dialogs/basedlg.h"
 #include "dialogs/saveprogids.h"
 
 // A name the program folder can take: not empty, none of the characters
 // " * + , . / : ; < = > ? \ |, and a valid local name (no device name).
 bool IsValidProgramName(const char* lpszName);
+
+// Fills the list with the program folder's design files as
+// "NAME<tab>description", the description cut to SAVEAS_DESCRIPTION_LIMIT.
+void FillProgramList(TListBox& list);
+// A line's text up to its first tab, at most SAVEAS_NAME_LIMIT characters;
+// empty for no line.
+std::string ProgramNameOfLine(const TListBox& list, int index);
 
 class TSaveProgramDialog : public TBaseDialog {
 public:
@@ -27,9 +36,6 @@ public:
     const char* GetDescription() const { return m_description; }
 
 private:
-    // The program folder's design files as "NAME<tab>description".
-    void FillList();
-
     char* m_pName;  // the caller's
     char m_description[SAVEAS_DESCRIPTION_LIMIT + 1] = {};
     TEdit* m_pNameEdit;  // owned by the dialog's children

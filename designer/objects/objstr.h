@@ -2,6 +2,12 @@
 #pragma once
 
 #define IDS_OBJ_COLLAPSE_REFUSED 12
+// The block description and library dialogs' refusals.
+#define IDS_LIB_SELECT_REMOVE 1
+#define IDS_LIB_IN_USE 2
+#define IDS_OBJ_EXPAND_NOT_GROUP 10
+#define IDS_OBJ_COLLAPSE_NOT_GROUP 11
+#define IDS_OBJ_HIDE_EXPANDED 13
 // The program windows' message in the block of 32-47.
 #define IDS_MDI_UNKNOWN_ACTIVATE 32
 #define IDS_OBJ_NOMEM_GROUP 36

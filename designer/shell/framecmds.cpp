@@ -71,9 +71,13 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_REROUTE_LINE, CmRerouteLine),
     EV_COMMAND(CM_REROUTE_ALL, CmRerouteAll),
     EV_WM_ACTIVATEAPP,
-    // The tool strip's and the right-click menus' commands that are not
-    // built yet say so.
-    EV_COMMAND_AND_ID(4135, CmNotAvailable),
+    // Printing a flow and the printer set-up (printflowcmds.cpp).
+    EV_COMMAND(CM_PRINT_FLOW, CmPrintFlow),
+    EV_COMMAND(CM_PRINT_SETUP, CmPrintSetup),
+    // The printed reports (reportcmds.cpp).
+    EV_COMMAND_AND_ID(CM_PRINT_BLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_SUPERBLOCKS, CmPrintReport),
+    EV_COMMAND_AND_ID(CM_PRINT_ITEMS, CmPrintReport),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
@@ -118,6 +122,15 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND_ENABLE(4190, CeDebugger),
     EV_COMMAND_ENABLE(4191, CeDebugger),
     EV_COMMAND_ENABLE(4192, CeDebugger),
+    // Pages and the model's definition dialogs (pagecmds.cpp).
+    EV_COMMAND(CM_NEW_SUPERBLOCK_PAGE, CmNewSuperBlockPage),
+    EV_COMMAND_AND_ID(CM_VIEW_SUPERBLOCKS, CmViewPages),
+    EV_COMMAND_AND_ID(CM_VIEW_VERIFYBLOCKS, CmViewPages),
+    EV_COMMAND_AND_ID(CM_DEFINE_SUPERBLOCKS, CmDefinePages),
+    EV_COMMAND_AND_ID(CM_DEFINE_VERIFYBLOCKS, CmDefinePages),
+    EV_COMMAND_AND_ID(CM_DEFINE_STRUCTURES, CmDefineModel),
+    EV_COMMAND_AND_ID(CM_DEFINE_DLL, CmDefineModel),
+    EV_COMMAND_AND_ID(CM_DEFINE_CUSTOM, CmDefineModel),
     EV_WM_TIMER,
     EV_MESSAGE(UM_RELAYOUT, EvRelayout),
     EV_MESSAGE(UM_QUERYDC, EvQueryKind),
@@ -132,30 +145,6 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_WM_SIZE,
     EV_WM_NCMOUSEMOVE,
 END_RESPONSE_TABLE;
-
-namespace {
-
-// The names of the commands that still answer "not available".
-const char* NameOfCommand(UINT nId)
-{
-    static const struct {
-        UINT id;
-        const char* name;
-    } names[] = {
-        {4135, "Print Flow"},
-    };
-    for (const auto& n : names)
-        if (n.id == nId)
-            return n.name;
-    return "This command";
-}
-
-}  // namespace
-
-void UIMDIFrame::CmNotAvailable(UINT nId)
-{
-    UIMessageBoxRes(IDS_NOT_AVAILABLE, nullptr, MB_ICONINFORMATION | MB_OK, NameOfCommand(nId));
-}
 
 // ---- the frame's own commands ----
 

@@ -109,12 +109,14 @@ LRESULT UIMDIFrame::EvModelNotify(WPARAM nCode, LPARAM lParam)
         Program* pProgram = pEvent != nullptr ? ProgramWithWindow(m_pageWindows, pEvent->Program) : nullptr;
         if (pProgram == nullptr)
             break;
-        pProgram->UpdatePaletteGroups();
-        // The palette shows the active program's groups, which were made anew.
-        if (m_pPaletteWindow != nullptr && pProgram == m_pActiveProgram) {
+        // The palette lets go of the active program's groups before they are
+        // made anew: it must never hold one that is gone.
+        const bool bShown = m_pPaletteWindow != nullptr && pProgram == m_pActiveProgram;
+        if (bShown)
             m_pPaletteWindow->SetProgram(nullptr);
+        pProgram->UpdatePaletteGroups();
+        if (bShown)
             m_pPaletteWindow->SetProgram(pProgram);
-        }
         break;
     }
     case NOTIFY_REFRESH: {

@@ -6,6 +6,39 @@
 #include "canvas/objchild.h"
 #include "uirsrc.h"
 
+bool PrintJob::Begin(const char* pTitle)
+{
+    m_bBegun = m_state.begin_job(pTitle) != 0;
+    return m_bBegun;
+}
+
+void PrintJob::End()
+{
+    if (m_bBegun)
+        m_state.end_job();
+    m_bBegun = false;
+}
+
+int ScreenDpiY()
+{
+    int dpiY = 96;
+    if (HDC hScreen = GetDC(nullptr)) {
+        dpiY = GetDeviceCaps(hScreen, LOGPIXELSY);
+        ReleaseDC(nullptr, hScreen);
+    }
+    return dpiY > 0 ? dpiY : 96;
+}
+
+std::unique_ptr<FontObject> MakePrinterFont(const FontObject& screenFont, HDC hPrinter, const char* pName)
+{
+    if (hPrinter == nullptr)
+        return nullptr;
+    const int dpiY = GetDeviceCaps(hPrinter, LOGPIXELSY);
+    return std::make_unique<FontObject>(pName, screenFont.GetTypeface(),
+                                        -(screenFont.GetCharHeight() * dpiY / ScreenDpiY()), screenFont.GetWeight(),
+                                        screenFont.IsItalic(), hPrinter);
+}
+
 HDC GetDefaultPrinterDC(HWND hFrame)
 {
     PrintState state(hFrame);
@@ -31,23 +64,21 @@ int GetPrintPageSizeForFont(HWND hFrame, const FontObject* pPaneFont, int& nColu
     const int height = GetDeviceCaps(hPrinter, VERTRES);
     const int dpiX = GetDeviceCaps(hPrinter, LOGPIXELSX);
     const int dpiY = GetDeviceCaps(hPrinter, LOGPIXELSY);
-    int screenDpiY = 96;
-    if (HDC hScreen = GetDC(nullptr)) {
-        screenDpiY = GetDeviceCaps(hScreen, LOGPIXELSY);
-        ReleaseDC(nullptr, hScreen);
-    }
-    if (screenDpiY <= 0)
-        return 0;
     // The pane's font at the printer's resolution, as the printed page uses.
-    const FontObject printerFont("", pPaneFont->GetTypeface(), -(pPaneFont->GetCharHeight() * dpiY / screenDpiY),
-                                 pPaneFont->GetWeight(), pPaneFont->IsItalic(), hPrinter);
-    const int h = printerFont.GetCharHeight();
-    const int w = printerFont.GetAveCharWidth();
+    const std::unique_ptr<FontObject> pPrinterFont = MakePrinterFont(*pPaneFont, hPrinter);
+    const int h = pPrinterFont->GetCharHeight();
+    const int w = pPrinterFont->GetAveCharWidth();
     if (w <= 0 || h <= 0)
         return 0;
     nColumns = (16 * (width - dpiX) + w) / (2 * w);
     nRows = (16 * (height - dpiY - h) + h) / (2 * h);
     return 0;
+}
+
+void ShowPrinterSetup(HWND hFrame)
+{
+    PrintState state(hFrame);
+    state.setup();
 }
 
 void ReleasePrinter(HWND hFrame)

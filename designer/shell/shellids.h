@@ -100,6 +100,11 @@
 #define CM_WINDOW_TILE 24362
 #define CM_FILE_EXIT 24310
 
+// ---- the printed reports ----
+#define CM_PRINT_BLOCKS 51
+#define CM_PRINT_ITEMS 4178
+#define CM_PRINT_SUPERBLOCKS 4225
+
 // ---- viewing, routing, switches, levels and help ----
 #define IDS_SELECT_GOTO 20
 #define IDS_SELECT_SCALE_WINDOW 34
@@ -142,3 +147,15 @@
 #define CM_DEBUG_LAST 4192
 #define CM_RUN 4193
 #define CM_RUN_IDLE 4194
+// ---- pages and the model's definition dialogs ----
+#define CM_DEFINE_STRUCTURES 4147
+#define CM_DEFINE_DLL 4148
+#define CM_DEFINE_CUSTOM 4149
+#define CM_NEW_SUPERBLOCK_PAGE 4169
+#define CM_VIEW_SUPERBLOCKS 4170
+#define CM_DEFINE_SUPERBLOCKS 4173
+#define CM_VIEW_VERIFYBLOCKS 4176
+#define CM_DEFINE_VERIFYBLOCKS 4177
+// ---- printing a flow and the printer set-up ----
+#define CM_PRINT_FLOW 4135
+#define CM_PRINT_SETUP 4136

@@ -113,7 +113,6 @@ public:
     // Delete, Locks, Properties, Auto Save Options and About: the session's.
     void CmSessionCommand(UINT nId);
     void CmRecent(UINT nId);
-    void CmNotAvailable(UINT nId);
 
     // ---- editing from the frame (editcmds.cpp) ----
     void CmEditDelete();
@@ -158,9 +157,22 @@ public:
     // The selected goto lines, or every line of the page, routed anew.
     void CmRerouteLine();
     void CmRerouteAll();
+
+    // ---- printing a flow and the printer set-up (printflowcmds.cpp) ----
+    // The active page printed; the page window shows it again after, and an
+    // unmodified program stays unmodified.
+    void CmPrintFlow();
+    // The printer set-up, then every pane measures again.
+    void CmPrintSetup();
+
     // The default printer's name as WIN.INI gives it ("NONE" without one);
     // a test may answer in its place.
     void SetDefaultPrinterQuery(std::string (*pfnQuery)()) { m_pfnDefaultPrinter = pfnQuery; }
+
+    // ---- the printed reports (reportcmds.cpp) ----
+    // 51, 4225 and 4178: the block details, SuperBlock and voice/fax item
+    // reports of the active program.
+    void CmPrintReport(UINT nId);
 
     // ---- the model's notifications, the go-to message, Run (notify.cpp) ----
     // 2025: a model notification by its code.
@@ -179,6 +191,19 @@ public:
     void CmDebugger(UINT nId);
     void CeDebugger(TCommandEnabler& enabler);
     PowerBlock* GetMarkedBlock() const { return m_pMarkedBlock; }
+    // ---- pages and the model's definition dialogs (pagecmds.cpp) ----
+    // A new SuperBlock page of the active program, asked for by name.
+    void CmNewSuperBlockPage();
+    // 4170 and 4176: a SuperBlock or Verification Block page shown.
+    void CmViewPages(UINT nId);
+    // 4173 and 4177: the pages of the kind managed.
+    void CmDefinePages(UINT nId);
+    // 4147, 4148 and 4149: the model's structure, DLL function and custom
+    // PowerBlock dialogs over the active program.
+    void CmDefineModel(UINT nId);
+    // The page-window rule, then the end of note editing: the active page
+    // window's program, or null after telling why.
+    Program* ProgramOfPageWindowOrTell();
 
 protected:
     void SetupWindow() override;
@@ -206,6 +231,9 @@ private:
     // (string 33 unless a command names its own) in the status line and a
     // beep.
     EditMDI* PageWindowOrTell(UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
+    // The active program, or null after string 33 in the status line and a
+    // beep.
+    Program* ActiveProgramOrTell();
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
     // The page-window rule, then the pane rule (string 19): the active page

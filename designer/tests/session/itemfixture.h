@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor/mdiedit.h"
+#include "additem.h"
 #include "mediafiles.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
@@ -137,31 +138,11 @@ protected:
                       std::to_string(nRecord));
     }
 
-    // What the item editor's Add does: a new record with the proposed ID in
-    // a layer over the list, then the application record applied. The
-    // number of list entries the commit refused.
+    // The item editor's Add; the number of list entries the commit refused.
     int AddItem(QvUserApp& rApp, bool bFax, const char* lpszName, int nId = 0, const char* lpszDescription = "",
                 const char* lpszConfirm = "")
     {
-        const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
-        QvSoftRec* pNew = bFax ? session->CreateFaxItemRecord() : session->CreateVoiceItemRecord();
-        if (pNew == nullptr)
-            return -1;
-        QvFieldValue(f.wName, pNew).AssignText(lpszName);
-        if (nId != 0)
-            QvFieldValue(f.wId, pNew).AssignInt32(nId);
-        QvFieldValue(f.wDescription, pNew).AssignText(lpszDescription);
-        if (bFax)
-            QvFieldValue(f.wConfirm, pNew).AssignText(lpszConfirm);
-        {
-            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, &rApp);
-            QvRecArray work(&items.AsRecArray());
-            work.Add(pNew);
-            items.AssignRecArray(work);
-        }
-        const int nBefore = rApp.ItemList(bFax).GetSize();
-        rApp.VerifyAndApply();
-        return nBefore + 1 - rApp.ItemList(bFax).GetSize();
+        return AddApplicationItem(*session, rApp, bFax, lpszName, nId, lpszDescription, lpszConfirm);
     }
     // The editor's Edit and Delete on the listed item of the ID.
     void EditItem(QvUserApp& rApp, bool bFax, int nId, const std::function<void(QvSoftRec&)>& edit)

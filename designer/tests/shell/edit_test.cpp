@@ -132,12 +132,7 @@ protected:
             texts.push_back(r.text);
         return texts;
     }
-    static std::string Text(UINT id)
-    {
-        char text[256] = {};
-        ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-        return text;
-    }
+    static std::string Text(UINT id) { return StringText(id); }
 
     OptionsFileScope options;
     qvtest::DialogDriver driver;

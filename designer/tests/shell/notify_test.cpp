@@ -332,20 +332,21 @@ TEST_F(FrameMessages, APagesChangeRebindsThePaletteOfAnOpenProgramOnly)
 {
     PaletteMDI* palette = Frame().GetPaletteWindow();
     ASSERT_NE(palette, nullptr);
-    GroupIcon* superBlocks = nullptr;
-    ForEachIn<GroupIcon>(palette->GetGroupPane()->GetGroups(), [&](GroupIcon& group) {
-        if (group.GetName() != nullptr && std::strcmp(group.GetName(), "SuperBlocks") == 0)
-            superBlocks = &group;
-    });
-    ASSERT_NE(superBlocks, nullptr);
     // The rebound palette starts over on its third group; the SuperBlocks
-    // group, chosen again, shows the program's pages.
+    // group, chosen again, shows the program's pages. Each notification
+    // makes the groups anew, so the group is looked up each time.
     const auto superBlockIcons = [&] {
+        GroupIcon* superBlocks = nullptr;
+        ForEachIn<GroupIcon>(palette->GetGroupPane()->GetGroups(), [&](GroupIcon& group) {
+            if (group.GetName() != nullptr && std::strcmp(group.GetName(), "SuperBlocks") == 0)
+                superBlocks = &group;
+        });
+        if (superBlocks == nullptr)
+            return -2;
         palette->SelectGroup(superBlocks);
         List* pItems = palette->GetBlockPane()->GetItems();
         return pItems != nullptr ? pItems->getItemsInContainer() : -1;
     };
-    program->UpdatePaletteGroups();
     ZelEventRecord record = {program->GetHandle(), 0, 0, 1};
     Notify(ZEL_NOTIFY_PAGES_CHANGED, &record);
     EXPECT_EQ(superBlockIcons(), 1);  // "Sub"

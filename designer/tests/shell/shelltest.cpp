@@ -192,6 +192,13 @@ DWORD DesignerProcess::WaitForExit()
     return code;
 }
 
+std::string StringText(UINT id)
+{
+    char text[256] = {};
+    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
+    return text;
+}
+
 std::string TempPath(const char* name)
 {
     char dir[MAX_PATH] = {};

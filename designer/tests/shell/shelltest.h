@@ -68,6 +68,9 @@ private:
     DWORD m_pid = 0;
 };
 
+// The test program's string-table text of the id (the designer's own).
+std::string StringText(UINT id);
+
 // A file of the test's temp folder, and a program beside the test program.
 std::string TempPath(const char* name);
 std::string BinPath(const char* name);

@@ -131,7 +131,9 @@ TEST_F(ShellTable, TheMenuIsItsGoldenText)
 // Each issue that builds a command takes it off this list.
 TEST_F(ShellTable, TheCommandsNotBuiltYetSaySo)
 {
-    const std::vector<UINT> notYet = {4135};
+    // Empty: every command of the menu, the keys, the tool strip and the
+    // right-click menus is built.
+    const std::vector<UINT> notYet = {};
     for (UINT id : notYet) {
         driver.Clear();
         ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);

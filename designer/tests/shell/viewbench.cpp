@@ -9,15 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "benchtime.h"
+#include "densepage.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
-#include "objects/icons.h"
 #include "objects/page.h"
-#include "objects/pblock.h"
 #include "objects/program.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -40,36 +37,9 @@ int main(int argc, char** argv)
     frame.NewLocalProgram();
     EditChild& editor = *frame.GetPageWindows().at(0)->FindPane<EditChild>();
     Page& page = *editor.GetPage();
-    // A block type with two exits or more.
-    PowerBlockIcon* pIcon = nullptr;
-    ForEachIn<GroupIcon>(run.app->GetBlockPalette().GetGroups(), [&](GroupIcon& group) {
-        ForEachIn<PowerBlockIcon>(group.GetIcons(), [&](PowerBlockIcon& icon) {
-            if (pIcon == nullptr && icon.GetInfo()->BlockType > 0 && icon.GetInfo()->ExitCount >= 2)
-                pIcon = &icon;
-        });
-    });
-    if (pIcon == nullptr)
+    const int gotos = BuildDensePage(*run.app, page);
+    if (gotos < 0)
         return 1;
-    std::vector<PowerBlock*> blocks;
-    for (int i = 0; i < 300; ++i) {
-        int error = 0;
-        auto* pBlock = new PowerBlock(&page, ("B" + std::to_string(i)).c_str(), pIcon->GetInfo(), pIcon,
-                                      600 + (i % 20) * 230, 40 + (i / 20) * 150, &error, 0, 0, nullptr);
-        page.AddPowerBlock(pBlock);
-        blocks.push_back(pBlock);
-    }
-    // Each block to the next by its first connector, then to the block of
-    // the next row by its second, until there are 400 lines.
-    int gotos = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < blocks.size() && gotos < 400; ++i) {
-            Array& connectors = blocks[i]->GetGotoBlocks();
-            if (connectors.getItemsInContainer() <= pass)
-                continue;
-            const char* output = static_cast<GotoBlock&>(connectors[pass]).GetOutputName();
-            if (blocks[i]->Connect(blocks[(i + (pass == 0 ? 1 : 21)) % blocks.size()], output, false) != nullptr)
-                ++gotos;
-        }
     editor.Rebuild();
     run.Pump();
     std::printf("300 blocks, %d gotos, best of %d rounds\n", gotos, rounds);

@@ -1,0 +1,624 @@
+// SuperBlock and Verification Block pages through the frame's commands on a
+// new local program of the real model in the offline designer: the name,
+// view and define dialogs driven as a user would, with the pages, their
+// windows, the callers' links and the modified mark checked after; and the
+// model's definition dialogs reached from the Define menu.
+#include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/importhook.h>
+#include <qvtest/screenshot.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas/statline.h"
+#include "dialogs/pages.h"
+#include "dialogs/pagesids.h"
+#include "editor/clipprog.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "objects/icons.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
+#include "zelapi.h"
+
+namespace {
+
+constexpr const char* kTaken = "A Symbol with this name already exists.";
+
+// The define dialog's controls, driven by messages.
+void Click(HWND hDlg, int id)
+{
+    ::SendMessageA(::GetDlgItem(hDlg, id), BM_CLICK, 0, 0);
+}
+
+// The line of the page chosen as a click would choose it.
+void Choose(HWND hDlg, const char* pageName)
+{
+    HWND hList = ::GetDlgItem(hDlg, IDC_DEFINEPAGES_LIST);
+    const LRESULT index = ::SendMessageA(hList, LB_FINDSTRING, -1, reinterpret_cast<LPARAM>(pageName));
+    ASSERT_NE(index, LB_ERR) << pageName;
+    ::SendMessageA(hList, LB_SETCURSEL, index, 0);
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_DEFINEPAGES_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
+}
+
+std::vector<std::string> Lines(HWND hDlg)
+{
+    HWND hList = ::GetDlgItem(hDlg, IDC_DEFINEPAGES_LIST);
+    std::vector<std::string> lines;
+    const int count = static_cast<int>(::SendMessageA(hList, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        ::SendMessageA(hList, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+bool IsVisible(HWND hDlg, int id)
+{
+    return (::GetWindowLongA(::GetDlgItem(hDlg, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool IsEnabled(HWND hDlg, int id)
+{
+    return ::IsWindowEnabled(::GetDlgItem(hDlg, id)) != FALSE;
+}
+
+// The model's side of a rename, as when it refuses the name: nothing.
+void __cdecl RenameRefused(ZelHandleType, const char*, int, int) {}
+
+// The model's definition dialogs replaced by a count of their calls.
+int g_definitionCalls = 0;
+void __cdecl DefinitionCalled()
+{
+    ++g_definitionCalls;
+}
+
+class PageCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(run.Frame(), nullptr);
+        Frame().NewLocalProgram();
+        ASSERT_EQ(Frame().GetPageWindows().size(), 1u);
+        window = Frame().GetPageWindows()[0];
+        program = window->GetProgram();
+        main = window->GetPage();
+        run.Pump();
+        driver.OnDialog([this](HWND hDlg, const qvtest::BoxRecord& box) { return Answer(hDlg, box); });
+    }
+    void TearDown() override
+    {
+        driver.OnDialog(nullptr);
+        for (EditMDI* pWindow : Frame().GetPageWindows())
+            if (pWindow->GetProgram() != nullptr)
+                pWindow->GetProgram()->ClearModified();
+        Frame().GetClipboardProgram()->Empty();
+        run.Exit();
+    }
+
+    UIMDIFrame& Frame() { return *run.Frame(); }
+    void Command(UINT id) { ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0); }
+
+    // The dialogs of this file answered by the test's plan; message boxes
+    // recorded and answered as planned (or with their default button).
+    int Answer(HWND hDlg, const qvtest::BoxRecord& box)
+    {
+        if (box.caption.rfind("Define ", 0) == 0 || box.caption.rfind("View ", 0) == 0) {
+            dialogs.push_back(box.caption);
+            if (onList)
+                return onList(hDlg);
+            return IDOK;
+        }
+        if (box.caption.rfind("Add New ", 0) == 0) {
+            dialogs.push_back(box.caption);
+            if (!nameShot.empty())
+                qvtest::SaveScreenshot(nameShot, hDlg);
+            if (names.empty())
+                return IDCANCEL;
+            const std::string name = names.front();
+            names.pop_front();
+            prompts.push_back(qvtest::DialogDriver::WindowText(::GetDlgItem(hDlg, IDC_NAMEPAGE_PROMPT)));
+            ::SetDlgItemTextA(hDlg, IDC_NAMEPAGE_NAME, name.c_str());
+            return IDOK;
+        }
+        if (box.caption.rfind("Renaming ", 0) == 0) {
+            dialogs.push_back(box.caption);
+            startText = qvtest::DialogDriver::WindowText(::GetDlgItem(hDlg, IDC_NAMEPAGE_NAME));
+            // Every name but the last is tried and refused with the dialog
+            // kept open; the last one ends it with OK, or "" with Cancel
+            // when renameCancel is set.
+            for (size_t i = 0; i + 1 < renames.size(); ++i) {
+                ::SetDlgItemTextA(hDlg, IDC_NAMEPAGE_NAME, renames[i].c_str());
+                Click(hDlg, IDOK);
+            }
+            if (renameCancel)
+                return IDCANCEL;
+            ::SetDlgItemTextA(hDlg, IDC_NAMEPAGE_NAME, renames.empty() ? "" : renames.back().c_str());
+            return IDOK;
+        }
+        boxes.push_back(box.text);
+        return 0;
+    }
+
+    // Runs the define dialog of the kind with the actions, then Done.
+    void Define(int kind, std::function<void(HWND)> actions)
+    {
+        onList = [actions](HWND hDlg) {
+            actions(hDlg);
+            return IsWindow(hDlg) ? IDOK : -1;
+        };
+        Command(kind == 1 ? CM_DEFINE_SUPERBLOCKS : CM_DEFINE_VERIFYBLOCKS);
+        onList = nullptr;
+        run.Pump();
+    }
+    Page* NewPage(const char* name, int kind)
+    {
+        program->Activate();
+        auto* pPage = new Page(program, name, kind, 0);
+        program->AddPage(pPage);
+        EXPECT_EQ(pPage->AddBeginBlocks(kind), 1);
+        main->Activate();
+        return pPage;
+    }
+    // A block on the page that calls the SuperBlock page of that name.
+    PowerBlock* Caller(Program& owner, Page* pOn, const char* pageName, const char* blockName)
+    {
+        owner.Activate();
+        pOn->Activate();
+        IconInfoTable* pGroup = ZelGetPagePowerBlocks(owner.GetHandle(), 1);
+        if (pGroup == nullptr)
+            return nullptr;
+        for (int i = 0; i < ZEL_GROUP_ITEMS && pGroup->Items[i].Name != nullptr; ++i) {
+            if (std::string(pGroup->Items[i].Name) != pageName)
+                continue;
+            int error = 0;
+            auto* pLink = new PowerBlock(pOn, blockName, &pGroup->Items[i], nullptr, 300, 300, &error, 0, 0, nullptr);
+            EXPECT_NE(pLink->GetHandle(), 0u);
+            pOn->AddPowerBlock(pLink);
+            return pLink;
+        }
+        ADD_FAILURE() << "no SuperBlock entry " << pageName;
+        return nullptr;
+    }
+    static std::vector<int> TypesOn(Page* pPage)
+    {
+        std::vector<int> types;
+        ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& block) { types.push_back(block.GetType()); });
+        std::sort(types.begin(), types.end());
+        return types;
+    }
+    static std::string Text(UINT id) { return StringText(id); }
+
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    EditMDI* window = nullptr;
+    Program* program = nullptr;
+    Page* main = nullptr;
+
+    std::function<int(HWND)> onList;
+    std::deque<std::string> names;
+    std::vector<std::string> renames;
+    bool renameCancel = false;
+    std::string nameShot;  // the name dialog's screenshot, when named
+    std::string startText;
+    std::vector<std::string> dialogs;
+    std::vector<std::string> prompts;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(PageCommands, TheMessagesHaveTheirTexts)
+{
+    const struct {
+        UINT id;
+        const char* text;
+    } rows[] = {
+        {IDS_PAGE_SELECT_DELETE, "Please select an item to delete."},
+        {IDS_PAGE_SELECT_EDIT, "Please select an item to edit."},
+        {IDS_PAGE_SELECT_RENAME, "Please select an item to rename."},
+        {IDS_PAGE_IN_USE, "This block cannot be delete because it is still in use."},
+        {IDS_PAGE_NO_MEMORY, "Out of memory: unable to create new object."},
+        {IDS_PAGE_SELECT_VIEW, "Please select a block to view or press Cancel."},
+        {CM_DEFINE_SUPERBLOCKS, "Define program SuperBlocks."},
+        {CM_VIEW_VERIFYBLOCKS, "Selects Verification Blocks to View or Edit."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Text(row.id), row.text) << row.id;
+}
+
+// Add of each kind: its first blocks, its line, the page that was current
+// before it current again.
+TEST_F(PageCommands, AddGivesEachKindItsFirstBlocksAndRestoresTheCurrentPage)
+{
+    const struct {
+        int kind;
+        const char* name;
+        std::vector<int> types;
+        const char* prompt;
+        const char* line;
+    } rows[] = {
+        {1, "Sub", {PBT_BEGIN}, "Enter new SuperBlock name:", "Sub             \tInternal"},
+        {2, "Check", {PBT_BEGIN, PBT_VERIFY_END, PBT_VERIFY_END}, "Enter new Verification Block name:", "Check"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        names = {row.name};
+        prompts.clear();
+        std::vector<std::string> lines;
+        Define(row.kind, [&](HWND hDlg) {
+            Click(hDlg, IDC_DEFINEPAGES_ADD);
+            lines = Lines(hDlg);
+        });
+        Page* pPage = program->FindPage(row.name);
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_EQ(pPage->GetKind(), row.kind);
+        EXPECT_EQ(TypesOn(pPage), row.types);
+        EXPECT_EQ(lines, std::vector<std::string>{row.line});
+        EXPECT_EQ(prompts, std::vector<std::string>{row.prompt});
+        // "Begin" unprefixed names the block of the current page: Main's.
+        PowerBlock* pBegin = pPage->FindPowerBlock("Begin");
+        ASSERT_NE(pBegin, nullptr);
+        EXPECT_NE(ZelFindPowerBlock("Begin", 0, 0), pBegin->GetHandle());
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PageCommands, ANameTheModelRefusesIsAskedForAgainAndCancelAddsNothing)
+{
+    NewPage("Sub", 1);
+    program->ClearModified();
+    names = {"Sub", "Other"};
+    Command(CM_NEW_SUPERBLOCK_PAGE);
+    run.Pump();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Add New SuperBlock", "Add New SuperBlock"}));
+    EXPECT_FALSE(boxes.empty()) << "the model says why it refused";
+    Page* pOther = program->FindPage("Other");
+    ASSERT_NE(pOther, nullptr);
+    EXPECT_EQ(TypesOn(pOther), std::vector<int>{PBT_BEGIN});
+    ASSERT_NE(Frame().GetActivePageWindow(), nullptr);
+    EXPECT_EQ(Frame().GetActivePageWindow()->GetPage(), pOther);
+
+    const size_t pages = program->GetPages().getItemsInContainer();
+    names.clear();
+    Define(1, [](HWND hDlg) { Click(hDlg, IDC_DEFINEPAGES_ADD); });
+    Command(CM_NEW_SUPERBLOCK_PAGE);
+    EXPECT_EQ(static_cast<size_t>(program->GetPages().getItemsInContainer()), pages);
+}
+
+TEST_F(PageCommands, ALongNameIsPaddedAndExportShowsOnlyForAChosenSuperBlock)
+{
+    Page* pLong = NewPage("ABCDEFGHIJKLMNO", 1);
+    NewPage("Check", 2);
+    EXPECT_EQ(FormatPageLine(*pLong), "ABCDEFGHIJKLMNO \tInternal");
+    bool visible = false, enabledBefore = true, enabledAfter = false, checked = true;
+    std::vector<std::string> lines;
+    Define(1, [&](HWND hDlg) {
+        visible = IsVisible(hDlg, IDC_DEFINEPAGES_EXPORT);
+        enabledBefore = IsEnabled(hDlg, IDC_DEFINEPAGES_EXPORT);
+        Choose(hDlg, "ABCDEFGHIJKLMNO");
+        enabledAfter = IsEnabled(hDlg, IDC_DEFINEPAGES_EXPORT);
+        checked = ::IsDlgButtonChecked(hDlg, IDC_DEFINEPAGES_EXPORT) != 0;
+        Click(hDlg, IDC_DEFINEPAGES_EXPORT);
+        lines = Lines(hDlg);
+    });
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(enabledBefore);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(lines, std::vector<std::string>{"ABCDEFGHIJKLMNO \tExport"});
+    EXPECT_EQ(ZelGetPageType(program->GetHandle(), "ABCDEFGHIJKLMNO"), 1);
+
+    Define(2, [&](HWND hDlg) {
+        visible = IsVisible(hDlg, IDC_DEFINEPAGES_EXPORT);
+        lines = Lines(hDlg);
+    });
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(lines, std::vector<std::string>{"Check"});
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Define SuperBlocks", "Define Verification Blocks"}));
+}
+
+TEST_F(PageCommands, WithoutAChosenLineEachButtonSaysWhy)
+{
+    NewPage("Sub", 1);
+    Define(1, [](HWND hDlg) {
+        for (int id : {IDC_DEFINEPAGES_DELETE, IDC_DEFINEPAGES_EDIT, IDC_DEFINEPAGES_RENAME, IDC_DEFINEPAGES_COPY,
+                       IDC_DEFINEPAGES_PASTE})
+            Click(hDlg, id);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{Text(IDS_PAGE_SELECT_DELETE), Text(IDS_PAGE_SELECT_EDIT),
+                                               Text(IDS_PAGE_SELECT_RENAME), "Please select a block to copy.",
+                                               "You must first select a superblock or verification block to copy."}));
+    EXPECT_NE(program->FindPage("Sub"), nullptr);
+}
+
+TEST_F(PageCommands, DeleteRefusesAPageInUseAndClosesTheWindowsOfAnother)
+{
+    Page* pUsed = NewPage("Used", 1);
+    Page* pFree = NewPage("Free", 1);
+    ASSERT_NE(Caller(*program, main, "Used", "CallUsed"), nullptr);
+    Frame().OpenPageWindow(program, pFree);
+    run.Pump();
+    ASSERT_NE(Frame().FindPageWindow(pFree), nullptr);
+
+    driver.Answer(IDYES);
+    Define(1, [](HWND hDlg) {
+        Choose(hDlg, "Used");
+        Click(hDlg, IDC_DEFINEPAGES_DELETE);
+        Choose(hDlg, "Free");
+        Click(hDlg, IDC_DEFINEPAGES_DELETE);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{Text(IDS_PAGE_IN_USE), "Are you sure you want to delete Free?"}));
+    EXPECT_EQ(program->FindPage("Used"), pUsed);
+    EXPECT_EQ(program->FindPage("Free"), nullptr);
+    EXPECT_EQ(Frame().GetPageWindows().size(), 1u);
+    EXPECT_EQ(Frame().GetPageWindows()[0]->GetPage(), main);
+}
+
+// Deleting the page of the program's only window: a window on "Main" keeps
+// the program.
+TEST_F(PageCommands, DeletingThePageOfTheLastWindowOpensMainFirst)
+{
+    Page* pSub = NewPage("Sub", 1);
+    Frame().OpenPageWindow(program, pSub);
+    run.Pump();
+    ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIDESTROY,
+                   reinterpret_cast<WPARAM>(window->GetHandle()), 0);
+    run.Pump();
+    ASSERT_EQ(Frame().GetPageWindows().size(), 1u);
+    ASSERT_EQ(Frame().GetPageWindows()[0]->GetPage(), pSub);
+
+    driver.Answer(IDNO);
+    driver.Answer(IDYES);
+    std::vector<std::string> before;
+    Define(1, [&](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        Click(hDlg, IDC_DEFINEPAGES_DELETE);
+        before = Lines(hDlg);
+        Click(hDlg, IDC_DEFINEPAGES_DELETE);
+    });
+    EXPECT_EQ(before.size(), 1u) << "No keeps the page";
+    EXPECT_EQ(program->FindPage("Sub"), nullptr);
+    ASSERT_EQ(Frame().GetPageWindows().size(), 1u);
+    EXPECT_EQ(Frame().GetPageWindows()[0]->GetProgram(), program);
+    EXPECT_EQ(Frame().GetPageWindows()[0]->GetPage(), main);
+}
+
+TEST_F(PageCommands, RenameRefusesEmptyAndTakenNamesThenRenamesCallsAndCaptions)
+{
+    Page* pSub = NewPage("Sub", 1);
+    Page* pOther = NewPage("Other", 1);
+    PowerBlock* pFromMain = Caller(*program, main, "Sub", "CallA");
+    PowerBlock* pFromOther = Caller(*program, pOther, "Sub", "CallB");
+    ASSERT_TRUE(pFromMain != nullptr && pFromOther != nullptr);
+    Frame().OpenPageWindow(program, pSub);
+    run.Pump();
+
+    {
+        SCOPED_TRACE("cancelled: nothing changes");
+        renames = {"Ignored"};
+        renameCancel = true;
+        Define(1, [](HWND hDlg) {
+            Choose(hDlg, "Sub");
+            Click(hDlg, IDC_DEFINEPAGES_RENAME);
+        });
+        EXPECT_EQ(startText, "");
+        EXPECT_STREQ(pSub->GetName(), "Sub");
+        renameCancel = false;
+    }
+    {
+        SCOPED_TRACE("empty, then taken, then a good name");
+        boxes.clear();
+        renames = {"", "Other", "Renamed"};
+        std::vector<std::string> lines;
+        Define(1, [&](HWND hDlg) {
+            Choose(hDlg, "Sub");
+            Click(hDlg, IDC_DEFINEPAGES_RENAME);
+            lines = Lines(hDlg);
+        });
+        EXPECT_EQ(boxes, (std::vector<std::string>{kTaken, kTaken}));
+        EXPECT_STREQ(pSub->GetName(), "Renamed");
+        EXPECT_STREQ(ZelGetSymbolName(pSub->GetHandle()), "Renamed");
+        EXPECT_STREQ(pFromMain->GetCustomName(), "Renamed");
+        EXPECT_STREQ(pFromOther->GetCustomName(), "Renamed");
+        EXPECT_EQ(lines, (std::vector<std::string>{"Other           \tInternal", "Renamed         \tInternal"}));
+        // The captions name the program; the page's window is still there.
+        EXPECT_NE(Frame().FindPageWindow(pSub), nullptr);
+    }
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Renaming Sub."), dialogs.end());
+}
+
+TEST_F(PageCommands, ANameTheModelDidNotTakeRenamesNothing)
+{
+    Page* pSub = NewPage("Sub", 1);
+    PowerBlock* pCall = Caller(*program, main, "Sub", "CallA");
+    ASSERT_NE(pCall, nullptr);
+    qvtest::ImportRedirect refuse("qvmodel.dll", "ZelRenamePage", reinterpret_cast<void*>(&RenameRefused));
+    renames = {"Renamed"};
+    std::vector<std::string> lines;
+    Define(1, [&](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        Click(hDlg, IDC_DEFINEPAGES_RENAME);
+        lines = Lines(hDlg);
+    });
+    EXPECT_STREQ(pSub->GetName(), "Sub");
+    EXPECT_STREQ(pCall->GetCustomName(), "Sub");
+    EXPECT_EQ(lines, std::vector<std::string>{"Sub             \tInternal"});
+}
+
+TEST_F(PageCommands, CopyThenPasteIntoAnotherProgram)
+{
+    Page* pSub = NewPage("Sub", 1);
+    ASSERT_NE(pSub, nullptr);
+    Define(1, [](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        Click(hDlg, IDC_DEFINEPAGES_COPY);
+    });
+    EXPECT_TRUE(boxes.empty());
+
+    Frame().NewLocalProgram();
+    run.Pump();
+    EditMDI* pSecond = Frame().GetActivePageWindow();
+    ASSERT_NE(pSecond, nullptr);
+    Program* pInto = pSecond->GetProgram();
+    ASSERT_NE(pInto, program);
+    std::vector<std::string> lines;
+    Define(1, [&](HWND hDlg) {
+        Click(hDlg, IDC_DEFINEPAGES_PASTE);
+        lines = Lines(hDlg);
+    });
+    EXPECT_TRUE(boxes.empty());
+    Page* pPasted = pInto->FindPage("Sub");
+    ASSERT_NE(pPasted, nullptr);
+    EXPECT_EQ(pPasted->GetKind(), 1);
+    EXPECT_EQ(TypesOn(pPasted), std::vector<int>{PBT_BEGIN});
+    EXPECT_EQ(lines, std::vector<std::string>{"Sub             \tInternal"});
+    EXPECT_NE(program->FindPage("Sub"), nullptr) << "the source keeps its page";
+}
+
+TEST_F(PageCommands, DoubleClickOpensThePageAndClosesTheDialog)
+{
+    Page* pSub = NewPage("Sub", 1);
+    // The double click's Edit comes as a posted command: no button is
+    // pressed, the dialog closes itself.
+    onList = [](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        HWND hList = ::GetDlgItem(hDlg, IDC_DEFINEPAGES_LIST);
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_DEFINEPAGES_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(hList));
+        return -1;
+    };
+    Command(CM_DEFINE_SUPERBLOCKS);
+    onList = nullptr;
+    run.Pump();
+    ASSERT_NE(Frame().FindPageWindow(pSub), nullptr);
+    EXPECT_EQ(Frame().GetActivePageWindow()->GetPage(), pSub);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PageCommands, ViewAsksForALineThenShowsThePageAndKeepsTheProgramUnmodified)
+{
+    Page* pCheck = NewPage("Check", 2);
+    Page* pSub = NewPage("Sub", 1);
+    program->ClearModified();
+    const struct {
+        UINT id;
+        const char* page;
+        const char* caption;
+    } rows[] = {
+        {CM_VIEW_VERIFYBLOCKS, "Check", "View Verification Block"},
+        {CM_VIEW_SUPERBLOCKS, "Sub", "View SuperBlock"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption);
+        boxes.clear();
+        dialogs.clear();
+        std::vector<std::string> lines;
+        onList = [&](HWND hDlg) {
+            Click(hDlg, IDOK);
+            lines = Lines(hDlg);
+            Choose(hDlg, row.page);
+            return IDOK;
+        };
+        Command(row.id);
+        onList = nullptr;
+        run.Pump();
+        EXPECT_EQ(boxes, std::vector<std::string>{Text(IDS_PAGE_SELECT_VIEW)});
+        EXPECT_EQ(dialogs, std::vector<std::string>{row.caption});
+        EXPECT_EQ(lines.size(), 1u);
+        ASSERT_NE(Frame().GetActivePageWindow(), nullptr);
+        EXPECT_STREQ(Frame().GetActivePageWindow()->GetPage()->GetName(), row.page);
+    }
+    EXPECT_FALSE(program->IsModified()) << "after View SuperBlocks";
+    EXPECT_NE(Frame().FindPageWindow(pCheck), nullptr);
+    EXPECT_NE(Frame().FindPageWindow(pSub), nullptr);
+}
+
+TEST_F(PageCommands, DefineClosedWithCancelStillMarksTheProgramModified)
+{
+    for (UINT id : {CM_DEFINE_SUPERBLOCKS, CM_DEFINE_VERIFYBLOCKS}) {
+        SCOPED_TRACE(id);
+        program->ClearModified();
+        onList = [](HWND) { return IDCANCEL; };
+        Command(id);
+        onList = nullptr;
+        EXPECT_TRUE(program->IsModified());
+    }
+}
+
+// Structures, DLL Functions and Custom PowerBlocks: the model's dialog once,
+// the program modified; after Custom PowerBlocks, which makes the palette's
+// groups again, they show every page.
+TEST_F(PageCommands, TheModelsDefinitionDialogsMarkTheProgramModified)
+{
+    ASSERT_NE(Frame().GetPaletteWindow(), nullptr);
+    const struct {
+        UINT id;
+        const char* function;
+        const char* page;  // a page the palette's groups show afterwards
+    } rows[] = {
+        {CM_DEFINE_STRUCTURES, "ZelDefineStructureCommand", "Structures"},
+        {CM_DEFINE_DLL, "ZelDefineDLLProtoCommand", "Functions"},
+        {CM_DEFINE_CUSTOM, "ZelCustomPowerBlockCommand", "Customs"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.function);
+        NewPage(row.page, 1);
+        program->ClearModified();
+        g_definitionCalls = 0;
+        qvtest::ImportRedirect stub("qvmodel.dll", row.function, reinterpret_cast<void*>(&DefinitionCalled));
+        Command(row.id);
+        EXPECT_EQ(g_definitionCalls, 1);
+        EXPECT_TRUE(program->IsModified());
+    }
+    GroupIcon* pGroup = program->GetSuperBlockGroup();
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_NE(pGroup->FindPowerBlockIcon("Functions"), nullptr) << "the groups as the pages are";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(PageCommandsAlone, WithoutAPageWindowTheCommandsSaySoInTheStatusLineAndShowNothing)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    ASSERT_NE(frame.GetStatusLine(), nullptr);
+    for (UINT id : {CM_NEW_SUPERBLOCK_PAGE, CM_VIEW_SUPERBLOCKS, CM_VIEW_VERIFYBLOCKS, CM_DEFINE_SUPERBLOCKS,
+                    CM_DEFINE_VERIFYBLOCKS, CM_DEFINE_STRUCTURES, CM_DEFINE_DLL, CM_DEFINE_CUSTOM}) {
+        frame.SetStatusText(nullptr, false);
+        ::SendMessageA(frame.GetHandle(), WM_COMMAND, id, 0);
+        EXPECT_STREQ(frame.GetStatusLine()->GetText(),
+                     "Select window containing a program before executing this command.")
+            << id;
+    }
+    EXPECT_TRUE(driver.Records().empty());
+    run.Exit();
+}
+
+TEST_F(PageCommands, DefineSuperBlocksScreenshot)
+{
+    NewPage("Greeting", 1);
+    Page* pExported = NewPage("Transfer", 1);
+    NewPage("Voicemail", 1);
+    ZelSetPageType(program->GetHandle(), pExported->GetName(), 1);
+    Define(1, [](HWND hDlg) {
+        Choose(hDlg, "Transfer");
+        ::RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        qvtest::SaveScreenshot("pages_define_superblocks", hDlg);
+    });
+    nameShot = "pages_name_verification_block";
+    Define(2, [](HWND hDlg) { Click(hDlg, IDC_DEFINEPAGES_ADD); });
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace

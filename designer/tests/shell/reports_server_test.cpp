@@ -1,0 +1,75 @@
+// The reports of an application opened from a server of the program's own:
+// its name and ID in the titles, its voice and fax items, and the server's
+// lists behind the block report's lookup tables.
+#include <gmock/gmock.h>
+#include <qvbuf/qvbuf.h>
+
+#include <string>
+#include <vector>
+
+#include "additem.h"
+#include "printlines.h"
+#include "shell/reports.h"
+#include "shellserver.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class ReportsServer : public ShellServer {
+protected:
+    void SetUp() override { qvbuf_record_print(QVBUF_RECORD_EMF, nullptr); }
+    void TearDown() override { qvbuf_record_print(QVBUF_RECORD_OFF, nullptr); }
+
+    static std::vector<std::string> Texts(const std::vector<ReportListEntry>& entries)
+    {
+        std::vector<std::string> texts;
+        for (const ReportListEntry& e : entries)
+            texts.push_back(e.text);
+        return texts;
+    }
+};
+
+TEST_F(ReportsServer, AnApplicationFromTheServerPrintsItsNameItemsAndLists)
+{
+    QvUserApp* pApp = Open("Reports");
+    ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    ASSERT_EQ(AddApplicationItem(Session(), *pApp, false, "Welcome", 3, "Hello there"), 0)
+        << ::testing::PrintToString(boxes);
+    ASSERT_EQ(AddApplicationItem(Session(), *pApp, true, "Brochure", 8, ""), 0) << ::testing::PrintToString(boxes);
+
+    Command(CM_PRINT_ITEMS);
+    qvprint::Job job = qvprint::ReadJob(qvbuf_recorded_metafile());
+    ASSERT_EQ(job.sheets.size(), 2u);
+    EXPECT_THAT(SheetLines(job.sheets[0]), ElementsAre("Flowsmith Voice Items (Reports/5400)", "Welcome/3",
+                                                  "Voice Item Description: | \"Hello there\"", "Page 1"));
+    EXPECT_THAT(SheetLines(job.sheets[1]),
+                ElementsAre("Flowsmith Fax Items (Reports/5400)", "Brochure/8",
+                            "Fax Item Description: | <no description>",
+                            "Fax Confirmation Description: | <no description>", "Page 2"));
+
+    qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+    Command(CM_PRINT_BLOCKS);
+    job = qvprint::ReadJob(qvbuf_recorded_metafile());
+    ASSERT_GE(job.sheets.size(), 1u);
+    EXPECT_EQ(SheetLines(job.sheets[0])[0], "Flowsmith Block Report \"Reports\" (5400)");
+
+    // The tables the block report hands over come from the server's lists
+    // and the application's items.
+    const ReportLists lists = ReadReportLists(Session(), false);
+    EXPECT_EQ(Texts(lists.tables[REPORT_LANGUAGES]), (std::vector<std::string>{"English", "French", "German"}));
+    EXPECT_EQ(Texts(lists.tables[REPORT_RESPERM_LISTS]), (std::vector<std::string>{"RPL 1", "RPL 2"}));
+    EXPECT_EQ(lists.tables[REPORT_RESPERM_LISTS][1].value, 4);
+    ASSERT_EQ(lists.tables[REPORT_SYSTEM_PROMPTS].size(), 17u);
+    EXPECT_EQ(lists.tables[REPORT_SYSTEM_PROMPTS][0].text, "<beep>");
+    EXPECT_EQ(lists.tables[REPORT_SYSTEM_PROMPTS][0].value, 0);
+    ASSERT_EQ(lists.tables[REPORT_VOICE_ITEMS].size(), 1u);
+    EXPECT_EQ(lists.tables[REPORT_VOICE_ITEMS][0].value, 3);
+    EXPECT_EQ(lists.tables[REPORT_VOICE_ITEMS][0].text, "Welcome");
+    ASSERT_EQ(lists.tables[REPORT_FAX_ITEMS].size(), 1u);
+    EXPECT_EQ(lists.tables[REPORT_FAX_ITEMS][0].value, 8);
+    Command(CM_FILE_CLOSE);
+}
+
+}  // namespace
