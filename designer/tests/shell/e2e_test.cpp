@@ -289,6 +289,14 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
         frame = d.WaitForWindow("UIFRAME", std::string("Flowsmith - ") + kSystem + " (Voxhaven Server Version ");
         ASSERT_NE(frame, nullptr) << d.Failure();
     }
+    // Ready once its palette lists the blocks.
+    ASSERT_TRUE(d.WaitUntil(
+        [&] {
+            HWND palette = d.FindChild(frame, "SysListView32");
+            return palette != nullptr && ::SendMessageA(palette, LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        "the palette's blocks"))
+        << d.Failure();
     d.Settle();
     d.Screenshot("login");
 
