@@ -2,7 +2,8 @@
 # Opens the designer logged in to a private stand-in server that holds the
 # sample application:
 #   ./run.sh [--dir DIR] [--fresh] [--apps FILE] [--build-dir DIR] [--no-build]
-#   ./run.sh build FILE.ed [TARGETS...]   the headless batch build (not available yet)
+#   ./run.sh build [--dir DIR] [--build-dir DIR] [--no-build] FILE.ed [TARGETS...]
+#                                         the headless batch build
 # It sets the machine up (scripts/setup.sh), builds what the run needs in
 # build/x86_64, and keeps in build/x86_64/run (or --dir DIR) the run's two
 # Wine prefixes (wine/x11 for the designer, wine/null for the file store),
@@ -21,6 +22,12 @@
 # never printed.
 # --build-dir names another x86_64 build tree; --no-build uses it as it is
 # (the run's own test).
+# "build" runs the designer's batch build of FILE.ed (a .run, or with the
+# target word rll a SuperBlock library; also unconditional, use_stubs,
+# log_trace, use_templates) in the run's null-driver prefix, without a
+# display or a server, even while the designer is open. It prints what the
+# build wrote to the log (DIR/CMDLINE.LOG) and ends with 0, or 1 after a
+# failure.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 say() { echo "run: $*"; }
@@ -31,9 +38,12 @@ run=
 fresh=0
 compile=1
 apps=$root/samples/sample.apps
+batch=0
+design=
+targets=
 if [ "${1:-}" = build ]; then
-    echo "run: the batch build (./run.sh build FILE.ed) is not available in this version." >&2
-    exit 2
+    batch=1
+    shift
 fi
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -43,12 +53,23 @@ while [ $# -gt 0 ]; do
     --fresh) fresh=1; shift ;;
     --no-build) compile=0; shift ;;
     -h|--help) sed -n '2,/^set -eu/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; exit 0 ;;
-    *) die "unknown argument: $1 (see ./run.sh --help)" ;;
+    -*) die "unknown argument: $1 (see ./run.sh --help)" ;;
+    *)
+        [ "$batch" = 1 ] || die "unknown argument: $1 (see ./run.sh --help)"
+        if [ -z "$design" ]; then design=$1; else targets="$targets $1"; fi
+        shift ;;
     esac
 done
+if [ "$batch" = 1 ]; then
+    [ -n "$design" ] || die "build needs a design file: ./run.sh build FILE.ed [TARGETS...]"
+    [ -f "$design" ] || die "no such design file: $design"
+    design=$(cd "$(dirname "$design")" && pwd)/$(basename "$design")
+fi
 [ -f "$apps" ] || die "no such .apps file: $apps"
 apps=$(cd "$(dirname "$apps")" && pwd)/$(basename "$apps")
 
+# A batch build's output is its log; the rest goes to the error stream.
+if [ "$batch" = 1 ]; then exec 3>&1 1>&2; else exec 3>&1; fi
 "$root/scripts/setup.sh"
 build=${build:-$root/build/x86_64}
 if [ "$compile" = 1 ]; then
@@ -57,19 +78,49 @@ if [ "$compile" = 1 ]; then
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_DEBUG_INFO="${QV_DEBUG_INFO:-full}"
     fi
     say "building what the run needs in $build"
-    cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes
+    if [ "$batch" = 1 ]; then
+        cmake --build "$build" -j "$(nproc)" --target qvdesk qvcpl_includes
+    else
+        cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes
+    fi
 fi
 build=$(cd "$build" && pwd)
 bin=$build/bin
-for f in qvdesk.exe qvrun.exe filestore.exe voxhaven.dll; do
-    [ -f "$bin/$f" ] || die "$bin/$f is missing: build first (without --no-build)"
-done
 run=${run:-$build/run}
 mkdir -p "$(dirname "$run")"
 run=$(cd "$(dirname "$run")" && pwd)/$(basename "$run")
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# The batch build: the designer's own, in the null-driver prefix, with the
+# run folder as %ZEL% (so the log is DIR/CMDLINE.LOG); only this build's
+# entries are printed. The designer's -1 reaches the shell as 255.
+if [ "$batch" = 1 ]; then
+    [ -f "$bin/qvdesk.exe" ] || die "$bin/qvdesk.exe is missing: build first (without --no-build)"
+    mkdir -p "$run/UPROG"
+    "$root/scripts/wine-prefix" clone "$build/wine" null "$run/wine/null"
+    # The compiler's include files: the installation's folder for programs,
+    # the variable for libraries.
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith]\n"IncludeDir"="%s"\n' \
+        "$(winpath "$bin/include/" | sed 's/\\/\\\\/g')" > "$run/build.reg"
+    WINEPREFIX="$run/wine/null" WINEDEBUG=-all /usr/lib/wine/wine64 regedit /S "$(winpath "$run/build.reg")" \
+        >/dev/null 2>&1 || die "the include folder was not registered"
+    log=$run/CMDLINE.LOG
+    start=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    set -- /build "$(winpath "$design")"
+    [ -z "$targets" ] || set -- "$@" /targets $targets
+    rc=0
+    WINEPREFIX="$run/wine/null" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ZEL="$(winpath "$run")" \
+        PELLOR_INCLUDE="$(winpath "$bin/include")" \
+        /usr/lib/wine/wine64 "$bin/qvdesk.exe" "$@" </dev/null >/dev/null 2>&1 || rc=$?
+    [ -f "$log" ] && tail -c +$((start + 1)) "$log" | tr -d '\r' >&3
+    [ "$rc" = 0 ] || { say "the build failed (designer: $rc)" >&2; exit 1; }
+    exit 0
+fi
+for f in qvdesk.exe qvrun.exe filestore.exe voxhaven.dll; do
+    [ -f "$bin/$f" ] || die "$bin/$f is missing: build first (without --no-build)"
+done
 server=$run/server
 ctl=$root/server/serverctl
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 server_runs() {
     p=$(cat "$server/slapd.pid" 2>/dev/null) || return 1
     tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -qF -- "$server/slapd.conf"

@@ -78,6 +78,9 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND_AND_ID(CM_PRINT_BLOCKS, CmPrintReport),
     EV_COMMAND_AND_ID(CM_PRINT_SUPERBLOCKS, CmPrintReport),
     EV_COMMAND_AND_ID(CM_PRINT_ITEMS, CmPrintReport),
+    // The build commands (buildcmds.cpp).
+    EV_COMMAND(CM_BUILD_PROGRAM, CmBuildProgram),
+    EV_COMMAND(CM_BUILD_LIBRARY, CmBuildLibrary),
     // Editing from the frame: Delete, Cut, Copy, Paste, Esc, the label
     // fonts, a block's outputs, notes and comments, the block commands.
     EV_COMMAND(CM_EDIT_DELETE, CmEditDelete),
@@ -101,6 +104,8 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_COMMAND(CM_BLOCK_PROPERTIES, CmBlockProperties),
     EV_COMMAND(CM_STUB_LINE, CmStubLine),
     EV_COMMAND(CM_RENAME, CmRename),
+    // Find.
+    EV_COMMAND(CM_FIND, CmFind),
     // The model's notifications, the go-to and open-by-path messages, Run
     // and the debugger's ids, whose enablers change nothing (notify.cpp).
     EV_MESSAGE(UM_MODELNOTIFY, EvModelNotify),

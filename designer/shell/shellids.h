@@ -34,10 +34,14 @@
 #define IDS_COPY_NOTHING 81
 #define IDS_CLIPBOARD_EMPTY 82
 #define IDS_CLIP_NOT_BLOCKS 83
+// The build commands and the batch build.
+// The build commands and the batch build (22, an incomplete program, is
+// shared with Run below).
+#define IDS_SAVE_BEFORE_BUILD 21
+#define IDS_NO_SUPERBLOCK 60
 // The shell's own texts.
 #define IDS_LAUNCH_LINE_TOO_LONG 8150
 #define IDS_NOT_AVAILABLE 8151
-#define IDS_BATCH_NOT_AVAILABLE 8152
 #define IDS_SECOND_INSTANCE 8153
 #define IDS_NO_DIALOG_MODULE 8154
 #define IDS_NO_BITMAP_MODULE 8155
@@ -45,6 +49,9 @@
 
 // ---- commands ----
 #define CM_IMPORT 101
+// The build commands (buildcmds.cpp).
+#define CM_BUILD_LIBRARY 102
+#define CM_BUILD_PROGRAM 4167
 // The Hide/Show Outputs pop-up's grayed "(No block selected)"; the outputs'
 // own ids are the session menu's (session/qvmenu.h).
 #define CM_OUTPUTS_NONE 4096
@@ -139,6 +146,8 @@
 #define CM_LOG_MEDIUM 4255
 #define CM_LOG_HIGH 4256
 
+// ---- Find ----
+#define CM_FIND 4179
 // ---- the model's notifications, Run and the debugger ----
 #define IDS_BUILD_INCOMPLETE 22
 #define CM_DEBUG_FIRST 4182

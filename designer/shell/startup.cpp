@@ -27,23 +27,21 @@ void ShowStartBox(HINSTANCE hInstance, UINT nId)
 int RunDesigner(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpszCmdLine)
 {
     // A line longer than the launch-line buffer is refused before anything
-    // starts, as is the command-line build, which this version lacks.
+    // starts.
     if (std::strlen(lpszCmdLine) > kMaxLaunchLine) {
         ShowStartBox(hInstance, IDS_LAUNCH_LINE_TOO_LONG);
         return 2;
     }
+    // A line of switches runs the batch mode in place of the session.
     const char* p = lpszCmdLine;
     while (*p == ' ' || *p == '\t')
         ++p;
-    if (*p == '/') {
-        ShowStartBox(hInstance, IDS_BATCH_NOT_AVAILABLE);
-        return 2;
-    }
+    const bool bBatch = *p == '/';
     // The secrets come through the pipe the line names, before the session
     // is given the line; a hand-off that cannot be read is a malformed line.
     char launchLine[QV_HANDOFF_LINE_SIZE];
     std::snprintf(launchLine, sizeof launchLine, "%s", lpszCmdLine);
-    if (!TakeLaunchHandOff(launchLine, sizeof launchLine)) {
+    if (!bBatch && !TakeLaunchHandOff(launchLine, sizeof launchLine)) {
         ShowStartBox(hInstance, IDS_BAD_LAUNCH_LINE);
         return 2;
     }
@@ -66,7 +64,12 @@ int RunDesigner(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpszCm
         app.SetSplashGauge([&splash](int percent) { splash.SetGauge(percent); });
         SecureZeroMemory(launchLine, sizeof launchLine);
         app.SetStartupEvent(hEvent);
+        app.SetBatchMode(bBatch);
         status = app.Run();
+        if (app.HasBatchEnded())
+            status = app.BatchExitCode();
+        else if (app.IsCommandLineBuild() && app.BatchExitCode() != 0)
+            status = -1;
     }
     return status;
 }

@@ -17,6 +17,7 @@
 #include "session/qvwinapp.h"
 #include "shell/printing.h"
 #include "shell/shellids.h"
+#include "shell/tables.h"
 #include "shell/uiframe.h"
 #include "uirsrc.h"
 
@@ -114,6 +115,18 @@ void UIApp::InitInstance()
         Status = InvalidMainWindow;
         return;
     }
+    if (m_bBatchMode) {
+        // The frame stays hidden while the batch runs; a load or "/no_exit"
+        // shows it afterwards, offline.
+        ZelSetNotificationMessage(2025);
+        if (RunCommandLine(m_szLaunchLine) == 1) {
+            m_bBatchEnded = true;
+            MainWindow->Destroy();
+            return;
+        }
+        m_bStartSession = false;
+        m_bRecoverAtStart = false;
+    }
     PlaceMainWindow();
     SetAccelerators(::LoadAcceleratorsA(GetHandle(), "KEYS"));
     if (UIMDIFrame* pFrame = GetMDIFrame()) {
@@ -186,26 +199,11 @@ int UIApp::GetDefaultPosition(const char* lpszKey, int nDefault)
 
 // ---- the application's tables ----
 
-Fonts& UIApp::GetFonts()
-{
-    if (!m_pFonts)
-        m_pFonts = std::make_unique<Fonts>(StaticFontList);
-    return *m_pFonts;
-}
+Fonts& UIApp::GetFonts() { return LazyTable(m_pFonts, StaticFontList); }
 
-Brushes& UIApp::GetBrushes()
-{
-    if (!m_pBrushes)
-        m_pBrushes = std::make_unique<Brushes>(StaticBrushList);
-    return *m_pBrushes;
-}
+Brushes& UIApp::GetBrushes() { return LazyTable(m_pBrushes, StaticBrushList); }
 
-Pens& UIApp::GetPens()
-{
-    if (!m_pPens)
-        m_pPens = std::make_unique<Pens>(StaticPenList);
-    return *m_pPens;
-}
+Pens& UIApp::GetPens() { return LazyTable(m_pPens, StaticPenList); }
 
 Bitmaps& UIApp::GetBitmaps()
 {
@@ -214,24 +212,9 @@ Bitmaps& UIApp::GetBitmaps()
     return *m_pBitmaps;
 }
 
-Icons& UIApp::GetBlockPalette()
-{
-    if (!m_pBlockPalette) {
-        ZelGetPowerBlockList(m_blockTable, 0);
-        m_pBlockPalette = std::make_unique<Icons>(m_blockTable);
-        m_pBlockPalette->AddProgramGroups();
-    }
-    return *m_pBlockPalette;
-}
+Icons& UIApp::GetBlockPalette() { return LazyPalette(m_pBlockPalette, m_blockTable, 0); }
 
-Icons& UIApp::GetOldBlockPalette()
-{
-    if (!m_pOldPalette) {
-        ZelGetPowerBlockList(m_oldTable, 1);
-        m_pOldPalette = std::make_unique<Icons>(m_oldTable);
-    }
-    return *m_pOldPalette;
-}
+Icons& UIApp::GetOldBlockPalette() { return LazyPalette(m_pOldPalette, m_oldTable, 1); }
 
 void UIApp::RunAboutDialog()
 {

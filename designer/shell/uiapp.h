@@ -108,6 +108,20 @@ public:
 
     bool IsBatchError() const { return m_bBatchError; }
 
+    // ---- the batch mode (batchdesk.cpp) ----
+    // A launch line that starts with "/" runs the batch mode once the frame
+    // exists, in place of the session.
+    void SetBatchMode(bool bBatch) { m_bBatchMode = bBatch; }
+    // Parses the launch line and runs its work: 1 when the program ends
+    // afterwards (the frame never shown), 0 when the session goes on.
+    int RunCommandLine(const char* lpszLine);
+    // The launch line asked for builds (its errors make the exit code -1).
+    bool IsCommandLineBuild() const { return m_bCommandLineBuild; }
+    // The batch mode ended the program before its message loop.
+    bool HasBatchEnded() const { return m_bBatchEnded; }
+    // The exit code of a batch run: -1 after a logged failure, else 0.
+    int BatchExitCode() const;
+
 private:
     void ReadOptions();
     void WriteOptions();
@@ -129,6 +143,9 @@ private:
     bool m_bStartSession = true;
     bool m_bRecoverAtStart = true;
     bool m_bBatchError = false;
+    bool m_bBatchMode = false;
+    bool m_bCommandLineBuild = false;
+    bool m_bBatchEnded = false;
     BusyCount m_busy;
     DefaultPositions m_defaultPositions;
     std::unique_ptr<Fonts> m_pFonts;

@@ -312,6 +312,7 @@ void UIMDIFrame::SetActiveProgram(Program* pProgram)
             m_pPaletteWindow->RebuildPanes();
         }
     }
+    RefreshFindDialog();
 }
 
 void UIMDIFrame::SetActivePage(Page* pPage)

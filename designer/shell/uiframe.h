@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/find.h"
 #include "editor/iconbox.h"
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
@@ -114,6 +115,13 @@ public:
     void CmSessionCommand(UINT nId);
     void CmRecent(UINT nId);
 
+    // ---- the build commands (buildcmds.cpp) ----
+    // Build (4167): the active program saved when it has no name yet, then
+    // checked for unfinished blocks; the build itself comes with the save.
+    void CmBuildProgram();
+    // Build library (102): the program's SuperBlocks built as a library.
+    void CmBuildLibrary();
+
     // ---- editing from the frame (editcmds.cpp) ----
     void CmEditDelete();
     void CmEditCut();
@@ -164,6 +172,14 @@ public:
     void CmPrintFlow();
     // The printer set-up, then every pane measures again.
     void CmPrintSetup();
+    // ---- Find (findcmds.cpp) ----
+    // Find, 4179: the Find dialog for the active page window's program.
+    void CmFind();
+    // The open Find dialog searches again, or takes the active page
+    // window's program into its caption.
+    void RefreshFindDialog();
+    void RetitleFindDialog();
+    TPBSearchInfo& GetSearchInfo() { return m_findInfo; }
 
     // The default printer's name as WIN.INI gives it ("NONE" without one);
     // a test may answer in its place.
@@ -298,6 +314,10 @@ private:
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
     std::string (*m_pfnDefaultPrinter)() = nullptr;
+    // Find's settings for the frame's life, and what its dialog asks of the
+    // frame (which closes the dialog's window first when it goes).
+    TPBSearchInfo m_findInfo;
+    std::unique_ptr<FindPBHost> m_pFindHost;
     // Message 2027's marked block; a block forgets itself on destruction.
     PowerBlock* m_pMarkedBlock = nullptr;
 

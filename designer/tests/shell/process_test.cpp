@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "includescope.h"
 #include "shelltest.h"
 
 namespace {
@@ -19,7 +22,6 @@ TEST(DesignerProcess, RefusedStartsShowTheirBoxAndEndWithTheirCode)
     } rows[] = {
         {"Flowsmith : " + std::string(520, 'x'),
          "The command line is longer than 511 characters; Flowsmith cannot start.", 2},
-        {" /build sample.ed", "The command-line build is not available in this version.", 2},
         {"Flowsmith : Loc : Srv : 0 : nosuch.invalid : 0 : 0 : 0 : 7001 : 0 : 1 : 1 : TOKEN : 2 : CTX : 636 : 0 : 1",
          "Server not available.Please check connection.", 2},
     };
@@ -48,6 +50,40 @@ TEST(DesignerProcess, SecondCopyShowsTheOneBoxAndEndsWithOne)
     EXPECT_EQ(second.WaitForExit(), 1u);
     first.Exit();
     EXPECT_EQ(first.WaitForExit(), 0u);
+}
+
+// The batch build as a process: no window, the log written, and the exit
+// code -1 after a failure, 0 otherwise.
+TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
+{
+    OptionsFileScope options;
+    IncludeFolderScope includes;
+    const std::string design = TempPath("batchprocess.ed");
+    const std::string log = TempPath("batchprocess.log");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", design.c_str(), FALSE));
+    ::DeleteFileA(log.c_str());
+    const struct {
+        std::string file;
+        DWORD code;
+        const char* ending;
+    } rows[] = {
+        {design, 0, " is complete."},
+        {TempPath("batchmissing.ed"), 0xFFFFFFFFu, " failed."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        DesignerProcess designer(" /build " + row.file + " /output " + log);
+        ASSERT_TRUE(designer.Started());
+        EXPECT_EQ(designer.WaitForExit(), row.code);
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("\nBuild of " + row.file + row.ending + "\n"), std::string::npos) << text.str();
+    }
+    const std::string run = TempPath("batchprocess.run");
+    EXPECT_NE(::GetFileAttributesA(run.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const char* name : {"batchprocess.ed", "batchprocess.run", "batchprocess.tsl", "batchprocess.log"})
+        ::DeleteFileA(TempPath(name).c_str());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 # the logged-in designer with the sample opened through File > Open, the server is stopped after each, the second run
 # resumes the first run's server and folder, and no secret of the run is
 # on a command line, in the output or in the link's log. The batch build
-# says it is not there.
+# prints its log and ends with 0, or 1 after a failure.
 #   run_test.sh ROOT BUILD DIR SHOTS
 set -eu
 root=$1
@@ -86,8 +86,19 @@ cp "$second" "$shots/run_sh_second.png"
 stopped
 no_secrets "$dir.out2" "$dir/UPROG/FlowsmithLog.txt"
 
+# The batch build of a copy of the sample prints its log and ends with 0;
+# of a damaged file, with 1.
+mkdir -p "$dir.designs"
+cp "$root/samples/sample.ed" "$dir.designs/sample.ed"
+printf 'not a design file\n' > "$dir.designs/damaged.ed"
 rc=0
-"$root/run.sh" build "$root/samples/sample.ed" >"$dir.out3" 2>&1 || rc=$?
-[ "$rc" != 0 ] || fail "run.sh build claimed success"
-grep -q 'not available' "$dir.out3" || fail "run.sh build did not say it is not available"
+"$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/sample.ed" >"$dir.out3" 2>"$dir.err3" || rc=$?
+[ "$rc" = 0 ] || fail "run.sh build of the sample ended with $rc: $(cat "$dir.out3" "$dir.err3")"
+grep -q '^Build of .*sample.ed is complete.$' "$dir.out3" || fail "run.sh build printed no complete build: $(cat "$dir.out3")"
+[ -f "$dir.designs/sample.run" ] || fail "run.sh build wrote no run file"
+rc=0
+"$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/damaged.ed" >"$dir.out4" 2>&1 || rc=$?
+[ "$rc" = 1 ] || fail "run.sh build of a damaged file ended with $rc"
+grep -q '^Build of .*damaged.ed failed.$' "$dir.out4" || fail "run.sh build printed no failure: $(cat "$dir.out4")"
+rm -rf "$dir.designs"
 exit 0

@@ -1,0 +1,269 @@
+// The batch driver's jobs on small design files: builds, resaves and loads,
+// the lists, the log and the build-error flag, over a host of the test's.
+#include <gtest/gtest.h>
+#include <qvtest/shellservices.h>
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file/designfile.h"
+#include "includescope.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "shell/batch.h"
+#include "zelapi.h"
+
+namespace {
+
+class TestHost : public BatchHost {
+public:
+    UIShellServices& Services() override { return services; }
+    void SetCommandLineBuild() override { commandLineBuild = true; }
+    void ShowMainWindow(bool bShow) override { shown = bShow ? 1 : 0; }
+    void BeginStatus() override { status.push_back("begin"); }
+    void ShowStatus(const char* lpszLine) override { status.push_back(lpszLine); }
+    void EndStatus() override { status.push_back("end"); }
+    bool OpenLoadedProgram(Program* pProgram) override
+    {
+        loaded.emplace_back(pProgram);
+        return true;
+    }
+
+    qvtest::RecordingShellServices services;
+    bool commandLineBuild = false;
+    int shown = -1;  // -1 never asked
+    std::vector<std::string> status;
+    std::vector<std::unique_ptr<Program>> loaded;
+};
+
+// The file's text, line breaks as "\n" (the log is a text file of the
+// system's, with "\r\n").
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class BatchJobs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _UnconditionalBuild = 0;
+        _appErrorExists = 0;
+        _clbFailure = 0;
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(sizeof temp, temp);
+        folder = std::string(temp) + "batch" + std::to_string(::GetCurrentProcessId()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        log = folder + "CMDLINE.LOG";
+        ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", Path("complete.ed").c_str(), FALSE));
+        ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/default.ed", Path("incomplete.ed").c_str(), FALSE));
+    }
+    void TearDown() override
+    {
+        _UnconditionalBuild = 0;
+        _appErrorExists = 0;
+        _clbFailure = 0;
+        WIN32_FIND_DATAA found;
+        HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                ::DeleteFileA((folder + found.cFileName).c_str());
+            while (::FindNextFileA(h, &found));
+            ::FindClose(h);
+        }
+        ::RemoveDirectoryA(folder.c_str());
+    }
+
+    std::string Path(const char* name) const { return folder + name; }
+    int Run(const std::string& line) { return driver.RunCommandLine((line + " /output " + log).c_str()); }
+    std::string Log() const { return ReadAll(log); }
+    void WriteText(const char* name, const std::string& text) const
+    {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << text;
+    }
+
+    IncludeFolderScope includes;
+    TestHost host;
+    BatchDriver driver{host};
+    std::string folder;
+    std::string log;
+};
+
+TEST_F(BatchJobs, CompleteProgramBuildsItsRunFile)
+{
+    EXPECT_EQ(Run("/build " + Path("complete.ed")), 1);
+    const std::string text = Log();
+    EXPECT_NE(text.find("Building " + Path("complete.ed") + "\n    A .run file will be generated.\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\nBuild of " + Path("complete.ed") + " is complete.\n"), std::string::npos) << text;
+    EXPECT_TRUE(Exists(Path("complete.run")));
+    EXPECT_FALSE(driver.IsBuildError());
+    EXPECT_TRUE(host.commandLineBuild);
+    EXPECT_EQ(host.services.batchErrors, 0);
+    EXPECT_EQ(host.shown, 0);
+}
+
+TEST_F(BatchJobs, IncompleteProgramAnswersTheWarning)
+{
+    const char kWarning[] =
+        "WARNING: The program contains incomplete PowerBlocks.  Would you like to build anyway?\n"
+        "PROGRAM RESPONSE TO WARNING: ";
+    EXPECT_EQ(Run("/build " + Path("incomplete.ed")), 1);
+    std::string text = Log();
+    EXPECT_NE(text.find(std::string(kWarning) + "No\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" failed.\n"), std::string::npos);
+    EXPECT_FALSE(Exists(Path("incomplete.run")));
+    EXPECT_TRUE(driver.IsBuildError());
+    EXPECT_GE(host.services.batchErrors, 1);
+
+    ::DeleteFileA(log.c_str());
+    Run("/build " + Path("incomplete.ed") + " /targets unconditional");
+    text = Log();
+    EXPECT_NE(text.find("    Build Unconditionally is on.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(kWarning) + "Yes\n"), std::string::npos) << text;
+}
+
+TEST_F(BatchJobs, LibraryBuildsTheSuperBlocksOrWantsOne)
+{
+    Run("/build " + Path("complete.ed") + " /targets rll");
+    std::string text = Log();
+    EXPECT_NE(text.find("    A .rll file will be generated.\n"), std::string::npos);
+    EXPECT_NE(text.find("\nBuild of " + Path("complete.ed") + " is complete.\n"), std::string::npos) << text;
+    EXPECT_TRUE(Exists(Path("complete.rll")));
+    EXPECT_FALSE(Exists(Path("complete.run")));
+
+    // A program of the Main page alone: the error ends the job, unless the
+    // build is unconditional, when the library is built all the same (and
+    // the model reports that there is nothing to build).
+    const std::string kNoSuperBlock = "ERROR: SuperBlock must be created before building Library.\n";
+    ::DeleteFileA(log.c_str());
+    Run("/build " + Path("incomplete.ed") + " /targets rll");
+    text = Log();
+    EXPECT_NE(text.find("off.\n\n" + kNoSuperBlock + "\nBuild of " + Path("incomplete.ed") + " failed.\n"),
+              std::string::npos)
+        << text;
+    ::DeleteFileA(log.c_str());
+    Run("/build " + Path("incomplete.ed") + " /targets rll unconditional");
+    text = Log();
+    EXPECT_NE(text.find(kNoSuperBlock + "ERROR: "), std::string::npos) << text;
+}
+
+TEST_F(BatchJobs, ResaveRoundTripsTheFile)
+{
+    EXPECT_EQ(Run("/build " + Path("complete.ed") + " /resave " + Path("copy.ed")), 1);
+    EXPECT_NE(Log().find("Resaving " + Path("complete.ed") + " as " + Path("copy.ed") + "\n"), std::string::npos);
+    Run("/build " + Path("copy.ed") + " /resave " + Path("again.ed"));
+    ASSERT_TRUE(Exists(Path("again.ed")));
+    EXPECT_EQ(ReadAll(Path("copy.ed")), ReadAll(Path("again.ed")));
+    // Without a target the file is saved under its own name, and nothing
+    // is built.
+    const std::string before = ReadAll(Path("copy.ed"));
+    Run("/build " + Path("copy.ed") + " /resave");
+    EXPECT_EQ(ReadAll(Path("copy.ed")), before);
+    EXPECT_FALSE(Exists(Path("copy.run")));
+    EXPECT_EQ(Count(Log(), " is complete.\n"), 3) << Log();
+}
+
+TEST_F(BatchJobs, UnreadableFileFailsAndStaysAsItWas)
+{
+    WriteText("damaged.ed", "not a design file\n");
+    Run("/build " + Path("damaged.ed"));
+    EXPECT_NE(Log().find("\nBuild of " + Path("damaged.ed") + " failed.\n"), std::string::npos) << Log();
+    EXPECT_EQ(ReadAll(Path("damaged.ed")), "not a design file\n");
+    EXPECT_TRUE(driver.IsBuildError());
+}
+
+TEST_F(BatchJobs, InputListStopsAfterAFailureUnlessUnconditional)
+{
+    WriteText("stops.txt", Path("missing.ed") + "\n" + Path("complete.ed") + "\n");
+    EXPECT_EQ(Run("/input " + Path("stops.txt")), 1);
+    EXPECT_EQ(Count(Log(), "Building "), 1) << Log();
+    EXPECT_EQ(host.status, (std::vector<std::string>{"begin", Path("missing.ed"), "end"}));
+
+    ::DeleteFileA(log.c_str());
+    BatchDriver again(host);
+    WriteText("goes.txt", Path("missing.ed") + " /targets unconditional\r\n\r\n" + Path("complete.ed") + "\r\n");
+    again.RunCommandLine(("/input " + Path("goes.txt") + " /output " + log).c_str());
+    const std::string text = Log();
+    EXPECT_EQ(Count(text, "Building "), 2) << text;
+    EXPECT_NE(text.find("\nBuild of " + Path("complete.ed") + " is complete.\n"), std::string::npos);
+    // Each line starts with the switch off again.
+    EXPECT_EQ(Count(text, "    Build Unconditionally is off.\n"), 1);
+}
+
+TEST_F(BatchJobs, LoadListLeavesItsProgramsOpenAndTheFrameShown)
+{
+    WriteText("load.txt", Path("complete.ed") + "\n" + Path("incomplete.ed") + "\n");
+    EXPECT_EQ(Run("/load " + Path("load.txt") + " /build " + Path("complete.ed")), 0);
+    EXPECT_EQ(host.loaded.size(), 2u);
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_FALSE(host.commandLineBuild);
+    EXPECT_EQ(Count(Log(), "Loading "), 2);
+    EXPECT_EQ(Count(Log(), " is complete.\n"), 2);
+    EXPECT_FALSE(Exists(Path("complete.run")));
+}
+
+TEST_F(BatchJobs, EntriesOutsideAJob)
+{
+    const struct {
+        std::string line;
+        const char* entry;
+        int result;
+    } rows[] = {
+        {"/bild x", "ERROR: Invalid command line parameter(s).  Build aborted.\n", 1},
+        {"/input " + Path("none.txt"), "ERROR: Could not open input file.  Build aborted.\n", 1},
+        {"/load " + Path("none.txt"), "ERROR: Could not open input file.  Load aborted.\n", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        ::DeleteFileA(log.c_str());
+        BatchDriver fresh(host);
+        EXPECT_EQ(fresh.RunCommandLine((row.line + " /output " + log).c_str()), row.result);
+        const std::string text = Log();
+        EXPECT_EQ(text.substr(24), "\n_______________________________________\n\n" + std::string(row.entry) +
+                                       "---------------------------------------\n\n");
+        EXPECT_TRUE(fresh.IsBuildError());
+    }
+}
+
+TEST_F(BatchJobs, LogThatCannotBeWrittenStopsTheList)
+{
+    const std::string badLog = folder + "no such folder\\CMDLINE.LOG";
+    EXPECT_EQ(driver.CommandLineJob(Path("complete.ed"), badLog, "", BatchOp::Build, BatchTargets()), -1);
+    EXPECT_TRUE(driver.IsBuildError());
+    EXPECT_FALSE(Exists(Path("complete.run")));
+    // Even a list that goes on after failures stops there.
+    const std::string line = Path("complete.ed") + " /targets unconditional\n";
+    WriteText("list.txt", line + line);
+    BatchDriver fresh(host);
+    fresh.RunCommandLine(("/input " + Path("list.txt") + " /output " + badLog).c_str());
+    EXPECT_EQ(host.status, (std::vector<std::string>{"begin", Path("complete.ed"), "end"}));
+}
+
+TEST_F(BatchJobs, NoExitHandsOverToTheSession)
+{
+    EXPECT_EQ(Run("/build " + Path("complete.ed") + " /no_exit"), 0);
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_TRUE(Exists(Path("complete.run")));
+}
+
+}  // namespace
