@@ -3,7 +3,8 @@
 // sample application: the launch line of the integrated mode through the
 // run helper, File > Open, two blocks dragged from the palette and named,
 // joined into the flow and given their fields in their sheets, Ctrl+S,
-// File > Close and Exit; then what the server keeps is read back.
+// File > Close and Exit; then what the server keeps is read back, and the
+// stored design file built by the designer's batch build.
 #include <gtest/gtest.h>
 #include <qvtest/desktopdriver.h>
 #include <qvtest/screenshot.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -377,7 +379,23 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     }
     EXPECT_TRUE(program->IsComplete(0));
     program.reset();
-    ::DeleteFileA(copy.c_str());
+
+    // The batch build of the stored design file writes its run file and
+    // logs that it is complete.
+    const std::string log = TempPath("e2e_build.log");
+    const std::string built = copy.substr(0, copy.size() - 3) + ".run";
+    ::DeleteFileA(log.c_str());
+    ::DeleteFileA(built.c_str());
+    DesignerProcess build("/build " + copy + " /output " + log);
+    ASSERT_TRUE(build.Started());
+    EXPECT_EQ(build.WaitForExit(), 0u);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Build of " + copy + " is complete.\n"), std::string::npos) << text;
+    EXPECT_TRUE(FileExists(built));
+    in.close();
+    for (const std::string& path : {copy, built, log})
+        ::DeleteFileA(path.c_str());
 }
 
 }  // namespace
