@@ -6,6 +6,7 @@
 #include <new>
 
 #include "canvas/dispobj.h"
+#include "canvas/displays.h"
 #include "objects/page.h"
 #include "objects/program.h"
 #include "objects/textnote.h"
@@ -16,23 +17,6 @@
 #include "uirsrc.h"
 
 namespace {
-
-// A font selected into a context for a scope, the previous one back after.
-class UseFont {
-public:
-    UseFont(HDC hDC, HFONT hFont) : m_hDC(hDC), m_hOld(hFont != nullptr ? ::SelectObject(hDC, hFont) : nullptr) {}
-    ~UseFont()
-    {
-        if (m_hOld != nullptr)
-            ::SelectObject(m_hDC, m_hOld);
-    }
-    UseFont(const UseFont&) = delete;
-    UseFont& operator=(const UseFont&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
 
 bool RectsOverlap(const RECT& a, const RECT& b)
 {
@@ -162,7 +146,7 @@ void PrintEdit::PrintPages()
                 HDC hDC = StartSheet();
                 if (hDC == nullptr)
                     break;
-                UseFont font(hDC, m_pPrinterFont->GetFont());
+                UseGdiObject font(hDC, m_pPrinterFont->GetFont());
                 if (PrintTile(hDC, tile)) {
                     ::SetWindowOrgEx(hDC, 0, 0, nullptr);
                     PrintHeader(hDC, band, column, row);
@@ -225,7 +209,7 @@ void PrintEdit::PrintHeader(HDC hDC, const RECT& band, int nColumn, int nRow)
     const int length = std::snprintf(text, sizeof text, "%.260s (%.100s)     Page %c-%d", pPath,
                                      GetPage()->GetName(), 'A' + (nRow - 1) % 26, nColumn);
     const int shown = length < 0 ? 0 : length >= static_cast<int>(sizeof text) ? sizeof text - 1 : length;
-    UseFont font(hDC, m_pPrinterFont != nullptr ? m_pPrinterFont->GetFont() : nullptr);
+    UseGdiObject font(hDC, m_pPrinterFont != nullptr ? m_pPrinterFont->GetFont() : nullptr);
     SIZE size = {0, 0};
     ::GetTextExtentPoint32A(hDC, text, shown, &size);
     const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
@@ -233,7 +217,14 @@ void PrintEdit::PrintHeader(HDC hDC, const RECT& band, int nColumn, int nRow)
     ::SetBkMode(hDC, oldMode);
 }
 
-void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
+namespace {
+
+void TellNoMemory()
+{
+    UIMessageBox("Error allocating memory for print job.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void PrintPageOnce(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
 {
     PrintJob job(hFrame);
     const PaneLayout* pEntry = FindLayoutEntry(PANE_PAGE_CANVAS);
@@ -244,9 +235,22 @@ void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page
     if (pEntry != nullptr)
         pPane.reset(new (std::nothrow) PrintEdit(*pEntry, &program, &page, shell, job));
     if (pPane == nullptr || !pPane->Create()) {
-        UIMessageBox("Error allocating memory for print job.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        TellNoMemory();
         return;
     }
     if (job.Status() == 0)
         pPane->PrintPages();
+}
+
+}  // namespace
+
+void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
+{
+    try {
+        PrintPageOnce(hFrame, shell, program, page, pShown);
+    } catch (const std::bad_alloc&) {
+        // The pane, the job and the notes' fonts have been put back as the
+        // scopes ended.
+        TellNoMemory();
+    }
 }

@@ -130,7 +130,7 @@ void PrintSuperBlockReport(HWND hOwner, Program& rProgram)
     if (!job.Printing())
         return;
     const int x1 = job.Top();
-    const int x2 = x1 + 20 * job.CharWidth();
+    const int x2 = job.Column(20);
     const int L = job.LineHeight();
     int y = job.Top();
     job.PrintReportText(std::string(ReportProductName()) + " SuperBlock Report", x1, y, RF_TITLE, true);
@@ -166,7 +166,7 @@ void PrintBlockReport(HWND hOwner, Program& rProgram, const ReportApplication* p
     if (!job.Printing())
         return;
     const int x1 = job.Top();
-    const int x2 = x1 + 35 * job.CharWidth();
+    const int x2 = job.Column(35);
     const int L = job.LineHeight();
     int y = job.Top();
     std::string title = "Flowsmith Block Report";
@@ -211,7 +211,7 @@ void PrintVoiceFaxReport(HWND hOwner, const ReportApplication* pApplication)
     if (!job.Printing())
         return;
     const int x1 = job.Top();
-    const int x2 = x1 + 53 * job.CharWidth();
+    const int x2 = job.Column(53);
     const int L = job.LineHeight();
     int y = job.Top();
     for (bool bFax : {false, true}) {

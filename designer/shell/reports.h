@@ -115,6 +115,9 @@ public:
     int LineHeight() const { return m_nLine; }
     int CharWidth() const { return m_nChar; }
     int Top() const { return 4 * m_nLine; }
+    // The value column: that many average characters right of the text
+    // margin.
+    int Column(int nChars) const { return Top() + nChars * m_nChar; }
     int& PageNumber() { return m_nPage; }
     const ReportFontSizes& Sizes() const { return m_sizes; }
 

@@ -1,15 +1,25 @@
-// The shell's measuring programs' page: 300 blocks of a type with two exits
-// or more in rows of 20, each linked to the next by its first connector and
-// to the block of the next row by its second, until there are 400 lines.
+// The shell's measuring programs' rig: the designer started offline with the
+// simple routes and every box answered, and a new program whose page holds
+// 300 blocks of a type with two exits or more in rows of 20, each linked to
+// the next by its first connector and to the block of the next row by its
+// second, until there are 400 lines.
 #pragma once
+
+#include <qvtest/dialogdriver.h>
 
 #include <string>
 #include <vector>
 
+#include "editor/editchild.h"
+#include "editor/mdiedit.h"
 #include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
+#include "objects/program.h"
+#include "shell/shellids.h"
 #include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
 
 // The number of lines made; -1 when the palette has no such block type.
 inline int BuildDensePage(UIApp& app, Page& page)
@@ -43,3 +53,29 @@ inline int BuildDensePage(UIApp& app, Page& page)
         }
     return gotos;
 }
+
+class DensePageRun {
+public:
+    DensePageRun()
+    {
+        // The simple routes, as the editor's own measuring program has them.
+        run.app->SetOption(UIOPT_SMART_ROUTING, false);
+        Frame().NewLocalProgram();
+        editor = Frame().GetPageWindows().at(0)->FindPane<EditChild>();
+        gotos = BuildDensePage(*run.app, *editor->GetPage());
+    }
+    ~DensePageRun()
+    {
+        editor->GetProgram()->ClearModified();
+        driver.Answer(IDNO);
+        run.Exit();
+    }
+    UIMDIFrame& Frame() { return *run.Frame(); }
+
+    OptionsFileScope options;
+    // Any box is answered, so that nothing waits for a person.
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    EditChild* editor = nullptr;
+    int gotos = -1;  // -1 when the page could not be made
+};

@@ -442,6 +442,45 @@ TEST_F(FrameMessages, AnImportsChangeRebuildsTheNamedProgramsGroup)
     EXPECT_EQ(clipboard->GetImportedGroups().getItemsInContainer(), 0);
 }
 
+TEST_F(FrameMessages, APastedCallBringsItsPageWhoseGroupFollowsTheNotifications)
+{
+    ZelEventRecord record = {program->GetHandle(), 0, 0, 1};
+    Notify(ZEL_NOTIFY_PAGES_CHANGED, &record);
+    ASSERT_NE(program->GetSuperBlockGroup(), nullptr);
+    PowerBlockIcon* pIcon = program->GetSuperBlockGroup()->FindPowerBlockIcon("Sub");
+    ASSERT_NE(pIcon, nullptr);
+    program->Activate();
+    mainPage->Activate();
+    int error = 0;
+    auto* call = new PowerBlock(mainPage, "ToSub", pIcon->GetInfo(), pIcon, 500, 150, &error, 0, 0, nullptr);
+    ASSERT_NE(call->GetHandle(), 0u);
+    mainPage->AddPowerBlock(call);
+    Frame().BroadcastUpdate(call, UPDATE_ADD, 0);
+    Editor(mainWindow)->ClearSelection();
+    Editor(mainWindow)->ClickSelect(call, false, 1);
+    Editor(mainWindow)->ClickSelect(alpha, false, 1);
+    Command(CM_EDIT_COPY);
+
+    Frame().NewLocalProgram();
+    ASSERT_EQ(Frame().GetPageWindows().size(), 2u);
+    EditMDI* second = Frame().GetPageWindows()[1];
+    Program* target = second->GetProgram();
+    run.Pump();
+    Command(CM_EDIT_PASTE);
+    EditChild* editor = Editor(second);
+    ASSERT_EQ(editor->GetMode(), MODE_PASTE);
+    editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+    editor->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
+    run.Pump();
+    ASSERT_NE(target->FindPage("Sub"), nullptr);
+    EXPECT_NE(target->FindPage("Sub")->FindPowerBlock("Beta"), nullptr);
+    PowerBlock* pasted = second->GetPage()->FindPowerBlock("ToSub");
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(target->GetSuperBlockGroup(), nullptr);
+    EXPECT_EQ(pasted->GetIcon(), target->GetSuperBlockGroup()->FindPowerBlockIcon("Sub"));
+    Frame().GetClipboardProgram()->Empty();
+}
+
 // ---- 2028 ----
 
 TEST_F(FrameMessages, OpenByPathShowsTheProgramOfTheSameNameOrLoadsTheFile)

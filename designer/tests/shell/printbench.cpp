@@ -7,7 +7,6 @@
 #include <qvtest/dialogdriver.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,20 +29,18 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    OptionsFileScope options;
-    // Any box is answered, so that nothing waits for a person.
-    qvtest::DialogDriver driver;
-    ShellRun run;
-    UIMDIFrame& frame = *run.Frame();
-    // The simple routes, as the editor's own measuring program has them.
-    run.app->SetOption(UIOPT_SMART_ROUTING, false);
-    run.app->SetOption(UIOPT_PRINT_FRAME, true);
-    frame.NewLocalProgram();
-    EditChild& editor = *frame.GetPageWindows().at(0)->FindPane<EditChild>();
-    Page& page = *editor.GetPage();
-    const int gotos = BuildDensePage(*run.app, page);
-    if (gotos < 0)
+    DensePageRun rig;
+    if (rig.gotos < 0)
         return 1;
+    UIMDIFrame& frame = rig.Frame();
+    EditChild& editor = *rig.editor;
+    Page& page = *editor.GetPage();
+    ShellRun& run = rig.run;
+    const int gotos = rig.gotos;
+    rig.run.app->SetOption(UIOPT_PRINT_FRAME, true);
+    // The page window as large as the screen allows, as a user works.
+    ::MoveWindow(frame.GetHandle(), 0, 0, 1280, 1024, TRUE);
+    ::ShowWindow(frame.GetPageWindows().at(0)->GetHandle(), SW_MAXIMIZE);
     editor.Rebuild();
     run.Pump();
     PrintRecording recording;
@@ -63,7 +60,7 @@ int main(int argc, char** argv)
         // Every display of the page drawn on the window's context.
         whole = std::min(whole, Timed([&] {
             HDC hDC = editor.GetDrawingDC();
-            editor.PaintDisplays(hDC, RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2});
+            editor.PaintDisplays(hDC, editor.GetExtent());
             editor.ReleaseDrawingDC(hDC);
         }));
         recording.Restart();
@@ -84,8 +81,5 @@ int main(int argc, char** argv)
                 print * 1e3 / sheets, print / sheets / repaint, print / sheets / whole);
     std::printf("Print Flow (with the page window built again) %8.2f ms, %6.2f ms a sheet\n", command * 1e3,
                 command * 1e3 / sheets);
-    editor.GetProgram()->ClearModified();
-    driver.Answer(IDNO);
-    run.Exit();
     return 0;
 }

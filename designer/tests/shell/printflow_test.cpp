@@ -94,30 +94,10 @@ bool Holds(const qvprint::Sheet& sheet, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// The screenshots' prefix is not the one the test printer was set up in:
-// it gets the printer as the set-up gives it, once.
-void EnsureTestPrinter()
-{
-    if (GetDefaultPrinterDC(nullptr) != nullptr || qvtest::ScreenshotDir().empty())
-        return;
-    std::string command = "\"" + BinPath("qvbuf_testprinter.exe") + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ::WaitForSingleObject(process.hProcess, 60000);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-    }
-    // The library asks for the default printer again.
-    qvbuf_use_printer(nullptr);
-}
-
 class PrintFlow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureTestPrinter();
         ASSERT_NE(run.Frame(), nullptr);
         Frame().NewLocalProgram();
         ASSERT_EQ(Frame().GetPageWindows().size(), 1u);

@@ -86,4 +86,37 @@ TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
         ::DeleteFileA(TempPath(name).c_str());
 }
 
+// A load list opens its programs in page windows and hands the shown frame
+// over to the session, which Exit ends as usual.
+TEST(DesignerProcess, LoadListOpensItsProgramsInTheShownFrame)
+{
+    OptionsFileScope options;
+    const std::string design = TempPath("batchload.ed");
+    const std::string list = TempPath("batchload.txt");
+    const std::string log = TempPath("batchload.log");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", design.c_str(), FALSE));
+    std::ofstream(list) << design << "\n";
+    DesignerProcess designer(" /load " + list + " /output " + log);
+    ASSERT_TRUE(designer.Started());
+    const HWND hFrame = designer.WaitForFrame();
+    ASSERT_NE(hFrame, nullptr);
+    const HWND hClient = ::FindWindowExA(hFrame, nullptr, "MDICLIENT", nullptr);
+    int pageWindows = 0;
+    for (HWND h = ::GetWindow(hClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        char title[256] = {};
+        ::GetWindowTextA(h, title, sizeof title);
+        if (std::string(title).find("batchload") != std::string::npos)
+            ++pageWindows;
+    }
+    EXPECT_EQ(pageWindows, 1);
+    designer.Exit();
+    EXPECT_EQ(designer.WaitForExit(), 0u);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nLoad of " + design + " is complete.\n"), std::string::npos) << text.str();
+    for (const char* name : {"batchload.ed", "batchload.txt", "batchload.log"})
+        ::DeleteFileA(TempPath(name).c_str());
+}
+
 }  // namespace

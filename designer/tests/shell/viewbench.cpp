@@ -27,19 +27,13 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    OptionsFileScope options;
-    // Any box is answered, so that nothing waits for a person.
-    qvtest::DialogDriver driver;
-    ShellRun run;
-    UIMDIFrame& frame = *run.Frame();
-    // The simple routes, as the editor's own measuring program has them.
-    run.app->SetOption(UIOPT_SMART_ROUTING, false);
-    frame.NewLocalProgram();
-    EditChild& editor = *frame.GetPageWindows().at(0)->FindPane<EditChild>();
-    Page& page = *editor.GetPage();
-    const int gotos = BuildDensePage(*run.app, page);
-    if (gotos < 0)
+    DensePageRun rig;
+    if (rig.gotos < 0)
         return 1;
+    UIMDIFrame& frame = rig.Frame();
+    EditChild& editor = *rig.editor;
+    ShellRun& run = rig.run;
+    const int gotos = rig.gotos;
     editor.Rebuild();
     run.Pump();
     std::printf("300 blocks, %d gotos, best of %d rounds\n", gotos, rounds);
@@ -74,8 +68,5 @@ int main(int argc, char** argv)
         std::printf("around zoom %3d: step %8.2f ms, rebuild %8.2f ms, step / rebuild %.2f\n", start, step * 1e3,
                     rebuild * 1e3, step / rebuild);
     }
-    editor.GetProgram()->ClearModified();
-    driver.Answer(IDNO);
-    run.Exit();
     return 0;
 }
