@@ -13,9 +13,10 @@
 # under a time-stamped name first; --apps seeds a new server with another
 # .apps file than samples/sample.apps.
 # With $DISPLAY the designer opens there and the run ends when it does.
-# Without, it runs on a private Xvfb display: the run helper saves a
-# screenshot of the logged-in designer, ends it with Exit, and the path is
-# printed. The server is stopped at the end (unless another run started it
+# Without, it runs on a private Xvfb display: the run helper opens the
+# seed's first application through File > Open (keys and clicks, as a
+# person does), saves a screenshot of the designer, ends it with Exit, and
+# the path is printed. The server is stopped at the end (unless another run started it
 # and still uses it). The password token and the context id go to the
 # designer through an inherited pipe, never through a command line, and are
 # never printed.
@@ -240,7 +241,10 @@ set -- --designer "$(winpath "$bin/qvdesk.exe")" --secrets "$(winpath "$secrets"
     --system standin --address "$address" --user 7001
 if [ -n "$xvfb" ]; then
     shot=$run/screenshots/designer-$(date +%Y%m%d-%H%M%S).png
-    say "the designer starts on a private display"
+    # The first application of the seed's lines "CUSTOMER ID VERSION NAME".
+    app=$(sed -n 's/^[0-9][0-9]* [0-9][0-9]* [0-9][0-9]* \(.*[^ ]\) *$/\1/p' "$apps" | head -n 1)
+    [ -n "$app" ] && set -- "$@" --open "$app"
+    say "the designer starts on a private display${app:+ and opens $app}"
     rc=0
     "$wine" "$bin/qvrun.exe" "$@" --screenshot "$(winpath "$shot")" || rc=$?
     [ -f "$shot" ] && say "screenshot: $shot"

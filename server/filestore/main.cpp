@@ -147,6 +147,7 @@ private:
     std::string in_;  // bytes received and not yet read, from inAt_ on
     std::size_t inAt_ = 0;
     std::string user_;  // the session's user
+    std::string names_;  // the same with its mailbox number (SessionUser), for the operations
     std::string sessionHash_;  // the session's entry is named by it
     std::string kind_;  // the session's kind
     long dropAfter_ = -1;  // an armed drop: bytes still to send
@@ -362,7 +363,8 @@ bool Connection::DoConnect(const Fields& f) {
     }
     std::vector<DirEntry> sessions;
     const unsigned long code = g_directory->Search(
-        g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "sessionkind"}, &sessions);
+        g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "usermailboxnum", "sessionkind"},
+        &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
         return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
@@ -373,6 +375,7 @@ bool Connection::DoConnect(const Fields& f) {
     }
     state_ = State::Session;
     user_ = sessions[0].Get("uid");
+    names_ = filestore::SessionUser(user_, sessions[0].Get("usermailboxnum"));
     sessionHash_ = hash;
     kind_ = sessions[0].Get("sessionkind");
     if (kind_.empty())
@@ -488,11 +491,11 @@ bool Connection::DoSemantics(const Fields& f) {
         std::vector<Rdn> dn;
         LogLine("WRITE " + Printable(f[1]) + " " + (ParseDn(f[2], &dn) ? Printable(DnText(dn)) : "(a DN that cannot be read)") +
                 By());
-        answer = g_semantics->Write(f[1], f[2], f[3], user_);
+        answer = g_semantics->Write(f[1], f[2], f[3], names_);
     } else if (lock) {
         LogLine(op + " c" + Printable(f[1]) + " a" + Printable(f[2]) + By());
         const int c = std::atoi(f[1].c_str()), a = std::atoi(f[2].c_str());
-        answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3], user_) : g_semantics->Unlock(c, a, f[3], user_);
+        answer = op == "LOCK" ? g_semantics->Lock(c, a, f[3], names_) : g_semantics->Unlock(c, a, f[3], names_);
     } else if (op == "UNUSEDID") {
         LogLine(op);
         answer = g_semantics->UnusedId();
@@ -533,6 +536,7 @@ bool Connection::DoLogin(const Fields& f) {
         return Reply(answer.code, answer.name, answer.text);
     state_ = State::Session;
     user_ = made.user;
+    names_ = filestore::SessionUser(user_, f[1]);
     sessionHash_ = made.hash;
     kind_ = made.kind;
     return Reply(answer.code, answer.name, answer.text, {made.contextId});
@@ -742,7 +746,7 @@ bool Connection::DoSend(const Fields& f) {
     std::string local;
     if (!Path(f[1], &local))
         return true;
-    Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    Answer allowed = g_semantics->MayWritePath(f[1], names_);
     if (allowed.code == 0)
         allowed = g_semantics->MayStore(f[1], size, g_sendCap, g_quota);
     if (allowed.code != 0) {
@@ -750,7 +754,7 @@ bool Connection::DoSend(const Fields& f) {
         return Reply(allowed.code, allowed.name, allowed.text);
     }
     const std::string serverPath = f[1];
-    return Take(local, size, [&](const std::string& temp) { return g_semantics->PutFile(temp, local, serverPath, user_, g_quota); });
+    return Take(local, size, [&](const std::string& temp) { return g_semantics->PutFile(temp, local, serverPath, names_, g_quota); });
 }
 
 bool Connection::DoSendRecord(const Fields& f) {
@@ -769,7 +773,7 @@ bool Connection::DoSendRecord(const Fields& f) {
     }
     if (f[3] != "1" && f[3] != "2")
         return Refuse("BadRecordKind", "a record is voice (1) or fax (2)");
-    Answer allowed = g_semantics->MayWritePath(f[1], user_);
+    Answer allowed = g_semantics->MayWritePath(f[1], names_);
     if (allowed.code == 0)
         allowed = g_semantics->MayStore(f[1] + "\\R" + f[2], size, g_sendCap, g_quota);
     if (allowed.code != 0) {
@@ -780,7 +784,7 @@ bool Connection::DoSendRecord(const Fields& f) {
     // its kind and data are put in place together.
     const std::string kindText = f[3], misa = f[1];
     return Take(data, size, [&](const std::string& temp) {
-        return g_semantics->CommitRecord(temp, data, kind, kindText, misa, user_, g_quota);
+        return g_semantics->CommitRecord(temp, data, kind, kindText, misa, names_, g_quota);
     });
 }
 

@@ -40,13 +40,22 @@ Answer DirectoryFailed(unsigned long rc, const std::string& what) {
     return Fail(static_cast<int>(rc), "DirectoryFailed", what);
 }
 
-bool SameUser(const std::string& a, const std::string& b) {
+bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+// Whether a stored or named user is the user b (a session's user: either
+// of its names).
+bool SameUser(const std::string& a, const std::string& b) {
+    const std::size_t split = b.find('\n');
+    if (split == std::string::npos)
+        return SameName(a, b);
+    return SameName(a, b.substr(0, split)) || SameName(a, b.substr(split + 1));
 }
 
 std::string Now() {
@@ -202,6 +211,10 @@ const char* const kCopied[] = {"appmediatype", "importable", "compiledok", "appd
                                "comfprmtmodifiable", "volumeid", "modnum"};
 
 }  // namespace
+
+std::string SessionUser(const std::string& userId, const std::string& mailbox) {
+    return mailbox.empty() ? userId : userId + "\n" + mailbox;
+}
 
 Semantics::Semantics(Directory& directory, const std::string& suffix, const std::string& store,
                      const std::string& templateFile, int applicationLimit, const std::string& journalFolder)

@@ -32,6 +32,12 @@ struct Answer {
     std::vector<std::string> values;
 };
 
+// A session's user as the operations below take it: the directory's user
+// id and, after a line break, the user's mailbox number, since the designer
+// names the locking user by the mailbox number it was started with. A name
+// is the session's user when it is either (case aside).
+std::string SessionUser(const std::string& userId, const std::string& mailbox);
+
 constexpr int kValuesReturned = 60775;
 constexpr int kFirstVersion = 50100;
 constexpr int kNoVersion = 65535;

@@ -373,6 +373,17 @@ TEST_F(SemanticsTest, LocksAndWritesNameOnlyTheSessionsUser) {
     EXPECT_EQ(0u, Application(1000)[0].count("lockinguser"));
 }
 
+// The designer names the locking user by the mailbox number it was started
+// with: the session of user "designer", mailbox 7001, locks and gives back
+// the lock in that name, and the name is what the entry shows.
+TEST_F(SemanticsTest, TheSessionsMailboxNumberNamesItsUserToo) {
+    ASSERT_EQ(60775, Lock(1000, "7001").code);
+    ASSERT_EQ(1u, Application(1000).size());
+    EXPECT_EQ(std::vector<std::string>{"7001"}, Values(Application(1000)[0], "lockinguser"));
+    EXPECT_EQ(0, Unlock(1000, 50100).code);
+    EXPECT_TRUE(Values(Application(1000)[0], "lockinguser").empty());
+}
+
 // While one session holds an application's lock, another user's session
 // changes nothing of it: not its entries, files, records or multimedia
 // files, and it cannot delete it; the holder's session can. The log names

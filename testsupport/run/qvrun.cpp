@@ -3,14 +3,15 @@
 // places on the launch line, so that neither appears in any command line.
 //
 //   qvrun --designer PATH --secrets FILE --system NAME --address ADDR
-//         [--user ID] [--screenshot FILE] [--wait-ms N]
+//         [--user ID] [--screenshot FILE [--open NAME]] [--wait-ms N]
 //
 // FILE holds "<encoded password>\n<context id>\n" (the run's 0600 file).
 // Without --screenshot the helper waits for the designer to end and ends
 // with its exit code. With it (no person at the display): it waits for the
 // designer's frame, lets it settle, saves the screen as a PNG file, ends the
 // designer through its Exit command and ends with 0 when all of that went
-// as it should; otherwise it says why on stderr, saves what the screen shows
+// as it should; with --open it first opens the application NAME through
+// File > Open, with keys and clicks as a person does; otherwise it says why on stderr, saves what the screen shows
 // all the same, and ends with 1. Bad arguments end it with 2.
 #include <windows.h>
 
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "qvtest/desktopdriver.h"
 #include "qvtest/screenshot.h"
 
 namespace {
@@ -35,6 +37,7 @@ struct Options {
     std::string address;
     std::string user = "designer";
     std::string screenshot;
+    std::string open;
     DWORD waitMs = 60000;
 };
 
@@ -78,6 +81,8 @@ bool ParseArguments(int argc, char** argv, Options& o)
             o.user = value;
         else if (name == "--screenshot")
             o.screenshot = value;
+        else if (name == "--open")
+            o.open = value;
         else if (name == "--wait-ms")
             o.waitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
         else
@@ -87,7 +92,7 @@ bool ParseArguments(int argc, char** argv, Options& o)
     for (const std::string* v : {&o.system, &o.address, &o.user})
         if (v->empty() || v->find(" : ") != std::string::npos)
             return false;
-    return !o.designer.empty() && !o.secrets.empty();
+    return !o.designer.empty() && !o.secrets.empty() && (o.open.empty() || !o.screenshot.empty());
 }
 
 // The run's secrets as they go into the pipe; false when the file cannot be
@@ -215,6 +220,14 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
         }
     }
     Settle(process.hProcess);
+    std::string opened;
+    if (!o.open.empty()) {
+        qvtest::DesktopDriver driver("run");
+        driver.Attach(process.hProcess, process.dwProcessId);
+        if (!driver.OpenApplication(search.frame, o.open))
+            opened = driver.Failure();
+        Settle(process.hProcess);
+    }
     char caption[256] = "";
     GetWindowTextA(search.frame, caption, sizeof caption);
     std::printf("caption: %s\n", caption);
@@ -244,6 +257,8 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
         std::fprintf(stderr, "qvrun: the designer ended with code %lu\n", static_cast<unsigned long>(code));
         return 1;
     }
+    if (!opened.empty())
+        return Fail(("File > Open of " + o.open + " did not go through: " + opened).c_str());
     return 0;
 }
 
@@ -255,7 +270,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: qvrun --designer PATH --secrets FILE --system NAME --address ADDR [--user ID] "
-                     "[--screenshot FILE] [--wait-ms N]\n");
+                     "[--screenshot FILE [--open NAME]] [--wait-ms N]\n");
         return 2;
     }
     std::string secrets;

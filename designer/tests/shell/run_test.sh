@@ -1,7 +1,7 @@
 #!/bin/sh
 # ./run.sh without a display, twice, in a folder of its own, on the build
 # tree it is in (nothing is built): each run ends with 0 and a screenshot of
-# the logged-in designer, the server is stopped after each, the second run
+# the logged-in designer with the sample opened through File > Open, the server is stopped after each, the second run
 # resumes the first run's server and folder, and no secret of the run is
 # on a command line, in the output or in the link's log. The batch build
 # prints its log and ends with 0, or 1 after a failure.
@@ -61,6 +61,7 @@ no_secrets() { # file...
 
 run "$dir.out1"
 grep -q '^caption: Flowsmith - standin' "$dir.out1" || fail "the first run's designer is not logged in"
+grep -q '^caption: .* - \[Sample\]' "$dir.out1" || fail "the first run's designer did not open the sample"
 first=$(shot_of "$dir.out1")
 check_png "$first"
 cp "$first" "$shots/run_sh_first.png"
@@ -74,6 +75,7 @@ store=$(cd "$dir/server/store" && find . | sort | md5sum)
 run "$dir.out2"
 grep -q 'the server of the earlier run is resumed' "$dir.out2" || fail "the second run did not resume the server"
 grep -q '^caption: Flowsmith - standin' "$dir.out2" || fail "the second run's designer is not logged in"
+grep -q '^caption: .* - \[Sample\]' "$dir.out2" || fail "the second run's designer did not open the sample (its lock was kept?)"
 [ "$(cat "$dir/server/secrets/context.id")" = "$context" ] || fail "the second run changed the session"
 [ "$(cat "$dir/UPROG/marker.txt" 2>/dev/null)" = kept ] || fail "the second run lost the program folder"
 [ "$(cd "$dir/server/store" && find . | sort | md5sum)" = "$store" ] || fail "the second run's server has another store"
