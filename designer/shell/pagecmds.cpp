@@ -119,12 +119,8 @@ void UIMDIFrame::CmDefineModel(UINT nId)
     } else {
         ZelCustomPowerBlockCommand();
         // The palette's groups show the program's custom PowerBlocks as
-        // they are now.
-        if (m_pPaletteWindow != nullptr) {
-            m_pPaletteWindow->SetProgram(nullptr);
-            pProgram->UpdatePaletteGroups();
-            m_pPaletteWindow->SetProgram(pProgram);
-        }
+        // they are now, with or without a palette window.
+        RemakePaletteGroups(pProgram, [pProgram] { pProgram->UpdatePaletteGroups(); });
     }
     pProgram->SetModified();
 }

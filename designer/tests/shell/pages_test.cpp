@@ -556,8 +556,9 @@ TEST_F(PageCommands, DefineClosedWithCancelStillMarksTheProgramModified)
 }
 
 // Structures, DLL Functions and Custom PowerBlocks: the model's dialog once,
-// the program modified; after Custom PowerBlocks, which makes the palette's
-// groups again, they show every page.
+// the program modified; only Custom PowerBlocks makes the palette's groups
+// again: an icon slipped into the custom group before a command is still
+// there after the others and gone after it.
 TEST_F(PageCommands, TheModelsDefinitionDialogsMarkTheProgramModified)
 {
     ASSERT_NE(Frame().GetPaletteWindow(), nullptr);
@@ -565,24 +566,34 @@ TEST_F(PageCommands, TheModelsDefinitionDialogsMarkTheProgramModified)
         UINT id;
         const char* function;
         const char* page;  // a page the palette's groups show afterwards
+        bool remakesGroups;
     } rows[] = {
-        {CM_DEFINE_STRUCTURES, "ZelDefineStructureCommand", "Structures"},
-        {CM_DEFINE_DLL, "ZelDefineDLLProtoCommand", "Functions"},
-        {CM_DEFINE_CUSTOM, "ZelCustomPowerBlockCommand", "Customs"},
+        {CM_DEFINE_STRUCTURES, "ZelDefineStructureCommand", "Structures", false},
+        {CM_DEFINE_DLL, "ZelDefineDLLProtoCommand", "Functions", false},
+        {CM_DEFINE_CUSTOM, "ZelCustomPowerBlockCommand", "Customs", true},
     };
+    PowerBlockInfo marker{};
+    marker.Name = "Marker";
+    marker.Label = "Marker";
+    marker.BlockType = -100;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.function);
         NewPage(row.page, 1);
+        ASSERT_NE(program->GetCustomGroup(), nullptr);
+        if (program->GetCustomGroup()->FindPowerBlockIcon("Marker") == nullptr)
+            program->GetCustomGroup()->GetIcons().add(*new PowerBlockIcon(&marker));  // the group owns it
         program->ClearModified();
         g_definitionCalls = 0;
         qvtest::ImportRedirect stub("qvmodel.dll", row.function, reinterpret_cast<void*>(&DefinitionCalled));
         Command(row.id);
         EXPECT_EQ(g_definitionCalls, 1);
         EXPECT_TRUE(program->IsModified());
+        ASSERT_NE(program->GetCustomGroup(), nullptr);
+        EXPECT_EQ(program->GetCustomGroup()->FindPowerBlockIcon("Marker") == nullptr, row.remakesGroups);
     }
     GroupIcon* pGroup = program->GetSuperBlockGroup();
     ASSERT_NE(pGroup, nullptr);
-    EXPECT_NE(pGroup->FindPowerBlockIcon("Functions"), nullptr) << "the groups as the pages are";
+    EXPECT_NE(pGroup->FindPowerBlockIcon("Customs"), nullptr) << "the groups as the pages are";
     EXPECT_TRUE(boxes.empty());
 }
 
