@@ -15,19 +15,14 @@ BatchShell::~BatchShell()
         ::DestroyWindow(m_hNotify);
 }
 
-Fonts& BatchShell::GetFonts() { return LazyTable(m_pFonts, StaticFontList); }
+Fonts& BatchShell::GetFonts() { return m_tables.GetFonts(); }
 
-Brushes& BatchShell::GetBrushes() { return LazyTable(m_pBrushes, StaticBrushList); }
+Brushes& BatchShell::GetBrushes() { return m_tables.GetBrushes(); }
 
-Pens& BatchShell::GetPens() { return LazyTable(m_pPens, StaticPenList); }
+Pens& BatchShell::GetPens() { return m_tables.GetPens(); }
 
-Bitmaps& BatchShell::GetBitmaps()
-{
-    if (!m_pBitmaps)
-        m_pBitmaps = std::make_unique<Bitmaps>();
-    return *m_pBitmaps;
-}
+Bitmaps& BatchShell::GetBitmaps() { return m_tables.GetBitmaps(); }
 
-Icons& BatchShell::GetBlockPalette() { return LazyPalette(m_pBlockPalette, m_blockTable, 0); }
+Icons& BatchShell::GetBlockPalette() { return m_tables.GetBlockPalette(); }
 
-Icons& BatchShell::GetOldBlockPalette() { return LazyPalette(m_pOldPalette, m_oldTable, 1); }
+Icons& BatchShell::GetOldBlockPalette() { return m_tables.GetOldBlockPalette(); }

@@ -10,6 +10,7 @@
 
 #include "objects/icons.h"
 #include "objects/uishell.h"
+#include "shell/tables.h"
 #include "uirsrc.h"
 #include "zelapi.h"
 
@@ -68,12 +69,5 @@ private:
     HWND m_hNotify = nullptr;
     Program* m_pActive = nullptr;
     BusyCount m_busy;
-    std::unique_ptr<Fonts> m_pFonts;
-    std::unique_ptr<Brushes> m_pBrushes;
-    std::unique_ptr<Pens> m_pPens;
-    std::unique_ptr<Bitmaps> m_pBitmaps;
-    IconInfoTable* m_blockTable[ZEL_PALETTE_GROUP_SLOTS] = {};
-    IconInfoTable* m_oldTable[ZEL_PALETTE_GROUP_SLOTS] = {};
-    std::unique_ptr<Icons> m_pBlockPalette;
-    std::unique_ptr<Icons> m_pOldPalette;
+    ShellTables m_tables;
 };

@@ -71,8 +71,8 @@ UIApp::~UIApp()
     if (MainWindow != nullptr && MainWindow->GetHandle() != nullptr)
         MainWindow->Destroy();
     WriteOptions();
-    m_pBlockPalette.reset();
-    m_pFonts.reset();
+    m_tables.EndBlockPalette();
+    m_tables.EndFonts();
     WriteExampleSentenceTypes();
     if (m_hStartupEvent != nullptr) {
         ::CloseHandle(m_hStartupEvent);
@@ -86,7 +86,7 @@ UIApp::~UIApp()
     ZelFreeUserDefINI();
     // The frame object goes last: its end writes the past programs.
     delete SetMainWindow(nullptr);
-    m_pOldPalette.reset();
+    m_tables.EndOldBlockPalette();
     if (m_bFreeBitmapModule && m_hBitmapModule != nullptr)
         ::FreeLibrary(m_hBitmapModule);
     QvServices::Set<QvModuleServices>(nullptr);
@@ -105,7 +105,7 @@ void UIApp::InitInstance()
         CreatePaletteImageLists();
     EnableBWCC();
     SetSplashGauge(55);
-    m_pFonts = std::make_unique<Fonts>(StaticFontList);
+    m_tables.GetFonts();
     ReadOptions();
     ZelLoadUserDefINI();
     m_pSession = std::make_unique<QvWinApp>(GetHandle(), *this);
@@ -199,22 +199,17 @@ int UIApp::GetDefaultPosition(const char* lpszKey, int nDefault)
 
 // ---- the application's tables ----
 
-Fonts& UIApp::GetFonts() { return LazyTable(m_pFonts, StaticFontList); }
+Fonts& UIApp::GetFonts() { return m_tables.GetFonts(); }
 
-Brushes& UIApp::GetBrushes() { return LazyTable(m_pBrushes, StaticBrushList); }
+Brushes& UIApp::GetBrushes() { return m_tables.GetBrushes(); }
 
-Pens& UIApp::GetPens() { return LazyTable(m_pPens, StaticPenList); }
+Pens& UIApp::GetPens() { return m_tables.GetPens(); }
 
-Bitmaps& UIApp::GetBitmaps()
-{
-    if (!m_pBitmaps)
-        m_pBitmaps = std::make_unique<Bitmaps>();
-    return *m_pBitmaps;
-}
+Bitmaps& UIApp::GetBitmaps() { return m_tables.GetBitmaps(); }
 
-Icons& UIApp::GetBlockPalette() { return LazyPalette(m_pBlockPalette, m_blockTable, 0); }
+Icons& UIApp::GetBlockPalette() { return m_tables.GetBlockPalette(); }
 
-Icons& UIApp::GetOldBlockPalette() { return LazyPalette(m_pOldPalette, m_oldTable, 1); }
+Icons& UIApp::GetOldBlockPalette() { return m_tables.GetOldBlockPalette(); }
 
 void UIApp::RunAboutDialog()
 {

@@ -15,6 +15,7 @@
 #include "objects/uishell.h"
 #include "qvmodsrv.h"
 #include "shell/options.h"
+#include "shell/tables.h"
 #include "zelapi.h"
 
 class QvWinApp;
@@ -149,12 +150,5 @@ private:
     bool m_bBatchEnded = false;
     BusyCount m_busy;
     DefaultPositions m_defaultPositions;
-    std::unique_ptr<Fonts> m_pFonts;
-    std::unique_ptr<Brushes> m_pBrushes;
-    std::unique_ptr<Pens> m_pPens;
-    std::unique_ptr<Bitmaps> m_pBitmaps;
-    IconInfoTable* m_blockTable[ZEL_PALETTE_GROUP_SLOTS] = {};
-    IconInfoTable* m_oldTable[ZEL_PALETTE_GROUP_SLOTS] = {};
-    std::unique_ptr<Icons> m_pBlockPalette;
-    std::unique_ptr<Icons> m_pOldPalette;
+    ShellTables m_tables;
 };
