@@ -41,7 +41,13 @@ void UIMDIFrame::CmPrintSetup()
     RemeasureChildren();
     if (EditMDI* pWindow = GetActivePageWindow())
         if (auto* pEditor = pWindow->FindPane<EditChild>()) {
+            // Laying the page's lines out again does not make its program
+            // modified.
+            Program* pProgram = pEditor->GetProgram();
+            const bool wasModified = pProgram != nullptr && pProgram->IsModified();
             pEditor->SetFirstRebuild(kReChoosePrinter);
             pEditor->Rebuild();
+            if (pProgram != nullptr && !wasModified)
+                pProgram->ClearModified();
         }
 }

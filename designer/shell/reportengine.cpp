@@ -104,7 +104,7 @@ ReportJob::ReportJob(HWND hOwner, Kind kind) : m_pState(new PrintState(hOwner))
 ReportJob::~ReportJob()
 {
     if (m_hdc != nullptr) {
-        if (m_bPrinting) {
+        if (Printing()) {
             PrintReportFooter();
             m_pState->end_page();
         }
@@ -117,6 +117,12 @@ ReportJob::~ReportJob()
     delete m_pState;
 }
 
+bool ReportJob::Printing() const
+{
+    // A sheet refused to the model library leaves the state cancelled.
+    return m_bPrinting && m_pState->m_status != 1;
+}
+
 void ReportJob::Stop()
 {
     m_bPrinting = false;
@@ -124,7 +130,7 @@ void ReportJob::Stop()
 
 bool ReportJob::NextSheet(int& y)
 {
-    if (!m_bPrinting)
+    if (!Printing())
         return false;
     y = Top();
     PrintReportFooter();
@@ -198,7 +204,7 @@ void ReportJob::BreakLongWords(std::string& rText, int x, int y)
 
 void ReportJob::PrintReportText(const std::string& text, int x, int& y, ReportFont font, bool bAdvance)
 {
-    if (!m_bPrinting || m_fonts[font] == nullptr)
+    if (!Printing() || m_fonts[font] == nullptr)
         return;
     HGDIOBJ hOld = ::SelectObject(m_hdc, m_fonts[font]);
     const int limit = m_nHeight - 4 * m_nLine;

@@ -95,9 +95,9 @@ public:
     ReportJob& operator=(const ReportJob&) = delete;
 
     // False when the report prints nothing: no printer, a refused job or
-    // first sheet. Also false once a later sheet was refused: the report
-    // ends where it is.
-    bool Printing() const { return m_bPrinting; }
+    // first sheet. Also false once a later sheet was refused, here or in
+    // the model library's block settings: the report ends where it is.
+    bool Printing() const;
 
     // One text from x on at y; y moves to the text's bottom when bAdvance is
     // set. Breaks lines inside the column and sheets at the bottom margin.

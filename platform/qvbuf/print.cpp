@@ -275,6 +275,10 @@ int PrintState::new_page()
         if (s_rec.failNewPage == 0 || s_job.newPageCalls < s_rec.failNewPage)
             started = StartSheet() ? 1 : 0;
     }
+    // A refused sheet cancels the printing; whoever was handed this state
+    // (the model library's block settings) leaves it so.
+    if (started == 0)
+        m_status = 1;
     Log("new_page = %d", started);
     return started;
 }

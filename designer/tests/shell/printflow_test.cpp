@@ -451,6 +451,22 @@ TEST_F(PrintFlow, PrintSetupMeasuresThePrintedPageAgainOnThePrinterChosenAgain)
     ASSERT_EQ(driver.Records().size(), 1u);
 }
 
+TEST_F(PrintFlow, PrintSetupLeavesTheModifiedMarkAsItWas)
+{
+    // A block with outputs: showing the page again lays its lines out anew.
+    Block(window->GetPage(), "Shown", columns / 2, rows / 2);
+    for (bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        if (modified)
+            program->SetModified();
+        else
+            program->ClearModified();
+        driver.Answer(IDCANCEL);
+        Command(CM_PRINT_SETUP);
+        EXPECT_EQ(program->IsModified(), modified);
+    }
+}
+
 TEST_F(PrintFlow, WithoutAPageWindowPrintFlowSaysSoInTheStatusLine)
 {
     window->CloseWindow();

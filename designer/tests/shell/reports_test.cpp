@@ -540,6 +540,26 @@ TEST_F(Reports, PageNumbersRunOnThroughTheSheetsTheModelStarts)
     EXPECT_THAT(Joined(job.sheets.back()), HasSubstr("Page " + std::to_string(job.sheets.size())));
 }
 
+TEST_F(Reports, ASheetRefusedWhileTheModelPrintsEndsTheBlockReportThere)
+{
+    const int announcement = TypeNamed("Announcement");
+    ASSERT_GE(announcement, 0);
+    Block(announcement, "First", 200, 100);
+    Block(announcement, "Second", 200, 300);
+    g_breakSheet = true;
+    qvbuf_fail_new_page(1);
+    PrintBlockReport(FrameWindow(), *program, nullptr, ReportLists(), ReportModel{RecordSetup, RecordPrint});
+    // The first block's settings asked for a sheet and were refused: no
+    // other block is printed and no other sheet asked for.
+    EXPECT_EQ(g_printed.size(), 1u);
+    const std::vector<std::string> log = qvprint::Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.rfind("new_page", 0) == 0; }),
+              1);
+    EXPECT_TRUE(LogHas("end_job"));
+    EXPECT_EQ(Recorded().sheets.size(), 1u);
+}
+
 TEST_F(Reports, TheModelPrintsEachBlocksSettings)
 {
     PrintBlockReport(FrameWindow(), *program, nullptr, ReportLists());

@@ -188,7 +188,10 @@ TEST_F(PrintStateTest, RefusedNewPageEndsThePrinting)
     PrintState state(nullptr);
     ASSERT_NE(state.begin_job("Printing Blocks"), 0);
     EXPECT_NE(state.new_page(), 0);
+    EXPECT_EQ(state.m_status, 0);
     EXPECT_EQ(state.new_page(), 0);
+    // Whoever else holds the state sees the printing cancelled.
+    EXPECT_EQ(state.m_status, 1);
     state.end_job();
     EXPECT_EQ(qvprint::ReadJob(qvbuf_recorded_metafile()).sheets.size(), 1u);
 }

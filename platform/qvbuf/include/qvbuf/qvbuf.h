@@ -147,7 +147,8 @@ public:
     // 0 the job's (default) printer; 1 the current printer, for measuring;
     // 2 the printer as chosen again after setup. Null without a printer.
     HDC get_printer_dc(int mode);
-    // Non-zero when a new sheet started; 0 ends the caller's printing.
+    // Non-zero when a new sheet started; 0 ends the caller's printing and
+    // sets the second word to 1.
     int new_page();
     void end_page();
     void end_job();
