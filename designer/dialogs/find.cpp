@@ -254,6 +254,12 @@ void TFindPBDialog::UpdateCaption()
     SetCaptionFor(m_pProgram);
 }
 
+void TFindPBDialog::SetProgram(Program* pProgram)
+{
+    m_pProgram = pProgram;
+    SetCaptionFor(pProgram);
+}
+
 void TFindPBDialog::CmSearch()
 {
     if (!PageWindowOrClose())
@@ -426,8 +432,12 @@ void ShowFindDialog(TWindow& frame, FindPBHost& host, TPBSearchInfo& info, Progr
     }
     if (pDialog->GetHandle() != nullptr) {
         ::SetFocus(pDialog->GetHandle());
-    } else if (pDialog->Create()) {
-        pDialog->Show(SW_SHOW);
+    } else {
+        // The program of the last window may be gone, and a new one may
+        // stand at its address: the new window is made for this one.
+        pDialog->SetProgram(pProgram);
+        if (pDialog->Create())
+            pDialog->Show(SW_SHOW);
     }
     if (pDialog->GetHandle() != nullptr)
         pDialog->CmSearch();

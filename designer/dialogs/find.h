@@ -95,6 +95,8 @@ public:
     void ShowFoundBlock();
     // The active page window's program taken and shown in the caption.
     void UpdateCaption();
+    // The program that a new window of the dialog is made for.
+    void SetProgram(Program* pProgram);
 
     Program* GetProgram() const { return m_pProgram; }
     const char* GetSelectedResult() const { return m_selected; }

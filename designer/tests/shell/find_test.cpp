@@ -457,6 +457,31 @@ TEST_F(FindDialog, WithoutAPageWindowItBeepsAndClosesStoringNothing)
     EXPECT_EQ(Find(), nullptr) << "Find itself needs a page window";
 }
 
+// The program named in the caption is closed with the dialog; the next Find,
+// on a new program (which may stand where the old one stood), names the new
+// one.
+TEST_F(FindDialog, FindAfterItsProgramClosedNamesTheNewProgram)
+{
+    program->SetFileName("C:\\Apps\\alpha.ed");
+    dialog = Find();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(qvtest::DialogDriver::WindowText(dialog), "Find Power Block : C:\\Apps\\alpha.ed");
+    program->ClearModified();
+    ::SendMessageA(Frame().GetHandle(), WM_COMMAND, CM_FILE_CLOSE, 0);
+    run.Pump();
+    program = nullptr;
+    ASSERT_FALSE(::IsWindow(dialog));
+
+    Frame().NewLocalProgram();
+    run.Pump();
+    ASSERT_NE(Frame().GetActivePageWindow(), nullptr);
+    program = Frame().GetActivePageWindow()->GetProgram();
+    dialog = Find();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(qvtest::DialogDriver::WindowText(dialog), "Find Power Block : Untitled");
+    EXPECT_EQ(Frame().GetSearchInfo().pFindDialog->GetProgram(), program);
+}
+
 TEST_F(FindDialog, AnotherProgramsWindowTakesTheOpenDialog)
 {
     ThreePages();
