@@ -60,12 +60,12 @@ bool BatchDriver::MayGoOn() const
 
 void BatchDriver::LogError(const std::string& logPath, BatchError error)
 {
+    // Written or not, the work was refused: the exit code tells it.
+    SetBuildError();
     std::ofstream log(logPath, std::ios::app);
     if (!log)
         return;
     WriteBatchErrorEntry(log, Now(), error);
-    log.close();
-    SetBuildError();
 }
 
 int BatchDriver::RunCommandLine(const char* lpszLine)
@@ -78,8 +78,6 @@ int BatchDriver::RunCommandLine(const char* lpszLine)
     const std::string logPath = line.hasOutput && !line.output.empty() ? line.output : DefaultBatchLogPath();
     if (line.invalid) {
         LogError(logPath, BatchError::InvalidParameters);
-        // Written or not, the line was refused.
-        m_bBuildError = true;
         return 1;
     }
     if (line.hasLoad) {

@@ -245,6 +245,18 @@ TEST_F(BatchJobs, EntriesOutsideAJob)
     }
 }
 
+TEST_F(BatchJobs, RefusalsWhoseEntryCannotBeWrittenStillFail)
+{
+    const std::string badLog = folder + "no such folder\\CMDLINE.LOG";
+    for (const std::string& line : {std::string("/bild x"), "/input " + Path("none.txt"), "/load " + Path("none.txt")}) {
+        SCOPED_TRACE(line);
+        BatchDriver fresh(host);
+        fresh.RunCommandLine((line + " /output " + badLog).c_str());
+        EXPECT_TRUE(fresh.IsBuildError());
+    }
+    EXPECT_FALSE(Exists(badLog));
+}
+
 TEST_F(BatchJobs, LogThatCannotBeWrittenStopsTheList)
 {
     const std::string badLog = folder + "no such folder\\CMDLINE.LOG";
