@@ -196,7 +196,9 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
                 log << "FATAL ERROR: Problems encountered with RLL.  Aborting " << BatchOpWord(op) << ".\n";
                 result = -2;
             } else {
-                rProgram.LoadImportedApplications();
+                // A load's window has bound the palette to the groups the
+                // reader made, which this makes anew.
+                shell.RemakePaletteGroups(&rProgram, [&rProgram] { rProgram.LoadImportedApplications(); });
                 if (op == BatchOp::Build)
                     result = BuildProgram(rProgram, file, log, options);
             }
