@@ -108,6 +108,14 @@ if [ "$batch" = 1 ]; then
     start=$(stat -c %s "$log" 2>/dev/null || echo 0)
     set -- /build "$(winpath "$design")"
     [ -z "$targets" ] || set -- "$@" /targets $targets
+    # The designer refuses a longer line with a box, which no one could
+    # answer here.
+    line=
+    for a in "$@"; do
+        case "$a" in *" "*) a="\"$a\"" ;; esac
+        line="${line:+$line }$a"
+    done
+    [ ${#line} -le 511 ] || die "the design file's path and the targets make a command line of ${#line} characters; the designer takes at most 511"
     rc=0
     WINEPREFIX="$run/wine/null" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ZEL="$(winpath "$run")" \
         PELLOR_INCLUDE="$(winpath "$bin/include")" \

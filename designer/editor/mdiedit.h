@@ -28,6 +28,9 @@ public:
     int GetNumber() const { return m_number; }
     Program* GetProgram() const { return m_pProgram; }
     Page* GetPage() const { return m_pPage; }
+    // A window that could not be made was never counted on its program:
+    // it gives the program back to the caller before it is deleted.
+    void ReleaseProgram() { m_pProgram = nullptr; }
 
 protected:
     ChildWindow* MakePane(const PaneLayout& entry) override;

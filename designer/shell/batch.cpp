@@ -60,12 +60,12 @@ bool BatchDriver::MayGoOn() const
 
 void BatchDriver::LogError(const std::string& logPath, BatchError error)
 {
+    // Written or not, the work was refused: the exit code tells it.
+    SetBuildError();
     std::ofstream log(logPath, std::ios::app);
     if (!log)
         return;
     WriteBatchErrorEntry(log, Now(), error);
-    log.close();
-    SetBuildError();
 }
 
 int BatchDriver::RunCommandLine(const char* lpszLine)
@@ -78,8 +78,6 @@ int BatchDriver::RunCommandLine(const char* lpszLine)
     const std::string logPath = line.hasOutput && !line.output.empty() ? line.output : DefaultBatchLogPath();
     if (line.invalid) {
         LogError(logPath, BatchError::InvalidParameters);
-        // Written or not, the line was refused.
-        m_bBuildError = true;
         return 1;
     }
     if (line.hasLoad) {
@@ -198,7 +196,9 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
                 log << "FATAL ERROR: Problems encountered with RLL.  Aborting " << BatchOpWord(op) << ".\n";
                 result = -2;
             } else {
-                rProgram.LoadImportedApplications();
+                // A load's window has bound the palette to the groups the
+                // reader made, which this makes anew.
+                shell.RemakePaletteGroups(&rProgram, [&rProgram] { rProgram.LoadImportedApplications(); });
                 if (op == BatchOp::Build)
                     result = BuildProgram(rProgram, file, log, options);
             }

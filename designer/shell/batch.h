@@ -62,7 +62,7 @@ private:
     void SetBuildError();
     // Whether a list goes on: no error known, or the build is unconditional.
     bool MayGoOn() const;
-    // Appends an entry written outside a job.
+    // Sets the build-error flag and appends an entry written outside a job.
     void LogError(const std::string& logPath, BatchError error);
     // The build of a loaded program; the job's result.
     int BuildProgram(Program& rProgram, const std::string& file, std::ofstream& log, const BatchTargets& options);

@@ -258,6 +258,7 @@ EditMDI* UIMDIFrame::OpenPageWindow(Program* pProgram, Page* pPage)
     pWindow->Attr.X = pWindow->Attr.Y = pWindow->Attr.W = pWindow->Attr.H = CW_USEDEFAULT;
     pWindow->Attr.Style |= WS_MAXIMIZE;
     if (!pWindow->Create()) {
+        pWindow->ReleaseProgram();
         delete pWindow;
         return nullptr;
     }

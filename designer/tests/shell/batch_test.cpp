@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +19,18 @@
 #include "zelapi.h"
 
 namespace {
+
+// The services of a page window's frame: which programs had the groups
+// their palette shows made anew.
+class FrameServices : public qvtest::RecordingShellServices {
+public:
+    void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake) override
+    {
+        remade.push_back(pProgram);
+        remake();
+    }
+    std::vector<Program*> remade;
+};
 
 class TestHost : public BatchHost {
 public:
@@ -33,7 +46,7 @@ public:
         return true;
     }
 
-    qvtest::RecordingShellServices services;
+    FrameServices services;
     bool commandLineBuild = false;
     int shown = -1;  // -1 never asked
     std::vector<std::string> status;
@@ -220,6 +233,9 @@ TEST_F(BatchJobs, LoadListLeavesItsProgramsOpenAndTheFrameShown)
     EXPECT_EQ(Count(Log(), "Loading "), 2);
     EXPECT_EQ(Count(Log(), " is complete.\n"), 2);
     EXPECT_FALSE(Exists(Path("complete.run")));
+    // Their windows' palette lets go of the groups the libraries make anew.
+    ASSERT_EQ(host.loaded.size(), 2u);
+    EXPECT_EQ(host.services.remade, (std::vector<Program*>{host.loaded[0].get(), host.loaded[1].get()}));
 }
 
 TEST_F(BatchJobs, EntriesOutsideAJob)
@@ -243,6 +259,18 @@ TEST_F(BatchJobs, EntriesOutsideAJob)
                                        "---------------------------------------\n\n");
         EXPECT_TRUE(fresh.IsBuildError());
     }
+}
+
+TEST_F(BatchJobs, RefusalsWhoseEntryCannotBeWrittenStillFail)
+{
+    const std::string badLog = folder + "no such folder\\CMDLINE.LOG";
+    for (const std::string& line : {std::string("/bild x"), "/input " + Path("none.txt"), "/load " + Path("none.txt")}) {
+        SCOPED_TRACE(line);
+        BatchDriver fresh(host);
+        fresh.RunCommandLine((line + " /output " + badLog).c_str());
+        EXPECT_TRUE(fresh.IsBuildError());
+    }
+    EXPECT_FALSE(Exists(badLog));
 }
 
 TEST_F(BatchJobs, LogThatCannotBeWrittenStopsTheList)

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "file/designfile.h"
+
 #include "editor/mdiedit.h"
 #include "objects/program.h"
 #include "session/qvwinapp.h"
@@ -51,6 +53,65 @@ TEST(ShellScreenshot, OfflineFrame)
     run.Pump();
     qvtest::SaveScreenshot("shell_frame_offline", run.Frame()->GetHandle());
     run.Exit();
+}
+
+}  // namespace
+
+namespace {
+
+// Every window the thread would make is refused while it lives.
+class RefuseWindows {
+public:
+    RefuseWindows() : m_hHook(::SetWindowsHookExA(WH_CBT, Refuse, nullptr, ::GetCurrentThreadId())) {}
+    ~RefuseWindows() { ::UnhookWindowsHookEx(m_hHook); }
+    RefuseWindows(const RefuseWindows&) = delete;
+    RefuseWindows& operator=(const RefuseWindows&) = delete;
+    bool Hooked() const { return m_hHook != nullptr; }
+
+private:
+    static LRESULT CALLBACK Refuse(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        return nCode == HCBT_CREATEWND ? 1 : ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+    HHOOK m_hHook;
+};
+
+TEST(ShellFrame, APageWindowThatCannotBeMadeLeavesItsProgramToTheCaller)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    ASSERT_NE(run.Frame(), nullptr);
+    UIMDIFrame& frame = *run.Frame();
+    const std::string path = TempPath("refusedwindow.ed");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/default.ed", path.c_str(), FALSE));
+    ASSERT_EQ(frame.OpenProgramFile(path.c_str()), 1);
+    run.Pump();
+    Program* pShown = frame.GetActiveProgram();
+    ASSERT_NE(pShown, nullptr);
+    ASSERT_EQ(pShown->openWindows, 1);
+    {
+        // A second window on a program shown in one: the program stays
+        // with its first window, counted once.
+        RefuseWindows refuse;
+        ASSERT_TRUE(refuse.Hooked());
+        EXPECT_EQ(frame.OpenPageWindow(pShown, pShown->GetMainPage()), nullptr);
+    }
+    ASSERT_EQ(frame.GetActiveProgram(), pShown);
+    EXPECT_EQ(pShown->openWindows, 1);
+    // A program in no window yet, as a load hands it over: it is still the
+    // caller's to delete.
+    Program* pLoaded = LoadProgramFile(*run.app, path.c_str(), nullptr);
+    ASSERT_NE(pLoaded, nullptr);
+    {
+        RefuseWindows refuse;
+        EXPECT_EQ(frame.OpenPageWindow(pLoaded, pLoaded->GetMainPage()), nullptr);
+    }
+    EXPECT_EQ(pLoaded->openWindows, 0);
+    delete pLoaded;
+    pShown->ClearModified();
+    run.Exit();
+    ::DeleteFileA(path.c_str());
 }
 
 }  // namespace

@@ -100,5 +100,14 @@ rc=0
 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/damaged.ed" >"$dir.out4" 2>&1 || rc=$?
 [ "$rc" = 1 ] || fail "run.sh build of a damaged file ended with $rc"
 grep -q '^Build of .*damaged.ed failed.$' "$dir.out4" || fail "run.sh build printed no failure: $(cat "$dir.out4")"
+# A design file whose path makes the designer's command line too long is
+# refused before the designer starts, which would wait on its box.
+long="$dir.designs/$(printf '%0200d' 0)/$(printf '%0200d' 1)/$(printf '%0200d' 2)"
+mkdir -p "$long"
+cp "$root/samples/sample.ed" "$long/sample.ed"
+rc=0
+timeout 120 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$long/sample.ed" >"$dir.out5" 2>&1 || rc=$?
+[ "$rc" = 1 ] || fail "run.sh build of a too long path ended with $rc"
+grep -q 'the designer takes at most 511' "$dir.out5" || fail "run.sh build gave no reason: $(cat "$dir.out5")"
 rm -rf "$dir.designs"
 exit 0
