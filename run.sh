@@ -97,13 +97,22 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 if [ "$batch" = 1 ]; then
     [ -f "$bin/qvdesk.exe" ] || die "$bin/qvdesk.exe is missing: build first (without --no-build)"
     mkdir -p "$run/UPROG"
-    "$root/scripts/wine-prefix" clone "$build/wine" null "$run/wine/null"
+    # One batch build at a time in a run folder: a second designer in the
+    # same prefix would stop at its single-instance box, which no one could
+    # answer here, and the log's entries would mix. Wine's processes do not
+    # inherit the lock (9>&-), or a lingering wineserver would hold it.
+    exec 9>"$run/batch.lock"
+    if ! flock -n 9; then
+        say "waiting for another batch build in $run" >&2
+        flock 9
+    fi
+    "$root/scripts/wine-prefix" clone "$build/wine" null "$run/wine/null" 9>&-
     # The compiler's include files: the installation's folder for programs,
     # the variable for libraries.
     printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith]\n"IncludeDir"="%s"\n' \
         "$(winpath "$bin/include/" | sed 's/\\/\\\\/g')" > "$run/build.reg"
     WINEPREFIX="$run/wine/null" WINEDEBUG=-all /usr/lib/wine/wine64 regedit /S "$(winpath "$run/build.reg")" \
-        >/dev/null 2>&1 || die "the include folder was not registered"
+        >/dev/null 2>&1 9>&- || die "the include folder was not registered"
     log=$run/CMDLINE.LOG
     start=$(stat -c %s "$log" 2>/dev/null || echo 0)
     set -- /build "$(winpath "$design")"
@@ -119,7 +128,7 @@ if [ "$batch" = 1 ]; then
     rc=0
     WINEPREFIX="$run/wine/null" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" ZEL="$(winpath "$run")" \
         PELLOR_INCLUDE="$(winpath "$bin/include")" \
-        /usr/lib/wine/wine64 "$bin/qvdesk.exe" "$@" </dev/null >/dev/null 2>&1 || rc=$?
+        /usr/lib/wine/wine64 "$bin/qvdesk.exe" "$@" </dev/null >/dev/null 2>&1 9>&- || rc=$?
     [ -f "$log" ] && tail -c +$((start + 1)) "$log" | tr -d '\r' >&3
     [ "$rc" = 0 ] || { say "the build failed (designer: $rc)" >&2; exit 1; }
     exit 0

@@ -87,19 +87,26 @@ stopped
 no_secrets "$dir.out2" "$dir/UPROG/FlowsmithLog.txt"
 
 # The batch build of a copy of the sample prints its log and ends with 0;
-# of a damaged file, with 1.
+# of a damaged file, with 1. The two run at once in the one folder: the
+# second waits for the first, and each prints its own entries alone.
 mkdir -p "$dir.designs"
 cp "$root/samples/sample.ed" "$dir.designs/sample.ed"
 printf 'not a design file\n' > "$dir.designs/damaged.ed"
 rc=0
-"$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/sample.ed" >"$dir.out3" 2>"$dir.err3" || rc=$?
+timeout 120 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/damaged.ed" \
+    >"$dir.out4" 2>&1 &
+damaged=$!
+timeout 120 "$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/sample.ed" \
+    >"$dir.out3" 2>"$dir.err3" || rc=$?
 [ "$rc" = 0 ] || fail "run.sh build of the sample ended with $rc: $(cat "$dir.out3" "$dir.err3")"
 grep -q '^Build of .*sample.ed is complete.$' "$dir.out3" || fail "run.sh build printed no complete build: $(cat "$dir.out3")"
+grep -q 'damaged.ed' "$dir.out3" && fail "run.sh build of the sample printed the other build's entries: $(cat "$dir.out3")"
 [ -f "$dir.designs/sample.run" ] || fail "run.sh build wrote no run file"
 rc=0
-"$root/run.sh" build --no-build --build-dir "$build" --dir "$dir" "$dir.designs/damaged.ed" >"$dir.out4" 2>&1 || rc=$?
-[ "$rc" = 1 ] || fail "run.sh build of a damaged file ended with $rc"
+wait "$damaged" || rc=$?
+[ "$rc" = 1 ] || fail "run.sh build of a damaged file ended with $rc: $(cat "$dir.out4")"
 grep -q '^Build of .*damaged.ed failed.$' "$dir.out4" || fail "run.sh build printed no failure: $(cat "$dir.out4")"
+grep -q 'sample.ed' "$dir.out4" && fail "run.sh build of the damaged file printed the other build's entries: $(cat "$dir.out4")"
 # A design file whose path makes the designer's command line too long is
 # refused before the designer starts, which would wait on its box.
 long="$dir.designs/$(printf '%0200d' 0)/$(printf '%0200d' 1)/$(printf '%0200d' 2)"
