@@ -70,8 +70,10 @@ void PrintEdit::GiveNotesPrinterFonts()
         kept.pPrinterFont = std::make_unique<FontObject>("", pFont->GetTypeface(),
                                                          pFont->GetHeight() * m_dpiY / screenDpiY,
                                                          pFont->GetWeight(), pFont->IsItalic(), m_hPrinter);
-        note.GetTextBase().SetFont(kept.pPrinterFont->GetFont());
+        // Kept first: a note never draws with a font that a failed keep let go.
+        const HFONT hPrinterFont = kept.pPrinterFont->GetFont();
         m_noteFonts.push_back(std::move(kept));
+        note.GetTextBase().SetFont(hPrinterFont);
     });
 }
 
