@@ -369,11 +369,15 @@ void UIMDIFrame::CmHelp(UINT nId)
 void UIMDIFrame::CmTutorial()
 {
     char dir[QV_PATH_SIZE] = {};
-    if (!GetHelpDir(dir))
-        dir[0] = '\0';
+    if (!GetHelpDir(dir) || std::strlen(dir) >= _MAX_DIR)
+        return;
     char drive[_MAX_DRIVE] = {};
     char folder[_MAX_DIR] = {};
     _splitpath(dir, drive, folder, nullptr, nullptr);
+    // Without a folder the name would be looked up in the current one,
+    // which holds files from the server.
+    if (drive[0] == '\0' && folder[0] == '\0')
+        return;
     char path[QV_PATH_SIZE] = {};
     const int n = std::snprintf(path, sizeof path, "%s%sfstutor.EXE", drive, folder);
     if (n <= 0 || n >= static_cast<int>(sizeof path))

@@ -657,6 +657,48 @@ TEST_F(ShellView, TheTutorialBesideTheHelpFolderStartsWithTwoEmptyArguments)
     EXPECT_TRUE(driver.Records().empty());
 }
 
+// A help folder that gives no folder to look in, or that is too long to
+// split, starts nothing, also not a program of that name in the current
+// folder.
+TEST_F(ShellView, TheTutorialWithoutAUsableHelpFolderStartsNothing)
+{
+    const std::string cwd = TempPath("qvview_tutor_cwd\\");
+    ::CreateDirectoryA(cwd.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileA(BinPath("startrec.exe").c_str(), (cwd + "fstutor.EXE").c_str(), FALSE));
+    char before[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(sizeof before, before);
+    ASSERT_TRUE(::SetCurrentDirectoryA(cwd.c_str()));
+    std::string tooLong = "\\\\srv\\share\\";
+    tooLong += std::string(257 - tooLong.size(), 'a') + "\\";
+    const std::string dirs[] = {std::string(), std::string("help"), tooLong};
+    std::vector<std::string> logs;
+    for (const std::string& dir : dirs) {
+        logs.push_back(TempPath(("qvview_tutor_cwd" + std::to_string(logs.size()) + ".log").c_str()));
+        ::DeleteFileA(logs.back().c_str());
+        ::SetEnvironmentVariableA("QV_START_LOG", logs.back().c_str());
+        HelpDirScope helpDir(dir);
+        Command(Frame(), CM_TUTORIAL);
+    }
+    // A started recorder writes its line at once; the first start in a
+    // prefix may take a while.
+    auto anyStarted = [&] {
+        for (const std::string& log : logs)
+            if (::GetFileAttributesA(log.c_str()) != INVALID_FILE_ATTRIBUTES)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 100 && !anyStarted(); ++i)
+        ::Sleep(50);
+    for (size_t i = 0; i < logs.size(); ++i) {
+        EXPECT_EQ(::GetFileAttributesA(logs[i].c_str()), INVALID_FILE_ATTRIBUTES) << dirs[i].size();
+        ::DeleteFileA(logs[i].c_str());
+    }
+    ::SetEnvironmentVariableA("QV_START_LOG", nullptr);
+    ::SetCurrentDirectoryA(before);
+    ::DeleteFileA((cwd + "fstutor.EXE").c_str());
+    EXPECT_TRUE(driver.Records().empty());
+}
+
 TEST_F(ShellView, OfflineTheOnlineDocumentationIsOnTheLocalMachine)
 {
     HttpRecorderScope recorder;
