@@ -53,6 +53,10 @@ struct OptionSwitch {
 constexpr int kOptionSwitchCount = 10;
 extern const OptionSwitch kOptionSwitches[kOptionSwitchCount];
 
+// The online documentation's address on the host (the session's server, or
+// "localhost" offline).
+std::string OnlineDocsAddress(const char* host);
+
 class UIMDIFrame : public TMDIFrame, public QvToolBarServices {
 public:
     UIMDIFrame(UIApp& app, TMDIClient& client, const char* title);

@@ -2,6 +2,7 @@
 // they hold: the option switches, the diagnostics and log levels with their
 // pop-ups, zoom, scrolling, rerouting, menu help, help, the tutorial and the
 // online documentation.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -394,16 +395,34 @@ void UIMDIFrame::CmTutorial()
     }
 }
 
+std::string OnlineDocsAddress(const char* host)
+{
+    // The server's address came with the launch line: a character that no
+    // host name holds (a quote, a blank) is percent-encoded, so that it can
+    // never end the address in the browser's command line.
+    std::string address = "http://";
+    for (const char* p = host; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c) != 0 || std::strchr("-._~:[]", c) != nullptr) {
+            address += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            address += escaped;
+        }
+    }
+    return address + "/vxmgr/vxaa/en-us/default.asp";
+}
+
 void UIMDIFrame::CmOnlineDocs()
 {
     QvWinApp* pSession = m_app.GetSession();
     const char* host = pSession != nullptr && !pSession->IsOffline() && pSession->GetServerAddress()[0] != '\0'
                            ? pSession->GetServerAddress()
                            : "localhost";
-    char address[QV_PATH_SIZE];
-    const int n = std::snprintf(address, sizeof address, "http://%s%s", host, "/vxmgr/vxaa/en-us/default.asp");
-    if (n > 0 && n < static_cast<int>(sizeof address))
-        ::ShellExecuteA(nullptr, nullptr, address, nullptr, nullptr, SW_SHOWNORMAL);
+    const std::string address = OnlineDocsAddress(host);
+    if (address.size() < QV_PATH_SIZE)
+        ::ShellExecuteA(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 // ---- rerouting ----

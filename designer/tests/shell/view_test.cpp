@@ -699,6 +699,24 @@ TEST_F(ShellView, TheTutorialWithoutAUsableHelpFolderStartsNothing)
     EXPECT_TRUE(driver.Records().empty());
 }
 
+// The server's address is outside text: nothing in it may end the address
+// that the browser is started on.
+TEST(OnlineDocs, AnAddressCharacterNoHostNameHoldsIsPercentEncoded)
+{
+    const struct {
+        const char* host;
+        const char* address;
+    } rows[] = {
+        {"localhost", "http://localhost/vxmgr/vxaa/en-us/default.asp"},
+        {"vx-01.example.com:8080", "http://vx-01.example.com:8080/vxmgr/vxaa/en-us/default.asp"},
+        {"[::1]", "http://[::1]/vxmgr/vxaa/en-us/default.asp"},
+        {"a\" -x \"b", "http://a%22%20-x%20%22b/vxmgr/vxaa/en-us/default.asp"},
+        {"a/b?c#d%", "http://a%2Fb%3Fc%23d%25/vxmgr/vxaa/en-us/default.asp"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(OnlineDocsAddress(row.host), row.address) << row.host;
+}
+
 TEST_F(ShellView, OfflineTheOnlineDocumentationIsOnTheLocalMachine)
 {
     HttpRecorderScope recorder;
