@@ -542,6 +542,23 @@ int CServerConnection::Logout()
     return 1;
 }
 
+int CServerConnection::EndSession()
+{
+    if (!m_bLoggedIn || !m_bstrContextID)
+        return 1;
+    const HRESULT hr = m_pBean->Logout(m_bstrContextID);
+    SysFreeString(m_bstrContextID);
+    m_bstrContextID = nullptr;
+    m_bLoggedIn = 0;
+    if (FAILED(hr)) {
+        LogLdapError(nullptr);
+        m_launcher.LogText("The unused session could not be ended.");
+        return 0;
+    }
+    m_launcher.LogText("The unused session was ended.");
+    return 1;
+}
+
 int CServerConnection::ChangePassword()
 {
     CString userName;

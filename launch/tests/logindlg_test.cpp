@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "connection/comtext.h"
+#include "ldapclient.h"
 #include "connection/resource.h"
 #include "program/launchline.h"
 #include "program/resource.h"
@@ -607,6 +608,41 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     EXPECT_EQ(run.boxes[0].caption, "Error");
     EXPECT_TRUE(InOrder(LogLines(), {"Flowsmith Launcher: could not start " + m_data + "\\qvdesk.exe, error 2."}));
     SetDataKey("BinDir", m_bin);
+}
+
+// The sessions the server holds for a mailbox.
+size_t SessionsOf(const char* mailbox)
+{
+    const qvserver_test::TestServer& server = Server();
+    qvserver_test::LdapClient reader(server.Setting("ldap_host"), server.LdapPort());
+    EXPECT_EQ(static_cast<ULONG>(LDAP_SUCCESS),
+              reader.Bind(server.Setting("reader_dn"), server.Secret("reader_password_file")));
+    const auto found = reader.Search(server.Setting("suffix"),
+                                     std::string("(&(objectclass=VXSESSION)(usermailboxnum=") + mailbox + "))",
+                                     {"usermailboxnum"});
+    return found.entries.size();
+}
+
+// A login whose designer is never started hands its session to nobody: the
+// launcher ends it rather than leave it open on the server.
+TEST_F(LoginDialog, ASessionThatNoDesignerTakesIsEnded)
+{
+    StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
+    const size_t before = SessionsOf("7101");
+    LoginRun run;
+    run.script = [&](HWND hDlg) {
+        Select(hDlg, "Lab");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        return IDC_LOGIN_OK;
+    };
+    SetDataKey("BinDir", m_data);
+    EXPECT_EQ(run.Run(*m_state), IDOK);
+    SetDataKey("BinDir", m_bin);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "Could not start the designer");
+    EXPECT_TRUE(InOrder(LogLines(), {"Successful login for user."}));
+    EXPECT_LE(SessionsOf("7101"), before);
 }
 
 double Seconds(LONGLONG ticks)
