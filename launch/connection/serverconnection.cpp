@@ -397,6 +397,10 @@ int CServerConnection::RealLogin(const CString& certPath)
                 m_bstrContextID = nullptr;
                 return 0;
             }
+            // The change ends with SSL off below level 1; the login with the
+            // new password is as secure as the refused one was.
+            if (m_system.m_nSSLLevel > 0)
+                m_pBean->SetSSL(1);
             m_launcher.LogText("Re-encoding password.");
             m_launcher.m_strPassword = m_login.m_strPassword;
             if (!EncodePassword(m_launcher.m_strPassword))

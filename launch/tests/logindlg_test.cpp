@@ -852,6 +852,18 @@ TEST_F(PasswordChange, AnExpiredPasswordIsChangedAndTheLoginGoesOnWithTheNewOne)
         InOrder(LogLines(), {"LDAP COM Error: Code: 54734", "The user password was changed.", "Re-encoding password.",
                              "Password successfully encoded!", "Successful login for user."}));
     ExpectNoSecrets({expired, fresh});
+    // At level 2 the login after the change is secure as the first one was:
+    // the new password never travels in clear.
+    const std::vector<std::string> logins = TraceLines("LDAPBean::Login server=");
+    const auto launchers = [](const std::string& line) {
+        return line.find(" user=7111 ") != std::string::npos && line.find(" context=(none) ") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(logins.begin(), logins.end(), launchers), 2);
+    for (const std::string& line : logins) {
+        if (launchers(line)) {
+            EXPECT_NE(line.find(" ssl=1"), std::string::npos) << line;
+        }
+    }
     EXPECT_FALSE(LogsIn("7111", expired));
     EXPECT_TRUE(LogsIn("7111", fresh));
 }
