@@ -397,6 +397,10 @@ int CServerConnection::RealLogin(const CString& certPath)
                 m_bstrContextID = nullptr;
                 return 0;
             }
+            // The change ends with SSL off below level 1; the login with the
+            // new password is as secure as the refused one was.
+            if (m_system.m_nSSLLevel > 0)
+                m_pBean->SetSSL(1);
             m_launcher.LogText("Re-encoding password.");
             m_launcher.m_strPassword = m_login.m_strPassword;
             if (!EncodePassword(m_launcher.m_strPassword))
@@ -539,6 +543,23 @@ int CServerConnection::Logout()
         return 0;
     }
     m_bLoggedIn = 0;
+    return 1;
+}
+
+int CServerConnection::EndSession()
+{
+    if (!m_bLoggedIn || !m_bstrContextID)
+        return 1;
+    const HRESULT hr = m_pBean->Logout(m_bstrContextID);
+    SysFreeString(m_bstrContextID);
+    m_bstrContextID = nullptr;
+    m_bLoggedIn = 0;
+    if (FAILED(hr)) {
+        LogLdapError(nullptr);
+        m_launcher.LogText("The unused session could not be ended.");
+        return 0;
+    }
+    m_launcher.LogText("The unused session was ended.");
     return 1;
 }
 

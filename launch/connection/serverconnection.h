@@ -36,6 +36,9 @@ public:
     int EncodePassword(CString& text);
     int Login();
     int Logout();
+    // Logs the session of the login out at the directory: for a login whose
+    // session nobody takes over.
+    int EndSession();
     int ChangePassword();
 
     LPCSTR GetErrorText() const { return m_strErrorText; }

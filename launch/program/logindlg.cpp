@@ -303,9 +303,11 @@ void CLoginDlg::OnLogin()
         // dialog is hidden and the connection's components are unloaded,
         // neither of which it waits for (the session outlives both).
         m_strPassword.Empty();
-        LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress,
-                       m_strUserId, "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel,
-                       system.m_nSSLPort);
+        // A session no designer takes must not stay open on the server.
+        if (!LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress,
+                            m_strUserId, "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel,
+                            system.m_nSSLPort))
+            connection.EndSession();
     }
     EndDialog(IDOK);
 }

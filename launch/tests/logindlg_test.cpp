@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "connection/comtext.h"
+#include "ldapclient.h"
 #include "connection/resource.h"
 #include "program/launchline.h"
 #include "program/resource.h"
@@ -609,6 +610,41 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     SetDataKey("BinDir", m_bin);
 }
 
+// The sessions the server holds for a mailbox.
+size_t SessionsOf(const char* mailbox)
+{
+    const qvserver_test::TestServer& server = Server();
+    qvserver_test::LdapClient reader(server.Setting("ldap_host"), server.LdapPort());
+    EXPECT_EQ(static_cast<ULONG>(LDAP_SUCCESS),
+              reader.Bind(server.Setting("reader_dn"), server.Secret("reader_password_file")));
+    const auto found = reader.Search(server.Setting("suffix"),
+                                     std::string("(&(objectclass=VXSESSION)(usermailboxnum=") + mailbox + "))",
+                                     {"usermailboxnum"});
+    return found.entries.size();
+}
+
+// A login whose designer is never started hands its session to nobody: the
+// launcher ends it rather than leave it open on the server.
+TEST_F(LoginDialog, ASessionThatNoDesignerTakesIsEnded)
+{
+    StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
+    const size_t before = SessionsOf("7101");
+    LoginRun run;
+    run.script = [&](HWND hDlg) {
+        Select(hDlg, "Lab");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        return IDC_LOGIN_OK;
+    };
+    SetDataKey("BinDir", m_data);
+    EXPECT_EQ(run.Run(*m_state), IDOK);
+    SetDataKey("BinDir", m_bin);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "Could not start the designer");
+    EXPECT_TRUE(InOrder(LogLines(), {"Successful login for user."}));
+    EXPECT_LE(SessionsOf("7101"), before);
+}
+
 double Seconds(LONGLONG ticks)
 {
     LARGE_INTEGER f;
@@ -816,6 +852,18 @@ TEST_F(PasswordChange, AnExpiredPasswordIsChangedAndTheLoginGoesOnWithTheNewOne)
         InOrder(LogLines(), {"LDAP COM Error: Code: 54734", "The user password was changed.", "Re-encoding password.",
                              "Password successfully encoded!", "Successful login for user."}));
     ExpectNoSecrets({expired, fresh});
+    // At level 2 the login after the change is secure as the first one was:
+    // the new password never travels in clear.
+    const std::vector<std::string> logins = TraceLines("LDAPBean::Login server=");
+    const auto launchers = [](const std::string& line) {
+        return line.find(" user=7111 ") != std::string::npos && line.find(" context=(none) ") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(logins.begin(), logins.end(), launchers), 2);
+    for (const std::string& line : logins) {
+        if (launchers(line)) {
+            EXPECT_NE(line.find(" ssl=1"), std::string::npos) << line;
+        }
+    }
     EXPECT_FALSE(LogsIn("7111", expired));
     EXPECT_TRUE(LogsIn("7111", fresh));
 }
