@@ -1,5 +1,6 @@
 // The password change dialog's checks, in order: the current password typed
-// and correct, the new one typed twice alike, and different from the old.
+// and correct, the new one typed twice alike, different from the old and
+// made of digits only.
 #include "connection/pwdchgdlg.h"
 
 #include "connection/resource.h"
@@ -51,6 +52,12 @@ void CPwdChgDialog::OnOK()
         return Refuse("The two instances of the new password do not match.", IDC_PWD_REPEAT);
     if (fresh == current)
         return Refuse("The new and old passwords are the same.", IDC_PWD_NEW);
+    // The edits refuse typed letters but not pasted ones, and the new
+    // password goes into the directory's list of values, whose separators
+    // are not digits.
+    for (const char* p = fresh; *p != '\0'; ++p)
+        if (*p < '0' || *p > '9')
+            return Refuse("The new password may contain only digits.", IDC_PWD_NEW);
     m_strNewPassword = fresh;
     EndDialog(IDOK);
 }

@@ -45,6 +45,9 @@ TEST(PasswordChangeDialog, ChecksInOrderBeforeAnythingIsSent)
         {"4711", "5820", "", "The new password must be entered twice before it can be changed.", IDC_PWD_REPEAT},
         {"4711", "5820", "5821", "The two instances of the new password do not match.", IDC_PWD_REPEAT},
         {"4711", "4711", "4711", "The new and old passwords are the same.", IDC_PWD_NEW},
+        // A pasted text is not held to digits by the edit.
+        {"4711", "58~{mv}~20", "58~{mv}~20", "The new password may contain only digits.", IDC_PWD_NEW},
+        {"4711", "58 20", "58 20", "The new password may contain only digits.", IDC_PWD_NEW},
         {"4711", "5820", "5820", nullptr, 0},
     };
     for (const CheckRow& row : rows) {
