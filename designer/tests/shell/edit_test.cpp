@@ -30,6 +30,7 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "placeblock.h"
 #include "shelltest.h"
 #include "uirsrc.h"
 #include "zelapi.h"
@@ -67,19 +68,7 @@ protected:
 
     PowerBlock* Block(int type, const char* name, int x, int y, Page* pOn = nullptr)
     {
-        Page* pPage = pOn != nullptr ? pOn : page;
-        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
-        EXPECT_NE(pIcon, nullptr) << type;
-        if (pIcon == nullptr)
-            return nullptr;
-        pPage->getProgram()->Activate();
-        pPage->Activate();
-        int error = 0;
-        auto* pBlock = new PowerBlock(pPage, name, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
-        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
-        pPage->AddPowerBlock(pBlock);
-        Frame().BroadcastUpdate(pBlock, 4, 0);
-        return pBlock;
+        return PlaceBlock(run, pOn != nullptr ? pOn : page, type, name, x, y);
     }
     PowerBlock* OfType(int type, Page* pOn = nullptr)
     {

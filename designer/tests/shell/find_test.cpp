@@ -25,6 +25,7 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "placeblock.h"
 #include "shelltest.h"
 #include "zelapi.h"
 
@@ -145,20 +146,8 @@ protected:
     UIMDIFrame& Frame() { return *run.Frame(); }
     PowerBlock* Block(Page* pPage, int type, const char* name, PowerBlockIcon* pIcon = nullptr)
     {
-        if (pIcon == nullptr)
-            pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
-        EXPECT_NE(pIcon, nullptr) << type;
-        if (pIcon == nullptr)
-            return nullptr;
-        program->Activate();
-        pPage->Activate();
-        int error = 0;
         const int x = 40 + 120 * (pPage->GetBlocks().getItemsInContainer() % 5);
-        auto* pBlock = new PowerBlock(pPage, name, pIcon->GetInfo(), pIcon, x, 200, &error, 0, 0, nullptr);
-        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
-        pPage->AddPowerBlock(pBlock);
-        Frame().BroadcastUpdate(pBlock, 4, 0);
-        return pBlock;
+        return PlaceBlock(run, pPage, type, name, x, 200, pIcon);
     }
     Page* NewPage(const char* name, int kind)
     {

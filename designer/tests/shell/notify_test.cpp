@@ -28,6 +28,7 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "placeblock.h"
 #include "shelltest.h"
 #include "zelapi.h"
 
@@ -72,18 +73,7 @@ protected:
     void Command(UINT id) { Send(WM_COMMAND, id, 0); }
     PowerBlock* Block(const char* name, Page* pPage, int x, int y)
     {
-        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(kNotifiedType);
-        EXPECT_NE(pIcon, nullptr);
-        if (pIcon == nullptr)
-            return nullptr;
-        program->Activate();
-        pPage->Activate();
-        int error = 0;
-        auto* pBlock = new PowerBlock(pPage, name, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
-        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
-        pPage->AddPowerBlock(pBlock);
-        Frame().BroadcastUpdate(pBlock, UPDATE_ADD, 0);
-        return pBlock;
+        return PlaceBlock(run, pPage, kNotifiedType, name, x, y);
     }
     EditMDI* OpenSub()
     {

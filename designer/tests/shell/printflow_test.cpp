@@ -27,6 +27,7 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "placeblock.h"
 #include "shelltest.h"
 #include "uirsrc.h"
 
@@ -134,21 +135,7 @@ protected:
         program->AddPage(pPage);
         return pPage;
     }
-    PowerBlock* Block(Page* pPage, const char* name, long x, long y)
-    {
-        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(kPlain);
-        EXPECT_NE(pIcon, nullptr);
-        if (pIcon == nullptr)
-            return nullptr;
-        program->Activate();
-        pPage->Activate();
-        int error = 0;
-        auto* pBlock = new PowerBlock(pPage, name, pIcon->GetInfo(), pIcon, x, y, &error, 0, 0, nullptr);
-        EXPECT_NE(pBlock->GetHandle(), 0u) << name;
-        pPage->AddPowerBlock(pBlock);
-        Frame().BroadcastUpdate(pBlock, 4, 0);
-        return pBlock;
-    }
+    PowerBlock* Block(Page* pPage, const char* name, long x, long y) { return PlaceBlock(run, pPage, kPlain, name, x, y); }
     // A block in the middle of the tile of column c and row r (from 1).
     PowerBlock* BlockInTile(Page* pPage, const char* name, int c, int r)
     {
