@@ -1,6 +1,7 @@
 // The library dialog and the library file chooser.
 #include "dialogs/library.h"
 
+#include <windows.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "objects/objstr.h"
 #include "objects/program.h"
+#include "objects/uishell.h"
 #include "qvlocnam.h"
 #include "qvmsgbox.h"
 #include "qvvif.h"

@@ -10,6 +10,7 @@
 #include "canvas/bands.h"
 #include "canvas/displays.h"
 #include "canvas/updcodes.h"
+#include "dialogs/namepbids.h"
 #include "dialogs/namepb.h"
 #include "editor/editchild.h"
 #include "editor/editstr.h"

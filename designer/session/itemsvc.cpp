@@ -2,6 +2,7 @@
 // with the lowest free ID, the name and ID checks, the server's add and
 // delete, the references, the item dialogs, and the virtual values that
 // record, import and clear an item's sound or document.
+#include <windows.h>
 #include <commdlg.h>
 
 #include <cstring>

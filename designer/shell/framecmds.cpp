@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "canvas/statline.h"
 #include "dialogs/saveprog.h"
 #include "editor/editchild.h"
 #include "editor/mdichild.h"

@@ -18,12 +18,14 @@
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
 #include "shell/recent.h"
+#include "shell/shellids.h"
 
 class UIApp;
 class EditMDI;
 class UIMDIChild;
 class EditChild;
 class PaletteMDI;
+class Icons;
 class Program;
 class Page;
 class UIObject;

@@ -3,6 +3,8 @@
 // made of digits only.
 #include "connection/pwdchgdlg.h"
 
+#include <initializer_list>
+
 #include "connection/resource.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // proposed ID, the checks of a typed ID and name, names resolved ignoring
 // case, and the Locks dialog's locking users.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <commctrl.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/importhook.h>

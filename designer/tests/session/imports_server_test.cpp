@@ -4,6 +4,7 @@
 // Language Select blocks checked against the server's lists and languages,
 // and the list uses counted and sent as blocks take them.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 #include <owl/listimp.h>

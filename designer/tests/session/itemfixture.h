@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <commctrl.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>

@@ -1,6 +1,7 @@
 // Save As, Export, Undo Export, Properties, Delete and Locks end to end
 // against a server of the program's own: the commands' dialogs, the
 // property sheet and the link's questions answered as a user does.
+#include <windows.h>
 #include <commctrl.h>
 #include <map>
 #include <prsht.h>

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <qvbuf/qvbuf.h>
 
+#include <owl/window.h>
 #include <windows.h>
 
 #include <cstring>
