@@ -37,6 +37,13 @@ void ReportOlderFailure(DesignFileState& state, const std::string& text)
     ReportLoadFailure(state.program->Shell(), state.log, text, MB_ICONERROR);
 }
 
+// The report mode of a load: with a log stream nobody is there to answer,
+// and the first problem stops the load.
+int16_t LogReportMode(const DesignFileState& state)
+{
+    return state.log != nullptr ? REPORT_STOP : REPORT_ASK;
+}
+
 template <class T>
 int ReadBinaryObject(DesignFileState& state, int code, bool& silent)
 {
@@ -104,7 +111,7 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
     if (!file.seek(0))
         return false;
     program.Activate();
-    if (ZelReadProgram(file.file(), nullptr, 0, state.log) != 0)
+    if (ZelReadProgram(file.file(), nullptr, LogReportMode(state), state.log) != 0)
         return false;
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
@@ -188,13 +195,13 @@ bool ReadOlderDesignFile(DesignFileState& state, FileBuffer& file, bool& silent)
     Program& program = *state.program;
     program.Activate();
     // The file stands after the header, where the model part begins.
-    if (ZelReadProgram(file.file(), nullptr, 0, state.log) != 0)
+    if (ZelReadProgram(file.file(), nullptr, LogReportMode(state), state.log) != 0)
         return false;
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
     Buffer reader(file);
     state.binary = &reader;
-    state.reportMode = REPORT_ASK;
+    state.reportMode = LogReportMode(state);
     const bool ok = ReadBinaryRecords(state, silent);
     state.binary = nullptr;
     return ok;

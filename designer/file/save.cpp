@@ -294,7 +294,10 @@ bool WriteDesignFile(const char* path, Program& program, std::ofstream* log, boo
     state.stream = &stream;
     state.program = &program;
     state.log = log;
-    state.reportMode = REPORT_ASK;
+    state.saving = true;
+    // With a log stream nobody is there to answer: the first problem stops
+    // the save, as it stops a load.
+    state.reportMode = log != nullptr ? REPORT_STOP : REPORT_ASK;
     char version[16];
     GetFileVersionText(version, sizeof version);
     state.writeZoom = std::strcmp(version, "V9.01") == 0;

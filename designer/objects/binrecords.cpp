@@ -67,12 +67,6 @@ bool ReadBinaryBits(Buffer& buffer, OutputBits& set, int fixedCount)
     return true;
 }
 
-int Inconsistent()
-{
-    UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-    return 0;
-}
-
 }  // namespace
 
 int Program::readBinary(DesignFileState& state)
@@ -102,7 +96,7 @@ int Page::readBinary(DesignFileState& state)
     state.program->AddPage(this);
     state.adopted = true;
     m_hPage = ZelFindPage(GetName());
-    return m_hPage != 0 ? 1 : Inconsistent();
+    return m_hPage != 0 ? 1 : state.Inconsistent();
 }
 
 int PowerBlock::readBinary(DesignFileState& state)
@@ -157,7 +151,7 @@ int GotoBlock::readBinary(DesignFileState& state)
         return 1;
     auto* pBlock = static_cast<PowerBlock*>(state.ids.FindOf(block, ID_POWERBLOCK));
     if (pBlock == nullptr || bit < 0 || bit > 40)
-        return Inconsistent();
+        return state.Inconsistent();
     offset = connectorOffset;
     SetOwner(pBlock);
     pBlock->AddGotoBlock(this);
@@ -188,7 +182,7 @@ int Goto::readBinary(DesignFileState& state)
         MarkForReroute();
     }
     if (bit < 0 || bit > 40)
-        return Inconsistent();
+        return state.Inconsistent();
     return BindRead(state, bit, from, to, true);
 }
 
@@ -202,7 +196,7 @@ int Segment::readBinary(DesignFileState& state)
         return 0;
     auto* pGoto = static_cast<Goto*>(state.ids.FindOf(owner, ID_GOTO));
     if (pGoto == nullptr)
-        return Inconsistent();
+        return state.Inconsistent();
     From_X = fx;
     From_Y = fy;
     To_X = tx;

@@ -69,6 +69,7 @@ struct DesignFileState {
     double version = 9.01;        // of the file read or written
     bool writeZoom = true;        // "V9.01" is written
     std::ofstream* log = nullptr;  // the caller's log stream, or none
+    bool saving = false;          // a save: its questions go to the log stream
     Program* program = nullptr;
     IDIndex ids;
     PowerBlockIconTable icons;
@@ -87,6 +88,10 @@ struct DesignFileState {
     int Ask(const char* text, int number);
     // The same with the object's name put before the text.
     int Ask(const char* name, const char* text, int number);
+    // A binary record that names an object the file lacks: the box "Input
+    // file is inconsistant and can not be read.", or with a log stream its
+    // "ERROR: " line; 0, which stops the load.
+    int Inconsistent();
     // The model's type of the block, from one walk over the model program's
     // blocks; -1 for a block the model does not hold.
     int ModelBlockType(unsigned hBlock);

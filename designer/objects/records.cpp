@@ -478,10 +478,8 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
 {
     auto* pPage = static_cast<Page*>(state.ids.FindOf(nOwner, ID_PAGE));
     if (pPage == nullptr) {
-        if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
-        }
+        if (bBinary)
+            return state.Inconsistent();
         return state.Ask(GetName(), kBlockDropped, 3);
     }
     SetOwner(pPage);
@@ -516,10 +514,8 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
     if (hBlock == 0) {
         const std::string name = GetName();
         pPage->DeletePowerBlock(this);
-        if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
-        }
+        if (bBinary)
+            return state.Inconsistent();
         return state.Ask(name.c_str(), kBlockDropped, 3);
     }
     m_hBlock = hBlock;
@@ -667,10 +663,8 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
 {
     auto* pFrom = static_cast<PowerBlock*>(state.ids.FindOf(nStart, ID_POWERBLOCK));
     if (pFrom == nullptr) {
-        if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
-        }
+        if (bBinary)
+            return state.Inconsistent();
         return state.Ask(kConnectLoad, 1);
     }
     SetOwner(pFrom);
@@ -679,10 +673,8 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
     auto* pTarget = static_cast<PowerBlock*>(state.ids.FindOf(nEnd, ID_POWERBLOCK));
     if (pTarget == nullptr) {
         pFrom->RemoveGoto(this);
-        if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
-        }
+        if (bBinary)
+            return state.Inconsistent();
         return state.Ask(kConnectLoad, 1);
     }
     m_pTarget = pTarget;
