@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -416,8 +417,10 @@ int PowerBlock::writeRecord(DesignFileState& state)
     line.Number(GetID());
     line.Text(GetName(), 31);
     line.Text(m_pDescription != nullptr ? m_pDescription : "", 512);
-    line.Number(m_x);
-    line.Number(m_y);
+    // What a file may place is bounded: a place beyond it (a page edited at
+    // a tiny font) is written at the edge, so that the file loads again.
+    line.Number(ClampDesignCoord(m_x));
+    line.Number(ClampDesignCoord(m_y));
     // Whether the block holds its own copy of its definition is this
     // session's affair (a load clears the bit): the file does not depend on it.
     line.Number(static_cast<int32_t>(m_flags & ~static_cast<unsigned long>(PBF_PRIVATE_INFO)));
@@ -766,10 +769,10 @@ int Segment::writeRecord(DesignFileState& state)
     if (state.unwrittenGotos.count(pOwner) != 0)
         return 1;
     RecordLine& line = SectionLine(state, SECTION_SEGMENTS);
-    line.Number(From_X);
-    line.Number(From_Y);
-    line.Number(To_X);
-    line.Number(To_Y);
+    line.Number(ClampDesignCoord(From_X));
+    line.Number(ClampDesignCoord(From_Y));
+    line.Number(ClampDesignCoord(To_X));
+    line.Number(ClampDesignCoord(To_Y));
     line.Number(pOwner->GetID());
     return line.Write(*state.stream);
 }
@@ -817,10 +820,8 @@ int QvTextUI::writeRecord(DesignFileState& state)
     const long italic = pFont != nullptr && pFont->IsItalic() ? 1 : 0;
     RecordLine& line = SectionLine(state, SECTION_TEXT_NOTES);
     line.Number(pOwner != nullptr ? pOwner->GetID() : 0);
-    line.Number(left);
-    line.Number(right);
-    line.Number(top);
-    line.Number(bottom);
+    for (long edge : {left, right, top, bottom})
+        line.Number(std::max(0L, ClampDesignCoord(edge)));
     line.Text(pFont != nullptr ? pFont->GetTypeface() : "", 128);
     line.Number(pFont != nullptr ? pFont->GetHeight() : 0);
     line.Number(weight);

@@ -4,6 +4,7 @@
 // whole program from a cut file, the file read is never written, and every
 // program that loads saves a file that loads back to the same program.
 #include <gmock/gmock.h>
+#include <qvtest/slice.h>
 
 #include <windows.h>
 
@@ -331,23 +332,22 @@ TEST_F(SweepTest, EveryCutAndEveryFlippedByte)
     ASSERT_NE(designer, std::string::npos);
     ASSERT_NE(comments, std::string::npos);
     auto inSweep = [&](size_t i) { return i >= designer || bytes[i] == '\n' || i % 97 == 0; };
-    int whole = 0;
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        if (!inSweep(length))
-            continue;
-        SCOPED_TRACE("cut at " + std::to_string(length));
-        std::string logged;
-        const bool loaded = LoadChecked(bytes.substr(0, length), logged);
-        EXPECT_TRUE(!loaded || (length > counter && length <= comments) || length + 2 >= bytes.size()) << logged;
-        whole += loaded ? 1 : 0;
-        if (HasFailure())
-            return;
-    }
-    EXPECT_GT(whole, 0);
-    const char flips[] = {',', '~', ']', '\n', '0', '9', '-', '\0', '[', 'x'};
+    // The flips, then the cuts: spread over processes by CTest, each takes a
+    // run of them, and the last one the cuts that may load.
+    std::vector<size_t> flipsAt, cutsAt;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (!inSweep(i))
+        if (inSweep(i)) {
+            flipsAt.push_back(i);
+            cutsAt.push_back(i);
+        }
+    }
+    const size_t total = flipsAt.size() + cutsAt.size();
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
+    const char flips[] = {',', '~', ']', '\n', '0', '9', '-', '\0', '[', 'x'};
+    for (size_t k = 0; k < flipsAt.size(); ++k) {
+        if (!slice.Holds(k, total))
             continue;
+        const size_t i = flipsAt[k];
         std::string damaged = bytes;
         damaged[i] = flips[i % sizeof flips];
         if (damaged == bytes)
@@ -357,6 +357,22 @@ TEST_F(SweepTest, EveryCutAndEveryFlippedByte)
         LoadChecked(damaged, logged);
         if (HasFailure())
             return;
+    }
+    int whole = 0;
+    for (size_t k = 0; k < cutsAt.size(); ++k) {
+        if (!slice.Holds(flipsAt.size() + k, total))
+            continue;
+        const size_t length = cutsAt[k];
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        std::string logged;
+        const bool loaded = LoadChecked(bytes.substr(0, length), logged);
+        EXPECT_TRUE(!loaded || (length > counter && length <= comments) || length + 2 >= bytes.size()) << logged;
+        whole += loaded ? 1 : 0;
+        if (HasFailure())
+            return;
+    }
+    if (slice.IsLast()) {
+        EXPECT_GT(whole, 0);
     }
 }
 
@@ -392,4 +408,21 @@ TEST_F(SweepTest, AModelOnlyFileWithItsMainPageLoads)
     ASSERT_EQ(SaveProgramFile(PathOf("saved.ed").c_str(), *loaded, nullptr), 1);
     std::string again;
     EXPECT_TRUE(LoadChecked(ReadFileBytes(PathOf("saved.ed")), again)) << again;
+}
+
+// A place beyond the bound (a page edited at a tiny font) is saved at the
+// page's edge, so that the file loads again.
+TEST_F(SweepTest, PlacesBeyondThePageAreSavedAtItsEdge)
+{
+    NewProgram();
+    PowerBlock* pFar = AddBlock(*program->GetMainPage(), 393, "Far", 200, 100);
+    ASSERT_NE(pFar, nullptr);
+    pFar->MoveTo(40000, 50);
+    ASSERT_EQ(Save(PathOf("far.ed")), 1);
+    program.reset();
+    std::unique_ptr<Program> loaded = Load(PathOf("far.ed"));
+    ASSERT_NE(loaded, nullptr) << (Texts().empty() ? "" : Texts().back());
+    ASSERT_NE(loaded->FindPowerBlock("Far"), nullptr);
+    EXPECT_EQ(loaded->FindPowerBlock("Far")->GetX(), kDesignCoordLimit);
+    EXPECT_EQ(loaded->FindPowerBlock("Far")->GetY(), 50);
 }
