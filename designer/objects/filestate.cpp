@@ -121,6 +121,23 @@ int DesignFileState::Ask(const char* text, int number)
     return goOn;
 }
 
+int DesignFileState::Refuse(const std::string& why, const char* name, const char* text, int number)
+{
+    const int go = Ask(name, text, number);
+    if (go == 0)
+        Fail(why);
+    return go;
+}
+
+std::string DesignFileState::NewIDProblem(long id, const char* what) const
+{
+    if (id <= 0 || id > kDesignIDLimit)
+        return std::string("the ") + what + "'s id " + std::to_string(id) + " is out of range";
+    if (ids.Find(id) != nullptr)
+        return std::string("the ") + what + "'s id " + std::to_string(id) + " is used by another record";
+    return std::string();
+}
+
 int DesignFileState::Ask(const char* name, const char* text, int number)
 {
     const std::string message = std::string(name != nullptr ? name : "") + text;

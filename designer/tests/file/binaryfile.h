@@ -61,3 +61,19 @@ inline void AddBinaryBlock(BinaryRecords& r, double version, int id, const char*
         r.Long(1);
     r.Long(1).Word(type);
 }
+
+// The model part with a main page "Main" beside its page "Sub": a copy of
+// that page's symbol (from its image to the next symbol's) under the name.
+inline std::string WithMainPage(const std::string& model)
+{
+    const size_t name = model.find(std::string("Sub\0", 4));
+    if (name == std::string::npos || name < 10)
+        return model;
+    const size_t next = model.find("\xa0\xa1\xa2\xa3", name);
+    if (next == std::string::npos)
+        return model;
+    std::string page = model.substr(name - 10, next - (name - 10));
+    page.replace(10, 4, "Main");  // the field's next byte ends the name
+    return model.substr(0, next) + page + model.substr(next);
+}
+

@@ -17,7 +17,7 @@ class OlderFileTest : public FileTest {
 protected:
     std::string Model(const char* version)
     {
-        return ReadFileBytes(std::string(QV_TEST_DATA_DIR "/model_") + version + ".bin");
+        return WithMainPage(ReadFileBytes(std::string(QV_TEST_DATA_DIR "/model_") + version + ".bin"));
     }
     // A whole binary file of the version with the two blocks of the model.
     std::string BinaryFile(const char* version, int alphaType, int endWord = 0xFFFF)
@@ -25,6 +25,7 @@ protected:
         const double v = std::atof(version + 1);
         BinaryRecords r;
         r.Word(356).Long(3);
+        r.Word(357).Long(3).Text("Main").Word(0);
         r.Word(357).Long(1).Text("Sub").Word(1);
         AddBinaryBlock(r, v, 2, "Alpha", -5, 40, alphaType);
         AddBinaryBlock(r, v, 7, "Beta", 300, 80, 181);
@@ -103,8 +104,12 @@ TEST_F(OlderFileTest, BadBinaryFilesEndWithTheirMessage)
         {"an unknown record", BinaryHeader("V2.04") + Model("V2.04") + unknown.Bytes(),
          {"Unknown record type in file.  Can not load program."}},
         {"a goto to a block not in the file", BinaryHeader("V2.04") + Model("V2.04") + noBlock.Bytes(),
-         {"Input file is inconsistant and can not be read.", "Error reading file or unexpected end of file"}},
-        {"a file shorter than the header", "short", {"Error reading file or unexpected end of file"}},
+         {"Input file is inconsistant and can not be read.",
+          "Error reading file or unexpected end of file: the goto's target block 77 is not in the file (designer "
+          "record 4, class 359)."}},
+        {"a file shorter than the header", "short",
+         {"Error reading file or unexpected end of file: the file is shorter than a binary header and is not the "
+          "text layout."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,7 +128,9 @@ TEST_F(OlderFileTest, ABinaryFileCutAtEveryLength)
             SCOPED_TRACE(std::string(version) + " cut at " + std::to_string(length));
             std::string logged;
             EXPECT_EQ(LoadBytes(whole.substr(0, length), &logged), nullptr);
-            EXPECT_EQ(logged.substr(logged.rfind("ERROR: ")), "ERROR: Error reading file or unexpected end of file\n");
+            const std::string line = logged.substr(logged.rfind("ERROR: "));
+            EXPECT_EQ(line.compare(0, 53, "ERROR: Error reading file or unexpected end of file: "), 0) << line;
+            EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
             if (HasFailure())
                 return;
         }
@@ -164,6 +171,7 @@ TEST_F(OlderFileTest, BinaryGotosAndSegmentsBindToTheirBlocks)
         const double v = std::atof(row.version + 1);
         BinaryRecords r;
         r.Word(356).Long(3);
+        r.Word(357).Long(3).Text("Main").Word(0);
         r.Word(357).Long(1).Text("Sub").Word(1);
         AddBinaryBlock(r, v, 2, "Alpha", 10, 40, row.type);
         AddBinaryBlock(r, v, 7, "Beta", 300, 80, row.type);
@@ -177,7 +185,9 @@ TEST_F(OlderFileTest, BinaryGotosAndSegmentsBindToTheirBlocks)
         r.Word(0xFFFF).Long(4);
         std::string logged;
         std::unique_ptr<Program> loaded = LoadBytes(
-            BinaryHeader(row.version) + ReadFileBytes(QV_TEST_DATA_DIR "/model_gotos_V2.04.bin") + r.Bytes(), &logged);
+            BinaryHeader(row.version) + WithMainPage(ReadFileBytes(QV_TEST_DATA_DIR "/model_gotos_V2.04.bin")) +
+                r.Bytes(),
+            &logged);
         ASSERT_NE(loaded, nullptr) << logged;
         EXPECT_EQ(logged, "");
         PowerBlock* pAlpha = loaded->FindPowerBlock("Alpha");
@@ -247,4 +257,44 @@ TEST_F(OlderFileTest, AModelOnlyFileKeepsItsCustomBlock)
     const std::string textAgain = PathOf("model-only-again.ed");
     ASSERT_EQ(SaveProgramFile(textAgain.c_str(), *again, nullptr), 1);
     EXPECT_EQ(ReadFileBytes(textAgain), ReadFileBytes(text));
+}
+
+// Ids and the counter of a binary file that a session could not go on
+// from, and records that repeat an id: refused with the reason named.
+TEST_F(OlderFileTest, BinaryIDsThatCannotHoldAreRefused)
+{
+    auto file = [&](int32_t programCounter, int32_t endCounter, int pageID2) {
+        BinaryRecords r;
+        r.Word(356).Long(programCounter);
+        r.Word(357).Long(3).Text("Main").Word(0);
+        r.Word(357).Long(1).Text("Sub").Word(1);
+        if (pageID2 != 0)
+            r.Word(357).Long(pageID2).Text("Sub").Word(1);
+        AddBinaryBlock(r, 2.04, 2, "Alpha", 0, 40, 181);
+        r.Word(0xFFFF).Long(endCounter);
+        return BinaryHeader("V2.04") + Model("V2.04") + r.Bytes();
+    };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } rows[] = {
+        {"a counter at the top of a long", file(3, 2147483647, 0),
+         "the id counter 2147483647 is out of range"},
+        {"a program record at the top of a long", file(2147483647, 4, 0),
+         "the id counter 2147483647 is out of range (designer record 1, class 356)"},
+        {"a page id twice", file(3, 4, 1), "the page's id 1 is used by another record (designer record 4, class 357)"},
+        {"the same page twice", file(3, 4, 6), "the page Sub is in the file twice (designer record 4, class 357)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string logged;
+        EXPECT_EQ(LoadBytes(row.bytes, &logged), nullptr);
+        EXPECT_THAT(logged, ::testing::HasSubstr(std::string("ERROR: Error reading file or unexpected end of file: ") +
+                                                 row.reason));
+    }
+    // The file as it should be loads, with its counter.
+    std::unique_ptr<Program> loaded = LoadBytes(file(3, 4, 0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetIDCounter(), 4);
 }
