@@ -11,6 +11,7 @@
 #include "editor/mdipalette.h"
 #include "objects/icons.h"
 #include "objects/page.h"
+#include "objects/uihelp.h"
 #include "qvimglst.h"
 #include "qvmsgbox.h"
 #include "qvservice.h"
@@ -106,6 +107,8 @@ void UIApp::InitInstance()
     EnableBWCC();
     SetSplashGauge(55);
     m_tables.GetFonts();
+    // The tool strip's divider is as thick as the system's borders.
+    SetDividerPenWidth(GetPens());
     ReadOptions();
     ZelLoadUserDefINI();
     m_pSession = std::make_unique<QvWinApp>(GetHandle(), *this);
