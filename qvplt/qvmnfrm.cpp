@@ -140,14 +140,24 @@ void QvMainFrame::EndDrag(int x, int y, BOOL quiet)
     POINT hot = {0, 0};
     ::ImageList_GetDragImage(nullptr, &hot);
     ::ImageList_EndDrag();
+    // The drag's item and page belong to this drag alone: a later end
+    // without a begin must not drop them again.
+    const int mode = m_nDragMode;
+    const LPARAM itemData = m_dragItemData;
+    const HWND hDragChild = m_hWndDragChild;
+    m_nDragMode = 0;
+    m_dragItemData = 0;
+    m_hWndDragChild = nullptr;
+    if (mode == 0) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
     POINT at = {x - hot.x, y - hot.y};
     HWND hTarget = ::WindowFromPoint(at);
-    m_nDragMode = 0;
     // Without an MDI child there is no page to drop on.
-    if (hTarget && m_hWndDragChild && ::GetParent(hTarget) == m_hWndDragChild) {
+    if (hTarget && hDragChild && ::GetParent(hTarget) == hDragChild) {
         if (IsPageEditor(hTarget))
-            ::SendMessageA(hTarget, 1230, static_cast<WPARAM>(m_dragItemData),
-                           MAKELPARAM(m_ptLastDrag.x, m_ptLastDrag.y));
+            ::SendMessageA(hTarget, 1230, static_cast<WPARAM>(itemData), MAKELPARAM(m_ptLastDrag.x, m_ptLastDrag.y));
         else
             ::MessageBeep(MB_OK);
     } else if (quiet) {

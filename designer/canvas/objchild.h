@@ -61,8 +61,10 @@ struct DragContext {
     DisplayObject* dragged = nullptr;
     ObjectChild* source = nullptr;
     POINT start = {0, 0};
-    // Whether the drag draws the block image (else outline bands).
-    bool IsImageDrag() const;
+    // Decided once, when the drag starts: the main frame drags the block's
+    // image (and delivers the drop), else the panes show outline bands.
+    bool image = false;
+    bool IsImageDrag() const { return image; }
 };
 
 // What the canvas asks of the session: the right-click menus, built with
@@ -250,7 +252,8 @@ protected:
     void SelectByBand();
     LRESULT PaletteDrop(WPARAM wParam, LPARAM lParam);
     LRESULT PaletteDragOver(LPARAM lParam);
-    void StartImageDrag(const POINT& c);
+    // False when no image could be dragged (the drag then shows outlines).
+    bool StartImageDrag(const POINT& c);
 
 private:
     DisplayList m_layers{DISPLAY_LAYERS};

@@ -27,11 +27,19 @@ ChildWindow* PaneAtScreenPoint(POINT screen)
     return hWnd != nullptr ? dynamic_cast<ChildWindow*>(TWindow::GetWindowPtr(hWnd)) : nullptr;
 }
 
-// Brings the pane's program window to the top of the MDI client.
+// Brings the pane's program window to the top of the MDI client. A page
+// window goes through the frame, which also makes the palette's drag images
+// again at that page's zoom.
 void ActivateProgramWindowOf(ChildWindow& pane)
 {
-    HWND hProgram = ::GetParent(pane.GetHandle());
-    if (hProgram != nullptr && (::GetWindowLongA(hProgram, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0)
+    TWindow* pProgram = pane.GetParentO();
+    HWND hProgram = pProgram != nullptr ? pProgram->GetHandle() : nullptr;
+    if (hProgram == nullptr || (::GetWindowLongA(hProgram, GWL_EXSTYLE) & WS_EX_MDICHILD) == 0)
+        return;
+    auto* pCanvas = dynamic_cast<ObjectChild*>(&pane);
+    if (pCanvas != nullptr && pCanvas->IsPageEditor())
+        pane.Shell().ActivatePageWindow(pProgram);
+    else
         ::SendMessageA(::GetParent(hProgram), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hProgram), 0);
 }
 
@@ -53,14 +61,6 @@ bool IsShiftHeld(UINT keys)
 }
 
 }  // namespace
-
-bool DragContext::IsImageDrag() const
-{
-    if (dragged == nullptr || dragged->GetObject() == nullptr)
-        return false;
-    const int cls = dragged->GetObject()->isA();
-    return cls != ID_SEGMENT && cls != ID_TEXTNOTE && (selection == nullptr || selection->getItemsInContainer() <= 1);
-}
 
 // ---- hooks of the page editor ----
 
@@ -276,12 +276,14 @@ void ObjectChild::EvMouseMove(UINT keys, const POINT& p)
         DragContext& drag = GetCanvasProcess().drag;
         drag = {&m_selection, m_pPressed, this, c};
         BeginDrag(drag);
+        // What kind of drag this is stays as decided here, for the moves,
+        // the release and a cancel alike.
         const int cls = m_pPressed->GetObject()->isA();
         if (cls == ID_GOTOBLOCK) {
             ResetMode();
             ClearSelection();
-        } else if (cls == ID_POWERBLOCK && m_selection.getItemsInContainer() <= 1) {
-            StartImageDrag(c);
+        } else if (cls == ID_POWERBLOCK && m_selection.getItemsInContainer() <= 1 && StartImageDrag(c)) {
+            drag.image = true;
         } else {
             DragOver(false, p);
         }
@@ -504,7 +506,7 @@ void ObjectChild::CancelDrag()
 
 // ---- drags ----
 
-void ObjectChild::StartImageDrag(const POINT& c)
+bool ObjectChild::StartImageDrag(const POINT& c)
 {
     ::SetCapture(HWindow);
     EndImageDrag();
@@ -525,8 +527,12 @@ void ObjectChild::StartImageDrag(const POINT& c)
     start = CanvasToDevice(start);
     ::ClientToScreen(HWindow, &start);
     QvMainFrame* pFrame = MainFrameOfDrag();
-    if (pFrame != nullptr && m_hDragImage != nullptr)
-        pFrame->BeginDrag(m_hDragImage, start.x, start.y, 0, nullptr, 1);
+    if (pFrame == nullptr || m_hDragImage == nullptr) {
+        EndImageDrag();
+        return false;
+    }
+    pFrame->BeginDrag(m_hDragImage, start.x, start.y, 0, nullptr, 1);
+    return true;
 }
 
 void ObjectChild::EndImageDrag()
@@ -591,8 +597,11 @@ LRESULT ObjectChild::PaletteDrop(WPARAM wParam, LPARAM lParam)
         ClickSelect(pIcon, false, 1);
         return 0;
     }
+    // Without an icon the drop ends this process's image drag of a block.
     DragContext& drag = GetCanvasProcess().drag;
-    const int cls = drag.dragged != nullptr && drag.dragged->GetObject() != nullptr ? drag.dragged->GetObject()->isA() : 0;
+    const int cls = drag.IsImageDrag() && drag.dragged != nullptr && drag.dragged->GetObject() != nullptr
+                        ? drag.dragged->GetObject()->isA()
+                        : 0;
     if (cls == ID_POWERBLOCK || cls == ID_TEXTNOTE)
         pTarget->MoveObjects(drag, c);
     else

@@ -73,11 +73,12 @@ LRESULT ScrollBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         // The thumb scrolls the canvas once, when it is let go.
         if (m_pCanvas == nullptr || code == SB_THUMBTRACK || code == SB_ENDSCROLL)
             return result;
+        // The keys, auto-scroll and ScrollIntoView move the view without
+        // the bar: the canvas's own origin tells whether it is there already.
         const int position = GetPosition();
-        if (position != m_lastPosition) {
-            m_lastPosition = position;
+        const POINT origin = m_pCanvas->GetOrigin();
+        if (position * m_pCanvas->GetScrollUnit(m_horizontal) != (m_horizontal ? origin.x : origin.y))
             m_pCanvas->SetScrollPosition(position, m_horizontal);
-        }
         return result;
     }
     default:

@@ -25,5 +25,4 @@ private:
     TScrollBar* m_pControl = nullptr;  // a child of the pane
     ObjectChild* m_pCanvas = nullptr;
     bool m_horizontal;
-    int m_lastPosition = -1;
 };

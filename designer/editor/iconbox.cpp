@@ -54,8 +54,6 @@ IconBoxChild::IconBoxChild(TWindow* pFrame, const ToolBarTable& table, UIShellSe
     : TWindow(pFrame), m_table(table), m_shell(shell), m_pToolBar(new QvToolBar)
 {
     Attr.Style = WS_CHILD | WS_VISIBLE;
-    if (const PenObject* pPen = shell.GetPens().Find("divider"))
-        m_hDivider = pPen->GetPen();
     RegisterBitButtonClass();
     m_pToolBar->m_pToolStrip = this;
     if (QvToolBarServices* pSession = QvServices::Find<QvToolBarServices>())
@@ -113,9 +111,14 @@ void IconBoxChild::Paint(HDC hDC, bool, RECT&)
 {
     RECT client;
     ::GetClientRect(HWindow, &client);
-    const int width = client.right;
-    const int height = client.bottom - 1;
-    HGDIOBJ hOld = ::SelectObject(hDC, m_hDivider != nullptr ? m_hDivider : ::GetStockObject(BLACK_PEN));
+    DrawDividers(hDC, client.right, client.bottom - 1);
+}
+
+void IconBoxChild::DrawDividers(HDC hDC, int width, int height)
+{
+    // Looked up for each drawing: the table may have replaced the pen since.
+    const PenObject* pDivider = m_shell.GetPens().Find("divider");
+    HGDIOBJ hOld = ::SelectObject(hDC, pDivider != nullptr ? pDivider->GetPen() : ::GetStockObject(BLACK_PEN));
     ::MoveToEx(hDC, 0, height, nullptr);
     ::LineTo(hDC, width, height);
     ::MoveToEx(hDC, 1, 0, nullptr);

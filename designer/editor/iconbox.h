@@ -63,6 +63,9 @@ public:
     void Layout(RECT& free);
     bool IsVisible() const { return (m_flags & 1) != 0; }
     QvToolBar& GetToolBar() { return *m_pToolBar; }
+    // The strip's lines: with the "divider" pen along the bottom (at the
+    // height) and the top, and a white line under the top one.
+    void DrawDividers(HDC hDC, int width, int height);
 
 protected:
     void GetWindowClass(WNDCLASSA& wndClass) override;
@@ -75,6 +78,5 @@ private:
     const ToolBarTable& m_table;
     UIShellServices& m_shell;
     WORD m_flags = 1;
-    HPEN m_hDivider = nullptr;  // the named pen's; not owned
     std::unique_ptr<QvToolBar> m_pToolBar;
 };

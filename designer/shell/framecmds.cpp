@@ -237,8 +237,10 @@ void UIMDIFrame::ShowAtStoredZoom()
     EditChild* pEditor = EditorOrTell();
     if (pEditor == nullptr)
         return;
+    // The stored percent need not be a step: step 0 lets the next Zoom In
+    // or Out snap it first.
     if (QvUserApp* pApp = m_app.GetSession()->GetActiveUserApp())
-        pEditor->SetZoom(pApp->GetZoomLevel(), 1);
+        pEditor->SetZoom(pApp->GetZoomLevel(), 0);
     RebuildDragImages(*pEditor);
 }
 

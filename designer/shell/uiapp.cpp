@@ -11,6 +11,7 @@
 #include "editor/mdipalette.h"
 #include "objects/icons.h"
 #include "objects/page.h"
+#include "objects/uihelp.h"
 #include "qvimglst.h"
 #include "qvmsgbox.h"
 #include "qvservice.h"
@@ -102,6 +103,8 @@ void UIApp::InitInstance()
     EnableBWCC();
     SetSplashGauge(55);
     m_tables.GetFonts();
+    // The tool strip's divider is as thick as the system's borders.
+    SetDividerPenWidth(GetPens());
     ReadOptions();
     QvWinApp& session = m_host.StartSession(GetHandle(), *this);
     InitMainWindow();

@@ -75,15 +75,16 @@ bool TApplication::IdleAction(long idleCount) { return MainWindow != nullptr && 
 
 bool TApplication::ProcessAppMsg(MSG& msg)
 {
-    if (HAccTable != nullptr && MainWindow != nullptr && MainWindow->GetHandle() != nullptr &&
-        ::TranslateAcceleratorA(MainWindow->GetHandle(), HAccTable, &msg))
-        return true;
+    // The windows first: a modeless dialog keeps the keys typed into it
+    // (its edits' Delete, arrows and Ctrl+X/C/V, Esc to close it), which
+    // the main window's table would otherwise turn into its commands.
     for (HWND h = msg.hwnd; h != nullptr; h = ::GetParent(h)) {
         TWindow* window = TWindow::GetWindowPtr(h);
         if (window != nullptr && window->PreProcessMsg(msg))
             return true;
     }
-    return false;
+    return HAccTable != nullptr && MainWindow != nullptr && MainWindow->GetHandle() != nullptr &&
+           ::TranslateAcceleratorA(MainWindow->GetHandle(), HAccTable, &msg);
 }
 
 bool TApplication::PumpWaitingMessages()

@@ -39,7 +39,8 @@ public:
     void BeginDrag(HIMAGELIST hImageList, int x, int y, LPARAM itemData, const POINT* pHotSpot, int mode);
     void DragMove(UINT keys, int x, int y, QvAutoScrollCanvas* pCanvas);
     // quiet: a drop outside a page editor only beeps; otherwise it is
-    // reported (a block cannot leave its page).
+    // reported (a block cannot leave its page). The drag's item and page are
+    // forgotten; without a drag begun nothing is dropped (a beep).
     void EndDrag(int x, int y, BOOL quiet);
     POINT GetLastDragPoint() const { return m_ptLastDrag; }
 

@@ -1,6 +1,7 @@
 // The small panes and lists around the canvas: the scroll-bar pane, the
 // status line, the band list and the selection list's redraws.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "canvasfixture.h"
@@ -140,6 +141,52 @@ TEST_F(CanvasTest, AThumbDragScrollsTheCanvasWhenTheThumbIsLetGo)
     EXPECT_EQ(bar->GetPosition(), 31);
     pane->Scroll(0, 2, 6);
     EXPECT_EQ(bar->GetPosition(), 0);
+}
+
+// The keys and auto-scroll move the view through the control but not
+// through the bar's pane: a click on the bar afterwards still scrolls,
+// even to a position the bar passed on before.
+TEST_F(CanvasTest, ABarClickAfterTheViewMovedElsewhereStillScrolls)
+{
+    const PaneLayout& entry = PaneLayoutTable.layouts[1].panes[1];
+    auto* bar = new ScrollBar(window, entry, *frame, false);
+    ASSERT_TRUE(bar->Create());
+    bar->SetRange(0, 100, 1, 10);
+    pane->SetScrollPosition(0, false);
+    HWND hControl = bar->GetControl()->GetHandle();
+    auto lineDown = [&] {
+        bar->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(hControl));
+    };
+    // A point above the pane, in its parent's pixels.
+    RECT placed;
+    ::GetWindowRect(pane->GetHandle(), &placed);
+    POINT above = {placed.left + 10, placed.top - 40};
+    ::ScreenToClient(window->GetHandle(), &above);
+    const struct {
+        const char* name;
+        std::function<void()> backToTop;
+    } rows[] = {
+        {"the keys", [&] {
+             pane->Scroll(0, 2, 6);
+             pane->SetScrollPosition(bar->GetPosition(), false);
+         }},
+        {"auto-scroll", [&] {
+             pane->AutoScroll(above.x, above.y + 5);
+             pane->AutoScroll(above.x, above.y);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        lineDown();
+        ASSERT_EQ(pane->GetOrigin().y, 1);
+        row.backToTop();
+        ASSERT_EQ(pane->GetOrigin().y, 0);
+        ASSERT_EQ(bar->GetPosition(), 0);
+        lineDown();
+        EXPECT_EQ(pane->GetOrigin().y, 1) << "the click is not lost";
+        pane->Scroll(0, 2, 6);
+        pane->SetScrollPosition(0, false);
+    }
 }
 
 TEST_F(CanvasTest, BandsShowOnceMoveWithTheAnchorAndClear)

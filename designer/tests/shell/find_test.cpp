@@ -14,6 +14,7 @@
 
 #include "dialogs/find.h"
 #include "dialogs/findids.h"
+#include "editor/clipprog.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
 #include "editor/mdipalette.h"
@@ -497,6 +498,79 @@ TEST_F(FindDialog, AnotherProgramsWindowTakesTheOpenDialog)
     Frame().RetitleFindDialog();
     EXPECT_EQ(pDialog->GetProgram(), second->GetProgram());
     second->GetProgram()->ClearModified();
+}
+
+// Keys typed into the search text go through the application's own message
+// pump to the dialog: they edit the text, and none of them runs the frame's
+// command of the same key on the page behind it.
+TEST_F(FindDialog, KeysTypedIntoTheSearchTextStayInTheDialog)
+{
+    PowerBlock* pBlock = Block(main, kPlain, "AX1");
+    ASSERT_NE(pBlock, nullptr);
+    ActivateMain();
+    auto* editor = window->FindPane<EditChild>();
+    ASSERT_NE(editor, nullptr);
+    ::SendMessageA(Frame().GetHandle(), WM_COMMAND, CM_PAGE_DOWN, 0);
+    ::SendMessageA(Frame().GetHandle(), WM_COMMAND, CM_PAGE_RIGHT, 0);
+    const POINT origin = editor->GetOrigin();
+    ASSERT_GT(origin.y, 0);
+    dialog = Find();
+    ASSERT_NE(dialog, nullptr);
+    editor->ClearSelection();
+    editor->ClickSelect(pBlock, true, 1);
+    const int blocks = main->GetBlocks().getItemsInContainer();
+    const HWND hEdit = ::FindWindowExA(Item(IDC_FIND_TEXT), nullptr, "Edit", nullptr);
+    ASSERT_NE(hEdit, nullptr);
+    ::SetWindowTextA(hEdit, "AX*");
+    auto key = [&](WORD vk, bool control) {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(keys, keys + 256, held);
+        held[VK_CONTROL] = control ? 0x80 : 0;
+        ::SetKeyboardState(held);
+        ::PostMessageA(hEdit, WM_KEYDOWN, vk, 1);
+        ::PostMessageA(hEdit, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+        run.Pump();
+        ::SetKeyboardState(keys);
+    };
+    auto caret = [&] {
+        DWORD start = 0;
+        ::SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        return static_cast<int>(start);
+    };
+    const struct {
+        const char* name;
+        WORD vk;
+        bool control;
+        int selStart, selEnd;  // before the key
+        const char* text;      // after it
+        int caret;
+    } rows[] = {
+        {"Delete", VK_DELETE, false, 0, 0, "X*", 0},
+        {"Right", VK_RIGHT, false, 0, 0, "X*", 1},
+        {"Home", VK_HOME, false, 2, 2, "X*", 0},
+        {"Left", VK_LEFT, false, 2, 2, "X*", 1},
+        {"Ctrl+C", 'C', true, 0, 2, "X*", 0},
+        {"Ctrl+X", 'X', true, 0, 2, "", 0},
+        {"Ctrl+V", 'V', true, 0, 0, "X*", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::SendMessageA(hEdit, EM_SETSEL, row.selStart, row.selEnd);
+        key(row.vk, row.control);
+        EXPECT_EQ(qvtest::DialogDriver::WindowText(hEdit), row.text);
+        EXPECT_EQ(caret(), row.caret);
+        EXPECT_EQ(main->GetBlocks().getItemsInContainer(), blocks) << "no block deleted or cut";
+        EXPECT_TRUE(editor->IsSelected(pBlock));
+        EXPECT_EQ(editor->GetOrigin().x, origin.x) << "the page did not scroll";
+        EXPECT_EQ(editor->GetOrigin().y, origin.y);
+        EXPECT_TRUE(Frame().GetClipboardProgram()->IsEmpty()) << "nothing copied into the block clipboard";
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE) << "no paste begun";
+    }
+    key(VK_ESCAPE, false);
+    EXPECT_FALSE(::IsWindow(dialog)) << "Esc closes Find";
+    EXPECT_EQ(main->GetBlocks().getItemsInContainer(), blocks);
 }
 
 TEST_F(FindDialog, PickersCancelledLeaveTheNames)

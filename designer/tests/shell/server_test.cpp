@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
@@ -51,6 +52,36 @@ TEST_F(ShellServer, AZoomStepIsKeptWithTheApplication)
     Command(CM_ZOOM_OUT);
     EXPECT_EQ(pApp->GetZoomLevel(), 89);
     Command(CM_FILE_CLOSE);
+}
+
+// "Zoomed" is stored at 70, a zoom step: the first step from it is the next
+// step, as from any other page at that zoom.
+TEST_F(ShellServer, AfterOpenAtTheStoredZoomTheZoomCommandsKeepToTheSteps)
+{
+    const struct {
+        UINT command;
+        std::vector<int> zooms;  // after each use
+    } rows[] = {
+        {CM_ZOOM_IN, {79, 89, 100}},
+        {CM_ZOOM_OUT, {62, 55, 49}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        ASSERT_NE(Open("Zoomed"), nullptr) << (boxes.empty() ? "" : boxes[0]);
+        EditMDI* pWindow = Frame().GetActivePageWindow();
+        ASSERT_NE(pWindow, nullptr);
+        auto* pEditor = pWindow->FindPane<EditChild>();
+        ASSERT_NE(pEditor, nullptr);
+        ASSERT_EQ(pEditor->GetZoom(), 70);
+        std::vector<int> zooms;
+        for (size_t i = 0; i < row.zooms.size(); ++i) {
+            Command(row.command);
+            zooms.push_back(pEditor->GetZoom());
+        }
+        EXPECT_EQ(zooms, row.zooms);
+        Command(CM_FILE_CLOSE);
+        ASSERT_EQ(Session().GetUserAppCount(), 0);
+    }
 }
 
 TEST_F(ShellServer, TheOnlineDocumentationIsOnTheSessionsServer)

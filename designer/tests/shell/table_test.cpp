@@ -128,21 +128,6 @@ TEST_F(ShellTable, TheMenuIsItsGoldenText)
     EXPECT_EQ(text, expected.str());
 }
 
-// Each issue that builds a command takes it off this list.
-TEST_F(ShellTable, TheCommandsNotBuiltYetSaySo)
-{
-    // Empty: every command of the menu, the keys, the tool strip and the
-    // right-click menus is built.
-    const std::vector<UINT> notYet = {};
-    for (UINT id : notYet) {
-        driver.Clear();
-        ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);
-        ASSERT_EQ(driver.Records().size(), 1u) << id;
-        const std::string& box = driver.Records()[0].text;
-        EXPECT_NE(box.find(" is not available in this version."), std::string::npos) << id << ": " << box;
-    }
-}
-
 }  // namespace
 
 namespace {

@@ -22,8 +22,8 @@ public:
     virtual void InitMainWindow();
     // Idle time, given to the main window; true asks for more.
     virtual bool IdleAction(long idleCount);
-    // Accelerators, then the PreProcessMsg of the message's window and its
-    // ancestors (modeless dialogs, MDI keys).
+    // The PreProcessMsg of the message's window and its ancestors (modeless
+    // dialogs, MDI keys), then the main window's accelerators.
     virtual bool ProcessAppMsg(MSG& msg);
     virtual int MessageLoop();
     // Handles what is waiting, without idle work; false once WM_QUIT is seen.

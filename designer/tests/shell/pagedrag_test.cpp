@@ -1,0 +1,363 @@
+// Drags on the page as a user makes them in the running designer: a block
+// from the palette window's block pane, a stub's label and a block of the
+// page, each pressed, moved and let go with the mouse, with the real main
+// frame's image drag and the palette manager's drag beside them; and the
+// tool strip's divider pen from the start.
+#include <gtest/gtest.h>
+#include <qvtest/dialogdriver.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas/bands.h"
+#include "canvas/dispobj.h"
+#include "dialogs/namepbids.h"
+#include "editor/editchild.h"
+#include "editor/iconbox.h"
+#include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
+#include "editor/palettepanes.h"
+#include "objects/goto.h"
+#include "objects/icons.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
+#include "qvimglst.h"
+#include "qvintabw.h"
+#include "qvmnfrm.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "placeblock.h"
+#include "shelltest.h"
+#include "uirsrc.h"
+
+namespace {
+
+constexpr int kAnnouncement = 393;
+
+LPARAM PointParam(POINT p)
+{
+    return MAKELPARAM(p.x, p.y);
+}
+
+class PageDrag : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(run.Frame(), nullptr);
+        // The name dialog of a new block takes the next name of the list.
+        driver.OnDialog([this](HWND hDlg, const qvtest::BoxRecord& record) {
+            if (record.caption.rfind("Add ", 0) != 0 || names.empty())
+                return 0;
+            ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, names.front().c_str());
+            names.erase(names.begin());
+            return IDOK;
+        });
+        Frame().NewLocalProgram();
+        ASSERT_EQ(Frame().GetPageWindows().size(), 1u);
+        window = Frame().GetPageWindows()[0];
+        program = window->GetProgram();
+        page = window->GetPage();
+        editor = window->FindPane<EditChild>();
+        ASSERT_NE(editor, nullptr);
+        palette = Frame().GetPaletteWindow();
+        ASSERT_NE(palette, nullptr);
+        blocks = palette->GetBlockPane();
+        ASSERT_NE(blocks, nullptr);
+        // The palette window on the left, the page window beside it, as a
+        // user who drags from the palette has them.
+        const HWND hClient = Frame().GetClientWindow()->GetHandle();
+        ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(window->GetHandle()), 0);
+        RECT client;
+        ::GetClientRect(hClient, &client);
+        ::MoveWindow(palette->GetHandle(), 0, 0, 200, client.bottom, TRUE);
+        ::MoveWindow(window->GetHandle(), 200, 0, client.right - 200, client.bottom, TRUE);
+        Frame().ActivatePageWindow(window);
+        ShowGroupOf(kAnnouncement);
+        run.Pump();
+    }
+    void TearDown() override
+    {
+        if (program != nullptr)
+            program->ClearModified();
+        run.Exit();
+    }
+
+    UIMDIFrame& Frame() { return *run.Frame(); }
+    static int Count(Page* pPage) { return pPage->GetBlocks().getItemsInContainer(); }
+    PowerBlock* Named(const char* name) const
+    {
+        PowerBlock* pFound = nullptr;
+        for (ListIterator it(page->GetBlocks()); it;) {
+            auto& block = static_cast<PowerBlock&>(it++);
+            if (std::string(block.GetName()) == name)
+                pFound = &block;
+        }
+        return pFound;
+    }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& record : driver.Records())
+            texts.push_back(record.caption + " | " + record.text);
+        return texts;
+    }
+    // The block pane shows the group that holds the type.
+    void ShowGroupOf(int type)
+    {
+        for (ListIterator it(palette->GetGroupPane()->GetGroups()); it;) {
+            auto& group = static_cast<GroupIcon&>(it++);
+            if (group.FindPowerBlockIcon(type) != nullptr) {
+                palette->SelectGroup(&group);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no group holds " << type;
+    }
+    // The centre of the object's display in the pane, in the pane's pixels.
+    static POINT CentreOf(ObjectChild& pane, UIObject* pObject, int displayClass)
+    {
+        DisplayObject* pDisplay = pane.FindDisplay(pObject, displayClass);
+        EXPECT_NE(pDisplay, nullptr) << displayClass;
+        if (pDisplay == nullptr)
+            return {0, 0};
+        const RECT r = pane.CanvasToDevice(pDisplay->GetRect());
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // A point of the target pane (its pixels) in the source pane's pixels.
+    static POINT Across(ObjectChild& from, ObjectChild& to, POINT p)
+    {
+        ::ClientToScreen(to.GetHandle(), &p);
+        ::ScreenToClient(from.GetHandle(), &p);
+        return p;
+    }
+    // Pressed at the start, moved past the 4-pixel threshold, moved over
+    // the target point and let go there, all in the source pane's pixels.
+    void Drag(ObjectChild& from, POINT start, POINT end, bool release = true)
+    {
+        from.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, PointParam(start));
+        from.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, PointParam({start.x + 6, start.y + 2}));
+        from.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, PointParam({end.x - 3, end.y}));
+        from.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, PointParam(end));
+        if (release)
+            from.SendMessage(WM_LBUTTONUP, 0, PointParam(end));
+        run.Pump();
+    }
+    // A drag from the docked palette of the palette manager, let go over
+    // the palette itself: nothing is added, and the manager's drag item
+    // is the first block of its list that is not of the type.
+    int PaletteManagerDrag(int notType)
+    {
+        auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+        EXPECT_NE(pTabs, nullptr);
+        if (pTabs == nullptr)
+            return 0;
+        const HWND hList = pTabs->m_pListCtrl->m_hWnd;
+        const int count = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+        int index = -1;
+        int type = 0;
+        for (int i = 0; i < count && index < 0; ++i) {
+            LVITEMA item = {};
+            item.mask = LVIF_PARAM;
+            item.iItem = i;
+            ::SendMessageA(hList, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            auto* pIcon = reinterpret_cast<PowerBlockIcon*>(item.lParam);
+            if (pIcon != nullptr && pIcon->GetInfo()->BlockType != notType) {
+                index = i;
+                type = pIcon->GetInfo()->BlockType;
+            }
+        }
+        EXPECT_GE(index, 0) << "the palette manager lists another type";
+        if (index < 0)
+            return 0;
+        POINT pos = {0, 0};
+        ::SendMessageA(hList, LVM_GETITEMPOSITION, index, reinterpret_cast<LPARAM>(&pos));
+        NMLISTVIEW nm = {};
+        nm.hdr.hwndFrom = hList;
+        nm.hdr.idFrom = QvInTabWnd::kListId;
+        nm.hdr.code = static_cast<UINT>(LVN_BEGINDRAG);
+        nm.iItem = index;
+        nm.ptAction = {pos.x + 8, pos.y + 8};
+        ::SendMessageA(pTabs->m_hWnd, WM_NOTIFY, QvInTabWnd::kListId, reinterpret_cast<LPARAM>(&nm));
+        EXPECT_TRUE(pTabs->IsDragging());
+        ::SendMessageA(pTabs->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pos.x + 20, pos.y + 8));
+        ::SendMessageA(pTabs->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pos.x + 20, pos.y + 8));
+        run.Pump();
+        return type;
+    }
+    // The block pane's "Announcement" dragged onto the editor's point.
+    void DragFromBlockPane(EditChild& target, POINT at, bool release = true)
+    {
+        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(kAnnouncement);
+        ASSERT_NE(pIcon, nullptr);
+        const POINT start = CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT);
+        Drag(*blocks, start, Across(*blocks, target, at), release);
+    }
+
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    std::vector<std::string> names;
+    EditMDI* window = nullptr;
+    Program* program = nullptr;
+    Page* page = nullptr;
+    EditChild* editor = nullptr;
+    PaletteMDI* palette = nullptr;
+    PowerBlockPaletteChild* blocks = nullptr;
+};
+
+TEST_F(PageDrag, ABlockDraggedFromTheBlockPaneAddsItsOwnType)
+{
+    const struct {
+        const char* name;
+        bool afterManagerDrag;  // a drag from the palette manager came first
+    } rows[] = {{"Greeting", false}, {"Welcome", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.afterManagerDrag) {
+            ASSERT_NE(PaletteManagerDrag(kAnnouncement), 0);
+        }
+        driver.Clear();
+        names = {row.name};
+        const int before = Count(page);
+        DragFromBlockPane(*editor, {300, 200});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Add Announcement Block | Enter block name:"})
+            << "only the name is asked";
+        ASSERT_EQ(Count(page), before + 1);
+        PowerBlock* pAdded = Named(row.name);
+        ASSERT_NE(pAdded, nullptr);
+        EXPECT_EQ(pAdded->GetType(), kAnnouncement);
+        EXPECT_EQ(GetBandList().GetCount(), 0) << "no outline left behind";
+        EXPECT_EQ(GetBandList().GetCanvas(), nullptr);
+        EXPECT_EQ(blocks->GetMode(), MODE_IDLE);
+        EXPECT_NE(::GetCapture(), blocks->GetHandle());
+    }
+}
+
+TEST_F(PageDrag, ABlockPaneDragCancelledOverThePageLeavesNoOutline)
+{
+    const int before = Count(page);
+    DragFromBlockPane(*editor, {300, 200}, false);
+    ASSERT_EQ(blocks->GetMode(), MODE_DRAGGING);
+    EXPECT_EQ(GetBandList().GetCanvas(), editor) << "the outline follows the mouse onto the page";
+    blocks->CancelDrag();
+    EXPECT_EQ(blocks->GetMode(), MODE_IDLE);
+    EXPECT_EQ(GetBandList().GetCount(), 0);
+    EXPECT_EQ(Count(page), before);
+    EXPECT_TRUE(driver.Records().empty());
+}
+
+TEST_F(PageDrag, AStubsLabelLetGoOnThePageIsRefusedAndAddsNothing)
+{
+    run.app->SetOption(UIOPT_AUTO_NAME, true);
+    run.app->SetOption(UIOPT_LABEL_STUB_GOTOS, true);
+    PowerBlock* a = PlaceBlock(run, page, kAnnouncement, "Alpha", 300, 150);
+    PowerBlock* b = PlaceBlock(run, page, kAnnouncement, "Bravo", 300, 450);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    Goto* line = a->Connect(b, a->GetInfo()->Exits[0].Label, false);
+    ASSERT_NE(line, nullptr);
+    Frame().BroadcastUpdate(line, UPDATE_ADD, 0);
+    editor->ClearSelection();
+    editor->ClickSelect(line, true, 1);
+    ::SendMessageA(Frame().GetHandle(), WM_COMMAND, CM_STUB_LINE, 0);
+    ASSERT_TRUE(line->TestFlags(GF_LABELLED));
+    run.Pump();
+    // A drag from the palette manager leaves its item behind it.
+    ASSERT_NE(PaletteManagerDrag(0), 0);
+    driver.Clear();
+    const int before = Count(page);
+    const POINT label = CentreOf(*editor, line, ID_LINELABELOBJECT);
+    Drag(*editor, label, {label.x + 80, label.y + 60});
+    EXPECT_EQ(Count(page), before) << "a label adds no block";
+    EXPECT_TRUE(driver.Records().empty());
+    EXPECT_TRUE(line->TestFlags(GF_LABELLED));
+    EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    EXPECT_EQ(GetBandList().GetCount(), 0);
+}
+
+TEST_F(PageDrag, ABlockDraggedOnItsPageMovesThroughTheFramesImageDrag)
+{
+    PowerBlock* a = PlaceBlock(run, page, kAnnouncement, "Alpha", 300, 150);
+    ASSERT_NE(a, nullptr);
+    run.Pump();
+    ASSERT_NE(PaletteManagerDrag(kAnnouncement), 0);
+    driver.Clear();
+    const int before = Count(page);
+    const long x = a->GetX();
+    editor->ClearSelection();
+    const POINT icon = CentreOf(*editor, a, ID_POWERBLOCKOBJECT);
+    Drag(*editor, icon, {icon.x + 50, icon.y + 30});
+    EXPECT_EQ(Count(page), before) << "moved, not added";
+    EXPECT_GT(a->GetX(), x);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the image drag ended";
+}
+
+TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)
+{
+    EditMDI* second = Frame().OpenPageWindow(program, page);
+    ASSERT_NE(second, nullptr);
+    auto* other = second->FindPane<EditChild>();
+    ASSERT_NE(other, nullptr);
+    const HWND hClient = Frame().GetClientWindow()->GetHandle();
+    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
+    RECT client;
+    ::GetClientRect(hClient, &client);
+    const int half = (client.right - 200) / 2;
+    ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
+    ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
+    other->SetZoom(49, 5);
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    auto iconSize = [] {
+        int cx = 0;
+        int cy = 0;
+        ::ImageList_GetIconSize(m_pResizedIconIL->m_hImageList, &cx, &cy);
+        return cx;
+    };
+    ASSERT_EQ(iconSize(), 40) << "at the first window's zoom";
+    names = {"Zoomed"};
+    DragFromBlockPane(*other, {60, 80});
+    ASSERT_NE(Named("Zoomed"), nullptr);
+    EXPECT_EQ(Frame().GetActivePageWindow(), second);
+    EXPECT_EQ(iconSize(), 40 * 49 / 100);
+}
+
+TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)
+{
+    OptionsFileScope options;
+    ShellRun run;
+    ASSERT_NE(run.Frame(), nullptr);
+    Pens& pens = run.app->GetPens();
+    PenObject* pDivider = pens.Find("divider");
+    ASSERT_NE(pDivider, nullptr);
+    LOGPEN lp = {};
+    ASSERT_TRUE(::GetObjectA(pDivider->GetPen(), sizeof lp, &lp));
+    EXPECT_EQ(lp.lopnWidth.x, ::GetSystemMetrics(SM_CYBORDER)) << "set at start-up";
+    // A pen replaced in the table (the old one deleted) is the one drawn.
+    auto* pRed = new PenObject(pDivider->GetName(), PS_SOLID, 1, RGB(255, 0, 0));
+    pens.detach(*pDivider, 1);
+    pens.add(*pRed);
+    IconBoxChild* strip = run.Frame()->GetToolBar();
+    ASSERT_NE(strip, nullptr);
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 100, 40);
+    ::ReleaseDC(nullptr, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    RECT all = {0, 0, 100, 40};
+    ::FillRect(hDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    strip->DrawDividers(hDC, 100, 30);
+    EXPECT_EQ(::GetPixel(hDC, 50, 30), RGB(255, 0, 0)) << "the bottom line";
+    EXPECT_EQ(::GetPixel(hDC, 50, 0), RGB(255, 0, 0)) << "the top line";
+    EXPECT_EQ(::GetPixel(hDC, 50, 1), RGB(255, 255, 255));
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hDC);
+}
+
+}  // namespace
