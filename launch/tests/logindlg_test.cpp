@@ -610,6 +610,43 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     SetDataKey("BinDir", m_bin);
 }
 
+// The designer inherits the hand-off's pipe and nothing else of the
+// launcher, though the launcher's directory connection is still open and
+// the launcher holds a handle that any child may inherit.
+TEST_F(LoginDialog, TheDesignerInheritsThePipeAndNothingElse)
+{
+    CServerConnection connection(System(kServer, 1), CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+    CString token = PasswordOf("admin").c_str();
+    qvtest::DialogDriver driver;
+    driver.Answer(IDYES);
+    ASSERT_TRUE(connection.Initialize() && connection.EncodePassword(token) && connection.DialUp() &&
+                connection.Login())
+        << connection.GetErrorText();
+    const CString context = conn::Narrow(connection.GetContextID());
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const HANDLE marker = CreateEventA(&inherit, TRUE, FALSE, nullptr);
+    ASSERT_NE(marker, nullptr);
+    ResetEvent(m_done);
+    const BOOL launched = LaunchDesigner(*m_state, false, "", kServer, kServer, "7101", "1", context, "2",
+                                         token, 1, LdapsPort());
+    CloseHandle(marker);
+    ASSERT_TRUE(launched);
+    ASSERT_TRUE(WaitForDesigner());
+    std::map<std::string, std::string> record = Record();
+    const std::vector<std::string> fields = [&] {
+        std::vector<std::string> split;
+        std::string rest = record["line"];
+        for (size_t at; (at = rest.find(" : ")) != std::string::npos; rest = rest.substr(at + 3))
+            split.push_back(rest.substr(0, at));
+        split.push_back(rest);
+        return split;
+    }();
+    ASSERT_EQ(fields.size(), 18u) << record["line"];
+    EXPECT_EQ(record["inherited"], fields[12]);
+    EXPECT_EQ(record["handoff"], "read");
+    EXPECT_EQ(record["init"], "0");
+}
+
 // The sessions the server holds for a mailbox.
 size_t SessionsOf(const char* mailbox)
 {
