@@ -581,21 +581,38 @@ TEST_F(LoginDialog, AFailedEncodingKeepsTheFields)
 
 TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
 {
-    StoreSystem(Stored("Lab : West", kServer, 0, LdapsPort()));
+    // A value ending in " :" would pair its colon with the next separator's
+    // blank: the designer would read a location "Lab floor" and a system
+    // ": Lab".
+    const struct {
+        const char* name;
+        const char* location;
+        int value;
+    } rows[] = {{"Lab : West", "", 2}, {"Lab", "Lab floor :", 1}, {"Lab :", "", 2}, {"Lab", " : ", 1}};
     LoginRun run;
-    std::string name = "Lab : West";
+    std::string name;
     run.script = [&](HWND hDlg) {
         Select(hDlg, name);
         Type(hDlg, IDC_USER_ID, "7101");
         Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
         return IDC_LOGIN_OK;
     };
-    EXPECT_EQ(run.Run(*m_state), IDOK);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "Flowsmith Launcher: value 2 holds \" : \" and cannot be passed.");
-    EXPECT_EQ(run.boxes[0].caption, "Error");
-    EXPECT_TRUE(InOrder(LogLines(), {"Flowsmith Launcher: value 2 holds \" : \" and cannot be passed."}));
-    EXPECT_FALSE(FileExists(m_record));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " / " + row.location);
+        CSystemInfo system = Stored(row.name, kServer, 0, LdapsPort());
+        system.m_strLocation = row.location;
+        StoreSystem(system);
+        name = row.name;
+        run.boxes.clear();
+        EXPECT_EQ(run.Run(*m_state), IDOK);
+        const std::string text =
+            "Flowsmith Launcher: value " + std::to_string(row.value) + " holds \" : \" and cannot be passed.";
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].text, text);
+        EXPECT_EQ(run.boxes[0].caption, "Error");
+        EXPECT_TRUE(InOrder(LogLines(), {text}));
+        EXPECT_FALSE(FileExists(m_record));
+    }
 
     // A designer that cannot be started says so.
     run.boxes.clear();
