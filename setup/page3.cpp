@@ -1,5 +1,7 @@
 // The Name/Comments page: the system's name, offered from the server's
 // address for a new system, and free comments.
+#include <qvinfo/certname.h>
+
 #include <cstring>
 
 #include "wizardsheet.h"
@@ -17,7 +19,8 @@ ON_COMMAND(ID_HELP, OnHelp)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CPage3::CPage3(const CPage2& page2) : CPropertyPage(IDD_PAGE3), m_page2(page2) {}
+CPage3::CPage3(const CPage2& page2, const CPage4& page4)
+    : CPropertyPage(IDD_PAGE3), m_page2(page2), m_page4(page4) {}
 
 void CPage3::Load(const CSystemInfo& system) {
     m_strName = system.m_strName;
@@ -50,6 +53,16 @@ int CPage3::Save(CSystemInfo& system) {
     }
     if (std::strpbrk(m_strName, kNameForbiddenCharacters)) {
         AfxMessageBox(IDS_NAME_CHARACTERS, MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
+        return 0;
+    }
+    // With SSL the name also names the certificate's folder: refused here
+    // rather than at every secure login.
+    if (m_page4.Level() != 0 && !QvIsCertificateFolderName(m_strName)) {
+        CString rule, text;
+        AfxLoadString(IDS_NAME_CERTIFICATE, rule);
+        text.Format(rule, static_cast<LPCSTR>(m_strName));
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
         return 0;
     }

@@ -35,6 +35,19 @@ void CPage4::Load(const CSystemInfo& system) {
     m_strPort.Format("%d", system.m_nSSLPort);
 }
 
+int CPage4::Level() const {
+    const HWND page = GetSafeHwnd();
+    if (m_bActivated && page) {
+        if (::IsDlgButtonChecked(page, IDC_SSL_NEVER) == BST_CHECKED)
+            return 0;
+        if (::IsDlgButtonChecked(page, IDC_SSL_SESSION) == BST_CHECKED)
+            return 1;
+        if (::IsDlgButtonChecked(page, IDC_SSL_LOGIN) == BST_CHECKED)
+            return 2;
+    }
+    return m_nLevel;
+}
+
 void CPage4::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_SSL_NEVER, m_nLevel);
     DDX_Text(pDX, IDC_SSL_PORT, m_strPort);

@@ -50,6 +50,7 @@
 #define IDS_ADDRESS_UNRESOLVED 20014
 #define IDS_PORT_BLANK 20016
 #define IDS_PORT_RANGE 20017
+#define IDS_NAME_CERTIFICATE 20018
 
 // Help topics of the pages in the help file.
 #define IDH_PAGE1 20001

@@ -5,7 +5,7 @@
 IMPLEMENT_DYNAMIC(CWizardSheet, CPropertySheet)
 
 CWizardSheet::CWizardSheet(LPCSTR pszTitle)
-    : CPropertySheet(pszTitle), m_page2(m_page1), m_page3(m_page2), m_pfnAccept(nullptr), m_pUser(nullptr) {}
+    : CPropertySheet(pszTitle), m_page2(m_page1), m_page3(m_page2, m_page4), m_pfnAccept(nullptr), m_pUser(nullptr) {}
 
 CWizardSheet::~CWizardSheet() = default;
 

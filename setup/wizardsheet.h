@@ -101,9 +101,12 @@ private:
     BOOL m_bWriting;  // the page is writing its controls: no user change
 };
 
+class CPage4;
+
 class CPage3 : public CPropertyPage, public CWizardPage {
 public:
-    explicit CPage3(const CPage2& page2);
+    // page4 is asked only once the sheet runs.
+    CPage3(const CPage2& page2, const CPage4& page4);
     void Load(const CSystemInfo& system) override;
     int Save(CSystemInfo& system) override;
 
@@ -116,6 +119,7 @@ protected:
 
 private:
     const CPage2& m_page2;
+    const CPage4& m_page4;
     CString m_strName;
     CString m_strComments;
 };
@@ -125,6 +129,9 @@ public:
     CPage4();
     void Load(const CSystemInfo& system) override;
     int Save(CSystemInfo& system) override;
+    // The level chosen on the page now: its radios once it has been shown,
+    // else the loaded one.
+    int Level() const;
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,5 +1,7 @@
 #include "certfile/certfile.h"
 
+#include <qvinfo/certname.h>
+
 #include <wincrypt.h>
 
 #include <cstdio>
@@ -10,18 +12,7 @@ namespace certfile {
 
 bool IsUsableServerName(const std::string& name)
 {
-    if (name.empty() || name.size() > 64)
-        return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '.' || c == '-' || c == '_';
-        if (!ok)
-            return false;
-    }
-    const char first = name.front(), last = name.back();
-    if (first == ' ' || first == '.' || last == ' ' || last == '.')
-        return false;
-    return name.find("..") == std::string::npos;
+    return name.find('\0') == std::string::npos && QvIsCertificateFolderName(name.c_str());
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name)

@@ -1,7 +1,10 @@
 // The server's certificate on the workstation: kept in "datadir" + the
 // server's name, fetched from the server into temporary files, installed
 // only after the user has seen its fingerprint and said Yes, and put into
-// the directory component's database by install_cer.bat.
+// the directory component's database by install_cer.bat. The files in the
+// server's folder are those of the installed certificate: a fetched one
+// takes their place only for the script and keeps it only when the script
+// succeeded, so a failed install can be retried by logging in again.
 #include <cstring>
 #include <string>
 
@@ -16,6 +19,7 @@ namespace {
 const char kServerCertificatePath[] = "d:\\quorvane\\ssl\\Voxhaven.cer";
 const char kCertificateFile[] = "Voxhaven.cer";
 const char kFetchedSuffix[] = ".fetched";
+const char kPreviousSuffix[] = ".previous";
 
 bool CertFileExists(const CString& path)
 {
@@ -30,6 +34,14 @@ CString StampPathOf(const CString& certPath)
     if (dot != std::string::npos)
         path.replace(dot, 4, ".ts");
     return CString(path.c_str());
+}
+
+// A file moved aside, or back; a missing file is no failure.
+bool MoveIfPresent(const CString& from, const CString& to)
+{
+    if (!CertFileExists(from))
+        return true;
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 }  // namespace
@@ -79,15 +91,36 @@ int CServerConnection::GetCertificatePath(LPCSTR lpszServer, CString& path)
     return 1;
 }
 
+int CServerConnection::InstalledCertificatePath(LPCSTR lpszServer, CString& path)
+{
+    CString binDir;
+    const int read = ReadDataKey("bindir", &binDir);
+    if (read < 0) {
+        m_launcher.LogText("Failed to load IDS_DATA_KEY string");
+        return 0;
+    }
+    if (read == 0) {
+        m_launcher.LogText("CServerConnection::Login bindir registry entry not found!");
+        return CertificateFailed("The certificate folder (bindir) is not set up.");
+    }
+    const std::string folder = certfile::JoinPath(static_cast<LPCSTR>(binDir), "certdb");
+    path = certfile::JoinPath(folder, std::string(lpszServer) + ".cer").c_str();
+    return 1;
+}
+
 int CServerConnection::CheckSSLCertificate(LPCSTR lpszServer, BOOL bCheckNewer)
 {
     m_bCertificateVerdict = false;
     m_launcher.LogText("Checking for SSL certificate");
-    CString path;
-    if (!GetCertificatePath(lpszServer, path))
+    CString path, installedPath;
+    if (!GetCertificatePath(lpszServer, path) || !InstalledCertificatePath(lpszServer, installedPath))
         return 0;
     if (!CertFileExists(path)) {
         SetErrorF("Certificate does not exist at %s.", static_cast<LPCSTR>(path));
+    } else if (!IsInstalled(path, installedPath)) {
+        // Left by an install that did not end, or removed from the
+        // database since: fetched and offered again.
+        SetErrorF("Certificate at %s is not installed.", static_cast<LPCSTR>(path));
     } else {
         SetErrorF("Certificate exists at %s.", static_cast<LPCSTR>(path));
         if (!bCheckNewer || !IsNewerCertificate(lpszServer))
@@ -95,7 +128,16 @@ int CServerConnection::CheckSSLCertificate(LPCSTR lpszServer, BOOL bCheckNewer)
     }
     if (!RetrieveSSLCertificate(lpszServer))
         return 0;
-    return ConfirmAndInstall(lpszServer);
+    return ConfirmAndInstall(lpszServer, installedPath);
+}
+
+bool CServerConnection::IsInstalled(const CString& path, const CString& installedPath)
+{
+    certfile::Certificate local, installed;
+    std::string why;
+    if (!certfile::ReadCertificate(static_cast<LPCSTR>(installedPath), &installed, &why))
+        return false;
+    return certfile::ReadCertificate(static_cast<LPCSTR>(path), &local, &why) && local.der == installed.der;
 }
 
 int CServerConnection::IsNewerCertificate(LPCSTR lpszServer)
@@ -185,7 +227,7 @@ int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer)
     return 1;
 }
 
-int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer)
+int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer, const CString& installedPath)
 {
     CString path;
     if (!GetCertificatePath(lpszServer, path))
@@ -210,7 +252,9 @@ int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer)
         return CertificateFailed(
             "SSL connection could not be established: the server's certificate has expired or is not yet valid.");
     }
-    const bool haveInstalled = certfile::ReadCertificate(static_cast<LPCSTR>(path), &installed, &why);
+    // What the directory component checks against, not what lies in the
+    // server's folder.
+    const bool haveInstalled = certfile::ReadCertificate(static_cast<LPCSTR>(installedPath), &installed, &why);
     if (!haveInstalled || installed.der != fetched.der) {
         const int answer = AskToInstallCertificate(lpszServer, fetched, haveInstalled ? &installed : nullptr);
         if (answer != IDYES) {
@@ -221,18 +265,47 @@ int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer)
     } else {
         m_launcher.LogText("The server's certificate is the one installed.");
     }
-    if (!MoveFileExA(certTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+    // The script reads the certificate from the server's folder: the
+    // fetched files go there for it, the installed ones aside until it has
+    // succeeded.
+    const CString certPrevious = (std::string(path) + kPreviousSuffix).c_str();
+    const CString stampPrevious = (std::string(stampPath) + kPreviousSuffix).c_str();
+    DeleteFileA(certPrevious);
+    DeleteFileA(stampPrevious);
+    auto restore = [&]() {
+        DeleteFileA(path);
+        DeleteFileA(stampPath);
+        if (!MoveIfPresent(certPrevious, path) || !MoveIfPresent(stampPrevious, stampPath)) {
+            CString text;
+            text.Format("The installed certificate could not be put back at %s, error %lu",
+                        static_cast<LPCSTR>(path), GetLastError());
+            m_launcher.LogText(text);
+            DeleteFileA(path);
+            DeleteFileA(stampPath);
+        }
+    };
+    if (!MoveIfPresent(path, certPrevious) || !MoveIfPresent(stampPath, stampPrevious) ||
+        !MoveFileExA(certTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
         !MoveFileExA(stampTemp, stampPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         CString text;
         text.Format("The fetched certificate could not replace %s, error %lu", static_cast<LPCSTR>(path),
                     GetLastError());
         m_launcher.LogText(text);
+        restore();
         dropFetched();
         return CertificateFailed("The server's certificate could not be installed.");
     }
     m_strPendingCert.Empty();
     m_strPendingStamp.Empty();
-    return InitSSL(lpszServer);
+    if (!InitSSL(lpszServer)) {
+        restore();
+        if (!m_bCertificateVerdict)
+            CertificateFailed("The server's certificate could not be installed.");
+        return 0;
+    }
+    DeleteFileA(certPrevious);
+    DeleteFileA(stampPrevious);
+    return 1;
 }
 
 int CServerConnection::InitSSL(LPCSTR lpszServer)

@@ -499,6 +499,16 @@ int CServerConnection::Login()
         }
         if (!CreateLDAPBean())
             return 0;
+        // The certificate installed for this system is the one the server
+        // must present; another installed for another system does not do.
+        conn::Bstr certName(m_system.m_strName);
+        const HRESULT named = m_pBean->SetCertificateName(certName);
+        if (FAILED(named)) {
+            SetErrorF("The directory component does not take the certificate's name, hr=%lx",
+                      static_cast<unsigned long>(named));
+            m_strErrorText = "SSL connection could not be established.";
+            return 0;
+        }
         m_pBean->SetSSL(1);
     }
 

@@ -76,7 +76,14 @@ private:
     int NextLine(CString* line);
     int ReadDataKey(LPCSTR value, CString* text);
     int CertificateFailed(LPCSTR text);
-    int ConfirmAndInstall(LPCSTR lpszServer);
+    // The fetched certificate, asked for, becomes the installed one only
+    // when install_cer.bat succeeds; otherwise what was installed stays.
+    int ConfirmAndInstall(LPCSTR lpszServer, const CString& installedPath);
+    // The directory component's copy of a server's certificate:
+    // bindir\certdb\<server>.cer.
+    int InstalledCertificatePath(LPCSTR lpszServer, CString& path);
+    // The server's folder holds the certificate that is installed for it.
+    static bool IsInstalled(const CString& path, const CString& installedPath);
 
     CRAS* m_pRas;
     IVxLDAPBean* m_pBean;

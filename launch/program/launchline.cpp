@@ -8,6 +8,7 @@
 #include <string>
 
 #include "connection/resource.h"
+#include "handoff/handoff.h"
 
 const char kLaunchMarker[] = "10000001";
 
@@ -36,15 +37,6 @@ void StartFailed(CLauncherState& launcher, bool interactive, const std::string& 
         MessageBoxA(nullptr, "Could not start the designer", "Error", MB_OK | MB_ICONERROR);
 }
 
-struct HandleOwner {
-    HANDLE h = nullptr;
-    ~HandleOwner()
-    {
-        if (h)
-            CloseHandle(h);
-    }
-};
-
 int Launch(CLauncherState& launcher, bool interactive, const char* const values[kValueCount])
 {
     const CString key = launcher.GetString(IDS_DATA_KEY);
@@ -62,9 +54,8 @@ int Launch(CLauncherState& launcher, bool interactive, const char* const values[
             return 0;
         }
     }
-    // A value holding the separator would shift every value after it.
     for (int i = 0; i < kValueCount; ++i) {
-        if (std::strstr(values[i], " : ")) {
+        if (handoff::BreaksLaunchLine(values[i])) {
             CString text;
             text.Format("Flowsmith Launcher: value %d holds \" : \" and cannot be passed.", i + 1);
             Refuse(launcher, interactive, text);
@@ -85,43 +76,26 @@ int Launch(CLauncherState& launcher, bool interactive, const char* const values[
         path += '\\';
     path += kDesigner;
 
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HandleOwner readEnd, writeEnd;
-    if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0)) {
-        StartFailed(launcher, interactive, path, GetLastError());
-        return 0;
-    }
-    // Only the designer's end is inherited.
-    SetHandleInformation(writeEnd.h, HANDLE_FLAG_INHERIT, 0);
-    const std::string handOff = std::string(values[kPasswordValue - 1]) + "\n" + values[kContextValue - 1] + "\n";
-    DWORD written = 0;
-    if (!WriteFile(writeEnd.h, handOff.data(), static_cast<DWORD>(handOff.size()), &written, nullptr) ||
-        written != handOff.size()) {
-        StartFailed(launcher, interactive, path, GetLastError());
-        return 0;
-    }
-    CloseHandle(writeEnd.h);
-    writeEnd.h = nullptr;
-
-    const std::string pipeValue =
-        "@" + std::to_string(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(readEnd.h)));
     // The line is written as it is, so that an empty value keeps its two
     // blanks; only the program's path, which may hold blanks, is quoted.
-    std::string line = "\"" + path + "\" " + kProgramName;
-    for (int i = 0; i < kValueCount; ++i) {
-        line += " : ";
-        if (i + 1 == kPasswordValue)
-            line += pipeValue;
-        else if (i + 1 == kContextValue)
-            line += "@";
-        else
-            line += values[i];
-    }
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
+    auto makeLine = [&](const std::string& pipeValue) {
+        std::string line = "\"" + path + "\" " + kProgramName;
+        for (int i = 0; i < kValueCount; ++i) {
+            line += " : ";
+            if (i + 1 == kPasswordValue)
+                line += pipeValue;
+            else if (i + 1 == kContextValue)
+                line += "@";
+            else
+                line += values[i];
+        }
+        return line;
+    };
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        StartFailed(launcher, interactive, path, GetLastError());
+    DWORD error = 0;
+    if (!handoff::StartWithHandOff(path, values[kPasswordValue - 1], values[kContextValue - 1], makeLine, &process,
+                                   &error)) {
+        StartFailed(launcher, interactive, path, error);
         return 0;
     }
     CloseHandle(process.hThread);

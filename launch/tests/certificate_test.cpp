@@ -1,7 +1,8 @@
 // The server's certificate before a secure login: first use, a No, a
 // certificate present, a changed one, an unreachable server, an expired
-// one, one for another name, unusable server names, a failing script; and
-// the secure levels' switching of SSL around the login.
+// one, one for another name, unusable server names, a failing script and
+// the retry after it, two systems of one server pinned to different
+// certificates; and the secure levels' switching of SSL around the login.
 #include <qvtest/dialogdriver.h>
 
 #include "certfile/certfile.h"
@@ -54,11 +55,23 @@ protected:
     std::string LocalCert(const char* server = kServer) const { return Folder(server) + "\\Voxhaven.cer"; }
     std::string LocalStamp(const char* server = kServer) const { return Folder(server) + "\\Voxhaven.ts"; }
     std::string Installed(const char* server = kServer) const { return m_bin + "\\certdb\\" + server + ".cer"; }
-    // Nothing fetched is left lying beside the certificate.
+    // Nothing fetched or set aside is left lying beside the certificate.
     void ExpectNoFetchedFiles(const char* server = kServer) const
     {
-        EXPECT_FALSE(FileExists(LocalCert(server) + ".fetched"));
-        EXPECT_FALSE(FileExists(LocalStamp(server) + ".fetched"));
+        for (const char* suffix : {".fetched", ".previous"}) {
+            EXPECT_FALSE(FileExists(LocalCert(server) + suffix)) << suffix;
+            EXPECT_FALSE(FileExists(LocalStamp(server) + suffix)) << suffix;
+        }
+    }
+    // install_cer.bat of the test's bindir replaced by one that fails.
+    void BreakScript()
+    {
+        const char failing[] = "@echo off\r\nexit /b 3\r\n";
+        HANDLE file =
+            CreateFileA((m_bin + "\\install_cer.bat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, failing, sizeof failing - 1, &written, nullptr);
+        CloseHandle(file);
     }
     // The login's directory calls: "Login <user> ssl=<0|1>" and "SetSSL <0|1>".
     std::vector<std::string> SslCalls() const
@@ -311,14 +324,7 @@ TEST_F(Certificates, UnusableServerNamesAreRefusedBeforeAnyFileOperation)
 TEST_F(Certificates, AFailingScriptOrAMissingFolderFailsTheCheck)
 {
     qvtest::DialogDriver driver;
-    {
-        const char failing[] = "@echo off\r\nexit /b 3\r\n";
-        HANDLE file =
-            CreateFileA((m_bin + "\\install_cer.bat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, failing, sizeof failing - 1, &written, nullptr);
-        CloseHandle(file);
-    }
+    BreakScript();
     driver.Answer(IDYES);
     std::string error;
     EXPECT_FALSE(Login(System(kServer, 2), &error));
@@ -333,6 +339,107 @@ TEST_F(Certificates, AFailingScriptOrAMissingFolderFailsTheCheck)
     EXPECT_FALSE(Login(System(kServer, 2), &error));
     EXPECT_EQ(error, "SSL connection could not be established.");
     EXPECT_TRUE(InOrder(LogLines(), {"CServerConnection::GenerateCertificatePath DataDir registry entry not found!"}));
+}
+
+// A failed install leaves nothing that a later check takes for installed:
+// the next login fetches the certificate again, asks again and, with the
+// script working, logs in.
+TEST_F(Certificates, AFailedInstallIsAskedAgainAtTheNextLoginAndThenLogsIn)
+{
+    qvtest::DialogDriver driver;
+    const std::string script = ReadFileBytes(m_bin + "\\install_cer.bat");
+    ASSERT_FALSE(script.empty());
+    BreakScript();
+    driver.Answer(IDYES);
+    std::string error;
+    EXPECT_FALSE(Login(System(kServer, 2), &error));
+    EXPECT_EQ(error, "The server's certificate could not be installed.");
+    EXPECT_FALSE(FileExists(LocalCert()));
+    EXPECT_FALSE(FileExists(LocalStamp()));
+    EXPECT_FALSE(FileExists(Installed()));
+    ExpectNoFetchedFiles();
+    ASSERT_EQ(driver.Records().size(), 1u);
+
+    // Still failing: asked again, and the same refusal.
+    driver.Clear();
+    driver.Answer(IDYES);
+    EXPECT_FALSE(Login(System(kServer, 2), &error));
+    EXPECT_EQ(error, "The server's certificate could not be installed.");
+    EXPECT_EQ(driver.Records().size(), 1u);
+
+    DWORD writeError = 0;
+    ASSERT_TRUE(certfile::WriteFileAtomically(m_bin + "\\install_cer.bat", script, &writeError));
+    DeleteFileA(m_log->GetPath());
+    driver.Clear();
+    driver.Answer(IDYES);
+    EXPECT_TRUE(Login(System(kServer, 2), &error)) << error;
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text.rfind("Do you trust the certificate of server 'vxlaunch'?", 0), 0u)
+        << driver.Records()[0].text;
+    const certfile::Certificate served = CertificateOf(ServerCertificateFile());
+    EXPECT_EQ(CertificateOf(LocalCert()).der, served.der);
+    EXPECT_EQ(CertificateOf(Installed()).der, served.der);
+    ExpectNoFetchedFiles();
+    EXPECT_TRUE(InOrder(LogLines(), {"Certificate does not exist at " + LocalCert() + ".", "Adding server:",
+                                     "Successful login for user."}));
+
+    // A certificate whose install was undone behind the launcher's back is
+    // not taken for installed either.
+    DeleteFileA(Installed().c_str());
+    CServerConnection connection(System(kServer, 2), CLoginData(), *m_state);
+    ASSERT_TRUE(connection.Initialize());
+    driver.Clear();
+    driver.Answer(IDNO);
+    EXPECT_FALSE(connection.CheckSSLCertificate(kServer, FALSE));
+    EXPECT_STREQ(connection.GetErrorText(), "The server's certificate was not accepted.");
+    EXPECT_TRUE(InOrder(LogLines(), {"Certificate at " + LocalCert() + " is not installed."}));
+    EXPECT_EQ(driver.Records().size(), 1u);
+}
+
+// Two stored systems of one server, each with its own certificate: the one
+// pinned to another certificate than the server presents is refused by the
+// directory component, fetches the server's, asks whether it may replace
+// its own, and logs in only after Yes.
+TEST_F(Certificates, TwoSystemsOfOneServerEachKeepTheirOwnCertificate)
+{
+    qvtest::DialogDriver driver;
+    InstallServed(driver);
+    const char kSecond[] = "Second system";
+    CSystemInfo second = System(kServer, 2);
+    second.m_strName = kSecond;
+    {
+        ServedCertificate swap(FixtureFile("replaced.cer"));
+        CServerConnection connection(second, CLoginData(), *m_state);
+        ASSERT_TRUE(connection.Initialize());
+        driver.Answer(IDYES);
+        ASSERT_TRUE(connection.CheckSSLCertificate(kSecond, FALSE)) << connection.GetErrorText();
+    }
+    const certfile::Certificate served = CertificateOf(ServerCertificateFile());
+    const certfile::Certificate replaced = CertificateOf(FixtureFile("replaced.cer"));
+    ASSERT_EQ(CertificateOf(Installed(kSecond)).der, replaced.der);
+    ASSERT_EQ(CertificateOf(Installed()).der, served.der);
+
+    std::string error;
+    driver.Clear();
+    EXPECT_TRUE(Login(System(kServer, 2), &error)) << error;
+    EXPECT_TRUE(driver.Records().empty());
+
+    driver.Answer(IDNO);
+    EXPECT_FALSE(Login(second, &error));
+    EXPECT_EQ(error, "The server's certificate was not accepted.");
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(driver.Records()[0].text.rfind("The certificate of server 'Second system' has changed.", 0), 0u)
+        << driver.Records()[0].text;
+    EXPECT_EQ(CertificateOf(Installed(kSecond)).der, replaced.der);
+
+    DeleteFileA(m_log->GetPath());
+    driver.Clear();
+    driver.Answer(IDYES);
+    EXPECT_TRUE(Login(second, &error)) << error;
+    EXPECT_EQ(driver.Records().size(), 1u);
+    EXPECT_TRUE(InOrder(LogLines(), {"LDAP COM Error: Code: 60811", "The user accepted the server's certificate.",
+                                     "Successful login for user."}));
+    EXPECT_EQ(CertificateOf(Installed(kSecond)).der, served.der);
 }
 
 }  // namespace

@@ -89,7 +89,10 @@ TEST_F(Integrated, SecureLevelsCheckTheCertificateWithoutALogin)
         SCOPED_TRACE(level);
         DeleteFileA(ProgramLogPath().c_str());
         DeleteFileA(m_record.c_str());
+        // A first use each time: nothing in the server's folder, nothing
+        // installed.
         DeleteFileA((m_data + "\\" + kServer + "\\Voxhaven.cer").c_str());
+        DeleteFileA((m_bin + "\\certdb\\" + kServer + ".cer").c_str());
         ResetEvent(m_done);
         std::vector<ChildBox> boxes;
         EXPECT_EQ(RunLauncher(Line(port, level), &boxes), 0);

@@ -581,21 +581,38 @@ TEST_F(LoginDialog, AFailedEncodingKeepsTheFields)
 
 TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
 {
-    StoreSystem(Stored("Lab : West", kServer, 0, LdapsPort()));
+    // A value ending in " :" would pair its colon with the next separator's
+    // blank: the designer would read a location "Lab floor" and a system
+    // ": Lab".
+    const struct {
+        const char* name;
+        const char* location;
+        int value;
+    } rows[] = {{"Lab : West", "", 2}, {"Lab", "Lab floor :", 1}, {"Lab :", "", 2}, {"Lab", " : ", 1}};
     LoginRun run;
-    std::string name = "Lab : West";
+    std::string name;
     run.script = [&](HWND hDlg) {
         Select(hDlg, name);
         Type(hDlg, IDC_USER_ID, "7101");
         Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
         return IDC_LOGIN_OK;
     };
-    EXPECT_EQ(run.Run(*m_state), IDOK);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "Flowsmith Launcher: value 2 holds \" : \" and cannot be passed.");
-    EXPECT_EQ(run.boxes[0].caption, "Error");
-    EXPECT_TRUE(InOrder(LogLines(), {"Flowsmith Launcher: value 2 holds \" : \" and cannot be passed."}));
-    EXPECT_FALSE(FileExists(m_record));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " / " + row.location);
+        CSystemInfo system = Stored(row.name, kServer, 0, LdapsPort());
+        system.m_strLocation = row.location;
+        StoreSystem(system);
+        name = row.name;
+        run.boxes.clear();
+        EXPECT_EQ(run.Run(*m_state), IDOK);
+        const std::string text =
+            "Flowsmith Launcher: value " + std::to_string(row.value) + " holds \" : \" and cannot be passed.";
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].text, text);
+        EXPECT_EQ(run.boxes[0].caption, "Error");
+        EXPECT_TRUE(InOrder(LogLines(), {text}));
+        EXPECT_FALSE(FileExists(m_record));
+    }
 
     // A designer that cannot be started says so.
     run.boxes.clear();
@@ -608,6 +625,43 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
     EXPECT_EQ(run.boxes[0].caption, "Error");
     EXPECT_TRUE(InOrder(LogLines(), {"Flowsmith Launcher: could not start " + m_data + "\\qvdesk.exe, error 2."}));
     SetDataKey("BinDir", m_bin);
+}
+
+// The designer inherits the hand-off's pipe and nothing else of the
+// launcher, though the launcher's directory connection is still open and
+// the launcher holds a handle that any child may inherit.
+TEST_F(LoginDialog, TheDesignerInheritsThePipeAndNothingElse)
+{
+    CServerConnection connection(System(kServer, 1), CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+    CString token = PasswordOf("admin").c_str();
+    qvtest::DialogDriver driver;
+    driver.Answer(IDYES);
+    ASSERT_TRUE(connection.Initialize() && connection.EncodePassword(token) && connection.DialUp() &&
+                connection.Login())
+        << connection.GetErrorText();
+    const CString context = conn::Narrow(connection.GetContextID());
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const HANDLE marker = CreateEventA(&inherit, TRUE, FALSE, nullptr);
+    ASSERT_NE(marker, nullptr);
+    ResetEvent(m_done);
+    const BOOL launched = LaunchDesigner(*m_state, false, "", kServer, kServer, "7101", "1", context, "2",
+                                         token, 1, LdapsPort());
+    CloseHandle(marker);
+    ASSERT_TRUE(launched);
+    ASSERT_TRUE(WaitForDesigner());
+    std::map<std::string, std::string> record = Record();
+    const std::vector<std::string> fields = [&] {
+        std::vector<std::string> split;
+        std::string rest = record["line"];
+        for (size_t at; (at = rest.find(" : ")) != std::string::npos; rest = rest.substr(at + 3))
+            split.push_back(rest.substr(0, at));
+        split.push_back(rest);
+        return split;
+    }();
+    ASSERT_EQ(fields.size(), 18u) << record["line"];
+    EXPECT_EQ(record["inherited"], fields[12]);
+    EXPECT_EQ(record["handoff"], "read");
+    EXPECT_EQ(record["init"], "0");
 }
 
 // The sessions the server holds for a mailbox.

@@ -120,7 +120,10 @@ void QvinfoReadSystem(HKEY key, LPCSTR keyName, CSystemInfo* s)
     s->m_strPhonebookEntry = QvinfoReadText(key, kQvinfoPhonebook);
     s->m_strDialupPassword = QvinfoUnprotectText(key, kQvinfoDialPassword);
     s->m_strDialupUserName = QvinfoReadText(key, kQvinfoDialUser);
-    s->m_nSSLLevel = QvinfoReadNumber(key, kQvinfoSslLevel, 2);
+    // A level outside the three (a hand-edited store) is read as the
+    // nearest of them, as the wizard and the login know only these.
+    const int level = QvinfoReadNumber(key, kQvinfoSslLevel, 2);
+    s->m_nSSLLevel = level < 0 ? 0 : level > 2 ? 2 : level;
     s->m_nSSLPort = QvinfoReadNumber(key, kQvinfoSslPort, 636);
 }
 

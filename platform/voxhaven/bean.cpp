@@ -106,7 +106,7 @@ public:
     HRESULT STDMETHODCALLTYPE Lock(BSTR suffix, long kind, long customerId, long applicationId, BSTR lockText,
                                    long unlock, BSTR contextId) override;
     HRESULT STDMETHODCALLTYPE SetSSL(long on) override;
-    VX_NOTIMPL(15)
+    HRESULT STDMETHODCALLTYPE SetCertificateName(BSTR name) override;
     VX_NOTIMPL(16)
     VX_NOTIMPL(18)
 
@@ -151,6 +151,7 @@ private:
     std::string m_server;
     int m_sslPort = 0;
     std::string m_certFolder;
+    std::string m_certName;  // the installed certificate to be presented; empty: any installed one
     std::string m_context;  // the session; empty before a login and after an anonymous one
     bool m_ssl = false;
     std::vector<ErrorRecord> m_errors;
@@ -250,7 +251,7 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
         relay.reset(new TlsRelay);
         long code = 0;
         std::string why;
-        if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, &code, &why))
+        if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, m_certName, &code, &why))
             return Fail(code == 81 ? "ServerDown" : "SecureConnectionRefused", why, code);
         host = "127.0.0.1";
         ldapPort = relay->LocalPort();
@@ -631,6 +632,12 @@ HRESULT LDAPBean::GetLastError(IVxErrorCollection** ppErrors) {
         return E_POINTER;
     *ppErrors = NewErrorCollection(m_errors);
     return *ppErrors ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT LDAPBean::SetCertificateName(BSTR name) {
+    m_certName = Ansi(name);
+    Trace("LDAPBean::SetCertificateName " + m_certName);
+    return S_OK;
 }
 
 HRESULT LDAPBean::SetSSL(long on) {

@@ -35,9 +35,27 @@ std::string Der(const std::string& bytes) {
     return der;
 }
 
-bool Installed(PCCERT_CONTEXT cert, const std::string& certFolder) {
+// A name that can only name a file in the certificate database: 1-64
+// letters, digits, blanks, ".", "-", "_", no blank or "." first or last, no
+// "..", as the install helper takes it.
+bool UsableCertificateName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name.front() == ' ' || name.front() == '.' || name.back() == ' ' ||
+        name.back() == '.' || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '.' ||
+              c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+// A certificate trusted for one server opens no other: with a name, only
+// the certificate installed under it counts.
+bool Installed(PCCERT_CONTEXT cert, const std::string& certFolder, const std::string& certName) {
     const std::string presented(reinterpret_cast<const char*>(cert->pbCertEncoded), cert->cbCertEncoded);
     const std::string folder = certFolder + "\\certdb\\";
+    if (!certName.empty())
+        return UsableCertificateName(certName) && Der(ReadAll(folder + certName + ".cer")) == presented;
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "*.cer").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
@@ -109,7 +127,8 @@ bool TlsRelay::SendAll(SOCKET s, const char* data, size_t n) {
     return true;
 }
 
-bool TlsRelay::Open(const std::string& host, int port, const std::string& certFolder, long* code, std::string* why) {
+bool TlsRelay::Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
+                    long* code, std::string* why) {
     // A port where nothing answers is an unreachable server, as for a plain
     // connection.
     *code = kServerDown;
@@ -141,7 +160,7 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
     setsockopt(m_remote, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     if (!Handshake(host, why))
         return false;
-    const long refused = CheckCertificate(host, certFolder, why);
+    const long refused = CheckCertificate(host, certFolder, certName, why);
     if (refused != 0) {
         *code = refused;
         return false;
@@ -229,14 +248,15 @@ bool TlsRelay::Handshake(const std::string& host, std::string* why) {
     }
 }
 
-long TlsRelay::CheckCertificate(const std::string& host, const std::string& certFolder, std::string* why) {
+long TlsRelay::CheckCertificate(const std::string& host, const std::string& certFolder, const std::string& certName,
+                                std::string* why) {
     PCCERT_CONTEXT cert = nullptr;
     if (QueryContextAttributesA(&m_context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &cert) != SEC_E_OK || !cert) {
         *why = "the server presented no certificate";
         return kSecureConnectionFailed;
     }
     long code = 0;
-    if (!Installed(cert, certFolder)) {
+    if (!Installed(cert, certFolder, certName)) {
         *why = "the server's certificate is not the one installed for it";
         code = kCertificateNotInstalled;
     } else if (CertVerifyTimeValidity(nullptr, cert->pCertInfo) != 0) {

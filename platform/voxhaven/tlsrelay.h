@@ -32,16 +32,20 @@ public:
     TlsRelay& operator=(const TlsRelay&) = delete;
 
     // Connects to host:port, makes the TLS handshake and checks the
-    // certificate: equal to one installed in certFolder\certdb, within its
-    // dates, naming host (81 when nothing answers there). Then listens on 127.0.0.1 for the one connection
-    // of the LDAP client. False with the refusal's code and why.
-    bool Open(const std::string& host, int port, const std::string& certFolder, long* code, std::string* why);
+    // certificate: equal to the one installed as certFolder\certdb\<certName>.cer
+    // (any one installed there when certName is empty), within its dates,
+    // naming host (81 when nothing answers there). Then listens on 127.0.0.1
+    // for the one connection of the LDAP client. False with the refusal's
+    // code and why.
+    bool Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
+              long* code, std::string* why);
     // Where the LDAP client connects.
     int LocalPort() const { return m_localPort; }
 
 private:
     bool Handshake(const std::string& host, std::string* why);
-    long CheckCertificate(const std::string& host, const std::string& certFolder, std::string* why);
+    long CheckCertificate(const std::string& host, const std::string& certFolder, const std::string& certName,
+                          std::string* why);
     void Relay();
     bool SendAll(SOCKET s, const char* data, size_t n);
 

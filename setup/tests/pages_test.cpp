@@ -71,6 +71,7 @@ TEST(WizardMessages, TextsAreTheSystemsOwn) {
         {20014, "Unable to resolve the name of this server from DNS."},
         {20016, "The SSL port cannot be left blank."},
         {20017, "The SSL port must be between 0 and 65535"},
+        {20018, "The name '%s' cannot be used for a certificate folder."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -237,23 +238,45 @@ TEST(ConnectionPage, PropertiesWithoutAnEntrySaysSo) {
 }
 
 TEST(NamePage, NameRules) {
+    // With SSL the name also names the certificate's folder, so the
+    // folder's rule applies where the name is typed.
+    auto certificateRefusal = [](const std::string& name) {
+        Box box = wizardtest::Warning(IDS_NAME_CERTIFICATE);
+        box.text = "The name '" + name + "' cannot be used for a certificate folder.";
+        return box;
+    };
     struct Row {
         std::string name;
+        int level;  // the stored system's; -1: page 4 shown and set to Never
         std::vector<Box> boxes;
     };
     std::vector<Row> rows = {
-        {"", {wizardtest::Warning(IDS_ENTER_NAME)}},
-        {"   ", {}},
-        {"10.0.0.1", {}},
+        {"", 1, {wizardtest::Warning(IDS_ENTER_NAME)}},
+        {"   ", 0, {}},
+        {"   ", 1, {certificateRefusal("   ")}},
+        {"10.0.0.1", 1, {}},
+        {"Lab floor.west_2-b", 2, {}},
     };
+    for (const char* name : {"Sales (HQ)", "R&D", "M\xfcnchen", "50%", "trailing ", ".hidden", "a..b"}) {
+        rows.push_back({name, 0, {}});
+        rows.push_back({name, 1, {certificateRefusal(name)}});
+        rows.push_back({name, 2, {certificateRefusal(name)}});
+        rows.push_back({name, -1, {}});
+    }
     for (char c : std::string("\\/:*?\"<>|"))
-        rows.push_back({std::string("a") + c + "b", {wizardtest::Warning(IDS_NAME_CHARACTERS)}});
+        for (int level : {0, 1})
+            rows.push_back({std::string("a") + c + "b", level, {wizardtest::Warning(IDS_NAME_CHARACTERS)}});
     for (const Row& row : rows) {
-        SCOPED_TRACE("name \"" + row.name + "\"");
-        const CSystemInfo stored = wizardtest::StoredSystem();
+        SCOPED_TRACE("name \"" + row.name + "\" level " + std::to_string(row.level));
+        CSystemInfo stored = wizardtest::StoredSystem();
+        stored.m_nSSLLevel = row.level < 0 ? 1 : row.level;
         CSystemInfo system = stored;
         WizardRun run;
         const int result = run.Edit(system, [&](Sheet& sheet) {
+            if (row.level < 0) {
+                sheet.Show(3);
+                sheet.Click(IDC_SSL_NEVER);
+            }
             sheet.Show(2);
             sheet.Type(IDC_SYSTEM_NAME, row.name.c_str());
             sheet.Type(IDC_COMMENTS, "Line one\r\nLine two");
@@ -269,6 +292,7 @@ TEST(NamePage, NameRules) {
         if (row.boxes.empty()) {
             EXPECT_EQ(std::string(system.m_strName), row.name);
             EXPECT_STREQ(system.m_strComments, "Line one\r\nLine two");
+            EXPECT_EQ(system.m_nSSLLevel, row.level < 0 ? 0 : row.level);
         }
     }
 }

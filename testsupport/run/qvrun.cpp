@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "handoff/handoff.h"
 #include "qvtest/desktopdriver.h"
 #include "qvtest/screenshot.h"
 
@@ -88,9 +89,8 @@ bool ParseArguments(int argc, char** argv, Options& o)
         else
             return false;
     }
-    // A value holding the separator would shift every value after it.
     for (const std::string* v : {&o.system, &o.address, &o.user})
-        if (v->empty() || v->find(" : ") != std::string::npos)
+        if (v->empty() || handoff::BreaksLaunchLine(v->c_str()))
             return false;
     return !o.designer.empty() && !o.secrets.empty() && (o.open.empty() || !o.screenshot.empty());
 }
@@ -118,9 +118,8 @@ bool ReadSecrets(const std::string& path, std::string& rText)
 // The launch line of the launcher's integrated mode, value 12 naming the
 // pipe and value 14 "@". Written as it is, so an empty value keeps its two
 // blanks; only the program's path is quoted.
-std::string LaunchLine(const Options& o, HANDLE hPipe)
+std::string LaunchLine(const Options& o, const std::string& pipe)
 {
-    const std::string pipe = "@" + std::to_string(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(hPipe)));
     const std::string values[17] = {"",  o.system, "0", o.address, "0",  "0",   "0", o.user,    "0",
                                     "1", "1",      pipe, "2",      "@", "636", "0", "10000001"};
     std::string line = "\"" + o.designer + "\" Flowsmith";
@@ -276,32 +275,21 @@ int main(int argc, char** argv)
     std::string secrets;
     if (!ReadSecrets(o.secrets, secrets))
         return Fail("the secrets file cannot be read or is not two lines");
-
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    Handle readEnd, writeEnd;
-    if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0))
-        return FailError("no pipe");
-    // Only the designer's end is inherited; the pipe is filled and closed
-    // before the start, so the designer reads it to its end.
-    SetHandleInformation(writeEnd.h, HANDLE_FLAG_INHERIT, 0);
-    DWORD written = 0;
-    const bool wrote = WriteFile(writeEnd.h, secrets.data(), static_cast<DWORD>(secrets.size()), &written, nullptr) &&
-                       written == secrets.size();
-    SecureZeroMemory(&secrets[0], secrets.size());
-    if (!wrote)
-        return FailError("the secrets could not be written into the pipe");
-    CloseHandle(writeEnd.h);
-    writeEnd.h = nullptr;
-
-    std::string line = LaunchLine(o, readEnd.h);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
+    // The two lines are handed over as the launcher hands them; every copy
+    // of them here is wiped.
+    const size_t first = secrets.find('\n');
+    secrets[first] = '\0';
+    secrets.back() = '\0';
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(o.designer.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
+    DWORD error = 0;
+    const bool started = handoff::StartWithHandOff(
+        o.designer, secrets.c_str(), secrets.c_str() + first + 1,
+        [&](const std::string& pipe) { return LaunchLine(o, pipe); }, &process, &error);
+    SecureZeroMemory(&secrets[0], secrets.size());
+    if (!started) {
+        SetLastError(error);
         return FailError("could not start " + o.designer);
-    CloseHandle(readEnd.h);
-    readEnd.h = nullptr;
+    }
     Handle thread, child;
     thread.h = process.hThread;
     child.h = process.hProcess;

@@ -6,8 +6,9 @@
 // " : ", and resumes the session through qvlink's QvInitFlowsmith. What it
 // saw goes to the file named by QV_DESIGNER_RECORD (qvlink.dll is the one
 // named by QV_DESIGNER_LINK), one "name<TAB>value"
-// line each (the first, "started", the performance counter at its start);
-// the event named by QV_DESIGNER_DONE is set at the end.
+// line each (the first, "started", the performance counter at its start;
+// "inherited", the handles it inherited, before it reads the hand-off); the
+// event named by QV_DESIGNER_DONE is set at the end.
 #include <windows.h>
 
 #include <cstdlib>
@@ -77,6 +78,25 @@ bool ReadHandOff(const std::string& value, std::string* password, std::string* c
     return HandOffText(*password) && HandOffText(*context);
 }
 
+// The values of the handles this process inherited (they keep their flag),
+// but for its standard handles, which every started program is given.
+std::string InheritedHandles()
+{
+    const HANDLE standard[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                               GetStdHandle(STD_ERROR_HANDLE)};
+    std::string list;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        const HANDLE h = reinterpret_cast<HANDLE>(value);
+        DWORD flags = 0;
+        if (!GetHandleInformation(h, &flags) || !(flags & HANDLE_FLAG_INHERIT))
+            continue;
+        if (h == standard[0] || h == standard[1] || h == standard[2])
+            continue;
+        list += (list.empty() ? "@" : " @") + std::to_string(static_cast<unsigned long long>(value));
+    }
+    return list;
+}
+
 // The text of the command line after the program's own name.
 std::string AfterProgramName()
 {
@@ -104,10 +124,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     // shares, for the launcher's benchmark.
     LARGE_INTEGER started;
     QueryPerformanceCounter(&started);
+    // Before this process opens anything of its own.
+    const std::string inherited = InheritedHandles();
     std::ofstream record(Variable("QV_DESIGNER_RECORD"), std::ios::binary | std::ios::app);
     const std::string line = AfterProgramName();
     record << "started\t" << started.QuadPart << "\n";
     record << "line\t" << line << "\n";
+    record << "inherited\t" << inherited << "\n";
     std::vector<std::string> fields = Fields(line);
     if (!fields[12].empty() && fields[12][0] == '@') {
         std::string password, context;

@@ -143,6 +143,36 @@ TEST_F(Systems, EveryValueComesBack)
     EXPECT_EQ(Count(StoredNames(), name), 1);
 }
 
+// A stored level outside the three (a hand-edited store) is read as the
+// nearest one, which the wizard and the login know.
+TEST_F(Systems, AStoredSslLevelIsReadAsTheNearestOfTheThree)
+{
+    const std::string name = Made("Levels");
+    const struct {
+        DWORD stored;
+        int read;
+    } rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {7, 2}, {0x7fffffff, 2}, {0xffffffff, 0}, {0x80000000, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        CSystemInfo stored = Full(name);
+        {
+            CSystemsRepository repo(CSystemInfo::appLauncher);
+            ASSERT_TRUE(repo.Set(stored)) << repo.GetLastErrorText();
+            ASSERT_TRUE(repo.Write());
+        }
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kSystemsKey) + "\\" + name).c_str(), 0, KEY_WRITE,
+                                &key),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "SSLLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&row.stored), sizeof row.stored);
+        RegCloseKey(key);
+        CSystemsRepository repo(CSystemInfo::appLauncher);
+        CSystemInfo read;
+        ASSERT_TRUE(repo.GetByName(name.c_str(), read));
+        EXPECT_EQ(read.m_nSSLLevel, row.read);
+    }
+}
+
 TEST_F(Systems, ARenamedSystemKeepsOneEntryAndADeletedOneIsGone)
 {
     const std::string oldName = Made("Before"), newName = Made("After");

@@ -81,7 +81,10 @@ struct IVxLDAPBean : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Delete(BSTR dn, BSTR contextId) = 0;                       // 12
     virtual HRESULT STDMETHODCALLTYPE GetContextID(BSTR* pContextId) = 0;                        // 13
     virtual HRESULT STDMETHODCALLTYPE Logout(BSTR contextId) = 0;                                // 14
-    VX_RESERVED(15)
+    // Ours: the name under which the server's certificate is installed
+    // (certdb\<name>.cer), which the following secure connections must
+    // present. Without one, any installed certificate is taken.
+    virtual HRESULT STDMETHODCALLTYPE SetCertificateName(BSTR name) = 0;  // 15
     VX_RESERVED(16)
     virtual HRESULT STDMETHODCALLTYPE GetLastError(IVxErrorCollection** ppErrors) = 0;  // 17
     VX_RESERVED(18)
