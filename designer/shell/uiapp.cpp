@@ -138,7 +138,7 @@ void UIApp::InitInstance()
         if (!m_pSession->IsOffline()) {
             char caption[600];
             std::snprintf(caption, sizeof caption, "%s - %s", GetName(), m_pSession->GetServerText());
-            ::SetWindowTextA(pFrame->GetHandle(), caption);
+            pFrame->SetCaption(caption);
         }
         ZelSetNotificationMessage(2025);
         GetBlockPalette();

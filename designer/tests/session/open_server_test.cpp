@@ -400,6 +400,69 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_FALSE(Exists(Local("Orders")));
 }
 
+// A recovered copy is the application its file names, whatever the record
+// inside names: "Copy.ed" made from "Orders" never writes over "Orders.ed".
+TEST_F(OpenServerTest, ARecoveredCopyKeepsTheNameOfItsFile)
+{
+    ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    pApp->MarkModified();
+    ASSERT_EQ(pApp->Save(0, *session), 0);
+    Crash();
+    ASSERT_TRUE(MoveFileA(Local("Orders").c_str(), Local("Copy").c_str()));
+    {
+        std::ofstream kept(Local("Orders"), std::ios::binary);
+        kept << "kept";
+    }
+    driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        return record.text.find("'Copy'") != std::string::npos ? IDYES : IDNO;
+    });
+    boxes.clear();
+    session->RecoverApplications();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Copy"));
+    ASSERT_EQ(pApp->Save(0, *session), 0);
+    EXPECT_EQ(Read(Local("Orders")), "kept");
+    EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Copy").c_str());
+    DeleteFileA(Local("Orders").c_str());
+}
+
+// Another application's files, whose name is this one's and more after a
+// dot, are that application's own: New takes the shorter name, and a close
+// leaves them.
+TEST_F(OpenServerTest, ADottedNameIsAWholeNameForTheLocalFiles)
+{
+    const char* const others[] = {".ed", ".BAK", ".run"};
+    for (const char* ext : others) {
+        std::ofstream other(Local("Dotted.EU", ext), std::ios::binary);
+        other << "other";
+    }
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return ++rounds > 1 ? IDCANCEL : TypeNew(h, "Dotted", "2003");
+        boxes.push_back(record.text);
+        return IDOK;
+    });
+    boxes.clear();
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_EQ(rounds, 1);
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_TRUE(Exists(Local("Dotted")));
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_FALSE(Exists(Local("Dotted")));
+    for (const char* ext : others) {
+        SCOPED_TRACE(ext);
+        EXPECT_EQ(Read(Local("Dotted.EU", ext)), "other");
+        DeleteFileA(Local("Dotted.EU", ext).c_str());
+    }
+}
+
 TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
 {
     struct Row {
@@ -414,7 +477,7 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
         Crash();
         boxes.clear();
         answers = {row.answer};
-        EXPECT_EQ(session->FileOpen("Spare|1400|1"), row.result == -1 ? 0 : row.result) << row.answer;
+        EXPECT_EQ(session->FileOpen("Spare|1400|1"), row.result) << row.answer;
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0].rfind("A local copy of the application 'Spare' from an earlier session", 0), 0u);
         QvUserApp* pApp = session->GetActiveUserApp();
