@@ -293,8 +293,8 @@ TEST_F(ImportsServerTest, AnImportOfADottedNameKeepsItsIdThroughReopens)
     boxes.clear();
     EXPECT_EQ(pApp->RemoveImport(dotted), 0);
     EXPECT_TRUE(boxes.empty()) << Trace();
+    EXPECT_EQ(pApp->FindImport(1745), -1);
     EXPECT_TRUE(Libraries().empty());
-    EXPECT_TRUE(StoredImports(1740).empty());
 }
 
 // Counting uses: one record and one list symbol per list, whose count and
