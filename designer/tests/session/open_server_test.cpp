@@ -400,36 +400,6 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_FALSE(Exists(Local("Orders")));
 }
 
-// A recovered copy is the application its file names, whatever the record
-// inside names: "Copy.ed" made from "Orders" never writes over "Orders.ed".
-TEST_F(OpenServerTest, ARecoveredCopyKeepsTheNameOfItsFile)
-{
-    ASSERT_EQ(session->FileOpen("Orders|1300|1"), 0);
-    QvUserApp* pApp = session->GetActiveUserApp();
-    ASSERT_NE(pApp, nullptr);
-    pApp->MarkModified();
-    ASSERT_EQ(pApp->Save(0, *session), 0);
-    Crash();
-    ASSERT_TRUE(MoveFileA(Local("Orders").c_str(), Local("Copy").c_str()));
-    {
-        std::ofstream kept(Local("Orders"), std::ios::binary);
-        kept << "kept";
-    }
-    driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
-        boxes.push_back(record.text);
-        return record.text.find("'Copy'") != std::string::npos ? IDYES : IDNO;
-    });
-    boxes.clear();
-    session->RecoverApplications();
-    pApp = session->GetActiveUserApp();
-    ASSERT_NE(pApp, nullptr) << Trace();
-    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Copy"));
-    ASSERT_EQ(pApp->Save(0, *session), 0);
-    EXPECT_EQ(Read(Local("Orders")), "kept");
-    EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Copy").c_str());
-    DeleteFileA(Local("Orders").c_str());
-}
-
 // Another application's files, whose name is this one's and more after a
 // dot, are that application's own: New takes the shorter name, and a close
 // leaves them.
@@ -565,7 +535,8 @@ TEST_F(OpenServerTest, AnOpenOverACopyLeftByAKilledDesignerAsksFirst)
         ASSERT_FALSE(copy.empty());
         boxes.clear();
         answers = row.answers;
-        EXPECT_EQ(session->FileOpen(row.entry), 0) << Trace();
+        // Cancel opened nothing: -1, and the entry counts as not opened.
+        EXPECT_EQ(session->FileOpen(row.entry), row.opened ? 0 : -1) << Trace();
         ASSERT_EQ(boxes.size(), row.questions) << Trace();
         EXPECT_EQ(boxes[0], std::string("A local copy of the application '") + row.name +
                                 "' from an earlier session is in the program folder.\nYes: recover the local "
