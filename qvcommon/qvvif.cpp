@@ -6,6 +6,7 @@
 #include "qvvif.h"
 
 #include "qvhandle.h"
+#include "qvlocnam.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -202,6 +203,27 @@ BOOL ExportMatch(bool found, const WIN32_FIND_DATAA& fd, char* lpszName, char* l
     return TRUE;
 }
 
+// The extensions of the files the session keeps for an application: the
+// design file, the writer's new file, copy and backup, the build's source
+// and outputs, and the description.
+const char* const kApplicationExtensions[] = {".ed", ".new", ".nbk", ".BAK", ".tsl", ".run", ".rll", ".dsc"};
+
+// The exact path of one of the application's files; false for a name that
+// is no local name.
+bool ApplicationFilePath(const char* lpszName, const char* lpszExt, char* lpszPath)
+{
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    return QvLocalPath(prog, lpszName, lpszExt, lpszPath, QV_PATH_SIZE) != 0;
+}
+
+bool IsOrdinaryFile(const char* lpszPath)
+{
+    const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD attributes = GetFileAttributesA(lpszPath);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0;
+}
+
 }  // namespace
 
 BOOL GetProgDir(char* lpszDir) { return ReadRegistryFolder("ProgDir", lpszDir); }
@@ -232,39 +254,48 @@ BOOL FindNextProgramFile(char* lpszPath)
     return ContinueSearch(fd) && Join(lpszPath, prog, fd.cFileName);
 }
 
-void DeleteProgramFiles(const char* lpszPath)
+BOOL IsApplicationFile(const char* lpszName, const char* lpszFile)
 {
-    if (lpszPath == nullptr)
-        return;
-    // The file name without folder and extension.
-    const char* file = lpszPath;
-    for (const char* p = lpszPath; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            file = p + 1;
-    char name[QV_PATH_SIZE];
-    std::snprintf(name, sizeof name, "%s", file);
-    if (char* dot = std::strrchr(name, '.'))
-        *dot = '\0';
-    if (!IsPlainName(name))
-        return;
+    char owner[QV_PATH_SIZE];
+    return lpszName != nullptr && ApplicationOfFile(lpszFile, owner) && lstrcmpiA(owner, lpszName) == 0;
+}
 
-    char prog[QV_PATH_SIZE], pattern[QV_PATH_SIZE], stem[QV_PATH_SIZE];
-    ProgramFolder(prog);
-    if (!Join(pattern, prog, name, ".*") || !Join(stem, name, "."))
-        return;
-    WIN32_FIND_DATAA fd;
-    QvFindHandle find(FindFirstFileA(pattern, &fd));
-    if (!find)
-        return;
-    const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    do {
-        // Exactly <name> or <name>.<anything>: never a longer name that
-        // happens to match the pattern.
-        bool mine = lstrcmpiA(fd.cFileName, name) == 0 || StartsWithNoCase(fd.cFileName, stem);
-        char file_path[QV_PATH_SIZE];
-        if (mine && (fd.dwFileAttributes & kNotOrdinary) == 0 && Join(file_path, prog, fd.cFileName))
-            DeleteFileA(file_path);
-    } while (FindNextFileA(find.get(), &fd));
+BOOL ApplicationOfFile(const char* lpszFile, char* lpszName)
+{
+    lpszName[0] = '\0';
+    if (!IsPlainName(lpszFile))
+        return FALSE;
+    for (const char* ext : kApplicationExtensions) {
+        if (!EndsWithNoCase(lpszFile, ext))
+            continue;
+        const size_t length = std::strlen(lpszFile) - std::strlen(ext);
+        if (length == 0 || length >= static_cast<size_t>(QV_PATH_SIZE))
+            return FALSE;
+        std::memcpy(lpszName, lpszFile, length);
+        lpszName[length] = '\0';
+        if (QvIsValidLocalName(lpszName))
+            return TRUE;
+        lpszName[0] = '\0';
+        return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL ApplicationFilesExist(const char* lpszName)
+{
+    char path[QV_PATH_SIZE];
+    for (const char* ext : kApplicationExtensions)
+        if (ApplicationFilePath(lpszName, ext, path) && IsOrdinaryFile(path))
+            return TRUE;
+    return FALSE;
+}
+
+void DeleteApplicationFiles(const char* lpszName)
+{
+    char path[QV_PATH_SIZE];
+    for (const char* ext : kApplicationExtensions)
+        if (ApplicationFilePath(lpszName, ext, path) && IsOrdinaryFile(path))
+            DeleteFileA(path);
 }
 
 BOOL CreateProgramDescription(const char* lpszName, const char* lpszText)

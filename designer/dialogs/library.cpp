@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <owl/listimp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +25,19 @@ namespace {
 bool IsLibraryName(const char* lpszName)
 {
     return lpszName[0] != '\0' && std::strlen(lpszName) <= LIBRARY_NAME_LIMIT && QvIsValidLocalName(lpszName) != 0;
+}
+
+// Whether the program's library list names the library (upper-cased, as
+// the model records it).
+bool ProgramHasLibrary(ZelHandleType hProgram, const char* lpszName)
+{
+    TIListImp<char> names;
+    names.OwnsElements(false);  // the model's texts
+    ZelGetRLList(hProgram, &names);
+    for (TIListIteratorImp<char> it(names); it; it++)
+        if (lstrcmpiA(it.Current(), lpszName) == 0)
+            return true;
+    return false;
 }
 
 // The path buffer of the chooser, with its terminator.
@@ -112,6 +126,12 @@ void TLibraryDialog::RemoveSelected()
     const ZelHandleType hProgram = m_pProgram->GetHandle();
     if (ZelRLLInUse(hProgram, name.c_str())) {
         UIMessageBoxResWnd(this, IDS_LIB_IN_USE, nullptr, MB_OK | MB_ICONHAND);
+        return;
+    }
+    // The model's removal answers 0 whatever it found: a library the
+    // program never imported is refused here, and nothing changes.
+    if (!ProgramHasLibrary(hProgram, name.c_str())) {
+        UIMessageBoxResWnd(this, IDS_LIB_NOT_IMPORTED, nullptr, MB_OK | MB_ICONHAND);
         return;
     }
     ZelRemoveRLL(hProgram, name.c_str());

@@ -15,18 +15,11 @@
 
 namespace {
 
-// A program of that name: its description, or a design file without one,
-// which the save would otherwise replace unasked.
+// A program of that name: any of its own files, which the save would
+// otherwise replace unasked.
 bool ProgramExists(const char* lpszName)
 {
-    if (ProgramDescriptionExists(lpszName))
-        return true;
-    char folder[QV_PATH_SIZE], path[QV_PATH_SIZE];
-    GetProgramFolder(folder);
-    if (!QvLocalPath(folder, lpszName, ".ed", path, sizeof path))
-        return false;
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return ApplicationFilesExist(lpszName) != FALSE;
 }
 
 }  // namespace
@@ -48,9 +41,8 @@ void FillProgramList(TListBox& list)
         for (const char* p = path; *p != '\0'; ++p)
             if (*p == '\\' || *p == '/' || *p == ':')
                 file = p + 1;
-        std::string name(file);
-        name.erase(std::min(name.find('.'), name.size()));
-        if (!name.empty())
+        char name[QV_PATH_SIZE];
+        if (ApplicationOfFile(file, name))
             names.push_back(name);
     }
     for (const std::string& name : names) {
@@ -130,7 +122,7 @@ bool TSaveProgramDialog::CanClose()
         switch (BWCCMessageBox(HWindow, "That file already exists. Do you wish to overwrite it?", "Warning",
                                MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDYES:
-            DeleteProgramFiles(name);
+            DeleteApplicationFiles(name);
             break;
         case IDCANCEL:
             // Nothing is replaced: the dialog ends as cancelled.

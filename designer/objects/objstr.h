@@ -5,6 +5,7 @@
 // The block description and library dialogs' refusals.
 #define IDS_LIB_SELECT_REMOVE 1
 #define IDS_LIB_IN_USE 2
+#define IDS_LIB_NOT_IMPORTED 3
 #define IDS_OBJ_EXPAND_NOT_GROUP 10
 #define IDS_OBJ_COLLAPSE_NOT_GROUP 11
 #define IDS_OBJ_HIDE_EXPANDED 13

@@ -112,10 +112,9 @@ int QvWinApp::CopyImportedApp(const char* lpszLibrary)
     m_clip[CLIP_IMPORTS] = true;
     QvUserApp* pActive = GetActiveUserApp();
     QvUserApp& rClip = ClipAppFor(m_pClipUserApp, m_shell, pActive);
-    const std::string library(lpszLibrary != nullptr ? lpszLibrary : "");
-    const size_t dot = library.rfind('.');
-    const long nId = dot != std::string::npos ? std::atol(library.c_str() + dot + 1) : 0;
-    const std::string name = library.substr(0, dot);
+    std::string name;
+    long nId = 0;
+    QvUserApp::SplitLibraryName(lpszLibrary, name, nId);
     if (rClip.FindImport(nId) >= 0)
         return -1;
     TakeActiveId(rClip, pActive);
@@ -336,6 +335,21 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
         if (bSkip)
             continue;
         pNew->VerifyAndApply();
+        const UINT nAddFailed = bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED;
+        // The commit that follows the server's copy refuses a name or an ID
+        // the target has already: asked first, the server is never given a
+        // record the program would not take, nor one written over.
+        if (!bReplace) {
+            BOOL bNameFree = FALSE, bIdFree = FALSE;
+            if (bFax)
+                IsFaxItemRecordFree(pNew.get(), bNameFree, bIdFree);
+            else
+                IsVoiceItemRecordFree(pNew.get(), bNameFree, bIdFree);
+            if (!bNameFree || !bIdFree) {
+                SessionMessage(nAddFailed, QV_SEV_EXCLAMATION, QV_BTN_OK);
+                return 1;
+            }
+        }
         const QvItemRecordFields from = ItemRecordFieldsOf(*pClipped);
         const QvItemRecordFields to = ItemRecordFieldsOf(*pNew);
         const qvl::QvItemRecord source = MakeItemRecord(from.nId, nServerMedia, from.name, from.description);
@@ -350,14 +364,18 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
                 qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
             // What was pasted before stays; the rest is not pasted.
             const UINT nSpace = SpaceMessage(nResult);
-            SessionMessage(nSpace != 0 ? nSpace : bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED,
-                           QV_SEV_EXCLAMATION, QV_BTN_OK);
+            SessionMessage(nSpace != 0 ? nSpace : nAddFailed, QV_SEV_EXCLAMATION, QV_BTN_OK);
             return 1;
         }
         QvServerItem* pExisting = bReplace ? pActive->FindItem(bFax, to.nId) : nullptr;
         if (pExisting != nullptr) {
             pExisting->Assign(*pNew);
-            pExisting->VerifyAndApply();
+            // Refused, the record has told why; the server's record is the
+            // pasted one, which the next paste or edit can set right.
+            if (pExisting->VerifyAndApply() != 1) {
+                pExisting->DiscardChanges();
+                return 1;
+            }
         } else {
             // Applied, the application commits the record: its symbol is
             // made, and in paste mode nothing more is sent.
@@ -367,6 +385,15 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
             items.AssignRecArray(work);
         }
         pActive->VerifyAndApply();
+        // A commit refused (its message shown) leaves the program without
+        // the item: the server's new record goes too, and the rest is not
+        // pasted.
+        QvServerItem* pPasted = pActive->FindItem(bFax, to.nId);
+        if (pPasted == nullptr || pPasted->GetItemName().Compare(to.name) != 0) {
+            if (pExisting == nullptr)
+                qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
+            return 1;
+        }
     }
     return 0;
 }

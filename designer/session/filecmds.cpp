@@ -33,18 +33,7 @@ bool LocalDesignFileExists(const char* lpszName)
 
 bool LocalFilesExist(const char* lpszName)
 {
-    char dir[MAX_PATH] = {};
-    char path[MAX_PATH] = {};
-    if (!GetProgDir(dir) || !QvLocalPath(dir, lpszName, ".ed", path, sizeof path))
-        return false;
-    std::string pattern(path);
-    pattern.replace(pattern.size() - 3, 3, ".*");
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA(pattern.c_str(), &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(hFind);
-    return true;
+    return ApplicationFilesExist(lpszName) != FALSE;
 }
 
 void AddRecentEntry(UIShellServices& rShell, QvUserApp& rApp)
@@ -108,8 +97,10 @@ int QvWinApp::RetryRefusedUnlock(const char* lpszName, long nId)
     return 0;
 }
 
-int QvWinApp::OpenAndKeep(QvUserApp* pApp, int nMode)
+int QvWinApp::OpenAndKeep(QvUserApp* pApp, int nMode, bool* pCancelled)
 {
+    if (pCancelled != nullptr)
+        *pCancelled = false;
     std::unique_ptr<QvUserApp> owner(pApp);
     const CString name = pApp->GetText(UA_NAME);
     if (!QvIsValidLocalName(name)) {
@@ -127,8 +118,11 @@ int QvWinApp::OpenAndKeep(QvUserApp* pApp, int nMode)
         const int nAnswer = SessionMessage(IDS_LOCAL_COPY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNOCANCEL, name);
         if (nAnswer == QV_ANS_YES)
             nMode = 2;
-        else if (nAnswer != QV_ANS_NO)
+        else if (nAnswer != QV_ANS_NO) {
+            if (pCancelled != nullptr)
+                *pCancelled = true;
             return -1;
+        }
     }
     SetWaitCursor();
     const int nResult = pApp->Open(nMode, *this);
@@ -156,7 +150,12 @@ int QvWinApp::FileOpen(const char* lpszEntry)
         const long nVolume = n >= 2 ? std::strtol(parts[2].c_str(), nullptr, 10) : 0;
         auto* pApp = new QvUserApp(&m_shell, "");
         pApp->SetIdentity(parts[0].c_str(), nId, nVolume);
-        const int nResult = OpenAndKeep(pApp, 0);
+        bool bCancelled = false;
+        const int nResult = OpenAndKeep(pApp, 0, &bCancelled);
+        // Already open, the entry counts as opened; a Cancel opened
+        // nothing, and the entry stays where it was.
+        if (bCancelled)
+            return -1;
         return nResult == 1 ? 1 : 0;
     }
     std::unique_ptr<QvServerRec> pChosen(new QvServerRec(-1));
@@ -170,13 +169,12 @@ int QvWinApp::FileOpen(const char* lpszEntry)
         const long nVolume = pChoice->GetInt(UA_VOLUME);
         auto* pApp = new QvUserApp(&m_shell, "");
         pApp->SetIdentity(name, nId, nVolume);
-        const int nResult = OpenAndKeep(pApp, 0);
-        if (nResult == 1)
+        // Anything but opened (a failure, already open, or the local
+        // copy's question cancelled) stops the rest: the ones before stay
+        // open.
+        if (OpenAndKeep(pApp, 0) != 0)
             return 1;
-        // -1: already open (8114 shown) or the local copy's question
-        // cancelled; nothing of it is added.
-        if (nResult == 0)
-            AddRecentEntry(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
+        AddRecentEntry(m_shell, *static_cast<QvUserApp*>(m_pUserAppArray->GetAt(m_pUserAppArray->GetSize() - 1)));
     }
     return 0;
 }

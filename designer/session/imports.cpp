@@ -129,6 +129,23 @@ std::string QvUserApp::MakeLibraryName(const char* lpszName, long nId)
     return name + suffix;
 }
 
+bool QvUserApp::SplitLibraryName(const char* lpszLibrary, std::string& rName, long& rId)
+{
+    // The name may hold dots of its own: the ID follows the last one.
+    const std::string library(lpszLibrary != nullptr ? lpszLibrary : "");
+    const size_t dot = library.rfind('.');
+    rName = library.substr(0, dot);
+    rId = 0;
+    if (dot == std::string::npos || dot + 1 == library.size())
+        return false;
+    char* end = nullptr;
+    const long nId = std::strtol(library.c_str() + dot + 1, &end, 10);
+    if (end == nullptr || *end != '\0')
+        return false;
+    rId = nId;
+    return true;
+}
+
 int QvUserApp::AddImport(QvUserApp& rImport)
 {
     if (m_pProgram == nullptr)
@@ -174,9 +191,12 @@ int QvUserApp::RemoveImport(QvUserApp& rImport)
     const long nId = rImport.GetInt(UA_ID);
     const int nIndex = FindImport(nId);
     // A choice that names no import (its name resolved to another ID) has
-    // nothing to remove.
-    if (nIndex < 0)
+    // nothing to remove, and the user is told so.
+    if (nIndex < 0) {
+        const std::string choice = MakeLibraryName(rImport.GetText(UA_NAME), nId);
+        SessionMessage(IDS_IMPORT_NOT_FOUND, QV_SEV_EXCLAMATION, QV_BTN_OK, choice.c_str());
         return 1;
+    }
     QvObArray& imports = StoredArray(*this, UA_IMPORTS);
     QvUserApp* pRecord = RecordAt<QvUserApp>(imports, nIndex);
     const std::string library = Upper(MakeLibraryName(pRecord->GetText(UA_NAME), nId));
@@ -221,10 +241,9 @@ void QvUserApp::LoadImports(QvAppSession& rSession)
     names.OwnsElements(false);  // the model's texts
     ZelGetRLList(m_pProgram->GetHandle(), &names);
     for (TIListIteratorImp<char> it(names); it; it++) {
-        const std::string library(it.Current());
-        const size_t dot = library.find('.');
-        const long nId = dot != std::string::npos ? std::atol(library.c_str() + dot + 1) : 0;
-        std::string name = library.substr(0, dot);
+        std::string name;
+        long nId = 0;
+        SplitLibraryName(it.Current(), name, nId);
         if (pServer != nullptr) {
             QvObArray& apps = pServer->Array(SR_APPLICATIONS);
             for (int i = 0; i < apps.GetSize(); ++i) {

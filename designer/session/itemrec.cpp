@@ -252,11 +252,12 @@ int QvServerItem::CommitRemove()
     const CString name(ZelGetSymbolName(m_hItemSym));
     const int nId = GetItemId();
     const CString description = GetItemDescription();
+    // The session deletes the symbol with the item, before its local save.
     const int nResult = IsFax() ? m_session.DeleteFaxItem(name, nId, description)
                                 : m_session.DeleteVoiceItem(name, nId, description);
     if (nResult != 0)
         return 0;
-    ZelDeleteSymbol(name, 35);
+    m_hItemSym = 0;
     return 1;
 }
 

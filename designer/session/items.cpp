@@ -118,13 +118,17 @@ int QvUserApp::ItemOnServer(int nOperation, int nMedia, const char* lpszName, in
             SessionMessage(nSpace != 0 ? nSpace : nFailed, QV_SEV_EXCLAMATION, QV_BTN_OK);
             return nResult;
         }
-        // The local design file follows the server at once; the server's
-        // copy follows with the next save.
-        if (m_pProgram != nullptr)
-            SaveLocal(0, rSession);
     }
-    if (m_pProgram != nullptr)
+    // A deleted item leaves the model before the local copy is written, or
+    // a recovery would bring back what the server no longer has.
+    if (nOperation == ITEM_DELETE)
+        ZelDeleteSymbol(lpszName, 35);
+    // The local design file follows at once, online and offline; the
+    // server's copy follows with the next save.
+    if (m_pProgram != nullptr) {
+        SaveLocal(0, rSession);
         m_pProgram->SetModified();
+    }
     return 0;
 }
 

@@ -344,8 +344,10 @@ private:
     // A spoken name's import makes its item first and shows it in the record.
     int ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, QvSoftRec* pSpokenNameRecord);
     // Opens the application (its name, ID and volume set) and keeps it; a
-    // local copy left by a crash is asked about first. 0, 1 or -1 as Open.
-    int OpenAndKeep(QvUserApp* pApp, int nMode);
+    // local copy left by a crash is asked about first. 0, 1 or -1 as Open;
+    // pCancelled, when given, tells a -1 that was the question's Cancel
+    // (nothing opened) from one that was "already open".
+    int OpenAndKeep(QvUserApp* pApp, int nMode, bool* pCancelled = nullptr);
     // An earlier entry of the name whose unlock was refused: unlocked again
     // and dropped. 0 gone (or none), 1 refused again (8071 shown).
     int RetryRefusedUnlock(const char* lpszName, long nId);

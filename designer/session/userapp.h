@@ -235,6 +235,10 @@ public:
     // The model's library name of an import: "Name.ID", the name cut so
     // that the whole holds at most 31 characters (30 when cut).
     static std::string MakeLibraryName(const char* lpszName, long nId);
+    // A library name "Name.ID" split at its last "." (the name may hold
+    // dots); false, with ID 0 and the whole text as the name, when no
+    // number follows a dot.
+    static bool SplitLibraryName(const char* lpszLibrary, std::string& rName, long& rId);
     // An application chosen in the Import dialog (or pasted) imported into
     // the model and told to the server; a refusal undoes both. 0 added, 1
     // failed (the message shown), -1 its own ID (8119) or already imported.

@@ -89,14 +89,7 @@ void QvUserApp::FillRequest(QvAppRequest& rRequest)
 void QvUserApp::DeleteLocalFiles(const char* lpszName)
 {
     const CString name = (lpszName != nullptr && *lpszName) ? CString(lpszName) : GetText(UA_NAME);
-    // Only a local name may become a pattern of files to delete.
-    if (!QvIsValidLocalName(name))
-        return;
-    char dir[MAX_PATH] = {};
-    char path[MAX_PATH] = {};
-    if (!GetProgDir(dir) || !QvLocalPath(dir, name, ".ed", path, sizeof path))
-        return;
-    DeleteProgramFiles(path);
+    DeleteApplicationFiles(name);
 }
 
 int QvUserApp::LoadLocal()
@@ -143,6 +136,9 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     rSession.StartAutoSaveTimer();
     m_pProgram = m_pShell->GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
+    // A file the designer would write otherwise (a model-only one) stays
+    // modified after the open.
+    const bool bLoadedModified = m_pProgram->IsModified();
     // The lists the program holds: items, imports, used lists.
     BuildItemList(ITEM_MEDIA_VOICE, rSession);
     BuildItemList(ITEM_MEDIA_FAX, rSession);
@@ -155,6 +151,9 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
         bOnDisk = SaveLocal(0, rSession) != 0;
     } else {
         LoadFromProgram();
+        // The file's name is the application's: the record inside may name
+        // the application it was copied from, whose files are not ours.
+        SetText(UA_NAME, name, 0);
         if (!bOffline) {
             QvAppRecord record;
             std::memset(&record, 0, sizeof record);
@@ -178,7 +177,7 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     SendResPermUses(1, rSession);
     VerifyLanguageBlocks(rSession);
     VerifyAndApply();
-    if (nMode == 2 || !bOnDisk)
+    if (nMode == 2 || !bOnDisk || bLoadedModified)
         m_pProgram->SetModified();
     else
         m_pProgram->ClearModified();

@@ -189,8 +189,14 @@ void UIMDIFrame::CmFileClose()
 {
     EndNoteEditing();
     TMDIChild* pActive = GetClientWindow()->GetActiveMDIChild();
-    if (pActive != nullptr && dynamic_cast<PaletteMDI*>(pActive) == nullptr)
-        ::SendMessageA(pActive->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (pActive == nullptr || dynamic_cast<PaletteMDI*>(pActive) != nullptr)
+        return;
+    ::SendMessageA(pActive->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    // A window closed while maximized leaves its name in the frame's
+    // caption: the frame's own caption is set again, to which the system
+    // adds the name of a window still maximized.
+    if (GetCaption() != nullptr)
+        ::SetWindowTextA(HWindow, GetCaption());
 }
 
 // ---- the session's commands ----
@@ -263,7 +269,7 @@ void UIMDIFrame::CmRecent(UINT nId)
     // A past program that cannot be opened leaves the list; the open told why.
     const bool bOpened =
         m_recent.Choose(RecentMenu(), static_cast<int>(nId) - RecentList::kCommandBase,
-                        [pSession](const char* lpszEntry) { return pSession->FileOpen(lpszEntry) == 0; });
+                        [pSession](const char* lpszEntry) { return pSession->FileOpen(lpszEntry); });
     if (bOpened)
         ShowAtStoredZoom();
 }
@@ -308,13 +314,19 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
                 pActive->GetProgram()->Activate();
         return 0;
     }
+    // What the load left stands (a model-only file is modified); the
+    // window's opening changes nothing the user made.
+    const bool bLoadedModified = pProgram->IsModified();
     ::SetFocus(HWindow);
     EditMDI* pWindow = OpenPageWindow(pProgram, pProgram->GetMainPage());
     if (pWindow == nullptr) {
         delete pProgram;
         return 0;
     }
-    pProgram->ClearModified();
+    if (bLoadedModified)
+        pProgram->SetModified();
+    else
+        pProgram->ClearModified();
     ZelImportAllRLLs(pProgram->GetHandle(), nullptr);
     // The new window's activation bound the palette to the groups the load
     // made, which this makes anew.

@@ -158,13 +158,16 @@ bool RecentList::Remove(HMENU hFileMenu, const char* lpszEntry)
     return true;
 }
 
-bool RecentList::Choose(HMENU hFileMenu, int n, const std::function<bool(const char*)>& open)
+bool RecentList::Choose(HMENU hFileMenu, int n, const std::function<int(const char*)>& open)
 {
     if (n < 1 || n > m_nCount)
         return false;
     // The open may change the list itself (the session adds what it opens).
     std::string entry = m_slots[n - 1];
-    if (!open(entry.c_str())) {
+    const int nResult = open(entry.c_str());
+    if (nResult < 0)
+        return false;
+    if (nResult != 0) {
         Remove(hFileMenu, entry.c_str());
         return false;
     }

@@ -33,9 +33,10 @@ public:
     // leaves the menu. False when no shown slot holds it.
     bool Remove(HMENU hFileMenu, const char* lpszEntry);
     // Command 4210 + n: opens entry n by the given call (the session's
-    // FileOpen; true when opened); an opened entry goes to the top, one that
-    // fails to open leaves the list. False when not opened or not shown.
-    bool Choose(HMENU hFileMenu, int n, const std::function<bool(const char*)>& open);
+    // FileOpen: 0 opened, 1 failed, -1 cancelled); an opened entry goes to
+    // the top, one that fails to open leaves the list, a cancelled one stays
+    // where it is. False when not opened or not shown.
+    bool Choose(HMENU hFileMenu, int n, const std::function<int(const char*)>& open);
 
     // Slot n (1-10), "" when empty or out of range.
     const char* Entry(int n) const;

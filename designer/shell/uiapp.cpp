@@ -134,7 +134,7 @@ void UIApp::InitInstance()
         if (!session.IsOffline()) {
             char caption[600];
             std::snprintf(caption, sizeof caption, "%s - %s", GetName(), session.GetServerText());
-            ::SetWindowTextA(pFrame->GetHandle(), caption);
+            pFrame->SetCaption(caption);
         }
         ZelSetNotificationMessage(2025);
         GetBlockPalette();

@@ -22,7 +22,19 @@ void GetProgramFolder(char* lpszDir);
 
 BOOL FindFirstProgramFile(char* lpszPath);
 BOOL FindNextProgramFile(char* lpszPath);
-void DeleteProgramFiles(const char* lpszPath);
+
+// An application's own local files: in the program folder, named by the
+// whole application name (case-blind; a dot in the name is part of the
+// name) and one of the extensions the session writes. Another application
+// whose name starts the same ("Sales.EU" beside "Sales") owns none of them.
+BOOL IsApplicationFile(const char* lpszName, const char* lpszFile);
+// The application whose own file lpszFile (a file name without folder) is,
+// into lpszName (260 bytes); FALSE and an empty name when it is none.
+BOOL ApplicationOfFile(const char* lpszFile, char* lpszName);
+// TRUE when any of the application's own files is in the program folder.
+BOOL ApplicationFilesExist(const char* lpszName);
+// Deletes the application's own files from the program folder, nothing else.
+void DeleteApplicationFiles(const char* lpszName);
 BOOL CreateProgramDescription(const char* lpszName, const char* lpszText);
 BOOL ProgramDescriptionExists(const char* lpszName);
 // The first line of the program's "<name>.dsc" in the program folder (at

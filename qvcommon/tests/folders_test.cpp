@@ -193,24 +193,67 @@ TEST_F(ProgramFolderTest, DefaultFolderWhenProgDirIsMissing)
         EXPECT_EQ(f.rfind(def, 0), 0u) << f;
 }
 
-TEST_F(ProgramFolderTest, DeleteProgramFilesTakesEveryExtensionOfThatNameOnly)
+TEST_F(ProgramFolderTest, AnApplicationsFilesAreItsWholeNameWithTheSessionsExtensions)
 {
-    for (const char* f : {"p1.ed", "p1.BAK", "p1.dsc", "p1.run", "p1", "p1.x.y", "p12.ed", "p1x.ed", "q.ed"})
+    // "p1.x" and "P1.x" are applications of their own, whose files share
+    // the start of p1's.
+    const char* const own[] = {"p1.ed", "P1.BAK", "p1.dsc", "p1.run", "p1.RLL", "p1.tsl", "p1.new", "p1.nbk"};
+    const char* const others[] = {"p1",       "p1.txt",   "p1.x.ed", "P1.x.BAK", "p1.x.run", "p1.x.y",
+                                  "p12.ed",   "p1x.ed",   "q.ed",    "p1.ed.BAK", "Voice\\p1.dsc"};
+    for (const char* f : own)
         WriteFile(m_dir + f, "x");
-    WriteFile(m_dir + "Voice\\p1.dsc", "x");
-    DeleteProgramFiles("D:\\elsewhere\\p1.ed");
-    for (const char* gone : {"p1.ed", "p1.BAK", "p1.dsc", "p1.run", "p1", "p1.x.y"})
+    for (const char* f : others)
+        WriteFile(m_dir + f, "x");
+    EXPECT_TRUE(ApplicationFilesExist("p1"));
+    EXPECT_TRUE(ApplicationFilesExist("P1"));
+    EXPECT_TRUE(ApplicationFilesExist("p1.x"));
+    EXPECT_FALSE(ApplicationFilesExist("p1.z"));
+    EXPECT_FALSE(ApplicationFilesExist("p"));
+    for (const char* f : own) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(IsApplicationFile("p1", f));
+        char name[QV_PATH_SIZE];
+        EXPECT_TRUE(ApplicationOfFile(f, name));
+        EXPECT_EQ(lstrcmpiA(name, "p1"), 0) << name;
+    }
+    for (const char* f : others) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(IsApplicationFile("p1", f));
+    }
+    char name[QV_PATH_SIZE] = "junk";
+    EXPECT_TRUE(ApplicationOfFile("Sales.EU.ed", name));
+    EXPECT_STREQ(name, "Sales.EU");
+    EXPECT_FALSE(ApplicationOfFile("notes.txt", name));
+    EXPECT_STREQ(name, "");
+    EXPECT_FALSE(ApplicationOfFile(".ed", name));
+
+    DeleteApplicationFiles("p1");
+    for (const char* gone : own)
         EXPECT_FALSE(Exists(m_dir + gone)) << gone;
-    for (const char* kept : {"p12.ed", "p1x.ed", "q.ed", "Voice\\p1.dsc"})
+    for (const char* kept : others)
+        EXPECT_TRUE(Exists(m_dir + kept)) << kept;
+    EXPECT_FALSE(ApplicationFilesExist("p1"));
+    // The other application's own files go with it alone.
+    DeleteApplicationFiles("p1.x");
+    for (const char* gone : {"p1.x.ed", "P1.x.BAK", "p1.x.run"})
+        EXPECT_FALSE(Exists(m_dir + gone)) << gone;
+    for (const char* kept : {"p1.x.y", "p12.ed", "p1x.ed", "q.ed"})
         EXPECT_TRUE(Exists(m_dir + kept)) << kept;
 }
 
-TEST_F(ProgramFolderTest, DeleteProgramFilesRefusesWildcards)
+TEST_F(ProgramFolderTest, DeleteApplicationFilesRefusesWildcardsAndFolders)
 {
     WriteFile(m_dir + "keep.ed", "x");
-    DeleteProgramFiles("*.ed");
-    DeleteProgramFiles("?eep.ed");
+    WriteFile(m_dir + "Voice\\keep.ed", "x");
+    for (const char* name : {"*", "?eep", "keep*", "Voice\\keep", "..\\keep", "", "keep.ed\\.."}) {
+        SCOPED_TRACE(name);
+        DeleteApplicationFiles(name);
+        EXPECT_FALSE(ApplicationFilesExist(name));
+    }
+    DeleteApplicationFiles(nullptr);
+    EXPECT_FALSE(ApplicationFilesExist(nullptr));
     EXPECT_TRUE(Exists(m_dir + "keep.ed"));
+    EXPECT_TRUE(Exists(m_dir + "Voice\\keep.ed"));
 }
 
 TEST_F(ProgramFolderTest, ProgramDescriptionIsCreatedOnce)

@@ -137,6 +137,10 @@ TEST_F(LibraryTest, ImportAndRemove)
          IDCANCEL, {"This RLL cannot be deleted because it is still in use."}, {"ALPHA"},
          {alpha, "beta\t", kLong31 + "\t"}},
         {"Remove a library no block uses", {"beta"}, {SelectLibrary("beta\t"), Click(IDC_LIBRARY_REMOVE)}, IDCANCEL, {}, {}, {alpha, kLong31 + "\t"}},
+        {"Remove a library the program never imported says so and changes nothing", {"beta"},
+         {SelectLibrary(alpha), Click(IDC_LIBRARY_REMOVE)}, IDCANCEL,
+         {"This RLL cannot be deleted because the application does not import it."}, {"BETA"},
+         {alpha, "beta\t", kLong31 + "\t"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -126,7 +126,7 @@ protected:
     void SetUp() override
     {
         // No copy of an earlier run.
-        DeleteProgramFiles((sessionserver::ProgramFolder() + "Big.ed").c_str());
+        DeleteApplicationFiles("Big");
         frame = new TimedFrame;
         ASSERT_TRUE(ShowSessionFrame(services, frame));
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
@@ -252,7 +252,7 @@ TEST_F(AppBench, OpenEditSaveCloseAndAutoSaveOfAThousandBlocks)
         t0 = Now();
         ASSERT_EQ(QvFileClose(1, 1800), 0);
         const double close = Now() - t0;
-        DeleteProgramFiles(path.c_str());
+        DeleteApplicationFiles("Big");
         const double sum = open + load + save + build + send + close;
         if (sum < bare) {
             bare = sum;

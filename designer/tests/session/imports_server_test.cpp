@@ -253,6 +253,50 @@ TEST_F(ImportsServerTest, AnOpenChecksTheBlocksAndSendsTheImportsAndTheKnownList
     EXPECT_FALSE(pApp->IsModified());
 }
 
+// An imported application whose name holds a dot keeps its ID through
+// every reopen: the library name splits at its last dot. A Remove Import
+// of an ID that is not imported says so.
+TEST_F(ImportsServerTest, AnImportOfADottedNameKeepsItsIdThroughReopens)
+{
+    QvUserApp* pApp = Open("Reopener|1740|1");
+    ASSERT_NE(pApp, nullptr);
+    QvUserApp dotted(frame, "");
+    dotted.SetIdentity("Sales.EU", 1745, 1);
+    boxes.clear();
+    ASSERT_EQ(pApp->AddImport(dotted), 0) << Trace();
+    EXPECT_EQ(Libraries(), (std::vector<std::string>{"SALES.EU.1745"}));
+    ASSERT_EQ(session->FileSave(), 0) << Trace();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(CloseWindow());
+        session->RefreshListData(LS_APPS_OPEN);
+        boxes.clear();
+        pApp = Open("Reopener|1740|1");
+        ASSERT_NE(pApp, nullptr);
+        EXPECT_TRUE(boxes.empty()) << Trace();
+        ASSERT_EQ(pApp->GetImportCount(), 1);
+        EXPECT_EQ(pApp->FindImport(1745), 0);
+        auto& imports = *static_cast<QvObArray*>(pApp->GetFieldData(UA_IMPORTS));
+        auto* pImport = dynamic_cast<QvUserApp*>(static_cast<QvSoftRec*>(imports.GetAt(0)));
+        ASSERT_NE(pImport, nullptr);
+        EXPECT_EQ(pImport->GetText(UA_NAME), CString("Sales.EU"));
+        EXPECT_EQ(StoredImports(1740), (std::vector<std::vector<std::string>>{{"1745"}}));
+        EXPECT_FALSE(pApp->IsModified());
+    }
+    QvUserApp other(frame, "");
+    other.SetIdentity("Sales", 4321, 1);
+    boxes.clear();
+    EXPECT_EQ(pApp->RemoveImport(other), 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The application 'Sales.4321' is not imported by this application; "
+                                               "nothing was removed."}));
+    EXPECT_EQ(StoredImports(1740), (std::vector<std::vector<std::string>>{{"1745"}}));
+    boxes.clear();
+    EXPECT_EQ(pApp->RemoveImport(dotted), 0);
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    EXPECT_EQ(pApp->FindImport(1745), -1);
+    EXPECT_TRUE(Libraries().empty());
+}
+
 // Counting uses: one record and one list symbol per list, whose count and
 // reference count follow; the record and its symbol go with the last use.
 // Ids below 1 are no lists.

@@ -48,10 +48,11 @@ TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfter
     });
     EXPECT_EQ(ZelFindSymbol("Welcome"), 0u);
     EXPECT_NE(ZelFindSymbol("Greeting"), 0u);
-    // Delete: the record and the symbol go.
+    // Delete: the record and the symbol go, from the local design file too.
     EditItem(*pApp, false, 5, nullptr);
     EXPECT_EQ(ZelFindSymbol("Later"), 0u);
     EXPECT_FALSE(Stored(*pApp, 5));
+    EXPECT_EQ(Read(Local("Voices")).find("Later"), std::string::npos);
     EXPECT_EQ(Listed(*pApp, false), "1 Greeting (Good day);2 Menu ();");
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 
@@ -403,11 +404,15 @@ TEST_F(OfflineItemTest, OfflineAnItemReachesTheModelOnly)
     const size_t before = Read(log).size();
     QvUserApp* pApp = Open("Offline|1234|1");
     ASSERT_NE(pApp, nullptr) << ::testing::PrintToString(boxes);
-    ASSERT_EQ(AddItem(*pApp, false, "Local", 1, "Only here"), 0);
-    EXPECT_NE(ZelFindSymbol("Local"), 0u);
+    // The local design file, which offline is the application, follows
+    // each change at once, as online.
+    ASSERT_EQ(AddItem(*pApp, false, "OnlyLocal", 1, "Only here"), 0);
+    EXPECT_NE(ZelFindSymbol("OnlyLocal"), 0u);
     EXPECT_TRUE(pApp->IsModified());
+    EXPECT_NE(Read(Local("Offline")).find("OnlyLocal"), std::string::npos);
     EditItem(*pApp, false, 1, nullptr);
-    EXPECT_EQ(ZelFindSymbol("Local"), 0u);
+    EXPECT_EQ(ZelFindSymbol("OnlyLocal"), 0u);
+    EXPECT_EQ(Read(Local("Offline")).find("OnlyLocal"), std::string::npos);
     EXPECT_EQ(Read(log).substr(std::min(before, Read(log).size())).find("MMFSRecord"), std::string::npos);
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 

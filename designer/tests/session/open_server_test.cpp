@@ -400,6 +400,39 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_FALSE(Exists(Local("Orders")));
 }
 
+// Another application's files, whose name is this one's and more after a
+// dot, are that application's own: New takes the shorter name, and a close
+// leaves them.
+TEST_F(OpenServerTest, ADottedNameIsAWholeNameForTheLocalFiles)
+{
+    const char* const others[] = {".ed", ".BAK", ".run"};
+    for (const char* ext : others) {
+        std::ofstream other(Local("Dotted.EU", ext), std::ios::binary);
+        other << "other";
+    }
+    int rounds = 0;
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return ++rounds > 1 ? IDCANCEL : TypeNew(h, "Dotted", "2003");
+        boxes.push_back(record.text);
+        return IDOK;
+    });
+    boxes.clear();
+    EXPECT_EQ(session->FileNew(), 0) << Trace();
+    EXPECT_EQ(rounds, 1);
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_TRUE(Exists(Local("Dotted")));
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_FALSE(Exists(Local("Dotted")));
+    for (const char* ext : others) {
+        SCOPED_TRACE(ext);
+        EXPECT_EQ(Read(Local("Dotted.EU", ext)), "other");
+        DeleteFileA(Local("Dotted.EU", ext).c_str());
+    }
+}
+
 TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
 {
     struct Row {
@@ -414,7 +447,7 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
         Crash();
         boxes.clear();
         answers = {row.answer};
-        EXPECT_EQ(session->FileOpen("Spare|1400|1"), row.result == -1 ? 0 : row.result) << row.answer;
+        EXPECT_EQ(session->FileOpen("Spare|1400|1"), row.result) << row.answer;
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0].rfind("A local copy of the application 'Spare' from an earlier session", 0), 0u);
         QvUserApp* pApp = session->GetActiveUserApp();
@@ -502,7 +535,8 @@ TEST_F(OpenServerTest, AnOpenOverACopyLeftByAKilledDesignerAsksFirst)
         ASSERT_FALSE(copy.empty());
         boxes.clear();
         answers = row.answers;
-        EXPECT_EQ(session->FileOpen(row.entry), 0) << Trace();
+        // Cancel opened nothing: -1, and the entry counts as not opened.
+        EXPECT_EQ(session->FileOpen(row.entry), row.opened ? 0 : -1) << Trace();
         ASSERT_EQ(boxes.size(), row.questions) << Trace();
         EXPECT_EQ(boxes[0], std::string("A local copy of the application '") + row.name +
                                 "' from an earlier session is in the program folder.\nYes: recover the local "

@@ -139,6 +139,11 @@ TEST_F(CommandServerTest, SaveAsCopiesTheApplicationAndMovesOntoTheNewNameAndId)
     QvUserApp* pApp = OpenEdited("Source|2101|1");
     ASSERT_NE(pApp, nullptr);
     const int blocks = BlockCount();
+    // Another application's local files, "Source.EU": not the old name's.
+    for (const char* ext : {".ed", ".BAK", ".run"}) {
+        std::ofstream other(Local("Source.EU", ext), std::ios::binary);
+        other << "other";
+    }
     actions = {[](HWND h) { return TypeNew(h, "Copied", "2201"); }};
     EXPECT_EQ(session->FileSaveAs(), 0) << Trace();
     EXPECT_EQ(session->GetActiveUserApp(), pApp);
@@ -146,7 +151,13 @@ TEST_F(CommandServerTest, SaveAsCopiesTheApplicationAndMovesOntoTheNewNameAndId)
     EXPECT_EQ(pApp->GetInt(UA_ID), 2201);
     EXPECT_FALSE(pApp->IsModified()) << Trace();
     EXPECT_EQ(frame->recent, (std::vector<std::string>{"Copied|2201|1"}));
-    EXPECT_EQ(LocalFileCount("Source"), 0);
+    EXPECT_EQ(LocalFileCount("Source"), 3);
+    EXPECT_FALSE(Exists(Local("Source")));
+    for (const char* ext : {".ed", ".BAK", ".run"}) {
+        SCOPED_TRACE(ext);
+        EXPECT_EQ(Read(Local("Source.EU", ext)), "other");
+        DeleteFileA(Local("Source.EU", ext).c_str());
+    }
     EXPECT_TRUE(Exists(Local("Copied")));
     EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Copied").c_str());
     EXPECT_EQ(pApp->GetProgram()->properties.appID, 2201);

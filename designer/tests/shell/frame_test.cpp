@@ -114,4 +114,39 @@ TEST(ShellFrame, APageWindowThatCannotBeMadeLeavesItsProgramToTheCaller)
     ::DeleteFileA(path.c_str());
 }
 
+// The frame shows what the load made of a file: a model-only file, which the
+// designer would write otherwise, stays modified; a file of the text layout
+// does not.
+TEST(ShellFrame, AModelOnlyFileStaysModifiedWhenShown)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    ASSERT_NE(run.Frame(), nullptr);
+    UIMDIFrame& frame = *run.Frame();
+    const struct {
+        const char* source;
+        const char* file;
+        bool modified;
+    } kRows[] = {
+        {QV_SHELL_TEST_DIR "/../file/data/model_V2.04.bin", "modelonly.ed", true},
+        {QV_SAMPLES_DIR "/default.ed", "textlayout.ed", false},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = TempPath(row.file);
+        ASSERT_TRUE(::CopyFileA(row.source, path.c_str(), FALSE));
+        ASSERT_EQ(frame.OpenProgramFile(path.c_str()), 1);
+        run.Pump();
+        Program* pShown = frame.GetActiveProgram();
+        ASSERT_NE(pShown, nullptr);
+        EXPECT_STREQ(pShown->GetFileName(), path.c_str());
+        EXPECT_EQ(pShown->IsModified(), row.modified);
+        pShown->ClearModified();
+    }
+    run.Exit();
+    for (const auto& row : kRows)
+        ::DeleteFileA(TempPath(row.file).c_str());
+}
+
 }  // namespace

@@ -84,7 +84,8 @@ TEST_F(RecentTest, AddingMovingAndChoosing)
         Strings slots;
     };
     auto add = [](const char* entry) { return [entry](RecentList& list, HMENU menu) { list.Add(menu, entry); }; };
-    auto opened = [](const char*) { return true; };
+    // The session's FileOpen answers: 0 opened, 1 failed, -1 cancelled.
+    auto opened = [](const char*) { return 0; };
     const Strings stored = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     const Row rows[] = {
         {"largest 0 shows nothing and adds nothing", "0", 10, add("N|20|1"), {}, stored},
@@ -147,9 +148,16 @@ TEST_F(RecentTest, AddingMovingAndChoosing)
         {"a failed open removes the item, the rest move up",
          nullptr,
          5,
-         [](RecentList& list, HMENU menu) { EXPECT_FALSE(list.Choose(menu, 2, [](const char*) { return false; })); },
+         [](RecentList& list, HMENU menu) { EXPECT_FALSE(list.Choose(menu, 2, [](const char*) { return 1; })); },
          {"-", "4211 &1 A", "4212 &2 C", "4213 &3 D", "4214 &4 E"},
          {"A", "C", "D", "E", "", "", "", "", "", ""}},
+        // A question cancelled opened nothing: the entry stays where it is.
+        {"a cancelled open leaves the list as it was",
+         nullptr,
+         5,
+         [](RecentList& list, HMENU menu) { EXPECT_FALSE(list.Choose(menu, 3, [](const char*) { return -1; })); },
+         {"-", "4211 &1 A", "4212 &2 B", "4213 &3 C", "4214 &4 D", "4215 &5 E"},
+         {"A", "B", "C", "D", "E", "", "", "", "", ""}},
         {"removed to none and added again: one separator",
          nullptr,
          1,
@@ -172,7 +180,7 @@ TEST_F(RecentTest, AddingMovingAndChoosing)
          [](RecentList& list, HMENU menu) {
              EXPECT_TRUE(list.Choose(menu, 3, [&](const char* entry) {
                  list.Add(menu, entry);
-                 return true;
+                 return 0;
              }));
          },
          {"-", "4211 &1 C", "4212 &2 A", "4213 &3 B"},
@@ -199,8 +207,8 @@ TEST_F(RecentTest, ChoosingAnItemNotShownOpensNothing)
     Load("3", 10);
     list.Build(menu);
     int opens = 0;
-    EXPECT_FALSE(list.Choose(menu, 4, [&](const char*) { return ++opens > 0; }));
-    EXPECT_FALSE(list.Choose(menu, 0, [&](const char*) { return ++opens > 0; }));
+    EXPECT_FALSE(list.Choose(menu, 4, [&](const char*) { return ++opens > 0 ? 0 : 1; }));
+    EXPECT_FALSE(list.Choose(menu, 0, [&](const char*) { return ++opens > 0 ? 0 : 1; }));
     EXPECT_EQ(opens, 0);
 }
 

@@ -181,7 +181,9 @@ TEST_F(SaveDialogTest, TheOverwriteQuestionYesReplacesNoAsksAgainCancelCancels)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer);
-        DeleteProgramFiles("fresh");
+        DeleteApplicationFiles("fresh");
+        folder->Write("old.x.ed", "other");
+        folder->Write("old.x.BAK", "other");
         folder->Write("old.ed", "design");
         folder->Write("old.bak", "backup");
         DeleteFileA(folder->PathOf("old.dsc").c_str());
@@ -200,6 +202,9 @@ TEST_F(SaveDialogTest, TheOverwriteQuestionYesReplacesNoAsksAgainCancelCancels)
         EXPECT_EQ(folder->Read("old.dsc"), std::string(row.oldDescription) + '\0');
         EXPECT_EQ(folder->Exists("old.bak"), row.oldBackupKept);
         EXPECT_EQ(folder->Exists("old.ed"), row.oldBackupKept);
+        // Another application's files, named "old.x", are never old's.
+        EXPECT_EQ(folder->Read("old.x.ed"), "other");
+        EXPECT_EQ(folder->Read("old.x.BAK"), "other");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "session/userapp.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
+#include "shell/recent.h"
 #include "shell/uiframe.h"
 #include "shelltest.h"
 
@@ -133,6 +135,93 @@ TEST_F(ShellServer, AReadOnlyLocalFileIsNotSavedToTheServer)
     ::SetFileAttributesA(local.c_str(), FILE_ATTRIBUTE_NORMAL);
     Command(CM_FILE_CLOSE);
     EXPECT_EQ(Session().GetUserAppCount(), 0);
+}
+
+// The File menu's past programs, as the user reads them.
+std::vector<std::string> RecentItems(UIMDIFrame& frame)
+{
+    std::vector<std::string> items;
+    HMENU hMenu = RecentFileMenu(frame.GetHandle(), frame.GetClientWindow()->GetHandle());
+    for (int n = 1; n <= RecentList::kSlots; ++n) {
+        char text[128] = {};
+        if (::GetMenuStringA(hMenu, RecentList::kCommandBase + n, text, sizeof text, MF_BYCOMMAND) > 0)
+            items.push_back(text);
+    }
+    return items;
+}
+
+std::string CaptionOf(HWND hWindow)
+{
+    char caption[256] = {};
+    ::GetWindowTextA(hWindow, caption, sizeof caption);
+    return caption;
+}
+
+// A past program whose local copy's question is cancelled opened nothing:
+// its entry stays where it was, and the window shown keeps its zoom.
+TEST_F(ShellServer, ACancelledPastProgramStaysWhereItWasInTheList)
+{
+    ASSERT_NE(Open("Saved"), nullptr);
+    Command(CM_FILE_CLOSE);
+    QvUserApp* pApp = Open("Zoomed");
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(RecentItems(Frame()), (std::vector<std::string>{"&1 Zoomed", "&2 Saved"}));
+    EditChild* pEditor = Frame().GetActivePageWindow()->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->SetZoom(100, 1);
+    // A copy of "Saved" no open application owns.
+    {
+        FILE* f = std::fopen((sessionserver::ProgramFolder() + "Saved.ed").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("kept", f);
+        std::fclose(f);
+    }
+    std::vector<std::string> asked;
+    driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
+        asked.push_back(record.text);
+        return IDCANCEL;
+    });
+    Command(RecentList::kCommandBase + 2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("A local copy of the application 'Saved' from an earlier session", 0), 0u) << asked[0];
+    EXPECT_EQ(Session().GetUserAppCount(), 1);
+    EXPECT_EQ(RecentItems(Frame()), (std::vector<std::string>{"&1 Zoomed", "&2 Saved"}));
+    EXPECT_EQ(pEditor->GetZoom(), 100);
+    Command(CM_FILE_CLOSE);
+    ::DeleteFileA((sessionserver::ProgramFolder() + "Saved.ed").c_str());
+}
+
+// File > Open of several stops at the first that does not open: one
+// already open (8114) leaves the ones after it unopened.
+TEST_F(ShellServer, OpenOfSeveralStopsAtOneAlreadyOpen)
+{
+    ASSERT_NE(Open("Saved"), nullptr);
+    boxes.clear();
+    Open("\"Saved\" \"Locked\"");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The requested application is already open in the workspace."}));
+    EXPECT_EQ(Session().GetUserAppCount(), 1);
+    EXPECT_EQ(RecentItems(Frame()), (std::vector<std::string>{"&1 Saved"}));
+    Command(CM_FILE_CLOSE);
+}
+
+// File > Close takes the closed application's name off the frame.
+TEST_F(ShellServer, TheCaptionAfterCloseNamesNoApplication)
+{
+    const std::string before = CaptionOf(Frame().GetHandle());
+    for (bool bMaximized : {false, true}) {
+        SCOPED_TRACE(bMaximized ? "maximized" : "as opened");
+        ASSERT_NE(Open("Saved"), nullptr);
+        EditMDI* pWindow = Frame().GetActivePageWindow();
+        ASSERT_NE(pWindow, nullptr);
+        if (bMaximized) {
+            ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIMAXIMIZE,
+                           reinterpret_cast<WPARAM>(pWindow->GetHandle()), 0);
+            run->Pump();
+        }
+        Command(CM_FILE_CLOSE);
+        EXPECT_EQ(Session().GetUserAppCount(), 0);
+        EXPECT_EQ(CaptionOf(Frame().GetHandle()), before);
+    }
 }
 
 TEST_F(ShellServer, ScreenshotOfTheLoggedInFrame)
