@@ -111,6 +111,7 @@ void ModelFileContext::Reset(int reportMode_)
     values.clear();
     structures.clear();
     endBlockExits.clear();
+    claimedExits.clear();
     reason = ReadReason::None;
 }
 

@@ -37,6 +37,7 @@ namespace {
 
 const int16_t SENTENCE_END = -555;
 const int16_t AT_CONVERSION = 88;  // the report number of a refused conversion
+const int16_t AT_BLOCK_PLACE = 4;  // as the text reader numbers a block out of place
 
 enum {
     VERSION_SIZE = 8,
@@ -881,9 +882,10 @@ public:
         Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, m_pProgram);
         if (pSymbol == nullptr || pSymbol->Variable != nullptr)
             return m_reader.Damaged(ReadReason::BlockWithoutSymbol);
-        // A block must stand where the file puts it, as the text layout's
-        // reader requires, or a later save and read would lose it.
-        if (!BlockPlaceProblem(m_context, pImage).empty())
+        // A block must stand where the file puts it, by the text layout's
+        // reader's own rule, or a later save and read would lose it.
+        Symbol* pPage = nullptr;
+        if (!PlacedOrLogged(pImage, &pPage))
             return m_reader.Damaged(ReadReason::BlockOutOfPlace);
 
         PowerBlockData* pBlock = pImage;
@@ -934,7 +936,7 @@ public:
                 ReleaseConvertedBlock(pBlock);
                 return converted;
             }
-            if (!BlockPlaceProblem(m_context, pBlock).empty()) {
+            if (!PlacedOrLogged(pBlock, &pPage)) {
                 ReleaseConvertedBlock(pBlock);
                 return m_reader.Damaged(ReadReason::BlockOutOfPlace);
             }
@@ -944,7 +946,7 @@ public:
         ++m_pProgram->m_nBlockCount;
         NoteWaitingGotos(pBlock, m_pProgram);
         if (pBlock->FuncType == END_BLOCK_TYPE) {
-            result = AddEndBlockExit(pBlock, m_pProgram);
+            result = AddEndBlockExit(m_context, pBlock, pPage);
             if (result != 0)
                 return result;
         }
@@ -964,6 +966,19 @@ public:
     }
 
 private:
+    // Whether the block can stand where the file puts it; the reason it
+    // cannot goes to the log with the block's name (the read's failure
+    // line follows it).
+    bool PlacedOrLogged(const PowerBlockData* pBlock, Symbol** ppPage)
+    {
+        const std::string problem = BlockPlaceProblem(m_context, pBlock, ppPage);
+        if (problem.empty())
+            return true;
+        int16_t logOnly = REPORT_GO_ON;
+        ReportLoadSaveError(&logOnly, (std::string(pBlock->Name) + ".  " + problem).c_str(), AT_BLOCK_PLACE);
+        return false;
+    }
+
     // A block made by a conversion that is not kept.
     void ReleaseConvertedBlock(PowerBlockData* pBlock)
     {
@@ -989,6 +1004,9 @@ private:
 int FinishBlocks(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
+    const int added = AddEndBlockExits(context);
+    if (added != 0)
+        return added;
     Symbol* root = *pProgram->GetTypeRoot(TYPE_POWERBLOCK);
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
@@ -1021,6 +1039,34 @@ int FinishBlocks(ModelFileContext& context)
         }
     });
     return context.Fail(ReadReason::BlocksMissing, ZEL_E_BAD_FILE);
+}
+
+// Images before 2.0 carry no scope, while a page's parameter is a variable
+// of page scope: the variable each page's stored table names as a parameter
+// gets it, so that a save, which keeps a page's parameters by their
+// variables, keeps the table and the slots of its calls.
+void GivePageParametersTheirScope(TProgram* pProgram)
+{
+    for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
+        ForEachSymbolNode(*pProgram->GetTypeRoot(type), [&](Symbol* pPage) {
+            const VerifyField* table = pPage->Deleted ? nullptr : GetPageTable(pPage);
+            for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+                if (table[i].GotoStrs != nullptr)
+                    continue;
+                const std::string name = std::string(pPage->Name) + "$" + table[i].Name;
+                std::vector<Symbol*> locals;
+                CollectSymbolsWithPrefix(locals, name.c_str(), pProgram);
+                for (Symbol* p : locals) {
+                    if (std::strcmp(p->Name, name.c_str()) != 0 || p->Scope != 0)
+                        continue;
+                    const int before = p->Scope;
+                    p->Scope = 2;
+                    if (!CountsAsPageParameter(p))
+                        p->Scope = static_cast<int16_t>(before);
+                }
+            }
+        });
+    }
 }
 
 }  // namespace
@@ -1062,6 +1108,8 @@ int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile)
         if (result != 0)
             return result;
     }
+    if (context.switches.SymbolRev < 2)
+        GivePageParametersTheirScope(pProgram);
     result = ApplyExtensionsAfterSymbols(context);
     if (result != 0)
         return result;

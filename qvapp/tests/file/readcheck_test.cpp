@@ -224,6 +224,10 @@ TEST_F(ReadCheckTest, TheBinaryReaderKeepsExactlyWhatTheTextReaderKeeps)
         {"an imported application, whose page a binary file cannot name", BlockOfType(409),
          ReadReason::BlockOutOfPlace, nullptr},
         {"an End Block on Main", BlockOfType(181, "Bye"), ReadReason::BlockOutOfPlace, nullptr},
+        {"an End Block of an exit its page's table holds", BuildSuperBlockProgram("ZELV2.50"), ReadReason::None,
+         nullptr},
+        {"two End Blocks of one exit its page's table holds", BuildSuperBlockProgram("ZELV2.50", true),
+         ReadReason::BlockOutOfPlace, nullptr},
         {"a block of a type past the catalogue", BlockOfType(416), ReadReason::UnknownBlockType, nullptr},
     };
     for (const Row& row : rows) {

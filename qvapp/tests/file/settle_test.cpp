@@ -169,6 +169,8 @@ TEST_F(SettleTest, EveryFixtureSettlesFromTheFirstSave)
         DialogDriver driver;  // the conversion of sentences before 2.0 offers its log
         ASSERT_EQ(LoadBinary(oldfile::BuildProgram(tag, "Done")), 0);
         ExpectSettled();
+        ASSERT_EQ(LoadBinary(oldfile::BuildSuperBlockProgram(tag)), 0);
+        ExpectSettled();
     }
 }
 
