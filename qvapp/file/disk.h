@@ -46,6 +46,7 @@ enum class ReadReason {
     TextWithoutEnd,      // a text of the binary file runs past its field
     CountOutOfRange,     // a count or length is outside what its field may hold
     DuplicateSymbol,     // a second live symbol of one name
+    ControlInName,       // a name holding a control character
     UnknownType,         // a symbol of a type the program does not have
     PageTableTooLong,    // a page table with more entries than a call has slots
     PageTableWithoutEnd, // a page table without its end entry
@@ -237,6 +238,14 @@ void BuildFieldValueRecord(AbstrRecord& record);
 struct SymbolRef;
 int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot);
 int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot);
+
+// Whether a voice item, its offset or its length may name what the reference
+// names: a live variable, never a block, a page, a voice sentence, a list, a
+// library or a header. Both readers refuse the rest alike (disksym.cpp).
+bool VoiceItemMayName(const SymbolRef& ref);
+// Whether a name read holds a control character, which no name made in the
+// model holds and which a save's line could not keep.
+bool HoldsControlCharacter(const char* name);
 
 // The sections before "{VERSION}" that keep what the specified layout does
 // not carry: structure types, custom PowerBlocks, DLL prototype text, page

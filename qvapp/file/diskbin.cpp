@@ -38,6 +38,7 @@ namespace {
 const int16_t SENTENCE_END = -555;
 const int16_t AT_CONVERSION = 88;  // the report number of a refused conversion
 const int16_t AT_BLOCK_PLACE = 4;  // as the text reader numbers a block out of place
+const int16_t AT_ITEM_REFERENCE = 9;  // as the text reader numbers a reference it refuses
 
 enum {
     VERSION_SIZE = 8,
@@ -212,6 +213,8 @@ public:
             *pDone = true;
             return 0;
         }
+        if (HoldsControlCharacter(name.c_str()))
+            return Damaged(ReadReason::ControlInName);
         const int type = I16(image + 44);
         const int scope = rev >= 2 ? I16(image + 64) : 0;
         const int arraySize = rev >= 3 ? I16(image + 66) : 1;
@@ -576,6 +579,20 @@ private:
         }
     }
 
+    // What a voice item, its offset or its length may name, as the text
+    // reader takes it: what it may not is logged and taken as naming nothing.
+    bool ItemMayName(const SymbolRef& ref)
+    {
+        if (VoiceItemMayName(ref))
+            return true;
+        char text[REF_TEXT_MAX + 1] = "";
+        FormatSymbolRef(text, sizeof text, const_cast<SymbolRef*>(&ref), m_pProgram);
+        int16_t logOnly = REPORT_GO_ON;
+        ReportLoadSaveError(&logOnly, (std::string(text) + ".  A voice item can only name a variable.").c_str(),
+                            AT_ITEM_REFERENCE);
+        return false;
+    }
+
     // A text, or for a variable the reference its text names; a reference
     // that names nothing becomes the text "'Bad_Symbol".
     void BindText(int16_t* pFlag, VoiceTextOrRef* pValue, bool isVariable, const std::string& text)
@@ -620,7 +637,7 @@ private:
                     ReleaseSymbolRefParts(&ref);
                     return result;
                 }
-                if (ref.SymbolPtr != 0) {
+                if (ref.SymbolPtr != 0 && ItemMayName(ref)) {
                     i->Item.Ref = ref;
                     i->ItemVar = 1;
                 } else {
@@ -634,6 +651,12 @@ private:
                 if (result != 0)
                     return result;
                 BindText(&i->ItemVar, &i->Item, itemVar != 0, text);
+                if (i->ItemVar != 0 && !ItemMayName(i->Item.Ref)) {
+                    ReleaseSymbolRefParts(&i->Item.Ref);
+                    std::memset(&i->Item, 0, sizeof i->Item);
+                    lstrcpynA(i->Item.Text, BAD_SYMBOL, VOICE_TEXT_SIZE);
+                    i->ItemVar = 0;
+                }
             }
             result = ReadNumberOrVariable(&i->OffVar, &i->Off);
             if (result == 0)
@@ -661,7 +684,7 @@ private:
             return result;
         SymbolRef ref = {};
         ParseSymbolRef(name.c_str(), &ref, AllTypesFilter(), nullptr, m_pProgram);
-        if (ref.SymbolPtr == 0) {
+        if (ref.SymbolPtr == 0 || !ItemMayName(ref)) {
             ReleaseSymbolRefParts(&ref);
             return 0;
         }

@@ -935,6 +935,8 @@ std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* p
         return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
     if (second == nullptr || second[0] == '\0')
         return "Its exit has no name.";
+    if (HoldsControlCharacter(second))
+        return "Its exit's name holds a control character.";
     // An exit the file's table holds already (the binary layout stores each
     // page's table with its exits) is the one this End Block stands for,
     // once: a second End Block of it would be a second exit of one name.
