@@ -144,6 +144,7 @@ TEST_F(SettleTest, EveryFixtureSettlesFromTheFirstSave)
     } rows[] = {
         {"the whole program", golden},
         {"a file of 4.01, whose block types move", Replaced(golden, "[ZELV8.03,]", "[ZELV4.01,]")},
+        {"a file of 4.08, whose blocks are converted", Replaced(golden, "[ZELV8.03,]", "[ZELV4.08,]")},
         {"a file of 3.07, without constants' marks", Replaced(golden, "[ZELV8.03,]", "[ZELV3.07,]")},
         {"a file of 3.10, one value per slot", Replaced(golden, "[ZELV8.03,]", "[ZELV3.10,]")},
         {"a file of 2.50", Replaced(golden, "[ZELV8.03,]", "[ZELV2.50,]")},
