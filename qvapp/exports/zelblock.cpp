@@ -180,9 +180,10 @@ try {
     PowerBlockData* pBlock = BlockInProgram(hBlock, pProgram);
     if (pProgram == nullptr || pBlock == nullptr)
         return 0;
-    return pProgram->DeletePowerBlock(pBlock);
+    // The block is gone either way; a part that failed was shown.
+    return pProgram->DeletePowerBlock(pBlock) == 0 ? RESULT_OK : RESULT_NOT_FOUND;
 } catch (...) {
-    return ExportFailed(0);
+    return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_NOT_FOUND);
 }
 
 ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPages, int clipboard)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <ios>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,8 +242,15 @@ try {
     pProgram->DeleteSymbol(pPage, true, false);
     std::vector<Symbol*> locals;
     CollectSymbolsWithPrefix(locals, prefix.c_str(), pProgram);
-    for (Symbol* p : locals)
+    // The page's blocks go with it: no goto of another block may go on
+    // naming one, as none names a deleted block.
+    std::set<const PowerBlockData*> blocks;
+    for (Symbol* p : locals) {
+        if (p->Type == TYPE_POWERBLOCK && !p->Deleted && p->Variable != nullptr)
+            blocks.insert(static_cast<const PowerBlockData*>(p->Variable));
         p->Deleted = 1;
+    }
+    UnlinkGotosToAny(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), blocks, pProgram);
     if (pProgram->m_pCurrentPage == pPage)
         pProgram->SetCurrentPage(FindSymbol("Main", TYPE_PAGE, pProgram));
 } catch (...) {

@@ -111,6 +111,7 @@ void ModelFileContext::Reset(int reportMode_)
     values.clear();
     structures.clear();
     endBlockExits.clear();
+    claimedExits.clear();
     reason = ReadReason::None;
 }
 
@@ -247,6 +248,7 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::TextWithoutEnd: return "A text runs past the end of its field.";
     case ReadReason::CountOutOfRange: return "A count is outside what its field may hold.";
     case ReadReason::DuplicateSymbol: return "A symbol's name is in the file twice.";
+    case ReadReason::ControlInName: return "A name holds a control character.";
     case ReadReason::UnknownType: return "A symbol is of a type the program does not have.";
     case ReadReason::PageTableTooLong: return "A page table has more entries than a call has slots.";
     case ReadReason::PageTableWithoutEnd: return "A page table has no end entry.";

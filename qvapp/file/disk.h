@@ -46,6 +46,7 @@ enum class ReadReason {
     TextWithoutEnd,      // a text of the binary file runs past its field
     CountOutOfRange,     // a count or length is outside what its field may hold
     DuplicateSymbol,     // a second live symbol of one name
+    ControlInName,       // a name holding a control character
     UnknownType,         // a symbol of a type the program does not have
     PageTableTooLong,    // a page table with more entries than a call has slots
     PageTableWithoutEnd, // a page table without its end entry
@@ -133,6 +134,8 @@ struct ModelFileContext {
     // The exits of the End Blocks read, by page: they join the pages' tables
     // once the block section is read.
     std::map<Symbol*, std::vector<std::string>> endBlockExits;
+    // The exits of a page's table that an End Block read stands for.
+    std::map<Symbol*, std::vector<std::string>> claimedExits;
 
     // Kept from line to line, since a file holds thousands of lines of a few
     // kinds: the record of each kind of constant, the block-table record of
@@ -192,17 +195,25 @@ bool IsKnownType(int type);
 // must not lead outside the block.
 bool RunFits(const LayoutRun& run);
 // Why the block cannot stand where the file puts it (its page, the page an
-// imported application calls, an End Block's exit); empty when it can. The
-// text and the binary reader keep exactly the blocks a read of a save keeps.
-std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock);
+// imported application calls, an End Block's exit); empty when it can, the
+// page found in *ppPage where asked for. One rule for the text and the
+// binary reader, so that each keeps exactly the blocks a read of a save
+// keeps. An End Block whose exit the page's table holds already stands for
+// that exit; only an exit neither the table nor an earlier End Block holds
+// is a new one, within the bounds of a new End Block.
+std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock, Symbol** ppPage = nullptr);
 // Empties the slots of the layout's runs that the table does not name:
 // references as read (uncounted), constants and indexes freed.
 struct VerifyField;
 void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table,
                             TProgram* pProgram);
-// An End Block is an exit of its page: its second name joins the page's
-// table unless the table has it. 0, or -2 when memory runs out.
-int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram);
+// An End Block placed on its page (the one its place was checked on): its
+// exit is the table's own when the table holds it, else it joins the table
+// when the section is read (AddEndBlockExits), the slots of the calling
+// blocks staying where they are. 0, or -102 when memory runs out.
+int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock, Symbol* pPage);
+// Each page's new exits join its table in one go. 0 or -102.
+int AddEndBlockExits(ModelFileContext& context);
 // The version tag of a target version ("ZELV8.03", "ZELV6.07", "ZELV5.06");
 // the buffer holds at least 9 characters.
 void GetVersionTag(float version, char* text);
@@ -227,6 +238,14 @@ void BuildFieldValueRecord(AbstrRecord& record);
 struct SymbolRef;
 int WriteFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot);
 int ReadFieldValueRecord(ModelFileContext& context, SymbolRef* pSlot);
+
+// Whether a voice item, its offset or its length may name what the reference
+// names: a live variable, never a block, a page, a voice sentence, a list, a
+// library or a header. Both readers refuse the rest alike (disksym.cpp).
+bool VoiceItemMayName(const SymbolRef& ref);
+// Whether a name read holds a control character, which no name made in the
+// model holds and which a save's line could not keep.
+bool HoldsControlCharacter(const char* name);
 
 // The sections before "{VERSION}" that keep what the specified layout does
 // not carry: structure types, custom PowerBlocks, DLL prototype text, page

@@ -37,6 +37,8 @@ namespace {
 
 const int16_t SENTENCE_END = -555;
 const int16_t AT_CONVERSION = 88;  // the report number of a refused conversion
+const int16_t AT_BLOCK_PLACE = 4;  // as the text reader numbers a block out of place
+const int16_t AT_ITEM_REFERENCE = 9;  // as the text reader numbers a reference it refuses
 
 enum {
     VERSION_SIZE = 8,
@@ -211,6 +213,8 @@ public:
             *pDone = true;
             return 0;
         }
+        if (HoldsControlCharacter(name.c_str()))
+            return Damaged(ReadReason::ControlInName);
         const int type = I16(image + 44);
         const int scope = rev >= 2 ? I16(image + 64) : 0;
         const int arraySize = rev >= 3 ? I16(image + 66) : 1;
@@ -575,6 +579,20 @@ private:
         }
     }
 
+    // What a voice item, its offset or its length may name, as the text
+    // reader takes it: what it may not is logged and taken as naming nothing.
+    bool ItemMayName(const SymbolRef& ref)
+    {
+        if (VoiceItemMayName(ref))
+            return true;
+        char text[REF_TEXT_MAX + 1] = "";
+        FormatSymbolRef(text, sizeof text, const_cast<SymbolRef*>(&ref), m_pProgram);
+        int16_t logOnly = REPORT_GO_ON;
+        ReportLoadSaveError(&logOnly, (std::string(text) + ".  A voice item can only name a variable.").c_str(),
+                            AT_ITEM_REFERENCE);
+        return false;
+    }
+
     // A text, or for a variable the reference its text names; a reference
     // that names nothing becomes the text "'Bad_Symbol".
     void BindText(int16_t* pFlag, VoiceTextOrRef* pValue, bool isVariable, const std::string& text)
@@ -619,7 +637,7 @@ private:
                     ReleaseSymbolRefParts(&ref);
                     return result;
                 }
-                if (ref.SymbolPtr != 0) {
+                if (ref.SymbolPtr != 0 && ItemMayName(ref)) {
                     i->Item.Ref = ref;
                     i->ItemVar = 1;
                 } else {
@@ -633,6 +651,12 @@ private:
                 if (result != 0)
                     return result;
                 BindText(&i->ItemVar, &i->Item, itemVar != 0, text);
+                if (i->ItemVar != 0 && !ItemMayName(i->Item.Ref)) {
+                    ReleaseSymbolRefParts(&i->Item.Ref);
+                    std::memset(&i->Item, 0, sizeof i->Item);
+                    lstrcpynA(i->Item.Text, BAD_SYMBOL, VOICE_TEXT_SIZE);
+                    i->ItemVar = 0;
+                }
             }
             result = ReadNumberOrVariable(&i->OffVar, &i->Off);
             if (result == 0)
@@ -660,7 +684,7 @@ private:
             return result;
         SymbolRef ref = {};
         ParseSymbolRef(name.c_str(), &ref, AllTypesFilter(), nullptr, m_pProgram);
-        if (ref.SymbolPtr == 0) {
+        if (ref.SymbolPtr == 0 || !ItemMayName(ref)) {
             ReleaseSymbolRefParts(&ref);
             return 0;
         }
@@ -881,9 +905,10 @@ public:
         Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, m_pProgram);
         if (pSymbol == nullptr || pSymbol->Variable != nullptr)
             return m_reader.Damaged(ReadReason::BlockWithoutSymbol);
-        // A block must stand where the file puts it, as the text layout's
-        // reader requires, or a later save and read would lose it.
-        if (!BlockPlaceProblem(m_context, pImage).empty())
+        // A block must stand where the file puts it, by the text layout's
+        // reader's own rule, or a later save and read would lose it.
+        Symbol* pPage = nullptr;
+        if (!PlacedOrLogged(pImage, &pPage))
             return m_reader.Damaged(ReadReason::BlockOutOfPlace);
 
         PowerBlockData* pBlock = pImage;
@@ -934,7 +959,7 @@ public:
                 ReleaseConvertedBlock(pBlock);
                 return converted;
             }
-            if (!BlockPlaceProblem(m_context, pBlock).empty()) {
+            if (!PlacedOrLogged(pBlock, &pPage)) {
                 ReleaseConvertedBlock(pBlock);
                 return m_reader.Damaged(ReadReason::BlockOutOfPlace);
             }
@@ -944,7 +969,7 @@ public:
         ++m_pProgram->m_nBlockCount;
         NoteWaitingGotos(pBlock, m_pProgram);
         if (pBlock->FuncType == END_BLOCK_TYPE) {
-            result = AddEndBlockExit(pBlock, m_pProgram);
+            result = AddEndBlockExit(m_context, pBlock, pPage);
             if (result != 0)
                 return result;
         }
@@ -964,6 +989,19 @@ public:
     }
 
 private:
+    // Whether the block can stand where the file puts it; the reason it
+    // cannot goes to the log with the block's name (the read's failure
+    // line follows it).
+    bool PlacedOrLogged(const PowerBlockData* pBlock, Symbol** ppPage)
+    {
+        const std::string problem = BlockPlaceProblem(m_context, pBlock, ppPage);
+        if (problem.empty())
+            return true;
+        int16_t logOnly = REPORT_GO_ON;
+        ReportLoadSaveError(&logOnly, (std::string(pBlock->Name) + ".  " + problem).c_str(), AT_BLOCK_PLACE);
+        return false;
+    }
+
     // A block made by a conversion that is not kept.
     void ReleaseConvertedBlock(PowerBlockData* pBlock)
     {
@@ -989,6 +1027,9 @@ private:
 int FinishBlocks(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
+    const int added = AddEndBlockExits(context);
+    if (added != 0)
+        return added;
     Symbol* root = *pProgram->GetTypeRoot(TYPE_POWERBLOCK);
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
@@ -1021,6 +1062,34 @@ int FinishBlocks(ModelFileContext& context)
         }
     });
     return context.Fail(ReadReason::BlocksMissing, ZEL_E_BAD_FILE);
+}
+
+// Images before 2.0 carry no scope, while a page's parameter is a variable
+// of page scope: the variable each page's stored table names as a parameter
+// gets it, so that a save, which keeps a page's parameters by their
+// variables, keeps the table and the slots of its calls.
+void GivePageParametersTheirScope(TProgram* pProgram)
+{
+    for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
+        ForEachSymbolNode(*pProgram->GetTypeRoot(type), [&](Symbol* pPage) {
+            const VerifyField* table = pPage->Deleted ? nullptr : GetPageTable(pPage);
+            for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+                if (table[i].GotoStrs != nullptr)
+                    continue;
+                const std::string name = std::string(pPage->Name) + "$" + table[i].Name;
+                std::vector<Symbol*> locals;
+                CollectSymbolsWithPrefix(locals, name.c_str(), pProgram);
+                for (Symbol* p : locals) {
+                    if (std::strcmp(p->Name, name.c_str()) != 0 || p->Scope != 0)
+                        continue;
+                    const int before = p->Scope;
+                    p->Scope = 2;
+                    if (!CountsAsPageParameter(p))
+                        p->Scope = static_cast<int16_t>(before);
+                }
+            }
+        });
+    }
 }
 
 }  // namespace
@@ -1062,6 +1131,8 @@ int ReadBinaryProgramModel(ModelFileContext& context, FILE* pFile)
         if (result != 0)
             return result;
     }
+    if (context.switches.SymbolRev < 2)
+        GivePageParametersTheirScope(pProgram);
     result = ApplyExtensionsAfterSymbols(context);
     if (result != 0)
         return result;

@@ -12,6 +12,7 @@
 #include "file/disk.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -852,6 +853,13 @@ int WriteValue(ModelFileContext& context, Symbol* p, std::vector<uint8_t>& bytes
     bytes.assign(static_cast<size_t>(size) * count, 0);
     const size_t held = _msize(p->Variable);
     std::memcpy(bytes.data(), p->Variable, std::min(held, bytes.size()));
+    // A fax document names the program that holds it, which is no part of
+    // the document: a read gives it the program it is read into.
+    if (p->Type == TYPE_FAX_DOCUMENT) {
+        for (int i = 0; i < count; ++i)
+            std::memset(&bytes[static_cast<size_t>(i) * size + offsetof(FaxDocument, Owner)], 0,
+                        sizeof(FaxDocument::Owner));
+    }
 
     int form = TypedFormFits(p->Type, size) ? FORM_TYPED : FORM_WORDS;
     for (int i = 0; form == FORM_TYPED && i < count; ++i)

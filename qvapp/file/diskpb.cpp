@@ -571,109 +571,6 @@ Symbol* FindPage(const char* name, TProgram* pProgram)
     return pPage != nullptr || name == nullptr ? pPage : FindSymbol(name, TYPE_VERIFY_PAGE, pProgram);
 }
 
-Symbol* PageOfBlock(const PowerBlockData* pBlock, TProgram* pProgram)
-{
-    char page[SYMBOL_NAME_SIZE];
-    return FindPage(PagePartOfName(pBlock->Name, page), pProgram);
-}
-
-// Two exit names alike as a page's table keeps them (cut to its entries'
-// width), so that no two entries of a table end up the same.
-bool SameEntryName(const char* a, const char* b)
-{
-    char x[sizeof(VerifyField::Name)];
-    char y[sizeof(VerifyField::Name)];
-    lstrcpynA(x, a, sizeof x);
-    lstrcpynA(y, b, sizeof y);
-    return PlainNameCompare(x, y) == 0;
-}
-
-// Why the block cannot stand where the file puts it, so that a later edit
-// would fail on it: its page, the page an imported application calls, or
-// for an End Block the exit it stands for is not there or cannot be. Empty
-// when it can stand; the page found in *ppPage, where asked for.
-std::string PlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock, Symbol** ppPage = nullptr)
-{
-    TProgram* pProgram = context.pProgram;
-    char page[SYMBOL_NAME_SIZE];
-    const bool onPage = PagePartOfName(pBlock->Name, page) != nullptr;
-    Symbol* pPage = onPage ? FindPage(page, pProgram) : nullptr;
-    if (ppPage != nullptr)
-        *ppPage = pPage;
-    if (onPage && pPage == nullptr)
-        return "Its page is not in the file.";
-    const char* second = GetBlockComment(pBlock);
-    if (pBlock->FuncType == IMPORTED_APPLICATION_TYPE && FindPage(second, pProgram) == nullptr)
-        return "The application it imports is not in the file.";
-    if (pBlock->FuncType != END_BLOCK_TYPE)
-        return "";
-    if (pPage == nullptr)
-        return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
-    if (second == nullptr || second[0] == '\0')
-        return "Its exit has no name.";
-    // The bounds of a new End Block: three exits on a Verification Block
-    // page, and forty slots of a call for parameters and exits together.
-    int exits = 0, entries = 0;
-    const VerifyField* table = GetPageTable(pPage);
-    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i, ++entries) {
-        if (table[i].GotoStrs == nullptr)
-            continue;
-        ++exits;
-        if (SameEntryName(table[i].Name, second))
-            return GetModelMessage(ZEL_E_GOTO_EXISTS);
-    }
-    // The exits of the End Blocks read before it join the table after the
-    // section; the bounds keep that list short.
-    const auto pending = context.endBlockExits.find(pPage);
-    if (pending != context.endBlockExits.end()) {
-        for (const std::string& name : pending->second) {
-            ++entries;
-            ++exits;
-            if (SameEntryName(name.c_str(), second))
-                return GetModelMessage(ZEL_E_GOTO_EXISTS);
-        }
-    }
-    if (pPage->Type == TYPE_VERIFY_PAGE && exits >= 3)
-        return GetModelMessage(ZEL_E_VERIFY_EXITS);
-    if (entries >= SUPERBLOCK_FILE_SLOTS)
-        return GetModelMessage(ZEL_E_TOO_MANY_EXITS);
-    return "";
-}
-
-// An End Block is an exit of its page (the one its place was checked on,
-// not looked up again): its second name joins the page's table when the
-// section is read, the slots of the calling blocks staying where they are.
-int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock, Symbol* pPage)
-{
-    TProgram* pProgram = context.pProgram;
-    const char* exitName = GetBlockComment(pBlock);
-    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
-        return 0;
-    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
-        return ZEL_E_NO_MEMORY;
-    context.endBlockExits[pPage].push_back(exitName);
-    return 0;
-}
-
-// Each page's exits join its table in one go: a page of many End Blocks is
-// not walked once per block. An exit of a name there already is left out.
-int AddEndBlockExits(ModelFileContext& context)
-{
-    int result = 0;
-    for (const auto& page : context.endBlockExits) {
-        std::vector<PageEntryToAdd> exits;
-        for (const std::string& name : page.second)
-            exits.push_back({name.c_str(), -1, 0});
-        PageParmEdit edit;
-        InitPageParmEdit(&edit, page.first);
-        result = AddPageEntries(&edit, exits, context.pProgram);
-        if (result != 0)
-            break;
-    }
-    context.endBlockExits.clear();
-    return result;
-}
-
 // Until a block read stands in the program the reader holds it (the image
 // read, and the block converted from it): every path that leaves without
 // linking it, by a return or by unwinding, discards what is still held.
@@ -838,7 +735,7 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     // as the lines of a damaged block do; its symbol is dropped with the
     // others that got no block, without a second report.
     Symbol* pPage = nullptr;
-    const std::string problem = PlaceProblem(context, pBlock, &pPage);
+    const std::string problem = BlockPlaceProblem(context, pBlock, &pPage);
     if (!problem.empty()) {
         const std::string text = std::string(pBlock->Name) + ".  " + problem + "\nContinue Loading?";
         if (pBlock == pImage) {
@@ -984,11 +881,126 @@ bool RunFits(const LayoutRun& run)
     return true;
 }
 
-// An End Block is an exit of its page: its second name joins the page's
-// table, the slots of the calling blocks staying where they are.
-std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock)
+namespace {
+
+// Two exit names alike as a page's table keeps them (cut to its entries'
+// width), so that no two entries of a table end up the same.
+bool SameEntryName(const char* a, const char* b)
 {
-    return PlaceProblem(context, pBlock);
+    char x[sizeof(VerifyField::Name)];
+    char y[sizeof(VerifyField::Name)];
+    lstrcpynA(x, a, sizeof x);
+    lstrcpynA(y, b, sizeof y);
+    return PlainNameCompare(x, y) == 0;
+}
+
+bool Holds(const std::vector<std::string>& names, const char* name)
+{
+    for (const std::string& held : names) {
+        if (SameEntryName(held.c_str(), name))
+            return true;
+    }
+    return false;
+}
+
+// The exit of the page's table that the name stands for, or null.
+const VerifyField* TableExit(const Symbol* pPage, const char* name)
+{
+    const VerifyField* table = GetPageTable(pPage);
+    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+        if (table[i].GotoStrs != nullptr && SameEntryName(table[i].Name, name))
+            return &table[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string BlockPlaceProblem(ModelFileContext& context, const PowerBlockData* pBlock, Symbol** ppPage)
+{
+    TProgram* pProgram = context.pProgram;
+    char page[SYMBOL_NAME_SIZE];
+    const bool onPage = PagePartOfName(pBlock->Name, page) != nullptr;
+    Symbol* pPage = onPage ? FindPage(page, pProgram) : nullptr;
+    if (ppPage != nullptr)
+        *ppPage = pPage;
+    if (onPage && pPage == nullptr)
+        return "Its page is not in the file.";
+    const char* second = GetBlockComment(pBlock);
+    if (pBlock->FuncType == IMPORTED_APPLICATION_TYPE && FindPage(second, pProgram) == nullptr)
+        return "The application it imports is not in the file.";
+    if (pBlock->FuncType != END_BLOCK_TYPE)
+        return "";
+    if (pPage == nullptr)
+        return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
+    if (second == nullptr || second[0] == '\0')
+        return "Its exit has no name.";
+    if (HoldsControlCharacter(second))
+        return "Its exit's name holds a control character.";
+    // An exit the file's table holds already (the binary layout stores each
+    // page's table with its exits) is the one this End Block stands for,
+    // once: a second End Block of it would be a second exit of one name.
+    const auto claimed = context.claimedExits.find(pPage);
+    const bool claimedBefore = claimed != context.claimedExits.end() && Holds(claimed->second, second);
+    const auto pending = context.endBlockExits.find(pPage);
+    const bool pendingBefore = pending != context.endBlockExits.end() && Holds(pending->second, second);
+    if (claimedBefore || pendingBefore)
+        return GetModelMessage(ZEL_E_GOTO_EXISTS);
+    if (TableExit(pPage, second) != nullptr)
+        return "";
+    // A new exit within the bounds of a new End Block: three exits on a
+    // Verification Block page, and forty slots of a call for parameters and
+    // exits together. The exits of the End Blocks read before it join the
+    // table after the section.
+    int exits = 0, entries = 0;
+    const VerifyField* table = GetPageTable(pPage);
+    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i, ++entries) {
+        if (table[i].GotoStrs != nullptr)
+            ++exits;
+    }
+    if (pending != context.endBlockExits.end()) {
+        entries += static_cast<int>(pending->second.size());
+        exits += static_cast<int>(pending->second.size());
+    }
+    if (pPage->Type == TYPE_VERIFY_PAGE && exits >= 3)
+        return GetModelMessage(ZEL_E_VERIFY_EXITS);
+    if (entries >= SUPERBLOCK_FILE_SLOTS)
+        return GetModelMessage(ZEL_E_TOO_MANY_EXITS);
+    return "";
+}
+
+int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock, Symbol* pPage)
+{
+    TProgram* pProgram = context.pProgram;
+    const char* exitName = GetBlockComment(pBlock);
+    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
+        return 0;
+    if (TableExit(pPage, exitName) != nullptr) {
+        context.claimedExits[pPage].push_back(exitName);
+        return 0;
+    }
+    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
+        return ZEL_E_NO_MEMORY;
+    context.endBlockExits[pPage].push_back(exitName);
+    return 0;
+}
+
+int AddEndBlockExits(ModelFileContext& context)
+{
+    int result = 0;
+    for (const auto& page : context.endBlockExits) {
+        std::vector<PageEntryToAdd> exits;
+        for (const std::string& name : page.second)
+            exits.push_back({name.c_str(), -1, 0});
+        PageParmEdit edit;
+        InitPageParmEdit(&edit, page.first);
+        result = AddPageEntries(&edit, exits, context.pProgram);
+        if (result != 0)
+            break;
+    }
+    context.endBlockExits.clear();
+    context.claimedExits.clear();
+    return result;
 }
 
 void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table,
@@ -1023,20 +1035,6 @@ void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, con
                 EmptySlot(pSlot, false, pProgram);
         }
     }
-}
-
-int AddEndBlockExit(PowerBlockData* pBlock, TProgram* pProgram)
-{
-    const char* exitName = GetBlockComment(pBlock);
-    Symbol* pPage = PageOfBlock(pBlock, pProgram);
-    if (exitName == nullptr || exitName[0] == '\0' || pPage == nullptr)
-        return 0;
-    if (GetPageTable(pPage) == nullptr && !CreatePageRecord(pPage, PAGE_ORDINARY, pProgram))
-        return ZEL_E_NO_MEMORY;
-    PageParmEdit edit;
-    InitPageParmEdit(&edit, pPage);
-    // An exit of that name is there already: nothing to add.
-    return AddPageParameter(&edit, exitName, -1, 0, 2, pProgram) == ZEL_E_NO_MEMORY ? ZEL_E_NO_MEMORY : 0;
 }
 
 void BuildFieldValueRecord(AbstrRecord& record)

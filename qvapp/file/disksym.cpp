@@ -61,6 +61,11 @@ bool NameIn(const char* name, const char* const (&names)[N])
 }
 
 // 1 go on, 0 stop.
+std::string NotAVariable(const char* text)
+{
+    return std::string(text) + ".  A voice item can only name a variable.";
+}
+
 bool GoOn(ModelFileContext& context, const std::string& message, int16_t number)
 {
     return ReportLoadSaveError(&context.reportMode, message.c_str(), number) != 0;
@@ -400,6 +405,13 @@ public:
             pending.Drop();
             return 0;
         }
+        if (HoldsControlCharacter(record.Name)) {
+            pending.Drop();
+            return GoOn(m_context, "A name holds a control character; its symbol is left out.\nContinue Loading?",
+                        AT_SYMBOL_LINE)
+                       ? 0
+                       : LOAD_STOPPED;
+        }
         // A string holds at least its end: a size below that leaves a value
         // that cannot be saved again.
         if (type == TYPE_STRING && record.Size < 1) {
@@ -529,6 +541,12 @@ private:
                 result = ReadReference(&i->Item.Ref, pDataResult);
                 if (result != 0 || *pDataResult != DATA_READ)
                     return result;
+                if (i->Item.Ref.SymbolPtr != 0 && !VoiceItemMayName(i->Item.Ref)) {
+                    ReleaseSymbolRefParts(&i->Item.Ref);
+                    std::memset(&i->Item.Ref, 0, sizeof i->Item.Ref);
+                    if (!GoOn(m_context, NotAVariable(m_fieldValue.Text(F_VALUE)) + "\nContinue Loading?", AT_REFERENCE))
+                        return LOAD_STOPPED;
+                }
                 // A reference that names nothing is kept as a text that says so.
                 if (i->Item.Ref.SymbolPtr == 0) {
                     ReleaseSymbolRefParts(&i->Item.Ref);
@@ -557,13 +575,16 @@ private:
         }
         SymbolRef ref = {};
         ParseSymbolRef(name, &ref, AllTypesFilter(), nullptr, m_pProgram);
-        if (ref.SymbolPtr != 0) {
+        if (ref.SymbolPtr != 0 && VoiceItemMayName(ref)) {
             pValue->Ref = ref;
             *pFlag = 1;
             return 0;
         }
+        const bool found = ref.SymbolPtr != 0;
         ReleaseSymbolRefParts(&ref);
-        if (!GoOn(m_context, std::string(name) + "Error reading block field..\nContinue Loading?", AT_REFERENCE))
+        const std::string message =
+            found ? NotAVariable(name) + "\nContinue Loading?" : std::string(name) + "Error reading block field..\nContinue Loading?";
+        if (!GoOn(m_context, message, AT_REFERENCE))
             return LOAD_STOPPED;
         return 0;
     }
@@ -706,4 +727,33 @@ int ReadSymbolsSection(ModelFileContext& context)
             return result;
     }
     return 0;
+}
+
+bool VoiceItemMayName(const SymbolRef& ref)
+{
+    const Symbol* p = SlotSymbol(&ref);
+    if (p == nullptr || p->Deleted)
+        return false;
+    switch (p->Type) {
+    case TYPE_POWERBLOCK:
+    case TYPE_VOICE_SENTENCE:
+    case TYPE_PAGE:
+    case TYPE_VERIFY_PAGE:
+    case TYPE_RES_PERM_LIST:
+    case TYPE_LIBRARY:
+    case TYPE_HEADER:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool HoldsControlCharacter(const char* name)
+{
+    for (const char* p = name; p != nullptr && *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
 }

@@ -166,7 +166,9 @@ ZEL_IMPORT int __cdecl ZelGetAllPageNames(const char** pNames, short capacity);
 ZEL_IMPORT ZelHandleType __cdecl ZelCreatePowerBlock(int type, const char* name, int* pError, const char* secondName);
 // 0; -2 out of memory; -1 refused (*pError 1); -3 without a program.
 ZEL_IMPORT int __cdecl ZelRenamePowerBlock(ZelHandleType hBlock, const char* newName, int* pError);
-// With the clipboard flag the block of the clipboard's program. 0.
+// With the clipboard flag the block of the clipboard's program. 0; -9 when a
+// part of it failed (an End Block's exit or an imported application's page
+// not found), shown, the block gone all the same; -2 out of memory.
 ZEL_IMPORT int __cdecl ZelDeletePowerBlock(ZelHandleType hBlock, int clipboard);
 ZEL_IMPORT ZelHandleType __cdecl ZelFindPowerBlock(const char* name, int allPages, int clipboard);
 ZEL_IMPORT void __cdecl ZelModifyPowerBlock(ZelHandleType hBlock);

@@ -113,6 +113,8 @@ public:
     PowerBlockData* CreatePowerBlock(int type, const char* name, int* pError, const char* secondName);
     // 0, or the code shown.
     int RenamePowerBlock(PowerBlockData* pBlock, const char* newName);
+    // Deletes the block; 0, or the code of a part that failed and was shown
+    // (the block is gone all the same).
     int DeletePowerBlock(PowerBlockData* pBlock);
     // Whether the block's property form ended with OK.
     bool ModifyPowerBlock(PowerBlockData* pBlock);

@@ -247,31 +247,40 @@ int TProgram::DeletePowerBlock(PowerBlockData* pBlock)
 {
     DisableSymbolPageCheck off(this);
     const char* second = GetBlockComment(pBlock);
+    // A part that could not be undone is shown, the block still goes, and
+    // the caller is told: a failure is never answered as a success.
+    int failed = 0;
     if (pBlock->FuncType == TYPE_END_BLOCK) {
         char page[SYMBOL_NAME_SIZE];
         Symbol* pPage = FindPageOfName(PagePartOfName(pBlock->Name, page), this);
         if (pPage == nullptr) {
             ShowModelText(GetModelMessage(ZEL_E_INTERNAL2), MB_OK | MB_ICONHAND);
+            failed = ZEL_E_INTERNAL2;
         } else {
             PageParmEdit edit{};
             InitPageParmEdit(&edit, pPage);
             const int code = edit.table != nullptr && second != nullptr ? RemovePageParameter(&edit, second, this)
                                                                         : ZEL_E_INTERNAL2;
-            if (code != 0)
+            if (code != 0) {
                 ShowModelMessage(code);
+                failed = code;
+            }
         }
     } else if (pBlock->FuncType == TYPE_IMPORTED_APPLICATION) {
         Symbol* pPage = FindPageOfName(second, this);
-        if (pPage == nullptr)
+        if (pPage == nullptr) {
             ShowModelText(GetModelMessage(ZEL_E_INTERNAL2), MB_OK | MB_ICONHAND);
-        else if (pPage->RefCnt > 0)
+            failed = ZEL_E_INTERNAL2;
+        } else if (pPage->RefCnt > 0) {
             --pPage->RefCnt;
+        }
     }
     if (pBlock->FuncType >= 0 && pBlock->FuncType < BLOCK_TYPE_COUNT) {
         if (BlockHookFn hook = BlockTypeTable[pBlock->FuncType].BlockHook)
             hook(this, pBlock, pBlock, 1, nullptr);
     }
-    return ReleasePowerBlock(pBlock, this);
+    const int released = ReleasePowerBlock(pBlock, this);
+    return released != 0 ? released : failed;
 }
 
 int TProgram::CreateGoto(PowerBlockData* pBlock, const char* targetName, int exitIndex)

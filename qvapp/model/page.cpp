@@ -183,6 +183,16 @@ void ForEachCaller(const PageParmEdit* pEdit, TProgram* pProgram, F&& action)
     });
 }
 
+// An entry keeps its name cut to its field (an End Block read from a file
+// may carry a longer exit name): a name is the entry's when it is the same
+// as the entry keeps it.
+bool EntryNamed(const VerifyField& entry, const char* name)
+{
+    char kept[sizeof entry.Name];
+    lstrcpynA(kept, name, sizeof kept);
+    return std::strcmp(entry.Name, kept) == 0;
+}
+
 SymbolRef* CallSlot(PowerBlockData* pBlock, int i)
 {
     return SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * i);
@@ -334,7 +344,7 @@ int RemovePageParameter(PageParmEdit* pEdit, const char* name, TProgram* pProgra
     std::vector<VerifyField> entries = Entries(pEdit->table);
     int at = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (std::strcmp(entries[i].Name, name) == 0) {
+        if (EntryNamed(entries[i], name)) {
             at = static_cast<int>(i);
             break;
         }
@@ -364,9 +374,9 @@ int RenamePageParameter(PageParmEdit* pEdit, const char* oldName, const char* ne
     std::vector<VerifyField> entries = Entries(pEdit->table);
     int from = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (std::strcmp(entries[i].Name, newName) == 0)
+        if (EntryNamed(entries[i], newName))
             return IsExit(entries[i]) ? ZEL_E_GOTO_EXISTS : ZEL_E_INTERNAL2;
-        if (std::strcmp(entries[i].Name, oldName) == 0 && from < 0)
+        if (EntryNamed(entries[i], oldName) && from < 0)
             from = static_cast<int>(i);
     }
     if (from < 0)

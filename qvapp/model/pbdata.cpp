@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "model/alloc.h"
 #include "model/app.h"
@@ -217,13 +218,16 @@ int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram)
     return ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram, true);
 }
 
-void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram)
+namespace {
+
+template <typename Gone>
+void UnlinkGotosWhere(Symbol* root, Gone&& gone, TProgram* pProgram)
 {
     auto unlink = [&](SymbolRef* pSlot) {
         if (pSlot == nullptr || pSlot->ConstType != 0 || pSlot->ConstPtr != 0)
             return;
         Symbol* pTo = SlotSymbol(pSlot);
-        if (pTo != nullptr && pTo->Variable == pTarget)
+        if (pTo != nullptr && pTo->Type == TYPE_POWERBLOCK && gone(static_cast<const PowerBlockData*>(pTo->Variable)))
             EmptySlot(pSlot, true, pProgram);
     };
     ForEachSymbolNode(root, [&](Symbol* p) {
@@ -245,6 +249,19 @@ void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgr
                 unlink(SlotAt(pBlock, FIRST_CUSTOM_CALL_SLOT + FIELD_SLOT_SIZE * k));
         }
     });
+}
+
+}  // namespace
+
+void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram)
+{
+    UnlinkGotosWhere(root, [pTarget](const PowerBlockData* p) { return p == pTarget; }, pProgram);
+}
+
+void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targets, TProgram* pProgram)
+{
+    if (!targets.empty())
+        UnlinkGotosWhere(root, [&targets](const PowerBlockData* p) { return targets.count(p) != 0; }, pProgram);
 }
 
 void FreeBlockValues(Symbol* root, TProgram* pProgram)

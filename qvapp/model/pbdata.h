@@ -4,6 +4,8 @@
 // descriptor was changed for this block alone.
 #pragma once
 
+#include <set>
+
 #include <qvedit/verifyfield.h>
 
 #include <cstddef>
@@ -141,5 +143,8 @@ int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram);
 // Clears every exit of every live block of the tree that leads to the block,
 // releasing the reference it held.
 void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram);
+// The same for every block of a set at once (the blocks of a page that goes):
+// one walk of the tree.
+void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targets, TProgram* pProgram);
 // Releases the fields of every live block of the tree (children first).
 void FreeBlockValues(Symbol* root, TProgram* pProgram);

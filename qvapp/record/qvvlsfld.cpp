@@ -125,6 +125,11 @@ CString EscapeFieldText(const char* text)
 
 CString UnescapeFieldText(const char* text)
 {
+    return UnescapeFieldText(text, static_cast<size_t>(-1));
+}
+
+CString UnescapeFieldText(const char* text, size_t limit)
+{
     if (text == nullptr)
         return CString();
     size_t length = std::strlen(text);
@@ -133,17 +138,32 @@ CString UnescapeFieldText(const char* text)
     if (length >= 2 && text[length - 2] == '~' && text[length - 1] == ',')
         --length;
     const size_t markerLength = std::strlen(STRING_LINE_BREAK);
+    const char* const end = text + length;
+    // A lone CR or LF was written as a line break too: where the text's CR LF
+    // pairs would take it past the limit while one character per break fits,
+    // the last breaks read back as a CR alone, so that no character of the
+    // text is lost to them.
+    size_t marks = 0;
+    for (const char* p = text; (p = std::search(p, end, STRING_LINE_BREAK, STRING_LINE_BREAK + markerLength)) != end;
+         p += markerLength)
+        ++marks;
+    const size_t plain = length - marks * markerLength;
+    size_t single = 0;
+    if (plain + 2 * marks > limit && plain + marks <= limit)
+        single = plain + 2 * marks - limit;
     std::string s;
     s.reserve(length);
     // One pass: runs up to the next line-break mark are copied whole.
+    size_t mark = 0;
     for (size_t at = 0; at < length;) {
-        const char* mark = std::search(text + at, text + length, STRING_LINE_BREAK, STRING_LINE_BREAK + markerLength);
-        const size_t end = static_cast<size_t>(mark - text);
-        s.append(text + at, end - at);
-        if (end == length)
+        const char* found = std::search(text + at, end, STRING_LINE_BREAK, STRING_LINE_BREAK + markerLength);
+        const size_t stop = static_cast<size_t>(found - text);
+        s.append(text + at, stop - at);
+        if (stop == length)
             break;
-        s += "\r\n";
-        at = end + markerLength;
+        s += marks - mark > single ? "\r\n" : "\r";
+        ++mark;
+        at = stop + markerLength;
     }
     return CString(s.data(), static_cast<int>(s.size()));
 }
@@ -439,7 +459,7 @@ void STRING_Field::FromString(const char* text)
         SetValue(text);
         return;
     }
-    CString value = UnescapeFieldText(text);
+    CString value = UnescapeFieldText(text, ElementDescr.wLength > 0 ? ElementDescr.wLength - 1u : 0u);
     SetValue(static_cast<const char*>(value));
 }
 

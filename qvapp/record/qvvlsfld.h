@@ -4,6 +4,7 @@
 // the model library and the designer alike.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -158,6 +159,10 @@ extern const char STRING_LINE_BREAK[];
 // everything but the escaped commas, which the record reader undoes.
 CString EscapeFieldText(const char* text);
 CString UnescapeFieldText(const char* text);
+// The same for a field that keeps at most `limit` characters: the last line
+// breaks read back as a CR alone where CR LF would not fit and one
+// character each does.
+CString UnescapeFieldText(const char* text, size_t limit);
 // The one text that does not read back as written: one that ends in "~,"
 // reads back without its comma, as one that ends in "~" does. It is refused
 // where the user enters it.

@@ -261,6 +261,64 @@ TEST_F(BinaryFileTest, AProgramReadFromAnOldFileSavesAndReadsBackAsText)
     EXPECT_EQ(RefText(SlotAt(bill, 24), m_pProgram), "Sub$Bye");
 }
 
+// A SuperBlock page whose stored table holds the exit of its own End Block
+// reads whole in every version: the End Block stands for that exit, which
+// the table keeps once; the call's goto through it and its parameter stay
+// in their slots through a text save, which reads back to itself.
+TEST_F(BinaryFileTest, ASuperBlockPageWithItsEndBlockReadsWholeInEveryVersion)
+{
+    auto names = [](const VerifyField* t) {
+        std::vector<std::string> out;
+        for (int i = 0; t != nullptr && t[i].Name[0] != '\0'; ++i)
+            out.push_back(std::string(t[i].Name) + (t[i].GotoStrs == t[i].Name ? ">" : ""));
+        return out;
+    };
+    const std::vector<std::string> table = {"Amount", "Done>"};
+    for (const char* tag : {"ZELV1.40", "ZELV1.50", "ZELV2.01", "ZELV2.50", "ZELV2.90", "ZELV3.00"}) {
+        SCOPED_TRACE(tag);
+        DialogDriver driver;
+        std::string log;
+        ASSERT_EQ(ReadExport(BuildSuperBlockProgram(tag), &log), 0) << log;
+        auto check = [&] {
+            EXPECT_EQ(names(GetPageTable(Find("Sub", TYPE_PAGE))), table);
+            const ZelHandleType call = ZelFindPowerBlock("CallSub", 1, 0);
+            ASSERT_NE(call, 0u);
+            auto* pCall = static_cast<PowerBlockData*>(ResolveHandle(call, ZelHandleKind::BlockData));
+            ASSERT_NE(pCall, nullptr);
+            EXPECT_EQ(RefText(SlotAt(pCall, 80), m_pProgram), "Count");
+            auto* pTarget =
+                static_cast<PowerBlockData*>(ResolveHandle(ZelGetGotoConnection(call, 0), ZelHandleKind::BlockData));
+            ASSERT_NE(pTarget, nullptr);
+            EXPECT_STREQ(pTarget->Name, "Hang");
+            PowerBlockData* pDone = BlockOfSymbol(
+                FindSymbolNode(*m_pProgram->GetTypeRoot(TYPE_POWERBLOCK), "Sub$Done", lstrcmpA));
+            ASSERT_NE(pDone, nullptr);
+            EXPECT_STREQ(GetBlockComment(pDone), "Done");
+            EXPECT_EQ(m_pProgram->m_nBlockCount, 3);
+        };
+        check();
+        // Saved as text, read back: the same program, the same text.
+        std::stringstream once;
+        FILE* file = std::fopen(m_path, "w+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(WriteProgramModel(m_pProgram, file, &once, REPORT_STOP), 0);
+        std::stringstream in(once.str());
+        std::ofstream readLog(m_logPath);
+        ASSERT_EQ(ReadProgramInto(m_pProgram, file, &in, REPORT_STOP, &readLog), 0);
+        check();
+        std::stringstream twice;
+        ASSERT_EQ(WriteProgramModel(m_pProgram, file, &twice, REPORT_STOP), 0);
+        std::fclose(file);
+        SetRecordStream(nullptr);
+        EXPECT_EQ(twice.str(), once.str());
+        // The End Block goes with its exit.
+        EXPECT_EQ(ZelDeletePowerBlock(ZelFindPowerBlock("Sub$Done", 1, 0), 0), 0);
+        EXPECT_EQ(names(GetPageTable(Find("Sub", TYPE_PAGE))), std::vector<std::string>{"Amount"});
+        for (const auto& box : driver.Records())
+            ADD_FAILURE() << "a box: " << box.text;
+    }
+}
+
 TEST_F(BinaryFileTest, ANewerVersionOrAnotherMagicIsRefused)
 {
     for (const char* tag : {"ZELV9.00", "ZELV8.04", "ABCD8.03"}) {

@@ -590,6 +590,38 @@ TEST_F(DiskExtTest, ValuesComeBackByteForByteInTheFormThatKeepsThem)
         EXPECT_EQ(Bytes(names[i].name, names[i].type), values[i]) << names[i].name;
 }
 
+// A fax document is saved as the document alone: the program that holds it
+// is not part of it, so two programs of the same content save the same
+// text, and a read gives the document to the program it is read into.
+TEST_F(DiskExtTest, AFaxDocumentIsSavedWithoutItsProgram)
+{
+    FaxDocument document{};
+    document.Value1 = 3;
+    document.Value2 = -4;
+    std::strcpy(document.Text1, "Cover");
+    std::strcpy(document.Text2, "C:\\FAX\\PAGE.TIF");
+    document.Owner = m_pProgram->GetHandle();
+    Symbol* doc = Var("Doc", TYPE_FAX_DOCUMENT, static_cast<int>(sizeof document));
+    SetValue(doc, &document, sizeof document);
+    const std::vector<SymbolShape> shapes = Shapes();
+    const std::string text = Write();
+    // As another program would hold it.
+    static_cast<FaxDocument*>(doc->Variable)->Owner = m_pProgram->GetHandle() + 1;
+    EXPECT_EQ(Write(), text);
+
+    ASSERT_EQ(Read(text, shapes), 0);
+    TProgram::DisableSymbolPageCheck off(m_pProgram);
+    Symbol* back = FindSymbol("Doc", TYPE_FAX_DOCUMENT, m_pProgram);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->Variable, nullptr);
+    const auto* read = static_cast<const FaxDocument*>(back->Variable);
+    EXPECT_EQ(read->Value1, 3);
+    EXPECT_EQ(read->Value2, -4);
+    EXPECT_STREQ(read->Text1, "Cover");
+    EXPECT_STREQ(read->Text2, "C:\\FAX\\PAGE.TIF");
+    EXPECT_EQ(read->Owner, m_pProgram->GetHandle());
+}
+
 TEST_F(DiskExtTest, DamagedSectionsReadCleanly)
 {
     StructType* s = MakeStructure("Rec", m_pProgram, {{"A", 3, 1}, {"B", 6, 12}});

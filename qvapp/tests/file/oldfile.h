@@ -341,4 +341,62 @@ inline std::string BuildProgram(const char* tag, const std::string& endName)
     return f.Bytes();
 }
 
+// A SuperBlock page as the releases kept it: its stored table holds the
+// parameter Amount and the exit Done, whose End Block stands on the page; a
+// call of the page on Main fills Amount with Count and goes through Done to
+// Hang, a custom PowerBlock call. The parameter's own variable is of page
+// scope where the version's symbol images carry a scope. With `again`, a
+// second End Block Sub$Again stands for the same exit.
+inline std::string BuildSuperBlockProgram(const char* tag, bool again = false)
+{
+    OldFile f(tag);
+    f.Symbol("Count", 3, 1, 3, 1);
+    f.Data(Int32Bytes(42));
+    f.Symbol("Sub", 41, 1, 0, 1);
+    f.Data(std::string("\x10\x20\x30\x40\x00\x00", 6));
+    TableEntry amount;
+    amount.name = "Amount";
+    TableEntry done;
+    done.name = "Done";
+    done.exit = true;
+    done.repr = 2;
+    f.PageTable({amount, done});
+    f.Symbol("Sub$Amount", 3, 1, 2);
+    f.Data(Int32Bytes(0));
+    f.Symbol("CallSub", 34);
+    f.Data("");
+    f.Symbol("Hang", 34, 1, 3, 1);
+    f.Data("");
+    f.Symbol("Sub$Done", 34);
+    f.Data("");
+    if (again) {
+        f.Symbol("Sub$Again", 34);
+        f.Data("");
+    }
+    f.EndSymbols();
+
+    f.Block("CallSub", -101, 10, 20, "Sub");
+    f.Raw(std::string(80, '\0'));
+    f.Reference("Count");
+    f.Reference("Hang");
+    for (int i = 2; i < 40; ++i)
+        f.NoValue();
+    f.Raw(std::string(40, '\0'));
+    f.SkipCount("");
+    f.Block("Hang", -100, 30, 40, "Billing");
+    f.Raw(kRaw24);
+    for (int i = 0; i < 25; ++i)
+        f.NoValue();
+    f.Raw(kRaw12);
+    f.SkipCount("");
+    f.Block("Sub$Done", 181, 50, 60, "Done");
+    f.SkipCount("");
+    if (again) {
+        f.Block("Sub$Again", 181, 70, 80, "Done");
+        f.SkipCount("");
+    }
+    f.EndBlocks();
+    return f.Bytes();
+}
+
 }  // namespace oldfile

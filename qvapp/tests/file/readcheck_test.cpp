@@ -24,6 +24,7 @@
 #include "model/page.h"
 #include "model/pbdata.h"
 #include "model/pbdef.h"
+#include "model/vsent.h"
 #include "modeltest.h"
 #include "oldfile.h"
 #include "record/qvvlstyp.h"
@@ -180,6 +181,41 @@ std::string BlockOfType(int type, const char* name = "Old", bool withSymbol = tr
     return f.Bytes();
 }
 
+// A sentence whose variable item, and another item's length, name a voice
+// sentence read before it.
+std::string ItemsNamingASentence()
+{
+    OldFile f("ZELV2.50");
+    f.Symbol("Count", 3);
+    f.Data(Int32Bytes(1));
+    f.Symbol("Hello", 35, 1, 0);
+    f.Component(0, 0, "C:\\VOICE\\", "");
+    f.TextItem("hello", 0, "");
+    f.EndItems();
+    f.EndSentence();
+    f.Symbol("Welcome", 35, 1, 0);
+    f.Component(0, 0, "C:\\VOICE\\", "");
+    f.VariableItem("Hello", 5, 7);
+    f.TextItem("100", 0, "Hello");
+    f.VariableItem("Count", 1, 2);
+    f.EndItems();
+    f.EndSentence();
+    f.EndSymbols();
+    f.EndBlocks();
+    return f.Bytes();
+}
+
+// A variable whose name holds a carriage return.
+std::string NameWithACarriageReturn()
+{
+    OldFile f("ZELV2.50");
+    f.Symbol("Cr\rLf", 3);
+    f.Data(Int32Bytes(1));
+    f.EndSymbols();
+    f.EndBlocks();
+    return f.Bytes();
+}
+
 std::string Bytes(const void* p, size_t n)
 {
     return std::string(static_cast<const char*>(p), n);
@@ -224,7 +260,28 @@ TEST_F(ReadCheckTest, TheBinaryReaderKeepsExactlyWhatTheTextReaderKeeps)
         {"an imported application, whose page a binary file cannot name", BlockOfType(409),
          ReadReason::BlockOutOfPlace, nullptr},
         {"an End Block on Main", BlockOfType(181, "Bye"), ReadReason::BlockOutOfPlace, nullptr},
+        {"an End Block of an exit its page's table holds", BuildSuperBlockProgram("ZELV2.50"), ReadReason::None,
+         nullptr},
+        {"two End Blocks of one exit its page's table holds", BuildSuperBlockProgram("ZELV2.50", true),
+         ReadReason::BlockOutOfPlace, nullptr},
         {"a block of a type past the catalogue", BlockOfType(416), ReadReason::UnknownBlockType, nullptr},
+        {"a name holding a carriage return", NameWithACarriageReturn(), ReadReason::ControlInName, nullptr},
+        {"an End Block whose exit's name holds a carriage return", BuildProgram("ZELV3.00", "Do\rne"),
+         ReadReason::BlockOutOfPlace, nullptr},
+        {"a voice item and an item's length naming a voice sentence", ItemsNamingASentence(), ReadReason::None,
+         [](ReadCheckTest* t) {
+             Symbol* welcome = t->Find("Welcome", TYPE_VOICE_SENTENCE);
+             ASSERT_NE(welcome, nullptr);
+             std::vector<VoiceItem*> items;
+             for (VoiceItem* i = FirstVoiceItem(FirstVoiceComponent(welcome)); i != nullptr; i = NextVoiceItem(i))
+                 items.push_back(i);
+             ASSERT_EQ(items.size(), 3u);
+             EXPECT_EQ(items[0]->ItemVar, 0);
+             EXPECT_STREQ(items[0]->Item.Text, "'Bad_Symbol");
+             EXPECT_EQ(items[1]->LenVar, 0);
+             EXPECT_EQ(items[1]->Len.Number, 0);
+             EXPECT_EQ(items[2]->ItemVar, 1);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

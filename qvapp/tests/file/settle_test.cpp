@@ -17,6 +17,7 @@
 #include "file/disk.h"
 #include "model/errors.h"
 #include "model/handles.h"
+#include "model/page.h"
 #include "oldfile.h"
 #include "record/qvvlstyp.h"
 #include "zelapi.h"
@@ -143,6 +144,7 @@ TEST_F(SettleTest, EveryFixtureSettlesFromTheFirstSave)
     } rows[] = {
         {"the whole program", golden},
         {"a file of 4.01, whose block types move", Replaced(golden, "[ZELV8.03,]", "[ZELV4.01,]")},
+        {"a file of 4.08, whose blocks are converted", Replaced(golden, "[ZELV8.03,]", "[ZELV4.08,]")},
         {"a file of 3.07, without constants' marks", Replaced(golden, "[ZELV8.03,]", "[ZELV3.07,]")},
         {"a file of 3.10, one value per slot", Replaced(golden, "[ZELV8.03,]", "[ZELV3.10,]")},
         {"a file of 2.50", Replaced(golden, "[ZELV8.03,]", "[ZELV2.50,]")},
@@ -157,6 +159,10 @@ TEST_F(SettleTest, EveryFixtureSettlesFromTheFirstSave)
         {"a value section left out", Without(golden, "{DiskDefaults}", "{VERSION}")},
         {"the structures left out", Without(golden, "{Structures}", "{CustomPowerblocks}")},
         {"a custom PowerBlock's entry left out", Without(golden, "{CustomPowerblocks}", "{DLLs}")},
+        {"a voice item naming a block symbol whose block never comes",
+         Replaced(Replaced(golden, "<1,0,0,0,0,3,Count,>", "<1,0,0,0,0,34,Ghost,>"), "[0,Bill,1,34,",
+                  "[0,Ghost,1,34,0,0,0,0,0,0,1,0,0,0,]\n[0,Bill,1,34,")},
+        {"a voice item naming a block", Replaced(golden, "<1,0,0,0,0,3,Count,>", "<1,0,0,0,0,34,Bill,>")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -168,6 +174,8 @@ TEST_F(SettleTest, EveryFixtureSettlesFromTheFirstSave)
         SCOPED_TRACE(tag);
         DialogDriver driver;  // the conversion of sentences before 2.0 offers its log
         ASSERT_EQ(LoadBinary(oldfile::BuildProgram(tag, "Done")), 0);
+        ExpectSettled();
+        ASSERT_EQ(LoadBinary(oldfile::BuildSuperBlockProgram(tag)), 0);
         ExpectSettled();
     }
 }
@@ -362,6 +370,40 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
              ASSERT_EQ(ZelDeletePowerBlock(Block("Hello"), 0), 0);
          },
          [&] { EXPECT_EQ(Save().find("34,Hello,"), std::string::npos); }},
+        {"a removed page's blocks are cleared from the gotos into them",
+         [&] {
+             twoPages();
+             const ZelHandleType call = create(-101, "CallSub", "Sub");
+             ASSERT_EQ(ZelCreateGoto(call, "Sub$Done", 0), 0);
+             const ZelHandleType menu = create(408, "Menu");
+             ASSERT_EQ(ZelCreateGoto(menu, "Sub$Menu1", 0), 0);
+             ASSERT_NE(Save().find(",34,Sub$Done,"), std::string::npos);
+             ZelRemovePage(ZelFindPage("Sub"), 0);
+             ASSERT_EQ(ZelFindPage("Sub"), 0u);
+         },
+         [&] {
+             const std::string text = Save();
+             EXPECT_EQ(text.find(",34,Sub$"), std::string::npos) << text;
+             EXPECT_EQ(target("Menu", 0), "(none)");
+         }},
+        {"an End Block of an exit name too long for its page's table is deleted with its exit",
+         [&] {
+             twoPages();
+             std::string text = Save();
+             const size_t block = text.find("[Sub$Done,181,");
+             ASSERT_NE(block, std::string::npos);
+             const size_t name = text.find(",Done,", block);
+             ASSERT_NE(name, std::string::npos);
+             text.replace(name, 6, ",DoneAndAnExitNameOfMoreThanThirtyTwoCharacters,");
+             ASSERT_EQ(Load(text), 0);
+             ASSERT_EQ(PageExitNames("Sub").size(), 1u);
+             ASSERT_EQ(ZelDeletePowerBlock(Block("Sub$Done"), 0), 0);
+         },
+         [&] {
+             EXPECT_EQ(Block("Sub$Done"), 0u);
+             EXPECT_TRUE(PageExitNames("Sub").empty());
+             EXPECT_EQ(target("Sub$Menu1", 0), "(none)");
+         }},
         {"an index on a variable that is no array is refused where it is entered",
          [&] {
              twoPages();
@@ -427,6 +469,26 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
         ExpectSettled();
         row.check();
     }
+}
+
+// A deletion a part of which failed says so: an End Block whose exit its
+// page's table no longer holds goes, with the reason shown, and the export
+// does not answer 0.
+TEST_F(SettleTest, ADeletionThatFailedInPartIsNotAnsweredAsDone)
+{
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+    int error = 0;
+    const ZelHandleType done = ZelCreatePowerBlock(181, "Done", &error, nullptr);
+    ASSERT_NE(done, 0u);
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, FindSymbol("Sub", TYPE_PAGE, m_pProgram));
+    ASSERT_EQ(RemovePageParameter(&edit, "Done", m_pProgram), 0);
+    DialogDriver driver;
+    EXPECT_EQ(ZelDeletePowerBlock(done, 0), RESULT_NOT_FOUND);
+    EXPECT_EQ(Block("Sub$Done"), 0u);
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_NE(driver.Records()[0].text.find("Internal Error #2"), std::string::npos) << driver.Records()[0].text;
 }
 
 }  // namespace

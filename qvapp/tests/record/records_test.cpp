@@ -241,6 +241,43 @@ TEST(StringFieldTest, EscapesCommasAndLineBreaks)
     }
 }
 
+// A lone CR or LF at the end of what a field holds reads back within it:
+// the line breaks that CR LF would take past the field are a CR alone, and
+// no character of the text is lost.
+TEST(StringFieldTest, ALineBreakAtTheFieldsWidthKeepsEveryCharacter)
+{
+    struct Row {
+        const char* value;  // seven characters: all that a field of 8 holds
+        const char* readBack;
+    } rows[] = {
+        {"abc\refg", "abc\refg"},
+        {"abcdef\n", "abcdef\r"},
+        {"a\rb\rcde", "a\rb\rcde"},
+        {"a\rb\r\ncd", "a\r\nb\rcd"},
+        // Room for the pair: as any line break.
+        {"ab\rc", "ab\r\nc"},
+        {"abc\r\nde", "abc\r\nde"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.value));
+        STRING_Field field("t", 8, row.value);
+        AbstrRecord record;
+        record.AddField(std::unique_ptr<AbstrField>(field.Clone()));
+        const std::string line = LineOf(record, SECTION_SYMBOLS);
+        AbstrRecord reader;
+        STRING_Field* text = reader.AddField(std::make_unique<STRING_Field>("t", 8));
+        ASSERT_EQ(ReadLine(reader, SECTION_SYMBOLS, line), RECORD_READ);
+        EXPECT_EQ(Text(*text), row.readBack);
+        // And a second save and read keep it.
+        AbstrRecord again;
+        again.AddField(std::unique_ptr<AbstrField>(text->Clone()));
+        AbstrRecord rereader;
+        STRING_Field* back = rereader.AddField(std::make_unique<STRING_Field>("t", 8));
+        ASSERT_EQ(ReadLine(rereader, SECTION_SYMBOLS, LineOf(again, SECTION_SYMBOLS)), RECORD_READ);
+        EXPECT_EQ(Text(*back), row.readBack);
+    }
+}
+
 TEST(StringFieldTest, FilesWithTheAppendedMarkerStillRead)
 {
     AbstrRecord record;
