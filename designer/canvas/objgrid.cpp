@@ -8,45 +8,6 @@
 
 namespace {
 
-// The resumable and the collecting query keep their place between calls,
-// shared by every grid of the process: callers drain one query at a time
-// on the user-interface thread.
-struct GridScanState {
-    bool active = false;
-    RECT rect = {0, 0, 0, 0};
-    long column = 0;
-    long row = 0;
-    long firstRow = 0;
-    long lastColumn = 0;
-    long lastRow = 0;
-    GridElement* cell = nullptr;
-    const ObjectGrid* grid = nullptr;  // whose cell is open
-    int index = 0;
-};
-
-struct GridCollectState {
-    bool active = false;
-    RECT rect = {0, 0, 0, 0};
-    InsertArray* result = nullptr;  // made on first use, kept for the process
-    int index = 0;
-};
-
-GridScanState& GridScan()
-{
-    static GridScanState state;
-    return state;
-}
-
-GridCollectState& GridCollect()
-{
-    static GridCollectState state;
-    if (state.result == nullptr) {
-        state.result = new InsertArray(49, 0, 50);
-        state.result->ownsElements(false);
-    }
-    return state;
-}
-
 bool SameGridRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -111,6 +72,7 @@ ObjectGrid::ObjectGrid(ObjectChild* pOwner, int cellWidth, int cellHeight)
     : Btree(3), m_cellWidth(cellWidth), m_cellHeight(cellHeight), m_pOwner(pOwner)
 {
     ownsElements(true);
+    m_collected.ownsElements(false);
 }
 
 ObjectGrid::~ObjectGrid()
@@ -120,17 +82,11 @@ ObjectGrid::~ObjectGrid()
 
 void ObjectGrid::Empty()
 {
-    // A scan left open on this grid must not walk its freed cells; the
-    // collected displays are the canvas's, which empties the grid first.
-    GridScanState& scan = GridScan();
-    if (scan.grid == this) {
-        scan.active = false;
-        scan.cell = nullptr;
-        scan.grid = nullptr;
-    }
-    GridCollectState& collect = GridCollect();
-    collect.active = false;
-    collect.result->flush(0);
+    // A scan left open must not walk the freed cells; the collected
+    // displays are the canvas's, which empties the grid first.
+    m_scan = ScanState{};
+    m_collect = CollectState{};
+    m_collected.flush(0);
     m_cache.fill(nullptr);
     flush(1);
 }
@@ -206,7 +162,7 @@ DisplayObject* ObjectGrid::HitTest(int x, int y) const
 
 DisplayObject* ObjectGrid::NextInRect(const RECT& rect)
 {
-    GridScanState& s = GridScan();
+    ScanState& s = m_scan;
     if (!s.active || !SameGridRect(rect, s.rect)) {
         s.active = true;
         s.rect = rect;
@@ -215,7 +171,6 @@ DisplayObject* ObjectGrid::NextInRect(const RECT& rect)
         s.lastColumn = rect.right / m_cellWidth;
         s.lastRow = rect.bottom / m_cellHeight;
         s.cell = nullptr;
-        s.grid = this;
         s.index = 0;
     }
     for (;;) {
@@ -252,12 +207,12 @@ DisplayObject* ObjectGrid::NextInRect(const RECT& rect)
 
 DisplayObject* ObjectGrid::CollectInRect(const RECT& rect)
 {
-    GridCollectState& s = GridCollect();
+    CollectState& s = m_collect;
     if (!s.active || !SameGridRect(rect, s.rect)) {
         s.active = true;
         s.rect = rect;
         s.index = 0;
-        InsertArray& result = *s.result;
+        InsertArray& result = m_collected;
         result.flush(0);
         for (long column = rect.left / m_cellWidth; column <= rect.right / m_cellWidth; ++column) {
             for (long row = rect.top / m_cellHeight; row <= rect.bottom / m_cellHeight; ++row) {
@@ -280,8 +235,8 @@ DisplayObject* ObjectGrid::CollectInRect(const RECT& rect)
             }
         }
     }
-    if (s.index < s.result->Count())
-        return &static_cast<DisplayObject&>((*s.result)[s.index++]);
+    if (s.index < m_collected.Count())
+        return &static_cast<DisplayObject&>(m_collected[s.index++]);
     s.active = false;
     s.rect = {0, 0, 0, 0};
     return nullptr;

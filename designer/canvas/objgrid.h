@@ -62,10 +62,11 @@ public:
     // The topmost display under the point, or null.
     DisplayObject* HitTest(int x, int y) const;
     // The next display that meets the rectangle, once per cell it touches;
-    // null at the end. One scan runs at a time in the process.
+    // null at the end. Each grid keeps one scan; another rectangle starts
+    // it again.
     DisplayObject* NextInRect(const RECT& rect);
     // The next display that meets the rectangle, each once, in ascending
-    // layer order; null at the end. One at a time in the process.
+    // layer order; null at the end. Each grid keeps one such collection.
     DisplayObject* CollectInRect(const RECT& rect);
     long CountCells(const RECT& rect) const;
 
@@ -84,10 +85,32 @@ private:
         return (static_cast<unsigned long>(column) * 31u + static_cast<unsigned long>(row) * 17u) % kCellCache;
     }
 
+    // Where the resumable scan stands between calls.
+    struct ScanState {
+        bool active = false;
+        RECT rect = {0, 0, 0, 0};
+        long column = 0;
+        long row = 0;
+        long firstRow = 0;
+        long lastColumn = 0;
+        long lastRow = 0;
+        GridElement* cell = nullptr;
+        int index = 0;
+    };
+    // The collection's displays and how many of them were handed out.
+    struct CollectState {
+        bool active = false;
+        RECT rect = {0, 0, 0, 0};
+        int index = 0;
+    };
+
     int m_cellWidth;
     int m_cellHeight;
     ObjectChild* m_pOwner;  // not owned
     mutable std::array<GridElement*, kCellCache> m_cache{};
+    ScanState m_scan;
+    CollectState m_collect;
+    InsertArray m_collected{49, 0, 50};  // not owning
 };
 
 // Where a display of the layer goes in an array kept in layer order: after

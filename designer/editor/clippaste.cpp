@@ -258,6 +258,12 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
         if (pBlock->GetType() == PBT_IMPORTED) {
             if (pBlock->GetCustomName() != nullptr)
                 ZelReferenceVariable(pBlock->GetCustomName(), -1);
+            // The copy kept no icon of its program's group: the block shows
+            // its library's icon in this program's group, as a load does.
+            if (pBlock->GetIcon() == nullptr && pBlock->GetCustomName() != nullptr &&
+                !into.GetImportedGroups().isEmpty())
+                pBlock->SetIcon(static_cast<GroupIcon*>(into.GetImportedGroups().peekHead())
+                                    ->FindPowerBlockIcon(pBlock->GetCustomName()));
         } else if (pBlock->GetHandle() != 0) {
             ZelUpdatePBInfo(pBlock->GetHandle());
         }

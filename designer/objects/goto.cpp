@@ -168,7 +168,8 @@ void Goto::AddSegment(long fromX, long fromY, long toX, long toY, int index)
         m_segments.add(*pSegment);
     else
         m_segments.InsertAt(*pSegment, index);
-    SetModified();
+    // Laying a line out for display or printing changes nothing the user
+    // made: the hand edits mark the program themselves.
 }
 
 void Goto::RemoveSegment(Segment* pSegment)
@@ -344,25 +345,36 @@ int Goto::AdaptManualRoute(long ox, long oy, long tx, long ty, long h)
     }
     if (!TestFlags(GF_MANUAL) || (ex < sx && ox < tx) || (sx < ex && tx < ox))
         return 0;
+    // A rebuild with both blocks where they were keeps the user's route.
+    if (!bSourceMoved && !bTargetMoved)
+        return 1;
     const long lo = ox + h + 4;
     const long hi = tx - 10;
     // Whether v lies strictly between the two bounds in the segment's run.
     auto inside = [lo, hi](const Segment& s, long v) {
         return s.Direction() == Segment::RIGHT ? lo < v && v < hi : hi < v && v < lo;
     };
+    // The adapted route gets no piece of zero length.
+    auto addPiece = [this](long fromX, long fromY, long toX, long toY, int index) {
+        if (fromX != toX || fromY != toY)
+            AddSegment(fromX, fromY, toX, toY, index);
+    };
     if (!bSourceMoved) {
         bool bFirstLooked = true;
         while (m_segments.Count() > 0) {
             Segment& s = At(0);
             if (!s.IsHorizontal() && s.From_X <= hi) {
+                const long x = s.To_X;
                 s.To_Y = ty;
-                AddSegment(s.To_X, ty, tx, ty, 0);
+                if (s.From_Y == s.To_Y && m_segments.Count() > 1)
+                    m_segments.detach(0, 1);
+                addPiece(x, ty, tx, ty, 0);
                 return 1;
             }
             if (s.IsHorizontal() && !bFirstLooked && inside(s, s.From_X)) {
                 s.To_X = hi;
-                AddSegment(hi, s.To_Y, hi, ty, 0);
-                AddSegment(hi, ty, tx, ty, 0);
+                addPiece(hi, s.To_Y, hi, ty, 0);
+                addPiece(hi, ty, tx, ty, 0);
                 return 1;
             }
             bFirstLooked = false;
@@ -372,20 +384,24 @@ int Goto::AdaptManualRoute(long ox, long oy, long tx, long ty, long h)
     }
     bool bFirstLooked = true;
     while (m_segments.Count() > 0) {
-        Segment& s = At(m_segments.Count() - 1);
+        const int last = m_segments.Count() - 1;
+        Segment& s = At(last);
         if (!s.IsHorizontal() && s.From_X >= lo) {
+            const long x = s.From_X;
             s.From_Y = oy;
-            AddSegment(ox, oy, s.From_X, oy);
+            if (s.From_Y == s.To_Y && last > 0)
+                m_segments.detach(last, 1);
+            addPiece(ox, oy, x, oy, -1);
             return 1;
         }
         if (s.IsHorizontal() && !bFirstLooked && inside(s, s.To_X)) {
             s.From_X = lo;
-            AddSegment(lo, oy, lo, s.From_Y);
-            AddSegment(ox, oy, lo, oy);
+            addPiece(lo, oy, lo, s.From_Y, -1);
+            addPiece(ox, oy, lo, oy, -1);
             return 1;
         }
         bFirstLooked = false;
-        m_segments.detach(m_segments.Count() - 1, 1);
+        m_segments.detach(last, 1);
     }
     return 0;
 }
@@ -451,6 +467,7 @@ void Goto::BreakSegment(Segment* pSegment, long x, long y)
     pSegment->From_Y = by;
     AddSegment(fx, fy, bx, by, i + 1);
     SetFlags(GF_MANUAL);
+    SetModified();
 }
 
 void Goto::JoinSegments(Segment* pSegment)

@@ -416,8 +416,17 @@ void RenamePageLink(PowerBlock* pBlock, void* pNamePair)
     Program* pProgram = pBlock->getProgram();
     PowerBlockInfo* pInfo = pBlock->GetInfo();
     if (pInfo != nullptr && pInfo->Name != nullptr && std::strcmp(pInfo->Name, names.oldName) == 0) {
-        pInfo->Name = pProgram->KeepText(names.newName);
-        bLinked = true;
+        // Only the renamed page's own definition in this program's groups
+        // takes the new name; a definition shared beyond it (the one of
+        // links whose page is missing) stays as it is.
+        PowerBlockIcon* pPageIcon = nullptr;
+        for (GroupIcon* pGroup : {pProgram->GetSuperBlockGroup(), pProgram->GetVerifyBlockGroup()})
+            if (pPageIcon == nullptr && pGroup != nullptr)
+                pPageIcon = pGroup->FindPowerBlockIcon(names.oldName);
+        if (pPageIcon != nullptr && pPageIcon->GetInfo() == pInfo) {
+            pInfo->Name = pProgram->KeepText(names.newName);
+            bLinked = true;
+        }
     }
     if (!bLinked)
         return;

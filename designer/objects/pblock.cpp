@@ -234,17 +234,24 @@ int PowerBlock::Rename(const char* pName, int* pFailureKind)
 
 bool PowerBlock::EditProperties(bool* pChanged)
 {
+    bool bConfirmed = false;
     {
         QvSoftRecPBV record(RecordID(), this, m_hBlock, m_nType);
         if (record.EditInPropertySheet() == 1) {
+            bConfirmed = true;
             SetModified();
             record.UpdateFinished();
-            UIShellServices& shell = getProgram()->Shell();
-            shell.BroadcastUpdate(this, 3, 2);
-            shell.BroadcastUpdate(this, 4, 2);
         }
     }
+    // The displays of a goto go before the goto does, and those of the
+    // gotos made for the model come after them.
+    const bool bSync = bConfirmed || UpdateGotos(true, true, false);
+    UIShellServices& shell = getProgram()->Shell();
+    if (bSync)
+        shell.BroadcastUpdate(this, 3, 2);
     const bool bChanged = UpdateGotos(false, true, false);
+    if (bSync)
+        shell.BroadcastUpdate(this, 4, 2);
     if (pChanged != nullptr)
         *pChanged = bChanged;
     return bChanged;

@@ -151,6 +151,8 @@ public:
     int GetType() const { return m_nType; }
     PowerBlockInfo* GetInfo() const { return m_pInfo; }
     PowerBlockIcon* GetIcon() const { return m_pIcon; }
+    // The picture only; the definition stays the block's.
+    void SetIcon(PowerBlockIcon* pIcon) { m_pIcon = pIcon; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     List& GetGotos() { return m_gotos; }

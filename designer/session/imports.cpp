@@ -72,8 +72,10 @@ std::string RefusedBlocks(Program& rProgram, int nType, WORD wFieldId, Refuses r
 // The used lists changed in a layer over their field: stored back and the
 // record applied, which commits the change to the records and their list
 // symbols. A change that answers other than 0 is dropped with that answer.
+// Quiet: the counts followed a block's own bookkeeping (a sheet's release
+// and retake, the check against the server), which marks nothing.
 template <class Change>
-int ChangeUses(QvUserApp& rApp, Change change)
+int ChangeUses(QvUserApp& rApp, bool bQuiet, Change change)
 {
     {
         QvRecArray edit(&QvFieldValue(UA_RESPERM_LISTS, &rApp).AsRecArray());
@@ -81,7 +83,10 @@ int ChangeUses(QvUserApp& rApp, Change change)
             return nResult;
         QvFieldValue(UA_RESPERM_LISTS, &rApp).AssignRecArray(edit);
     }
-    rApp.VerifyAndApply();
+    if (bQuiet)
+        rApp.ApplyCountedUses();
+    else
+        rApp.VerifyAndApply();
     return 0;
 }
 
@@ -339,14 +344,24 @@ void QvUserApp::LoadResPermUses()
     VerifyAndApply();
 }
 
-int QvUserApp::AddResPermUse(long nListId)
+void QvUserApp::ApplyCountedUses()
+{
+    struct Counting {
+        bool& flag;
+        explicit Counting(bool& f) : flag(f) { flag = true; }
+        ~Counting() { flag = false; }
+    } counting(m_bCountingUses);
+    VerifyAndApply();
+}
+
+int QvUserApp::AddResPermUse(long nListId, bool bQuiet)
 {
     if (nListId < 1)
         return 0;
     if (m_pProgram == nullptr)
         return 1;
     m_pProgram->Activate();
-    return ChangeUses(*this, [&](QvRecArray& rEdit) {
+    return ChangeUses(*this, bQuiet, [&](QvRecArray& rEdit) {
         const int i = FindRecordByInt32(RP_LIST_ID, nListId, rEdit);
         if (i >= 0) {
             QvSoftRec* pUse = rEdit.GetAt(i);
@@ -365,14 +380,14 @@ int QvUserApp::AddResPermUse(long nListId)
     });
 }
 
-int QvUserApp::RemoveResPermUse(long nListId, bool bForce)
+int QvUserApp::RemoveResPermUse(long nListId, bool bForce, bool bQuiet)
 {
     if (nListId < 1)
         return 0;
     if (m_pProgram == nullptr)
         return 1;
     m_pProgram->Activate();
-    return ChangeUses(*this, [&](QvRecArray& rEdit) {
+    return ChangeUses(*this, bQuiet, [&](QvRecArray& rEdit) {
         const int i = FindRecordByInt32(RP_LIST_ID, nListId, rEdit);
         if (i < 0)
             return 1;
@@ -410,7 +425,7 @@ int QvUserApp::PrepareResPermUses(QvAppSession& rSession)
         SessionMessage(IDS_UNKNOWN_RESPERM, QV_SEV_EXCLAMATION, QV_BTN_OK, text.c_str());
 
     // The server never receives a list it does not have.
-    ChangeUses(*this, [&](QvRecArray& rEdit) {
+    ChangeUses(*this, true, [&](QvRecArray& rEdit) {
         for (int i = rEdit.GetSize() - 1; i >= 0; --i)
             if (pServer->FindResPermList(QvFieldValue(RP_LIST_ID, rEdit.PeekAt(i)).AsInt32()) < 0)
                 rEdit.RemoveAt(i);
@@ -540,12 +555,14 @@ void QvWinApp::OnActiveApp(UINT nWithout, Work work)
 
 void QvWinApp::AddResPermList(long lListId)
 {
-    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.AddResPermUse(lListId); });
+    // A block's record gives its uses back and takes them again around
+    // its property sheet and at its deletion: bookkeeping, not an edit.
+    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.AddResPermUse(lListId, true); });
 }
 
 void QvWinApp::RemoveResPermList(long lListId)
 {
-    OnActiveApp(IDS_SELECT_TO_REMOVE_IMPORT, [&](QvUserApp& rApp) { rApp.RemoveResPermUse(lListId, false); });
+    OnActiveApp(IDS_SELECT_TO_REMOVE_IMPORT, [&](QvUserApp& rApp) { rApp.RemoveResPermUse(lListId, false, true); });
 }
 
 void QvWinApp::UpdateResPermUsed()

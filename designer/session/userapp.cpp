@@ -330,7 +330,7 @@ void QvUserApp::ApplyField(WORD wFieldId)
             m_pProgram->SetModified();
         return;
     }
-    if (m_pProgram != nullptr)
+    if (m_pProgram != nullptr && !(m_bCountingUses && wFieldId == UA_RESPERM_LISTS))
         m_pProgram->SetModified();
     switch (wFieldId) {
     case UA_FUNCTIONS:

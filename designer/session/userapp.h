@@ -215,9 +215,15 @@ public:
     // (QvFileImport); the server's result (its message shown).
     int SendImports(int nMode);
     // One use more or less of a list (ids below 1 do nothing). Add: 0, 1
-    // without program. Remove: 0, 1 not found or without program.
-    int AddResPermUse(long nListId);
-    int RemoveResPermUse(long nListId, bool bForce);
+    // without program. Remove: 0, 1 not found or without program. Quiet:
+    // a block's own bookkeeping (a property sheet gives its uses back
+    // before it runs and takes them again after), which marks nothing:
+    // the edit that changed the block (the sheet's OK, a deletion) marks
+    // the program itself.
+    int AddResPermUse(long nListId, bool bQuiet = false);
+    int RemoveResPermUse(long nListId, bool bForce, bool bQuiet = false);
+    // The record applied after uses counted quietly.
+    void ApplyCountedUses();
     // The Thru-Dial blocks checked against the server's lists (8102), the
     // unknown lists dropped and the array made. 0 ready to send; otherwise
     // the server's lists could not be fetched (8070 shown) and nothing is
@@ -294,6 +300,7 @@ private:
     QvImportEntry* m_pAppArray = nullptr;
     QvResPermEntry* m_pResPermArray = nullptr;
     unsigned char m_storedPassword[8] = {};
+    bool m_bCountingUses = false;  // inside ApplyCountedUses
 };
 
 // The item operations of the server's QvManipulateItem.

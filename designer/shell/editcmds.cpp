@@ -533,15 +533,12 @@ void UIMDIFrame::CmBlockProperties()
     PowerBlock* pBlock = BlockCommandStart(pWindow, pEditor);
     if (pBlock == nullptr)
         return;
+    // The sheet has every window drop the block's displays before its gotos
+    // change and make them again afterwards.
     bool bChanged = false;
     pBlock->EditProperties(&bChanged);
-    if (bChanged) {
-        pWindow->UpdateObject(pBlock, UPDATE_REMOVE, 2);
-        pBlock->UpdateGotos(false, true, false);
-        pWindow->UpdateObject(pBlock, UPDATE_ADD, 2);
-    } else {
+    if (!bChanged)
         pWindow->UpdateObject(pBlock, UPDATE_REDRAW, 0);
-    }
 }
 
 void UIMDIFrame::CmStubLine()

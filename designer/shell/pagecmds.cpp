@@ -73,8 +73,6 @@ void UIMDIFrame::CmViewPages(UINT nId)
     Program* pProgram = ProgramOfPageWindowOrTell();
     if (pProgram == nullptr)
         return;
-    // Viewing SuperBlocks leaves a program that was not modified so.
-    const bool bWasModified = pProgram->IsModified();
     Page* pChosen = nullptr;
     TViewPagesDialog dialog(this, *pProgram, &pChosen,
                             nId == CM_VIEW_SUPERBLOCKS ? kSuperBlockPage : kVerifyBlockPage);
@@ -84,8 +82,6 @@ void UIMDIFrame::CmViewPages(UINT nId)
         else
             OpenPageWindow(pProgram, pChosen);
     }
-    if (nId == CM_VIEW_SUPERBLOCKS && !bWasModified)
-        pProgram->ClearModified();
 }
 
 void UIMDIFrame::CmDefinePages(UINT nId)

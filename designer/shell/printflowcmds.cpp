@@ -24,14 +24,9 @@ void UIMDIFrame::CmPrintFlow()
     if (pEditor == nullptr || pEditor->GetProgram() == nullptr || pEditor->GetPage() == nullptr)
         return;
     Program& program = *pEditor->GetProgram();
-    // Printing lays the page's lines out again; it never makes the program
-    // modified.
-    const bool wasModified = program.IsModified();
     pEditor->SetFirstRebuild(kReChoosePrinter);
     PrintPage(HWindow, m_app, program, *pEditor->GetPage(), pEditor);
     pEditor->Rebuild();
-    if (!wasModified)
-        program.ClearModified();
 }
 
 void UIMDIFrame::CmPrintSetup()
@@ -41,13 +36,7 @@ void UIMDIFrame::CmPrintSetup()
     RemeasureChildren();
     if (EditMDI* pWindow = GetActivePageWindow())
         if (auto* pEditor = pWindow->FindPane<EditChild>()) {
-            // Laying the page's lines out again does not make its program
-            // modified.
-            Program* pProgram = pEditor->GetProgram();
-            const bool wasModified = pProgram != nullptr && pProgram->IsModified();
             pEditor->SetFirstRebuild(kReChoosePrinter);
             pEditor->Rebuild();
-            if (pProgram != nullptr && !wasModified)
-                pProgram->ClearModified();
         }
 }

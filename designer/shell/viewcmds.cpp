@@ -437,6 +437,8 @@ void UIMDIFrame::CmRerouteLine()
         if (auto* pGoto = dynamic_cast<Goto*>(&it++)) {
             pGoto->ClearFlags(GF_MANUAL);
             pGoto->MarkForReroute();
+            // The user's own reroute is an edit of the line.
+            pGoto->SetModified();
             ++marked;
         }
     if (marked == 0)
@@ -455,6 +457,7 @@ void UIMDIFrame::CmRerouteAll()
             Goto& line = static_cast<Goto&>(gotos++);
             line.ClearFlags(GF_MANUAL);
             line.MarkForReroute();
+            line.SetModified();
         }
     pEditor->RouteMarkedGotos();
 }

@@ -143,6 +143,35 @@ TEST_F(GridTest, ANewRectangleAbandonsTheScanInProgress)
     EXPECT_EQ(Next(all), (Names{"a", "c", "b"}));
 }
 
+// A canvas that scans its grid while another canvas's scan is half done
+// (a paint inside a drag over two page windows) leaves the other's place.
+TEST_F(GridTest, TwoGridsScannedInTurnKeepTheirOwnPlace)
+{
+    Make("a", 1, {10, 10, 20, 20});
+    Make("b", 1, {300, 10, 320, 20});
+    Make("c", 1, {10, 300, 20, 320});
+    ObjectGrid other{nullptr, 240, 120};
+    NamedDisplay x("x", 1, {10, 10, 20, 20});
+    NamedDisplay y("y", 2, {300, 300, 320, 320});
+    other.Add(x);
+    other.Add(y);
+    const RECT all = {0, 0, 479, 359};
+    for (const bool collect : {false, true}) {
+        SCOPED_TRACE(collect ? "collection" : "scan");
+        auto next = [&](ObjectGrid& g) { return NameOf(collect ? g.CollectInRect(all) : g.NextInRect(all)); };
+        Names mine, theirs;
+        for (int i = 0; i < 4; ++i) {
+            mine.push_back(next(grid));
+            theirs.push_back(next(other));
+        }
+        EXPECT_EQ(mine, (Names{"a", "c", "b", "-"}));
+        EXPECT_EQ(theirs, (Names{"x", "y", "-", "x"}));
+        // The other grid ends the pass it started again.
+        EXPECT_EQ(next(other), "y");
+        EXPECT_EQ(next(other), "-");
+    }
+}
+
 TEST_F(GridTest, AnEmptiedCellStaysAndHitsNothing)
 {
     NamedDisplay& only = Make("only", 1, {10, 10, 50, 50});

@@ -449,6 +449,11 @@ TEST_F(ClipTest, AnImportBlockIsNotPastedIntoItsOwnApplication)
     EXPECT_STREQ(pasted->GetInfo()->Name, "ORDERS.12");
     EXPECT_EQ(pasted->GetInfo()->ExitCount, imp->GetInfo()->ExitCount);
     EXPECT_TRUE(ImportsLibrary(*program, "ORDERS.12"));
+    // Shown with its library's icon at once (the palette's groups are made
+    // again after a paste; the icons they had stay alive).
+    ASSERT_NE(pasted->GetIcon(), nullptr);
+    ASSERT_NE(pasted->GetIcon()->GetInfo(), nullptr);
+    EXPECT_STREQ(pasted->GetIcon()->GetInfo()->Name, "ORDERS.12");
     EXPECT_EQ(CountBoxes(), 1);
 }
 

@@ -6,6 +6,8 @@
 #include "canvas/scrollbar.h"
 #include "canvas/updcodes.h"
 #include "editor/divider.h"
+#include "objects/page.h"
+#include "objects/pblock.h"
 #include "editorfixture.h"
 #include "zelapi.h"
 
@@ -184,14 +186,20 @@ TEST_F(WindowsTest, ActivationMakesTheProgramAndPageCurrent)
     Program* second = NewProgram("C:\\apps\\Second.ed");
     EditMDI* a = frame->OpenPage(first, MainPage(first));
     EditMDI* b = frame->OpenPage(second, MainPage(second));
+    PowerBlock* firstRotary = MainPage(first)->FindPowerBlock("Rotary");
+    PowerBlock* secondRotary = MainPage(second)->FindPowerBlock("Rotary");
+    ASSERT_TRUE(firstRotary != nullptr && secondRotary != nullptr);
+    ASSERT_NE(firstRotary->GetHandle(), secondRotary->GetHandle());
+    second->Activate();
+    ASSERT_EQ(ZelFindPowerBlock("Rotary", 0, 0), secondRotary->GetHandle());
     frame->pageCalls.clear();
     const int updates = frame->commandUpdates;
     ::SendMessageA(frame->GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->GetHandle()), 0);
     EXPECT_EQ(frame->activeProgram, first);
     EXPECT_EQ(frame->pageCalls, (std::vector<std::string>{"set active program", "set active page"}));
     EXPECT_GT(frame->commandUpdates, updates);
-    // Made current in the model: its Rotary is found there.
-    EXPECT_NE(ZelFindPowerBlock("Rotary", 0, 0), 0u);
+    // Made current in the model: the model's Rotary is the first program's.
+    EXPECT_EQ(ZelFindPowerBlock("Rotary", 0, 0), firstRotary->GetHandle());
 
     // A message about two other windows is reported and changes nothing.
     driver.Clear();

@@ -152,6 +152,9 @@ TEST_F(GotoTest, ManualRoutes)
         {"target moves up: new lead-in", 0, 0, 0, -50, true},
         {"source moves: new lead-out", 0, 50, 0, 0, true},
         {"target moves to the left of the source: laid out again", 0, 0, -400, 0, false},
+        {"nothing moves: kept as it is", 0, 0, 0, 0, true},
+        {"target moves right on its own level", 0, 0, 50, 0, true},
+        {"source moves right on its own level", 30, 0, 0, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -161,13 +164,22 @@ TEST_F(GotoTest, ManualRoutes)
         g->MoveSegment(&At(*g, 2), 260, 0);
         ASSERT_TRUE(g->TestFlags(GF_MANUAL));
         ExpectRoute(*g, geo);
+        const std::string shaped = Dump(*g);
         source->MoveTo(source->GetX() + row.dsx, source->GetY() + row.dsy);
         target->MoveTo(target->GetX() + row.dtx, target->GetY() + row.dty);
-        EXPECT_TRUE(g->NeedsRouting());
+        g->MarkForReroute();
+        // Laying the line out again is no edit of the program.
+        program->ClearModified();
         g->GetSegments(geo);
+        EXPECT_FALSE(program->IsModified());
         ExpectRoute(*g, geo);
         EXPECT_EQ(g->TestFlags(GF_MANUAL), row.manual);
-        if (row.dsx == row.dtx && row.dsy == row.dty) {
+        for (int i = 0; i < g->Segments().Count(); ++i)
+            EXPECT_FALSE(At(*g, i).IsZeroLength()) << i << ": " << Dump(*g);
+        if (row.dsx == 0 && row.dsy == 0 && row.dtx == 0 && row.dty == 0) {
+            EXPECT_EQ(Dump(*g), shaped);
+        }
+        if (row.dsx == row.dtx && row.dsy == row.dty && row.dsx != 0) {
             // Shifted whole: the vertical segment moved along.
             bool found = false;
             for (int i = 0; i < g->Segments().Count(); ++i)
@@ -195,9 +207,12 @@ TEST_F(GotoTest, SegmentEdits)
     EXPECT_EQ(g->Segments().Count(), n);
     EXPECT_EQ(At(*g, 2).From_X, 200);
     ExpectRoute(*g, geo);
-    // Break the vertical segment, then join it back.
+    // Break the vertical segment, then join it back: hand edits, each
+    // marking the program.
     Segment& vertical = At(*g, 2);
+    program->ClearModified();
     g->BreakSegment(&vertical, 999, 200);
+    EXPECT_TRUE(program->IsModified());
     EXPECT_EQ(g->Segments().Count(), n + 1);
     ExpectRoute(*g, geo);
     g->JoinSegments(&At(*g, 3));

@@ -287,6 +287,34 @@ TEST_F(OutputsTest, RenamingAPagePointsItsLinksAtTheNewName)
     EXPECT_STREQ(absent.newName, "");
 }
 
+// A link whose page is missing shows the process's one "Obsoleted"
+// definition; renaming a page of that name leaves it alone.
+TEST_F(OutputsTest, RenamingAPageNeverWritesIntoTheObsoletedDefinition)
+{
+    NewPage(*program, "Obsoleted", 1);
+    main->Activate();
+    program->UpdatePaletteGroups();
+    GroupIcon* pGroup = program->GetSuperBlockGroup();
+    ASSERT_NE(pGroup, nullptr);
+    PowerBlockIcon* pIcon = pGroup->FindPowerBlockIcon("Obsoleted");
+    ASSERT_NE(pIcon, nullptr);
+    int error = 0;
+    auto* pLost = new PowerBlock(main, "CallLost", pIcon->GetInfo(), pIcon, 300, 300, &error, 0, 0, nullptr);
+    main->AddPowerBlock(pLost);
+    auto* pLinked = new PowerBlock(main, "CallIt", pIcon->GetInfo(), pIcon, 300, 400, &error, 0, 0, nullptr);
+    main->AddPowerBlock(pLinked);
+    pLost->SetCustomName("Gone");
+    pLost->RefreshInfo(false);
+    ASSERT_EQ(pLost->GetIcon(), &ObsoletedIcon()) << "a link to no page";
+
+    NamePair names("Obsoleted", "Fresh");
+    program->ForEachPage(RenamePageLinksOnPage, &names);
+    EXPECT_STREQ(ObsoletedIcon().GetInfo()->Name, "Obsoleted");
+    EXPECT_STREQ(pLost->GetCustomName(), "Gone");
+    EXPECT_EQ(pLost->GetIcon(), &ObsoletedIcon());
+    EXPECT_STREQ(pLinked->GetInfo()->Name, "Fresh") << "the renamed page's own link follows";
+}
+
 TEST_F(OutputsTest, AnOrdinaryBlockRefreshesAPrivateDefinition)
 {
     PowerBlock* pBlock = AddBlock(*main, 393, "Hello");

@@ -330,7 +330,7 @@ TEST_F(ObjectsTest, EditPropertiesRunsTheBlockSheetAndFollowsTheModel)
         EXPECT_EQ(pBlock->EditProperties(&changed), row.changed);
         EXPECT_EQ(changed, row.changed);
         EXPECT_EQ(program->IsModified(), row.modified);
-        if (row.button == PSBTN_OK) {
+        if (row.button == PSBTN_OK || row.changed) {
             ASSERT_EQ(shell->updates.size(), 2u);
             EXPECT_EQ(shell->updates[0].code, 3);
             EXPECT_EQ(shell->updates[1].code, 4);

@@ -393,9 +393,18 @@ TEST_F(RouteTest, ALineBesideALineToTheSameBlockMergesIntoIt)
         }
     }
     EXPECT_TRUE(shared) << SegmentsText();
-    // Neither ends on the other's entering segment: both enter at the
-    // target's entry from their own lead-in.
-    EXPECT_EQ(static_cast<Segment&>(pUpper->Segments()[0]).To_X, static_cast<Segment&>(pLower->Segments()[0]).To_X);
+    // Neither ends on the other's entering segment: each enters the target
+    // through a whole lead-in of its own, the same piece for both.
+    const auto& upperIn = static_cast<Segment&>(pUpper->Segments()[0]);
+    const auto& lowerIn = static_cast<Segment&>(pLower->Segments()[0]);
+    for (const Segment* pIn : {&upperIn, &lowerIn}) {
+        EXPECT_EQ(pIn->Direction(), Segment::RIGHT);
+        EXPECT_EQ(pIn->From_Y, pIn->To_Y);
+    }
+    EXPECT_EQ(upperIn.From_X, lowerIn.From_X) << SegmentsText();
+    EXPECT_EQ(upperIn.From_Y, lowerIn.From_Y) << SegmentsText();
+    EXPECT_EQ(upperIn.To_X, lowerIn.To_X);
+    EXPECT_EQ(upperIn.To_Y, lowerIn.To_Y);
 }
 
 // ---- Esc, lack of memory ----

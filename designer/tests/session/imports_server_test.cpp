@@ -166,9 +166,9 @@ protected:
 
     // The block's property sheet run as the user does: the list chosen at
     // that position of the Thru-Dial page's choices (-1: none touched), OK.
-    void ChooseList(PowerBlock* pBlock, int nChoice)
+    void ChooseList(PowerBlock* pBlock, int nChoice, int nButton = IDOK)
     {
-        sheet = [nChoice](HWND h) {
+        sheet = [nChoice, nButton](HWND h) {
             SendMessageA(h, PSM_SETCURSEL, 0, 0);
             const HWND hPage = PropSheet_GetCurrentPageHwnd(h);
             if (nChoice >= 0) {
@@ -177,7 +177,7 @@ protected:
                 SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(kListChoice, CBN_SELCHANGE),
                              reinterpret_cast<LPARAM>(hCombo));
             }
-            return IDOK;
+            return nButton;
         };
         hSheet = nullptr;
         pBlock->EditProperties(nullptr);
@@ -558,6 +558,15 @@ TEST_F(ImportsServerTest, ListUsesThroughTheThruDialSheet)
         EXPECT_TRUE(boxes.empty()) << Trace();
         EXPECT_EQ(Uses(*pApp), step.uses);
         EXPECT_EQ(StoredUses(1720), step.stored);
+    }
+    {
+        SCOPED_TRACE("another choice cancelled");
+        pApp->GetProgram()->ClearModified();
+        ChooseList(pFirst, 0, IDCANCEL);
+        EXPECT_TRUE(boxes.empty()) << Trace();
+        EXPECT_FALSE(pApp->IsModified()) << "nothing to save";
+        EXPECT_EQ(Uses(*pApp), (std::vector<std::vector<long>>{{4, 2, 2}}));
+        EXPECT_EQ(StoredUses(1720), (Rows{{"4", "2"}}));
     }
 
     // A block whose list the server does not have: its sheet shows no

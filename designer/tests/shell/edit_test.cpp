@@ -7,6 +7,7 @@
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -775,6 +776,84 @@ TEST_F(EditCommands, BlockPropertiesBringTheBlocksLinesInLineWithTheModel)
     auto* line = static_cast<Goto*>(a->GetGotos().peekHead());
     EXPECT_EQ(line->GetTarget(), b);
     EXPECT_GT(line->Segments().getItemsInContainer(), 0) << "shown in the window, routed";
+}
+
+// A sheet that sends an exit to another block: the page keeps one display
+// per live segment, none of the line the sheet took away, through the
+// frame's command and through a double click on the block alike.
+TEST_F(EditCommands, ASheetThatRetargetsAnExitLeavesNoDisplayOfTheOldLine)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 700, 150);
+    PowerBlock* c = Block(kPlain, "Charlie", 700, 450);
+    const char* label = a->GetInfo()->Exits[0].Label;
+    Goto* first = a->Connect(b, label, false);
+    ASSERT_NE(first, nullptr);
+    Frame().BroadcastUpdate(first, UPDATE_ADD, 0);
+    run.Pump();
+    // The line displays of the page against its live segments, and the
+    // goto displays whose segment is gone.
+    auto count = [&](int& displays, int& live, int& stale) {
+        std::set<const UIObject*> segments;
+        live = 0;
+        ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& block) {
+            ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+                for (int i = 0; i < line.Segments().Count(); ++i)
+                    segments.insert(&static_cast<Segment&>(line.Segments()[i]));
+            });
+        });
+        live = static_cast<int>(segments.size());
+        displays = stale = 0;
+        for (int layer = 0; layer < DISPLAY_LAYERS; ++layer) {
+            InsertArray& shown = editor->GetLayers().Layer(layer);
+            for (int i = 0; i < shown.Count(); ++i) {
+                auto& display = static_cast<DisplayObject&>(shown[i]);
+                // A segment's line and its joint.
+                if (display.isA() != ID_LINESEGMENTOBJECT && display.isA() != ID_LINEBLOCKOBJECT)
+                    continue;
+                if (display.isA() == ID_LINESEGMENTOBJECT)
+                    ++displays;
+                if (segments.count(display.GetObject()) == 0)
+                    ++stale;
+            }
+        }
+    };
+    const struct {
+        const char* how;
+        PowerBlock* to;
+    } rows[] = {{"Block Properties", c}, {"a double click", b}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) -> int {
+            if (record.icon != 0)
+                return 0;
+            // What the sheet does to the model: the exit leads elsewhere.
+            program->Activate();
+            page->Activate();
+            ZelDeleteGoto(a->GetHandle(), label);
+            ZelCreateGoto(a->GetHandle(), static_cast<const char*>(page->ModelNameOf(*row.to)), 0);
+            ::PostMessageA(hDlg, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            return -1;
+        });
+        if (&row == rows) {
+            Select({a});
+            Command(CM_BLOCK_PROPERTIES);
+        } else {
+            DisplayObject* pShown = editor->FindDisplay(a, ID_POWERBLOCKOBJECT);
+            ASSERT_NE(pShown, nullptr);
+            pShown->action(0, 0, ACT_LEFT_DBLCLK);
+        }
+        driver.OnDialog(nullptr);
+        run.Pump();
+        Goto* now = a->FindGoto(label);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->GetTarget(), row.to);
+        int displays = 0, live = 0, stale = 0;
+        count(displays, live, stale);
+        EXPECT_GT(live, 0);
+        EXPECT_EQ(displays, live);
+        EXPECT_EQ(stale, 0);
+    }
 }
 
 // The outputs pop-up is shot while it is open: a timer of the menu's own

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -19,12 +20,15 @@
 #include "dialogs/pages.h"
 #include "dialogs/pagesids.h"
 #include "editor/clipprog.h"
+#include "editor/editchild.h"
 #include "editor/mdiedit.h"
 #include "editor/mdipalette.h"
+#include "objects/goto.h"
 #include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "placeblock.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -541,6 +545,63 @@ TEST_F(PageCommands, ViewAsksForALineThenShowsThePageAndKeepsTheProgramUnmodifie
     EXPECT_FALSE(program->IsModified()) << "after View SuperBlocks";
     EXPECT_NE(Frame().FindPageWindow(pCheck), nullptr);
     EXPECT_NE(Frame().FindPageWindow(pSub), nullptr);
+}
+
+// Each way of showing a page lays its lines out in a new window; neither
+// that nor closing the window again is an edit of the program. (The define
+// dialog marks the program whatever its buttons did.)
+TEST_F(PageCommands, ShowingAndClosingAPageOfLinesLeavesTheProgramUnmodified)
+{
+    const struct {
+        const char* how;
+        const char* page;
+        int kind;
+    } rows[] = {
+        {"View SuperBlocks", "Sub", 1},
+        {"View Verification Blocks", "Check", 2},
+        {"the model's show-page notification", "Shown", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        Page* pPage = NewPage(row.page, row.kind);
+        PowerBlock* pFrom = PlaceBlock(run, pPage, 393, "From", 100, 100);
+        PowerBlock* pTo = PlaceBlock(run, pPage, 393, "To", 400, 300);
+        ASSERT_TRUE(pFrom != nullptr && pTo != nullptr);
+        Goto* pLine = pFrom->Connect(pTo, pFrom->GetInfo()->Exits[0].Label, false);
+        ASSERT_NE(pLine, nullptr);
+        ASSERT_EQ(pLine->Segments().getItemsInContainer(), 0) << "laid out only when shown";
+        program->ClearModified();
+        main->Activate();
+        boxes.clear();
+        switch (&row - rows) {
+            case 0:
+            case 1:
+                onList = [&](HWND hDlg) {
+                    Choose(hDlg, row.page);
+                    return IDOK;
+                };
+                Command(row.kind == 1 ? CM_VIEW_SUPERBLOCKS : CM_VIEW_VERIFYBLOCKS);
+                break;
+            default: {
+                ZelPageRecord record = {};
+                record.Program = program->GetHandle();
+                std::strncpy(record.PageName, row.page, sizeof record.PageName - 1);
+                ::SendMessageA(Frame().GetHandle(), UM_MODELNOTIFY, ZEL_NOTIFY_SHOW_PAGE,
+                               reinterpret_cast<LPARAM>(&record));
+                break;
+            }
+        }
+        onList = nullptr;
+        run.Pump();
+        EditMDI* pWindow = Frame().FindPageWindow(pPage);
+        ASSERT_NE(pWindow, nullptr);
+        EXPECT_GT(pLine->Segments().getItemsInContainer(), 0) << "the line is shown";
+        EXPECT_FALSE(program->IsModified()) << "after showing";
+        pWindow->CloseWindow();
+        run.Pump();
+        EXPECT_EQ(Frame().FindPageWindow(pPage), nullptr);
+        EXPECT_FALSE(program->IsModified()) << "after closing";
+    }
 }
 
 TEST_F(PageCommands, DefineClosedWithCancelStillMarksTheProgramModified)

@@ -16,6 +16,7 @@
 #include "canvas/statline.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "objects/goto.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -382,6 +383,11 @@ TEST_F(PrintFlow, ThePrintPaneAnswersAsAPrintingCanvasAndDrawsWithThePrinterFont
 TEST_F(PrintFlow, PrintFlowLeavesTheModifiedMarkAsItWasAndShowsThePageAgain)
 {
     PowerBlock* pBlock = Block(window->GetPage(), "Shown", columns / 2, rows / 2);
+    // A line, which printing and showing the page again lay out anew.
+    PowerBlock* pNext = Block(window->GetPage(), "Next", columns / 2 + 300, rows / 2 + 100);
+    Goto* pLine = pBlock->Connect(pNext, pBlock->GetInfo()->Exits[0].Label, false);
+    ASSERT_NE(pLine, nullptr);
+    Frame().BroadcastUpdate(pLine, UPDATE_ADD, 0);
     for (bool modified : {false, true}) {
         SCOPED_TRACE(modified);
         if (modified)
@@ -440,8 +446,13 @@ TEST_F(PrintFlow, PrintSetupMeasuresThePrintedPageAgainOnThePrinterChosenAgain)
 
 TEST_F(PrintFlow, PrintSetupLeavesTheModifiedMarkAsItWas)
 {
-    // A block with outputs: showing the page again lays its lines out anew.
-    Block(window->GetPage(), "Shown", columns / 2, rows / 2);
+    // A block with outputs and a line: showing the page again lays its
+    // lines out anew.
+    PowerBlock* pBlock = Block(window->GetPage(), "Shown", columns / 2, rows / 2);
+    PowerBlock* pNext = Block(window->GetPage(), "Next", columns / 2 + 300, rows / 2 + 100);
+    Goto* pLine = pBlock->Connect(pNext, pBlock->GetInfo()->Exits[0].Label, false);
+    ASSERT_NE(pLine, nullptr);
+    Frame().BroadcastUpdate(pLine, UPDATE_ADD, 0);
     for (bool modified : {false, true}) {
         SCOPED_TRACE(modified);
         if (modified)

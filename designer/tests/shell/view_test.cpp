@@ -773,6 +773,8 @@ TEST_F(ShellZoom, RerouteLineRoutesTheSelectedHandShapedLineAgain)
     const std::string routed = SegmentsOf(line);
     ASSERT_FALSE(routed.empty());
     ShapeByHand(line);
+    Program* pProgram = editor->GetProgram();
+    pProgram->ClearModified();
     // Nothing selected: told, nothing routed.
     editor->ClearSelection();
     Command(Frame(), CM_REROUTE_LINE);
@@ -780,8 +782,10 @@ TEST_F(ShellZoom, RerouteLineRoutesTheSelectedHandShapedLineAgain)
     EXPECT_EQ(driver.Records()[0].text, "Select a goto line before using this command.");
     EXPECT_TRUE(line.TestFlags(GF_MANUAL));
     EXPECT_NE(SegmentsOf(line), routed);
+    EXPECT_FALSE(pProgram->IsModified());
     ASSERT_NE(editor->ClickSelect(&line, true, 1), 0);
     Command(Frame(), CM_REROUTE_LINE);
+    EXPECT_TRUE(pProgram->IsModified()) << "the user's own edit of the line";
     EXPECT_FALSE(line.TestFlags(GF_MANUAL));
     EXPECT_FALSE(line.NeedsRouting());
     EXPECT_EQ(SegmentsOf(line), routed);
@@ -798,7 +802,9 @@ TEST_F(ShellZoom, RerouteAllRoutesEveryLineOfThePageAgain)
         ShapeByHand(*pLine);
     }
     editor->ClearSelection();
+    editor->GetProgram()->ClearModified();
     Command(Frame(), CM_REROUTE_ALL);
+    EXPECT_TRUE(editor->GetProgram()->IsModified());
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_FALSE(lines[i]->TestFlags(GF_MANUAL)) << i;
         EXPECT_EQ(SegmentsOf(*lines[i]), routed[i]) << i;
