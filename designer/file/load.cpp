@@ -174,7 +174,8 @@ bool ReadTextLayout(DesignFileState& state, FileBuffer& file, std::iostream* pTe
 
     program.Activate();
     if (ZelReadProgram(file.file(), dynamic_cast<std::fstream*>(pText), state.reportMode, state.log) != 0)
-        return state.Fail("the model part could not be read (its reason is in zellslog.txt)");
+        return state.Fail(state.log != nullptr ? "the model part could not be read (its reason is logged above)"
+                                               : "the model part could not be read (its reason is in zellslog.txt)");
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
 

@@ -244,7 +244,8 @@ bool ReadOlderDesignFile(DesignFileState& state, FileBuffer& file, bool& silent)
     program.Activate();
     // The file stands after the header, where the model part begins.
     if (ZelReadProgram(file.file(), nullptr, LogReportMode(state), state.log) != 0)
-        return state.Fail("the model part could not be read (its reason is in zellslog.txt)");
+        return state.Fail(state.log != nullptr ? "the model part could not be read (its reason is logged above)"
+                                               : "the model part could not be read (its reason is in zellslog.txt)");
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
     Buffer reader(file);

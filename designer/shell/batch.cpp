@@ -51,6 +51,7 @@ BatchDriver::BatchDriver(BatchHost& host) : m_host(host), m_shell([this] { SetBu
 void BatchDriver::SetBuildError()
 {
     m_bBuildError = true;
+    ++m_nErrors;
     m_host.Services().SetBatchError();
 }
 
@@ -178,9 +179,19 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
     const char* pMissing = MissingDesignFileService();
     if (pMissing != nullptr)
         log << "ERROR: The batch host has not registered " << pMissing << "; the file is not read.\n";
+    const int nErrorsBefore = m_nErrors;
     std::unique_ptr<Program> pProgram(pMissing == nullptr ? LoadProgramFile(shell, file.c_str(), &log) : nullptr);
+    // A file whose load logged an error is not whole: neither resaved nor
+    // built from (an unconditional build aside), so that no job reports
+    // success after damage.
+    const bool bReadWithErrors = m_nErrors != nErrorsBefore && op != BatchOp::Load &&
+                                 (op == BatchOp::Resave || _UnconditionalBuild == 0);
     if (pProgram == nullptr) {
         result = 0;
+    } else if (bReadWithErrors) {
+        log << "ERROR: The file was read with errors: it is not " << (op == BatchOp::Resave ? "resaved" : "built")
+            << ".\n";
+        result = -3;
     } else if (op == BatchOp::Resave) {
         result = SaveProgramFile(resaveTarget.c_str(), *pProgram, &log) == 1 ? 1 : -3;
     } else {

@@ -70,4 +70,6 @@ private:
     BatchHost& m_host;
     BatchShell m_shell;
     bool m_bBuildError = false;
+    // Failures logged so far: a job sees whether its own load logged one.
+    int m_nErrors = 0;
 };

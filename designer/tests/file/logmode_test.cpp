@@ -9,6 +9,9 @@
 
 #include "binaryfile.h"
 #include "filefixture.h"
+#include "objects/goto.h"
+#include "objects/pblock.h"
+#include "objects/program.h"
 #include "record/qvvlstyp.h"
 #include "zelapi.h"
 
@@ -56,21 +59,21 @@ protected:
     }
 };
 
-// A goto whose output its block lacks loads as "Obsolete", and the save
-// cannot write it: with a log the question is a warning line answered
-// Abort, the save fails, and the file on the path and its backup stay as
-// they were, with nothing of the new file left.
+// A goto that lost its target cannot be written: with a log the save's
+// question is a warning line answered Abort, the save fails, and the file on
+// the path and its backup stay as they were, with nothing of the new file
+// left.
 TEST_F(LogModeTest, ASaveWithALogAnswersItsQuestionInTheLog)
 {
-    std::string text = ReadFileBytes(QV_TEST_DATA_DIR "/golden_v901.ed");
-    const size_t at = text.find("[8,5,0,50,5,4,]");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 15, "[8,39,0,50,5,4,]");
-    WriteFileBytes(PathOf("obsolete.ed"), text);
+    WriteFileBytes(PathOf("whole.ed"), ReadFileBytes(QV_TEST_DATA_DIR "/golden_v901.ed"));
     std::string logged;
-    program = LoadLogged(PathOf("obsolete.ed"), logged);
+    program = LoadLogged(PathOf("whole.ed"), logged);
     ASSERT_NE(program, nullptr) << logged;
-    EXPECT_EQ(logged, "ERROR: Unknown or obsolete goto encountered in PowerBlock Attendant\n");
+    PowerBlock* pAttendant = program->FindPowerBlock("Attendant");
+    ASSERT_NE(pAttendant, nullptr);
+    ASSERT_FALSE(pAttendant->GetGotos().isEmpty());
+    auto* pGoto = static_cast<Goto*>(pAttendant->GetGotos().peekHead());
+    pGoto->SetTarget(nullptr);
 
     WriteFileBytes(PathOf("app.ed"), "the old file");
     WriteFileBytes(PathOf("app.BAK"), "the old backup");
@@ -94,10 +97,10 @@ TEST_F(LogModeTest, ASaveWithALogAnswersItsQuestionInTheLog)
 TEST_F(LogModeTest, TheOlderFormsReadTheirModelPartInTheLogsMode)
 {
     BinaryRecords r;
-    r.Word(356).Long(3).Word(357).Long(1).Text("Sub").Word(1);
+    r.Word(356).Long(3).Word(357).Long(3).Text("Main").Word(0).Word(357).Long(1).Text("Sub").Word(1);
     AddBinaryBlock(r, 2.04, 2, "Alpha", 0, 0, 181);
     r.Word(0xFFFF).Long(4);
-    const std::string model = ReadFileBytes(QV_TEST_DATA_DIR "/model_V2.04.bin");
+    const std::string model = WithMainPage(ReadFileBytes(QV_TEST_DATA_DIR "/model_V2.04.bin"));
     const struct {
         const char* form;
         std::string bytes;
@@ -131,17 +134,18 @@ TEST_F(LogModeTest, TheOlderFormsReadTheirModelPartInTheLogsMode)
 TEST_F(LogModeTest, AnInconsistentBinaryFileIsALogLine)
 {
     BinaryRecords r;
-    r.Word(356).Long(3).Word(357).Long(1).Text("Sub").Word(1);
+    r.Word(356).Long(3).Word(357).Long(3).Text("Main").Word(0).Word(357).Long(1).Text("Sub").Word(1);
     AddBinaryBlock(r, 2.04, 2, "Alpha", 0, 0, 181);
     r.Word(359).Long(9).Word(5).Word(0).Word(0).Long(2).Long(77);
-    WriteFileBytes(PathOf("older.ed"),
-                   BinaryHeader("V2.04") + ReadFileBytes(QV_TEST_DATA_DIR "/model_V2.04.bin") + r.Bytes());
+    WriteFileBytes(PathOf("older.ed"), BinaryHeader("V2.04") +
+                                           WithMainPage(ReadFileBytes(QV_TEST_DATA_DIR "/model_V2.04.bin")) + r.Bytes());
     shell->batchErrors = 0;
     std::string logged;
     EXPECT_EQ(LoadLogged(PathOf("older.ed"), logged), nullptr);
     EXPECT_THAT(Texts(), IsEmpty());
     EXPECT_EQ(logged,
               "ERROR: Input file is inconsistant and can not be read.\n"
-              "ERROR: Error reading file or unexpected end of file\n");
+              "ERROR: Error reading file or unexpected end of file: the goto's target block 77 is not in the file "
+              "(designer record 5, class 359).\n");
     EXPECT_GE(shell->batchErrors, 1);
 }

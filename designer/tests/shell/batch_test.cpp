@@ -244,19 +244,18 @@ TEST_F(BatchJobs, DamagedFilesFailWithTheirReasonAndAreNeverWritten)
     struct Row {
         const char* name;
         std::string text;
-        const char* reason;  // a line of the log before the tail
+        const char* reason;  // what the log says of it
     } rows[] = {
         {"a goto to a block not in the file", WithLine(bytes, "[16,5,0,2,4,8,]", "[16,5,0,2,4,99,]"),
-         "ERROR: Error reading file or unexpected end of file\n"},
+         "ERROR: Error reading file or unexpected end of file: the goto's target block 99 is not in the file"},
         {"a goto whose output the block lacks", WithLine(bytes, "[16,5,0,2,4,8,]", "[16,39,0,2,4,8,]"),
-         "WARNING: Begin Invalid connection found between two blocks.  Continue Saving?\n"
-         "PROGRAM RESPONSE TO WARNING: Abort\n"
-         "Error writing to file.  Program save is not complete.\n"},
-        {"an empty file", "", "ERROR: Error reading file or unexpected end of file\n"},
+         "ERROR: Unknown or obsolete goto encountered in PowerBlock Begin\n"
+         "ERROR: The file was read with errors: it is not resaved.\n"},
+        {"an empty file", "", "ERROR: Error reading file or unexpected end of file: "},
         {"the header alone", bytes.substr(0, bytes.find("{DiskDefaults}")),
-         "ERROR: Error reading file or unexpected end of file\n"},
+         "ERROR: Error reading file or unexpected end of file: "},
         {"the file cut in the blocks", bytes.substr(0, bytes.find("[8,Welcome")),
-         "ERROR: Error reading file or unexpected end of file\n"},
+         "ERROR: Error reading file or unexpected end of file: the file ends before"},
     };
     const std::string target = Path("out.ed");
     for (const Row& row : rows) {
@@ -265,9 +264,8 @@ TEST_F(BatchJobs, DamagedFilesFailWithTheirReasonAndAreNeverWritten)
         WriteText("damaged.ed", row.text);
         EXPECT_NE(driver.CommandLineJob(Path("damaged.ed"), log, target, BatchOp::Resave, BatchTargets()), 1);
         const std::string text = Log();
-        EXPECT_NE(text.find(std::string(row.reason) + "\nResave of " + Path("damaged.ed") + " failed.\n"),
-                  std::string::npos)
-            << text;
+        EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("\nResave of " + Path("damaged.ed") + " failed.\n"), std::string::npos) << text;
         EXPECT_TRUE(ReadBytes(Path("damaged.ed")) == row.text) << "the file was written";
         for (const char* left : {"out.ed", "out.new", "out.nbk", "out.BAK", "damaged.new", "damaged.BAK"})
             EXPECT_FALSE(Exists(Path(left))) << left;

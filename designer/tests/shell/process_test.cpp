@@ -121,7 +121,8 @@ TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
     const std::string design = TempPath("batchdamaged.ed");
     const std::string target = TempPath("batchresaved.ed");
     const std::string log = TempPath("batchdamaged.log");
-    const std::string kReadError = "ERROR: Error reading file or unexpected end of file\n";
+    // Each reason follows the text the user knows.
+    const std::string kReadError = "ERROR: Error reading file or unexpected end of file: ";
     const struct {
         const char* name;
         std::string text;
@@ -134,7 +135,9 @@ TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
          "ERROR: Unknown or obsolete goto encountered in PowerBlock Opening\n", false},
         {"a goto whose output the block lacks", replaced("[16,5,0,2,4,8,]", "[16,39,0,2,4,8,]"),
          " /resave " + target + " /silent",
-         "PROGRAM RESPONSE TO WARNING: Abort\nError writing to file.  Program save is not complete.\n", true},
+         "ERROR: Unknown or obsolete goto encountered in PowerBlock Begin\n"
+         "ERROR: The file was read with errors: it is not resaved.\n",
+         true},
         {"the file cut in its blocks", sample.substr(0, sample.find("[8,Welcome")), "", kReadError, true},
         {"a flipped byte in the first line", replaced("{FileHeader}", "{FileHeadex}"), "", kReadError, true},
         {"an empty file", "", " /fast", kReadError, true},
