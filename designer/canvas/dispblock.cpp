@@ -114,10 +114,17 @@ void PowerBlockObject::draw(HDC hDC, const RECT*, const RECT*)
     ::SetBkColor(hDC, oldBackground);
     ::SetBkMode(hDC, oldMode);
 
+    // A block with a definition of its own and no palette icon (the End
+    // block of a SuperBlock or Verification Block page) draws the bitmap
+    // its definition names.
+    BitmapObject* pBitmap = nullptr;
     if (Icon* pIcon = block.GetIcon())
-        if (BitmapObject* pBitmap = pIcon->GetBitmap(shell.GetBitmaps()))
-            if (pBitmap->GetBitmap() != nullptr)
-                DrawBitmapWithPalette(hDC, pBitmap->GetBitmap(), m_icon);
+        pBitmap = pIcon->GetBitmap(shell.GetBitmaps());
+    else if (const PowerBlockInfo* pInfo = block.GetInfo())
+        if (pInfo->Bitmap != nullptr && pInfo->Bitmap[0] != '\0')
+            pBitmap = shell.GetBitmaps().Get(pInfo->Bitmap);
+    if (pBitmap != nullptr && pBitmap->GetBitmap() != nullptr)
+        DrawBitmapWithPalette(hDC, pBitmap->GetBitmap(), m_icon);
 
     // The finished state is decided now and only stored by the model,
     // which tells nobody: no repaint can follow from here.

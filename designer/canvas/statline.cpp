@@ -22,6 +22,9 @@ StatusLineChild::StatusLineChild(TWindow* pFrame, UIShellServices& shell) : TWin
 void StatusLineChild::GetWindowClass(WNDCLASSA& wndClass)
 {
     TWindow::GetWindowClass(wndClass);
+    // The size grip sits at the right end: a new width draws the whole line
+    // again, or the grip of the old width stays behind.
+    wndClass.style |= CS_HREDRAW | CS_VREDRAW;
     if (const BrushObject* pBrush = m_shell.GetBrushes().Find("status_background"))
         wndClass.hbrBackground = pBrush->GetBrush();
 }

@@ -79,6 +79,7 @@ PowerBlock* Page::AddNewBlock(int nType, const char* pName, int x, int y)
         pPrivate->Name = ZelGetPowerBlockName(nType);
         pPrivate->Label = pPrivate->Name;
         pPrivate->BlockType = static_cast<int16_t>(nType);
+        pPrivate->Bitmap = OwnDefinitionBitmap(nType);
     }
     PowerBlockInfo* pInfo = pIcon != nullptr ? pIcon->GetInfo() : pPrivate.get();
     SnapToGrid(shell.GetGridUnit(), x, y);

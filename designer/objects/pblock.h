@@ -77,6 +77,14 @@ enum {
     PBT_IMPORTED = 409,
 };
 
+// The bitmap of a type that no palette group holds, for the definition of
+// its own that such a block takes (the model's catalogue names it there
+// and nowhere the designer can ask); null for any other type.
+inline const char* OwnDefinitionBitmap(int nType)
+{
+    return nType == PBT_VERIFY_END ? "ENDPAGE" : nullptr;
+}
+
 // The property record that edits a block of the type.
 WORD GetPowerBlockTypeID(int nType);
 

@@ -597,6 +597,7 @@ void PowerBlock::TakeModelDefinition(DesignFileState& state, int nModelType)
     pPrivate->Name = ZelGetPowerBlockName(nModelType);
     pPrivate->Label = pPrivate->Name;
     pPrivate->BlockType = static_cast<int16_t>(nModelType);
+    pPrivate->Bitmap = OwnDefinitionBitmap(nModelType);
     SetInfo(pPrivate, nullptr);
     m_nType = nModelType;
     m_flags |= PBF_PRIVATE_INFO;

@@ -361,8 +361,25 @@ void UIMDIFrame::CmHelp(UINT nId)
         // fit is not asked for.
         char path[QV_PATH_SIZE];
         const int n = std::snprintf(path, sizeof path, "%s%s", dir, topic.file);
-        if (n > 0 && n < static_cast<int>(sizeof path))
-            ::WinHelpA(HWindow, path, topic.command, topic.data);
+        if (n <= 0 || n >= static_cast<int>(sizeof path)) {
+            UIMessageBox("The help folder's path is too long for help to be shown.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        // Without its file the viewer would show nothing, or ask where the
+        // file is: a missing file is said as such. ">window" is no part of
+        // the file's name.
+        std::string file(path);
+        const size_t window = file.find('>');
+        if (window != std::string::npos)
+            file.erase(window);
+        const DWORD attributes = ::GetFileAttributesA(file.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            UIMessageBox("No help file is installed: %s was not found.", nullptr, MB_OK | MB_ICONINFORMATION,
+                         file.c_str());
+            return;
+        }
+        if (!::WinHelpA(HWindow, path, topic.command, topic.data))
+            UIMessageBox("The help viewer could not show %s.", nullptr, MB_OK | MB_ICONEXCLAMATION, file.c_str());
         return;
     }
 }

@@ -16,6 +16,7 @@ inline PowerBlock* AddPageEndBlock(Program& owner, Page* pPage, const char* name
     pInfo->Name = ZelGetPowerBlockName(PBT_VERIFY_END);
     pInfo->Label = pInfo->Name;
     pInfo->BlockType = PBT_VERIFY_END;
+    pInfo->Bitmap = OwnDefinitionBitmap(PBT_VERIFY_END);
     int error = 0;
     auto* pBlock = new PowerBlock(pPage, name, pInfo, nullptr, x, y, &error, 0, 0, nullptr);
     pBlock->SetFlags(pBlock->GetFlags() | PBF_PRIVATE_INFO);

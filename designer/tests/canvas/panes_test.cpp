@@ -25,6 +25,23 @@ protected:
 
 }  // namespace
 
+// The frame maximised widens the line: all of it is drawn again, the place
+// of the old size grip too, so no grip stays at the old width.
+TEST_F(PanesTest, AWiderStatusLineIsDrawnAgainWhereItsOldSizeGripWas)
+{
+    ::ShowWindow(frame->GetHandle(), SW_SHOW);
+    ::MoveWindow(frame->GetHandle(), 0, 0, 1100, 300, TRUE);
+    ::SetWindowPos(status->GetHandle(), HWND_TOP, 0, 0, 800, 24, SWP_SHOWWINDOW);
+    ::UpdateWindow(status->GetHandle());
+    RECT before;
+    ASSERT_FALSE(::GetUpdateRect(status->GetHandle(), &before, FALSE));
+    ::MoveWindow(status->GetHandle(), 0, 0, 1000, 24, TRUE);
+    RECT update;
+    ASSERT_TRUE(::GetUpdateRect(status->GetHandle(), &update, FALSE));
+    EXPECT_LE(update.left, 800 - 24);
+    EXPECT_GE(update.right, 1000);
+}
+
 TEST_F(PanesTest, AnErrorTextOutlivesPlainTextsUntilItsTimerFires)
 {
     EXPECT_STREQ(status->GetText(), "Initializing...");

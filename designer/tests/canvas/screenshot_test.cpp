@@ -4,6 +4,7 @@
 #include <qvtest/screenshot.h>
 
 #include "canvasfixture.h"
+#include "../pageend.h"
 
 namespace {
 
@@ -83,4 +84,37 @@ TEST_F(CanvasScreenshotTest, APageAtTwoZoomsScreenshot)
     pane->SetZoom(55, 6);
     Shoot("canvas_zoom55_blocks");
     greeting->SetFlags(0);
+}
+
+// The End block of a SuperBlock page has no palette icon; its own
+// definition names the bitmap ("ENDPAGE", a page with a red arrow), which
+// the screen shows inside the block rather than a blank square.
+TEST_F(CanvasScreenshotTest, TheEndBlockOfASuperBlockPageShowsItsBitmapScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    ::MoveWindow(window->GetHandle(), 0, 0, 500, 300, TRUE);
+    ::MoveWindow(pane->GetHandle(), 0, 0, 480, 260, TRUE);
+    program->Activate();
+    auto* superPage = new Page(program.get(), "Greeting", 1, 0);
+    program->AddPage(superPage);
+    PowerBlock* end = AddPageEndBlock(*program, superPage, "Done", 100, 100);
+    ASSERT_NE(end->GetHandle(), 0u);
+    ASSERT_EQ(end->GetIcon(), nullptr);
+    ASSERT_NE(end->GetInfo(), nullptr);
+    ASSERT_STREQ(end->GetInfo()->Bitmap, "ENDPAGE");
+    const RECT area{40, 40, 150, 104};
+    PlaceBlock(end, area.left, area.top);
+    Shoot("canvas_endblock");
+    // The screenshot's pixels: the arrow's red is there.
+    POINT origin{0, 0};
+    ::ClientToScreen(pane->GetHandle(), &origin);
+    HDC hScreen = ::GetDC(nullptr);
+    int red = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (::GetPixel(hScreen, origin.x + x, origin.y + y) == RGB(255, 0, 0))
+                ++red;
+    ::ReleaseDC(nullptr, hScreen);
+    EXPECT_GT(red, 20);
 }

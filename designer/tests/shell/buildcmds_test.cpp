@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/statline.h"
 #include "editor/mdiedit.h"
 #include "includescope.h"
 #include "objects/page.h"
@@ -109,6 +110,24 @@ TEST_F(BuildCommands, BuildShowsNothingForACompleteProgramAndTheTextOtherwise)
     ASSERT_NE(Open("default.ed", "buildincomplete.ed"), nullptr);
     Choose(CM_BUILD_PROGRAM);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kIncomplete});
+}
+
+// The box stays as it was; the status line answers every time: the check
+// passed, or which blocks stopped it.
+TEST_F(BuildCommands, BuildAnswersInTheStatusLineAndNamesTheUnfinishedBlocks)
+{
+    ASSERT_NE(Open("sample.ed", "buildchecked.ed"), nullptr);
+    Frame().SetStatusText("", false);
+    Choose(CM_BUILD_PROGRAM);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "Program checked: every block is complete.");
+    Program* pProgram = Open("sample.ed", "buildnamed.ed");
+    ASSERT_NE(pProgram, nullptr);
+    AddSuperBlockPage(*pProgram, "Greeting");
+    ASSERT_FALSE(pProgram->IsComplete(0));
+    Choose(CM_BUILD_PROGRAM);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kIncomplete});
+    EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "Incomplete blocks: Greeting: Begin");
 }
 
 TEST_F(BuildCommands, BuildLibraryWantsASuperBlock)

@@ -615,6 +615,8 @@ TEST_F(ShellView, HelpAsksWinHelpForItsFileCommandAndData)
     const std::string dir = TempPath("qvview_help\\");
     ::CreateDirectoryA(dir.c_str(), nullptr);
     HelpDirScope helpDir(dir);
+    const std::string hlp = dir + "qvdesk.hlp";
+    std::ofstream(hlp.c_str()).put('?');
     const std::string log = TempPath("qvview_help.log");
     ::DeleteFileA(log.c_str());
     ::SetEnvironmentVariableA(winhelp::kLogVariable, log.c_str());
@@ -637,7 +639,53 @@ TEST_F(ShellView, HelpAsksWinHelpForItsFileCommandAndData)
     }
     ::SetEnvironmentVariableA(winhelp::kLogVariable, nullptr);
     ::DeleteFileA(log.c_str());
+    ::DeleteFileA(hlp.c_str());
     EXPECT_TRUE(driver.Records().empty());
+}
+
+// F1 as a user presses it, through the application's own message pump: the
+// Help menu's Help Topics when the file is there, and a box that says the
+// file is missing when it is not (the viewer is never asked then).
+TEST_F(ShellView, F1AsksForHelpTopicsOrSaysThatNoHelpFileIsInstalled)
+{
+    const std::string dir = TempPath("qvview_f1\\");
+    ::CreateDirectoryA(dir.c_str(), nullptr);
+    HelpDirScope helpDir(dir);
+    const std::string hlp = dir + "qvdesk.hlp";
+    const std::string log = TempPath("qvview_f1.log");
+    ::SetEnvironmentVariableA(winhelp::kLogVariable, log.c_str());
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "missing");
+        ::DeleteFileA(log.c_str());
+        ::DeleteFileA(hlp.c_str());
+        if (installed)
+            std::ofstream(hlp.c_str()).put('?');
+        driver.Clear();
+        if (installed) {
+            ASSERT_TRUE(winhelp::StartRecorder());
+        }
+        ::SetForegroundWindow(Frame().GetHandle());
+        run.Pump();
+        HWND target = ::GetFocus() != nullptr ? ::GetFocus() : Frame().GetHandle();
+        ::PostMessageA(target, WM_KEYDOWN, VK_F1, 0x003B0001);
+        ::PostMessageA(target, WM_KEYUP, VK_F1, static_cast<LPARAM>(0xC03B0001u));
+        run.Pump();
+        const std::vector<winhelp::HelpRequest> requests = winhelp::ReadHelpLog(log);
+        if (installed) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].file, hlp);
+            EXPECT_EQ(requests[0].command, "HELP_FINDER");
+            EXPECT_TRUE(driver.Records().empty());
+        } else {
+            EXPECT_TRUE(requests.empty());
+            ASSERT_EQ(driver.Records().size(), 1u);
+            EXPECT_EQ(driver.Records()[0].text, "No help file is installed: " + hlp + " was not found.");
+            EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONASTERISK));
+        }
+    }
+    ::SetEnvironmentVariableA(winhelp::kLogVariable, nullptr);
+    ::DeleteFileA(log.c_str());
+    ::DeleteFileA(hlp.c_str());
 }
 
 TEST_F(ShellView, TheTutorialBesideTheHelpFolderStartsWithTwoEmptyArguments)

@@ -310,4 +310,38 @@ TEST(ShellSave, ExitWithAModifiedUntitledProgramAsksAndEndsCleanly)
     EXPECT_FALSE(::IsWindow(hFrame));
 }
 
+// After a dialog or a box that the frame owns closes, the frame is active
+// again and the keys reach the window that had them before, without a click.
+TEST(ShellWindows, TheFocusComesBackAfterADialogOrABoxCloses)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    run.Pump();
+    ::SetForegroundWindow(frame.GetHandle());
+    run.Pump();
+    const HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(focus == frame.GetHandle() || ::IsChild(frame.GetHandle(), focus));
+    const struct {
+        const char* name;
+        UINT command;
+        int answer;
+    } rows[] = {{"a message box", CM_STUB_LINE, IDOK}, {"a modal dialog", CM_SET_ZOOM, IDCANCEL}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        driver.Clear();
+        driver.Answer(row.answer);
+        ::SendMessageA(frame.GetHandle(), WM_COMMAND, row.command, 0);
+        run.Pump();
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(::GetActiveWindow(), frame.GetHandle());
+        EXPECT_EQ(::GetFocus(), focus);
+    }
+    frame.GetPageWindows()[0]->GetProgram()->ClearModified();
+    run.Exit();
+}
+
 }  // namespace
