@@ -9,6 +9,19 @@
 set(QV_UNITY ON CACHE BOOL "Compile each module's sources in unity batches")
 set(QV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
+# The designer's record engine calls the load/save question of the designer's
+# dialogs, a library CMake may place before it on a link line. In a batch the
+# question's unit happens to come along; compiled file by file it does not, so
+# every link then takes its libraries as one group.
+if(NOT QV_UNITY)
+  foreach(rule CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY LINK_EXECUTABLE)
+    foreach(lang C CXX)
+      string(REPLACE "<LINK_LIBRARIES>" "-Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group"
+             CMAKE_${lang}_${rule} "${CMAKE_${lang}_${rule}}")
+    endforeach()
+  endforeach()
+endif()
+
 # qv_no_unity(<target>) keeps a whole target out of unity batches;
 # qv_no_unity(<target> <file>...) only those files of it (of the current
 # source directory), each then compiled alone. Before or after qv_module.

@@ -73,24 +73,46 @@ void ObjectChild::SetScale(long charWidth, long charHeight)
     m_sy = charHeight * 1024;
 }
 
+namespace {
+
+// The products of a coordinate and a scale factor exceed 32 bits (a place
+// of 300000 model units at a cell of 16 pixels): worked in 64 bits, with
+// results beyond a long held at its ends.
+long ClampedToLong(long long v)
+{
+    return v < LONG_MIN ? LONG_MIN : v > LONG_MAX ? LONG_MAX : static_cast<long>(v);
+}
+
+long ScaledToCanvas(long v, long scale)
+{
+    return ClampedToLong((static_cast<long long>(v) * scale + 4096) / 8192);
+}
+
+long ScaledToModel(long v, long scale)
+{
+    return scale != 0 ? ClampedToLong((static_cast<long long>(v) * 8192 + scale / 2) / scale) : v;
+}
+
+}  // namespace
+
 long ObjectChild::ModelToCanvasX(long x) const
 {
-    return (x * m_sx + 4096) / 8192;
+    return ScaledToCanvas(x, m_sx);
 }
 
 long ObjectChild::ModelToCanvasY(long y) const
 {
-    return (y * m_sy + 4096) / 8192;
+    return ScaledToCanvas(y, m_sy);
 }
 
 long ObjectChild::CanvasToModelX(long x) const
 {
-    return m_sx != 0 ? (x * 8192 + m_sx / 2) / m_sx : x;
+    return ScaledToModel(x, m_sx);
 }
 
 long ObjectChild::CanvasToModelY(long y) const
 {
-    return m_sy != 0 ? (y * 8192 + m_sy / 2) / m_sy : y;
+    return ScaledToModel(y, m_sy);
 }
 
 bool ObjectChild::IsSnapOn() const

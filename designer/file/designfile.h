@@ -35,7 +35,8 @@ Program* LoadProgramFile(UIShellServices& shell, const char* path, std::ofstream
 // server's version text (offline: "V9.01").
 void GetFileVersionText(char* buffer, size_t size);
 
-// The number after the first "V" of a version text; -1 without a "V".
+// The number after the first "V" of a version text; -1 without a "V" and
+// digits after it.
 double FileVersionNumber(const char* versionText);
 
 // The name of the file's backup: its extension replaced by ".BAK".

@@ -46,24 +46,63 @@ private:
     std::iostream* m_stream;
 };
 
+// Where the load stands, for its reason: the section and its record.
+std::string PlaceInFile(const DesignFileState& state)
+{
+    if (state.section < 0)
+        return std::string();
+    std::string place = std::string(" (") + SectionTag(state.section, 0);
+    if (state.recordNumber > 0)
+        place += ", record " + std::to_string(state.recordNumber);
+    return place + ")";
+}
+
+// Reads the next line, which must be the tag; false with the reason kept.
+bool ReadTagLine(DesignFileState& state, const char* tag)
+{
+    std::string line;
+    if (!state.stream->ReadLine(line))
+        return state.Fail(std::string("the file ends before ") + tag);
+    if (line != tag)
+        return state.Fail(std::string("the line ") + tag + " is missing");
+    return true;
+}
+
 // Reads one section's records into new objects of the class until its end
 // line; false to stop the load.
 template <class T>
-bool ReadDesignSection(DesignFileState& state)
+bool ReadDesignSection(DesignFileState& state, SectionKind kind)
 {
+    if (!ReadTagLine(state, SectionTag(kind, 0)))
+        return false;
+    state.section = kind;
+    state.recordNumber = 0;
     for (;;) {
         std::unique_ptr<T> pObject(new (std::nothrow) T());
         if (pObject == nullptr)
-            return false;
+            return state.Fail("out of memory");
         state.adopted = false;
+        ++state.recordNumber;
         const int result = pObject->readRecord(state);
         if (state.adopted)
             pObject.release();
-        if (result == 2)
+        if (result == 2) {
+            state.section = -1;
             return true;
+        }
         if (result == 0)
-            return false;
+            return state.Fail(std::string("the file ends before ") + SectionTag(kind, 1));
     }
+}
+
+// Whether the rest of the stream holds empty lines at most.
+bool OnlyEmptyLinesLeft(DesignFileState& state)
+{
+    std::string line;
+    while (state.stream->ReadLine(line))
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            return false;
+    return true;
 }
 
 // The comments section after the counter, when there is one; false to
@@ -71,23 +110,37 @@ bool ReadDesignSection(DesignFileState& state)
 bool ReadComments(DesignFileState& state)
 {
     std::string line;
-    if (!state.stream->ReadLine(line) || line != kCommentsTag)
+    if (!state.stream->ReadLine(line))
         return true;
+    if (line != kCommentsTag) {
+        if (line.find_first_not_of(" \t") == std::string::npos && OnlyEmptyLinesLeft(state))
+            return true;
+        return state.Fail(std::string("the file goes on after its id counter without ") + kCommentsTag);
+    }
+    state.recordNumber = 0;
     for (;;) {
+        ++state.recordNumber;
         AbstrRecord record;
         record.AddField(std::make_unique<LONG_Field>("Owner"));
         record.AddField(std::make_unique<STRING_Field>("Text", 32767));
         const int read = record.ReadTextDelimited(*state.stream, "[", ",", "]", kCommentsEndTag);
-        if (read == RECORD_END_LINE)
+        if (read == RECORD_END_LINE) {
+            if (!OnlyEmptyLinesLeft(state))
+                return state.Fail(std::string("the file goes on after ") + kCommentsEndTag);
             return true;
+        }
         if (read == RECORD_END_OF_STREAM)
-            return false;
+            return state.Fail(std::string("the file ends before ") + kCommentsEndTag + ", record " +
+                              std::to_string(state.recordNumber));
         ProgramObject* pOwner = read == RECORD_READ ? state.ids.Find(record.Long(0)) : nullptr;
         if (pOwner != nullptr && pOwner->isA() == ID_PAGE)
             static_cast<Page*>(pOwner)->SetComment(record.Text(1));
         else if (pOwner != nullptr && pOwner->isA() == ID_PROGRAM)
             static_cast<Program*>(pOwner)->SetComment(record.Text(1));
-        else if (!state.Ask("Load Error.\nContinue?", kCommentsNumber))
+        else if (!state.Refuse(std::string(read == RECORD_READ ? "a comment's owner is not in the file"
+                                                               : "a comment record is malformed") +
+                                   " (" + kCommentsTag + ", record " + std::to_string(state.recordNumber) + ")",
+                               "", "Load Error.\nContinue?", kCommentsNumber))
             return false;
     }
 }
@@ -101,41 +154,61 @@ bool ReadTextLayout(DesignFileState& state, FileBuffer& file, std::iostream* pTe
     AbstrRecord header;
     header.AddField(std::make_unique<STRING_Field>("Header", 256));
     header.AddField(std::make_unique<STRING_Field>("Version", 16));
+    state.section = SECTION_FILE_HEADER;
+    state.recordNumber = 1;
     if (header.ReadText(stream, SECTION_FILE_HEADER) != RECORD_READ) {
         // With a log stream the question stops at once, and the log still
         // gets its line.
         const bool bAsked = state.reportMode != REPORT_STOP;
         if (!state.Ask("Invalid file header found.\n Continue Loading?", SECTION_FILE_HEADER))
             silent = bAsked;
-        return false;
+        return state.Fail("the header record is malformed");
     }
-    std::string line;
-    stream.ReadLine(line);  // "{EndofFileHeader}", not looked at
+    state.recordNumber = 0;
+    if (!ReadTagLine(state, SectionTag(SECTION_FILE_HEADER, 1)))
+        return false;
     state.version = FileVersionNumber(header.Text(1));
     if (state.version < 0)
-        return false;
+        return state.Fail(std::string("the version \"") + header.Text(1) + "\" is not a version number");
+    state.section = -1;
 
     program.Activate();
     if (ZelReadProgram(file.file(), dynamic_cast<std::fstream*>(pText), state.reportMode, state.log) != 0)
-        return false;
+        return state.Fail("the model part could not be read (its reason is in zellslog.txt)");
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
 
     state.reportMode = state.log != nullptr ? REPORT_STOP : REPORT_ASK;
-    stream.ReadLine(line);  // "{Program}"
+    if (!ReadTagLine(state, SectionTag(SECTION_PROGRAM, 0)))
+        return false;
+    state.section = SECTION_PROGRAM;
+    state.recordNumber = 1;
     if (program.readRecord(state) == 0)
+        return state.Fail("the file ends in the program record");
+    state.recordNumber = 0;
+    if (!ReadTagLine(state, SectionTag(SECTION_PROGRAM, 1)))
         return false;
-    stream.ReadLine(line);  // "{EndofProgram}"
-    stream.ReadLine(line);  // "{Pages}"
-    if (!ReadDesignSection<Page>(state) || !stream.ReadLine(line) || !ReadDesignSection<PowerBlock>(state) ||
-        !stream.ReadLine(line) || !ReadDesignSection<GotoBlock>(state) || !stream.ReadLine(line) ||
-        !ReadDesignSection<Goto>(state) || !stream.ReadLine(line) || !ReadDesignSection<Segment>(state))
+    state.section = -1;
+    if (!ReadDesignSection<Page>(state, SECTION_PAGES) ||
+        !ReadDesignSection<PowerBlock>(state, SECTION_DESIGNER_BLOCKS) ||
+        !ReadDesignSection<GotoBlock>(state, SECTION_GOTO_BLOCKS) || !ReadDesignSection<Goto>(state, SECTION_GOTOS) ||
+        !ReadDesignSection<Segment>(state, SECTION_SEGMENTS))
         return false;
-    if (state.version >= 6.0 && (!stream.ReadLine(line) || !ReadDesignSection<QvTextUI>(state)))
+    if (state.version >= 6.0 && !ReadDesignSection<QvTextUI>(state, SECTION_TEXT_NOTES))
         return false;
-    // A counter below an id read would hand that id out again.
-    stream.ReadLine(line);
-    program.SetIDCounter(std::max(std::atol(line.c_str()), state.highestID));
+    // A counter below an id read would hand that id out again; one near the
+    // top of a long would run past it.
+    std::string line;
+    long counter = 0;
+    if (!stream.ReadLine(line))
+        return state.Fail("the file ends before its id counter");
+    // As atol reads it (a line without digits counts 0), but never past
+    // the bound.
+    const long long stored = std::strtoll(line.c_str(), nullptr, 10);
+    if (stored > kDesignIDLimit)
+        return state.Fail("the id counter " + line.substr(0, 24) + " is above " + std::to_string(kDesignIDLimit));
+    counter = static_cast<long>(std::max(stored, 0LL));
+    program.SetIDCounter(std::max(counter, state.highestID));
     return ReadComments(state);
 }
 
@@ -184,6 +257,7 @@ Program* LoadProgramFile(UIShellServices& shell, const char* path, std::ofstream
     }
     state.program = pProgram.get();
 
+    const bool bStreamInUse = RecordStreamInUse();
     std::iostream* pText = OpenRecordStream(RECORD_STREAM_READ, path);
     LoadStreamCloser closer(pText);
     bool ok = false;
@@ -200,12 +274,24 @@ Program* LoadProgramFile(UIShellServices& shell, const char* path, std::ofstream
             closer.Close();
             ok = ReadOlderDesignFile(state, file, silent);
         }
+        // The designer opens on a page of the main kind; a file without one
+        // has lost it.
+        if (ok && pProgram->GetMainPage() == nullptr) {
+            state.section = -1;
+            ok = state.Fail("the file has no main page");
+        }
         state.stream = nullptr;
+    } else {
+        state.Fail(bStreamInUse ? "another design file is being read or written" : "the file cannot be read as text");
     }
     closer.Close();
     if (!ok) {
-        if (!silent)
-            ReportLoadFailure(shell, log, DesignFileText(IDS_FILE_READ_ERROR), MB_ICONERROR);
+        if (!silent) {
+            std::string text = DesignFileText(IDS_FILE_READ_ERROR);
+            text += ": " + (state.reason.empty() ? std::string("the file cannot be read") : state.reason) +
+                    PlaceInFile(state) + ".";
+            ReportLoadFailure(shell, log, text, MB_ICONERROR);
+        }
         state.ids.Flush();
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <qvbuf/qvbuf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -37,6 +38,28 @@ void ReportOlderFailure(DesignFileState& state, const std::string& text)
     ReportLoadFailure(state.program->Shell(), state.log, text, MB_ICONERROR);
 }
 
+// The report mode of a load: with a log stream nobody is there to answer,
+// and the first problem stops the load.
+int16_t LogReportMode(const DesignFileState& state)
+{
+    return state.log != nullptr ? REPORT_STOP : REPORT_ASK;
+}
+
+// A block placed at the page's edge: a line in the log, or in the load and
+// save log without a question.
+void ReportPlaceClamped(DesignFileState& state, const std::string& name, long x, long y)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "PowerBlock %s: its place %ld, %ld lies beyond the page and is moved to its edge.",
+                  name.c_str(), x, y);
+    if (state.log != nullptr) {
+        *state.log << line << "\n";
+    } else {
+        int16_t quiet = REPORT_GO_ON;
+        ReportLoadSaveError(&quiet, line, 3);
+    }
+}
+
 template <class T>
 int ReadBinaryObject(DesignFileState& state, int code, bool& silent)
 {
@@ -53,23 +76,39 @@ int ReadBinaryObject(DesignFileState& state, int code, bool& silent)
     return result;
 }
 
+// The reason a designer record gave, with its place.
+bool FailAtRecord(DesignFileState& state, long number, int code)
+{
+    state.reason = (state.reason.empty() ? std::string("the record is cut short") : state.reason) +
+                   " (designer record " + std::to_string(number) + ", class " + std::to_string(code) + ")";
+    return false;
+}
+
 // The designer's records after the model part; false when the load fails.
 bool ReadBinaryRecords(DesignFileState& state, bool& silent)
 {
     Buffer& in = *state.binary;
     uint16_t code = 0;
-    if (!in.read_word(code) || code != ID_PROGRAM || state.program->readBinary(state) == 0)
-        return false;
-    for (;;) {
+    if (!in.read_word(code))
+        return state.Fail("the file ends before its designer records");
+    if (code != ID_PROGRAM)
+        return state.Fail("the designer records do not begin with the program's (class " + std::to_string(code) + ")");
+    if (state.program->readBinary(state) == 0)
+        return FailAtRecord(state, 1, code);
+    for (long number = 2;; ++number) {
         if (!in.read_word(code))
-            return false;
+            return state.Fail("the file ends before the end of its designer records");
         int result = 0;
         switch (code) {
         case 0xFFFF: {
-            uint32_t counter = 0;
-            if (!in.read_long(counter))
-                return false;
-            state.program->SetIDCounter(std::max(static_cast<long>(static_cast<int32_t>(counter)), state.highestID));
+            uint32_t stored = 0;
+            if (!in.read_long(stored))
+                return state.Fail("the file ends before its id counter");
+            const long counter = static_cast<int32_t>(stored);
+            // One near the top of a long would run past it in the session.
+            if (counter < 0 || counter > kDesignIDLimit)
+                return state.Fail("the id counter " + std::to_string(counter) + " is out of range");
+            state.program->SetIDCounter(std::max(counter, state.highestID));
             return true;
         }
         case ID_PAGE:
@@ -93,7 +132,7 @@ bool ReadBinaryRecords(DesignFileState& state, bool& silent)
             return false;
         }
         if (result == 0)
-            return false;
+            return FailAtRecord(state, number, code);
     }
 }
 
@@ -102,18 +141,27 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
 {
     Program& program = *state.program;
     if (!file.seek(0))
-        return false;
+        return state.Fail("the file cannot be read");
     program.Activate();
-    if (ZelReadProgram(file.file(), nullptr, 0, state.log) != 0)
-        return false;
+    if (ZelReadProgram(file.file(), nullptr, LogReportMode(state), state.log) != 0)
+        return state.Fail("the file is neither a design file nor a program file that can be read");
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
-    auto* pPage = new (std::nothrow) Page(&program, "Main", 0, 0);
+    // The model part of a design file holds its main page "Main" already:
+    // the page binds to it rather than making a second one.
+    const ZelHandleType hMain = ZelFindPage("Main");
+    auto* pPage = hMain != 0 ? new (std::nothrow) Page() : new (std::nothrow) Page(&program, "Main", 0, 0);
     if (pPage == nullptr)
-        return false;
+        return state.Fail("out of memory");
+    if (hMain != 0) {
+        pPage->SetName("Main");
+        pPage->SetKind(0);
+        pPage->SetOwner(&program);
+        pPage->SetHandle(hMain);
+    }
     program.AddPage(pPage);
     if (pPage->GetHandle() == 0)
-        return false;
+        return state.Fail("the model does not take the page Main");
 
     // The model's names of its blocks, by handle; then its blocks in its
     // own order, with their places in its grid.
@@ -146,12 +194,19 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
         if (pIcon == nullptr)
             pIcon = state.icons.ByType(nType);
         int error = 0;
+        // The model's grid place may lie beyond the page: the block comes to
+        // its edge, and the log says so.
+        const long x = record.X * 256L + 50, y = record.Y * 112L + 50;
+        const long placedX = std::max(0L, std::min(x, kDesignCoordLimit));
+        const long placedY = std::max(0L, std::min(y, kDesignCoordLimit));
+        if (placedX != x || placedY != y)
+            ReportPlaceClamped(state, name, x, y);
         auto* pBlock = new (std::nothrow) PowerBlock(pPage, name.c_str(), pIcon->GetInfo(), pIcon,
-                                                     record.X * 256 + 50, record.Y * 112 + 50, &error, record.Block,
-                                                     0, nullptr);
+                                                     static_cast<int>(placedX), static_cast<int>(placedY), &error,
+                                                     record.Block, 0, nullptr);
         if (pBlock == nullptr) {
             ReportOlderFailure(state, DesignFileText(IDS_FILE_NOMEM_BLOCK));
-            return false;
+            return state.Fail("out of memory");
         }
         pPage->AddPowerBlock(pBlock);
         // A type no palette holds (the End Block of a page) takes the model's
@@ -179,7 +234,7 @@ bool ReadOlderDesignFile(DesignFileState& state, FileBuffer& file, bool& silent)
     silent = false;
     char header[kBinaryHeaderSize + 1] = {};
     if (!file.seek(0) || !file.read(header, kBinaryHeaderSize))
-        return false;
+        return state.Fail("the file is shorter than a binary header and is not the text layout");
     if (std::strcmp(header, kBinaryHeaderText) != 0)
         return ReadModelOnlyFile(state, file, silent);
 
@@ -188,13 +243,13 @@ bool ReadOlderDesignFile(DesignFileState& state, FileBuffer& file, bool& silent)
     Program& program = *state.program;
     program.Activate();
     // The file stands after the header, where the model part begins.
-    if (ZelReadProgram(file.file(), nullptr, 0, state.log) != 0)
-        return false;
+    if (ZelReadProgram(file.file(), nullptr, LogReportMode(state), state.log) != 0)
+        return state.Fail("the model part could not be read (its reason is in zellslog.txt)");
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
     Buffer reader(file);
     state.binary = &reader;
-    state.reportMode = REPORT_ASK;
+    state.reportMode = LogReportMode(state);
     const bool ok = ReadBinaryRecords(state, silent);
     state.binary = nullptr;
     return ok;

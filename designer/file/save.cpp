@@ -3,6 +3,7 @@
 // and the new file moved over the path in one step.
 #include <qvbuf/qvbuf.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -294,7 +295,10 @@ bool WriteDesignFile(const char* path, Program& program, std::ofstream* log, boo
     state.stream = &stream;
     state.program = &program;
     state.log = log;
-    state.reportMode = REPORT_ASK;
+    state.saving = true;
+    // With a log stream nobody is there to answer: the first problem stops
+    // the save, as it stops a load.
+    state.reportMode = log != nullptr ? REPORT_STOP : REPORT_ASK;
     char version[16];
     GetFileVersionText(version, sizeof version);
     state.writeZoom = std::strcmp(version, "V9.01") == 0;
@@ -333,7 +337,17 @@ void GetFileVersionText(char* buffer, size_t size)
 double FileVersionNumber(const char* versionText)
 {
     const char* v = versionText != nullptr ? std::strchr(versionText, 'V') : nullptr;
-    return v != nullptr ? std::strtod(v + 1, nullptr) : -1.0;
+    if (v == nullptr)
+        return -1.0;
+    // Digits with at most one point among them: no sign, exponent, "NAN"
+    // or "INF" that the C library would take for a number.
+    const char* p = v + 1;
+    int digits = 0, points = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)) || *p == '.'; ++p)
+        (*p == '.' ? points : digits) += 1;
+    if (digits == 0 || points > 1 || digits > 8)
+        return -1.0;
+    return std::strtod(std::string(v + 1, p).c_str(), nullptr);
 }
 
 void GetBackupName(const char* path, char* buffer, size_t size)

@@ -67,10 +67,18 @@ bool ReadBinaryBits(Buffer& buffer, OutputBits& set, int fixedCount)
     return true;
 }
 
-int Inconsistent()
+// The file is inconsistent for the reason: the load stops.
+int InconsistentBecause(DesignFileState& state, const std::string& why)
 {
-    UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-    return 0;
+    state.Fail(why);
+    return state.Inconsistent();
+}
+
+// An id taken twice makes the file inconsistent; one out of range is read
+// no further.
+int IDRefused(DesignFileState& state, long id, const std::string& why)
+{
+    return id > 0 && id <= kDesignIDLimit ? InconsistentBecause(state, why) : (state.Fail(why), 0);
 }
 
 }  // namespace
@@ -79,7 +87,9 @@ int Program::readBinary(DesignFileState& state)
 {
     long counter = 0;
     if (state.binary == nullptr || !ReadBinaryLong(*state.binary, counter))
-        return 0;
+        return state.Fail("the program record is cut short");
+    if (counter < 0 || counter > kDesignIDLimit)
+        return state.Fail("the id counter " + std::to_string(counter) + " is out of range");
     SetIDCounter(counter);
     return 1;
 }
@@ -90,9 +100,13 @@ int Page::readBinary(DesignFileState& state)
     long id = 0;
     std::string name;
     int kind = 0;
-    if (!ReadBinaryLong(in, id) || !ReadBinaryText(in, name) || !ReadBinaryShort(in, kind) || id <= 0 ||
-        kind < 0 || kind > 2)
-        return 0;
+    if (!ReadBinaryLong(in, id) || !ReadBinaryText(in, name) || !ReadBinaryShort(in, kind))
+        return state.Fail("the page record is cut short");
+    if (kind < 0 || kind > 2)
+        return state.Fail("the page " + name + " has the unknown kind " + std::to_string(kind));
+    const std::string idProblem = state.NewIDProblem(id, "page");
+    if (!idProblem.empty())
+        return IDRefused(state, id, idProblem);
     state.NoteID(id);
     SetID(id);
     state.ids.Add(id, this);
@@ -101,8 +115,13 @@ int Page::readBinary(DesignFileState& state)
     SetOwner(state.program);
     state.program->AddPage(this);
     state.adopted = true;
-    m_hPage = ZelFindPage(GetName());
-    return m_hPage != 0 ? 1 : Inconsistent();
+    const ZelHandleType hPage = ZelFindPage(GetName());
+    if (hPage == 0)
+        return InconsistentBecause(state, "the model part has no page " + name);
+    if (!state.boundPages.insert(hPage).second)
+        return InconsistentBecause(state, "the page " + name + " is in the file twice");
+    m_hPage = hPage;
+    return 1;
 }
 
 int PowerBlock::readBinary(DesignFileState& state)
@@ -114,17 +133,20 @@ int PowerBlock::readBinary(DesignFileState& state)
     int x = 0, y = 0, flags = 0, type = 0;
     long page = 0;
     if (!ReadBinaryLong(in, id) || !ReadBinaryText(in, name) || !ReadBinaryText(in, description) ||
-        !ReadBinaryShort(in, x) || !ReadBinaryShort(in, y) || !ReadBinaryShort(in, flags) || id <= 0)
-        return 0;
+        !ReadBinaryShort(in, x) || !ReadBinaryShort(in, y) || !ReadBinaryShort(in, flags))
+        return state.Fail("the block record is cut short");
     const double v = state.version;
     const bool ok = v > 2.02   ? ReadBinaryBits(in, shownOutputs, -1) && ReadBinaryBits(in, expandedGroups, -1)
                     : v >= 2.02 ? ReadBinaryBits(in, shownOutputs, 4) && ReadBinaryBits(in, expandedGroups, 4)
                                : ReadBinaryBits(in, shownOutputs, 4);
     if (!ok || !ReadBinaryLong(in, page) || !ReadBinaryShort(in, type))
-        return 0;
+        return state.Fail("the block record of " + name + " is cut short");
     std::string custom;
     if ((type == PBT_IMPORTED || type < -99) && !ReadBinaryText(in, custom))
-        return 0;
+        return state.Fail("the block record of " + name + " is cut short");
+    const std::string idProblem = state.NewIDProblem(id, "block");
+    if (!idProblem.empty())
+        return IDRefused(state, id, idProblem);
     state.NoteID(id);
     SetID(id);
     SetName(name.c_str());
@@ -147,9 +169,9 @@ int GotoBlock::readBinary(DesignFileState& state)
     if (v <= 2.0) {
         std::string name;
         if (!ReadBinaryText(in, name) || !ReadBinaryShort(in, connectorOffset) || !ReadBinaryLong(in, block))
-            return 0;
+            return state.Fail("the connector record is cut short");
     } else if (!ReadBinaryShort(in, bit) || !ReadBinaryShort(in, connectorOffset) || !ReadBinaryLong(in, block)) {
-        return 0;
+        return state.Fail("the connector record is cut short");
     }
     // Connectors of the oldest files stand apart: the pass after the load
     // builds them anew from the definitions.
@@ -157,7 +179,9 @@ int GotoBlock::readBinary(DesignFileState& state)
         return 1;
     auto* pBlock = static_cast<PowerBlock*>(state.ids.FindOf(block, ID_POWERBLOCK));
     if (pBlock == nullptr || bit < 0 || bit > 40)
-        return Inconsistent();
+        return InconsistentBecause(state, pBlock == nullptr
+                                              ? "the connector's block " + std::to_string(block) + " is not in the file"
+                                              : "a connector has the output bit " + std::to_string(bit));
     offset = connectorOffset;
     SetOwner(pBlock);
     pBlock->AddGotoBlock(this);
@@ -177,8 +201,11 @@ int Goto::readBinary(DesignFileState& state)
     long id = 0, from = 0, to = 0;
     int bit = 0, colour = 0, flags = 0;
     if (!ReadBinaryLong(in, id) || !ReadBinaryShort(in, bit) || !ReadBinaryShort(in, colour) ||
-        !ReadBinaryShort(in, flags) || !ReadBinaryLong(in, from) || !ReadBinaryLong(in, to) || id <= 0)
-        return 0;
+        !ReadBinaryShort(in, flags) || !ReadBinaryLong(in, from) || !ReadBinaryLong(in, to))
+        return state.Fail("the goto record is cut short");
+    const std::string idProblem = state.NewIDProblem(id, "goto");
+    if (!idProblem.empty())
+        return IDRefused(state, id, idProblem);
     state.NoteID(id);
     SetID(id);
     color = colour;
@@ -188,7 +215,7 @@ int Goto::readBinary(DesignFileState& state)
         MarkForReroute();
     }
     if (bit < 0 || bit > 40)
-        return Inconsistent();
+        return InconsistentBecause(state, "a goto has the output bit " + std::to_string(bit));
     return BindRead(state, bit, from, to, true);
 }
 
@@ -199,10 +226,12 @@ int Segment::readBinary(DesignFileState& state)
     long owner = 0;
     if (!ReadBinaryShort(in, fx) || !ReadBinaryShort(in, fy) || !ReadBinaryShort(in, tx) || !ReadBinaryShort(in, ty) ||
         !ReadBinaryLong(in, owner))
-        return 0;
+        return state.Fail("the segment record is cut short");
     auto* pGoto = static_cast<Goto*>(state.ids.FindOf(owner, ID_GOTO));
     if (pGoto == nullptr)
-        return Inconsistent();
+        return InconsistentBecause(state, "the segment's goto " + std::to_string(owner) + " is not in the file");
+    if (pGoto->HasSegment(fx, fy, tx, ty))
+        return InconsistentBecause(state, "a segment of the goto " + std::to_string(owner) + " is in the file twice");
     From_X = fx;
     From_Y = fy;
     To_X = tx;

@@ -3,12 +3,15 @@
 #include "objects/filestate.h"
 
 #include <algorithm>
+#include <fstream>
 #include <new>
 #include <string>
 
 #include "objects/icons.h"
+#include "objects/objstr.h"
 #include "objects/program.h"
 #include "objects/uishell.h"
+#include "qvmsgbox.h"
 #include "zelapi.h"
 
 ProgramObject* IDIndex::Find(long id) const
@@ -101,11 +104,57 @@ int DesignFileState::ModelBlockType(unsigned hBlock)
 
 int DesignFileState::Ask(const char* text, int number)
 {
-    return ReportLoadSaveError(&reportMode, text, static_cast<int16_t>(number));
+    const int16_t mode = reportMode;
+    const int goOn = ReportLoadSaveError(&reportMode, text, static_cast<int16_t>(number));
+    // A save with a log stream asks nobody: its log gets the question and
+    // the answer the mode gave, as the batch answers its warnings.
+    if (saving && log != nullptr && mode != REPORT_ASK) {
+        std::string line(text != nullptr ? text : "");
+        for (char& c : line)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        const size_t first = line.find_first_not_of(' ');
+        line.erase(0, first == std::string::npos ? line.size() : first);
+        *log << "WARNING: " << line << "\nPROGRAM RESPONSE TO WARNING: " << (goOn ? "Continue" : "Abort") << "\n";
+        log->flush();
+    }
+    return goOn;
+}
+
+int DesignFileState::Refuse(const std::string& why, const char* name, const char* text, int number)
+{
+    const int go = Ask(name, text, number);
+    if (go == 0)
+        Fail(why);
+    return go;
+}
+
+std::string DesignFileState::NewIDProblem(long id, const char* what) const
+{
+    if (id <= 0 || id > kDesignIDLimit)
+        return std::string("the ") + what + "'s id " + std::to_string(id) + " is out of range";
+    if (ids.Find(id) != nullptr)
+        return std::string("the ") + what + "'s id " + std::to_string(id) + " is used by another record";
+    return std::string();
 }
 
 int DesignFileState::Ask(const char* name, const char* text, int number)
 {
     const std::string message = std::string(name != nullptr ? name : "") + text;
     return Ask(message.c_str(), number);
+}
+
+int DesignFileState::Inconsistent()
+{
+    if (log == nullptr) {
+        UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    char text[128] = {};
+    ::LoadStringA(::GetModuleHandleA(nullptr), IDS_OBJ_FILE_INCONSISTENT, text, sizeof text);
+    *log << "ERROR: " << text << "\n";
+    log->flush();
+    if (program != nullptr)
+        program->Shell().SetBatchError();
+    return 0;
 }

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "record/qvvlstyp.h"
@@ -69,6 +71,7 @@ struct DesignFileState {
     double version = 9.01;        // of the file read or written
     bool writeZoom = true;        // "V9.01" is written
     std::ofstream* log = nullptr;  // the caller's log stream, or none
+    bool saving = false;          // a save: its questions go to the log stream
     Program* program = nullptr;
     IDIndex ids;
     PowerBlockIconTable icons;
@@ -82,11 +85,36 @@ struct DesignFileState {
     static constexpr int kSectionKinds = SECTION_COMMENT + 1;
     std::array<std::unique_ptr<AbstrRecord>, kSectionKinds> records;
     std::array<std::unique_ptr<RecordLine>, kSectionKinds> lines;
+    // The model pages and blocks a record has bound: each is bound once.
+    std::unordered_set<unsigned> boundPages;
+    std::unordered_set<unsigned> boundBlocks;
+    // Gotos a save left out after its question, whose segments go too.
+    std::unordered_set<const ProgramObject*> unwrittenGotos;
+    // Why a load failed and where: the first reason given stays.
+    std::string reason;
+    SectionKind section = -1;  // of the record being read; -1 outside the sections
+    int recordNumber = 0;      // 1 for a section's first line
 
     // ReportLoadSaveError with the operation's mode: 1 go on, 0 stop.
     int Ask(const char* text, int number);
     // The same with the object's name put before the text.
     int Ask(const char* name, const char* text, int number);
+    // A binary record that names an object the file lacks: the box "Input
+    // file is inconsistant and can not be read.", or with a log stream its
+    // "ERROR: " line; 0, which stops the load.
+    int Inconsistent();
+    // Asks as Ask does; when the answer stops the load, the reason is kept.
+    int Refuse(const std::string& why, const char* name, const char* text, int number);
+    // Keeps the reason (unless one is kept already); false.
+    bool Fail(const std::string& why)
+    {
+        if (reason.empty())
+            reason = why;
+        return false;
+    }
+    // What is wrong with the id of a new record (registered already, not
+    // positive, above the bound); empty when nothing.
+    std::string NewIDProblem(long id, const char* what) const;
     // The model's type of the block, from one walk over the model program's
     // blocks; -1 for a block the model does not hold.
     int ModelBlockType(unsigned hBlock);
@@ -99,11 +127,23 @@ struct DesignFileState {
 
 // Limits of the values a record carries into indexes, sizes and
 // coordinates; a value beyond them makes the record malformed.
-const long kDesignCoordLimit = 1000000;
+// The page's extent in model units: what a page editor reaches with a
+// character cell of 4 pixels or more (its canvas is 14750 x 14250 units), and
+// what a word of the older binary layout holds. No conversion to canvas
+// units or pixels overflows, and no note spans more of the page grid than the
+// page has.
+const long kDesignCoordLimit = 32767;
 inline bool IsDesignCoord(long v)
 {
     return v >= -kDesignCoordLimit && v <= kDesignCoordLimit;
 }
+inline long ClampDesignCoord(long v)
+{
+    return v < -kDesignCoordLimit ? -kDesignCoordLimit : v > kDesignCoordLimit ? kDesignCoordLimit : v;
+}
+// Ids and the id counter a file may hold: a session hands out ids above the
+// counter, which must not run past a 32-bit long.
+const long kDesignIDLimit = 1L << 30;
 
 // A stored block type of a file of the version in the current catalogue's
 // numbering.

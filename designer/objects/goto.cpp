@@ -76,7 +76,8 @@ Goto::Goto(PowerBlockExit* pOutput, PowerBlock* pFrom, PowerBlock* pTarget, bool
 }
 
 Goto::Goto(const Goto& other)
-    : ProgramObject(nullptr), color(other.color), m_outputName(other.GetOutputName()), m_flags(other.m_flags)
+    : ProgramObject(nullptr), color(other.color), m_outputName(other.GetOutputName()), m_flags(other.m_flags),
+      m_obsoleteBit(other.m_obsoleteBit)
 {
     m_segments.ownsElements(true);
 }
@@ -174,6 +175,16 @@ void Goto::RemoveSegment(Segment* pSegment)
 {
     m_segments.detach(*pSegment, 0);
     SetModified();
+}
+
+bool Goto::HasSegment(long fromX, long fromY, long toX, long toY) const
+{
+    for (int i = 0; i < m_segments.Count(); ++i) {
+        const Segment& s = At(i);
+        if (s.From_X == fromX && s.From_Y == fromY && s.To_X == toX && s.To_Y == toY)
+            return true;
+    }
+    return false;
 }
 
 int Goto::IndexOfSegment(const Segment* pSegment) const

@@ -111,6 +111,8 @@ public:
     void CreateInModel(PowerBlockExit* pOutput, bool bFromModel);
     InsertArray& GetSegments(GotoGeometry& geometry);
     InsertArray& Segments() { return m_segments; }
+    // Whether a segment of the goto has these ends.
+    bool HasSegment(long fromX, long fromY, long toX, long toY) const;
     bool NeedsRouting() const { return TestFlags(GF_REROUTE); }
     void MarkForReroute() { SetFlags(GF_REROUTE); }
     bool TestFlags(unsigned long bits) const { return (m_flags & bits) != 0; }
@@ -151,4 +153,7 @@ private:
     unsigned long m_flags = 0;
     InsertArray m_segments{-1, 0, 20};  // owning; room made by the first segment
     PowerBlock* m_pTarget = nullptr;
+    // The bit number an obsolete goto was read with (its output gone from
+    // the definition), written back as it was; -1 for none.
+    int m_obsoleteBit = -1;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -312,8 +313,8 @@ int Program::readRecord(DesignFileState& state)
     const int read = ReadDesignRecord(state, record, SECTION_PROGRAM);
     if (read == RECORD_END_OF_STREAM)
         return 0;
-    if (read != RECORD_READ || record.Long(0) <= 0)
-        return state.Ask("Invalid file header found.\n Continue Loading?", 5);
+    if (read != RECORD_READ || record.Long(0) <= 0 || record.Long(0) > kDesignIDLimit)
+        return state.Refuse("the program record is malformed", "", "Invalid file header found.\n Continue Loading?", 5);
     const long id = record.Long(0);
     SetID(id);
     state.NoteID(id);
@@ -372,9 +373,12 @@ int Page::readRecord(DesignFileState& state)
     if (read == RECORD_END_OF_STREAM)
         return 0;
     const long nKind = record.Long(2);
-    if (read != RECORD_READ || record.Long(0) <= 0 || nKind < 0 || nKind > 2)
-        return state.Ask("Load Error.\nContinue?", 4);
+    if (read != RECORD_READ || nKind < 0 || nKind > 2)
+        return state.Refuse("the page record is malformed", "", "Load Error.\nContinue?", 4);
     const long id = record.Long(0);
+    const std::string idProblem = state.NewIDProblem(id, "page");
+    if (!idProblem.empty())
+        return state.Refuse(idProblem, "", "Load Error.\nContinue?", 4);
     state.NoteID(id);
     SetID(id);
     state.ids.Add(id, this);
@@ -384,11 +388,16 @@ int Page::readRecord(DesignFileState& state)
     state.program->AddPage(this);
     state.adopted = true;
     m_hPage = ZelFindPage(GetName());
-    if (m_hPage == 0) {
+    // A page record twice would give one model page two designer pages.
+    const bool bTwice = m_hPage != 0 && !state.boundPages.insert(m_hPage).second;
+    if (m_hPage == 0 || bTwice) {
         const std::string name = GetName();
+        m_hPage = 0;  // the model page stays with the page that holds it
         state.ids.Remove(id);
         state.program->RemovePage(this);
-        return state.Ask(name.c_str(), " Load Error.\nContinue?", 4);
+        return state.Refuse(bTwice ? "the page " + name + " is in the file twice"
+                                   : "the model part has no page " + name,
+                            name.c_str(), " Load Error.\nContinue?", 4);
     }
     return 1;
 }
@@ -408,8 +417,10 @@ int PowerBlock::writeRecord(DesignFileState& state)
     line.Number(GetID());
     line.Text(GetName(), 31);
     line.Text(m_pDescription != nullptr ? m_pDescription : "", 512);
-    line.Number(m_x);
-    line.Number(m_y);
+    // What a file may place is bounded: a place beyond it (a page edited at
+    // a tiny font) is written at the edge, so that the file loads again.
+    line.Number(ClampDesignCoord(m_x));
+    line.Number(ClampDesignCoord(m_y));
     // Whether the block holds its own copy of its definition is this
     // session's affair (a load clears the bit): the file does not depend on it.
     line.Number(static_cast<int32_t>(m_flags & ~static_cast<unsigned long>(PBF_PRIVATE_INFO)));
@@ -438,10 +449,15 @@ int PowerBlock::readRecord(DesignFileState& state)
         return 2;
     if (read == RECORD_END_OF_STREAM)
         return 0;
-    if (read != RECORD_READ || record.Long(0) <= 0 || !IsDesignCoord(record.Long(3)) ||
-        !IsDesignCoord(record.Long(4)))
-        return state.Ask("", kBlockDropped, 3);
+    if (read != RECORD_READ)
+        return state.Refuse("the block record is malformed", "", kBlockDropped, 3);
+    if (!IsDesignCoord(record.Long(3)) || !IsDesignCoord(record.Long(4)))
+        return state.Refuse("the block " + std::string(record.Text(1)) + " lies outside the page", "", kBlockDropped,
+                            3);
     const long id = record.Long(0);
+    const std::string idProblem = state.NewIDProblem(id, "block");
+    if (!idProblem.empty())
+        return state.Refuse(idProblem, "", kBlockDropped, 3);
     state.NoteID(id);
     SetID(id);
     SetName(record.Text(1));
@@ -478,11 +494,12 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
 {
     auto* pPage = static_cast<Page*>(state.ids.FindOf(nOwner, ID_PAGE));
     if (pPage == nullptr) {
+        const std::string why = "the page " + std::to_string(nOwner) + " of the block " + GetName() + " is not in the file";
         if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
+            state.Fail(why);
+            return state.Inconsistent();
         }
-        return state.Ask(GetName(), kBlockDropped, 3);
+        return state.Refuse(why, GetName(), kBlockDropped, 3);
     }
     SetOwner(pPage);
     pPage->AddPowerBlock(this);
@@ -513,14 +530,18 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
     }
 
     const ZelHandleType hBlock = ZelFindPowerBlock(pPage->ModelNameOf(*this), 1, 0);
-    if (hBlock == 0) {
+    // A block record twice would give one model block two designer blocks.
+    const bool bTwice = hBlock != 0 && !state.boundBlocks.insert(hBlock).second;
+    if (hBlock == 0 || bTwice) {
         const std::string name = GetName();
+        const std::string why =
+            bTwice ? "the block " + name + " is in the file twice" : "the model part has no block " + name;
         pPage->DeletePowerBlock(this);
         if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
+            state.Fail(why);
+            return state.Inconsistent();
         }
-        return state.Ask(name.c_str(), kBlockDropped, 3);
+        return state.Refuse(why, name.c_str(), kBlockDropped, 3);
     }
     m_hBlock = hBlock;
     state.ids.Add(PeekID(), this);
@@ -610,10 +631,11 @@ int GotoBlock::readRecord(DesignFileState& state)
         return 0;
     const long nBit = record.Long(0);
     if (read != RECORD_READ || !IsOutputBit(nBit))
-        return state.Ask(kConnectLoad, 2);
+        return state.Refuse("the connector record is malformed", "", kConnectLoad, 2);
     auto* pBlock = static_cast<PowerBlock*>(state.ids.FindOf(record.Long(2), ID_POWERBLOCK));
     if (pBlock == nullptr)
-        return state.Ask(kConnectLoad, 2);
+        return state.Refuse("the connector's block " + std::to_string(record.Long(2)) + " is not in the file", "",
+                            kConnectLoad, 2);
     offset = record.Long(1);
     SetOwner(pBlock);
     pBlock->AddGotoBlock(this);
@@ -630,14 +652,20 @@ int Goto::writeRecord(DesignFileState& state)
 {
     ProgramObject* pOwner = GetOwner();
     auto* pFrom = pOwner != nullptr && pOwner->isA() == ID_POWERBLOCK ? static_cast<PowerBlock*>(pOwner) : nullptr;
-    if (pFrom == nullptr || m_pTarget == nullptr)
+    if (pFrom == nullptr || m_pTarget == nullptr) {
+        state.unwrittenGotos.insert(this);
         return state.Ask(pFrom != nullptr ? pFrom->GetName() : "", kConnectSave, 1);
+    }
     PowerBlockExit* pOutput = pFrom->FindOutput(GetOutputName());
-    if (pOutput == nullptr)
+    // An obsolete goto keeps the bit it was read with, so that it and its
+    // segments load again as they were.
+    if (pOutput == nullptr && m_obsoleteBit < 0) {
+        state.unwrittenGotos.insert(this);
         return state.Ask(pFrom->GetName(), kConnectSave, 1);
+    }
     RecordLine& line = SectionLine(state, SECTION_GOTOS);
     line.Number(GetID());
-    line.Number(pOutput->Number);
+    line.Number(pOutput != nullptr ? pOutput->Number : m_obsoleteBit);
     line.Number(color);
     line.Number(static_cast<int32_t>(m_flags));
     line.Number(pFrom->GetID());
@@ -653,9 +681,12 @@ int Goto::readRecord(DesignFileState& state)
         return 2;
     if (read == RECORD_END_OF_STREAM)
         return 0;
-    if (read != RECORD_READ || record.Long(0) <= 0 || !IsOutputBit(record.Long(1)))
-        return state.Ask(kConnectLoad, 1);
+    if (read != RECORD_READ || !IsOutputBit(record.Long(1)))
+        return state.Refuse("the goto record is malformed", "", kConnectLoad, 1);
     const long id = record.Long(0);
+    const std::string idProblem = state.NewIDProblem(id, "goto");
+    if (!idProblem.empty())
+        return state.Refuse(idProblem, "", kConnectLoad, 1);
     state.NoteID(id);
     SetID(id);
     color = record.Long(2);
@@ -667,23 +698,25 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
 {
     auto* pFrom = static_cast<PowerBlock*>(state.ids.FindOf(nStart, ID_POWERBLOCK));
     if (pFrom == nullptr) {
+        const std::string why = "the goto's block " + std::to_string(nStart) + " is not in the file";
         if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
+            state.Fail(why);
+            return state.Inconsistent();
         }
-        return state.Ask(kConnectLoad, 1);
+        return state.Refuse(why, "", kConnectLoad, 1);
     }
     SetOwner(pFrom);
     pFrom->AddGoto(this);
     state.adopted = true;
     auto* pTarget = static_cast<PowerBlock*>(state.ids.FindOf(nEnd, ID_POWERBLOCK));
     if (pTarget == nullptr) {
+        const std::string why = "the goto's target block " + std::to_string(nEnd) + " is not in the file";
         pFrom->RemoveGoto(this);
         if (bBinary) {
-            UIMessageBoxRes(IDS_OBJ_FILE_INCONSISTENT, nullptr, MB_OK | MB_ICONERROR);
-            return 0;
+            state.Fail(why);
+            return state.Inconsistent();
         }
-        return state.Ask(kConnectLoad, 1);
+        return state.Refuse(why, "", kConnectLoad, 1);
     }
     m_pTarget = pTarget;
     state.ids.Add(PeekID(), this);
@@ -697,6 +730,7 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
                          MB_OK | MB_ICONEXCLAMATION, pFrom->GetName());
         }
         SetOutputName("Obsolete");
+        m_obsoleteBit = nBit;
     } else {
         SetOutputName(pOutput->Label);
         // The model part read before holds most connections already; only
@@ -723,11 +757,14 @@ int Segment::writeRecord(DesignFileState& state)
     ProgramObject* pOwner = GetOwner();
     if (pOwner == nullptr || pOwner->isA() != ID_GOTO)
         return state.Ask("Invalid connection found between two blocks.\n Continue Saving?", 0);
+    // The goto was left out after its question: its segments go with it.
+    if (state.unwrittenGotos.count(pOwner) != 0)
+        return 1;
     RecordLine& line = SectionLine(state, SECTION_SEGMENTS);
-    line.Number(From_X);
-    line.Number(From_Y);
-    line.Number(To_X);
-    line.Number(To_Y);
+    line.Number(ClampDesignCoord(From_X));
+    line.Number(ClampDesignCoord(From_Y));
+    line.Number(ClampDesignCoord(To_X));
+    line.Number(ClampDesignCoord(To_Y));
     line.Number(pOwner->GetID());
     return line.Write(*state.stream);
 }
@@ -744,10 +781,15 @@ int Segment::readRecord(DesignFileState& state)
     for (int i = 0; i < 4 && bInRange; ++i)
         bInRange = IsDesignCoord(record.Long(i));
     if (!bInRange)
-        return state.Ask(kConnectLoad, 0);
+        return state.Refuse(read == RECORD_READ ? "a segment lies outside the page" : "the segment record is malformed",
+                            "", kConnectLoad, 0);
     auto* pGoto = static_cast<Goto*>(state.ids.FindOf(record.Long(4), ID_GOTO));
     if (pGoto == nullptr)
-        return state.Ask(kConnectLoad, 0);
+        return state.Refuse("the segment's goto " + std::to_string(record.Long(4)) + " is not in the file", "",
+                            kConnectLoad, 0);
+    if (pGoto->HasSegment(record.Long(0), record.Long(1), record.Long(2), record.Long(3)))
+        return state.Refuse("a segment of the goto " + std::to_string(record.Long(4)) + " is in the file twice", "",
+                            kConnectLoad, 0);
     From_X = record.Long(0);
     From_Y = record.Long(1);
     To_X = record.Long(2);
@@ -770,10 +812,8 @@ int QvTextUI::writeRecord(DesignFileState& state)
     const long italic = pFont != nullptr && pFont->IsItalic() ? 1 : 0;
     RecordLine& line = SectionLine(state, SECTION_TEXT_NOTES);
     line.Number(pOwner != nullptr ? pOwner->GetID() : 0);
-    line.Number(left);
-    line.Number(right);
-    line.Number(top);
-    line.Number(bottom);
+    for (long edge : {left, right, top, bottom})
+        line.Number(std::max(0L, ClampDesignCoord(edge)));
     line.Text(pFont != nullptr ? pFont->GetTypeface() : "", 128);
     line.Number(pFont != nullptr ? pFont->GetHeight() : 0);
     line.Number(weight);
@@ -801,18 +841,39 @@ int QvTextUI::readRecord(DesignFileState& state)
         weight = static_cast<long>((static_cast<uint32_t>(weight) & 0xFF000000u) | (combined >> 8));
     }
     bool bValid = read == RECORD_READ && size >= -1000 && size <= 1000 && weight >= 0 && weight <= 1000;
+    // A note lies on the page: the editor makes none at a negative place,
+    // and its size is bounded by the page's, so is what the page grid holds.
     for (int i = 1; i <= 4 && bValid; ++i)
-        bValid = IsDesignCoord(record.Long(i));
+        bValid = record.Long(i) >= 0 && IsDesignCoord(record.Long(i));
+    const char kNoteQuestion[] = "Error Loading Text Note.\n Continue?";
     if (!bValid)
-        return state.Ask("Error Loading Text Note.\n Continue?", 22);
+        return state.Refuse(read != RECORD_READ ? "the text note record is malformed"
+                                                : "a text note's font or place is out of range",
+                            "", kNoteQuestion, 22);
     auto* pPage = static_cast<Page*>(state.ids.FindOf(record.Long(0), ID_PAGE));
     if (pPage == nullptr)
-        return state.Ask("Error Loading Text Note.\n Continue?", 22);
+        return state.Refuse("the text note's page " + std::to_string(record.Long(0)) + " is not in the file", "",
+                            kNoteQuestion, 22);
+    const std::string typeface = RecordText(record, 5);
+    // The same note twice on one page, one hiding the other, is a record
+    // repeated, not something a user made.
+    bool bTwice = false;
+    ForEachIn<QvTextUI>(pPage->GetTextNotes(), [&](QvTextUI& other) {
+        long l = 0, r = 0, t = 0, b = 0;
+        other.GetRect(l, r, t, b);
+        const FontObject* pFont = other.GetFontObject();
+        bTwice = bTwice || (l == record.Long(1) && r == record.Long(2) && t == record.Long(3) &&
+                            b == record.Long(4) && pFont != nullptr && typeface == pFont->GetTypeface() &&
+                            pFont->GetHeight() == size && pFont->GetWeight() == weight &&
+                            (pFont->IsItalic() ? 1 : 0) == (italic != 0 ? 1 : 0) &&
+                            std::strcmp(other.GetTextBase().GetText(), record.Text(8)) == 0);
+    });
+    if (bTwice)
+        return state.Refuse("a text note is in the file twice", "", kNoteQuestion, 22);
     SetOwner(pPage);
     pPage->AddTextNote(this);
     state.adopted = true;
     SetRect(record.Long(1), record.Long(2), record.Long(3), record.Long(4));
-    const std::string typeface = RecordText(record, 5);
     SetFontObject(new FontObject("", typeface.c_str(), static_cast<int>(size), static_cast<int>(weight),
                                  italic != 0 ? TRUE : FALSE));
     m_pBase->SetText(record.Text(8));

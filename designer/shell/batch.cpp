@@ -7,6 +7,7 @@
 
 #include "file/designfile.h"
 #include "objects/program.h"
+#include "shell/hostsetup.h"
 #include "shell/shellids.h"
 #include "zelapi.h"
 
@@ -70,6 +71,8 @@ void BatchDriver::LogError(const std::string& logPath, BatchError error)
 
 int BatchDriver::RunCommandLine(const char* lpszLine)
 {
+    // The model's notifications reach the hosts' windows as in a session.
+    ZelSetNotificationMessage(2025);
     const BatchSwitches line = ParseBatchLine(lpszLine != nullptr ? lpszLine : "");
     if (line.voiceNoError)
         _IgnoreVoiceSentenceError = 1;
@@ -170,7 +173,12 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
     // Builds and resaves run on the windowless services; a load lives on
     // in a page window of the application.
     UIShellServices& shell = op == BatchOp::Load ? m_host.Services() : static_cast<UIShellServices&>(m_shell);
-    std::unique_ptr<Program> pProgram(LoadProgramFile(shell, file.c_str(), &log));
+    // A host that did not set up what the file's records ask for would stop
+    // the process half-way through the file: the job fails at once instead.
+    const char* pMissing = MissingDesignFileService();
+    if (pMissing != nullptr)
+        log << "ERROR: The batch host has not registered " << pMissing << "; the file is not read.\n";
+    std::unique_ptr<Program> pProgram(pMissing == nullptr ? LoadProgramFile(shell, file.c_str(), &log) : nullptr);
     if (pProgram == nullptr) {
         result = 0;
     } else if (op == BatchOp::Resave) {

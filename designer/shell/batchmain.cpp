@@ -9,15 +9,47 @@
 #include <vector>
 
 #include "objects/program.h"
+#include "qvmodsrv.h"
 #include "shell/batch.h"
+#include "shell/hostsetup.h"
 #include "zelapi.h"
 
 namespace {
 
-class ConsoleBatchHost : public BatchHost {
+// The console's host: the designer's module and session services set up as
+// qvdesk.exe sets them up, over services without windows.
+class ConsoleBatchHost : public BatchHost, public QvModuleServices {
 public:
-    ConsoleBatchHost() : m_services([] {}) {}
+    ConsoleBatchHost() : m_services([this] { m_bBatchError = true; })
+    {
+        m_hBitmapModule = ::GetModuleHandleA("qvbmp.dll");
+        if (m_hBitmapModule == nullptr) {
+            m_hBitmapModule = ::LoadLibraryA("qvbmp.dll");
+            m_bFreeBitmapModule = m_hBitmapModule != nullptr;
+        }
+        if (m_hBitmapModule == nullptr)
+            std::fprintf(stderr, "The bitmap module qvbmp.dll cannot be loaded.\n");
+        m_setup.RegisterModule(*this);
+        m_setup.StartSession(::GetModuleHandleA(nullptr), m_services);
+    }
+    ~ConsoleBatchHost() override
+    {
+        // The loaded programs release what their blocks hold through the
+        // session, which goes after them.
+        m_loaded.clear();
+        m_setup.EndSession();
+        m_setup.UnregisterModule();
+        if (m_bFreeBitmapModule)
+            ::FreeLibrary(m_hBitmapModule);
+    }
+    ConsoleBatchHost(const ConsoleBatchHost&) = delete;
+    ConsoleBatchHost& operator=(const ConsoleBatchHost&) = delete;
 
+    // ---- QvModuleServices ----
+    HINSTANCE GetInstance() override { return ::GetModuleHandleA(nullptr); }
+    HINSTANCE GetQvbmpInstance() override { return m_hBitmapModule; }
+
+    // ---- BatchHost ----
     UIShellServices& Services() override { return m_services; }
     void SetCommandLineBuild() override { m_bCommandLineBuild = true; }
     void ShowMainWindow(bool) override {}
@@ -36,10 +68,16 @@ public:
     }
 
     bool IsCommandLineBuild() const { return m_bCommandLineBuild; }
+    // A load logged an error line, as qvdesk.exe's application records it.
+    bool IsBatchError() const { return m_bBatchError; }
 
 private:
+    HINSTANCE m_hBitmapModule = nullptr;
+    bool m_bFreeBitmapModule = false;
     BatchShell m_services;
+    DesignerHostSetup m_setup;
     bool m_bCommandLineBuild = false;
+    bool m_bBatchError = false;
     std::vector<std::unique_ptr<Program>> m_loaded;
 };
 
@@ -73,6 +111,7 @@ int main()
     ConsoleBatchHost host;
     BatchDriver driver(host);
     driver.RunCommandLine(lpszLine);
-    const bool bFailed = driver.IsBuildError() || (host.IsCommandLineBuild() && _appErrorExists != 0);
+    const bool bFailed =
+        driver.IsBuildError() || host.IsBatchError() || (host.IsCommandLineBuild() && _appErrorExists != 0);
     return bFailed ? -1 : 0;
 }

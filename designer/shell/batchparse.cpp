@@ -44,13 +44,22 @@ const SwitchName* SwitchOfLetter(char c)
     return nullptr;
 }
 
+// The switches the line skips: any word after "/" that begins with f or s.
+bool IsSkippedSwitch(char c)
+{
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == 'f' || lower == 's';
+}
+
 // Where the value that begins at `p` ends: at the next " /" followed by a
-// known switch name, else at the end.
+// known switch name or a skipped switch, else at the end.
 const char* ValueEnd(const char* p)
 {
     for (; *p != '\0'; ++p) {
         if (p[0] != ' ' || p[1] != '/')
             continue;
+        if (IsSkippedSwitch(p[2]))
+            return p;
         for (const auto& s : kSwitches)
             if (StartsWithNoCase(p + 2, s.name))
                 return p;
@@ -113,7 +122,7 @@ BatchSwitches ParseBatchLine(const char* line)
     for (p = std::strchr(p, '/'); p != nullptr; p = std::strchr(p, '/')) {
         ++p;
         const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-        if (letter == 'f' || letter == 's')
+        if (IsSkippedSwitch(letter))
             continue;
         const SwitchName* pSwitch = SwitchOfLetter(letter);
         if (pSwitch == nullptr || !StartsWithNoCase(p, pSwitch->name)) {

@@ -34,7 +34,8 @@ struct BatchSwitches {
 BatchTargets ParseBatchTargets(const char* text);
 
 // The switches of a launch line. A value runs to the next " /" that begins
-// a known switch name (so a path may hold "/"), without trailing blanks;
+// a known switch name or a skipped one ("/f…", "/s…"), so a path may hold
+// "/" elsewhere; it is taken without trailing blanks;
 // file names keep their case and only the targets text is lower-cased. A
 // value over kMaxBatchValue characters makes the line invalid.
 BatchSwitches ParseBatchLine(const char* line);

@@ -15,6 +15,7 @@
 #include "qvmsgbox.h"
 #include "qvservice.h"
 #include "session/qvwinapp.h"
+#include "shell/hostsetup.h"
 #include "shell/printing.h"
 #include "shell/shellids.h"
 #include "shell/tables.h"
@@ -60,7 +61,7 @@ UIApp::UIApp(const char* title, HINSTANCE hInstance, HINSTANCE hPrevInstance, co
     // The line is bounded by the entry point, which refuses longer ones.
     if (cmdLine != nullptr)
         std::snprintf(m_szLaunchLine, sizeof m_szLaunchLine, "%s", cmdLine);
-    QvServices::Set<QvModuleServices>(this);
+    m_host.RegisterModule(*this);
 }
 
 UIApp::~UIApp()
@@ -78,18 +79,13 @@ UIApp::~UIApp()
         ::CloseHandle(m_hStartupEvent);
         m_hStartupEvent = nullptr;
     }
-    if (m_pSession) {
-        m_pSession->EndSession();
-        m_pSession->Unregister();
-        m_pSession.reset();
-    }
-    ZelFreeUserDefINI();
+    m_host.EndSession();
     // The frame object goes last: its end writes the past programs.
     delete SetMainWindow(nullptr);
     m_tables.EndOldBlockPalette();
     if (m_bFreeBitmapModule && m_hBitmapModule != nullptr)
         ::FreeLibrary(m_hBitmapModule);
-    QvServices::Set<QvModuleServices>(nullptr);
+    m_host.UnregisterModule();
 }
 
 void UIApp::SetSplashGauge(int nPercent)
@@ -107,9 +103,7 @@ void UIApp::InitInstance()
     SetSplashGauge(55);
     m_tables.GetFonts();
     ReadOptions();
-    ZelLoadUserDefINI();
-    m_pSession = std::make_unique<QvWinApp>(GetHandle(), *this);
-    m_pSession->Register();
+    QvWinApp& session = m_host.StartSession(GetHandle(), *this);
     InitMainWindow();
     if (MainWindow == nullptr || !MainWindow->Create()) {
         Status = InvalidMainWindow;
@@ -118,7 +112,6 @@ void UIApp::InitInstance()
     if (m_bBatchMode) {
         // The frame stays hidden while the batch runs; a load or "/no_exit"
         // shows it afterwards, offline.
-        ZelSetNotificationMessage(2025);
         if (RunCommandLine(m_szLaunchLine) == 1) {
             m_bBatchEnded = true;
             MainWindow->Destroy();
@@ -131,21 +124,21 @@ void UIApp::InitInstance()
     SetAccelerators(::LoadAcceleratorsA(GetHandle(), "KEYS"));
     if (UIMDIFrame* pFrame = GetMDIFrame()) {
         if (m_bStartSession) {
-            m_pSession->StartSession(m_szLaunchLine);
+            session.StartSession(m_szLaunchLine);
             // The line may hold the hand-off's secrets: the link has them now.
             SecureZeroMemory(m_szLaunchLine, sizeof m_szLaunchLine);
         }
-        if (!m_pSession->IsOffline()) {
+        if (!session.IsOffline()) {
             char caption[600];
-            std::snprintf(caption, sizeof caption, "%s - %s", GetName(), m_pSession->GetServerText());
+            std::snprintf(caption, sizeof caption, "%s - %s", GetName(), session.GetServerText());
             ::SetWindowTextA(pFrame->GetHandle(), caption);
         }
         ZelSetNotificationMessage(2025);
         GetBlockPalette();
         GetOldBlockPalette();
         pFrame->OpenPaletteWindow(GetBlockPalette(), true);
-        if (m_bRecoverAtStart && !m_pSession->IsOffline())
-            m_pSession->RecoverApplications();
+        if (m_bRecoverAtStart && !session.IsOffline())
+            session.RecoverApplications();
     }
     SetSplashGauge(100);
 }

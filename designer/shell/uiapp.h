@@ -14,6 +14,7 @@
 
 #include "objects/uishell.h"
 #include "qvmodsrv.h"
+#include "shell/hostsetup.h"
 #include "shell/options.h"
 #include "shell/tables.h"
 #include "zelapi.h"
@@ -60,7 +61,7 @@ public:
     int GetLogInterval() override { return m_values.nLogInterval; }
     // The main window as the designer's frame, or null.
     UIMDIFrame* GetMDIFrame() const;
-    QvWinApp* GetSession() const { return m_pSession.get(); }
+    QvWinApp* GetSession() const { return m_host.GetSession(); }
     const char* GetLaunchLine() const { return m_szLaunchLine; }
     HINSTANCE GetDialogModule() const { return m_hDialogModule; }
 
@@ -129,6 +130,9 @@ private:
     void WriteOptions();
     void PlaceMainWindow();
 
+    // The module's and the session's services, as every designer host sets
+    // them up; the session lives from InitInstance to the destructor.
+    DesignerHostSetup m_host;
     // The option word and the levels, as the options file keeps them.
     UIOptionValues m_values;
     void (*m_pfnToggleBackTypes)() = ZelToggleBackTypes;
@@ -139,7 +143,6 @@ private:
     std::unique_ptr<TModule> m_pBitmapModule;
     std::unique_ptr<TModule> m_pDialogModule;
     char m_szLaunchLine[512] = {};
-    std::unique_ptr<QvWinApp> m_pSession;
     std::function<void(int)> m_pSplashGauge;
     HANDLE m_hStartupEvent = nullptr;
     bool m_bStartSession = true;

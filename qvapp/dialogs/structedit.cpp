@@ -298,19 +298,7 @@ bool TStruct::Confirm()
 
 void TStruct::TypeChanged()
 {
-    char text[64] = "";
-    const int index = m_pTypes->GetSelIndex();
-    if (index >= 0 && m_pTypes->GetStringLen(index) < static_cast<int>(sizeof text))
-        m_pTypes->GetString(text, index);
-    const bool isString = std::strcmp(text, GetTypeName(TYPE_STRING)) == 0;
-    if (isString) {
-        m_pSize->EnableWindow(true);
-        m_pSize->SetText("64");
-    } else if (m_bString) {
-        m_pSize->SetText("1");
-        m_pSize->EnableWindow(false);
-    }
-    m_bString = isString ? 1 : 0;
+    m_bString = FollowTypeWithSize(*m_pTypes, *m_pSize, m_bString);
 }
 
 void TStruct::AddMember(bool after)

@@ -177,21 +177,26 @@ void TVarMake::SetupWindow()
         m_pParameter->EnableWindow(false);
 }
 
-void TVarMake::TypeChanged()
+int FollowTypeWithSize(TListBox& types, TEdit& size, int wasString)
 {
     char text[64] = "";
-    const int index = m_pTypes->GetSelIndex();
-    if (index >= 0 && m_pTypes->GetStringLen(index) < static_cast<int>(sizeof text))
-        m_pTypes->GetString(text, index);
+    const int index = types.GetSelIndex();
+    if (index >= 0 && types.GetStringLen(index) < static_cast<int>(sizeof text))
+        types.GetString(text, index);
     const bool isString = std::strcmp(text, GetTypeName(TYPE_STRING)) == 0;
     if (isString) {
-        m_pSize->EnableWindow(true);
-        m_pSize->SetText("64");
-    } else if (m_bString) {
-        m_pSize->SetText("1");
-        m_pSize->EnableWindow(false);
+        size.EnableWindow(true);
+        size.SetText("64");
+    } else if (wasString) {
+        size.SetText("1");
+        size.EnableWindow(false);
     }
-    m_bString = isString ? 1 : 0;
+    return isString ? 1 : 0;
+}
+
+void TVarMake::TypeChanged()
+{
+    m_bString = FollowTypeWithSize(*m_pTypes, *m_pSize, m_bString);
 }
 
 void TVarMake::ScopeChanged()

@@ -15,6 +15,11 @@ class TRadioButton;
 struct VariableSelection;
 struct StructMember;
 
+// The size box follows the type chosen in a list of type names: a string's
+// size is asked for (64 offered), any other type has size 1. Answers whether
+// the type now chosen is a string, the state the next change starts from.
+int FollowTypeWithSize(TListBox& types, TEdit& size, int wasString);
+
 class TVarMake : public TBaseDialog {
 public:
     TVarMake(TProgram* program, TWindow* parent, const char* name, VariableSelection* selection);

@@ -460,8 +460,10 @@ int AbstrRecord::ParseTextDelimited(char* data, size_t size, const char* prefix,
         GetField(i)->FromString(field.c_str());
         pos = at + sepLength;
     }
-    // What follows the suffix is ignored.
-    if (!LineHoldsAt(data, size, pos, suffix ? suffix : ""))
+    // The suffix ends the line: anything after it (a second record run on,
+    // a field too many) makes the line malformed rather than lost.
+    const char* const close = suffix ? suffix : "";
+    if (!LineHoldsAt(data, size, pos, close) || pos + std::strlen(close) != size)
         return RECORD_MALFORMED;
     return RECORD_READ;
 }
@@ -729,16 +731,21 @@ std::iostream* OpenRecordStream(int mode, const char* path)
         openMode |= std::ios_base::out;
     if (path == nullptr || openMode == std::ios_base::openmode{})
         return nullptr;
-    if (s_pBatch != nullptr && s_pBatch->Target() == &s_ownStream)
-        s_pBatch->Flush();
+    // One file at a time: closing a stream still in use would cut its read
+    // or write short without a word.
     if (s_ownStream.is_open())
-        s_ownStream.close();
+        return nullptr;
     s_ownStream.clear();
     s_ownStream.open(path, openMode);
     if (!s_ownStream.is_open())
         return nullptr;
     s_pCurrentStream = &s_ownStream;
     return s_pCurrentStream;
+}
+
+bool RecordStreamInUse()
+{
+    return s_ownStream.is_open();
 }
 
 int SetRecordStream(std::iostream* stream)

@@ -359,8 +359,12 @@ enum { RECORD_STREAM_READ = 1, RECORD_STREAM_WRITE = 2 };
 
 std::iostream* GetRecordStream();
 // Opens the module's own stream on the path and makes it current; null, with
-// the current stream unchanged, when the file cannot be opened.
+// the current stream unchanged, when the file cannot be opened or the own
+// stream is still open on a file (RecordStreamInUse), which the caller
+// reports: one file at a time, and the one in use is never cut short.
 std::iostream* OpenRecordStream(int mode, const char* path);
+// Whether the own stream is open on a file.
+bool RecordStreamInUse();
 // Makes a stream current (null: none); returns 0.
 int SetRecordStream(std::iostream* stream);
 // Closes a file stream; the current stream stays what it was.

@@ -30,7 +30,7 @@ QvSoftObjDef* Load(Kind kind, WORD wId)
 }
 
 // Each printout equals its reviewed file; a differing printout is written
-// beside it as .actual for review.
+// into the build tree as .actual for review (never beside the sources).
 TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
 {
     ProgramServices services;
@@ -83,8 +83,9 @@ TEST(QvSdPrintTest, EveryDefinitionPrintsAsReviewed)
         std::stringstream golden;
         golden << in.rdbuf();
         if (golden.str() != printed) {
-            std::ofstream(path + ".actual", std::ios::binary) << printed;
-            ADD_FAILURE() << "printout differs from " << path << ":\n" << printed;
+            const std::string actual = std::string(QVSDO_ACTUAL_DIR) + "/" + std::to_string(d.id) + ".txt.actual";
+            std::ofstream(actual, std::ios::binary) << printed;
+            ADD_FAILURE() << "printout differs from " << path << " (written to " << actual << "):\n" << printed;
         }
     }
     services.Unregister();

@@ -12,8 +12,9 @@ a=$base/a
 b=$base/b
 foreign=$base/foreign
 bad=$base/bad
+c=$base/c
 unset QV_FILESTORE
-trap '"$ctl" stop "$a" 2>/dev/null || true; "$ctl" stop "$b" 2>/dev/null || true; "$ctl" stop "$bad" 2>/dev/null || true' EXIT
+trap '"$ctl" stop "$a" 2>/dev/null || true; "$ctl" stop "$b" 2>/dev/null || true; "$ctl" stop "$bad" 2>/dev/null || true; "$ctl" stop "$c" 2>/dev/null || true' EXIT
 fail() { echo "serverctl_test: $*" >&2; exit 1; }
 answers() { # dir
     ldapsearch -x -LLL -o nettimeout=2 -H "ldap://127.0.0.1:$(cat "$1/ldap.port")/" -D cn=bean,o=vxtest \
@@ -90,4 +91,28 @@ rc=0; "$ctl" resume "$b" 2>/dev/null || rc=$?
 mkdir -p "$foreign"
 "$ctl" resume "$foreign" 2>/dev/null && fail "resume took a folder without a server"
 rm -rf "$foreign"
+
+# A file store started with paths relative to the caller's folder restarts
+# from any other folder: the settings it keeps name absolute paths. A script
+# stands in for Wine and the daemon: it writes the port and waits for the
+# stop file.
+fake=$base/fakebin
+rm -rf "$fake" "$base/pfx"
+mkdir -p "$fake" "$base/pfx"
+cat > "$fake/wine-run" <<'EOF'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+    case "$1" in --dir) d=$(printf '%s' "$2" | sed 's/^Z://' | tr '\\' /); shift 2 ;; *) shift ;; esac
+done
+echo 1 > "$d/filestore.port"
+while [ ! -e "$d/filestore.stop" ]; do sleep 0.1; done
+EOF
+chmod +x "$fake/wine-run"
+: > "$fake/filestore.exe"
+(cd "$base" && QV_FILESTORE=fakebin/filestore.exe QV_WINE_RUN=fakebin/wine-run QV_WINE_PREFIX=pfx \
+    "$ctl" start "$c" 2>/dev/null) || fail "start with a file store failed"
+grep -qx "QV_WINE_RUN='$fake/wine-run'" "$c/filestore.env" || fail "filestore.env keeps a relative path"
+(cd / && "$ctl" restart-daemon "$c" 2>/dev/null) || fail "restart-daemon from another folder failed"
+"$ctl" stop "$c" 2>/dev/null || fail "stop after restart-daemon failed"
+rm -rf "$fake" "$base/pfx"
 exit 0

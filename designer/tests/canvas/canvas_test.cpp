@@ -99,6 +99,14 @@ TEST_F(CanvasTest, ModelUnitsFollowTheFontCell)
         {"canvas y 33", 33, &ObjectChild::CanvasToModelY, 17},
         {"model y 1 rounds", 1, &ObjectChild::ModelToCanvasY, 2},
         {"model x -8", -8, &ObjectChild::ModelToCanvasX, -7},
+        // Products beyond 32 bits: a place far down the page stays where
+        // it is, and the largest values stop at a long's ends.
+        {"model y 300000", 300000, &ObjectChild::ModelToCanvasY, 600000},
+        {"model x -1000000", -1000000, &ObjectChild::ModelToCanvasX, -999999},
+        {"canvas y 600000", 600000, &ObjectChild::CanvasToModelY, 300000},
+        {"canvas x 2147483647", 2147483647L, &ObjectChild::CanvasToModelX, 2147483647L},
+        {"model y 2147483647", 2147483647L, &ObjectChild::ModelToCanvasY, 2147483647L},
+        {"model y -2147483647", -2147483647L, &ObjectChild::ModelToCanvasY, -2147483647L - 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

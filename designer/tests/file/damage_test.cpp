@@ -21,7 +21,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const char kReadErrorLine[] = "ERROR: Error reading file or unexpected end of file\n";
+// The read error's line, which goes on with the reason and its place.
+const char kReadErrorLine[] = "ERROR: Error reading file or unexpected end of file: ";
 
 size_t DesignHeapInUse()
 {
@@ -73,9 +74,11 @@ protected:
             EXPECT_EQ(CountOf(logged, "ERROR: Error"), 0) << logged;
         } else {
             EXPECT_EQ(CountOf(logged, "ERROR: Error"), 1) << logged;
-            EXPECT_TRUE(logged.size() >= std::strlen(kReadErrorLine) &&
-                        logged.compare(logged.size() - std::strlen(kReadErrorLine), std::string::npos,
-                                       kReadErrorLine) == 0)
+            // The last line, with a reason after the Part's text.
+            const size_t last = logged.rfind("ERROR: ");
+            EXPECT_TRUE(last != std::string::npos && logged.compare(last, std::strlen(kReadErrorLine), kReadErrorLine) == 0 &&
+                        logged.size() > last + std::strlen(kReadErrorLine) + 2 &&
+                        logged.compare(logged.size() - 2, 2, ".\n") == 0)
                 << logged;
             EXPECT_EQ(adds.Calls(), removes.Calls());
         }

@@ -7,75 +7,17 @@
 #include <cstring>
 #include <sstream>
 
+#include "binaryfile.h"
 #include "filefixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-namespace {
-
-// The designer's part of a binary file, in the buffer library's encoding.
-class BinaryRecords {
-public:
-    BinaryRecords& Word(int v)
-    {
-        m_bytes += static_cast<char>(v & 0xFF);
-        m_bytes += static_cast<char>((v >> 8) & 0xFF);
-        return *this;
-    }
-    BinaryRecords& Long(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    BinaryRecords& Byte(int v)
-    {
-        m_bytes += static_cast<char>(v);
-        return *this;
-    }
-    BinaryRecords& Text(const std::string& text)
-    {
-        Word(static_cast<int>(text.size()) + 1);
-        m_bytes += text;
-        m_bytes += '\0';
-        return *this;
-    }
-    const std::string& Bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-};
-
-std::string BinaryHeader(const char* version)
-{
-    std::string header(92, '\0');
-    const char text[] = "Tamberix graphical editor program file.\n\n\x1a";
-    std::memcpy(&header[0], text, sizeof text - 1);
-    std::memcpy(&header[80], version, std::strlen(version));
-    return header;
-}
-
-// A block record of the version's layout.
-void AddBinaryBlock(BinaryRecords& r, double version, int id, const char* name, int x, int y, int type)
-{
-    r.Word(358).Long(id).Text(name).Text("").Word(x).Word(y).Word(0);
-    if (version > 2.02)
-        r.Byte(5).Byte(1).Byte(0).Byte(0).Byte(0).Byte(0).Byte(5).Byte(0).Byte(0).Byte(0).Byte(0).Byte(0);
-    else if (version >= 2.02)
-        r.Long(1).Long(0);
-    else
-        r.Long(1);
-    r.Long(1).Word(type);
-}
-
-}  // namespace
-
 class OlderFileTest : public FileTest {
 protected:
     std::string Model(const char* version)
     {
-        return ReadFileBytes(std::string(QV_TEST_DATA_DIR "/model_") + version + ".bin");
+        return WithMainPage(ReadFileBytes(std::string(QV_TEST_DATA_DIR "/model_") + version + ".bin"));
     }
     // A whole binary file of the version with the two blocks of the model.
     std::string BinaryFile(const char* version, int alphaType, int endWord = 0xFFFF)
@@ -83,6 +25,7 @@ protected:
         const double v = std::atof(version + 1);
         BinaryRecords r;
         r.Word(356).Long(3);
+        r.Word(357).Long(3).Text("Main").Word(0);
         r.Word(357).Long(1).Text("Sub").Word(1);
         AddBinaryBlock(r, v, 2, "Alpha", -5, 40, alphaType);
         AddBinaryBlock(r, v, 7, "Beta", 300, 80, 181);
@@ -161,8 +104,12 @@ TEST_F(OlderFileTest, BadBinaryFilesEndWithTheirMessage)
         {"an unknown record", BinaryHeader("V2.04") + Model("V2.04") + unknown.Bytes(),
          {"Unknown record type in file.  Can not load program."}},
         {"a goto to a block not in the file", BinaryHeader("V2.04") + Model("V2.04") + noBlock.Bytes(),
-         {"Input file is inconsistant and can not be read.", "Error reading file or unexpected end of file"}},
-        {"a file shorter than the header", "short", {"Error reading file or unexpected end of file"}},
+         {"Input file is inconsistant and can not be read.",
+          "Error reading file or unexpected end of file: the goto's target block 77 is not in the file (designer "
+          "record 4, class 359)."}},
+        {"a file shorter than the header", "short",
+         {"Error reading file or unexpected end of file: the file is shorter than a binary header and is not the "
+          "text layout."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -181,7 +128,9 @@ TEST_F(OlderFileTest, ABinaryFileCutAtEveryLength)
             SCOPED_TRACE(std::string(version) + " cut at " + std::to_string(length));
             std::string logged;
             EXPECT_EQ(LoadBytes(whole.substr(0, length), &logged), nullptr);
-            EXPECT_EQ(logged.substr(logged.rfind("ERROR: ")), "ERROR: Error reading file or unexpected end of file\n");
+            const std::string line = logged.substr(logged.rfind("ERROR: "));
+            EXPECT_EQ(line.compare(0, 53, "ERROR: Error reading file or unexpected end of file: "), 0) << line;
+            EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
             if (HasFailure())
                 return;
         }
@@ -222,6 +171,7 @@ TEST_F(OlderFileTest, BinaryGotosAndSegmentsBindToTheirBlocks)
         const double v = std::atof(row.version + 1);
         BinaryRecords r;
         r.Word(356).Long(3);
+        r.Word(357).Long(3).Text("Main").Word(0);
         r.Word(357).Long(1).Text("Sub").Word(1);
         AddBinaryBlock(r, v, 2, "Alpha", 10, 40, row.type);
         AddBinaryBlock(r, v, 7, "Beta", 300, 80, row.type);
@@ -235,7 +185,9 @@ TEST_F(OlderFileTest, BinaryGotosAndSegmentsBindToTheirBlocks)
         r.Word(0xFFFF).Long(4);
         std::string logged;
         std::unique_ptr<Program> loaded = LoadBytes(
-            BinaryHeader(row.version) + ReadFileBytes(QV_TEST_DATA_DIR "/model_gotos_V2.04.bin") + r.Bytes(), &logged);
+            BinaryHeader(row.version) + WithMainPage(ReadFileBytes(QV_TEST_DATA_DIR "/model_gotos_V2.04.bin")) +
+                r.Bytes(),
+            &logged);
         ASSERT_NE(loaded, nullptr) << logged;
         EXPECT_EQ(logged, "");
         PowerBlock* pAlpha = loaded->FindPowerBlock("Alpha");
@@ -305,4 +257,44 @@ TEST_F(OlderFileTest, AModelOnlyFileKeepsItsCustomBlock)
     const std::string textAgain = PathOf("model-only-again.ed");
     ASSERT_EQ(SaveProgramFile(textAgain.c_str(), *again, nullptr), 1);
     EXPECT_EQ(ReadFileBytes(textAgain), ReadFileBytes(text));
+}
+
+// Ids and the counter of a binary file that a session could not go on
+// from, and records that repeat an id: refused with the reason named.
+TEST_F(OlderFileTest, BinaryIDsThatCannotHoldAreRefused)
+{
+    auto file = [&](int32_t programCounter, int32_t endCounter, int pageID2) {
+        BinaryRecords r;
+        r.Word(356).Long(programCounter);
+        r.Word(357).Long(3).Text("Main").Word(0);
+        r.Word(357).Long(1).Text("Sub").Word(1);
+        if (pageID2 != 0)
+            r.Word(357).Long(pageID2).Text("Sub").Word(1);
+        AddBinaryBlock(r, 2.04, 2, "Alpha", 0, 40, 181);
+        r.Word(0xFFFF).Long(endCounter);
+        return BinaryHeader("V2.04") + Model("V2.04") + r.Bytes();
+    };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } rows[] = {
+        {"a counter at the top of a long", file(3, 2147483647, 0),
+         "the id counter 2147483647 is out of range"},
+        {"a program record at the top of a long", file(2147483647, 4, 0),
+         "the id counter 2147483647 is out of range (designer record 1, class 356)"},
+        {"a page id twice", file(3, 4, 1), "the page's id 1 is used by another record (designer record 4, class 357)"},
+        {"the same page twice", file(3, 4, 6), "the page Sub is in the file twice (designer record 4, class 357)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string logged;
+        EXPECT_EQ(LoadBytes(row.bytes, &logged), nullptr);
+        EXPECT_THAT(logged, ::testing::HasSubstr(std::string("ERROR: Error reading file or unexpected end of file: ") +
+                                                 row.reason));
+    }
+    // The file as it should be loads, with its counter.
+    std::unique_ptr<Program> loaded = LoadBytes(file(3, 4, 0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetIDCounter(), 4);
 }

@@ -126,7 +126,8 @@ TEST_F(RecordsTest, AbortEndsTheLoadWithTheReadError)
     EXPECT_EQ(LoadText(ReplaceLine(text, "[230,120,", "[230,120,")), nullptr);
     EXPECT_EQ(questions.size(), 1u);
     ASSERT_FALSE(Texts().empty());
-    EXPECT_EQ(Texts().back(), "Error reading file or unexpected end of file");
+    EXPECT_EQ(Texts().back(),
+              "Error reading file or unexpected end of file: the segment record is malformed ({Segments}, record 1).");
 }
 
 TEST_F(RecordsTest, WithALogTheFirstProblemEndsTheLoadWithOneLine)
@@ -141,7 +142,9 @@ TEST_F(RecordsTest, WithALogTheFirstProblemEndsTheLoadWithOneLine)
     std::ifstream in(PathOf("load.log"));
     std::stringstream logged;
     logged << in.rdbuf();
-    EXPECT_EQ(logged.str(), "ERROR: Error reading file or unexpected end of file\n");
+    EXPECT_EQ(logged.str(),
+              "ERROR: Error reading file or unexpected end of file: the segment record is malformed ({Segments}, "
+              "record 1).\n");
 }
 
 TEST_F(RecordsTest, TheCounterIsNeverBelowAnIdRead)

@@ -184,7 +184,9 @@ TEST_F(FileTest, LoadFailuresTellTheUserOrTheLog)
         const char* logLine;
     } rows[] = {
         {"missing.ed", kOpenError, "ERROR: Error opening selected file.\n"},
-        {"nover.ed", kReadError, "ERROR: Error reading file or unexpected end of file\n"},
+        {"nover.ed", "Error reading file or unexpected end of file: the version \"9.01\" is not a version number ({FileHeader}).",
+         "ERROR: Error reading file or unexpected end of file: the version \"9.01\" is not a version number "
+         "({FileHeader}).\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

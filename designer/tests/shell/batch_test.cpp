@@ -1,6 +1,7 @@
 // The batch driver's jobs on small design files: builds, resaves and loads,
 // the lists, the log and the build-error flag, over a host of the test's.
 #include <gtest/gtest.h>
+#include <qvtest/moduleservices.h>
 #include <qvtest/shellservices.h>
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 #include "objects/page.h"
 #include "objects/program.h"
 #include "shell/batch.h"
+#include "shell/hostsetup.h"
 #include "zelapi.h"
 
 namespace {
@@ -63,6 +65,15 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
+// The file's bytes as they are.
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 int Count(const std::string& text, const std::string& part)
@@ -86,6 +97,9 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
         ::CreateDirectoryA(folder.c_str(), nullptr);
         log = folder + "CMDLINE.LOG";
+        // The services as the batch hosts set them up.
+        setup.RegisterModule(module);
+        setup.StartSession(::GetModuleHandleA(nullptr), host.services);
         ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", Path("complete.ed").c_str(), FALSE));
         ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/default.ed", Path("incomplete.ed").c_str(), FALSE));
     }
@@ -115,6 +129,10 @@ protected:
     }
 
     IncludeFolderScope includes;
+    // Set up before the host and taken down after it: the programs the host
+    // keeps release their items through the session.
+    qvtest::ScriptedModuleServices module;
+    DesignerHostSetup setup;
     TestHost host;
     BatchDriver driver{host};
     std::string folder;
@@ -202,6 +220,112 @@ TEST_F(BatchJobs, UnreadableFileFailsAndStaysAsItWas)
     Run("/build " + Path("damaged.ed"));
     EXPECT_NE(Log().find("\nBuild of " + Path("damaged.ed") + " failed.\n"), std::string::npos) << Log();
     EXPECT_EQ(ReadAll(Path("damaged.ed")), "not a design file\n");
+    EXPECT_TRUE(driver.IsBuildError());
+}
+
+// The sample with one record line replaced (the whole line given).
+std::string WithLine(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::string changed = text;
+    const size_t at = changed.find(from);
+    if (at != std::string::npos)
+        changed.replace(at, from.size(), to);
+    return changed;
+}
+
+// Damaged design files through the driver as a batch meets them: each job
+// ends with its reason in the log and a failed tail, asks nobody (the
+// guard fails a test on any box), and writes neither the file nor the
+// target.
+TEST_F(BatchJobs, DamagedFilesFailWithTheirReasonAndAreNeverWritten)
+{
+    const std::string bytes = ReadBytes(Path("complete.ed"));
+    ASSERT_NE(bytes.find("[16,5,0,2,4,8,]"), std::string::npos);
+    struct Row {
+        const char* name;
+        std::string text;
+        const char* reason;  // a line of the log before the tail
+    } rows[] = {
+        {"a goto to a block not in the file", WithLine(bytes, "[16,5,0,2,4,8,]", "[16,5,0,2,4,99,]"),
+         "ERROR: Error reading file or unexpected end of file\n"},
+        {"a goto whose output the block lacks", WithLine(bytes, "[16,5,0,2,4,8,]", "[16,39,0,2,4,8,]"),
+         "WARNING: Begin Invalid connection found between two blocks.  Continue Saving?\n"
+         "PROGRAM RESPONSE TO WARNING: Abort\n"
+         "Error writing to file.  Program save is not complete.\n"},
+        {"an empty file", "", "ERROR: Error reading file or unexpected end of file\n"},
+        {"the header alone", bytes.substr(0, bytes.find("{DiskDefaults}")),
+         "ERROR: Error reading file or unexpected end of file\n"},
+        {"the file cut in the blocks", bytes.substr(0, bytes.find("[8,Welcome")),
+         "ERROR: Error reading file or unexpected end of file\n"},
+    };
+    const std::string target = Path("out.ed");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::DeleteFileA(log.c_str());
+        WriteText("damaged.ed", row.text);
+        EXPECT_NE(driver.CommandLineJob(Path("damaged.ed"), log, target, BatchOp::Resave, BatchTargets()), 1);
+        const std::string text = Log();
+        EXPECT_NE(text.find(std::string(row.reason) + "\nResave of " + Path("damaged.ed") + " failed.\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(ReadBytes(Path("damaged.ed")) == row.text) << "the file was written";
+        for (const char* left : {"out.ed", "out.new", "out.nbk", "out.BAK", "damaged.new", "damaged.BAK"})
+            EXPECT_FALSE(Exists(Path(left))) << left;
+    }
+    EXPECT_TRUE(driver.IsBuildError());
+
+    // Every cut before the counter line and a spread of bytes made into the
+    // record engine's delimiters: whatever the load makes of them, the file
+    // stays as it was and a failed job leaves no target behind.
+    const size_t counterLine = bytes.rfind("\r\n27\r\n");
+    ASSERT_NE(counterLine, std::string::npos);
+    std::vector<std::string> damaged;
+    for (size_t at = bytes.find("{Program}"); at < counterLine; at = bytes.find('\n', at + 1) + 1)
+        damaged.push_back(bytes.substr(0, at + 3));
+    const char kMarks[] = {',', ']', '[', '\n', '-'};
+    for (size_t i = 0, at = bytes.find("{Program}"); at < bytes.size(); ++i, at += 97) {
+        std::string flipped = bytes;
+        flipped[at] = kMarks[i % sizeof kMarks];
+        damaged.push_back(flipped);
+    }
+    int failed = 0;
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(i);
+        ::DeleteFileA(log.c_str());
+        WriteText("damaged.ed", damaged[i]);
+        const int result = driver.CommandLineJob(Path("damaged.ed"), log, target, BatchOp::Resave, BatchTargets());
+        const std::string text = Log();
+        EXPECT_TRUE(ReadBytes(Path("damaged.ed")) == damaged[i]) << "the file was written";
+        EXPECT_FALSE(Exists(Path("out.new")));
+        if (result != 1) {
+            ++failed;
+            EXPECT_NE(text.find(" failed.\n"), std::string::npos) << text;
+            EXPECT_FALSE(Exists(target));
+        }
+        ::DeleteFileA(target.c_str());
+        ::DeleteFileA(Path("out.BAK").c_str());
+        if (HasFailure())
+            break;
+    }
+    // Every cut is damage the load sees.
+    EXPECT_GE(failed, static_cast<int>(damaged.size()) / 2);
+}
+
+// A host that did not set up the designer's services fails the job with
+// a line instead of stopping the process half-way through the file.
+TEST_F(BatchJobs, AHostWithoutTheServicesFailsTheJobWithALine)
+{
+    setup.EndSession();
+    setup.UnregisterModule();
+    WriteText("goto.ed", WithLine(ReadAll(Path("complete.ed")), "[16,5,0,2,4,8,]", "[16,5,0,2,4,99,]"));
+    const std::string before = ReadAll(Path("goto.ed"));
+    EXPECT_EQ(Run("/build " + Path("goto.ed")), 1);
+    const std::string text = Log();
+    EXPECT_NE(text.find("ERROR: The batch host has not registered QvModuleServices; the file is not read.\n\nBuild of " +
+                        Path("goto.ed") + " failed.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(ReadAll(Path("goto.ed")), before);
     EXPECT_TRUE(driver.IsBuildError());
 }
 

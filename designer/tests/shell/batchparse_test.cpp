@@ -70,8 +70,13 @@ TEST(BatchLine, SwitchesValuesAndFaults)
         // f and s are skipped; a t that is not targets ends the line quietly.
         {"/fast /build a.ed", "build[a.ed] any"},
         {"/silent /build a.ed", "build[a.ed] any"},
+        // ... also after a value, which ends there.
+        {"/build good.ed /silent", "build[good.ed] any"},
+        {"/build a.ed /Fast /output log.txt", "build[a.ed] output[log.txt] any"},
+        {"/build a.ed /s /resave b.ed /f", "build[a.ed] resave[b.ed] any"},
+        {"/targets rll /silent /build a.ed", "build[a.ed] targets[rll] any"},
         {"/tarjets rll /bild /build a.ed", ""},
-        // Values end only at " /" and a known name, trimmed.
+        // Values end only at " /" and a known or skipped name, trimmed.
         {"/build  C:/apps/a b.ed   /targets RLL Use_Stubs ", "build[C:/apps/a b.ed] targets[rll use_stubs] any"},
         {"/build a.ed /x.ed", "build[a.ed /x.ed] any"},
         {"/build \"Z:\\My Apps\\a.ed\" /output x", "build[Z:\\My Apps\\a.ed] output[x] any"},

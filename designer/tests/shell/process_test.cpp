@@ -1,16 +1,26 @@
 // qvdesk.exe as a process: the checks of its start that end it before any
-// window, the single-instance guard and an offline start ended by Exit.
+// window, the single-instance guard and an offline start ended by Exit; the
+// batch mode through qvdesk.exe and the console host qvbatch.exe.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "includescope.h"
 #include "shelltest.h"
 
 namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST(DesignerProcess, RefusedStartsShowTheirBoxAndEndWithTheirCode)
 {
@@ -52,7 +62,8 @@ TEST(DesignerProcess, SecondCopyShowsTheOneBoxAndEndsWithOne)
     EXPECT_EQ(first.WaitForExit(), 0u);
 }
 
-// The batch build as a process: no window, the log written, and the exit
+// The batch build as a process, through qvdesk.exe and through the
+// console host qvbatch.exe alike: no window, the log written, and the exit
 // code -1 after a failure, 0 otherwise.
 TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
 {
@@ -60,8 +71,8 @@ TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
     IncludeFolderScope includes;
     const std::string design = TempPath("batchprocess.ed");
     const std::string log = TempPath("batchprocess.log");
+    const std::string run = TempPath("batchprocess.run");
     ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", design.c_str(), FALSE));
-    ::DeleteFileA(log.c_str());
     const struct {
         std::string file;
         DWORD code;
@@ -70,19 +81,89 @@ TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
         {design, 0, " is complete."},
         {TempPath("batchmissing.ed"), 0xFFFFFFFFu, " failed."},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.file);
-        DesignerProcess designer(" /build " + row.file + " /output " + log);
-        ASSERT_TRUE(designer.Started());
-        EXPECT_EQ(designer.WaitForExit(), row.code);
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find("\nBuild of " + row.file + row.ending + "\n"), std::string::npos) << text.str();
+    for (const char* program : {"qvdesk.exe", "qvbatch.exe"}) {
+        ::DeleteFileA(log.c_str());
+        ::DeleteFileA(run.c_str());
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(program) + " " + row.file);
+            DesignerProcess designer(" /build " + row.file + " /output " + log, program);
+            ASSERT_TRUE(designer.Started());
+            std::vector<DesignerProcess::Box> boxes;
+            EXPECT_EQ(designer.WaitForExit(boxes), row.code);
+            EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+            EXPECT_NE(ReadText(log).find("\nBuild of " + row.file + row.ending + "\n"), std::string::npos)
+                << ReadText(log);
+        }
+        EXPECT_NE(::GetFileAttributesA(run.c_str()), INVALID_FILE_ATTRIBUTES) << program;
     }
-    const std::string run = TempPath("batchprocess.run");
-    EXPECT_NE(::GetFileAttributesA(run.c_str()), INVALID_FILE_ATTRIBUTES);
     for (const char* name : {"batchprocess.ed", "batchprocess.run", "batchprocess.tsl", "batchprocess.log"})
+        ::DeleteFileA(TempPath(name).c_str());
+}
+
+// Damaged design files through the console host: each ends with its reason
+// in the log and the failure exit code, never with an assertion, a hang or
+// a box, and neither the file nor a resave's target is written.
+TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
+{
+    IncludeFolderScope includes;
+    std::ifstream in(QV_SAMPLES_DIR "/sample.ed", std::ios::binary);
+    std::ostringstream raw;
+    raw << in.rdbuf();
+    const std::string sample = raw.str();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = sample;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string design = TempPath("batchdamaged.ed");
+    const std::string target = TempPath("batchresaved.ed");
+    const std::string log = TempPath("batchdamaged.log");
+    const std::string kReadError = "ERROR: Error reading file or unexpected end of file\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string switches;
+        std::string reason;
+        bool failedTail;
+    } rows[] = {
+        {"a goto to a block not in the file", replaced("[16,5,0,2,4,8,]", "[16,5,0,2,4,99,]"), "", kReadError, true},
+        {"a block that calls a page the file lacks", replaced(",-101,Hours,]", ",-101,Nowhere,]"), "",
+         "ERROR: Unknown or obsolete goto encountered in PowerBlock Opening\n", false},
+        {"a goto whose output the block lacks", replaced("[16,5,0,2,4,8,]", "[16,39,0,2,4,8,]"),
+         " /resave " + target + " /silent",
+         "PROGRAM RESPONSE TO WARNING: Abort\nError writing to file.  Program save is not complete.\n", true},
+        {"the file cut in its blocks", sample.substr(0, sample.find("[8,Welcome")), "", kReadError, true},
+        {"a flipped byte in the first line", replaced("{FileHeader}", "{FileHeadex}"), "", kReadError, true},
+        {"an empty file", "", " /fast", kReadError, true},
+    };
+    const char* const kLeftOvers[] = {"batchresaved.ed", "batchresaved.new", "batchdamaged.new", "batchdamaged.BAK"};
+    for (const char* left : kLeftOvers)
+        ::DeleteFileA(TempPath(left).c_str());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(design, std::ios::binary) << row.text;
+        ::DeleteFileA(log.c_str());
+        DesignerProcess batch(" /build " + design + row.switches + " /output " + log, "qvbatch.exe");
+        ASSERT_TRUE(batch.Started());
+        std::vector<DesignerProcess::Box> boxes;
+        EXPECT_EQ(batch.WaitForExit(boxes), 0xFFFFFFFFu);
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+        const std::string text = ReadText(log);
+        EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        if (row.failedTail) {
+            EXPECT_NE(text.find(" of " + design + " failed.\n"), std::string::npos) << text;
+        }
+        std::ifstream after(design, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << after.rdbuf();
+        EXPECT_TRUE(bytes.str() == row.text) << "the file was written";
+        for (const char* left : kLeftOvers)
+            EXPECT_EQ(::GetFileAttributesA(TempPath(left).c_str()), INVALID_FILE_ATTRIBUTES) << left;
+    }
+    for (const char* name : {"batchdamaged.ed", "batchdamaged.log", "batchdamaged.run", "batchdamaged.tsl"})
         ::DeleteFileA(TempPath(name).c_str());
 }
 

@@ -79,7 +79,8 @@ BOOL CALLBACK FindOfProcess(HWND hWnd, LPARAM lParam)
     ::GetWindowThreadProcessId(hWnd, &pid);
     char name[64] = {};
     ::GetClassNameA(hWnd, name, sizeof name);
-    if (pid == search->pid && ::IsWindowVisible(hWnd) && lstrcmpA(name, search->className) == 0) {
+    if (pid == search->pid && ::IsWindowVisible(hWnd) &&
+        (search->className == nullptr || lstrcmpA(name, search->className) == 0)) {
         search->found = hWnd;
         return FALSE;
     }
@@ -131,9 +132,9 @@ BOOL CALLBACK CollectStatic(HWND hWnd, LPARAM lParam)
 
 }  // namespace
 
-DesignerProcess::DesignerProcess(const std::string& commandLine)
+DesignerProcess::DesignerProcess(const std::string& commandLine, const char* name)
 {
-    const std::string program = ProgramFolder() + "qvdesk.exe";
+    const std::string program = ProgramFolder() + name;
     std::string line = commandLine.rfind("Flowsmith : ", 0) == 0 ? commandLine : "\"" + program + "\" " + commandLine;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -190,6 +191,26 @@ DWORD DesignerProcess::WaitForExit()
     DWORD code = 0;
     ::GetExitCodeProcess(m_process, &code);
     return code;
+}
+
+DWORD DesignerProcess::WaitForExit(std::vector<Box>& boxes)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (::WaitForSingleObject(m_process, 50) == WAIT_OBJECT_0)
+            return WaitForExit();
+        // A batch shows no window at all: whatever shows is a box.
+        if (HWND hBox = FindVisibleWindowOf(m_pid, nullptr)) {
+            Box box;
+            char caption[256] = {};
+            ::GetWindowTextA(hBox, caption, sizeof caption);
+            box.caption = caption;
+            ::EnumChildWindows(hBox, CollectStatic, reinterpret_cast<LPARAM>(&box.text));
+            boxes.push_back(box);
+            ::PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+            ::Sleep(200);
+        }
+    }
+    return WaitForExit();
 }
 
 std::string StringText(UINT id)

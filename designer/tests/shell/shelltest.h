@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class UIApp;
 class UIMDIFrame;
@@ -39,14 +40,16 @@ public:
     std::unique_ptr<UIApp> app;
 };
 
-// A visible top-level window of the class in the process, or null.
+// A visible top-level window of the class (null: of any class) in the
+// process, or null.
 HWND FindVisibleWindowOf(DWORD pid, const char* className);
 
-// qvdesk.exe of the build started with a command line (after its path, or
-// the whole line when it starts with "Flowsmith : ").
+// qvdesk.exe (or another program of the build, such as qvbatch.exe)
+// started with a command line (after its path, or the whole line when it
+// starts with "Flowsmith : ").
 class DesignerProcess {
 public:
-    explicit DesignerProcess(const std::string& commandLine);
+    explicit DesignerProcess(const std::string& commandLine, const char* program = "qvdesk.exe");
     ~DesignerProcess();
     bool Started() const { return m_process != nullptr; }
     struct Box {
@@ -62,6 +65,10 @@ public:
     void Exit();
     // The exit code; 259 when it did not end within 30 s (then ended).
     DWORD WaitForExit();
+    // The same for a process that shows no window: each window it shows
+    // meanwhile is taken for a box, answered with Cancel and its text kept
+    // in the list.
+    DWORD WaitForExit(std::vector<Box>& boxes);
 
 private:
     HANDLE m_process = nullptr;

@@ -498,7 +498,8 @@ TEST_F(CatalogueTest, ValueLinesRead)
         {"NoMatch", RECORD_END_LINE, 7, 8, 9},
         {"<1,2,300>", RECORD_MALFORMED, 1, 2, 9},
         {"<1,2,>", RECORD_MALFORMED, 1, 2, 9},
-        {"<1,2,300,>xyz", RECORD_READ, 1, 2, 300},
+        // Text after the suffix is damage, not a comment: the line is malformed.
+        {"<1,2,300,>xyz", RECORD_MALFORMED, 1, 2, 300},
         {"<1,2,300,x", RECORD_MALFORMED, 1, 2, 300},
         {"before<1,2,300,>", RECORD_READ, 1, 2, 300},
         // A line without its "<" is malformed; nothing is read from it.

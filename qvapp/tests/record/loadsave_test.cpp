@@ -114,6 +114,36 @@ TEST_F(RecordStreamTest, AFileThatCannotBeOpenedLeavesTheCurrentStream)
     EXPECT_EQ(GetRecordStream(), &callers);
 }
 
+// The own stream serves one file at a time: a second open while the first
+// is still being read is refused, and the first reads on to its end.
+TEST_F(RecordStreamTest, OpeningWhileTheOwnStreamIsOpenIsRefused)
+{
+    {
+        std::ofstream out(m_folder + "other.txt", std::ios::binary);
+        out << "first\r\nsecond\r\n";
+    }
+    std::stringstream callers;
+    SetRecordStream(&callers);
+    EXPECT_FALSE(RecordStreamInUse());
+    std::iostream* own = OpenRecordStream(RECORD_STREAM_READ, "other.txt");
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(RecordStreamInUse());
+    CString line;
+    EXPECT_EQ(ReadRecordLine(line), 1);
+    EXPECT_STREQ(line, "first");
+    EXPECT_EQ(OpenRecordStream(RECORD_STREAM_WRITE, "lines.txt"), nullptr);
+    EXPECT_EQ(OpenRecordStream(RECORD_STREAM_READ, "other.txt"), nullptr);
+    EXPECT_EQ(GetRecordStream(), own);
+    EXPECT_EQ(ReadRecordLine(line), 1);
+    EXPECT_STREQ(line, "second") << "the stream in use was not closed under its reader";
+    CloseRecordStream(own);
+    EXPECT_FALSE(RecordStreamInUse());
+    EXPECT_EQ(GetFileAttributesA((m_folder + "lines.txt").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written";
+    own = OpenRecordStream(RECORD_STREAM_READ, "other.txt");
+    ASSERT_NE(own, nullptr) << "open again once closed";
+    CloseRecordStream(own);
+}
+
 TEST_F(RecordStreamTest, LinesWrittenWithCarriageReturnsReadWithout)
 {
     {

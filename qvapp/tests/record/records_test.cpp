@@ -477,7 +477,11 @@ TEST_F(ReadTest, LinesOfASection)
         {6, "{EndofSymbols}", RECORD_END_LINE, "old", "7"},
         {6, " {EndofSymbols}", RECORD_MALFORMED, "old", "7"},
         {6, "text before [Main,41,]", RECORD_READ, "Main", "41"},
-        {6, "[a,b,]x", RECORD_READ, "a", "0"},
+        // The suffix ends the line: a second record run on is not lost
+        // without a word.
+        {6, "[a,b,]x", RECORD_MALFORMED, "a", "0"},
+        {6, "[a,1,][c,2,]", RECORD_MALFORMED, "a", "1"},
+        {6, "[a,1,] ", RECORD_MALFORMED, "a", "1"},
         {6, "[a[b],3,]", RECORD_READ, "a[b]", "3"},
         {6, "[x~,y,5,]", RECORD_READ, "x,y", "5"},
         {6, "[~,,5,]", RECORD_READ, ",", "5"},
