@@ -439,10 +439,15 @@ void UIMDIFrame::CmRerouteLine()
             pGoto->MarkForReroute();
             ++marked;
         }
-    if (marked == 0)
+    if (marked == 0) {
         UIMessageBoxRes(IDS_SELECT_GOTO, nullptr, MB_ICONEXCLAMATION | MB_OK);
-    else
-        pEditor->RouteMarkedGotos();
+        return;
+    }
+    // The user's new route replaces the one kept: a change of the program,
+    // where a route worked out for showing the page is none.
+    if (Page* pPage = pEditor->GetPage())
+        pPage->SetModified();
+    pEditor->RouteMarkedGotos();
 }
 
 void UIMDIFrame::CmRerouteAll()
@@ -456,6 +461,7 @@ void UIMDIFrame::CmRerouteAll()
             line.ClearFlags(GF_MANUAL);
             line.MarkForReroute();
         }
+    pEditor->GetPage()->SetModified();
     pEditor->RouteMarkedGotos();
 }
 
