@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "qvtest/screenshot.h"
 
@@ -261,6 +262,33 @@ std::string DesktopDriver::Text(HWND hWnd)
                           kDesktopDeadlineMs, nullptr);
     text[sizeof text - 1] = '\0';
     return text;
+}
+
+std::vector<std::string> DesktopDriver::ComboItems(HWND hCombo)
+{
+    std::vector<std::string> items;
+    DWORD_PTR count = 0;
+    if (!::SendMessageTimeoutA(hCombo, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kDesktopDeadlineMs, &count) ||
+        static_cast<LRESULT>(count) == CB_ERR)
+        return items;
+    for (WPARAM i = 0; i < count; ++i) {
+        DWORD_PTR length = 0;
+        if (!::SendMessageTimeoutA(hCombo, CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, kDesktopDeadlineMs, &length) ||
+            static_cast<LRESULT>(length) == CB_ERR)
+            break;
+        // Asked in UTF-16: across processes the text comes back whole only
+        // that way.
+        std::wstring wide(length + 1, L'\0');
+        ::SendMessageTimeoutW(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&wide[0]), SMTO_NORMAL,
+                              kDesktopDeadlineMs, nullptr);
+        wide.resize(std::wcslen(wide.c_str()));
+        std::string text(wide.size() * 2 + 1, '\0');
+        const int n = ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), &text[0],
+                                            static_cast<int>(text.size()), nullptr, nullptr);
+        text.resize(n > 0 ? static_cast<size_t>(n) : 0u);
+        items.push_back(text);
+    }
+    return items;
 }
 
 bool DesktopDriver::SetText(HWND hWnd, const std::string& text)

@@ -159,6 +159,12 @@ InsertArray& Goto::GetSegments(GotoGeometry& geometry)
 
 void Goto::AddSegment(long fromX, long fromY, long toX, long toY, int index)
 {
+    PlaceSegment(fromX, fromY, toX, toY, index);
+    SetModified();
+}
+
+void Goto::PlaceSegment(long fromX, long fromY, long toX, long toY, int index)
+{
     Segment* pSegment = new (std::nothrow) Segment(this, fromX, fromY, toX, toY);
     if (pSegment == nullptr) {
         UIMessageBoxRes(IDS_OBJ_NOMEM_SEGMENT, nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -208,7 +214,7 @@ void Goto::Route(GotoGeometry& geometry)
     geometry.GetOutputPoint(*pFrom, GetOutputName(), ox, oy, h);
     if (TestFlags(GF_STUB | GF_LABELLED)) {
         DestroySegments();
-        AddSegment(ox, oy, ox + h + 18, oy);
+        PlaceSegment(ox, oy, ox + h + 18, oy);
         ClearFlags(GF_MANUAL);
         return;
     }
@@ -223,12 +229,12 @@ void Goto::Route(GotoGeometry& geometry)
     long L = std::max(w1, w2) + 8;
     if (L <= 10 || (dy < 32 && dx > 0 && dx < 96))
         L = 10;
-    AddSegment(tx - L, ty, tx, ty);
+    PlaceSegment(tx - L, ty, tx, ty);
     const bool smart = getProgram() != nullptr && getProgram()->Shell().IsOptionSet(UIOPT_SMART_ROUTING);
     if (!smart || RouteSmart(geometry, ox + p, oy, tx - L, ty) == 0)
         RouteSimple(geometry, ox + p, oy, tx - L, ty);
     if (p != 0)
-        AddSegment(ox, oy, ox + p, oy);
+        PlaceSegment(ox, oy, ox + p, oy);
     TidyEnds();
     ClearFlags(GF_MANUAL);
 }
@@ -273,7 +279,7 @@ int Goto::RouteSmart(GotoGeometry& geometry, long ax, long ay, long cx, long cy)
     // Target end first: each corner from the one before it toward the start.
     for (size_t i = 0; i < corners.size(); ++i) {
         const POINT from = i + 1 < corners.size() ? corners[i + 1] : POINT{ax, ay};
-        AddSegment(from.x, from.y, corners[i].x, corners[i].y);
+        PlaceSegment(from.x, from.y, corners[i].x, corners[i].y);
     }
     return 1;
 }
@@ -282,9 +288,9 @@ void Goto::RouteSimple(GotoGeometry& geometry, long ax, long ay, long cx, long c
 {
     if (cx >= ax) {
         const long m = ax + (cx - ax) / 2;
-        AddSegment(m, cy, cx, cy);
-        AddSegment(m, ay, m, cy);
-        AddSegment(ax, ay, m, ay);
+        PlaceSegment(m, cy, cx, cy);
+        PlaceSegment(m, ay, m, cy);
+        PlaceSegment(ax, ay, m, ay);
         return;
     }
     const RECT S = geometry.GetBlockRect(*GetFrom());
@@ -296,9 +302,9 @@ void Goto::RouteSimple(GotoGeometry& geometry, long ax, long ay, long cx, long c
         y = T.bottom + (S.top - T.bottom) / 2;
     else
         y = std::max(S.bottom, T.bottom) + 10;
-    AddSegment(cx, y, cx, cy);
-    AddSegment(ax, y, cx, y);
-    AddSegment(ax, ay, ax, y);
+    PlaceSegment(cx, y, cx, cy);
+    PlaceSegment(ax, y, cx, y);
+    PlaceSegment(ax, ay, ax, y);
 }
 
 void Goto::TidyEnds()
@@ -357,7 +363,7 @@ int Goto::AdaptManualRoute(long ox, long oy, long tx, long ty, long h)
     // The adapted route gets no piece of zero length.
     auto addPiece = [this](long fromX, long fromY, long toX, long toY, int index) {
         if (fromX != toX || fromY != toY)
-            AddSegment(fromX, fromY, toX, toY, index);
+            PlaceSegment(fromX, fromY, toX, toY, index);
     };
     if (!bSourceMoved) {
         bool bFirstLooked = true;

@@ -127,7 +127,11 @@ public:
     int RouteSmart(GotoGeometry& geometry, long ax, long ay, long cx, long cy);
     int AdaptManualRoute(long ox, long oy, long tx, long ty, long h);
     void TidyEnds();
+    // A user's change to the line: the program is modified.
     void AddSegment(long fromX, long fromY, long toX, long toY, int index = -1);
+    // A segment of a route the designer works out itself, for showing or
+    // printing the page: nothing the user made changes, nothing is marked.
+    void PlaceSegment(long fromX, long fromY, long toX, long toY, int index = -1);
     void RemoveSegment(Segment* pSegment);
     int IndexOfSegment(const Segment* pSegment) const;
     void MoveSegment(Segment* pSegment, long x, long y);

@@ -1,13 +1,17 @@
 // Export and Undo Export: whether other applications may import this one.
 // An exported application carries a "Continue" block, which export adds to
 // the active page and undo export takes from the page that holds it; a
-// refusal puts flag and block back as they were.
+// refusal puts flag and block back as they were, with the lines that led
+// into the block.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "canvas/lists.h"
 #include "canvas/updcodes.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "objects/goto.h"
 #include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
@@ -77,6 +81,71 @@ void RemoveBlock(UIShellServices& rShell, PowerBlock* pBlock)
     pPage->DeletePowerBlock(pBlock);
 }
 
+// A goto line into a block, kept by its source's name while the block is
+// away, so that it can be drawn again as it was.
+struct KeptLine {
+    std::string from;
+    std::string output;
+    unsigned long flags = 0;
+    long color = 0;
+    std::vector<RECT> segments;  // from (left, top) to (right, bottom)
+};
+
+std::vector<KeptLine> LinesInto(Page& page, const PowerBlock& target)
+{
+    std::vector<KeptLine> lines;
+    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& from) {
+        ForEachIn<Goto>(from.GetGotos(), [&](Goto& line) {
+            if (line.GetTarget() != &target)
+                return;
+            KeptLine kept;
+            kept.from = from.GetName();
+            kept.output = line.GetOutputName();
+            kept.flags = line.GetFlags();
+            kept.color = line.color;
+            InsertArray& segments = line.Segments();
+            for (int i = 0; i < segments.Count(); ++i) {
+                const Segment& s = static_cast<const Segment&>(segments[i]);
+                kept.segments.push_back(RECT{s.From_X, s.From_Y, s.To_X, s.To_Y});
+            }
+            lines.push_back(kept);
+        });
+    });
+    return lines;
+}
+
+// The kept lines made again into the block, in the model too, and drawn.
+void RestoreLines(UIShellServices& rShell, Page& page, PowerBlock& target, const std::vector<KeptLine>& lines)
+{
+    for (const KeptLine& kept : lines) {
+        PowerBlock* pFrom = page.FindPowerBlock(kept.from.c_str());
+        if (pFrom == nullptr || pFrom->FindGoto(kept.output.c_str()) != nullptr)
+            continue;
+        PowerBlockExit* pOutput = pFrom->FindOutput(kept.output.c_str());
+        if (pOutput == nullptr)
+            continue;
+        auto* pGoto = new (std::nothrow) Goto(pOutput, pFrom, &target, false);
+        if (pGoto == nullptr)
+            continue;
+        if (pGoto->GetTarget() == nullptr) {
+            delete pGoto;
+            continue;
+        }
+        // Whether a model twin exists is the new line's own.
+        const unsigned long noModel = pGoto->GetFlags() & GF_NO_MODEL;
+        pGoto->ClearFlags(~0ul);
+        pGoto->SetFlags((kept.flags & ~static_cast<unsigned long>(GF_NO_MODEL)) | noModel);
+        pGoto->color = kept.color;
+        for (const RECT& s : kept.segments)
+            pGoto->AddSegment(s.left, s.top, s.right, s.bottom);
+        if (kept.segments.empty())
+            pGoto->MarkForReroute();
+        pFrom->AddGoto(pGoto);
+        pFrom->UpdateFinished();
+        rShell.BroadcastUpdate(pGoto, UPDATE_ADD, 0);
+    }
+}
+
 // The "Continue" block of the program: the main page's first, else the
 // first page's that has one.
 PowerBlock* FindContinueBlock(Program& rProgram)
@@ -132,6 +201,8 @@ int QvUserApp::ChangeExport(bool bExport, QvAppSession& rSession)
     PowerBlock* pAdded = nullptr;
     Page* pRemovedFrom = nullptr;
     POINT removedAt = {};
+    std::vector<KeptLine> removedLines;
+    std::string removedDescription;
     if (bExport) {
         auto* pWindow = dynamic_cast<EditMDI*>(m_pShell->GetActivePageWindow());
         Page* pPage = pWindow != nullptr && pWindow->GetProgram() == m_pProgram ? pWindow->GetPage()
@@ -140,14 +211,24 @@ int QvUserApp::ChangeExport(bool bExport, QvAppSession& rSession)
     } else if (PowerBlock* pBlock = FindContinueBlock(*m_pProgram)) {
         pRemovedFrom = pBlock->getPage();
         removedAt = POINT{pBlock->GetX(), pBlock->GetY()};
+        removedLines = LinesInto(*pRemovedFrom, *pBlock);
+        if (pBlock->GetDescription() != nullptr)
+            removedDescription = pBlock->GetDescription();
         RemoveBlock(*m_pShell, pBlock);
     }
     auto rollBack = [&] {
         SetExported(!bExport);
         if (pAdded != nullptr)
             RemoveBlock(*m_pShell, pAdded);
-        if (pRemovedFrom != nullptr)
-            AddContinueBlock(*m_pShell, pRemovedFrom, removedAt);
+        if (pRemovedFrom != nullptr) {
+            // Back where it stood, with every line that led into it, so
+            // that the application stays complete.
+            if (PowerBlock* pBack = AddContinueBlock(*m_pShell, pRemovedFrom, removedAt)) {
+                if (!removedDescription.empty())
+                    pBack->SetDescription(removedDescription.c_str());
+                RestoreLines(*m_pShell, *pRemovedFrom, *pBack, removedLines);
+            }
+        }
         // The copy a crash would recover holds the state the server has.
         SaveLocal(0, rSession);
         m_pProgram->SetModified();

@@ -424,12 +424,17 @@ int QvUserApp::PrepareResPermUses(QvAppSession& rSession)
     if (!text.empty())
         SessionMessage(IDS_UNKNOWN_RESPERM, QV_SEV_EXCLAMATION, QV_BTN_OK, text.c_str());
 
-    // The server never receives a list it does not have.
+    // The server never receives a list it does not have. Lists it has all
+    // leave the program untouched: the open and the save send them without
+    // marking it modified.
     ChangeUses(*this, true, [&](QvRecArray& rEdit) {
+        int nDropped = 0;
         for (int i = rEdit.GetSize() - 1; i >= 0; --i)
-            if (pServer->FindResPermList(QvFieldValue(RP_LIST_ID, rEdit.PeekAt(i)).AsInt32()) < 0)
+            if (pServer->FindResPermList(QvFieldValue(RP_LIST_ID, rEdit.PeekAt(i)).AsInt32()) < 0) {
                 rEdit.RemoveAt(i);
-        return 0;
+                ++nDropped;
+            }
+        return nDropped > 0 ? 0 : 1;
     });
 
     FreeResPermArray();

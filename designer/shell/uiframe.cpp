@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "canvas/statline.h"
 #include "editor/clipprog.h"
@@ -404,6 +405,14 @@ std::vector<UIMDIChild*> UIMDIFrame::DesignerChildren() const
 
 void UIMDIFrame::UpdateWindowTitles()
 {
+    BOOL bMaximized = FALSE;
+    HWND hClient = GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr;
+    const HWND hActive =
+        hClient != nullptr ? reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0,
+                                                                   reinterpret_cast<LPARAM>(&bMaximized)))
+                           : nullptr;
+    char frame[MAX_PATH + 300] = {};
+    ::GetWindowTextA(HWindow, frame, sizeof frame);
     for (EditMDI* pWindow : m_pageWindows) {
         Program* pProgram = pWindow->GetProgram();
         if (pProgram == nullptr || pWindow->GetHandle() == nullptr)
@@ -414,7 +423,14 @@ void UIMDIFrame::UpdateWindowTitles()
             std::strcat(title, " *");
         char current[MAX_PATH + 4] = {};
         ::GetWindowTextA(pWindow->GetHandle(), current, sizeof current);
-        if (std::strcmp(current, title) != 0)
+        // The client puts a maximized window's title into the frame's
+        // caption only when the title is set: a window opened maximized
+        // would leave the caption without it.
+        const std::string shown = std::string("[") + title + "]";
+        const size_t length = std::strlen(frame);
+        const bool bInCaption = length >= shown.size() && shown.compare(frame + length - shown.size()) == 0;
+        const bool bFrameShowsIt = pWindow->GetHandle() != hActive || !bMaximized || bInCaption;
+        if (std::strcmp(current, title) != 0 || !bFrameShowsIt)
             ::SetWindowTextA(pWindow->GetHandle(), title);
     }
 }

@@ -454,14 +454,17 @@ void UIMDIFrame::CmRerouteLine()
         if (auto* pGoto = dynamic_cast<Goto*>(&it++)) {
             pGoto->ClearFlags(GF_MANUAL);
             pGoto->MarkForReroute();
-            // The user's own reroute is an edit of the line.
-            pGoto->SetModified();
             ++marked;
         }
-    if (marked == 0)
+    if (marked == 0) {
         UIMessageBoxRes(IDS_SELECT_GOTO, nullptr, MB_ICONEXCLAMATION | MB_OK);
-    else
-        pEditor->RouteMarkedGotos();
+        return;
+    }
+    // The user's new route replaces the one kept: a change of the program,
+    // where a route worked out for showing the page is none.
+    if (Page* pPage = pEditor->GetPage())
+        pPage->SetModified();
+    pEditor->RouteMarkedGotos();
 }
 
 void UIMDIFrame::CmRerouteAll()
@@ -474,8 +477,9 @@ void UIMDIFrame::CmRerouteAll()
             Goto& line = static_cast<Goto&>(gotos++);
             line.ClearFlags(GF_MANUAL);
             line.MarkForReroute();
-            line.SetModified();
         }
+    // The user's new routes replace the ones kept: a change of the program.
+    pEditor->GetPage()->SetModified();
     pEditor->RouteMarkedGotos();
 }
 

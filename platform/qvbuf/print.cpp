@@ -79,6 +79,50 @@ bool PrinterName(std::string& name)
     return !name.empty();
 }
 
+// Whether the printer prints to the port "FILE:", which asks for a file.
+bool PrintsToFilePort()
+{
+    std::string name;
+    if (!PrinterName(name))
+        return false;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterA(&name[0], &printer, nullptr))
+        return false;
+    bool file = false;
+    DWORD needed = 0;
+    GetPrinterA(printer, 2, nullptr, 0, &needed);
+    if (needed > 0) {
+        std::string info(needed, '\0');
+        if (GetPrinterA(printer, 2, reinterpret_cast<BYTE*>(&info[0]), needed, &needed)) {
+            const auto* pInfo = reinterpret_cast<const PRINTER_INFO_2A*>(info.data());
+            file = pInfo->pPortName != nullptr && lstrcmpiA(pInfo->pPortName, "FILE:") == 0;
+        }
+    }
+    ClosePrinter(printer);
+    return file;
+}
+
+// Asks where a job to the port "FILE:" goes. False when the user cancelled:
+// the job is not started, for the spooler, asked itself and cancelled, would
+// write a file named after the port.
+bool AskOutputFile(HWND owner, std::string& path)
+{
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "Printer files (*.prn)\0*.prn\0All files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = "Print to File";
+    ofn.lpstrDefExt = "prn";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn) || file[0] == '\0')
+        return false;
+    path = file;
+    return true;
+}
+
 HDC DefaultDc()
 {
     if (s_printer.defaultDc == nullptr) {
@@ -223,9 +267,17 @@ int PrintState::begin_job(const char* title)
         DOCINFOA info = {};
         info.cbSize = sizeof info;
         info.lpszDocName = title != nullptr ? title : "";
-        if (s_rec.mode == QVBUF_RECORD_PS && !s_rec.path.empty())
+        std::string output;
+        bool cancelled = false;
+        if (s_rec.mode == QVBUF_RECORD_PS && !s_rec.path.empty()) {
             info.lpszOutput = s_rec.path.c_str();
-        if (StartDocA(printer, &info) > 0) {
+        } else if (PrintsToFilePort()) {
+            cancelled = !AskOutputFile(m_owner, output);
+            info.lpszOutput = output.c_str();
+        }
+        if (cancelled) {
+            Log("begin_job %s: no output file", title != nullptr ? title : "");
+        } else if (StartDocA(printer, &info) > 0) {
             s_job.dc = printer;
             started = 1;
         }

@@ -286,11 +286,12 @@ TEST_F(ItemGroupTest, ThePickerShowsTheFieldWithEachSetOfSpecialEntries)
         // as the new-item entry that stands second.
         {ITM_PICK_NONENEW, 5000, "<none>", "", "&Edit...", false},
         {ITM_PICK_NONENEW, 3, "Welcome", "3", "&Edit...", true},
-        {ITM_PICK_NEW, 5000, "<new voice item>", "", "&New...", true},
-        {ITM_PICK_NEW, 0, "<new voice item>", "", "&New...", true},
+        // The new-item entry is never shown for a value, as OK refuses it.
+        {ITM_PICK_NEW, 5000, "", "", "&Edit...", false},
+        {ITM_PICK_NEW, 0, "", "", "&Edit...", false},
         {ITM_PICK_NEW, 1, "Goodbye", "1", "&Edit...", true},
         {ITM_PICK_FAX, 1, "Fax one", "1", "&Edit...", true},
-        {ITM_PICK_FAX, 0, "<new fax item>", "", "&New...", true},
+        {ITM_PICK_FAX, 0, "", "", "&Edit...", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.def) + " value " + std::to_string(c.value));
@@ -378,6 +379,7 @@ TEST_F(ItemGroupTest, ATakenNameOrIdIsToldAndTheAddDialogReopensWithTheInput)
     SetStored(0);
     QvSoftDlg dlg(ITM_PICK_NEW, rec.get(), 0);
     RunScript(dlg, {[&](HWND h) {
+                        Choose(h, "<new voice item>");
                         return PressThen(h, ITM_C_BUTTON, nullptr);
                     },
                     [&](HWND h) {
@@ -412,6 +414,7 @@ TEST_F(ItemGroupTest, ANewItemReachesTheApplicationAtOnceAndThePickerShowsIt)
     SetStored(0);
     QvSoftDlg dlg(ITM_PICK_NEW, rec.get(), 0);
     RunScript(dlg, {[&](HWND h) {
+                        Choose(h, "<new voice item>");
                         return PressThen(h, ITM_C_BUTTON, [&, h] {
                             EXPECT_EQ(PickedValue(), 4);
                             EXPECT_EQ(Chosen(h), "Music");
@@ -460,11 +463,32 @@ TEST_F(ItemGroupTest, EditingAnItemRefusesANameTakenByAnother)
     EXPECT_EQ(StoredNames(true), (std::vector<std::string>{"Welcome", "Goodbye", "Held"}));
 }
 
+// A picker with only the new-item entry does not choose it for none: OK
+// takes the none it shows.
+TEST_F(ItemGroupTest, APickerShowsNoEntryForNoneWhereOkWouldRefuseTheNewItemEntry)
+{
+    for (const WORD def : {ITM_PICK_NEW, ITM_PICK_FAX}) {
+        SCOPED_TRACE(def);
+        SetStored(0);
+        QvSoftDlg dlg(def, rec.get(), 0);
+        EXPECT_EQ(RunScript(dlg, {[&](HWND h) {
+                                EXPECT_EQ(Chosen(h), "");
+                                Click(h, IDOK);
+                                // A refusal leaves the dialog open.
+                                return IsWindowVisible(h) ? IDCANCEL : -1;
+                            }}),
+                  IDOK);
+        EXPECT_EQ(*static_cast<short*>(rec->GetFieldData(ITM_F_ITEM)), 0);
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
 TEST_F(ItemGroupTest, OkIsRefusedOnTheNewItemEntryUnlessThePickerIsDisabled)
 {
     SetStored(0);
     QvSoftDlg dlg(ITM_PICK_DISABLE, rec.get(), 0);
     EXPECT_EQ(RunScript(dlg, {[&](HWND h) {
+                            Choose(h, "<new voice item>");
                             EXPECT_EQ(Chosen(h), "<new voice item>");
                             Click(h, IDOK);
                             EXPECT_TRUE(IsWindowVisible(h));

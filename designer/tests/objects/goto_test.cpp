@@ -140,6 +140,25 @@ TEST_F(GotoTest, LayoutCases)
     }
 }
 
+// A route the designer works out for showing a page is no change of the
+// program; a hand edit of the line is.
+TEST_F(GotoTest, RoutingForShowingMarksNothingModified)
+{
+    Goto* forward = Line(100, 100, 400, 300);
+    Goto* backward = Line(300, 100, 100, 300);
+    Goto* stub = Line(100, 400, 400, 600);
+    ASSERT_TRUE(forward != nullptr && backward != nullptr && stub != nullptr);
+    stub->SetFlags(GF_LABELLED);
+    program->ClearModified();
+    for (Goto* g : {forward, backward, stub}) {
+        g->GetSegments(geo);
+        EXPECT_GT(g->Segments().Count(), 0);
+    }
+    EXPECT_FALSE(program->IsModified());
+    forward->MoveSegment(&At(*forward, 2), 260, 0);
+    EXPECT_TRUE(program->IsModified());
+}
+
 TEST_F(GotoTest, ManualRoutes)
 {
     const struct Row {

@@ -653,6 +653,16 @@ std::string Selected(HWND hCombo)
     return text;
 }
 
+// Chooses the combo box's entry of that text, as its page is told of it.
+void ChooseEntry(HWND hCombo, const char* lpszText)
+{
+    const LRESULT n = SendMessageA(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(lpszText));
+    SendMessageA(hCombo, CB_SETCURSEL, static_cast<WPARAM>(n), 0);
+    SendMessageA(GetParent(hCombo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hCombo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(hCombo));
+}
+
 // A new block of the type on the main page.
 PowerBlock* NewBlock(QvUserApp& rApp, SessionFrame& rFrame, int nType, const char* lpszName)
 {
@@ -712,6 +722,7 @@ TEST_F(ItemServerTest, TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTak
         }
         dialogs.push_back("sheet");
         Click(hCustom, false);
+        ChooseEntry(hCombo, "<new voice item>");
         before = Selected(hCombo);
         button = qvtest::DialogDriver::WindowText(hButton);
         Click(hButton, true);
@@ -744,9 +755,9 @@ TEST_F(ItemServerTest, TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTak
     EXPECT_EQ(QvFieldValue(VI_IN_USE, pApp->FindItem(false, 3)).AsText(), CString("Yes"));
 }
 
-// A picker left on its new entry while it is enabled keeps the sheet open
-// with 8086 (voice) or 8087 (fax); Cancel then leaves the block without an
-// item.
+// A new block's sheet chooses no entry for its empty item; a picker the
+// user left on its new entry while it is enabled keeps the sheet open with
+// 8086 (voice) or 8087 (fax); Cancel then leaves the block without an item.
 TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
 {
     QvUserApp* pApp = Open("Left|2021|1");
@@ -765,8 +776,9 @@ TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
         PowerBlock* pBlock = NewBlock(*pApp, *frame, c.type, c.name[0] == 'a' ? "Speak" : "Send");
         ASSERT_NE(pBlock, nullptr);
         boxes.clear();
-        std::string shown;
+        std::string shown = "(no sheet)";
         bool openAfterBox = false;
+        std::string initial = "(no sheet)";
         onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
             if (!record.text.empty())
                 return 0;
@@ -777,6 +789,9 @@ TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
             }
             if (c.custom != 0)
                 Click(SheetControl(h, c.custom, "Button"), false);
+            // A new block's sheet chooses no entry for its empty item.
+            initial = Selected(hCombo);
+            ChooseEntry(hCombo, c.type == 413 ? "<new fax item>" : "<new voice item>");
             shown = Selected(hCombo);
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             // After the message the sheet is still there; it is cancelled.
@@ -790,6 +805,7 @@ TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
         };
         bool changed = false;
         pBlock->EditProperties(&changed);
+        EXPECT_EQ(initial, "");
         EXPECT_EQ(shown, c.type == 413 ? "<new fax item>" : "<new voice item>");
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         EXPECT_TRUE(openAfterBox) << "the sheet stays open";

@@ -2,6 +2,8 @@
 // server into a page window, edited, saved back as a new version and
 // closed, with the server's refusals and a stopped directory.
 #include "openfixture.h"
+#include "records/qvrecarr.h"
+#include "session/itemrec.h"
 
 #include <qvtest/importhook.h>
 
@@ -252,6 +254,30 @@ TEST_F(OpenServerTest, ADroppedSendOfTheRunFileFailsTheSaveAndKeepsTheWork)
     EXPECT_EQ(session->FileSave(), 0) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
+}
+
+// The sample's design file keeps the voice items its blocks play and its
+// server holds: the open lists them, each in use, and the blocks' items are
+// among them.
+TEST_F(OpenServerTest, TheSamplesVoiceItemsAreListedAtOpen)
+{
+    ASSERT_EQ(session->FileOpen("Voiced|1743|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr);
+    std::vector<std::string> items;
+    QvRecArray& rItems = QvFieldValue(UA_VOICE_ITEMS, pApp).AsRecArray();
+    for (int i = 0; i < rItems.GetSize(); ++i) {
+        QvSoftRec* pItem = rItems.PeekAt(i);
+        items.push_back(std::string(QvFieldValue(kVoiceItemFields.wName, pItem).AsText()) + " " +
+                        std::to_string(QvFieldValue(kVoiceItemFields.wId, pItem).AsInt32()) + " " +
+                        std::string(QvFieldValue(kVoiceItemFields.wInUse, pItem).AsText()));
+    }
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<std::string>{"Greeting 1 Yes", "MenuPrompt 2 Yes", "OpeningHours 4 Yes",
+                                               "ThankYou 3 Yes"}));
+    EXPECT_EQ(QvFieldValue(UA_FAX_ITEMS, pApp).AsRecArray().GetSize(), 0);
+    pApp->GetProgram()->ClearModified();
+    ASSERT_TRUE(CloseWindow());
 }
 
 // A complete application whose build fails: the model's message, and

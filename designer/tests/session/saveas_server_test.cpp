@@ -382,6 +382,30 @@ protected:
         ASSERT_TRUE(session->GetActiveUserApp()->IsComplete()) << unfinished;
     }
     PowerBlock* ContinueOn(Page* pPage) { return pPage->FindPowerBlock("Continue"); }
+    // The goto lines of the page that lead into the block, as "from/output".
+    static std::vector<std::string> LinesInto(Page* pPage, const PowerBlock* pTarget)
+    {
+        std::vector<std::string> lines;
+        ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& from) {
+            ForEachIn<Goto>(from.GetGotos(), [&](Goto& line) {
+                if (pTarget != nullptr && line.GetTarget() == pTarget)
+                    lines.push_back(std::string(from.GetName()) + "/" + line.GetOutputName());
+            });
+        });
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    // The first output of every other block of the page leads into the
+    // block; the rest lead back to their own block.
+    void LeadInto(Page* pPage, PowerBlock* pTarget)
+    {
+        ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& block) {
+            if (&block != pTarget && block.GetInfo()->ExitCount > 0)
+                block.Connect(pTarget, block.GetInfo()->Exits[0].Label, false);
+        });
+        MakeComplete();
+        boxes.clear();
+    }
     // Exported and saved, with the "Continue" block where export puts it.
     void ExpectExported(QvUserApp& rApp, Page* pPage)
     {
@@ -647,6 +671,79 @@ TEST_F(ExportServerTest, UndoExportOfAnImportedApplicationIsRefused)
     EXPECT_TRUE(pApp->IsModified());
     EXPECT_NE(Run("ExpImported", ".ed").find("Continue"), std::string::npos) << "the local copy saved again";
     pProgram->ClearModified();
+}
+
+// A refused or failed undo export gives the "Continue" block back with
+// every line that led into it: the application stays complete, in the
+// program, in the local copy and on the next save. Taking those lines makes
+// the application incomplete, which the server refuses for an assigned one.
+TEST_F(ExportServerTest, ARefusedUndoExportGivesBackTheLinesIntoContinue)
+{
+    const struct {
+        const char* entry;
+        bool drop;        // the transfer dropped by the link, else the server's refusal
+        const char* box;  // how the last box begins
+    } rows[] = {
+        {"ExpLines|2131|1", true, "The system could not undo the export of the application on the server."},
+        {"ExpLinesAssigned|2132|1", false,
+         "You cannot make an application that is exported and/or assigned incomplete."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entry);
+        QvUserApp* pApp = OpenEdited(row.entry);
+        ASSERT_NE(pApp, nullptr);
+        MakeComplete();
+        answers = {IDYES};
+        ASSERT_EQ(session->FileExport(), 0);
+        ASSERT_TRUE(pApp->IsExported()) << Trace();
+        Program* pProgram = pApp->GetProgram();
+        Page* pMain = pProgram->GetMainPage();
+        ASSERT_NE(ContinueOn(pMain), nullptr);
+        // The flow ends in "Continue", as an importer's call returns through it.
+        ForEachIn<PowerBlock>(pMain->GetBlocks(), [&](PowerBlock& block) {
+            if (&block == ContinueOn(pMain) || block.GetInfo()->ExitCount == 0)
+                return;
+            if (Goto* pOwn = block.FindGoto(block.GetInfo()->Exits[0].Label))
+                block.DeleteGoto(pOwn);
+        });
+        LeadInto(pMain, ContinueOn(pMain));
+        const std::vector<std::string> lines = LinesInto(pMain, ContinueOn(pMain));
+        ASSERT_GE(lines.size(), 2u);
+        ASSERT_EQ(session->FileSave(), 0) << Trace();
+        ASSERT_FALSE(pApp->IsModified()) << Trace();
+
+        if (row.drop) {
+            ASSERT_TRUE(sessionserver::Control({"ARM", "SEND", "1", "drop", "0"}));
+        }
+        boxes.clear();
+        answers = {IDYES};
+        EXPECT_EQ(session->FileUndoExport(), 0);
+        ASSERT_FALSE(boxes.empty()) << Trace();
+        EXPECT_EQ(boxes.back().rfind(row.box, 0), 0u) << boxes.back();
+        EXPECT_TRUE(pApp->IsExported());
+        ASSERT_NE(ContinueOn(pMain), nullptr);
+        EXPECT_EQ(ContinueOn(pMain)->GetX(), 476);
+        EXPECT_EQ(ContinueOn(pMain)->GetY(), 289);
+        EXPECT_EQ(LinesInto(pMain, ContinueOn(pMain)), lines);
+        EXPECT_TRUE(pApp->IsComplete());
+        EXPECT_TRUE(pApp->IsModified());
+        const std::string name(pApp->GetText(UA_NAME));
+        EXPECT_NE(Run(name.c_str(), ".ed").find("Continue"), std::string::npos) << "the local copy saved again";
+
+        // The exported application is saved as it stands, and opens again
+        // from the server with its lines.
+        boxes.clear();
+        EXPECT_EQ(session->FileSave(), 0) << Trace();
+        for (const std::string& box : boxes)
+            EXPECT_EQ(box.find("must be made complete"), std::string::npos) << box;
+        EXPECT_FALSE(pApp->IsModified());
+        ASSERT_TRUE(CloseWindow());
+        ASSERT_EQ(session->FileOpen(row.entry), 0) << Trace();
+        Page* pReopened = frame->GetActiveProgram()->GetMainPage();
+        EXPECT_EQ(LinesInto(pReopened, ContinueOn(pReopened)), lines);
+        frame->GetActiveProgram()->ClearModified();
+        ASSERT_TRUE(CloseWindow());
+    }
 }
 
 // ---------------------------------------------------------------------------

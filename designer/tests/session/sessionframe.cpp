@@ -123,6 +123,34 @@ bool PlayItem(PowerBlock* pBlock, short nItem)
     return record.VerifyAndApply() == 1;
 }
 
+// The sample's voice items, which its server holds as records 1 to 4 (the
+// seed's "voice 1 2 3 4"): the item symbols a program keeps for them, each
+// counting the blocks that play it.
+bool AddSampleItems()
+{
+    const struct {
+        const char* name;
+        short id;
+        const char* description;
+        int uses;
+    } kItems[] = {
+        {"Greeting", 1, "Welcome to the sample line", 1},
+        {"MenuPrompt", 2, "The options a caller can dial", 1},
+        {"ThankYou", 3, "Thanks for calling", 1},
+        {"OpeningHours", 4, "When the line is open", 2},
+    };
+    for (const auto& item : kItems) {
+        ZelVoiceSegmentRecord segment = {};
+        segment.Comment = item.description;
+        segment.Media = 0;
+        ZelHandleType hSymbol = 0;
+        if (!ZelAddSymbol(hSymbol, item.name, 35, 1, item.id, 1, 0, &segment) || hSymbol == 0)
+            return false;
+        ZelSetSymbolRefCount(hSymbol, item.uses);
+    }
+    return true;
+}
+
 }  // namespace
 
 Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
@@ -133,6 +161,8 @@ Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
     if (pMain->AddDefaultBlocks() != 1)
         return nullptr;
     pProgram->Activate();
+    if (!AddSampleItems())
+        return nullptr;
     auto* pHours = new Page(pProgram.get(), "Hours", 1, 0);
     pProgram->AddPage(pHours);
     if (pHours->AddBeginBlocks(1) != 1)

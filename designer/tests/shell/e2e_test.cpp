@@ -33,6 +33,12 @@ const char kSystem[] = "e2e";
 // The announcement's Parameters page: "Play system prompt" and the prompts.
 const int kSystemPromptChoice = 302;
 const int kSystemPromptList = 309;
+// The same page's voice item picker and the ID it shows.
+const int kVoiceItemList = 305;
+const int kVoiceItemId = 306;
+// The sample's voice items by name, as its design file keeps them and its
+// server holds them (samples/sample.apps).
+const std::vector<std::string> kSampleItems = {"Greeting", "MenuPrompt", "OpeningHours", "ThankYou"};
 const char kApplication[] = "Sample";
 const char kProfile[] = "(&(objectclass=APPPROFILE)(customerid=1)(appprofid=2100)(visible=1))";
 const char kEntry[] = "(&(objectclass=APPLICATION)(customerid=1)(appid=2100))";
@@ -217,12 +223,12 @@ protected:
         return d.Fail("the line " + what + " could not be drawn");
     }
 
-    // Opens the block's sheet with a double click, has it play a system
-    // prompt on its Parameters page and presses OK.
-    bool FillSheet(const RECT& icon, const std::string& name)
+    // Opens the block's sheet with a double click and shows its Parameters
+    // page; false when either did not show.
+    bool OpenParameters(const RECT& icon, const std::string& name, HWND& sheet, HWND& page)
     {
         // A double click that the editor took as two clicks is made again.
-        HWND sheet = nullptr;
+        sheet = nullptr;
         const auto shown = [&] {
             sheet = d.FindWindowOf("#32770", "");
             return sheet != nullptr && ::GetDlgItem(sheet, IDOK) != nullptr;
@@ -235,7 +241,7 @@ protected:
             return d.Fail("no sheet of " + name + " after three double clicks");
         HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
         const int pages = tabs != nullptr ? static_cast<int>(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
-        HWND page = nullptr;
+        page = nullptr;
         for (int i = 0; i < pages && page == nullptr; ++i) {
             ::SendMessageA(sheet, PSM_SETCURSEL, i, 0);
             d.Settle();
@@ -245,6 +251,48 @@ protected:
         }
         if (page == nullptr)
             return d.Fail("no Parameters page in the sheet of " + name);
+        return true;
+    }
+
+    // The block's sheet shows the voice item it plays, by name and ID, and
+    // its picker lists the application's items; the sheet is left with
+    // Cancel.
+    bool SeeVoiceItem(const RECT& icon, const std::string& name, const std::string& item, const std::string& id)
+    {
+        HWND sheet = nullptr, page = nullptr;
+        if (!OpenParameters(icon, name, sheet, page))
+            return false;
+        HWND picker = ::GetDlgItem(page, kVoiceItemList);
+        if (picker == nullptr)
+            return d.Fail("no voice item picker in the sheet of " + name);
+        // The items after the special entries ("<none>", "<new voice item>").
+        std::vector<std::string> entries;
+        for (const std::string& entry : qvtest::DesktopDriver::ComboItems(picker))
+            if (entry.empty() || entry[0] != '<')
+                entries.push_back(entry);
+        const std::string shown = qvtest::DesktopDriver::Text(picker);
+        const std::string shownId = qvtest::DesktopDriver::Text(::GetDlgItem(page, kVoiceItemId));
+        d.Screenshot("item_" + name);
+        if (!d.Press(sheet, IDCANCEL, [&] { return !::IsWindow(sheet); }))
+            return false;
+        std::string listed;
+        for (const std::string& entry : entries)
+            listed += "\"" + entry + "\" ";
+        if (entries != kSampleItems)
+            return d.Fail("the picker of " + name + " lists " + listed);
+        if (shown != item || shownId != id)
+            return d.Fail("the sheet of " + name + " shows \"" + shown + "\" with ID \"" + shownId + "\", not \"" +
+                          item + "\" with ID " + id);
+        return true;
+    }
+
+    // Opens the block's sheet with a double click, has it play a system
+    // prompt on its Parameters page and presses OK.
+    bool FillSheet(const RECT& icon, const std::string& name)
+    {
+        HWND sheet = nullptr, page = nullptr;
+        if (!OpenParameters(icon, name, sheet, page))
+            return false;
         // "Play system prompt", and a prompt below the list's first taken
         // with the keys.
         d.Click(qvtest::DesktopDriver::Centre(::GetDlgItem(page, kSystemPromptChoice)));
@@ -306,6 +354,10 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     ASSERT_TRUE(d.OpenApplication(frame, kApplication)) << d.Failure();
     editor = d.FindChild(frame, "UIOBJECTCHILD");
     d.Settle();
+
+    // The welcome plays the sample's first voice item: its sheet shows it,
+    // and the picker offers the application's items.
+    ASSERT_TRUE(SeeVoiceItem(IconAt(200, 50), "Welcome", "Greeting", "1")) << d.Failure();
 
     // Two announcements below the first row, joined between the welcome
     // and the opening hours.

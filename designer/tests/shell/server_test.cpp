@@ -46,6 +46,23 @@ TEST_F(ShellServer, OpenThroughTheDialogShowsTheWindowAtTheStoredZoom)
     EXPECT_EQ(Session().GetUserAppCount(), 0);
 }
 
+// The open shows the application unmodified, and the frame's caption names
+// its maximized page window from the start.
+TEST_F(ShellServer, AnOpenedApplicationIsUnmodifiedAndNamedInTheCaption)
+{
+    QvUserApp* pApp = Open("Zoomed");
+    ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_FALSE(pApp->IsModified());
+    char caption[512] = {};
+    ::GetWindowTextA(Frame().GetHandle(), caption, sizeof caption);
+    const std::string text = caption;
+    const std::string shown = " - [Zoomed]";
+    EXPECT_TRUE(text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
+        << text;
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(Session().GetUserAppCount(), 0);
+}
+
 TEST_F(ShellServer, AZoomStepIsKeptWithTheApplication)
 {
     QvUserApp* pApp = Open("Zoomed");

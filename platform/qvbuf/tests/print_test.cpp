@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <qvtest/dialogdriver.h>
 
@@ -229,6 +230,85 @@ TEST_F(PrintStateTest, MetafileMeasuresAsThePrinter)
     SelectObject(printer, old2);
     state.end_job();
     DeleteObject(font);
+}
+
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// A job to the test printer's port "FILE:" asks for the file: cancelled, no
+// job starts and nothing is written, in the working folder (where the
+// spooler would write a file named after the port) or elsewhere; a file
+// chosen gets the job.
+TEST_F(PrintStateTest, PrintToFileAsksForTheFileAndACancelWritesNothing)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder = std::string(temp) + "qvbuf_printtofile_" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    const std::string chosen = std::string(temp) + "qvbuf_printtofile_" + std::to_string(GetCurrentProcessId()) + ".prn";
+    DeleteFileA(chosen.c_str());
+    const struct {
+        const char* what;
+        bool cancel;
+    } rows[] = {{"cancelled", true}, {"a file chosen", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<std::string> before = FilesIn(folder);
+        qvtest::DialogDriver driver;
+        driver.OnDialog([&](HWND h, const qvtest::BoxRecord&) -> int {
+            if (row.cancel)
+                return IDCANCEL;
+            for (int id : {0x480, 0x47c}) {
+                if (HWND name = GetDlgItem(h, id)) {
+                    SetWindowTextA(name, chosen.c_str());
+                    break;
+                }
+            }
+            return IDOK;
+        });
+        {
+            PrintState state(nullptr);
+            ASSERT_NE(state.make_printer_dc(0), nullptr);
+            EXPECT_EQ(state.begin_job("Application flow"), row.cancel ? 0 : 1);
+            EXPECT_EQ(state.m_status, row.cancel ? 2 : 0);
+            if (!row.cancel) {
+                HDC dc = state.get_printer_dc(0);
+                ASSERT_NE(dc, nullptr);
+                TextOutA(dc, 100, 100, "to a file", 9);
+                state.end_job();
+            }
+        }
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].caption, "Print to File");
+        EXPECT_EQ(FilesIn(folder), before);
+        EXPECT_EQ(GetFileAttributesA((folder + "FILE:").c_str()), INVALID_FILE_ATTRIBUTES);
+        const std::string ps = ReadAll(chosen.c_str());
+        if (row.cancel)
+            EXPECT_TRUE(ps.empty());
+        else
+            EXPECT_EQ(ps.compare(0, 4, "%!PS"), 0) << ps.substr(0, 40);
+    }
+    SetCurrentDirectoryA(previous);
+    for (const std::string& name : FilesIn(folder))
+        DeleteFileA((folder + name).c_str());
+    RemoveDirectoryA(folder.c_str());
+    DeleteFileA(chosen.c_str());
 }
 
 TEST_F(PrintStateTest, SetupChoosesThePrinterAgainOrIsCancelled)

@@ -78,6 +78,8 @@ public:
     static HWND FindChild(HWND hParent, const char* className, int id = -1);
 
     static std::string Text(HWND hWnd);
+    // The entries of a combo box's list, in order.
+    static std::vector<std::string> ComboItems(HWND hCombo);
     static bool SetText(HWND hWnd, const std::string& text);
     static std::string ClassName(HWND hWnd);
     // The centre of a window on the screen.
