@@ -276,8 +276,11 @@ TEST_F(OpenServerTest, TheSamplesVoiceItemsAreListedAtOpen)
     EXPECT_EQ(items, (std::vector<std::string>{"Greeting 1 Yes", "MenuPrompt 2 Yes", "OpeningHours 4 Yes",
                                                "ThankYou 3 Yes"}));
     EXPECT_EQ(QvFieldValue(UA_FAX_ITEMS, pApp).AsRecArray().GetSize(), 0);
-    pApp->GetProgram()->ClearModified();
+    // Listing the items changed nothing: the close asks nothing.
+    EXPECT_FALSE(pApp->IsModified()) << Trace();
+    boxes.clear();
     ASSERT_TRUE(CloseWindow());
+    EXPECT_TRUE(boxes.empty()) << Trace();
 }
 
 // A complete application whose build fails: the model's message, and

@@ -221,24 +221,61 @@ TEST_F(ShellServer, OpenOfSeveralStopsAtOneAlreadyOpen)
     Command(CM_FILE_CLOSE);
 }
 
-// File > Close takes the closed application's name off the frame.
+// A close takes the closed application's name off the frame, whichever way
+// the user closes it: File > Close, the page window's close box (its system
+// command) or a close sent to the window itself, each through the frame's
+// message pump, with the window as opened (maximized) or maximized again.
 TEST_F(ShellServer, TheCaptionAfterCloseNamesNoApplication)
 {
+    enum Way { kFileClose, kCloseBox, kWindowClose };
+    const struct {
+        const char* name;
+        Way way;
+        bool maximizedAgain;
+    } kRows[] = {{"File > Close", kFileClose, false},
+                 {"File > Close, maximized", kFileClose, true},
+                 {"close box", kCloseBox, false},
+                 {"WM_CLOSE, maximized", kWindowClose, true}};
     const std::string before = CaptionOf(Frame().GetHandle());
-    for (bool bMaximized : {false, true}) {
-        SCOPED_TRACE(bMaximized ? "maximized" : "as opened");
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
         ASSERT_NE(Open("Saved"), nullptr);
         EditMDI* pWindow = Frame().GetActivePageWindow();
         ASSERT_NE(pWindow, nullptr);
-        if (bMaximized) {
-            ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIMAXIMIZE,
-                           reinterpret_cast<WPARAM>(pWindow->GetHandle()), 0);
+        const HWND hWindow = pWindow->GetHandle();
+        if (row.maximizedAgain) {
+            ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hWindow),
+                           0);
             run->Pump();
         }
-        Command(CM_FILE_CLOSE);
+        ASSERT_NE(CaptionOf(Frame().GetHandle()).find("[Saved]"), std::string::npos);
+        switch (row.way) {
+        case kFileClose:
+            Command(CM_FILE_CLOSE);
+            break;
+        case kCloseBox:
+            ::PostMessageA(hWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+            run->Pump();
+            break;
+        case kWindowClose:
+            ::PostMessageA(hWindow, WM_CLOSE, 0, 0);
+            run->Pump();
+            break;
+        }
+        EXPECT_FALSE(::IsWindow(hWindow));
         EXPECT_EQ(Session().GetUserAppCount(), 0);
         EXPECT_EQ(CaptionOf(Frame().GetHandle()), before);
     }
+    // The window left maximized is the one the caption names.
+    ASSERT_NE(Open("Saved"), nullptr);
+    ASSERT_NE(Open("Zoomed"), nullptr);
+    ASSERT_EQ(CaptionOf(Frame().GetHandle()), before + " - [Zoomed]");
+    ::PostMessageA(Frame().GetActivePageWindow()->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    run->Pump();
+    EXPECT_EQ(Session().GetUserAppCount(), 1);
+    EXPECT_EQ(CaptionOf(Frame().GetHandle()), before + " - [Saved]");
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(CaptionOf(Frame().GetHandle()), before);
 }
 
 TEST_F(ShellServer, ScreenshotOfTheLoggedInFrame)
