@@ -47,20 +47,28 @@ TEST_F(ShellServer, OpenThroughTheDialogShowsTheWindowAtTheStoredZoom)
 }
 
 // The open shows the application unmodified, and the frame's caption names
-// its maximized page window from the start.
+// its maximized page window from the start: a new design and the sample,
+// whose lines are laid out, voice items listed and lists' uses sent.
 TEST_F(ShellServer, AnOpenedApplicationIsUnmodifiedAndNamedInTheCaption)
 {
-    QvUserApp* pApp = Open("Zoomed");
-    ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
-    EXPECT_FALSE(pApp->IsModified());
-    char caption[512] = {};
-    ::GetWindowTextA(Frame().GetHandle(), caption, sizeof caption);
-    const std::string text = caption;
-    const std::string shown = " - [Zoomed]";
-    EXPECT_TRUE(text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
-        << text;
-    Command(CM_FILE_CLOSE);
-    EXPECT_EQ(Session().GetUserAppCount(), 0);
+    for (const char* name : {"Zoomed", "Sample"}) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        QvUserApp* pApp = Open(name);
+        ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+        run->Pump();
+        EXPECT_FALSE(pApp->IsModified());
+        char caption[512] = {};
+        ::GetWindowTextA(Frame().GetHandle(), caption, sizeof caption);
+        const std::string text = caption;
+        const std::string shown = std::string(" - [") + name + "]";
+        EXPECT_TRUE(text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
+            << text;
+        // Nothing to save: the close asks nothing.
+        Command(CM_FILE_CLOSE);
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        EXPECT_EQ(Session().GetUserAppCount(), 0);
+    }
 }
 
 TEST_F(ShellServer, AZoomStepIsKeptWithTheApplication)
