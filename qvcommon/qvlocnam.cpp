@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -89,5 +90,31 @@ int QvLocalPath(const char* lpszFolder, const char* lpszName, const char* lpszSu
     if (path.size() + 1 > nSize)
         return 0;
     lstrcpynA(lpszPath, path.c_str(), static_cast<int>(nSize));
+    return 1;
+}
+
+int QvSplitLibraryName(const char* lpszLibrary, char* lpszName, size_t nSize, long* pId)
+{
+    if (pId != nullptr)
+        *pId = 0;
+    if (lpszName == nullptr || nSize == 0)
+        return 0;
+    lpszName[0] = '\0';
+    if (lpszLibrary == nullptr)
+        return 0;
+    const char* dot = std::strrchr(lpszLibrary, '.');
+    const size_t length = dot != nullptr ? static_cast<size_t>(dot - lpszLibrary) : std::strlen(lpszLibrary);
+    if (length + 1 > nSize)
+        return 0;
+    std::memcpy(lpszName, lpszLibrary, length);
+    lpszName[length] = '\0';
+    if (dot == nullptr || dot[1] == '\0')
+        return 0;
+    char* end = nullptr;
+    const long nId = std::strtol(dot + 1, &end, 10);
+    if (end == nullptr || *end != '\0')
+        return 0;
+    if (pId != nullptr)
+        *pId = nId;
     return 1;
 }

@@ -186,7 +186,8 @@ bool ItemDescriptionPath(const char* lpszItem, char* lpszPath)
     return ItemFolder(lpszItem, folder) && Join(lpszPath, folder, lpszItem, ".dsc");
 }
 
-// Library name (up to its first dot) and description of a found export file.
+// Library name (the file's name up to its last dot: a dot before it is the
+// application name's own) and description of a found export file.
 BOOL ExportMatch(bool found, const WIN32_FIND_DATAA& fd, char* lpszName, char* lpszDescription)
 {
     MakeProgramFolderCurrent();
@@ -194,8 +195,7 @@ BOOL ExportMatch(bool found, const WIN32_FIND_DATAA& fd, char* lpszName, char* l
     lpszDescription[0] = '\0';
     if (!found)
         return FALSE;
-    std::snprintf(lpszName, QV_PATH_SIZE, "%s", fd.cFileName);
-    lpszName[std::strcspn(lpszName, ".")] = '\0';
+    QvSplitLibraryName(fd.cFileName, lpszName, QV_PATH_SIZE, nullptr);
     char prog[QV_PATH_SIZE], dsc[QV_PATH_SIZE];
     ProgramFolder(prog);
     if (Join(dsc, prog, lpszName, ".dsc"))
@@ -332,8 +332,9 @@ BOOL CreateExportFile(const char* lpszName)
     BOOL made = FALSE;
     if (SubFolder(exp, "Export\\") && IsPlainName(lpszName)) {
         SetCurrentDirectoryA(exp);
-        std::snprintf(name, sizeof name, "%s", lpszName);
-        name[std::strcspn(name, ".")] = '\0';
+        // A library name ("<application>.<ID>") or a file name: what follows
+        // the last dot goes, the application name's own dots stay.
+        QvSplitLibraryName(lpszName, name, sizeof name, nullptr);
         if (name[0] != '\0' && Join(tpl, exp, "rll.tpl") && Join(rll, exp, name, ".rll"))
             made = CopyFileA(tpl, rll, TRUE);
     }

@@ -18,6 +18,7 @@
 #include "objects/uishell.h"
 #include "qvcheck.h"
 #include "qvflthnd.h"
+#include "qvlocnam.h"
 #include "records/qvfield.h"
 #include "records/qvrecarr.h"
 #include "session/qvwinapp.h"
@@ -136,19 +137,14 @@ std::string QvUserApp::MakeLibraryName(const char* lpszName, long nId)
 
 bool QvUserApp::SplitLibraryName(const char* lpszLibrary, std::string& rName, long& rId)
 {
-    // The name may hold dots of its own: the ID follows the last one.
+    // The name may hold dots of its own: the ID follows the last one, as the
+    // program folder's export files split.
     const std::string library(lpszLibrary != nullptr ? lpszLibrary : "");
-    const size_t dot = library.rfind('.');
-    rName = library.substr(0, dot);
-    rId = 0;
-    if (dot == std::string::npos || dot + 1 == library.size())
-        return false;
-    char* end = nullptr;
-    const long nId = std::strtol(library.c_str() + dot + 1, &end, 10);
-    if (end == nullptr || *end != '\0')
-        return false;
-    rId = nId;
-    return true;
+    std::string name(library.size() + 1, '\0');
+    const bool bId = QvSplitLibraryName(library.c_str(), &name[0], name.size(), &rId) != 0;
+    name.resize(std::strlen(name.c_str()));
+    rName = name;
+    return bId;
 }
 
 int QvUserApp::AddImport(QvUserApp& rImport)

@@ -192,11 +192,6 @@ void UIMDIFrame::CmFileClose()
     if (pActive == nullptr || dynamic_cast<PaletteMDI*>(pActive) != nullptr)
         return;
     ::SendMessageA(pActive->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    // A window closed while maximized leaves its name in the frame's
-    // caption: the frame's own caption is set again, to which the system
-    // adds the name of a window still maximized.
-    if (GetCaption() != nullptr)
-        ::SetWindowTextA(HWindow, GetCaption());
 }
 
 // ---- the session's commands ----

@@ -290,6 +290,11 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
             pOther->SiblingClosed(pClosed->GetNumber());
     if (m_pActivePage == pClosed->GetPage() && FindPageWindow(m_pActivePage) == nullptr)
         m_pActivePage = nullptr;
+    // A window closed while maximized, by File > Close or its own close box,
+    // leaves its name in the frame's caption: the frame's own caption is set
+    // again, to which the system adds the name of a window still maximized.
+    if (HWindow != nullptr && ::IsWindow(HWindow) && GetCaption() != nullptr)
+        ::SetWindowTextA(HWindow, GetCaption());
     UpdateWindowTitles();
 }
 

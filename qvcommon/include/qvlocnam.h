@@ -21,3 +21,12 @@ int QvIsValidLocalName(const char* lpszName);
 // emptied otherwise.
 int QvLocalPath(const char* lpszFolder, const char* lpszName, const char* lpszSuffix, char* lpszPath,
                 size_t nSize);
+
+// Splits the name of an imported library, "<application>.<ID>", at its last
+// dot, since an application's name may hold dots of its own: the part before
+// it (the whole text when there is no dot) into lpszName, of nSize bytes, and
+// the ID into *pId. 1 when a number alone follows the last dot; 0 and an ID of 0
+// otherwise, lpszName still receiving the part before the dot (emptied when
+// it does not fit). A file's name splits the same way, its extension
+// standing in the ID's place.
+int QvSplitLibraryName(const char* lpszLibrary, char* lpszName, size_t nSize, long* pId);

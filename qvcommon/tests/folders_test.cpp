@@ -341,14 +341,17 @@ TEST_F(ProgramFolderTest, ReplaceNeedsAnExistingDescription)
     EXPECT_STREQ(desc, "new");
 }
 
+// An export file's library is its whole name but the extension: a dotted
+// application name ("lib.one") is one name, whose description is its own.
 TEST_F(ProgramFolderTest, ExportLibrariesWithTheirDescriptions)
 {
     WriteFile(m_dir + "Export\\lib.one.rll", "x");
-    WriteFile(m_dir + "lib.dsc", std::string("Library one\r\nrest\0", 18));
+    WriteFile(m_dir + "lib.one.dsc", std::string("Library one\r\nrest\0", 18));
+    WriteFile(m_dir + "lib.dsc", "Another application");
     WriteFile(m_dir + "Export\\notes.txt", "x");
     char name[QV_PATH_SIZE], desc[QV_DESCRIPTION_SIZE];
     ASSERT_TRUE(FindFirstExportFile(name, desc));
-    EXPECT_STREQ(name, "lib");
+    EXPECT_STREQ(name, "lib.one");
     EXPECT_STREQ(desc, "Library one");
     EXPECT_EQ(lstrcmpiA(CurrentDir().c_str(), m_dir.c_str()), 0);
     EXPECT_FALSE(FindNextExportFile(name, desc));
@@ -375,6 +378,24 @@ TEST_F(ProgramFolderTest, CreateExportFileCopiesTheTemplateOnce)
     EXPECT_FALSE(CreateExportFile("mylib"));
     EXPECT_EQ(ReadFile(m_dir + "Export\\mylib.rll"), "template");
     EXPECT_EQ(lstrcmpiA(CurrentDir().c_str(), m_dir.c_str()), 0);
+}
+
+// The library of a dotted application name is exported under that whole
+// name, and the search gives the same name back.
+TEST_F(ProgramFolderTest, ADottedApplicationsLibraryExportsAndMatchesWhole)
+{
+    WriteFile(m_dir + "Export\\rll.tpl", "template");
+    WriteFile(m_dir + "SALES.EU.dsc", "Sales in Europe");
+    WriteFile(m_dir + "SALES.dsc", "Sales at home");
+    EXPECT_TRUE(CreateExportFile("SALES.EU.1234"));
+    EXPECT_EQ(ReadFile(m_dir + "Export\\SALES.EU.rll"), "template");
+    EXPECT_FALSE(Exists(m_dir + "Export\\SALES.rll"));
+    EXPECT_FALSE(CreateExportFile("SALES.EU.rll")) << "made once";
+    char name[QV_PATH_SIZE], desc[QV_DESCRIPTION_SIZE];
+    ASSERT_TRUE(FindFirstExportFile(name, desc));
+    EXPECT_STREQ(name, "SALES.EU");
+    EXPECT_STREQ(desc, "Sales in Europe");
+    EXPECT_FALSE(FindNextExportFile(name, desc));
 }
 
 TEST_F(ProgramFolderTest, OverlongNamesAreRefusedNotOverrun)

@@ -86,4 +86,41 @@ TEST(LocalNameTest, RefusedPathIsEmptied)
     EXPECT_STREQ(small, "");
 }
 
+// A library's name splits at its last dot: an application's name may hold
+// dots of its own.
+TEST(LocalNameTest, LibraryNamesSplitAtTheLastDot)
+{
+    const struct {
+        const char* library;
+        const char* name;
+        long id;
+        int result;
+    } kCases[] = {
+        {"SALES.1234", "SALES", 1234, 1},
+        {"SALES.EU.1234", "SALES.EU", 1234, 1},
+        {"A.B.C.7", "A.B.C", 7, 1},
+        {"SALES.EU.rll", "SALES.EU", 0, 0},
+        {"SALES", "SALES", 0, 0},
+        {"SALES.", "SALES", 0, 0},
+        {"SALES.12x", "SALES", 0, 0},
+        {"", "", 0, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.library);
+        char name[32] = "old";
+        long id = -5;
+        EXPECT_EQ(QvSplitLibraryName(c.library, name, sizeof name, &id), c.result);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(id, c.id);
+    }
+    // A name that does not fit is emptied, never cut into another name.
+    char small[6] = "old";
+    long id = -5;
+    EXPECT_EQ(QvSplitLibraryName("SALES.EU.1234", small, sizeof small, &id), 0);
+    EXPECT_STREQ(small, "");
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(QvSplitLibraryName(nullptr, small, sizeof small, nullptr), 0);
+    EXPECT_STREQ(small, "");
+}
+
 }  // namespace

@@ -170,6 +170,21 @@ TEST_F(LibraryTest, ImportAndRemove)
     }
 }
 
+// The exported library of a dotted application name is listed under that
+// whole name with its own description, and imported under it.
+TEST_F(LibraryTest, ADottedApplicationsLibraryIsListedAndImportedWhole)
+{
+    folder->Write("Export\\SALES.EU.rll", "");
+    folder->Write("SALES.EU.dsc", "Sales in Europe\r\n");
+    folder->Write("SALES.dsc", "Sales at home\r\n");
+    const std::string line = "SALES.EU\tSales in Europe";
+    EXPECT_EQ(Run({SelectLibrary(line), Click(IDC_LIBRARY_IMPORT)}, IDCANCEL), IDCANCEL);
+    EXPECT_THAT(before, ElementsAre("ALPHA\tAlpha library", "beta\t", kLong31 + "\t", line));
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(Imported(), ElementsAre("SALES.EU"));
+    DeleteFileA(folder->PathOf("Export\\SALES.EU.rll").c_str());
+}
+
 TEST_F(LibraryTest, ANameThatIsNoLibraryNameIsRefused)
 {
     // A line the folder could not have given: the list is the dialog's.

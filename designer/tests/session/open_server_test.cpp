@@ -276,8 +276,11 @@ TEST_F(OpenServerTest, TheSamplesVoiceItemsAreListedAtOpen)
     EXPECT_EQ(items, (std::vector<std::string>{"Greeting 1 Yes", "MenuPrompt 2 Yes", "OpeningHours 4 Yes",
                                                "ThankYou 3 Yes"}));
     EXPECT_EQ(QvFieldValue(UA_FAX_ITEMS, pApp).AsRecArray().GetSize(), 0);
-    pApp->GetProgram()->ClearModified();
+    // Listing the items changed nothing: the close asks nothing.
+    EXPECT_FALSE(pApp->IsModified()) << Trace();
+    boxes.clear();
     ASSERT_TRUE(CloseWindow());
+    EXPECT_TRUE(boxes.empty()) << Trace();
 }
 
 // A complete application whose build fails: the model's message, and
@@ -424,6 +427,46 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_TRUE(CloseWindow());
     EXPECT_EQ(session->GetUserAppCount(), 0) << Trace();
     EXPECT_FALSE(Exists(Local("Orders")));
+}
+
+// A recovered copy is the application its file names, whatever the record
+// inside names: "Copy.ed" made from "Original" is saved and closed as
+// "Copy", and "Original.ed" (another copy, refused for now) is left as it
+// was.
+TEST_F(OpenServerTest, ARecoveredCopyKeepsTheNameOfItsFile)
+{
+    ASSERT_EQ(session->FileOpen("Original|1760|1"), 0) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    pApp->MarkModified();
+    ASSERT_EQ(pApp->Save(0, *session), 0);
+    Crash();
+    ASSERT_TRUE(CopyFileA(Local("Original").c_str(), Local("Copy").c_str(), FALSE));
+    {
+        std::ofstream kept(Local("Original"), std::ios::binary | std::ios::app);
+        kept << "\n; kept";
+    }
+    const std::string original = Read(Local("Original"));
+    driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
+        boxes.push_back(record.text);
+        return record.text.find("'Copy'") != std::string::npos ? IDYES : IDNO;
+    });
+    boxes.clear();
+    session->RecoverApplications();
+    ASSERT_EQ(session->GetUserAppCount(), 1) << Trace();
+    pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Copy"));
+    EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Copy").c_str());
+    // The local save and the close, each on the file's name only.
+    EXPECT_EQ(pApp->Save(0, *session), 0) << Trace();
+    EXPECT_TRUE(Exists(Local("Copy")));
+    EXPECT_TRUE(Read(Local("Original")) == original) << "Original.ed written over";
+    pApp->GetProgram()->ClearModified();
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(session->GetUserAppCount(), 0) << Trace();
+    EXPECT_TRUE(Read(Local("Original")) == original) << "Original.ed written over or deleted";
+    EXPECT_FALSE(Exists(Local("Copy")));
 }
 
 // Another application's files, whose name is this one's and more after a

@@ -47,20 +47,28 @@ TEST_F(ShellServer, OpenThroughTheDialogShowsTheWindowAtTheStoredZoom)
 }
 
 // The open shows the application unmodified, and the frame's caption names
-// its maximized page window from the start.
+// its maximized page window from the start: a new design and the sample,
+// whose lines are laid out, voice items listed and lists' uses sent.
 TEST_F(ShellServer, AnOpenedApplicationIsUnmodifiedAndNamedInTheCaption)
 {
-    QvUserApp* pApp = Open("Zoomed");
-    ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
-    EXPECT_FALSE(pApp->IsModified());
-    char caption[512] = {};
-    ::GetWindowTextA(Frame().GetHandle(), caption, sizeof caption);
-    const std::string text = caption;
-    const std::string shown = " - [Zoomed]";
-    EXPECT_TRUE(text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
-        << text;
-    Command(CM_FILE_CLOSE);
-    EXPECT_EQ(Session().GetUserAppCount(), 0);
+    for (const char* name : {"Zoomed", "Sample"}) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        QvUserApp* pApp = Open(name);
+        ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+        run->Pump();
+        EXPECT_FALSE(pApp->IsModified());
+        char caption[512] = {};
+        ::GetWindowTextA(Frame().GetHandle(), caption, sizeof caption);
+        const std::string text = caption;
+        const std::string shown = std::string(" - [") + name + "]";
+        EXPECT_TRUE(text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
+            << text;
+        // Nothing to save: the close asks nothing.
+        Command(CM_FILE_CLOSE);
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        EXPECT_EQ(Session().GetUserAppCount(), 0);
+    }
 }
 
 TEST_F(ShellServer, AZoomStepIsKeptWithTheApplication)
@@ -221,24 +229,61 @@ TEST_F(ShellServer, OpenOfSeveralStopsAtOneAlreadyOpen)
     Command(CM_FILE_CLOSE);
 }
 
-// File > Close takes the closed application's name off the frame.
+// A close takes the closed application's name off the frame, whichever way
+// the user closes it: File > Close, the page window's close box (its system
+// command) or a close sent to the window itself, each through the frame's
+// message pump, with the window as opened (maximized) or maximized again.
 TEST_F(ShellServer, TheCaptionAfterCloseNamesNoApplication)
 {
+    enum Way { kFileClose, kCloseBox, kWindowClose };
+    const struct {
+        const char* name;
+        Way way;
+        bool maximizedAgain;
+    } kRows[] = {{"File > Close", kFileClose, false},
+                 {"File > Close, maximized", kFileClose, true},
+                 {"close box", kCloseBox, false},
+                 {"WM_CLOSE, maximized", kWindowClose, true}};
     const std::string before = CaptionOf(Frame().GetHandle());
-    for (bool bMaximized : {false, true}) {
-        SCOPED_TRACE(bMaximized ? "maximized" : "as opened");
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
         ASSERT_NE(Open("Saved"), nullptr);
         EditMDI* pWindow = Frame().GetActivePageWindow();
         ASSERT_NE(pWindow, nullptr);
-        if (bMaximized) {
-            ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIMAXIMIZE,
-                           reinterpret_cast<WPARAM>(pWindow->GetHandle()), 0);
+        const HWND hWindow = pWindow->GetHandle();
+        if (row.maximizedAgain) {
+            ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hWindow),
+                           0);
             run->Pump();
         }
-        Command(CM_FILE_CLOSE);
+        ASSERT_NE(CaptionOf(Frame().GetHandle()).find("[Saved]"), std::string::npos);
+        switch (row.way) {
+        case kFileClose:
+            Command(CM_FILE_CLOSE);
+            break;
+        case kCloseBox:
+            ::PostMessageA(hWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+            run->Pump();
+            break;
+        case kWindowClose:
+            ::PostMessageA(hWindow, WM_CLOSE, 0, 0);
+            run->Pump();
+            break;
+        }
+        EXPECT_FALSE(::IsWindow(hWindow));
         EXPECT_EQ(Session().GetUserAppCount(), 0);
         EXPECT_EQ(CaptionOf(Frame().GetHandle()), before);
     }
+    // The window left maximized is the one the caption names.
+    ASSERT_NE(Open("Saved"), nullptr);
+    ASSERT_NE(Open("Zoomed"), nullptr);
+    ASSERT_EQ(CaptionOf(Frame().GetHandle()), before + " - [Zoomed]");
+    ::PostMessageA(Frame().GetActivePageWindow()->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    run->Pump();
+    EXPECT_EQ(Session().GetUserAppCount(), 1);
+    EXPECT_EQ(CaptionOf(Frame().GetHandle()), before + " - [Saved]");
+    Command(CM_FILE_CLOSE);
+    EXPECT_EQ(CaptionOf(Frame().GetHandle()), before);
 }
 
 TEST_F(ShellServer, ScreenshotOfTheLoggedInFrame)
