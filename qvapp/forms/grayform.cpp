@@ -81,7 +81,7 @@ bool Enabled(HWND hWnd)
 // ---- TGrayForm::FormTarget ----
 
 // A rule's exit label goes into a buffer the form owns until OK hands the
-// table over; a changed exit is told the designer then.
+// table over; OK reports a changed exit to the designer.
 class TGrayForm::FormTarget final : public GrayTarget {
 public:
     FormTarget(TGrayForm& form, int row) : m_form(form), m_row(row) {}
