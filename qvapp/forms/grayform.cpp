@@ -3,7 +3,6 @@
 
 #include <bwcc/bwcc.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -77,16 +76,23 @@ bool Enabled(HWND hWnd)
     return hWnd != nullptr && ::IsWindowEnabled(hWnd);
 }
 
-bool OnlyWhiteSpace(const char* text)
-{
-    for (; *text != '\0'; ++text) {
-        if (!std::isspace(static_cast<unsigned char>(*text)))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+// ---- TGrayForm::FormTarget ----
+
+// A rule's exit label goes into a buffer the form owns until OK hands the
+// table over; OK reports a changed exit to the designer.
+class TGrayForm::FormTarget final : public GrayTarget {
+public:
+    FormTarget(TGrayForm& form, int row) : m_form(form), m_row(row) {}
+
+    char* LabelBuffer() override { return m_form.FormLabelBuffer(m_row); }
+    void ExitsChanged() override { m_form.ExitsChanged = true; }
+
+private:
+    TGrayForm& m_form;
+    int m_row;
+};
 
 // ---- TGrayGroupBox ----
 
@@ -526,61 +532,17 @@ void TGrayForm::ApplyGrayAction(int target, int index, int firing, const GrayTab
         SetState(Item(FIRST_LABEL + m_entryCount + t.ControlIndex), a.LabelState);
     }
 
-    if (a.Blank == 0 || a.Blank == 1) {
-        t.CanFieldBeBlank = static_cast<uint8_t>(a.Blank);
-        TableChanged = true;
+    // Only an entry's rule has an entry text to take.
+    char text[REF_TEXT_LIMIT + 1] = "";
+    GrayFiring source{nullptr, nullptr};
+    if (fromEntry && firing >= 0 && firing < m_entryCount) {
+        if (HWND hEdit = Item(FIRST_EDIT + IdOffset(firing)))
+            ::GetWindowTextA(hEdit, text, sizeof text);
+        source = GrayFiring{&Table()[firing], text};
     }
-    for (unsigned bit = CHANGE_FILTER; bit <= CHANGE_FOLLOW_TYPE; bit <<= 1) {
-        if ((a.Mask & bit) == 0)
-            continue;
-        switch (bit) {
-            case CHANGE_FILTER:
-                t.Allowed1 = a.Allowed1;
-                t.Allowed2 = a.Allowed2;
-                t.AddStructs = a.AddStructs;
-                t.StructNum = a.StructNum;
-                t.WholeArray = a.WholeArray;
-                t.MinNumber = a.MinNumber;
-                break;
-            case CHANGE_RANGE:
-                t.MinValRange = a.MinValRange;
-                t.MaxValRange = a.MaxValRange;
-                t.NeedItBeInRange = 1;
-                break;
-            case CHANGE_STRSIZE:
-                t.StrSize = a.StrSize;
-                break;
-            case CHANGE_SCALAR_TYPE:
-                t.ScalarType = a.ScalarType;
-                t.NumRadioInArray = a.ScalarType == TYPE_VOICE_SENTENCE ? 1 : 0;
-                break;
-            case CHANGE_SPECIAL_RANGE:
-                t.SpecialRange = a.SpecialRange;
-                break;
-            case CHANGE_ICON_FLAGS:
-                if (t.GotoNotOnIcon != a.GotoNotOnIcon) {
-                    t.GotoNotOnIcon = a.GotoNotOnIcon;
-                    ExitsChanged = true;
-                }
-                break;
-            case CHANGE_REPRESENTATION:
-                t.FieldRepresentation = a.FieldRepresentation;
-                break;
-            case CHANGE_LABEL:
-                // Only an entry's rule has an entry text to take.
-                if (!fromEntry || firing < 0 || firing >= m_entryCount)
-                    continue;
-                if (!SetExitLabelFromEntry(target, firing))
-                    continue;
-                break;
-            case CHANGE_FOLLOW_TYPE:
-                if (!fromEntry || firing < 0 || firing >= m_entryCount)
-                    continue;
-                FollowEntryType(t, firing);
-                break;
-        }
+    FormTarget site(*this, target);
+    if (ApplyGrayProperties(t, a, source, Program(), site).changed)
         TableChanged = true;
-    }
 }
 
 char* TGrayForm::FormLabelBuffer(int row)
@@ -604,76 +566,6 @@ char* TGrayForm::FormLabelBuffer(int row)
     }
     t.GotoStrs = p;
     return p;
-}
-
-bool TGrayForm::SetExitLabelFromEntry(int target, int firing)
-{
-    char* label = FormLabelBuffer(target);
-    if (label == nullptr)
-        return false;
-    char text[EXIT_LABEL_SIZE] = "";
-    if (HWND hEdit = Item(FIRST_EDIT + IdOffset(firing)))
-        ::GetWindowTextA(hEdit, text, sizeof text);
-    if (OnlyWhiteSpace(text)) {
-        if (label[0] != '\0') {
-            label[0] = '\0';
-            ExitsChanged = true;
-        }
-    } else if (std::strcmp(text, label) != 0) {
-        lstrcpynA(label, text, EXIT_LABEL_SIZE);
-        ExitsChanged = true;
-    }
-    return true;
-}
-
-void TGrayForm::FollowEntryType(VerifyField& t, int firing)
-{
-    char text[EXIT_LABEL_SIZE] = "";
-    if (HWND hEdit = Item(FIRST_EDIT + IdOffset(firing)))
-        ::GetWindowTextA(hEdit, text, sizeof text);
-    int type = -1;
-    bool found = false;
-    if (text[0] != '\0') {
-        const VerifyField& source = Table()[firing];
-        SymbolRef ref{};
-        ParseSymbolRef(text, &ref,
-                       SymbolTypeFilter{source.Allowed1, source.Allowed2, source.AddStructs, source.StructNum}, &type,
-                       Program());
-        found = ref.SymbolPtr != 0;
-        ReleaseSymbolRefParts(&ref);
-    }
-    if (!found) {
-        // Numbers, strings, the two date types and Boolean.
-        t.Allowed1 = 0x18007E;
-        t.Allowed2 = 0x200000;
-        return;
-    }
-    t.ScalarType = static_cast<int16_t>(type);
-    if ((type >= TYPE_CHARACTER && type <= TYPE_NUMBER) || type == TYPE_RES_PERM_LIST) {
-        t.Allowed1 = 0x3E;
-        t.Allowed2 = 0;
-    } else if (type == TYPE_STRING || type == TYPE_DATESTRING) {
-        t.Allowed1 = 0x100040;
-        t.Allowed2 = 0;
-    } else if (type == TYPE_DATENUMBER) {
-        t.Allowed1 = 0x8003E;
-        t.Allowed2 = 0;
-    } else if (type == TYPE_BOOLEAN) {
-        t.Allowed1 = 0;
-        t.Allowed2 = 0x200000;
-    } else if (type >= 0 && type < 32) {
-        t.Allowed1 = 1u << type;
-        t.Allowed2 = 0;
-    } else if (type >= 32 && type < 64) {
-        t.Allowed1 = 0;
-        t.Allowed2 = 1u << (type - 32);
-    } else if (type >= TYPE_FIRST_USER_STRUCT) {
-        // The one structure of that number, and no built-in type.
-        t.Allowed1 = 0;
-        t.Allowed2 = 0;
-        t.AddStructs = 1;
-        t.StructNum = static_cast<int16_t>(type);
-    }
 }
 
 void TGrayForm::TakeBackModelLabels(const std::vector<const char*>& before)

@@ -91,9 +91,10 @@ private:
     void FillList(TComboBox* pBox, const VerifyField& row);
     VerifyField* GoverningTable() const;
     void LoadRadioGroups();
+    // An action's target row in the form's table (model/graytab.h).
+    class FormTarget;
+
     void RunActions(const GrayTabCondition& condition, int firing, bool fromEntry);
-    bool SetExitLabelFromEntry(int target, int firing);
-    void FollowEntryType(VerifyField& t, int firing);
     char* FormLabelBuffer(int row);
     void TakeBackModelLabels(const std::vector<const char*>& before);
     bool HandTableToBlock(VerifyField* pOwn);

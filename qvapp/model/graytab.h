@@ -1,11 +1,15 @@
-// The rows of a field's rule table (its GrayTab). The block catalogue gives
-// them as static tables; the model runs them when a value is set through an
-// entry control, and the rule-driven form runs them as the user edits. Both
-// read this one declaration; the form alone reads the three states and the
-// label.
+// The rows of a field's rule table (its GrayTab), and what an action does to
+// its target's descriptor. The block catalogue gives the rows as static
+// tables; the model runs them when a value is set through an entry control,
+// and the rule-driven form runs them as the user edits. Both read this one
+// declaration and change a descriptor through ApplyGrayProperties; the form
+// alone reads the three states and the label.
 #pragma once
 
 #include <cstdint>
+
+class TProgram;
+struct VerifyField;
 
 #pragma pack(push, 1)
 
@@ -63,3 +67,43 @@ enum {
 
 // States a form's rule gives a window.
 enum { GRAY_ENABLE = 0, GRAY_DISABLE = 1, GRAY_HIDE = 2, GRAY_SHOW = 3 };
+
+// Bits 0x80 and 0x100 read the field whose rule fired: its descriptor (whose
+// filter looks its text up) and its current text. Both null when that field
+// gives no text, and the two bits then change nothing.
+struct GrayFiring {
+    const VerifyField* field;
+    const char* text;
+};
+
+// What applying an action asks of the one that applies it to one target:
+// the model's entry control keeps the block's own table, a form its table
+// copy.
+class GrayTarget {
+public:
+    // The target's exit-label buffer of EXIT_LABEL_SIZE bytes, its own to
+    // write; null when memory ran out.
+    virtual char* LabelBuffer() = 0;
+    // The target's exit placement or exit label changed.
+    virtual void ExitsChanged() = 0;
+
+protected:
+    ~GrayTarget() = default;
+};
+
+struct GrayApplied {
+    bool changed;      // the blank switch or a property bit was applied
+    bool noMemory;     // the label bit was skipped: no buffer could be had
+};
+
+// Whether the action changes its target's descriptor at all (its blank
+// switch or a property bit), beyond a value or a control.
+bool GrayActionChangesDescriptor(const GrayTabAction& action);
+
+// The action's blank switch, then its property bits in rising order, on the
+// target's descriptor `t`. A label of white space only is an empty label; a
+// type followed from a variable of a user structure accepts that structure
+// alone; a text that names nothing accepts numbers, strings, the two date
+// types and Boolean, and leaves the scalar type.
+GrayApplied ApplyGrayProperties(VerifyField& t, const GrayTabAction& action, const GrayFiring& firing,
+                                TProgram* pProgram, GrayTarget& target);

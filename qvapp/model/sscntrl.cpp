@@ -213,129 +213,49 @@ char* OwnLabelBuffer(VerifyField& t, TProgram* pProgram)
     return buffer;
 }
 
-// The data type a reference text designates, -1 when it names nothing.
-int ReferenceType(const char* text, const SymbolTypeFilter& filter, TProgram* pProgram)
-{
-    SymbolRef parsed{};
-    int type = -1;
-    ParseSymbolRef(text, &parsed, filter, &type, pProgram);
-    const bool found = parsed.SymbolPtr != 0;
-    ReleaseSymbolRefParts(&parsed);
-    return found ? type : -1;
-}
+// An action's descriptor changes go to the block's own table; a changed exit
+// tells the designer when the control notifies.
+class EntryTarget final : public GrayTarget {
+public:
+    EntryTarget(EntryControl* pControl, int target) : m_pControl(pControl), m_target(target) {}
 
-void FollowType(EntryControl* pControl, int i, VerifyField& t, int targetIndex)
-{
-    TProgram* pProgram = ProgramOf(pControl);
-    const SymbolTypeFilter filter = FilterOf(pControl->table[i]);
-    char source[REF_TEXT_LIMIT + 1];
-    char target[REF_TEXT_LIMIT + 1];
-    GetEntryText(pControl, i, source, sizeof source);
-    GetEntryText(pControl, targetIndex, target, sizeof target);
-    t.Allowed1 = 0;
-    t.Allowed2 = 0;
-    t.ScalarType = static_cast<int16_t>(ReferenceType(source, filter, pProgram));
-    const int type = ReferenceType(target, filter, pProgram);
-    SymbolRef probe{};
-    ParseSymbolRef(target, &probe, filter, nullptr, pProgram);
-    const bool namesSomething = probe.SymbolPtr != 0;
-    ReleaseSymbolRefParts(&probe);
-    if (!namesSomething) {
-        t.Allowed1 = 0x18007E;
-        t.Allowed2 = 0x200000;
-        return;
+    char* LabelBuffer() override { return OwnLabelBuffer(m_pControl->table[m_target], ProgramOf(m_pControl)); }
+
+    void ExitsChanged() override
+    {
+        TProgram* pProgram = ProgramOf(m_pControl);
+        if (m_pControl->notify)
+            NotifyBlockFieldsChanged(pProgram, BlockHandle(m_pControl->block, pProgram));
+        m_pControl->changed = 1;
     }
-    if ((type >= TYPE_CHARACTER && type <= TYPE_NUMBER) || type == TYPE_RES_PERM_LIST)
-        t.Allowed1 = 0x3E;
-    else if (type == TYPE_STRING || type == TYPE_DATESTRING)
-        t.Allowed1 = 0x100040;
-    else if (type == TYPE_DATENUMBER)
-        t.Allowed1 = 0x8003E;
-    else if (type == TYPE_BOOLEAN)
-        t.Allowed2 = 0x200000;
-    else if (type >= 0 && type < 32)
-        t.Allowed1 = 1u << type;
-    else if (type >= 32 && type < 64)
-        t.Allowed2 = 1u << (type - 32);
-}
+
+private:
+    EntryControl* m_pControl;
+    int m_target;
+};
 
 int ApplyChangeAction(EntryControl* pControl, int i, const GrayTabAction& action)
 {
     const int target = action.Target;
     if (!ValidIndex(pControl, target))
         return 0;
-    TProgram* pProgram = ProgramOf(pControl);
     if ((action.Kind == 1 || action.Kind == 2 || action.Kind == 3 || action.Kind == 5) &&
         action.Value != nullptr && std::strcmp(action.Value, "^") != 0) {
         if (!SetEntryText(pControl, target, action.Value))
             return 0;
     }
-    if (action.Blank == 0 || action.Blank == 1) {
-        if (!MakeOwnVerifyTable(pControl))
-            return 0;
-        pControl->table[target].CanFieldBeBlank = static_cast<uint8_t>(action.Blank);
-    }
-    for (unsigned bit = CHANGE_FILTER; bit <= CHANGE_FOLLOW_TYPE; bit <<= 1) {
-        if ((action.Mask & bit) == 0)
-            continue;
-        if (!MakeOwnVerifyTable(pControl))
-            return 0;
-        VerifyField& t = pControl->table[target];
-        switch (bit) {
-            case CHANGE_FILTER:
-                t.Allowed1 = action.Allowed1;
-                t.Allowed2 = action.Allowed2;
-                t.AddStructs = action.AddStructs;
-                t.StructNum = action.StructNum;
-                t.WholeArray = action.WholeArray;
-                t.MinNumber = action.MinNumber;
-                break;
-            case CHANGE_RANGE:
-                t.MinValRange = action.MinValRange;
-                t.MaxValRange = action.MaxValRange;
-                t.NeedItBeInRange = 1;
-                break;
-            case CHANGE_STRSIZE:
-                t.StrSize = action.StrSize;
-                break;
-            case CHANGE_SCALAR_TYPE:
-                t.ScalarType = action.ScalarType;
-                t.NumRadioInArray = action.ScalarType == TYPE_VOICE_SENTENCE ? 1 : 0;
-                break;
-            case CHANGE_SPECIAL_RANGE:
-                t.SpecialRange = action.SpecialRange;
-                break;
-            case CHANGE_ICON_FLAGS:
-                if (t.GotoNotOnIcon != action.GotoNotOnIcon) {
-                    t.GotoNotOnIcon = action.GotoNotOnIcon;
-                    if (pControl->notify)
-                        NotifyBlockFieldsChanged(pProgram, BlockHandle(pControl->block, pProgram));
-                    pControl->changed = 1;
-                }
-                break;
-            case CHANGE_REPRESENTATION:
-                t.FieldRepresentation = action.FieldRepresentation;
-                break;
-            case CHANGE_LABEL: {
-                char text[EXIT_LABEL_SIZE];
-                GetEntryText(pControl, i, text, sizeof text);
-                char* label = OwnLabelBuffer(t, pProgram);
-                if (label == nullptr)
-                    return 0;
-                if (std::strcmp(label, text) != 0) {
-                    lstrcpynA(label, text, EXIT_LABEL_SIZE);
-                    if (pControl->notify)
-                        NotifyBlockFieldsChanged(pProgram, BlockHandle(pControl->block, pProgram));
-                    pControl->changed = 1;
-                }
-                break;
-            }
-            case CHANGE_FOLLOW_TYPE:
-                FollowType(pControl, i, t, target);
-                break;
-        }
-    }
-    return 1;
+    if (!GrayActionChangesDescriptor(action))
+        return 1;
+    if (!MakeOwnVerifyTable(pControl))
+        return 0;
+    // The field that fired reads as text whatever its kind.
+    char text[REF_TEXT_LIMIT + 1] = "";
+    GetEntryText(pControl, i, text, sizeof text);
+    EntryTarget site(pControl, target);
+    const GrayApplied applied =
+        ApplyGrayProperties(pControl->table[target], action, GrayFiring{&pControl->table[i], text},
+                            ProgramOf(pControl), site);
+    return applied.noMemory ? 0 : 1;
 }
 
 bool NumberMatches(const GrayTabCondition& row, int value)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -647,6 +648,102 @@ TEST_F(GrayFormTest, DescriptorBitsApplyInRisingOrderAndStrayTargetsChangeNothin
     EXPECT_EQ(t.SpecialRange, 4);
     EXPECT_EQ(t.FieldRepresentation, 1);
     EXPECT_EQ(table[ROW_MESSAGE].ScalarType, 3) << "the type's table is untouched";
+}
+
+// ---- One rule for the form and the model ----
+
+// The rule's action with every value its bits may take.
+GrayTabAction Bits(int target, unsigned mask, int blank = -1, int icon = 0)
+{
+    GrayTabAction a = Act(target, 0, -1, -1, -1, "^", "^", blank, mask, icon);
+    a.Allowed1 = 0x4;
+    a.Allowed2 = 0x8;
+    a.AddStructs = 2;
+    a.StructNum = 7;
+    a.WholeArray = 1;
+    a.MinNumber = 3;
+    a.MinValRange = 1;
+    a.MaxValRange = 9;
+    a.StrSize = 50;
+    a.ScalarType = 35;
+    a.SpecialRange = 4;
+    a.FieldRepresentation = 1;
+    return a;
+}
+
+// The members of a descriptor that an action may change, with their values.
+std::string Descriptor(const VerifyField& t)
+{
+    std::ostringstream out;
+    out << "blank " << int(t.CanFieldBeBlank) << " allowed " << t.Allowed1 << "/" << t.Allowed2 << " structs "
+        << t.AddStructs << "/" << t.StructNum << " whole " << t.WholeArray << " min " << t.MinNumber << " range "
+        << int(t.NeedItBeInRange) << ":" << t.MinValRange << "-" << t.MaxValRange << " size " << t.StrSize
+        << " type " << t.ScalarType << " radio " << int(t.NumRadioInArray) << " special " << int(t.SpecialRange)
+        << " icon " << int(t.GotoNotOnIcon) << " repr " << int(t.FieldRepresentation) << " label '"
+        << (t.GotoStrs != nullptr ? t.GotoStrs : "(none)") << "'";
+    return out.str();
+}
+
+// A value typed into the form and the same value set through the model's
+// entry control run the same rule: the target's descriptor comes out the
+// same, and each case changes it.
+TEST_F(GrayFormTest, TheFormAndTheEntryControlGiveTheTargetTheSameDescriptor)
+{
+    ASSERT_NE(Var("V6", 6), nullptr);
+    StructType* rec = MakeStruct("Rec", {{"Part", 3}});
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE(Var("R", rec->TypeNum), nullptr);
+    const unsigned all = CHANGE_FILTER | CHANGE_RANGE | CHANGE_STRSIZE | CHANGE_SCALAR_TYPE | CHANGE_SPECIAL_RANGE |
+                         CHANGE_ICON_FLAGS | CHANGE_REPRESENTATION | CHANGE_LABEL | CHANGE_FOLLOW_TYPE;
+    const struct {
+        const char* what;
+        const char* typed;
+        GrayTabAction action;
+    } rows[] = {
+        {"blank switch on", "x", Bits(ROW_LENGTH, 0, 1)},
+        {"blank switch off", "x", Bits(ROW_EXIT, 0, 0)},
+        {"filter", "x", Bits(ROW_MESSAGE, CHANGE_FILTER)},
+        {"range", "x", Bits(ROW_MESSAGE, CHANGE_RANGE)},
+        {"string size", "x", Bits(ROW_MESSAGE, CHANGE_STRSIZE)},
+        {"scalar type", "x", Bits(ROW_MESSAGE, CHANGE_SCALAR_TYPE)},
+        {"special range", "x", Bits(ROW_MESSAGE, CHANGE_SPECIAL_RANGE)},
+        {"icon flags", "x", Bits(ROW_EXIT, CHANGE_ICON_FLAGS, -1, 1)},
+        {"representation", "x", Bits(ROW_MESSAGE, CHANGE_REPRESENTATION)},
+        {"label", "Next", Bits(ROW_EXIT, CHANGE_LABEL)},
+        {"label of white space", "   ", Bits(ROW_EXIT, CHANGE_LABEL)},
+        {"type of a string", "V6", Bits(ROW_MESSAGE, CHANGE_FOLLOW_TYPE)},
+        {"type of a structure", "R", Bits(ROW_MESSAGE, CHANGE_FOLLOW_TYPE)},
+        {"type of nothing", "Nobody", Bits(ROW_MESSAGE, CHANGE_FOLLOW_TYPE)},
+        {"every bit", "V6", Bits(ROW_EXIT, all, 1, 1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const GrayTabAction actions[] = {row.action, kEnd};
+        const GrayTabCondition rules[] = {{CHANGE_EQUAL, "0", actions}, kLast};  // a text was given
+        std::vector<VerifyField> table = WithRules({{ROW_VARIABLE, rules}});
+        const size_t target = static_cast<size_t>(row.action.Target);
+
+        ClearBlock();
+        auto form = Make(table);
+        Run(*form, [&](HWND hDlg) {
+            SetText(hDlg, 601, row.typed);
+            return IDCANCEL;
+        });
+        const std::string typedIntoTheForm = Descriptor(form->Table()[target]);
+
+        modeltest::BareBlock block(new PowerBlockData{});
+        EntryControl c;
+        InitEntryControl(&c, block.get(), 0, table.data(), 0, m_pProgram);
+        ASSERT_EQ(SetEntryText(&c, ROW_VARIABLE, row.typed), 1);
+        ASSERT_NE(block->Tab, nullptr);
+        const std::string setThroughTheModel = Descriptor(block->Tab[target]);
+
+        EXPECT_EQ(setThroughTheModel, typedIntoTheForm);
+        EXPECT_NE(setThroughTheModel, Descriptor(table[target])) << "the rule changed the target";
+        for (int offset : kSlots)
+            EmptySlot(SlotAt(block.get(), offset), true, m_pProgram);
+        FreeOwnVerifyTable(block.get());
+    }
 }
 
 // ---- The table the block keeps ----
