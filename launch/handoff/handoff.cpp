@@ -92,7 +92,8 @@ bool StartWithHandOff(const std::string& program, const char* password, const ch
         // reads it to its end.
         const SecretBuffer secrets(password, contextId);
         DWORD written = 0;
-        if (!WriteFile(writeEnd.get(), secrets.Data(), secrets.Size(), &written, nullptr) || written != secrets.Size()) {
+        if (!WriteFile(writeEnd.get(), secrets.Data(), secrets.Size(), &written, nullptr) ||
+            written != secrets.Size()) {
             *error = GetLastError();
             return false;
         }

@@ -6,6 +6,7 @@
 #include "comobject.h"
 #include "daemon.h"
 #include "errors.h"
+#include "qvhandle.h"
 #include "sessionhash.h"
 #include "settings.h"
 #include "tlsrelay.h"
@@ -17,8 +18,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#include "qvhandle.h"
 
 namespace vx {
 
@@ -278,8 +277,7 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
     if (connected != LDAP_SUCCESS)
         return DirectoryFail(connected, "the directory cannot be reached");
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
-    const ULONG rc =
-        ldap_simple_bind_sW(ld.get(), const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
+    const ULONG rc = ldap_simple_bind_sW(ld.get(), const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
     if (rc != LDAP_SUCCESS)
         return DirectoryFail(rc, "the reader's bind");
     *out = ld.release();
