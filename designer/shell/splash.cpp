@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "qvhandle.h"
+
 namespace {
 
 const char kSplashClass[] = "QvSplash";
@@ -48,26 +50,20 @@ bool SplashWindow::ShowIfPresent(HINSTANCE hInstance, const char* lpszFile)
     const DWORD attributes = GetFileAttributesA(lpszFile);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
-    m_hBitmap = static_cast<HBITMAP>(
-        LoadImageA(nullptr, lpszFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    QvGdiObject bitmap(LoadImageA(nullptr, lpszFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm = {};
-    if (m_hBitmap == nullptr || GetObjectA(m_hBitmap, sizeof bm, &bm) == 0 || !RegisterSplashClass(hInstance, WndProc)) {
-        if (m_hBitmap != nullptr)
-            DeleteObject(m_hBitmap);
-        m_hBitmap = nullptr;
+    if (!bitmap || GetObjectA(bitmap.get(), sizeof bm, &bm) == 0 || !RegisterSplashClass(hInstance, WndProc))
         return false;
-    }
     m_bitmapSize = {bm.bmWidth, std::abs(bm.bmHeight)};
     const SIZE size = WindowSize(m_bitmapSize.cx, m_bitmapSize.cy);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
     m_hWnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kSplashClass, "", WS_POPUP | WS_BORDER, x, y, size.cx,
                              size.cy, nullptr, nullptr, hInstance, this);
-    if (m_hWnd == nullptr) {
-        DeleteObject(m_hBitmap);
-        m_hBitmap = nullptr;
+    if (m_hWnd == nullptr)
         return false;
-    }
+    // From here the window owns the bitmap: it goes with the window.
+    m_hBitmap = static_cast<HBITMAP>(bitmap.release());
     m_text.clear();
     m_percent = 5;
     SetTimer(m_hWnd, kCloseTimer, kCloseAfter, nullptr);

@@ -3,23 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "qvhandle.h"
+
 namespace handoff {
 
 namespace {
-
-struct OwnedHandle {
-    HANDLE h = nullptr;
-    OwnedHandle() = default;
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    ~OwnedHandle() { Close(); }
-    void Close()
-    {
-        if (h)
-            CloseHandle(h);
-        h = nullptr;
-    }
-};
 
 // The secrets' buffer, wiped however the hand-off ends.
 class SecretBuffer {
@@ -93,30 +81,33 @@ bool StartWithHandOff(const std::string& program, const char* password, const ch
 {
     *error = 0;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    OwnedHandle readEnd, writeEnd;
-    if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0)) {
+    QvKernelHandle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherit, 0)) {
         *error = GetLastError();
         return false;
     }
-    SetHandleInformation(writeEnd.h, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(writeEnd.get(), HANDLE_FLAG_INHERIT, 0);
     {
         // The pipe is filled and closed before the start, so the designer
         // reads it to its end.
         const SecretBuffer secrets(password, contextId);
         DWORD written = 0;
-        if (!WriteFile(writeEnd.h, secrets.Data(), secrets.Size(), &written, nullptr) || written != secrets.Size()) {
+        if (!WriteFile(writeEnd.get(), secrets.Data(), secrets.Size(), &written, nullptr) ||
+            written != secrets.Size()) {
             *error = GetLastError();
             return false;
         }
     }
-    writeEnd.Close();
+    writeEnd.reset();
 
-    InheritList only(&readEnd.h);
+    // The list keeps the address it is given until the process has started.
+    HANDLE inherited = readEnd.get();
+    InheritList only(&inherited);
     if (!only.Ok()) {
         *error = GetLastError();
         return false;
     }
-    std::string line = makeLine(PipeValue(readEnd.h));
+    std::string line = makeLine(PipeValue(inherited));
     STARTUPINFOEXA startup = {};
     startup.StartupInfo.cb = sizeof startup;
     startup.lpAttributeList = only.List();

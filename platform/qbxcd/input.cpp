@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "qvhandle.h"
+
 namespace qbxcd {
 
 Input::~Input()
@@ -14,18 +16,14 @@ Input::~Input()
 
 Input::Status Input::Load(const char* lpszPath, size_t limit)
 {
-    HANDLE file = CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    QvFileHandle file(CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return Unreadable;
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file, &size)) {
-        CloseHandle(file);
+    if (!GetFileSizeEx(file.get(), &size))
         return Unreadable;
-    }
-    if (static_cast<uint64_t>(size.QuadPart) > limit) {
-        CloseHandle(file);
+    if (static_cast<uint64_t>(size.QuadPart) > limit)
         return TooLarge;
-    }
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     const size_t page = info.dwPageSize;
@@ -33,22 +31,17 @@ Input::Status Input::Load(const char* lpszPath, size_t limit)
     const size_t body = (n + page - 1) / page * page;
     m_base = VirtualAlloc(nullptr, body + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     DWORD old = 0;
-    if (m_base == nullptr || !VirtualProtect(static_cast<uint8_t*>(m_base) + body, page, PAGE_NOACCESS, &old)) {
-        CloseHandle(file);
+    if (m_base == nullptr || !VirtualProtect(static_cast<uint8_t*>(m_base) + body, page, PAGE_NOACCESS, &old))
         return Unreadable;
-    }
     uint8_t* data = static_cast<uint8_t*>(m_base) + (body - n);
     size_t got = 0;
     while (got < n) {
         DWORD chunk = 0;
         const DWORD want = static_cast<DWORD>(n - got > 0x1000000 ? 0x1000000 : n - got);
-        if (!ReadFile(file, data + got, want, &chunk, nullptr) || chunk == 0) {
-            CloseHandle(file);
+        if (!ReadFile(file.get(), data + got, want, &chunk, nullptr) || chunk == 0)
             return Unreadable;
-        }
         got += chunk;
     }
-    CloseHandle(file);
     m_data = data;
     m_size = n;
     return Read;

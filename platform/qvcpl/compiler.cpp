@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "qvhandle.h"
+
 namespace {
 
 enum {
@@ -955,20 +957,18 @@ void Unit::CheckNames()
 // The lines of a file; a lone CR ends a line as LF and CR LF do.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& bytes)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    QvFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size) || size.QuadPart > FILE_LIMIT) {
-        CloseHandle(h);
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > FILE_LIMIT)
         return false;
-    }
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    const bool ok = bytes.empty() ||
-                    (ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    CloseHandle(h);
+    const bool ok =
+        bytes.empty() ||
+        (ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
     if (!ok)
         return false;
     std::string line;

@@ -11,6 +11,8 @@
 #include <new>
 #include <string>
 
+#include "qvhandle.h"
+
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
@@ -261,14 +263,7 @@ int __cdecl MakeFileWindow(HWND hOwner, const char* caption, char** ppText, int*
     if (!e)
         return 1;
     CreateEditorFont(*e);
-    struct FontGuard {
-        Editor* e;
-        ~FontGuard()
-        {
-            if (e != nullptr && e->ownFont)
-                DeleteObject(e->hFont);
-        }
-    } fontGuard{e.get()};
+    QvGdiObject font(e->ownFont ? e->hFont : nullptr);
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const DWORD exStyle = 0;
@@ -294,7 +289,7 @@ int __cdecl MakeFileWindow(HWND hOwner, const char* caption, char** ppText, int*
     // From here the window owns its record and font.
     e->open = true;
     e->ownedByWindow = true;
-    fontGuard.e = nullptr;
+    font.release();
     e.release();
     if (pOpen != nullptr)
         *pOpen = 1;

@@ -6,6 +6,7 @@
 #include "comobject.h"
 #include "daemon.h"
 #include "errors.h"
+#include "qvhandle.h"
 #include "sessionhash.h"
 #include "settings.h"
 #include "tlsrelay.h"
@@ -28,6 +29,13 @@ constexpr long kRefused = 1;
 constexpr long kPasswordExpired = 54734;
 
 const wchar_t kValueSeparator[] = L"~{value}~";
+
+// A directory connection, unbound when its owner goes.
+struct LdapConnectionTraits {
+    static LDAP* Invalid() noexcept { return nullptr; }
+    static void Close(LDAP* ld) noexcept { ldap_unbind(ld); }
+};
+using LdapConnection = QvScopedHandle<LDAP*, LdapConnectionTraits>;
 
 // How long the directory may take to accept a connection and to answer a search.
 constexpr LONG kConnectSeconds = 30;
@@ -258,25 +266,21 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
     }
 
     const std::wstring wideHost = WideOf(host);
-    LDAP* ld = ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort));
+    LdapConnection ld(ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort)));
     if (!ld)
         return DirectoryFail(LdapGetLastError(), "the directory cannot be reached");
     ULONG version = LDAP_VERSION3;
-    ldap_set_optionW(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    ldap_set_optionW(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
     // A directory that does not answer fails the call instead of holding it.
     l_timeval connectTimeout = {kConnectSeconds, 0};
-    const ULONG connected = ldap_connect(ld, &connectTimeout);
-    if (connected != LDAP_SUCCESS) {
-        ldap_unbind(ld);
+    const ULONG connected = ldap_connect(ld.get(), &connectTimeout);
+    if (connected != LDAP_SUCCESS)
         return DirectoryFail(connected, "the directory cannot be reached");
-    }
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
-    const ULONG rc = ldap_simple_bind_sW(ld, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
-    if (rc != LDAP_SUCCESS) {
-        ldap_unbind(ld);
+    const ULONG rc = ldap_simple_bind_sW(ld.get(), const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
+    if (rc != LDAP_SUCCESS)
         return DirectoryFail(rc, "the reader's bind");
-    }
-    *out = ld;
+    *out = ld.release();
     m_relay = std::move(relay);
     return S_OK;
 }
@@ -310,24 +314,22 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
             EndUnusedSession(link);
         return connected;
     }
+    LdapConnection reader(ld);
     if (!sent)
         sent = link.Ok() && link.Send(login);
     DaemonReply reply;
-    if (!sent || !link.ReadReply(&reply)) {
-        ldap_unbind(ld);
+    if (!sent || !link.ReadReply(&reply))
         return Fail("ServerUnreachable", link.Error());
-    }
     const bool session = (reply.code == 0 || reply.code == kPasswordExpired) && !reply.values.empty() &&
                          PlainContextId(reply.values[0]);
     if (!session) {
-        ldap_unbind(ld);
         if (reply.code == 0)
             return Fail("NoContext", "the server answered a login without its context id");
         return Fail(reply.name, reply.text, reply.code);
     }
     // An expired password's session is kept too: the caller reads its
     // context id to change the password.
-    m_ld = ld;
+    m_ld = reader.release();
     m_context = reply.values[0];
     m_link = std::move(kept);
     if (reply.code != 0)
@@ -337,16 +339,13 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
 }
 
 HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& location, const std::string& ctx) {
-    if (!PlainContextId(ctx)) {
-        ldap_unbind(ld);
+    LdapConnection reader(ld);
+    if (!PlainContextId(ctx))
         return Fail("UnknownContext", "the context id is not known");
-    }
     // The directory keeps only the id's hash.
     const std::string hash = filestore::ContextIdHash(ctx);
-    if (hash.empty()) {
-        ldap_unbind(ld);
+    if (hash.empty())
         return Fail("NoHash", "the context id cannot be hashed");
-    }
     const std::wstring filter = L"(&(objectclass=VXSESSION)(contextidhash=" + WideOf(hash) + L"))";
     const std::wstring base = WideOf(m_mapping.suffix);
     PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"),
@@ -378,11 +377,9 @@ HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& l
         hr = Fail("ForeignContext", "the context id is another user's or another location's");
     else if (!values[2].empty() && values[2] != "full")
         hr = Fail("RestrictedSession", "the context id is for a password change only; it cannot be resumed");
-    if (FAILED(hr)) {
-        ldap_unbind(ld);
+    if (FAILED(hr))
         return hr;
-    }
-    m_ld = ld;
+    m_ld = reader.release();
     m_context = ctx;
     return S_OK;
 }

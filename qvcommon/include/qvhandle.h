@@ -1,7 +1,8 @@
 // Owners of what the C runtime and Windows hand out: C heap blocks, C files,
 // kernel, search, registry, GDI and module handles. Each closes what it holds
 // when it goes, so that no exit path repeats the clean-up; and the text of a
-// Windows error for reports.
+// Windows error for reports. Header-only and needing nothing else of qvcommon,
+// so that every folder, the platform's too, may use it (target qvhandle).
 #pragma once
 
 #include <windows.h>
@@ -96,4 +97,21 @@ using QvLibrary = QvScopedHandle<HMODULE, QvLibraryTraits>;
 
 // "<system text> (<number>)" for a Windows error code, by default the
 // calling thread's last error; "Error <number>" when the system has no text.
-std::string QvLastErrorText(DWORD error = GetLastError());
+inline std::string QvLastErrorText(DWORD error = GetLastError())
+{
+    char* text = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result;
+    if (n != 0 && text != nullptr) {
+        result.assign(text, n);
+        // The system's texts end with a line break and often a full stop.
+        while (!result.empty() && (result.back() == '\r' || result.back() == '\n' || result.back() == ' ' ||
+                                   result.back() == '.'))
+            result.pop_back();
+    }
+    LocalFree(text);
+    if (result.empty())
+        return "Error " + std::to_string(error);
+    return result + " (" + std::to_string(error) + ")";
+}
