@@ -386,6 +386,22 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
              EXPECT_EQ(text.find(",34,Sub$"), std::string::npos) << text;
              EXPECT_EQ(target("Menu", 0), "(none)");
          }},
+        {"a page removed and made again with blocks of the same names",
+         [&] {
+             twoPages();
+             ASSERT_EQ(ZelSetPowerBlockEntry(Block("Hello"), "Number of repetitions", "'3"), 0);
+             OnPage("Main");
+             ZelRemovePage(ZelFindPage("Sub"), 0);
+             ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+             create(181, "Done");
+             const ZelHandleType menu = create(408, "Menu1");
+             ASSERT_EQ(ZelCreateGoto(menu, "Sub$Done", 0), 0);
+             OnPage("Main");
+         },
+         [&] {
+             EXPECT_EQ(PageExitNames("Sub"), std::vector<std::string>{"Done"});
+             EXPECT_EQ(target("Sub$Menu1", 0), "Sub$Done");
+         }},
         {"an End Block of an exit name too long for its page's table is deleted with its exit",
          [&] {
              twoPages();
@@ -469,6 +485,46 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
         ExpectSettled();
         row.check();
     }
+}
+
+// A page removed takes what its blocks and symbols hold with it: made again
+// under the same names, it leaves nothing registered of the first, and a
+// program that goes leaves no address of its memory registered, where a
+// later object would find it taken (an "Out of memory" on the next read).
+TEST_F(SettleTest, APageRemovedAndMadeAgainLeavesNothingRegistered)
+{
+    const size_t before = LiveHandleCount();
+    const ZelHandleType other = ZelAddProgram(nullptr, 0);
+    ASSERT_NE(other, 0u);
+    ZelActivateProgram(other);
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    int error = 0;
+    const auto makeSub = [&] {
+        ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+        ASSERT_NE(ZelCreatePowerBlock(181, "Done", &error, nullptr), 0u);
+        const ZelHandleType hello = ZelCreatePowerBlock(393, "Hello", &error, nullptr);
+        ASSERT_NE(hello, 0u);
+        ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Count"), 0);
+        ASSERT_EQ(ZelCreateGoto(hello, "Sub$Done", 0), 0);
+        ZelActivatePage(ZelFindPage("Main"));
+    };
+    makeSub();
+    const size_t made = LiveHandleCount();
+    Symbol* pCount = FindSymbol("Count", TYPE_INTEGER, GetCurrentProgram());
+    ASSERT_NE(pCount, nullptr);
+    EXPECT_EQ(pCount->RefCnt, 1);
+    ZelRemovePage(ZelFindPage("Sub"), 0);
+    EXPECT_EQ(pCount->RefCnt, 0) << "the removed page's block gave its reference back";
+    makeSub();
+    EXPECT_EQ(LiveHandleCount(), made);
+    EXPECT_EQ(pCount->RefCnt, 1);
+    const std::string text = Save(static_cast<TProgram*>(ResolveHandle(other, ZelHandleKind::Program)));
+    ZelRemoveProgram(other);
+    SetCurrentProgram(m_pProgram);
+    EXPECT_EQ(LiveHandleCount(), before);
+    ASSERT_EQ(Load(text), 0);
+    EXPECT_TRUE(Save() == text) << FirstDifference(text, Save());
 }
 
 // A deletion a part of which failed says so: an End Block whose exit its
