@@ -21,6 +21,7 @@
 #include "oldfile.h"
 #include "record/qvvlstyp.h"
 #include "zelapi.h"
+#include "catalogue/vertab2.h"
 
 namespace {
 
@@ -545,6 +546,78 @@ TEST_F(SettleTest, ADeletionThatFailedInPartIsNotAnsweredAsDone)
     EXPECT_EQ(Block("Sub$Done"), 0u);
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_NE(driver.Records()[0].text.find("Internal Error #2"), std::string::npos) << driver.Records()[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+// A block of a 4.08 file that its change entry converts (or refuses to, the
+// block staying with its new type's defaults), entries complete: the flag
+// and the whole text settle from the first save, in either layout.
+TEST_F(SettleTest, AConvertedBlockOfA408FileKeepsItsCompleteFlag)
+{
+    const double version = 4.08;
+    for (int type = 0; type < BLOCK_TYPE_COUNT; ++type) {
+        const BlockChange* e = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, static_cast<float>(version));
+        if (e == nullptr)
+            continue;
+        const bool generic = e->OldTable == nullptr || e->OldTable == UnknownOldTable;
+        // The text layout: the type as 4.08 numbered it, a value per field
+        // of the old table (or none for a table not known).
+        int written = type;
+        if (written > 391)
+            written -= 2;
+        std::string text = "{VERSION}\n[ZELV4.08,]\n{EndofVersion}\n{Symbols}\n[0,Blk,1,34,0,0,1,0,0,0,0,3,1,0,]\n"
+                           "{EndofSymbols}\n{PowerBlocks}\n[Blk," +
+                           std::to_string(written) + ",0,0,0,0,0,1,0,,0,0,0,0,]\n";
+        // The binary layout: the type as it stands, a value per field or slot.
+        oldfile::OldFile f("ZELV4.08");
+        f.Symbol("Blk", 34);
+        f.Data("");
+        f.EndSymbols();
+        std::string header(134, '\0');
+        std::memcpy(&header[0], "Blk", 3);
+        header[32] = static_cast<char>(type & 0xFF);
+        header[33] = static_cast<char>((type >> 8) & 0xFF);
+        header[44] = 1;  // JustGotosLeft
+        f.Raw(header);
+        for (const LayoutRun* run = e->OldLayout; run != nullptr && run->Kind != RUN_END; ++run) {
+            if (run->Kind == RUN_BYTES) {
+                text += "(";
+                for (int k = 0; k < run->Length / 2; ++k)
+                    text += "0,";
+                text += ")\n";
+                f.Raw(std::string(static_cast<size_t>(run->Length), '\0'));
+            } else if (run->Kind == RUN_SLOTS) {
+                for (int k = 0; !generic && k < CountVerifyFields(e->OldTable); ++k)
+                    text += "<2,0,0,0,0,0,,>\n";
+                for (int k = 0; k < (generic ? run->Length : CountVerifyFields(e->OldTable)); ++k)
+                    f.NoValue();
+            }
+        }
+        text += "{EndofPowerBlocks}\n";
+        f.SkipCount("");
+        f.EndBlocks();
+        for (const bool binary : {false, true}) {
+            if (!binary && (type == 391 || type == 392))
+                continue;  // no 4.08 number reads as these
+            SCOPED_TRACE(testing::Message() << "type " << type << (binary ? " binary" : " text"));
+            DialogDriver driver;  // a refused conversion says so
+            ASSERT_EQ(binary ? LoadBinary(f.Bytes()) : Load(text), 0);
+            const PowerBlockData* b = BlockOfSymbol(FindSymbol("Blk", TYPE_POWERBLOCK, m_pProgram));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->FuncType, e->NewType);
+            EXPECT_EQ(b->JustGotosLeft, 1);
+            const std::string once = Save();
+            ASSERT_EQ(Load(once), 0);
+            b = BlockOfSymbol(FindSymbol("Blk", TYPE_POWERBLOCK, m_pProgram));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->JustGotosLeft, 1);
+            const std::string twice = Save();
+            EXPECT_TRUE(twice == once) << FirstDifference(once, twice);
+        }
+    }
 }
 
 }  // namespace
