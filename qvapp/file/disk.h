@@ -214,6 +214,45 @@ void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, con
 int AddEndBlockExit(ModelFileContext& context, PowerBlockData* pBlock, Symbol* pPage);
 // Each page's new exits join its table in one go. 0 or -102.
 int AddEndBlockExits(ModelFileContext& context);
+
+// A block as a reader read it from its record and values, before it stands
+// in the program: its image (in the layout it was read with) and how it is
+// converted.
+struct BlockChange;
+struct ReadBlockImage {
+    PowerBlockData* image;     // the reader's until handed to PlaceReadBlock
+    const BlockChange* entry;  // the change entry that converts it, or null
+    const LayoutRun* layout;   // the layout its values were read in
+    // Its type has no known table: it keeps a generic one of genericCount
+    // entries from the slot at genericOffset, as many as were read.
+    bool generic;
+    int genericCount;
+    int genericOffset;
+};
+// What the readers of the two layouts do differently at the steps of
+// placing a block: each answers 0 to go on (with the block dropped, or kept
+// as the step says) or the read's result.
+class BlockPlacing {
+public:
+    virtual ~BlockPlacing() = default;
+    // No live block symbol of the name takes it; the block is dropped.
+    virtual int NoSymbol(const char* name) = 0;
+    // Its conversion answered the code (not out of memory); on 0 the block
+    // goes on with its new type's defaults.
+    virtual int ConversionFailed(PowerBlockData* pBlock, int code) = 0;
+    // It cannot stand where the file puts it; the block is dropped.
+    virtual int OutOfPlace(const char* name, const std::string& problem, Symbol* pSymbol) = 0;
+    // It stands in the program now, its field change tables not yet run.
+    virtual int Placed(PowerBlockData*) { return 0; }
+    // Its field change tables failed; it stays.
+    virtual int ChangeTablesFailed(PowerBlockData* pBlock) = 0;
+};
+// The tail both readers share: the block is found its symbol, converted by
+// its change entry (the header kept, the new type's defaults, then the
+// change), checked for its place, and linked, with its End Block's exit and
+// the gotos that waited for it; then its field change tables run. Takes the
+// image (read.image is null afterwards); 0, -102 or a BlockPlacing answer.
+int PlaceReadBlock(ModelFileContext& context, ReadBlockImage& read, BlockPlacing& placing);
 // The version tag of a target version ("ZELV8.03", "ZELV6.07", "ZELV5.06");
 // the buffer holds at least 9 characters.
 void GetVersionTag(float version, char* text);

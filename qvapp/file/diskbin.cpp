@@ -902,120 +902,61 @@ public:
             }
         }
 
-        Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, m_pProgram);
-        if (pSymbol == nullptr || pSymbol->Variable != nullptr)
-            return m_reader.Damaged(ReadReason::BlockWithoutSymbol);
-        // A block must stand where the file puts it, by the text layout's
-        // reader's own rule, or a later save and read would lose it.
-        Symbol* pPage = nullptr;
-        if (!PlacedOrLogged(pImage, &pPage))
-            return m_reader.Damaged(ReadReason::BlockOutOfPlace);
-
-        PowerBlockData* pBlock = pImage;
-        if (pEntry == nullptr) {
-            pBlock->Tab = nullptr;
-            if (generic && GetTypeVerifyTable(type) == nullptr) {
-                pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
-                if (pBlock->Tab == nullptr)
-                    return ZEL_E_NO_MEMORY;
-            }
-            // Every slot of a run is read; those its table does not name
-            // would outlive the block, which frees what its table names.
-            if (type >= 0)
-                EmptySlotsOutsideTable(pBlock, layout,
-                                       pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type), m_pProgram);
-            held.Take();
-        } else {
-            pBlock = NewBlockImage(m_pProgram);
-            if (pBlock == nullptr)
-                return ZEL_E_NO_MEMORY;
-            std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
-            pImage->Comment = 0;  // the new block owns the second name now
-            pBlock->FuncType = static_cast<int16_t>(pEntry->NewType);
-            EntryControl control;
-            InitEntryControl(&control, pBlock, 0, nullptr, 0, m_pProgram);
-            int converted;
-            if (control.table == nullptr) {
-                ReleaseBlockReferences(pEntry, pImage, m_pProgram);
-                converted = ZEL_E_CANNOT_CONVERT;
-            } else if (!ApplyFieldDefaults(&control)) {
-                converted = ZEL_E_NO_MEMORY;
-            } else {
-                converted = ApplyBlockChange(pEntry, pImage, pBlock, m_pProgram);
-            }
-            DiscardBlock(held.Take(), layout, false, m_pProgram);
-            if (converted == ZEL_E_CANNOT_CONVERT) {
-                // Refused: the block stays, with its new type's defaults,
-                // once the report lets the read go on.
-                std::string text(GetModelMessage(ZEL_E_CANNOT_CONVERT));
-                const size_t at = text.find("%s");
-                if (at != std::string::npos)
-                    text.replace(at, 2, pBlock->Name);
-                if (!ReportLoadSaveError(&m_context.reportMode, (text + "\nContinue Loading?").c_str(), AT_CONVERSION)) {
-                    ReleaseConvertedBlock(pBlock);
-                    return m_context.Fail(ReadReason::Stopped, LOAD_STOPPED);
-                }
-            } else if (converted != 0) {
-                ReleaseConvertedBlock(pBlock);
-                return converted;
-            }
-            if (!PlacedOrLogged(pBlock, &pPage)) {
-                ReleaseConvertedBlock(pBlock);
-                return m_reader.Damaged(ReadReason::BlockOutOfPlace);
-            }
-        }
-
-        pSymbol->Variable = pBlock;
-        ++m_pProgram->m_nBlockCount;
-        NoteWaitingGotos(pBlock, m_pProgram);
-        if (pBlock->FuncType == END_BLOCK_TYPE) {
-            result = AddEndBlockExit(m_context, pBlock, pPage);
-            if (result != 0)
-                return result;
-        }
-        if (s.SkipWord) {
-            int16_t skip = 0;
-            result = m_reader.ReadShort(&skip);
-            if (result == 0 && skip > 0)
-                result = m_reader.SkipBytes(skip);
-            if (result != 0)
-                return result;
-        }
-        EntryControl control;
-        InitEntryControl(&control, pBlock, 0, nullptr, 1, m_pProgram);
-        if (control.table != nullptr && !ExecuteChangeTables(&control))
-            return m_reader.Damaged(ReadReason::ChangeTablesFailed);
-        return 0;
+        ReadBlockImage read{held.Take(), pEntry, layout, generic, genericCount, genericOffset};
+        Placing placing(*this);
+        return PlaceReadBlock(m_context, read, placing);
     }
 
 private:
-    // Whether the block can stand where the file puts it; the reason it
-    // cannot goes to the log with the block's name (the read's failure
-    // line follows it).
-    bool PlacedOrLogged(const PowerBlockData* pBlock, Symbol** ppPage)
-    {
-        const std::string problem = BlockPlaceProblem(m_context, pBlock, ppPage);
-        if (problem.empty())
-            return true;
-        int16_t logOnly = REPORT_GO_ON;
-        ReportLoadSaveError(&logOnly, (std::string(pBlock->Name) + ".  " + problem).c_str(), AT_BLOCK_PLACE);
-        return false;
-    }
-
-    // A block made by a conversion that is not kept.
-    void ReleaseConvertedBlock(PowerBlockData* pBlock)
-    {
-        const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, m_pProgram);
-        for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
-            if (IsSlotField(table[i])) {
-                if (SymbolRef* pSlot = FieldSlot(pBlock, table[i]))
-                    EmptySlot(pSlot, true, m_pProgram);
-            }
+    // What the binary reader does at the steps of placing a block: it asks
+    // no questions; a block it cannot place makes the file a damaged one.
+    class Placing : public BlockPlacing {
+    public:
+        explicit Placing(BinaryBlockReader& blocks) : m_blocks(blocks) {}
+        int NoSymbol(const char*) override { return m_blocks.m_reader.Damaged(ReadReason::BlockWithoutSymbol); }
+        // A refused conversion is shown as a warning and the block stays;
+        // any other failure ends the read.
+        int ConversionFailed(PowerBlockData* pBlock, int code) override
+        {
+            if (code != ZEL_E_CANNOT_CONVERT)
+                return code;
+            std::string text(GetModelMessage(ZEL_E_CANNOT_CONVERT));
+            const size_t at = text.find("%s");
+            if (at != std::string::npos)
+                text.replace(at, 2, pBlock->Name);
+            ModelFileContext& context = m_blocks.m_context;
+            if (!ReportLoadSaveError(&context.reportMode, (text + "\nContinue Loading?").c_str(), AT_CONVERSION))
+                return context.Fail(ReadReason::Stopped, LOAD_STOPPED);
+            return 0;
         }
-        FreeBlockComment(pBlock, m_pProgram);
-        FreeOwnVerifyTable(pBlock);
-        FreeBlockImage(pBlock, m_pProgram);
-    }
+        // The reason goes to the log with the block's name; the read's
+        // failure line follows it.
+        int OutOfPlace(const char* name, const std::string& problem, Symbol*) override
+        {
+            int16_t logOnly = REPORT_GO_ON;
+            ReportLoadSaveError(&logOnly, (std::string(name) + ".  " + problem).c_str(), AT_BLOCK_PLACE);
+            return m_blocks.m_reader.Damaged(ReadReason::BlockOutOfPlace);
+        }
+        // The bytes the releases kept after each block.
+        int Placed(PowerBlockData*) override
+        {
+            BinaryReader& reader = m_blocks.m_reader;
+            if (!reader.m_switches.SkipWord)
+                return 0;
+            int16_t skip = 0;
+            int result = reader.ReadShort(&skip);
+            if (result == 0 && skip > 0)
+                result = reader.SkipBytes(skip);
+            return result;
+        }
+        int ChangeTablesFailed(PowerBlockData*) override
+        {
+            return m_blocks.m_reader.Damaged(ReadReason::ChangeTablesFailed);
+        }
+
+    private:
+        BinaryBlockReader& m_blocks;
+    };
 
     BinaryReader& m_reader;
     ModelFileContext& m_context;

@@ -603,6 +603,36 @@ struct HeldBlocks {
     }
 };
 
+// What the text reader does at the steps of placing a block: each problem is
+// reported, and the answer continue goes on with the next block.
+class TextBlockPlacing : public BlockPlacing {
+public:
+    TextBlockPlacing(ModelFileContext& context, std::set<Symbol*>& reported)
+        : m_context(context), m_reported(reported)
+    {
+    }
+    int NoSymbol(const char* name) override { return Report(m_context, BlockError(name, false), 3) ? 0 : LOAD_STOPPED; }
+    int ConversionFailed(PowerBlockData* pBlock, int) override
+    {
+        return Report(m_context, BlockError(pBlock->Name, false), 3) ? 0 : LOAD_STOPPED;
+    }
+    // Its symbol is dropped with the others that got no block, without a
+    // second report.
+    int OutOfPlace(const char* name, const std::string& problem, Symbol* pSymbol) override
+    {
+        m_reported.insert(pSymbol);
+        return Report(m_context, std::string(name) + ".  " + problem + "\nContinue Loading?", 4) ? 0 : LOAD_STOPPED;
+    }
+    int ChangeTablesFailed(PowerBlockData* pBlock) override
+    {
+        return Report(m_context, BlockError(pBlock->Name, false), 3) ? 0 : LOAD_STOPPED;
+    }
+
+private:
+    ModelFileContext& m_context;
+    std::set<Symbol*>& m_reported;
+};
+
 // `reported`: the block symbols whose block was dropped and reported.
 int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Symbol*>& reported)
 {
@@ -638,8 +668,9 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     held.layout = layout;
     const int blockRev = context.switches.BlockRev;
     // Without the table the block was written with, its values are taken as
-    // they stand: every field-value line up to the next other line.
-    const bool generic = blockRev >= 2 && type >= 0 && (readTable == nullptr || readTable == UnknownOldTable);
+    // they stand: every field-value line up to the next other line, or the
+    // run's count where the layout gives one value per slot.
+    const bool generic = type >= 0 && (readTable == nullptr || readTable == UnknownOldTable);
     int genericCount = -1;
     int genericOffset = 0;
 
@@ -653,10 +684,10 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
         if (run->Kind != RUN_SLOTS)
             continue;
         const bool fixed = blockRev < 2 || type < 0;
-        const int count = fixed ? run->Length : generic ? run->Length : CountVerifyFields(readTable);
+        const int count = fixed || generic ? run->Length : CountVerifyFields(readTable);
         int k = 0;
         for (; k < count && result == 0; ++k) {
-            if (generic && !NextLineIsFieldValue(context))
+            if (generic && !fixed && !NextLineIsFieldValue(context))
                 break;
             int slot = k;
             if (blockRev == 1 && type == OLD_SPLIT_TYPE) {
@@ -680,92 +711,9 @@ int ReadPowerBlockRecords(ModelFileContext& context, int16_t* pDone, std::set<Sy
     if (result != 0)
         return result;
 
-    Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, pProgram);
-    if (pSymbol == nullptr || pSymbol->Variable != nullptr) {
-        // The block is dropped; the references its lines held were counted
-        // by the symbol records and go with it.
-        const std::string text = BlockError(pImage->Name, false);
-        DiscardBlock(held.TakeImage(), layout, nullptr, true, pProgram);
-        return Report(context, text, 3) ? 0 : LOAD_STOPPED;
-    }
-
-    PowerBlockData* pBlock = pImage;
-    if (pEntry == nullptr) {
-        pBlock->Tab = nullptr;
-        if (generic && GetTypeVerifyTable(type) == nullptr) {
-            pBlock->Tab = MakeGenericVerifyTable(genericCount < 0 ? 0 : genericCount, genericOffset);
-            if (pBlock->Tab == nullptr)
-                return ZEL_E_NO_MEMORY;
-        }
-        // Values read into slots its table does not name (older files give
-        // every slot of a run) would outlive the block.
-        if (type >= 0)
-            EmptySlotsOutsideTable(pBlock, layout, pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type),
-                                   pProgram);
-    } else {
-        pBlock = NewBlockImage(pProgram);
-        held.block = pBlock;
-        if (pBlock == nullptr)
-            return ZEL_E_NO_MEMORY;
-        std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
-        pImage->Comment = 0;  // the new block owns the second name now
-        pBlock->FuncType = static_cast<int16_t>(pEntry->NewType);
-        EntryControl control;
-        InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
-        int converted;
-        if (control.table == nullptr) {
-            // No table to convert into: refused like any conversion that
-            // cannot be made.
-            ReleaseBlockReferences(pEntry, pImage, pProgram);
-            converted = ZEL_E_CANNOT_CONVERT;
-        } else if (!ApplyFieldDefaults(&control)) {
-            converted = ZEL_E_NO_MEMORY;
-        } else {
-            converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
-        }
-        // What the conversion left in the old image is its own.
-        DiscardBlock(held.TakeImage(), layout, nullptr, false, pProgram);
-        if (converted == ZEL_E_NO_MEMORY)
-            return ZEL_E_NO_MEMORY;
-        if (converted != 0 && !Report(context, BlockError(pBlock->Name, false), 3))
-            return LOAD_STOPPED;
-    }
-
-    // A block that could not stand where it is goes with its references,
-    // as the lines of a damaged block do; its symbol is dropped with the
-    // others that got no block, without a second report.
-    Symbol* pPage = nullptr;
-    const std::string problem = BlockPlaceProblem(context, pBlock, &pPage);
-    if (!problem.empty()) {
-        const std::string text = std::string(pBlock->Name) + ".  " + problem + "\nContinue Loading?";
-        if (pBlock == pImage) {
-            DiscardBlock(held.TakeImage(), layout, nullptr, true, pProgram);
-        } else {
-            const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
-            DiscardBlock(held.TakeBlock(), nullptr, table, true, pProgram);
-        }
-        reported.insert(pSymbol);
-        return Report(context, text, 4) ? 0 : LOAD_STOPPED;
-    }
-
-    // The block stands in the program now: the program frees it.
-    held.TakeImage();
-    held.TakeBlock();
-    pSymbol->Variable = pBlock;
-    ++pProgram->m_nBlockCount;
-    NoteWaitingGotos(pBlock, pProgram);
-    if (pBlock->FuncType == END_BLOCK_TYPE) {
-        result = AddEndBlockExit(context, pBlock, pPage);
-        if (result != 0)
-            return result;
-    }
-
-    EntryControl control;
-    InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
-    if (control.table != nullptr && !ExecuteChangeTables(&control) &&
-        !Report(context, BlockError(pBlock->Name, false), 3))
-        return LOAD_STOPPED;
-    return 0;
+    ReadBlockImage read{held.TakeImage(), pEntry, layout, generic, genericCount, genericOffset};
+    TextBlockPlacing placing(context, reported);
+    return PlaceReadBlock(context, read, placing);
 }
 
 // A page's table is complete only after the whole section: its calls are
@@ -1001,6 +949,109 @@ int AddEndBlockExits(ModelFileContext& context)
     context.endBlockExits.clear();
     context.claimedExits.clear();
     return result;
+}
+
+int PlaceReadBlock(ModelFileContext& context, ReadBlockImage& read, BlockPlacing& placing)
+{
+    TProgram* pProgram = context.pProgram;
+    HeldBlocks held{read.image, nullptr, read.layout, pProgram};
+    read.image = nullptr;
+    PowerBlockData* pImage = held.image;
+    const int type = pImage->FuncType;
+    const BlockChange* pEntry = read.entry;
+
+    Symbol* pSymbol = FindSymbol(pImage->Name, TYPE_POWERBLOCK, pProgram);
+    if (pSymbol == nullptr || pSymbol->Variable != nullptr) {
+        // The block is dropped; the references its values held were counted
+        // by the symbol records and go with it.
+        const std::string name = pImage->Name;
+        DiscardBlock(held.TakeImage(), read.layout, nullptr, true, pProgram);
+        return placing.NoSymbol(name.c_str());
+    }
+
+    PowerBlockData* pBlock = pImage;
+    if (pEntry == nullptr) {
+        pBlock->Tab = nullptr;
+        if (read.generic && GetTypeVerifyTable(type) == nullptr) {
+            pBlock->Tab = MakeGenericVerifyTable(std::min(std::max(read.genericCount, 0), int{MAX_GENERIC_FIELDS}),
+                                                 read.genericOffset);
+            if (pBlock->Tab == nullptr)
+                return ZEL_E_NO_MEMORY;
+        }
+        // Values read into slots its table does not name (older files give
+        // every slot of a run) would outlive the block.
+        if (type >= 0)
+            EmptySlotsOutsideTable(pBlock, read.layout,
+                                   pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(type), pProgram);
+    } else {
+        // The header is kept; the values go over into the new type's
+        // defaults.
+        pBlock = NewBlockImage(pProgram);
+        held.block = pBlock;
+        if (pBlock == nullptr)
+            return ZEL_E_NO_MEMORY;
+        std::memcpy(pBlock, pImage, BLOCK_HEADER_SIZE);
+        pImage->Comment = 0;  // the new block owns the second name now
+        pBlock->FuncType = static_cast<int16_t>(pEntry->NewType);
+        EntryControl control;
+        InitEntryControl(&control, pBlock, 0, nullptr, 0, pProgram);
+        int converted;
+        if (control.table == nullptr) {
+            // No table to convert into: refused like any conversion that
+            // cannot be made.
+            ReleaseBlockReferences(pEntry, pImage, pProgram);
+            converted = ZEL_E_CANNOT_CONVERT;
+        } else if (!ApplyFieldDefaults(&control)) {
+            converted = ZEL_E_NO_MEMORY;
+        } else {
+            converted = ApplyBlockChange(pEntry, pImage, pBlock, pProgram);
+        }
+        // What the conversion left in the old image is its own.
+        DiscardBlock(held.TakeImage(), read.layout, nullptr, false, pProgram);
+        if (converted == ZEL_E_NO_MEMORY)
+            return ZEL_E_NO_MEMORY;
+        if (converted != 0) {
+            const int answer = placing.ConversionFailed(pBlock, converted);
+            if (answer != 0)
+                return answer;
+        }
+    }
+
+    // A block that could not stand where it is goes with its references, as
+    // the values of a damaged block do.
+    Symbol* pPage = nullptr;
+    const std::string problem = BlockPlaceProblem(context, pBlock, &pPage);
+    if (!problem.empty()) {
+        const std::string name = pBlock->Name;
+        if (pBlock == pImage) {
+            DiscardBlock(held.TakeImage(), read.layout, nullptr, true, pProgram);
+        } else {
+            const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+            DiscardBlock(held.TakeBlock(), nullptr, table, true, pProgram);
+        }
+        return placing.OutOfPlace(name.c_str(), problem, pSymbol);
+    }
+
+    // The block stands in the program now: the program frees it.
+    held.TakeImage();
+    held.TakeBlock();
+    pSymbol->Variable = pBlock;
+    ++pProgram->m_nBlockCount;
+    NoteWaitingGotos(pBlock, pProgram);
+    if (pBlock->FuncType == END_BLOCK_TYPE) {
+        const int result = AddEndBlockExit(context, pBlock, pPage);
+        if (result != 0)
+            return result;
+    }
+    const int placed = placing.Placed(pBlock);
+    if (placed != 0)
+        return placed;
+
+    EntryControl control;
+    InitEntryControl(&control, pBlock, 0, nullptr, 1, pProgram);
+    if (control.table != nullptr && !ExecuteChangeTables(&control))
+        return placing.ChangeTablesFailed(pBlock);
+    return 0;
 }
 
 void EmptySlotsOutsideTable(PowerBlockData* pBlock, const LayoutRun* layout, const VerifyField* table,

@@ -174,6 +174,14 @@ TProgram::~TProgram()
     ForgetWaitingGotos(this);
     delete m_pStructs;
     delete m_pDialogModule;
+    // The program's stores go with it: no address of theirs may stay
+    // registered.
+    if (const size_t stale = ReleaseHandlesOf(this)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "qvmodel: %lu registrations outlived their objects\n",
+                      static_cast<unsigned long>(stale));
+        OutputDebugStringA(line);
+    }
     RecycleReleasedHandles(this);
     ReleaseHandle(this);
 }

@@ -15,6 +15,7 @@
 #include "model/handles.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/sscntrl.h"
 #include "model/state.h"
 #include "model/symtree.h"
 #include "model/vsent.h"
@@ -317,9 +318,12 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
             err = ZEL_E_NAME_IN_USE;
             return nullptr;
         }
-        // The revived node takes the record's spelling of the name.
+        // The revived node takes the record's spelling of the name; a value
+        // its deleted symbol still held goes first, or it would stay
+        // allocated and registered with nothing to free it.
         if (indexed >= 0)
             pProgram->m_names.Forget(indexed, pNode);
+        FreeSymbolValue(pNode, pProgram);
         CopyPayload(pNode, pRecord);
         pNode->Deleted = 0;
     }
@@ -393,6 +397,7 @@ int RenameSymbolNode(Symbol* pSymbol, const char* newName, TProgram* pProgram)
         pProgram->m_names.Note(indexed, pSymbol);
     if (pTaken != nullptr) {
         ReplaceSymbolNode(ppRoot, pSymbol, pTaken, lstrcmpA);
+        FreeSymbolValue(pTaken, pProgram);
         ReleaseHandle(pTaken);
         FreeProgramSymbolNode(pTaken, pProgram);
     } else {
@@ -600,7 +605,11 @@ void FreeSymbolValue(Symbol* pSymbol, TProgram* pProgram)
         ForgetFaxEditors(static_cast<FaxDocument*>(pSymbol->Variable));
     }
     if (pSymbol->Type == TYPE_POWERBLOCK) {
-        FreeBlockImage(static_cast<PowerBlockData*>(pSymbol->Variable), pProgram);
+        // With the parts of its own that are registered.
+        PowerBlockData* pBlock = static_cast<PowerBlockData*>(pSymbol->Variable);
+        FreeBlockComment(pBlock, pProgram);
+        FreeOwnVerifyTable(pBlock);
+        FreeBlockImage(pBlock, pProgram);
         pSymbol->Variable = nullptr;
         return;
     }
@@ -617,8 +626,7 @@ void FreeAllSymbolData(TProgram* pProgram)
         } else if (p->Type == TYPE_VOICE_SENTENCE) {
             FreeVoiceSentenceData(p, pProgram);
         } else if (p->Type == TYPE_POWERBLOCK) {
-            FreeBlockImage(static_cast<PowerBlockData*>(p->Variable), pProgram);
-            p->Variable = nullptr;
+            FreeSymbolValue(p, pProgram);
         } else if (p->Variable != nullptr) {
             if (p->Type == TYPE_FAX_DOCUMENT)
                 ForgetFaxEditors(static_cast<FaxDocument*>(p->Variable));

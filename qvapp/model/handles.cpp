@@ -198,6 +198,20 @@ void ReleaseHandle(const void* object)
         ReleaseIndex(static_cast<uint32_t>(found));
 }
 
+size_t ReleaseHandlesOf(const void* owner)
+{
+    if (owner == nullptr)
+        return 0;
+    size_t released = 0;
+    for (size_t i = 0; i < s_entries.size(); ++i) {
+        if (s_entries[i].object != nullptr && s_entries[i].owner == owner) {
+            ReleaseIndex(static_cast<uint32_t>(i));
+            ++released;
+        }
+    }
+    return released;
+}
+
 void RecycleReleasedHandles(const void* owner)
 {
     if (owner == nullptr)

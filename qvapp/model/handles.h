@@ -46,6 +46,12 @@ void* ResolveHandle(ZelHandleType handle, ZelHandleKind kind);
 // Ends the object's registration; called whenever a registered object is freed.
 void ReleaseHandle(const void* object);
 
+// Ends every registration the owner still has, once the owner is gone. Each
+// object ends its own when it is freed, so any found here is of an object
+// freed without it (a fault), whose address a later object would find
+// registered as another kind. Returns how many there were.
+size_t ReleaseHandlesOf(const void* owner);
+
 // Makes the owner's released handles available again.
 void RecycleReleasedHandles(const void* owner);
 

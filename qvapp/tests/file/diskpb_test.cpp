@@ -383,6 +383,42 @@ TEST_F(BlockFileTest, BlocksReadBackFieldByField)
     EXPECT_EQ(Write(fresh), text);
 }
 
+// A block of an older type whose table is not known keeps every value it was
+// read with under a generic table, in a file of one value per slot as in a
+// file of one value per field, and a save gives every value back.
+TEST_F(BlockFileTest, AnOldTypeWithoutATableKeepsEveryValueAtEveryVersion)
+{
+    const int type = OlderType();
+    ASSERT_GE(type, 0);
+    for (const double version : {2.50, 3.10, 4.03}) {
+        SCOPED_TRACE(version);
+        std::string body = "{PowerBlocks}\n[Old1," + std::to_string(type) + ",0,0,0,0,0,0,0,,0,0,0,0,]\n";
+        int slots = 0;
+        for (const LayoutRun* run = BlockLayout(type); run->Kind != RUN_END; ++run) {
+            if (run->Kind == RUN_BYTES) {
+                body += ZeroTable(run->Length / 2) + "\n";
+            } else if (run->Kind == RUN_SLOTS) {
+                // One value per slot before 3.12; from then on the values
+                // written, here the first two.
+                slots = version < 3.12 ? run->Length : 2;
+                body += "<2,0,1,3,0,0,,>\n<77,>\n";
+                for (int k = 1; k < slots; ++k)
+                    body += std::string(kEmptyField) + "\n";
+            }
+        }
+        body += "{EndofPowerBlocks}\n";
+        TProgram* p = Fresh(false);
+        ASSERT_NE(AddBlockSymbol("Old1", p), nullptr);
+        ASSERT_EQ(Read(p, body, version), 0);
+        PowerBlockData* b = BlockOf(p, "Old1");
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->Tab, nullptr) << "a generic table of the values read";
+        EXPECT_EQ(CountVerifyFields(b->Tab), std::min<int>(slots, MAX_GENERIC_FIELDS));
+        const std::string text = Write(p);
+        EXPECT_NE(text.find("<2,0,1,3,0,0,,>\n<77,>\n"), std::string::npos) << text;
+    }
+}
+
 TEST_F(BlockFileTest, MemberFoundByNameAndDroppedMembers)
 {
     const std::string body = "{PowerBlocks}\n[Old1," + std::to_string(OlderType()) + ",0,0,0,0,0,0,0,,0,0,0,0,]\n" + ZeroTable(40) +

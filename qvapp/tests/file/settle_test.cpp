@@ -21,6 +21,7 @@
 #include "oldfile.h"
 #include "record/qvvlstyp.h"
 #include "zelapi.h"
+#include "catalogue/vertab2.h"
 
 namespace {
 
@@ -386,6 +387,22 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
              EXPECT_EQ(text.find(",34,Sub$"), std::string::npos) << text;
              EXPECT_EQ(target("Menu", 0), "(none)");
          }},
+        {"a page removed and made again with blocks of the same names",
+         [&] {
+             twoPages();
+             ASSERT_EQ(ZelSetPowerBlockEntry(Block("Hello"), "Number of repetitions", "'3"), 0);
+             OnPage("Main");
+             ZelRemovePage(ZelFindPage("Sub"), 0);
+             ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+             create(181, "Done");
+             const ZelHandleType menu = create(408, "Menu1");
+             ASSERT_EQ(ZelCreateGoto(menu, "Sub$Done", 0), 0);
+             OnPage("Main");
+         },
+         [&] {
+             EXPECT_EQ(PageExitNames("Sub"), std::vector<std::string>{"Done"});
+             EXPECT_EQ(target("Sub$Menu1", 0), "Sub$Done");
+         }},
         {"an End Block of an exit name too long for its page's table is deleted with its exit",
          [&] {
              twoPages();
@@ -471,6 +488,46 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
     }
 }
 
+// A page removed takes what its blocks and symbols hold with it: made again
+// under the same names, it leaves nothing registered of the first, and a
+// program that goes leaves no address of its memory registered, where a
+// later object would find it taken (an "Out of memory" on the next read).
+TEST_F(SettleTest, APageRemovedAndMadeAgainLeavesNothingRegistered)
+{
+    const size_t before = LiveHandleCount();
+    const ZelHandleType other = ZelAddProgram(nullptr, 0);
+    ASSERT_NE(other, 0u);
+    ZelActivateProgram(other);
+    ASSERT_NE(ZelCreatePage("Main", 1, 0), 0u);
+    ASSERT_EQ(ZelAddVariable("Count", 3, 1, 3, 1, 0), 0);
+    int error = 0;
+    const auto makeSub = [&] {
+        ASSERT_NE(ZelCreatePage("Sub", 1, 0), 0u);
+        ASSERT_NE(ZelCreatePowerBlock(181, "Done", &error, nullptr), 0u);
+        const ZelHandleType hello = ZelCreatePowerBlock(393, "Hello", &error, nullptr);
+        ASSERT_NE(hello, 0u);
+        ASSERT_EQ(ZelSetPowerBlockEntry(hello, "Number of repetitions", "Count"), 0);
+        ASSERT_EQ(ZelCreateGoto(hello, "Sub$Done", 0), 0);
+        ZelActivatePage(ZelFindPage("Main"));
+    };
+    makeSub();
+    const size_t made = LiveHandleCount();
+    Symbol* pCount = FindSymbol("Count", TYPE_INTEGER, GetCurrentProgram());
+    ASSERT_NE(pCount, nullptr);
+    EXPECT_EQ(pCount->RefCnt, 1);
+    ZelRemovePage(ZelFindPage("Sub"), 0);
+    EXPECT_EQ(pCount->RefCnt, 0) << "the removed page's block gave its reference back";
+    makeSub();
+    EXPECT_EQ(LiveHandleCount(), made);
+    EXPECT_EQ(pCount->RefCnt, 1);
+    const std::string text = Save(static_cast<TProgram*>(ResolveHandle(other, ZelHandleKind::Program)));
+    ZelRemoveProgram(other);
+    SetCurrentProgram(m_pProgram);
+    EXPECT_EQ(LiveHandleCount(), before);
+    ASSERT_EQ(Load(text), 0);
+    EXPECT_TRUE(Save() == text) << FirstDifference(text, Save());
+}
+
 // A deletion a part of which failed says so: an End Block whose exit its
 // page's table no longer holds goes, with the reason shown, and the export
 // does not answer 0.
@@ -489,6 +546,78 @@ TEST_F(SettleTest, ADeletionThatFailedInPartIsNotAnsweredAsDone)
     EXPECT_EQ(Block("Sub$Done"), 0u);
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_NE(driver.Records()[0].text.find("Internal Error #2"), std::string::npos) << driver.Records()[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+// A block of a 4.08 file that its change entry converts (or refuses to, the
+// block staying with its new type's defaults), entries complete: the flag
+// and the whole text settle from the first save, in either layout.
+TEST_F(SettleTest, AConvertedBlockOfA408FileKeepsItsCompleteFlag)
+{
+    const double version = 4.08;
+    for (int type = 0; type < BLOCK_TYPE_COUNT; ++type) {
+        const BlockChange* e = FindBlockChangeFrom(BlockTypeTable[type].ChangeList, static_cast<float>(version));
+        if (e == nullptr)
+            continue;
+        const bool generic = e->OldTable == nullptr || e->OldTable == UnknownOldTable;
+        // The text layout: the type as 4.08 numbered it, a value per field
+        // of the old table (or none for a table not known).
+        int written = type;
+        if (written > 391)
+            written -= 2;
+        std::string text = "{VERSION}\n[ZELV4.08,]\n{EndofVersion}\n{Symbols}\n[0,Blk,1,34,0,0,1,0,0,0,0,3,1,0,]\n"
+                           "{EndofSymbols}\n{PowerBlocks}\n[Blk," +
+                           std::to_string(written) + ",0,0,0,0,0,1,0,,0,0,0,0,]\n";
+        // The binary layout: the type as it stands, a value per field or slot.
+        oldfile::OldFile f("ZELV4.08");
+        f.Symbol("Blk", 34);
+        f.Data("");
+        f.EndSymbols();
+        std::string header(134, '\0');
+        std::memcpy(&header[0], "Blk", 3);
+        header[32] = static_cast<char>(type & 0xFF);
+        header[33] = static_cast<char>((type >> 8) & 0xFF);
+        header[44] = 1;  // JustGotosLeft
+        f.Raw(header);
+        for (const LayoutRun* run = e->OldLayout; run != nullptr && run->Kind != RUN_END; ++run) {
+            if (run->Kind == RUN_BYTES) {
+                text += "(";
+                for (int k = 0; k < run->Length / 2; ++k)
+                    text += "0,";
+                text += ")\n";
+                f.Raw(std::string(static_cast<size_t>(run->Length), '\0'));
+            } else if (run->Kind == RUN_SLOTS) {
+                for (int k = 0; !generic && k < CountVerifyFields(e->OldTable); ++k)
+                    text += "<2,0,0,0,0,0,,>\n";
+                for (int k = 0; k < (generic ? run->Length : CountVerifyFields(e->OldTable)); ++k)
+                    f.NoValue();
+            }
+        }
+        text += "{EndofPowerBlocks}\n";
+        f.SkipCount("");
+        f.EndBlocks();
+        for (const bool binary : {false, true}) {
+            if (!binary && (type == 391 || type == 392))
+                continue;  // no 4.08 number reads as these
+            SCOPED_TRACE(testing::Message() << "type " << type << (binary ? " binary" : " text"));
+            DialogDriver driver;  // a refused conversion says so
+            ASSERT_EQ(binary ? LoadBinary(f.Bytes()) : Load(text), 0);
+            const PowerBlockData* b = BlockOfSymbol(FindSymbol("Blk", TYPE_POWERBLOCK, m_pProgram));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->FuncType, e->NewType);
+            EXPECT_EQ(b->JustGotosLeft, 1);
+            const std::string once = Save();
+            ASSERT_EQ(Load(once), 0);
+            b = BlockOfSymbol(FindSymbol("Blk", TYPE_POWERBLOCK, m_pProgram));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->JustGotosLeft, 1);
+            const std::string twice = Save();
+            EXPECT_TRUE(twice == once) << FirstDifference(once, twice);
+        }
+    }
 }
 
 }  // namespace
