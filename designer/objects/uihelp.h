@@ -86,6 +86,7 @@ public:
     int PumpMessages();
 
 private:
+    HWND m_main;
     DWORD m_thread;
 };
 
