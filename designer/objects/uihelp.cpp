@@ -104,6 +104,12 @@ void SetMainWindowBusy(HelperShellServices& shell, BOOL busy)
 {
     if (busy) {
         shell.GetBusyCount().Raise();
+        // The window system's events that came so far are taken while the
+        // frame can still be activated: a window manager hands the focus
+        // back after a dialog closes by asking the frame to take it, and a
+        // disabled frame refuses, which leaves the keys with no window of
+        // ours until the user clicks. The wait dispatches no message.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
         ::EnableWindow(shell.GetFrameWindow(), FALSE);
     } else {
         ::EnableWindow(shell.GetFrameWindow(), TRUE);
@@ -111,24 +117,10 @@ void SetMainWindowBusy(HelperShellServices& shell, BOOL busy)
     }
 }
 
-MessagePump::MessagePump(HWND hMainWindow)
-    : m_main(hMainWindow), m_thread(::GetWindowThreadProcessId(hMainWindow, nullptr))
-{
-}
+MessagePump::MessagePump(HWND hMainWindow) : m_thread(::GetWindowThreadProcessId(hMainWindow, nullptr)) {}
 
 int MessagePump::PumpMessages()
 {
-    // A window manager hands the focus back to the main window after a
-    // dialog closes by asking it to take it, and a main window disabled
-    // while busy refuses: the keys would reach no window of ours until the
-    // user clicks. So the window system's events are taken first with the
-    // main window enabled for that moment; the input among them is only
-    // queued, and dispatched below as every other message.
-    if (m_main != nullptr && ::GetForegroundWindow() == m_main && !::IsWindowEnabled(m_main)) {
-        ::EnableWindow(m_main, TRUE);
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
-        ::EnableWindow(m_main, FALSE);
-    }
     int answer = 1;
     MSG msg;
     // Two ranges around WM_TIMER, so that the timer messages stay queued.

@@ -86,7 +86,6 @@ public:
     int PumpMessages();
 
 private:
-    HWND m_main;
     DWORD m_thread;
 };
 

@@ -509,5 +509,12 @@ LRESULT QvDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
         GetOwner()->ShowHelp();
     const LRESULT nResult = TDialog::WindowProc(nMsg, wParam, lParam);
     OnMessage(nMsg, wParam, lParam);
+    // A reaction that put the focus on a control at the start keeps it;
+    // the dialog manager would move it to the first tab stop otherwise.
+    if (nMsg == WM_INITDIALOG && HWindow != nullptr) {
+        HWND hFocus = ::GetFocus();
+        if (hFocus != nullptr && ::IsChild(HWindow, hFocus))
+            return FALSE;
+    }
     return nResult;
 }
