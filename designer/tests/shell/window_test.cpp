@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "canvas/statline.h"
 #include "editor/editchild.h"
@@ -403,4 +404,43 @@ TEST(ShellWindows, FileNewStartsInTheNameField)
     run.Exit();
 }
 
+
+// A name typed into File > New's dialog and taken with Enter, the focus
+// still in the field, is the new application's name: no box says that no
+// name was given.
+TEST(ShellWindows, FileNewTakesTheNameTypedAndEnter)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    ::SetForegroundWindow(frame.GetHandle());
+    run.Pump();
+    int rounds = 0;
+    std::vector<std::string> boxes;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
+        if (record.caption != "New") {
+            boxes.push_back(record.text);
+            return 0;
+        }
+        if (++rounds > 1)
+            return IDCANCEL;
+        const HWND field = ::GetFocus();
+        EXPECT_EQ(::GetDlgCtrlID(field), 102);
+        ::SetWindowTextA(field, "Fresh");
+        // Enter as the dialog's own loop takes it from the field.
+        ::PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+        ::PostMessageA(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+        (void)hDlg;
+        return -1;
+    });
+    ::PostMessageA(frame.GetHandle(), WM_COMMAND, CM_FILE_NEW, 0);
+    run.Pump();
+    EXPECT_GE(rounds, 1);
+    for (const std::string& text : boxes)
+        EXPECT_EQ(text.find("enter the application name"), std::string::npos) << text;
+    for (EditMDI* pWindow : frame.GetPageWindows())
+        pWindow->GetProgram()->ClearModified();
+    run.Exit();
+}
 }  // namespace
