@@ -15,7 +15,8 @@
 # With $DISPLAY the designer opens there and the run ends when it does.
 # Without, it runs on a private Xvfb display: the run helper opens the
 # seed's first application through File > Open (keys and clicks, as a
-# person does), saves a screenshot of the designer, ends it with Exit, and
+# person does), waits until the designer has drawn all its windows, saves
+# a screenshot of the designer, ends it with Exit, and
 # the path is printed. The server is stopped at the end (unless another run started it
 # and still uses it). The password token and the context id go to the
 # designer through an inherited pipe, never through a command line, and are

@@ -62,6 +62,30 @@ BOOL CALLBACK AnyWindowOf(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
+// The visible top-level windows of the process.
+struct TopLevels {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<TopLevels*>(lParam);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hWnd, &owner);
+    if (owner == search->processId && ::IsWindowVisible(hWnd))
+        search->found.push_back(hWnd);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND hWnd, LPARAM lParam)
+{
+    // A child of a hidden parent is not drawn, whatever it holds.
+    if (::IsWindowVisible(hWnd))
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
 struct ChildSearch {
     const char* className;
     int id;
@@ -438,6 +462,59 @@ void DesktopDriver::Settle()
         return;
     for (int i = 0; i < 2; ++i)
         ::SendMessageTimeoutA(any.found, WM_NULL, 0, 0, SMTO_NORMAL, kDesktopDeadlineMs, nullptr);
+}
+
+std::vector<std::string> DesktopDriver::Undrawn()
+{
+    std::vector<std::string> pending;
+    const DWORD pid = DesignerProcessId();
+    if (pid == 0)
+        return pending;
+    TopLevels tops = {pid, {}};
+    ::EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&tops));
+    std::vector<HWND> windows;
+    for (HWND top : tops.found) {
+        windows.push_back(top);
+        ::EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&windows));
+    }
+    // The update region is the system's, so it can be asked across the
+    // process boundary; a window has painted what it shows once it is
+    // empty.
+    for (HWND hWnd : windows)
+        if (::GetUpdateRect(hWnd, nullptr, FALSE))
+            pending.push_back(ClassName(hWnd));
+    return pending;
+}
+
+bool DesktopDriver::WaitUntilDrawn(DWORD ms)
+{
+    if (DesignerProcessId() == 0 || m_designer == nullptr)
+        return Fail("no designer process to wait for");
+    const DWORD start = ::GetTickCount();
+    ::WaitForInputIdle(m_designer, ms);
+    // The designer idles between a window's creation and its first paint,
+    // and a paint can make more (a list filled, a line routed): all must
+    // stay drawn over a few rounds in which the designer has taken all
+    // that was sent to it. Its drawing then reaches the display at its
+    // next wait.
+    const int kRounds = 3;
+    int drawn = 0;
+    std::vector<std::string> pending;
+    while (drawn < kRounds) {
+        Settle();
+        pending = Undrawn();
+        drawn = pending.empty() ? drawn + 1 : 0;
+        if (drawn < kRounds && ::GetTickCount() - start > ms) {
+            std::string names;
+            for (const std::string& name : pending)
+                names += (names.empty() ? "" : ", ") + name;
+            return Fail("after " + std::to_string(ms) + " ms the designer has still to paint " +
+                        (names.empty() ? std::string("(windows that came and went)") : names));
+        }
+        ::WaitForInputIdle(m_designer, kPollMs * 5);
+        ::Sleep(kPollMs);
+    }
+    return true;
 }
 
 bool DesktopDriver::OpenApplication(HWND hFrame, const std::string& name)

@@ -104,6 +104,12 @@ void SetMainWindowBusy(HelperShellServices& shell, BOOL busy)
 {
     if (busy) {
         shell.GetBusyCount().Raise();
+        // The window system's events that came so far are taken while the
+        // frame can still be activated: a window manager hands the focus
+        // back after a dialog closes by asking the frame to take it, and a
+        // disabled frame refuses, which leaves the keys with no window of
+        // ours until the user clicks. The wait dispatches no message.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
         ::EnableWindow(shell.GetFrameWindow(), FALSE);
     } else {
         ::EnableWindow(shell.GetFrameWindow(), TRUE);

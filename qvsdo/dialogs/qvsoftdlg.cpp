@@ -501,6 +501,14 @@ LRESULT QvDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
     if (nMsg == WM_CLOSE)
         return WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
     if (nMsg == WM_COMMAND && HIWORD(wParam) == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        // Enter presses OK with the focus still in a field, which hands
+        // its text over only when it loses the focus: it goes to OK first,
+        // as a click on the button takes it.
+        HWND hOk = ::GetDlgItem(HWindow, IDOK);
+        HWND hFocus = ::GetFocus();
+        if (LOWORD(wParam) == IDOK && hOk != nullptr && hFocus != hOk && hFocus != nullptr &&
+            ::IsChild(HWindow, hFocus))
+            ::SetFocus(hOk);
         if (GetOwner()->OnClose(LOWORD(wParam)) == 0)
             return 0;
         return TDialog::WindowProc(nMsg, wParam, lParam);
@@ -509,5 +517,12 @@ LRESULT QvDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
         GetOwner()->ShowHelp();
     const LRESULT nResult = TDialog::WindowProc(nMsg, wParam, lParam);
     OnMessage(nMsg, wParam, lParam);
+    // A reaction that put the focus on a control at the start keeps it;
+    // the dialog manager would move it to the first tab stop otherwise.
+    if (nMsg == WM_INITDIALOG && HWindow != nullptr) {
+        HWND hFocus = ::GetFocus();
+        if (hFocus != nullptr && ::IsChild(HWindow, hFocus))
+            return FALSE;
+    }
     return nResult;
 }

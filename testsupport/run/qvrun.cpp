@@ -8,7 +8,9 @@
 // FILE holds "<encoded password>\n<context id>\n" (the run's 0600 file).
 // Without --screenshot the helper waits for the designer to end and ends
 // with its exit code. With it (no person at the display): it waits for the
-// designer's frame, lets it settle, saves the screen as a PNG file, ends the
+// designer's frame, lets it settle, waits until the designer is idle and
+// has painted all its windows, saves the screen as a PNG file (and prints
+// where the palette and the page are on it), ends the
 // designer through its Exit command and ends with 0 when all of that went
 // as it should; with --open it first opens the application NAME through
 // File > Open, with keys and clicks as a person does; otherwise it says why on stderr, saves what the screen shows
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "handoff/handoff.h"
@@ -219,17 +222,27 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
         }
     }
     Settle(process.hProcess);
+    qvtest::DesktopDriver driver("run");
+    driver.Attach(process.hProcess, process.dwProcessId);
     std::string opened;
-    if (!o.open.empty()) {
-        qvtest::DesktopDriver driver("run");
-        driver.Attach(process.hProcess, process.dwProcessId);
-        if (!driver.OpenApplication(search.frame, o.open))
-            opened = driver.Failure();
-        Settle(process.hProcess);
-    }
+    if (!o.open.empty() && !driver.OpenApplication(search.frame, o.open))
+        opened = driver.Failure();
+    // The picture is taken only once the designer has drawn all it shows.
+    std::string undrawn;
+    if (opened.empty() && !driver.WaitUntilDrawn())
+        undrawn = driver.Failure();
     char caption[256] = "";
     GetWindowTextA(search.frame, caption, sizeof caption);
     std::printf("caption: %s\n", caption);
+    // Where the palette and the page are on the screen, for whoever looks
+    // at the picture.
+    for (const auto& area : {std::make_pair("palette", "SysListView32"), std::make_pair("page", "UIOBJECTCHILD")}) {
+        HWND hWnd = qvtest::DesktopDriver::FindChild(search.frame, area.second);
+        RECT r = {};
+        if (hWnd != nullptr && IsWindowVisible(hWnd) && GetWindowRect(hWnd, &r))
+            std::printf("%s: %ld %ld %ld %ld\n", area.first, static_cast<long>(r.left), static_cast<long>(r.top),
+                        static_cast<long>(r.right), static_cast<long>(r.bottom));
+    }
     const bool shot = !qvtest::SaveScreenshotAs(o.screenshot).empty();
     if (shot)
         std::printf("screenshot: %s\n", o.screenshot.c_str());
@@ -258,6 +271,8 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
     }
     if (!opened.empty())
         return Fail(("File > Open of " + o.open + " did not go through: " + opened).c_str());
+    if (!undrawn.empty())
+        return Fail(("the screenshot was taken before the designer had drawn all: " + undrawn).c_str());
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # ./run.sh without a display, twice, in a folder of its own, on the build
 # tree it is in (nothing is built): each run ends with 0 and a screenshot of
-# the logged-in designer with the sample opened through File > Open, the server is stopped after each, the second run
+# the logged-in designer with the sample opened through File > Open, whole
+# (the palette's icons, the sample's lines), the server is stopped after each, the second run
 # resumes the first run's server and folder, and no secret of the run is
 # on a command line, in the output or in the link's log. The batch build
 # prints its log and ends with 0, or 1 after a failure.
@@ -36,10 +37,12 @@ run() { # output file
     [ ! -s "$1.found" ] || fail "a secret of the run was on a command line: $(cat "$1.found")"
 }
 shot_of() { sed -n 's/^run: screenshot: //p' "$1"; }
-check_png() { # file
+check_png() { # file output
     [ -f "$1" ] || fail "no screenshot at $1"
     [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG file"
     [ "$(stat -c %s "$1")" -gt 100000 ] || fail "$1 is too small for a 1280 x 1024 screen"
+    # What it shows: the palette's icons and the sample's line from Begin.
+    python3 "$root/designer/tests/shell/runshot.py" "$1" "$2" || fail "the screenshot $1 is not whole"
 }
 stopped() {
     for f in slapd.pid filestore.pid; do
@@ -63,7 +66,7 @@ run "$dir.out1"
 grep -q '^caption: Flowsmith - standin' "$dir.out1" || fail "the first run's designer is not logged in"
 grep -q '^caption: .* - \[Sample\]' "$dir.out1" || fail "the first run's designer did not open the sample"
 first=$(shot_of "$dir.out1")
-check_png "$first"
+check_png "$first" "$dir.out1"
 cp "$first" "$shots/run_sh_first.png"
 stopped
 no_secrets "$dir.out1" "$dir/UPROG/FlowsmithLog.txt"
@@ -81,7 +84,7 @@ grep -q '^caption: .* - \[Sample\]' "$dir.out2" || fail "the second run's design
 [ "$(cd "$dir/server/store" && find . | sort | md5sum)" = "$store" ] || fail "the second run's server has another store"
 second=$(shot_of "$dir.out2")
 [ "$second" != "$first" ] || fail "the second run overwrote the first run's screenshot"
-check_png "$second"
+check_png "$second" "$dir.out2"
 cp "$second" "$shots/run_sh_second.png"
 stopped
 no_secrets "$dir.out2" "$dir/UPROG/FlowsmithLog.txt"

@@ -5,19 +5,25 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "canvas/statline.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
 #include "objects/page.h"
+#include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvimglst.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
 #include "shelltest.h"
+#include "placeblock.h"
 
 namespace {
+
+// The catalogue's Continue block, whose property sheet asks nothing of a server.
+constexpr int kContinueType = 401;
 
 std::string TitleOf(EditMDI* pWindow)
 {
@@ -320,23 +326,42 @@ TEST(ShellWindows, TheFocusComesBackAfterADialogOrABoxCloses)
     UIMDIFrame& frame = *run.Frame();
     frame.NewLocalProgram();
     run.Pump();
+    // A block selected, for its property sheet.
+    EditMDI* pWindow = frame.GetPageWindows()[0];
+    PowerBlock* pBlock = PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150);
+    ASSERT_NE(pBlock, nullptr);
+    EditChild* pEditor = pWindow->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->ClearSelection();
+    pEditor->ClickSelect(pBlock, false, 1);
     ::SetForegroundWindow(frame.GetHandle());
     run.Pump();
     const HWND focus = ::GetFocus();
     ASSERT_NE(focus, nullptr);
     ASSERT_TRUE(focus == frame.GetHandle() || ::IsChild(frame.GetHandle(), focus));
+    // The sheet is last: a local program's sheet is followed by a box about
+    // importing, answered too.
     const struct {
         const char* name;
         UINT command;
         int answer;
-    } rows[] = {{"a message box", CM_STUB_LINE, IDOK}, {"a modal dialog", CM_SET_ZOOM, IDCANCEL}};
+        const char* caption;
+    } rows[] = {{"a message box", CM_STUB_LINE, IDOK, "Flowsmith"},
+                {"a modal dialog", CM_SET_ZOOM, IDCANCEL, nullptr},
+                {"a property sheet", CM_BLOCK_PROPERTIES, IDCANCEL, "Continue"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         driver.Clear();
         driver.Answer(row.answer);
-        ::SendMessageA(frame.GetHandle(), WM_COMMAND, row.command, 0);
+        if (row.command == CM_BLOCK_PROPERTIES)
+            driver.Answer(IDOK);
+        // From the frame's own message loop, as a menu command comes.
+        ::PostMessageA(frame.GetHandle(), WM_COMMAND, row.command, 0);
         run.Pump();
-        ASSERT_EQ(driver.Records().size(), 1u);
+        ASSERT_FALSE(driver.Records().empty());
+        if (row.caption != nullptr) {
+            EXPECT_EQ(driver.Records()[0].caption, row.caption);
+        }
         EXPECT_EQ(::GetActiveWindow(), frame.GetHandle());
         EXPECT_EQ(::GetFocus(), focus);
     }
@@ -344,4 +369,78 @@ TEST(ShellWindows, TheFocusComesBackAfterADialogOrABoxCloses)
     run.Exit();
 }
 
+}  // namespace
+
+namespace {
+
+// File > New's dialog opens with the focus in its name field, so that what
+// the user types first is the new application's name; Cancel gives the
+// keys back to the frame.
+TEST(ShellWindows, FileNewStartsInTheNameField)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    ::SetForegroundWindow(frame.GetHandle());
+    run.Pump();
+    std::string caption;
+    int focusId = 0;
+    HWND focusDialog = nullptr;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
+        caption = record.caption;
+        const HWND focus = ::GetFocus();
+        focusId = focus != nullptr ? ::GetDlgCtrlID(focus) : 0;
+        focusDialog = focus != nullptr ? ::GetAncestor(focus, GA_ROOT) : nullptr;
+        EXPECT_EQ(focusDialog, hDlg);
+        return IDCANCEL;
+    });
+    ::PostMessageA(frame.GetHandle(), WM_COMMAND, CM_FILE_NEW, 0);
+    run.Pump();
+    ASSERT_EQ(driver.Records().size(), 1u);
+    EXPECT_EQ(caption, "New");
+    EXPECT_EQ(focusId, 102);
+    EXPECT_EQ(::GetActiveWindow(), frame.GetHandle());
+    run.Exit();
+}
+
+
+// A name typed into File > New's dialog and taken with Enter, the focus
+// still in the field, is the new application's name: no box says that no
+// name was given.
+TEST(ShellWindows, FileNewTakesTheNameTypedAndEnter)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    ::SetForegroundWindow(frame.GetHandle());
+    run.Pump();
+    int rounds = 0;
+    std::vector<std::string> boxes;
+    driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
+        if (record.caption != "New") {
+            boxes.push_back(record.text);
+            return 0;
+        }
+        if (++rounds > 1)
+            return IDCANCEL;
+        const HWND field = ::GetFocus();
+        EXPECT_EQ(::GetDlgCtrlID(field), 102);
+        ::SetWindowTextA(field, "Fresh");
+        // Enter as the dialog's own loop takes it from the field.
+        ::PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+        ::PostMessageA(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+        (void)hDlg;
+        return -1;
+    });
+    ::PostMessageA(frame.GetHandle(), WM_COMMAND, CM_FILE_NEW, 0);
+    run.Pump();
+    EXPECT_GE(rounds, 1);
+    for (const std::string& text : boxes)
+        EXPECT_EQ(text.find("enter the application name"), std::string::npos) << text;
+    for (EditMDI* pWindow : frame.GetPageWindows())
+        pWindow->GetProgram()->ClearModified();
+    run.Exit();
+}
 }  // namespace

@@ -105,6 +105,14 @@ public:
     // Until the designer has handled what was sent and put in its queue so
     // far.
     void Settle();
+    // Until the designer waits for input and none of its visible windows
+    // (frames, page windows, palettes, their controls) has anything left
+    // to paint; false (and a failure naming those windows) when that does
+    // not come within ms.
+    bool WaitUntilDrawn(DWORD ms = kDesktopDeadlineMs);
+    // The class names of the designer's visible windows that have
+    // something to paint; empty when all is drawn.
+    std::vector<std::string> Undrawn();
 
     // File > Open through the menu's keys: the application is awaited in
     // the dialog's list, its name typed, OK pressed, and its page window
