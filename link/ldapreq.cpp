@@ -1,6 +1,7 @@
 // Builders of directory request texts.
 #include "ldapreq.h"
 
+#include <ldaptext/ldapescape.h>
 #include <windows.h>
 
 #include <cstdarg>
@@ -130,7 +131,7 @@ void CLdapFilter::Reset(const char* lpszObjectClass)
     m_refused.clear();
     if (lpszObjectClass == nullptr)
         return;
-    std::string text = std::string("(&(objectclass=") + EscapeFilterValue(lpszObjectClass) + "))";
+    std::string text = std::string("(&(objectclass=") + ldaptext::EscapeFilterValue(lpszObjectClass) + "))";
     if (text.size() > LDAP_MAX_CONDITION) {
         LogMessage(LOG_ERRORS, "CLdapFilter - refused the object class\n");
         m_refused = "objectclass";
@@ -146,7 +147,7 @@ void CLdapFilter::AddCondition(const char* lpszName, int32_t nValue, int nOperat
 
 void CLdapFilter::AddCondition(const char* lpszName, const char* lpszValue, int nOperator)
 {
-    Append(lpszName, EscapeFilterValue(lpszValue ? lpszValue : ""), nOperator);
+    Append(lpszName, ldaptext::EscapeFilterValue(lpszValue ? lpszValue : ""), nOperator);
 }
 
 void CLdapFilter::Append(const char* lpszName, const std::string& value, int nOperator)
@@ -180,41 +181,6 @@ void CLdapFilter::Append(const char* lpszName, const std::string& value, int nOp
     }
     m_text.pop_back();
     m_text += condition;
-}
-
-std::string EscapeFilterValue(const std::string& value)
-{
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (char c : value) {
-        if (c == '*' || c == '(' || c == ')' || c == '\\' || c == '\0') {
-            unsigned char byte = static_cast<unsigned char>(c);
-            escaped += '\\';
-            escaped += kHexDigits[byte >> 4];
-            escaped += kHexDigits[byte & 15];
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-std::string EscapeDnValue(const std::string& value)
-{
-    std::string escaped;
-    for (size_t i = 0; i < value.size(); ++i) {
-        char c = value[i];
-        if (c == '\0') {
-            escaped += "\\00";
-            continue;
-        }
-        bool special = std::strchr(",+\"\\<>;=", c) != nullptr || (i == 0 && (c == ' ' || c == '#')) ||
-                       (i + 1 == value.size() && c == ' ');
-        if (special)
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
 }
 
 std::string MakeEntryDn(std::initializer_list<DnPart> parts, const wchar_t* lpszSuffix)

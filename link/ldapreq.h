@@ -96,16 +96,6 @@ private:
     std::string m_refused;
 };
 
-// A filter's text value with "*", "(", ")", "\" and zero characters written
-// as "\" and two hexadecimal digits.
-std::string EscapeFilterValue(const std::string& value);
-
-// A text value of a distinguished name with the characters that a name's
-// syntax gives a meaning escaped by "\": a leading blank or "#", a trailing
-// blank, and ",", "+", """, "\", "<", ">", ";" and "=" anywhere; a zero
-// character as "\00".
-std::string EscapeDnValue(const std::string& value);
-
 // One attribute=integer part of an entry's name.
 struct DnPart {
     const char* name;

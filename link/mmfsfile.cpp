@@ -1,6 +1,7 @@
 // The MMFS file entry.
 #include "mmfsfile.h"
 
+#include <ldaptext/ldapescape.h>
 #include <windows.h>
 
 #include "cldap.h"
@@ -22,7 +23,7 @@ const int32_t kDeleteVersion = 0;
 // escaped, so that it stays one value of the name.
 std::string QvAppMMFSFile::MakeDN(const char* lpszFileId, int32_t applicationId, int32_t version)
 {
-    std::string dn = "mmfsfileid=" + EscapeDnValue(lpszFileId != nullptr ? lpszFileId : "") +
+    std::string dn = "mmfsfileid=" + ldaptext::EscapeDnValue(lpszFileId != nullptr ? lpszFileId : "") +
                      ",appprofid=" + std::to_string(applicationId) + ",appvernum=" + std::to_string(version) + "," +
                      CLinkBstr::ToAnsi(CLDAP::GetInstance()->GetSuffix());
     if (dn.size() > LDAP_MAX_DN) {

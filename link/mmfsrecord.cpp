@@ -1,6 +1,7 @@
 // The multimedia record entries.
 #include "mmfsrecord.h"
 
+#include <ldaptext/ldapescape.h>
 #include <windows.h>
 
 #include "cldap.h"
@@ -13,7 +14,7 @@ std::string QvAppMMFSRecord::MakeDN(const char* lpszFileId, uint16_t recordId, u
 {
     if (lpszFileId == nullptr || lpszFileId[0] == '\0')
         return std::string();
-    std::string dn = "mmfsfileid=" + EscapeDnValue(lpszFileId) + "+mmfsrecid=" + std::to_string(recordId) +
+    std::string dn = "mmfsfileid=" + ldaptext::EscapeDnValue(lpszFileId) + "+mmfsrecid=" + std::to_string(recordId) +
                      "+mmfsrectype=" + std::to_string(recordType) + "," +
                      CLinkBstr::ToAnsi(CLDAP::GetInstance()->GetSuffix());
     return dn.size() > LDAP_MAX_DN ? std::string() : dn;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/qvsoftdlg.h"
+#include "dialogs/qvsoftpsh.h"
 #include "editor/mdiedit.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -72,7 +74,6 @@ QvWinApp::~QvWinApp()
 
 void QvWinApp::Register()
 {
-    m_unbuilt.Register();
     SetFaultHandler(this);
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
                        QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
@@ -84,7 +85,6 @@ void QvWinApp::Unregister()
     QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
                        QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
                        QvVirtualValueServices, QvClipServices>(static_cast<QvWinApp*>(nullptr));
-    m_unbuilt.Unregister();
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);
 }
@@ -425,6 +425,13 @@ QvSoftRecDataLink* QvWinApp::MakeUserApp(const char* lpszName)
 {
     return new QvUserApp(&m_shell, lpszName);
 }
+
+int QvWinApp::EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId)
+{
+    return QvEditInDialog(rRecord, wDlgDefId, wHelpId);
+}
+
+int QvWinApp::EditInPropertySheet(QvSoftRec& rRecord) { return QvEditInPropertySheet(rRecord); }
 
 void QvWinApp::ShowHelp(WORD wHelpId)
 {

@@ -29,7 +29,6 @@
 #include "session/launch.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
-#include "unbuilt/qvunbuilt.h"
 
 class QvMainFrame;
 class QvMainMenu;
@@ -302,11 +301,9 @@ public:
     QvSoftRecDataLink* MakeVoiceItem() override;
     QvSoftRecDataLink* MakeFaxItem() override;
     QvSoftRecDataLink* MakeResPermItem() override;
-    int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override
-    {
-        return m_unbuilt.EditInDialog(rRecord, wDlgDefId, wHelpId);
-    }
-    int EditInPropertySheet(QvSoftRec& rRecord) override { return m_unbuilt.EditInPropertySheet(rRecord); }
+    // In the framework's own soft dialog and sheet.
+    int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override;
+    int EditInPropertySheet(QvSoftRec& rRecord) override;
     void ShowHelp(WORD wHelpId) override;
     void AttachView(HWND hWnd) override;
     void DetachView(HWND hWnd) override;
@@ -380,7 +377,4 @@ private:
     std::unique_ptr<QvCommandHandler> m_pCommandHandler;
     QvToolBar* m_pToolBar = nullptr;
     QvMainFrame* m_pMainFrame = nullptr;
-    // What the session does not build yet: the items' records and the
-    // framework's own dialogs and sheets.
-    QvUnbuiltServices m_unbuilt;
 };

@@ -91,18 +91,26 @@ int CServerConnection::GetCertificatePath(LPCSTR lpszServer, CString& path)
     return 1;
 }
 
-int CServerConnection::InstalledCertificatePath(LPCSTR lpszServer, CString& path)
+int CServerConnection::ReadBinDir(CString* binDir, LPCSTR lpszMissingLog, LPCSTR lpszMissingTell)
 {
-    CString binDir;
-    const int read = ReadDataKey("bindir", &binDir);
+    const int read = ReadDataKey("bindir", binDir);
     if (read < 0) {
         m_launcher.LogText("Failed to load IDS_DATA_KEY string");
         return 0;
     }
     if (read == 0) {
-        m_launcher.LogText("CServerConnection::Login bindir registry entry not found!");
-        return CertificateFailed("The certificate folder (bindir) is not set up.");
+        m_launcher.LogText(lpszMissingLog);
+        return lpszMissingTell != nullptr ? CertificateFailed(lpszMissingTell) : 0;
     }
+    return 1;
+}
+
+int CServerConnection::InstalledCertificatePath(LPCSTR lpszServer, CString& path)
+{
+    CString binDir;
+    if (!ReadBinDir(&binDir, "CServerConnection::Login bindir registry entry not found!",
+                    "The certificate folder (bindir) is not set up."))
+        return 0;
     const std::string folder = certfile::JoinPath(static_cast<LPCSTR>(binDir), "certdb");
     path = certfile::JoinPath(folder, std::string(lpszServer) + ".cer").c_str();
     return 1;
@@ -310,16 +318,11 @@ int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer, const CString& insta
 
 int CServerConnection::InitSSL(LPCSTR lpszServer)
 {
+    // A missing folder is not told here: the certificate check that asked
+    // for the install tells that the certificate could not be installed.
     CString binDir;
-    const int read = ReadDataKey("bindir", &binDir);
-    if (read < 0) {
-        m_launcher.LogText("Failed to load IDS_DATA_KEY string");
+    if (!ReadBinDir(&binDir, "CServerConnection::InitSSL BinDir registry entry not found!", nullptr))
         return 0;
-    }
-    if (read == 0) {
-        m_launcher.LogText("CServerConnection::InitSSL BinDir registry entry not found!");
-        return 0;
-    }
     if (!certfile::IsUsableServerName(lpszServer)) {
         CString text;
         text.Format("The name '%s' cannot be used for a certificate folder.", lpszServer);

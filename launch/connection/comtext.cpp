@@ -1,6 +1,5 @@
 #include "connection/comtext.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,37 +35,6 @@ HRESULT CreateComponent(LPCSTR progId, const IID& iid, void** out, bool* classFo
     if (FAILED(hr))
         return hr;
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, out);
-}
-
-CString EscapeFilterValue(LPCSTR value)
-{
-    std::string escaped;
-    for (const char* p = value; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '*' || c == '(' || c == ')' || c == '\\') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "\\%02x", c);
-            escaped += hex;
-        } else {
-            escaped += static_cast<char>(c);
-        }
-    }
-    return CString(escaped.c_str());
-}
-
-CString EscapeDnValue(LPCSTR value)
-{
-    std::string escaped;
-    const size_t n = std::strlen(value);
-    for (size_t i = 0; i < n; ++i) {
-        const char c = value[i];
-        const bool special = std::strchr(",+\"\\<>;=", c) != nullptr || (c == '#' && i == 0) ||
-                             (c == ' ' && (i == 0 || i + 1 == n));
-        if (special)
-            escaped += '\\';
-        escaped += c;
-    }
-    return CString(escaped.c_str());
 }
 
 bool IsMailboxNumber(LPCSTR text)

@@ -62,12 +62,6 @@ private:
 // creates it in-process.
 HRESULT CreateComponent(LPCSTR progId, const IID& iid, void** out, bool* classFound);
 
-// A value for an LDAP filter (RFC 4515).
-CString EscapeFilterValue(LPCSTR value);
-
-// A value for a distinguished name's attribute (RFC 4514).
-CString EscapeDnValue(LPCSTR value);
-
 // 1-20 digits: a mailbox number.
 bool IsMailboxNumber(LPCSTR text);
 

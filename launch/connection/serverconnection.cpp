@@ -4,6 +4,8 @@
 // password or context id is ever written to the log.
 #include "connection/serverconnection.h"
 
+#include <ldaptext/ldapescape.h>
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -272,7 +274,7 @@ int CServerConnection::QueryLocationID()
     m_launcher.LogText("CServerConnection::QueryLocationID");
     CString filter;
     filter.Format("(&(%s=%s)(objectclass=%s))", "locationname",
-                  static_cast<LPCSTR>(conn::EscapeFilterValue(m_login.m_strLocation)), "NETWLOCATION");
+                  ldaptext::EscapeFilterValue(static_cast<LPCSTR>(m_login.m_strLocation)).c_str(), "NETWLOCATION");
     if (!Search(filter, "locationid", nullptr)) {
         LogLdapError(nullptr);
         return 0;
@@ -301,7 +303,7 @@ int CServerConnection::IsSpecialAdminstrator(const CString& mailboxId)
     m_launcher.LogText("CServerConnection::IsSpecialAdminstrator");
     CString filter;
     filter.Format("(&(objectclass=%s)(%s=%s))", "VXMSPECIALUSER", "specialuserid",
-                  static_cast<LPCSTR>(conn::EscapeFilterValue(mailboxId)));
+                  ldaptext::EscapeFilterValue(static_cast<LPCSTR>(mailboxId)).c_str());
     if (!Search(filter, "vxmappid", m_bstrContextID)) {
         LogLdapError(nullptr);
         return 0;
@@ -336,8 +338,8 @@ int CServerConnection::CheckUser(int* isAdministrator, CString* mailboxId)
 {
     CString filter;
     filter.Format("(&(%s=%s)(%s=%s)(objectclass=%s))", "usermailboxnum",
-                  static_cast<LPCSTR>(conn::EscapeFilterValue(m_login.m_strUserId)), "locationid",
-                  static_cast<LPCSTR>(conn::EscapeFilterValue(m_strLocationID)), "VOXHAVENUSER");
+                  ldaptext::EscapeFilterValue(static_cast<LPCSTR>(m_login.m_strUserId)).c_str(), "locationid",
+                  ldaptext::EscapeFilterValue(static_cast<LPCSTR>(m_strLocationID)).c_str(), "VOXHAVENUSER");
     CString attributes;
     attributes.Format("%s,%s", "isadministrator", "mailboxid");
     if (!Search(filter, attributes, nullptr)) {
@@ -591,8 +593,8 @@ int CServerConnection::ChangePassword()
         const CString fresh = dialog.GetNewPassword();
         CString filter;
         filter.Format("(&(%s=%s)(%s=%s)(objectclass=%s))", "locationid",
-                      static_cast<LPCSTR>(conn::EscapeFilterValue(m_strLocationID)), "usermailboxnum",
-                      static_cast<LPCSTR>(conn::EscapeFilterValue(m_login.m_strUserId)), "VOXHAVENUSER");
+                      ldaptext::EscapeFilterValue(static_cast<LPCSTR>(m_strLocationID)).c_str(), "usermailboxnum",
+                      ldaptext::EscapeFilterValue(static_cast<LPCSTR>(m_login.m_strUserId)).c_str(), "VOXHAVENUSER");
         // Without the user's entry there is nothing to change: the change
         // stops rather than write to an entry named by nothing.
         if (!Search(filter, "userid", m_bstrContextID)) {
@@ -618,7 +620,7 @@ int CServerConnection::ChangePassword()
         CString values, entry;
         values.Format("%s~{value}~%s~{mv}~%s", "usermailboxpsswd", static_cast<LPCSTR>(fresh),
                       static_cast<LPCSTR>(oldPassword));
-        entry.Format("%s=%s,%s", "userid", static_cast<LPCSTR>(conn::EscapeDnValue(userName)),
+        entry.Format("%s=%s,%s", "userid", ldaptext::EscapeDnValue(static_cast<LPCSTR>(userName)).c_str(),
                      static_cast<LPCSTR>(conn::Narrow(m_bstrSuffix)));
         if (m_system.m_nSSLLevel > 0)
             m_pBean->SetSSL(1);

@@ -75,6 +75,10 @@ private:
     // The next line of the last search: 1 with a line, 0 at the end, -1 on failure.
     int NextLine(CString* line);
     int ReadDataKey(LPCSTR value, CString* text);
+    // The program folder ("bindir"): 1 when read; 0 when it cannot be, with
+    // a log line (the caller's text when the value is missing) and, when the
+    // caller gives a text to tell, the certificate's verdict.
+    int ReadBinDir(CString* binDir, LPCSTR lpszMissingLog, LPCSTR lpszMissingTell);
     int CertificateFailed(LPCSTR text);
     // The fetched certificate, asked for, becomes the installed one only
     // when install_cer.bat succeeds; otherwise what was installed stays.

@@ -130,7 +130,6 @@ TEST_F(RequestTextTest, FilterTextValuesAreEscaped)
         filter.AddCondition("appname", c.value, LDAP_OP_EQUAL);
         EXPECT_EQ(filter.GetText(), std::string("(&(objectclass=APPPROFILE)(appname=") + c.sent + "))");
     }
-    EXPECT_EQ(EscapeFilterValue(std::string("a\0b", 3)), "a\\00b");
 }
 
 TEST_F(RequestTextTest, OverlongConditionOrUnknownOperatorIsRefused)
@@ -156,23 +155,6 @@ TEST_F(RequestTextTest, DistinguishedNames)
                           L"dc=x"),
               "appimpid=1+customerid=1+appvernum=2+impedappid=3+impedcustid=4,dc=x");
     EXPECT_EQ(MakeEntryDn({{"appid", 1}}, std::wstring(1100, L's').c_str()), "");
-
-    const struct {
-        std::string value;
-        const char* escaped;
-    } kCases[] = {
-        {"plain", "plain"},
-        {"a,b+c", "a\\,b\\+c"},
-        {" lead and trail ", "\\ lead and trail\\ "},
-        {"#first", "\\#first"},
-        {"in#side", "in#side"},
-        {"q\"<>;=\\", "q\\\"\\<\\>\\;\\=\\\\"},
-        {std::string("n\0l", 3), "n\\00l"},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.escaped);
-        EXPECT_EQ(EscapeDnValue(c.value), c.escaped);
-    }
 }
 
 TEST_F(RequestTextTest, ParsersTakeOneValueEachAndShortenTheRest)

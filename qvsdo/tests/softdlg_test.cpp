@@ -619,7 +619,7 @@ TEST_F(SoftDialogTest, ClassNamesAreComparedIgnoringCase)
 // The session's own answers until the designer's session provides them.
 TEST_F(SoftDialogTest, TheSessionsDefaultsRememberTheViewAndSayWhatIsMissing)
 {
-    QvUnbuiltServices bare;
+    QvSessionlessServices bare;
     HWND hOne = reinterpret_cast<HWND>(1), hTwo = reinterpret_cast<HWND>(2);
     EXPECT_FALSE(bare.HasAttachedView());
     bare.AttachView(hOne);

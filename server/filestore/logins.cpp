@@ -99,22 +99,6 @@ bool Digits(const std::string& s, std::size_t most) {
 
 }  // namespace
 
-std::string EscapeFilterValue(const std::string& value) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (char ch : value) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '*' || c == '(' || c == ')' || c == '\\' || c == 0) {
-            out += '\\';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 std::string SaltedHash(const std::string& password) {
     unsigned char salt[kSaltBytes];
     unsigned char digest[20];

@@ -64,8 +64,6 @@ private:
     std::string suffix_;
 };
 
-// A value made fit for an LDAP filter (RFC 4515).
-std::string EscapeFilterValue(const std::string& value);
 // "{SSHA}" with the salted SHA-1 of the password, as slapd checks it; ""
 // when the system cannot hash.
 std::string SaltedHash(const std::string& password);

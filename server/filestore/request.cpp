@@ -1,5 +1,7 @@
 #include "request.h"
 
+#include <ldaptext/ldapescape.h>
+
 #include <cctype>
 
 namespace filestore {
@@ -93,32 +95,12 @@ bool ParseDn(const std::string& text, std::vector<Rdn>* dn) {
     return !inValue && type.empty() && !dn->empty();
 }
 
-std::string EscapeDnValue(const std::string& value) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        const bool edge = (i == 0 && (c == ' ' || c == '#')) || (i + 1 == value.size() && c == ' ');
-        if (edge || std::string(",+\"\\<>;=").find(c) != std::string::npos) {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static const char kHex[] = "0123456789ABCDEF";
-            out.push_back('\\');
-            out.push_back(kHex[(c >> 4) & 0xf]);
-            out.push_back(kHex[c & 0xf]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string RdnText(const Rdn& rdn) {
     std::string out;
     for (const auto& p : rdn) {
         if (!out.empty())
             out += "+";
-        out += p.first + "=" + EscapeDnValue(p.second);
+        out += p.first + "=" + ldaptext::EscapeDnValue(p.second);
     }
     return out;
 }

@@ -13,8 +13,6 @@ using Rdn = std::vector<std::pair<std::string, std::string>>;  // type in lower 
 
 // False when the text is no DN.
 bool ParseDn(const std::string& text, std::vector<Rdn>* dn);
-// A value escaped for a DN.
-std::string EscapeDnValue(const std::string& value);
 // "a=1+b=2" from pairs, values escaped.
 std::string RdnText(const Rdn& rdn);
 // A whole DN from its RDNs, values escaped.

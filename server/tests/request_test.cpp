@@ -2,6 +2,7 @@
 #include "request.h"
 
 #include <gtest/gtest.h>
+#include <ldaptext/ldapescape.h>
 
 namespace filestore {
 namespace {
@@ -29,11 +30,12 @@ TEST(RequestTest, DnsAreReadAsRfc4514WritesThem) {
 }
 
 TEST(RequestTest, ValuesEscapedForADnReadBackTheSame) {
-    for (const std::string& value : {std::string("\\mmfs\\c1\\a12\\v50101"), std::string(" lead"), std::string("#x"),
-                                    std::string("trail "), std::string("a,b+c=d;e<f>\"g\"")}) {
+    for (const std::string& value :
+         {std::string("\\mmfs\\c1\\a12\\v50101"), std::string(" lead"), std::string("#x"), std::string("trail "),
+          std::string("a,b+c=d;e<f>\"g\""), std::string("n\0l\tx", 5), std::string("caf\xE9 #")}) {
         SCOPED_TRACE(value);
         std::vector<Rdn> dn;
-        ASSERT_TRUE(ParseDn("mmfsfileid=" + EscapeDnValue(value) + ",o=vxtest", &dn));
+        ASSERT_TRUE(ParseDn("mmfsfileid=" + ldaptext::EscapeDnValue(value) + ",o=vxtest", &dn));
         EXPECT_EQ(value, dn[0][0].second);
     }
 }

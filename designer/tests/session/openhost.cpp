@@ -38,7 +38,7 @@
 #include "session/qvwinapp.h"
 #include "session/userapp.h"
 #include "sessionframe.h"
-#include "unbuilt/qvunbuilt.h"
+#include "sessionless/qvsessionless.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ int main(int argc, char** argv)
     WSAStartup(MAKEWORD(2, 2), &wsa);
     qvtest::ScriptedModuleServices module;
     module.Register();
-    QvUnbuiltServices unbuilt;
-    unbuilt.Register();
+    QvSessionlessServices sessionless;
+    sessionless.Register();
     qvtest::ScriptedServices services;
     services.qvbmp = ::LoadLibraryA("qvbmp.dll");
     services.Register();
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     frame->paletteManager.DestroyPalette();
     delete frame;
     services.Unregister();
-    unbuilt.Unregister();
+    sessionless.Unregister();
     module.Unregister();
     Write("end");
     return 0;

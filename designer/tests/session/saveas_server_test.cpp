@@ -381,6 +381,19 @@ protected:
         });
         ASSERT_TRUE(session->GetActiveUserApp()->IsComplete()) << unfinished;
     }
+    // The application opened for editing, made complete and exported, the
+    // question answered Yes.
+    void OpenExported(const char* entry, QvUserApp** ppApp)
+    {
+        *ppApp = nullptr;
+        QvUserApp* pApp = OpenEdited(entry);
+        ASSERT_NE(pApp, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeComplete());
+        answers = {IDYES};
+        ASSERT_EQ(session->FileExport(), 0);
+        ASSERT_TRUE(pApp->IsExported()) << Trace();
+        *ppApp = pApp;
+    }
     PowerBlock* ContinueOn(Page* pPage) { return pPage->FindPowerBlock("Continue"); }
     // The goto lines of the page that lead into the block, as "from/output".
     static std::vector<std::string> LinesInto(Page* pPage, const PowerBlock* pTarget)
@@ -613,12 +626,8 @@ TEST_F(ExportServerTest, ARefusedUndoExportKeepsTheExport)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry);
-        QvUserApp* pApp = OpenEdited(row.entry);
-        ASSERT_NE(pApp, nullptr);
-        MakeComplete();
-        answers = {IDYES};
-        ASSERT_EQ(session->FileExport(), 0);
-        ASSERT_TRUE(pApp->IsExported()) << Trace();
+        QvUserApp* pApp = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenExported(row.entry, &pApp));
         Program* pProgram = pApp->GetProgram();
         if (row.incomplete) {
             auto* pSub = new Page(pProgram, "Sub", 1, 0);
@@ -690,12 +699,8 @@ TEST_F(ExportServerTest, ARefusedUndoExportGivesBackTheLinesIntoContinue)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.entry);
-        QvUserApp* pApp = OpenEdited(row.entry);
-        ASSERT_NE(pApp, nullptr);
-        MakeComplete();
-        answers = {IDYES};
-        ASSERT_EQ(session->FileExport(), 0);
-        ASSERT_TRUE(pApp->IsExported()) << Trace();
+        QvUserApp* pApp = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenExported(row.entry, &pApp));
         Program* pProgram = pApp->GetProgram();
         Page* pMain = pProgram->GetMainPage();
         ASSERT_NE(ContinueOn(pMain), nullptr);

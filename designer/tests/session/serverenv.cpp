@@ -16,7 +16,7 @@
 #include "qvvif.h"
 #include "storeclient.h"
 #include "testserver.h"
-#include "unbuilt/qvunbuilt.h"
+#include "sessionless/qvsessionless.h"
 
 namespace sessionserver {
 
@@ -52,7 +52,7 @@ public:
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
         module.Register();
-        unbuilt.Register();
+        sessionless.Register();
         g_server = new qvserver_test::TestServer;
         ASSERT_TRUE(g_server->Ok()) << g_server->Error();
         WriteMapping(kServer, g_server->LdapPort(), std::atoi(g_server->Setting("filestore_port").c_str()));
@@ -89,13 +89,13 @@ public:
                             static_cast<DWORD>(std::strlen(savedIncludes) + 1));
         else
             RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir");
-        unbuilt.Unregister();
+        sessionless.Unregister();
         module.Unregister();
         WSACleanup();
     }
 
     qvtest::ScriptedModuleServices module;
-    QvUnbuiltServices unbuilt;
+    QvSessionlessServices sessionless;
     char savedIncludes[MAX_PATH] = {};
     bool hadIncludes = false;
 };

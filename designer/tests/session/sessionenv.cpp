@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/moduleservices.h>
 
-#include "unbuilt/qvunbuilt.h"
+#include "sessionless/qvsessionless.h"
 
 namespace {
 
@@ -12,16 +12,16 @@ public:
     void SetUp() override
     {
         module.Register();
-        unbuilt.Register();
+        sessionless.Register();
     }
     void TearDown() override
     {
-        unbuilt.Unregister();
+        sessionless.Unregister();
         module.Unregister();
     }
 
     qvtest::ScriptedModuleServices module;
-    QvUnbuiltServices unbuilt;
+    QvSessionlessServices sessionless;
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);

@@ -1,5 +1,6 @@
 // The service entry's writes and the multimedia file entry against the
 // stand-in server.
+#include <ldaptext/ldapescape.h>
 #include <windows.h>
 
 #include <cstring>
@@ -336,8 +337,9 @@ TEST_F(EntryServerTest, MultimediaFileIsCopiedToAnotherVersionAndDeleted)
     const std::string misa = profile.m_misaFilePath;
     ASSERT_EQ(misa, "\\mmfs\\c41\\a4210\\v50100");
     std::string returned;
-    ASSERT_EQ(CLDAP::GetInstance()->Add("mmfsfileid=" + EscapeDnValue(misa) + "+mmfsrecid=5+mmfsrectype=14,o=vxtest",
-                                        "mmfsoperationtype~{value}~0", &returned),
+    ASSERT_EQ(CLDAP::GetInstance()->Add(
+                  "mmfsfileid=" + ldaptext::EscapeDnValue(misa) + "+mmfsrecid=5+mmfsrectype=14,o=vxtest",
+                  "mmfsoperationtype~{value}~0", &returned),
               S_OK);
     const std::string store = linkserver::StoreFolder();
     ASSERT_NE(GetFileAttributesA((store + misa + "\\R5").c_str()), INVALID_FILE_ATTRIBUTES);

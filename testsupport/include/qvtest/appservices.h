@@ -1,7 +1,7 @@
 // The designer's session services as the tests of the soft framework script
 // them: the test program is the designer's module, and each answer is a
-// member a test may set; what a test leaves unset answers as the unbuilt
-// session does (a box that says it is not available).
+// member a test may set; what a test leaves unset answers as the sessionless
+// services do (a box that says it is not available).
 #pragma once
 
 #include <windows.h>
@@ -12,22 +12,22 @@
 #include <vector>
 
 #include "qvtest/moduleservices.h"
-#include "unbuilt/qvunbuilt.h"
+#include "sessionless/qvsessionless.h"
 
 namespace qvtest {
 
-class ScriptedServices : public ScriptedModuleServices, public QvUnbuiltServices {
+class ScriptedServices : public ScriptedModuleServices, public QvSessionlessServices {
 public:
     // Registers every service of this object, or takes them back.
     void Register()
     {
         ScriptedModuleServices::Register();
-        QvUnbuiltServices::Register();
+        QvSessionlessServices::Register();
     }
     void Unregister()
     {
         ScriptedModuleServices::Unregister();
-        QvUnbuiltServices::Unregister();
+        QvSessionlessServices::Unregister();
     }
 
     bool IsOffline() override { return offline; }
@@ -40,36 +40,36 @@ public:
     int RecordSpokenName(QvSoftRec* pRecord) override { return Virtual(32005, pRecord); }
     int ImportSpokenName(QvSoftRec* pRecord) override { return Virtual(32006, pRecord); }
     int DeleteFaxConfirmationVoice(QvSoftRec* pRecord) override { return Virtual(32007, pRecord); }
-    // Without a maker the unbuilt session's answer (a box) stands.
+    // Without a maker the sessionless answer (a box) stands.
     QvSoftRecDataLink* MakeUserApp(const char* lpszName) override
     {
-        return makeRecord ? makeRecord(22004) : QvUnbuiltServices::MakeUserApp(lpszName);
+        return makeRecord ? makeRecord(22004) : QvSessionlessServices::MakeUserApp(lpszName);
     }
     QvSoftRecDataLink* MakeVoiceItem() override
     {
-        return makeRecord ? makeRecord(22801) : QvUnbuiltServices::MakeVoiceItem();
+        return makeRecord ? makeRecord(22801) : QvSessionlessServices::MakeVoiceItem();
     }
-    QvSoftRecDataLink* MakeFaxItem() override { return makeRecord ? makeRecord(22802) : QvUnbuiltServices::MakeFaxItem(); }
+    QvSoftRecDataLink* MakeFaxItem() override { return makeRecord ? makeRecord(22802) : QvSessionlessServices::MakeFaxItem(); }
     QvSoftRecDataLink* MakeResPermItem() override
     {
-        return makeRecord ? makeRecord(22807) : QvUnbuiltServices::MakeResPermItem();
+        return makeRecord ? makeRecord(22807) : QvSessionlessServices::MakeResPermItem();
     }
     void ShowHelp(WORD wHelpId) override { helpIds.push_back(wHelpId); }
     void AttachView(HWND hWnd) override
     {
         viewCalls.push_back("attach");
-        QvUnbuiltServices::AttachView(hWnd);
+        QvSessionlessServices::AttachView(hWnd);
     }
     void DetachView(HWND hWnd) override
     {
         viewCalls.push_back("detach");
-        QvUnbuiltServices::DetachView(hWnd);
+        QvSessionlessServices::DetachView(hWnd);
     }
-    // Without a list source the unbuilt session's answer (a box) stands.
+    // Without a list source the sessionless answer (a box) stands.
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override
     {
         listCodes.push_back(wListCode);
-        return listData ? listData(wListCode, rValue) : QvUnbuiltServices::GetListData(wListCode, rValue);
+        return listData ? listData(wListCode, rValue) : QvSessionlessServices::GetListData(wListCode, rValue);
     }
     // The chooser's server lists: recorded; the hooks may change the lists.
     void RefreshListData(WORD wListCode) override
@@ -84,39 +84,39 @@ public:
         if (pumpList)
             pumpList(wListCode, pPayload);
     }
-    // The item services: scripted by the hooks; without them the unbuilt
-    // session's answer (a box) stands.
+    // The item services: scripted by the hooks; without them the
+    // sessionless answer (a box) stands.
     QvSoftRec* GetActiveUserApp() override
     {
-        return activeApp != nullptr ? activeApp : QvUnbuiltServices::GetActiveUserApp();
+        return activeApp != nullptr ? activeApp : QvSessionlessServices::GetActiveUserApp();
     }
     QvSoftRec* CreateVoiceItemRecord() override
     {
-        return createItem ? createItem(22801) : QvUnbuiltServices::CreateVoiceItemRecord();
+        return createItem ? createItem(22801) : QvSessionlessServices::CreateVoiceItemRecord();
     }
     QvSoftRec* CreateFaxItemRecord() override
     {
-        return createItem ? createItem(22802) : QvUnbuiltServices::CreateFaxItemRecord();
+        return createItem ? createItem(22802) : QvSessionlessServices::CreateFaxItemRecord();
     }
     int IsVoiceItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemFree ? itemFree(22801, lpszName, nId, rNameFree, rIdFree)
-                        : QvUnbuiltServices::IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
+                        : QvSessionlessServices::IsVoiceItemFree(lpszName, nId, rNameFree, rIdFree);
     }
     int IsVoiceItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemRecordFree ? itemRecordFree(22801, pItem, rNameFree, rIdFree)
-                              : QvUnbuiltServices::IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
+                              : QvSessionlessServices::IsVoiceItemRecordFree(pItem, rNameFree, rIdFree);
     }
     int IsFaxItemFree(const char* lpszName, int nId, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemFree ? itemFree(22802, lpszName, nId, rNameFree, rIdFree)
-                        : QvUnbuiltServices::IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
+                        : QvSessionlessServices::IsFaxItemFree(lpszName, nId, rNameFree, rIdFree);
     }
     int IsFaxItemRecordFree(QvSoftRec* pItem, BOOL& rNameFree, BOOL& rIdFree) override
     {
         return itemRecordFree ? itemRecordFree(22802, pItem, rNameFree, rIdFree)
-                              : QvUnbuiltServices::IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
+                              : QvSessionlessServices::IsFaxItemRecordFree(pItem, rNameFree, rIdFree);
     }
     int CopyVoiceItem(QvSoftRec* pItem, BOOL bFirst, BOOL bResetInUse) override
     {
@@ -134,11 +134,11 @@ public:
     }
     int PasteVoiceItems(QvConflictResolver* pResolver) override
     {
-        return paste ? paste(22801, pResolver) : QvUnbuiltServices::PasteVoiceItems(pResolver);
+        return paste ? paste(22801, pResolver) : QvSessionlessServices::PasteVoiceItems(pResolver);
     }
     int PasteFaxItems(QvConflictResolver* pResolver) override
     {
-        return paste ? paste(22802, pResolver) : QvUnbuiltServices::PasteFaxItems(pResolver);
+        return paste ? paste(22802, pResolver) : QvSessionlessServices::PasteFaxItems(pResolver);
     }
     bool IsBlockClipEmpty() override { return blockClipEmpty; }
     bool IsVoiceClipEmpty() override { return voiceClipEmpty; }
@@ -146,7 +146,7 @@ public:
     bool IsClipFromActiveApp() override { return clipFromActiveApp; }
     QvConflictResolver* MakeConflictResolver() override
     {
-        return makeResolver ? makeResolver() : QvUnbuiltServices::MakeConflictResolver();
+        return makeResolver ? makeResolver() : QvSessionlessServices::MakeConflictResolver();
     }
 
     // The block records' calls, each logged as its name and argument.

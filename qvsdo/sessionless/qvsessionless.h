@@ -1,11 +1,11 @@
-// QvUnbuiltServices: the session services of the soft framework answered as
-// they are while the session that provides them is not built: each says in a
-// box (its text from the string table) that it is not available and answers
-// nothing done; the session is offline with no minimum password length, the
-// clip is empty, the server view only remembers its window, and records are
-// edited in the framework's own soft dialogs and sheets. The
-// definition tools run with it, and the tests' scripted session falls back to
-// it. The designer's session implements the interfaces itself.
+// QvSessionlessServices: the session services of the soft framework where no
+// designer session runs: each says in a box (its text from the string table)
+// that it is not available and answers nothing done; the session is offline
+// with no minimum password length, the clip is empty, the server view only
+// remembers its window, and records are edited in the framework's own soft
+// dialogs and sheets. The definition tools run with it, and the tests'
+// scripted session falls back to it. The designer's session implements the
+// interfaces itself.
 #pragma once
 
 #include "blockrecord/qvpbvsrv.h"
@@ -15,12 +15,12 @@
 #include "notifier/qvdlgsrv.h"
 #include "records/qvrecsrv.h"
 
-class QvUnbuiltServices : public QvVirtualValueServices,
-                          public QvRecordServices,
-                          public QvDialogServices,
-                          public QvListServices,
-                          public QvItemServices,
-                          public QvBlockRecordServices {
+class QvSessionlessServices : public QvVirtualValueServices,
+                              public QvRecordServices,
+                              public QvDialogServices,
+                              public QvListServices,
+                              public QvItemServices,
+                              public QvBlockRecordServices {
 public:
     // Registers this object for each of the interfaces, or takes it back.
     void Register();
@@ -87,7 +87,7 @@ public:
     void VerifyLanguageBlocks() override;
 
 private:
-    void SetAll(QvUnbuiltServices* pServices);
+    void SetAll(QvSessionlessServices* pServices);
 
     HWND m_hAttachedView = nullptr;
 };
