@@ -291,6 +291,12 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     if (m_pActivePage == pClosed->GetPage() && FindPageWindow(m_pActivePage) == nullptr)
         m_pActivePage = nullptr;
     UpdateWindowTitles();
+    // The MDI client restores a closing maximized child with its redrawing
+    // off before it goes, so nothing repaints what it uncovers: the client
+    // and the windows in it are repainted whole.
+    if (GetClientWindow() != nullptr && GetClientWindow()->GetHandle() != nullptr)
+        ::RedrawWindow(GetClientWindow()->GetHandle(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 EditMDI* UIMDIFrame::GetActivePageWindow() const
