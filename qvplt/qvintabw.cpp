@@ -170,6 +170,20 @@ void QvInTabWnd::AttachIconList()
     m_pListCtrl->InvalidateRect(TRUE);
 }
 
+void QvInTabWnd::FitCellsToLabels(int textWidth)
+{
+    const HWND hList = m_pListCtrl->m_hWnd;
+    // Back to the spacing the list takes for the current icons first: a
+    // zoom changes their size.
+    ::SendMessageA(hList, LVM_SETICONSPACING, 0, static_cast<LPARAM>(-1));
+    const DWORD spacing = static_cast<DWORD>(::SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0));
+    const int width = LOWORD(spacing);
+    const int wanted = textWidth + kLabelPadding;
+    if (wanted > width)
+        ::SendMessageA(hList, LVM_SETICONSPACING, 0, MAKELPARAM(wanted, HIWORD(spacing)));
+    ::SendMessageA(hList, LVM_ARRANGE, LVA_DEFAULT, 0);
+}
+
 int QvInTabWnd::GetCurTab() const
 {
     return static_cast<int>(::SendMessageA(m_pTabCtrl->m_hWnd, TCM_GETCURSEL, 0, 0));

@@ -1,7 +1,10 @@
 // The palette window's group and block panes and their icon displays.
 #include "editor/palettepanes.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "canvas/bands.h"
 #include "editor/mdipalette.h"
@@ -9,6 +12,7 @@
 #include "objects/icons.h"
 #include "objects/objstr.h"
 #include "objects/pblock.h"
+#include "objects/uihelp.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
 #include "qvfrmsrv.h"
@@ -31,6 +35,55 @@ bool IsPaletteBlockDrag(const DragContext& context)
 {
     return context.dragged != nullptr && context.dragged->GetObject() != nullptr &&
            context.dragged->GetObject()->isA() == ID_POWERBLOCKICON;
+}
+
+int TextWidth(HDC hDC, const std::string& text)
+{
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(hDC, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// The width a palette list label needs to show whole on at most two lines:
+// from the wider line of the label's own split up to the width at which the
+// list's word wrapping (which keeps a word's trailing blank on its line, and
+// cannot break between a lower-case and a capital letter) makes two lines;
+// the whole label on one line at most.
+int PaletteLabelWidth(HDC hDC, const std::string& label)
+{
+    const int whole = TextWidth(hDC, label);
+    const int split = label.size() >= 9 ? FindLabelSplit(label.c_str(), 0) : -1;
+    if (split <= 0)
+        return whole;
+    const std::string first = label.substr(0, static_cast<size_t>(split));
+    const std::string second = label.substr(label[split] == ' ' ? split + 1 : split);
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(hDC, &tm);
+    for (int width = std::max(TextWidth(hDC, first), TextWidth(hDC, second)); width < whole; ++width) {
+        RECT r = {0, 0, width, 0};
+        ::DrawTextA(hDC, label.c_str(), static_cast<int>(label.size()), &r,
+                    DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CENTER);
+        if (r.bottom - r.top <= 2 * tm.tmHeight && r.right - r.left <= width)
+            return width;
+    }
+    return whole;
+}
+
+// The palette list's cells made wide enough for every label it shows.
+void FitPaletteCells(QvInnerWnd& list, const std::vector<std::string>& labels)
+{
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(&list);
+    if (pTabs == nullptr || pTabs->m_pListCtrl == nullptr || pTabs->m_pListCtrl->m_hWnd == nullptr)
+        return;
+    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
+    HDC hDC = ::GetDC(hList);
+    HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0)));
+    int width = 0;
+    for (const std::string& label : labels)
+        width = std::max(width, PaletteLabelWidth(hDC, label));
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hList, hDC);
+    pTabs->FitCellsToLabels(width);
 }
 
 }  // namespace
@@ -238,6 +291,7 @@ void PowerBlockPaletteChild::Rebuild()
     if (pList == nullptr)
         return;
     ::SendMessageA(pList->m_hWnd, UM_PALETTE_CLEARITEMS, 0, 0);
+    std::vector<std::string> labels;
     for (ListIterator it(*m_pItems); it;) {
         auto& icon = static_cast<PowerBlockIcon&>(it++);
         const PowerBlockInfo* pInfo = icon.GetInfo();
@@ -246,7 +300,9 @@ void PowerBlockPaletteChild::Rebuild()
         const char* pName = type == PBT_IMPORTED && pInfo != nullptr ? pInfo->Name : icon.GetName();
         QvPalettePBItem item(pName != nullptr ? pName : "", BlockImageIndex(type), reinterpret_cast<LPARAM>(&icon));
         ::SendMessageA(pList->m_hWnd, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&item));
+        labels.emplace_back(pName != nullptr ? pName : "");
     }
+    FitPaletteCells(*pList, labels);
 }
 
 int PowerBlockPaletteChild::QueryDrop(DragContext& context, int, int)

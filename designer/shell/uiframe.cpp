@@ -296,6 +296,12 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     if (HWindow != nullptr && ::IsWindow(HWindow) && GetCaption() != nullptr)
         ::SetWindowTextA(HWindow, GetCaption());
     UpdateWindowTitles();
+    // The MDI client restores a closing maximized child with its redrawing
+    // off before it goes, so nothing repaints what it uncovers: the client
+    // and the windows in it are repainted whole.
+    if (GetClientWindow() != nullptr && GetClientWindow()->GetHandle() != nullptr)
+        ::RedrawWindow(GetClientWindow()->GetHandle(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 EditMDI* UIMDIFrame::GetActivePageWindow() const

@@ -78,6 +78,12 @@ public:
     void DetachIconList();
     void AttachIconList();
     int GetCurTab() const;
+    // The cells as wide as a label line of textWidth pixels needs in the
+    // list's font, never narrower than the list's own spacing for the
+    // icons shown, so that no label is cut short.
+    void FitCellsToLabels(int textWidth);
+    // What the list keeps of a cell's width beside its label's text.
+    static constexpr int kLabelPadding = 12;
     void SetDragging(BOOL dragging) { m_bDragging = dragging; }
     BOOL IsDragging() const { return m_bDragging; }
     BOOL IsPlaceholderShown() const { return m_bPlaceholder; }

@@ -93,6 +93,33 @@ void PostSoftNotification(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode)
     pDlg->PostNotification(SdoMake<QvNotification>(0, __LINE__, wCtrlId, wCode));
 }
 
+void FitDroppedWidthToItems(HWND hCombo)
+{
+    HDC hDC = ::GetDC(hCombo);
+    HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HFONT>(::SendMessageA(hCombo, WM_GETFONT, 0, 0)));
+    const int count = static_cast<int>(::SendMessageA(hCombo, CB_GETCOUNT, 0, 0));
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int length = static_cast<int>(::SendMessageA(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+        if (length <= 0)
+            continue;
+        CString text;
+        ::SendMessageA(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(text.GetBuffer(length + 1)));
+        text.ReleaseBuffer();
+        SIZE size = {0, 0};
+        ::GetTextExtentPoint32A(hDC, text, text.GetLength(), &size);
+        widest = widest > size.cx ? widest : size.cx;
+    }
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hCombo, hDC);
+    // The list's frame and item margins, and its scroll bar.
+    const int width = widest + 4 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL);
+    RECT r = {};
+    ::GetWindowRect(hCombo, &r);
+    ::SendMessageA(hCombo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width > r.right - r.left ? width : 0), 0);
+}
+
 // ---------------------------------------------------------------- QvSoftCtrl
 
 QvSoftCtrl::QvSoftCtrl(QvSoftIntrfc* pSoftDlg, WORD wCtrlId, QvStatement* pStatement)
@@ -315,6 +342,7 @@ void QvSoftComboBox::Fill()
         ::SendMessageA(hWnd, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(static_cast<const char*>(QvFieldValue(wDisplay, pList->PeekAt(i)).AsText())));
     ::SendMessageA(hWnd, WM_SETREDRAW, TRUE, 0);
+    FitDroppedWidthToItems(hWnd);
 }
 
 void QvSoftComboBox::Transfer(int nDirection)

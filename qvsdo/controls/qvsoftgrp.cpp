@@ -327,6 +327,7 @@ void QvSoftGroupApplFileCombo::FillVolumes()
         ::SendMessageA(hVolume, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(
                            static_cast<const char*>(QvFieldValue(kFieldVolumeId, pList->PeekAt(i)).AsText())));
+    FitDroppedWidthToItems(hVolume);
     ::SendMessageA(hVolume, CB_SETCURSEL, 0, 0);
 }
 

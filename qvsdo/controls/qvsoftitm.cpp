@@ -271,6 +271,7 @@ void QvSoftGroupVoiceFaxPicker::FillList()
         }
     }
     ::SendMessageA(hCombo, WM_SETREDRAW, TRUE, 0);
+    FitDroppedWidthToItems(hCombo);
 }
 
 void QvSoftGroupVoiceFaxPicker::Transfer(int nDirection)

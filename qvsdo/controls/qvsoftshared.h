@@ -14,3 +14,6 @@ CString SoftWindowText(HWND hWnd);
 QvRecArray* SoftListOf(WORD wListCode);
 // Posts the control's notification with the code to the dialog.
 void PostSoftNotification(QvSoftIntrfc* pDlg, WORD wCtrlId, WORD wCode);
+// Widens a combo box's drop-down list to its longest entry, never below
+// the control's own width, so that every entry shows whole.
+void FitDroppedWidthToItems(HWND hCombo);

@@ -415,6 +415,45 @@ namespace {
 // One control changed on the Parameters page (two where a value needs its
 // pair) and the notes typed on Outputs/Notes, then OK: exactly those members
 // change in the block, with the values stored as the model keeps them.
+// Every combo box of every page, dropped down, shows each of its entries
+// whole ("<default system prompt>" is wider than a picker).
+TEST_F(BlockSheetTest, EveryComboBoxDropsItsEntriesDownWhole)
+{
+    bool shot = false;
+    for (const auto& t : kTypes) {
+        SCOPED_TRACE(t.type);
+        TestBlock& b = Block(t.type, ("C" + std::to_string(t.type)).c_str());
+        UseItems(b);
+        const std::vector<WORD> pages = SheetPages(t.def);
+        EXPECT_EQ(RunSheet(b, IDCANCEL,
+                           [&](int i, HWND hPage) {
+                               SCOPED_TRACE(i < static_cast<int>(pages.size()) ? pages[i] : 0);
+                               for (HWND h = GetWindow(hPage, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+                                   if (ClassOf(h) == "ComboBox" && IsWindowVisible(h)) {
+                                       EXPECT_EQ(CutComboEntries(h), std::vector<std::string>{})
+                                           << "combo box " << GetDlgCtrlID(h);
+                                       if (!shot && !qvtest::ScreenshotDir().empty() &&
+                                           SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                        reinterpret_cast<LPARAM>("<default system prompt>")) >= 0) {
+                                           SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+                                           COMBOBOXINFO info = {};
+                                           info.cbSize = sizeof info;
+                                           GetComboBoxInfo(h, &info);
+                                           UpdateWindow(GetAncestor(hPage, GA_ROOT));
+                                           RedrawWindow(info.hwndList, nullptr, nullptr,
+                                                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+                                           qvtest::SaveScreenshot("qvsdo_picker_dropped");
+                                           SendMessageA(h, CB_SHOWDROPDOWN, FALSE, 0);
+                                           shot = true;
+                                       }
+                                   }
+                               }
+                           }),
+                  IDCANCEL);
+        driver.Clear();
+    }
+}
+
 TEST_F(BlockSheetTest, OkWritesWhatOneChangePerPageChangedAndNothingElse)
 {
     struct Step {

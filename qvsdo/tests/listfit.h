@@ -53,3 +53,28 @@ inline std::vector<std::string> CutColumns(HWND hList)
     ReleaseDC(hHeader, dc);
     return cut;
 }
+
+// The entries of a drop-down combo box that its dropped list cuts: the
+// dropped width less the list's frame, the items' margins and the scroll bar.
+inline std::vector<std::string> CutComboEntries(HWND hCombo)
+{
+    std::vector<std::string> cut;
+    const int nDropped = static_cast<int>(SendMessageA(hCombo, CB_GETDROPPEDWIDTH, 0, 0)) -
+                         4 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL);
+    HDC dc = GetDC(hCombo);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hCombo, WM_GETFONT, 0, 0)));
+    char text[260];
+    for (int i = 0; i < static_cast<int>(SendMessageA(hCombo, CB_GETCOUNT, 0, 0)); ++i) {
+        text[0] = '\0';
+        if (SendMessageA(hCombo, CB_GETLBTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text))
+            continue;
+        SendMessageA(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+        if (size.cx > nDropped)
+            cut.push_back(std::string(text) + " (" + std::to_string(size.cx) + " in " + std::to_string(nDropped) + ")");
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hCombo, dc);
+    return cut;
+}

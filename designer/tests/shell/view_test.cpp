@@ -19,10 +19,12 @@
 #include "editor/iconbox.h"
 #include "editor/mdiedit.h"
 #include "objects/goto.h"
+#include "objects/uihelp.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvimglst.h"
+#include "qvintabw.h"
 #include "qvvif.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -888,6 +890,71 @@ TEST_F(ShellZoom, SwitchingTheApplicationAwayDuringABlockDragDropsNothing)
     EXPECT_EQ(editor->GetMode(), MODE_IDLE);
 }
 
+// Each palette label shows whole at every zoom: its words fit the width the
+// list wraps its labels at, on at most the two lines of its own split, and
+// those lines fit under the icon.
+TEST_F(ShellZoom, PaletteLabelsShowWholeOnTheirTwoLinesAtEveryZoomScreenshot)
+{
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+    ASSERT_NE(pTabs, nullptr);
+    const HWND hTab = pTabs->m_pTabCtrl->m_hWnd;
+    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
+    for (const int zoomOuts : {0, 3, 10}) {
+        Command(Frame(), CM_ZOOM_NORMAL);
+        for (int i = 0; i < zoomOuts; ++i)
+            Command(Frame(), CM_ZOOM_OUT);
+        run.Pump();
+        const int tabs = static_cast<int>(::SendMessageA(hTab, TCM_GETITEMCOUNT, 0, 0));
+        ASSERT_GE(tabs, 2);
+        for (int t = 0; t < tabs; ++t) {
+            ::SendMessageA(hTab, TCM_SETCURSEL, t, 0);
+            pTabs->OnTabSelChange();
+            run.Pump();
+            const DWORD spacing = static_cast<DWORD>(::SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0));
+            const int wrap = LOWORD(spacing) - QvInTabWnd::kLabelPadding;
+            RECT icon = {LVIR_ICON, 0, 0, 0};
+            ::SendMessageA(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&icon));
+            RECT cell = {LVIR_BOUNDS, 0, 0, 0};
+            ::SendMessageA(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+            HDC hDC = ::GetDC(hList);
+            HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0)));
+            TEXTMETRICA tm = {};
+            ::GetTextMetricsA(hDC, &tm);
+            const int count = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char text[64] = {};
+                LVITEMA item = {};
+                item.iSubItem = 0;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                ::SendMessageA(hList, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+                const std::string label = text;
+                SCOPED_TRACE(label + " at zoom " + std::to_string(editor->GetZoom()));
+                size_t start = 0;
+                while (start < label.size()) {
+                    const size_t end = std::min(label.find(' ', start), label.size());
+                    SIZE word = {0, 0};
+                    ::GetTextExtentPoint32A(hDC, label.c_str() + start, static_cast<int>(end - start), &word);
+                    EXPECT_LE(word.cx, wrap) << label.substr(start, end - start);
+                    start = end + 1;
+                }
+                RECT r = {0, 0, wrap, 0};
+                ::DrawTextA(hDC, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CENTER);
+                const int lines = (r.bottom - r.top) / tm.tmHeight;
+                const int split = label.size() >= 9 ? FindLabelSplit(text, 0) : -1;
+                EXPECT_LE(lines, split > 0 ? 2 : 1);
+                // Under the icon and its gap of 4 there is room for the lines.
+                EXPECT_LE(icon.bottom + 4 + lines * tm.tmHeight, cell.bottom);
+            }
+            ::SelectObject(hDC, hOld);
+            ::ReleaseDC(hList, hDC);
+            if (t == 1)
+                qvtest::SaveScreenshot("shell_palette_labels_zoom" + std::to_string(editor->GetZoom()),
+                                       Frame().GetHandle());
+        }
+    }
+}
+
 // ---- screenshots ----
 
 TEST_F(ShellZoom, ScreenshotOfAPageAt35And100AndThePageGrid)
@@ -924,3 +991,4 @@ TEST_F(ShellZoom, ScreenshotOfAPageAt35And100AndThePageGrid)
 }
 
 }  // namespace viewcmds_test
+

@@ -2,6 +2,7 @@
 // offline with new local programs.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 #include <windows.h>
 
 #include <string>
@@ -48,6 +49,65 @@ std::string MainKey(const char* key)
     char text[64] = {};
     ::GetPrivateProfileStringA("Main", key, "", text, sizeof text, kOptionsFileName);
     return text;
+}
+
+// The screen's pixels of a window's client area.
+std::vector<COLORREF> ClientPixels(HWND hWnd)
+{
+    RECT r = {};
+    ::GetClientRect(hWnd, &r);
+    POINT origin = {0, 0};
+    ::ClientToScreen(hWnd, &origin);
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, r.right, r.bottom);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    ::BitBlt(hMemory, 0, 0, r.right, r.bottom, hScreen, origin.x, origin.y, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; y += 2)
+        for (int x = 0; x < r.right; x += 2)
+            pixels.push_back(::GetPixel(hMemory, x, y));
+    ::SelectObject(hMemory, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(nullptr, hScreen);
+    return pixels;
+}
+
+// Closing the top page window through the frame's own message pump leaves
+// the one beneath whole: nothing of it waits to be painted and its pixels
+// are those of a full repaint.
+TEST(ShellWindows, ClosingTheTopPageWindowLeavesTheOneBeneathWholeScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    frame.NewLocalProgram();
+    ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+    EditMDI* pBeneath = frame.GetPageWindows()[0];
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "restored");
+        const HWND hClient = frame.GetClientWindow()->GetHandle();
+        ::SendMessageA(hClient, maximized ? WM_MDIMAXIMIZE : WM_MDIRESTORE, reinterpret_cast<WPARAM>(pBeneath->GetHandle()), 0);
+        EditMDI* pTop = frame.OpenPageWindow(pBeneath->GetProgram(), pBeneath->GetPage());
+        ASSERT_NE(pTop, nullptr);
+        run.Pump();
+        ::PostMessageA(pTop->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        run.Pump();
+        ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+        EditChild* pCanvas = pBeneath->FindPane<EditChild>();
+        ASSERT_NE(pCanvas, nullptr);
+        for (const HWND hWnd : {frame.GetHandle(), hClient, pBeneath->GetHandle(), pCanvas->GetHandle()})
+            EXPECT_FALSE(::GetUpdateRect(hWnd, nullptr, FALSE)) << hWnd;
+        qvtest::SaveScreenshot(maximized ? "shell_close_top_maximized" : "shell_close_top_restored", frame.GetHandle());
+        const std::vector<COLORREF> shown = ClientPixels(pCanvas->GetHandle());
+        ::RedrawWindow(pBeneath->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_TRUE(shown == ClientPixels(pCanvas->GetHandle()));
+    }
+    run.Exit();
 }
 
 TEST(ShellWindows, ThreeWindowsOfOneProgramRenumberAndCarryTheModifiedMark)
