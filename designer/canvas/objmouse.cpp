@@ -43,6 +43,18 @@ void ActivateProgramWindowOf(ChildWindow& pane)
         ::SendMessageA(::GetParent(hProgram), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hProgram), 0);
 }
 
+// Activating the target's window can rebuild the source pane (the palette
+// follows the active program) and free the dragged display: the drop goes on
+// with the same object's new display, or with none.
+void ActivateForDrop(ChildWindow& target, DragContext& drag)
+{
+    UIObject* pDragged = drag.dragged != nullptr ? drag.dragged->GetObject() : nullptr;
+    const int displayClass = drag.dragged != nullptr ? drag.dragged->isA() : 0;
+    ActivateProgramWindowOf(target);
+    drag.dragged =
+        drag.source != nullptr && pDragged != nullptr ? drag.source->FindDisplay(pDragged, displayClass) : nullptr;
+}
+
 void UpdateCommandStates()
 {
     if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
@@ -567,7 +579,11 @@ int ObjectChild::DragOver(bool dropping, POINT p)
             ::MessageBeep(MB_ICONEXCLAMATION);
             return 0;
         }
-        ActivateProgramWindowOf(*pTarget);
+        ActivateForDrop(*pTarget, drag);
+        if (drag.dragged == nullptr) {
+            ::MessageBeep(MB_ICONEXCLAMATION);
+            return 0;
+        }
         pTarget->Drop(drag, at.x, at.y);
         return 1;
     }
@@ -590,15 +606,19 @@ LRESULT ObjectChild::PaletteDrop(WPARAM wParam, LPARAM lParam)
     }
     POINT at = screen;
     ::ScreenToClient(pTarget->GetHandle(), &at);
-    ActivateProgramWindowOf(*pTarget);
-    const POINT c = pTarget->DeviceToCanvas(at);
     if (auto* pIcon = reinterpret_cast<PowerBlockIcon*>(wParam)) {
-        pTarget->AddBlockFromPalette(pIcon, c);
+        ActivateProgramWindowOf(*pTarget);
+        pTarget->AddBlockFromPalette(pIcon, pTarget->DeviceToCanvas(at));
         ClickSelect(pIcon, false, 1);
         return 0;
     }
     // Without an icon the drop ends this process's image drag of a block.
     DragContext& drag = GetCanvasProcess().drag;
+    if (drag.IsImageDrag())
+        ActivateForDrop(*pTarget, drag);
+    else
+        ActivateProgramWindowOf(*pTarget);
+    const POINT c = pTarget->DeviceToCanvas(at);
     const int cls = drag.IsImageDrag() && drag.dragged != nullptr && drag.dragged->GetObject() != nullptr
                         ? drag.dragged->GetObject()->isA()
                         : 0;
