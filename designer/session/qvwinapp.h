@@ -35,7 +35,7 @@ class QvMainFrame;
 class QvMainMenu;
 class QvSoftRec;
 class QvToolBar;
-class UIShellServices;
+class ShellServices;
 
 // The list sources of the soft framework.
 enum {
@@ -81,7 +81,7 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvClipServices,
                  public QvAppSession {
 public:
-    QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
+    QvWinApp(HINSTANCE hInstance, ShellServices& shell);
     ~QvWinApp() override;
 
     // Registers the session as the module's fault handler and for each of
@@ -357,7 +357,7 @@ private:
     void KillAutoSaveTimer();
 
     HINSTANCE m_hInstance;
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
     char m_szSystemName[255] = {};
     char m_szServerText[255] = {};
     char m_szServerAddress[255] = {};
