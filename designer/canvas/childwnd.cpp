@@ -1,6 +1,7 @@
 // ChildWindow: the generic pane of a program window, placed by its layout
 // entry, and the process-wide drag state the canvases share.
 #include "canvas/bands.h"
+#include "canvas/canvasshell.h"
 #include "canvas/objchild.h"
 #include "objects/uishell.h"
 #include "uirsrc.h"
@@ -12,7 +13,7 @@ CanvasProcess& GetCanvasProcess()
     return process;
 }
 
-ChildWindow::ChildWindow(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell)
+ChildWindow::ChildWindow(TWindow* pParent, const PaneLayout& entry, ShellServices& shell)
     : TWindow(pParent), m_entry(entry), m_shell(shell)
 {
     Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -47,7 +48,7 @@ void ChildWindow::Outline(DragContext&, BandList&, int, int) {}
 
 FontObject* ChildWindow::GetFont()
 {
-    return m_entry.font != nullptr ? m_shell.GetFonts().Find(m_entry.font) : nullptr;
+    return m_entry.font != nullptr ? m_shell.Get<DrawingServices>().GetFonts().Find(m_entry.font) : nullptr;
 }
 
 LRESULT ChildWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

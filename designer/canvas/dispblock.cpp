@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "canvas/canvasshell.h"
 #include "canvas/canvstr.h"
 #include "canvas/displays.h"
 #include "canvas/objchild.h"
@@ -81,7 +82,7 @@ void PowerBlockObject::draw(HDC hDC, const RECT*, const RECT*)
 {
     ObjectChild& canvas = *GetCanvas();
     PowerBlock& block = *GetBlock();
-    UIShellServices& shell = canvas.Shell();
+    ShellServices& shell = canvas.Shell();
     FontObject* pFont = canvas.GetFont();
     UseGdiObject font(hDC, pFont != nullptr ? pFont->GetFont() : nullptr);
     Layout(hDC);
@@ -91,9 +92,9 @@ void PowerBlockObject::draw(HDC hDC, const RECT*, const RECT*)
     COLORREF text = ::GetSysColor(COLOR_CAPTIONTEXT);
     const BrushObject* pMark = nullptr;
     if (block.GetFlags() & PBF_CURRENT)
-        pMark = shell.GetBrushes().Find("powerblock_current");
+        pMark = shell.Get<DrawingServices>().GetBrushes().Find("powerblock_current");
     else if (block.GetFlags() & PBF_BREAKPOINT)
-        pMark = shell.GetBrushes().Find("powerblock_breakpoint");
+        pMark = shell.Get<DrawingServices>().GetBrushes().Find("powerblock_breakpoint");
     if (pMark != nullptr) {
         mode = OPAQUE;
         background = pMark->GetColour();
@@ -119,17 +120,17 @@ void PowerBlockObject::draw(HDC hDC, const RECT*, const RECT*)
     // its definition names.
     BitmapObject* pBitmap = nullptr;
     if (Icon* pIcon = block.GetIcon())
-        pBitmap = pIcon->GetBitmap(shell.GetBitmaps());
+        pBitmap = pIcon->GetBitmap(shell.Get<DrawingServices>().GetBitmaps());
     else if (const PowerBlockInfo* pInfo = block.GetInfo())
         if (pInfo->Bitmap != nullptr && pInfo->Bitmap[0] != '\0')
-            pBitmap = shell.GetBitmaps().Get(pInfo->Bitmap);
+            pBitmap = shell.Get<DrawingServices>().GetBitmaps().Get(pInfo->Bitmap);
     if (pBitmap != nullptr && pBitmap->GetBitmap() != nullptr)
         DrawBitmapWithPalette(hDC, pBitmap->GetBitmap(), m_icon);
 
     // The finished state is decided now and only stored by the model,
     // which tells nobody: no repaint can follow from here.
     const bool finished = block.UpdateFinished() != 0;
-    const PenObject* pPen = shell.GetPens().Find(finished ? "gray_frame" : "pink_frame");
+    const PenObject* pPen = shell.Get<DrawingServices>().GetPens().Find(finished ? "gray_frame" : "pink_frame");
     UseGdiObject pen(hDC, pPen != nullptr ? pPen->GetPen() : nullptr);
     const POINT frame[5] = {{m_icon.right, m_icon.top},
                             {m_icon.left, m_icon.top},
@@ -164,7 +165,7 @@ RECT PowerBlockObject::outlineRect() const
 int PowerBlockObject::action(int, int, int kind)
 {
     PowerBlock* pBlock = GetBlock();
-    UIShellServices& shell = GetCanvas()->Shell();
+    ShellServices& shell = GetCanvas()->Shell();
     if (kind == ACT_RIGHT_DBLCLK)
         return 1;
     if (kind == ACT_CTRL_LEFT_DBLCLK && pBlock->GetType() == PBT_PAGE_LINK) {
@@ -178,11 +179,11 @@ int PowerBlockObject::action(int, int, int kind)
                     pPage = &page;
             }
         if (pPage != nullptr) {
-            if (TWindow* pWindow = shell.FindPageWindow(pPage)) {
-                shell.SetActivePage(pPage);
-                shell.ActivatePageWindow(pWindow);
+            if (TWindow* pWindow = shell.Get<PageWindowServices>().FindPageWindow(pPage)) {
+                shell.Get<PageWindowServices>().SetActivePage(pPage);
+                shell.Get<PageWindowServices>().ActivatePageWindow(pWindow);
             } else {
-                shell.OpenPageWindow(pPage);
+                shell.Get<PageWindowServices>().OpenPageWindow(pPage);
             }
             return 1;
         }
@@ -197,7 +198,7 @@ int PowerBlockObject::action(int, int, int kind)
     bool changed = false;
     pBlock->EditProperties(&changed);
     if (!changed)
-        shell.BroadcastUpdate(pBlock, UPDATE_REDRAW, 0);
+        shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_REDRAW, 0);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "canvas/canvasshell.h"
 #include "canvas/canvstr.h"
 #include "canvas/displays.h"
 #include "canvas/objchild.h"
@@ -27,13 +28,13 @@ const char* GotoTargetName(const Goto& line, bool definition)
 
 HBRUSH GotoNamedBrush(ObjectChild& canvas, const char* name)
 {
-    const BrushObject* pBrush = canvas.Shell().GetBrushes().Find(name);
+    const BrushObject* pBrush = canvas.Shell().Get<DrawingServices>().GetBrushes().Find(name);
     return pBrush != nullptr ? pBrush->GetBrush() : static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
 }
 
 HPEN GotoNamedPen(ObjectChild& canvas, const char* name)
 {
-    const PenObject* pPen = canvas.Shell().GetPens().Find(name);
+    const PenObject* pPen = canvas.Shell().Get<DrawingServices>().GetPens().Find(name);
     return pPen != nullptr ? pPen->GetPen() : static_cast<HPEN>(::GetStockObject(BLACK_PEN));
 }
 
@@ -166,11 +167,11 @@ int GotoLineDisplay::EditSegments(Edit edit)
     // Removing the goto's displays deletes this one: keep what is needed.
     Goto* pGoto = m_pGoto;
     auto* pSegment = static_cast<Segment*>(GetObject());
-    UIShellServices& shell = GetCanvas()->Shell();
-    shell.BroadcastUpdate(pGoto, UPDATE_REMOVE_QUIETLY, 0);
+    ShellServices& shell = GetCanvas()->Shell();
+    shell.Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_REMOVE_QUIETLY, 0);
     edit(*pGoto, pSegment);
-    shell.BroadcastUpdate(pGoto, UPDATE_ADD_AGAIN, 0);
-    shell.SetStatusText("", false);
+    shell.Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_ADD_AGAIN, 0);
+    shell.Get<HelperShellServices>().SetStatusText("", false);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // centred lines.
 #include <cstring>
 
+#include "canvas/canvasshell.h"
 #include "canvas/displays.h"
 #include "canvas/objchild.h"
 #include "objects/icons.h"
@@ -73,7 +74,7 @@ void IconObject::draw(HDC hDC, const RECT*, const RECT*)
     ::SetTextColor(hDC, oldText);
     ::SetBkColor(hDC, oldBack);
     ::SetBkMode(hDC, oldMode);
-    if (BitmapObject* pBitmap = pIcon->GetBitmap(canvas.Shell().GetBitmaps()))
+    if (BitmapObject* pBitmap = pIcon->GetBitmap(canvas.Shell().Get<DrawingServices>().GetBitmaps()))
         if (pBitmap->GetBitmap() != nullptr)
             DrawBitmapWithPalette(hDC, pBitmap->GetBitmap(), m_bitmap);
 }

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "canvas/bands.h"
+#include "canvas/canvasshell.h"
 #include "canvas/canvstr.h"
 #include "objects/objstr.h"
 #include "canvas/scrollbar.h"
@@ -24,7 +25,7 @@ constexpr int kCanvasZoomSteps[12] = {0, 35, 37, 40, 44, 49, 55, 62, 70, 79, 89,
 
 }  // namespace
 
-ObjectChild::ObjectChild(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell)
+ObjectChild::ObjectChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell)
     : ChildWindow(pParent, entry, shell)
 {
     SetUnitsFromFont();
@@ -117,12 +118,12 @@ long ObjectChild::CanvasToModelY(long y) const
 
 bool ObjectChild::IsSnapOn() const
 {
-    return Shell().IsOptionSet(UIOPT_SNAP_TO_GRID);
+    return Shell().Get<OptionServices>().IsOptionSet(UIOPT_SNAP_TO_GRID);
 }
 
 void ObjectChild::SnapToGrid(long& x, long& y) const
 {
-    const long unit = Shell().GetGridUnit();
+    const long unit = Shell().Get<OptionServices>().GetGridUnit();
     if (unit <= 1)
         return;
     x = unit * (x / unit);
@@ -181,14 +182,14 @@ void ObjectChild::SetZoom(int percent, int step)
 HDC ObjectChild::GetDrawingDC()
 {
     if ((SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0)
-        if (HDC hPrinter = Shell().GetDefaultPrinterDC())
+        if (HDC hPrinter = Shell().Get<DrawingServices>().GetDefaultPrinterDC())
             return hPrinter;
     return ::GetDC(HWindow);
 }
 
 void ObjectChild::ReleaseDrawingDC(HDC hDC)
 {
-    if ((SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0 && hDC == Shell().GetDefaultPrinterDC())
+    if ((SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0 && hDC == Shell().Get<DrawingServices>().GetDefaultPrinterDC())
         return;
     ::ReleaseDC(HWindow, hDC);
 }
@@ -722,7 +723,7 @@ LRESULT ObjectChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void ObjectChild::SetStatus(const std::string& text)
 {
-    Shell().SetStatusText(text.c_str(), false);
+    Shell().Get<HelperShellServices>().SetStatusText(text.c_str(), false);
 }
 
 int BlockImageIndex(int nType)

@@ -21,7 +21,7 @@ class BandList;
 class PowerBlockIcon;
 class FontObject;
 class ScrollBar;
-class UIShellServices;
+class ShellServices;
 class UIObject;
 class ObjectChild;
 
@@ -85,7 +85,7 @@ CanvasProcess& GetCanvasProcess();
 
 class ChildWindow : public TWindow {
 public:
-    ChildWindow(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell);
+    ChildWindow(TWindow* pParent, const PaneLayout& entry, ShellServices& shell);
 
     virtual void SetScrollBar(ScrollBar* pBar, bool horizontal);
     virtual void SetScrollPosition(int position, bool horizontal);
@@ -103,19 +103,19 @@ public:
     virtual int GetPaneType() = 0;
 
     const PaneLayout& GetLayoutEntry() const { return m_entry; }
-    UIShellServices& Shell() const { return m_shell; }
+    ShellServices& Shell() const { return m_shell; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     const PaneLayout& m_entry;
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
 };
 
 class ObjectChild : public ChildWindow, public QvAutoScrollCanvas {
 public:
-    ObjectChild(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell);
+    ObjectChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell);
     ~ObjectChild() override;
 
     // ChildWindow

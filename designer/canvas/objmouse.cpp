@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "canvas/bands.h"
+#include "canvas/canvasshell.h"
 #include "canvas/canvstr.h"
 #include "objects/objstr.h"
 #include "canvas/objchild.h"
@@ -38,7 +39,7 @@ void ActivateProgramWindowOf(ChildWindow& pane)
         return;
     auto* pCanvas = dynamic_cast<ObjectChild*>(&pane);
     if (pCanvas != nullptr && pCanvas->IsPageEditor())
-        pane.Shell().ActivatePageWindow(pProgram);
+        pane.Shell().Get<PageWindowServices>().ActivatePageWindow(pProgram);
     else
         ::SendMessageA(::GetParent(hProgram), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hProgram), 0);
 }

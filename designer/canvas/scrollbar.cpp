@@ -10,7 +10,7 @@
 #include "objects/objstr.h"
 #include "qvmsgbox.h"
 
-ScrollBar::ScrollBar(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell, bool horizontal)
+ScrollBar::ScrollBar(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, bool horizontal)
     : ChildWindow(pParent, entry, shell), m_horizontal(horizontal)
 {
     m_pControl = new (std::nothrow) TScrollBar(this, 1, 0, 0, Attr.W, Attr.H, horizontal);

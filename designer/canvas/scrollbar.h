@@ -8,7 +8,7 @@
 
 class ScrollBar : public ChildWindow {
 public:
-    ScrollBar(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell, bool horizontal);
+    ScrollBar(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, bool horizontal);
     int GetPaneType() override;
     void Rebuild() override;
 

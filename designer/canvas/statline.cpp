@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "canvas/canvasshell.h"
 #include "objects/uishell.h"
 #include "uirsrc.h"
 
@@ -14,7 +15,7 @@ constexpr size_t kStatusMax = 255;
 
 }  // namespace
 
-StatusLineChild::StatusLineChild(TWindow* pFrame, UIShellServices& shell) : TWindow(pFrame), m_shell(shell)
+StatusLineChild::StatusLineChild(TWindow* pFrame, ShellServices& shell) : TWindow(pFrame), m_shell(shell)
 {
     Attr.Style = WS_CHILD | WS_VISIBLE;
 }
@@ -25,7 +26,7 @@ void StatusLineChild::GetWindowClass(WNDCLASSA& wndClass)
     // The size grip sits at the right end: a new width draws the whole line
     // again, or the grip of the old width stays behind.
     wndClass.style |= CS_HREDRAW | CS_VREDRAW;
-    if (const BrushObject* pBrush = m_shell.GetBrushes().Find("status_background"))
+    if (const BrushObject* pBrush = m_shell.Get<DrawingServices>().GetBrushes().Find("status_background"))
         wndClass.hbrBackground = pBrush->GetBrush();
 }
 
@@ -86,7 +87,7 @@ void StatusLineChild::Show(bool visible)
 
 int StatusLineChild::GetLineHeight() const
 {
-    const FontObject* pFont = m_shell.GetFonts().Find("status_line");
+    const FontObject* pFont = m_shell.Get<DrawingServices>().GetFonts().Find("status_line");
     return pFont != nullptr ? pFont->GetCharHeight() + 3 * pFont->GetInternalLeading() : 20;
 }
 
@@ -106,7 +107,7 @@ void StatusLineChild::DrawLine(HDC hDC, const RECT& clip)
     const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     const COLORREF oldText =
         ::SetTextColor(hDC, m_priority == 3 ? RGB(255, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
-    const FontObject* pFont = m_shell.GetFonts().Find("status_line");
+    const FontObject* pFont = m_shell.Get<DrawingServices>().GetFonts().Find("status_line");
     const int x = pFont != nullptr ? pFont->GetAveCharWidth() : 4;
     ::ExtTextOutA(hDC, x, 3, ETO_CLIPPED, &clip, m_text, static_cast<UINT>(std::strlen(m_text)), nullptr);
     ::SetTextColor(hDC, oldText);

@@ -7,14 +7,14 @@
 
 #include <owl/window.h>
 
-class UIShellServices;
+class ShellServices;
 
 // The frame's message that lays out its bars and the MDI client again.
 enum { UM_RELAYOUT = 2024 };
 
 class StatusLineChild : public TWindow {
 public:
-    StatusLineChild(TWindow* pFrame, UIShellServices& shell);
+    StatusLineChild(TWindow* pFrame, ShellServices& shell);
 
     void SetText(int priority, const char* text, bool updateNow);
     void AppendText(int priority, const char* text, bool updateNow);
@@ -37,7 +37,7 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
     bool m_visible = false;
     int m_priority = 0;
     char m_text[256] = "Initializing...";

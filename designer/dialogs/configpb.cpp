@@ -70,8 +70,8 @@ void TConfigurePBDialog::TransferData(TTransferDirection direction)
     m_pBlock->SetDescription(text);
     // Every page window shows the block again, with its own goto lines.
     if (Program* pProgram = m_pBlock->getProgram()) {
-        pProgram->Shell().BroadcastUpdate(m_pBlock, UPDATE_REMOVE, 2);
-        pProgram->Shell().BroadcastUpdate(m_pBlock, UPDATE_ADD, 2);
+        pProgram->Shell().Get<UpdateServices>().BroadcastUpdate(m_pBlock, UPDATE_REMOVE, 2);
+        pProgram->Shell().Get<UpdateServices>().BroadcastUpdate(m_pBlock, UPDATE_ADD, 2);
         // The description and the outputs are saved with the program.
         pProgram->SetModified();
     }

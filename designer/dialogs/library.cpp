@@ -106,7 +106,8 @@ void TLibraryDialog::ImportSelected()
     if (ZelImportRLL(m_pProgram->GetHandle(), name.c_str(), nullptr) == nullptr)
         return;
     Program* pProgram = m_pProgram;
-    pProgram->Shell().RemakePaletteGroups(pProgram, [pProgram, &name] { pProgram->AddImportedApplication(name.c_str()); });
+    RemakePaletteGroups(pProgram->Shell(), pProgram,
+                        [pProgram, &name] { pProgram->AddImportedApplication(name.c_str()); });
     m_pProgram->SetModified();
 }
 
@@ -136,7 +137,7 @@ void TLibraryDialog::RemoveSelected()
     }
     ZelRemoveRLL(hProgram, name.c_str());
     Program* pProgram = m_pProgram;
-    pProgram->Shell().RemakePaletteGroups(pProgram, [pProgram] { pProgram->RemoveImportedApplication(); });
+    RemakePaletteGroups(pProgram->Shell(), pProgram, [pProgram] { pProgram->RemoveImportedApplication(); });
     m_pProgram->SetModified();
     m_pList->DeleteString(line);
 }

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "canvas/canvasshell.h"
 #include "dialogs/pagesids.h"
 #include "editor/clipprog.h"
+#include "editor/editorshell.h"
 #include "editor/mdiedit.h"
 #include "editor/mdipalette.h"
 #include "objects/page.h"
@@ -64,12 +66,12 @@ std::string FormatPageLine(Page& page)
     return page.GetName();
 }
 
-void ShowPageWindow(UIShellServices& shell, Page* pPage)
+void ShowPageWindow(ShellServices& shell, Page* pPage)
 {
-    if (TWindow* pWindow = shell.FindPageWindow(pPage))
-        shell.ActivatePageWindow(pWindow);
+    if (TWindow* pWindow = shell.Get<PageWindowServices>().FindPageWindow(pPage))
+        shell.Get<PageWindowServices>().ActivatePageWindow(pWindow);
     else
-        shell.OpenPageWindow(pPage);
+        shell.Get<PageWindowServices>().OpenPageWindow(pPage);
 }
 
 // ---- the name of a new page ----
@@ -266,13 +268,13 @@ void TDefinePagesDialog::ReplaceLine(int nIndex, Page& page)
 
 Page* TDefinePagesDialog::ActivePage() const
 {
-    auto* pWindow = dynamic_cast<EditMDI*>(m_program.Shell().GetActivePageWindow());
+    auto* pWindow = dynamic_cast<EditMDI*>(m_program.Shell().Get<ProgramWindowServices>().GetActivePageWindow());
     return pWindow != nullptr ? pWindow->GetPage() : nullptr;
 }
 
 bool TDefinePagesDialog::ParentIsFrame() const
 {
-    return Parent != nullptr && Parent->GetHandle() == m_program.Shell().GetFrameWindow();
+    return Parent != nullptr && Parent->GetHandle() == m_program.Shell().Get<HelperShellServices>().GetFrameWindow();
 }
 
 void TDefinePagesDialog::ClearExport()
@@ -380,23 +382,23 @@ void TDefinePagesDialog::CmDelete()
     // The page's windows close through their own path. When they are all the
     // program's windows, "Main" gets one first: the last window to close
     // would take the program with it.
-    UIShellServices& shell = m_program.Shell();
-    if (shell.FindPageWindow(pPage) != nullptr) {
+    ShellServices& shell = m_program.Shell();
+    if (shell.Get<PageWindowServices>().FindPageWindow(pPage) != nullptr) {
         bool bOtherWindow = false;
         ForEachIn<Page>(m_program.GetPages(), [&](Page& other) {
-            if (&other != pPage && shell.FindPageWindow(&other) != nullptr)
+            if (&other != pPage && shell.Get<PageWindowServices>().FindPageWindow(&other) != nullptr)
                 bOtherWindow = true;
         });
         Page* pMain = m_program.FindPage("Main");
         if (!bOtherWindow && pMain != nullptr)
-            shell.OpenPageWindow(pMain);
-        if (!bOtherWindow && shell.FindPageWindow(pMain) == nullptr) {
+            shell.Get<PageWindowServices>().OpenPageWindow(pMain);
+        if (!bOtherWindow && shell.Get<PageWindowServices>().FindPageWindow(pMain) == nullptr) {
             TellPageKept(*pPage);
             return;
         }
     }
-    shell.BroadcastUpdate(pPage, kUpdateRemove, 0);
-    if (shell.FindPageWindow(pPage) != nullptr) {
+    shell.Get<UpdateServices>().BroadcastUpdate(pPage, kUpdateRemove, 0);
+    if (shell.Get<PageWindowServices>().FindPageWindow(pPage) != nullptr) {
         TellPageKept(*pPage);
         return;
     }
@@ -433,7 +435,7 @@ void TDefinePagesDialog::CmRename()
     pPage->SetName(newName);
     ReplaceLine(index, *pPage);
     ClearExport();
-    m_program.Shell().UpdateWindowTitles();
+    m_program.Shell().Get<UpdateServices>().UpdateWindowTitles();
 }
 
 void TDefinePagesDialog::CmEdit()
@@ -452,7 +454,7 @@ void TDefinePagesDialog::CmCopy()
         UIMessageBoxWnd(this, "Please select a block to copy.", nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    auto* pClip = static_cast<ClipboardProgram*>(m_program.Shell().GetClipboardProgram());
+    auto* pClip = static_cast<ClipboardProgram*>(m_program.Shell().Get<ProgramWindowServices>().GetClipboardProgram());
     Page* pCommandPage = ActivePage();
     if (!ParentIsFrame() || pClip == nullptr || pCommandPage == nullptr)
         return;
@@ -468,13 +470,13 @@ void TDefinePagesDialog::CmCopy()
 
 void TDefinePagesDialog::CmPaste()
 {
-    auto* pClip = static_cast<ClipboardProgram*>(m_program.Shell().GetClipboardProgram());
+    auto* pClip = static_cast<ClipboardProgram*>(m_program.Shell().Get<ProgramWindowServices>().GetClipboardProgram());
     if (pClip == nullptr || pClip->GetClipKind() != 2 || pClip->GetCopiedPage() == nullptr || ZelCanIPaste(1) == 0) {
         UIMessageBoxWnd(this, "You must first select a superblock or verification block to copy.", nullptr,
                         MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    auto* pWindow = dynamic_cast<EditMDI*>(m_program.Shell().GetActivePageWindow());
+    auto* pWindow = dynamic_cast<EditMDI*>(m_program.Shell().Get<ProgramWindowServices>().GetActivePageWindow());
     if (!ParentIsFrame() || pWindow == nullptr || pWindow->GetPage() == nullptr)
         return;
     ZelSetupPasteSuperVerBlock(1);
@@ -485,7 +487,7 @@ void TDefinePagesDialog::CmPaste()
     }
     // The palette's SuperBlock and Verification Block groups show the new
     // pages once it is bound again.
-    if (auto* pPalette = dynamic_cast<PaletteMDI*>(m_program.Shell().GetPaletteWindow())) {
+    if (auto* pPalette = dynamic_cast<PaletteMDI*>(m_program.Shell().Get<PaletteWindowServices>().GetPaletteWindow())) {
         pPalette->SetProgram(nullptr);
         pPalette->SetProgram(pWindow->GetProgram());
     }

@@ -13,14 +13,14 @@
 
 class Page;
 class Program;
-class UIShellServices;
+class ShellServices;
 
 // A page's line: "%-16.16s\t%s" with "Export" or "Internal" for a
 // SuperBlock page, the name alone for a Verification Block page.
 std::string FormatPageLine(Page& page);
 
 // The page's window brought to the top, or a window opened on it.
-void ShowPageWindow(UIShellServices& shell, Page* pPage);
+void ShowPageWindow(ShellServices& shell, Page* pPage);
 
 class TNamePageDialog : public TBaseDialog {
 public:

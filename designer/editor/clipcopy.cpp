@@ -58,7 +58,7 @@ bool ImportsLibrary(const Program& program, const char* pLibrary)
     return bFound;
 }
 
-ClipboardProgram::ClipboardProgram(UIShellServices& shell) : Program(shell, "Clipboard", 1)
+ClipboardProgram::ClipboardProgram(ShellServices& shell) : Program(shell, "Clipboard", 1)
 {
     // The clipboard page has no model page: its blocks are the model
     // clipboard's, which keeps them without a page.
@@ -192,7 +192,7 @@ PowerBlock* ClipboardProgram::MirrorBlock(PowerBlock& block, Page& onto, const c
     // A definition of a group of the source program goes with that program:
     // the copy keeps only an icon of the palette, which lives as long as the
     // designer.
-    PowerBlockIcon* pIcon = Shell().GetBlockPalette().FindPowerBlockIcon(block.GetType());
+    PowerBlockIcon* pIcon = Shell().Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(block.GetType());
     if (pIcon != block.GetIcon())
         pIcon = nullptr;
     auto* pCopy = new PowerBlock(&onto, ShortName(pModelName), pInfo, pIcon, block.GetX(), block.GetY(), nullptr, hCopy,

@@ -41,7 +41,7 @@ public:
 
 class ClipboardProgram : public Program {
 public:
-    explicit ClipboardProgram(UIShellServices& shell);
+    explicit ClipboardProgram(ShellServices& shell);
     ~ClipboardProgram() override;
     int isA() const override;
 

@@ -1,7 +1,7 @@
 // The divider: a pane with a border and nothing else.
 #include "editor/divider.h"
 
-Divider::Divider(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell) : ChildWindow(pParent, entry, shell)
+Divider::Divider(TWindow* pParent, const PaneLayout& entry, ShellServices& shell) : ChildWindow(pParent, entry, shell)
 {
     Attr.Style |= WS_BORDER;
 }

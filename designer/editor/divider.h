@@ -5,6 +5,6 @@
 
 class Divider : public ChildWindow {
 public:
-    Divider(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell);
+    Divider(TWindow* pParent, const PaneLayout& entry, ShellServices& shell);
     int GetPaneType() override;
 };

@@ -10,6 +10,7 @@
 #include "canvas/displays.h"
 #include "canvas/updcodes.h"
 #include "editor/editchild.h"
+#include "editor/editorshell.h"
 #include "editor/notedisp.h"
 #include "objects/objstr.h"
 #include "objects/page.h"
@@ -300,14 +301,14 @@ void EditChild::Rebuild()
         UIMessageBoxRes(IDS_EDIT_UNDEFINED, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    UIShellServices& shell = Shell();
-    if (shell.IsOptionSet(UIOPT_PRINT_GRID)) {
+    ShellServices& shell = Shell();
+    if (shell.Get<OptionServices>().IsOptionSet(UIOPT_PRINT_GRID)) {
         int width = 0;
         int height = 0;
-        shell.GetPrintPageCache(width, height);
+        shell.Get<PrintPageServices>().GetPrintPageCache(width, height);
         if (width <= 0 || height <= 0) {
-            shell.GetPrintPageSize(this, width, height, m_firstRebuild);
-            shell.SetPrintPageCache(width, height);
+            shell.Get<PrintPageServices>().GetPrintPageSize(this, width, height, m_firstRebuild);
+            shell.Get<PrintPageServices>().SetPrintPageCache(width, height);
         }
         m_printCell = {ModelToCanvasX(width), ModelToCanvasY(height)};
     }

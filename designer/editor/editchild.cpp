@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "canvas/canvasshell.h"
 #include "canvas/displays.h"
 #include "canvas/updcodes.h"
 #include "dialogs/namepb.h"
@@ -29,9 +30,11 @@ void EditUpdateCommands()
         pFrame->UpdateCommands();
 }
 
-EditChild::EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage,
-                     UIShellServices& shell)
-    : ObjectChild(pParent, entry, shell), m_pProgram(pProgram), m_pPage(pPage), m_router(*this, shell)
+EditChild::EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage, ShellServices& shell)
+    : ObjectChild(pParent, entry, shell),
+      m_pProgram(pProgram),
+      m_pPage(pPage),
+      m_router(*this, shell.Get<HelperShellServices>())
 {
     SetUnitsFromFont();
 }
@@ -78,9 +81,9 @@ void EditChild::Resized() {}
 
 void EditChild::PaintPrintGrid(HDC hDC)
 {
-    if (!Shell().IsOptionSet(UIOPT_PRINT_GRID) || m_printCell.cx <= 0 || m_printCell.cy <= 0)
+    if (!Shell().Get<OptionServices>().IsOptionSet(UIOPT_PRINT_GRID) || m_printCell.cx <= 0 || m_printCell.cy <= 0)
         return;
-    const PenObject* pPen = Shell().GetPens().Find("page_grid");
+    const PenObject* pPen = Shell().Get<DrawingServices>().GetPens().Find("page_grid");
     HGDIOBJ hOld = ::SelectObject(hDC, pPen != nullptr ? pPen->GetPen() : ::GetStockObject(BLACK_PEN));
     for (long x = m_printCell.cx; x < m_pageExtent.cx; x += m_printCell.cx) {
         ::MoveToEx(hDC, x, 0, nullptr);
@@ -151,8 +154,8 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
 
 void EditChild::ConnectSelectedTo(PowerBlock& target, int how)
 {
-    UIShellServices& shell = Shell();
-    const unsigned long stub = shell.IsOptionSet(UIOPT_LABEL_STUB_GOTOS) ? GF_LABELLED : GF_STUB;
+    ShellServices& shell = Shell();
+    const unsigned long stub = shell.Get<OptionServices>().IsOptionSet(UIOPT_LABEL_STUB_GOTOS) ? GF_LABELLED : GF_STUB;
     std::vector<GotoBlock*> connectors;
     for (ListIterator it(GetSelection()); it;) {
         auto& object = static_cast<UIObject&>(it++);
@@ -172,16 +175,16 @@ void EditChild::ConnectSelectedTo(PowerBlock& target, int how)
                 pExisting->MarkForReroute();
                 if (how == 2)
                     pExisting->SetFlags(stub);
-                shell.BroadcastUpdate(pExisting, UPDATE_REBUILD, 0);
+                shell.Get<UpdateServices>().BroadcastUpdate(pExisting, UPDATE_REBUILD, 0);
                 continue;
             }
-            shell.BroadcastUpdate(pExisting, UPDATE_REMOVE, 0);
+            shell.Get<UpdateServices>().BroadcastUpdate(pExisting, UPDATE_REMOVE, 0);
             pFrom->DeleteGoto(pExisting);
         }
         if (Goto* pGoto = pFrom->Connect(&target, output, false)) {
             if (how == 2)
                 pGoto->SetFlags(stub);
-            shell.BroadcastUpdate(pGoto, UPDATE_ADD, 0);
+            shell.Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_ADD, 0);
         }
     }
 }
@@ -215,7 +218,7 @@ UIObject* EditChild::CreateTextNote()
     const long right = std::max(drawn.left, drawn.right);
     const long bottom = std::max(drawn.top, drawn.bottom);
     FontObject* pFont = nullptr;
-    if (const FontObject* pDefault = Shell().GetFonts().Find("default_textnotes"))
+    if (const FontObject* pDefault = Shell().Get<DrawingServices>().GetFonts().Find("default_textnotes"))
         pFont = new (std::nothrow) FontObject("", *pDefault);
     auto* pNote = new (std::nothrow) QvTextUI(m_pPage, CanvasToModelX(left), CanvasToModelX(std::max(left, right)),
                                               CanvasToModelY(top), CanvasToModelY(std::max(top, bottom)), pFont);
@@ -225,7 +228,7 @@ UIObject* EditChild::CreateTextNote()
         return nullptr;
     }
     m_pPage->AddTextNote(pNote);
-    Shell().BroadcastUpdate(pNote, UPDATE_ADD, 0);
+    Shell().Get<UpdateServices>().BroadcastUpdate(pNote, UPDATE_ADD, 0);
     return pNote;
 }
 

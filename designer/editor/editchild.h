@@ -29,7 +29,7 @@ void EditUpdateCommands();
 class EditChild : public ObjectChild, public GotoGeometry {
 public:
     // The parent is the page window, or null for the printing editor.
-    EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage, UIShellServices& shell);
+    EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage, ShellServices& shell);
     ~EditChild() override;
 
     // ChildWindow and ObjectChild

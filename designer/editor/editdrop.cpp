@@ -208,7 +208,7 @@ int EditChild::MoveObjects(DragContext& context, POINT canvas)
         dx = 20 - minX;
     if (minY + dy < 1)
         dy = 20 - minY;
-    UIShellServices& shell = Shell();
+    ShellServices& shell = Shell();
     std::vector<PowerBlock*> moved;
     for (UIObject* pObject : objects) {
         if (pObject->isA() == ID_POWERBLOCK) {
@@ -221,7 +221,7 @@ int EditChild::MoveObjects(DragContext& context, POINT canvas)
             pNote->GetRect(left, right, top, bottom);
             pNote->SetRect(left + dx, right + dx, top + dy, bottom + dy);
         }
-        shell.BroadcastUpdate(pObject, UPDATE_REBUILD, 0);
+        shell.Get<UpdateServices>().BroadcastUpdate(pObject, UPDATE_REBUILD, 0);
     }
     RouteMarkedGotos();
     for (PowerBlock* pBlock : moved)
@@ -238,7 +238,7 @@ int EditChild::MoveSegment(DragContext& context, POINT canvas)
     if (pGoto == nullptr)
         return 0;
     pGoto->MoveSegment(pSegment, CanvasToModelX(canvas.x), CanvasToModelY(canvas.y));
-    Shell().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
+    Shell().Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
     return 1;
 }
 
@@ -255,12 +255,12 @@ void EditChild::RouteMarkedGotos()
             });
     });
     for (Goto* pGoto : order)
-        Shell().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
+        Shell().Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
 }
 
 void EditChild::RerouteCrossedGotos(PowerBlock* pBlock)
 {
-    if (pBlock == nullptr || !Shell().IsOptionSet(UIOPT_SMART_ROUTING))
+    if (pBlock == nullptr || !Shell().Get<OptionServices>().IsOptionSet(UIOPT_SMART_ROUTING))
         return;
     const RECT area = GetBlockLayoutRect(*pBlock, ModelToCanvasX(pBlock->GetX()), ModelToCanvasY(pBlock->GetY()));
     std::vector<Goto*> crossed;
@@ -276,7 +276,7 @@ void EditChild::RerouteCrossedGotos(PowerBlock* pBlock)
     for (Goto* pGoto : crossed) {
         pGoto->MarkForReroute();
         pGoto->ClearFlags(GF_MANUAL);
-        Shell().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
+        Shell().Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
     }
 }
 
@@ -301,7 +301,7 @@ int EditChild::AddNewBlock(PowerBlockIcon* pIcon, long x, long y, bool allowAuto
         return 0;
     char caption[80];
     std::snprintf(caption, sizeof caption, "Add %.50s Block", pIcon->GetName() != nullptr ? pIcon->GetName() : "");
-    const bool autoName = allowAutoName && Shell().IsOptionSet(UIOPT_AUTO_NAME);
+    const bool autoName = allowAutoName && Shell().Get<OptionServices>().IsOptionSet(UIOPT_AUTO_NAME);
     char name[NAMEPB_NAME_LIMIT + 1] = {};
     PowerBlock* pBlock = nullptr;
     for (;;) {
@@ -339,12 +339,12 @@ int EditChild::AddNewBlock(PowerBlockIcon* pIcon, long x, long y, bool allowAuto
         delete pBlock;
         return 0;
     }
-    UIShellServices& shell = Shell();
+    ShellServices& shell = Shell();
     m_pPage->AddPowerBlock(pBlock);
-    shell.BroadcastUpdate(pBlock, UPDATE_ADD, 0);
+    shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_ADD, 0);
     RerouteCrossedGotos(pBlock);
-    shell.BroadcastUpdate(pBlock, UPDATE_REMOVE, 2);
+    shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_REMOVE, 2);
     pBlock->UpdateGotos(false, true, false);
-    shell.BroadcastUpdate(pBlock, UPDATE_ADD, 2);
+    shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_ADD, 2);
     return 1;
 }

@@ -5,7 +5,7 @@
 
 #include "editor/editchild.h"
 
-ChildWindow* CreatePageEditorPane(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell, Program* pProgram,
+ChildWindow* CreatePageEditorPane(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, Program* pProgram,
                                   Page* pPage)
 {
     return new (std::nothrow) EditChild(pParent, entry, pProgram, pPage, shell);

@@ -9,5 +9,5 @@ class Program;
 
 // The pane for a layout entry of type 260 on the page of the program; null
 // when it cannot be allocated.
-ChildWindow* CreatePageEditorPane(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell,
+ChildWindow* CreatePageEditorPane(TWindow* pParent, const PaneLayout& entry, ShellServices& shell,
                                   Program* pProgram, Page* pPage);

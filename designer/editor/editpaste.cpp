@@ -9,6 +9,7 @@
 #include "controls/qvitmsrv.h"
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
+#include "editor/editorshell.h"
 #include "editor/mdichild.h"
 #include "editor/mdipalette.h"
 #include "objects/page.h"
@@ -43,7 +44,7 @@ int EditChild::PasteAt(POINT canvas, int kind)
     if (kind != 1 || m_pPage == nullptr || m_pProgram == nullptr)
         return ObjectChild::PasteAt(canvas, kind);
     ResetMode();
-    auto* pClip = dynamic_cast<ClipboardProgram*>(Shell().GetClipboardProgram());
+    auto* pClip = dynamic_cast<ClipboardProgram*>(Shell().Get<ProgramWindowServices>().GetClipboardProgram());
     if (pClip == nullptr || pClip->IsEmpty()) {
         ArrowCursor();
         ::MessageBeep(MB_ICONEXCLAMATION);
@@ -99,7 +100,7 @@ int EditChild::PasteAt(POINT canvas, int kind)
     // palette again costs a tenth of a second, so only when they may.
     if (!pClip->ChangesPaletteGroups())
         return nResult;
-    auto* pPalette = dynamic_cast<PaletteMDI*>(Shell().GetPaletteWindow());
+    auto* pPalette = dynamic_cast<PaletteMDI*>(Shell().Get<PaletteWindowServices>().GetPaletteWindow());
     if (pPalette != nullptr)
         pPalette->SetProgram(nullptr);
     m_pProgram->UpdatePaletteGroups();

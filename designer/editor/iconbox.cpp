@@ -2,6 +2,7 @@
 // and the commands passed on to the frame.
 #include "editor/iconbox.h"
 
+#include "canvas/canvasshell.h"
 #include "editor/mdistr.h"
 #include "objects/uishell.h"
 #include "qvmsgbox.h"
@@ -50,7 +51,7 @@ const char* BitButton::GetClassName()
 
 // ---- IconBoxChild ----
 
-IconBoxChild::IconBoxChild(TWindow* pFrame, const ToolBarTable& table, UIShellServices& shell)
+IconBoxChild::IconBoxChild(TWindow* pFrame, const ToolBarTable& table, ShellServices& shell)
     : TWindow(pFrame), m_table(table), m_shell(shell), m_pToolBar(new QvToolBar)
 {
     Attr.Style = WS_CHILD | WS_VISIBLE;
@@ -82,7 +83,7 @@ IconBoxChild::~IconBoxChild()
 void IconBoxChild::GetWindowClass(WNDCLASSA& wndClass)
 {
     TWindow::GetWindowClass(wndClass);
-    if (const BrushObject* pBrush = m_shell.GetBrushes().Find("iconbox_background"))
+    if (const BrushObject* pBrush = m_shell.Get<DrawingServices>().GetBrushes().Find("iconbox_background"))
         wndClass.hbrBackground = pBrush->GetBrush();
 }
 
@@ -117,7 +118,7 @@ void IconBoxChild::Paint(HDC hDC, bool, RECT&)
 void IconBoxChild::DrawDividers(HDC hDC, int width, int height)
 {
     // Looked up for each drawing: the table may have replaced the pen since.
-    const PenObject* pDivider = m_shell.GetPens().Find("divider");
+    const PenObject* pDivider = m_shell.Get<DrawingServices>().GetPens().Find("divider");
     HGDIOBJ hOld = ::SelectObject(hDC, pDivider != nullptr ? pDivider->GetPen() : ::GetStockObject(BLACK_PEN));
     ::MoveToEx(hDC, 0, height, nullptr);
     ::LineTo(hDC, width, height);
@@ -139,7 +140,7 @@ LRESULT IconBoxChild::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
         char text[128] = {};
         // The designer's texts are in its own module.
         if (::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text) > 0)
-            m_shell.SetStatusText(text, false);
+            m_shell.Get<HelperShellServices>().SetStatusText(text, false);
         return 0;
     }
     if (Parent != nullptr)
@@ -150,6 +151,6 @@ LRESULT IconBoxChild::EvCommand(UINT id, HWND hWndCtl, UINT notifyCode)
 LRESULT IconBoxChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_MOUSEMOVE)
-        m_shell.SetStatusText(nullptr, false);
+        m_shell.Get<HelperShellServices>().SetStatusText(nullptr, false);
     return TWindow::WindowProc(msg, wParam, lParam);
 }

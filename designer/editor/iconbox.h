@@ -11,7 +11,7 @@
 
 #include "qvtoolbr.h"
 
-class UIShellServices;
+class ShellServices;
 
 // What the strip asks of the session: its QvToolBar becomes the session's
 // tool bar, which the session updates with the command states.
@@ -55,7 +55,7 @@ private:
 
 class IconBoxChild : public TWindow {
 public:
-    IconBoxChild(TWindow* pFrame, const ToolBarTable& table, UIShellServices& shell);
+    IconBoxChild(TWindow* pFrame, const ToolBarTable& table, ShellServices& shell);
     ~IconBoxChild() override;
 
     void Show(bool visible);
@@ -76,7 +76,7 @@ protected:
 
 private:
     const ToolBarTable& m_table;
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
     WORD m_flags = 1;
     std::unique_ptr<QvToolBar> m_pToolBar;
 };

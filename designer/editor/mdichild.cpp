@@ -7,6 +7,7 @@
 
 #include "canvas/scrollbar.h"
 #include "editor/divider.h"
+#include "editor/editorshell.h"
 #include "editor/mdistr.h"
 #include "objects/uishell.h"
 #include "qvmsgbox.h"
@@ -18,7 +19,7 @@ const char kMdiPageIconName[] = "ZELPAGEICON";
 
 }  // namespace
 
-UIMDIChild::UIMDIChild(TMDIClient& client, const WindowLayout& layout, const char* title, UIShellServices& shell)
+UIMDIChild::UIMDIChild(TMDIClient& client, const WindowLayout& layout, const char* title, ShellServices& shell)
     : TMDIChild(client, title), m_layout(layout), m_shell(shell)
 {
     Attr.Style &= ~(WS_VSCROLL | WS_HSCROLL);
@@ -90,7 +91,7 @@ void UIMDIChild::DestroyPanes()
 
 HWND UIMDIChild::GetFrame() const
 {
-    return m_shell.GetFrameWindow();
+    return m_shell.Get<HelperShellServices>().GetFrameWindow();
 }
 
 void UIMDIChild::RebuildPanes()
@@ -186,11 +187,11 @@ DEFINE_RESPONSE_TABLE1(UIMDIClient, TMDIClient)
     EV_COMMAND(CM_REPOSITION_WINDOWS, CmReposition),
 END_RESPONSE_TABLE;
 
-UIMDIClient::UIMDIClient(UIShellServices& shell) : m_shell(shell) {}
+UIMDIClient::UIMDIClient(ShellServices& shell) : m_shell(shell) {}
 
 void UIMDIClient::Arrange(int code)
 {
-    ::SendMessageA(m_shell.GetFrameWindow(), UM_ARRANGE, static_cast<WPARAM>(code), 0);
+    ::SendMessageA(m_shell.Get<HelperShellServices>().GetFrameWindow(), UM_ARRANGE, static_cast<WPARAM>(code), 0);
 }
 
 void UIMDIClient::CmTile()
@@ -205,7 +206,7 @@ void UIMDIClient::CmCascade()
 
 void UIMDIClient::CmReposition()
 {
-    TWindow* pPalette = m_shell.GetPaletteWindow();
+    TWindow* pPalette = m_shell.Get<PaletteWindowServices>().GetPaletteWindow();
     if (pPalette != nullptr && pPalette->GetHandle() != nullptr) {
         HWND hPalette = pPalette->GetHandle();
         if (::IsIconic(hPalette) || ::IsZoomed(hPalette))
@@ -217,7 +218,7 @@ void UIMDIClient::CmReposition()
         ::SetWindowPos(hPalette, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        m_shell.CmPalette();
+        m_shell.Get<PaletteWindowServices>().CmPalette();
     }
     Arrange(ARRANGE_REPOSITIONED);
 }
@@ -225,6 +226,6 @@ void UIMDIClient::CmReposition()
 LRESULT UIMDIClient::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_MOUSEMOVE)
-        m_shell.SetStatusText(nullptr, false);
+        m_shell.Get<HelperShellServices>().SetStatusText(nullptr, false);
     return TMDIClient::WindowProc(msg, wParam, lParam);
 }

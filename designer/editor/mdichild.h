@@ -13,7 +13,7 @@
 #include "objects/layout.h"
 
 class UIObject;
-class UIShellServices;
+class ShellServices;
 
 // The main frame's arrange message; wParam one of the codes below.
 enum { UM_ARRANGE = 2031 };
@@ -43,7 +43,7 @@ class UIMDIChild : public TMDIChild {
 public:
     // The window takes its frame's place from the layout's frame entry; the
     // panes are made by CreatePanes, which the most derived window calls.
-    UIMDIChild(TMDIClient& client, const WindowLayout& layout, const char* title, UIShellServices& shell);
+    UIMDIChild(TMDIClient& client, const WindowLayout& layout, const char* title, ShellServices& shell);
 
     // Each reaches every pane of the window.
     virtual void RebuildPanes();
@@ -62,7 +62,7 @@ public:
     std::vector<ChildWindow*> GetPanes() const;
     // The main frame's window.
     HWND GetFrame() const;
-    UIShellServices& Shell() const { return m_shell; }
+    ShellServices& Shell() const { return m_shell; }
     const WindowLayout& GetLayout() const { return m_layout; }
 
 protected:
@@ -86,7 +86,7 @@ protected:
 
 private:
     const WindowLayout& m_layout;
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
     SIZE m_size = {0, 0};  // the client size the entries refer to
 };
 
@@ -94,7 +94,7 @@ private:
 // frame's arrange message.
 class UIMDIClient : public TMDIClient {
 public:
-    explicit UIMDIClient(UIShellServices& shell);
+    explicit UIMDIClient(ShellServices& shell);
 
     void CmTile();
     void CmCascade();
@@ -107,7 +107,7 @@ protected:
 private:
     void Arrange(int code);
 
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
 
     DECLARE_RESPONSE_TABLE(UIMDIClient);
 };

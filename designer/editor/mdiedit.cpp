@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "canvas/canvasshell.h"
+#include "editor/editorshell.h"
 #include "editor/editpane.h"
 #include "editor/mdistr.h"
 #include "objects/objstr.h"
@@ -30,7 +32,7 @@ void GetProgramBaseName(const char* pPath, char* pBuffer, size_t size)
 }
 
 EditMDI::EditMDI(TMDIClient& client, const WindowLayout& layout, Program* pProgram, Page* pPage, const char* title,
-                 UIShellServices& shell)
+                 ShellServices& shell)
     : UIMDIChild(client, layout, title, shell), m_pProgram(pProgram), m_pPage(pPage),
       m_number(pProgram != nullptr ? pProgram->openWindows + 1 : 1)
 {
@@ -40,15 +42,15 @@ EditMDI::EditMDI(TMDIClient& client, const WindowLayout& layout, Program* pProgr
 EditMDI::~EditMDI()
 {
     if (m_pProgram != nullptr && --m_pProgram->openWindows <= 0) {
-        if (Shell().GetActiveProgram() == m_pProgram)
-            Shell().SetActiveProgram(nullptr);
+        if (Shell().Get<ProgramWindowServices>().GetActiveProgram() == m_pProgram)
+            Shell().Get<ProgramWindowServices>().SetActiveProgram(nullptr);
         // The panes show the program's objects: they go first.
         DestroyPanes();
         delete m_pProgram;
         m_pProgram = nullptr;
         m_pPage = nullptr;
     }
-    Shell().PageWindowClosed(this);
+    Shell().Get<ProgramWindowServices>().PageWindowClosed(this);
 }
 
 ChildWindow* EditMDI::MakePane(const PaneLayout& entry)
@@ -90,8 +92,9 @@ bool EditMDI::CanClose()
 {
     // The session saves and closes the active application: this window's
     // program must be it, whoever sent the close.
-    if (Shell().IsClosingAll() || Shell().GetActivePageWindow() != this)
-        Shell().ActivatePageWindow(this);
+    if (Shell().Get<ProgramWindowServices>().IsClosingAll() ||
+        Shell().Get<ProgramWindowServices>().GetActivePageWindow() != this)
+        Shell().Get<PageWindowServices>().ActivatePageWindow(this);
     auto* pSession = QvServices::Find<QvProgramWindowServices>();
     if (pSession == nullptr)
         return false;
@@ -118,8 +121,8 @@ void EditMDI::Activated(HWND hActivated, HWND hDeactivated)
             m_pProgram->Activate();
         if (m_pPage != nullptr)
             m_pPage->Activate();
-        Shell().SetActiveProgram(m_pProgram);
-        Shell().SetActivePage(m_pPage);
+        Shell().Get<ProgramWindowServices>().SetActiveProgram(m_pProgram);
+        Shell().Get<PageWindowServices>().SetActivePage(m_pPage);
     } else if (hDeactivated != HWindow) {
         UIMessageBoxRes(IDS_MDI_UNKNOWN_ACTIVATE, nullptr, MB_OK | MB_ICONEXCLAMATION);
     }

@@ -13,7 +13,7 @@ public:
     // Takes the number after the program's open page windows; the frame
     // counts the window in once it is made.
     EditMDI(TMDIClient& client, const WindowLayout& layout, Program* pProgram, Page* pPage, const char* title,
-            UIShellServices& shell);
+            ShellServices& shell);
     // One window fewer on the program; the last one deletes it.
     ~EditMDI() override;
 

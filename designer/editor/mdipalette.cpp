@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "editor/editorshell.h"
 #include "editor/palettepanes.h"
 #include "objects/icons.h"
 #include "objects/program.h"
@@ -26,7 +27,7 @@ QvInnerWnd* PaletteTabWindow()
 }  // namespace
 
 PaletteMDI::PaletteMDI(TMDIClient& client, const WindowLayout& layout, Icons& palette, const char* title,
-                       UIShellServices& shell)
+                       ShellServices& shell)
     : UIMDIChild(client, layout, title, shell), m_palette(palette)
 {
     CreatePanes();
@@ -34,7 +35,7 @@ PaletteMDI::PaletteMDI(TMDIClient& client, const WindowLayout& layout, Icons& pa
 
 PaletteMDI::~PaletteMDI()
 {
-    Shell().PaletteClosed(this);
+    Shell().Get<PaletteWindowServices>().PaletteClosed(this);
 }
 
 ChildWindow* PaletteMDI::MakePane(const PaneLayout& entry)

@@ -15,7 +15,7 @@ class Program;
 class PaletteMDI : public UIMDIChild {
 public:
     PaletteMDI(TMDIClient& client, const WindowLayout& layout, Icons& palette, const char* title,
-               UIShellServices& shell);
+               ShellServices& shell);
     // The frame forgets its palette window.
     ~PaletteMDI() override;
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "canvas/canvasshell.h"
 #include "canvas/objchild.h"
 #include "canvas/updcodes.h"
 #include "editor/editstr.h"
@@ -51,7 +52,7 @@ void QvTextDObj::draw(HDC hDC, const RECT*, const RECT*)
     HGDIOBJ hOldFont = base.GetFont() != nullptr ? ::SelectObject(hDC, base.GetFont()) : nullptr;
     const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     if (canvas.IsSelected(pNote))
-        if (const BrushObject* pBrush = canvas.Shell().GetBrushes().Find("text_note"))
+        if (const BrushObject* pBrush = canvas.Shell().Get<DrawingServices>().GetBrushes().Find("text_note"))
             ::FrameRect(hDC, &m_rect, pBrush->GetBrush());
     const COLORREF oldText = ::SetTextColor(hDC, ::GetSysColor(COLOR_WINDOWTEXT));
     RECT r = m_rect;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/bands.h"
+#include "canvas/canvasshell.h"
 #include "editor/mdipalette.h"
 #include "editor/mdistr.h"
 #include "objects/icons.h"
@@ -147,7 +148,7 @@ POINT PaletteDragOffset(const DragContext& context)
 
 // ---- what both panes share ----
 
-PalettePane::PalettePane(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell)
+PalettePane::PalettePane(TWindow* pParent, const PaneLayout& entry, ShellServices& shell)
     : ObjectChild(pParent, entry, shell)
 {
 }
@@ -155,7 +156,7 @@ PalettePane::PalettePane(TWindow* pParent, const PaneLayout& entry, UIShellServi
 void PalettePane::GetWindowClass(WNDCLASSA& wndClass)
 {
     ObjectChild::GetWindowClass(wndClass);
-    if (const BrushObject* pBrush = Shell().GetBrushes().Find("palette_background"))
+    if (const BrushObject* pBrush = Shell().Get<DrawingServices>().GetBrushes().Find("palette_background"))
         wndClass.hbrBackground = pBrush->GetBrush();
 }
 
@@ -167,7 +168,7 @@ SIZE PalettePane::GetItemSize() const
 
 // ---- the group pane ----
 
-GroupPaletteChild::GroupPaletteChild(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell,
+GroupPaletteChild::GroupPaletteChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell,
                                      Icons& standard)
     : PalettePane(pParent, entry, shell)
 {
@@ -243,7 +244,7 @@ int GroupPaletteChild::ClickSelect(UIObject* pObject, bool exclusive, int how)
 
 // ---- the block pane ----
 
-PowerBlockPaletteChild::PowerBlockPaletteChild(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell,
+PowerBlockPaletteChild::PowerBlockPaletteChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell,
                                                List* pItems)
     : PalettePane(pParent, entry, shell), m_pItems(pItems)
 {

@@ -39,7 +39,7 @@ public:
 // made, and the item size of their entry.
 class PalettePane : public ObjectChild {
 public:
-    PalettePane(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell);
+    PalettePane(TWindow* pParent, const PaneLayout& entry, ShellServices& shell);
     // The palette keeps the scale its font gave it.
     void SetUnitsFromFont() override {}
     // The size of an icon's bitmap (canvas units).
@@ -52,7 +52,7 @@ protected:
 class GroupPaletteChild : public PalettePane {
 public:
     // Holds every group of the standard list; none is current.
-    GroupPaletteChild(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell, Icons& standard);
+    GroupPaletteChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, Icons& standard);
 
     // The program's extra groups (or none), then the standard ones; the
     // third group of the palette becomes current and is shown.
@@ -79,7 +79,7 @@ private:
 
 class PowerBlockPaletteChild : public PalettePane {
 public:
-    PowerBlockPaletteChild(TWindow* pParent, const PaneLayout& entry, UIShellServices& shell, List* pItems);
+    PowerBlockPaletteChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, List* pItems);
 
     // Shows the icon list (none: nothing), with an empty selection.
     void SetItems(List* pItems);

@@ -7,7 +7,7 @@
 #include <iosfwd>
 
 class Program;
-class UIShellServices;
+class ShellServices;
 
 // What the design file asks of the session.
 class QvDesignFileServices {
@@ -29,7 +29,7 @@ int SaveProgramFile(const char* path, Program& program, std::ofstream* log);
 
 // A new program read from the file, owned by the caller; null with the
 // message shown or logged, and nothing of the program left behind.
-Program* LoadProgramFile(UIShellServices& shell, const char* path, std::ofstream* log);
+Program* LoadProgramFile(ShellServices& shell, const char* path, std::ofstream* log);
 
 // The version text the next save writes, "V9.01" or "V9.00", from the
 // server's version text (offline: "V9.01").

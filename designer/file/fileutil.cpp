@@ -23,12 +23,12 @@ std::string DesignFileText(UINT id, ...)
     return n < 0 ? std::string() : std::string(text);
 }
 
-void ReportLoadFailure(UIShellServices& shell, std::ofstream* log, const std::string& text, UINT icon)
+void ReportLoadFailure(ShellServices& shell, std::ofstream* log, const std::string& text, UINT icon)
 {
     if (log != nullptr) {
         *log << "ERROR: " << text << "\n";
         log->flush();
-        shell.SetBatchError();
+        shell.Get<BatchErrorServices>().SetBatchError();
         return;
     }
     UIMessageBox("%s", nullptr, MB_OK | icon, text.c_str());

@@ -7,14 +7,14 @@
 #include <iosfwd>
 #include <string>
 
-class UIShellServices;
+class ShellServices;
 
 // The string-table text of the id, formatted with the arguments.
 std::string DesignFileText(UINT id, ...);
 
 // A failure of a load: a box with the text and icon, or with a log stream
 // the line "ERROR: " + text, and the batch run's error flag.
-void ReportLoadFailure(UIShellServices& shell, std::ofstream* log, const std::string& text, UINT icon);
+void ReportLoadFailure(ShellServices& shell, std::ofstream* log, const std::string& text, UINT icon);
 
 // The comments section that follows the id counter when some comment is
 // not empty: one record per commented page, then the program's.

@@ -234,9 +234,9 @@ void BringBlocksInLine(Program& program, double version)
 
 }  // namespace
 
-Program* LoadProgramFile(UIShellServices& shell, const char* path, std::ofstream* log)
+Program* LoadProgramFile(ShellServices& shell, const char* path, std::ofstream* log)
 {
-    BusyScope busy(shell.GetBusyCount());
+    BusyScope busy(shell.Get<HelperShellServices>().GetBusyCount());
     FileBuffer file;
     if (path == nullptr || !file.open(path, "rb")) {
         ReportLoadFailure(shell, log, DesignFileText(IDS_FILE_OPEN_ERROR), MB_ICONEXCLAMATION);

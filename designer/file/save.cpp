@@ -360,7 +360,7 @@ void GetBackupName(const char* path, char* buffer, size_t size)
 
 int SaveProgramFile(const char* path, Program& program, std::ofstream* log)
 {
-    BusyScope busy(program.Shell().GetBusyCount());
+    BusyScope busy(program.Shell().Get<HelperShellServices>().GetBusyCount());
     SaveFileNames names;
     if (path == nullptr || !MakeSaveFileNames(path, names)) {
         ReportWriteFailure(log);

@@ -59,7 +59,7 @@ void IDIndex::Flush()
     m_nDense = 0;
 }
 
-bool PowerBlockIconTable::Build(UIShellServices& shell)
+bool PowerBlockIconTable::Build(ShellServices& shell)
 {
     const int nTypes = ZelMaxPowerBlockType();
     try {
@@ -67,7 +67,8 @@ bool PowerBlockIconTable::Build(UIShellServices& shell)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (Icons* pPalette : {&shell.GetBlockPalette(), &shell.GetOldBlockPalette()}) {
+    for (Icons* pPalette : {&shell.Get<BlockPaletteServices>().GetBlockPalette(),
+                            &shell.Get<BlockPaletteServices>().GetOldBlockPalette()}) {
         ForEachIn<GroupIcon>(pPalette->GetGroups(), [&](GroupIcon& group) {
             ForEachIn<PowerBlockIcon>(group.GetIcons(), [&](PowerBlockIcon& icon) {
                 const int nType = icon.GetInfo() != nullptr ? icon.GetInfo()->BlockType : -1;
@@ -155,6 +156,6 @@ int DesignFileState::Inconsistent()
     *log << "ERROR: " << text << "\n";
     log->flush();
     if (program != nullptr)
-        program->Shell().SetBatchError();
+        program->Shell().Get<BatchErrorServices>().SetBatchError();
     return 0;
 }

@@ -19,7 +19,7 @@ class Buffer;
 class PowerBlockIcon;
 class Program;
 class ProgramObject;
-class UIShellServices;
+class ShellServices;
 
 // The id map of one load: the first object registered under an id keeps it.
 // A hash of ids: a load looks up every block's page, every connector's and
@@ -56,7 +56,7 @@ private:
 class PowerBlockIconTable {
 public:
     // False when the table cannot be allocated.
-    bool Build(UIShellServices& shell);
+    bool Build(ShellServices& shell);
     // The type's icon; an unknown type becomes 289 with the "Obsoleted" icon.
     PowerBlockIcon* ByType(int& nType) const;
 

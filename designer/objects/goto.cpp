@@ -230,7 +230,8 @@ void Goto::Route(GotoGeometry& geometry)
     if (L <= 10 || (dy < 32 && dx > 0 && dx < 96))
         L = 10;
     PlaceSegment(tx - L, ty, tx, ty);
-    const bool smart = getProgram() != nullptr && getProgram()->Shell().IsOptionSet(UIOPT_SMART_ROUTING);
+    const bool smart =
+        getProgram() != nullptr && getProgram()->Shell().Get<OptionServices>().IsOptionSet(UIOPT_SMART_ROUTING);
     if (!smart || RouteSmart(geometry, ox + p, oy, tx - L, ty) == 0)
         RouteSimple(geometry, ox + p, oy, tx - L, ty);
     if (p != 0)
@@ -245,14 +246,14 @@ int Goto::RouteSmart(GotoGeometry& geometry, long ax, long ay, long cx, long cy)
     Program* pProgram = getProgram();
     if (pRouter == nullptr || pProgram == nullptr || m_pTarget == nullptr)
         return 0;
-    UIShellServices& shell = pProgram->Shell();
+    HelperShellServices& shell = pProgram->Shell().Get<HelperShellServices>();
     // The window comes back, the status line is cleared and the search's
     // memory released on every way out.
     struct Busy {
-        UIShellServices& shell;
+        HelperShellServices& shell;
         GotoRouter& router;
         bool status = false;
-        Busy(UIShellServices& s, GotoRouter& r) : shell(s), router(r) { SetMainWindowBusy(shell, TRUE); }
+        Busy(HelperShellServices& s, GotoRouter& r) : shell(s), router(r) { SetMainWindowBusy(shell, TRUE); }
         ~Busy()
         {
             router.ReleaseMemory();
@@ -419,7 +420,7 @@ void Goto::Refuse(UINT nTextId)
     HINSTANCE hModule = ::GetModuleHandleA(nullptr);
     ::LoadStringA(hModule, nTextId, text, sizeof text);
     if (pProgram != nullptr)
-        pProgram->Shell().SetStatusText(text, true);
+        pProgram->Shell().Get<HelperShellServices>().SetStatusText(text, true);
     ::MessageBeep(MB_ICONEXCLAMATION);
 }
 

@@ -431,5 +431,6 @@ void RenamePageLink(PowerBlock* pBlock, void* pNamePair)
     if (!bLinked)
         return;
     pBlock->RefreshInfo(true);
-    pProgram->Shell().BroadcastUpdate(pBlock, 2, 0);
+    if (UpdateServices* pUpdates = pProgram->Shell().Find<UpdateServices>())
+        pUpdates->BroadcastUpdate(pBlock, 2, 0);
 }

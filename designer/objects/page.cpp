@@ -64,8 +64,8 @@ bool Page::IsComplete() const
 
 PowerBlock* Page::AddNewBlock(int nType, const char* pName, int x, int y)
 {
-    UIShellServices& shell = getProgram()->Shell();
-    PowerBlockIcon* pIcon = shell.GetBlockPalette().FindPowerBlockIcon(nType);
+    ShellServices& shell = getProgram()->Shell();
+    PowerBlockIcon* pIcon = shell.Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(nType);
     // The end blocks of a Verification Block page stand in no palette
     // group: such a block takes a private definition of its type, which the
     // model fills once the block exists.
@@ -82,7 +82,7 @@ PowerBlock* Page::AddNewBlock(int nType, const char* pName, int x, int y)
         pPrivate->Bitmap = OwnDefinitionBitmap(nType);
     }
     PowerBlockInfo* pInfo = pIcon != nullptr ? pIcon->GetInfo() : pPrivate.get();
-    SnapToGrid(shell.GetGridUnit(), x, y);
+    SnapToGrid(shell.Get<OptionServices>().GetGridUnit(), x, y);
     int nError = 0;
     PowerBlock* pBlock = new (std::nothrow) PowerBlock(this, pName, pInfo, pIcon, x, y, &nError, 0, 0, nullptr);
     if (pBlock == nullptr) {
@@ -110,20 +110,20 @@ PowerBlock* Page::AddNewBlock(int nType, const char* pName, int x, int y)
 
 int Page::AddDefaultBlocks()
 {
-    UIShellServices& shell = getProgram()->Shell();
-    PowerBlock* pBegin = AddNewBlock(PBT_BEGIN, "Begin", shell.GetDefaultPosition("Start X", 50),
-                                     shell.GetDefaultPosition("Start Y", 50));
+    OptionServices& options = getProgram()->Shell().Get<OptionServices>();
+    PowerBlock* pBegin = AddNewBlock(PBT_BEGIN, "Begin", options.GetDefaultPosition("Start X", 50),
+                                     options.GetDefaultPosition("Start Y", 50));
     if (pBegin == nullptr)
         return 0;
-    if (AddNewBlock(PBT_END, "End", shell.GetDefaultPosition("End X", 50), shell.GetDefaultPosition("End Y", 500)) ==
-        nullptr)
+    if (AddNewBlock(PBT_END, "End", options.GetDefaultPosition("End X", 50),
+                    options.GetDefaultPosition("End Y", 500)) == nullptr)
         return 0;
-    PowerBlock* pAttendant = AddNewBlock(PBT_CALL_TRANSFER, "Attendant", shell.GetDefaultPosition("Attendant X", 200),
-                                         shell.GetDefaultPosition("Attendant Y", 420));
+    PowerBlock* pAttendant = AddNewBlock(PBT_CALL_TRANSFER, "Attendant", options.GetDefaultPosition("Attendant X", 200),
+                                         options.GetDefaultPosition("Attendant Y", 420));
     if (pAttendant == nullptr)
         return 0;
-    PowerBlock* pRotary = AddNewBlock(PBT_ROTARY, "Rotary", shell.GetDefaultPosition("Rotary X", 50),
-                                      shell.GetDefaultPosition("Rotary Y", 420));
+    PowerBlock* pRotary = AddNewBlock(PBT_ROTARY, "Rotary", options.GetDefaultPosition("Rotary X", 50),
+                                      options.GetDefaultPosition("Rotary Y", 420));
     if (pRotary == nullptr)
         return 0;
     if (pRotary->Connect(pAttendant, "Done", false) == nullptr) {
@@ -136,17 +136,17 @@ int Page::AddDefaultBlocks()
 
 int Page::AddBeginBlocks(int nKind)
 {
-    UIShellServices& shell = getProgram()->Shell();
-    if (AddNewBlock(PBT_BEGIN, "Begin", shell.GetDefaultPosition("Begin X", 50),
-                    shell.GetDefaultPosition("Begin Y", 50)) == nullptr)
+    OptionServices& options = getProgram()->Shell().Get<OptionServices>();
+    if (AddNewBlock(PBT_BEGIN, "Begin", options.GetDefaultPosition("Begin X", 50),
+                    options.GetDefaultPosition("Begin Y", 50)) == nullptr)
         return 0;
     if (nKind != 2)
         return 1;
-    if (AddNewBlock(PBT_VERIFY_END, "Success", shell.GetDefaultPosition("Success X", 500),
-                    shell.GetDefaultPosition("Success Y", 50)) == nullptr)
+    if (AddNewBlock(PBT_VERIFY_END, "Success", options.GetDefaultPosition("Success X", 500),
+                    options.GetDefaultPosition("Success Y", 50)) == nullptr)
         return 0;
-    if (AddNewBlock(PBT_VERIFY_END, "Failure", shell.GetDefaultPosition("Failure X", 500),
-                    shell.GetDefaultPosition("Failure Y", 150)) == nullptr)
+    if (AddNewBlock(PBT_VERIFY_END, "Failure", options.GetDefaultPosition("Failure X", 500),
+                    options.GetDefaultPosition("Failure Y", 150)) == nullptr)
         return 0;
     return 1;
 }

@@ -138,7 +138,8 @@ PowerBlock::~PowerBlock()
 {
     Program* pProgram = getProgram();
     if ((m_flags & PBF_CURRENT) != 0 && pProgram != nullptr)
-        ::SendMessageA(pProgram->Shell().GetFrameWindow(), UM_FORGETCURRENTBLOCK, static_cast<WPARAM>(-1), 0);
+        ::SendMessageA(pProgram->Shell().Get<HelperShellServices>().GetFrameWindow(), UM_FORGETCURRENTBLOCK,
+                       static_cast<WPARAM>(-1), 0);
     SetID(-1);
     const bool bModel = m_hBlock != 0 && pProgram != nullptr && pProgram->PeekID() != -1 && m_nClipboardCopy == 0;
     if (bModel) {
@@ -246,12 +247,12 @@ bool PowerBlock::EditProperties(bool* pChanged)
     // The displays of a goto go before the goto does, and those of the
     // gotos made for the model come after them.
     const bool bSync = bConfirmed || UpdateGotos(true, true, false);
-    UIShellServices& shell = getProgram()->Shell();
-    if (bSync)
-        shell.BroadcastUpdate(this, 3, 2);
+    UpdateServices* pUpdates = getProgram()->Shell().Find<UpdateServices>();
+    if (bSync && pUpdates != nullptr)
+        pUpdates->BroadcastUpdate(this, 3, 2);
     const bool bChanged = UpdateGotos(false, true, false);
-    if (bSync)
-        shell.BroadcastUpdate(this, 4, 2);
+    if (bSync && pUpdates != nullptr)
+        pUpdates->BroadcastUpdate(this, 4, 2);
     if (pChanged != nullptr)
         *pChanged = bChanged;
     return bChanged;

@@ -15,7 +15,7 @@
 #include "qvmsgbox.h"
 #include "qvservice.h"
 
-Program::Program(UIShellServices& shell, const char* pPath, int nKind)
+Program::Program(ShellServices& shell, const char* pPath, int nKind)
     : ProgramObject(nullptr), m_shell(shell), m_pPath(DupText(pPath))
 {
     m_importedEntry.Name = "Imported Applications";
@@ -26,7 +26,7 @@ Program::Program(UIShellServices& shell, const char* pPath, int nKind)
     m_importedTemplate.Label = m_importedTemplate.Name;
     m_importedTemplate.Bitmap = "RLL";
     m_importedTemplate.BlockType = PBT_IMPORTED;
-    m_hProgram = ZelAddProgram(shell.GetFrameWindow(), nKind);
+    m_hProgram = ZelAddProgram(shell.Get<HelperShellServices>().GetFrameWindow(), nKind);
 }
 
 Program::~Program()
@@ -67,7 +67,8 @@ void Program::SetModified()
     if (m_modified != 0)
         return;
     m_modified = 1;
-    m_shell.UpdateWindowTitles();
+    if (UpdateServices* pUpdates = m_shell.Find<UpdateServices>())
+        pUpdates->UpdateWindowTitles();
     if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
         pFrame->UpdateCommands();
 }
@@ -75,7 +76,8 @@ void Program::SetModified()
 void Program::ClearModified()
 {
     m_modified = 0;
-    m_shell.UpdateWindowTitles();
+    if (UpdateServices* pUpdates = m_shell.Find<UpdateServices>())
+        pUpdates->UpdateWindowTitles();
     if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
         pFrame->UpdateCommands();
 }
@@ -230,7 +232,7 @@ void Program::RefillImportedGroup(GroupIcon& group)
     TIListImp<char> names;
     names.OwnsElements(false);  // the model's texts
     ZelGetRLList(m_hProgram, &names);
-    PowerBlockIcon* pOffered = m_shell.GetBlockPalette().FindPowerBlockIcon(PBT_IMPORTED);
+    PowerBlockIcon* pOffered = m_shell.Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(PBT_IMPORTED);
     const bool bOwn = pOffered == nullptr;
     for (TIListIteratorImp<char> it(names); it; it++) {
         auto pEntry = std::make_unique<ImportedInfo>();
@@ -288,6 +290,14 @@ void Program::RemoveImportedApplication()
     RefillImportedGroup(*pGroup);
     if (pGroup->GetIcons().isEmpty())
         m_imported.detach(*pGroup, 1);
+}
+
+void RemakePaletteGroups(ShellServices& shell, Program* pProgram, const std::function<void()>& remake)
+{
+    if (PaletteGroupServices* pGroups = shell.Find<PaletteGroupServices>())
+        pGroups->RemakePaletteGroups(pProgram, remake);
+    else
+        remake();
 }
 
 void Program::LoadImportedApplications()

@@ -18,7 +18,7 @@
 
 class GroupIcon;
 class PowerBlock;
-class UIShellServices;
+class ShellServices;
 
 // The program's copy of its server application record, one member per
 // field of the design file's {Program} record.
@@ -58,7 +58,7 @@ struct ApplicationProperties {
 class Program : public ProgramObject {
 public:
     // Kind 0 an ordinary program, 1 the clipboard program.
-    Program(UIShellServices& shell, const char* pPath, int nKind);
+    Program(ShellServices& shell, const char* pPath, int nKind);
     ~Program() override;
     int isA() const override;
     Program* getProgram() const override;
@@ -112,7 +112,7 @@ public:
     long GetIDCounter() const { return m_idCounter; }
     void SetIDCounter(long n) { m_idCounter = n; }
     ZelHandleType GetHandle() const { return m_hProgram; }
-    UIShellServices& Shell() const { return m_shell; }
+    ShellServices& Shell() const { return m_shell; }
     List& GetPages() { return m_pages; }
     const List& GetPages() const { return m_pages; }
     GroupIcon* GetCustomGroup() const { return m_pCustomGroup; }
@@ -135,7 +135,7 @@ private:
     // Moves the group's icons to the retired ones.
     void RetireIcons(GroupIcon& group);
 
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
     CString m_comment;
     uint8_t m_modified = 0;
     long m_idCounter = 0;

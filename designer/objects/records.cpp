@@ -725,7 +725,7 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
     if (pOutput == nullptr) {
         if (state.log != nullptr) {
             *state.log << "ERROR: Unknown or obsolete goto encountered in PowerBlock " << pFrom->GetName() << "\n";
-            pFrom->getProgram()->Shell().SetBatchError();
+            pFrom->getProgram()->Shell().Get<BatchErrorServices>().SetBatchError();
         } else {
             UIMessageBox("Unknown or obsolete goto encountered in PowerBlock %s.", nullptr,
                          MB_OK | MB_ICONEXCLAMATION, pFrom->GetName());

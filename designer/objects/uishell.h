@@ -1,122 +1,146 @@
-// What the designer's folders ask of the frame window and the application
-// object above them. The shell implements it; the objects are given it with
-// their program. Each caller adds the members it calls.
+// What the object tree asks of the frame window and the application object
+// above it, one small interface per concern. Each folder above declares in
+// its own headers the interfaces of what it asks; the shell implements them
+// and registers each in a host's ShellServices, which programs and windows
+// are given. A host registers only what it answers: a batch host has no
+// windows, so a caller that may run there finds an interface before it
+// calls it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 #include "objects/uihelp.h"
+#include "qvcheck.h"
 
 class UIObject;
 class Icons;
-class Page;
 class Program;
-class TWindow;
-class Fonts;
-class Brushes;
-class Pens;
-class Bitmaps;
 
-// The helpers' part (the frame window, its status line and the busy count
-// that routing and file work hold) comes first.
-class UIShellServices : public HelperShellServices {
+// The services one host registers: one slot per interface, keyed by its
+// type. The host keeps ownership of the implementations.
+class ShellServices {
 public:
-    virtual ~UIShellServices() = default;
+    // Registers the implementation of the interface; null takes it back.
+    template <class Service>
+    void Set(Service* pService)
+    {
+        Slot(typeid(Service)) = pService;
+    }
+    // Registers one object for each of the interfaces it implements.
+    template <class... Services, class Impl>
+    void SetAll(Impl* pImpl)
+    {
+        (Set<Services>(pImpl), ...);
+    }
+    // The registered implementation, null when there is none.
+    template <class Service>
+    Service* Find() const
+    {
+        return static_cast<Service*>(Lookup(typeid(Service)));
+    }
+    // The registered implementation; asking for one the host does not
+    // register is a programming error.
+    template <class Service>
+    Service& Get() const
+    {
+        Service* pService = Find<Service>();
+        QV_CHECK(pService != nullptr);
+        return *pService;
+    }
 
-    // ---- the main frame ----
+private:
+    struct Entry {
+        const std::type_info* type;
+        void* service;
+    };
+    void*& Slot(const std::type_info& type)
+    {
+        for (Entry& entry : m_entries)
+            if (*entry.type == type)
+                return entry.service;
+        m_entries.push_back({&type, nullptr});
+        return m_entries.back().service;
+    }
+    void* Lookup(const std::type_info& type) const
+    {
+        for (const Entry& entry : m_entries)
+            if (*entry.type == type)
+                return entry.service;
+        return nullptr;
+    }
+
+    std::vector<Entry> m_entries;
+};
+
+// The windows that show programs. None in a batch host.
+class UpdateServices {
+public:
     // Every program window's canvases update their displays of the object:
     // codes 1 redraw, 2 rebuild, 3 remove, 4 and 6 add, 5 remove quietly.
     virtual void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) = 0;
     // The page windows' captions from their programs' file names.
     virtual void UpdateWindowTitles() = 0;
-    // A batch run's error flag: set when a load logged an error line.
+
+protected:
+    ~UpdateServices() = default;
+};
+
+// A batch run's error flag: set when a load logged an error line.
+class BatchErrorServices {
+public:
     virtual void SetBatchError() = 0;
-    // The page window that shows the page, or null; the page the program
-    // shows next; a page window brought to the top; a new page window.
-    virtual TWindow* FindPageWindow(Page* pPage) = 0;
-    virtual void SetActivePage(Page* pPage) = 0;
-    virtual void ActivatePageWindow(TWindow* pWindow) = 0;
-    virtual void OpenPageWindow(Page* pPage) = 0;
-    // GetFrameWindow: owner of the model's programs, receiver of message
-    // 2027, and the window disabled while goto lines are routed.
 
-    // ---- the main frame's program windows ----
-    // The frame's active page window (an EditMDI), or null.
-    virtual TWindow* GetActivePageWindow() = 0;
-    // The frame's active program, or null; a change binds the palette
-    // window to the new one.
-    virtual Program* GetActiveProgram() = 0;
-    virtual void SetActiveProgram(Program* pProgram) = 0;
-    // Whether the frame is asking all its windows to close.
-    virtual bool IsClosingAll() = 0;
-    // A page window is gone: off the frame's list, its program's other
-    // windows renumbered (EditMDI::SiblingClosed), the titles refreshed.
-    virtual void PageWindowClosed(TWindow* pWindow) = 0;
-    // The palette window is gone: the frame forgets it.
-    virtual void PaletteClosed(TWindow* pWindow) = 0;
-    // The frame's palette window, or null.
-    virtual TWindow* GetPaletteWindow() = 0;
-    // Remakes the program's palette groups through `remake`. A palette
-    // window that shows them lets go of them first and takes the new ones
-    // after: it must never hold a group that is gone.
-    virtual void RemakePaletteGroups(Program* /*pProgram*/, const std::function<void()>& remake) { remake(); }
-    // Shows or hides the palette window, then lays the frame out again.
-    virtual void CmPalette() = 0;
-    // The designer's clipboard program, which the frame makes and keeps;
-    // null while there is none.
-    virtual Program* GetClipboardProgram() = 0;
-    // Opens the design file in a page window showing its "Main" page, or
-    // activates the window that shows it already: 1 opened, 0 not (the
-    // load's message shown).
-    virtual int OpenProgramFile(const char* lpszPath) = 0;
-    // Saves the active page window's program to its design file: 1 saved,
-    // 0 not (the writer's message shown).
-    virtual int SaveActiveProgram() = 0;
-    // Puts an entry ("name|id|volume") at the top of the recent list.
-    virtual void AddToRecentList(const char* lpszEntry) = 0;
+protected:
+    ~BatchErrorServices() = default;
+};
 
-    // ---- the application object ----
+// The application's options that objects are placed by.
+class OptionServices {
+public:
     // Whether any of the option bits is set (0x1 "Smart Routing", 0x10
     // "Label Stub Gotos", 0x20 "Snap to Grid", 0x400 "Auto Name", ...).
     virtual bool IsOptionSet(unsigned nBits) = 0;
-    // The options "Log Level" (1-3, default 3) and "Log Interval" (default
-    // 0) that the server link's log starts with, and "Diag Level" (None 1,
-    // Low 2, Medium 4, High 8; default 4) of the program diagnostics.
-    virtual int GetLogLevel() = 0;
-    virtual int GetLogInterval() = 0;
-    virtual int GetDiagLevel() = 0;
-    // Runs the frame's About dialog modally over the main window.
-    virtual void RunAboutDialog() = 0;
     // The placement grid unit, in model units.
     virtual int GetGridUnit() = 0;
     // A value of the options file's section "Default Positions", read once
     // per process; the default when the key is missing.
     virtual int GetDefaultPosition(const char* lpszKey, int nDefault) = 0;
-    virtual Fonts& GetFonts() = 0;
-    virtual Brushes& GetBrushes() = 0;
-    virtual Pens& GetPens() = 0;
-    // The designer's named bitmaps, loaded on first use.
-    virtual Bitmaps& GetBitmaps() = 0;
+
+protected:
+    ~OptionServices() = default;
+};
+
+// The application's block palettes, which blocks take their icons from.
+class BlockPaletteServices {
+public:
     // The block palette (table 0) and the palette of old block types (1).
     virtual Icons& GetBlockPalette() = 0;
     virtual Icons& GetOldBlockPalette() = 0;
-    // The default printer's context, which the printing page editor draws
-    // on; null when there is no printer.
-    virtual HDC GetDefaultPrinterDC() = 0;
 
-    // ---- the printed page ----
-    // The frame's cache of one printed page's size in model units; 0, 0
-    // while nothing is cached.
-    virtual void GetPrintPageCache(int& nWidth, int& nHeight) = 0;
-    virtual void SetPrintPageCache(int nWidth, int nHeight) = 0;
-    // EditChild::GetPrintPageSize of the printing unit: the printed page of
-    // the pane in model units (eighths of the printer font's character);
-    // the printer is chosen again when the re-choose flag is set. 0 done.
-    virtual int GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose) = 0;
+protected:
+    ~BlockPaletteServices() = default;
 };
+
+// The frame's palette window, which shows a program's palette groups.
+class PaletteGroupServices {
+public:
+    // Remakes the program's palette groups through `remake`. A palette
+    // window that shows them lets go of them first and takes the new ones
+    // after: it must never hold a group that is gone.
+    virtual void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake) = 0;
+
+protected:
+    ~PaletteGroupServices() = default;
+};
+
+// Remakes the groups through the host's palette window, or directly where
+// the host has none (a batch host).
+void RemakePaletteGroups(ShellServices& shell, Program* pProgram, const std::function<void()>& remake);
 
 // Message 2027 to the frame: with wParam -1 it forgets its current block;
 // with wParam 0 and a ShowBlockRecord it brings a block to the screen.

@@ -112,7 +112,9 @@ bool LoadBlock(SceneLine& words, Page& page, int lineNumber, std::string& error)
         return Fail(error, lineNumber, "a block of that name is on the page already");
     Program* pProgram = page.getProgram();
     PowerBlockIcon* pIcon =
-        pProgram != nullptr ? pProgram->Shell().GetBlockPalette().FindPowerBlockIcon(static_cast<int>(type)) : nullptr;
+        pProgram != nullptr
+            ? pProgram->Shell().Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(static_cast<int>(type))
+            : nullptr;
     if (pIcon == nullptr)
         return Fail(error, lineNumber, "no palette entry of that block type");
     page.Activate();

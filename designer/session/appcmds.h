@@ -33,9 +33,9 @@
 UINT ServerSpaceMessage(int nResult);
 
 class QvUserApp;
-class UIShellServices;
+class ShellServices;
 
 // Whether any file "<name>.*" is in the program folder.
 bool LocalFilesExist(const char* lpszName);
 // The application's recent entry, "name|id|volume", onto the recent list.
-void AddRecentEntry(UIShellServices& rShell, QvUserApp& rApp);
+void AddRecentEntry(ShellServices& rShell, QvUserApp& rApp);

@@ -11,6 +11,7 @@
 #include "records/qvfield.h"
 #include "records/qvsoftrec.h"
 #include "session/qvwinapp.h"
+#include "session/sessionshell.h"
 #include "session/userapp.h"
 
 namespace {
@@ -67,7 +68,7 @@ int QvUserApp::AutoSave(QvAppSession& rSession)
     StoreInProgram();
     // A failed write shows the writer's message and leaves everything as
     // it was; the program is modified either way.
-    m_pShell->SaveActiveProgram();
+    m_pShell->Get<FrameFileServices>().SaveActiveProgram();
     MarkModified();
     return 0;
 }
@@ -82,13 +83,13 @@ bool QvWinApp::HasOpenApplication() const
 
 void QvWinApp::SetAutoSaveTimer(long nMinutes)
 {
-    if (HWND hFrame = m_shell.GetFrameWindow())
+    if (HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow())
         SetTimer(hFrame, QV_AUTOSAVE_TIMER, static_cast<UINT>(nMinutes) * 60000u, nullptr);
 }
 
 void QvWinApp::KillAutoSaveTimer()
 {
-    if (HWND hFrame = m_shell.GetFrameWindow())
+    if (HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow())
         KillTimer(hFrame, QV_AUTOSAVE_TIMER);
 }
 
@@ -135,7 +136,7 @@ int QvWinApp::AutoSave()
         return -1;
     // A tick never runs inside other work: a load, save, route or server
     // call holds the busy count, and the tick is skipped.
-    BusyCount& rBusy = m_shell.GetBusyCount();
+    BusyCount& rBusy = m_shell.Get<HelperShellServices>().GetBusyCount();
     if (rBusy.IsBusy())
         return 0;
     {

@@ -8,6 +8,7 @@
 
 #include "blockrecord/qvsoftpbv.h"
 #include "editor/clipprog.h"
+#include "editor/editorshell.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -59,7 +60,7 @@ void QvWinApp::ClearClip()
     m_pClipUserApp.reset();
     m_clipRenumberings.clear();
     ClearClipFlags();
-    if (auto* pClip = dynamic_cast<ClipboardProgram*>(m_shell.GetClipboardProgram()))
+    if (auto* pClip = dynamic_cast<ClipboardProgram*>(m_shell.Get<ProgramWindowServices>().GetClipboardProgram()))
         pClip->Empty();
 }
 
@@ -94,7 +95,7 @@ bool QvWinApp::FindClipItem(int nMedia, int nId, const char* lpszName)
 
 // The clip application, made on first use with the active application's
 // name; its "ID" becomes the active application's.
-static QvUserApp& ClipAppFor(std::unique_ptr<QvUserApp>& rClip, UIShellServices& rShell, QvUserApp* pActive)
+static QvUserApp& ClipAppFor(std::unique_ptr<QvUserApp>& rClip, ShellServices& rShell, QvUserApp* pActive)
 {
     if (rClip == nullptr)
         rClip = std::make_unique<QvUserApp>(&rShell, pActive != nullptr ? pActive->GetText(UA_NAME) : "");
@@ -241,9 +242,9 @@ int QvWinApp::CopyFaxItemById(int nId, int nFirst, int nResetInUse)
 
 // Every block of the clipboard program that names the old item ID names the
 // new one: the pasted blocks then carry the item's pasted ID.
-static void RenumberClipBlocks(UIShellServices& rShell, bool bFax, int nOld, int nNew)
+static void RenumberClipBlocks(ShellServices& rShell, bool bFax, int nOld, int nNew)
 {
-    Program* pClip = rShell.GetClipboardProgram();
+    Program* pClip = rShell.Get<ProgramWindowServices>().GetClipboardProgram();
     if (pClip == nullptr)
         return;
     pClip->Activate();

@@ -460,7 +460,7 @@ void TResolveConflictDlg::CmAll()
 
 QvConflictResolver* QvWinApp::MakeConflictResolver()
 {
-    return MakeConflictResolverFor(*this, m_shell.GetFrameWindow());
+    return MakeConflictResolverFor(*this, m_shell.Get<HelperShellServices>().GetFrameWindow());
 }
 
 bool QvWinApp::IsItemIdInUse(int nMedia, int nId)

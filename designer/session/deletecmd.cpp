@@ -52,13 +52,13 @@ int QvWinApp::FileDelete()
     std::unique_ptr<QvServerRec> pChosen(new QvServerRec(-1));
     if (RunApplicationDialog(14514, 11131, false, false, true, nullptr, pChosen.get()) == 0)
         return -1;
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     QvObArray& rApps = pChosen->Array(SR_APPLICATIONS);
     for (int i = 0; i < rApps.GetSize(); ++i) {
         auto* pChoice = static_cast<QvUserApp*>(rApps.GetAt(i));
         const CString name = pChoice->GetText(UA_NAME);
-        if (m_shell.IsOptionSet(kConfirmDeletes) && !ConfirmDelete(name)) {
+        if (m_shell.Get<OptionServices>().IsOptionSet(kConfirmDeletes) && !ConfirmDelete(name)) {
             SetArrowCursor();
             return 1;
         }

@@ -12,6 +12,7 @@
 #include "objects/uishell.h"
 #include "qvcheck.h"
 #include "session/qvwinapp.h"
+#include "session/sessionshell.h"
 #include "session/sessstr.h"
 #include "session/userapp.h"
 #include "zelapi.h"
@@ -117,7 +118,7 @@ int QvWinApp::RunDiagnostics(QvUserApp& rApp)
     QV_CHECK(pProgram!=nullptr);
     if (pProgram == nullptr)
         return 0;
-    const int nLevel = m_shell.GetDiagLevel();
+    const int nLevel = m_shell.Get<SessionOptionServices>().GetDiagLevel();
     if (nLevel & DIAG_NONE)
         return 1;
     Findings f;

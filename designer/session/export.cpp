@@ -10,6 +10,7 @@
 #include "canvas/lists.h"
 #include "canvas/updcodes.h"
 #include "editor/editchild.h"
+#include "editor/editorshell.h"
 #include "editor/mdiedit.h"
 #include "objects/goto.h"
 #include "objects/icons.h"
@@ -33,22 +34,22 @@ enum { PBT_CONTINUE = 401 };
 
 // Where the "Continue" block goes: (505, 300) snapped to the placement grid,
 // whatever the "Snap to Grid" option.
-POINT ContinuePoint(UIShellServices& rShell)
+POINT ContinuePoint(ShellServices& rShell)
 {
     int x = 505;
     int y = 300;
-    SnapToGrid(rShell.GetGridUnit(), x, y);
+    SnapToGrid(rShell.Get<OptionServices>().GetGridUnit(), x, y);
     return POINT{x, y};
 }
 
 // A "Continue" block at the point of the page, drawn and, in the active page
 // window, selected. Null when the page has one already or the block could
 // not be made (the model's message shown).
-PowerBlock* AddContinueBlock(UIShellServices& rShell, Page* pPage, POINT at)
+PowerBlock* AddContinueBlock(ShellServices& rShell, Page* pPage, POINT at)
 {
     if (pPage == nullptr || pPage->FindPowerBlock(kContinueName) != nullptr)
         return nullptr;
-    PowerBlockIcon* pIcon = rShell.GetBlockPalette().FindPowerBlockIcon(PBT_CONTINUE);
+    PowerBlockIcon* pIcon = rShell.Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(PBT_CONTINUE);
     if (pIcon == nullptr)
         return nullptr;
     pPage->Activate();
@@ -62,8 +63,8 @@ PowerBlock* AddContinueBlock(UIShellServices& rShell, Page* pPage, POINT at)
         return nullptr;
     }
     pPage->AddPowerBlock(pBlock);
-    rShell.BroadcastUpdate(pBlock, UPDATE_ADD, 0);
-    auto* pWindow = dynamic_cast<EditMDI*>(rShell.GetActivePageWindow());
+    rShell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_ADD, 0);
+    auto* pWindow = dynamic_cast<EditMDI*>(rShell.Get<ProgramWindowServices>().GetActivePageWindow());
     if (pWindow != nullptr && pWindow->GetPage() == pPage) {
         if (EditChild* pCanvas = pWindow->FindPane<EditChild>()) {
             pCanvas->ClearSelection();
@@ -74,10 +75,10 @@ PowerBlock* AddContinueBlock(UIShellServices& rShell, Page* pPage, POINT at)
 }
 
 // The block erased from every window and deleted with its model twin.
-void RemoveBlock(UIShellServices& rShell, PowerBlock* pBlock)
+void RemoveBlock(ShellServices& rShell, PowerBlock* pBlock)
 {
     Page* pPage = pBlock->getPage();
-    rShell.BroadcastUpdate(pBlock, UPDATE_REMOVE, 0);
+    rShell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_REMOVE, 0);
     pPage->DeletePowerBlock(pBlock);
 }
 
@@ -115,7 +116,7 @@ std::vector<KeptLine> LinesInto(Page& page, const PowerBlock& target)
 }
 
 // The kept lines made again into the block, in the model too, and drawn.
-void RestoreLines(UIShellServices& rShell, Page& page, PowerBlock& target, const std::vector<KeptLine>& lines)
+void RestoreLines(ShellServices& rShell, Page& page, PowerBlock& target, const std::vector<KeptLine>& lines)
 {
     for (const KeptLine& kept : lines) {
         PowerBlock* pFrom = page.FindPowerBlock(kept.from.c_str());
@@ -142,7 +143,7 @@ void RestoreLines(UIShellServices& rShell, Page& page, PowerBlock& target, const
             pGoto->MarkForReroute();
         pFrom->AddGoto(pGoto);
         pFrom->UpdateFinished();
-        rShell.BroadcastUpdate(pGoto, UPDATE_ADD, 0);
+        rShell.Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_ADD, 0);
     }
 }
 
@@ -204,7 +205,7 @@ int QvUserApp::ChangeExport(bool bExport, QvAppSession& rSession)
     std::vector<KeptLine> removedLines;
     std::string removedDescription;
     if (bExport) {
-        auto* pWindow = dynamic_cast<EditMDI*>(m_pShell->GetActivePageWindow());
+        auto* pWindow = dynamic_cast<EditMDI*>(m_pShell->Get<ProgramWindowServices>().GetActivePageWindow());
         Page* pPage = pWindow != nullptr && pWindow->GetProgram() == m_pProgram ? pWindow->GetPage()
                                                                                   : m_pProgram->GetMainPage();
         pAdded = AddContinueBlock(*m_pShell, pPage, ContinuePoint(*m_pShell));
@@ -272,7 +273,7 @@ int QvWinApp::FileExport()
         SessionMessage(IDS_ALREADY_EXPORTED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     pApp->Export(*this);
     SetArrowCursor();
@@ -291,7 +292,7 @@ int QvWinApp::FileUndoExport()
         SessionMessage(IDS_NOT_EXPORTED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     pApp->UndoExport(*this);
     SetArrowCursor();

@@ -14,6 +14,7 @@
 #include "session/appcmds.h"
 #include "session/linkapi.h"
 #include "session/qvwinapp.h"
+#include "session/sessionshell.h"
 #include "session/sessstr.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -36,12 +37,12 @@ bool LocalFilesExist(const char* lpszName)
     return ApplicationFilesExist(lpszName) != FALSE;
 }
 
-void AddRecentEntry(UIShellServices& rShell, QvUserApp& rApp)
+void AddRecentEntry(ShellServices& rShell, QvUserApp& rApp)
 {
     char entry[128];
     std::snprintf(entry, sizeof entry, "%s|%ld|%ld", static_cast<const char*>(rApp.GetText(UA_NAME)),
                   rApp.GetInt(UA_ID), rApp.GetInt(UA_VOLUME));
-    rShell.AddToRecentList(entry);
+    rShell.Get<FrameFileServices>().AddToRecentList(entry);
 }
 
 int QvWinApp::FileNew()
@@ -64,7 +65,7 @@ int QvWinApp::FileNew()
             SessionMessage(IDS_LOCAL_FILES_EXIST, QV_SEV_EXCLAMATION, QV_BTN_OK, name);
             continue;
         }
-        BusyScope busy(m_shell.GetBusyCount());
+        BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
         SetWaitCursor();
         const int nResult = pApp->Open(1, *this);
         SetArrowCursor();
@@ -109,7 +110,7 @@ int QvWinApp::OpenAndKeep(QvUserApp* pApp, int nMode, bool* pCancelled)
     }
     // The open, its questions and its server calls run to their end
     // without an auto-save tick.
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     if (!m_bOffline && RetryRefusedUnlock(name, pApp->GetInt(UA_ID)) != 0)
         return 1;
     // The link's receive replaces the local file: a copy that no open
@@ -190,7 +191,7 @@ int QvWinApp::FileSave()
         SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_QUESTION, QV_BTN_OK);
         return -1;
     }
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Save(1, *this);
     SetArrowCursor();
@@ -207,7 +208,7 @@ int QvWinApp::FileClose()
     // its program's last window.
     if (pApp->GetProgram()->openWindows > 1)
         return 0;
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Close(*this);
     SetArrowCursor();

@@ -106,10 +106,10 @@ int TellResult(int nResult, UINT nOtherwise)
 // bound: bound to none and again, it shows the group as it is now.
 // The program's imported groups changed through the shell, which has the
 // palette let go of the old ones first.
-void RemakeGroups(UIShellServices* pShell, Program* pProgram, const std::function<void()>& remake)
+void RemakeGroups(ShellServices* pShell, Program* pProgram, const std::function<void()>& remake)
 {
     if (pShell != nullptr)
-        pShell->RemakePaletteGroups(pProgram, remake);
+        RemakePaletteGroups(*pShell, pProgram, remake);
     else
         remake();
 }
@@ -520,7 +520,7 @@ int QvWinApp::ChangeImports(bool bRemove)
     if (RunApplicationDialog(bRemove ? 14513 : 14510, bRemove ? 11111 : 11110, false, false, true, nullptr,
                              pChosen.get()) == 0)
         return -1;
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     // Each choice on its own: one refused reports itself and the rest go on.
     QvObArray& rChoices = pChosen->Array(SR_APPLICATIONS);
@@ -547,7 +547,7 @@ void QvWinApp::OnActiveApp(UINT nWithout, Work work)
     QvUserApp* pApp = ActiveAppOrTell(nWithout);
     if (pApp == nullptr)
         return;
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     work(*pApp);
     SetArrowCursor();

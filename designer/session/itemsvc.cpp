@@ -359,7 +359,7 @@ int QvWinApp::DeleteFaxConfirmationVoice(QvSoftRec* pRecord)
     QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_DELETE_FAX);
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
-    if (m_shell.IsOptionSet(OPTION_CONFIRM_DELETES)) {
+    if (m_shell.Get<OptionServices>().IsOptionSet(OPTION_CONFIRM_DELETES)) {
         // No is the default: the voice leaves the server at once.
         QvArgList question(IDS_ITEM_CONFIRM_DELETE, "");
         if (ReportFault(IDS_ITEM_CONFIRM_DELETE, QV_SEV_QUESTION, QV_BTN_YESNO, QV_ANS_NO, &question, nullptr, 0,

@@ -83,7 +83,7 @@ int QvWinApp::FileProperties()
         SessionMessage(IDS_SELECT_TO_EDIT_PROPERTIES, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
-    BusyScope busy(m_shell.GetBusyCount());
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     pApp->EditProperties(1);
     SetArrowCursor();

@@ -9,6 +9,7 @@
 
 #include "dialogs/qvsoftdlg.h"
 #include "dialogs/qvsoftpsh.h"
+#include "editor/editorshell.h"
 #include "editor/mdiedit.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -22,6 +23,7 @@
 #include "qvvif.h"
 #include "records/qvfield.h"
 #include "session/qvmenu.h"
+#include "session/sessionshell.h"
 #include "session/sessstr.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -49,7 +51,7 @@ std::string BaseNameOf(const char* lpszPath)
     return name;
 }
 
-QvWinApp::QvWinApp(HINSTANCE hInstance, UIShellServices& shell)
+QvWinApp::QvWinApp(HINSTANCE hInstance, ShellServices& shell)
     : m_hInstance(hInstance),
       m_shell(shell),
       m_pUserAppArray(std::make_unique<QvObArray>()),
@@ -122,18 +124,20 @@ void QvWinApp::StartSession(const char* lpszLaunchLine)
     CopyText(m_szSystemName, line.szSystemName);
     CopyText(m_szServerText, line.szServerText);
     CopyText(m_szServerAddress, line.szServerAddress);
-    if (HWND hFrame = m_shell.GetFrameWindow())
+    if (HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow())
         SetParent(hFrame);
 
     int nResult;
     if (m_bOffline) {
         nResult = QvInitFlowsmith(line.nUnused7, line.nCustomer, line.nStopFlag, "", nullptr, line.nClosingMarker,
-                                  line.szUserId, m_shell.GetLogLevel(), m_shell.GetLogInterval(), "2", "2", 636, 0);
+                                  line.szUserId, m_shell.Get<SessionOptionServices>().GetLogLevel(),
+                                  m_shell.Get<SessionOptionServices>().GetLogInterval(), "2", "2", 636, 0);
     } else {
-        nResult = QvInitFlowsmith(line.nUnused7, line.nCustomer, line.nStopFlag, line.szPasswordToken,
-                                  line.szServerAddress, line.nClosingMarker, line.szUserId, m_shell.GetLogLevel(),
-                                  m_shell.GetLogInterval(), line.szContextId, line.szLocationId, line.nSslPort,
-                                  line.nSslLevel);
+        nResult =
+            QvInitFlowsmith(line.nUnused7, line.nCustomer, line.nStopFlag, line.szPasswordToken, line.szServerAddress,
+                            line.nClosingMarker, line.szUserId, m_shell.Get<SessionOptionServices>().GetLogLevel(),
+                            m_shell.Get<SessionOptionServices>().GetLogInterval(), line.szContextId, line.szLocationId,
+                            line.nSslPort, line.nSslLevel);
         if (nResult == 0) {
             // The link is not told the buffer's size: it gets room to spare,
             // and the text is cut to the 33 characters kept.
@@ -174,7 +178,9 @@ QvUserApp* QvWinApp::GetActiveUserApp()
 {
     if (!m_pUserAppArray)
         return nullptr;
-    Program* pProgram = m_shell.GetActiveProgram();
+    // A host without program windows (a batch host) shows none.
+    ProgramWindowServices* pWindows = m_shell.Find<ProgramWindowServices>();
+    Program* pProgram = pWindows != nullptr ? pWindows->GetActiveProgram() : nullptr;
     if (pProgram == nullptr)
         return nullptr;
     const std::string name = BaseNameOf(pProgram->GetFileName());
@@ -369,7 +375,7 @@ void QvWinApp::UpdateCommands()
 {
     m_pCommandHandler->Update(*this);
     if (m_pMainMenu == nullptr) {
-        HWND hFrame = m_shell.GetFrameWindow();
+        HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow();
         HMENU hMenuBar = hFrame != nullptr ? GetMenu(hFrame) : nullptr;
         if (hMenuBar != nullptr) {
             m_pMainMenu = new QvMainMenu;
@@ -378,7 +384,7 @@ void QvWinApp::UpdateCommands()
     }
     if (m_pMainMenu != nullptr) {
         m_pMainMenu->Update();
-        HWND hFrame = m_shell.GetFrameWindow();
+        HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow();
         if (hFrame != nullptr && m_pMainMenu->Changed())
             DrawMenuBar(hFrame);
     }
@@ -397,7 +403,7 @@ void QvWinApp::ShowBlockMenu(UIObject* pObject, POINT screen)
     menu.CreatePopup();
     menu.Build();
     menu.Update();
-    menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.GetFrameWindow());
+    menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.Get<HelperShellServices>().GetFrameWindow());
 }
 
 void QvWinApp::ShowPageMenu(POINT screen)
@@ -407,7 +413,7 @@ void QvWinApp::ShowPageMenu(POINT screen)
     menu.CreatePopup();
     menu.Build();
     menu.Update();
-    menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.GetFrameWindow());
+    menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.Get<HelperShellServices>().GetFrameWindow());
 }
 
 
@@ -439,7 +445,7 @@ void QvWinApp::ShowHelp(WORD wHelpId)
     if (!GetHelpDir(dir))
         dir[0] = '\0';
     const std::string path = std::string(dir) + "qvdesk.hlp>proc4";
-    HWND hOwner = m_shell.GetFrameWindow();
+    HWND hOwner = m_shell.Get<HelperShellServices>().GetFrameWindow();
     if (wHelpId == 0)
         WinHelpA(hOwner, path.c_str(), HELP_CONTENTS, 0);
     else
@@ -463,7 +469,7 @@ void QvWinApp::DetachView(HWND hWnd)
 
 void QvWinApp::About()
 {
-    m_shell.RunAboutDialog();
+    m_shell.Get<AboutServices>().RunAboutDialog();
 }
 
 // ---- cursors ----

@@ -34,7 +34,7 @@ class QvMainFrame;
 class QvMainMenu;
 class QvSoftRec;
 class QvToolBar;
-class UIShellServices;
+class ShellServices;
 
 // The list sources of the soft framework.
 enum {
@@ -80,7 +80,7 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvClipServices,
                  public QvAppSession {
 public:
-    QvWinApp(HINSTANCE hInstance, UIShellServices& shell);
+    QvWinApp(HINSTANCE hInstance, ShellServices& shell);
     ~QvWinApp() override;
 
     // Registers the session as the module's fault handler and for each of
@@ -354,7 +354,7 @@ private:
     void KillAutoSaveTimer();
 
     HINSTANCE m_hInstance;
-    UIShellServices& m_shell;
+    ShellServices& m_shell;
     char m_szSystemName[255] = {};
     char m_szServerText[255] = {};
     char m_szServerAddress[255] = {};

@@ -150,7 +150,7 @@ int QvWinApp::FileSaveAs()
             continue;
         }
         AddRecentEntry(m_shell, *pTarget);
-        BusyScope busy(m_shell.GetBusyCount());
+        BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
         SetWaitCursor();
         pApp->SaveAs(*pTarget, *this);
         SetArrowCursor();

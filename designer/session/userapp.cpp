@@ -3,6 +3,7 @@
 // command states ask of the active page window.
 #include "session/userapp.h"
 
+#include "editor/editorshell.h"
 #include "session/svrrec.h"
 
 #include <cstdio>
@@ -89,7 +90,7 @@ bool IsValidApplicationID(long nId)
     return nId >= 1000 && nId <= 49999;
 }
 
-QvUserApp::QvUserApp(UIShellServices* pShell, const char* lpszNameOrPath) : QvSoftRecDataLink(22004), m_pShell(pShell)
+QvUserApp::QvUserApp(ShellServices* pShell, const char* lpszNameOrPath) : QvSoftRecDataLink(22004), m_pShell(pShell)
 {
     SetDefaults(BaseName(lpszNameOrPath));
     VerifyAndApply();
@@ -346,7 +347,7 @@ void QvUserApp::ApplyField(WORD wFieldId)
             GetLocalPath(path, sizeof path);
             m_pProgram->SetFileName(path);
             if (m_pShell != nullptr)
-                m_pShell->UpdateWindowTitles();
+                m_pShell->Get<UpdateServices>().UpdateWindowTitles();
         }
         return;
     default:
@@ -408,7 +409,7 @@ ObjectChild* QvUserApp::ActiveCanvas() const
 {
     if (m_pShell == nullptr)
         return nullptr;
-    auto* pWindow = dynamic_cast<EditMDI*>(m_pShell->GetActivePageWindow());
+    auto* pWindow = dynamic_cast<EditMDI*>(m_pShell->Get<ProgramWindowServices>().GetActivePageWindow());
     if (pWindow == nullptr)
         return nullptr;
     return pWindow->FindPane<EditChild>();

@@ -13,7 +13,7 @@
 #include "records/qvsoftrec.h"
 
 class Program;
-class UIShellServices;
+class ShellServices;
 struct ApplicationProperties;
 
 // The fields of record 22004 (string ids of their names).
@@ -89,7 +89,7 @@ public:
     // "Name" is the file-name part of the argument, without folder and
     // extension; every other field its default. The shell, when given, is
     // the frame whose page windows the application's queries read.
-    QvUserApp(UIShellServices* pShell, const char* lpszNameOrPath);
+    QvUserApp(ShellServices* pShell, const char* lpszNameOrPath);
     // The record of one server list entry.
     explicit QvUserApp(const QvAppListEntry& rEntry);
     ~QvUserApp() override;
@@ -293,7 +293,7 @@ private:
     void SetYes(WORD wFieldId, bool bYes);
     class ObjectChild* ActiveCanvas() const;
 
-    UIShellServices* m_pShell = nullptr;
+    ShellServices* m_pShell = nullptr;
     Program* m_pProgram = nullptr;  // not owned: its page windows own it
     // The arrays handed to the server, made just before one call and freed
     // right after it.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/editorshell.h"
 #include "objects/program.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
@@ -10,6 +11,7 @@
 #include "qvlocnam.h"
 #include "qvvif.h"
 #include "session/appcmds.h"
+#include "session/sessionshell.h"
 #include "session/sessstr.h"
 #include "session/svrrec.h"
 #include "session/userapp.h"
@@ -98,7 +100,7 @@ int QvUserApp::LoadLocal()
     GetLocalPath(path, sizeof path);
     if (path[0] == '\0' || m_pShell == nullptr)
         return 1;
-    return m_pShell->OpenProgramFile(path) != 0 ? 0 : 1;
+    return m_pShell->Get<FrameFileServices>().OpenProgramFile(path) != 0 ? 0 : 1;
 }
 
 int QvUserApp::Open(int nMode, QvAppSession& rSession)
@@ -134,7 +136,7 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
         return 1;
     }
     rSession.StartAutoSaveTimer();
-    m_pProgram = m_pShell->GetActiveProgram();
+    m_pProgram = m_pShell->Get<ProgramWindowServices>().GetActiveProgram();
     QV_CHECK(m_pProgram != nullptr);
     // A file the designer would write otherwise (a model-only one) stays
     // modified after the open.
@@ -188,7 +190,7 @@ int QvUserApp::SaveLocal(int nBuild, QvAppSession& rSession)
 {
     QV_CHECK(m_pProgram != nullptr && m_pShell != nullptr);
     StoreInProgram();
-    if (m_pShell->SaveActiveProgram() == 0)
+    if (m_pShell->Get<FrameFileServices>().SaveActiveProgram() == 0)
         return 0;
     if (nBuild == 0 || !IsComplete())
         return 1;
@@ -229,11 +231,12 @@ int QvUserApp::CheckRestoredDescription()
 
 void QvUserApp::NoteIfIncomplete(bool bComplete)
 {
-    if (m_pShell->GetDiagLevel() == 1 || bComplete)
+    if (m_pShell->Get<SessionOptionServices>().GetDiagLevel() == 1 || bComplete)
         return;
     QvArgList text(IDS_INCOMPLETE_NOTE);
     QvArgList caption(IDS_INCOMPLETE_NOTE_CAPTION);
-    MessageBoxA(m_pShell->GetFrameWindow(), text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(m_pShell->Get<HelperShellServices>().GetFrameWindow(), text.GetText(), caption.GetText(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 int QvUserApp::Save(int nToServer, QvAppSession& rSession)

@@ -7,6 +7,7 @@
 
 #include "file/designfile.h"
 #include "objects/program.h"
+#include "objects/uishell.h"
 #include "shell/hostsetup.h"
 #include "shell/shellids.h"
 #include "zelapi.h"
@@ -52,7 +53,9 @@ void BatchDriver::SetBuildError()
 {
     m_bBuildError = true;
     ++m_nErrors;
-    m_host.Services().SetBatchError();
+    // A host that keeps no such flag is told by the exit code alone.
+    if (BatchErrorServices* pErrors = m_host.Services().Find<BatchErrorServices>())
+        pErrors->SetBatchError();
 }
 
 bool BatchDriver::MayGoOn() const
@@ -173,10 +176,10 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
     int result = 0;
     // Builds and resaves run on the windowless services; a load lives on
     // in a page window of the application.
-    UIShellServices& shell = op == BatchOp::Load ? m_host.Services() : static_cast<UIShellServices&>(m_shell);
+    ShellServices& shell = op == BatchOp::Load ? m_host.Services() : m_shell.Services();
     // A host that did not set up what the file's records ask for would stop
     // the process half-way through the file: the job fails at once instead.
-    const char* pMissing = MissingDesignFileService();
+    const char* pMissing = MissingDesignFileService(shell);
     if (pMissing != nullptr)
         log << "ERROR: The batch host has not registered " << pMissing << "; the file is not read.\n";
     const int nErrorsBefore = m_nErrors;
@@ -206,7 +209,6 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
             }
         } else {
             rProgram.Activate();
-            m_shell.SetActiveProgram(&rProgram);
             result = 1;
         }
         if (result == 1) {
@@ -217,12 +219,11 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
             } else {
                 // A load's window has bound the palette to the groups the
                 // reader made, which this makes anew.
-                shell.RemakePaletteGroups(&rProgram, [&rProgram] { rProgram.LoadImportedApplications(); });
+                RemakePaletteGroups(shell, &rProgram, [&rProgram] { rProgram.LoadImportedApplications(); });
                 if (op == BatchOp::Build)
                     result = BuildProgram(rProgram, file, log, options);
             }
         }
-        m_shell.SetActiveProgram(nullptr);
     }
     const bool bFailed = result != 1 || _clbFailure != 0;
     WriteBatchJobTail(log, op, file, bFailed);

@@ -11,14 +11,14 @@
 #include "shell/batchshell.h"
 
 class Program;
-class UIShellServices;
+class ShellServices;
 
 // What the driver asks of the program that runs it.
 class BatchHost {
 public:
     // The application's services: the build-error flag goes there, and a
     // loaded program lives on them in its page window.
-    virtual UIShellServices& Services() = 0;
+    virtual ShellServices& Services() = 0;
     // The launch line asks for builds: the exit code reports their errors.
     virtual void SetCommandLineBuild() = 0;
     // The main window, hidden while builds run, shown for the session that

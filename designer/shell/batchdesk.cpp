@@ -58,7 +58,7 @@ class DeskBatchHost : public BatchHost {
 public:
     DeskBatchHost(UIApp& app, bool& rCommandLineBuild) : m_app(app), m_rCommandLineBuild(rCommandLineBuild) {}
 
-    UIShellServices& Services() override { return m_app; }
+    ShellServices& Services() override { return m_app.Services(); }
     void SetCommandLineBuild() override { m_rCommandLineBuild = true; }
     // The frame is shown by the start once the batch hands over.
     void ShowMainWindow(bool) override {}

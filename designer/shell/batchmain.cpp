@@ -30,7 +30,7 @@ public:
         if (m_hBitmapModule == nullptr)
             std::fprintf(stderr, "The bitmap module qvbmp.dll cannot be loaded.\n");
         m_setup.RegisterModule(*this);
-        m_setup.StartSession(::GetModuleHandleA(nullptr), m_services);
+        m_setup.StartSession(::GetModuleHandleA(nullptr), m_services.Services());
     }
     ~ConsoleBatchHost() override
     {
@@ -50,7 +50,7 @@ public:
     HINSTANCE GetQvbmpInstance() override { return m_hBitmapModule; }
 
     // ---- BatchHost ----
-    UIShellServices& Services() override { return m_services; }
+    ShellServices& Services() override { return m_services.Services(); }
     void SetCommandLineBuild() override { m_bCommandLineBuild = true; }
     void ShowMainWindow(bool) override {}
     void BeginStatus() override {}

@@ -7,6 +7,7 @@ BatchShell::BatchShell(std::function<void()> onBatchError) : m_onBatchError(std:
     // A message-only window: the model sends and posts its notifications
     // there, and nothing is shown.
     m_hNotify = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    m_services.SetAll<HelperShellServices, BatchErrorServices, OptionServices, BlockPaletteServices>(this);
 }
 
 BatchShell::~BatchShell()
@@ -14,14 +15,6 @@ BatchShell::~BatchShell()
     if (m_hNotify != nullptr)
         ::DestroyWindow(m_hNotify);
 }
-
-Fonts& BatchShell::GetFonts() { return m_tables.GetFonts(); }
-
-Brushes& BatchShell::GetBrushes() { return m_tables.GetBrushes(); }
-
-Pens& BatchShell::GetPens() { return m_tables.GetPens(); }
-
-Bitmaps& BatchShell::GetBitmaps() { return m_tables.GetBitmaps(); }
 
 Icons& BatchShell::GetBlockPalette() { return m_tables.GetBlockPalette(); }
 

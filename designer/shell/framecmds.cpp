@@ -302,7 +302,7 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
         ActivateMainPageWindow(*pProgram);
         return 1;
     }
-    Program* pProgram = LoadProgramFile(m_app, lpszPath, nullptr);
+    Program* pProgram = LoadProgramFile(m_app.Services(), lpszPath, nullptr);
     if (pProgram == nullptr) {
         if (EditMDI* pActive = GetActivePageWindow())
             if (pActive->GetProgram() != nullptr)

@@ -2,6 +2,7 @@
 
 #include "blockrecord/qvpbvsrv.h"
 #include "definitions/qvvalsrv.h"
+#include "objects/uishell.h"
 #include "qvmodsrv.h"
 #include "qvservice.h"
 #include "records/qvrecsrv.h"
@@ -31,7 +32,7 @@ void DesignerHostSetup::UnregisterModule()
     m_pModule = nullptr;
 }
 
-QvWinApp& DesignerHostSetup::StartSession(HINSTANCE hInstance, UIShellServices& shell)
+QvWinApp& DesignerHostSetup::StartSession(HINSTANCE hInstance, ShellServices& shell)
 {
     if (!m_pSession) {
         ZelLoadUserDefINI();
@@ -51,7 +52,7 @@ void DesignerHostSetup::EndSession()
     ZelFreeUserDefINI();
 }
 
-const char* MissingDesignFileService()
+const char* MissingDesignFileService(const ShellServices& shell)
 {
     // The palette's bitmaps and the soft definitions, the block records'
     // item references (a block dropped from a damaged file releases them),
@@ -64,5 +65,16 @@ const char* MissingDesignFileService()
         return "QvRecordServices";
     if (QvServices::Find<QvVirtualValueServices>() == nullptr)
         return "QvVirtualValueServices";
+    // The shell's: the frame window that owns the model's programs and the
+    // busy count, the build-error flag, the placement options and the block
+    // palettes that blocks take their icons from.
+    if (shell.Find<HelperShellServices>() == nullptr)
+        return "HelperShellServices";
+    if (shell.Find<BatchErrorServices>() == nullptr)
+        return "BatchErrorServices";
+    if (shell.Find<OptionServices>() == nullptr)
+        return "OptionServices";
+    if (shell.Find<BlockPaletteServices>() == nullptr)
+        return "BlockPaletteServices";
     return nullptr;
 }

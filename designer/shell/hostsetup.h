@@ -13,7 +13,7 @@
 
 class QvModuleServices;
 class QvWinApp;
-class UIShellServices;
+class ShellServices;
 
 class DesignerHostSetup {
 public:
@@ -30,7 +30,7 @@ public:
     // Reads the user-defined sentence types and makes the session over the
     // shell, registered for its services and as the fault handler. Nothing
     // is started with the server.
-    QvWinApp& StartSession(HINSTANCE hInstance, UIShellServices& shell);
+    QvWinApp& StartSession(HINSTANCE hInstance, ShellServices& shell);
     // Ends the session with the server (QvTermFlowsmith), takes its
     // services back and frees the user-defined types.
     void EndSession();
@@ -42,5 +42,6 @@ private:
 };
 
 // The name of the first service that reading, saving or building a design
-// file asks for and that is not registered; null when every one is.
-const char* MissingDesignFileService();
+// file asks for and that is not registered, of the module's and the
+// session's or among the shell's; null when every one is.
+const char* MissingDesignFileService(const ShellServices& shell);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "canvas/canvasshell.h"
 #include "canvas/dispobj.h"
 #include "canvas/displays.h"
 #include "objects/page.h"
@@ -25,7 +26,7 @@ bool RectsOverlap(const RECT& a, const RECT& b)
 
 }  // namespace
 
-PrintEdit::PrintEdit(const PaneLayout& entry, Program* pProgram, Page* pPage, UIShellServices& shell, PrintJob& job)
+PrintEdit::PrintEdit(const PaneLayout& entry, Program* pProgram, Page* pPage, ShellServices& shell, PrintJob& job)
     : EditChild(nullptr, entry, pProgram, pPage, shell), m_job(job)
 {
     // A window of its own that is never shown: the displays ask it what they
@@ -196,8 +197,8 @@ bool PrintEdit::PrintTile(HDC hDC, const RECT& tile)
         }
     }
     ::RestoreDC(hDC, saved);
-    if (Shell().IsOptionSet(UIOPT_PRINT_FRAME))
-        if (const BrushObject* pBrush = Shell().GetBrushes().Find("powerblock_border"))
+    if (Shell().Get<OptionServices>().IsOptionSet(UIOPT_PRINT_FRAME))
+        if (const BrushObject* pBrush = Shell().Get<DrawingServices>().GetBrushes().Find("powerblock_border"))
             ::FrameRect(hDC, &area, pBrush->GetBrush());
     return drew;
 }
@@ -226,7 +227,7 @@ void TellNoMemory()
     UIMessageBox("Error allocating memory for print job.", nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void PrintPageOnce(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
+void PrintPageOnce(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown)
 {
     PrintJob job(hFrame);
     const PaneLayout* pEntry = FindLayoutEntry(PANE_PAGE_CANVAS);
@@ -246,7 +247,7 @@ void PrintPageOnce(HWND hFrame, UIShellServices& shell, Program& program, Page& 
 
 }  // namespace
 
-void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown)
+void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown)
 {
     try {
         PrintPageOnce(hFrame, shell, program, page, pShown);

@@ -20,7 +20,7 @@ class QvTextUI;
 // answers the kind query 2026 as a printing canvas (28).
 class PrintEdit : public EditChild {
 public:
-    PrintEdit(const PaneLayout& entry, Program* pProgram, Page* pPage, UIShellServices& shell, PrintJob& job);
+    PrintEdit(const PaneLayout& entry, Program* pProgram, Page* pPage, ShellServices& shell, PrintJob& job);
     ~PrintEdit() override;
 
     // The printer font while printing, else the pane's own.
@@ -72,4 +72,4 @@ private:
 // null) gives up its displays while the print pane holds the page's; its
 // caller rebuilds it afterwards. A print pane that cannot be made is told in
 // a box; without a printer nothing is printed and nothing is told.
-void PrintPage(HWND hFrame, UIShellServices& shell, Program& program, Page& page, EditChild* pShown);
+void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown);

@@ -25,7 +25,7 @@ void UIMDIFrame::CmPrintFlow()
         return;
     Program& program = *pEditor->GetProgram();
     pEditor->SetFirstRebuild(kReChoosePrinter);
-    PrintPage(HWindow, m_app, program, *pEditor->GetPage(), pEditor);
+    PrintPage(HWindow, m_app.Services(), program, *pEditor->GetPage(), pEditor);
     pEditor->Rebuild();
 }
 

@@ -63,6 +63,10 @@ UIApp::UIApp(const char* title, HINSTANCE hInstance, HINSTANCE hPrevInstance, co
     if (cmdLine != nullptr)
         std::snprintf(m_szLaunchLine, sizeof m_szLaunchLine, "%s", cmdLine);
     m_host.RegisterModule(*this);
+    m_services.SetAll<HelperShellServices, UpdateServices, BatchErrorServices, OptionServices, BlockPaletteServices,
+                      PaletteGroupServices, PageWindowServices, DrawingServices, ProgramWindowServices,
+                      PaletteWindowServices, PrintPageServices, FrameFileServices, SessionOptionServices,
+                      AboutServices>(this);
 }
 
 UIApp::~UIApp()
@@ -106,7 +110,7 @@ void UIApp::InitInstance()
     // The tool strip's divider is as thick as the system's borders.
     SetDividerPenWidth(GetPens());
     ReadOptions();
-    QvWinApp& session = m_host.StartSession(GetHandle(), *this);
+    QvWinApp& session = m_host.StartSession(GetHandle(), m_services);
     InitMainWindow();
     if (MainWindow == nullptr || !MainWindow->Create()) {
         Status = InvalidMainWindow;
@@ -148,7 +152,7 @@ void UIApp::InitInstance()
 
 void UIApp::InitMainWindow()
 {
-    SetMainWindow(new UIMDIFrame(*this, *new UIMDIClient(*this), GetName()));
+    SetMainWindow(new UIMDIFrame(*this, *new UIMDIClient(m_services), GetName()));
 }
 
 void UIApp::PlaceMainWindow()

@@ -2,8 +2,9 @@
 // reads the options, makes the session object and the main frame, starts
 // the session, runs the message loop, and at the end writes the options
 // back and ends the session. It is also the shell the designer's folders
-// ask (UIShellServices): the application's part it answers itself, the
-// frame's part it hands to its main frame.
+// ask: it implements the interfaces each folder declares and registers
+// them in its ShellServices, answering the application's part itself and
+// handing the frame's part to its main frame.
 #pragma once
 
 #include <owl/applicat.h>
@@ -12,8 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/canvasshell.h"
+#include "editor/editorshell.h"
 #include "objects/uishell.h"
 #include "qvmodsrv.h"
+#include "session/sessionshell.h"
 #include "shell/hostsetup.h"
 #include "shell/options.h"
 #include "shell/tables.h"
@@ -22,7 +26,22 @@
 class QvWinApp;
 class UIMDIFrame;
 
-class UIApp : public TApplication, public UIShellServices, public QvModuleServices {
+class UIApp : public TApplication,
+              public HelperShellServices,
+              public UpdateServices,
+              public BatchErrorServices,
+              public OptionServices,
+              public BlockPaletteServices,
+              public PaletteGroupServices,
+              public PageWindowServices,
+              public DrawingServices,
+              public ProgramWindowServices,
+              public PaletteWindowServices,
+              public PrintPageServices,
+              public FrameFileServices,
+              public SessionOptionServices,
+              public AboutServices,
+              public QvModuleServices {
 public:
     UIApp(const char* title, HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* cmdLine, int cmdShow);
     ~UIApp() override;
@@ -65,11 +84,14 @@ public:
     const char* GetLaunchLine() const { return m_szLaunchLine; }
     HINSTANCE GetDialogModule() const { return m_hDialogModule; }
 
+    // Every interface above, registered for the designer's folders.
+    ShellServices& Services() { return m_services; }
+
     // ---- QvModuleServices ----
     HINSTANCE GetInstance() override { return GetHandle(); }
     HINSTANCE GetQvbmpInstance() override { return m_hBitmapModule; }
 
-    // ---- UIShellServices: the frame's part, handed to the frame ----
+    // ---- the shell's interfaces: the frame's part, handed to the frame ----
     HWND GetFrameWindow() override;
     void SetStatusText(const char* lpszText, bool bError) override;
     BusyCount& GetBusyCount() override { return m_busy; }
@@ -98,7 +120,7 @@ public:
     int GetPrintPageSize(TWindow* pPane, int& nColumns, int& nRows, int nReChoose) override;
     HDC GetDefaultPrinterDC() override;
 
-    // ---- UIShellServices: the application's part ----
+    // ---- the shell's interfaces: the application's part ----
     void RunAboutDialog() override;
     int GetGridUnit() override { return m_nGridUnit; }
     int GetDefaultPosition(const char* lpszKey, int nDefault) override;
@@ -133,6 +155,7 @@ private:
     // The module's and the session's services, as every designer host sets
     // them up; the session lives from InitInstance to the destructor.
     DesignerHostSetup m_host;
+    ShellServices m_services;
     // The option word and the levels, as the options file keeps them.
     UIOptionValues m_values;
     void (*m_pfnToggleBackTypes)() = ZelToggleBackTypes;

@@ -30,8 +30,8 @@ UIMDIFrame::UIMDIFrame(UIApp& app, TMDIClient& client, const char* title)
 {
     if (QvWinApp* pSession = m_app.GetSession())
         pSession->SetMainFrame(&m_mainFrame);
-    m_pStatusLine = new StatusLineChild(this, app);
-    m_pToolBar = new IconBoxChild(this, GetToolBarTable(), app);
+    m_pStatusLine = new StatusLineChild(this, app.Services());
+    m_pToolBar = new IconBoxChild(this, GetToolBarTable(), app.Services());
     m_recent.Load();
     QvServices::Set<QvToolBarServices>(this);
 }
@@ -81,7 +81,7 @@ void UIMDIFrame::SetupWindow()
         if (m_app.IsOptionSet(s.bit))
             CheckCommand(s.id, true);
 
-    m_pClipboard = std::make_unique<ClipboardProgram>(m_app);
+    m_pClipboard = std::make_unique<ClipboardProgram>(m_app.Services());
     AddToRecentList(nullptr);
     if (QvWinApp* pSession = m_app.GetSession())
         pSession->UpdateCommands();
@@ -231,7 +231,7 @@ LRESULT UIMDIFrame::EvPaletteDrag(WPARAM, LPARAM)
 PaletteMDI* UIMDIFrame::OpenPaletteWindow(Icons& icons, bool bMain)
 {
     auto* pWindow = new PaletteMDI(*GetClientWindow(), PaneLayoutTable.layouts[0], icons,
-                                   bMain ? "Blocks" : "Old PowerBlocks", m_app);
+                                   bMain ? "Blocks" : "Old PowerBlocks", m_app.Services());
     if (!pWindow->Create()) {
         delete pWindow;
         return nullptr;
@@ -255,7 +255,8 @@ EditMDI* UIMDIFrame::OpenPageWindow(Program* pProgram, Page* pPage)
 {
     char title[MAX_PATH];
     GetProgramBaseName(pProgram->GetFileName(), title, sizeof title);
-    auto* pWindow = new EditMDI(*GetClientWindow(), PaneLayoutTable.layouts[1], pProgram, pPage, title, m_app);
+    auto* pWindow =
+        new EditMDI(*GetClientWindow(), PaneLayoutTable.layouts[1], pProgram, pPage, title, m_app.Services());
     pWindow->Attr.X = pWindow->Attr.Y = pWindow->Attr.W = pWindow->Attr.H = CW_USEDEFAULT;
     pWindow->Attr.Style |= WS_MAXIMIZE;
     if (!pWindow->Create()) {
@@ -501,7 +502,7 @@ int UIMDIFrame::IsCommandChecked(UINT nId)
 
 void UIMDIFrame::NewLocalProgram()
 {
-    auto* pProgram = new Program(m_app, "Untitled", 0);
+    auto* pProgram = new Program(m_app.Services(), "Untitled", 0);
     if (pProgram->GetHandle() == 0) {
         delete pProgram;
         UIMessageBoxRes(IDS_NO_NEW_PROGRAM, nullptr, MB_ICONEXCLAMATION | MB_OK);

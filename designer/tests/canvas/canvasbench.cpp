@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include <qvtest/appservices.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/canvasservices.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +36,7 @@ using benchtime::Now;
 
 class BenchPane : public ObjectChild {
 public:
-    BenchPane(TWindow* pParent, UIShellServices& shell)
+    BenchPane(TWindow* pParent, ShellServices& shell)
         : ObjectChild(pParent, *FindLayoutEntry(PANE_PAGE_CANVAS), shell)
     {
     }
@@ -52,7 +52,7 @@ struct BenchPage {
     int segments = 0;
 };
 
-BenchPage Fill(BenchPane& pane, Page& page, UIShellServices& shell, int blocks, int segments)
+BenchPage Fill(BenchPane& pane, Page& page, qvtest::RecordingCanvasServices& shell, int blocks, int segments)
 {
     BenchPage result;
     PowerBlockIcon* pIcon = shell.GetBlockPalette().FindPowerBlockIcon(kType);
@@ -100,7 +100,8 @@ BenchPage Fill(BenchPane& pane, Page& page, UIShellServices& shell, int blocks, 
 
 // The page's drawing made by hand: the calls the displays make, without
 // their layout, selection and finished-state decisions.
-void RawPaint(HDC hDC, UIShellServices& shell, FontObject& font, const BenchPage& page, Bitmaps& bitmaps)
+void RawPaint(HDC hDC, qvtest::RecordingCanvasServices& shell, FontObject& font, const BenchPage& page,
+              Bitmaps& bitmaps)
 {
     HGDIOBJ oldFont = ::SelectObject(hDC, font.GetFont());
     HPEN hFrame = shell.GetPens().Find("gray_frame")->GetPen();
@@ -171,7 +172,7 @@ struct Figures {
 
 // A page on its own pane, with a bitmap to draw on.
 struct Setup {
-    Setup(TWindow& parent, qvtest::RecordingShellServices& shell, Program& program, const char* name, int kind,
+    Setup(TWindow& parent, qvtest::RecordingCanvasServices& shell, Program& program, const char* name, int kind,
           int blocks, int segments)
         : pane(new BenchPane(&parent, shell))
     {
@@ -258,7 +259,7 @@ int main(int argc, char** argv)
     frame.Attr.W = 1200;
     frame.Attr.H = 900;
     frame.Create();
-    qvtest::RecordingShellServices shell(frame.GetHandle());
+    qvtest::RecordingCanvasServices shell(frame.GetHandle());
     std::printf("full page:\n");
     // One program holds both pages: the model works on one program at a time.
     Program program(shell, "Untitled", 0);

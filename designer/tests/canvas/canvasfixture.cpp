@@ -41,7 +41,7 @@ void TestFrame::SetupWindow()
 
 void TestFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
 {
-    RecordingShellServices::BroadcastUpdate(pObject, nCode, nFlags);
+    RecordingCanvasServices::BroadcastUpdate(pObject, nCode, nFlags);
     if (pane != nullptr)
         pane->UpdateObject(pObject, nCode, nFlags);
 }
@@ -58,12 +58,12 @@ void TestFrame::ShowPageMenu(POINT)
 
 // ---- TestPane ----
 
-TestPane::TestPane(TWindow* pParent, UIShellServices& shell)
+TestPane::TestPane(TWindow* pParent, ShellServices& shell)
     : ObjectChild(pParent, *FindLayoutEntry(PANE_PAGE_CANVAS), shell)
 {
 }
 
-TestPane::TestPane(TWindow* pParent, UIShellServices& shell, const PaneLayout& entry)
+TestPane::TestPane(TWindow* pParent, ShellServices& shell, const PaneLayout& entry)
     : ObjectChild(pParent, entry, shell)
 {
 }

@@ -9,7 +9,7 @@
 #include <owl/mdi.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/canvasservices.h>
 
 #include <memory>
 #include <string>
@@ -28,14 +28,14 @@
 class TestPane;
 
 class TestFrame : public TMDIFrame,
-                  public qvtest::RecordingShellServices,
+                  public qvtest::RecordingCanvasServices,
                   public QvFrameServices,
                   public QvCanvasMenuServices {
 public:
     TestFrame();
     ~TestFrame() override;
 
-    // UIShellServices: recorded, and handed to the pane as the frame's
+    // ShellServices: recorded, and handed to the pane as the frame's
     // broadcast does to every page window.
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
     HWND GetFrameWindow() override { return HWindow; }
@@ -60,8 +60,8 @@ public:
 // the test says.
 class TestPane : public ObjectChild {
 public:
-    TestPane(TWindow* pParent, UIShellServices& shell);
-    TestPane(TWindow* pParent, UIShellServices& shell, const PaneLayout& entry);
+    TestPane(TWindow* pParent, ShellServices& shell);
+    TestPane(TWindow* pParent, ShellServices& shell, const PaneLayout& entry);
     int GetPaneType() override { return PANE_PAGE_CANVAS; }
     int IsEditor() override { return 1; }
     bool IsPageEditor() override { return true; }

@@ -28,7 +28,7 @@ int Narrowed(int width, int to)
     return to > 0 && to < width ? width - 2 * ((width - to) / 2) : width;
 }
 
-COLORREF BrushColour(UIShellServices& shell, const char* name)
+COLORREF BrushColour(qvtest::RecordingCanvasServices& shell, const char* name)
 {
     return shell.GetBrushes().Find(name)->GetColour();
 }

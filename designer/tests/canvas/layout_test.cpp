@@ -12,7 +12,7 @@ namespace {
 // failAt gets no display.
 class ItemPane : public TestPane {
 public:
-    ItemPane(TWindow* pParent, UIShellServices& shell, const PaneLayout& entry)
+    ItemPane(TWindow* pParent, ShellServices& shell, const PaneLayout& entry)
         : TestPane(pParent, shell, entry)
     {
     }

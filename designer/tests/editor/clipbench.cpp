@@ -4,7 +4,7 @@
 // content made alone. Run by hand: clipbench [rounds].
 #include <owl/window.h>
 #include <qvtest/appservices.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/editorservices.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ public:
 };
 
 // A palette entry with at least two outputs.
-PowerBlockIcon* TwoOutputIcon(UIShellServices& shell)
+PowerBlockIcon* TwoOutputIcon(qvtest::RecordingEditorServices& shell)
 {
     PowerBlockIcon* pFound = nullptr;
     ForEachIn<GroupIcon>(shell.GetBlockPalette().GetGroups(), [&](GroupIcon& group) {
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     SetFaultHandler(&handler);
     TWindow frame(static_cast<TWindow*>(nullptr), "Clipboard bench");
     frame.Create();
-    qvtest::RecordingShellServices shell(frame.GetHandle());
+    qvtest::RecordingEditorServices shell(frame.GetHandle());
 
     auto source = std::make_unique<Program>(shell, "Source", 0);
     auto* pMain = new Page(source.get(), "Main", 0, 0);

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include <qvtest/appservices.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/editorservices.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +50,7 @@ std::vector<std::string> ShownOutputs(PowerBlock& block)
 }
 
 // A palette entry whose blocks show at least two connectors.
-PowerBlockIcon* TwoOutputIcon(UIShellServices& shell, Page& page)
+PowerBlockIcon* TwoOutputIcon(qvtest::RecordingEditorServices& shell, Page& page)
 {
     PowerBlockIcon* pFound = nullptr;
     ForEachIn<GroupIcon>(shell.GetBlockPalette().GetGroups(), [&](GroupIcon& group) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     frame.Attr.W = 1200;
     frame.Attr.H = 900;
     frame.Create();
-    qvtest::RecordingShellServices shell(frame.GetHandle());
+    qvtest::RecordingEditorServices shell(frame.GetHandle());
     shell.options = UIOPT_LABEL_STUB_GOTOS;  // "Smart Routing" off
     auto pProgram = std::make_unique<Program>(shell, "Untitled", 0);
     Program& program = *pProgram;

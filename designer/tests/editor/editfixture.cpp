@@ -40,14 +40,14 @@ void EditTestFrame::SetupWindow()
 
 void EditTestFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
 {
-    RecordingShellServices::BroadcastUpdate(pObject, nCode, nFlags);
+    RecordingEditorServices::BroadcastUpdate(pObject, nCode, nFlags);
     for (EditChild* pEditor : editors)
         pEditor->UpdateObject(pObject, nCode, nFlags);
 }
 
 void EditTestFrame::SetStatusText(const char* lpszText, bool bError)
 {
-    RecordingShellServices::SetStatusText(lpszText, bError);
+    RecordingEditorServices::SetStatusText(lpszText, bError);
     if (onStatusText)
         onStatusText(lpszText != nullptr ? lpszText : "");
 }

@@ -9,7 +9,7 @@
 #include <owl/mdi.h>
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/editorservices.h>
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@
 #include "qvpalmgr.h"
 
 class EditTestFrame : public TMDIFrame,
-                      public qvtest::RecordingShellServices,
+                      public qvtest::RecordingEditorServices,
                       public QvFrameServices,
                       public QvCanvasMenuServices {
 public:

@@ -42,7 +42,7 @@ void EditorFrame::SetupWindow()
 
 void EditorFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)
 {
-    RecordingShellServices::BroadcastUpdate(pObject, nCode, nFlags);
+    RecordingEditorServices::BroadcastUpdate(pObject, nCode, nFlags);
     // A window may close itself on the update: walk a copy.
     std::vector<UIMDIChild*> targets(windows.begin(), windows.end());
     if (palette != nullptr)
@@ -75,14 +75,14 @@ TWindow* EditorFrame::GetActivePageWindow()
 void EditorFrame::SetActiveProgram(Program* pProgram)
 {
     const bool changed = pProgram != activeProgram;
-    RecordingShellServices::SetActiveProgram(pProgram);
+    RecordingEditorServices::SetActiveProgram(pProgram);
     if (changed && palette != nullptr)
         palette->SetProgram(pProgram);
 }
 
 void EditorFrame::PageWindowClosed(TWindow* pWindow)
 {
-    RecordingShellServices::PageWindowClosed(pWindow);
+    RecordingEditorServices::PageWindowClosed(pWindow);
     auto* pClosed = static_cast<EditMDI*>(pWindow);
     windows.erase(std::remove(windows.begin(), windows.end(), pClosed), windows.end());
     for (EditMDI* pOther : windows)
@@ -93,14 +93,14 @@ void EditorFrame::PageWindowClosed(TWindow* pWindow)
 
 void EditorFrame::PaletteClosed(TWindow* pWindow)
 {
-    RecordingShellServices::PaletteClosed(pWindow);
+    RecordingEditorServices::PaletteClosed(pWindow);
     if (pWindow == palette)
         palette = nullptr;
 }
 
 void EditorFrame::CmPalette()
 {
-    RecordingShellServices::CmPalette();
+    RecordingEditorServices::CmPalette();
     if (palette == nullptr)
         OpenPalette();
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <owl/mdi.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/editorservices.h>
 
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@
 #include "qvpalmgr.h"
 
 class EditorFrame : public TMDIFrame,
-                    public qvtest::RecordingShellServices,
+                    public qvtest::RecordingEditorServices,
                     public QvFrameServices,
                     public QvProgramWindowServices,
                     public QvCanvasMenuServices {
@@ -30,7 +30,7 @@ public:
     EditorFrame();
     ~EditorFrame() override;
 
-    // UIShellServices: recorded, and done as the designer's frame does.
+    // ShellServices: recorded, and done as the designer's frame does.
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
     HWND GetFrameWindow() override { return HWindow; }
     void SetActiveProgram(Program* pProgram) override;

@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include <qvtest/appservices.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/editorservices.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -387,7 +387,7 @@ int main(int argc, char** argv)
     frame.Attr.W = 1200;
     frame.Attr.H = 900;
     frame.Create();
-    qvtest::RecordingShellServices shell(frame.GetHandle());
+    qvtest::RecordingEditorServices shell(frame.GetHandle());
     auto pProgram = std::make_unique<Program>(shell, "Untitled", 0);
     Page* scratch = new Page(pProgram.get(), "Scratch", 1, 0);
     pProgram->AddPage(scratch);

@@ -17,9 +17,9 @@ constexpr int kChainType = 415;
 constexpr int kContinueType = 401;
 const char kExit[] = "Done";
 
-PowerBlock* NewBlock(Page& rPage, UIShellServices& rShell, int nType, const std::string& name, int x, int y)
+PowerBlock* NewBlock(Page& rPage, ShellServices& rShell, int nType, const std::string& name, int x, int y)
 {
-    PowerBlockIcon* pIcon = rShell.GetBlockPalette().FindPowerBlockIcon(nType);
+    PowerBlockIcon* pIcon = rShell.Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(nType);
     if (pIcon == nullptr)
         return nullptr;
     int error = 0;
@@ -36,7 +36,7 @@ const char* FirstOutput(PowerBlock& rBlock)
 
 }  // namespace
 
-int AddBenchBlocks(Program& rProgram, UIShellServices& rShell, int nBlocks, int nPerPage)
+int AddBenchBlocks(Program& rProgram, ShellServices& rShell, int nBlocks, int nPerPage)
 {
     Page* pMain = rProgram.GetMainPage();
     std::vector<PowerBlock*> others;

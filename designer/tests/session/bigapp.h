@@ -4,9 +4,9 @@
 #pragma once
 
 class Program;
-class UIShellServices;
+class ShellServices;
 
 // Replaces the main page's blocks but Begin and End by a chain of blocks
 // and adds pages until the program holds nBlocks chained blocks, nPerPage
 // to a page; the number added.
-int AddBenchBlocks(Program& rProgram, UIShellServices& rShell, int nBlocks, int nPerPage);
+int AddBenchBlocks(Program& rProgram, ShellServices& rShell, int nBlocks, int nPerPage);

@@ -3,6 +3,7 @@
 // compared whole. Which outputs apply is answered through the import table.
 #include <gtest/gtest.h>
 #include <qvtest/importhook.h>
+#include <qvtest/sessionservices.h>
 
 #include <memory>
 #include <set>
@@ -60,6 +61,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
+        sessionShell.RegisterIn(*frame);
         g_notApplicable = &notApplicable;
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         program = new Program(*frame, "C:\\apps\\Diag.ed", 0);
@@ -117,7 +119,7 @@ protected:
     }
     void Run(int level)
     {
-        frame->diagLevel = level;
+        sessionShell.diagLevel = level;
         boxes.clear();
         EXPECT_EQ(session->RunDiagnostics(*app), 1);
     }
@@ -128,6 +130,8 @@ protected:
 
     qvtest::ImportRedirect applicability{"qvmodel.dll", "ZelSDOIsOutputOptionalApplicable",
                                          reinterpret_cast<void*>(&Applicability)};
+    // The diagnostics level the session reads, which this test sets.
+    qvtest::RecordingSessionPart sessionShell;
     std::set<std::string> notApplicable;
     std::unique_ptr<QvWinApp> session;
     std::unique_ptr<QvUserApp> app;

@@ -7,7 +7,7 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/importhook.h>
 #include <qvtest/screenshot.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 
 #include <deque>
 #include <functional>
@@ -86,7 +86,7 @@ protected:
     }
 
     qvtest::DialogDriver driver;
-    qvtest::RecordingShellServices shell;
+    qvtest::RecordingSessionServices shell;
     std::unique_ptr<QvWinApp> session;
     std::deque<std::function<int(HWND)>> actions;
     std::vector<std::string> boxes;

@@ -3,7 +3,7 @@
 // the test program's import table, so the real link is not started.
 #include <gtest/gtest.h>
 #include <qvtest/importhook.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 
 #include <cstring>
 #include <string>
@@ -128,7 +128,7 @@ protected:
     qvtest::ImportRedirect init{"qvlink.dll", "QvInitFlowsmith", reinterpret_cast<void*>(&RecordInit)};
     qvtest::ImportRedirect version{"qvlink.dll", "QvGetServerVersion", reinterpret_cast<void*>(&RecordVersion)};
     qvtest::ImportRedirect term{"qvlink.dll", "QvTermFlowsmith", reinterpret_cast<void*>(&RecordTerm)};
-    qvtest::RecordingShellServices shell;
+    qvtest::RecordingSessionServices shell;
 };
 
 TEST_F(SessionStart, OnlineLineReachesTheLinkAndNamesTheVersion)

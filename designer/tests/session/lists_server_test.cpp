@@ -3,7 +3,7 @@
 // and the messages of lists the directory does not deliver.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 
 #include <memory>
 #include <string>
@@ -66,7 +66,7 @@ protected:
     }
 
     qvtest::DialogDriver driver;
-    qvtest::RecordingShellServices shell;
+    qvtest::RecordingSessionServices shell;
     std::unique_ptr<QvWinApp> session;
 };
 

@@ -47,7 +47,7 @@ TEST_F(SamplesTest, TheCommittedDesignFilesAreWhatTheDesignerMakes)
 {
     const struct {
         const char* name;
-        Program* (*make)(UIShellServices&, const char*);
+        Program* (*make)(ShellServices&, const char*);
         int pages;
         int mainBlocks;
         bool complete;

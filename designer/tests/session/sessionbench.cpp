@@ -6,7 +6,7 @@
 // same run.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +45,7 @@ double Best(int runs, F f)
 TEST(SessionBench, OpenDialogListAgainstTheLinkAlone)
 {
     qvtest::DialogDriver driver;
-    qvtest::RecordingShellServices shell;
+    qvtest::RecordingSessionServices shell;
     QvWinApp session(GetModuleHandleA(nullptr), shell);
     session.Register();
     session.StartSession(sessionserver::LaunchLine(sessionserver::kServer).c_str());

@@ -2,11 +2,13 @@
 
 #include <qvtest/screenshot.h>
 
+#include "canvas/canvasshell.h"
 #include "editor/mdiedit.h"
 #include "file/designfile.h"
 #include "objects/icons.h"
 #include "objects/pblock.h"
 #include "objects/textnote.h"
+#include "objects/uishell.h"
 #include "records/qvfield.h"
 #include "objects/page.h"
 #include "objects/program.h"
@@ -55,7 +57,7 @@ Program* SessionFrame::GetActiveProgram()
     return activeProgram;
 }
 
-Program* MakeDefaultProgram(UIShellServices& shell, const char* lpszPath)
+Program* MakeDefaultProgram(ShellServices& shell, const char* lpszPath)
 {
     auto* pProgram = new Program(shell, lpszPath, 0);
     auto* pPage = new Page(pProgram, "Main", 0, 0);
@@ -153,7 +155,7 @@ bool AddSampleItems()
 
 }  // namespace
 
-Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
+Program* MakeSampleProgram(ShellServices& shell, const char* lpszPath)
 {
     std::unique_ptr<Program> pProgram(new Program(shell, lpszPath, 0));
     auto* pMain = new Page(pProgram.get(), "Main", 0, 0);
@@ -167,7 +169,7 @@ Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
     pProgram->AddPage(pHours);
     if (pHours->AddBeginBlocks(1) != 1)
         return nullptr;
-    PowerBlockIcon* pAnnounce = shell.GetBlockPalette().FindPowerBlockIcon(393);
+    PowerBlockIcon* pAnnounce = shell.Get<BlockPaletteServices>().GetBlockPalette().FindPowerBlockIcon(393);
     PowerBlock* pOpen = AddSampleBlock(*pProgram, *pHours, pAnnounce, "OpenHours", 250, 50);
     PowerBlock* pDone = AddPageEnd(*pProgram, *pHours, "Done", 450, 50);
     if (!Join(pHours->FindPowerBlock("Begin"), pOpen) || !PlayItem(pOpen, 4) || !Join(pOpen, pDone))
@@ -211,7 +213,7 @@ Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath)
     if (!bFinished)
         return nullptr;
     pMain->Activate();
-    const FontObject* pDefault = shell.GetFonts().Find("default_textnotes");
+    const FontObject* pDefault = shell.Get<DrawingServices>().GetFonts().Find("default_textnotes");
     auto* pNote = new QvTextUI(pMain, 650, 800, 180, 260, pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
     pNote->GetTextBase().SetText("Callers hear the welcome, the opening hours and the options, then dial.");
     pMain->AddTextNote(pNote);

@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include <qvtest/sessionservices.h>
+
 #include "editorfixture.h"
 
-class SessionFrame : public EditorFrame {
+class SessionFrame : public EditorFrame, public qvtest::RecordingSessionPart {
 public:
+    SessionFrame() { RegisterIn(*this); }
     int OpenProgramFile(const char* lpszPath) override;
     int SaveActiveProgram() override;
     void AddToRecentList(const char* lpszEntry) override { recent.push_back(lpszEntry); }
@@ -42,9 +45,9 @@ std::string FrameScreenshot(EditorFrame& rFrame, const char* pName);
 
 // The program folder's default design file and the sample, made again
 // through the designer's objects and writer.
-Program* MakeDefaultProgram(UIShellServices& shell, const char* lpszPath);
+Program* MakeDefaultProgram(ShellServices& shell, const char* lpszPath);
 // The sample application: a main page of connected Announcement blocks
 // naming voice items 1-4, a SuperBlock page "Hours" and its link, the
 // default blocks and a text note, every block finished so that a save
 // builds it. Null when the model refused a step.
-Program* MakeSampleProgram(UIShellServices& shell, const char* lpszPath);
+Program* MakeSampleProgram(ShellServices& shell, const char* lpszPath);

@@ -7,7 +7,7 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/importhook.h>
 #include <qvtest/moduleservices.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         line.erase(0, 1);
     qvtest::ScriptedModuleServices module;
     module.Register();
-    qvtest::RecordingShellServices shell;
+    qvtest::RecordingSessionServices shell;
     QvWinApp session(GetModuleHandleA(nullptr), shell);
     session.Register();
     qvtest::DialogDriver driver;

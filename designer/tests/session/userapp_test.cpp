@@ -1,7 +1,7 @@
 // The application record: its defaults, the server record's fields both
 // ways, the password placeholder, and the names a dialog's text holds.
 #include <gtest/gtest.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 
 #include <cstring>
 

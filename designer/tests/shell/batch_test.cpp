@@ -2,7 +2,7 @@
 // the lists, the log and the build-error flag, over a host of the test's.
 #include <gtest/gtest.h>
 #include <qvtest/moduleservices.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 #include <windows.h>
 
 #include <fstream>
@@ -24,7 +24,7 @@ namespace {
 
 // The services of a page window's frame: which programs had the groups
 // their palette shows made anew.
-class FrameServices : public qvtest::RecordingShellServices {
+class FrameServices : public qvtest::RecordingSessionServices {
 public:
     void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake) override
     {
@@ -36,7 +36,7 @@ public:
 
 class TestHost : public BatchHost {
 public:
-    UIShellServices& Services() override { return services; }
+    ShellServices& Services() override { return services; }
     void SetCommandLineBuild() override { commandLineBuild = true; }
     void ShowMainWindow(bool bShow) override { shown = bShow ? 1 : 0; }
     void BeginStatus() override { status.push_back("begin"); }
@@ -325,6 +325,44 @@ TEST_F(BatchJobs, AHostWithoutTheServicesFailsTheJobWithALine)
         << text;
     EXPECT_EQ(ReadAll(Path("goto.ed")), before);
     EXPECT_TRUE(driver.IsBuildError());
+}
+
+// A load lives on the host's own services: a host that registers only
+// some of what reading a file asks of the shell fails the job with a line
+// naming the one it lacks, and nothing is opened.
+TEST_F(BatchJobs, AHostWithoutAShellServiceFailsTheLoadWithALine)
+{
+    const struct {
+        const char* name;
+        std::function<void(ShellServices&, qvtest::RecordingSessionServices*)> set;
+    } cases[] = {
+        {"HelperShellServices", [](ShellServices& t, auto* p) { t.Set<HelperShellServices>(p); }},
+        {"BatchErrorServices", [](ShellServices& t, auto* p) { t.Set<BatchErrorServices>(p); }},
+        {"OptionServices", [](ShellServices& t, auto* p) { t.Set<OptionServices>(p); }},
+        {"BlockPaletteServices", [](ShellServices& t, auto* p) { t.Set<BlockPaletteServices>(p); }},
+    };
+    WriteText("load.txt", Path("complete.ed") + "\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileA(log.c_str());
+        BatchDriver again(host);
+        c.set(host.services, nullptr);
+        again.LoadFromList(Path("load.txt"), log);
+        c.set(host.services, &host.services);
+        const std::string text = Log();
+        EXPECT_NE(text.find(std::string("ERROR: The batch host has not registered ") + c.name +
+                            "; the file is not read.\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(host.loaded.empty());
+        EXPECT_TRUE(again.IsBuildError());
+    }
+    // Registered again, the same list loads.
+    ::DeleteFileA(log.c_str());
+    BatchDriver whole(host);
+    whole.LoadFromList(Path("load.txt"), log);
+    EXPECT_EQ(host.loaded.size(), 1u) << Log();
+    EXPECT_FALSE(whole.IsBuildError());
 }
 
 TEST_F(BatchJobs, InputListStopsAfterAFailureUnlessUnconditional)

@@ -6,7 +6,7 @@
 // exit connected, so the program is complete and builds.
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
-#include <qvtest/shellservices.h>
+#include <qvtest/sessionservices.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -31,7 +31,7 @@ namespace {
 const int kBlocks = ::GetEnvironmentVariableA("QV_BENCH_BLOCKS", nullptr, 0) > 0 ? 100 : 1000;
 constexpr int kType = 394;  // a call transfer: finished once its exits lead somewhere
 
-void MakeDesignFile(qvtest::RecordingShellServices& shell, const std::string& path)
+void MakeDesignFile(qvtest::RecordingSessionServices& shell, const std::string& path)
 {
     Program program(shell, path.c_str(), 0);
     Page* pMain = new Page(&program, "Main", 0, 0);
@@ -68,7 +68,7 @@ void MakeDesignFile(qvtest::RecordingShellServices& shell, const std::string& pa
 
 class QuietHost : public BatchHost {
 public:
-    UIShellServices& Services() override { return services; }
+    ShellServices& Services() override { return services; }
     void SetCommandLineBuild() override {}
     void ShowMainWindow(bool) override {}
     void BeginStatus() override {}
@@ -76,7 +76,7 @@ public:
     void EndStatus() override {}
     bool OpenLoadedProgram(Program*) override { return false; }
 
-    qvtest::RecordingShellServices services;
+    qvtest::RecordingSessionServices services;
 };
 
 }  // namespace

@@ -414,7 +414,7 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     const std::string copy = TempPath("e2e_stored.ed");
     ASSERT_TRUE(::CopyFileA((sessionserver::StorePath() + design[0][0]).c_str(), copy.c_str(), FALSE)) << design[0][0];
     ShellRun run("", false);
-    std::unique_ptr<Program> program(LoadProgramFile(*run.app, copy.c_str(), nullptr));
+    std::unique_ptr<Program> program(LoadProgramFile(run.app->Services(), copy.c_str(), nullptr));
     ASSERT_NE(program, nullptr);
     const struct {
         const char* from;

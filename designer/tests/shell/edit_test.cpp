@@ -740,7 +740,7 @@ TEST_F(EditCommands, TheCommentsMarkTheProgramOnlyAfterAChangeAndSurviveASave)
     ::GetTempPathA(sizeof folder, folder);
     const std::string path = std::string(folder) + "edit68_comment.ed";
     ASSERT_EQ(SaveProgramFile(path.c_str(), *program, nullptr), 1);
-    Program* loaded = LoadProgramFile(*run.app, path.c_str(), nullptr);
+    Program* loaded = LoadProgramFile(run.app->Services(), path.c_str(), nullptr);
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(static_cast<const char*>(loaded->GetComment()), "The program's purpose");
     EXPECT_STREQ(static_cast<const char*>(loaded->GetMainPage()->GetComment()), "Main's own");

@@ -101,7 +101,7 @@ TEST(ShellFrame, APageWindowThatCannotBeMadeLeavesItsProgramToTheCaller)
     EXPECT_EQ(pShown->openWindows, 1);
     // A program in no window yet, as a load hands it over: it is still the
     // caller's to delete.
-    Program* pLoaded = LoadProgramFile(*run.app, path.c_str(), nullptr);
+    Program* pLoaded = LoadProgramFile(run.app->Services(), path.c_str(), nullptr);
     ASSERT_NE(pLoaded, nullptr);
     {
         RefuseWindows refuse;

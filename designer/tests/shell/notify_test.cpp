@@ -352,7 +352,7 @@ TEST_F(FrameMessages, APagesChangeRebindsThePaletteOfAnOpenProgramOnly)
 
     // A program without windows (as one whose windows were closed) leaves
     // the palette and its groups alone.
-    Program closed(*run.app, "Untitled", 0);
+    Program closed(run.app->Services(), "Untitled", 0);
     ASSERT_NE(closed.GetHandle(), 0u);
     GroupIcon* itsGroup = closed.GetSuperBlockGroup();
     List* items = palette->GetBlockPane()->GetItems();

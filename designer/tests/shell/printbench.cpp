@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         }));
         recording.Restart();
         print = std::min(print, Timed([&] {
-            PrintPage(frame.GetHandle(), *run.app, *editor.GetProgram(), page, &editor);
+            PrintPage(frame.GetHandle(), run.app->Services(), *editor.GetProgram(), page, &editor);
         }));
         sheets = recording.Job().sheets.size();
         editor.Rebuild();

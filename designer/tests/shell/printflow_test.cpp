@@ -150,7 +150,7 @@ protected:
         Frame().BroadcastUpdate(pNote, 4, 0);
         return pNote;
     }
-    void Print(Page* pPage) { PrintPage(Frame().GetHandle(), *run.app, *program, *pPage, nullptr); }
+    void Print(Page* pPage) { PrintPage(Frame().GetHandle(), run.app->Services(), *program, *pPage, nullptr); }
     std::vector<std::string> Headers()
     {
         std::vector<std::string> headers;
@@ -362,7 +362,7 @@ TEST_F(PrintFlow, ThePrintPaneAnswersAsAPrintingCanvasAndDrawsWithThePrinterFont
     ASSERT_NE(pEntry, nullptr);
     Page* pPage = EmptyPage("Pane");
     PrintJob job(Frame().GetHandle());
-    PrintEdit pane(*pEntry, program, pPage, *run.app, job);
+    PrintEdit pane(*pEntry, program, pPage, run.app->Services(), job);
     ASSERT_TRUE(pane.Create());
     EXPECT_FALSE(::IsWindowVisible(pane.GetHandle()));
     EXPECT_EQ(pane.SendMessage(UM_QUERYDC), 28);
