@@ -1,12 +1,16 @@
 // The session's item services on the active application: new item records
 // with the lowest free ID, the name and ID checks, the server's add and
 // delete, the references, the item dialogs, and the virtual values that
-// record, import and clear an item's sound or document.
+// record, import and clear an item's sound or document (QvItemServices,
+// QvVirtualValueServices, the item references of QvBlockRecordServices,
+// QvItemRecordSession).
 #include <windows.h>
 #include <commdlg.h>
 
 #include <cstring>
 
+#include "editor/editorshell.h"
+#include "objects/program.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
 #include "qvflthnd.h"
@@ -73,6 +77,27 @@ int ItemFree(QvUserApp* pApp, bool bFax, const char* lpszName, int nId, BOOL& rN
 }
 
 }  // namespace
+
+// The application of the frame's active page window (QvItemServices).
+QvUserApp* QvWinApp::GetActiveUserApp()
+{
+    if (!m_pUserAppArray)
+        return nullptr;
+    // A host without program windows (a batch host) shows none.
+    ProgramWindowServices* pWindows = m_shell.Find<ProgramWindowServices>();
+    Program* pProgram = pWindows != nullptr ? pWindows->GetActiveProgram() : nullptr;
+    if (pProgram == nullptr)
+        return nullptr;
+    const std::string name = BaseNameOf(pProgram->GetFileName());
+    for (int i = 0; i < m_pUserAppArray->GetSize(); ++i) {
+        auto* pApp = static_cast<QvUserApp*>(m_pUserAppArray->GetAt(i));
+        // An application whose program is gone (its unlock was refused) is
+        // no longer the one a page window shows.
+        if (pApp->GetProgram() != nullptr && pApp->GetText(UA_NAME).Compare(name.c_str()) == 0)
+            return pApp;
+    }
+    return nullptr;
+}
 
 QvUserApp* QvWinApp::ActiveAppOrTell(UINT nMessageId)
 {

@@ -1,10 +1,17 @@
 // The menu wrappers and the menus that read the command table. A menu only
 // shows the table's states; the session recomputes them before a menu is
-// built.
+// built (QvFrameServices::UpdateCommands, QvCommandConditionServices and
+// QvCanvasMenuServices, at the end of this file).
 #include "session/qvmenu.h"
 
 #include "objects/pblock.h"
+#include "objects/uishell.h"
 #include "qvcheck.h"
+#include "qvmnfrm.h"
+#include "qvpalmgr.h"
+#include "qvtoolbr.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
 #include "zelapi.h"
 
 const WORD QvMainMenu::s_menuIds[35] = {
@@ -164,4 +171,81 @@ void QvUserAppCtxtMenu::Update()
     for (WORD id : {4130, 4140, 4142, 4143, 4165, 4249})
         ApplyState(id);
     EnableItem(4221, MF_BYCOMMAND | MF_ENABLED);
+}
+
+// ---- commands and menus ----
+
+bool QvWinApp::IsPaletteShown()
+{
+    // The Palette command shows and hides the frame's docked palette.
+    QvPaletteManager* pManager = m_pMainFrame != nullptr ? m_pMainFrame->GetPaletteManager() : nullptr;
+    return pManager != nullptr && pManager->GetPalette() != nullptr;
+}
+
+bool QvWinApp::IsFullScreen()
+{
+    return m_pMainFrame != nullptr && m_pMainFrame->IsFullScreen();
+}
+
+void QvWinApp::GetCommandConditions(QvCommandConditions& c)
+{
+    c = QvCommandConditions();
+    c.bPalette = IsPaletteShown();
+    c.bFullScreen = IsFullScreen();
+    QvUserApp* pApp = GetActiveUserApp();
+    if (pApp == nullptr)
+        return;
+    c.bActive = true;
+    c.bComplete = pApp->IsComplete();
+    c.bExported = pApp->IsExported();
+    c.bImports = pApp->GetImportCount() > 0;
+    c.nKind = pApp->GetSelectionKind();
+    c.nCount = pApp->GetSelectionCount();
+    c.bBlockClip = !IsBlockClipEmpty();
+    c.bEditingNote = pApp->IsEditingTextNote();
+}
+
+void QvWinApp::UpdateCommands()
+{
+    m_pCommandHandler->Update(*this);
+    if (m_pMainMenu == nullptr) {
+        HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow();
+        HMENU hMenuBar = hFrame != nullptr ? GetMenu(hFrame) : nullptr;
+        if (hMenuBar != nullptr) {
+            m_pMainMenu = new QvMainMenu;
+            m_pMainMenu->Attach(hMenuBar);
+        }
+    }
+    if (m_pMainMenu != nullptr) {
+        m_pMainMenu->Update();
+        HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow();
+        if (hFrame != nullptr && m_pMainMenu->Changed())
+            DrawMenuBar(hFrame);
+    }
+    if (m_pToolBar != nullptr)
+        m_pToolBar->Update();
+}
+
+void QvWinApp::ShowBlockMenu(UIObject* pObject, POINT screen)
+{
+    auto* pBlock = dynamic_cast<PowerBlock*>(pObject);
+    QV_CHECK(pBlock!=nullptr);
+    // The block was selected by the right click: its menu shows the states
+    // of that selection.
+    UpdateCommands();
+    QvPBCtxtMenu menu(pBlock);
+    menu.CreatePopup();
+    menu.Build();
+    menu.Update();
+    menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.Get<HelperShellServices>().GetFrameWindow());
+}
+
+void QvWinApp::ShowPageMenu(POINT screen)
+{
+    UpdateCommands();
+    QvUserAppCtxtMenu menu;
+    menu.CreatePopup();
+    menu.Build();
+    menu.Update();
+    menu.TrackPopup(TPM_RIGHTBUTTON, screen.x, screen.y, m_shell.Get<HelperShellServices>().GetFrameWindow());
 }

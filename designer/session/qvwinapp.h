@@ -88,9 +88,11 @@ public:
     void Register();
     void Unregister();
 
+    // ---- QvFaultHandlerObj, construction and the session (qvwinapp.cpp);
+    // IsOffline answers QvRecordServices and QvAppSession,
+    // GetServerVersionText QvDesignFileServices ----
     void LoadCaption() override;
 
-    // ---- session ----
     // Starts the session from the launch line; a failed or refused start
     // shows its message and ends the process with exit code 2.
     void StartSession(const char* lpszLaunchLine);
@@ -103,7 +105,8 @@ public:
     const char* GetServerVersionText() override { return m_szServerVersion; }
     HINSTANCE GetInstance() const { return m_hInstance; }
 
-    // ---- open applications ----
+    // ---- open applications (qvwinapp.cpp; GetActiveUserApp, of
+    // QvItemServices, in itemsvc.cpp) ----
     // The application of the frame's active page window; none tells nothing.
     QvUserApp* GetActiveUserApp() override;
     QvUserApp* FindUserAppByName(const char* lpszName);
@@ -113,7 +116,9 @@ public:
     void RemoveUserApp(QvUserApp* pApp);
     int GetUserAppCount() const { return m_pUserAppArray->GetSize(); }
 
-    // ---- the file commands ----
+    // ---- the file commands (filecmds.cpp, with FileSave and FileClose of
+    // QvProgramWindowServices; imports.cpp, saveas.cpp, props.cpp,
+    // export.cpp, deletecmd.cpp) ----
     // New through the New dialog: 0 created, 1 failed, -1 cancelled.
     int FileNew();
     // Open from the Open dialog (no text) or from a recent entry
@@ -148,7 +153,7 @@ public:
     // for recovery (8007); Yes opens it in recovery mode.
     void RecoverApplications();
 
-    // ---- auto-save ----
+    // ---- auto-save (autosave.cpp; StartAutoSaveTimer of QvAppSession) ----
     // After a local design file was opened: timer 7 set (again) with the
     // options' interval while auto-save is on.
     void StartAutoSaveTimer() override;
@@ -161,15 +166,18 @@ public:
     // or -1 without an active application.
     int AutoSave();
 
-    // ---- server record and lists ----
+    // ---- the server record of QvBlockRecordServices and QvAppSession, and
+    // QvListServices over it (softsvc.cpp) ----
     QvServerRec* GetServerRec(int nFilter) override;
     void ReleaseServerRec() override;
     QvServerRec* GetCachedServerRec() override { return m_pServerRec; }
+    int FindResPermList(long lListId) override;
+    int FindLanguage(long lLanguageId) override;
     BOOL GetListData(WORD wListCode, QvFieldValue& rValue) override;
     void RefreshListData(WORD wListCode) override;
     void PumpListData(WORD wListCode, void* pPayload) override;
 
-    // ---- application dialogs ----
+    // ---- application dialogs (appdlg.cpp) ----
     // 1 done, 0 cancelled.
     int RunApplicationDialog(WORD wDlgDefId, WORD wHelpId, bool bProposeId, bool bCheckId, bool bCheckName,
                              QvUserApp* pSingle, QvServerRec* pList);
@@ -179,7 +187,8 @@ public:
     // 1 passes; else the message was shown.
     static int CheckApplicationChoice(QvSoftRec& rRecord, bool bCheckId, bool bCheckName);
 
-    // ---- commands and menus ----
+    // ---- QvFrameServices, QvCommandConditionServices and
+    // QvCanvasMenuServices: commands and menus (qvmenu.cpp) ----
     void UpdateCommands() override;
     void GetCommandConditions(QvCommandConditions& rConditions) override;
     QvCommandHandler& GetCommandHandler() { return *m_pCommandHandler; }
@@ -194,8 +203,8 @@ public:
     void ShowBlockMenu(UIObject* pBlock, POINT screen) override;
     void ShowPageMenu(POINT screen) override;
 
-    // ---- the clip application (clipapp.cpp): what a copy carries between
-    // applications besides the blocks ----
+    // ---- QvClipServices: the clip application (clipapp.cpp), what a copy
+    // carries between applications besides the blocks ----
     // The clip application deleted, the five clip flags cleared and the
     // designer's clipboard program emptied.
     void ClearClip();
@@ -216,8 +225,10 @@ public:
     // used lists sent: 0, or -1 when no list was clipped.
     int PasteResPermLists() override;
 
-    // ---- the voice and fax items of the active application (itemsvc.cpp):
-    // each that needs an application reports its own message without one ----
+    // ---- QvItemServices, QvItemRecordSession, QvVirtualValueServices and
+    // the item references of QvBlockRecordServices: the voice and fax items
+    // of the active application (itemsvc.cpp); each that needs an
+    // application reports its own message without one ----
     QvSoftRec* CreateVoiceItemRecord() override;
     QvSoftRec* CreateFaxItemRecord() override;
     int GetFreeVoiceItemId();
@@ -253,7 +264,9 @@ public:
     void AddFaxItemRef(int nId) override;
     void ReleaseFaxItemRef(int nId) override;
 
-    // ---- items through the clip application (clipapp.cpp) ----
+    // ---- QvItemServices' and QvBlockRecordServices' copies and pastes
+    // through the clip application, with QvConflictContext's FindClipItem
+    // and IsClipFromActiveApp (clipapp.cpp) ----
     // A copy of the item record into the clip application, marked
     // "Connected" (bFirst resets the clip first; bResetInUse stores it as
     // not in use), and its name on the model clipboard. 0, -1 without a
@@ -274,16 +287,7 @@ public:
     // Whether the clip came from the active application: the same "ID"
     // online, the same "Name" offline; false with nothing clipped but blocks.
     bool IsClipFromActiveApp() override;
-    // The resolver of the model clipboard's conflicts with the current
-    // program, its dialogs owned by the main frame (conflict.cpp).
-    QvConflictResolver* MakeConflictResolver() override;
-    bool IsItemIdInUse(int nMedia, int nId) override;
     bool FindClipItem(int nMedia, int nId, const char* lpszName) override;
-    // One use more or less of a list by the active application (8010,
-    // 8012 without one), and its used lists sent to the server.
-    void AddResPermList(long lListId) override;
-    void RemoveResPermList(long lListId) override;
-    void UpdateResPermUsed() override;
     // The active application's item of that ID copied: 0, also when it
     // has none.
     int CopyVoiceItemById(int nId, int nFirst, int nResetInUse) override;
@@ -291,16 +295,32 @@ public:
     // The active application's used list of that id copied: 0, also when
     // it uses none.
     int CopyResPermListById(long lListId, int nFlag) override;
-    int FindResPermList(long lListId) override;
-    int FindLanguage(long lLanguageId) override;
-    void VerifyLanguageBlocks() override;
 
-    // ---- records, help and view ----
-    int GetMinPasswordLength() override;
-    QvSoftRecDataLink* MakeUserApp(const char* lpszName) override;
+    // ---- QvConflictContext and the resolver of QvItemServices
+    // (conflict.cpp) ----
+    // The resolver of the model clipboard's conflicts with the current
+    // program, its dialogs owned by the main frame.
+    QvConflictResolver* MakeConflictResolver() override;
+    bool IsItemIdInUse(int nMedia, int nId) override;
+
+    // ---- QvBlockRecordServices' used lists and languages, and
+    // QvRecordServices' MakeResPermItem (imports.cpp) ----
+    // One use more or less of a list by the active application (8010,
+    // 8012 without one), and its used lists sent to the server.
+    void AddResPermList(long lListId) override;
+    void RemoveResPermList(long lListId) override;
+    void UpdateResPermUsed() override;
+    void VerifyLanguageBlocks() override;
+    QvSoftRecDataLink* MakeResPermItem() override;
+
+    // ---- QvRecordServices' item records (itemsvc.cpp) ----
     QvSoftRecDataLink* MakeVoiceItem() override;
     QvSoftRecDataLink* MakeFaxItem() override;
-    QvSoftRecDataLink* MakeResPermItem() override;
+
+    // ---- QvRecordServices and QvDialogServices: records, help and view
+    // (softsvc.cpp) ----
+    int GetMinPasswordLength() override;
+    QvSoftRecDataLink* MakeUserApp(const char* lpszName) override;
     // In the framework's own soft dialog and sheet.
     int EditInDialog(QvSoftRec& rRecord, WORD wDlgDefId, WORD wHelpId) override;
     int EditInPropertySheet(QvSoftRec& rRecord) override;
@@ -308,13 +328,14 @@ public:
     void AttachView(HWND hWnd) override;
     void DetachView(HWND hWnd) override;
     bool HasAttachedView() override { return m_hAttachedView != nullptr; }
-    void About();
 
+    // ---- QvAppSession's diagnostics (diag.cpp) ----
     // The program diagnostics of the application's program: loops and
     // unreachable blocks reported in boxes, by the "Diag Level" option.
     int RunDiagnostics(QvUserApp& rApp) override;
 
-    // Cursors.
+    // ---- About and the cursors (qvwinapp.cpp) ----
+    void About();
     static void SetWaitCursor();
     static void SetArrowCursor();
     static void SetCrossCursor();
