@@ -15,6 +15,7 @@
 #include "blocktest.h"
 #include "clipboard/cutpaste.h"
 #include "file/disk.h"
+#include "model/app.h"
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/page.h"
@@ -512,7 +513,9 @@ TEST_F(SettleTest, APageRemovedAndMadeAgainLeavesNothingRegistered)
     };
     makeSub();
     const size_t made = LiveHandleCount();
-    Symbol* pCount = FindSymbol("Count", TYPE_INTEGER, GetCurrentProgram());
+    TProgram* pOther = ProgramOfHandle(other);
+    ASSERT_NE(pOther, nullptr);
+    Symbol* pCount = FindSymbol("Count", TYPE_INTEGER, pOther);
     ASSERT_NE(pCount, nullptr);
     EXPECT_EQ(pCount->RefCnt, 1);
     ZelRemovePage(ZelFindPage("Sub"), 0);
@@ -520,7 +523,7 @@ TEST_F(SettleTest, APageRemovedAndMadeAgainLeavesNothingRegistered)
     makeSub();
     EXPECT_EQ(LiveHandleCount(), made);
     EXPECT_EQ(pCount->RefCnt, 1);
-    const std::string text = Save(static_cast<TProgram*>(ResolveHandle(other, ZelHandleKind::Program)));
+    const std::string text = Save(pOther);
     ZelRemoveProgram(other);
     SetCurrentProgram(m_pProgram);
     EXPECT_EQ(LiveHandleCount(), before);
