@@ -415,9 +415,10 @@ namespace {
 // One control changed on the Parameters page (two where a value needs its
 // pair) and the notes typed on Outputs/Notes, then OK: exactly those members
 // change in the block, with the values stored as the model keeps them.
-// Every combo box of every page, dropped down, shows each of its entries
-// whole ("<default system prompt>" is wider than a picker).
-TEST_F(BlockSheetTest, EveryComboBoxDropsItsEntriesDownWhole)
+// Every combo box of every page shows each of its entries whole, dropped
+// down and, once chosen, in its closed field ("<default system prompt>" was
+// wider than a picker).
+TEST_F(BlockSheetTest, EveryComboBoxShowsItsEntriesWhole)
 {
     bool shot = false;
     for (const auto& t : kTypes) {
@@ -432,9 +433,18 @@ TEST_F(BlockSheetTest, EveryComboBoxDropsItsEntriesDownWhole)
                                    if (ClassOf(h) == "ComboBox" && IsWindowVisible(h)) {
                                        EXPECT_EQ(CutComboEntries(h), std::vector<std::string>{})
                                            << "combo box " << GetDlgCtrlID(h);
-                                       if (!shot && !qvtest::ScreenshotDir().empty() &&
+                                       EXPECT_EQ(CutClosedEntries(h), std::vector<std::string>{})
+                                           << "combo box " << GetDlgCtrlID(h) << ", closed";
+                                       const LRESULT nDefault =
                                            SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                        reinterpret_cast<LPARAM>("<default system prompt>")) >= 0) {
+                                                        reinterpret_cast<LPARAM>("<default system prompt>"));
+                                       if (!shot && !qvtest::ScreenshotDir().empty() && nDefault >= 0) {
+                                           SendMessageA(h, CB_SETCURSEL, nDefault, 0);
+                                           SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), CBN_SELCHANGE),
+                                                        reinterpret_cast<LPARAM>(h));
+                                           RedrawWindow(GetAncestor(hPage, GA_ROOT), nullptr, nullptr,
+                                                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                                           qvtest::SaveScreenshot("qvsdo_picker_closed");
                                            SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
                                            COMBOBOXINFO info = {};
                                            info.cbSize = sizeof info;

@@ -78,3 +78,32 @@ inline std::vector<std::string> CutComboEntries(HWND hCombo)
     ReleaseDC(hCombo, dc);
     return cut;
 }
+
+// The entries of a drop-down list combo box that its closed field would cut
+// when chosen: the field's item rectangle less the margin the box draws
+// its text with.
+inline std::vector<std::string> CutClosedEntries(HWND hCombo)
+{
+    std::vector<std::string> cut;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(hCombo, &info))
+        return {"no combo box information"};
+    const int nField = info.rcItem.right - info.rcItem.left - 2 * GetSystemMetrics(SM_CXEDGE);
+    HDC dc = GetDC(hCombo);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hCombo, WM_GETFONT, 0, 0)));
+    char text[260];
+    for (int i = 0; i < static_cast<int>(SendMessageA(hCombo, CB_GETCOUNT, 0, 0)); ++i) {
+        text[0] = '\0';
+        if (SendMessageA(hCombo, CB_GETLBTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text))
+            continue;
+        SendMessageA(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+        if (size.cx > nField)
+            cut.push_back(std::string(text) + " (" + std::to_string(size.cx) + " in " + std::to_string(nField) + ")");
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hCombo, dc);
+    return cut;
+}
