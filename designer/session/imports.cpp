@@ -540,11 +540,14 @@ int QvWinApp::ChangeImports(bool bRemove)
 }
 
 // The active application's work between the wait and the arrow cursor, the
-// commands refreshed after; without one, the message.
+// commands refreshed after. Only a block's record asks, around its sheet and
+// at its deletion: a block of a local program has no application whose lists
+// or languages it could use, so there is nothing to keep and nothing to tell
+// (the import messages would name a command the user did not give).
 template <class Work>
-void QvWinApp::OnActiveApp(UINT nWithout, Work work)
+void QvWinApp::OnActiveApp(Work work)
 {
-    QvUserApp* pApp = ActiveAppOrTell(nWithout);
+    QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr)
         return;
     BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
@@ -556,24 +559,22 @@ void QvWinApp::OnActiveApp(UINT nWithout, Work work)
 
 void QvWinApp::AddResPermList(long lListId)
 {
-    // A block's record gives its uses back and takes them again around
-    // its property sheet and at its deletion: bookkeeping, not an edit.
-    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.AddResPermUse(lListId, true); });
+    OnActiveApp([&](QvUserApp& rApp) { rApp.AddResPermUse(lListId, true); });
 }
 
 void QvWinApp::RemoveResPermList(long lListId)
 {
-    OnActiveApp(IDS_SELECT_TO_REMOVE_IMPORT, [&](QvUserApp& rApp) { rApp.RemoveResPermUse(lListId, false, true); });
+    OnActiveApp([&](QvUserApp& rApp) { rApp.RemoveResPermUse(lListId, false, true); });
 }
 
 void QvWinApp::UpdateResPermUsed()
 {
-    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.SendResPermUses(0, *this); });
+    OnActiveApp([&](QvUserApp& rApp) { rApp.SendResPermUses(0, *this); });
 }
 
 void QvWinApp::VerifyLanguageBlocks()
 {
-    OnActiveApp(IDS_SELECT_TO_IMPORT, [&](QvUserApp& rApp) { rApp.VerifyLanguageBlocks(*this); });
+    OnActiveApp([&](QvUserApp& rApp) { rApp.VerifyLanguageBlocks(*this); });
 }
 
 QvSoftRecDataLink* QvWinApp::MakeResPermItem()

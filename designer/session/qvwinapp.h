@@ -305,8 +305,8 @@ public:
 
     // ---- QvBlockRecordServices' used lists and languages, and
     // QvRecordServices' MakeResPermItem (imports.cpp) ----
-    // One use more or less of a list by the active application (8010,
-    // 8012 without one), and its used lists sent to the server.
+    // One use more or less of a list by the active application, and its
+    // used lists sent to the server; nothing for a local program's block.
     void AddResPermList(long lListId) override;
     void RemoveResPermList(long lListId) override;
     void UpdateResPermUsed() override;
@@ -348,7 +348,7 @@ private:
     void RestoreClipBlocks(bool bFax);
     int ChangeImports(bool bRemove);
     template <class Work>
-    void OnActiveApp(UINT nWithout, Work work);
+    void OnActiveApp(Work work);
     // The active application, or null after the message of the id.
     QvUserApp* ActiveAppOrTell(UINT nMessageId);
     // An item added to or deleted from the active application on the

@@ -845,6 +845,14 @@ TEST_F(EditCommands, ASheetThatRetargetsAnExitLeavesNoDisplayOfTheOldLine)
         }
         driver.OnDialog(nullptr);
         run.Pump();
+        // The sheet of a block of a local program asks nothing of an
+        // application it does not have.
+        std::vector<std::string> boxes;
+        for (const auto& r : driver.Records())
+            if (r.icon != 0)
+                boxes.push_back(r.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        driver.Clear();
         Goto* now = a->FindGoto(label);
         ASSERT_NE(now, nullptr);
         EXPECT_EQ(now->GetTarget(), row.to);
