@@ -54,13 +54,11 @@ inline std::vector<std::string> CutColumns(HWND hList)
     return cut;
 }
 
-// The entries of a drop-down combo box that its dropped list cuts: the
-// dropped width less the list's frame, the items' margins and the scroll bar.
-inline std::vector<std::string> CutComboEntries(HWND hCombo)
+// The entries of a combo box whose text is wider than nWidth pixels in its
+// font, each with its width.
+inline std::vector<std::string> EntriesWiderThan(HWND hCombo, int nWidth)
 {
     std::vector<std::string> cut;
-    const int nDropped = static_cast<int>(SendMessageA(hCombo, CB_GETDROPPEDWIDTH, 0, 0)) -
-                         4 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL);
     HDC dc = GetDC(hCombo);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hCombo, WM_GETFONT, 0, 0)));
     char text[260];
@@ -71,12 +69,20 @@ inline std::vector<std::string> CutComboEntries(HWND hCombo)
         SendMessageA(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
         SIZE size = {};
         GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-        if (size.cx > nDropped)
-            cut.push_back(std::string(text) + " (" + std::to_string(size.cx) + " in " + std::to_string(nDropped) + ")");
+        if (size.cx > nWidth)
+            cut.push_back(std::string(text) + " (" + std::to_string(size.cx) + " in " + std::to_string(nWidth) + ")");
     }
     SelectObject(dc, old);
     ReleaseDC(hCombo, dc);
     return cut;
+}
+
+// The entries of a drop-down combo box that its dropped list cuts: the
+// dropped width less the list's frame, the items' margins and the scroll bar.
+inline std::vector<std::string> CutComboEntries(HWND hCombo)
+{
+    return EntriesWiderThan(hCombo, static_cast<int>(SendMessageA(hCombo, CB_GETDROPPEDWIDTH, 0, 0)) -
+                                        4 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL));
 }
 
 // The entries of a drop-down list combo box that its closed field would cut
@@ -84,26 +90,9 @@ inline std::vector<std::string> CutComboEntries(HWND hCombo)
 // its text with.
 inline std::vector<std::string> CutClosedEntries(HWND hCombo)
 {
-    std::vector<std::string> cut;
     COMBOBOXINFO info = {};
     info.cbSize = sizeof info;
     if (!GetComboBoxInfo(hCombo, &info))
         return {"no combo box information"};
-    const int nField = info.rcItem.right - info.rcItem.left - 2 * GetSystemMetrics(SM_CXEDGE);
-    HDC dc = GetDC(hCombo);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hCombo, WM_GETFONT, 0, 0)));
-    char text[260];
-    for (int i = 0; i < static_cast<int>(SendMessageA(hCombo, CB_GETCOUNT, 0, 0)); ++i) {
-        text[0] = '\0';
-        if (SendMessageA(hCombo, CB_GETLBTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text))
-            continue;
-        SendMessageA(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        SIZE size = {};
-        GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-        if (size.cx > nField)
-            cut.push_back(std::string(text) + " (" + std::to_string(size.cx) + " in " + std::to_string(nField) + ")");
-    }
-    SelectObject(dc, old);
-    ReleaseDC(hCombo, dc);
-    return cut;
+    return EntriesWiderThan(hCombo, info.rcItem.right - info.rcItem.left - 2 * GetSystemMetrics(SM_CXEDGE));
 }

@@ -433,17 +433,26 @@ TEST(ShellWindows, TheFocusComesBackAfterADialogOrABoxCloses)
 
 namespace {
 
-// File > New's dialog opens with the focus in its name field, so that what
-// the user types first is the new application's name; Cancel gives the
-// keys back to the frame.
-TEST(ShellWindows, FileNewStartsInTheNameField)
-{
+// File > New from a frame that has the keys.
+class ShellFileNew : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::SetForegroundWindow(frame.GetHandle());
+        run.Pump();
+    }
+
     OptionsFileScope options;
     qvtest::DialogDriver driver;
     ShellRun run;
     UIMDIFrame& frame = *run.Frame();
-    ::SetForegroundWindow(frame.GetHandle());
-    run.Pump();
+};
+
+// File > New's dialog opens with the focus in its name field, so that what
+// the user types first is the new application's name; Cancel gives the
+// keys back to the frame.
+TEST_F(ShellFileNew, StartsInTheNameField)
+{
     std::string caption;
     int focusId = 0;
     HWND focusDialog = nullptr;
@@ -464,18 +473,11 @@ TEST(ShellWindows, FileNewStartsInTheNameField)
     run.Exit();
 }
 
-
 // A name typed into File > New's dialog and taken with Enter, the focus
 // still in the field, is the new application's name: no box says that no
 // name was given.
-TEST(ShellWindows, FileNewTakesTheNameTypedAndEnter)
+TEST_F(ShellFileNew, TakesTheNameTypedAndEnter)
 {
-    OptionsFileScope options;
-    qvtest::DialogDriver driver;
-    ShellRun run;
-    UIMDIFrame& frame = *run.Frame();
-    ::SetForegroundWindow(frame.GetHandle());
-    run.Pump();
     int rounds = 0;
     std::vector<std::string> boxes;
     driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord& record) {
