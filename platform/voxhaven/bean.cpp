@@ -637,9 +637,9 @@ HRESULT LDAPBean::SetCertificateName(BSTR name) {
     return S_OK;
 }
 
-// What the secure connection checks of a certificate before the handshake
-// could: its dates and its name for the host the server's connection
-// reaches. Whether it is installed is not asked: it is not yet.
+// What a secure connection would check of the certificate besides its being
+// installed, which it is not yet: its dates, and its name for the host the
+// server's secure connection reaches.
 HRESULT LDAPBean::CheckServerCertificate(BSTR server, BSTR certificatePath) {
     const std::string srv = Ansi(server), path = Ansi(certificatePath);
     Trace("LDAPBean::CheckServerCertificate server=" + srv + " file=" + path);
