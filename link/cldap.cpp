@@ -116,10 +116,21 @@ HRESULT CLDAP::Init(const wchar_t* lpszServer, const wchar_t* lpszUserId, const 
             if (RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "BinDir", RRF_RT_REG_SZ, nullptr, certFolder,
                              &size) != ERROR_SUCCESS)
                 certFolder[0] = '\0';
-            hr = m_pBean->SetSSL(1);
+            // Only the certificate installed for this system will do; the
+            // component refuses a secure connection without the name.
+            if (g_Session.systemName.empty())
+                LogMessage(LOG_ERRORS, "CLDAP::Init, no system name: the secure connection will be refused\n");
+            CLinkBstr certName{g_Session.systemName};
+            hr = m_pBean->SetCertificateName(certName);
             if (FAILED(hr)) {
-                LogMessage(LOG_ERRORS, "CLDAP::Init, SetSSL(1) failed, hr=%x\n", static_cast<unsigned>(hr));
+                LogMessage(LOG_ERRORS, "CLDAP::Init, SetCertificateName failed, hr=%x\n", static_cast<unsigned>(hr));
                 failure = hr;
+            } else {
+                hr = m_pBean->SetSSL(1);
+                if (FAILED(hr)) {
+                    LogMessage(LOG_ERRORS, "CLDAP::Init, SetSSL(1) failed, hr=%x\n", static_cast<unsigned>(hr));
+                    failure = hr;
+                }
             }
         }
     } catch (...) {

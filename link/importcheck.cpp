@@ -13,7 +13,7 @@ int main()
     QvLanguageEntry* languages = nullptr;
     QvResPermListEntry* lists = nullptr;
     QvVolumeEntry* volumes = nullptr;
-    int result = QvInitFlowsmith(0, 1, 0, "", nullptr, 0, "", 0, 0, "", "", 636, 0);
+    int result = QvSetSystemName("") | QvInitFlowsmith(0, 1, 0, "", nullptr, 0, "", 0, 0, "", "", 636, 0);
     result |= QvFilesToDisplay(&apps, 1, 1, 0) | QvFilesToPump(&apps) | QvLanguagesToDisplay(&languages) |
               QvResPermToDisplay(&lists) | QvVolumeToDisplay(&volumes) | QvGetCustProf(0, &length) |
               QvGetServerVersion(0, nullptr, version) | QvGetUnusedID(&id) | QvAttachView(nullptr) |

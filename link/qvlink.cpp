@@ -124,6 +124,15 @@ int __cdecl QvInitFlowsmith(int unused1, int customerId, int stopFlag, const cha
     }
 }
 
+int __cdecl QvSetSystemName(const char* lpszSystemName)
+{
+    auto store = [&] {
+        g_Session.systemName = lpszSystemName ? lpszSystemName : "";
+        return QV_OK;
+    };
+    return FramedExport(Mapping::None, __LINE__, store, store);
+}
+
 int __cdecl QvTermFlowsmith()
 {
     return FramedExport(

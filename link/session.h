@@ -11,6 +11,8 @@ struct SessionValues {
     std::string userId;
     std::string passwordToken;
     std::string server;
+    // The stored system's name, under which its certificate is installed.
+    std::string systemName;
     std::string locationId;
     // After the login: the user's mail address, or the user id without one.
     std::string smtpAddress;

@@ -38,12 +38,20 @@ BOOL CPage3::OnSetActive() {
     Activated(*this, PSWIZB_BACK | PSWIZB_NEXT);
     if (m_strName.IsEmpty())
         m_strName = m_page2.Address();
-    return CPropertyPage::OnSetActive();
+    const BOOL result = CPropertyPage::OnSetActive();
+    if (m_bFocusName) {
+        m_bFocusName = FALSE;
+        GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
+    }
+    return result;
 }
 
 int CPage3::Save(CSystemInfo& system) {
+    // With SSL the name also names the certificate's folder: refused here
+    // rather than at every secure login, also when only the SSL page
+    // changed the level of a stored name.
     if (!m_bActivated)
-        return 1;
+        return SuitsLevel() ? 1 : 0;
     if (!UpdateData(TRUE))
         return 0;
     if (m_strName.IsEmpty()) {
@@ -56,19 +64,27 @@ int CPage3::Save(CSystemInfo& system) {
         GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
         return 0;
     }
-    // With SSL the name also names the certificate's folder: refused here
-    // rather than at every secure login.
-    if (m_page4.Level() != 0 && !QvIsCertificateFolderName(m_strName)) {
-        CString rule, text;
-        AfxLoadString(IDS_NAME_CERTIFICATE, rule);
-        text.Format(rule, static_cast<LPCSTR>(m_strName));
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
+    if (!SuitsLevel())
         return 0;
-    }
     system.m_strName = m_strName;
     system.m_strComments = m_strComments;
     return 1;
+}
+
+BOOL CPage3::SuitsLevel() {
+    if (m_page4.Level() == 0 || QvIsCertificateFolderName(m_strName))
+        return TRUE;
+    CString rule, text;
+    AfxLoadString(IDS_NAME_CERTIFICATE, rule);
+    text.Format(rule, static_cast<LPCSTR>(m_strName));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    // A page never shown has no controls yet: it takes the focus to the
+    // name when the sheet shows it.
+    if (m_bActivated)
+        GotoDlgCtrl(GetDlgItemHwnd(IDC_SYSTEM_NAME));
+    else
+        m_bFocusName = TRUE;
+    return FALSE;
 }
 
 void CPage3::OnHelp() {

@@ -118,10 +118,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The name against the level being saved: a refusal says so and keeps
+    // the sheet on the name.
+    BOOL SuitsLevel();
+
     const CPage2& m_page2;
     const CPage4& m_page4;
     CString m_strName;
     CString m_strComments;
+    BOOL m_bFocusName = FALSE;  // refused before the page was first shown
 };
 
 class CPage4 : public CPropertyPage, public CWizardPage {

@@ -47,5 +47,6 @@ using qvl::QvGetUnusedID;
 using qvl::QvInitFlowsmith;
 using qvl::QvLanguagesToDisplay;
 using qvl::QvResPermToDisplay;
+using qvl::QvSetSystemName;
 using qvl::QvTermFlowsmith;
 using qvl::QvVolumeToDisplay;

@@ -129,6 +129,8 @@ void QvWinApp::StartSession(const char* lpszLaunchLine)
                                   line.szUserId, m_shell.Get<SessionOptionServices>().GetLogLevel(),
                                   m_shell.Get<SessionOptionServices>().GetLogInterval(), "2", "2", 636, 0);
     } else {
+        // The system's name picks the certificate its secure connections take.
+        QvSetSystemName(line.szServerText);
         nResult =
             QvInitFlowsmith(line.nUnused7, line.nCustomer, line.nStopFlag, line.szPasswordToken, line.szServerAddress,
                             line.nClosingMarker, line.szUserId, m_shell.Get<SessionOptionServices>().GetLogLevel(),

@@ -96,6 +96,7 @@ bool BareLogin(const qvserver_test::TestServer& s, int level, const std::string&
         if (level) {
             bean->Release();
             bean = BenchCreate<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+            bean->SetCertificateName(server);
             bean->SetSSL(1);
         }
         ok = bean && SUCCEEDED(bean->Login(1, server, 389, sslPort, certs, suffix, user, two, pwd, nullptr));

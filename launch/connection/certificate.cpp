@@ -260,6 +260,12 @@ int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer, const CString& insta
         return CertificateFailed(
             "SSL connection could not be established: the server's certificate has expired or is not yet valid.");
     }
+    // One that names another server would be refused at every login: it is
+    // neither offered nor installed.
+    if (!FitsServer(certTemp)) {
+        dropFetched();
+        return 0;
+    }
     // What the directory component checks against, not what lies in the
     // server's folder.
     const bool haveInstalled = certfile::ReadCertificate(static_cast<LPCSTR>(installedPath), &installed, &why);
@@ -314,6 +320,20 @@ int CServerConnection::ConfirmAndInstall(LPCSTR lpszServer, const CString& insta
     DeleteFileA(certPrevious);
     DeleteFileA(stampPrevious);
     return 1;
+}
+
+int CServerConnection::FitsServer(const CString& certPath)
+{
+    if (!m_pBean && !CreateLDAPBean())
+        return CertificateFailed("SSL connection could not be established.");
+    conn::Bstr address(m_system.m_strServerAddress), file(certPath);
+    if (SUCCEEDED(m_pBean->CheckServerCertificate(address, file)))
+        return 1;
+    LogLdapError(nullptr);
+    m_bCertificateVerdict = true;
+    if (!SetSslRefusal())
+        SetError("SSL connection could not be established.");
+    return 0;
 }
 
 int CServerConnection::InitSSL(LPCSTR lpszServer)

@@ -423,15 +423,21 @@ int CServerConnection::RealLogin(const CString& certPath)
                 return 0;
             continue;
         }
-        for (const SslRefusalText& refusal : kSslRefusals) {
-            if (IsLastError(refusal.code)) {
-                SetErrorF("SSL connection could not be established: %s", refusal.text);
-                return 0;
-            }
-        }
-        SetError("Login Failed.  Please check log file and try again.");
+        if (!SetSslRefusal())
+            SetError("Login Failed.  Please check log file and try again.");
         return 0;
     }
+}
+
+int CServerConnection::SetSslRefusal()
+{
+    for (const SslRefusalText& refusal : kSslRefusals) {
+        if (IsLastError(refusal.code)) {
+            SetErrorF("SSL connection could not be established: %s", refusal.text);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int CServerConnection::Login()

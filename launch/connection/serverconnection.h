@@ -80,6 +80,14 @@ private:
     // caller gives a text to tell, the certificate's verdict.
     int ReadBinDir(CString* binDir, LPCSTR lpszMissingLog, LPCSTR lpszMissingTell);
     int CertificateFailed(LPCSTR text);
+    // A kept refusal of the secure connection (60811-60815) as the error
+    // text "SSL connection could not be established: ..."; 0 when none is
+    // kept.
+    int SetSslRefusal();
+    // Whether the secure connection to the system's address would take the
+    // fetched certificate by its dates and its name; a refusal is the
+    // certificate's verdict.
+    int FitsServer(const CString& certPath);
     // The fetched certificate, asked for, becomes the installed one only
     // when install_cer.bat succeeds; otherwise what was installed stays.
     int ConfirmAndInstall(LPCSTR lpszServer, const CString& installedPath);

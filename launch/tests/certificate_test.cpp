@@ -282,16 +282,23 @@ TEST_F(Certificates, AnExpiredCertificateIsRefusedUnasked)
     ExpectNoFetchedFiles();
 }
 
-TEST_F(Certificates, ACertificateForAnotherNameFailsTheLoginWithItsText)
+// A certificate that the secure connection would refuse by its name is
+// neither offered nor installed: the login fails with the connection's
+// text before any question and any secure login.
+TEST_F(Certificates, ACertificateForAnotherNameIsRefusedBeforeAnyQuestion)
 {
     qvtest::DialogDriver driver;
     driver.Answer(IDYES);
     std::string error;
     EXPECT_FALSE(Login(System(kOtherNameServer, 2), &error));
     EXPECT_EQ(error, "SSL connection could not be established: the server's certificate names another server.");
-    // The refusal was checked once more against a newer copy, which there is not.
-    EXPECT_EQ(TraceLines("LDAPBean::Login server=vxlaunch-othername user=7101").size(), 2u);
-    EXPECT_EQ(driver.Records().size(), 1u);
+    EXPECT_TRUE(driver.Records().empty());
+    EXPECT_TRUE(TraceLines("LDAPBean::Login server=vxlaunch-othername user=7101").empty());
+    EXPECT_FALSE(FileExists(Installed(kOtherNameServer)));
+    EXPECT_FALSE(FileExists(LocalCert(kOtherNameServer)));
+    EXPECT_FALSE(FileExists(LocalStamp(kOtherNameServer)));
+    ExpectNoFetchedFiles(kOtherNameServer);
+    EXPECT_TRUE(InOrder(LogLines(), {"Retrieving SSL certificate.", "LDAP COM Error: Code: 60813"}));
 }
 
 TEST_F(Certificates, UnusableServerNamesAreRefusedBeforeAnyFileOperation)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <regex>
 
 #include "connection/comtext.h"
@@ -179,6 +180,20 @@ std::string StoreOnDisk()
 
 class LoginDialog : public ProgramTest {
 protected:
+    // A session at level 1 made by the launcher's connection, which stays
+    // open; the server's certificate is installed for kServer on the way.
+    void SecureSession(std::unique_ptr<CServerConnection>* connection, CString* token, CString* context)
+    {
+        connection->reset(new CServerConnection(System(kServer, 1),
+                                                CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state));
+        CServerConnection& c = **connection;
+        *token = PasswordOf("admin").c_str();
+        qvtest::DialogDriver driver;
+        driver.Answer(IDYES);
+        ASSERT_TRUE(c.Initialize() && c.EncodePassword(*token) && c.DialUp() && c.Login()) << c.GetErrorText();
+        *context = conn::Narrow(c.GetContextID());
+    }
+
     // The encoded form of a password, as the launcher hands it over.
     std::string Encoded(const std::string& password)
     {
@@ -551,6 +566,27 @@ TEST_F(LoginDialog, AFailedLoginShowsWhyAndEmptiesTheFields)
     EXPECT_FALSE(FileExists(m_record));
 }
 
+// A server whose certificate names another server: the login says so and
+// asks nothing; the certificate database stays empty.
+TEST_F(LoginDialog, ACertificateForAnotherServerIsRefusedUnasked)
+{
+    StoreSystem(Stored("Other", kOtherNameServer, 2, LdapsPort()));
+    LoginRun run;
+    run.cancelAfterBox = true;
+    run.script = [&](HWND hDlg) {
+        Select(hDlg, "Other");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        return IDC_LOGIN_OK;
+    };
+    EXPECT_EQ(run.Run(*m_state), IDCANCEL);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "Error");
+    EXPECT_EQ(run.boxes[0].text, "SSL connection could not be established: the server's certificate names another server.");
+    EXPECT_FALSE(FileExists(m_bin + "\\certdb\\Other.cer"));
+    EXPECT_FALSE(FileExists(m_record));
+}
+
 TEST_F(LoginDialog, AFailedEncodingKeepsTheFields)
 {
     StoreSystem(Stored("Lab", kServer, 0, LdapsPort()));
@@ -632,14 +668,9 @@ TEST_F(LoginDialog, AValueHoldingTheSeparatorIsRefused)
 // the launcher holds a handle that any child may inherit.
 TEST_F(LoginDialog, TheDesignerInheritsThePipeAndNothingElse)
 {
-    CServerConnection connection(System(kServer, 1), CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
-    CString token = PasswordOf("admin").c_str();
-    qvtest::DialogDriver driver;
-    driver.Answer(IDYES);
-    ASSERT_TRUE(connection.Initialize() && connection.EncodePassword(token) && connection.DialUp() &&
-                connection.Login())
-        << connection.GetErrorText();
-    const CString context = conn::Narrow(connection.GetContextID());
+    std::unique_ptr<CServerConnection> connection;
+    CString token, context;
+    ASSERT_NO_FATAL_FAILURE(SecureSession(&connection, &token, &context));
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     const HANDLE marker = CreateEventA(&inherit, TRUE, FALSE, nullptr);
     ASSERT_NE(marker, nullptr);
@@ -662,6 +693,32 @@ TEST_F(LoginDialog, TheDesignerInheritsThePipeAndNothingElse)
     EXPECT_EQ(record["inherited"], fields[12]);
     EXPECT_EQ(record["handoff"], "read");
     EXPECT_EQ(record["init"], "0");
+}
+
+// The designer's own secure connection takes only the certificate installed
+// for the system its launch line names: one installed for another system
+// does not open it.
+TEST_F(LoginDialog, TheDesignersSecureConnectionTakesOnlyItsSystemsCertificate)
+{
+    std::unique_ptr<CServerConnection> connection;
+    CString token, context;
+    ASSERT_NO_FATAL_FAILURE(SecureSession(&connection, &token, &context));
+    // The session's certificate is installed for kServer alone.
+    ASSERT_TRUE(FileExists(m_bin + "\\certdb\\" + kServer + ".cer"));
+    ASSERT_FALSE(FileExists(m_bin + "\\certdb\\SomeOtherSystem.cer"));
+    const struct {
+        const char* system;
+        bool opens;
+    } rows[] = {{"SomeOtherSystem", false}, {kServer, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.system);
+        ResetEvent(m_done);
+        DeleteFileA(m_record.c_str());
+        ASSERT_TRUE(LaunchDesigner(*m_state, false, "", row.system, kServer, "7101", "1", context, "2", token, 1,
+                                   LdapsPort()));
+        ASSERT_TRUE(WaitForDesigner());
+        EXPECT_EQ(Record()["init"] == "0", row.opens) << Record()["init"];
+    }
 }
 
 // The sessions the server holds for a mailbox.

@@ -199,6 +199,11 @@ QV_IMPORT int __cdecl QvInitFlowsmith(int unused1, int customerId, int stopFlag,
                                       const char* lpszServer, int unused2, const char* lpszUserId, int logLevel,
                                       int logInterval, const char* lpszContextId, const char* lpszLocationId,
                                       int sslPort, int sslLevel);
+// The stored system the session belongs to (the launch line's system
+// name), called before QvInitFlowsmith: its secure connections take only the
+// certificate installed under this name, and without one they are refused.
+// Not part of the server interface proper; 0.
+QV_IMPORT int __cdecl QvSetSystemName(const char* lpszSystemName);
 // Ends the session; the designer closes its applications first.
 QV_IMPORT int __cdecl QvTermFlowsmith(void);
 

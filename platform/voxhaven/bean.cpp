@@ -115,7 +115,7 @@ public:
                                    long unlock, BSTR contextId) override;
     HRESULT STDMETHODCALLTYPE SetSSL(long on) override;
     HRESULT STDMETHODCALLTYPE SetCertificateName(BSTR name) override;
-    VX_NOTIMPL(16)
+    HRESULT STDMETHODCALLTYPE CheckServerCertificate(BSTR server, BSTR certificatePath) override;
     VX_NOTIMPL(18)
 
 private:
@@ -635,6 +635,26 @@ HRESULT LDAPBean::SetCertificateName(BSTR name) {
     m_certName = Ansi(name);
     Trace("LDAPBean::SetCertificateName " + m_certName);
     return S_OK;
+}
+
+// What a secure connection would check of the certificate besides its being
+// installed, which it is not yet: its dates, and its name for the host the
+// server's secure connection reaches.
+HRESULT LDAPBean::CheckServerCertificate(BSTR server, BSTR certificatePath) {
+    const std::string srv = Ansi(server), path = Ansi(certificatePath);
+    Trace("LDAPBean::CheckServerCertificate server=" + srv + " file=" + path);
+    ServerMapping mapping;
+    std::string why;
+    if (!ReadMapping(srv, &mapping, &why))
+        return Done("CheckServerCertificate", Fail("UnknownServer", why));
+    if (mapping.ldapsHost.empty())
+        return Done("CheckServerCertificate",
+                    Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI", kSecureConnectionFailed));
+    const long code = CheckCertificateFile(path, mapping.ldapsHost, &why);
+    if (code != 0)
+        return Done("CheckServerCertificate", Fail("CertificateRefused", why, code));
+    m_errors.clear();
+    return Done("CheckServerCertificate", S_OK);
 }
 
 HRESULT LDAPBean::SetSSL(long on) {

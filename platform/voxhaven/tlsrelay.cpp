@@ -49,24 +49,12 @@ bool UsableCertificateName(const std::string& name) {
     return true;
 }
 
-// A certificate trusted for one server opens no other: with a name, only
-// the certificate installed under it counts.
+// A certificate trusted for one server opens no other: only the
+// certificate installed under the server's name counts.
 bool Installed(PCCERT_CONTEXT cert, const std::string& certFolder, const std::string& certName) {
     const std::string presented(reinterpret_cast<const char*>(cert->pbCertEncoded), cert->cbCertEncoded);
     const std::string folder = certFolder + "\\certdb\\";
-    if (!certName.empty())
-        return UsableCertificateName(certName) && Der(ReadAll(folder + certName + ".cer")) == presented;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*.cer").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    bool equal = false;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            equal = Der(ReadAll(folder + found.cFileName)) == presented;
-    } while (!equal && FindNextFileA(find, &found));
-    FindClose(find);
-    return equal;
+    return UsableCertificateName(certName) && Der(ReadAll(folder + certName + ".cer")) == presented;
 }
 
 // The subject alternative names when there are any, else the common name.
@@ -101,6 +89,33 @@ bool Names(PCCERT_CONTEXT cert, const std::string& host) {
 }
 
 }  // namespace
+
+long CheckNameAndDates(PCCERT_CONTEXT cert, const std::string& host, std::string* why) {
+    if (CertVerifyTimeValidity(nullptr, cert->pCertInfo) != 0) {
+        *why = "the server's certificate has expired or is not yet valid";
+        return kCertificateOutOfDate;
+    }
+    if (!Names(cert, host)) {
+        *why = "the server's certificate names another server";
+        return kCertificateOtherName;
+    }
+    return 0;
+}
+
+long CheckCertificateFile(const std::string& path, const std::string& host, std::string* why) {
+    const std::string der = Der(ReadAll(path));
+    PCCERT_CONTEXT cert = der.empty() ? nullptr
+                                      : CertCreateCertificateContext(X509_ASN_ENCODING,
+                                                                     reinterpret_cast<const BYTE*>(der.data()),
+                                                                     static_cast<DWORD>(der.size()));
+    if (!cert) {
+        *why = "the file " + path + " holds no certificate";
+        return kSecureConnectionFailed;
+    }
+    const long code = CheckNameAndDates(cert, host, why);
+    CertFreeCertificateContext(cert);
+    return code;
+}
 
 TlsRelay::~TlsRelay() {
     m_stop = true;
@@ -150,6 +165,12 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
     if (certFolder.empty()) {
         *code = kNoCertificateFolder;
         *why = "no certificate folder is given";
+        return false;
+    }
+    // Without the server's name any installed certificate would do.
+    if (certName.empty()) {
+        *code = kCertificateNotInstalled;
+        *why = "no server name is given, so no installed certificate is known to be its own";
         return false;
     }
     *code = kSecureConnectionFailed;
@@ -259,12 +280,8 @@ long TlsRelay::CheckCertificate(const std::string& host, const std::string& cert
     if (!Installed(cert, certFolder, certName)) {
         *why = "the server's certificate is not the one installed for it";
         code = kCertificateNotInstalled;
-    } else if (CertVerifyTimeValidity(nullptr, cert->pCertInfo) != 0) {
-        *why = "the server's certificate has expired or is not yet valid";
-        code = kCertificateOutOfDate;
-    } else if (!Names(cert, host)) {
-        *why = "the server's certificate names another server";
-        code = kCertificateOtherName;
+    } else {
+        code = CheckNameAndDates(cert, host, why);
     }
     CertFreeCertificateContext(cert);
     return code;

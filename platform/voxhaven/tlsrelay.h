@@ -24,6 +24,12 @@ constexpr long kCertificateOtherName = 60813;
 constexpr long kSecureConnectionFailed = 60814;
 constexpr long kNoCertificateFolder = 60815;
 
+// A certificate's dates and its name for host (the subject alternative
+// names, else the common name): 0, or the refusal's code and why.
+long CheckNameAndDates(PCCERT_CONTEXT cert, const std::string& host, std::string* why);
+// The same for a certificate file, PEM or DER.
+long CheckCertificateFile(const std::string& path, const std::string& host, std::string* why);
+
 class TlsRelay {
 public:
     TlsRelay() = default;
@@ -33,8 +39,8 @@ public:
 
     // Connects to host:port, makes the TLS handshake and checks the
     // certificate: equal to the one installed as certFolder\certdb\<certName>.cer
-    // (any one installed there when certName is empty), within its dates,
-    // naming host (81 when nothing answers there). Then listens on 127.0.0.1
+    // (refused without a name), within its dates, naming host (81 when
+    // nothing answers there). Then listens on 127.0.0.1
     // for the one connection of the LDAP client. False with the refusal's
     // code and why.
     bool Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,

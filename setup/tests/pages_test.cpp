@@ -237,14 +237,18 @@ TEST(ConnectionPage, PropertiesWithoutAnEntrySaysSo) {
     EXPECT_EQ(run.boxes, (std::vector<Box>{absent, wizardtest::Information(IDS_BAD_ENTRY)}));
 }
 
+// With SSL the name also names the certificate's folder: the folder's
+// rule's refusal of a name.
+namespace {
+Box CertificateRefusal(const std::string& name) {
+    Box box = wizardtest::Warning(IDS_NAME_CERTIFICATE);
+    box.text = "The name '" + name + "' cannot be used for a certificate folder.";
+    return box;
+}
+}  // namespace
+
 TEST(NamePage, NameRules) {
-    // With SSL the name also names the certificate's folder, so the
-    // folder's rule applies where the name is typed.
-    auto certificateRefusal = [](const std::string& name) {
-        Box box = wizardtest::Warning(IDS_NAME_CERTIFICATE);
-        box.text = "The name '" + name + "' cannot be used for a certificate folder.";
-        return box;
-    };
+    auto certificateRefusal = CertificateRefusal;
     struct Row {
         std::string name;
         int level;  // the stored system's; -1: page 4 shown and set to Never
@@ -295,6 +299,75 @@ TEST(NamePage, NameRules) {
             EXPECT_EQ(system.m_nSSLLevel, row.level < 0 ? 0 : row.level);
         }
     }
+}
+
+// A stored name meets the certificate folder's rule whichever page set the
+// level: the SSL tab alone cannot save a level the name does not suit.
+TEST(NamePage, TheLevelIsCheckedAgainstTheStoredNameWhenOnlyTheSslTabChanged) {
+    struct Row {
+        std::string name;
+        int stored;        // the stored system's level
+        int chosen;        // on the SSL tab; -1: the tab is not opened
+        bool refused;
+    };
+    std::vector<Row> rows = {
+        {"Lab floor.west_2-b", 0, 2, false},
+        {"R&D", 2, 0, false},
+        {"R&D", 0, 1, true},
+        {"Sales (HQ)", 2, -1, true},  // stored before the rule
+    };
+    for (const char* name : {"R&D", "Sales (HQ)", "M\xfcnchen"})
+        rows.push_back({name, 0, 2, true});
+    const int radios[] = {IDC_SSL_NEVER, IDC_SSL_SESSION, IDC_SSL_LOGIN};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("name \"" + row.name + "\" stored " + std::to_string(row.stored) + " chosen " +
+                     std::to_string(row.chosen));
+        CSystemInfo stored = wizardtest::StoredSystem();
+        stored.m_strName = row.name.c_str();
+        stored.m_nSSLLevel = row.stored;
+        CSystemInfo system = stored;
+        WizardRun run;
+        const int result = run.Edit(system, [&](Sheet& sheet) {
+            if (row.chosen >= 0) {
+                sheet.Show(3);
+                sheet.Click(radios[row.chosen]);
+                sheet.Type(IDC_SSL_PORT, "636");
+            }
+            sheet.Press(IDOK);
+            if (row.refused) {
+                EXPECT_EQ(sheet.ActiveIndex(), 2);
+                EXPECT_EQ(GetFocus(), GetDlgItem(sheet.Page(), IDC_SYSTEM_NAME));
+                EXPECT_EQ(sheet.Text(IDC_SYSTEM_NAME), row.name);
+                sheet.Press(IDCANCEL);
+            }
+        });
+        EXPECT_EQ(run.boxes, row.refused ? std::vector<Box>{CertificateRefusal(row.name)} : std::vector<Box>{});
+        EXPECT_EQ(result, row.refused ? 0 : 1);
+        EXPECT_EQ(std::string(system.m_strName), row.name);
+        EXPECT_EQ(system.m_nSSLLevel, row.refused ? row.stored : row.chosen);
+    }
+}
+
+// After the refusal the name typed on the page that was shown for it is
+// saved with the level.
+TEST(NamePage, ARefusedStoredNameCanBeMendedOnThePageShownForIt) {
+    CSystemInfo stored = wizardtest::StoredSystem();
+    stored.m_strName = "R&D";
+    stored.m_nSSLLevel = 0;
+    CSystemInfo system = stored;
+    WizardRun run;
+    const int result = run.Edit(system, [&](Sheet& sheet) {
+        sheet.Show(3);
+        sheet.Click(IDC_SSL_LOGIN);
+        sheet.Press(IDOK);
+        ASSERT_EQ(sheet.ActiveIndex(), 2);
+        sheet.Type(IDC_SYSTEM_NAME, "R and D");
+        sheet.Press(IDOK);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(run.boxes, std::vector<Box>{CertificateRefusal("R&D")});
+    EXPECT_STREQ(system.m_strName, "R and D");
+    EXPECT_EQ(system.m_nSSLLevel, 2);
 }
 
 TEST(SslPage, LevelAndPortRules) {

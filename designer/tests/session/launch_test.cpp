@@ -86,6 +86,7 @@ struct Recorded {
     int versionAnswer = 0;
     const char* version = "5.0";
     int termCalls = 0;
+    std::vector<std::string> calls;  // "name" and "init", in order
 };
 Recorded* g_recorded = nullptr;
 
@@ -102,7 +103,14 @@ int __cdecl RecordInit(int unused1, int customerId, int stopFlag, const char* to
                         Arg(server), std::to_string(unused2), Arg(user), std::to_string(logLevel),
                         std::to_string(logInterval), Arg(context), Arg(location), std::to_string(port),
                         std::to_string(level)};
+    g_recorded->calls.push_back("init");
     return g_recorded->initAnswer;
+}
+
+int __cdecl RecordSystemName(const char* name)
+{
+    g_recorded->calls.push_back("name " + Arg(name));
+    return 0;
 }
 
 int __cdecl RecordVersion(int, const char*, char* lpszVersion)
@@ -128,6 +136,7 @@ protected:
     qvtest::ImportRedirect init{"qvlink.dll", "QvInitFlowsmith", reinterpret_cast<void*>(&RecordInit)};
     qvtest::ImportRedirect version{"qvlink.dll", "QvGetServerVersion", reinterpret_cast<void*>(&RecordVersion)};
     qvtest::ImportRedirect term{"qvlink.dll", "QvTermFlowsmith", reinterpret_cast<void*>(&RecordTerm)};
+    qvtest::ImportRedirect name{"qvlink.dll", "QvSetSystemName", reinterpret_cast<void*>(&RecordSystemName)};
     qvtest::RecordingSessionServices shell;
 };
 
@@ -140,6 +149,9 @@ TEST_F(SessionStart, OnlineLineReachesTheLinkAndNamesTheVersion)
     const std::vector<std::string> expected = {"0", "1", "0", "TOKEN", "127.0.0.1", "0", "7001",
                                                "2", "5", "CTX-123", "2", "636", "0"};
     EXPECT_EQ(recorded.init, expected);
+    // The system's name, which picks the certificate of its secure
+    // connections, comes before the session's start.
+    EXPECT_EQ(recorded.calls, (std::vector<std::string>{"name Server One", "init"}));
     EXPECT_EQ(recorded.versionCalls, 1);
     EXPECT_FALSE(session.IsOffline());
     EXPECT_STREQ(session.GetServerText(), "Server One (Voxhaven Server Version 5.0)");

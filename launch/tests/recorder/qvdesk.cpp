@@ -20,6 +20,7 @@ namespace {
 
 typedef int(__cdecl* InitFlowsmith)(int, int, int, const char*, const char*, int, const char*, int, int, const char*,
                                     const char*, int, int);
+typedef int(__cdecl* SetSystemName)(const char*);
 typedef int(__cdecl* TermFlowsmith)();
 
 std::string Variable(const char* name)
@@ -152,9 +153,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     TermFlowsmith term =
         link ? reinterpret_cast<TermFlowsmith>(reinterpret_cast<void*>(GetProcAddress(link, "QvTermFlowsmith")))
              : nullptr;
-    if (!init || !term) {
+    SetSystemName setName =
+        link ? reinterpret_cast<SetSystemName>(reinterpret_cast<void*>(GetProcAddress(link, "QvSetSystemName")))
+             : nullptr;
+    if (!init || !term || !setName) {
         record << "init\tno link\n";
     } else {
+        setName(fields[2].c_str());
         auto number = [](const std::string& s) { return std::atoi(s.c_str()); };
         const int result = init(number(fields[6]), number(fields[10]), number(fields[5]), fields[12].c_str(),
                                 fields[4].c_str(), number(fields[17]), fields[8].c_str(), 0, 0, fields[14].c_str(),

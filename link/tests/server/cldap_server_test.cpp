@@ -59,9 +59,11 @@ TEST_F(DirectoryClientTest, SecureLevelsSetTheBeansSecureConnectionInOrder)
         const char* calls;
     } kLevels[] = {
         {0, "LDAPBean::SetSSL 0\n"},
-        {1, "LDAPBean::SetSSL 1\n"},
-        {2, "LDAPBean::SetSSL 1\nLDAPBean::SetSSL 0\n"},
+        {1, "LDAPBean::SetCertificateName Lab\nLDAPBean::SetSSL 1\n"},
+        {2, "LDAPBean::SetCertificateName Lab\nLDAPBean::SetSSL 1\nLDAPBean::SetSSL 0\n"},
     };
+    // The system's certificate is the only one its secure connection takes.
+    g_Session.systemName = "Lab";
     for (const auto& row : kLevels) {
         SCOPED_TRACE(row.level);
         CLDAP::DestroyInstance();
@@ -73,8 +75,7 @@ TEST_F(DirectoryClientTest, SecureLevelsSetTheBeansSecureConnectionInOrder)
         CloseLog();
         std::string trace = Trace();
         std::string calls;
-        for (size_t at = trace.find("LDAPBean::SetSSL"); at != std::string::npos;
-             at = trace.find("LDAPBean::SetSSL", at + 1))
+        for (size_t at = trace.find("LDAPBean::Set"); at != std::string::npos; at = trace.find("LDAPBean::Set", at + 1))
             calls += trace.substr(at, trace.find('\n', at) + 1 - at);
         EXPECT_EQ(calls, row.calls) << trace;
         EXPECT_EQ(trace.find("LDAPBean::Login"), std::string::npos) << "no context id, no login";

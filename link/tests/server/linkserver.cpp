@@ -126,6 +126,7 @@ void ServerTest::TearDown()
     CLDAP::DestroyInstance();
     CAOS::DestroyInstance();
     g_Session.sslLevel = 0;
+    g_Session.systemName.clear();
     if (!m_trace.empty())
         DeleteFileA(m_trace.c_str());
     LogFolderTest::TearDown();

@@ -234,7 +234,7 @@ TEST_F(SessionTest, EveryExportResolvesByItsPlainName)
     for (const char* name : {"QvInitFlowsmith", "QvTermFlowsmith", "QvFilesToDisplay", "QvFilesToPump",
                              "QvFreeAllocatedMemory", "QvLanguagesToDisplay", "QvResPermToDisplay",
                              "QvVolumeToDisplay", "QvGetCustProf", "QvGetServerVersion", "QvGetUnusedID",
-                             "QvAttachView", "QvDetachView", "QvAboutDlg", "QvEncryptString"}) {
+                             "QvAttachView", "QvDetachView", "QvAboutDlg", "QvEncryptString", "QvSetSystemName"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(GetProcAddress(link, name), nullptr);
     }

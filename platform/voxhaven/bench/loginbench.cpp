@@ -79,6 +79,8 @@ IVxLDAPBean* NewBean() {
 bool Login(IVxLDAPBean* bean, const qvserver_test::TestServer& s, bool ssl, const std::string& certFolder,
            const std::string& user, const std::string& password) {
     bean->SetSSL(ssl ? 1 : 0);
+    B name(ssl ? kServer : "");
+    bean->SetCertificateName(name);
     B srv(kServer), cert(certFolder), sfx(s.Setting("suffix")), u(user), loc("2"), pwd(password);
     return SUCCEEDED(bean->Login(1, srv, 389, std::atoi(s.Setting("ldaps_port").c_str()), cert, sfx, u, loc, pwd,
                                  nullptr));

@@ -48,6 +48,7 @@ TEST(Slots, LDAPBeanByPosition) {
     std::vector<SlotRow> rows = {
         {20, "SetSSL 0", [&](void* p) { return CallSlot(p, 20, 0L); }, true},
         {15, "SetCertificateName", [&](void* p) { return CallSlot(p, 15, (BSTR)server); }, true},
+        {16, "CheckServerCertificate", [&](void* p) { return CallSlot(p, 16, (BSTR)server, (BSTR)empty); }, false},
         {7, "Login", [&](void* p) {
              return CallSlot(p, 7, 1L, (BSTR)server, 389L, 636L, (BSTR)empty, (BSTR)sfx, (BSTR)user, (BSTR)location,
                              (BSTR)blank, (BSTR)ctx); }, true},

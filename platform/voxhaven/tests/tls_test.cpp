@@ -44,19 +44,21 @@ void WriteTlsMapping() {
     RegCloseKey(key);
 }
 
+const char kOtherSystem[] = "SomeOtherSystem";
+
 // A bindir with its certificate database, empty or holding the server's
-// certificate.
-std::string CertFolder(bool install) {
+// certificate under the name given.
+std::string CertFolder(bool install, const char* installedAs = kTlsServer) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "vxtls-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(folder.c_str(), nullptr);
     CreateDirectoryA((folder + "\\certdb").c_str(), nullptr);
-    const std::string installed = folder + "\\certdb\\" + kTlsServer + ".cer";
-    DeleteFileA(installed.c_str());
+    for (const char* name : {kTlsServer, kOtherSystem})
+        DeleteFileA((folder + "\\certdb\\" + name + ".cer").c_str());
     if (install)
-        CopyFileA(qvserver_test::TestServer::WindowsPath(Server().Setting("certificate")).c_str(), installed.c_str(),
-                  FALSE);
+        CopyFileA(qvserver_test::TestServer::WindowsPath(Server().Setting("certificate")).c_str(),
+                  (folder + "\\certdb\\" + installedAs + ".cer").c_str(), FALSE);
     return folder;
 }
 
@@ -81,8 +83,11 @@ long StartedRequests(qvserver_test::LdapClient& monitor) {
     return started;
 }
 
-HRESULT SecureLogin(IVxLDAPBean* bean, const std::string& folder, int sslPort) {
-    Bstr server(kTlsServer), cert(folder), sfx(Server().Setting("suffix")), user(""), location("2"), password("");
+// The secure login of the system kTlsServer, or of the one named.
+HRESULT SecureLogin(IVxLDAPBean* bean, const std::string& folder, int sslPort, const char* name = kTlsServer) {
+    Bstr server(kTlsServer), cert(folder), sfx(Server().Setting("suffix")), user(""), location("2"), password(""),
+        certName(name);
+    EXPECT_EQ(bean->SetCertificateName(certName), S_OK);
     EXPECT_EQ(bean->SetSSL(1), S_OK);
     return bean->Login(1, server, 389, sslPort, cert, sfx, user, location, password, nullptr);
 }
@@ -94,11 +99,16 @@ TEST(SecureDirectory, TheCertificateIsCheckedBeforeAnyLdapByte) {
     struct Row {
         const char* what;
         bool folder, install;
-        long refusal;  // 0: the login and its searches work
+        const char* installedAs;  // the system the certificate is installed for
+        const char* name;         // the system that connects
+        long refusal;             // 0: the login and its searches work
     } rows[] = {
-        {"nothing installed", true, false, 60811},
-        {"the server's certificate installed", true, true, RefusalWhenInstalled()},
-        {"no certificate folder", false, true, 60815},
+        {"nothing installed", true, false, kTlsServer, kTlsServer, 60811},
+        {"the server's certificate installed", true, true, kTlsServer, kTlsServer, RefusalWhenInstalled()},
+        {"no certificate folder", false, true, kTlsServer, kTlsServer, 60815},
+        {"installed only for another system", true, true, kOtherSystem, kTlsServer, 60811},
+        {"no system named, one installed", true, true, kOtherSystem, "", 60811},
+        {"no system named, its own installed", true, true, kTlsServer, "", 60811},
     };
     // The writer reads slapd's counts on a connection of its own.
     qvserver_test::LdapClient monitor("127.0.0.1", Server().LdapPort());
@@ -108,9 +118,9 @@ TEST(SecureDirectory, TheCertificateIsCheckedBeforeAnyLdapByte) {
         SCOPED_TRACE(row.what);
         IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
         ASSERT_NE(bean, nullptr);
-        const std::string folder = CertFolder(row.install);
+        const std::string folder = CertFolder(row.install, row.installedAs);
         const long before = StartedRequests(monitor);
-        const HRESULT hr = SecureLogin(bean, row.folder ? folder : std::string(), sslPort);
+        const HRESULT hr = SecureLogin(bean, row.folder ? folder : std::string(), sslPort, row.name);
         // The count's own search is the one request between the two reads
         // unless the login sent its bind.
         const long sent = StartedRequests(monitor) - before - 1;
@@ -187,6 +197,45 @@ TEST(SecureDirectory, TheLaunchersLoginRunsOverLdaps) {
     EXPECT_EQ(LastErrors(bean)[0].code, 54734);
     ASSERT_EQ(bean->GetContextID(context.Out()), S_OK);
     EXPECT_EQ(CallSlot(bean, 14, (BSTR)context), S_OK);
+    bean->Release();
+}
+
+// Before a certificate is installed: what the secure connection would say
+// of its dates and its name, for the host the server's connection reaches.
+TEST(SecureDirectory, ACertificateIsCheckedForItsNameAndDatesBeforeItIsInstalled) {
+    WriteTlsMapping();
+    IVxLDAPBean* bean = Create<IVxLDAPBean>(VX_PROGID_LDAPBEAN, IID_IVxLDAPBean);
+    ASSERT_NE(bean, nullptr);
+    const std::string certificate = qvserver_test::TestServer::WindowsPath(Server().Setting("certificate"));
+    const std::string notACertificate = CertFolder(false) + "\\not-a-certificate.cer";
+    std::ofstream(notACertificate) << "no certificate";
+    struct Row {
+        const char* what;
+        const char* server;
+        std::string file;
+        long refusal;  // 0: taken; -1: refused with another code
+    } rows[] = {
+        {"the server's own", kTlsServer, certificate, RefusalWhenInstalled()},
+        {"no certificate in the file", kTlsServer, notACertificate, 60814},
+        {"an unknown server", "vxtest-tls-unknown.invalid", certificate, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Bstr server(row.server), file(row.file);
+        const HRESULT hr = bean->CheckServerCertificate(server, file);
+        if (row.refusal == 0) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_TRUE(LastErrors(bean).empty());
+            continue;
+        }
+        EXPECT_LT(hr, 0);
+        const std::vector<Error> errors = LastErrors(bean);
+        ASSERT_EQ(errors.size(), 1u);
+        if (row.refusal > 0) {
+            EXPECT_EQ(errors[0].code, row.refusal) << errors[0].text2;
+        }
+    }
+    DeleteFileA(notACertificate.c_str());
     bean->Release();
 }
 

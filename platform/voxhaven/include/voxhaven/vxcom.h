@@ -83,9 +83,13 @@ struct IVxLDAPBean : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Logout(BSTR contextId) = 0;                                // 14
     // Ours: the name under which the server's certificate is installed
     // (certdb\<name>.cer), which the following secure connections must
-    // present. Without one, any installed certificate is taken.
+    // present. Without one, a secure connection is refused (60811).
     virtual HRESULT STDMETHODCALLTYPE SetCertificateName(BSTR name) = 0;  // 15
-    VX_RESERVED(16)
+    // Ours: whether a secure connection to the server would take the
+    // certificate in the file by its dates and its name, before it is
+    // installed: S_OK, or a failure with 60812 or 60813 (other reasons
+    // 60814) in the error collection.
+    virtual HRESULT STDMETHODCALLTYPE CheckServerCertificate(BSTR server, BSTR certificatePath) = 0;  // 16
     virtual HRESULT STDMETHODCALLTYPE GetLastError(IVxErrorCollection** ppErrors) = 0;  // 17
     VX_RESERVED(18)
     virtual HRESULT STDMETHODCALLTYPE Lock(BSTR suffix, long kind, long customerId, long applicationId,
