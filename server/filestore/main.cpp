@@ -26,9 +26,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -112,7 +112,6 @@ class Connection {
 public:
     Connection(SOCKET s, Intake& intake, unsigned place)
         : s_(s), id_(g_nextConnection++), intake_(intake), place_(place) {}
-    // The place is given up before the socket closes.
     ~Connection() {
         intake_.admission.Leave(place_);
         closesocket(s_);

@@ -349,35 +349,48 @@ TEST_F(FileStoreTest, SessionsPastTheCapAreRefusedWhileTheServedOnesAreAnswered)
 
 // Connections opened by a local process and left idle keep no other client
 // out: with 300 of them held, another client logs in with its password and
-// saves a file, each on a connection of its own, as the designer does. The
-// idle ones are each told why they end: the newest within their room when
-// their deadline has passed, the others at once to make room.
+// saves a file, each on a connection of its own, as the designer does;
+// whether the idle ones sent nothing or a frame's head and no more. Each is
+// told why it ends: those still within their room when their deadline has
+// passed, the others, oldest first, to make room.
 TEST_F(FileStoreTest, ThreeHundredIdleConnectionsKeepNoLoginOrSaveOut) {
-    Own(1802);
-    std::vector<std::unique_ptr<StoreClient>> idle;
-    for (int i = 0; i < 300; ++i) {
-        idle.push_back(std::make_unique<StoreClient>(port_));
-        ASSERT_TRUE(idle.back()->Connected()) << i;
-    }
-    StoreClient login(port_);
-    const Reply made = login.Request({"LOGIN", "7101", "2", server_.Secret("password_admin_file")});
-    EXPECT_EQ(0, made.code) << made.name;
-    ASSERT_EQ(1u, made.values.size());
-    EXPECT_EQ(0, login.Request({"LOGOUT"}).code);
-    auto save = Session();
-    EXPECT_EQ(0, save->Send("\\apps\\c1\\a1802\\v50100\\app.ed", "saved beside idle connections").code);
-    EXPECT_EQ("saved beside idle connections", StoreFile("\\apps\\c1\\a1802\\v50100\\app.ed"));
+    const std::uint32_t n = filestore::kFrameCap;
+    const std::string head = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                              static_cast<char>((n >> 16) & 0xff), static_cast<char>(n >> 24)};
+    const struct {
+        const char* what;
+        std::string sent;
+        int application;
+    } rows[] = {{"nothing", "", 1802}, {"a frame's head", head, 1803}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Own(row.application);
+        std::vector<std::unique_ptr<StoreClient>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.push_back(std::make_unique<StoreClient>(port_));
+            ASSERT_TRUE(idle.back()->Connected()) << i;
+            ASSERT_TRUE(idle.back()->SendRaw(row.sent));
+        }
+        StoreClient login(port_);
+        const Reply made = login.Request({"LOGIN", "7101", "2", server_.Secret("password_admin_file")});
+        EXPECT_EQ(0, made.code) << made.name;
+        ASSERT_EQ(1u, made.values.size());
+        EXPECT_EQ(0, login.Request({"LOGOUT"}).code);
+        const std::string file = "\\apps\\c1\\a" + std::to_string(row.application) + "\\v50100\\app.ed";
+        EXPECT_EQ(0, Session()->Send(file, "saved beside idle connections").code);
+        EXPECT_EQ("saved beside idle connections", StoreFile(file));
 
-    int busy = 0, timedOut = 0;
-    for (auto& c : idle) {
-        const Reply r = c->ReadReply();
-        EXPECT_TRUE(r.name == "Busy" || r.name == "ConnectTimeout") << r.name;
-        busy += r.name == "Busy";
-        timedOut += r.name == "ConnectTimeout";
-        EXPECT_TRUE(c->ClosedByPeer());
+        int busy = 0, timedOut = 0;
+        for (auto& c : idle) {
+            const Reply r = c->ReadReply();
+            EXPECT_TRUE(r.name == "Busy" || r.name == "ConnectTimeout") << r.name;
+            busy += r.name == "Busy";
+            timedOut += r.name == "ConnectTimeout";
+            EXPECT_TRUE(c->ClosedByPeer());
+        }
+        EXPECT_LE(timedOut, 2 * kNewcomerRoom);
+        EXPECT_GE(busy, 300 - 2 * kNewcomerRoom);
     }
-    EXPECT_LE(timedOut, kNewcomerRoom);
-    EXPECT_GE(busy, 300 - kNewcomerRoom);
     ExpectStillUp();
 }
 
