@@ -774,11 +774,16 @@ private:
     }
 
     // The refusal fits in the socket's buffer of a connection that has read
-    // nothing: sending it does not block.
+    // nothing: sending it does not block. What came meanwhile is read away
+    // (a little: the accepting thread does not wait for a sender), since
+    // closing over unread bytes resets the connection.
     static void End(SOCKET s, const std::string& name, const std::string& text) {
         const std::string refusal = EncodeFrame({std::to_string(kRefused), name, text});
         send(s, refusal.data(), static_cast<int>(refusal.size()), 0);
         shutdown(s, SD_SEND);
+        char away[512];
+        for (int i = 0; i < 64 && recv(s, away, sizeof away, 0) > 0; ++i) {
+        }
         closesocket(s);
     }
 
