@@ -97,6 +97,9 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 // How often a connection that has not logged in looks whether it was asked
 // to leave while it waits.
 constexpr ULONGLONG kLeaveTickMs = 100;
+// The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
+constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
+constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
 
 // Who is let in, and how long a connection that has not logged in may take
 // for each request, CONNECT or LOGIN first of all.
@@ -278,12 +281,12 @@ bool Connection::ReadFrame(Fields* fields) {
     }
     if (r == ReadResult::AskedToLeave) {
         LogLine("Busy: ended to make room for a newer connection that has not logged in");
-        Refuse("Busy", "too many connections that have not logged in; try again later");
+        Refuse("Busy", kNewcomersBusy);
         return false;
     }
     if (r == ReadResult::TimedOut && newcomer) {
         LogLine("ConnectTimeout");
-        Refuse("ConnectTimeout", "a connection that has not logged in must ask at once");
+        Refuse("ConnectTimeout", kNewcomerLate);
         return false;
     }
     if (r == ReadResult::TimedOut) {
@@ -741,7 +744,7 @@ public:
                 }
             } else if (now - w.since >= static_cast<ULONGLONG>(waitMs_)) {
                 Log("ConnectTimeout: a connection sent nothing in time");
-                End(w.s, "ConnectTimeout", "a connection that has not logged in must ask at once");
+                End(w.s, "ConnectTimeout", kNewcomerLate);
             } else {
                 still.push_back(w);
             }
@@ -767,7 +770,7 @@ private:
             waiting_.push_back({s, now});
             if (static_cast<int>(waiting_.size()) > room_) {
                 Log("Busy: a connection that sent nothing was ended to make room for a newer one");
-                End(waiting_.front().s, "Busy", "too many connections that have not logged in; try again later");
+                End(waiting_.front().s, "Busy", kNewcomersBusy);
                 waiting_.pop_front();
             }
         }
