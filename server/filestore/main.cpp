@@ -1,11 +1,13 @@
 // The file store of the stand-in server: a console program on 127.0.0.1 that
 // owns the store folder and, as the directory's one writer, the directory.
-//   filestore --dir DIR [--idle-ms N] [--control 1]
+//   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
+//             [--frame-ms N] [--send-cap BYTES] [--quota BYTES]
 // DIR is the folder serverctl made (server.conf). The program binds port 0,
 // writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
 // secrets never. With --control 1 the test control operations (ARM,
 // RELEASE, STOPDIR, STARTDIR) are served.
+#include "admission.h"
 #include "directory.h"
 #include "faults.h"
 #include "frame.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -44,14 +47,13 @@ std::string g_store;
 std::string g_suffix;
 std::string g_certificate;  // the file the certificate service serves ("" none)
 int g_idleMs = 30000;
-// Limits that keep one client from starving the others: connections at
-// once, how long one frame may take once its first byte came, the largest
-// file a send may declare and what an application's files may hold.
+// Limits that keep one client from starving the others: sessions at once,
+// how long one frame may take once its first byte came, the largest file a
+// send may declare and what an application's files may hold.
 int g_connectionCap = 64;
 int g_frameMs = 30000;
 unsigned long long g_sendCap = 64ull * 1024 * 1024;
 unsigned long long g_quota = 256ull * 1024 * 1024;
-std::atomic<int> g_connections{0};
 std::unique_ptr<Directory> g_directory;
 std::unique_ptr<Semantics> g_semantics;
 std::unique_ptr<Logins> g_logins;
@@ -92,17 +94,38 @@ std::string FirstLine(const std::string& path) {
 constexpr int kRefused = 1;
 // The most a connection reads at once.
 constexpr std::size_t kReadAhead = 64 * 1024;
+// How often a connection that has not logged in looks whether it was asked
+// to leave while it waits.
+constexpr ULONGLONG kLeaveTickMs = 100;
+// The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
+constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
+constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
 
-enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed };
+// Who is let in, and how long a connection that has not logged in may take
+// for each request, CONNECT or LOGIN first of all.
+struct Intake {
+    Intake(int sessions, int newcomers, int connect) : admission(sessions, newcomers), connectMs(connect) {}
+    Admission admission;
+    const int connectMs;
+};
+
+enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed, AskedToLeave };
 
 class Connection {
 public:
-    explicit Connection(SOCKET s) : s_(s), id_(g_nextConnection++) {}
-    ~Connection() { closesocket(s_); }
+    Connection(SOCKET s, Intake& intake, unsigned place)
+        : s_(s), id_(g_nextConnection++), intake_(intake), place_(place) {}
+    ~Connection() {
+        intake_.admission.Leave(place_);
+        closesocket(s_);
+    }
 
     void Serve();
 
 private:
+    // Until the tick count reaches deadline, waits for bytes that have not
+    // been read yet; takes what has come, at most kReadAhead.
+    ReadResult Fill(bool started, ULONGLONG deadline);
     // Reads n bytes, or gives TimedOut once the tick count reaches deadline.
     ReadResult ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline);
     // Reads one frame; on a bad one answers with the reason and gives false.
@@ -141,8 +164,19 @@ private:
     bool Path(const std::string& serverPath, std::string* local);
 
     enum class State { New, SuffixOnly, CertificateOnly, Session };
+    // Moves the connection to state, and its place between the newcomers'
+    // and the sessions' room: false, with nothing changed, when a session
+    // finds no room.
+    bool Enter(State state);
+    bool RefuseBusy() {
+        LogLine("Busy: " + std::to_string(g_connectionCap) + " sessions are served already");
+        return Refuse("Busy", "too many sessions; try again later");
+    }
+
     SOCKET s_;
     unsigned id_;
+    Intake& intake_;
+    unsigned place_;
     State state_ = State::New;
     std::string in_;  // bytes received and not yet read, from inAt_ on
     std::size_t inAt_ = 0;
@@ -154,6 +188,39 @@ private:
     bool dropped_ = false;  // an armed drop cut an answer: the connection ends
 };
 
+ReadResult Connection::Fill(bool started, ULONGLONG deadline) {
+    const bool newcomer = state_ != State::Session;
+    for (;;) {
+        if (newcomer && intake_.admission.AskedToLeave(place_))
+            return ReadResult::AskedToLeave;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return ReadResult::TimedOut;
+        const ULONGLONG left = newcomer ? std::min(deadline - now, kLeaveTickMs) : deadline - now;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(s_, &readable);
+        timeval wait = {static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
+        const int ready = select(0, &readable, nullptr, nullptr, &wait);
+        if (ready < 0)
+            return ReadResult::Failed;
+        if (ready > 0)
+            break;
+    }
+    // What has come is taken whole, so that a frame's head and body need not
+    // be asked for one by one. Only a connection that has sent something
+    // holds this buffer.
+    in_.resize(kReadAhead);
+    inAt_ = 0;
+    const int r = recv(s_, &in_[0], static_cast<int>(in_.size()), 0);
+    in_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
+    if (r == 0)
+        return started ? ReadResult::Cut : ReadResult::Closed;
+    if (r < 0)
+        return WSAGetLastError() == WSAETIMEDOUT ? ReadResult::TimedOut : ReadResult::Failed;
+    return ReadResult::Ok;
+}
+
 ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline) {
     std::size_t got = 0;
     while (got < n) {
@@ -164,29 +231,9 @@ ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLO
             got += take;
             continue;
         }
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline)
-            return ReadResult::TimedOut;
-        const ULONGLONG left = deadline - now;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(s_, &readable);
-        timeval wait = {static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
-        const int ready = select(0, &readable, nullptr, nullptr, &wait);
-        if (ready < 0)
-            return ReadResult::Failed;
-        if (ready == 0)
-            continue;  // the deadline is checked again
-        // What has come is taken whole, so that a frame's head and body
-        // need not be asked for one by one.
-        in_.resize(kReadAhead);
-        inAt_ = 0;
-        const int r = recv(s_, &in_[0], static_cast<int>(in_.size()), 0);
-        in_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
-        if (r == 0)
-            return (got == 0 && !started) ? ReadResult::Closed : ReadResult::Cut;
-        if (r < 0)
-            return WSAGetLastError() == WSAETIMEDOUT ? ReadResult::TimedOut : ReadResult::Failed;
+        const ReadResult r = Fill(started || got > 0, deadline);
+        if (r != ReadResult::Ok)
+            return r;
     }
     return ReadResult::Ok;
 }
@@ -194,16 +241,23 @@ ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLO
 bool Connection::ReadFrame(Fields* fields) {
     unsigned char head[4];
     // Idle until a frame starts; then the whole frame has its deadline, so
-    // that a client sending a byte now and then holds nothing for long.
-    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false, GetTickCount64() + static_cast<ULONGLONG>(g_idleMs));
+    // that a client sending a byte now and then holds nothing for long. A
+    // connection that has not logged in has a short deadline for all of it.
+    const ULONGLONG waited = GetTickCount64();
+    const ULONGLONG newcomerDeadline = waited + static_cast<ULONGLONG>(intake_.connectMs);
+    const bool newcomer = state_ != State::Session;
+    ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false,
+                             newcomer ? newcomerDeadline : waited + static_cast<ULONGLONG>(g_idleMs));
     if (r == ReadResult::Closed)
         return false;
-    if (r == ReadResult::TimedOut) {
+    if (r == ReadResult::TimedOut && !newcomer) {
         LogLine("IdleTimeout");
         Refuse("IdleTimeout", "nothing came for too long");
         return false;
     }
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(g_frameMs);
+    ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(g_frameMs);
+    if (newcomer)
+        deadline = std::min(deadline, newcomerDeadline);
     std::string body;
     if (r == ReadResult::Ok)
         r = ReadExact(reinterpret_cast<char*>(head) + 1, 3, true, deadline);
@@ -214,14 +268,26 @@ bool Connection::ReadFrame(Fields* fields) {
             Refuse("BadFrame", "the frame is over the size cap");
             return false;
         }
-        // The buffer grows with what arrives, never with what is declared.
-        std::size_t got = 0;
-        while (r == ReadResult::Ok && got < n) {
-            const std::size_t piece = std::min<std::size_t>(n - got, kChunk);
-            body.resize(got + piece);
-            r = ReadExact(&body[got], piece, true, deadline);
-            got += piece;
+        // The body grows with what arrives, never with what is declared.
+        while (r == ReadResult::Ok && body.size() < n) {
+            if (inAt_ < in_.size()) {
+                const std::size_t take = std::min<std::size_t>(n - body.size(), in_.size() - inAt_);
+                body.append(in_, inAt_, take);
+                inAt_ += take;
+            } else {
+                r = Fill(true, deadline);
+            }
         }
+    }
+    if (r == ReadResult::AskedToLeave) {
+        LogLine("Busy: ended to make room for a newer connection that has not logged in");
+        Refuse("Busy", kNewcomersBusy);
+        return false;
+    }
+    if (r == ReadResult::TimedOut && newcomer) {
+        LogLine("ConnectTimeout");
+        Refuse("ConnectTimeout", kNewcomerLate);
+        return false;
     }
     if (r == ReadResult::TimedOut) {
         LogLine("FrameTimeout");
@@ -332,6 +398,15 @@ void Connection::Serve() {
     }
 }
 
+bool Connection::Enter(State state) {
+    if (state == State::Session && state_ != State::Session && !intake_.admission.LogIn(place_))
+        return false;
+    if (state != State::Session && state_ == State::Session)
+        place_ = intake_.admission.LogOut(place_);
+    state_ = state;
+    return true;
+}
+
 bool Connection::DoConnect(const Fields& f) {
     if (f.size() < 3 || f.size() > 5) {
         LogLine("CONNECT: BadFrame");
@@ -342,12 +417,12 @@ bool Connection::DoConnect(const Fields& f) {
     // The file transfer's connect before a login names its services but no
     // connect code: the certificate only.
     if (context.empty() && f[2].empty() && f.size() == 5) {
-        state_ = State::CertificateOnly;
+        Enter(State::CertificateOnly);
         LogLine("CONNECT certificate service");
         return Reply(0, "", "");
     }
     if (context.empty()) {
-        state_ = State::SuffixOnly;
+        Enter(State::SuffixOnly);
         LogLine("CONNECT context (none)");
         return Reply(0, "", "");
     }
@@ -373,7 +448,10 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): unknown");
         return Refuse("UnknownContext", "the context id is not known");
     }
-    state_ = State::Session;
+    if (!Enter(State::Session)) {
+        RefuseBusy();
+        return false;
+    }
     user_ = sessions[0].Get("uid");
     names_ = filestore::SessionUser(user_, sessions[0].Get("usermailboxnum"));
     sessionHash_ = hash;
@@ -481,7 +559,7 @@ bool Connection::DoSemantics(const Fields& f) {
         answer = g_logins->ChangePassword(f[2], f[3], user_, sessionHash_, kind_);
         if (answer.code == 0 && kind_ == kPasswordChangeSession) {
             LogLine("the password change session ended");
-            state_ = State::New;
+            Enter(State::New);
         }
     } else if (kind_ == kPasswordChangeSession) {
         Restricted(op);
@@ -526,15 +604,23 @@ bool Connection::DoLogin(const Fields& f) {
         Refuse("BadFrame", "LOGIN takes a mailbox number, a location id and a password");
         return false;
     }
+    // The session's room is taken before the directory makes a session that
+    // could not be served.
+    const State before = state_;
+    if (!Enter(State::Session)) {
+        RefuseBusy();
+        return false;
+    }
     NewSession made;
     const Answer answer = g_logins->Login(f[1], f[2], f[3], &made);
     LogLine("LOGIN mailbox " + Printable(f[1]) + " location " + Printable(f[2]) + ": " + std::to_string(answer.code) +
             (answer.name.empty() ? "" : " " + answer.name));
     if (!made.problem.empty())
         LogLine("LOGIN: " + made.problem);
-    if (made.contextId.empty())
+    if (made.contextId.empty()) {
+        Enter(before);
         return Reply(answer.code, answer.name, answer.text);
-    state_ = State::Session;
+    }
     user_ = made.user;
     names_ = filestore::SessionUser(user_, f[1]);
     sessionHash_ = made.hash;
@@ -553,98 +639,161 @@ bool Connection::DoLogout(const Fields& f) {
     LogLine("LOGOUT" + By() + ": " + std::to_string(answer.code));
     if (answer.code != 0)
         return Reply(answer.code, answer.name, answer.text);
-    state_ = State::New;
+    Enter(State::New);
     return Reply(0, "", "");
 }
 
-// A connection's thread, made before its connection comes, which accepts
-// the connection itself: under Wine a new thread takes milliseconds, and so
-// does handing a socket from one thread to another, which a client's first
-// request would otherwise wait for. One such thread listens at a time; each
-// serves one connection and ends.
+// A connection's thread, made before its connection comes: under Wine a new
+// thread takes milliseconds, which a client's first request would otherwise
+// wait for. One such thread waits at a time; it is handed a connection whose
+// first bytes have come, serves it and ends.
 class StandbyThread {
 public:
-    // Throws what std::thread throws when no thread can be made. stopping
-    // is read until the thread has left the listener.
-    StandbyThread(SOCKET listener, const std::atomic<bool>* stopping) : slot_(std::make_shared<Slot>()) {
-        slot_->listener = listener;
-        slot_->stopping = stopping;
-        slot_->left = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (!slot_->left)
+    // Throws what std::thread throws when no thread can be made.
+    explicit StandbyThread(const std::shared_ptr<Intake>& intake) : slot_(std::make_shared<Slot>()) {
+        slot_->intake = intake;
+        slot_->given = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!slot_->given)
             throw std::runtime_error("no event for a connection's thread");
         std::shared_ptr<Slot> slot = slot_;
-        std::thread([slot] { slot->Listen(); }).detach();
+        std::thread([slot] { slot->Serve(); }).detach();
     }
     StandbyThread(const StandbyThread&) = delete;
     StandbyThread& operator=(const StandbyThread&) = delete;
+    // A thread never handed a connection ends: the daemon stops.
+    ~StandbyThread() { SetEvent(slot_->given); }
 
-    // Waits up to ms for the thread to stop listening (it took a connection,
-    // or the daemon stops): true once it has.
-    bool Left(DWORD ms) { return WaitForSingleObject(slot_->left, ms) == WAIT_OBJECT_0; }
+    // The thread serves s from now on.
+    void Hand(SOCKET s) {
+        slot_->s = s;
+        SetEvent(slot_->given);
+    }
 
 private:
     struct Slot {
-        SOCKET listener = INVALID_SOCKET;
-        const std::atomic<bool>* stopping = nullptr;
-        HANDLE left = nullptr;
+        std::shared_ptr<Intake> intake;
+        HANDLE given = nullptr;
+        SOCKET s = INVALID_SOCKET;
         ~Slot() {
-            if (left)
-                CloseHandle(left);
+            if (given)
+                CloseHandle(given);
         }
-        void Listen() {
-            const SOCKET s = Take();
-            SetEvent(left);
+        void Serve() {
+            WaitForSingleObject(given, INFINITE);
             if (s == INVALID_SOCKET)
-                return;  // the daemon stops
+                return;
+            // A newcomer's place: past the newcomers' room the oldest one
+            // leaves, and sessions keep their room, threads and answers.
+            const unsigned place = intake->admission.Arrive();
             try {
-                Connection(s).Serve();
+                Connection(s, *intake, place).Serve();
             } catch (const std::exception& e) {
                 Log(std::string("connection ended by an error: ") + e.what());
             } catch (...) {
                 Log("connection ended by an error of no known kind");
             }
-            --g_connections;
-        }
-        // The next connection within the cap, counted in g_connections; past
-        // the cap a connection is told so and closed at once, and the
-        // connections already served keep their threads and answers.
-        SOCKET Take() {
-            while (!*stopping) {
-                fd_set readable;
-                FD_ZERO(&readable);
-                FD_SET(listener, &readable);
-                timeval tick = {0, 200 * 1000};
-                const int n = select(0, &readable, nullptr, nullptr, &tick);
-                if (n < 0) {
-                    Log("the listener fails: " + std::to_string(WSAGetLastError()));
-                    Sleep(200);
-                    continue;
-                }
-                if (n == 0)
-                    continue;
-                // The listener does not block, so that a connection gone
-                // before its accept costs no wait; the connection blocks.
-                SOCKET s = accept(listener, nullptr, nullptr);
-                if (s == INVALID_SOCKET)
-                    continue;
-                u_long blocking = 0;
-                ioctlsocket(s, FIONBIO, &blocking);
-                if (g_connections.load() >= g_connectionCap) {
-                    Log("a connection refused: " + std::to_string(g_connectionCap) + " are served already");
-                    const std::string busy =
-                        EncodeFrame({std::to_string(kRefused), "Busy", "too many connections; try again later"});
-                    send(s, busy.data(), static_cast<int>(busy.size()), 0);
-                    shutdown(s, SD_SEND);
-                    closesocket(s);
-                    continue;
-                }
-                ++g_connections;
-                return s;
-            }
-            return INVALID_SOCKET;
         }
     };
     std::shared_ptr<Slot> slot_;
+};
+
+// Where a connection waits, on the accepting thread and without a thread of
+// its own, until its first bytes come: a thread takes milliseconds under
+// Wine, and hundreds of connections that send nothing would hold a client's
+// connection behind theirs. Past the room the oldest is told it is busy and
+// closed, and one that sends nothing in time is told so and closed.
+class Lobby {
+public:
+    Lobby(SOCKET listener, int room, int waitMs)
+        : listener_(listener), room_(std::max(1, std::min(room, FD_SETSIZE - 1))), waitMs_(waitMs) {}
+    Lobby(const Lobby&) = delete;
+    Lobby& operator=(const Lobby&) = delete;
+    ~Lobby() {
+        for (const Waiting& w : waiting_)
+            closesocket(w.s);
+    }
+
+    // Waits up to ms for new connections and for bytes; gives the
+    // connections whose first bytes have come, blocking again.
+    void Turn(DWORD ms, std::vector<SOCKET>* ready) {
+        ready->clear();
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(listener_, &readable);
+        for (const Waiting& w : waiting_)
+            FD_SET(w.s, &readable);
+        timeval tick = {static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
+        const int n = select(0, &readable, nullptr, nullptr, &tick);
+        if (n < 0) {
+            Log("the listener fails: " + std::to_string(WSAGetLastError()));
+            Sleep(ms);
+            return;
+        }
+        const ULONGLONG now = GetTickCount64();
+        std::deque<Waiting> still;
+        for (const Waiting& w : waiting_) {
+            if (n > 0 && FD_ISSET(w.s, &readable)) {
+                char c;
+                // A connection closed before it asked anything needs no thread.
+                if (recv(w.s, &c, 1, MSG_PEEK) > 0) {
+                    u_long blocking = 0;
+                    ioctlsocket(w.s, FIONBIO, &blocking);
+                    ready->push_back(w.s);
+                } else {
+                    closesocket(w.s);
+                }
+            } else if (now - w.since >= static_cast<ULONGLONG>(waitMs_)) {
+                Log("ConnectTimeout: a connection sent nothing in time");
+                End(w.s, "ConnectTimeout", kNewcomerLate);
+            } else {
+                still.push_back(w);
+            }
+        }
+        waiting_.swap(still);
+        if (n > 0 && FD_ISSET(listener_, &readable))
+            Accept(now);
+    }
+
+private:
+    struct Waiting {
+        SOCKET s;
+        ULONGLONG since;
+    };
+
+    // Every connection that waits in the listener's queue; the listener does
+    // not block, so that a connection gone before its accept costs no wait.
+    void Accept(ULONGLONG now) {
+        for (;;) {
+            const SOCKET s = accept(listener_, nullptr, nullptr);
+            if (s == INVALID_SOCKET)
+                return;
+            waiting_.push_back({s, now});
+            if (static_cast<int>(waiting_.size()) > room_) {
+                Log("Busy: a connection that sent nothing was ended to make room for a newer one");
+                End(waiting_.front().s, "Busy", kNewcomersBusy);
+                waiting_.pop_front();
+            }
+        }
+    }
+
+    // The refusal fits in the socket's buffer of a connection that has read
+    // nothing: sending it does not block. What came meanwhile is read away
+    // (a little: the accepting thread does not wait for a sender), since
+    // closing over unread bytes resets the connection.
+    static void End(SOCKET s, const std::string& name, const std::string& text) {
+        const std::string refusal = EncodeFrame({std::to_string(kRefused), name, text});
+        send(s, refusal.data(), static_cast<int>(refusal.size()), 0);
+        shutdown(s, SD_SEND);
+        char away[512];
+        for (int i = 0; i < 64 && recv(s, away, sizeof away, 0) > 0; ++i) {
+        }
+        closesocket(s);
+    }
+
+    SOCKET listener_;
+    const int room_;
+    const int waitMs_;
+    std::deque<Waiting> waiting_;
 };
 
 bool LdapPortOpen() {
@@ -886,6 +1035,7 @@ int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
     std::set_terminate(ReportTerminate);
+    int newcomers = 16, connectMs = 5000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -896,6 +1046,10 @@ int Run(int argc, char** argv) {
             g_control = std::string(argv[i + 1]) == "1";
         else if (a == "--connections")
             g_connectionCap = std::atoi(argv[i + 1]);
+        else if (a == "--newcomers")
+            newcomers = std::atoi(argv[i + 1]);
+        else if (a == "--connect-ms")
+            connectMs = std::atoi(argv[i + 1]);
         else if (a == "--frame-ms")
             g_frameMs = std::atoi(argv[i + 1]);
         else if (a == "--send-cap")
@@ -903,9 +1057,10 @@ int Run(int argc, char** argv) {
         else if (a == "--quota")
             g_quota = std::strtoull(argv[i + 1], nullptr, 10);
     }
-    if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || g_frameMs <= 0 || g_sendCap == 0 || g_quota == 0) {
-        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--frame-ms N] "
-                             "[--send-cap BYTES] [--quota BYTES]\n");
+    if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
+        g_sendCap == 0 || g_quota == 0) {
+        std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
+                             "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -979,34 +1134,42 @@ int Run(int argc, char** argv) {
     const std::string stopFile = g_dir + "\\filestore.stop";
     u_long nonBlocking = 1;
     ioctlsocket(listener, FIONBIO, &nonBlocking);
-    // A thread listens for the next connection while the others serve
-    // theirs; once it has taken one, the next is made.
-    std::atomic<bool> stopping{false};
+    // A thread waits for the next connection that asks something while the
+    // others serve theirs; once it has been handed one, the next is made.
+    const auto intake = std::make_shared<Intake>(g_connectionCap, newcomers, connectMs);
+    Lobby lobby(listener, newcomers, connectMs);
     std::unique_ptr<StandbyThread> standby;
     bool noThreadLogged = false;
-    for (;;) {
+    std::vector<SOCKET> ready;
+    while (GetFileAttributesA(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        lobby.Turn(200, &ready);
+        for (SOCKET s : ready) {
+            if (!standby) {
+                try {
+                    standby.reset(new StandbyThread(intake));
+                    noThreadLogged = false;
+                } catch (const std::exception& e) {
+                    if (!noThreadLogged)
+                        Log(std::string("no thread for a connection: ") + e.what());
+                    noThreadLogged = true;
+                    const std::string busy =
+                        EncodeFrame({std::to_string(kRefused), "Busy", "no thread can serve the connection"});
+                    send(s, busy.data(), static_cast<int>(busy.size()), 0);
+                    closesocket(s);
+                    continue;
+                }
+            }
+            standby->Hand(s);
+            standby.reset();
+        }
         if (!standby) {
             try {
-                standby.reset(new StandbyThread(listener, &stopping));
-                noThreadLogged = false;
-            } catch (const std::exception& e) {
-                // Connections wait in the listener's queue until a thread
-                // can be made.
-                if (!noThreadLogged)
-                    Log(std::string("no thread waits for the next connection: ") + e.what());
-                noThreadLogged = true;
+                standby.reset(new StandbyThread(intake));
+            } catch (const std::exception&) {
+                // Made when a connection needs it, where a failure is told.
             }
         }
-        const bool left = standby ? standby->Left(200) : (Sleep(200), false);
-        if (GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES)
-            break;
-        if (left)
-            standby.reset();
     }
-    stopping = true;
-    // The listener closes only once no thread listens on it.
-    if (standby)
-        standby->Left(INFINITE);
     standby.reset();
     Log("stopping");
     closesocket(listener);

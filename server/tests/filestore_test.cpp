@@ -304,19 +304,21 @@ TEST_F(FileStoreTest, AnIdleConnectionIsEndedWithItsReason) {
     EXPECT_TRUE(c->ClosedByPeer());
 }
 
-// The daemon of these tests serves 12 connections at once, gives a frame
-// 1.5 s from its first byte, and takes sends of at most 6 MiB into an
+// The daemon of these tests serves 12 sessions at once and holds 16
+// connections that have not logged in, each for 3 s a request; it gives a
+// frame 1.5 s from its first byte, and takes sends of at most 6 MiB into an
 // application of at most 8 MiB.
 constexpr int kConnectionCap = 12;
+constexpr int kNewcomerRoom = 16;
 
-// Past the cap a connection is told it is busy and closed; the connections
-// served go on being answered, and a place given up is taken again.
-TEST_F(FileStoreTest, ConnectionsPastTheCapAreRefusedWhileTheServedOnesAreAnswered) {
+// Past the cap a session is told it is busy and its connection closed; the
+// sessions served go on being answered, and a place given up is taken again.
+TEST_F(FileStoreTest, SessionsPastTheCapAreRefusedWhileTheServedOnesAreAnswered) {
     std::vector<std::unique_ptr<StoreClient>> held;
-    // Connections of earlier tests may still be ending: a bounded number of tries.
+    // Sessions of earlier tests may still be ending: a bounded number of tries.
     for (int i = 0; i < 20 * kConnectionCap && static_cast<int>(held.size()) < kConnectionCap; ++i) {
         auto c = std::make_unique<StoreClient>(port_);
-        const Reply r = c->Request({"CONNECT", "", ""});
+        const Reply r = c->Request({"CONNECT", context_, "32"});
         if (r.code == 0) {
             held.push_back(std::move(c));
         } else {
@@ -328,20 +330,68 @@ TEST_F(FileStoreTest, ConnectionsPastTheCapAreRefusedWhileTheServedOnesAreAnswer
     for (int i = 0; i < 2 * kConnectionCap; ++i) {
         SCOPED_TRACE(i);
         StoreClient extra(port_);
-        const Reply r = extra.ReadReply();  // told without asking
+        EXPECT_EQ(0, extra.Request({"CONNECT", "", ""}).code) << "a connection that has not logged in is served";
+        const Reply r = extra.Request({"CONNECT", context_, "32"});
         EXPECT_EQ("Busy", r.name);
         EXPECT_TRUE(extra.ClosedByPeer());
-        EXPECT_EQ(0, held[i % kConnectionCap]->Request({"GETSUFFIX"}).code) << "a served connection is answered";
+        EXPECT_EQ(0, held[i % kConnectionCap]->Request({"GETSUFFIX"}).code) << "a served session is answered";
     }
     held.pop_back();
     bool again = false;
     for (int i = 0; i < 200 && !again; ++i) {
         StoreClient c(port_);
-        again = c.Request({"CONNECT", "", ""}).code == 0;
+        again = c.Request({"CONNECT", context_, "32"}).code == 0;
         if (!again)
             Sleep(20);
     }
     EXPECT_TRUE(again) << "a place given up is served again";
+}
+
+// Connections opened by a local process and left idle keep no other client
+// out: with 300 of them held, another client logs in with its password and
+// saves a file, each on a connection of its own, as the designer does;
+// whether the idle ones sent nothing or a frame's head and no more. Each is
+// told why it ends: those still within their room when their deadline has
+// passed, the others, oldest first, to make room.
+TEST_F(FileStoreTest, ThreeHundredIdleConnectionsKeepNoLoginOrSaveOut) {
+    const std::uint32_t n = filestore::kFrameCap;
+    const std::string head = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                              static_cast<char>((n >> 16) & 0xff), static_cast<char>(n >> 24)};
+    const struct {
+        const char* what;
+        std::string sent;
+        int application;
+    } rows[] = {{"nothing", "", 1802}, {"a frame's head", head, 1803}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Own(row.application);
+        std::vector<std::unique_ptr<StoreClient>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.push_back(std::make_unique<StoreClient>(port_));
+            ASSERT_TRUE(idle.back()->Connected()) << i;
+            ASSERT_TRUE(idle.back()->SendRaw(row.sent));
+        }
+        StoreClient login(port_);
+        const Reply made = login.Request({"LOGIN", "7101", "2", server_.Secret("password_admin_file")});
+        EXPECT_EQ(0, made.code) << made.name;
+        ASSERT_EQ(1u, made.values.size());
+        EXPECT_EQ(0, login.Request({"LOGOUT"}).code);
+        const std::string file = "\\apps\\c1\\a" + std::to_string(row.application) + "\\v50100\\app.ed";
+        EXPECT_EQ(0, Session()->Send(file, "saved beside idle connections").code);
+        EXPECT_EQ("saved beside idle connections", StoreFile(file));
+
+        int busy = 0, timedOut = 0;
+        for (auto& c : idle) {
+            const Reply r = c->ReadReply();
+            EXPECT_TRUE(r.name == "Busy" || r.name == "ConnectTimeout") << r.name;
+            busy += r.name == "Busy";
+            timedOut += r.name == "ConnectTimeout";
+            EXPECT_TRUE(c->ClosedByPeer());
+        }
+        EXPECT_LE(timedOut, 2 * kNewcomerRoom);
+        EXPECT_GE(busy, 300 - 2 * kNewcomerRoom);
+    }
+    ExpectStillUp();
 }
 
 // A frame that comes a byte at a time is ended at its deadline with its
