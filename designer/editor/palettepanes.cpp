@@ -2,6 +2,7 @@
 #include "editor/palettepanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -70,21 +71,31 @@ int PaletteLabelWidth(HDC hDC, const std::string& label)
     return whole;
 }
 
-// The palette list's cells made wide enough for every label it shows.
-void FitPaletteCells(QvInnerWnd& list, const std::vector<std::string>& labels)
+// The palette list's cells made wide enough for every label it shows; the
+// labels are measured again only when they or the list's font changed.
+void FitPaletteCells(QvInnerWnd& list, std::vector<std::string>& labels, PaletteCellFit& fit)
 {
     auto* pTabs = dynamic_cast<QvInTabWnd*>(&list);
     if (pTabs == nullptr || pTabs->m_pListCtrl == nullptr || pTabs->m_pListCtrl->m_hWnd == nullptr)
         return;
     const HWND hList = pTabs->m_pListCtrl->m_hWnd;
-    HDC hDC = ::GetDC(hList);
-    HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0)));
-    int width = 0;
-    for (const std::string& label : labels)
-        width = std::max(width, PaletteLabelWidth(hDC, label));
-    ::SelectObject(hDC, hOld);
-    ::ReleaseDC(hList, hDC);
-    pTabs->FitCellsToLabels(width);
+    const auto hFont = reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0));
+    LOGFONTA font = {};
+    if (hFont != nullptr)
+        ::GetObjectA(hFont, sizeof font, &font);
+    if (fit.width < 0 || labels != fit.labels || std::memcmp(&font, &fit.font, sizeof font) != 0) {
+        HDC hDC = ::GetDC(hList);
+        HGDIOBJ hOld = ::SelectObject(hDC, hFont);
+        int width = 0;
+        for (const std::string& label : labels)
+            width = std::max(width, PaletteLabelWidth(hDC, label));
+        ::SelectObject(hDC, hOld);
+        ::ReleaseDC(hList, hDC);
+        fit.labels.swap(labels);
+        fit.font = font;
+        fit.width = width;
+    }
+    pTabs->FitCellsToLabels(fit.width);
 }
 
 }  // namespace
@@ -303,7 +314,7 @@ void PowerBlockPaletteChild::Rebuild()
         ::SendMessageA(pList->m_hWnd, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&item));
         labels.emplace_back(pName != nullptr ? pName : "");
     }
-    FitPaletteCells(*pList, labels);
+    FitPaletteCells(*pList, labels, m_cellFit);
 }
 
 int PowerBlockPaletteChild::QueryDrop(DragContext& context, int, int)

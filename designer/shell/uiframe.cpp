@@ -130,6 +130,15 @@ void UIMDIFrame::EvClose()
     }
 }
 
+LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
+{
+    // Each page window takes its note's edit and asks about its changes; a
+    // Cancel keeps the designer, and the session does not end.
+    const HWND hFrame = HWindow;
+    EvClose();
+    return hFrame != nullptr && ::IsWindow(hFrame) ? FALSE : TRUE;
+}
+
 void UIMDIFrame::EvGetMinMaxInfo(MINMAXINFO& info)
 {
     if (m_mainFrame.IsFullScreen()) {
@@ -286,6 +295,8 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     if (pClosed == nullptr)
         return;
     m_pageWindows.erase(std::remove(m_pageWindows.begin(), m_pageWindows.end(), pClosed), m_pageWindows.end());
+    // A later window may get the closed one's handle.
+    m_hDragImagesEditor = nullptr;
     for (EditMDI* pOther : m_pageWindows)
         if (pOther->GetProgram() == pClosed->GetProgram())
             pOther->SiblingClosed(pClosed->GetNumber());
@@ -296,6 +307,9 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     // again, to which the system adds the name of a window still maximized.
     if (HWindow != nullptr && ::IsWindow(HWindow) && GetCaption() != nullptr)
         ::SetWindowTextA(HWindow, GetCaption());
+    // A hint of the closed window's selection or drag goes with it.
+    if (HWindow != nullptr && ::IsWindow(HWindow))
+        SetStatusText("", false);
     UpdateWindowTitles();
     // The MDI client restores a closing maximized child with its redrawing
     // off before it goes, so nothing repaints what it uncovers: the client
@@ -362,8 +376,17 @@ void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
         ::SetFocus(hWindow);
         ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hWindow), 0);
     }
+    // A click into the window the images were made for, at the same zoom,
+    // keeps them: a paste or a drop activates its window each time.
     if (EditChild* pEditor = EditorOrTell())
-        RebuildDragImages(*pEditor);
+        if (!DragImagesFit(*pEditor))
+            RebuildDragImages(*pEditor);
+}
+
+bool UIMDIFrame::DragImagesFit(EditChild& editor) const
+{
+    return m_pResizedIconIL != nullptr && m_hDragImagesEditor != nullptr &&
+           m_hDragImagesEditor == editor.GetHandle() && m_nDragImagesZoom == editor.GetZoom();
 }
 
 void UIMDIFrame::RebuildDragImages(EditChild& editor)
@@ -376,6 +399,8 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     delete m_pResizedIconIL;
     m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
     pTabs->AttachIconList();
+    m_hDragImagesEditor = editor.GetHandle();
+    m_nDragImagesZoom = editor.GetZoom();
     if (m_pPaletteWindow != nullptr)
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
 }
