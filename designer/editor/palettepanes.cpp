@@ -71,14 +71,20 @@ int PaletteLabelWidth(HDC hDC, const std::string& label)
     return whole;
 }
 
+// The palette manager's list window; null when it shows no list.
+HWND PaletteListOf(QvInnerWnd& list)
+{
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(&list);
+    return pTabs != nullptr && pTabs->m_pListCtrl != nullptr ? pTabs->m_pListCtrl->m_hWnd : nullptr;
+}
+
 // The palette list's cells made wide enough for every label it shows; the
 // labels are measured again only when they or the list's font changed.
 void FitPaletteCells(QvInnerWnd& list, std::vector<std::string>& labels, PaletteCellFit& fit)
 {
-    auto* pTabs = dynamic_cast<QvInTabWnd*>(&list);
-    if (pTabs == nullptr || pTabs->m_pListCtrl == nullptr || pTabs->m_pListCtrl->m_hWnd == nullptr)
+    const HWND hList = PaletteListOf(list);
+    if (hList == nullptr)
         return;
-    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
     const auto hFont = reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0));
     LOGFONTA font = {};
     if (hFont != nullptr)
@@ -95,7 +101,7 @@ void FitPaletteCells(QvInnerWnd& list, std::vector<std::string>& labels, Palette
         fit.font = font;
         fit.width = width;
     }
-    pTabs->FitCellsToLabels(fit.width);
+    static_cast<QvInTabWnd&>(list).FitCellsToLabels(fit.width);
 }
 
 }  // namespace
@@ -302,6 +308,11 @@ void PowerBlockPaletteChild::Rebuild()
     QvInnerWnd* pList = pMainFrame->GetPaletteWnd();
     if (pList == nullptr)
         return;
+    // The list is drawn once it is filled: drawn with each entry added, it
+    // laid itself out and painted again for every one of them.
+    const HWND hList = PaletteListOf(*pList);
+    if (hList != nullptr)
+        ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(pList->m_hWnd, UM_PALETTE_CLEARITEMS, 0, 0);
     std::vector<std::string> labels;
     for (ListIterator it(*m_pItems); it;) {
@@ -313,6 +324,10 @@ void PowerBlockPaletteChild::Rebuild()
         QvPalettePBItem item(pName != nullptr ? pName : "", BlockImageIndex(type), reinterpret_cast<LPARAM>(&icon));
         ::SendMessageA(pList->m_hWnd, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&item));
         labels.emplace_back(pName != nullptr ? pName : "");
+    }
+    if (hList != nullptr) {
+        ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(hList, nullptr, TRUE);
     }
     FitPaletteCells(*pList, labels, m_cellFit);
 }
