@@ -332,6 +332,18 @@ void PowerBlockPaletteChild::Rebuild()
     FitPaletteCells(*pList, labels, m_cellFit);
 }
 
+void PowerBlockPaletteChild::RefitPaletteCells()
+{
+    QvFrameServices* pFrame = QvServices::Find<QvFrameServices>();
+    QvMainFrame* pMainFrame = pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
+    QvInnerWnd* pList = pMainFrame != nullptr ? pMainFrame->GetPaletteWnd() : nullptr;
+    if (pList == nullptr || PaletteListOf(*pList) == nullptr || m_cellFit.width < 0) {
+        Rebuild();
+        return;
+    }
+    static_cast<QvInTabWnd*>(pList)->FitCellsToLabels(m_cellFit.width);
+}
+
 int PowerBlockPaletteChild::QueryDrop(DragContext& context, int, int)
 {
     return IsPaletteBlockDrag(context) ? DROP_REFUSED : DROP_NO_TARGET;

@@ -96,6 +96,9 @@ public:
     // The icons' displays, then the palette manager's block list: cleared,
     // then one entry per icon (nothing while the palette is hidden).
     void Rebuild() override;
+    // The palette manager's cells fitted again to the labels already listed,
+    // for icons of a new size; a list never fitted is filled again.
+    void RefitPaletteCells();
 
     int GetPaneType() override;
     List* GetItems() override;

@@ -399,9 +399,16 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     delete m_pResizedIconIL;
     m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
     pTabs->AttachIconList();
+    // A zoom step of the same window lists the same blocks: only their
+    // cells follow the icons' new size.
+    const bool bSameWindow = m_hDragImagesEditor != nullptr && m_hDragImagesEditor == editor.GetHandle();
     m_hDragImagesEditor = editor.GetHandle();
     m_nDragImagesZoom = editor.GetZoom();
-    if (m_pPaletteWindow != nullptr)
+    if (m_pPaletteWindow == nullptr)
+        return;
+    if (bSameWindow)
+        m_pPaletteWindow->RefitPaletteManager();
+    else
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
 }
 
