@@ -368,7 +368,7 @@ void UIMDIFrame::SetActivePage(Page* pPage)
 
 void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
 {
-    if (pWindow != nullptr && pWindow->GetHandle() != nullptr) {
+    if (pWindow != nullptr && pWindow->GetHandle() != nullptr && !IsInFront(pWindow->GetHandle())) {
         const HWND hWindow = pWindow->GetHandle();
         if (!::IsZoomed(hWindow))
             ::ShowWindow(hWindow, SW_RESTORE);
@@ -376,11 +376,22 @@ void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
         ::SetFocus(hWindow);
         ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hWindow), 0);
     }
-    // A click into the window the images were made for, at the same zoom,
-    // keeps them: a paste or a drop activates its window each time.
+    // A paste or a drop activates its window each time: a click into the
+    // window in front changes nothing of it, and images made for that
+    // window at the same zoom are kept.
     if (EditChild* pEditor = EditorOrTell())
         if (!DragImagesFit(*pEditor))
             RebuildDragImages(*pEditor);
+}
+
+bool UIMDIFrame::IsInFront(HWND hWindow) const
+{
+    const HWND hClient = GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr;
+    if (hClient == nullptr || ::IsIconic(hWindow) ||
+        reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0)) != hWindow)
+        return false;
+    const HWND hFocus = ::GetFocus();
+    return hFocus == hWindow || (hFocus != nullptr && ::IsChild(hWindow, hFocus));
 }
 
 bool UIMDIFrame::DragImagesFit(EditChild& editor) const

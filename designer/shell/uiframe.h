@@ -288,6 +288,9 @@ private:
     void RebuildDragImages(EditChild& editor);
     // Whether the drag images were made for this editor at its zoom.
     bool DragImagesFit(EditChild& editor) const;
+    // Whether the page window is the active one, not minimized, with the
+    // focus in it.
+    bool IsInFront(HWND hWindow) const;
     // The window of the program's page "Main" brought to the top.
     void ActivateMainPageWindow(Program& rProgram);
     // The current folder made "%ZEL%\\UPROG", once per process.

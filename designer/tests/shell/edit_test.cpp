@@ -6,6 +6,7 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <set>
@@ -34,6 +35,8 @@
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
 #include "placeblock.h"
+#include "qvimglst.h"
+#include "qvintabw.h"
 #include "shelltest.h"
 #include "uirsrc.h"
 #include "zelapi.h"
@@ -1053,6 +1056,37 @@ TEST_F(EditCommands, EveryCloseTakesTheTextTypedIntoANoteBeforeItAsks)
     ASSERT_TRUE(Frame().GetPageWindows().empty());
     program = nullptr;
     EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "") << "no hint of a window that is gone";
+}
+
+// A paste click into the page window in front, at the zoom its drag images
+// were made for, keeps the images and the palette's list as they are: the
+// block chosen in the list stays chosen.
+TEST_F(EditCommands, APasteClickIntoTheWindowInFrontKeepsTheDragImagesAndThePalettesList)
+{
+    QvTextUI* note = Note(400, 300, "copied");
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+    ASSERT_NE(pTabs, nullptr);
+    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
+    ASSERT_GT(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
+    LVITEMA chosen = {};
+    chosen.stateMask = LVIS_SELECTED;
+    chosen.state = LVIS_SELECTED;
+    ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    ASSERT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    const int size = m_pResizedIconIL->GetImageSize().cx;
+    Select({note});
+    Command(CM_EDIT_COPY);
+    Command(CM_EDIT_PASTE);
+    ASSERT_EQ(editor->GetMode(), MODE_PASTE);
+    ::PostMessageA(editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60));
+    ::PostMessageA(editor->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+    run.Pump();
+    EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 2) << "the note pasted";
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1)
+        << "the palette's list was not filled again";
+    EXPECT_EQ(m_pResizedIconIL->GetImageSize().cx, size);
 }
 
 }  // namespace
