@@ -302,16 +302,19 @@ TEST_F(PageDrag, ABlockDraggedOnItsPageMovesThroughTheFramesImageDrag)
 }
 
 // The palette manager's drag, let go over the palette, is over: an image
-// drag's end that reaches the frame after it, over the page, drops nothing
-// of it (no block of its item, no name asked).
+// drag's move and end that reach the frame after it without a begin of
+// their own, over the page, drop nothing of it (no block of its item, no
+// name asked).
 TEST_F(PageDrag, AnImageDragsEndAfterAPaletteManagerDragDropsNothingOfIt)
 {
     ASSERT_NE(PaletteManagerDrag(0), 0);
     driver.Clear();
+    names = {"Stale"};
     const int before = Count(page);
     POINT at = {300, 200};
     ::ClientToScreen(editor->GetHandle(), &at);
     ASSERT_EQ(::WindowFromPoint(at), editor->GetHandle());
+    Frame().GetMainFrame().DragMove(0, at.x, at.y, nullptr);
     Frame().GetMainFrame().EndDrag(at.x, at.y, FALSE);
     run.Pump();
     EXPECT_EQ(Count(page), before);
