@@ -343,6 +343,8 @@ void ObjectChild::EvLButtonUp(UINT keys, const POINT& p)
         break;
     case MODE_DRAGGING: {
         ResetMode();
+        // The drag's hint ends with the drag, whatever the drop says.
+        SetStatus(std::string());
         DragContext& drag = GetCanvasProcess().drag;
         if (drag.IsImageDrag()) {
             POINT screen = p;
@@ -504,6 +506,7 @@ void ObjectChild::CancelDrag()
     DragContext& drag = GetCanvasProcess().drag;
     if (m_mode == MODE_DRAGGING) {
         ResetMode();
+        SetStatus(std::string());
         if (drag.dragged != nullptr) {
             if (!drag.IsImageDrag())
                 GetBandList().Clear();

@@ -200,10 +200,7 @@ bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayOb
 
 bool EditChild::AddNoteDisplay(QvTextUI& note, bool invalidate)
 {
-    long left = 0, right = 0, top = 0, bottom = 0;
-    note.GetRect(left, right, top, bottom);
-    const RECT r = {ModelToCanvasX(left), ModelToCanvasY(top), ModelToCanvasX(right), ModelToCanvasY(bottom)};
-    return Place(new (std::nothrow) QvTextDObj(this, &note, r), invalidate);
+    return Place(new (std::nothrow) QvTextDObj(this, &note, NoteCanvasRect(note)), invalidate);
 }
 
 // ---- the router's geometry ----

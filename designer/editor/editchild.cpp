@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "canvas/canvasshell.h"
@@ -245,6 +246,13 @@ UIObject* EditChild::GetEditedTextNote()
     return pEdited;
 }
 
+RECT EditChild::NoteCanvasRect(const QvTextUI& note) const
+{
+    long left = 0, right = 0, top = 0, bottom = 0;
+    note.GetRect(left, right, top, bottom);
+    return {ModelToCanvasX(left), ModelToCanvasY(top), ModelToCanvasX(right), ModelToCanvasY(bottom)};
+}
+
 HWND EditChild::GetNoteEditControl()
 {
     auto* pNote = static_cast<QvTextUI*>(GetEditedTextNote());
@@ -257,11 +265,21 @@ void EditChild::EndTextEdit()
     ObjectChild::EndTextEdit();
     if (pNote == nullptr)
         return;
+    QvTextBase& base = pNote->GetTextBase();
+    const std::string before(base.GetText());
+    // The edit as it was laid over the note: pixels back to model units
+    // would move the note at any zoom but 100, so an edit left where it
+    // stood keeps the note's rectangle exactly.
+    const RECT unmoved = QvTextBase::AtLeastEditMinimum(CanvasToDevice(NoteCanvasRect(*pNote)));
     RECT pixels;
-    if (pNote->GetTextBase().EndEdit(pixels)) {
-        const RECT c = DeviceToCanvas(pixels);
-        pNote->SetRect(CanvasToModelX(c.left), CanvasToModelX(c.right), CanvasToModelY(c.top),
-                       CanvasToModelY(c.bottom));
+    if (base.EndEdit(pixels)) {
+        if (!::EqualRect(&pixels, &unmoved)) {
+            const RECT c = DeviceToCanvas(pixels);
+            pNote->SetRect(CanvasToModelX(c.left), CanvasToModelX(c.right), CanvasToModelY(c.top),
+                           CanvasToModelY(c.bottom));
+        } else if (before != static_cast<const char*>(base.GetText())) {
+            pNote->SetModified();
+        }
     }
     UpdateObject(pNote, UPDATE_ADD_AGAIN, 0);
     ClearSelection();

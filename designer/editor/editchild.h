@@ -108,6 +108,8 @@ private:
     bool AddGotoDisplays(Goto& line, bool invalidate);
     bool AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place);
     bool AddNoteDisplay(QvTextUI& note, bool invalidate);
+    // The note's model rectangle in canvas units, where its display stands.
+    RECT NoteCanvasRect(const QvTextUI& note) const;
     // Adds the display; false (nothing added) for none.
     bool Place(DisplayObject* pDisplay, bool invalidate);
     void PaintPrintGrid(HDC hDC);

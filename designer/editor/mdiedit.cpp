@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "canvas/canvasshell.h"
+#include "editor/editchild.h"
 #include "editor/editorshell.h"
 #include "editor/editpane.h"
 #include "editor/mdistr.h"
@@ -90,6 +91,11 @@ void EditMDI::UpdateObject(UIObject* pObject, int code, int flags)
 
 bool EditMDI::CanClose()
 {
+    // Text typed into a note lives in its edit control until the edit ends:
+    // every way of closing takes it into the note before the question.
+    if (auto* pEditor = FindPane<EditChild>())
+        if (pEditor->GetMode() == MODE_NOTE_EDIT || pEditor->GetEditedTextNote() != nullptr)
+            pEditor->EndTextEdit();
     // The session saves and closes the active application: this window's
     // program must be it, whoever sent the close.
     if (Shell().Get<ProgramWindowServices>().IsClosingAll() ||

@@ -139,6 +139,12 @@ void PaletteMDI::ReloadPaletteManager(int tab)
         pTabWindow->OnTabSelChange();
 }
 
+void PaletteMDI::RefitPaletteManager()
+{
+    if (m_pBlockPane != nullptr)
+        m_pBlockPane->RefitPaletteCells();
+}
+
 void PaletteMDI::RefillPaletteManager()
 {
     QvInnerWnd* pTabs = PaletteTabWindow();

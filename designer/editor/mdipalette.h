@@ -26,10 +26,12 @@ public:
     void SelectGroup(GroupIcon* pGroup);
     // The shown groups as the palette manager's tabs, the first selected.
     void FillPaletteManager();
-    // The tabs again with the tab that was chosen (after a zoom change or
-    // a page activation).
+    // The tabs again with the tab that was chosen (after another page
+    // window's activation).
     void ReloadPaletteManager(int tab);
     void RefillPaletteManager();
+    // The palette manager's list laid out again for icons of a new size.
+    void RefitPaletteManager();
 
     GroupPaletteChild* GetGroupPane() const { return m_pGroupPane; }
     PowerBlockPaletteChild* GetBlockPane() const { return m_pBlockPane; }

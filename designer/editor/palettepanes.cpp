@@ -2,6 +2,7 @@
 #include "editor/palettepanes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -70,21 +71,37 @@ int PaletteLabelWidth(HDC hDC, const std::string& label)
     return whole;
 }
 
-// The palette list's cells made wide enough for every label it shows.
-void FitPaletteCells(QvInnerWnd& list, const std::vector<std::string>& labels)
+// The palette manager's list window; null when it shows no list.
+HWND PaletteListOf(QvInnerWnd& list)
 {
     auto* pTabs = dynamic_cast<QvInTabWnd*>(&list);
-    if (pTabs == nullptr || pTabs->m_pListCtrl == nullptr || pTabs->m_pListCtrl->m_hWnd == nullptr)
+    return pTabs != nullptr && pTabs->m_pListCtrl != nullptr ? pTabs->m_pListCtrl->m_hWnd : nullptr;
+}
+
+// The palette list's cells made wide enough for every label it shows; the
+// labels are measured again only when they or the list's font changed.
+void FitPaletteCells(QvInnerWnd& list, std::vector<std::string>& labels, PaletteCellFit& fit)
+{
+    const HWND hList = PaletteListOf(list);
+    if (hList == nullptr)
         return;
-    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
-    HDC hDC = ::GetDC(hList);
-    HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0)));
-    int width = 0;
-    for (const std::string& label : labels)
-        width = std::max(width, PaletteLabelWidth(hDC, label));
-    ::SelectObject(hDC, hOld);
-    ::ReleaseDC(hList, hDC);
-    pTabs->FitCellsToLabels(width);
+    const auto hFont = reinterpret_cast<HFONT>(::SendMessageA(hList, WM_GETFONT, 0, 0));
+    LOGFONTA font = {};
+    if (hFont != nullptr)
+        ::GetObjectA(hFont, sizeof font, &font);
+    if (fit.width < 0 || labels != fit.labels || std::memcmp(&font, &fit.font, sizeof font) != 0) {
+        HDC hDC = ::GetDC(hList);
+        HGDIOBJ hOld = ::SelectObject(hDC, hFont);
+        int width = 0;
+        for (const std::string& label : labels)
+            width = std::max(width, PaletteLabelWidth(hDC, label));
+        ::SelectObject(hDC, hOld);
+        ::ReleaseDC(hList, hDC);
+        fit.labels.swap(labels);
+        fit.font = font;
+        fit.width = width;
+    }
+    static_cast<QvInTabWnd&>(list).FitCellsToLabels(fit.width);
 }
 
 }  // namespace
@@ -291,6 +308,11 @@ void PowerBlockPaletteChild::Rebuild()
     QvInnerWnd* pList = pMainFrame->GetPaletteWnd();
     if (pList == nullptr)
         return;
+    // The list is drawn once it is filled: drawn with each entry added, it
+    // laid itself out and painted again for every one of them.
+    const HWND hList = PaletteListOf(*pList);
+    if (hList != nullptr)
+        ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(pList->m_hWnd, UM_PALETTE_CLEARITEMS, 0, 0);
     std::vector<std::string> labels;
     for (ListIterator it(*m_pItems); it;) {
@@ -303,7 +325,23 @@ void PowerBlockPaletteChild::Rebuild()
         ::SendMessageA(pList->m_hWnd, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&item));
         labels.emplace_back(pName != nullptr ? pName : "");
     }
-    FitPaletteCells(*pList, labels);
+    if (hList != nullptr) {
+        ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(hList, nullptr, TRUE);
+    }
+    FitPaletteCells(*pList, labels, m_cellFit);
+}
+
+void PowerBlockPaletteChild::RefitPaletteCells()
+{
+    QvFrameServices* pFrame = QvServices::Find<QvFrameServices>();
+    QvMainFrame* pMainFrame = pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
+    QvInnerWnd* pList = pMainFrame != nullptr ? pMainFrame->GetPaletteWnd() : nullptr;
+    if (pList == nullptr || PaletteListOf(*pList) == nullptr || m_cellFit.width < 0) {
+        Rebuild();
+        return;
+    }
+    static_cast<QvInTabWnd*>(pList)->FitCellsToLabels(m_cellFit.width);
 }
 
 int PowerBlockPaletteChild::QueryDrop(DragContext& context, int, int)

@@ -5,6 +5,9 @@
 
 #include <owl/list.h>
 
+#include <string>
+#include <vector>
+
 #include "canvas/displays.h"
 #include "canvas/objchild.h"
 
@@ -77,6 +80,13 @@ private:
     GroupIcon* m_pCurrent = nullptr;
 };
 
+// The widest label's width in the palette list, for its labels and font.
+struct PaletteCellFit {
+    std::vector<std::string> labels;
+    LOGFONTA font = {};
+    int width = -1;  // none measured yet
+};
+
 class PowerBlockPaletteChild : public PalettePane {
 public:
     PowerBlockPaletteChild(TWindow* pParent, const PaneLayout& entry, ShellServices& shell, List* pItems);
@@ -86,6 +96,9 @@ public:
     // The icons' displays, then the palette manager's block list: cleared,
     // then one entry per icon (nothing while the palette is hidden).
     void Rebuild() override;
+    // The palette manager's cells fitted again to the labels already listed,
+    // for icons of a new size; a list never fitted is filled again.
+    void RefitPaletteCells();
 
     int GetPaneType() override;
     List* GetItems() override;
@@ -100,6 +113,10 @@ protected:
 
 private:
     List* m_pItems;  // a group's; not owned
+    // What the palette list's cells were last fitted to: a label costs a
+    // text layout per width tried, and a zoom step reloads the same labels
+    // in the same font.
+    PaletteCellFit m_cellFit;
 };
 
 // The drag's start point less the top left of the dragged display's

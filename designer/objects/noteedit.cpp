@@ -102,15 +102,21 @@ bool QvTextBase::EndEdit(RECT& pixels)
     m_text = text.data();
     const int fx = ::GetSystemMetrics(SM_CXFRAME);
     const int fy = ::GetSystemMetrics(SM_CYFRAME);
-    RECT r = m_pEdit->GetRectInParent();
-    r = {r.left + fx, r.top + fy, r.right - fx, r.bottom - fy};
-    if (r.right - r.left < 4 * fx)
-        r.right = r.left + 4 * fx;
-    if (r.bottom - r.top < 4 * fy)
-        r.bottom = r.top + 4 * fy;
-    pixels = r;
+    const RECT r = m_pEdit->GetRectInParent();
+    pixels = AtLeastEditMinimum({r.left + fx, r.top + fy, r.right - fx, r.bottom - fy});
     DropEdit();
     return true;
+}
+
+RECT QvTextBase::AtLeastEditMinimum(RECT pixels)
+{
+    const int fx = ::GetSystemMetrics(SM_CXFRAME);
+    const int fy = ::GetSystemMetrics(SM_CYFRAME);
+    if (pixels.right - pixels.left < 4 * fx)
+        pixels.right = pixels.left + 4 * fx;
+    if (pixels.bottom - pixels.top < 4 * fy)
+        pixels.bottom = pixels.top + 4 * fy;
+    return pixels;
 }
 
 bool QvTextBase::HitTestEdit(int x, int y) const

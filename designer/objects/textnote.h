@@ -58,6 +58,9 @@ public:
     // the parent, at least four frame widths wide and high; false and
     // nothing changed while not editing.
     bool EndEdit(RECT& pixels);
+    // A rectangle as EndEdit gives it: at least four frame widths wide and
+    // high.
+    static RECT AtLeastEditMinimum(RECT pixels);
     bool HitTestEdit(int x, int y) const;
     HWND GetEditWindow() const { return m_pEdit != nullptr ? m_pEdit->GetHandle() : nullptr; }
 

@@ -130,6 +130,15 @@ void UIMDIFrame::EvClose()
     }
 }
 
+LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
+{
+    // Each page window takes its note's edit and asks about its changes; a
+    // Cancel keeps the designer, and the session does not end.
+    const HWND hFrame = HWindow;
+    EvClose();
+    return hFrame != nullptr && ::IsWindow(hFrame) ? FALSE : TRUE;
+}
+
 void UIMDIFrame::EvGetMinMaxInfo(MINMAXINFO& info)
 {
     if (m_mainFrame.IsFullScreen()) {
@@ -286,6 +295,8 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     if (pClosed == nullptr)
         return;
     m_pageWindows.erase(std::remove(m_pageWindows.begin(), m_pageWindows.end(), pClosed), m_pageWindows.end());
+    // A later window may get the closed one's handle.
+    m_hDragImagesEditor = nullptr;
     for (EditMDI* pOther : m_pageWindows)
         if (pOther->GetProgram() == pClosed->GetProgram())
             pOther->SiblingClosed(pClosed->GetNumber());
@@ -296,6 +307,9 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     // again, to which the system adds the name of a window still maximized.
     if (HWindow != nullptr && ::IsWindow(HWindow) && GetCaption() != nullptr)
         ::SetWindowTextA(HWindow, GetCaption());
+    // A hint of the closed window's selection or drag goes with it.
+    if (HWindow != nullptr && ::IsWindow(HWindow))
+        SetStatusText("", false);
     UpdateWindowTitles();
     // The MDI client restores a closing maximized child with its redrawing
     // off before it goes, so nothing repaints what it uncovers: the client
@@ -354,7 +368,7 @@ void UIMDIFrame::SetActivePage(Page* pPage)
 
 void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
 {
-    if (pWindow != nullptr && pWindow->GetHandle() != nullptr) {
+    if (pWindow != nullptr && pWindow->GetHandle() != nullptr && !IsInFront(pWindow->GetHandle())) {
         const HWND hWindow = pWindow->GetHandle();
         if (!::IsZoomed(hWindow))
             ::ShowWindow(hWindow, SW_RESTORE);
@@ -362,8 +376,28 @@ void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
         ::SetFocus(hWindow);
         ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hWindow), 0);
     }
+    // A paste or a drop activates its window each time: a click into the
+    // window in front changes nothing of it, and images made for that
+    // window at the same zoom are kept.
     if (EditChild* pEditor = EditorOrTell())
-        RebuildDragImages(*pEditor);
+        if (!DragImagesFit(*pEditor))
+            RebuildDragImages(*pEditor);
+}
+
+bool UIMDIFrame::IsInFront(HWND hWindow) const
+{
+    const HWND hClient = GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr;
+    if (hClient == nullptr || ::IsIconic(hWindow) ||
+        reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0)) != hWindow)
+        return false;
+    const HWND hFocus = ::GetFocus();
+    return hFocus == hWindow || (hFocus != nullptr && ::IsChild(hWindow, hFocus));
+}
+
+bool UIMDIFrame::DragImagesFit(EditChild& editor) const
+{
+    return m_pResizedIconIL != nullptr && m_hDragImagesEditor != nullptr &&
+           m_hDragImagesEditor == editor.GetHandle() && m_nDragImagesZoom == editor.GetZoom();
 }
 
 void UIMDIFrame::RebuildDragImages(EditChild& editor)
@@ -376,7 +410,16 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     delete m_pResizedIconIL;
     m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
     pTabs->AttachIconList();
-    if (m_pPaletteWindow != nullptr)
+    // A zoom step of the same window lists the same blocks: only their
+    // cells follow the icons' new size.
+    const bool bSameWindow = m_hDragImagesEditor != nullptr && m_hDragImagesEditor == editor.GetHandle();
+    m_hDragImagesEditor = editor.GetHandle();
+    m_nDragImagesZoom = editor.GetZoom();
+    if (m_pPaletteWindow == nullptr)
+        return;
+    if (bSameWindow)
+        m_pPaletteWindow->RefitPaletteManager();
+    else
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
 }
 

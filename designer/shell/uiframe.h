@@ -242,6 +242,9 @@ protected:
     void EvGetMinMaxInfo(MINMAXINFO& info);
     void EvNCMouseMove(UINT hitTest, const POINT& point);
     LRESULT EvRelayout(WPARAM, LPARAM);
+    // The end of the Windows session closes the designer as its close box
+    // does; TRUE when it closed.
+    LRESULT EvQueryEndSession(WPARAM, LPARAM);
     LRESULT EvQueryKind(WPARAM, LPARAM);
     LRESULT EvAnswerZero(WPARAM, LPARAM);
     LRESULT EvArrange(WPARAM, LPARAM);
@@ -283,6 +286,11 @@ private:
     void FillEditPopup(HMENU hPopup);
     // The palette's drag images at the active page window's zoom.
     void RebuildDragImages(EditChild& editor);
+    // Whether the drag images were made for this editor at its zoom.
+    bool DragImagesFit(EditChild& editor) const;
+    // Whether the page window is the active one, not minimized, with the
+    // focus in it.
+    bool IsInFront(HWND hWindow) const;
     // The window of the program's page "Main" brought to the top.
     void ActivateMainPageWindow(Program& rProgram);
     // The current folder made "%ZEL%\\UPROG", once per process.
@@ -319,6 +327,9 @@ private:
     Page* m_pActivePage = nullptr;
     SIZE m_printPage = {0, 0};
     SIZE m_clientSize = {0, 0};
+    // The editor window and zoom the palette's drag images were made for.
+    HWND m_hDragImagesEditor = nullptr;
+    int m_nDragImagesZoom = 0;
     int m_nClosing = 0;
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;

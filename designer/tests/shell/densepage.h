@@ -72,6 +72,7 @@ public:
     }
     UIMDIFrame& Frame() { return *run.Frame(); }
 
+    TempFolderScope folder;
     OptionsFileScope options;
     // Any box is answered, so that nothing waits for a person.
     qvtest::DialogDriver driver;

@@ -6,13 +6,16 @@
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "pageend.h"
 #include "canvas/dispobj.h"
+#include "canvas/statline.h"
 #include "canvas/updcodes.h"
 #include "dialogs/namepbids.h"
 #include "editor/clipprog.h"
@@ -32,6 +35,8 @@
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
 #include "placeblock.h"
+#include "qvimglst.h"
+#include "qvintabw.h"
 #include "shelltest.h"
 #include "uirsrc.h"
 #include "zelapi.h"
@@ -80,11 +85,11 @@ protected:
         });
         return pFound;
     }
-    QvTextUI* Note(long left, long top, const char* text, Page* pOn = nullptr)
+    QvTextUI* Note(long left, long top, const char* text, Page* pOn = nullptr, long width = 120, long height = 40)
     {
         Page* pPage = pOn != nullptr ? pOn : page;
         const FontObject* pDefault = run.app->GetFonts().Find("default_textnotes");
-        auto* pNote = new QvTextUI(pPage, left, left + 120, top, top + 40,
+        auto* pNote = new QvTextUI(pPage, left, left + width, top, top + height,
                                    pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
         pNote->GetTextBase().SetText(text);
         pPage->AddTextNote(pNote);
@@ -115,6 +120,43 @@ protected:
         return pPage;
     }
     static int Count(Page* pPage) { return pPage->GetBlocks().getItemsInContainer(); }
+    // The note opened by a double click on its middle, through the pump;
+    // its edit control, or null.
+    HWND OpenNoteByMouse(QvTextUI* pNote)
+    {
+        DisplayObject* pDisplay = editor->FindDisplay(pNote, ID_TEXTDOBJ);
+        EXPECT_NE(pDisplay, nullptr);
+        if (pDisplay == nullptr)
+            return nullptr;
+        const RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            ::PostMessageA(editor->GetHandle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        run.Pump();
+        return editor->GetNoteEditControl();
+    }
+    void TypeInto(HWND hWnd, const std::string& text)
+    {
+        for (const char c : text)
+            ::PostMessageA(hWnd, WM_CHAR, static_cast<unsigned char>(c), 1);
+        run.Pump();
+    }
+    // A press and release on the page's empty lower right corner.
+    void ClickAway()
+    {
+        RECT client = {};
+        ::GetClientRect(editor->GetHandle(), &client);
+        const LPARAM at = MAKELPARAM(client.right - 8, client.bottom - 8);
+        ::PostMessageA(editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(editor->GetHandle(), WM_LBUTTONUP, 0, at);
+        run.Pump();
+    }
+    static std::vector<long> RectOf(const QvTextUI* pNote)
+    {
+        long left = 0, right = 0, top = 0, bottom = 0;
+        pNote->GetRect(left, right, top, bottom);
+        return {left, right, top, bottom};
+    }
     std::vector<std::string> Boxes() const
     {
         std::vector<std::string> texts;
@@ -915,6 +957,136 @@ TEST_F(EditCommands, NotesAStubbedLineTheOutputsPopUpAndRenameScreenshot)
     Command(CM_RENAME);
     driver.OnDialog(nullptr);
     EXPECT_EQ(driver.Records().size(), 1u);
+}
+
+// Opening a note and leaving it by a click beside it changes nothing at
+// any zoom: its model rectangle stays exactly and the program stays
+// unmarked; typed text marks it and still keeps the place.
+TEST_F(EditCommands, ANoteOpenedAndLeftAtEveryZoomStepKeepsItsRectangleAndMarksNothing)
+{
+    QvTextUI* note = Note(40, 30, "abc", nullptr, 160, 60);
+    const std::vector<long> placed = {40, 200, 30, 90};
+    run.Pump();
+    program->ClearModified();
+    std::vector<int> zooms;
+    for (;;) {
+        const int zoom = editor->GetZoom();
+        SCOPED_TRACE(zoom);
+        zooms.push_back(zoom);
+        ASSERT_NE(OpenNoteByMouse(note), nullptr);
+        ClickAway();
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_EQ(RectOf(note), placed);
+        EXPECT_FALSE(program->IsModified());
+        if (zoom == 35)
+            break;
+        Command(CM_ZOOM_OUT);
+        ASSERT_LT(editor->GetZoom(), zoom);
+    }
+    EXPECT_EQ(zooms.size(), 11u) << "every step from 100 to 35";
+    const HWND hEdit = OpenNoteByMouse(note);
+    ASSERT_NE(hEdit, nullptr);
+    ::SendMessageA(hEdit, EM_SETSEL, 3, 3);
+    TypeInto(hEdit, " XYZ");
+    ClickAway();
+    EXPECT_STREQ(static_cast<const char*>(note->GetTextBase().GetText()), "abc XYZ");
+    EXPECT_TRUE(program->IsModified());
+    EXPECT_EQ(RectOf(note), placed);
+}
+
+// Each way of closing a page window or the designer takes the text typed
+// into a note first: the unmodified program is then asked about, and
+// Cancel keeps the window with the text in its note. No closes it, and the
+// note's hint goes with the window.
+TEST_F(EditCommands, EveryCloseTakesTheTextTypedIntoANoteBeforeItAsks)
+{
+    QvTextUI* note = Note(400, 300, "abc");
+    run.Pump();
+    auto ctrlF4 = [&](HWND hFocus) {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(keys, keys + 256, held);
+        held[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(held);
+        ::PostMessageA(hFocus, WM_KEYDOWN, VK_F4, 1);
+        run.Pump();
+        ::SetKeyboardState(keys);
+    };
+    const struct {
+        const char* way;
+        bool frame;  // sent to the frame, else to the page window
+        UINT msg;    // WM_KEYDOWN: Ctrl+F4 typed into the note
+        WPARAM wParam;
+    } rows[] = {
+        {"the page window's close box", false, WM_SYSCOMMAND, SC_CLOSE},
+        {"WM_CLOSE to the page window", false, WM_CLOSE, 0},
+        {"Ctrl+F4", false, WM_KEYDOWN, VK_F4},
+        {"the frame's close box and Alt+F4", true, WM_SYSCOMMAND, SC_CLOSE},
+        {"WM_CLOSE to the frame", true, WM_CLOSE, 0},
+        {"the end of the Windows session", true, WM_QUERYENDSESSION, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        note->GetTextBase().SetText("abc");
+        program->ClearModified();
+        driver.Clear();
+        const HWND hEdit = OpenNoteByMouse(note);
+        ASSERT_NE(hEdit, nullptr);
+        ::SendMessageA(hEdit, EM_SETSEL, 3, 3);
+        TypeInto(hEdit, " XYZ");
+        driver.Answer(IDCANCEL);
+        if (row.msg == WM_KEYDOWN)
+            ctrlF4(hEdit);
+        else
+            ::PostMessageA(row.frame ? Frame().GetHandle() : window->GetHandle(), row.msg, row.wParam, 0);
+        run.Pump();
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Save changes to Untitled?"});
+        ASSERT_TRUE(::IsWindow(window->GetHandle()));
+        EXPECT_STREQ(static_cast<const char*>(note->GetTextBase().GetText()), "abc XYZ");
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+    }
+    driver.Clear();
+    ASSERT_NE(OpenNoteByMouse(note), nullptr);
+    ASSERT_STREQ(Frame().GetStatusLine()->GetText(), "Drag Text Note to new location or double click to modify text.");
+    driver.Answer(IDNO);
+    ::PostMessageA(window->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    run.Pump();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save changes to Untitled?"});
+    ASSERT_TRUE(Frame().GetPageWindows().empty());
+    program = nullptr;
+    EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "") << "no hint of a window that is gone";
+}
+
+// A paste click into the page window in front, at the zoom its drag images
+// were made for, keeps the images and the palette's list as they are: the
+// block chosen in the list stays chosen.
+TEST_F(EditCommands, APasteClickIntoTheWindowInFrontKeepsTheDragImagesAndThePalettesList)
+{
+    QvTextUI* note = Note(400, 300, "copied");
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+    ASSERT_NE(pTabs, nullptr);
+    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
+    ASSERT_GT(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
+    LVITEMA chosen = {};
+    chosen.stateMask = LVIS_SELECTED;
+    chosen.state = LVIS_SELECTED;
+    ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    ASSERT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    const int size = m_pResizedIconIL->GetImageSize().cx;
+    Select({note});
+    Command(CM_EDIT_COPY);
+    Command(CM_EDIT_PASTE);
+    ASSERT_EQ(editor->GetMode(), MODE_PASTE);
+    ::PostMessageA(editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60));
+    ::PostMessageA(editor->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+    run.Pump();
+    EXPECT_EQ(page->GetTextNotes().getItemsInContainer(), 2) << "the note pasted";
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1)
+        << "the palette's list was not filled again";
+    EXPECT_EQ(m_pResizedIconIL->GetImageSize().cx, size);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ std::vector<PowerBlock*> Fill(UIApp& app, Window& w, PowerBlockIcon& icon, int r
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    TempFolderScope folder;
     OptionsFileScope options;
     ShellRun run;
     if (std::getenv("EDITBENCH_NOSMART") != nullptr)

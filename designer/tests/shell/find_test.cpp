@@ -23,6 +23,8 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "objects/uishell.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -201,6 +203,22 @@ protected:
         return pDialog != nullptr ? pDialog->GetHandle() : nullptr;
     }
     HWND Item(int id) const { return ::GetDlgItem(dialog, id); }
+    HWND SearchTextEdit() const { return ::FindWindowExA(Item(IDC_FIND_TEXT), nullptr, "Edit", nullptr); }
+    // A key pressed and let go in the window through the application's
+    // pump, Ctrl held or not.
+    void KeyInto(HWND hWnd, WORD vk, bool control)
+    {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(keys, keys + 256, held);
+        held[VK_CONTROL] = control ? 0x80 : 0;
+        ::SetKeyboardState(held);
+        ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1);
+        ::PostMessageA(hWnd, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+        run.Pump();
+        ::SetKeyboardState(keys);
+    }
     // A hidden radio button is checked as its group would check it, since
     // no click can reach it.
     void Click(int id)
@@ -519,21 +537,10 @@ TEST_F(FindDialog, KeysTypedIntoTheSearchTextStayInTheDialog)
     editor->ClearSelection();
     editor->ClickSelect(pBlock, true, 1);
     const int blocks = main->GetBlocks().getItemsInContainer();
-    const HWND hEdit = ::FindWindowExA(Item(IDC_FIND_TEXT), nullptr, "Edit", nullptr);
+    const HWND hEdit = SearchTextEdit();
     ASSERT_NE(hEdit, nullptr);
     ::SetWindowTextA(hEdit, "AX*");
-    auto key = [&](WORD vk, bool control) {
-        BYTE keys[256] = {};
-        ::GetKeyboardState(keys);
-        BYTE held[256];
-        std::copy(keys, keys + 256, held);
-        held[VK_CONTROL] = control ? 0x80 : 0;
-        ::SetKeyboardState(held);
-        ::PostMessageA(hEdit, WM_KEYDOWN, vk, 1);
-        ::PostMessageA(hEdit, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
-        run.Pump();
-        ::SetKeyboardState(keys);
-    };
+    auto key = [&](WORD vk, bool control) { KeyInto(hEdit, vk, control); };
     auto caret = [&] {
         DWORD start = 0;
         ::SendMessageA(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
@@ -571,6 +578,51 @@ TEST_F(FindDialog, KeysTypedIntoTheSearchTextStayInTheDialog)
     key(VK_ESCAPE, false);
     EXPECT_FALSE(::IsWindow(dialog)) << "Esc closes Find";
     EXPECT_EQ(main->GetBlocks().getItemsInContainer(), blocks);
+}
+
+// On an application's program, with "Confirm PB Deletes" off, Edit >
+// Delete is enabled and would delete the selected block at once: Delete
+// typed into the search text deletes a character of it, and no block.
+TEST_F(FindDialog, DeleteTypedIntoTheSearchTextOfAnApplicationsProgramDeletesNoBlock)
+{
+    PowerBlock* pBlock = Block(main, kPlain, "AX1");
+    ASSERT_NE(pBlock, nullptr);
+    QvWinApp* pSession = run.app->GetSession();
+    ASSERT_NE(pSession, nullptr);
+    // The application goes before the designer's end, which would close it
+    // on the server.
+    struct Application {
+        QvWinApp& session;
+        QvUserApp* pApp;
+        ~Application()
+        {
+            pApp->SetProgram(nullptr);
+            session.RemoveUserApp(pApp);
+        }
+    } application{*pSession, new QvUserApp(&run.app->Services(), "Untitled")};
+    application.pApp->SetProgram(program);
+    pSession->AddUserApp(application.pApp);
+    run.app->SetOption(UIOPT_CONFIRM_DELETES, false);
+    ActivateMain();
+    ASSERT_EQ(pSession->GetActiveUserApp(), application.pApp);
+    dialog = Find();
+    ASSERT_NE(dialog, nullptr);
+    auto* editor = window->FindPane<EditChild>();
+    ASSERT_NE(editor, nullptr);
+    editor->ClearSelection();
+    editor->ClickSelect(pBlock, true, 1);
+    pSession->UpdateCommands();
+    ASSERT_EQ(::GetMenuState(::GetMenu(Frame().GetHandle()), CM_EDIT_DELETE, MF_BYCOMMAND) & MF_GRAYED, 0u)
+        << "Delete is enabled";
+    const int blocks = main->GetBlocks().getItemsInContainer();
+    const HWND hEdit = SearchTextEdit();
+    ASSERT_NE(hEdit, nullptr);
+    ::SetWindowTextA(hEdit, "AX*");
+    ::SendMessageA(hEdit, EM_SETSEL, 0, 0);
+    KeyInto(hEdit, VK_DELETE, false);
+    EXPECT_EQ(qvtest::DialogDriver::WindowText(hEdit), "X*");
+    EXPECT_EQ(main->GetBlocks().getItemsInContainer(), blocks) << "no block deleted";
+    EXPECT_TRUE(editor->IsSelected(pBlock));
 }
 
 TEST_F(FindDialog, PickersCancelledLeaveTheNames)

@@ -36,6 +36,7 @@ using benchtime::Timed;
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    TempFolderScope folder;
     OptionsFileScope options;
     ShellRun run;
     UIMDIFrame& frame = *run.Frame();

@@ -13,6 +13,7 @@
 
 #include "canvas/bands.h"
 #include "canvas/dispobj.h"
+#include "canvas/statline.h"
 #include "dialogs/namepbids.h"
 #include "editor/editchild.h"
 #include "editor/iconbox.h"
@@ -234,6 +235,7 @@ TEST_F(PageDrag, ABlockDraggedFromTheBlockPaneAddsItsOwnType)
         EXPECT_EQ(GetBandList().GetCanvas(), nullptr);
         EXPECT_EQ(blocks->GetMode(), MODE_IDLE);
         EXPECT_NE(::GetCapture(), blocks->GetHandle());
+        EXPECT_STRNE(Frame().GetStatusLine()->GetText(), "Dragging new Block...") << "the hint ends with the drag";
     }
 }
 
@@ -243,8 +245,10 @@ TEST_F(PageDrag, ABlockPaneDragCancelledOverThePageLeavesNoOutline)
     DragFromBlockPane(*editor, {300, 200}, false);
     ASSERT_EQ(blocks->GetMode(), MODE_DRAGGING);
     EXPECT_EQ(GetBandList().GetCanvas(), editor) << "the outline follows the mouse onto the page";
+    ASSERT_STREQ(Frame().GetStatusLine()->GetText(), "Dragging new Block...");
     blocks->CancelDrag();
     EXPECT_EQ(blocks->GetMode(), MODE_IDLE);
+    EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "");
     EXPECT_EQ(GetBandList().GetCount(), 0);
     EXPECT_EQ(Count(page), before);
     EXPECT_TRUE(driver.Records().empty());
@@ -295,6 +299,27 @@ TEST_F(PageDrag, ABlockDraggedOnItsPageMovesThroughTheFramesImageDrag)
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_EQ(editor->GetMode(), MODE_IDLE);
     EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the image drag ended";
+}
+
+// The palette manager's drag, let go over the palette, is over: an image
+// drag's move and end that reach the frame after it without a begin of
+// their own, over the page, drop nothing of it (no block of its item, no
+// name asked).
+TEST_F(PageDrag, AnImageDragsEndAfterAPaletteManagerDragDropsNothingOfIt)
+{
+    ASSERT_NE(PaletteManagerDrag(0), 0);
+    driver.Clear();
+    names = {"Stale"};
+    const int before = Count(page);
+    POINT at = {300, 200};
+    ::ClientToScreen(editor->GetHandle(), &at);
+    ASSERT_EQ(::WindowFromPoint(at), editor->GetHandle());
+    Frame().GetMainFrame().DragMove(0, at.x, at.y, nullptr);
+    Frame().GetMainFrame().EndDrag(at.x, at.y, FALSE);
+    run.Pump();
+    EXPECT_EQ(Count(page), before);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_FALSE(program->IsModified());
 }
 
 TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)

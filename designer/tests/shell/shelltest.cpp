@@ -28,6 +28,21 @@ std::string OptionsFileScope::Path()
     return std::string(folder) + "\\TAMBERIX.INI";
 }
 
+TempFolderScope::TempFolderScope()
+{
+    char before[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(sizeof before, before);
+    m_before = before;
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(sizeof temp, temp);
+    ::SetCurrentDirectoryA(temp);
+}
+
+TempFolderScope::~TempFolderScope()
+{
+    ::SetCurrentDirectoryA(m_before.c_str());
+}
+
 ShellRun::ShellRun(const char* lpszLaunchLine, bool bStartSession)
 {
     app = std::make_unique<UIApp>(ZelGetProductName(), ::GetModuleHandleA(nullptr), nullptr, lpszLaunchLine, SW_SHOW);

@@ -25,6 +25,19 @@ private:
     bool m_had = false;
 };
 
+// The current folder moved to the temp folder for a measuring program's
+// run and put back after: the session's log, which goes to the current
+// folder when no program folder is registered, lands where the other
+// measuring programs write, never in the folder the program was run from.
+class TempFolderScope {
+public:
+    TempFolderScope();
+    ~TempFolderScope();
+
+private:
+    std::string m_before;
+};
+
 // The application object made and started (InitInstance) with a launch
 // line; Exit closes the frame as the menu's Exit does.
 class ShellRun {
