@@ -65,6 +65,11 @@ int UIMessageBox(const char* format, const char* /*caption*/, UINT type, ...)
     return result;
 }
 
+int UIMessageBoxWhole(const char* text, UINT type)
+{
+    return ::MessageBoxExA(MainWindowHandle(), text != nullptr ? text : "", kProgramName, type, 0);
+}
+
 int UIMessageBoxRes(UINT id, const char* /*caption*/, UINT type, ...)
 {
     va_list args;

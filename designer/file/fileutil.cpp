@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "objects/uishell.h"
+#include "qvhandle.h"
 #include "qvmsgbox.h"
 
 const char kCommentsTag[] = "{Comments}";
@@ -23,6 +24,19 @@ std::string DesignFileText(UINT id, ...)
     return n < 0 ? std::string() : std::string(text);
 }
 
+std::string DesignFileTextWithReason(UINT id, const std::string& reason)
+{
+    std::string text = DesignFileText(id);
+    while (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text + ": " + reason + ".";
+}
+
+std::string SystemSaid(DWORD error)
+{
+    return error != ERROR_SUCCESS ? ": " + QvLastErrorText(error) : std::string();
+}
+
 void ReportLoadFailure(ShellServices& shell, std::ofstream* log, const std::string& text, UINT icon)
 {
     if (log != nullptr) {
@@ -31,5 +45,5 @@ void ReportLoadFailure(ShellServices& shell, std::ofstream* log, const std::stri
         shell.Get<BatchErrorServices>().SetBatchError();
         return;
     }
-    UIMessageBox("%s", nullptr, MB_OK | icon, text.c_str());
+    UIMessageBoxWhole(text.c_str(), MB_OK | icon);
 }

@@ -28,6 +28,9 @@
 
 namespace {
 
+// The newest design file version this designer writes and reads.
+const double kNewestReadVersion = 9.01;
+
 // Closes the load's record stream on every way out.
 class LoadStreamCloser {
 public:
@@ -170,6 +173,12 @@ bool ReadTextLayout(DesignFileState& state, FileBuffer& file, std::iostream* pTe
     state.version = FileVersionNumber(header.Text(1));
     if (state.version < 0)
         return state.Fail(std::string("the version \"") + header.Text(1) + "\" is not a version number");
+    // A newer designer's file may hold what this one cannot read or would
+    // lose on its next save: it is refused, as the model part refuses a
+    // version above its own.
+    if (state.version > kNewestReadVersion + 1e-9)
+        return state.Fail(std::string("the version \"") + header.Text(1) +
+                          "\" is newer than this designer's, V9.01");
     state.section = -1;
 
     program.Activate();
@@ -239,7 +248,9 @@ Program* LoadProgramFile(ShellServices& shell, const char* path, std::ofstream* 
     BusyScope busy(shell.Get<HelperShellServices>().GetBusyCount());
     FileBuffer file;
     if (path == nullptr || !file.open(path, "rb")) {
-        ReportLoadFailure(shell, log, DesignFileText(IDS_FILE_OPEN_ERROR), MB_ICONEXCLAMATION);
+        const std::string reason = path == nullptr ? std::string("no file was named")
+                                                   : std::string(path) + " cannot be opened" + SystemSaid(GetLastError());
+        ReportLoadFailure(shell, log, DesignFileTextWithReason(IDS_FILE_OPEN_ERROR, reason), MB_ICONEXCLAMATION);
         return nullptr;
     }
     DesignFileState state;

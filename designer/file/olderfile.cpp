@@ -144,7 +144,10 @@ bool ReadModelOnlyFile(DesignFileState& state, FileBuffer& file, bool& silent)
         return state.Fail("the file cannot be read");
     program.Activate();
     if (ZelReadProgram(file.file(), nullptr, LogReportMode(state), state.log) != 0)
-        return state.Fail("the file is neither a design file nor a program file that can be read");
+        return state.Fail(state.log != nullptr ? "the file is neither a design file nor a program file that can be "
+                                                 "read (the program's reason is logged above)"
+                                               : "the file is neither a design file nor a program file that can be "
+                                                 "read (the program's reason is in zellslog.txt)");
     program.LoadImportedApplications();
     program.UpdatePaletteGroups();
     // The model part of a design file holds its main page "Main" already:

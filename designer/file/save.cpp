@@ -71,14 +71,15 @@ void ReportSaveFailure(const std::string& text, const std::string& logLine, UINT
         log->flush();
         return;
     }
-    UIMessageBox("%s", nullptr, MB_OK | icon, text.c_str());
+    UIMessageBoxWhole(text.c_str(), MB_OK | icon);
 }
 
-void ReportWriteFailure(std::ofstream* log)
+void ReportWriteFailure(const std::string& reason, std::ofstream* log)
 {
-    const std::string text = DesignFileText(IDS_FILE_WRITE_ERROR);
+    const std::string text = DesignFileTextWithReason(IDS_FILE_WRITE_ERROR, reason);
     ReportSaveFailure(text, text + "\n", MB_ICONERROR, log);
 }
+
 
 // The paths of one save beside the design file.
 struct SaveFileNames {
@@ -110,16 +111,17 @@ bool MakeSaveFileNames(const char* path, SaveFileNames& names)
     return true;
 }
 
-// Forces the file's data to the disk; false when it cannot.
-bool FlushFileToDisk(const char* path)
+// Forces the file's data to the disk; ERROR_SUCCESS, or what the system
+// said when it cannot.
+DWORD FlushFileToDisk(const char* path)
 {
     HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return false;
-    const BOOL ok = FlushFileBuffers(h);
+        return GetLastError();
+    const DWORD error = FlushFileBuffers(h) ? ERROR_SUCCESS : GetLastError();
     CloseHandle(h);
-    return ok != FALSE;
+    return error;
 }
 
 // Names that the file's fields cannot hold refuse the save before anything
@@ -146,8 +148,9 @@ bool CheckNameLengths(Program& program, std::ofstream* log)
 // The old file's bytes under "<name>.nbk": a second name of the same file
 // where the disk allows one, since the move of the new file over the path
 // then leaves the old bytes to that name alone, and nothing is copied or
-// flushed; else a copy, flushed to the disk.
-bool StageBackupCopy(const char* path, const SaveFileNames& names)
+// flushed; else a copy, flushed to the disk. ERROR_SUCCESS, or what the
+// system said of the copy.
+DWORD StageBackupCopy(const char* path, const SaveFileNames& names)
 {
     DeleteFileA(names.copy.c_str());
     // A second name is moved and removed as the file itself: only a file no
@@ -158,26 +161,35 @@ bool StageBackupCopy(const char* path, const SaveFileNames& names)
     if (hOld != INVALID_HANDLE_VALUE) {
         CloseHandle(hOld);
         if (CreateHardLinkA(names.copy.c_str(), path, nullptr))
-            return true;
+            return ERROR_SUCCESS;
     }
-    return CopyFileA(path, names.copy.c_str(), FALSE) && FlushFileToDisk(names.copy.c_str());
+    if (!CopyFileA(path, names.copy.c_str(), FALSE))
+        return GetLastError();
+    return FlushFileToDisk(names.copy.c_str());
 }
 
 // Puts the old file over the backup by way of "<name>.nbk"; a read-only
-// backup or any failure warns, and the save goes on without a new backup.
+// backup or any failure warns with its reason, and the save goes on without
+// a new backup.
 void MakeBackup(const char* path, const SaveFileNames& names, std::ofstream* log)
 {
     const DWORD attributes = GetFileAttributesA(names.backup.c_str());
-    const bool bProtected = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (!bProtected && StageBackupCopy(path, names) &&
-        MoveFileExA(names.copy.c_str(), names.backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    std::string text;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        text = DesignFileTextWithReason(IDS_FILE_BACKUP_PROTECTED, names.backup);
+    } else if (const DWORD staged = StageBackupCopy(path, names)) {
+        text = DesignFileTextWithReason(IDS_FILE_BACKUP_FAILED,
+                          names.copy + " could not be made from " + path + SystemSaid(staged));
+    } else if (!MoveFileExA(names.copy.c_str(), names.backup.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        text = DesignFileTextWithReason(IDS_FILE_BACKUP_FAILED, names.backup + " could not be replaced" + SystemSaid(GetLastError()));
+    } else {
         // A backup that a killed save left as a second name of the file
         // already is one: the move then leaves both names.
         DeleteFileA(names.copy.c_str());
         return;
     }
     DeleteFileA(names.copy.c_str());
-    const std::string text = DesignFileText(IDS_FILE_BACKUP_PROTECTED);
     ReportSaveFailure(text, text + "\n", MB_ICONEXCLAMATION, log);
 }
 
@@ -207,11 +219,13 @@ private:
 bool WriteDesignerPart(DesignFileState& state, Program& program)
 {
     RecordStream& stream = *state.stream;
+    state.section = SECTION_PROGRAM;
     if (!WriteSectionTag(stream, SECTION_PROGRAM, 0) || program.writeRecord(state) == 0 ||
         !WriteSectionTag(stream, SECTION_PROGRAM, 1))
         return false;
     const std::vector<Page*> pages = OldestFirst<Page>(program.GetPages());
     auto section = [&](SectionKind kind, auto&& each) {
+        state.section = kind;
         if (!WriteSectionTag(stream, kind, 0))
             return false;
         bool ok = true;
@@ -280,16 +294,36 @@ bool WriteComments(RecordStream& stream, Program& program)
     return WriteRecordLine(stream, kCommentsEndTag) != 0;
 }
 
-// Writes the whole file to the path; false with nothing reported.
-bool WriteDesignFile(const char* path, Program& program, std::ofstream* log, bool& opened)
+// Why a write of the file stopped: the system's word when a write failed,
+// else the question that was answered Abort.
+std::string WriteStopped(const char* path, const char* target, const DesignFileState& state, DWORD error)
 {
+    if (state.stream->Failed() || error != ERROR_SUCCESS)
+        return std::string(path) + " could not be written" + SystemSaid(error);
+    const std::string where = state.section >= 0 ? std::string(" in ") + SectionTag(state.section, 0) : "";
+    return "a question" + where + " was answered Abort; " + target + " is as it was";
+}
+
+// Writes the whole file to the path, which stands in for the target until
+// it is moved over it; the reason it failed, empty when it was written,
+// with nothing reported.
+std::string WriteDesignFile(const char* path, const char* target, Program& program, std::ofstream* log,
+                            bool& opened)
+{
+    const bool bStreamInUse = RecordStreamInUse();
     std::iostream* pText = OpenRecordStream(RECORD_STREAM_WRITE, path);
+    DWORD error = pText == nullptr ? RecordStreamError() : ERROR_SUCCESS;
     auto* pFile = dynamic_cast<std::fstream*>(pText);
     RecordStreamCloser closer(pText);
     FileBuffer modelFile;
     opened = pFile != nullptr && modelFile.open(path, "rb");
-    if (!opened)
-        return false;
+    if (!opened) {
+        if (bStreamInUse)
+            return std::string(path) + " cannot be created while another design file is being read or written";
+        if (pText != nullptr)
+            error = GetLastError();
+        return std::string(path) + " cannot be created" + SystemSaid(error);
+    }
     RecordStream stream(pText, true);
     DesignFileState state;
     state.stream = &stream;
@@ -310,18 +344,27 @@ bool WriteDesignFile(const char* path, Program& program, std::ofstream* log, boo
     header.Text(version, 16);
     if (!WriteSectionTag(stream, SECTION_FILE_HEADER, 0) || !header.Write(stream) ||
         !WriteSectionTag(stream, SECTION_FILE_HEADER, 1) || !stream.Flush())
-        return false;
+        return WriteStopped(path, target, state, RecordStreamError());
     // The model part goes through the same stream; the file is only open.
-    if (ZelWriteProgram(modelFile.file(), pFile, state.reportMode) != 0)
-        return false;
+    // The model says why it failed in its own message.
+    const int model = ZelWriteProgram(modelFile.file(), pFile, state.reportMode);
+    if (model == LOAD_STOPPED)
+        return "a question about the program's variables or PowerBlocks was answered Abort; " +
+               std::string(target) + " is as it was";
+    if (model != 0)
+        return "the program's variables and PowerBlocks could not be written to " + std::string(path) +
+               SystemSaid(RecordStreamError());
     if (!WriteDesignerPart(state, program))
-        return false;
+        return WriteStopped(path, target, state, RecordStreamError());
     char counter[24];
     std::snprintf(counter, sizeof counter, "%ld", program.GetIDCounter());
+    state.section = -1;
     if (!WriteRecordLine(stream, counter) || !WriteComments(stream, program) || !stream.Flush())
-        return false;
+        return WriteStopped(path, target, state, RecordStreamError());
     modelFile.close();
-    return closer.Close();
+    if (!closer.Close())
+        return WriteStopped(path, target, state, RecordStreamError());
+    return std::string();
 }
 
 }  // namespace
@@ -363,19 +406,26 @@ int SaveProgramFile(const char* path, Program& program, std::ofstream* log)
     BusyScope busy(program.Shell().Get<HelperShellServices>().GetBusyCount());
     SaveFileNames names;
     if (path == nullptr || !MakeSaveFileNames(path, names)) {
-        ReportWriteFailure(log);
+        ReportWriteFailure(path == nullptr ? std::string("no file was named")
+                                           : std::string(path) + " is a name the save keeps for its own files",
+                           log);
         return 0;
     }
     if (!CheckNameLengths(program, log))
         return 0;
     bool opened = false;
-    if (!WriteDesignFile(names.newFile.c_str(), program, log, opened) || !FlushFileToDisk(names.newFile.c_str())) {
+    std::string reason = WriteDesignFile(names.newFile.c_str(), path, program, log, opened);
+    if (reason.empty()) {
+        if (const DWORD flushed = FlushFileToDisk(names.newFile.c_str()))
+            reason = names.newFile + " could not be written to the disk" + SystemSaid(flushed);
+    }
+    if (!reason.empty()) {
         DeleteFileA(names.newFile.c_str());
         if (opened) {
-            ReportWriteFailure(log);
+            ReportWriteFailure(reason, log);
         } else {
-            const std::string text = DesignFileText(IDS_FILE_OPEN_ERROR);
-            ReportSaveFailure(text, std::string("Error opening ") + path + "\n", MB_ICONEXCLAMATION, log);
+            const std::string text = DesignFileTextWithReason(IDS_FILE_OPEN_ERROR, reason);
+            ReportSaveFailure(text, text + "\n", MB_ICONEXCLAMATION, log);
         }
         return 0;
     }
@@ -383,8 +433,9 @@ int SaveProgramFile(const char* path, Program& program, std::ofstream* log)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         MakeBackup(path, names, log);
     if (!MoveFileExA(names.newFile.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const std::string said = SystemSaid(GetLastError());
         DeleteFileA(names.newFile.c_str());
-        ReportWriteFailure(log);
+        ReportWriteFailure(names.newFile + " could not be moved over " + path + said, log);
         return 0;
     }
     program.ClearModified();

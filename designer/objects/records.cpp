@@ -253,6 +253,27 @@ const char kBlockDropped[] = ". Could not load this PowerBlock.  It may be dropp
 const char kConnectLoad[] = "Could not connect two blocks properly. \n Continue Loading?";
 const char kConnectSave[] = "\nInvalid connection found between two blocks.\n Continue Saving?";
 
+// A page link whose page neither the program nor an imported application
+// has: its definition is "Obsoleted", which says nothing of the page.
+bool CallsMissingPage(const PowerBlock& block)
+{
+    return block.GetType() == PBT_PAGE_LINK && block.GetIcon() == &ObsoletedIcon();
+}
+
+// The page a link calls is named where the load reports, once for the block
+// (its gotos then lead from outputs that no definition gives).
+void ReportMissingPage(DesignFileState& state, PowerBlock& block, const char* page)
+{
+    if (state.log != nullptr) {
+        *state.log << "ERROR: PowerBlock " << block.GetName() << " calls the page " << page
+                   << ", which the program does not have.\n";
+        block.getProgram()->Shell().Get<BatchErrorServices>().SetBatchError();
+    } else {
+        UIMessageBox("PowerBlock %s calls the page %s, which the program does not have.", nullptr,
+                     MB_OK | MB_ICONEXCLAMATION, block.GetName(), page);
+    }
+}
+
 // A goto's or connector's bit number: 0 (no output) to 40.
 bool IsOutputBit(long bit)
 {
@@ -545,6 +566,8 @@ int PowerBlock::BindRead(DesignFileState& state, long nOwner, int nType, const c
     }
     m_hBlock = hBlock;
     state.ids.Add(PeekID(), this);
+    if (CallsMissingPage(*this))
+        ReportMissingPage(state, *this, pCustom != nullptr ? pCustom : "");
     // The model's data decides what the block does: a stored type that
     // old-file shifts left different from the model's follows the model, and
     // a type no palette holds (the end blocks of a Verification Block page)
@@ -723,7 +746,9 @@ int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, boo
     state.ids.Add(PeekID(), this);
     PowerBlockExit* pOutput = OutputOfBit(*pFrom, nBit, false);
     if (pOutput == nullptr) {
-        if (state.log != nullptr) {
+        if (CallsMissingPage(*pFrom)) {
+            // Its missing page was named when the block was read.
+        } else if (state.log != nullptr) {
             *state.log << "ERROR: Unknown or obsolete goto encountered in PowerBlock " << pFrom->GetName() << "\n";
             pFrom->getProgram()->Shell().Get<BatchErrorServices>().SetBatchError();
         } else {

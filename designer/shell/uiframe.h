@@ -167,7 +167,8 @@ public:
     // Help 4160, 4204 and 4205 through WinHelp; what WinHelp reports is
     // not looked at.
     void CmHelp(UINT nId);
-    // The tutorial beside the help folder, started without waiting.
+    // The tutorial beside the help folder, started without waiting; a box
+    // says when it is not installed or cannot be started.
     void CmTutorial();
     // The online reference on the session's server ("localhost" offline).
     void CmOnlineDocs();

@@ -18,6 +18,7 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "qvflthnd.h"
+#include "qvhandle.h"
 #include "qvmsgbox.h"
 #include "qvvif.h"
 #include "session/qvwinapp.h"
@@ -387,29 +388,50 @@ void UIMDIFrame::CmHelp(UINT nId)
 void UIMDIFrame::CmTutorial()
 {
     char dir[QV_PATH_SIZE] = {};
-    if (!GetHelpDir(dir) || std::strlen(dir) >= _MAX_DIR)
+    if (!GetHelpDir(dir))
+        dir[0] = '\0';
+    if (std::strlen(dir) >= _MAX_DIR) {
+        UIMessageBox("The help folder's path is too long for the tutorial to be started.", nullptr,
+                     MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     char drive[_MAX_DRIVE] = {};
     char folder[_MAX_DIR] = {};
     _splitpath(dir, drive, folder, nullptr, nullptr);
     // Without a folder the name would be looked up in the current one,
     // which holds files from the server.
-    if (drive[0] == '\0' && folder[0] == '\0')
+    if (drive[0] == '\0' && folder[0] == '\0') {
+        UIMessageBox("No tutorial is installed: no help folder is set in which to find fstutor.EXE.", nullptr,
+                     MB_OK | MB_ICONINFORMATION);
         return;
+    }
     char path[QV_PATH_SIZE] = {};
     const int n = std::snprintf(path, sizeof path, "%s%sfstutor.EXE", drive, folder);
-    if (n <= 0 || n >= static_cast<int>(sizeof path))
+    if (n <= 0 || n >= static_cast<int>(sizeof path)) {
+        UIMessageBox("The help folder's path is too long for the tutorial to be started.", nullptr,
+                     MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        const std::string text = std::string("No tutorial is installed: ") + path + " was not found.";
+        UIMessageBoxWhole(text.c_str(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     // The program path and two empty texts as its arguments.
     char commandLine[QV_PATH_SIZE + 16];
     std::snprintf(commandLine, sizeof commandLine, "\"%s\" \"\" \"\"", path);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (::CreateProcessA(path, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
+    if (!::CreateProcessA(path, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        const std::string text =
+            std::string("The tutorial ") + path + " could not be started: " + QvLastErrorText() + ".";
+        UIMessageBoxWhole(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
 }
 
 std::string OnlineDocsAddress(const char* host)

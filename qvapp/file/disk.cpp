@@ -65,7 +65,7 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
         return context.Fail(ReadReason::NoVersion, ZEL_E_BAD_FILE);
     if (read == RECORD_MALFORMED) {
         context.Fail(ReadReason::UnreadableVersion, 0);
-        if (!ReportLoadSaveError(&context.reportMode, "Invalid file header found.\n Continue Loading?", 11))
+        if (!context.Ask("Invalid file header found.\n Continue Loading?", 11))
             return LOAD_STOPPED;
         // Going on without a version: the file counts as refused, since
         // nothing says the readers can take it.
@@ -219,6 +219,22 @@ int ReadModelSections(ModelFileContext& context, FILE* pFile, std::iostream* pSt
     return result;
 }
 
+// A question's problem as one line: its lines joined, the question that
+// ends it ("Continue Loading?") left out.
+std::string StoppingProblem(const std::string& question)
+{
+    std::string text = question;
+    const size_t last = text.rfind('\n');
+    if (last != std::string::npos && text.compare(last + 1, 8, "Continue") == 0)
+        text.erase(last);
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 // A failure without a reason of its own is named by its code.
 ReadReason ReasonOfCode(int code)
 {
@@ -271,7 +287,17 @@ const char* ReadReasonText(ReadReason reason)
     return "";
 }
 
-int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, ReadReason* pReason)
+bool ModelFileContext::Ask(const char* text, int16_t number)
+{
+    if (ReportLoadSaveError(&reportMode, text, number) != 0)
+        return true;
+    if (stoppedAt.empty())
+        stoppedAt = text != nullptr ? text : "";
+    return false;
+}
+
+int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, ReadReason* pReason,
+                     std::string* pLine)
 {
     if (pStream != nullptr)
         SetRecordStream(pStream);
@@ -295,6 +321,11 @@ int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, in
     int16_t logOnly = REPORT_GO_ON;
     const std::string line = std::string("The program could not be read: ") + ReadReasonText(reason);
     ReportLoadSaveError(&logOnly, line.c_str(), AT_READ_FAILED);
+    if (pLine != nullptr) {
+        *pLine = line;
+        if (result == LOAD_STOPPED && !context.stoppedAt.empty())
+            *pLine = "The program could not be read: " + StoppingProblem(context.stoppedAt);
+    }
     return result;
 }
 
@@ -312,7 +343,13 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return RESULT_NO_PROGRAM;
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
-    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
+    ReadReason reason = ReadReason::None;
+    std::string why;
+    const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode, &reason, &why);
+    // A batch's log carries the reason, not only the load and save log
+    // (memory running out says no more than its code's message).
+    if (result != 0 && pLog != nullptr && !why.empty() && reason != ReadReason::OutOfMemory)
+        WriteErrorLine(*pLog, why.c_str());
     if (result == LOAD_STOPPED)
         return LOAD_STOPPED;
     if (result != 0) {

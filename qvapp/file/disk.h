@@ -151,6 +151,12 @@ struct ModelFileContext {
 
     // The first failure's reason.
     ReadReason reason = ReadReason::None;
+    // The problem whose question stopped the read or write, as it was put.
+    std::string stoppedAt;
+
+    // Puts the problem through the load and save report: true to go on;
+    // false, with the problem kept, when the answer (or the mode) stops.
+    bool Ask(const char* text, int16_t number);
 
     // Keeps the reason, unless an earlier one is kept; the code.
     int Fail(ReadReason why, int code)
@@ -165,9 +171,10 @@ struct ModelFileContext {
 // stream the text layout is read or written, without one the older binary
 // layout of the file, which is only ever read.
 // A failure's reason is logged through the load and save report and, when
-// asked for, given back.
+// asked for, given back, and its line ("The program could not be read: ...",
+// the stopping problem's own text when a question stopped it) too.
 int ReadProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode,
-                     ReadReason* pReason = nullptr);
+                     ReadReason* pReason = nullptr, std::string* pLine = nullptr);
 int WriteProgramModel(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode);
 
 // Shows the text of a model code over the program's window, or writes it to
@@ -176,6 +183,7 @@ void ReportFileError(TProgram* pProgram, int code, std::ostream* log);
 
 // Clears the program and reads a program file into it, as the designer's read
 // export does: 0; -3 no program; -10 the reader's code shown (or logged); 9754.
+// With a log, a failure's reason is a line of it too.
 int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int reportMode, std::ostream* pLog);
 
 // The older binary layout from the byte file (diskbin.cpp): 0, -158 for a

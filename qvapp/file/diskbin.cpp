@@ -925,7 +925,7 @@ private:
             if (at != std::string::npos)
                 text.replace(at, 2, pBlock->Name);
             ModelFileContext& context = m_blocks.m_context;
-            if (!ReportLoadSaveError(&context.reportMode, (text + "\nContinue Loading?").c_str(), AT_CONVERSION))
+            if (!context.Ask((text + "\nContinue Loading?").c_str(), AT_CONVERSION))
                 return context.Fail(ReadReason::Stopped, LOAD_STOPPED);
             return 0;
         }

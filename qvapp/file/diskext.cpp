@@ -54,7 +54,7 @@ enum { ELEMENT_LIMIT = 32767 };
 // 0 to go on, 9754 when the user stopped.
 int Problem(ModelFileContext& context, const std::string& text, int16_t number)
 {
-    return ReportLoadSaveError(&context.reportMode, text.c_str(), number) ? 0 : LOAD_STOPPED;
+    return context.Ask(text.c_str(), number) ? 0 : LOAD_STOPPED;
 }
 
 // Parses one line already read with the record reader's own rules, by
@@ -847,7 +847,7 @@ int WriteValue(ModelFileContext& context, Symbol* p, std::vector<uint8_t>& bytes
     const int count = ElementCount(p);
     if (size <= 0 || static_cast<long long>(size) * count > 0x7FFFFFFF) {
         std::string text = std::string("The value of ") + p->Name + " can not be saved.\nContinue Saving?";
-        return ReportLoadSaveError(&context.reportMode, text.c_str(), 79) ? 0 : LOAD_STOPPED;
+        return context.Ask(text.c_str(), 79) ? 0 : LOAD_STOPPED;
     }
     // The element images, never reading past the value's own block.
     bytes.assign(static_cast<size_t>(size) * count, 0);

@@ -109,7 +109,7 @@ void EnsureFieldValueRecord(ModelFileContext& context)
 
 int Report(ModelFileContext& context, const std::string& text, int number)
 {
-    return ReportLoadSaveError(&context.reportMode, text.c_str(), static_cast<int16_t>(number));
+    return context.Ask(text.c_str(), static_cast<int16_t>(number)) ? 1 : 0;
 }
 
 std::string BlockError(const char* name, bool saving)

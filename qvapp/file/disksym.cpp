@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -68,7 +69,7 @@ std::string NotAVariable(const char* text)
 
 bool GoOn(ModelFileContext& context, const std::string& message, int16_t number)
 {
-    return ReportLoadSaveError(&context.reportMode, message.c_str(), number) != 0;
+    return context.Ask(message.c_str(), number);
 }
 
 // ---- Records ----
@@ -352,7 +353,8 @@ public:
     // line was read.
     int ReadSymbol(bool* pDone)
     {
-        const int read = m_symbol.ReadText(m_context.stream, SECTION_SYMBOLS);
+        std::string heldNul;
+        const int read = ReadSymbolLine(&heldNul);
         if (read == RECORD_END_OF_STREAM)
             return m_context.Fail(ReadReason::EndOfStream, ZEL_E_BAD_FILE);
         if (read == RECORD_END_LINE) {
@@ -405,12 +407,12 @@ public:
             pending.Drop();
             return 0;
         }
-        if (HoldsControlCharacter(record.Name)) {
+        if (!heldNul.empty() || HoldsControlCharacter(record.Name)) {
             pending.Drop();
-            return GoOn(m_context, "A name holds a control character; its symbol is left out.\nContinue Loading?",
-                        AT_SYMBOL_LINE)
-                       ? 0
-                       : LOAD_STOPPED;
+            const std::string message = "A name holds a control character; its symbol is left out: " +
+                                        ShownName(heldNul.empty() ? std::string(record.Name) : heldNul) +
+                                        "\nContinue Loading?";
+            return GoOn(m_context, message, AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
         }
         // A string holds at least its end: a size below that leaves a value
         // that cannot be saved again.
@@ -437,6 +439,47 @@ public:
     }
 
 private:
+    // The symbol's line, parsed where the stream holds it. A NUL in the name
+    // would end the name there as C text reads it, and the symbol would be
+    // read under another name than the file's: the whole name is given back
+    // then (otherwise empty), so that it is refused as the file holds it.
+    int ReadSymbolLine(std::string* pNameWithNul)
+    {
+        pNameWithNul->clear();
+        char* line = nullptr;
+        size_t size = 0;
+        if (!m_context.stream.ReadLineInPlace(line, size))
+            return RECORD_END_OF_STREAM;
+        if (std::memchr(line, '\0', size) != nullptr) {
+            // The name is the second field, between the first two separators.
+            const char* end = line + size;
+            const char* first = static_cast<const char*>(std::memchr(line, ',', size));
+            const char* second =
+                first != nullptr ? static_cast<const char*>(std::memchr(first + 1, ',', end - first - 1)) : nullptr;
+            if (second != nullptr && std::memchr(first + 1, '\0', second - first - 1) != nullptr)
+                pNameWithNul->assign(first + 1, second);
+        }
+        const delimiter d = GetDelimiter(SECTION_SYMBOLS);
+        return m_symbol.ParseTextDelimited(line, size, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOLS, 1));
+    }
+
+    // A name as the log can show it: a control character as \xNN, in quotes.
+    static std::string ShownName(const std::string& name)
+    {
+        std::string shown = "\"";
+        for (const char c : name) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+                shown += escaped;
+            } else {
+                shown += c;
+            }
+        }
+        return shown + "\"";
+    }
+
     // A data line: the read's RECORD_* result, with the section's own end
     // line taken as the end, so that a sentence cut short does not swallow
     // the lines after the section.

@@ -33,7 +33,7 @@ int Prompt(ModelFileContext& context, const char* message, const char* tail, int
         text += "\n";
     }
     text += tail;
-    return ReportLoadSaveError(&context.reportMode, text, number) ? 0 : LOAD_STOPPED;
+    return context.Ask(text, number) ? 0 : LOAD_STOPPED;
 }
 
 int Fail(ModelFileContext& context, bool* pFailed, const char* message, const char* tail, int16_t number)

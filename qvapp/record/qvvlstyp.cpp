@@ -748,6 +748,11 @@ bool RecordStreamInUse()
     return s_ownStream.is_open();
 }
 
+unsigned long RecordStreamError()
+{
+    return s_ownStream.Error();
+}
+
 int SetRecordStream(std::iostream* stream)
 {
     s_pCurrentStream = stream;

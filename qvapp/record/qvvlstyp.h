@@ -365,6 +365,9 @@ std::iostream* GetRecordStream();
 std::iostream* OpenRecordStream(int mode, const char* path);
 // Whether the own stream is open on a file.
 bool RecordStreamInUse();
+// What the system said of the own stream's first failure since its last
+// open (a failed open, write or close); ERROR_SUCCESS when nothing failed.
+unsigned long RecordStreamError();
 // Makes a stream current (null: none); returns 0.
 int SetRecordStream(std::iostream* stream);
 // Closes a file stream; the current stream stays what it was.

@@ -70,6 +70,7 @@ bool TextFileBuf::Open(const char* path, std::ios_base::openmode mode)
     // The C library's sharing and creation, as its text-mode files had.
     m_file = CreateFileA(path, in ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          in ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_error = m_file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (m_file == INVALID_HANDLE_VALUE)
         return false;
     m_writing = out;
@@ -94,8 +95,11 @@ bool TextFileBuf::Close()
     if (!IsOpen())
         return true;
     bool ok = !m_writing || WritePending();
-    if (!CloseHandle(m_file))
+    if (!CloseHandle(m_file)) {
+        if (m_error == ERROR_SUCCESS)
+            m_error = GetLastError();
         ok = false;
+    }
     m_file = INVALID_HANDLE_VALUE;
     setg(nullptr, nullptr, nullptr);
     setp(nullptr, nullptr);
@@ -134,8 +138,12 @@ bool TextFileBuf::WriteText(const char* p, const char* end)
     }
     for (const char* from = first; from < to && !m_failed;) {
         DWORD written = 0;
-        if (!WriteFile(m_file, from, static_cast<DWORD>(to - from), &written, nullptr) || written == 0)
+        if (!WriteFile(m_file, from, static_cast<DWORD>(to - from), &written, nullptr) || written == 0) {
+            const DWORD error = GetLastError();
             m_failed = true;
+            if (m_error == ERROR_SUCCESS)
+                m_error = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+        }
         from += written;
     }
     return !m_failed;

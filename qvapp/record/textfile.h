@@ -26,6 +26,9 @@ public:
     bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
     // Writes what waits and closes; false when a write or the close failed.
     bool Close();
+    // What the system said of the first failure since the last open (of
+    // the open itself when it failed); ERROR_SUCCESS when nothing failed.
+    DWORD Error() const { return m_error; }
 
     // The next line of a file being read, without its LF, as getline takes
     // it: kNoLine at the end with nothing read (line empty), kLastLine for a
@@ -52,6 +55,7 @@ private:
     HANDLE m_file = INVALID_HANDLE_VALUE;
     bool m_writing = false;
     bool m_failed = false;
+    DWORD m_error = ERROR_SUCCESS;
     bool m_atEnd = false;     // the file or its Ctrl+Z was reached
     bool m_heldCR = false;    // a CR read last, its meaning waiting on the next byte
     std::vector<char> m_text;   // the get or put area
@@ -67,6 +71,8 @@ public:
     void open(const char* path, std::ios_base::openmode mode);
     bool is_open() const;
     void close();
+    // The text file's failure as the system said it (TextFileBuf::Error).
+    DWORD Error() const { return m_text.Error(); }
 
 private:
     TextFileBuf m_text;

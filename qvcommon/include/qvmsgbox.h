@@ -13,6 +13,9 @@ const int QV_MSGBOX_TEXT_MAX = 127;
 
 // Owned by the application's main window, none while there is none.
 int UIMessageBox(const char* format, const char* caption, UINT type, ...);
+// The text shown whole, never cut: a reason that names a file and what the
+// system said of it. Owned as UIMessageBox.
+int UIMessageBoxWhole(const char* text, UINT type);
 // -1 and no box when the string table has no text with the id.
 int UIMessageBoxRes(UINT id, const char* caption, UINT type, ...);
 // Owned by the given window, none for null.

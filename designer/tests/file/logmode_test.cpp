@@ -85,7 +85,8 @@ TEST_F(LogModeTest, ASaveWithALogAnswersItsQuestionInTheLog)
     EXPECT_EQ(LoggedText(PathOf("save.log")),
               "WARNING: Attendant Invalid connection found between two blocks.  Continue Saving?\n"
               "PROGRAM RESPONSE TO WARNING: Abort\n"
-              "Error writing to file.  Program save is not complete.\n");
+              "Error writing to file.  Program save is not complete: a question in {Gotos} was answered Abort; " +
+                  PathOf("app.ed") + " is as it was.\n");
     EXPECT_EQ(ReadFileBytes(PathOf("app.ed")), "the old file");
     EXPECT_EQ(ReadFileBytes(PathOf("app.BAK")), "the old backup");
     EXPECT_FALSE(FileExists(PathOf("app.new")));

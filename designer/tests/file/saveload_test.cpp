@@ -8,17 +8,20 @@
 #include <sstream>
 
 #include "filefixture.h"
+#include "qvhandle.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 namespace {
 
-const char kOpenError[] = "Error opening selected file.";
+const char kOpenError[] = "Error opening selected file: ";
 const char kReadError[] = "Error reading file or unexpected end of file";
-const char kWriteError[] = "Error writing to file.  Program save is not complete.";
+const char kWriteError[] = "Error writing to file.  Program save is not complete: ";
 const char kProtected[] =
-    "A backup copy of the current program cannot be made because the existing backup is write protected.";
+    "A backup copy of the current program cannot be made because the existing backup is write protected: ";
+const char kNoBackup[] = "A backup copy of the current program cannot be made: ";
 
 // A log as text, its line ends read back as "\n".
 std::string ReadLog(const std::string& path)
@@ -71,36 +74,72 @@ TEST_F(FileTest, NamesThatAKilledSaveLeftForTheOldFileEndAsItsBackup)
     }
 }
 
-TEST_F(FileTest, AReadOnlyBackupWarnsAndTheSaveLands)
+// A backup that cannot be replaced warns with its own reason and names the
+// backup; the save still lands. A read-only backup is write protected; one
+// that another program holds open is not, and the system's word says why.
+TEST_F(FileTest, ABackupThatCannotBeReplacedWarnsWithItsReasonAndTheSaveLands)
 {
-    NewProgram();
     const std::string path = PathOf("app.ed");
-    WriteFileBytes(path, "old file");
-    WriteFileBytes(PathOf("app.BAK"), "older file");
-    SetFileAttributesA(PathOf("app.BAK").c_str(), FILE_ATTRIBUTE_READONLY);
-    ASSERT_EQ(Save(path), 1);
-    EXPECT_THAT(Texts(), ElementsAre(kProtected));
-    EXPECT_EQ(ReadFileBytes(PathOf("app.BAK")), "older file");
-    EXPECT_EQ(ReadFileBytes(path).rfind("{FileHeader}", 0), 0u);
-    EXPECT_FALSE(FileExists(PathOf("app.nbk")));
+    const std::string backup = PathOf("app.BAK");
+    const struct {
+        const char* name;
+        bool readOnly;
+        std::string said;
+    } rows[] = {
+        {"read-only", true, kProtected + backup + "."},
+        {"held open by another program", false, kNoBackup + backup + " could not be replaced: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NewProgram();
+        driver.Clear();
+        SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteFileBytes(path, "old file");
+        WriteFileBytes(backup, "older file");
+        HANDLE hHeld = INVALID_HANDLE_VALUE;
+        if (row.readOnly)
+            SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
+        else
+            hHeld = CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(Save(path), 1);
+        if (hHeld != INVALID_HANDLE_VALUE)
+            CloseHandle(hHeld);
+        ASSERT_EQ(Texts().size(), 1u);
+        if (row.readOnly) {
+            EXPECT_EQ(Texts()[0], row.said);
+        } else {
+            EXPECT_THAT(Texts()[0], StartsWith(row.said));
+            EXPECT_GT(Texts()[0].size(), row.said.size() + 2) << "the system's word";
+        }
+        EXPECT_EQ(ReadFileBytes(backup), "older file");
+        EXPECT_EQ(ReadFileBytes(path).rfind("{FileHeader}", 0), 0u);
+        EXPECT_FALSE(FileExists(PathOf("app.nbk")));
+        EXPECT_FALSE(FileExists(PathOf("app.new")));
+    }
+    SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Each failure names its file and what the system said of it, never the
+// backup's write protection for a backup that is not protected.
 TEST_F(FileTest, AFailedSaveChangesNeitherTheFileNorItsBackup)
 {
+    const std::string path = PathOf("app.ed");
     struct Row {
         const char* name;
         void (*arrange)(FileTest&);
-        std::vector<std::string> texts;
+        std::vector<std::string> texts;  // each text's beginning; the system's word follows
     } rows[] = {
         {"a folder where the new file goes",
-         [](FileTest& t) { CreateDirectoryA(t.PathOf("app.new").c_str(), nullptr); }, {kOpenError}},
-        {"the design file held open without sharing", nullptr, {kProtected, kWriteError}},
+         [](FileTest& t) { CreateDirectoryA(t.PathOf("app.new").c_str(), nullptr); },
+         {kOpenError + PathOf("app.new") + " cannot be created: "}},
+        {"the design file held open without sharing", nullptr,
+         {kNoBackup + PathOf("app.nbk") + " could not be made from " + path + ": ",
+          kWriteError + PathOf("app.new") + " could not be moved over " + path + ": "}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         NewProgram();
         driver.Clear();
-        const std::string path = PathOf("app.ed");
         WriteFileBytes(path, "old file");
         WriteFileBytes(PathOf("app.BAK"), "older file");
         HANDLE hHeld = INVALID_HANDLE_VALUE;
@@ -111,7 +150,11 @@ TEST_F(FileTest, AFailedSaveChangesNeitherTheFileNorItsBackup)
         EXPECT_EQ(Save(path), 0);
         if (hHeld != INVALID_HANDLE_VALUE)
             CloseHandle(hHeld);
-        EXPECT_EQ(Texts(), row.texts);
+        ASSERT_EQ(Texts().size(), row.texts.size());
+        for (size_t i = 0; i < row.texts.size(); ++i) {
+            EXPECT_THAT(Texts()[i], StartsWith(row.texts[i]));
+            EXPECT_GT(Texts()[i].size(), row.texts[i].size() + 2) << "the system's word";
+        }
         EXPECT_EQ(ReadFileBytes(path), "old file");
         EXPECT_EQ(ReadFileBytes(PathOf("app.BAK")), "older file");
         EXPECT_FALSE(FileExists(PathOf("app.nbk")));
@@ -168,7 +211,8 @@ TEST_F(FileTest, ThePathOfATemporaryFileIsRefused)
         SCOPED_TRACE(name);
         driver.Clear();
         EXPECT_EQ(Save(PathOf(name)), 0);
-        EXPECT_THAT(Texts(), ElementsAre(kWriteError));
+        EXPECT_THAT(Texts(),
+                    ElementsAre(kWriteError + PathOf(name) + " is a name the save keeps for its own files."));
         EXPECT_FALSE(FileExists(PathOf(name)));
     }
 }
@@ -178,12 +222,14 @@ TEST_F(FileTest, LoadFailuresTellTheUserOrTheLog)
     WriteFileBytes(PathOf("short.ed"), "{FileHeader}\r\n[Quorvane Flowsmith Graphical Editor File,9.01,]\r\n");
     WriteFileBytes(PathOf("nover.ed"), "{FileHeader}\r\n[Quorvane Flowsmith Graphical Editor File,9.01,]\r\n"
                                        "{EndofFileHeader}\r\n");
+    const std::string missing = kOpenError + PathOf("missing.ed") + " cannot be opened: " +
+                                QvLastErrorText(ERROR_FILE_NOT_FOUND) + ".";
     struct Row {
         const char* file;
-        const char* box;
-        const char* logLine;
+        std::string box;
+        std::string logLine;
     } rows[] = {
-        {"missing.ed", kOpenError, "ERROR: Error opening selected file.\n"},
+        {"missing.ed", missing, "ERROR: " + missing + "\n"},
         {"nover.ed", "Error reading file or unexpected end of file: the version \"9.01\" is not a version number ({FileHeader}).",
          "ERROR: Error reading file or unexpected end of file: the version \"9.01\" is not a version number "
          "({FileHeader}).\n"},

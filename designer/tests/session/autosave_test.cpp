@@ -469,7 +469,9 @@ TEST_F(AutoSaveTest, AFailedWriteMarksNothingSavedAndShowsOnlyTheWritersMessage)
     // The writer's new file cannot be made where a folder of its name is.
     ASSERT_TRUE(CreateDirectoryA(Local("Blocked", ".new").c_str(), nullptr));
     Tick();
-    EXPECT_EQ(boxes, std::vector<std::string>{"Error opening selected file."});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Error opening selected file: " + Local("Blocked", ".new") + " cannot be created: ", 0), 0u)
+        << boxes[0];
     EXPECT_EQ(FileBytes(Local("Blocked")), before);
     EXPECT_TRUE(pApp->IsModified());
     // The next tick, with the way clear, writes.

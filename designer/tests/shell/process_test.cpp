@@ -121,6 +121,10 @@ TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
     const std::string design = TempPath("batchdamaged.ed");
     const std::string target = TempPath("batchresaved.ed");
     const std::string log = TempPath("batchdamaged.log");
+    std::ifstream modelIn(QV_SHELL_TEST_DIR "/../file/data/model_V2.04.bin", std::ios::binary);
+    std::ostringstream modelRaw;
+    modelRaw << modelIn.rdbuf();
+    ASSERT_GT(modelRaw.str().size(), 600u);
     // Each reason follows the text the user knows.
     const std::string kReadError = "ERROR: Error reading file or unexpected end of file: ";
     const struct {
@@ -129,10 +133,20 @@ TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
         std::string switches;
         std::string reason;
         bool failedTail;
+        const char* notSaid = nullptr;
     } rows[] = {
         {"a goto to a block not in the file", replaced("[16,5,0,2,4,8,]", "[16,5,0,2,4,99,]"), "", kReadError, true},
         {"a block that calls a page the file lacks", replaced(",-101,Hours,]", ",-101,Nowhere,]"), "",
-         "ERROR: Unknown or obsolete goto encountered in PowerBlock Opening\n", false},
+         "ERROR: PowerBlock Opening calls the page Nowhere, which the program does not have.\n", false,
+         "obsolete goto"},
+        {"a header newer than this designer", replaced("File,V9.01,]", "File,V99.99,]"), "",
+         kReadError + "the version \"V99.99\" is newer than this designer's, V9.01 ({FileHeader}).\n", true},
+        {"a NUL inside a symbol's name", replaced("[0,LangPlayed,", std::string("[0,Lang\0Played,", 15)), "",
+         "ERROR: The program could not be read: A name holds a control character; its symbol is left out: "
+         "\"Lang\\x00Played\"\n",
+         true},
+        {"a model-only file cut short", modelRaw.str().substr(0, 600), "",
+         "ERROR: The program could not be read: The file is cut short.\n", true},
         {"a goto whose output the block lacks", replaced("[16,5,0,2,4,8,]", "[16,39,0,2,4,8,]"),
          " /resave " + target + " /silent",
          "ERROR: Unknown or obsolete goto encountered in PowerBlock Begin\n"
@@ -156,6 +170,9 @@ TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
         EXPECT_TRUE(boxes.empty()) << boxes.front().text;
         const std::string text = ReadText(log);
         EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        if (row.notSaid != nullptr) {
+            EXPECT_EQ(text.find(row.notSaid), std::string::npos) << text;
+        }
         if (row.failedTail) {
             EXPECT_NE(text.find(" of " + design + " failed.\n"), std::string::npos) << text;
         }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -709,7 +710,7 @@ TEST_F(ShellView, TheTutorialBesideTheHelpFolderStartsWithTwoEmptyArguments)
 
 // A help folder that gives no folder to look in, or that is too long to
 // split, starts nothing, also not a program of that name in the current
-// folder.
+// folder, and says why.
 TEST_F(ShellView, TheTutorialWithoutAUsableHelpFolderStartsNothing)
 {
     const std::string cwd = TempPath("qvview_tutor_cwd\\");
@@ -721,6 +722,9 @@ TEST_F(ShellView, TheTutorialWithoutAUsableHelpFolderStartsNothing)
     std::string tooLong = "\\\\srv\\share\\";
     tooLong += std::string(257 - tooLong.size(), 'a') + "\\";
     const std::string dirs[] = {std::string(), std::string("help"), tooLong};
+    const char* const said[] = {"No tutorial is installed: no help folder is set in which to find fstutor.EXE.",
+                                "No tutorial is installed: no help folder is set in which to find fstutor.EXE.",
+                                "The help folder's path is too long for the tutorial to be started."};
     std::vector<std::string> logs;
     for (const std::string& dir : dirs) {
         logs.push_back(TempPath(("qvview_tutor_cwd" + std::to_string(logs.size()) + ".log").c_str()));
@@ -746,7 +750,50 @@ TEST_F(ShellView, TheTutorialWithoutAUsableHelpFolderStartsNothing)
     ::SetEnvironmentVariableA("QV_START_LOG", nullptr);
     ::SetCurrentDirectoryA(before);
     ::DeleteFileA((cwd + "fstutor.EXE").c_str());
-    EXPECT_TRUE(driver.Records().empty());
+    ASSERT_EQ(driver.Records().size(), std::size(said));
+    for (size_t i = 0; i < std::size(said); ++i)
+        EXPECT_EQ(driver.Records()[i].text, said[i]) << i;
+}
+
+// Help > Tutorial chosen through the application's own message pump: a
+// help folder without the tutorial says that none is installed, and a
+// tutorial that cannot run says so with the system's reason; nothing is
+// started.
+TEST_F(ShellView, TheTutorialSaysWhenItIsNotInstalledOrCannotStart)
+{
+    const std::string dir = TempPath("qvview_notutor\\");
+    ::CreateDirectoryA(dir.c_str(), nullptr);
+    HelpDirScope helpDir(dir);
+    const std::string tutorial = dir + "fstutor.EXE";
+    const std::string log = TempPath("qvview_notutor.log");
+    ::SetEnvironmentVariableA("QV_START_LOG", log.c_str());
+    const struct {
+        const char* what;
+        const char* content;  // null: no file
+        std::string said;
+        UINT icon;
+    } rows[] = {
+        {"not installed", nullptr, "No tutorial is installed: " + tutorial + " was not found.", MB_ICONASTERISK},
+        {"not a program", "not a program", "The tutorial " + tutorial + " could not be started: ",
+         MB_ICONEXCLAMATION},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ::DeleteFileA(tutorial.c_str());
+        ::DeleteFileA(log.c_str());
+        if (row.content != nullptr)
+            std::ofstream(tutorial.c_str(), std::ios::binary) << row.content;
+        driver.Clear();
+        ::PostMessageA(Frame().GetHandle(), WM_COMMAND, CM_TUTORIAL, 0);
+        run.Pump();
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text.substr(0, row.said.size()), row.said);
+        EXPECT_EQ(driver.Records()[0].icon, row.icon);
+        EXPECT_EQ(::GetFileAttributesA(log.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    ::SetEnvironmentVariableA("QV_START_LOG", nullptr);
+    ::DeleteFileA(tutorial.c_str());
+    ::DeleteFileA(log.c_str());
 }
 
 // The server's address is outside text: nothing in it may end the address

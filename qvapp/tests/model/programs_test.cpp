@@ -230,7 +230,9 @@ TEST_F(PageExportTest, FilesAndBuildsReportThatTheyCannotBeDone)
     EXPECT_EQ(text.str(),
               "ERROR: The program file \"C:\\app\" has no extension, so no source file can be named for the build.\n"
               "ERROR: The program file \"C:\\lib\" has no extension, so no source file can be named for the build.\n"
+              "ERROR: The program could not be read: There is no file to read.\n"
               "ERROR: The (.ED) file is corrupt or invalid\n"
+              "ERROR: The program could not be read: The file is cut short.\n"
               "ERROR: The (.ED) file is corrupt or invalid\n");
     in.close();
     std::remove(logPath.c_str());
