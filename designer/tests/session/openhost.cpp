@@ -153,7 +153,7 @@ int main(int argc, char** argv)
             Write(std::string("edit ") + (bMade ? "1" : "0"));
         } else if (step == "local") {
             QvUserApp* pApp = session->GetActiveUserApp();
-            Write("local " + std::to_string(pApp != nullptr ? pApp->Save(0, *session) : -9));
+            Write("local " + std::to_string(pApp == nullptr ? -9 : pApp->Save(0, *session) ? 0 : 1));
         } else if (step == "tick") {
             Write("tick " + std::to_string(session->AutoSave()));
         } else if (step == "close") {
@@ -175,8 +175,7 @@ int main(int argc, char** argv)
     session->Unregister();
     session.reset();
     QvServices::Set<QvFrameServices>(frame);
-    QvServices::Set<QvCanvasMenuServices>(frame);
-    QvServices::Set<QvProgramWindowServices>(frame);
+    frame->SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices, SessionFileServices>(frame);
     frame->paletteManager.DestroyPalette();
     delete frame;
     services.Unregister();
