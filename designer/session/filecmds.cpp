@@ -193,7 +193,7 @@ bool QvWinApp::FileSave()
     }
     BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
-    const bool bSaved = pApp->Save(1, *this);
+    const bool bSaved = pApp->Save(1, *this) == 0;
     SetArrowCursor();
     UpdateCommands();
     return bSaved;

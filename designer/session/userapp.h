@@ -128,9 +128,8 @@ public:
     // writer's or the build's own message was shown.
     bool SaveLocal(int nBuild, QvAppSession& rSession);
     // To server 1: the local save with the build, then QvFileSave; 0: the
-    // local file only. True done; false failed (the program stays
-    // modified).
-    bool Save(int nToServer, QvAppSession& rSession);
+    // local file only. 0 done, 1 failed (the program stays modified).
+    int Save(int nToServer, QvAppSession& rSession);
     // Save as onto the target's "Name", "ID" and "Volume ID": written and
     // built under the new name, then QvFileSaveAs. 0 done (the old name's
     // local files deleted); 1 failed: the old identity back, the files

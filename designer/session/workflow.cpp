@@ -239,18 +239,18 @@ void QvUserApp::NoteIfIncomplete(bool bComplete)
                 MB_OK | MB_ICONINFORMATION);
 }
 
-bool QvUserApp::Save(int nToServer, QvAppSession& rSession)
+int QvUserApp::Save(int nToServer, QvAppSession& rSession)
 {
     const bool bOffline = rSession.IsOffline();
     QV_CHECK(m_pProgram != nullptr);
     if (!bOffline && CheckRestoredDescription() != 0)
-        return false;
+        return 1;
     if (!SaveLocal(nToServer, rSession)) {
         m_pProgram->SetModified();
-        return false;
+        return 1;
     }
     if (nToServer == 0)
-        return true;
+        return 0;
     const bool bComplete = IsComplete();
     NoteIfIncomplete(bComplete);
     QvAppRecord record;
@@ -269,10 +269,10 @@ bool QvUserApp::Save(int nToServer, QvAppSession& rSession)
             }
             SessionMessage(nMessage, nSeverity, QV_BTN_OK);
         }
-        return false;
+        return 1;
     }
     TakeAnsweredRecord(record, rSession);
-    return true;
+    return 0;
 }
 
 void QvUserApp::TakeAnsweredRecord(const QvAppRecord& rRecord, QvAppSession& rSession)

@@ -398,7 +398,7 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     ASSERT_NE(pApp, nullptr);
     const long version = pApp->GetInt(UA_VERSION);
     pApp->MarkModified();
-    ASSERT_TRUE(pApp->Save(0, *session));
+    ASSERT_EQ(pApp->Save(0, *session), 0);
     Crash();
     ASSERT_TRUE(Exists(Local("Orders")));
 
@@ -439,7 +439,7 @@ TEST_F(OpenServerTest, ARecoveredCopyKeepsTheNameOfItsFile)
     QvUserApp* pApp = session->GetActiveUserApp();
     ASSERT_NE(pApp, nullptr) << Trace();
     pApp->MarkModified();
-    ASSERT_TRUE(pApp->Save(0, *session));
+    ASSERT_EQ(pApp->Save(0, *session), 0);
     Crash();
     ASSERT_TRUE(CopyFileA(Local("Original").c_str(), Local("Copy").c_str(), FALSE));
     {
@@ -459,7 +459,7 @@ TEST_F(OpenServerTest, ARecoveredCopyKeepsTheNameOfItsFile)
     EXPECT_EQ(pApp->GetText(UA_NAME), CString("Copy"));
     EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Copy").c_str());
     // The local save and the close, each on the file's name only.
-    EXPECT_TRUE(pApp->Save(0, *session)) << Trace();
+    EXPECT_EQ(pApp->Save(0, *session), 0) << Trace();
     EXPECT_TRUE(Exists(Local("Copy")));
     EXPECT_TRUE(Read(Local("Original")) == original) << "Original.ed written over";
     pApp->GetProgram()->ClearModified();
@@ -512,7 +512,7 @@ TEST_F(OpenServerTest, ACopyLeftByACrashIsAskedAboutBeforeAnOpenFromTheServer)
     for (const Row& row : {Row{IDCANCEL, -1, false}, Row{IDYES, 0, true}}) {
         ASSERT_EQ(session->FileOpen("Spare|1400|1"), 0);
         session->GetActiveUserApp()->MarkModified();
-        ASSERT_TRUE(session->GetActiveUserApp()->Save(0, *session));
+        ASSERT_EQ(session->GetActiveUserApp()->Save(0, *session), 0);
         Crash();
         boxes.clear();
         answers = {row.answer};

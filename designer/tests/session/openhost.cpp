@@ -153,7 +153,7 @@ int main(int argc, char** argv)
             Write(std::string("edit ") + (bMade ? "1" : "0"));
         } else if (step == "local") {
             QvUserApp* pApp = session->GetActiveUserApp();
-            Write("local " + std::to_string(pApp == nullptr ? -9 : pApp->Save(0, *session) ? 0 : 1));
+            Write("local " + std::to_string(pApp != nullptr ? pApp->Save(0, *session) : -9));
         } else if (step == "tick") {
             Write("tick " + std::to_string(session->AutoSave()));
         } else if (step == "close") {
