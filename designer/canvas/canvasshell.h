@@ -1,11 +1,16 @@
-// What the canvas asks of the frame window and the application object: the
-// page windows it brings up from a block's page link, and what it draws
-// with. The shell implements them and registers them in its ShellServices.
+// What the canvas asks of the frame window, the application object and the
+// session: the page windows it brings up from a block's page link, what it
+// draws with, the frame a drag runs over and the right-click menus. The
+// shell and the session implement them and register them in the host's
+// ShellServices.
 #pragma once
 
 #include <windows.h>
 
 class Page;
+class QvMainFrame;
+class ShellServices;
+class UIObject;
 class TWindow;
 class Fonts;
 class Brushes;
@@ -40,4 +45,29 @@ public:
 
 protected:
     ~DrawingServices() = default;
+};
+
+// The wrapper of the designer's main frame, which an image drag runs over.
+// None in a batch host.
+class MainFrameServices {
+public:
+    // Null before the frame exists.
+    virtual QvMainFrame* GetMainFrame() = 0;
+
+protected:
+    ~MainFrameServices() = default;
+};
+
+// The host's main frame wrapper; null where there is none.
+QvMainFrame* FindMainFrame(ShellServices& shell);
+
+// The session's right-click menus, built with their command states and
+// tracked at a screen point.
+class CanvasMenuServices {
+public:
+    virtual void ShowBlockMenu(UIObject* pBlock, POINT screen) = 0;
+    virtual void ShowPageMenu(POINT screen) = 0;
+
+protected:
+    ~CanvasMenuServices() = default;
 };

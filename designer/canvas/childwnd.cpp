@@ -62,3 +62,9 @@ LRESULT ChildWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return TWindow::WindowProc(msg, wParam, lParam);
     }
 }
+
+QvMainFrame* FindMainFrame(ShellServices& shell)
+{
+    MainFrameServices* pFrame = shell.Find<MainFrameServices>();
+    return pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
+}

@@ -13,9 +13,7 @@
 #include "canvas/scrollbar.h"
 #include "canvas/updcodes.h"
 #include "objects/uishell.h"
-#include "qvfrmsrv.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 #include "uirsrc.h"
 
 namespace {
@@ -440,8 +438,7 @@ void ObjectChild::ClearSelection()
 {
     m_selection.flush(0);
     m_secondClick = 0;
-    if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
-        pFrame->UpdateCommands();
+    UpdateCommandStates(Shell());
 }
 
 void ObjectChild::Deselect(UIObject* pObject)

@@ -67,15 +67,6 @@ struct DragContext {
     bool IsImageDrag() const { return image; }
 };
 
-// What the canvas asks of the session: the right-click menus, built with
-// their command states and tracked at a screen point.
-class QvCanvasMenuServices {
-public:
-    virtual ~QvCanvasMenuServices() = default;
-    virtual void ShowBlockMenu(UIObject* pBlock, POINT screen) = 0;
-    virtual void ShowPageMenu(POINT screen) = 0;
-};
-
 // What the canvas shares with every other canvas of the process: the drag
 // context (the band list is bands.h's GetBandList).
 struct CanvasProcess {

@@ -14,10 +14,8 @@
 #include "objects/icons.h"
 #include "objects/pblock.h"
 #include "objects/uishell.h"
-#include "qvfrmsrv.h"
 #include "qvimglst.h"
 #include "qvintabw.h"
-#include "qvservice.h"
 
 namespace {
 
@@ -54,18 +52,6 @@ void ActivateForDrop(ChildWindow& target, DragContext& drag)
     ActivateProgramWindowOf(target);
     drag.dragged =
         drag.source != nullptr && pDragged != nullptr ? drag.source->FindDisplay(pDragged, displayClass) : nullptr;
-}
-
-void UpdateCommandStates()
-{
-    if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
-        pFrame->UpdateCommands();
-}
-
-QvMainFrame* MainFrameOfDrag()
-{
-    QvFrameServices* pFrame = QvServices::Find<QvFrameServices>();
-    return pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
 }
 
 bool IsShiftHeld(UINT keys)
@@ -306,7 +292,7 @@ void ObjectChild::EvMouseMove(UINT keys, const POINT& p)
         POINT screen = p;
         ::ClientToScreen(HWindow, &screen);
         if (GetCanvasProcess().drag.IsImageDrag()) {
-            if (QvMainFrame* pFrame = MainFrameOfDrag())
+            if (QvMainFrame* pFrame = FindMainFrame(Shell()))
                 pFrame->DragMove(keys, screen.x, screen.y, this);
         } else {
             AutoScrollAt(screen);
@@ -349,7 +335,7 @@ void ObjectChild::EvLButtonUp(UINT keys, const POINT& p)
         if (drag.IsImageDrag()) {
             POINT screen = p;
             ::ClientToScreen(HWindow, &screen);
-            if (QvMainFrame* pFrame = MainFrameOfDrag())
+            if (QvMainFrame* pFrame = FindMainFrame(Shell()))
                 pFrame->EndDrag(screen.x, screen.y, FALSE);
             EndImageDrag();
         } else {
@@ -375,7 +361,7 @@ void ObjectChild::EvLButtonUp(UINT keys, const POINT& p)
             ClearSelection();
             ClickSelect(pNote, true, 1);
             m_mode = MODE_NOTE_EDIT;
-            UpdateCommandStates();
+            UpdateCommandStates(Shell());
             ::SetCapture(HWindow);
             pDisplay->action(0, 0, ACT_LEFT_DBLCLK);
         }
@@ -394,7 +380,7 @@ bool ObjectChild::OpenNoteEdit(UIObject* pNote)
     DisplayObject* pDisplay = FindDisplay(pNote, ID_TEXTDOBJ);
     if (pDisplay == nullptr)
         return false;
-    UpdateCommandStates();
+    UpdateCommandStates(Shell());
     m_mode = MODE_NOTE_EDIT;
     ::SetCapture(HWindow);
     pDisplay->action(0, 0, ACT_LEFT_DBLCLK);
@@ -413,7 +399,7 @@ void ObjectChild::EvLButtonDblClk(UINT keys, const POINT& p)
         ClearSelection();
         ClickSelect(pHit->GetObject(), true, 1);
         m_mode = MODE_NOTE_EDIT;
-        UpdateCommandStates();
+        UpdateCommandStates(Shell());
         ::SetCapture(HWindow);
     }
     const int kind = (keys & MK_CONTROL) != 0 ? ACT_CTRL_LEFT_DBLCLK : ACT_LEFT_DBLCLK;
@@ -457,18 +443,18 @@ void ObjectChild::EvRButtonDown(UINT keys, const POINT& p)
     POINT screen = p;
     ::ClientToScreen(HWindow, &screen);
     if (pHead == nullptr || pHead->isA() != ID_GOTOBLOCK) {
-        QvCanvasMenuServices& menus = QvServices::Get<QvCanvasMenuServices>();
+        CanvasMenuServices& menus = Shell().Get<CanvasMenuServices>();
         if (pHit == nullptr) {
             menus.ShowPageMenu(screen);
         } else if (pHit->GetObject() != nullptr && pHit->GetObject()->isA() == ID_POWERBLOCK) {
             if (pHit->action(c.x, c.y, ACT_LEFT_DOWN) == 0) {
                 ClickSelect(pHit->GetObject(), exclusive, 1);
-                UpdateCommandStates();
+                UpdateCommandStates(Shell());
                 menus.ShowBlockMenu(pHit->GetObject(), screen);
             }
         } else if (pHit->GetObject() != nullptr && pHit->GetObject()->isA() == ID_TEXTNOTE) {
             ClickSelect(pHit->GetObject(), exclusive, 1);
-            UpdateCommandStates();
+            UpdateCommandStates(Shell());
             menus.ShowPageMenu(screen);
         }
     }
@@ -514,7 +500,7 @@ void ObjectChild::CancelDrag()
                 EndImageDrag();
         }
     }
-    if (QvMainFrame* pFrame = MainFrameOfDrag())
+    if (QvMainFrame* pFrame = FindMainFrame(Shell()))
         if (auto* pPalette = dynamic_cast<QvInTabWnd*>(pFrame->GetPaletteWnd()))
             if (pPalette->IsDragging())
                 pPalette->SetDragging(FALSE);
@@ -542,7 +528,7 @@ bool ObjectChild::StartImageDrag(const POINT& c)
     POINT start = IsSnapOn() ? SnapToGrid(c) : c;
     start = CanvasToDevice(start);
     ::ClientToScreen(HWindow, &start);
-    QvMainFrame* pFrame = MainFrameOfDrag();
+    QvMainFrame* pFrame = FindMainFrame(Shell());
     if (pFrame == nullptr || m_hDragImage == nullptr) {
         EndImageDrag();
         return false;

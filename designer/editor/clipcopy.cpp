@@ -10,13 +10,13 @@
 
 #include "editor/clipprog.h"
 #include "editor/editchild.h"
+#include "editor/editorshell.h"
 #include "objects/goto.h"
 #include "objects/icons.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/textnote.h"
 #include "objects/uishell.h"
-#include "qvservice.h"
 #include "uirsrc.h"
 
 namespace {
@@ -233,7 +233,7 @@ int ClipboardProgram::CopyPowerBlocks(const List& selection, Page* pSource)
             if (const int nError = TakePageLink(*pBlock, source, pSource))
                 return nError;
 
-    QvClipServices& session = QvServices::Get<QvClipServices>();
+    ClipServices& session = Shell().Get<ClipServices>();
     for (PowerBlock* pBlock : blocks) {
         // The End block taken along does not move the paste: what the user
         // chose keeps its place at the point clicked.

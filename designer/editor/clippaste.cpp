@@ -214,8 +214,7 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
         Page* pPage = name.text[0] != '\0' ? into.FindPage(name.text) : nullptr;
         if (pPage == nullptr || ZelIsSuperBeingPasted(pClipPage->GetName()) == 0)
             continue;
-        if (const int nError = PastePage(pPage, pClipPage->GetName(), pTarget, pasted))
-            return nError;
+        PastePage(pPage, pClipPage->GetName(), pTarget, pasted);
     }
     into.Activate();
     pTarget->Activate();
@@ -316,13 +315,14 @@ int ClipboardProgram::Paste(Page* pTarget, EditChild* pCanvas, int nMode)
     return 0;
 }
 
-int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pTarget, std::vector<PowerBlock*>& pasted)
+bool ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pTarget,
+                                 std::vector<PowerBlock*>& pasted)
 {
     (void)pTarget;
     pPage->Activate();
     Page* pClipPage = FindPage(pClipPageName);
     if (pClipPage == nullptr || pClipPage == m_pClipPage)
-        return 1;
+        return false;
     Program& into = *pPage->getProgram();
     BlockHandles known = HandlesOf(into);
     std::vector<PowerBlock*> blocks;
@@ -343,7 +343,7 @@ int ClipboardProgram::PastePage(Page* pPage, const char* pClipPageName, Page* pT
     ForEachIn<QvTextUI>(pClipPage->GetTextNotes(), [&](QvTextUI& note) { CopyNoteOnto(note, *pPage, 0, 0, nullptr); });
     pPage->SetModified();
     into.Activate();
-    return 0;
+    return true;
 }
 
 int ClipboardProgram::PasteTextNotes(Page* pTarget, EditChild* pCanvas)

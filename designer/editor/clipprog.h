@@ -25,20 +25,6 @@ bool ImportsLibrary(const Program& program, const char* pLibrary);
 // The program's class code.
 enum { ID_CLIPBOARDPROGRAM = 356 };
 
-// What copying and pasting ask of the session: the clip application that
-// carries imported applications and permission lists between applications.
-class QvClipServices {
-public:
-    virtual ~QvClipServices() = default;
-    // Registers a library the copied blocks use with the clip application;
-    // 0 added, -1 already there.
-    virtual int CopyImportedApp(const char* lpszLibrary) = 0;
-    // Take the clip application's imports and permission lists into the
-    // active application; -1 when none were clipped.
-    virtual int PasteImportedApps() = 0;
-    virtual int PasteResPermLists() = 0;
-};
-
 class ClipboardProgram : public Program {
 public:
     explicit ClipboardProgram(ShellServices& shell);
@@ -52,8 +38,9 @@ public:
     int CopyGotos(Page* pSource);
     // Mode 0 blocks, 1 a page; 0 done, else the model's error.
     int Paste(Page* pTarget, EditChild* pCanvas, int nMode);
-    // 0 done, 1 no clipboard page of that name.
-    int PastePage(Page* pPage, const char* pClipPageName, Page* pTarget, std::vector<PowerBlock*>& pasted);
+    // The blocks, text notes and comment of the clipboard page of that name
+    // onto the page; false when the clipboard holds no such page.
+    bool PastePage(Page* pPage, const char* pClipPageName, Page* pTarget, std::vector<PowerBlock*>& pasted);
     int PasteTextNotes(Page* pTarget, EditChild* pCanvas);
     int Empty();
 

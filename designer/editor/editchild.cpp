@@ -20,16 +20,8 @@
 #include "objects/program.h"
 #include "objects/textnote.h"
 #include "objects/uishell.h"
-#include "qvfrmsrv.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 #include "uirsrc.h"
-
-void EditUpdateCommands()
-{
-    if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
-        pFrame->UpdateCommands();
-}
 
 EditChild::EditChild(TWindow* pParent, const PaneLayout& entry, Program* pProgram, Page* pPage, ShellServices& shell)
     : ObjectChild(pParent, entry, shell),
@@ -196,14 +188,14 @@ int EditChild::ClickSelect(UIObject* pObject, bool exclusive, int how)
     if (pObject != nullptr && pObject->isA() == ID_POWERBLOCK && pHead != nullptr && pHead->isA() == ID_GOTOBLOCK) {
         ConnectSelectedTo(*static_cast<PowerBlock*>(pObject), how);
         ClearSelection();
-        EditUpdateCommands();
+        UpdateCommandStates(Shell());
         return 0;
     }
     // A segment's click selects its goto.
     if (pObject != nullptr && pObject->isA() == ID_SEGMENT)
         pObject = static_cast<Segment*>(pObject)->GetOwner();
     const int result = ObjectChild::ClickSelect(pObject, exclusive, how);
-    EditUpdateCommands();
+    UpdateCommandStates(Shell());
     return result;
 }
 

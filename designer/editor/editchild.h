@@ -23,9 +23,6 @@ class Program;
 class QvTextUI;
 class CString;
 
-// Has the session compute its command states again (menus, tool strip).
-void EditUpdateCommands();
-
 class EditChild : public ObjectChild, public GotoGeometry {
 public:
     // The parent is the page window, or null for the printing editor.

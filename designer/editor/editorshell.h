@@ -1,9 +1,12 @@
-// What the page editor, the program windows and the palette panes ask of
-// the frame window. The shell implements them and registers them in its
-// ShellServices.
+// What the page editor, the program windows, the palette panes, the
+// designer's clipboard and the tool strip ask of the frame window and the
+// session. The shell and the session implement them and register them in
+// the host's ShellServices.
 #pragma once
 
 class Program;
+class QvConflictResolver;
+class QvToolBar;
 class TWindow;
 
 // The frame's program windows and its clipboard program.
@@ -56,4 +59,59 @@ public:
 
 protected:
     ~PrintPageServices() = default;
+};
+
+// How a close of the active application ended.
+enum class FileCloseResult {
+    Closed,      // closed, or its program keeps another page window
+    Kept,        // the server refused the unlock: a local copy was saved
+    NoneActive,  // no application is active
+};
+
+// What a page window asks of the session when it closes.
+class SessionFileServices {
+public:
+    // Saves the active application; true when it was saved.
+    virtual bool FileSave() = 0;
+    // Closes the active application.
+    virtual FileCloseResult FileClose() = 0;
+
+protected:
+    ~SessionFileServices() = default;
+};
+
+// What copying and pasting ask of the session: the clip application that
+// carries imported applications, permission lists and items between
+// applications.
+class ClipServices {
+public:
+    // Registers a library the copied blocks use with the clip application;
+    // 0 added, -1 already there.
+    virtual int CopyImportedApp(const char* lpszLibrary) = 0;
+    // Take the clip application's imports and permission lists into the
+    // active application; -1 when none were clipped.
+    virtual int PasteImportedApps() = 0;
+    virtual int PasteResPermLists() = 0;
+    // The resolver of the clipped items' name conflicts, owned by the
+    // caller; null when none can be made.
+    virtual QvConflictResolver* MakeConflictResolver() = 0;
+    // Take the clipped voice and fax items into the active application as
+    // the resolver decided: 0 done, -1 none clipped, 1 stopped at a
+    // refusal (its message shown).
+    virtual int PasteVoiceItems(QvConflictResolver* pResolver) = 0;
+    virtual int PasteFaxItems(QvConflictResolver* pResolver) = 0;
+
+protected:
+    ~ClipServices() = default;
+};
+
+// What the tool strip asks of the session: its QvToolBar becomes the
+// session's tool bar, which the session updates with the command states.
+class ToolBarServices {
+public:
+    // Null takes the tool bar back.
+    virtual void SetToolBar(QvToolBar* pToolBar) = 0;
+
+protected:
+    ~ToolBarServices() = default;
 };

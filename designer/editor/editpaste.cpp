@@ -16,7 +16,6 @@
 #include "objects/program.h"
 #include "objects/uishell.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 
 namespace {
 
@@ -63,23 +62,22 @@ int EditChild::PasteAt(POINT canvas, int kind)
     ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     m_pProgram->Activate();
     m_pPage->Activate();
-    QvItemServices& items = QvServices::Get<QvItemServices>();
+    ClipServices& session = Shell().Get<ClipServices>();
     // The count also clears the choices of an earlier paste, so it comes
     // before the resolver that asks the user.
     TIListImp<TClipInfo> conflicts;
     const int nConflicts = ZelGetAllNameConflicts(&conflicts);
-    std::unique_ptr<QvConflictResolver> pResolver(items.MakeConflictResolver());
+    std::unique_ptr<QvConflictResolver> pResolver(session.MakeConflictResolver());
     if (pResolver == nullptr || (nConflicts > 0 && pResolver->Resolve() != 1)) {
         ArrowCursor();
         return 1;
     }
     // An item paste stopped by the server leaves the blocks out: they would
     // name items the application lacks.
-    if (items.PasteVoiceItems(pResolver.get()) == 1 || items.PasteFaxItems(pResolver.get()) == 1) {
+    if (session.PasteVoiceItems(pResolver.get()) == 1 || session.PasteFaxItems(pResolver.get()) == 1) {
         ArrowCursor();
         return 1;
     }
-    QvClipServices& session = QvServices::Get<QvClipServices>();
     session.PasteImportedApps();
     session.PasteResPermLists();
 
@@ -89,7 +87,7 @@ int EditChild::PasteAt(POINT canvas, int kind)
     const int nResult = pClip->Paste(m_pPage, this, 0);
     if (nResult == 0)
         pClip->PasteTextNotes(m_pPage, this);
-    EditUpdateCommands();
+    UpdateCommandStates(Shell());
     ArrowCursor();
 
     if (auto* pWindow = dynamic_cast<UIMDIChild*>(GetParentO()))

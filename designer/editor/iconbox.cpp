@@ -3,10 +3,10 @@
 #include "editor/iconbox.h"
 
 #include "canvas/canvasshell.h"
+#include "editor/editorshell.h"
 #include "editor/mdistr.h"
 #include "objects/uishell.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 #include "uirsrc.h"
 
 namespace {
@@ -57,7 +57,7 @@ IconBoxChild::IconBoxChild(TWindow* pFrame, const ToolBarTable& table, ShellServ
     Attr.Style = WS_CHILD | WS_VISIBLE;
     RegisterBitButtonClass();
     m_pToolBar->m_pToolStrip = this;
-    if (QvToolBarServices* pSession = QvServices::Find<QvToolBarServices>())
+    if (ToolBarServices* pSession = m_shell.Find<ToolBarServices>())
         pSession->SetToolBar(m_pToolBar.get());
     int x = table.spacing;
     int nButtons = 0;
@@ -76,7 +76,7 @@ IconBoxChild::IconBoxChild(TWindow* pFrame, const ToolBarTable& table, ShellServ
 
 IconBoxChild::~IconBoxChild()
 {
-    if (QvToolBarServices* pSession = QvServices::Find<QvToolBarServices>())
+    if (ToolBarServices* pSession = m_shell.Find<ToolBarServices>())
         pSession->SetToolBar(nullptr);
 }
 

@@ -13,15 +13,6 @@
 
 class ShellServices;
 
-// What the strip asks of the session: its QvToolBar becomes the session's
-// tool bar, which the session updates with the command states.
-class QvToolBarServices {
-public:
-    virtual ~QvToolBarServices() = default;
-    // Null takes the tool bar back.
-    virtual void SetToolBar(QvToolBar* pToolBar) = 0;
-};
-
 // One entry of the tool bar table.
 struct ToolBarEntry {
     WORD type;  // TBE_BUTTON or TBE_GAP

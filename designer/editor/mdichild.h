@@ -1,7 +1,6 @@
 // The program windows of the designer's MDI frame: UIMDIChild, a window of
-// panes placed by the pane layout table, its MDI client UIMDIClient with
-// the arrange commands, and the services a page window asks of the session
-// when it closes.
+// panes placed by the pane layout table, and its MDI client UIMDIClient with
+// the arrange commands.
 #pragma once
 
 #include <owl/mdi.h>
@@ -25,19 +24,6 @@ enum {
 };
 // The MDI client's command that puts the windows back where they started.
 enum { CM_REPOSITION_WINDOWS = 4199 };
-
-// What a page window asks of the session when it closes.
-class QvProgramWindowServices {
-public:
-    // Saves the active application; 0 when it was saved.
-    virtual int FileSave() = 0;
-    // Closes the active application: 0 closed (or its program has another
-    // page window), 1 the server kept it, -1 none active.
-    virtual int FileClose() = 0;
-
-protected:
-    ~QvProgramWindowServices() = default;
-};
 
 class UIMDIChild : public TMDIChild {
 public:

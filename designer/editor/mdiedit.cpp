@@ -15,9 +15,7 @@
 #include "objects/program.h"
 #include "objects/uishell.h"
 #include "canvas/updcodes.h"
-#include "qvfrmsrv.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 
 void GetProgramBaseName(const char* pPath, char* pBuffer, size_t size)
 {
@@ -101,7 +99,7 @@ bool EditMDI::CanClose()
     if (Shell().Get<ProgramWindowServices>().IsClosingAll() ||
         Shell().Get<ProgramWindowServices>().GetActivePageWindow() != this)
         Shell().Get<PageWindowServices>().ActivatePageWindow(this);
-    auto* pSession = QvServices::Find<QvProgramWindowServices>();
+    auto* pSession = Shell().Find<SessionFileServices>();
     if (pSession == nullptr)
         return false;
     if (m_pProgram != nullptr && m_pProgram->IsModified()) {
@@ -110,7 +108,7 @@ bool EditMDI::CanClose()
         const int answer = UIMessageBoxRes(IDS_MDI_SAVE_CHANGES, "Flowsmith",
                                            MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNOCANCEL, name);
         if (answer == IDYES) {
-            if (pSession->FileSave() != 0)
+            if (!pSession->FileSave())
                 return false;
         } else if (answer != IDNO) {
             return false;
@@ -132,8 +130,7 @@ void EditMDI::Activated(HWND hActivated, HWND hDeactivated)
     } else if (hDeactivated != HWindow) {
         UIMessageBoxRes(IDS_MDI_UNKNOWN_ACTIVATE, nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
-    if (auto* pFrame = QvServices::Find<QvFrameServices>())
-        pFrame->UpdateCommands();
+    UpdateCommandStates(Shell());
 }
 
 LRESULT EditMDI::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -5,22 +5,20 @@
 #include <cstring>
 #include <new>
 
+#include "canvas/canvasshell.h"
 #include "editor/editorshell.h"
 #include "editor/palettepanes.h"
 #include "objects/icons.h"
 #include "objects/program.h"
 #include "objects/uishell.h"
-#include "qvfrmsrv.h"
 #include "qvintabw.h"
 #include "qvmnfrm.h"
-#include "qvservice.h"
 
 namespace {
 
-QvInnerWnd* PaletteTabWindow()
+QvInnerWnd* PaletteTabWindow(ShellServices& shell)
 {
-    QvFrameServices* pFrame = QvServices::Find<QvFrameServices>();
-    QvMainFrame* pMainFrame = pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
+    QvMainFrame* pMainFrame = FindMainFrame(shell);
     return pMainFrame != nullptr ? pMainFrame->GetPaletteWnd() : nullptr;
 }
 
@@ -117,7 +115,7 @@ void PaletteMDI::FillPaletteManager()
 {
     if (m_pGroupPane != nullptr)
         m_pGroupPane->ForgetCurrentGroup();
-    QvInnerWnd* pTabs = PaletteTabWindow();
+    QvInnerWnd* pTabs = PaletteTabWindow(Shell());
     if (pTabs == nullptr)
         return;
     AddTabs(pTabs->m_hWnd, true);
@@ -129,7 +127,7 @@ void PaletteMDI::FillPaletteManager()
 
 void PaletteMDI::ReloadPaletteManager(int tab)
 {
-    QvInnerWnd* pTabs = PaletteTabWindow();
+    QvInnerWnd* pTabs = PaletteTabWindow(Shell());
     if (HWindow == nullptr || pTabs == nullptr)
         return;
     ::SendMessageA(pTabs->m_hWnd, UM_PALETTE_CLEARALL, 0, 0);
@@ -147,7 +145,7 @@ void PaletteMDI::RefitPaletteManager()
 
 void PaletteMDI::RefillPaletteManager()
 {
-    QvInnerWnd* pTabs = PaletteTabWindow();
+    QvInnerWnd* pTabs = PaletteTabWindow(Shell());
     if (HWindow == nullptr || pTabs == nullptr)
         return;
     ::SendMessageA(pTabs->m_hWnd, UM_PALETTE_CLEARALL, 0, 0);

@@ -17,12 +17,10 @@
 #include "objects/uihelp.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
-#include "qvfrmsrv.h"
 #include "qvinwnd.h"
 #include "qvintabw.h"
 #include "qvmnfrm.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 #include "uirsrc.h"
 
 namespace {
@@ -302,8 +300,7 @@ void PowerBlockPaletteChild::Rebuild()
     ObjectChild::Rebuild();
     if (m_pItems == nullptr)
         return;
-    QvFrameServices* pFrame = QvServices::Find<QvFrameServices>();
-    QvMainFrame* pMainFrame = pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
+    QvMainFrame* pMainFrame = FindMainFrame(Shell());
     QV_CHECK(pMainFrame != nullptr);
     QvInnerWnd* pList = pMainFrame->GetPaletteWnd();
     if (pList == nullptr)

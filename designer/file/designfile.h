@@ -9,17 +9,6 @@
 class Program;
 class ShellServices;
 
-// What the design file asks of the session.
-class QvDesignFileServices {
-public:
-    // The server's version text the session recorded at start-up; null
-    // offline.
-    virtual const char* GetServerVersionText() = 0;
-
-protected:
-    ~QvDesignFileServices() = default;
-};
-
 // Writes the program to the path: a new file beside it, flushed, then the
 // old file copied over the backup ("<name>.BAK") and the new one moved over
 // the path, so that the path always holds a whole old or new file. 1 on
@@ -32,8 +21,8 @@ int SaveProgramFile(const char* path, Program& program, std::ofstream* log);
 Program* LoadProgramFile(ShellServices& shell, const char* path, std::ofstream* log);
 
 // The version text the next save writes, "V9.01" or "V9.00", from the
-// server's version text (offline: "V9.01").
-void GetFileVersionText(char* buffer, size_t size);
+// version text of the host's server (offline: "V9.01").
+void GetFileVersionText(ShellServices& shell, char* buffer, size_t size);
 
 // The number after the first "V" of a version text; -1 without a "V" and
 // digits after it.

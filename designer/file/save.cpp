@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file/designfile.h"
+#include "file/fileshell.h"
 #include "file/filestr.h"
 #include "file/fileutil.h"
 #include "objects/filestate.h"
@@ -22,7 +23,6 @@
 #include "objects/textnote.h"
 #include "objects/uishell.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 #include "qvsrvver.h"
 #include "zelapi.h"
 
@@ -334,7 +334,7 @@ std::string WriteDesignFile(const char* path, const char* target, Program& progr
     // the save, as it stops a load.
     state.reportMode = log != nullptr ? REPORT_STOP : REPORT_ASK;
     char version[16];
-    GetFileVersionText(version, sizeof version);
+    GetFileVersionText(program.Shell(), version, sizeof version);
     state.writeZoom = std::strcmp(version, "V9.01") == 0;
     state.version = FileVersionNumber(version);
     program.Activate();
@@ -369,9 +369,9 @@ std::string WriteDesignFile(const char* path, const char* target, Program& progr
 
 }  // namespace
 
-void GetFileVersionText(char* buffer, size_t size)
+void GetFileVersionText(ShellServices& shell, char* buffer, size_t size)
 {
-    QvDesignFileServices* pServices = QvServices::Find<QvDesignFileServices>();
+    DesignFileServices* pServices = shell.Find<DesignFileServices>();
     const char* server = pServices != nullptr ? pServices->GetServerVersionText() : nullptr;
     const char* text = ServerFileVersion(server) == CURRENT_FILE_VERSION ? "V9.01" : "V9.00";
     std::snprintf(buffer, size, "%s", text);

@@ -11,9 +11,7 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/uishell.h"
-#include "qvfrmsrv.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 
 Program::Program(ShellServices& shell, const char* pPath, int nKind)
     : ProgramObject(nullptr), m_shell(shell), m_pPath(DupText(pPath))
@@ -69,8 +67,7 @@ void Program::SetModified()
     m_modified = 1;
     if (UpdateServices* pUpdates = m_shell.Find<UpdateServices>())
         pUpdates->UpdateWindowTitles();
-    if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
-        pFrame->UpdateCommands();
+    UpdateCommandStates(m_shell);
 }
 
 void Program::ClearModified()
@@ -78,8 +75,7 @@ void Program::ClearModified()
     m_modified = 0;
     if (UpdateServices* pUpdates = m_shell.Find<UpdateServices>())
         pUpdates->UpdateWindowTitles();
-    if (QvFrameServices* pFrame = QvServices::Find<QvFrameServices>())
-        pFrame->UpdateCommands();
+    UpdateCommandStates(m_shell);
 }
 
 void Program::Activate()
@@ -290,6 +286,12 @@ void Program::RemoveImportedApplication()
     RefillImportedGroup(*pGroup);
     if (pGroup->GetIcons().isEmpty())
         m_imported.detach(*pGroup, 1);
+}
+
+void UpdateCommandStates(ShellServices& shell)
+{
+    if (CommandStateServices* pCommands = shell.Find<CommandStateServices>())
+        pCommands->UpdateCommands();
 }
 
 void RemakePaletteGroups(ShellServices& shell, Program* pProgram, const std::function<void()>& remake)

@@ -142,6 +142,19 @@ protected:
 // the host has none (a batch host).
 void RemakePaletteGroups(ShellServices& shell, Program* pProgram, const std::function<void()>& remake);
 
+// The session's command states. None in a batch host.
+class CommandStateServices {
+public:
+    // Recomputes the command states and shows them in the menu and tool strip.
+    virtual void UpdateCommands() = 0;
+
+protected:
+    ~CommandStateServices() = default;
+};
+
+// Shows the command states again where the host has them.
+void UpdateCommandStates(ShellServices& shell);
+
 // Message 2027 to the frame: with wParam -1 it forgets its current block;
 // with wParam 0 and a ShowBlockRecord it brings a block to the screen.
 enum { UM_FORGETCURRENTBLOCK = 2027, UM_SHOWBLOCK = 2027 };

@@ -238,7 +238,7 @@ int QvUserApp::ChangeExport(bool bExport, QvAppSession& rSession)
         rollBack();
         return 1;
     }
-    if (SaveLocal(1, rSession) == 0) {
+    if (!SaveLocal(1, rSession)) {
         // The writer's or the build's message was shown; nothing goes to
         // the server.
         rollBack();

@@ -180,34 +180,34 @@ int QvWinApp::FileOpen(const char* lpszEntry)
     return 0;
 }
 
-int QvWinApp::FileSave()
+bool QvWinApp::FileSave()
 {
     QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr) {
         SessionMessage(IDS_SELECT_TO_SAVE, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return -1;
+        return false;
     }
     if (pApp->IsExported() && !pApp->IsComplete()) {
         SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_QUESTION, QV_BTN_OK);
-        return -1;
+        return false;
     }
     BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
-    const int nResult = pApp->Save(1, *this);
+    const bool bSaved = pApp->Save(1, *this) == 0;
     SetArrowCursor();
     UpdateCommands();
-    return nResult;
+    return bSaved;
 }
 
-int QvWinApp::FileClose()
+FileCloseResult QvWinApp::FileClose()
 {
     QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr)
-        return -1;
+        return FileCloseResult::NoneActive;
     // A SuperBlock's page window closes alone; the application goes with
     // its program's last window.
     if (pApp->GetProgram()->openWindows > 1)
-        return 0;
+        return FileCloseResult::Closed;
     BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     const int nResult = pApp->Close(*this);
@@ -220,12 +220,12 @@ int QvWinApp::FileClose()
         pApp->SetProgram(nullptr);
         StopAutoSaveTimer();
         UpdateCommands();
-        return 1;
+        return FileCloseResult::Kept;
     }
     RemoveUserApp(pApp);
     StopAutoSaveTimer();
     UpdateCommands();
-    return 0;
+    return FileCloseResult::Closed;
 }
 
 void QvWinApp::RecoverApplications()

@@ -1,7 +1,7 @@
 // The menu wrappers and the menus that read the command table. A menu only
 // shows the table's states; the session recomputes them before a menu is
 // built (QvFrameServices::UpdateCommands, QvCommandConditionServices and
-// QvCanvasMenuServices, at the end of this file).
+// CanvasMenuServices, at the end of this file).
 #include "session/qvmenu.h"
 
 #include "objects/pblock.h"

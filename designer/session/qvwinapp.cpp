@@ -73,18 +73,22 @@ QvWinApp::~QvWinApp()
 void QvWinApp::Register()
 {
     SetFaultHandler(this);
-    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
-                       QvVirtualValueServices, QvClipServices>(this);
+    SetServices(this);
 }
 
 void QvWinApp::Unregister()
 {
-    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvDesignFileServices,
-                       QvCanvasMenuServices, QvItemServices, QvBlockRecordServices, QvProgramWindowServices,
-                       QvVirtualValueServices, QvClipServices>(static_cast<QvWinApp*>(nullptr));
+    SetServices(nullptr);
     if (GetFaultHandler() == this)
         SetFaultHandler(nullptr);
+}
+
+void QvWinApp::SetServices(QvWinApp* pSession)
+{
+    QvServices::SetAll<QvFrameServices, QvListServices, QvRecordServices, QvDialogServices, QvItemServices,
+                       QvBlockRecordServices, QvVirtualValueServices>(pSession);
+    m_shell.SetAll<CommandStateServices, MainFrameServices, DesignFileServices, CanvasMenuServices,
+                   SessionFileServices, ClipServices>(pSession);
 }
 
 void QvWinApp::LoadCaption()

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "canvas/objchild.h"
+#include "canvas/canvasshell.h"
 #include "editor/clipprog.h"
+#include "editor/editorshell.h"
 #include "editor/mdichild.h"
+#include "file/fileshell.h"
+#include "objects/uishell.h"
 #include "blockrecord/qvpbvsrv.h"
 #include "controls/qvitmsrv.h"
 #include "controls/qvlstsrv.h"
@@ -69,28 +73,31 @@ class QvWinApp : public QvFaultHandlerObj,
                  public QvListServices,
                  public QvRecordServices,
                  public QvDialogServices,
-                 public QvDesignFileServices,
-                 public QvCanvasMenuServices,
                  public QvCommandConditionServices,
                  public QvItemServices,
                  public QvBlockRecordServices,
-                 public QvProgramWindowServices,
                  public QvVirtualValueServices,
                  public QvConflictContext,
-                 public QvClipServices,
+                 public CommandStateServices,
+                 public MainFrameServices,
+                 public DesignFileServices,
+                 public CanvasMenuServices,
+                 public SessionFileServices,
+                 public ClipServices,
                  public QvAppSession {
 public:
     QvWinApp(HINSTANCE hInstance, ShellServices& shell);
     ~QvWinApp() override;
 
-    // Registers the session as the module's fault handler and for each of
-    // its services, or takes it back.
+    // Registers the session as the module's fault handler, for the
+    // services of the folders below the designer in the process's registry
+    // and for the designer's in the shell's table; or takes it all back.
     void Register();
     void Unregister();
 
     // ---- QvFaultHandlerObj, construction and the session (qvwinapp.cpp);
     // IsOffline answers QvRecordServices and QvAppSession,
-    // GetServerVersionText QvDesignFileServices ----
+    // GetServerVersionText DesignFileServices ----
     void LoadCaption() override;
 
     // Starts the session from the launch line; a failed or refused start
@@ -117,7 +124,7 @@ public:
     int GetUserAppCount() const { return m_pUserAppArray->GetSize(); }
 
     // ---- the file commands (filecmds.cpp, with FileSave and FileClose of
-    // QvProgramWindowServices; imports.cpp, saveas.cpp, props.cpp,
+    // SessionFileServices; imports.cpp, saveas.cpp, props.cpp,
     // export.cpp, deletecmd.cpp) ----
     // New through the New dialog: 0 created, 1 failed, -1 cancelled.
     int FileNew();
@@ -125,12 +132,13 @@ public:
     // ("name|id|volume"): 0 opened (or already open), 1 failed, -1
     // cancelled.
     int FileOpen(const char* lpszEntry = nullptr);
-    // Save of the active application: Save's result, or -1.
-    int FileSave() override;
-    // Close of the active application: 0 closed (or another page window of
-    // its program is left), 1 the unlock was refused (a local copy kept),
-    // -1 none active.
-    int FileClose() override;
+    // Save of the active application: true saved; false not (its message
+    // shown, or none active).
+    bool FileSave() override;
+    // Close of the active application: closed (or another page window of
+    // its program is left), kept when the unlock was refused (a local copy
+    // saved), or none active.
+    FileCloseResult FileClose() override;
     // Import and Remove Import of the active application (8010, 8012
     // without one): the chosen applications each imported or removed on its
     // own. 0, or -1 without an application or cancelled.
@@ -187,8 +195,9 @@ public:
     // 1 passes; else the message was shown.
     static int CheckApplicationChoice(QvSoftRec& rRecord, bool bCheckId, bool bCheckName);
 
-    // ---- QvFrameServices, QvCommandConditionServices and
-    // QvCanvasMenuServices: commands and menus (qvmenu.cpp) ----
+    // ---- QvFrameServices (CommandStateServices, MainFrameServices),
+    // QvCommandConditionServices and CanvasMenuServices: commands and menus
+    // (qvmenu.cpp) ----
     void UpdateCommands() override;
     void GetCommandConditions(QvCommandConditions& rConditions) override;
     QvCommandHandler& GetCommandHandler() { return *m_pCommandHandler; }
@@ -203,7 +212,7 @@ public:
     void ShowBlockMenu(UIObject* pBlock, POINT screen) override;
     void ShowPageMenu(POINT screen) override;
 
-    // ---- QvClipServices: the clip application (clipapp.cpp), what a copy
+    // ---- ClipServices: the clip application (clipapp.cpp), what a copy
     // carries between applications besides the blocks ----
     // The clip application deleted, the five clip flags cleared and the
     // designer's clipboard program emptied.
@@ -342,6 +351,9 @@ public:
     static void SetNoCursor();
 
 private:
+    // Registers the session for its services in the process's registry and
+    // in the shell's table; null takes them back.
+    void SetServices(QvWinApp* pSession);
     [[noreturn]] void FailStart(UINT nMessageId);
     int CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bResetInUse);
     int PasteItems(QvConflictResolver* pResolver, bool bFax);

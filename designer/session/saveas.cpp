@@ -75,7 +75,7 @@ int QvUserApp::SaveAs(QvUserApp& rTarget, QvAppSession& rSession)
         SaveLocal(0, rSession);
         m_pProgram->SetModified();
     };
-    if (SaveLocal(1, rSession) == 0) {
+    if (!SaveLocal(1, rSession)) {
         // The writer's or the build's message was shown; nothing goes to
         // the server.
         restore();
@@ -96,7 +96,7 @@ int QvUserApp::SaveAs(QvUserApp& rTarget, QvAppSession& rSession)
     }
     if (!bOffline)
         FromAppRecord(record);
-    if (SaveLocal(1, rSession) == 0) {
+    if (!SaveLocal(1, rSession)) {
         // The server has the copy; the local file lags behind and the user
         // is asked again at close.
         m_pProgram->SetModified();

@@ -8,12 +8,12 @@
 class FrameFileServices {
 public:
     // Opens the design file in a page window showing its "Main" page, or
-    // activates the window that shows it already: 1 opened, 0 not (the
-    // load's message shown).
-    virtual int OpenProgramFile(const char* lpszPath) = 0;
-    // Saves the active page window's program to its design file: 1 saved,
-    // 0 not (the writer's message shown).
-    virtual int SaveActiveProgram() = 0;
+    // activates the window that shows it already: true opened, false not
+    // (the load's message shown).
+    virtual bool OpenProgramFile(const char* lpszPath) = 0;
+    // Saves the active page window's program to its design file: true
+    // saved, false not (the writer's message shown).
+    virtual bool SaveActiveProgram() = 0;
     // Puts an entry ("name|id|volume") at the top of the recent list.
     virtual void AddToRecentList(const char* lpszEntry) = 0;
 

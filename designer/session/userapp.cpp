@@ -346,8 +346,8 @@ void QvUserApp::ApplyField(WORD wFieldId)
             char path[MAX_PATH];
             GetLocalPath(path, sizeof path);
             m_pProgram->SetFileName(path);
-            if (m_pShell != nullptr)
-                m_pShell->Get<UpdateServices>().UpdateWindowTitles();
+            if (UpdateServices* pUpdates = m_pShell != nullptr ? m_pShell->Find<UpdateServices>() : nullptr)
+                pUpdates->UpdateWindowTitles();
         }
         return;
     default:

@@ -119,13 +119,14 @@ public:
     // 1 failed (the message shown, or silent for the link's 29); -1 already
     // open in the workspace (8114 shown).
     int Open(int nMode, QvAppSession& rSession);
-    // 0 opened in a page window, 1 not (the load's message shown).
-    int LoadLocal();
+    // The local file opened in a page window; false not (the load's message
+    // shown).
+    bool LoadLocal();
     // The fields into the program, the active program written and, with
     // build and a complete application, diagnosed and built (the .run over
-    // the .rll when exported). 1 written (and built), 0 not: the writer's
-    // or the build's own message was shown.
-    int SaveLocal(int nBuild, QvAppSession& rSession);
+    // the .rll when exported). True written (and built); false not: the
+    // writer's or the build's own message was shown.
+    bool SaveLocal(int nBuild, QvAppSession& rSession);
     // To server 1: the local save with the build, then QvFileSave; 0: the
     // local file only. 0 done, 1 failed (the program stays modified).
     int Save(int nToServer, QvAppSession& rSession);

@@ -94,13 +94,13 @@ void QvUserApp::DeleteLocalFiles(const char* lpszName)
     DeleteApplicationFiles(name);
 }
 
-int QvUserApp::LoadLocal()
+bool QvUserApp::LoadLocal()
 {
     char path[MAX_PATH] = {};
     GetLocalPath(path, sizeof path);
     if (path[0] == '\0' || m_pShell == nullptr)
-        return 1;
-    return m_pShell->Get<FrameFileServices>().OpenProgramFile(path) != 0 ? 0 : 1;
+        return false;
+    return m_pShell->Get<FrameFileServices>().OpenProgramFile(path);
 }
 
 int QvUserApp::Open(int nMode, QvAppSession& rSession)
@@ -128,7 +128,7 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
         if (!bOffline)
             FromAppRecord(record);
     }
-    if (LoadLocal() != 0) {
+    if (!LoadLocal()) {
         // The server holds the application open for us: give it back, or
         // it stays locked with nothing here to close it.
         if (!bOffline && nMode != 2)
@@ -150,7 +150,7 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     // program is then kept modified.
     bool bOnDisk = true;
     if (nMode == 0 || nMode == 1) {
-        bOnDisk = SaveLocal(0, rSession) != 0;
+        bOnDisk = SaveLocal(0, rSession);
     } else {
         LoadFromProgram();
         // The file's name is the application's: the record inside may name
@@ -186,30 +186,30 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     return 0;
 }
 
-int QvUserApp::SaveLocal(int nBuild, QvAppSession& rSession)
+bool QvUserApp::SaveLocal(int nBuild, QvAppSession& rSession)
 {
     QV_CHECK(m_pProgram != nullptr && m_pShell != nullptr);
     StoreInProgram();
-    if (m_pShell->Get<FrameFileServices>().SaveActiveProgram() == 0)
-        return 0;
+    if (!m_pShell->Get<FrameFileServices>().SaveActiveProgram())
+        return false;
     if (nBuild == 0 || !IsComplete())
-        return 1;
+        return true;
     char path[MAX_PATH] = {};
     GetLocalPath(path, sizeof path);
     if (path[0] == '\0')
-        return 0;
+        return false;
     // The diagnostics only report; the build's failure is the model's
     // message, and nothing then goes to the server.
     rSession.RunDiagnostics(*this);
     if (ZelBuildProgram(path, 1, GetInt(UA_ID), 0, nullptr, 0, 0, 0) != 0)
-        return 0;
+        return false;
     if (IsExported()) {
         const std::string run = WithExtension(path, ".run");
         const std::string rll = WithExtension(path, ".rll");
         if (!CopyFileA(run.c_str(), rll.c_str(), FALSE))
-            return 0;
+            return false;
     }
-    return 1;
+    return true;
 }
 
 int QvUserApp::CheckRestoredDescription()
@@ -245,7 +245,7 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
     QV_CHECK(m_pProgram != nullptr);
     if (!bOffline && CheckRestoredDescription() != 0)
         return 1;
-    if (SaveLocal(nToServer, rSession) == 0) {
+    if (!SaveLocal(nToServer, rSession)) {
         m_pProgram->SetModified();
         return 1;
     }
@@ -279,7 +279,7 @@ void QvUserApp::TakeAnsweredRecord(const QvAppRecord& rRecord, QvAppSession& rSe
 {
     if (!rSession.IsOffline()) {
         FromAppRecord(rRecord);
-        if (SaveLocal(0, rSession) == 0) {
+        if (!SaveLocal(0, rSession)) {
             // The server has the version; the local copy lags behind and
             // the user is asked again at close.
             m_pProgram->SetModified();

@@ -176,6 +176,7 @@ int BatchDriver::CommandLineJob(const std::string& file, const std::string& logP
     int result = 0;
     // Builds and resaves run on the windowless services; a load lives on
     // in a page window of the application.
+    m_shell.ShareSessionServices(m_host.Services());
     ShellServices& shell = op == BatchOp::Load ? m_host.Services() : m_shell.Services();
     // A host that did not set up what the file's records ask for would stop
     // the process half-way through the file: the job fails at once instead.

@@ -1,5 +1,6 @@
 #include "shell/batchshell.h"
 
+#include "file/fileshell.h"
 #include "shell/tables.h"
 
 BatchShell::BatchShell(std::function<void()> onBatchError) : m_onBatchError(std::move(onBatchError))
@@ -14,6 +15,11 @@ BatchShell::~BatchShell()
 {
     if (m_hNotify != nullptr)
         ::DestroyWindow(m_hNotify);
+}
+
+void BatchShell::ShareSessionServices(ShellServices& host)
+{
+    m_services.Set<DesignFileServices>(host.Find<DesignFileServices>());
 }
 
 Icons& BatchShell::GetBlockPalette() { return m_tables.GetBlockPalette(); }

@@ -26,8 +26,12 @@ public:
     BatchShell& operator=(const BatchShell&) = delete;
 
     // The interfaces above, registered; a batch has no windows, so nothing
-    // else is.
+    // else is but what ShareSessionServices adds.
     ShellServices& Services() { return m_services; }
+    // The windowless services of the session registered in the host's
+    // table (the server's version text a resave writes) registered here
+    // too, or taken back where the host has none.
+    void ShareSessionServices(ShellServices& host);
 
     HWND GetFrameWindow() override { return m_hNotify; }
     void SetStatusText(const char*, bool) override {}

@@ -26,7 +26,7 @@ Program* ProgramToBuild(UIMDIFrame& rFrame, EditMDI* pWindow, TWindow* pOwner)
     if (std::strcmp(pProgram->GetFileName(), "Untitled") != 0)
         return pProgram;
     UIMessageBoxResWnd(pOwner, IDS_SAVE_BEFORE_BUILD, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    return rFrame.SaveActiveProgram() != 0 ? pProgram : nullptr;
+    return rFrame.SaveActiveProgram() ? pProgram : nullptr;
 }
 
 // "Page: Block" of every unfinished block, as many as the status line's

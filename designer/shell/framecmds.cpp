@@ -292,7 +292,7 @@ void UIMDIFrame::ActivateMainPageWindow(Program& rProgram)
             ActivatePageWindow(pMainWindow);
 }
 
-int UIMDIFrame::OpenProgramFile(const char* lpszPath)
+bool UIMDIFrame::OpenProgramFile(const char* lpszPath)
 {
     // A program already open by that path is shown, not loaded again.
     for (EditMDI* pWindow : m_pageWindows) {
@@ -301,14 +301,14 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
             continue;
         SetActiveProgram(pProgram);
         ActivateMainPageWindow(*pProgram);
-        return 1;
+        return true;
     }
     Program* pProgram = LoadProgramFile(m_app.Services(), lpszPath, nullptr);
     if (pProgram == nullptr) {
         if (EditMDI* pActive = GetActivePageWindow())
             if (pActive->GetProgram() != nullptr)
                 pActive->GetProgram()->Activate();
-        return 0;
+        return false;
     }
     // What the load left stands (a model-only file is modified); the
     // window's opening changes nothing the user made.
@@ -317,7 +317,7 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
     EditMDI* pWindow = OpenPageWindow(pProgram, pProgram->GetMainPage());
     if (pWindow == nullptr) {
         delete pProgram;
-        return 0;
+        return false;
     }
     if (bLoadedModified)
         pProgram->SetModified();
@@ -329,7 +329,7 @@ int UIMDIFrame::OpenProgramFile(const char* lpszPath)
     RemakePaletteGroups(pProgram, [pProgram] { pProgram->LoadImportedApplications(); });
     SetActiveProgram(pProgram);
     ActivateMainPageWindow(*pProgram);
-    return 1;
+    return true;
 }
 
 namespace {
@@ -365,11 +365,11 @@ void UIMDIFrame::SetProgramFolderOnce()
     ::SetCurrentDirectoryA(folder);
 }
 
-int UIMDIFrame::SaveActiveProgram()
+bool UIMDIFrame::SaveActiveProgram()
 {
     EditMDI* pWindow = PageWindowOrTell();
     if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
-        return 0;
+        return false;
     EndNoteEditing();
     Program* pProgram = pWindow->GetProgram();
     SetProgramFolderOnce();
@@ -379,14 +379,14 @@ int UIMDIFrame::SaveActiveProgram()
         char name[128] = {};
         char path[MAX_PATH] = {};
         if (AskSaveProgramName(this, name, path) == 0)
-            return 0;
+            return false;
         pProgram->SetFileName(path);
         UpdateWindowTitles();
     } else if (IsReadOnlyFile(pProgram->GetFileName())) {
         TellReadOnly(m_app.GetHandle(), HWindow, "Error!");
-        return 0;
+        return false;
     }
-    return SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr) == 1 ? 1 : 0;
+    return SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr) == 1;
 }
 
 int UIMDIFrame::AutoSaveByName(const char* lpszPath)

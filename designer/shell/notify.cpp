@@ -286,7 +286,7 @@ void UIMDIFrame::CmRun()
     if (std::strcmp(pProgram->GetFileName(), "Untitled") == 0) {
         UIMessageBox("You need to save and build the program before you run it.", nullptr,
                      MB_ICONEXCLAMATION | MB_OK);
-        if (SaveActiveProgram() == 0)
+        if (!SaveActiveProgram())
             return;
         bRebuild = true;
     }

@@ -328,16 +328,16 @@ Program* UIApp::GetClipboardProgram()
     return pFrame != nullptr ? pFrame->GetClipboardProgram() : nullptr;
 }
 
-int UIApp::OpenProgramFile(const char* lpszPath)
+bool UIApp::OpenProgramFile(const char* lpszPath)
 {
     UIMDIFrame* pFrame = GetMDIFrame();
-    return pFrame != nullptr ? pFrame->OpenProgramFile(lpszPath) : 0;
+    return pFrame != nullptr && pFrame->OpenProgramFile(lpszPath);
 }
 
-int UIApp::SaveActiveProgram()
+bool UIApp::SaveActiveProgram()
 {
     UIMDIFrame* pFrame = GetMDIFrame();
-    return pFrame != nullptr ? pFrame->SaveActiveProgram() : 0;
+    return pFrame != nullptr && pFrame->SaveActiveProgram();
 }
 
 void UIApp::AddToRecentList(const char* lpszEntry)

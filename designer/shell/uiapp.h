@@ -112,8 +112,8 @@ public:
     void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake) override;
     void CmPalette() override;
     Program* GetClipboardProgram() override;
-    int OpenProgramFile(const char* lpszPath) override;
-    int SaveActiveProgram() override;
+    bool OpenProgramFile(const char* lpszPath) override;
+    bool SaveActiveProgram() override;
     void AddToRecentList(const char* lpszEntry) override;
     void GetPrintPageCache(int& nWidth, int& nHeight) override;
     void SetPrintPageCache(int nWidth, int nHeight) override;

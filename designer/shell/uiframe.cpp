@@ -19,7 +19,6 @@
 #include "qvimglst.h"
 #include "qvintabw.h"
 #include "qvmsgbox.h"
-#include "qvservice.h"
 #include "session/qvwinapp.h"
 #include "shell/printing.h"
 #include "shell/shellids.h"
@@ -33,14 +32,14 @@ UIMDIFrame::UIMDIFrame(UIApp& app, TMDIClient& client, const char* title)
     m_pStatusLine = new StatusLineChild(this, app.Services());
     m_pToolBar = new IconBoxChild(this, GetToolBarTable(), app.Services());
     m_recent.Load();
-    QvServices::Set<QvToolBarServices>(this);
+    m_app.Services().Set<ToolBarServices>(this);
 }
 
 UIMDIFrame::~UIMDIFrame()
 {
     m_recent.Save();
     m_nClosing = 1;
-    QvServices::Set<QvToolBarServices>(nullptr);
+    m_app.Services().Set<ToolBarServices>(nullptr);
     if (QvWinApp* pSession = m_app.GetSession())
         pSession->SetMainFrame(nullptr);
     m_pageWindows.clear();

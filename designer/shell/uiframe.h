@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialogs/find.h"
+#include "editor/editorshell.h"
 #include "editor/iconbox.h"
 #include "qvmnfrm.h"
 #include "qvpalmgr.h"
@@ -59,7 +60,7 @@ extern const OptionSwitch kOptionSwitches[kOptionSwitchCount];
 // "localhost" offline).
 std::string OnlineDocsAddress(const char* host);
 
-class UIMDIFrame : public TMDIFrame, public QvToolBarServices {
+class UIMDIFrame : public TMDIFrame, public ToolBarServices {
 public:
     UIMDIFrame(UIApp& app, TMDIClient& client, const char* title);
     ~UIMDIFrame() override;
@@ -85,8 +86,9 @@ public:
     // A new program not yet saved, "Untitled", in a page window.
     void NewLocalProgram();
     bool PostClose();
-    int OpenProgramFile(const char* lpszPath);
-    int SaveActiveProgram();
+    // FrameFileServices' two, which the application hands on: true done.
+    bool OpenProgramFile(const char* lpszPath);
+    bool SaveActiveProgram();
     int AutoSaveByName(const char* lpszPath);
     void AddToRecentList(const char* lpszEntry);
 
@@ -107,7 +109,7 @@ public:
     StatusLineChild* GetStatusLine() const { return m_pStatusLine; }
     IconBoxChild* GetToolBar() const { return m_pToolBar; }
     SIZE& PrintPageCache() { return m_printPage; }
-    // QvToolBarServices: the strip's state object goes to the session.
+    // ToolBarServices: the strip's state object goes to the session.
     void SetToolBar(QvToolBar* pToolBar) override;
 
     // ---- the frame's commands ----

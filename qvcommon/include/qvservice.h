@@ -1,9 +1,10 @@
-// QvServices: the one registry of what the designer's layers ask of the
-// application object above them. Each layer declares the small interface it
-// calls (module, frame, records, dialogs, lists, items, block records); the
-// application implements them and registers each once at start-up; test
-// programs register scripted ones. One registry per module, keyed by the
-// interface's type.
+// QvServices: the registry of what the layers below the designer (this
+// foundation, qvplt, qvui, qvsdo) ask of the designer's application. Each
+// layer declares the small interface it calls (module, frame, records,
+// dialogs, lists, items, block records); the application implements them
+// and registers each once at start-up; test programs register scripted
+// ones. The designer's own folders never ask it: they are given a table of
+// their own. One registry per module, keyed by the interface's type.
 #pragma once
 
 #include <typeinfo>

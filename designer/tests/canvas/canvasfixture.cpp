@@ -20,14 +20,13 @@ TestFrame::TestFrame() : TMDIFrame("Designer", nullptr, *new TMDIClient)
     // programs' windows on the same desktop must not cover this frame.
     Attr.ExStyle |= WS_EX_TOPMOST;
     QvServices::Set<QvFrameServices>(this);
-    QvServices::Set<QvCanvasMenuServices>(this);
+    SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices>(this);
 }
 
 TestFrame::~TestFrame()
 {
     mainFrame.m_hWnd = nullptr;
     QvServices::Set<QvFrameServices>(nullptr);
-    QvServices::Set<QvCanvasMenuServices>(nullptr);
 }
 
 void TestFrame::SetupWindow()

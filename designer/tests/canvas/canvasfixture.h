@@ -22,6 +22,7 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvflthnd.h"
+#include "canvas/canvasshell.h"
 #include "qvfrmsrv.h"
 #include "qvpalmgr.h"
 
@@ -30,7 +31,9 @@ class TestPane;
 class TestFrame : public TMDIFrame,
                   public qvtest::RecordingCanvasServices,
                   public QvFrameServices,
-                  public QvCanvasMenuServices {
+                  public CommandStateServices,
+                  public MainFrameServices,
+                  public CanvasMenuServices {
 public:
     TestFrame();
     ~TestFrame() override;
@@ -42,7 +45,7 @@ public:
     // QvFrameServices
     QvMainFrame* GetMainFrame() override { return &mainFrame; }
     void UpdateCommands() override { ++commandUpdates; }
-    // QvCanvasMenuServices: the menus shown, each with the number of
+    // CanvasMenuServices: the menus shown, each with the number of
     // command updates seen before it.
     void ShowBlockMenu(UIObject* pBlock, POINT screen) override;
     void ShowPageMenu(POINT screen) override;

@@ -16,6 +16,7 @@
 #include "pageend.h"
 #include "editfixture.h"
 #include "editor/clipprog.h"
+#include "editor/editorshell.h"
 #include "objects/icons.h"
 #include "objects/textnote.h"
 #include "records/qvfield.h"
@@ -58,7 +59,7 @@ private:
 int TestResolver::resolved = 0;
 
 // The clip application's part of the session, recorded.
-class TestClipServices : public QvClipServices {
+class TestClipServices : public ClipServices {
 public:
     int CopyImportedApp(const char* lpszLibrary) override
     {
@@ -73,6 +74,12 @@ public:
         return copied.empty() ? -1 : 0;
     }
     int PasteResPermLists() override { return -1; }
+    // The items' paste and its resolver, as the scripted item services
+    // answer them.
+    QvConflictResolver* MakeConflictResolver() override { return items->MakeConflictResolver(); }
+    int PasteVoiceItems(QvConflictResolver* pResolver) override { return items->PasteVoiceItems(pResolver); }
+    int PasteFaxItems(QvConflictResolver* pResolver) override { return items->PasteFaxItems(pResolver); }
+    QvItemServices* items = nullptr;
     std::vector<std::string> copied;
     int pastes = 0;
     std::function<void()> onPasteImports;
@@ -85,7 +92,8 @@ protected:
         EditTest::SetUp();
         if (HasFatalFailure())
             return;
-        QvServices::Set<QvClipServices>(&clipServices);
+        clipServices.items = &services;
+        frame->Set<ClipServices>(&clipServices);
         TestResolver::resolved = 0;
         // Without clipped items the session answers -1.
         services.paste = [this](WORD, QvConflictResolver*) { return itemPasteAnswer; };
@@ -106,7 +114,7 @@ protected:
             clip->Empty();
         clip.reset();
         source.reset();
-        QvServices::Set<QvClipServices>(nullptr);
+        frame->Set<ClipServices>(nullptr);
         EditTest::TearDown();
     }
 

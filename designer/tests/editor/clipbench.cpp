@@ -16,6 +16,7 @@
 
 #include "benchtime.h"
 #include "editor/clipprog.h"
+#include "editor/editorshell.h"
 #include "objects/goto.h"
 #include "objects/icons.h"
 #include "objects/page.h"
@@ -36,11 +37,17 @@ constexpr int kPageBlocks = 100;
 using benchtime::Best;
 using benchtime::Timed;
 
-class BenchClipServices : public QvClipServices {
+class BenchClipServices : public ClipServices {
 public:
     int CopyImportedApp(const char*) override { return 0; }
     int PasteImportedApps() override { return -1; }
     int PasteResPermLists() override { return -1; }
+    // The items' paste and its resolver, as the scripted item services
+    // answer them.
+    QvConflictResolver* MakeConflictResolver() override { return items->MakeConflictResolver(); }
+    int PasteVoiceItems(QvConflictResolver* pResolver) override { return items->PasteVoiceItems(pResolver); }
+    int PasteFaxItems(QvConflictResolver* pResolver) override { return items->PasteFaxItems(pResolver); }
+    QvItemServices* items = nullptr;
 };
 
 // A palette entry with at least two outputs.
@@ -112,12 +119,13 @@ int main(int argc, char** argv)
     services.qvbmp = ::LoadLibraryA("qvbmp.dll");
     services.Register();
     BenchClipServices clipServices;
-    QvServices::Set<QvClipServices>(&clipServices);
+    clipServices.items = &services;
     QvFaultHandlerObj handler;
     SetFaultHandler(&handler);
     TWindow frame(static_cast<TWindow*>(nullptr), "Clipboard bench");
     frame.Create();
     qvtest::RecordingEditorServices shell(frame.GetHandle());
+    shell.Set<ClipServices>(&clipServices);
 
     auto source = std::make_unique<Program>(shell, "Source", 0);
     auto* pMain = new Page(source.get(), "Main", 0, 0);
@@ -233,7 +241,6 @@ int main(int argc, char** argv)
                 Best(pageCopy) / Best(modelPageCopy));
     clip.Empty();
     source.reset();
-    QvServices::Set<QvClipServices>(nullptr);
     ::DestroyWindow(frame.GetHandle());
     services.Unregister();
     return 0;

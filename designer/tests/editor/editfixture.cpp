@@ -19,14 +19,13 @@ EditTestFrame::EditTestFrame() : TMDIFrame("Designer", nullptr, *new TMDIClient)
     // Drops find their pane by the window under a screen point.
     Attr.ExStyle |= WS_EX_TOPMOST;
     QvServices::Set<QvFrameServices>(this);
-    QvServices::Set<QvCanvasMenuServices>(this);
+    SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices>(this);
 }
 
 EditTestFrame::~EditTestFrame()
 {
     mainFrame.m_hWnd = nullptr;
     QvServices::Set<QvFrameServices>(nullptr);
-    QvServices::Set<QvCanvasMenuServices>(nullptr);
 }
 
 void EditTestFrame::SetupWindow()

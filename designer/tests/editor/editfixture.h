@@ -23,13 +23,16 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvflthnd.h"
+#include "canvas/canvasshell.h"
 #include "qvfrmsrv.h"
 #include "qvpalmgr.h"
 
 class EditTestFrame : public TMDIFrame,
                       public qvtest::RecordingEditorServices,
                       public QvFrameServices,
-                      public QvCanvasMenuServices {
+                      public CommandStateServices,
+                      public MainFrameServices,
+                      public CanvasMenuServices {
 public:
     EditTestFrame();
     ~EditTestFrame() override;

@@ -99,11 +99,11 @@ public:
 
     // The session's save of the active program, asked when a modified
     // program's last window closes.
-    int FileSave() override
+    bool FileSave() override
     {
         EditorFrame::FileSave();
         Program* pProgram = GetActiveProgram();
-        return pProgram != nullptr && Save(*pProgram) ? 0 : 1;
+        return pProgram != nullptr && Save(*pProgram);
     }
 
     void SetupWindow() override

@@ -16,8 +16,7 @@ EditorFrame::EditorFrame() : TMDIFrame("Designer", nullptr, *new UIMDIClient(*th
     // programs' windows on the same desktop must not cover this frame.
     Attr.ExStyle |= WS_EX_TOPMOST;
     QvServices::Set<QvFrameServices>(this);
-    QvServices::Set<QvProgramWindowServices>(this);
-    QvServices::Set<QvCanvasMenuServices>(this);
+    SetAll<CommandStateServices, MainFrameServices, SessionFileServices, CanvasMenuServices>(this);
 }
 
 EditorFrame::~EditorFrame()
@@ -27,8 +26,6 @@ EditorFrame::~EditorFrame()
         GetClientWindow()->DestroyChildren();
     mainFrame.m_hWnd = nullptr;
     QvServices::Set<QvFrameServices>(nullptr);
-    QvServices::Set<QvProgramWindowServices>(nullptr);
-    QvServices::Set<QvCanvasMenuServices>(nullptr);
 }
 
 void EditorFrame::SetupWindow()
@@ -105,16 +102,16 @@ void EditorFrame::CmPalette()
         OpenPalette();
 }
 
-int EditorFrame::FileSave()
+bool EditorFrame::FileSave()
 {
     session.push_back("FileSave");
     return saveAnswer;
 }
 
-int EditorFrame::FileClose()
+FileCloseResult EditorFrame::FileClose()
 {
     session.push_back("FileClose");
-    return 0;
+    return FileCloseResult::Closed;
 }
 
 EditMDI* EditorFrame::OpenPage(Program* pProgram, Page* pPage)

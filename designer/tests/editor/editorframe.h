@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvasshell.h"
 #include "canvas/objchild.h"
+#include "editor/editorshell.h"
 #include "editor/mdichild.h"
 #include "editor/mdiedit.h"
 #include "editor/mdipalette.h"
@@ -24,8 +26,10 @@
 class EditorFrame : public TMDIFrame,
                     public qvtest::RecordingEditorServices,
                     public QvFrameServices,
-                    public QvProgramWindowServices,
-                    public QvCanvasMenuServices {
+                    public CommandStateServices,
+                    public MainFrameServices,
+                    public SessionFileServices,
+                    public CanvasMenuServices {
 public:
     EditorFrame();
     ~EditorFrame() override;
@@ -42,13 +46,14 @@ public:
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override { return palette; }
     void CmPalette() override;
-    // QvFrameServices
+    // QvFrameServices, and the same as CommandStateServices and
+    // MainFrameServices
     QvMainFrame* GetMainFrame() override { return &mainFrame; }
     void UpdateCommands() override { ++commandUpdates; }
-    // QvProgramWindowServices: recorded; FileSave answers saveAnswer.
-    int FileSave() override;
-    int FileClose() override;
-    // QvCanvasMenuServices: the menus asked for, recorded.
+    // SessionFileServices: recorded; FileSave answers saveAnswer.
+    bool FileSave() override;
+    FileCloseResult FileClose() override;
+    // CanvasMenuServices: the menus asked for, recorded.
     void ShowBlockMenu(UIObject*, POINT) override { messages.push_back("block menu"); }
     void ShowPageMenu(POINT) override { messages.push_back("page menu"); }
 
@@ -63,7 +68,7 @@ public:
     // The arrange codes and tab changes the frame received, in order.
     std::vector<std::string> messages;
     std::vector<std::string> session;
-    int saveAnswer = 0;
+    bool saveAnswer = true;
     int commandUpdates = 0;
     std::vector<EditMDI*> windows;
     PaletteMDI* palette = nullptr;

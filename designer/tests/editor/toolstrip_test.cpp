@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editfixture.h"
+#include "editor/editorshell.h"
 #include "editor/iconbox.h"
 #include "qvcmdint.h"
 
@@ -43,7 +44,7 @@ protected:
 
 // The session's part: it keeps the strip's tool bar and updates it with
 // the command states.
-class TestToolBarSession : public QvToolBarServices {
+class TestToolBarSession : public ToolBarServices {
 public:
     void SetToolBar(QvToolBar* pToolBar) override { toolBar = pToolBar; }
     void UpdateCommands()
@@ -61,7 +62,7 @@ protected:
         EditTest::SetUp();
         if (HasFatalFailure())
             return;
-        QvServices::Set<QvToolBarServices>(&session);
+        frame->Set<ToolBarServices>(&session);
         QvCmdInterface::m_pCmdHandler = &handler;
         for (int i = 0; i < QvCommandHandler::s_commandCount; ++i)
             handler.SetEnabled(QvCommandHandler::s_commandIds[i], 1);
@@ -78,7 +79,7 @@ protected:
         delete host;  // and the strip with it
         EXPECT_EQ(session.toolBar, nullptr) << "the strip takes its tool bar back";
         QvCmdInterface::m_pCmdHandler = nullptr;
-        QvServices::Set<QvToolBarServices>(nullptr);
+        frame->Set<ToolBarServices>(nullptr);
         EditTest::TearDown();
     }
     HWND Button(WORD id) const { return ::GetDlgItem(strip->GetHandle(), id); }

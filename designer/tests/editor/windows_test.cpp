@@ -98,15 +98,15 @@ TEST_F(WindowsTest, AModifiedProgramAsksWhetherToSave)
     struct Case {
         const char* name;
         int answer;
-        int saveAnswer;
+        bool saveAnswer;
         bool closes;
         std::vector<std::string> session;
     };
     const Case cases[] = {
-        {"Yes, saved", IDYES, 0, true, {"FileSave", "FileClose"}},
-        {"Yes, save failed", IDYES, 5, false, {"FileSave"}},
-        {"No", IDNO, 0, true, {"FileClose"}},
-        {"Cancel", IDCANCEL, 0, false, {}},
+        {"Yes, saved", IDYES, true, true, {"FileSave", "FileClose"}},
+        {"Yes, save failed", IDYES, false, false, {"FileSave"}},
+        {"No", IDNO, true, true, {"FileClose"}},
+        {"Cancel", IDCANCEL, true, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,9 +144,9 @@ TEST_F(WindowsTest, WithoutASessionAPageWindowStaysOpen)
 {
     Program* program = NewProgram();
     EditMDI* window = frame->OpenPage(program, MainPage(program));
-    QvServices::Set<QvProgramWindowServices>(nullptr);
+    frame->Set<SessionFileServices>(nullptr);
     EXPECT_FALSE(Close(window));
-    QvServices::Set<QvProgramWindowServices>(frame);
+    frame->Set<SessionFileServices>(frame);
     EXPECT_TRUE(Close(window));
 }
 

@@ -38,7 +38,7 @@ void RemoveFolder(const std::string& folder)
 void FileTest::SetUp()
 {
     ObjectsTest::SetUp();
-    QvServices::Set<QvDesignFileServices>(this);
+    shell->Set<DesignFileServices>(this);
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     // The process and the test (its name cut short) name the folder.
@@ -52,8 +52,8 @@ void FileTest::SetUp()
 
 void FileTest::TearDown()
 {
+    shell->Set<DesignFileServices>(nullptr);
     ObjectsTest::TearDown();
-    QvServices::Set<QvDesignFileServices>(nullptr);
     RemoveFolder(folder);
 }
 

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "file/designfile.h"
+#include "file/fileshell.h"
 #include "objfixture.h"
 
-class FileTest : public ObjectsTest, public QvDesignFileServices {
+class FileTest : public ObjectsTest, public DesignFileServices {
 protected:
     void SetUp() override;
     void TearDown() override;

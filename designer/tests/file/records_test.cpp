@@ -261,7 +261,7 @@ TEST_F(RecordsTest, TheVersionWrittenFollowsTheServer)
         SCOPED_TRACE(row.server);
         serverVersion = row.server;
         char buffer[16];
-        GetFileVersionText(buffer, sizeof buffer);
+        GetFileVersionText(*shell, buffer, sizeof buffer);
         EXPECT_STREQ(buffer, row.version);
         NewProgram();
         ASSERT_EQ(Save(PathOf("v.ed")), 1);

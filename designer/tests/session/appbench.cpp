@@ -79,31 +79,31 @@ std::unique_ptr<qvtest::ImportRedirect> TimeImport(const char* dll, const char* 
 class TimedFrame : public SessionFrame {
 public:
     // SessionFrame's, with the load timed apart from the page window.
-    int OpenProgramFile(const char* lpszPath) override
+    bool OpenProgramFile(const char* lpszPath) override
     {
         const double t0 = Now();
         Program* pProgram = LoadProgramFile(*this, lpszPath, nullptr);
         if (g_inside != nullptr)
             g_inside->load += Now() - t0;
         if (pProgram == nullptr)
-            return 0;
+            return false;
         if (OpenPage(pProgram, pProgram->GetMainPage()) == nullptr) {
             delete pProgram;
-            return 0;
+            return false;
         }
         activeProgram = pProgram;
-        return 1;
+        return true;
     }
-    int SaveActiveProgram() override
+    bool SaveActiveProgram() override
     {
         Program* pProgram = GetActiveProgram();
         if (pProgram == nullptr)
-            return 0;
+            return false;
         const double t0 = Now();
-        const int result = SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr);
+        const bool saved = SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr) == 1;
         if (g_inside != nullptr)
             g_inside->save += Now() - t0;
-        return result;
+        return saved;
     }
 };
 
@@ -157,10 +157,10 @@ TEST_F(AppBench, OpenEditSaveCloseAndAutoSaveOfAThousandBlocks)
     // the server.
     ASSERT_EQ(session->FileOpen(kEntry), 0);
     ASSERT_EQ(AddBenchBlocks(*frame->GetActiveProgram(), *frame, 1000, 100), 1000);
-    const int saved = session->FileSave();
+    const bool saved = session->FileSave();
     for (const qvtest::BoxRecord& box : driver.Records())
         std::printf("box: %s\n", box.text.c_str());
-    ASSERT_EQ(saved, 0);
+    ASSERT_TRUE(saved);
     const bool complete = session->GetActiveUserApp()->IsComplete();
     const std::string path = sessionserver::ProgramFolder() + "Big.ed";
     const long size = FileSize(path);
@@ -195,7 +195,7 @@ TEST_F(AppBench, OpenEditSaveCloseAndAutoSaveOfAThousandBlocks)
         total[1] = Now() - t0;
         g_inside = &inside[2];
         t0 = Now();
-        ASSERT_EQ(session->FileSave(), 0);
+        ASSERT_TRUE(session->FileSave());
         total[2] = Now() - t0;
         g_inside = &inside[3];
         t0 = Now();

@@ -39,7 +39,7 @@ const char kOptions[] = "TAMBERIX.INI";
 // timer 7 ticks the session; the test looks into its saves and status texts.
 class TickFrame : public SessionFrame {
 public:
-    int SaveActiveProgram() override
+    bool SaveActiveProgram() override
     {
         if (onSave)
             onSave();
@@ -415,7 +415,7 @@ TEST_F(AutoSaveTest, ATickDuringASaveOrARouteDoesNothing)
     pApp->MarkModified();
     frame->pageCalls.clear();
     frame->onSave = [this] { ::SendMessageA(frame->GetHandle(), WM_TIMER, QV_AUTOSAVE_TIMER, 0); };
-    EXPECT_EQ(session->FileSave(), 0);
+    EXPECT_TRUE(session->FileSave());
     frame->onSave = nullptr;
     boxes.clear();
     EXPECT_EQ(frame->Saves(), 1);

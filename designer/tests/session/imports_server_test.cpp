@@ -219,7 +219,7 @@ TEST_F(ImportsServerTest, AnOpenChecksTheBlocksAndSendsTheImportsAndTheKnownList
     ASSERT_EQ(pApp->AddResPermUse(99), 0);
     ASSERT_NE(ZelImportRLL(pApp->GetProgram()->GetHandle(), "Fetch.1710", nullptr), nullptr);
     ASSERT_NE(ZelImportRLL(pApp->GetProgram()->GetHandle(), "Gone.3999", nullptr), nullptr);
-    ASSERT_EQ(session->FileSave(), 0) << Trace();
+    ASSERT_TRUE(session->FileSave()) << Trace();
     ASSERT_TRUE(CloseWindow());
 
     // As the Open dialog leaves it, the cached server record names the
@@ -265,7 +265,7 @@ TEST_F(ImportsServerTest, AnImportOfADottedNameKeepsItsIdThroughReopens)
     boxes.clear();
     ASSERT_EQ(pApp->AddImport(dotted), 0) << Trace();
     EXPECT_EQ(Libraries(), (std::vector<std::string>{"SALES.EU.1745"}));
-    ASSERT_EQ(session->FileSave(), 0) << Trace();
+    ASSERT_TRUE(session->FileSave()) << Trace();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(CloseWindow());

@@ -33,7 +33,7 @@ TEST_F(ItemServerTest, HundredItemsThroughTheSessionAgainstTheBareCalls)
                                       &error, 0, 0, nullptr);
         pMain->AddPowerBlock(pBlock);
     }
-    ASSERT_EQ(pApp->SaveLocal(0, *session), 1);
+    ASSERT_TRUE(pApp->SaveLocal(0, *session));
     const std::string path = Local("Voices");
     std::printf("design file: %zu bytes, %d blocks\n", Read(path).size(), kBlocks);
 
@@ -49,7 +49,7 @@ TEST_F(ItemServerTest, HundredItemsThroughTheSessionAgainstTheBareCalls)
             for (int i = kItems + round * 10 + 1; i <= kItems + round * 10 + 10; ++i) {
                 const qvl::QvItemRecord record = MakeItemRecord(i, 14, ("W" + std::to_string(i)).c_str(), "Bare item");
                 ASSERT_EQ(qvl::QvManipulateItem(1, pApp->GetInt(UA_ID), 21, &record), 0);
-                ASSERT_EQ(frame->SaveActiveProgram(), 1);
+                ASSERT_TRUE(frame->SaveActiveProgram());
             }
         });
     }

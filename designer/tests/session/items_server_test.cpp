@@ -56,7 +56,7 @@ TEST_F(ItemServerTest, ItemsAddedEditedAndDeletedFollowTheServerAndComeBackAfter
     EXPECT_EQ(Listed(*pApp, false), "1 Greeting (Good day);2 Menu ();");
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 
-    ASSERT_EQ(session->FileSave(), 0);
+    ASSERT_TRUE(session->FileSave());
     ASSERT_TRUE(CloseWindow());
     pApp = Open("Voices|2001|1");
     ASSERT_NE(pApp, nullptr);
@@ -69,7 +69,7 @@ TEST_F(ItemServerTest, ARefusedCallLeavesTheProgramAndTheServerAsTheyWereWithIts
     QvUserApp* pApp = Open("Refusals|2002|1");
     ASSERT_NE(pApp, nullptr);
     ASSERT_EQ(AddItem(*pApp, false, "Kept", 4), 0);
-    ASSERT_EQ(session->FileSave(), 0);
+    ASSERT_TRUE(session->FileSave());
     // A recording the voice player cannot make: 8032, the program unmodified.
     SetEnvironmentVariableA("QV_QVPLAYER_FAULT", "fail");
     boxes.clear();

@@ -30,7 +30,7 @@ TEST_F(OpenServerTest, OpenSaveCloseAndReopenGiveTheNextVersion)
 
     pApp->MarkModified();
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0);
+    EXPECT_TRUE(session->FileSave());
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
     const long saved = pApp->GetInt(UA_VERSION);
@@ -78,7 +78,7 @@ TEST_F(OpenServerTest, TheSampleIsOpenedEditedSavedClosedAndReopened)
     // The save sends the design to the working version's file.
     const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Incomplete applications cannot be put into service."})) << Trace();
     EXPECT_FALSE(Exists(Local("Sample", ".run")));
     const long incomplete = pApp->GetInt(UA_VERSION);
@@ -96,7 +96,7 @@ TEST_F(OpenServerTest, TheSampleIsOpenedEditedSavedClosedAndReopened)
     EXPECT_TRUE(pApp->IsComplete());
     const std::string run = StoreFile(static_cast<const char*>(pApp->GetText(UA_RUN_PATH)));
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     bool bLoop = false;
     for (const std::string& box : boxes)
         bLoop = bLoop || box.find("MAJOR Warning: The block 'Again' has created a loop with its only output") !=
@@ -218,7 +218,7 @@ TEST_F(OpenServerTest, ARestoredDescriptionIsEmptiedBeforeTheSave)
     pApp->MarkModified();
     const long version = pApp->GetInt(UA_VERSION);
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_EQ(pApp->GetText(UA_DESCRIPTION), CString(""));
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
     EXPECT_EQ(Read(Local("Restored")).find("newly restored"), std::string::npos);
@@ -241,7 +241,7 @@ TEST_F(OpenServerTest, ADroppedSendOfTheRunFileFailsTheSaveAndKeepsTheWork)
     // The design file goes first, the .run file second.
     ASSERT_TRUE(sessionserver::Control({"ARM", "SEND", "2", "drop", "0"}));
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 1) << Trace();
+    EXPECT_FALSE(session->FileSave()) << Trace();
     sessionserver::Control({"RELEASE"});
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), kSaveFailed) << Trace();
@@ -251,7 +251,7 @@ TEST_F(OpenServerTest, ADroppedSendOfTheRunFileFailsTheSaveAndKeepsTheWork)
     EXPECT_TRUE(Exists(Local("Dropped", ".run")));
 
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
 }
@@ -303,10 +303,10 @@ TEST_F(OpenServerTest, AFailedBuildSendsNothing)
                     static_cast<DWORD>(empty.size() + 1));
     const std::string log = Read(std::string("Z:") + std::getenv("QV_SERVER_DIR") + "/filestore.log");
     boxes.clear();
-    const int result = session->FileSave();
+    const bool saved = session->FileSave();
     RegSetKeyValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "IncludeDir", REG_SZ, includes,
                     static_cast<DWORD>(std::strlen(includes) + 1));
-    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(saved);
     bool bModel = false;
     for (const std::string& box : boxes) {
         bModel = bModel || box == "Error @ 0 in the .TSL file: Cannot open source file " + empty + "ostrainc.tsl";
@@ -328,7 +328,7 @@ TEST_F(OpenServerTest, AnExportedApplicationsRunFileIsCopiedOverItsRll)
     ASSERT_NE(pApp, nullptr);
     pApp->SetExported(true);
     pApp->MarkModified();
-    EXPECT_EQ(pApp->SaveLocal(1, *session), 1) << Trace();
+    EXPECT_TRUE(pApp->SaveLocal(1, *session)) << Trace();
     ASSERT_TRUE(Exists(Local("Exported", ".rll")));
     EXPECT_FALSE(Read(Local("Exported", ".run")).empty());
     EXPECT_EQ(Read(Local("Exported", ".rll")), Read(Local("Exported", ".run")));
@@ -372,7 +372,7 @@ TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkOnDiskAndTheProgramModified)
     pApp->MarkModified();
     ASSERT_TRUE(sessionserver::Control({"STOPDIR"}));
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 1);
+    EXPECT_FALSE(session->FileSave());
     ASSERT_TRUE(sessionserver::Control({"STARTDIR"}));
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "The system could not save the application on the server.\nPlease check the connection "
@@ -383,7 +383,7 @@ TEST_F(OpenServerTest, AFailedSaveKeepsTheWorkOnDiskAndTheProgramModified)
 
     // The directory is back: the same session's Save goes through.
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     for (const std::string& box : boxes)
         EXPECT_EQ(box.find("could not save"), std::string::npos) << box;
     EXPECT_FALSE(pApp->IsModified());
@@ -420,7 +420,7 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_TRUE(pApp->IsModified());
     EXPECT_EQ(pApp->GetInt(UA_ID), 1300);
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_GT(pApp->GetInt(UA_VERSION), version);
     boxes.clear();
@@ -566,7 +566,7 @@ TEST_F(OpenServerTest, CopiesLeftByAKilledDesignerAreOfferedEachInTurn)
     // Its Save puts the edit on the server: a fresh designer sees it.
     const std::string working = StoreFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_NE(Read(working).find("[Added,393,"), std::string::npos) << working;
     EXPECT_TRUE(CloseWindow());
@@ -868,7 +868,7 @@ TEST_F(OpenServerTest, RecoveryAfterAKilledDesignersTickOffersTheAutoSavedEdit)
     EXPECT_TRUE(pApp->IsModified());
     EXPECT_EQ(BlocksNamed("Ticked"), 1);
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_FALSE(pApp->IsModified());
     EXPECT_TRUE(CloseWindow());
     EXPECT_FALSE(Exists(Local("Ticked")));
@@ -939,7 +939,7 @@ TEST_F(OpenServerTest, ATickInsideTheServerCallOfSaveOrExportWritesNothing)
         std::function<int()> command;
     };
     const Row rows[] = {
-        {"save", [&] { return session->FileSave(); }},
+        {"save", [&] { return session->FileSave() ? 0 : 1; }},
         {"export", [&] { return session->FileExport(); }},
     };
     qvtest::ImportRedirect redirect("qvlink.dll", "QvFileSave", reinterpret_cast<void*>(&SaveWithInside));

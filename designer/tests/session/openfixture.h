@@ -92,7 +92,7 @@ protected:
         for (EditMDI* pWindow : std::vector<EditMDI*>(frame->windows))
             if (::IsWindow(pWindow->GetHandle()) && pWindow->GetProgram() != nullptr)
                 pWindow->GetProgram()->ClearModified();
-        while (session->GetActiveUserApp() != nullptr && session->FileClose() == 0 && !frame->windows.empty()) {
+        while (session->GetActiveUserApp() != nullptr && session->FileClose() == FileCloseResult::Closed && !frame->windows.empty()) {
             const HWND h = frame->windows.back()->GetHandle();
             ::SendMessageA(h, WM_CLOSE, 0, 0);
             if (::IsWindow(h))
@@ -134,7 +134,7 @@ protected:
     // without asking the session, the application record with it.
     void Crash()
     {
-        QvServices::Set<QvProgramWindowServices>(frame);
+        frame->Set<SessionFileServices>(frame);
         while (QvUserApp* pApp = session->GetActiveUserApp()) {
             pApp->GetProgram()->ClearModified();
             ASSERT_TRUE(CloseWindow());

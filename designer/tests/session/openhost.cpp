@@ -175,8 +175,7 @@ int main(int argc, char** argv)
     session->Unregister();
     session.reset();
     QvServices::Set<QvFrameServices>(frame);
-    QvServices::Set<QvCanvasMenuServices>(frame);
-    QvServices::Set<QvProgramWindowServices>(frame);
+    frame->SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices, SessionFileServices>(frame);
     frame->paletteManager.DestroyPalette();
     delete frame;
     services.Unregister();

@@ -324,7 +324,7 @@ TEST_F(CommandServerTest, ARefusedSaveAsKeepsTheOldIdentityAndItsLocalCopy)
     }
     // Still ours on the server under the old ids: a save goes through.
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_FALSE(pApp->IsModified());
 }
 
@@ -714,7 +714,7 @@ TEST_F(ExportServerTest, ARefusedUndoExportGivesBackTheLinesIntoContinue)
         LeadInto(pMain, ContinueOn(pMain));
         const std::vector<std::string> lines = LinesInto(pMain, ContinueOn(pMain));
         ASSERT_GE(lines.size(), 2u);
-        ASSERT_EQ(session->FileSave(), 0) << Trace();
+        ASSERT_TRUE(session->FileSave()) << Trace();
         ASSERT_FALSE(pApp->IsModified()) << Trace();
 
         if (row.drop) {
@@ -738,7 +738,7 @@ TEST_F(ExportServerTest, ARefusedUndoExportGivesBackTheLinesIntoContinue)
         // The exported application is saved as it stands, and opens again
         // from the server with its lines.
         boxes.clear();
-        EXPECT_EQ(session->FileSave(), 0) << Trace();
+        EXPECT_TRUE(session->FileSave()) << Trace();
         for (const std::string& box : boxes)
             EXPECT_EQ(box.find("must be made complete"), std::string::npos) << box;
         EXPECT_FALSE(pApp->IsModified());
@@ -879,7 +879,7 @@ TEST_F(PropertiesServerTest, TheSheetChecksWhatIsTypedAndSendsWhatItAccepts)
     // The link keeps them for the next version: saved, closed and opened
     // again, the server's record holds them.
     boxes.clear();
-    ASSERT_EQ(session->FileSave(), 0) << Trace();
+    ASSERT_TRUE(session->FileSave()) << Trace();
     ASSERT_TRUE(CloseWindow());
     ASSERT_EQ(session->FileOpen("Sheet|2105|1"), 0) << Trace();
     pApp = session->GetActiveUserApp();

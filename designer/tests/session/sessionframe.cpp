@@ -16,7 +16,7 @@
 #include "qvservice.h"
 #include "session/qvwinapp.h"
 
-int SessionFrame::OpenProgramFile(const char* lpszPath)
+bool SessionFrame::OpenProgramFile(const char* lpszPath)
 {
     pageCalls.push_back(std::string("open file ") + lpszPath);
     for (EditMDI* pWindow : windows) {
@@ -25,28 +25,28 @@ int SessionFrame::OpenProgramFile(const char* lpszPath)
             ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE,
                            reinterpret_cast<WPARAM>(pWindow->GetHandle()), 0);
             activeProgram = pProgram;
-            return 1;
+            return true;
         }
     }
     Program* pProgram = LoadProgramFile(*this, lpszPath, nullptr);
     if (pProgram == nullptr)
-        return 0;
+        return false;
     EditMDI* pWindow = OpenPage(pProgram, pProgram->GetMainPage());
     if (pWindow == nullptr) {
         delete pProgram;
-        return 0;
+        return false;
     }
     activeProgram = pProgram;
-    return 1;
+    return true;
 }
 
-int SessionFrame::SaveActiveProgram()
+bool SessionFrame::SaveActiveProgram()
 {
     pageCalls.push_back("save active program");
     Program* pProgram = GetActiveProgram();
     if (pProgram == nullptr)
-        return 0;
-    return SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr);
+        return false;
+    return SaveProgramFile(pProgram->GetFileName(), *pProgram, nullptr) == 1;
 }
 
 Program* SessionFrame::GetActiveProgram()
@@ -240,8 +240,7 @@ void EndSessionAndFrame(qvtest::ScriptedServices& rServices, std::unique_ptr<QvW
     rSession->Unregister();
     rSession.reset();
     QvServices::Set<QvFrameServices>(pFrame);
-    QvServices::Set<QvCanvasMenuServices>(pFrame);
-    QvServices::Set<QvProgramWindowServices>(pFrame);
+    pFrame->SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices, SessionFileServices>(pFrame);
     ::ReleaseCapture();
     pFrame->paletteManager.DestroyPalette();
     delete pFrame;

@@ -13,8 +13,8 @@
 class SessionFrame : public EditorFrame, public qvtest::RecordingSessionPart {
 public:
     SessionFrame() { RegisterIn(*this); }
-    int OpenProgramFile(const char* lpszPath) override;
-    int SaveActiveProgram() override;
+    bool OpenProgramFile(const char* lpszPath) override;
+    bool SaveActiveProgram() override;
     void AddToRecentList(const char* lpszEntry) override { recent.push_back(lpszEntry); }
     // The active program follows the page window the client activates.
     Program* GetActiveProgram() override;

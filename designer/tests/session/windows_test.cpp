@@ -46,7 +46,7 @@ protected:
         session.reset();
         // The frame's own services again, for its palette and windows.
         QvServices::Set<QvFrameServices>(frame);
-        QvServices::Set<QvCanvasMenuServices>(frame);
+        frame->SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices>(frame);
         EditorTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file/designfile.h"
+#include "file/fileshell.h"
 #include "includescope.h"
 #include "objects/page.h"
 #include "objects/program.h"
@@ -445,6 +446,75 @@ TEST_F(BatchJobs, LogThatCannotBeWrittenStopsTheList)
     BatchDriver fresh(host);
     fresh.RunCommandLine(("/input " + Path("list.txt") + " /output " + badLog).c_str());
     EXPECT_EQ(host.status, (std::vector<std::string>{"begin", Path("complete.ed"), "end"}));
+}
+
+// A host with only what the batch hosts register: the windowless shell
+// services, and the session over them, as qvbatch.exe sets them up.
+class WindowlessHost : public BatchHost {
+public:
+    ShellServices& Services() override { return shell.Services(); }
+    void SetCommandLineBuild() override {}
+    void ShowMainWindow(bool) override {}
+    void BeginStatus() override {}
+    void ShowStatus(const char*) override {}
+    void EndStatus() override {}
+    bool OpenLoadedProgram(Program* pProgram) override
+    {
+        loaded.emplace_back(pProgram);
+        return true;
+    }
+
+    BatchShell shell{[] {}};
+    std::vector<std::unique_ptr<Program>> loaded;
+};
+
+// Every job, its lists and the palette groups a load makes anew run on the
+// batch host's registrations alone: none asks for a window's service and
+// stops the process.
+TEST_F(BatchJobs, EveryJobRunsOnTheBatchHostsServicesAlone)
+{
+    setup.EndSession();
+    WindowlessHost bare;
+    setup.StartSession(::GetModuleHandleA(nullptr), bare.Services());
+    WriteText("list.txt", Path("complete.ed") + "\n");
+    const struct {
+        const char* name;
+        std::string line;
+    } rows[] = {
+        {"build", "/build " + Path("complete.ed")},
+        {"library", "/build " + Path("complete.ed") + " /targets rll"},
+        {"resave", "/build " + Path("complete.ed") + " /resave " + Path("copy.ed")},
+        {"input list", "/input " + Path("list.txt")},
+        {"load list", "/load " + Path("list.txt") + " /build " + Path("complete.ed")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::DeleteFileA(log.c_str());
+        BatchDriver jobs(bare);
+        jobs.RunCommandLine((row.line + " /output " + log).c_str());
+        EXPECT_EQ(Count(Log(), " is complete.\n"), 1) << Log();
+        EXPECT_FALSE(jobs.IsBuildError()) << Log();
+    }
+    EXPECT_EQ(bare.loaded.size(), 1u);
+    // The loaded program releases what its blocks hold through the session.
+    bare.loaded.clear();
+    setup.EndSession();
+}
+
+// A resave writes the version of the session's server, though it runs on
+// the driver's own windowless services.
+TEST_F(BatchJobs, ResaveWritesTheVersionOfTheSessionsServer)
+{
+    struct OlderServer : DesignFileServices {
+        const char* GetServerVersionText() override { return "1.06"; }
+    } older;
+    host.services.Set<DesignFileServices>(&older);
+    EXPECT_EQ(Run("/build " + Path("complete.ed") + " /resave " + Path("copy.ed")), 1);
+    EXPECT_NE(ReadAll(Path("copy.ed")).find(",V9.00,]"), std::string::npos);
+    host.services.Set<DesignFileServices>(nullptr);
+    ::DeleteFileA(log.c_str());
+    EXPECT_EQ(Run("/build " + Path("complete.ed") + " /resave " + Path("copy.ed")), 1);
+    EXPECT_NE(ReadAll(Path("copy.ed")).find(",V9.01,]"), std::string::npos);
 }
 
 TEST_F(BatchJobs, NoExitHandsOverToTheSession)

@@ -54,7 +54,7 @@ protected:
         made.push_back(path.substr(0, path.size() - 3) + ".rll");
         made.push_back(path.substr(0, path.size() - 3) + ".BAK");
         EXPECT_TRUE(::CopyFileA((std::string(QV_SAMPLES_DIR "/") + sample).c_str(), path.c_str(), FALSE));
-        EXPECT_EQ(Frame().OpenProgramFile(path.c_str()), 1);
+        EXPECT_TRUE(Frame().OpenProgramFile(path.c_str()));
         run.Pump();
         EditMDI* pWindow = Frame().GetActivePageWindow();
         return pWindow != nullptr ? pWindow->GetProgram() : nullptr;

@@ -85,7 +85,7 @@ TEST(ShellFrame, APageWindowThatCannotBeMadeLeavesItsProgramToTheCaller)
     UIMDIFrame& frame = *run.Frame();
     const std::string path = TempPath("refusedwindow.ed");
     ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/default.ed", path.c_str(), FALSE));
-    ASSERT_EQ(frame.OpenProgramFile(path.c_str()), 1);
+    ASSERT_TRUE(frame.OpenProgramFile(path.c_str()));
     run.Pump();
     Program* pShown = frame.GetActiveProgram();
     ASSERT_NE(pShown, nullptr);
@@ -136,7 +136,7 @@ TEST(ShellFrame, AModelOnlyFileStaysModifiedWhenShown)
         SCOPED_TRACE(row.file);
         const std::string path = TempPath(row.file);
         ASSERT_TRUE(::CopyFileA(row.source, path.c_str(), FALSE));
-        ASSERT_EQ(frame.OpenProgramFile(path.c_str()), 1);
+        ASSERT_TRUE(frame.OpenProgramFile(path.c_str()));
         run.Pump();
         Program* pShown = frame.GetActiveProgram();
         ASSERT_NE(pShown, nullptr);

@@ -258,12 +258,12 @@ TEST(ShellSave, AReadOnlyDesignFileIsNotWrittenOver)
     Program* pProgram = frame.GetPageWindows().at(0)->GetProgram();
     const std::string path = FreshTempPath("shell_readonly.ed");
     pProgram->SetFileName(path.c_str());
-    ASSERT_EQ(frame.SaveActiveProgram(), 1);
+    ASSERT_TRUE(frame.SaveActiveProgram());
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
     WIN32_FILE_ATTRIBUTE_DATA before = {};
     ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before);
     pProgram->SetModified();
-    EXPECT_EQ(frame.SaveActiveProgram(), 0);
+    EXPECT_FALSE(frame.SaveActiveProgram());
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].text, "Program is set to read only cannot save over.");
     EXPECT_EQ(driver.Records()[0].caption, "Error!");
@@ -284,7 +284,7 @@ TEST(ShellSave, AnUntitledProgramWhoseNameIsCancelledIsNotSaved)
     UIMDIFrame& frame = *run.Frame();
     frame.NewLocalProgram();
     driver.Answer(IDCANCEL);
-    EXPECT_EQ(frame.SaveActiveProgram(), 0);
+    EXPECT_FALSE(frame.SaveActiveProgram());
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_EQ(driver.Records()[0].caption, "Save application file");
     EXPECT_STREQ(frame.GetPageWindows().at(0)->GetProgram()->GetFileName(), "Untitled");

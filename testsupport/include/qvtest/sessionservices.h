@@ -23,12 +23,12 @@ public:
         services.SetAll<FrameFileServices, SessionOptionServices, AboutServices>(this);
     }
 
-    int OpenProgramFile(const char* lpszPath) override
+    bool OpenProgramFile(const char* lpszPath) override
     {
         fileCalls.push_back(std::string("open file ") + lpszPath);
         return openFileAnswer;
     }
-    int SaveActiveProgram() override
+    bool SaveActiveProgram() override
     {
         fileCalls.push_back("save active program");
         return saveProgramAnswer;
@@ -43,8 +43,8 @@ public:
     int logInterval = 0;
     int diagLevel = 4;
     int aboutRuns = 0;
-    int openFileAnswer = 0;  // what OpenProgramFile and SaveActiveProgram answer
-    int saveProgramAnswer = 1;
+    bool openFileAnswer = false;  // what OpenProgramFile and SaveActiveProgram answer
+    bool saveProgramAnswer = true;
     std::vector<std::string> fileCalls;  // the files opened and saved, in order
     std::vector<std::string> recent;     // the recent entries added, in order
 };
