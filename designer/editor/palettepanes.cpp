@@ -331,8 +331,7 @@ void PowerBlockPaletteChild::Rebuild()
 
 void PowerBlockPaletteChild::RefitPaletteCells()
 {
-    QvFrameServices* pFrame = QvServices::Find<QvFrameServices>();
-    QvMainFrame* pMainFrame = pFrame != nullptr ? pFrame->GetMainFrame() : nullptr;
+    QvMainFrame* pMainFrame = FindMainFrame(Shell());
     QvInnerWnd* pList = pMainFrame != nullptr ? pMainFrame->GetPaletteWnd() : nullptr;
     if (pList == nullptr || PaletteListOf(*pList) == nullptr || m_cellFit.width < 0) {
         Rebuild();
