@@ -34,6 +34,9 @@ public:
     // Closes the active application: 0 closed (or its program has another
     // page window), 1 the server kept it, -1 none active.
     virtual int FileClose() = 0;
+    // Whether the active application's local file is the only copy of its
+    // work, so that declining its changes discards that work.
+    virtual bool IsOnlyCopy() { return false; }
 
 protected:
     ~QvProgramWindowServices() = default;
