@@ -298,6 +298,21 @@ void DeleteApplicationFiles(const char* lpszName)
             DeleteFileA(path);
 }
 
+BOOL RenameApplicationFiles(const char* lpszFrom, const char* lpszTo)
+{
+    char from[QV_PATH_SIZE], to[QV_PATH_SIZE];
+    // The design file first: without it nothing else is moved.
+    for (const char* ext : kApplicationExtensions) {
+        if (!ApplicationFilePath(lpszFrom, ext, from) || !ApplicationFilePath(lpszTo, ext, to))
+            return FALSE;
+        if (!IsOrdinaryFile(from))
+            continue;
+        if (!MoveFileA(from, to))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CreateProgramDescription(const char* lpszName, const char* lpszText)
 {
     char prog[QV_PATH_SIZE], path[QV_PATH_SIZE];

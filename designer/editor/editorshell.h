@@ -75,6 +75,9 @@ public:
     virtual bool FileSave() = 0;
     // Closes the active application.
     virtual FileCloseResult FileClose() = 0;
+    // Whether the active application's local file is the only copy of its
+    // work, so that declining its changes discards that work.
+    virtual bool IsOnlyCopy() { return false; }
 
 protected:
     ~SessionFileServices() = default;

@@ -102,19 +102,27 @@ bool EditMDI::CanClose()
     auto* pSession = Shell().Find<SessionFileServices>();
     if (pSession == nullptr)
         return false;
+    bool bDeclined = false;
     if (m_pProgram != nullptr && m_pProgram->IsModified()) {
         char name[MAX_PATH];
         GetProgramBaseName(m_pProgram->GetFileName(), name, sizeof name);
-        const int answer = UIMessageBoxRes(IDS_MDI_SAVE_CHANGES, "Flowsmith",
-                                           MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNOCANCEL, name);
+        const bool bOnlyCopy = pSession->IsOnlyCopy();
+        const int answer =
+            UIMessageBoxRes(bOnlyCopy ? IDS_MDI_SAVE_ONLY_COPY : IDS_MDI_SAVE_CHANGES, "Flowsmith",
+                            MB_SYSTEMMODAL | (bOnlyCopy ? MB_ICONWARNING : MB_ICONQUESTION) | MB_YESNOCANCEL, name);
         if (answer == IDYES) {
             if (!pSession->FileSave())
                 return false;
         } else if (answer != IDNO) {
             return false;
         }
+        bDeclined = answer == IDNO;
     }
-    pSession->FileClose();
+    // During an Exit the program's other page windows are asked next: the
+    // changes declined here and the application closed stand for them too.
+    if (pSession->FileClose() == FileCloseResult::Closed && bDeclined && m_pProgram != nullptr &&
+        Shell().Get<ProgramWindowServices>().IsClosingAll())
+        m_pProgram->ClearModified();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // the object tree's and stands in objects.rc (objects/objstr.h).
 #define IDS_MDI_NO_CHILD_WINDOW 30
 #define IDS_MDI_SAVE_CHANGES 5380
+#define IDS_MDI_SAVE_ONLY_COPY 5383
 // The palette icons' status-line hints.
 #define IDS_HINT_NEW_BLOCK_DRAG 5381
 #define IDS_HINT_NEW_BLOCK_SELECTED 5382

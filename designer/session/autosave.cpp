@@ -63,7 +63,7 @@ void WriteAutoSaveSettings(const AutoSaveSettings& settings)
 int QvUserApp::AutoSave(QvAppSession& rSession)
 {
     QV_CHECK(m_pProgram != nullptr && m_pShell != nullptr);
-    if (!rSession.IsOffline() && CheckRestoredDescription() != 0)
+    if (!rSession.IsOffline() && !m_bLocalOnly && CheckRestoredDescription() != 0)
         return 1;
     StoreInProgram();
     // A failed write shows the writer's message and leaves everything as

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/editorshell.h"
+#include "file/designfile.h"
 #include "objects/program.h"
 #include "objects/uishell.h"
+#include "qvhandle.h"
 #include "qvlocnam.h"
 #include "qvvif.h"
 #include "session/appcmds.h"
@@ -180,17 +183,26 @@ int QvWinApp::FileOpen(const char* lpszEntry)
     return 0;
 }
 
-bool QvWinApp::FileSave()
+QvUserApp* QvWinApp::GetSavableUserApp()
 {
     QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr) {
         SessionMessage(IDS_SELECT_TO_SAVE, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return false;
+        return nullptr;
     }
+    // A statement with one OK button: no question to answer.
     if (pApp->IsExported() && !pApp->IsComplete()) {
-        SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_QUESTION, QV_BTN_OK);
-        return false;
+        SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_EXCLAMATION, QV_BTN_OK);
+        return nullptr;
     }
+    return pApp;
+}
+
+bool QvWinApp::FileSave()
+{
+    QvUserApp* pApp = GetSavableUserApp();
+    if (pApp == nullptr)
+        return false;
     BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
     const bool bSaved = pApp->Save(1, *this) == 0;
@@ -199,14 +211,21 @@ bool QvWinApp::FileSave()
     return bSaved;
 }
 
+bool QvWinApp::IsOnlyCopy()
+{
+    QvUserApp* pApp = GetActiveUserApp();
+    return pApp != nullptr && pApp->IsLocalOnly();
+}
+
 FileCloseResult QvWinApp::FileClose()
 {
     QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr)
         return FileCloseResult::NoneActive;
     // A SuperBlock's page window closes alone; the application goes with
-    // its program's last window.
-    if (pApp->GetProgram()->openWindows > 1)
+    // its program's last window. An Exit destroys no window before each has
+    // answered: the application goes with the first one asked.
+    if (pApp->GetProgram()->openWindows > 1 && !m_shell.Get<ProgramWindowServices>().IsClosingAll())
         return FileCloseResult::Closed;
     BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
     SetWaitCursor();
@@ -228,23 +247,123 @@ FileCloseResult QvWinApp::FileClose()
     return FileCloseResult::Closed;
 }
 
+namespace {
+
+// The application a recovery copy's record names: its ID, and the server's
+// name and volume of that ID when the server has it.
+struct RecoveredCopy {
+    std::string file;  // the copy's base name
+    long nId = 0;
+    long nVolume = 1;
+    std::string serverName;  // empty: the server has no such application
+};
+
+// The record's ID of the design file; false when it cannot be read (the
+// reader has said why).
+bool ReadRecordId(ShellServices& rShell, const char* lpszPath, long& rId)
+{
+    std::unique_ptr<Program> pProgram(LoadProgramFile(rShell, lpszPath, nullptr));
+    if (pProgram == nullptr)
+        return false;
+    rId = pProgram->properties.appID;
+    return true;
+}
+
+}  // namespace
+
 void QvWinApp::RecoverApplications()
 {
     if (m_bOffline)
         return;
-    std::vector<std::string> names;
+    std::vector<RecoveredCopy> copies;
     char path[MAX_PATH] = {};
-    for (BOOL bFound = FindFirstProgramFile(path); bFound; bFound = FindNextProgramFile(path))
-        names.push_back(BaseNameOf(path));
-    for (const std::string& name : names) {
-        if (SessionMessage(IDS_RECOVERY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNO, name.c_str()) != QV_ANS_YES)
-            continue;
-        auto* pApp = new QvUserApp(&m_shell, "");
-        pApp->SetIdentity(name.c_str(), 0, 1);
-        OpenAndKeep(pApp, 2);
+    for (BOOL bFound = FindFirstProgramFile(path); bFound; bFound = FindNextProgramFile(path)) {
+        RecoveredCopy copy;
+        copy.file = BaseNameOf(path);
+        copies.push_back(copy);
     }
-    // Nothing offered, nothing changed: the states stand as the start left
-    // them.
-    if (!names.empty())
-        UpdateCommands();
+    if (copies.empty())
+        return;
+    // A copy is the application its record's ID names, whatever its file
+    // is called: the server's list says which that is, and whether it still
+    // exists.
+    BusyScope busy(m_shell.Get<HelperShellServices>().GetBusyCount());
+    SetWaitCursor();
+    std::vector<RecoveredCopy> readable;
+    for (RecoveredCopy& copy : copies) {
+        char dir[MAX_PATH] = {};
+        char local[MAX_PATH] = {};
+        if (GetProgDir(dir) && QvLocalPath(dir, copy.file.c_str(), ".ed", local, sizeof local) &&
+            ReadRecordId(m_shell, local, copy.nId))
+            readable.push_back(copy);
+    }
+    ReleaseServerRec();
+    QvServerRec* pServer = GetServerRec(-1);
+    pServer->FillApplicationsFrom(0);
+    const bool bListed = pServer->HasApplications();
+    if (bListed) {
+        QvObArray& rApps = pServer->Array(SR_APPLICATIONS);
+        for (RecoveredCopy& copy : readable)
+            for (int i = 0; i < rApps.GetSize(); ++i) {
+                auto* pApp = static_cast<QvUserApp*>(rApps.GetAt(i));
+                if (copy.nId != 0 && pApp->GetInt(UA_ID) == copy.nId) {
+                    copy.serverName = static_cast<const char*>(pApp->GetText(UA_NAME));
+                    copy.nVolume = pApp->GetInt(UA_VOLUME);
+                    break;
+                }
+            }
+    }
+    ReleaseServerRec();
+    SetArrowCursor();
+    // Without the server's list (its message was shown) no copy can be told
+    // apart: each stays for the next start.
+    if (!bListed)
+        readable.clear();
+    for (const RecoveredCopy& copy : readable)
+        RecoverCopy(copy.file.c_str(), copy.nId, copy.serverName.c_str(), copy.nVolume);
+    UpdateCommands();
+}
+
+void QvWinApp::RecoverCopy(const char* lpszFile, long nId, const char* lpszServerName, long nVolume)
+{
+    const std::string fileName = std::string(lpszFile) + ".ed";
+    if (*lpszServerName == '\0') {
+        char id[16];
+        std::snprintf(id, sizeof id, "%ld", nId);
+        if (SessionMessage(IDS_RECOVERY_NOT_ON_SERVER, QV_SEV_QUESTION, QV_BTN_YESNO, fileName.c_str(), id) !=
+            QV_ANS_YES)
+            return;
+        auto* pApp = new QvUserApp(&m_shell, "");
+        pApp->SetIdentity(lpszFile, nId, nVolume);
+        pApp->SetLocalOnly(true);
+        OpenAndKeep(pApp, 2);
+        return;
+    }
+    const bool bSameName = lstrcmpiA(lpszFile, lpszServerName) == 0;
+    const int nAnswer = bSameName ? SessionMessage(IDS_RECOVERY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNO, lpszServerName)
+                                  : SessionMessage(IDS_RECOVERY_FOUND_AS, QV_SEV_QUESTION, QV_BTN_YESNO,
+                                                   fileName.c_str(), lpszServerName);
+    if (nAnswer != QV_ANS_YES)
+        return;
+    // The copy takes the application's own name, so that it is saved to it
+    // and its close removes it; the application's own files are never
+    // written over.
+    if (std::strcmp(lpszFile, lpszServerName) != 0) {
+        std::string reason;
+        if (!bSameName && (FindUserAppById(nId) != nullptr || LocalFilesExist(lpszServerName))) {
+            CString text;
+            text.LoadString(IDS_OWN_FILES_PRESENT);
+            reason = static_cast<const char*>(text);
+        } else if (!RenameApplicationFiles(lpszFile, lpszServerName)) {
+            reason = QvLastErrorText();
+        }
+        if (!reason.empty()) {
+            SessionMessage(IDS_RECOVERY_NOT_TAKEN, QV_SEV_EXCLAMATION, QV_BTN_OK, fileName.c_str(), lpszServerName,
+                           reason.c_str());
+            return;
+        }
+    }
+    auto* pApp = new QvUserApp(&m_shell, "");
+    pApp->SetIdentity(lpszServerName, nId, nVolume);
+    OpenAndKeep(pApp, 2);
 }

@@ -139,6 +139,8 @@ public:
     // its program is left), kept when the unlock was refused (a local copy
     // saved), or none active.
     FileCloseResult FileClose() override;
+    // The active application is a local program the server does not have.
+    bool IsOnlyCopy() override;
     // Import and Remove Import of the active application (8010, 8012
     // without one): the chosen applications each imported or removed on its
     // own. 0, or -1 without an application or cancelled.
@@ -147,6 +149,9 @@ public:
     // Save As of the active application under a name and ID chosen in the
     // Save As dialog: 0 done (whatever the save as gave), -1 not done.
     int FileSaveAs();
+    // What Save and Save As ask before anything is written: the active
+    // application, or none after 8008 or 8023 was shown.
+    QvUserApp* GetSavableUserApp();
     // Properties, Export and Undo Export of the active application: 0, or
     // -1 without one (or refused before any call).
     int FileProperties();
@@ -158,8 +163,13 @@ public:
     // The Locks dialog: the server's applications with their locks. 0.
     int FileLocks();
     // At the start with a server: each "*.ed" of the program folder offered
-    // for recovery (8007); Yes opens it in recovery mode.
+    // for recovery as the application its record's ID names (8007, 8149),
+    // or as a local program when the server has none of that ID (8151);
+    // Yes opens it in recovery mode.
     void RecoverApplications();
+    // One copy offered: the application of the ID under its server name, or
+    // (an empty server name) a local program the server does not have.
+    void RecoverCopy(const char* lpszFile, long nId, const char* lpszServerName, long nVolume);
 
     // ---- auto-save (autosave.cpp; StartAutoSaveTimer of QvAppSession) ----
     // After a local design file was opened: timer 7 set (again) with the

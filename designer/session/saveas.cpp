@@ -53,6 +53,8 @@ int QvUserApp::SaveAs(QvUserApp& rTarget, QvAppSession& rSession)
 {
     QV_CHECK(m_pProgram != nullptr && m_pShell != nullptr);
     const bool bOffline = rSession.IsOffline();
+    if (m_bLocalOnly && !bOffline)
+        return PutOnServer(rTarget, rSession);
     if (!bOffline && CheckRestoredDescription() != 0)
         return 1;
     const CString oldName = GetText(UA_NAME);
@@ -110,15 +112,9 @@ int QvUserApp::SaveAs(QvUserApp& rTarget, QvAppSession& rSession)
 
 int QvWinApp::FileSaveAs()
 {
-    QvUserApp* pApp = GetActiveUserApp();
-    if (pApp == nullptr) {
-        SessionMessage(IDS_SELECT_TO_SAVE, QV_SEV_EXCLAMATION, QV_BTN_OK);
+    QvUserApp* pApp = GetSavableUserApp();
+    if (pApp == nullptr)
         return -1;
-    }
-    if (pApp->IsExported() && !pApp->IsComplete()) {
-        SessionMessage(IDS_EXPORTED_INCOMPLETE, QV_SEV_EXCLAMATION, QV_BTN_OK);
-        return -1;
-    }
     for (;;) {
         std::unique_ptr<QvUserApp> pTarget(new QvUserApp(&m_shell, ""));
         if (RunApplicationDialog(14509, 11130, true, true, true, pTarget.get(), nullptr) == 0)

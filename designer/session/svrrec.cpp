@@ -72,9 +72,11 @@ int CommitRecordList(QvRecArray& rList)
     return commit.Commit();
 }
 
-int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert)
+int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert, const char* lpszInsert2,
+                   const char* lpszInsert3)
 {
-    QvArgList message(nId, lpszInsert != nullptr ? lpszInsert : "");
+    QvArgList message(nId, lpszInsert != nullptr ? lpszInsert : "", lpszInsert2 != nullptr ? lpszInsert2 : "",
+                      lpszInsert3 != nullptr ? lpszInsert3 : "");
     QvFaultHandlerObj* pHandler = GetFaultHandler();
     if (pHandler == nullptr)
         return QV_ANS_OK;

@@ -68,7 +68,8 @@ int CommitRecordList(class QvRecArray& rList);
 
 // The session's message box through the module's fault handler: the text of
 // the id with %1.. inserts, a severity and a button set; the answer.
-int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert = nullptr);
+int SessionMessage(UINT nId, int nSeverity, int nButtons, const char* lpszInsert = nullptr,
+                   const char* lpszInsert2 = nullptr, const char* lpszInsert3 = nullptr);
 
 // The messages of the server's space codes 62-64, 0 for any other code.
 UINT SpaceMessage(int nResult);

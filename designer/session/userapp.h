@@ -163,6 +163,14 @@ public:
     int CheckRestoredDescription();
     // The name, ID and volume an open or new works on, applied.
     void SetIdentity(const char* lpszName, long nId, long nVolume);
+    // A recovered copy of an application the server does not have: a local
+    // program of which nothing goes to the server until Save As puts it
+    // there, and whose local file is the only copy of its work.
+    void SetLocalOnly(bool bLocalOnly) { m_bLocalOnly = bLocalOnly; }
+    bool IsLocalOnly() const { return m_bLocalOnly; }
+    // Save As of a local program: the target made new on the server, then
+    // saved with this program's work. 0 done, 1 failed (message shown).
+    int PutOnServer(QvUserApp& rTarget, QvAppSession& rSession);
 
     // ---- the voice and fax items (items.cpp) ----
     // The voice (0) or fax (3) item list from the program's item symbols.
@@ -302,6 +310,7 @@ private:
     QvResPermEntry* m_pResPermArray = nullptr;
     unsigned char m_storedPassword[8] = {};
     bool m_bCountingUses = false;  // inside ApplyCountedUses
+    bool m_bLocalOnly = false;
 };
 
 // The item operations of the server's QvManipulateItem.

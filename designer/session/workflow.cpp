@@ -153,10 +153,10 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
         bOnDisk = SaveLocal(0, rSession);
     } else {
         LoadFromProgram();
-        // The file's name is the application's: the record inside may name
-        // the application it was copied from, whose files are not ours.
+        // The caller's name stands: the server's name of the record's
+        // application, or a local program's file name.
         SetText(UA_NAME, name, 0);
-        if (!bOffline) {
+        if (!bOffline && !m_bLocalOnly) {
             QvAppRecord record;
             std::memset(&record, 0, sizeof record);
             ToAppRecord(record);
@@ -174,9 +174,12 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
                 SessionMessage(IDS_LOAD_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
         }
     }
-    // The server takes the lists as the application's saved state.
-    SendImports(1);
-    SendResPermUses(1, rSession);
+    // The server takes the lists as the application's saved state; it has
+    // no state of a local program.
+    if (!m_bLocalOnly) {
+        SendImports(1);
+        SendResPermUses(1, rSession);
+    }
     VerifyLanguageBlocks(rSession);
     VerifyAndApply();
     if (nMode == 2 || !bOnDisk || bLoadedModified)
@@ -184,6 +187,40 @@ int QvUserApp::Open(int nMode, QvAppSession& rSession)
     else
         m_pProgram->ClearModified();
     return 0;
+}
+
+int QvUserApp::PutOnServer(QvUserApp& rTarget, QvAppSession& rSession)
+{
+    QV_CHECK(m_pProgram != nullptr && m_bLocalOnly);
+    const CString oldName = GetText(UA_NAME);
+    const CString newName = rTarget.GetText(UA_NAME);
+    // The server has nothing of this program to copy: the target is made
+    // new there, and this program is then saved to it.
+    QvAppRequest request;
+    rTarget.FillRequest(request);
+    QvAppRecord record;
+    std::memset(&record, 0, sizeof record);
+    const int nResult = QvFileNew(&request, &record);
+    if (nResult != 0) {
+        if (nResult != 29)
+            SessionMessage(OpenMessage(1, nResult), QV_SEV_EXCLAMATION, QV_BTN_OK);
+        // Only what the link received under the new name: the command
+        // refused a name with local files before.
+        DeleteLocalFiles(newName);
+        return 1;
+    }
+    // The new application's record (its name moves the program's file),
+    // and the lists as its saved state, as an open gives them.
+    FromAppRecord(record);
+    m_bLocalOnly = false;
+    SendImports(1);
+    SendResPermUses(1, rSession);
+    const int nSaved = Save(1, rSession);
+    // Once the server has the work, the local program's copy is no longer
+    // the only one.
+    if (nSaved == 0)
+        DeleteLocalFiles(oldName);
+    return nSaved;
 }
 
 bool QvUserApp::SaveLocal(int nBuild, QvAppSession& rSession)
@@ -243,14 +280,19 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
 {
     const bool bOffline = rSession.IsOffline();
     QV_CHECK(m_pProgram != nullptr);
-    if (!bOffline && CheckRestoredDescription() != 0)
+    if (!bOffline && !m_bLocalOnly && CheckRestoredDescription() != 0)
         return 1;
-    if (!SaveLocal(nToServer, rSession)) {
+    if (!SaveLocal(m_bLocalOnly ? 0 : nToServer, rSession)) {
         m_pProgram->SetModified();
         return 1;
     }
     if (nToServer == 0)
         return 0;
+    if (m_bLocalOnly) {
+        SessionMessage(IDS_SAVED_LOCALLY_ONLY, QV_SEV_EXCLAMATION, QV_BTN_OK, GetText(UA_NAME));
+        m_pProgram->ClearModified();
+        return 0;
+    }
     const bool bComplete = IsComplete();
     NoteIfIncomplete(bComplete);
     QvAppRecord record;
@@ -291,6 +333,13 @@ void QvUserApp::TakeAnsweredRecord(const QvAppRecord& rRecord, QvAppSession& rSe
 
 int QvUserApp::Close(QvAppSession& rSession)
 {
+    // A local program's file is the only copy of its work: kept unless its
+    // changes were declined at a question that said so.
+    if (m_bLocalOnly) {
+        if (m_pProgram != nullptr && m_pProgram->IsModified())
+            DeleteLocalFiles();
+        return 0;
+    }
     if (!rSession.IsOffline())
         DeleteLocalFiles();
     return QvFileClose(1, GetInt(UA_ID)) != 0 ? 1 : 0;

@@ -35,6 +35,10 @@ BOOL ApplicationOfFile(const char* lpszFile, char* lpszName);
 BOOL ApplicationFilesExist(const char* lpszName);
 // Deletes the application's own files from the program folder, nothing else.
 void DeleteApplicationFiles(const char* lpszName);
+// Moves the application's own files to another application's name, none
+// replaced; FALSE (the error of MoveFile kept) at the first that did not
+// move, the design file first.
+BOOL RenameApplicationFiles(const char* lpszFrom, const char* lpszTo);
 BOOL CreateProgramDescription(const char* lpszName, const char* lpszText);
 BOOL ProgramDescriptionExists(const char* lpszName);
 // The first line of the program's "<name>.dsc" in the program folder (at

@@ -429,44 +429,196 @@ TEST_F(OpenServerTest, ALocalCopyLeftByACrashIsRecoveredAndSavedToTheServer)
     EXPECT_FALSE(Exists(Local("Orders")));
 }
 
-// A recovered copy is the application its file names, whatever the record
-// inside names: "Copy.ed" made from "Original" is saved and closed as
-// "Copy", and "Original.ed" (another copy, refused for now) is left as it
-// was.
-TEST_F(OpenServerTest, ARecoveredCopyKeepsTheNameOfItsFile)
+// The server's name of the application of that ID, "" when it has none.
+std::string ServerNameOf(long nId)
 {
-    ASSERT_EQ(session->FileOpen("Original|1760|1"), 0) << Trace();
-    QvUserApp* pApp = session->GetActiveUserApp();
-    ASSERT_NE(pApp, nullptr) << Trace();
-    pApp->MarkModified();
-    ASSERT_EQ(pApp->Save(0, *session), 0);
-    Crash();
+    QvAppListEntry* pEntries = nullptr;
+    std::string name;
+    if (QvFilesToPump(&pEntries) == 0 && pEntries != nullptr)
+        for (const QvAppListEntry* p = pEntries; p->customerId != 0 && p->applicationId != 0; ++p)
+            if (p->applicationId == nId)
+                name = p->name;
+    if (pEntries != nullptr)
+        QvFreeAllocatedMemory(pEntries);
+    return name;
+}
+
+// A recovered copy is the application its record's ID names, under that
+// application's name: "Copy.ed" made from "Original" is asked about with
+// both names, opened and saved as "Original", which keeps its name on the
+// server and opens again afterwards; while "Original" has local files of
+// its own, the copy is left as it is and said so.
+TEST_F(OpenServerTest, ARecoveredCopyIsTheApplicationItsRecordNames)
+{
+    KilledAfterLocalSaves({"Original|1760|1"});
     ASSERT_TRUE(CopyFileA(Local("Original").c_str(), Local("Copy").c_str(), FALSE));
-    {
-        std::ofstream kept(Local("Original"), std::ios::binary | std::ios::app);
-        kept << "\n; kept";
-    }
-    const std::string original = Read(Local("Original"));
-    driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
-        boxes.push_back(record.text);
-        return record.text.find("'Copy'") != std::string::npos ? IDYES : IDNO;
+    const char kQuestion[] = "A recovery version of the application 'Original' was found in the file 'Copy.ed'.\nDo "
+                             "you wish to restore the application now?";
+
+    // Its own files are there: the copy is not taken.
+    driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
+        std::string text;
+        for (char c : record.text)
+            if (c != '\r')
+                text += c;
+        boxes.push_back(text);
+        if (record.buttons.size() == 1)
+            return record.buttons.front();
+        return text.find("'Copy.ed'") != std::string::npos ? IDYES : IDNO;
     });
     boxes.clear();
     session->RecoverApplications();
-    ASSERT_EQ(session->GetUserAppCount(), 1) << Trace();
-    pApp = session->GetActiveUserApp();
-    ASSERT_NE(pApp, nullptr) << Trace();
-    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Copy"));
-    EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Copy").c_str());
-    // The local save and the close, each on the file's name only.
-    EXPECT_EQ(pApp->Save(0, *session), 0) << Trace();
+    ASSERT_EQ(boxes.size(), 3u) << Trace();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), kQuestion), boxes.end()) << Trace();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(),
+                        "The recovery version 'Copy.ed' of the application 'Original' was not restored: the "
+                        "application's own local files are already in the program folder.\nIt is left as it is and "
+                        "offered again at the next start."),
+              boxes.end())
+        << Trace();
+    EXPECT_EQ(session->GetUserAppCount(), 0);
     EXPECT_TRUE(Exists(Local("Copy")));
-    EXPECT_TRUE(Read(Local("Original")) == original) << "Original.ed written over";
-    pApp->GetProgram()->ClearModified();
+    EXPECT_TRUE(Exists(Local("Original")));
+    SetUpBoxes();
+
+    // The copy alone, as the user renamed it.
+    ASSERT_TRUE(DeleteFileA(Local("Original").c_str()));
+    DeleteFileA(Local("Original", ".BAK").c_str());
+    answers = {IDYES};
+    boxes.clear();
+    session->RecoverApplications();
+    ASSERT_EQ(boxes.size(), 1u) << Trace();
+    EXPECT_EQ(boxes[0], kQuestion);
+    ASSERT_EQ(session->GetUserAppCount(), 1) << Trace();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Original"));
+    EXPECT_EQ(pApp->GetInt(UA_ID), 1760);
+    EXPECT_EQ(BlocksNamed("Added"), 1);
+    EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Original").c_str());
+    EXPECT_FALSE(Exists(Local("Copy")));
+    boxes.clear();
+    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Incomplete applications cannot be put into service."});
+    EXPECT_EQ(ServerNameOf(1760), "Original");
     EXPECT_TRUE(CloseWindow());
     EXPECT_EQ(session->GetUserAppCount(), 0) << Trace();
-    EXPECT_TRUE(Read(Local("Original")) == original) << "Original.ed written over or deleted";
+    EXPECT_FALSE(Exists(Local("Original")));
     EXPECT_FALSE(Exists(Local("Copy")));
+    // The application opens again under its name, with the recovered work.
+    boxes.clear();
+    ASSERT_EQ(session->FileOpen("Original|1760|1"), 0) << Trace();
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    ASSERT_NE(session->GetActiveUserApp(), nullptr);
+    EXPECT_EQ(session->GetActiveUserApp()->GetText(UA_NAME), CString("Original"));
+    EXPECT_EQ(BlocksNamed("Added"), 1);
+}
+
+// A design file whose record names an application the server does not have
+// (none, ID 0, or one deleted since): said so, opened as a local program of
+// which nothing goes to the server, saved locally only, put on the server
+// by Save As; a close whose No would discard it says so.
+TEST_F(OpenServerTest, ACopyOfAnApplicationTheServerLacksIsALocalProgram)
+{
+    std::string design = Read(std::string(QV_SAMPLES_DIR) + "/default.ed");
+    const size_t record = design.find("{Program}");
+    ASSERT_NE(record, std::string::npos);
+    const size_t fields = design.find("[1,0,0,", record);
+    ASSERT_NE(fields, std::string::npos);
+    struct Row {
+        const char* name;
+        const char* id;
+        const char* target;
+        const char* targetId;
+    };
+    for (const Row& row : {Row{"Ghost", "0", "Haunted", "1765"}, Row{"Deleted", "1769", "Revived", "1766"}}) {
+        SCOPED_TRACE(row.name);
+        {
+            std::string text = design;
+            text.replace(fields, 7, std::string("[1,1,") + row.id + ",");
+            std::ofstream out(Local(row.name), std::ios::binary);
+            out << text;
+        }
+        qvtest::CountedImport<decltype(QvFileOpenOnRecovery)> recovery("qvlink.dll", "QvFileOpenOnRecovery");
+        qvtest::CountedImport<decltype(QvGetDataFromFS)> imports("qvlink.dll", "QvGetDataFromFS");
+        qvtest::CountedImport<decltype(QvGetResPermDataFromFS)> lists("qvlink.dll", "QvGetResPermDataFromFS");
+        qvtest::CountedImport<decltype(QvFileSave)> saves("qvlink.dll", "QvFileSave");
+        qvtest::CountedImport<decltype(QvFileClose)> closes("qvlink.dll", "QvFileClose");
+        answers = {IDYES};
+        boxes.clear();
+        session->RecoverApplications();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0], std::string("A recovery version '") + row.name +
+                                ".ed' was found of an application that is not on the server (ID " + row.id +
+                                ").\nDo you wish to restore it now?  It opens as a local program; Save As puts it "
+                                "on the server.");
+        QvUserApp* pApp = session->GetActiveUserApp();
+        ASSERT_NE(pApp, nullptr) << Trace();
+        EXPECT_TRUE(pApp->IsLocalOnly());
+        EXPECT_TRUE(pApp->IsModified());
+        // Save keeps the work locally and says why it goes no further.
+        boxes.clear();
+        EXPECT_EQ(session->FileSave(), 0);
+        EXPECT_EQ(boxes, std::vector<std::string>{std::string("The application '") + row.name +
+                                                  "' is not on the server: its changes were saved in its local "
+                                                  "file only.\nUse Save As to put it on the server."});
+        EXPECT_TRUE(Exists(Local(row.name)));
+        EXPECT_EQ(recovery.Calls() + imports.Calls() + lists.Calls() + saves.Calls() + closes.Calls(), 0);
+
+        // Its close asks with the warning; a Cancel keeps it open.
+        pApp->MarkModified();
+        boxes.clear();
+        answers = {IDCANCEL};
+        EXPECT_FALSE(CloseWindow());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::string("Save changes to ") + row.name +
+                                "?\nNot on the server: No discards its only copy.");
+        EXPECT_EQ(closes.Calls(), 0);
+
+        // Save As makes it on the server under the new name.
+        driver.OnDialog([&](HWND h, const qvtest::BoxRecord& box) -> int {
+            if (GetDlgItem(h, 2009) != nullptr)
+                return TypeNew(h, row.target, row.targetId);
+            std::string text;
+            for (char c : box.text)
+                if (c != '\r')
+                    text += c;
+            boxes.push_back(text);
+            return box.buttons.empty() ? IDOK : box.buttons.front();
+        });
+        boxes.clear();
+        EXPECT_EQ(session->FileSaveAs(), 0) << Trace();
+        EXPECT_FALSE(pApp->IsLocalOnly()) << Trace();
+        EXPECT_FALSE(pApp->IsModified()) << Trace();
+        EXPECT_EQ(pApp->GetText(UA_NAME), CString(row.target));
+        EXPECT_EQ(ServerNameOf(std::atol(row.targetId)), row.target);
+        EXPECT_FALSE(Exists(Local(row.name)));
+        EXPECT_EQ(recovery.Calls(), 0);
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_EQ(session->GetUserAppCount(), 0) << Trace();
+        EXPECT_FALSE(Exists(Local(row.target)));
+        SetUpBoxes();
+    }
+}
+
+// No to the close's warning discards the only copy, as it said; a close
+// after Save keeps the file for the next start.
+TEST_F(OpenServerTest, ALocalProgramsFileGoesOnlyWhenItsChangesAreDeclined)
+{
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(CopyFileA((std::string(QV_SAMPLES_DIR) + "/default.ed").c_str(), Local("Stray").c_str(), FALSE));
+        answers = {IDYES};
+        session->RecoverApplications();
+        ASSERT_NE(session->GetActiveUserApp(), nullptr) << Trace();
+        answers = {answer};
+        boxes.clear();
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_EQ(session->GetUserAppCount(), 0);
+        EXPECT_EQ(Exists(Local("Stray")), answer == IDYES) << Trace();
+        DeleteFileA(Local("Stray").c_str());
+        DeleteFileA(Local("Stray", ".BAK").c_str());
+    }
 }
 
 // Another application's files, whose name is this one's and more after a

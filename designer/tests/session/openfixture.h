@@ -71,6 +71,12 @@ protected:
         session = std::make_unique<QvWinApp>(GetModuleHandleA(nullptr), *frame);
         session->Register();
         session->StartSession(LaunchLine().c_str());
+        SetUpBoxes();
+    }
+    // Every box recorded (without its carriage returns) and answered from
+    // `answers`, its first button when none is left.
+    void SetUpBoxes()
+    {
         driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
             std::string text;
             for (char c : record.text)

@@ -127,10 +127,18 @@ TEST_F(CommandServerTest, EachCommandWithoutAnApplicationSaysSoAndAnExportedInco
     QvUserApp* pApp = OpenEdited("Taken|2102|1");
     ASSERT_NE(pApp, nullptr);
     pApp->SetExported(true);
-    EXPECT_EQ(session->FileSaveAs(), -1);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"This application is exported.  It must be made complete before it can "
-                                               "be saved."}));
+    // Save and Save As refuse it alike: the same statement, the same icon.
+    for (auto command : {&QvWinApp::FileSave, &QvWinApp::FileSaveAs}) {
+        boxes.clear();
+        driver.Clear();
+        EXPECT_EQ(((*session).*command)(), -1);
+        EXPECT_EQ(boxes, (std::vector<std::string>{"This application is exported.  It must be made complete before "
+                                                   "it can be saved."}));
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+    }
     EXPECT_EQ(rounds, 0);
+    EXPECT_TRUE(pApp->IsModified());
     pApp->SetExported(false);
 }
 

@@ -142,6 +142,59 @@ TEST_F(ShellServer, SaveMakesANewVersionAndCloseGivesTheLockBack)
     Command(CM_FILE_CLOSE);
 }
 
+// Exit answered No discards the changes as File > Close with No does: the
+// application is asked about once, whatever number of page windows show it,
+// its local files go and its lock is given back, so the next start offers
+// nothing for recovery and the application opens without a word.
+TEST_F(ShellServer, AnExitAnsweredNoClosesEachApplicationAndLeavesNothingToRecover)
+{
+    for (const int windows : {1, 2}) {
+        SCOPED_TRACE(windows);
+        QvUserApp* pApp = Open("Saved");
+        ASSERT_NE(pApp, nullptr) << (boxes.empty() ? "" : boxes[0]);
+        // A local copy written, then more edits.
+        ASSERT_EQ(pApp->Save(0, Session()), 0);
+        pApp->MarkModified();
+        std::vector<std::string> questions;
+        driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (record.caption == "Add New SuperBlock") {
+                ::SetWindowTextA(::GetDlgItem(h, 100), "Sub");
+                return IDOK;
+            }
+            questions.push_back(record.text);
+            return IDNO;
+        });
+        if (windows == 2)
+            Command(CM_NEW_SUPERBLOCK_PAGE);
+        ASSERT_EQ(Frame().GetPageWindows().size(), static_cast<size_t>(windows));
+        const std::string folder = sessionserver::ProgramFolder();
+        ASSERT_NE(::GetFileAttributesA((folder + "Saved.ed").c_str()), INVALID_FILE_ATTRIBUTES);
+        run->Exit();
+        EXPECT_EQ(questions, std::vector<std::string>{"Save changes to Saved?"});
+        for (const char* ext : {".ed", ".BAK", ".run", ".new"})
+            EXPECT_EQ(::GetFileAttributesA((folder + "Saved" + ext).c_str()), INVALID_FILE_ATTRIBUTES) << ext;
+
+        run.reset();
+        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (record.caption == "Open") {
+                ::SetFocus(::GetDlgItem(h, 102));
+                ::SetWindowTextA(::GetDlgItem(h, 102), typed.c_str());
+                ::SetFocus(::GetDlgItem(h, IDOK));
+                return IDOK;
+            }
+            boxes.push_back(record.text);
+            return IDNO;
+        });
+        run = std::make_unique<ShellRun>(LaunchLine().c_str());
+        boxes.clear();
+        Session().RecoverApplications();
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        ASSERT_NE(Open("Saved"), nullptr);
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        Command(CM_FILE_CLOSE);
+    }
+}
+
 TEST_F(ShellServer, AReadOnlyLocalFileIsNotSavedToTheServer)
 {
     QvUserApp* pApp = Open("Locked");

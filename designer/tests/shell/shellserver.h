@@ -54,11 +54,13 @@ protected:
             boxes.push_back(record.text);
             return 0;
         });
-        // Designer 7301 of the fixtures, whose session may hold locks.
-        const std::string line = std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
-                                 " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : "
-                                 "10000001";
-        run = std::make_unique<ShellRun>(line.c_str());
+        run = std::make_unique<ShellRun>(LaunchLine().c_str());
+    }
+    // Designer 7301 of the fixtures, whose session may hold locks.
+    static std::string LaunchLine()
+    {
+        return std::string("Flowsmith Designer :  : Srv : 0 : ") + sessionserver::kServer +
+               " : 0 : 0 : 0 : 7301 : 0 : 1 : 1 : token-secret : 2 : session-open-7301 : 636 : 0 : 10000001";
     }
     ~ShellServer() override
     {
