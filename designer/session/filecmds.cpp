@@ -234,7 +234,8 @@ void QvWinApp::RecoverApplications()
         return;
     std::vector<std::string> names;
     char path[MAX_PATH] = {};
-    for (BOOL bFound = FindFirstProgramFile(path); bFound; bFound = FindNextProgramFile(path))
+    QvFileSearch search;
+    for (BOOL bFound = FindFirstProgramFile(search, path); bFound; bFound = FindNextProgramFile(search, path))
         names.push_back(BaseNameOf(path));
     for (const std::string& name : names) {
         if (SessionMessage(IDS_RECOVERY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNO, name.c_str()) != QV_ANS_YES)
