@@ -11,11 +11,24 @@ set -eu
 cd "$(dirname "$0")"
 scripts/setup.sh
 jobs=$(nproc)
-configure() { # triple [cmake options]
+# A tree is configured when it is new, and again when a cache setting it is
+# asked for differs from the one it holds (a tree that .ci/run made without
+# debug information gets it back from a plain ./build.sh).
+configure() { # triple [-DNAME=VALUE ...]
     triple=$1; shift
     dir=build/${triple%%-*}
-    [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja \
+    if [ -f "$dir/build.ninja" ] && settings_match "$dir/CMakeCache.txt" "$@"; then
+        return
+    fi
+    cmake -S . -B "$dir" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$triple.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+settings_match() { # cache [-DNAME=VALUE ...]
+    cache=$1; shift
+    for setting in "$@"; do
+        name=${setting#-D}; name=${name%%=*}
+        grep -qxF "$name:STRING=${setting#*=}" "$cache" || return 1
+    done
 }
 configure x86_64-w64-mingw32 -DQV_DEBUG_INFO="${QV_DEBUG_INFO:-full}"
 configure i686-w64-mingw32

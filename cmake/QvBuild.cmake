@@ -152,7 +152,7 @@ endfunction()
 # its prefix (a host file or port fixed by name), so that CTest runs the
 # programs that name it one at a time.
 # A second entry NAME_screenshots runs the same program on an Xvfb display and
-# keeps only the tests that draw (their names end in Screenshot).
+# keeps only the tests that draw (their names contain Screenshot).
 # SWEEPS names long exhaustive tests (Suite.Test): each runs in a process of
 # its own, under the label "sweep", so that ctest -j spreads them; the default
 # run includes them (ctest -LE sweep leaves them out). Suite.Test/N runs one
@@ -231,7 +231,7 @@ function(qv_add_test)
   endif()
 endfunction()
 
-# NAME_screenshots runs the tests that draw (names ending in Screenshot) on a
+# NAME_screenshots runs the tests that draw (names containing Screenshot) on a
 # private Xvfb display, in a copy of the x11 prefix of its own, so screenshot
 # entries run side by side. SHARDS n spreads them over n entries
 # NAME_screenshots_shardK.

@@ -14,7 +14,7 @@
 #include "linklog.h"
 #include "openres.h"
 #include "qvlocnam.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 
 namespace {

@@ -76,7 +76,6 @@ public:
     const char* GetVerfFaxNumber() const { return m_verfFaxNumber; }
     const char* GetVerfContact() const { return m_verfContact; }
     const char* GetExpansionDigits() const { return m_expansionDigits; }
-    const char* GetSpokenName() const { return m_spokenName; }
     const unsigned char* GetPassword() const { return m_password; }
     const char* GetRunFilePath() const { return m_runFilePath; }
     const char* GetRllFilePath() const { return m_rllFilePath; }
@@ -90,7 +89,6 @@ public:
     int32_t GetVolumeId() const { return m_volumeId; }
     int32_t GetVersion() const { return m_version; }
     int32_t GetPreviousVersion() const { return m_previousVersion; }
-    int32_t GetModificationNumber() const { return m_modificationNumber; }
     int32_t GetSpokenNameRecorded() const { return m_spokenNameRecorded; }
     int32_t GetVerfFaxNumberModifiable() const { return m_verfFaxNumberModifiable; }
     int32_t GetPasswordNeeded() const { return m_passwordNeeded; }

@@ -13,6 +13,7 @@
 #include "linklog.h"
 #include "qvlink.h"
 #include "qvlocnam.h"
+#include "qvregkey.h"
 
 CAOS* CAOS::s_pInstance = nullptr;
 
@@ -375,16 +376,5 @@ void CAOS::LogComError(const char* lpszModule)
 
 int QueryProgDir(char* lpszFolder, const char* lpszRegKey)
 {
-    lpszFolder[0] = '\0';
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, lpszRegKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return QV_ERR_NO_PROG_DIR;
-    DWORD size = 260;
-    LONG status = RegGetValueA(key, nullptr, "ProgDir", RRF_RT_REG_SZ, nullptr, lpszFolder, &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
-        lpszFolder[0] = '\0';
-        return QV_ERR_NO_PROG_DIR;
-    }
-    return QV_OK;
+    return QvReadRegistryFolder(lpszRegKey, "ProgDir", lpszFolder, 260) ? QV_OK : QV_ERR_NO_PROG_DIR;
 }

@@ -14,7 +14,7 @@
 #include "ldapreq.h"
 #include "linkbstr.h"
 #include "linklog.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 
 CLDAP* CLDAP::s_pInstance = nullptr;
@@ -112,10 +112,7 @@ HRESULT CLDAP::Init(const wchar_t* lpszServer, const wchar_t* lpszUserId, const 
     char certFolder[260] = "";
     try {
         if (g_Session.sslLevel > 0) {
-            DWORD size = sizeof(certFolder);
-            if (RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "BinDir", RRF_RT_REG_SZ, nullptr, certFolder,
-                             &size) != ERROR_SUCCESS)
-                certFolder[0] = '\0';
+            QvReadRegistryFolder(QV_REGISTRY_KEY, "BinDir", certFolder, sizeof(certFolder));
             // Only the certificate installed for this system will do; the
             // component refuses a secure connection without the name.
             if (g_Session.systemName.empty())

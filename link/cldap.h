@@ -49,8 +49,6 @@ public:
     BSTR GetServer() const { return m_bstrServer; }
     BSTR GetContextID() const { return m_bstrContextID; }
     BSTR GetSuffix() const { return m_bstrSuffix; }
-    // The suffix member that the administration client fills.
-    BSTR* SuffixSlot() { return &m_bstrSuffix; }
     bool HasBean() const { return m_pBean != nullptr; }
 
     // Wrappers: the bean's HRESULT, or E_FAIL without a bean or when the

@@ -21,7 +21,7 @@
 #include "linklog.h"
 #include "mmfsfile.h"
 #include "qvlocnam.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 #include "statetable.h"
 

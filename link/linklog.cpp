@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qvvif.h"
+#include "qvregkey.h"
 
 namespace {
 
@@ -25,12 +25,8 @@ const char kLogName[] = "FlowsmithLog.txt";
 
 void LogFolder(char* folder, size_t size)
 {
-    DWORD length = static_cast<DWORD>(size);
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, "ProgDir", RRF_RT_REG_SZ, nullptr, folder, &length) !=
-        ERROR_SUCCESS) {
-        folder[0] = '\0';
+    if (!QvReadRegistryFolder(QV_REGISTRY_KEY, "ProgDir", folder, size))
         return;
-    }
     size_t used = std::strlen(folder);
     if (used > 0 && folder[used - 1] != '\\' && used + 1 < size)
         lstrcatA(folder, "\\");

@@ -11,7 +11,7 @@
 #include "flowsmithapp.h"
 #include "qvlink.h"
 #include "qvlocnam.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "statetable.h"
 
 namespace {

@@ -17,28 +17,10 @@
 
 namespace {
 
-// One search at a time per module; starting one ends the one in progress.
-struct Search {
-    HANDLE hFind = INVALID_HANDLE_VALUE;
-    char suffix[16] = "";  // what every match must end with (case aside)
-    char prefix[QV_PATH_SIZE] = "";  // what every match must start with, if anything
-};
-Search s_search;
-
+// A value that does not fit the buffer counts as missing.
 BOOL ReadRegistryFolder(const char* lpszValue, char* lpszDir)
 {
-    lpszDir[0] = '\0';
-    QvRegKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, QV_REGISTRY_KEY, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return FALSE;
-    char buffer[QV_PATH_SIZE + 1] = {};
-    DWORD cb = QV_PATH_SIZE;
-    LONG rc = RegQueryValueExA(key.get(), lpszValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &cb);
-    // A value that does not fit the buffer counts as missing.
-    if (rc != ERROR_SUCCESS || std::strlen(buffer) >= static_cast<size_t>(QV_PATH_SIZE))
-        return FALSE;
-    std::strcpy(lpszDir, buffer);
-    return TRUE;
+    return QvReadRegistryFolder(QV_REGISTRY_KEY, lpszValue, lpszDir, QV_PATH_SIZE) ? TRUE : FALSE;
 }
 
 // Joins pieces into a 260-character path; false when they do not fit.
@@ -91,58 +73,14 @@ bool StartsWithNoCase(const char* s, const char* prefix)
            CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, s, m, prefix, m) == CSTR_EQUAL;
 }
 
-bool IsMatch(const WIN32_FIND_DATAA& fd)
-{
-    const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    return (fd.dwFileAttributes & kNotOrdinary) == 0 && EndsWithNoCase(fd.cFileName, s_search.suffix) &&
-           StartsWithNoCase(fd.cFileName, s_search.prefix);
-}
-
-void EndSearch()
-{
-    if (s_search.hFind != INVALID_HANDLE_VALUE)
-        FindClose(s_search.hFind);
-    s_search.hFind = INVALID_HANDLE_VALUE;
-}
-
-bool ContinueSearch(WIN32_FIND_DATAA& fd)
-{
-    while (s_search.hFind != INVALID_HANDLE_VALUE) {
-        if (!FindNextFileA(s_search.hFind, &fd)) {
-            EndSearch();
-            return false;
-        }
-        if (IsMatch(fd))
-            return true;
-    }
-    return false;
-}
-
-// Starts the module's search for `pattern` in `folder`; matches must end with
-// `suffix` and start with `prefix`, which keeps the system's looser wildcard
-// rules (short names) out of the results.
-bool BeginSearch(const char* folder, const char* pattern, const char* suffix, const char* prefix,
-                 WIN32_FIND_DATAA& fd)
-{
-    EndSearch();
-    std::snprintf(s_search.suffix, sizeof s_search.suffix, "%s", suffix);
-    std::snprintf(s_search.prefix, sizeof s_search.prefix, "%s", prefix);
-    char path[QV_PATH_SIZE];
-    if (!Join(path, folder, pattern))
-        return false;
-    s_search.hFind = FindFirstFileA(path, &fd);
-    if (s_search.hFind == INVALID_HANDLE_VALUE)
-        return false;
-    return IsMatch(fd) || ContinueSearch(fd);
-}
-
 bool FileExists(const char* folder, const char* name, const char* ext)
 {
     char file[QV_PATH_SIZE];
     if (!Join(file, name, ext))
         return false;
+    QvFileSearch search;
     WIN32_FIND_DATAA fd;
-    return BeginSearch(folder, file, file, file, fd) && lstrcmpiA(fd.cFileName, file) == 0;
+    return search.Begin(folder, file, file, file, fd) && lstrcmpiA(fd.cFileName, file) == 0;
 }
 
 // The first line of a description file, at most 99 characters.
@@ -234,24 +172,59 @@ BOOL GetHelpDir(char* lpszDir) { return ReadRegistryFolder("HelpDir", lpszDir); 
 
 void GetProgramFolder(char* lpszDir) { ProgramFolder(lpszDir); }
 
-BOOL FindFirstProgramFile(char* lpszPath)
+bool QvFileSearch::IsMatch(const WIN32_FIND_DATAA& fd) const
 {
-    lpszPath[0] = '\0';
-    char prog[QV_PATH_SIZE];
-    ProgramFolder(prog);
-    SetCurrentDirectoryA(prog);
-    WIN32_FIND_DATAA fd;
-    return BeginSearch(prog, "*.ed", ".ed", "", fd) && Join(lpszPath, prog, fd.cFileName);
+    const DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return (fd.dwFileAttributes & kNotOrdinary) == 0 && EndsWithNoCase(fd.cFileName, m_suffix) &&
+           StartsWithNoCase(fd.cFileName, m_prefix);
 }
 
-BOOL FindNextProgramFile(char* lpszPath)
+bool QvFileSearch::Begin(const char* folder, const char* pattern, const char* suffix, const char* prefix,
+                         WIN32_FIND_DATAA& fd)
+{
+    End();
+    std::snprintf(m_suffix, sizeof m_suffix, "%s", suffix);
+    std::snprintf(m_prefix, sizeof m_prefix, "%s", prefix);
+    char path[QV_PATH_SIZE];
+    if (!Join(path, folder, pattern))
+        return false;
+    m_find.reset(FindFirstFileA(path, &fd));
+    if (!m_find)
+        return false;
+    return IsMatch(fd) || Continue(fd);
+}
+
+bool QvFileSearch::Continue(WIN32_FIND_DATAA& fd)
+{
+    while (m_find) {
+        if (!FindNextFileA(m_find.get(), &fd)) {
+            End();
+            return false;
+        }
+        if (IsMatch(fd))
+            return true;
+    }
+    return false;
+}
+
+BOOL FindFirstProgramFile(QvFileSearch& search, char* lpszPath)
 {
     lpszPath[0] = '\0';
     char prog[QV_PATH_SIZE];
     ProgramFolder(prog);
     SetCurrentDirectoryA(prog);
     WIN32_FIND_DATAA fd;
-    return ContinueSearch(fd) && Join(lpszPath, prog, fd.cFileName);
+    return search.Begin(prog, "*.ed", ".ed", "", fd) && Join(lpszPath, prog, fd.cFileName);
+}
+
+BOOL FindNextProgramFile(QvFileSearch& search, char* lpszPath)
+{
+    lpszPath[0] = '\0';
+    char prog[QV_PATH_SIZE];
+    ProgramFolder(prog);
+    SetCurrentDirectoryA(prog);
+    WIN32_FIND_DATAA fd;
+    return search.Continue(fd) && Join(lpszPath, prog, fd.cFileName);
 }
 
 BOOL IsApplicationFile(const char* lpszName, const char* lpszFile)
@@ -326,11 +299,7 @@ BOOL ProgramDescriptionExists(const char* lpszName)
     char prog[QV_PATH_SIZE];
     ProgramFolder(prog);
     SetCurrentDirectoryA(prog);
-    if (!IsPlainName(lpszName)) {
-        EndSearch();
-        return FALSE;
-    }
-    return FileExists(prog, lpszName, ".dsc");
+    return IsPlainName(lpszName) && FileExists(prog, lpszName, ".dsc");
 }
 
 BOOL ReadProgramDescription(const char* lpszName, char* lpszDescription)
@@ -357,27 +326,27 @@ BOOL CreateExportFile(const char* lpszName)
     return made;
 }
 
-BOOL FindFirstExportFile(char* lpszName, char* lpszDescription)
+BOOL FindFirstExportFile(QvFileSearch& search, char* lpszName, char* lpszDescription)
 {
     char exp[QV_PATH_SIZE];
     WIN32_FIND_DATAA fd;
     bool found = false;
     if (SubFolder(exp, "Export\\")) {
         SetCurrentDirectoryA(exp);
-        found = BeginSearch(exp, "*.rll", ".rll", "", fd);
+        found = search.Begin(exp, "*.rll", ".rll", "", fd);
     } else {
-        EndSearch();
+        search.End();
     }
     return ExportMatch(found, fd, lpszName, lpszDescription);
 }
 
-BOOL FindNextExportFile(char* lpszName, char* lpszDescription)
+BOOL FindNextExportFile(QvFileSearch& search, char* lpszName, char* lpszDescription)
 {
     char exp[QV_PATH_SIZE];
     if (SubFolder(exp, "Export\\"))
         SetCurrentDirectoryA(exp);
     WIN32_FIND_DATAA fd;
-    bool found = ContinueSearch(fd);
+    bool found = search.Continue(fd);
     return ExportMatch(found, fd, lpszName, lpszDescription);
 }
 

@@ -228,7 +228,6 @@ protected:
     void AutoScrollAt(POINT screen);
     // Scroll ranges of the default layout.
     void SetScrollRange(bool horizontal, int unit, int count);
-    void SetMode(int mode) { m_mode = mode; }
     // The rectangle of a new text note as drawn, normalised (canvas units).
     const RECT& GetNoteRect() const { return m_noteRect; }
     // Leaves a mode whose press was not expected: mode 0, capture released.

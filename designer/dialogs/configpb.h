@@ -37,9 +37,6 @@ public:
     void CmCollapse();
     void CmExpand();
 
-    // The working state of the output at the definition's index.
-    int GetState(int nIndex) const { return nIndex >= 0 && nIndex < ZEL_MAX_EXITS ? m_states[nIndex] : 0; }
-
 private:
     void ReadStates();
     void FillLines();

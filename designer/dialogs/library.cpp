@@ -63,7 +63,9 @@ void TLibraryDialog::TransferData(TTransferDirection direction)
     const int tab = LIBRARY_TAB_STOP;
     m_pList->SetTabStops(1, &tab);
     char name[QV_PATH_SIZE], description[QV_PATH_SIZE];
-    for (BOOL found = FindFirstExportFile(name, description); found; found = FindNextExportFile(name, description)) {
+    QvFileSearch search;
+    for (BOOL found = FindFirstExportFile(search, name, description); found;
+         found = FindNextExportFile(search, name, description)) {
         if (!IsLibraryName(name))
             continue;
         description[QV_DESCRIPTION_SIZE - 1] = '\0';

@@ -32,11 +32,10 @@ bool IsValidProgramName(const char* lpszName)
 
 void FillProgramList(TListBox& list)
 {
-    // The search is the folder's one search: every path first, then the
-    // descriptions, whose look-ups would end it.
     std::vector<std::string> names;
     char path[QV_PATH_SIZE];
-    for (BOOL found = FindFirstProgramFile(path); found; found = FindNextProgramFile(path)) {
+    QvFileSearch search;
+    for (BOOL found = FindFirstProgramFile(search, path); found; found = FindNextProgramFile(search, path)) {
         const char* file = path;
         for (const char* p = path; *p != '\0'; ++p)
             if (*p == '\\' || *p == '/' || *p == ':')

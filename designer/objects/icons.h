@@ -54,7 +54,6 @@ public:
     PowerBlockIcon* FindPowerBlockIcon(int nType) const;
     // The first icon whose definition has that name.
     PowerBlockIcon* FindPowerBlockIcon(const char* pName) const;
-    IconInfoTable* GetEntry() const { return m_pEntry; }
     List& GetIcons() { return m_icons; }
 
 private:

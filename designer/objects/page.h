@@ -45,7 +45,6 @@ public:
     const CString& GetComment() const { return m_comment; }
     int GetKind() const { return m_nKind; }
     void SetKind(int nKind) { m_nKind = nKind; }
-    int GetClipboard() const { return m_nClipboard; }
     ZelHandleType GetHandle() const { return m_hPage; }
     void SetHandle(ZelHandleType h) { m_hPage = h; }
     List& GetBlocks() { return m_blocks; }

@@ -183,7 +183,6 @@ private:
     // room are destroyed in place, those added one by one deleted.
     void FreeGotoBlocks();
     PowerBlockExit* GroupOutput(int nGroup) const;
-    int ExitIndex(const PowerBlockExit* pExit) const { return static_cast<int>(pExit - m_pInfo->Exits); }
 
     char* m_pDescription = nullptr;
     ZelHandleType m_hBlock = 0;

@@ -28,10 +28,6 @@
 #define IDS_UNDO_EXPORT_ASSIGNED 8117
 #define IDS_UNSENDABLE_TEXT 8143
 
-// The messages of the server's space codes 62, 63 and 64; 0 for any other
-// code.
-UINT ServerSpaceMessage(int nResult);
-
 class QvUserApp;
 class ShellServices;
 

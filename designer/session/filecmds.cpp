@@ -277,7 +277,8 @@ void QvWinApp::RecoverApplications()
         return;
     std::vector<RecoveredCopy> copies;
     char path[MAX_PATH] = {};
-    for (BOOL bFound = FindFirstProgramFile(path); bFound; bFound = FindNextProgramFile(path)) {
+    QvFileSearch search;
+    for (BOOL bFound = FindFirstProgramFile(search, path); bFound; bFound = FindNextProgramFile(search, path)) {
         RecoveredCopy copy;
         copy.file = BaseNameOf(path);
         copies.push_back(copy);

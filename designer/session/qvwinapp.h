@@ -210,8 +210,6 @@ public:
     // (qvmenu.cpp) ----
     void UpdateCommands() override;
     void GetCommandConditions(QvCommandConditions& rConditions) override;
-    QvCommandHandler& GetCommandHandler() { return *m_pCommandHandler; }
-    QvMainMenu* GetMainMenu() const { return m_pMainMenu; }
     void SetToolBar(QvToolBar* pToolBar) { m_pToolBar = pToolBar; }
     void SetMainFrame(QvMainFrame* pFrame) { m_pMainFrame = pFrame; }
     QvMainFrame* GetMainFrame() override { return m_pMainFrame; }

@@ -72,7 +72,6 @@ public:
     void SetDiagLevel(int nLevel) { m_values.nDiagLevel = nLevel; }
     int GetLogLevel() override { return m_values.nLogLevel; }
     void SetLogLevel(int nLevel) { m_values.nLogLevel = nLevel; }
-    bool IsLogLevel(int nLevel) const { return m_values.nLogLevel == nLevel; }
     // The model's offer of the old variable types switched once
     // (ZelToggleBackTypes; a test may count the calls instead).
     void ToggleBackTypes() { m_pfnToggleBackTypes(); }
@@ -81,8 +80,6 @@ public:
     // The main window as the designer's frame, or null.
     UIMDIFrame* GetMDIFrame() const;
     QvWinApp* GetSession() const { return m_host.GetSession(); }
-    const char* GetLaunchLine() const { return m_szLaunchLine; }
-    HINSTANCE GetDialogModule() const { return m_hDialogModule; }
 
     // Every interface above, registered for the designer's folders.
     ShellServices& Services() { return m_services; }

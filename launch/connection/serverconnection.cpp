@@ -298,8 +298,9 @@ int CServerConnection::QueryLocationID()
     return 1;
 }
 
-int CServerConnection::IsSpecialAdminstrator(const CString& mailboxId)
+int CServerConnection::IsSpecialAdministrator(const CString& mailboxId)
 {
+    // The log line keeps the spelling that readers of existing logs search for.
     m_launcher.LogText("CServerConnection::IsSpecialAdminstrator");
     CString filter;
     filter.Format("(&(objectclass=%s)(%s=%s))", "VXMSPECIALUSER", "specialuserid",
@@ -537,7 +538,7 @@ int CServerConnection::Login()
     }
     m_launcher.LogText("Retrieved context ID.");
 
-    if (isAdministrator == 0 && !IsSpecialAdminstrator(mailboxId)) {
+    if (isAdministrator == 0 && !IsSpecialAdministrator(mailboxId)) {
         SetErrorF("Access Denied for User: %s", static_cast<LPCSTR>(m_login.m_strUserId));
         m_pBean->Logout(m_bstrContextID);
         SysFreeString(m_bstrContextID);

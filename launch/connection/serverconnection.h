@@ -58,14 +58,12 @@ public:
     void LogLdapError(LPCSTR lpszModule);
     void LogAosError(LPCSTR lpszModule);
     int IsLastError(long code) const;
-    int GetLastErrorCount() const { return m_nErrors; }
-    const LdapErrorEntry& GetLastErrorEntry(int index) const { return m_errors[index]; }
 
 private:
     int CreateLDAPBean();
     int GetLdapSuffix();
     int QueryLocationID();
-    int IsSpecialAdminstrator(const CString& mailboxId);
+    int IsSpecialAdministrator(const CString& mailboxId);
     int CheckUser(int* isAdministrator, CString* mailboxId);
     int RealLogin(const CString& certPath);
     // Sets the error text and logs it.

@@ -946,8 +946,37 @@ protected:
     }
 };
 
+// Puts an expired account back as its fixture made it, so that every pass of
+// a repeated run changes the same expired password. The fixture's history
+// holds its one hash; a change makes the new hash the password and adds it
+// to the history, where the fixture's stays the one that differs.
+void RestoreExpiredAccount(const std::string& userId)
+{
+    const qvserver_test::TestServer& server = Server();
+    qvserver_test::LdapClient writer(server.Setting("ldap_host"), server.LdapPort());
+    ASSERT_EQ(static_cast<ULONG>(LDAP_SUCCESS),
+              writer.Bind(server.Setting("writer_dn"), server.Secret("writer_password_file")));
+    const auto found =
+        writer.Search(server.Setting("suffix"), "(&(objectclass=VOXHAVENUSER)(userid=" + userId + "))",
+                      {"userpassword", "pwdhistory"});
+    ASSERT_EQ(found.entries.size(), 1u) << userId;
+    const qvserver_test::Entry& entry = found.entries[0];
+    const std::vector<std::string> history = qvserver_test::Values(entry, "pwdhistory");
+    const std::vector<std::string> current = qvserver_test::Values(entry, "userpassword");
+    ASSERT_FALSE(history.empty()) << userId;
+    std::string fixture = history.front();
+    for (const std::string& hash : history)
+        if (current.empty() || hash != current.front())
+            fixture = hash;
+    const std::string dn = qvserver_test::Values(entry, "(dn)").at(0);
+    EXPECT_EQ(static_cast<ULONG>(LDAP_SUCCESS), writer.Replace(dn, "userPassword", fixture));
+    EXPECT_EQ(static_cast<ULONG>(LDAP_SUCCESS), writer.Replace(dn, "pwdhistory", fixture));
+    EXPECT_EQ(static_cast<ULONG>(LDAP_SUCCESS), writer.Replace(dn, "pwdexpired", "1"));
+}
+
 TEST_F(PasswordChange, AnExpiredPasswordIsChangedAndTheLoginGoesOnWithTheNewOne)
 {
+    RestoreExpiredAccount("expired7111");
     const std::string expired = PasswordOf("expired7111"), fresh = "58204173";
     StoreSystem(Stored("Lab", kServer, 2, LdapsPort()));
     LoginRun run;

@@ -27,7 +27,7 @@
 #include "ldapclient.h"
 #include "mediafiles.h"
 #include "qvlink.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 #include "testserver.h"
 

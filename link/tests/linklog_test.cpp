@@ -6,7 +6,7 @@
 #include <string>
 
 #include "linktest.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "caos.h"
 #include "cldap.h"
 #include "linklog.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 
 namespace {

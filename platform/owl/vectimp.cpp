@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-void OwlCheckFailed(const char* expr, const char* file, int line)
+[[noreturn]] void OwlCheckFailed(const char* expr, const char* file, int line)
 {
     const char* base = file;
     for (const char* p = file; *p; ++p)

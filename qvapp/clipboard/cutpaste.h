@@ -151,7 +151,6 @@ private:
     int CopySentence(Symbol* pNew, Symbol* pSource, TProgram* pFrom, TProgram* pTo, int dependent);
     int CopySymbolChecked(Symbol* pSymbol, const char* name, TProgram* pSource, TProgram* pDest, int dependent,
                           bool strictParameters);
-    StructType* DuplicateDefinition(StructType* pDefinition, const char* name, TProgram* pSource, TProgram* pDest);
     // False when the slot could not be named (no handle for its block).
     bool AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolRef* pSlot, const char* name);
     int Fail(const char* name);

@@ -55,8 +55,6 @@ public:
     void CmResize();
     void TypeChanged();
 
-    int EditsAllowed() const { return m_bEditsAllowed; }
-
 private:
     void AddMember(bool after);
     // Asks once before the first edit of a structure with fields; false

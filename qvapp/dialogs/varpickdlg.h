@@ -66,7 +66,6 @@ private:
     bool IndexTextValid(const Symbol* pArray, int* pElement) const;
     // The selection's index for the variable: 0 none needed, 1 built, -1 failed.
     int BuildIndex(Symbol* p);
-    void SetUpVariable(Symbol* p);
     int Refuse(const char* text);
     bool Ask(const char* text);
 

@@ -368,6 +368,5 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         if (ConvertVoiceSentences(pProgram, pLog) != 0)
             return RESULT_NO_MEMORY;
     }
-    ScanPromptNumbers(pProgram);
     return RESULT_OK;
 }

@@ -18,7 +18,6 @@ public:
 
     TEndPageDialog(TProgram* program, TWindow* parent, PowerBlockData* pBlock);
 
-    const char* OpeningLabel() const { return m_openingLabel; }
     void TransferData(TTransferDirection direction) override;
 
 protected:

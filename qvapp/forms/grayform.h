@@ -61,7 +61,6 @@ public:
     void ApplyGrayAction(int target, int index, int firing, const GrayTabAction* actions, bool fromEntry = false);
 
     int ListCount() const { return m_listCount; }
-    int RadioGroupCount() const { return static_cast<int>(m_groups.size()); }
 
     // A rule changed a descriptor (or a blank flag) of the form's table.
     bool TableChanged = false;

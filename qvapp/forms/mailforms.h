@@ -92,10 +92,6 @@ class TRAMailForm : public TFixedForm {
 public:
     TRAMailForm(TProgram* program, TWindow* parent, const char* name, void* pRecord, bool readOnly);
 
-    // The working copies the key dialogs edit.
-    const uint32_t* BetweenBlock() const { return m_between; }
-    const PlayKeyBlock& PlayingBlock() const { return m_play; }
-
 protected:
     void SetupWindow() override;
     bool CanClose() override;

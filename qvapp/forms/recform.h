@@ -23,7 +23,6 @@ public:
     TRecForm(TProgram* program, TWindow* parent, const char* name, PowerBlockData* pBlock, const VerifyField* pTable,
              int tableSize, int entryCount, int checkCount, TModule* module = nullptr);
 
-    bool MenuSupervision() const { return m_bMenuSupervision; }
     // Empties (when off), enables or disables the rows that follow the
     // switch, and leaves them out of the checks and the store while off.
     void ApplyMenuSupervision();

@@ -134,8 +134,6 @@ public:
     DefinePB(const DefinePB&) = delete;
     DefinePB& operator=(const DefinePB&) = delete;
 
-    const char* UpperCopy() const { return m_pUpper.get(); }
-
 private:
     std::unique_ptr<char[]> m_pUpper;
 };

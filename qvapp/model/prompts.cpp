@@ -24,5 +24,3 @@ void SetNextPromptNumber(int database, int number)
     if (database >= 0 && database < PROMPT_DATABASE_COUNT)
         s_nextPrompt[database] = number;
 }
-
-void ScanPromptNumbers(TProgram*) {}

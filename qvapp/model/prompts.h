@@ -18,7 +18,3 @@ class TProgram;
 // the prompt databases: 0, or a model code after the failure was shown (or
 // logged, with a log stream); see vsentcomp.h.
 int ConvertVoiceSentences(TProgram* pProgram, std::ostream* pLog);
-
-// Walks the voice sentences of a program just read; the model keeps nothing
-// from the walk.
-void ScanPromptNumbers(TProgram* pProgram);

@@ -37,7 +37,6 @@ public:
     // The same for any GDI object, through a cell holding its handle.
     HGDIOBJ* SelectObject(HGDIOBJ* cell);
 
-    HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
 
 private:
@@ -87,8 +86,6 @@ public:
     LONG SetBits(LONG count, const void* buffer);
     // The whole bitmap at (x, y) of the destination.
     void Draw(QvDC* pDest, int x, int y, DWORD rop) const;
-
-    HBITMAP GetSafeHandle() const { return m_hObject; }
 
     HBITMAP m_hObject = nullptr;
 };
@@ -166,7 +163,6 @@ public:
     BOOL Load(UINT resourceId, COLORREF mask);
 
     COLORREF GetMaskColor() const;
-    void SetMaskColor(COLORREF mask) { m_crMask = mask; }
     // -1 keeps a colour as it is.
     void SetEffectColours(COLORREF shadow, COLORREF highlight);
 

@@ -5,8 +5,9 @@
 
 #include <windows.h>
 
-// The registry key that names the installation's folders; it is only read.
-#define QV_REGISTRY_KEY "SOFTWARE\\Quorvane\\Voxhaven\\Flowsmith"
+#include "qvhandle.h"
+#include "qvregkey.h"
+
 // Used when "ProgDir" cannot be read.
 #define QV_DEFAULT_PROG_DIR "C:\\Quorvane\\Ostra\\Uprog\\"
 
@@ -20,8 +21,29 @@ BOOL GetHelpDir(char* lpszDir);
 // folder when that cannot be read.
 void GetProgramFolder(char* lpszDir);
 
-BOOL FindFirstProgramFile(char* lpszPath);
-BOOL FindNextProgramFile(char* lpszPath);
+// One walk over the program files or the exported libraries, owned by its
+// caller: a look-up between two steps (a description, another walk) leaves
+// it where it was. First starts it again; it ends at the last file.
+class QvFileSearch {
+public:
+    // Files of `folder` matching `pattern` that end with `suffix` and start
+    // with `prefix` (case aside), which keeps the system's looser wildcard
+    // rules (short names) out of the results.
+    bool Begin(const char* folder, const char* pattern, const char* suffix, const char* prefix,
+               WIN32_FIND_DATAA& fd);
+    bool Continue(WIN32_FIND_DATAA& fd);
+    void End() { m_find.reset(); }
+
+private:
+    bool IsMatch(const WIN32_FIND_DATAA& fd) const;
+
+    QvFindHandle m_find;
+    char m_suffix[16] = "";
+    char m_prefix[QV_PATH_SIZE] = "";
+};
+
+BOOL FindFirstProgramFile(QvFileSearch& search, char* lpszPath);
+BOOL FindNextProgramFile(QvFileSearch& search, char* lpszPath);
 
 // An application's own local files: in the program folder, named by the
 // whole application name (case-blind; a dot in the name is part of the
@@ -46,8 +68,8 @@ BOOL ProgramDescriptionExists(const char* lpszName);
 BOOL ReadProgramDescription(const char* lpszName, char* lpszDescription);
 
 BOOL CreateExportFile(const char* lpszName);
-BOOL FindFirstExportFile(char* lpszName, char* lpszDescription);
-BOOL FindNextExportFile(char* lpszName, char* lpszDescription);
+BOOL FindFirstExportFile(QvFileSearch& search, char* lpszName, char* lpszDescription);
+BOOL FindNextExportFile(QvFileSearch& search, char* lpszName, char* lpszDescription);
 
 BOOL ReadItemDescription(const char* lpszItem, char* lpszDescription);
 BOOL WriteItemDescription(const char* lpszItem, const char* lpszText);

@@ -41,7 +41,6 @@ public:
 
     // The system's text stands where the others have a string id.
     void GetErrorMessage(CString& rText) const override;
-    const CString& GetSystemText() const { return m_SystemText; }
 
     CString m_SystemText;
 };

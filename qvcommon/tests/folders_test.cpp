@@ -110,7 +110,8 @@ protected:
     {
         std::vector<std::string> found;
         char path[QV_PATH_SIZE];
-        for (BOOL ok = FindFirstProgramFile(path); ok; ok = FindNextProgramFile(path))
+        QvFileSearch search;
+        for (BOOL ok = FindFirstProgramFile(search, path); ok; ok = FindNextProgramFile(search, path))
             found.push_back(path);
         return found;
     }
@@ -153,21 +154,30 @@ TEST_F(ProgramFolderTest, EmptyFolderFindsNothingAndIsCurrent)
 {
     SetCurrentDirectoryA("C:\\");
     char path[QV_PATH_SIZE] = "junk";
-    EXPECT_FALSE(FindFirstProgramFile(path));
+    QvFileSearch search;
+    EXPECT_FALSE(FindFirstProgramFile(search, path));
     EXPECT_STREQ(path, "");
     EXPECT_EQ(lstrcmpiA(CurrentDir().c_str(), m_dir.c_str()), 0);
-    EXPECT_FALSE(FindNextProgramFile(path));
+    EXPECT_FALSE(FindNextProgramFile(search, path));
 }
 
-TEST_F(ProgramFolderTest, AnotherSearchEndsTheProgramFileSearch)
+// Each walk is its caller's: a description's look-up and a second walk
+// between two steps leave the first where it was.
+TEST_F(ProgramFolderTest, ALookUpBetweenStepsLeavesTheProgramFileSearch)
 {
     WriteFile(m_dir + "a.ed", "x");
     WriteFile(m_dir + "b.ed", "x");
-    char path[QV_PATH_SIZE];
-    ASSERT_TRUE(FindFirstProgramFile(path));
-    EXPECT_FALSE(ProgramDescriptionExists("a"));
-    EXPECT_FALSE(FindNextProgramFile(path));
-    EXPECT_STREQ(path, "");
+    WriteFile(m_dir + "a.dsc", "x");
+    char first[QV_PATH_SIZE], second[QV_PATH_SIZE], other[QV_PATH_SIZE];
+    QvFileSearch search;
+    ASSERT_TRUE(FindFirstProgramFile(search, first));
+    EXPECT_TRUE(ProgramDescriptionExists("a"));
+    QvFileSearch another;
+    EXPECT_TRUE(FindFirstProgramFile(another, other));
+    ASSERT_TRUE(FindNextProgramFile(search, second));
+    EXPECT_NE(std::string(first), second);
+    EXPECT_FALSE(FindNextProgramFile(search, second));
+    EXPECT_STREQ(second, "");
 }
 
 TEST_F(ProgramFolderTest, DefaultFolderWhenProgDirIsMissing)
@@ -350,11 +360,12 @@ TEST_F(ProgramFolderTest, ExportLibrariesWithTheirDescriptions)
     WriteFile(m_dir + "lib.dsc", "Another application");
     WriteFile(m_dir + "Export\\notes.txt", "x");
     char name[QV_PATH_SIZE], desc[QV_DESCRIPTION_SIZE];
-    ASSERT_TRUE(FindFirstExportFile(name, desc));
+    QvFileSearch search;
+    ASSERT_TRUE(FindFirstExportFile(search, name, desc));
     EXPECT_STREQ(name, "lib.one");
     EXPECT_STREQ(desc, "Library one");
     EXPECT_EQ(lstrcmpiA(CurrentDir().c_str(), m_dir.c_str()), 0);
-    EXPECT_FALSE(FindNextExportFile(name, desc));
+    EXPECT_FALSE(FindNextExportFile(search, name, desc));
     EXPECT_STREQ(name, "");
     EXPECT_STREQ(desc, "");
 }
@@ -362,7 +373,8 @@ TEST_F(ProgramFolderTest, ExportLibrariesWithTheirDescriptions)
 TEST_F(ProgramFolderTest, NoExportLibraries)
 {
     char name[QV_PATH_SIZE] = "junk", desc[QV_DESCRIPTION_SIZE] = "junk";
-    EXPECT_FALSE(FindFirstExportFile(name, desc));
+    QvFileSearch search;
+    EXPECT_FALSE(FindFirstExportFile(search, name, desc));
     EXPECT_STREQ(name, "");
     EXPECT_STREQ(desc, "");
     EXPECT_EQ(lstrcmpiA(CurrentDir().c_str(), m_dir.c_str()), 0);
@@ -392,10 +404,11 @@ TEST_F(ProgramFolderTest, ADottedApplicationsLibraryExportsAndMatchesWhole)
     EXPECT_FALSE(Exists(m_dir + "Export\\SALES.rll"));
     EXPECT_FALSE(CreateExportFile("SALES.EU.rll")) << "made once";
     char name[QV_PATH_SIZE], desc[QV_DESCRIPTION_SIZE];
-    ASSERT_TRUE(FindFirstExportFile(name, desc));
+    QvFileSearch search;
+    ASSERT_TRUE(FindFirstExportFile(search, name, desc));
     EXPECT_STREQ(name, "SALES.EU");
     EXPECT_STREQ(desc, "Sales in Europe");
-    EXPECT_FALSE(FindNextExportFile(name, desc));
+    EXPECT_FALSE(FindNextExportFile(search, name, desc));
 }
 
 TEST_F(ProgramFolderTest, OverlongNamesAreRefusedNotOverrun)

@@ -35,7 +35,6 @@ public:
     QvInnerWnd* GetInnerWnd() const { return m_pInnerWnd; }
     BOOL IsFloating() const { return m_bFloating; }
     POINT GetFloatingPos() const { return m_ptFloat; }
-    SIZE GetFloatingSize() const { return m_sizeFloat; }
     SIZE GetDockedSize() const { return m_sizeDocked; }
     // The outline the drag loop drew last (screen coordinates).
     const RECT& GetLastOutline() const { return m_rcLast; }

@@ -33,7 +33,6 @@ public:
     // 1 OK or 2 Cancel; 1 lets the sheet close, 0 keeps it open.
     int OnClose(int nCommand);
 
-    int GetNbPages() const { return m_pSoftDlgs->GetSize(); }
     QvSoftDlg* GetPage(int i) const;
     QvPropSheet* GetSheet() const { return m_pSheet.get(); }
     QvSoftRec* GetRecord() const { return m_pSoftRec; }

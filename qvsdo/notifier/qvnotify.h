@@ -50,7 +50,6 @@ public:
     QvSoftIntrfc* GetOwner() const { return m_pOwner; }
     void SetOwner(QvSoftIntrfc* pOwner) { m_pOwner = pOwner; }
     BOOL IsBusy() const { return m_bBusy; }
-    BOOL IsPageActive() const { return m_bPageActive; }
 
     // After the default processing of every message the window keeps.
     void OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam);

@@ -137,7 +137,6 @@ public:
     virtual void CheckBodyToken(WORD wToken);
 
     bool IsMultiLine() const override { return true; }
-    bool HasFirstLine() const { return m_bHasFirstLine; }
     QvSection* GetOwner() const { return m_pOwner; }
     void SetOwner(QvSection* pOwner) { m_pOwner = pOwner; }
 

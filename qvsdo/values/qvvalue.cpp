@@ -83,28 +83,21 @@ int QvValue::QueryFlag()
 long& QvValue::Int32Ref()
 {
     QV_CHECK(0);
-    static long nNone;
-    return nNone;
 }
 
 short& QvValue::Int16Ref()
 {
     QV_CHECK(0);
-    static short nNone;
-    return nNone;
 }
 
 CString& QvValue::TextRef()
 {
     QV_CHECK(0);
-    static CString none;
-    return none;
 }
 
 QvRecArray& QvValue::RecArrayRef()
 {
     QV_CHECK(0);
-    return *static_cast<QvRecArray*>(nullptr);
 }
 
 void* QvValue::TimeRef()

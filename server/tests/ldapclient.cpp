@@ -109,13 +109,20 @@ ULONG LdapClient::Add(const std::string& dn, const Entry& attributes) {
 }
 
 ULONG LdapClient::Replace(const std::string& dn, const std::string& attribute, const std::string& value) {
+    return Replace(dn, attribute, std::vector<std::string>{value});
+}
+
+ULONG LdapClient::Replace(const std::string& dn, const std::string& attribute, const std::vector<std::string>& values) {
     if (!ld_)
         return LDAP_SERVER_DOWN;
-    PCHAR values[] = {const_cast<PCHAR>(value.c_str()), nullptr};
+    std::vector<PCHAR> texts;
+    for (const std::string& v : values)
+        texts.push_back(const_cast<PCHAR>(v.c_str()));
+    texts.push_back(nullptr);
     LDAPModA mod = {};
     mod.mod_op = LDAP_MOD_REPLACE;
     mod.mod_type = const_cast<PCHAR>(attribute.c_str());
-    mod.mod_vals.modv_strvals = values;
+    mod.mod_vals.modv_strvals = texts.data();
     LDAPModA* mods[] = {&mod, nullptr};
     return ldap_modify_ext_sA(ld_, const_cast<PCHAR>(dn.c_str()), mods, nullptr, nullptr);
 }

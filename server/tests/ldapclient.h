@@ -45,6 +45,8 @@ public:
 
     // Replaces one attribute's values; the LDAP result code.
     ULONG Replace(const std::string& dn, const std::string& attribute, const std::string& value);
+    // Replaces one attribute's values with these (none removes the attribute).
+    ULONG Replace(const std::string& dn, const std::string& attribute, const std::vector<std::string>& values);
     // Adds an entry; the LDAP result code.
     ULONG Add(const std::string& dn, const Entry& attributes);
 

@@ -11,7 +11,7 @@
 #include "linkbstr.h"
 #include "linklog.h"
 #include "linkserver.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 
 namespace {

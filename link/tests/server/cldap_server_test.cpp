@@ -10,7 +10,7 @@
 #include "cldap.h"
 #include "linklog.h"
 #include "linkserver.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 #include "session.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "cldap.h"
 #include "linklog.h"
 #include "linkserver.h"
-#include "qvvif.h"
+#include "qvregkey.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "model/handles.h"
 #include "model/page.h"
 #include "model/pbdata.h"
+#include "model/prompts.h"
 #include "model/vsent.h"
 #include "modeltest.h"
 #include "record/qvvlstyp.h"
@@ -240,6 +241,37 @@ TEST_F(TwoProgramsTest, AReadAndAnImportIntoTheProgramBehindFillThatProgram)
     EXPECT_EQ(Find(m_b.program, "MYLIB", TYPE_LIBRARY), nullptr);
     EXPECT_EQ(GetCurrentProgram(), m_b.program);
     EXPECT_TRUE(m_b.sink.Messages().empty());
+}
+
+// The next prompt numbers are the process's, one per database, whichever
+// program raised them: reading a program leaves them, adding one starts them
+// all again at 999.
+TEST_F(TwoProgramsTest, ReadingAProgramKeepsThePromptNumbersAndAddingOneStartsThemAgain)
+{
+    SetNextPromptNumber(1, 1500);
+    SetNextPromptNumber(10, 1200);
+    AddSentence(m_a.program, "Welcome", "welcome");
+    std::stringstream stream;
+    const char* path = "twoprograms_prompts.tmp";
+    FILE* file = std::fopen(path, "w+b");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(WriteProgramModel(m_a.program, file, &stream, REPORT_STOP), 0);
+    ClearProgram(m_a.program);
+    stream.seekg(0);
+    std::ostringstream log;
+    EXPECT_EQ(ReadProgramInto(m_a.program, file, &stream, REPORT_STOP, &log), 0) << log.str();
+    std::fclose(file);
+    std::remove(path);
+    SetRecordStream(nullptr);
+    EXPECT_EQ(GetNextPromptNumber(1), 1500);
+    EXPECT_EQ(GetNextPromptNumber(10), 1200);
+
+    modeltest::MessageSink sink;
+    const ZelHandleType third = ZelAddProgram(sink.Handle(), 0);
+    ASSERT_NE(third, 0u);
+    for (int database = 0; database < PROMPT_DATABASE_COUNT; ++database)
+        EXPECT_EQ(GetNextPromptNumber(database), FIRST_PROMPT_NUMBER) << database;
+    ZelRemoveProgram(third);
 }
 
 }  // namespace

@@ -9,5 +9,5 @@
 
 // Stops the process with the expression, the source file and the line:
 // the container library's contract checks guard programming errors only.
-OWL_API void OwlCheckFailed(const char* expr, const char* file, int line);
+[[noreturn]] OWL_API void OwlCheckFailed(const char* expr, const char* file, int line);
 #define OWL_CHECK(e) ((e) ? (void)0 : OwlCheckFailed("(" #e ")", __FILE__, __LINE__))

@@ -1,8 +1,8 @@
 // Owners of what the C runtime and Windows hand out: C heap blocks, C files,
 // kernel, search, registry, GDI and module handles. Each closes what it holds
 // when it goes, so that no exit path repeats the clean-up; and the text of a
-// Windows error for reports. Header-only and needing nothing else of qvcommon,
-// so that every folder, the platform's too, may use it (target qvhandle).
+// Windows error for reports. Header-only and needing nothing of ours, so that
+// every folder, the platform's too, may use it (target qvbase).
 #pragma once
 
 #include <windows.h>

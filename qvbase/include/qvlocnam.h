@@ -1,7 +1,7 @@
 // The one check of a local file name that comes from a user, a server or a
 // list: such a name is joined to the program folder, and it must never reach
 // a file outside it. The unit depends on no foundation class, so that the
-// server link can compile it alone.
+// server link shares it with the foundation.
 #pragma once
 
 #include <cstddef>
