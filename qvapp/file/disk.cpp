@@ -10,6 +10,7 @@
 
 #include "catalogue/qvvlsvar.h"
 #include "model/app.h"
+#include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/palette.h"
@@ -112,7 +113,35 @@ void ModelFileContext::Reset(int reportMode_)
     structures.clear();
     endBlockExits.clear();
     claimedExits.clear();
+    symbolNames.clear();
     reason = ReadReason::None;
+}
+
+ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
+{
+    // Made again by every read after the symbol of the other type went: the
+    // name stays the system variable's.
+    const int systemType = SystemVariableType(name);
+    if (systemType >= 0 && systemType != type)
+        return ReadReason::SystemVariableName;
+    if (context.symbolNames.count(name) != 0)
+        return ReadReason::DuplicateSymbol;
+    // The comparison of the trees tells apart more than the bytes for a name
+    // of other characters than letters, digits, "_" and "$": the trees
+    // answer for it.
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (!IsAsciiLetter(*c) && !(*c >= '0' && *c <= '9') && *c != '_' && *c != '$') {
+            TProgram::DisableSymbolPageCheck off(context.pProgram);
+            return FindSymbolOfTypes(name, AllTypesFilter(), context.pProgram) != nullptr ? ReadReason::DuplicateSymbol
+                                                                                          : ReadReason::None;
+        }
+    }
+    return ReadReason::None;
+}
+
+void NoteSymbolNameRead(ModelFileContext& context, const char* name)
+{
+    context.symbolNames.insert(name);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is
@@ -267,6 +296,7 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::EndInValues: return "The file ends inside its initial values.";
     case ReadReason::EndInBlocks: return "The file ends before or inside its PowerBlocks.";
     case ReadReason::EndInFieldValues: return "The file ends inside a PowerBlock's field values.";
+    case ReadReason::SystemVariableName: return "The name is a system variable's, of another type.";
     }
     return "";
 }
@@ -312,24 +342,31 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return RESULT_NO_PROGRAM;
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
+    // A read that fails leaves the program as empty as it found it: nothing
+    // half read may be found or edited afterwards.
+    const auto failed = [pProgram](int code) {
+        ClearProgram(pProgram);
+        pProgram->m_bPageCheck = 1;
+        return code;
+    };
     const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode);
     if (result == LOAD_STOPPED)
-        return LOAD_STOPPED;
+        return failed(LOAD_STOPPED);
     if (result != 0) {
         ReportFileError(pProgram, result, pLog);
-        return RESULT_FILE_FAILED;
+        return failed(RESULT_FILE_FAILED);
     }
     pProgram->m_bPageCheck = 1;
     // The conversion below and every later use count on them.
     if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
         ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
-        return RESULT_NO_MEMORY;
+        return failed(RESULT_NO_MEMORY);
     }
     // Sentences of files before 2.0 name prompt folders and old component
     // kinds; they are taken over into the prompt databases.
     if (pProgram->m_fFileVersion < 2.0) {
         if (ConvertVoiceSentences(pProgram, pLog) != 0)
-            return RESULT_NO_MEMORY;
+            return failed(RESULT_NO_MEMORY);
     }
     ScanPromptNumbers(pProgram);
     return RESULT_OK;

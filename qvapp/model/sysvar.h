@@ -11,3 +11,7 @@ int CreateSystemVariables(TProgram* pProgram);
 // value it is created with (a program file may have carried none). 0, or
 // -102 when memory runs out.
 int GiveSystemVariableValues(TProgram* pProgram);
+// The type of the system variable of that name, or -1 when no system
+// variable has it. A name an older program may hold as its own variable
+// (taken over by the run-time system whatever its type) gives -1 too.
+int SystemVariableType(const char* name);
