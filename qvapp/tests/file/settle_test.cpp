@@ -634,7 +634,7 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
         const bool binary = std::string(row.file).find(".bin") != std::string::npos;
         if (binary) {
             // Two symbols of one name: the older layout refuses the file.
-            ASSERT_EQ(LoadBinary(bytes, REPORT_ASK), RESULT_FILE_FAILED);
+            EXPECT_EQ(LoadBinary(bytes, REPORT_ASK), RESULT_FILE_FAILED);
             EXPECT_EQ(ZelFindPage("P0"), 0u);
             continue;
         }
@@ -646,8 +646,6 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
             EXPECT_TRUE(named) << "no word of " << row.refusal;
         }
         row.edit();
-        if (HasFatalFailure())
-            return;
         row.check();
         ExpectSettled();
         row.check();
