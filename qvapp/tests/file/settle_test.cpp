@@ -464,6 +464,37 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
              EXPECT_EQ(text.find("inf"), std::string::npos);
              EXPECT_EQ(text.find("1e308"), std::string::npos);
          }},
+        {"a block and a page are not deleted as symbols, whatever their symbols allow",
+         [&] {
+             twoPages();
+             TProgram::DisableSymbolPageCheck off(m_pProgram);
+             for (const char* name : {"Hello", "Sub$Done"})
+                 FindSymbol(name, TYPE_POWERBLOCK, m_pProgram)->CanDelete = 1;
+             FindSymbol("Sub", TYPE_PAGE, m_pProgram)->CanDelete = 1;
+             EXPECT_FALSE(ZelDeleteSymbol("Hello", TYPE_POWERBLOCK));
+             EXPECT_FALSE(ZelDeleteSymbol("Sub$Done", TYPE_POWERBLOCK));
+             EXPECT_FALSE(ZelDeleteSymbol("Sub", TYPE_PAGE));
+         },
+         [&] {
+             EXPECT_NE(Block("Hello"), 0u);
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+             EXPECT_EQ(target("Sub$Menu1", 0), "Sub$Done");
+             EXPECT_EQ(PageExitNames("Sub"), std::vector<std::string>{"Done"});
+         }},
+        {"a library removed takes the symbols of its pages",
+         [&] {
+             twoPages();
+             ASSERT_NE(ZelImportRLL(m_pProgram->GetHandle(), "LIBX", nullptr), nullptr);
+             Symbol record;
+             InitSymbol(&record, "LIBX$Count", 1, TYPE_INTEGER, 1, 0, 2, 0, 0);
+             ASSERT_NE(AddSymbolNode(&record, TYPE_INTEGER, 1, m_pProgram, nullptr), nullptr);
+             ASSERT_EQ(ZelRemoveRLL(m_pProgram->GetHandle(), "LIBX"), 0);
+         },
+         [&] {
+             TProgram::DisableSymbolPageCheck off(m_pProgram);
+             EXPECT_EQ(FindSymbol("LIBX", TYPE_PAGE, m_pProgram), nullptr);
+             EXPECT_EQ(FindSymbol("LIBX$Count", TYPE_INTEGER, m_pProgram), nullptr);
+         }},
         {"a number constant its variable cannot hold is refused where it is entered",
          [&] {
              twoPages();
