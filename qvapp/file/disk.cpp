@@ -119,10 +119,11 @@ void ModelFileContext::Reset(int reportMode_)
 
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
 {
-    // Made again by every read after the symbol of the other type went: the
-    // name stays the system variable's.
-    const int systemType = SystemVariableType(name);
-    if (systemType >= 0 && systemType != type)
+    // A page of a system variable's name keeps the variable from being made,
+    // until a rename of the page lets the next read make it: the name stays
+    // the variable's. (Older files hold some of them as variables of other
+    // types, which the run-time system takes over.)
+    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && SystemVariableType(name) >= 0)
         return ReadReason::SystemVariableName;
     if (context.symbolNames.count(name) != 0)
         return ReadReason::DuplicateSymbol;
@@ -296,7 +297,7 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::EndInValues: return "The file ends inside its initial values.";
     case ReadReason::EndInBlocks: return "The file ends before or inside its PowerBlocks.";
     case ReadReason::EndInFieldValues: return "The file ends inside a PowerBlock's field values.";
-    case ReadReason::SystemVariableName: return "The name is a system variable's, of another type.";
+    case ReadReason::SystemVariableName: return "A page has the name of a system variable.";
     }
     return "";
 }

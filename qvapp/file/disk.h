@@ -66,7 +66,7 @@ enum class ReadReason {
     EndInValues,         // the text ends inside its initial values
     EndInBlocks,         // the text ends before or inside its PowerBlocks
     EndInFieldValues,    // the text ends inside a PowerBlock's field values
-    SystemVariableName,  // a symbol of another type named as a system variable
+    SystemVariableName,  // a page named as a system variable
 };
 // The reason's text, for the log and for messages.
 const char* ReadReasonText(ReadReason reason);
@@ -268,8 +268,8 @@ double VersionOf(const char* tag);
 // ---- The sections, each in its own unit ----
 
 // Why a symbol read of that name and type cannot join the program: another
-// symbol of the name was read (in whatever tree), or the name is a system
-// variable's and the type another; None when it can.
+// symbol of the name was read (in whatever tree), or a page would take a
+// system variable's name; None when it can.
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type);
 // The symbol of the name joined the program.
 void NoteSymbolNameRead(ModelFileContext& context, const char* name);

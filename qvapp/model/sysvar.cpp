@@ -220,7 +220,7 @@ int CreateSystemVariables(TProgram* pProgram)
 
 int SystemVariableType(const char* name)
 {
-    if (name == nullptr || AdoptedWhenPresent(name))
+    if (name == nullptr)
         return -1;
     for (const SystemVariable& v : s_variables) {
         if (name[0] == v.name[0] && std::strcmp(name, v.name) == 0)

@@ -12,6 +12,5 @@ int CreateSystemVariables(TProgram* pProgram);
 // -102 when memory runs out.
 int GiveSystemVariableValues(TProgram* pProgram);
 // The type of the system variable of that name, or -1 when no system
-// variable has it. A name an older program may hold as its own variable
-// (taken over by the run-time system whatever its type) gives -1 too.
+// variable has it.
 int SystemVariableType(const char* name);
