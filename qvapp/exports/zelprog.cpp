@@ -117,6 +117,11 @@ int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode,
 try {
     return ReadProgramInto(GetCurrentProgram(), pFile, pStream, reportMode, pLog);
 } catch (...) {
+    // As any failed read: nothing half read stays behind.
+    try {
+        ClearProgram(GetCurrentProgram());
+    } catch (...) {
+    }
     return ExportFailed(RESULT_FILE_FAILED, pLog);
 }
 

@@ -117,8 +117,21 @@ void ModelFileContext::Reset(int reportMode_)
     reason = ReadReason::None;
 }
 
+namespace {
+
+// Imported libraries and headers have names of their own: a library's name
+// is its page's too.
+bool InSharedNameSpace(int type)
+{
+    return type != TYPE_LIBRARY && type != TYPE_HEADER;
+}
+
+}  // namespace
+
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
 {
+    if (!InSharedNameSpace(type))
+        return ReadReason::None;
     // A page of a system variable's name keeps the variable from being made,
     // until a rename of the page lets the next read make it: the name stays
     // the variable's. (Older files hold some of them as variables of other
@@ -140,9 +153,10 @@ ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int ty
     return ReadReason::None;
 }
 
-void NoteSymbolNameRead(ModelFileContext& context, const char* name)
+void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type)
 {
-    context.symbolNames.insert(name);
+    if (InSharedNameSpace(type))
+        context.symbolNames.insert(name);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is

@@ -268,11 +268,12 @@ double VersionOf(const char* tag);
 // ---- The sections, each in its own unit ----
 
 // Why a symbol read of that name and type cannot join the program: another
-// symbol of the name was read (in whatever tree), or a page would take a
-// system variable's name; None when it can.
+// symbol of the name was read (in whatever tree but those of libraries and
+// headers, whose names are their own), or a page would take a system
+// variable's name; None when it can.
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type);
-// The symbol of the name joined the program.
-void NoteSymbolNameRead(ModelFileContext& context, const char* name);
+// The symbol of the name and type joined the program.
+void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type);
 
 // "{Symbols}" ... "{EndofSymbols}" (disksym.cpp).
 int WriteSymbolsSection(ModelFileContext& context);

@@ -282,7 +282,7 @@ private:
             throw;
         }
         if (pSymbol != nullptr) {
-            NoteSymbolNameRead(m_context, record.Name);
+            NoteSymbolNameRead(m_context, record.Name, type);
             return 0;
         }
         DropData(record);
@@ -534,7 +534,7 @@ private:
         Symbol* pSentence = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, &err);
         if (pSentence == nullptr)
             return SymbolRefused(err);
-        NoteSymbolNameRead(m_context, record.Name);
+        NoteSymbolNameRead(m_context, record.Name, TYPE_VOICE_SENTENCE);
         const int result = ReadBinaryVoiceSentence(pSentence);
         if (result != 0) {
             DeleteVoiceSentence(pSentence->Name, m_pProgram);

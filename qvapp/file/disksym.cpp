@@ -432,7 +432,7 @@ public:
         int err = 0;
         if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr) {
             pending.Keep();
-            NoteSymbolNameRead(m_context, record.Name);
+            NoteSymbolNameRead(m_context, record.Name, type);
             return 0;
         }
         pending.Drop();
