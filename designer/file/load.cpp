@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "file/designfile.h"
 #include "file/filestr.h"
@@ -121,6 +122,9 @@ bool ReadComments(DesignFileState& state)
         return state.Fail(std::string("the file goes on after its id counter without ") + kCommentsTag);
     }
     state.recordNumber = 0;
+    // An object has one comment: a second record for it would replace the
+    // first without a word.
+    std::unordered_set<const ProgramObject*> commented;
     for (;;) {
         ++state.recordNumber;
         AbstrRecord record;
@@ -136,12 +140,14 @@ bool ReadComments(DesignFileState& state)
             return state.Fail(std::string("the file ends before ") + kCommentsEndTag + ", record " +
                               std::to_string(state.recordNumber));
         ProgramObject* pOwner = read == RECORD_READ ? state.ids.Find(record.Long(0)) : nullptr;
-        if (pOwner != nullptr && pOwner->isA() == ID_PAGE)
+        const bool again = pOwner != nullptr && !commented.insert(pOwner).second;
+        if (!again && pOwner != nullptr && pOwner->isA() == ID_PAGE)
             static_cast<Page*>(pOwner)->SetComment(record.Text(1));
-        else if (pOwner != nullptr && pOwner->isA() == ID_PROGRAM)
+        else if (!again && pOwner != nullptr && pOwner->isA() == ID_PROGRAM)
             static_cast<Program*>(pOwner)->SetComment(record.Text(1));
-        else if (!state.Refuse(std::string(read == RECORD_READ ? "a comment's owner is not in the file"
-                                                               : "a comment record is malformed") +
+        else if (!state.Refuse(std::string(again                 ? "a comment's owner is in the file twice"
+                                           : read == RECORD_READ ? "a comment's owner is not in the file"
+                                                                 : "a comment record is malformed") +
                                    " (" + kCommentsTag + ", record " + std::to_string(state.recordNumber) + ")",
                                "", "Load Error.\nContinue?", kCommentsNumber))
             return false;

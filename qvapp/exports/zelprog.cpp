@@ -117,6 +117,11 @@ int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode,
 try {
     return ReadProgramInto(GetCurrentProgram(), pFile, pStream, reportMode, pLog);
 } catch (...) {
+    // As any failed read: nothing half read stays behind.
+    try {
+        ClearProgram(GetCurrentProgram());
+    } catch (...) {
+    }
     return ExportFailed(RESULT_FILE_FAILED, pLog);
 }
 
@@ -237,32 +242,7 @@ try {
     // A page still called keeps its symbol and its record.
     if (pPage->RefCnt > 0)
         return;
-    const std::string prefix = std::string(pPage->Name) + "$";
-    std::vector<Symbol*> locals;
-    CollectSymbolsWithPrefix(locals, prefix.c_str(), pProgram);
-    // The page's blocks go with it as deleted blocks go: no goto of another
-    // block may go on naming one, and each gives back what it holds. The
-    // page's other symbols go with their values: a value left on a deleted
-    // symbol would be lost, with its registrations, when a symbol of the
-    // name is made again.
-    std::set<const PowerBlockData*> blocks;
-    std::vector<PowerBlockData*> pageBlocks;
-    for (Symbol* p : locals) {
-        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
-        if (pBlock != nullptr) {
-            blocks.insert(pBlock);
-            pageBlocks.push_back(pBlock);
-        }
-    }
-    UnlinkGotosToAny(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), blocks, pProgram);
-    for (PowerBlockData* pBlock : pageBlocks)
-        ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram, false);
-    FreePageRecord(pPage);
-    pProgram->DeleteSymbol(pPage, true, false);
-    for (Symbol* p : locals) {
-        p->Deleted = 1;
-        FreeSymbolValue(p, pProgram);
-    }
+    RemovePageWithItsSymbols(pPage, pProgram);
     if (pProgram->m_pCurrentPage == pPage)
         pProgram->SetCurrentPage(FindSymbol("Main", TYPE_PAGE, pProgram));
 } catch (...) {

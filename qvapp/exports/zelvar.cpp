@@ -483,6 +483,10 @@ try {
     TProgram* pProgram = GetCurrentProgram();
     if (pProgram == nullptr || name == nullptr)
         return TRUE;
+    // A block or a page is more than its symbol's value: it goes only
+    // through its own export, which lets go of everything naming it.
+    if (type == TYPE_POWERBLOCK || type == TYPE_PAGE || type == TYPE_VERIFY_PAGE || type == TYPE_LIBRARY)
+        return FALSE;
     Symbol* pPage = PageOfParameter(FindSymbol(name, type, pProgram), pProgram);
     if (DeleteSymbolByName(name, type, pProgram) == 0 && pPage != nullptr)
         RemoveParameterSymbol(pPage, std::strchr(name, '$') + 1, pProgram);

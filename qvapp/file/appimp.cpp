@@ -169,13 +169,19 @@ int TProgram::RemoveRLL(const char* name)
     // library's whose name merely begins the same way.
     const std::string page = name;
     const std::string prefix = page + ".";
+    std::vector<Symbol*> pages;
     for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
         ForEachSymbolNode(*GetTypeRoot(type), [&](Symbol* p) {
-            if (lstrcmpiA(p->Name, page.c_str()) == 0 || _strnicmp(p->Name, prefix.c_str(), prefix.size()) == 0) {
-                p->Deleted = 1;
-                FreeSymbolValue(p, this);
-            }
+            if (!p->Deleted &&
+                (lstrcmpiA(p->Name, page.c_str()) == 0 || _strnicmp(p->Name, prefix.c_str(), prefix.size()) == 0))
+                pages.push_back(p);
         });
+    }
+    // Each page goes with the symbols of its own, as a removed page does;
+    // one still called goes all the same, as the library does.
+    for (Symbol* p : pages) {
+        RemovePageWithItsSymbols(p, this);
+        p->Deleted = 1;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "catalogue/qvvlsvar.h"
 #include "model/app.h"
+#include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
 #include "model/palette.h"
@@ -112,7 +113,50 @@ void ModelFileContext::Reset(int reportMode_)
     structures.clear();
     endBlockExits.clear();
     claimedExits.clear();
+    symbolNames.clear();
     reason = ReadReason::None;
+}
+
+namespace {
+
+// Imported libraries and headers have names of their own: a library's name
+// is its page's too.
+bool InSharedNameSpace(int type)
+{
+    return type != TYPE_LIBRARY && type != TYPE_HEADER;
+}
+
+}  // namespace
+
+ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
+{
+    if (!InSharedNameSpace(type))
+        return ReadReason::None;
+    // A page of a system variable's name keeps the variable from being made,
+    // until a rename of the page lets the next read make it: the name stays
+    // the variable's. (Older files hold some of them as variables of other
+    // types, which the run-time system takes over.)
+    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && SystemVariableType(name) >= 0)
+        return ReadReason::SystemVariableName;
+    if (context.symbolNames.count(name) != 0)
+        return ReadReason::DuplicateSymbol;
+    // The comparison of the trees tells apart more than the bytes for a name
+    // of other characters than letters, digits, "_" and "$": the trees
+    // answer for it.
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (!IsAsciiLetter(*c) && !(*c >= '0' && *c <= '9') && *c != '_' && *c != '$') {
+            TProgram::DisableSymbolPageCheck off(context.pProgram);
+            return FindSymbolOfTypes(name, AllTypesFilter(), context.pProgram) != nullptr ? ReadReason::DuplicateSymbol
+                                                                                          : ReadReason::None;
+        }
+    }
+    return ReadReason::None;
+}
+
+void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type)
+{
+    if (InSharedNameSpace(type))
+        context.symbolNames.insert(name);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is
@@ -283,6 +327,7 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::EndInValues: return "The file ends inside its initial values.";
     case ReadReason::EndInBlocks: return "The file ends before or inside its PowerBlocks.";
     case ReadReason::EndInFieldValues: return "The file ends inside a PowerBlock's field values.";
+    case ReadReason::SystemVariableName: return "A page has the name of a system variable.";
     }
     return "";
 }
@@ -343,6 +388,13 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
         return RESULT_NO_PROGRAM;
     ClearProgram(pProgram);
     pProgram->m_bPageCheck = 0;
+    // A read that fails leaves the program as empty as it found it: nothing
+    // half read may be found or edited afterwards.
+    const auto failed = [pProgram](int code) {
+        ClearProgram(pProgram);
+        pProgram->m_bPageCheck = 1;
+        return code;
+    };
     ReadReason reason = ReadReason::None;
     std::string why;
     const int result = ReadProgramModel(pProgram, pFile, pStream, reportMode, &reason, &why);
@@ -351,22 +403,22 @@ int ReadProgramInto(TProgram* pProgram, FILE* pFile, std::iostream* pStream, int
     if (result != 0 && pLog != nullptr && !why.empty() && reason != ReadReason::OutOfMemory)
         WriteErrorLine(*pLog, why.c_str());
     if (result == LOAD_STOPPED)
-        return LOAD_STOPPED;
+        return failed(LOAD_STOPPED);
     if (result != 0) {
         ReportFileError(pProgram, result, pLog);
-        return RESULT_FILE_FAILED;
+        return failed(RESULT_FILE_FAILED);
     }
     pProgram->m_bPageCheck = 1;
     // The conversion below and every later use count on them.
     if (CreateSystemVariables(pProgram) == ZEL_E_NO_MEMORY) {
         ReportFileError(pProgram, ZEL_E_NO_MEMORY, pLog);
-        return RESULT_NO_MEMORY;
+        return failed(RESULT_NO_MEMORY);
     }
     // Sentences of files before 2.0 name prompt folders and old component
     // kinds; they are taken over into the prompt databases.
     if (pProgram->m_fFileVersion < 2.0) {
         if (ConvertVoiceSentences(pProgram, pLog) != 0)
-            return RESULT_NO_MEMORY;
+            return failed(RESULT_NO_MEMORY);
     }
     return RESULT_OK;
 }

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "record/qvvlstyp.h"
@@ -65,6 +66,7 @@ enum class ReadReason {
     EndInValues,         // the text ends inside its initial values
     EndInBlocks,         // the text ends before or inside its PowerBlocks
     EndInFieldValues,    // the text ends inside a PowerBlock's field values
+    SystemVariableName,  // a page named as a system variable
 };
 // The reason's text, for the log and for messages.
 const char* ReadReasonText(ReadReason reason);
@@ -136,6 +138,9 @@ struct ModelFileContext {
     std::map<Symbol*, std::vector<std::string>> endBlockExits;
     // The exits of a page's table that an End Block read stands for.
     std::map<Symbol*, std::vector<std::string>> claimedExits;
+    // The names of the symbols read so far, of every type: a name is one
+    // symbol, whatever tree it would stand in.
+    std::unordered_set<std::string> symbolNames;
 
     // Kept from line to line, since a file holds thousands of lines of a few
     // kinds: the record of each kind of constant, the block-table record of
@@ -269,6 +274,14 @@ void GetVersionTag(float version, char* text);
 double VersionOf(const char* tag);
 
 // ---- The sections, each in its own unit ----
+
+// Why a symbol read of that name and type cannot join the program: another
+// symbol of the name was read (in whatever tree but those of libraries and
+// headers, whose names are their own), or a page would take a system
+// variable's name; None when it can.
+ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type);
+// The symbol of the name and type joined the program.
+void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type);
 
 // "{Symbols}" ... "{EndofSymbols}" (disksym.cpp).
 int WriteSymbolsSection(ModelFileContext& context);

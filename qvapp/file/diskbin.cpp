@@ -268,6 +268,12 @@ private:
         }
         int err = 0;
         const int type = record.Type;
+        // A name is one symbol, whatever its type.
+        const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, type);
+        if (refusal != ReadReason::None) {
+            DropData(record);
+            return Damaged(refusal);
+        }
         Symbol* pSymbol = nullptr;
         try {
             pSymbol = AddSymbolNode(&record, type, 0, m_pProgram, &err);
@@ -275,8 +281,10 @@ private:
             DropData(record);
             throw;
         }
-        if (pSymbol != nullptr)
+        if (pSymbol != nullptr) {
+            NoteSymbolNameRead(m_context, record.Name, type);
             return 0;
+        }
         DropData(record);
         // A second live symbol of a name, or one of a type whose tree the
         // program does not have, is a damaged file.
@@ -519,10 +527,14 @@ private:
             FreeVoiceSentenceData(&scratch, m_pProgram);
             return result;
         }
+        const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, TYPE_VOICE_SENTENCE);
+        if (refusal != ReadReason::None)
+            return Damaged(refusal);
         int err = 0;
         Symbol* pSentence = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, &err);
         if (pSentence == nullptr)
             return SymbolRefused(err);
+        NoteSymbolNameRead(m_context, record.Name, TYPE_VOICE_SENTENCE);
         const int result = ReadBinaryVoiceSentence(pSentence);
         if (result != 0) {
             DeleteVoiceSentence(pSentence->Name, m_pProgram);

@@ -1198,6 +1198,7 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
         tail = &p->Next;
     }
     ProgramNames names(pProgram);
+    std::set<std::string> uncallable;
     for (const auto& call : calls) {
         const auto found = byName.find(call.first);
         CustomBlockName* p = found != byName.end() ? found->second : nullptr;
@@ -1207,8 +1208,12 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
             if (error == ZEL_E_NO_MEMORY)
                 return error;
             if (error != 0 || p == nullptr) {
-                const int result =
-                    Problem(context, "Custom PowerBlock " + call.first + " can not be created.\n" + LOAD_ERROR, 86);
+                uncallable.insert(call.first);
+                const int result = Problem(context,
+                                           "Custom PowerBlock " + call.first +
+                                               " can not be created; the blocks that call it are left out.\n" +
+                                               LOAD_ERROR,
+                                           86);
                 if (result != 0)
                     return result;
                 continue;
@@ -1219,6 +1224,24 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
             byName.emplace(std::string(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE)), p);
         }
         p->UseCount = static_cast<int16_t>(std::min(call.second, 32767));
+    }
+    // A call of a name no custom PowerBlock may have (another symbol's, say)
+    // would make its entry on the first read after that name came free.
+    if (!uncallable.empty()) {
+        std::set<const PowerBlockData*> gone;
+        std::vector<PowerBlockData*> calling;
+        ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), [&](Symbol* p) {
+            PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+            const char* called = pBlock != nullptr && pBlock->FuncType == CUSTOM_BLOCK_TYPE ? GetBlockComment(pBlock)
+                                                                                             : nullptr;
+            if (called != nullptr && uncallable.count(called) != 0) {
+                gone.insert(pBlock);
+                calling.push_back(pBlock);
+            }
+        });
+        UnlinkGotosToAny(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), gone, pProgram);
+        for (PowerBlockData* pBlock : calling)
+            ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram, false);
     }
     return 0;
 }

@@ -771,6 +771,7 @@ int DropBlocklessSymbols(ModelFileContext& context, const std::set<Symbol*>& rep
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (pBlock == nullptr)
             return;
+        const int before = cleared;
         ForEachWrittenSlot(pBlock, [&](SymbolRef* pSlot) {
             const Symbol* pTo = SlotSymbol(pSlot);
             if (pTo != nullptr && pTo->Deleted) {
@@ -778,6 +779,10 @@ int DropBlocklessSymbols(ModelFileContext& context, const std::set<Symbol*>& rep
                 ++cleared;
             }
         });
+        // Whether its entries are complete is a matter of what it holds now:
+        // the next read would find it so.
+        if (cleared != before)
+            CheckBlockComplete(pBlock, pProgram);
     });
     for (Symbol* p : dropped) {
         if (reported.count(p) == 0 && !Report(context, BlockError(p->Name, false), 3))

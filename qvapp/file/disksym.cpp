@@ -422,9 +422,19 @@ public:
                 std::string(record.Name) + ".  The size of this string is out of range.\nContinue Loading?";
             return GoOn(m_context, message, AT_SIZE) ? 0 : LOAD_STOPPED;
         }
+        // A second symbol of a name, of whatever type, is left out: kept,
+        // it would be lost or take the other's place after the next edit.
+        const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, type);
+        if (refusal != ReadReason::None) {
+            pending.Drop();
+            const std::string message =
+                std::string(record.Name) + ".  " + ReadReasonText(refusal) + "\nContinue Loading?";
+            return GoOn(m_context, message, AT_DUPLICATE) ? 0 : LOAD_STOPPED;
+        }
         int err = 0;
         if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr) {
             pending.Keep();
+            NoteSymbolNameRead(m_context, record.Name, type);
             return 0;
         }
         pending.Drop();

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "model/alloc.h"
@@ -636,4 +638,36 @@ void RenamePageInBlock(Symbol* pBlockSymbol, const char* oldPage, const char* ne
     const char* second = GetBlockComment(pBlock);
     if (second != nullptr && std::strcmp(second, oldPage) == 0)
         SetBlockComment(pBlock, newPage, BLOCK_COMMENT_SIZE, pProgram);
+}
+
+void RemovePageWithItsSymbols(Symbol* pPage, TProgram* pProgram)
+{
+    const std::string prefix = std::string(pPage->Name) + "$";
+    std::vector<Symbol*> locals;
+    CollectSymbolsWithPrefix(locals, prefix.c_str(), pProgram);
+    // The page's blocks go with it as deleted blocks go: no goto of another
+    // block may go on naming one, and each gives back what it holds. The
+    // page's other symbols go with their values: a value left on a deleted
+    // symbol would be lost, with its registrations, when a symbol of the
+    // name is made again.
+    std::set<const PowerBlockData*> blocks;
+    std::vector<PowerBlockData*> pageBlocks;
+    for (Symbol* p : locals) {
+        PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock != nullptr) {
+            blocks.insert(pBlock);
+            pageBlocks.push_back(pBlock);
+        }
+    }
+    UnlinkGotosToAny(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), blocks, pProgram);
+    // A field may name the page itself: it lets go with the page's gotos.
+    UnlinkReferencesTo(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pPage, pProgram);
+    for (PowerBlockData* pBlock : pageBlocks)
+        ReleasePowerBlockFields(pBlock, GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram), pProgram, false);
+    FreePageRecord(pPage);
+    pProgram->DeleteSymbol(pPage, true, false);
+    for (Symbol* p : locals) {
+        p->Deleted = 1;
+        FreeSymbolValue(p, pProgram);
+    }
 }

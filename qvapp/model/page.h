@@ -118,5 +118,10 @@ void CountVisiblePages(Symbol* root, int* pCount);
 // Live hidden pages of the library (named "<file name without extension>."...), Main excluded.
 void CountLibraryPages(Symbol* root, int* pCount, const char* libraryFileName);
 
+// Removes the page as a deleted symbol goes, with every symbol of its own
+// ("page$..."): its blocks as deleted blocks go (gotos into them and fields
+// naming the page cleared, references given back), its other symbols with
+// their values, so that a page made again under the same names starts clean.
+void RemovePageWithItsSymbols(Symbol* pPage, TProgram* pProgram);
 // The page rename's callback on each block symbol, tombstones included.
 void RenamePageInBlock(Symbol* pBlockSymbol, const char* oldPage, const char* newPage, TProgram* pProgram);

@@ -223,17 +223,23 @@ namespace {
 template <typename Gone>
 void UnlinkGotosWhere(Symbol* root, Gone&& gone, TProgram* pProgram)
 {
+    // A slot names a block by its symbol alone, whatever constant type or
+    // text it carries besides.
+    bool emptied = false;
     auto unlink = [&](SymbolRef* pSlot) {
-        if (pSlot == nullptr || pSlot->ConstType != 0 || pSlot->ConstPtr != 0)
+        if (pSlot == nullptr)
             return;
         Symbol* pTo = SlotSymbol(pSlot);
-        if (pTo != nullptr && pTo->Type == TYPE_POWERBLOCK && gone(static_cast<const PowerBlockData*>(pTo->Variable)))
+        if (pTo != nullptr && gone(pTo)) {
             EmptySlot(pSlot, true, pProgram);
+            emptied = true;
+        }
     };
     ForEachSymbolNode(root, [&](Symbol* p) {
         PowerBlockData* pBlock = p->Deleted ? nullptr : BlockOfSymbol(p);
         if (pBlock == nullptr)
             return;
+        emptied = false;
         const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
         for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
             if (IsSlotField(table[i]))
@@ -248,20 +254,35 @@ void UnlinkGotosWhere(Symbol* root, Gone&& gone, TProgram* pProgram)
             for (int k = 0; k < CUSTOM_CALL_SLOT_COUNT; ++k)
                 unlink(SlotAt(pBlock, FIRST_CUSTOM_CALL_SLOT + FIELD_SLOT_SIZE * k));
         }
+        // An entry that lost its value leaves the block's entries incomplete,
+        // as the next read of a save would find them.
+        if (emptied)
+            CheckBlockComplete(pBlock, pProgram);
     });
+}
+
+// The block a symbol stands for, or null for a symbol of another type.
+const PowerBlockData* BlockNamedBy(const Symbol* p)
+{
+    return p->Type == TYPE_POWERBLOCK ? static_cast<const PowerBlockData*>(p->Variable) : nullptr;
 }
 
 }  // namespace
 
 void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgram)
 {
-    UnlinkGotosWhere(root, [pTarget](const PowerBlockData* p) { return p == pTarget; }, pProgram);
+    UnlinkGotosWhere(root, [pTarget](const Symbol* p) { return BlockNamedBy(p) == pTarget; }, pProgram);
 }
 
 void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targets, TProgram* pProgram)
 {
     if (!targets.empty())
-        UnlinkGotosWhere(root, [&targets](const PowerBlockData* p) { return targets.count(p) != 0; }, pProgram);
+        UnlinkGotosWhere(root, [&targets](const Symbol* p) { return targets.count(BlockNamedBy(p)) != 0; }, pProgram);
+}
+
+void UnlinkReferencesTo(Symbol* root, const Symbol* pTarget, TProgram* pProgram)
+{
+    UnlinkGotosWhere(root, [pTarget](const Symbol* p) { return p == pTarget; }, pProgram);
 }
 
 void FreeBlockValues(Symbol* root, TProgram* pProgram)

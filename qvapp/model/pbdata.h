@@ -146,5 +146,8 @@ void UnlinkGotosTo(Symbol* root, const PowerBlockData* pTarget, TProgram* pProgr
 // The same for every block of a set at once (the blocks of a page that goes):
 // one walk of the tree.
 void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targets, TProgram* pProgram);
+// Clears every field of every live block of the tree that names the symbol
+// (a page that goes), releasing the reference it held.
+void UnlinkReferencesTo(Symbol* root, const Symbol* pTarget, TProgram* pProgram);
 // Releases the fields of every live block of the tree (children first).
 void FreeBlockValues(Symbol* root, TProgram* pProgram);

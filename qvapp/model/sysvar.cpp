@@ -218,6 +218,17 @@ int CreateSystemVariables(TProgram* pProgram)
     return 0;
 }
 
+int SystemVariableType(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    for (const SystemVariable& v : s_variables) {
+        if (name[0] == v.name[0] && std::strcmp(name, v.name) == 0)
+            return v.type;
+    }
+    return -1;
+}
+
 int GiveSystemVariableValues(TProgram* pProgram)
 {
     if (pProgram == nullptr)

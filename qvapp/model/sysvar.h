@@ -11,3 +11,6 @@ int CreateSystemVariables(TProgram* pProgram);
 // value it is created with (a program file may have carried none). 0, or
 // -102 when memory runs out.
 int GiveSystemVariableValues(TProgram* pProgram);
+// The type of the system variable of that name, or -1 when no system
+// variable has it.
+int SystemVariableType(const char* name);

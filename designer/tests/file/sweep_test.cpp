@@ -209,6 +209,10 @@ TEST_F(SweepTest, DamagedRecordsAreRefusedWithTheirReason)
          "a text note's font or place is out of range ({TextNotes}, record 1)"},
         {"a goto to a block not in the file", SweepReplaced(bytes, gotoLine, gotoToNowhere),
          "the goto's target block 77777 is not in the file ({Gotos}, record 1)"},
+        {"a comment record twice", SweepRepeated(bytes, "{Comments}"),
+         "a comment's owner is in the file twice ({Comments}, record 2)"},
+        {"two comments of one page", ReadFileBytes(QV_TEST_DATA_DIR "/comment_owner_twice.ed"),
+         "a comment's owner is in the file twice ({Comments}, record 2)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

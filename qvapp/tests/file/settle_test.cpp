@@ -14,6 +14,7 @@
 
 #include "blocktest.h"
 #include "clipboard/cutpaste.h"
+#include "dialogs/lsmsgids.h"
 #include "file/disk.h"
 #include "model/app.h"
 #include "model/errors.h"
@@ -94,18 +95,18 @@ protected:
     }
 
     // As the read export reads, going on at every problem.
-    int Load(const std::string& text, TProgram* pProgram = nullptr)
+    int Load(const std::string& text, TProgram* pProgram = nullptr, int mode = REPORT_GO_ON)
     {
         std::stringstream stream(text);
         std::ostringstream log;
         const int result = ReadProgramInto(pProgram != nullptr ? pProgram : m_pProgram, qvtest::DesignFile(), &stream,
-                                           REPORT_GO_ON, &log);
+                                           mode, &log);
         SetRecordStream(nullptr);
         return result;
     }
 
     // An older release's binary file, read as the designer reads it.
-    int LoadBinary(const std::string& bytes)
+    int LoadBinary(const std::string& bytes, int mode = REPORT_GO_ON)
     {
         FILE* file = qvtest::DesignFile();
         std::rewind(file);
@@ -113,7 +114,7 @@ protected:
         std::fflush(file);
         std::rewind(file);
         std::ostringstream log;
-        const int result = ReadProgramInto(m_pProgram, file, nullptr, REPORT_GO_ON, &log);
+        const int result = ReadProgramInto(m_pProgram, file, nullptr, mode, &log);
         // What the next text read leaves in the file is not looked at.
         return result;
     }
@@ -463,6 +464,37 @@ TEST_F(SettleTest, EachFaultOnTheSmallestProgramThatShowsIt)
              EXPECT_EQ(text.find("inf"), std::string::npos);
              EXPECT_EQ(text.find("1e308"), std::string::npos);
          }},
+        {"a block and a page are not deleted as symbols, whatever their symbols allow",
+         [&] {
+             twoPages();
+             TProgram::DisableSymbolPageCheck off(m_pProgram);
+             for (const char* name : {"Hello", "Sub$Done"})
+                 FindSymbol(name, TYPE_POWERBLOCK, m_pProgram)->CanDelete = 1;
+             FindSymbol("Sub", TYPE_PAGE, m_pProgram)->CanDelete = 1;
+             EXPECT_FALSE(ZelDeleteSymbol("Hello", TYPE_POWERBLOCK));
+             EXPECT_FALSE(ZelDeleteSymbol("Sub$Done", TYPE_POWERBLOCK));
+             EXPECT_FALSE(ZelDeleteSymbol("Sub", TYPE_PAGE));
+         },
+         [&] {
+             EXPECT_NE(Block("Hello"), 0u);
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+             EXPECT_EQ(target("Sub$Menu1", 0), "Sub$Done");
+             EXPECT_EQ(PageExitNames("Sub"), std::vector<std::string>{"Done"});
+         }},
+        {"a library removed takes the symbols of its pages",
+         [&] {
+             twoPages();
+             ASSERT_NE(ZelImportRLL(m_pProgram->GetHandle(), "LIBX", nullptr), nullptr);
+             Symbol record;
+             InitSymbol(&record, "LIBX$Count", 1, TYPE_INTEGER, 1, 0, 2, 0, 0);
+             ASSERT_NE(AddSymbolNode(&record, TYPE_INTEGER, 1, m_pProgram, nullptr), nullptr);
+             ASSERT_EQ(ZelRemoveRLL(m_pProgram->GetHandle(), "LIBX"), 0);
+         },
+         [&] {
+             TProgram::DisableSymbolPageCheck off(m_pProgram);
+             EXPECT_EQ(FindSymbol("LIBX", TYPE_PAGE, m_pProgram), nullptr);
+             EXPECT_EQ(FindSymbol("LIBX$Count", TYPE_INTEGER, m_pProgram), nullptr);
+         }},
         {"a number constant its variable cannot hold is refused where it is entered",
          [&] {
              twoPages();
@@ -549,6 +581,125 @@ TEST_F(SettleTest, ADeletionThatFailedInPartIsNotAnsweredAsDone)
     EXPECT_EQ(Block("Sub$Done"), 0u);
     ASSERT_EQ(driver.Records().size(), 1u);
     EXPECT_NE(driver.Records()[0].text.find("Internal Error #2"), std::string::npos) << driver.Records()[0].text;
+}
+
+// Each file our fuzzing left, with the edit that kept its save from
+// settling or lost a symbol: what the read and the edit leave, and a save
+// that settles at once.
+TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
+{
+    auto fixture = [](const char* name) {
+        std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/settle/" + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    auto renamePage = [](const char* from, const char* to) {
+        return [from, to] {
+            ASSERT_NE(ZelFindPage(from), 0u) << from;
+            ZelRenamePage(ZelFindPage(from), to, 1, 0);
+            ASSERT_NE(ZelFindPage(to), 0u) << to;
+        };
+    };
+    auto removePage = [](const char* page) {
+        return [page] {
+            ASSERT_NE(ZelFindPage(page), 0u) << page;
+            ZelRemovePage(ZelFindPage(page), 0);
+            ASSERT_EQ(ZelFindPage(page), 0u) << page;
+        };
+    };
+    // The live symbols of that name, in every tree.
+    auto symbolsNamed = [this](const char* name) {
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        int count = 0;
+        for (int type = 0; type < SYMBOL_TREE_COUNT; ++type)
+            count += FindSymbol(name, type, m_pProgram) != nullptr ? 1 : 0;
+        return count;
+    };
+    struct Row {
+        const char* file;
+        const char* refusal;         // what the read says of the file, if anything
+        std::function<void()> edit;  // through the exports, after the read
+        std::function<void()> check; // after the edit, and again after a save and a read
+    };
+    const Row rows[] = {
+        {"record_block_flag_after_repairs.txt", nullptr, [] {},
+         [] {
+             // Its values are repaired or cleared by the read: entries
+             // are missing, the flag says so from the first read.
+             const PowerBlockData* b = BlockOfSymbol(FindSymbol("B0", TYPE_POWERBLOCK, GetCurrentProgram()));
+             ASSERT_NE(b, nullptr);
+             EXPECT_EQ(b->JustGotosLeft, 0);
+         }},
+        {"goto_with_constant_type.txt", nullptr, [] { ASSERT_EQ(ZelDeletePowerBlock(Block("Beep1"), 0), 0); },
+         [this] {
+             EXPECT_EQ(Block("Beep1"), 0u);
+             EXPECT_EQ(Save().find(",34,Beep1,"), std::string::npos);
+         }},
+        {"variable_named_as_end_block.txt", "Sub$Done.  ", renamePage("Sub", "Sub2"),
+         [&] {
+             EXPECT_EQ(symbolsNamed("Sub2$Done"), 1);
+             EXPECT_EQ(symbolsNamed("Sub$Done"), 0);
+         }},
+        {"page_and_block_of_one_name_V2.01.bin", nullptr, [] {}, [] {}},
+        {"page_named_as_system_variable.txt", "_PR_DATABASE5.  ", [] {},
+         [this] {
+             EXPECT_EQ(ZelFindPage("_PR_DATABASE5"), 0u);
+             EXPECT_NE(FindSymbol("_PR_DATABASE5", TYPE_STRING, m_pProgram), nullptr);
+         }},
+        {"field_names_page.txt", nullptr, removePage("Sub"),
+         [this] { EXPECT_EQ(Save().find(",41,Sub,"), std::string::npos); }},
+        {"custom_call_named_as_page.txt", nullptr, removePage("Sub"),
+         [this] { EXPECT_EQ(Save().find("[Sub,"), std::string::npos); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string bytes = fixture(row.file);
+        ASSERT_FALSE(bytes.empty());
+        std::vector<std::string> said;
+        DialogDriver driver;
+        driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
+            said.push_back(DialogDriver::WindowText(GetDlgItem(hDlg, IDC_LS_MESSAGE)));
+            return IDOK;
+        });
+        const bool binary = std::string(row.file).find(".bin") != std::string::npos;
+        if (binary) {
+            // Two symbols of one name: the older layout refuses the file.
+            EXPECT_EQ(LoadBinary(bytes, REPORT_ASK), RESULT_FILE_FAILED);
+            EXPECT_EQ(ZelFindPage("P0"), 0u);
+            continue;
+        }
+        ASSERT_EQ(Load(bytes, nullptr, REPORT_ASK), 0);
+        if (row.refusal != nullptr) {
+            bool named = false;
+            for (const std::string& text : said)
+                named = named || text.find(row.refusal) != std::string::npos;
+            EXPECT_TRUE(named) << "no word of " << row.refusal;
+        }
+        row.edit();
+        row.check();
+        ExpectSettled();
+        row.check();
+    }
+}
+
+// A read that fails leaves nothing of what it read: nothing is found and
+// nothing a later edit meets half made.
+TEST_F(SettleTest, AFailedReadLeavesNothingToFind)
+{
+    std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/settle/failed_read_with_end_blocks.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    DialogDriver driver;
+    ASSERT_EQ(Load(text.str()), RESULT_FILE_FAILED);
+    for (const char* name : {"Sub$Done", "Sub$Failed", "Hello", "CallSub"})
+        EXPECT_EQ(Block(name), 0u) << name;
+    EXPECT_EQ(ZelFindPage("Sub"), 0u);
+    EXPECT_EQ(ZelGetNumPBs(), 0);
+    ZelDeletePowerBlock(Block("Sub$Done"), 0);
+    for (const auto& box : driver.Records())
+        ADD_FAILURE() << "a box: " << box.text;
 }
 
 }  // namespace
