@@ -3,6 +3,7 @@
 // property sheet and the link's questions answered as a user does.
 #include <windows.h>
 #include <commctrl.h>
+#include <functional>
 #include <map>
 #include <prsht.h>
 
@@ -128,10 +129,13 @@ TEST_F(CommandServerTest, EachCommandWithoutAnApplicationSaysSoAndAnExportedInco
     ASSERT_NE(pApp, nullptr);
     pApp->SetExported(true);
     // Save and Save As refuse it alike: the same statement, the same icon.
-    for (auto command : {&QvWinApp::FileSave, &QvWinApp::FileSaveAs}) {
+    // Save answers whether it saved; Save As its code, -1 when refused.
+    const std::function<bool()> commands[] = {[&] { return !session->FileSave(); },
+                                              [&] { return session->FileSaveAs() == -1; }};
+    for (const auto& refused : commands) {
         boxes.clear();
         driver.Clear();
-        EXPECT_EQ(((*session).*command)(), -1);
+        EXPECT_TRUE(refused());
         EXPECT_EQ(boxes, (std::vector<std::string>{"This application is exported.  It must be made complete before "
                                                    "it can be saved."}));
         ASSERT_EQ(driver.Records().size(), 1u);
