@@ -498,7 +498,7 @@ TEST_F(OpenServerTest, ARecoveredCopyIsTheApplicationItsRecordNames)
     EXPECT_STREQ(pApp->GetProgram()->GetFileName(), Local("Original").c_str());
     EXPECT_FALSE(Exists(Local("Copy")));
     boxes.clear();
-    EXPECT_EQ(session->FileSave(), 0) << Trace();
+    EXPECT_TRUE(session->FileSave()) << Trace();
     EXPECT_EQ(boxes, std::vector<std::string>{"Incomplete applications cannot be put into service."});
     EXPECT_EQ(ServerNameOf(1760), "Original");
     EXPECT_TRUE(CloseWindow());
@@ -558,7 +558,7 @@ TEST_F(OpenServerTest, ACopyOfAnApplicationTheServerLacksIsALocalProgram)
         EXPECT_TRUE(pApp->IsModified());
         // Save keeps the work locally and says why it goes no further.
         boxes.clear();
-        EXPECT_EQ(session->FileSave(), 0);
+        EXPECT_TRUE(session->FileSave());
         EXPECT_EQ(boxes, std::vector<std::string>{std::string("The application '") + row.name +
                                                   "' is not on the server: its changes were saved in its local "
                                                   "file only.\nUse Save As to put it on the server."});
