@@ -34,6 +34,90 @@ void TakeValue(const char* lpszAttribute, std::string* pValue)
         *pValue = record.text1;
 }
 
+// The entries of a version as a whole: all deleted, then the list added.
+template <class Interface, class List>
+int ReplaceEntries(const char* lpszModule, int32_t customerId, int32_t applicationId, int32_t version,
+                   const List& list)
+{
+    LogMessage(LOG_OPERATIONS, "%s, CustID=%d, AppID=%d, Version=%d\n", lpszModule, customerId, applicationId,
+               version);
+    int result = Interface::Delete(customerId, applicationId, version);
+    if (list.empty() || result != QV_OK)
+        return result;
+    result = Interface::Add(customerId, applicationId, version, list);
+    LogMessage(LOG_OPERATIONS, "%s, rc=%d\n", lpszModule, result);
+    return result;
+}
+
+void LogLastErrorOf(const char* lpszModule, const char* lpszStep)
+{
+    CLDAP::GetInstance()->LogLastError((std::string(lpszModule) + " (" + lpszStep + ")").c_str());
+}
+
+// Deletes every entry that the search finds, each named from its line by
+// nameOf. All names are read first: a delete while the search is still
+// being read would start a new request on the bean.
+template <class NameOf>
+int DeleteEntries(const char* lpszModule, const CLdapFilter& filter, const char* lpszAttributes, NameOf nameOf)
+{
+    CLDAP* ldap = CLDAP::GetInstance();
+    if (FAILED(ldap->Search(filter.GetText(), lpszAttributes))) {
+        LogLastErrorOf(lpszModule, "search");
+        return QV_ERR_EXCEPTION;
+    }
+    std::vector<std::string> names;
+    int result = QV_OK;
+    for (;;) {
+        std::string line;
+        bool got = false;
+        if (FAILED(ldap->GetNext(&line, &got))) {
+            LogLastErrorOf(lpszModule, "getNext");
+            result = QV_ERR_EXCEPTION;
+            break;
+        }
+        if (!got)
+            break;
+        std::string dn;
+        if (nameOf(line, &dn))
+            names.push_back(dn);
+    }
+    for (size_t i = 0; result == QV_OK && i < names.size(); ++i) {
+        if (FAILED(ldap->Delete(names[i]))) {
+            LogLastErrorOf(lpszModule, "deleteDN");
+            result = QV_ERR_EXCEPTION;
+            break;
+        }
+        LogMessage(LOG_DETAILS, "%s, DN:%s\n", lpszModule, names[i].c_str());
+    }
+    LogMessage(LOG_OPERATIONS, "%s, rc=%d\n", lpszModule, result);
+    return result;
+}
+
+// Adds an entry per item, its values and name from entryOf, and stops at the
+// first that cannot be added, keeping those added.
+template <class List, class EntryOf>
+int AddEntries(const char* lpszModule, const List& list, EntryOf entryOf)
+{
+    CLDAP* ldap = CLDAP::GetInstance();
+    int result = QV_OK;
+    for (const auto* item : list) {
+        if (item == nullptr)
+            continue;
+        CAttrValList values;
+        const std::string dn = entryOf(*item, &values);
+        std::string returned;
+        if (dn.empty() || values.IsRefused() || FAILED(ldap->Add(dn, values.GetText(), &returned))) {
+            if (!dn.empty() && !values.IsRefused())
+                ldap->LogLastError(lpszModule);
+            result = QV_ERR_EXCEPTION;
+            break;
+        }
+        LogMessage(LOG_DETAILS, "%s, \n\tDN:%s\n", lpszModule, dn.c_str());
+    }
+    LogMessage(LOG_OPERATIONS, "%s, rc=%d\n", lpszModule, result);
+    return result;
+}
+
 }  // namespace
 
 std::string QvApplication::MakeDN(int32_t applicationId, int32_t customerId)
@@ -193,14 +277,7 @@ std::string QvAppImpInterface::MakeDN(int32_t applicationId, int32_t customerId,
 
 int QvAppImpInterface::Update(int32_t customerId, int32_t applicationId, int32_t version, const QvImportedAppList& list)
 {
-    LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Update, CustID=%d, AppID=%d, Version=%d\n", customerId,
-               applicationId, version);
-    int result = Delete(customerId, applicationId, version);
-    if (list.empty() || result != QV_OK)
-        return result;
-    result = Add(customerId, applicationId, version, list);
-    LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Update, rc = %d\n", result);
-    return result;
+    return ReplaceEntries<QvAppImpInterface>("QvAppImpInterface::Update", customerId, applicationId, version, list);
 }
 
 // Each entry is deleted by the imported customer id it holds, so that an
@@ -209,75 +286,34 @@ int QvAppImpInterface::Delete(int32_t customerId, int32_t applicationId, int32_t
 {
     LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Delete, CustID=%d, AppID=%d, Version=%d\n", customerId,
                applicationId, version);
-    CLDAP* ldap = CLDAP::GetInstance();
     CLdapFilter filter("APPIMP");
     filter.AddCondition("customerid", customerId, LDAP_OP_EQUAL);
     filter.AddCondition("appimpid", applicationId, LDAP_OP_EQUAL);
     filter.AddCondition("appvernum", version, LDAP_OP_EQUAL);
-    if (FAILED(ldap->Search(filter.GetText(), "impedappid,impedcustid"))) {
-        ldap->LogLastError("QvAppImpInterface::Delete (Search)");
-        return QV_ERR_EXCEPTION;
-    }
-    // Read every name first: deleting while the search is still being read
-    // would start a new request on the bean.
-    std::vector<std::string> names;
-    for (;;) {
-        std::string line;
-        bool got = false;
-        if (FAILED(ldap->GetNext(&line, &got))) {
-            ldap->LogLastError("QvAppImpInterface::Delete (getNext)");
-            return QV_ERR_EXCEPTION;
-        }
-        if (!got)
-            break;
-        std::string rest = line;
-        int32_t importedApp = 0, importedCustomer = 0;
-        if (CLDAP::ParseInt(rest, &importedApp)) {
-            if (!CLDAP::ParseInt(rest, &importedCustomer) || importedCustomer == 0)
-                importedCustomer = 1;
-            names.push_back(MakeDN(applicationId, customerId, version, importedApp, importedCustomer));
-        }
-    }
-    int result = QV_OK;
-    for (const std::string& dn : names) {
-        if (FAILED(ldap->Delete(dn))) {
-            ldap->LogLastError("QvAppImpInterface::Delete (deleteDN)");
-            result = QV_ERR_EXCEPTION;
-            break;
-        }
-        LogMessage(LOG_DETAILS, "QvAppImpInterface::Delete, DeleteDN:%s\n", dn.c_str());
-    }
-    LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Delete, rc=%d\n", result);
-    return result;
+    return DeleteEntries("QvAppImpInterface::Delete", filter, "impedappid,impedcustid",
+                         [&](std::string& rest, std::string* pDn) {
+                             int32_t importedApp = 0, importedCustomer = 0;
+                             if (!CLDAP::ParseInt(rest, &importedApp))
+                                 return false;
+                             if (!CLDAP::ParseInt(rest, &importedCustomer) || importedCustomer == 0)
+                                 importedCustomer = 1;
+                             *pDn = MakeDN(applicationId, customerId, version, importedApp, importedCustomer);
+                             return true;
+                         });
 }
 
 int QvAppImpInterface::Add(int32_t customerId, int32_t applicationId, int32_t version, const QvImportedAppList& list)
 {
     LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Add, AppID=%d,CustomerId=%d,AppVerNum=%d\n", applicationId,
                customerId, version);
-    CLDAP* ldap = CLDAP::GetInstance();
-    int result = QV_OK;
-    for (const QvImportedApp* item : list) {
-        if (item == nullptr)
-            continue;
-        CAttrValList values;
-        values.Add("appimpid", applicationId, false);
-        values.Add("customerid", customerId, false);
-        values.Add("appvernum", version, false);
-        values.Add("impedappid", item->GetApplicationId(), false);
-        values.Add("impedcustid", item->GetCustomerId(), true);
-        std::string dn = MakeDN(applicationId, customerId, version, item->GetApplicationId(), item->GetCustomerId());
-        std::string returned;
-        if (dn.empty() || values.IsRefused() || FAILED(ldap->Add(dn, values.GetText(), &returned))) {
-            if (!dn.empty() && !values.IsRefused())
-                ldap->LogLastError("QvAppImpInterface::Add");
-            result = QV_ERR_EXCEPTION;
-            break;
-        }
-        LogMessage(LOG_DETAILS, "QvAppImpInterface::Add, \n\tDN:%s\n", dn.c_str());
-    }
-    LogMessage(LOG_OPERATIONS, "QvAppImpInterface::Add, rc=%d\n", result);
-    return result;
+    return AddEntries("QvAppImpInterface::Add", list, [&](const QvImportedApp& item, CAttrValList* pValues) {
+        pValues->Add("appimpid", applicationId, false);
+        pValues->Add("customerid", customerId, false);
+        pValues->Add("appvernum", version, false);
+        pValues->Add("impedappid", item.GetApplicationId(), false);
+        pValues->Add("impedcustid", item.GetCustomerId(), true);
+        return MakeDN(applicationId, customerId, version, item.GetApplicationId(), item.GetCustomerId());
+    });
 }
 
 std::string QvAppRPLInterface::MakeDN(int32_t rplId, int32_t applicationId, int32_t customerId, int32_t version)
@@ -289,81 +325,32 @@ std::string QvAppRPLInterface::MakeDN(int32_t rplId, int32_t applicationId, int3
 
 int QvAppRPLInterface::Update(int32_t customerId, int32_t applicationId, int32_t version, const QvAppRPLList& list)
 {
-    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Update, AppID=%d, CustID=%d, Version=%d\n", applicationId,
-               customerId, version);
-    int result = Delete(customerId, applicationId, version);
-    if (list.empty() || result != QV_OK)
-        return result;
-    result = Add(customerId, applicationId, version, list);
-    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Update, rc=%d\n", result);
-    return result;
+    return ReplaceEntries<QvAppRPLInterface>("QvAppRPLInterface::Update", customerId, applicationId, version, list);
 }
 
 int QvAppRPLInterface::Delete(int32_t customerId, int32_t applicationId, int32_t version)
 {
     LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Delete, CustID=%d, AppID=%d, Version=%d\n", customerId,
                applicationId, version);
-    CLDAP* ldap = CLDAP::GetInstance();
     CLdapFilter filter("APPRPL");
     filter.AddCondition("apprplid", applicationId, LDAP_OP_EQUAL);
     filter.AddCondition("customerid", customerId, LDAP_OP_EQUAL);
     filter.AddCondition("appvernum", version, LDAP_OP_EQUAL);
-    if (FAILED(ldap->Search(filter.GetText(), "rplid"))) {
-        ldap->LogLastError("QvAppRPLInterface::Delete (search)");
-        return QV_ERR_EXCEPTION;
-    }
-    // All names first, then the deletes, so that no delete interrupts the
-    // reading of the search.
-    std::vector<std::string> names;
-    int result = QV_OK;
-    for (;;) {
-        std::string line;
-        bool got = false;
-        if (FAILED(ldap->GetNext(&line, &got))) {
-            ldap->LogLastError("QvAppRPLInterface::Delete (getNext)");
-            result = QV_ERR_EXCEPTION;
-            break;
-        }
-        if (!got)
-            break;
-        std::string rest = line;
+    return DeleteEntries("QvAppRPLInterface::Delete", filter, "rplid", [&](std::string& rest, std::string* pDn) {
         int32_t rplId = 0;
-        if (CLDAP::ParseInt(rest, &rplId))
-            names.push_back(MakeDN(rplId, applicationId, customerId, version));
-    }
-    for (size_t i = 0; result == QV_OK && i < names.size(); ++i) {
-        if (FAILED(ldap->Delete(names[i]))) {
-            ldap->LogLastError("QvAppRPLInterface::Delete (deleteDN)");
-            result = QV_ERR_EXCEPTION;
-            break;
-        }
-        LogMessage(LOG_DETAILS, "QvAppRPLInterface::Delete, DN:%s\n", names[i].c_str());
-    }
-    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Delete, rc=%d\n", result);
-    return result;
+        if (!CLDAP::ParseInt(rest, &rplId))
+            return false;
+        *pDn = MakeDN(rplId, applicationId, customerId, version);
+        return true;
+    });
 }
 
 int QvAppRPLInterface::Add(int32_t customerId, int32_t applicationId, int32_t version, const QvAppRPLList& list)
 {
     LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Add, AppID=%d,CustomerId=%d,AppVerNum=%d\n", applicationId,
                customerId, version);
-    CLDAP* ldap = CLDAP::GetInstance();
-    int result = QV_OK;
-    for (const QvAppRPLItem* item : list) {
-        if (item == nullptr)
-            continue;
-        CAttrValList values;
-        values.Add("count", item->GetCount(), true);
-        std::string dn = MakeDN(item->GetRplId(), applicationId, customerId, version);
-        std::string returned;
-        if (dn.empty() || values.IsRefused() || FAILED(ldap->Add(dn, values.GetText(), &returned))) {
-            if (!dn.empty() && !values.IsRefused())
-                ldap->LogLastError("QvAppRPLInterface::Add");
-            result = QV_ERR_EXCEPTION;
-            break;
-        }
-        LogMessage(LOG_DETAILS, "QvAppRPLInterface::Add, \n\tDN:%s\n", dn.c_str());
-    }
-    LogMessage(LOG_OPERATIONS, "QvAppRPLInterface::Add, rc=%d\n", result);
-    return result;
+    return AddEntries("QvAppRPLInterface::Add", list, [&](const QvAppRPLItem& item, CAttrValList* pValues) {
+        pValues->Add("count", item.GetCount(), true);
+        return MakeDN(item.GetRplId(), applicationId, customerId, version);
+    });
 }

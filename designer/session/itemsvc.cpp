@@ -343,31 +343,29 @@ int QvWinApp::ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, Q
     return 0;
 }
 
-int QvWinApp::ImportVoiceItem(QvSoftRec* pRecord)
+int QvWinApp::ImportRecordItem(QvSoftRec* pRecord, UINT nNoAppMessage, int nMedia, bool bFax)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_VOICE);
+    QvUserApp* pApp = ActiveAppOrTell(nNoAppMessage);
     if (pApp == nullptr || pRecord == nullptr)
         return -1;
-    qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_VOICE_RECORD);
-    return ImportItem(*pApp, item, false, nullptr);
+    qvl::QvItemRecord item = ItemRecordOf(*pRecord, nMedia);
+    return ImportItem(*pApp, item, bFax, nullptr);
+}
+
+int QvWinApp::ImportVoiceItem(QvSoftRec* pRecord)
+{
+    return ImportRecordItem(pRecord, IDS_ITEM_NO_APP_IMPORT_VOICE, MEDIA_VOICE_RECORD, false);
 }
 
 int QvWinApp::ImportFaxItem(QvSoftRec* pRecord)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_FAX);
-    if (pApp == nullptr || pRecord == nullptr)
-        return -1;
-    qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_FAX_RECORD);
-    return ImportItem(*pApp, item, true, nullptr);
+    return ImportRecordItem(pRecord, IDS_ITEM_NO_APP_IMPORT_FAX, MEDIA_FAX_RECORD, true);
 }
 
+// The confirmation voice is a WAV stored with the fax document's media.
 int QvWinApp::ImportFaxConfirmationVoice(QvSoftRec* pRecord)
 {
-    QvUserApp* pApp = ActiveAppOrTell(IDS_ITEM_NO_APP_IMPORT_VOICE);
-    if (pApp == nullptr || pRecord == nullptr)
-        return -1;
-    qvl::QvItemRecord item = ItemRecordOf(*pRecord, MEDIA_FAX_RECORD);
-    return ImportItem(*pApp, item, false, nullptr);
+    return ImportRecordItem(pRecord, IDS_ITEM_NO_APP_IMPORT_VOICE, MEDIA_FAX_RECORD, false);
 }
 
 int QvWinApp::ImportSpokenName(QvSoftRec* pRecord)

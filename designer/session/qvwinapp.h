@@ -381,6 +381,10 @@ private:
     int RecordItem(QvUserApp& rApp, const qvl::QvItemRecord& rItem, bool bEveryFailureIsRecord);
     // A spoken name's import makes its item first and shows it in the record.
     int ImportItem(QvUserApp& rApp, qvl::QvItemRecord& rItem, bool bFax, QvSoftRec* pSpokenNameRecord);
+    // The import of the item that the record shows into the active
+    // application, as media nMedia, from a TIFF when bFax, else a WAV; the
+    // message of nNoAppMessage without an application.
+    int ImportRecordItem(QvSoftRec* pRecord, UINT nNoAppMessage, int nMedia, bool bFax);
     // Opens the application (its name, ID and volume set) and keeps it; a
     // local copy left by a crash is asked about first. 0, 1 or -1 as Open;
     // pCancelled, when given, tells a -1 that was the question's Cancel
