@@ -6,36 +6,11 @@
 #include "objects/icons.h"
 #include "objects/textnote.h"
 #include "qvimglst.h"
-#include "qvservice.h"
 
 // ---- TestFrame ----
 
-TestFrame::TestFrame() : TMDIFrame("Designer", nullptr, *new TMDIClient)
+TestFrame::TestFrame() : TestMDIFrame(*new TMDIClient)
 {
-    Attr.X = 0;
-    Attr.Y = 0;
-    Attr.W = 900;
-    Attr.H = 700;
-    // Drops find their pane by the window under a screen point: other test
-    // programs' windows on the same desktop must not cover this frame.
-    Attr.ExStyle |= WS_EX_TOPMOST;
-    QvServices::Set<QvFrameServices>(this);
-    SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices>(this);
-}
-
-TestFrame::~TestFrame()
-{
-    mainFrame.m_hWnd = nullptr;
-    QvServices::Set<QvFrameServices>(nullptr);
-}
-
-void TestFrame::SetupWindow()
-{
-    TMDIFrame::SetupWindow();
-    frame = HWindow;
-    mainFrame.m_hWnd = HWindow;
-    mainFrame.SetMDIClient(GetClientWindow()->GetHandle());
-    mainFrame.SetPaletteManager(&paletteManager);
 }
 
 void TestFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)

@@ -10,6 +10,7 @@
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/canvasservices.h>
+#include <qvtest/testframe.h>
 
 #include <memory>
 #include <string>
@@ -22,40 +23,22 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvflthnd.h"
-#include "canvas/canvasshell.h"
-#include "qvfrmsrv.h"
-#include "qvpalmgr.h"
 
 class TestPane;
 
-class TestFrame : public TMDIFrame,
-                  public qvtest::RecordingCanvasServices,
-                  public QvFrameServices,
-                  public CommandStateServices,
-                  public MainFrameServices,
-                  public CanvasMenuServices {
+class TestFrame : public qvtest::TestMDIFrame<qvtest::RecordingCanvasServices> {
 public:
     TestFrame();
-    ~TestFrame() override;
 
     // ShellServices: recorded, and handed to the pane as the frame's
     // broadcast does to every page window.
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
-    HWND GetFrameWindow() override { return HWindow; }
-    // QvFrameServices
-    QvMainFrame* GetMainFrame() override { return &mainFrame; }
-    void UpdateCommands() override { ++commandUpdates; }
     // CanvasMenuServices: the menus shown, each with the number of
     // command updates seen before it.
     void ShowBlockMenu(UIObject* pBlock, POINT screen) override;
     void ShowPageMenu(POINT screen) override;
 
-    void SetupWindow() override;
-
-    QvMainFrame mainFrame;
-    QvTabPaletteMgr paletteManager{&mainFrame};
     TestPane* pane = nullptr;
-    int commandUpdates = 0;
     std::vector<std::string> menus;
 };
 

@@ -6,35 +6,11 @@
 #include "objects/icons.h"
 #include "objects/layout.h"
 #include "qvimglst.h"
-#include "qvservice.h"
 
 // ---- EditTestFrame ----
 
-EditTestFrame::EditTestFrame() : TMDIFrame("Designer", nullptr, *new TMDIClient)
+EditTestFrame::EditTestFrame() : TestMDIFrame(*new TMDIClient)
 {
-    Attr.X = 0;
-    Attr.Y = 0;
-    Attr.W = 900;
-    Attr.H = 700;
-    // Drops find their pane by the window under a screen point.
-    Attr.ExStyle |= WS_EX_TOPMOST;
-    QvServices::Set<QvFrameServices>(this);
-    SetAll<CommandStateServices, MainFrameServices, CanvasMenuServices>(this);
-}
-
-EditTestFrame::~EditTestFrame()
-{
-    mainFrame.m_hWnd = nullptr;
-    QvServices::Set<QvFrameServices>(nullptr);
-}
-
-void EditTestFrame::SetupWindow()
-{
-    TMDIFrame::SetupWindow();
-    frame = HWindow;
-    mainFrame.m_hWnd = HWindow;
-    mainFrame.SetMDIClient(GetClientWindow()->GetHandle());
-    mainFrame.SetPaletteManager(&paletteManager);
 }
 
 void EditTestFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)

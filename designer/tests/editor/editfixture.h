@@ -10,6 +10,7 @@
 #include <qvtest/appservices.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/editorservices.h>
+#include <qvtest/testframe.h>
 
 #include <functional>
 #include <memory>
@@ -23,36 +24,20 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvflthnd.h"
-#include "canvas/canvasshell.h"
-#include "qvfrmsrv.h"
-#include "qvpalmgr.h"
 
-class EditTestFrame : public TMDIFrame,
-                      public qvtest::RecordingEditorServices,
-                      public QvFrameServices,
-                      public CommandStateServices,
-                      public MainFrameServices,
-                      public CanvasMenuServices {
+class EditTestFrame : public qvtest::TestMDIFrame<qvtest::RecordingEditorServices> {
 public:
     EditTestFrame();
-    ~EditTestFrame() override;
 
     // Recorded, then handed to every page editor, as the frame's broadcast.
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
     // Recorded, then handed to the test's hook when it has one.
     void SetStatusText(const char* lpszText, bool bError) override;
-    HWND GetFrameWindow() override { return HWindow; }
-    QvMainFrame* GetMainFrame() override { return &mainFrame; }
-    void UpdateCommands() override { ++commandUpdates; }
     void ShowBlockMenu(UIObject*, POINT) override { ++menus; }
     void ShowPageMenu(POINT) override { ++menus; }
-    void SetupWindow() override;
 
-    QvMainFrame mainFrame;
-    QvTabPaletteMgr paletteManager{&mainFrame};
     std::vector<EditChild*> editors;
     std::function<void(const char*)> onStatusText;
-    int commandUpdates = 0;
     int menus = 0;
 };
 

@@ -4,19 +4,10 @@
 
 #include "objects/layout.h"
 #include "qvintabw.h"
-#include "qvservice.h"
 
-EditorFrame::EditorFrame() : TMDIFrame("Designer", nullptr, *new UIMDIClient(*this))
+EditorFrame::EditorFrame() : TestMDIFrame(*new UIMDIClient(*this))
 {
-    Attr.X = 0;
-    Attr.Y = 0;
-    Attr.W = 900;
-    Attr.H = 700;
-    // Drops find their pane by the window under a screen point: other test
-    // programs' windows on the same desktop must not cover this frame.
-    Attr.ExStyle |= WS_EX_TOPMOST;
-    QvServices::Set<QvFrameServices>(this);
-    SetAll<CommandStateServices, MainFrameServices, SessionFileServices, CanvasMenuServices>(this);
+    SetAll<SessionFileServices>(this);
 }
 
 EditorFrame::~EditorFrame()
@@ -24,17 +15,6 @@ EditorFrame::~EditorFrame()
     // The windows tell the frame when they go: while it is still whole.
     if (HWindow != nullptr)
         GetClientWindow()->DestroyChildren();
-    mainFrame.m_hWnd = nullptr;
-    QvServices::Set<QvFrameServices>(nullptr);
-}
-
-void EditorFrame::SetupWindow()
-{
-    TMDIFrame::SetupWindow();
-    frame = HWindow;
-    mainFrame.m_hWnd = HWindow;
-    mainFrame.SetMDIClient(GetClientWindow()->GetHandle());
-    mainFrame.SetPaletteManager(&paletteManager);
 }
 
 void EditorFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)

@@ -7,6 +7,7 @@
 
 #include <owl/mdi.h>
 #include <qvtest/editorservices.h>
+#include <qvtest/testframe.h>
 
 #include <string>
 #include <vector>
@@ -20,23 +21,14 @@
 #include "editor/palettepanes.h"
 #include "objects/page.h"
 #include "objects/program.h"
-#include "qvfrmsrv.h"
-#include "qvpalmgr.h"
 
-class EditorFrame : public TMDIFrame,
-                    public qvtest::RecordingEditorServices,
-                    public QvFrameServices,
-                    public CommandStateServices,
-                    public MainFrameServices,
-                    public SessionFileServices,
-                    public CanvasMenuServices {
+class EditorFrame : public qvtest::TestMDIFrame<qvtest::RecordingEditorServices>, public SessionFileServices {
 public:
     EditorFrame();
     ~EditorFrame() override;
 
     // ShellServices: recorded, and done as the designer's frame does.
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
-    HWND GetFrameWindow() override { return HWindow; }
     void SetActiveProgram(Program* pProgram) override;
     // The page window the MDI client has active.
     TWindow* GetActivePageWindow() override;
@@ -46,18 +38,12 @@ public:
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override { return palette; }
     void CmPalette() override;
-    // QvFrameServices, and the same as CommandStateServices and
-    // MainFrameServices
-    QvMainFrame* GetMainFrame() override { return &mainFrame; }
-    void UpdateCommands() override { ++commandUpdates; }
     // SessionFileServices: recorded; FileSave answers saveAnswer.
     bool FileSave() override;
     FileCloseResult FileClose() override;
     // CanvasMenuServices: the menus asked for, recorded.
     void ShowBlockMenu(UIObject*, POINT) override { messages.push_back("block menu"); }
     void ShowPageMenu(POINT) override { messages.push_back("page menu"); }
-
-    void SetupWindow() override;
 
     // A page window of the page, counted in its program, as the frame's
     // OpenPageWindow makes it; null when it could not be made.
@@ -69,11 +55,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> session;
     bool saveAnswer = true;
-    int commandUpdates = 0;
     std::vector<EditMDI*> windows;
     PaletteMDI* palette = nullptr;
-    QvMainFrame mainFrame;
-    QvTabPaletteMgr paletteManager{&mainFrame};
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
