@@ -1,9 +1,17 @@
 #include "dialogs/dlgsvc.h"
 
+#include <bwcc/bwcc.h>
+#include <owl/window.h>
+
+#include <cstring>
+#include <string>
+
 #include "dialogs/basedlg.h"
 #include "dialogs/structedit.h"
 #include "model/app.h"
+#include "model/define.h"
 #include "model/errors.h"
+#include "model/page.h"
 #include "model/state.h"
 
 namespace {
@@ -34,3 +42,28 @@ int RunModelDialog(TProgram* pProgram, const char* templateName)
     return dialog.Execute();
 }
 
+
+bool ConfirmDeleteSymbol(TWindow* pOwner, TProgram* pProgram, Symbol* pSymbol, const char* question)
+{
+    HWND hOwner = pOwner != nullptr ? pOwner->HWindow : nullptr;
+    if (BWCCMessageBox(hOwner, question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    // The page is found while the parameter still names it.
+    Symbol* pPage = PageOfParameter(pSymbol, pProgram);
+    const std::string name = pSymbol->Name;
+    int code = 0;
+    {
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        code = DeleteSymbolByName(name.c_str(), pSymbol->Type, pProgram);
+    }
+    // -1: nothing by that name is left, which is what was asked.
+    if (code != 0 && code != -1) {
+        BWCCMessageBox(hOwner, GetModelMessage(code), "", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (pPage != nullptr) {
+        if (const int parmCode = RemoveParameterSymbol(pPage, std::strchr(name.c_str(), '$') + 1, pProgram))
+            BWCCMessageBox(hOwner, GetModelMessage(parmCode), "", MB_OK | MB_ICONSTOP);
+    }
+    return true;
+}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+struct Symbol;
 class TProgram;
 class TWindow;
 class TZelClipboard;
@@ -28,6 +29,11 @@ bool PasteClipboardKind(TWindow* pOwner, TProgram* pProgram, int clipType, const
 // The paste of symbols and their page parameters, with every block
 // re-checked afterwards.
 int PasteClipboardSymbols(TZelClipboard* pClip, TProgram* pProgram);
+// A list dialog's Delete once the dialog's own refusals are past: asks its
+// question (OK or Cancel), deletes the symbol with the page checks off and
+// takes a page parameter out of its page's table. A refusal of the model is
+// told in a box. True when the symbol is gone, so the dialog drops its line.
+bool ConfirmDeleteSymbol(TWindow* pOwner, TProgram* pProgram, Symbol* pSymbol, const char* question);
 // The "Clipboard Contents" dialog; its result.
 int RunClipContentsDialog(TWindow* pParent);
 

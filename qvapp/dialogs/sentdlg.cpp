@@ -439,23 +439,8 @@ void TSent::CmDelete()
     }
     char question[96];
     std::snprintf(question, sizeof question, "Delete %s ?", name.c_str());
-    if (BWCCMessageBox(HWindow, question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (!ConfirmDeleteSymbol(this, Program(), p, question))
         return;
-    TProgram* pProgram = Program();
-    Symbol* pPage = PageOfParameter(p, pProgram);
-    int code = 0;
-    {
-        TProgram::DisableSymbolPageCheck off(pProgram);
-        code = DeleteVoiceSentence(name.c_str(), pProgram);
-    }
-    if (code != 0) {
-        Refuse(GetModelMessage(code));
-        return;
-    }
-    if (pPage != nullptr) {
-        if (const int parmCode = RemoveParameterSymbol(pPage, std::strchr(name.c_str(), '$') + 1, pProgram))
-            Refuse(GetModelMessage(parmCode));
-    }
     m_pList->DeleteString(index);
     if (m_pList->GetCount() > 0)
         m_pList->SetSelIndex(0);

@@ -171,11 +171,6 @@ TVarPick::TVarPick(TProgram* program, TWindow* parent, const char* name, TGeneri
 
 int TVarPick::Refuse(const char* text) { return BWCCMessageBox(HWindow, text, "", MB_OK | MB_ICONSTOP); }
 
-bool TVarPick::Ask(const char* text)
-{
-    return BWCCMessageBox(HWindow, text, "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-}
-
 bool TVarPick::ManagementMode() const
 {
     TProgram* pProgram = Program();
@@ -625,25 +620,9 @@ void TVarPick::CmDelete()
     }
     char question[96];
     std::snprintf(question, sizeof question, "Delete %s ?", p->Name);
-    if (!Ask(question))
-        return;
-    TProgram* pProgram = Program();
-    Symbol* pPage = PageOfParameter(p, pProgram);
     const std::string name = p->Name;
-    int code = 0;
-    {
-        TProgram::DisableSymbolPageCheck off(pProgram);
-        code = DeleteSymbolByName(p->Name, p->Type, pProgram);
-    }
-    if (code != 0 && code != -1) {
-        Refuse(GetModelMessage(code));
+    if (!ConfirmDeleteSymbol(this, Program(), p, question))
         return;
-    }
-    if (pPage != nullptr) {
-        const int parmCode = RemoveParameterSymbol(pPage, std::strchr(name.c_str(), '$') + 1, pProgram);
-        if (parmCode != 0)
-            Refuse(GetModelMessage(parmCode));
-    }
     m_pList->DeleteString(index);
     const std::string prefix = "@" + name + " ";
     for (int i = m_pList->GetCount() - 1; i >= 0; --i) {

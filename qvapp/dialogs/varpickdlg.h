@@ -67,7 +67,6 @@ private:
     // The selection's index for the variable: 0 none needed, 1 built, -1 failed.
     int BuildIndex(Symbol* p);
     int Refuse(const char* text);
-    bool Ask(const char* text);
 
     TGenericForm* m_pSel;
     int m_bCloseItself;

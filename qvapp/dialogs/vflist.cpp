@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "dialogs/dlgsvc.h"
 #include "dialogs/vardlgids.h"
 #include "dialogs/vflistids.h"
 #include "model/app.h"
@@ -282,16 +283,8 @@ void TVFList::CmDelete()
     }
     char question[96];
     std::snprintf(question, sizeof question, "Are you sure you want to delete %s?", name.c_str() + 1);
-    if (BWCCMessageBox(HWindow, question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (!ConfirmDeleteSymbol(this, Program(), p, question))
         return;
-    {
-        TProgram* pProgram = Program();
-        TProgram::DisableSymbolPageCheck off(pProgram);
-        if (const int code = DeleteSymbolByName(name.c_str(), TYPE_VOICE_SENTENCE, pProgram)) {
-            Refuse(GetModelMessage(code));
-            return;
-        }
-    }
     DeleteItemDescription(name.c_str());
     m_pList->DeleteString(index);
     if (m_pList->GetCount() > 0)

@@ -308,6 +308,42 @@ TEST_F(SentDialogTest, ParameterAddedToThePageAndTheEleventhRefused)
     EXPECT_EQ(FindSentence("Menu$Eleventh"), nullptr);
 }
 
+// A parameter sentence deleted from the list leaves its page's table too.
+TEST_F(SentDialogTest, DeletedParameterLeavesThePage)
+{
+    ASSERT_NE(ZelCreatePage("Menu", 1, 0), 0u);
+    ZelActivatePage(ZelFindPage("Menu"));
+    Symbol* page = Find("Menu", TYPE_PAGE);
+    TGenericForm form(m_pProgram, nullptr, "FAKE");
+    form.Optional = 1;
+    DialogDriver driver;
+    Lines_t lines;
+    int added = -1;
+    RunList(nullptr, form, driver, [&](HWND hDlg) {
+        Press(hDlg, IDC_VS1_ADD);
+        PageParmEdit edit{};
+        InitPageParmEdit(&edit, page);
+        added = CountPageParameters(&edit);
+        Select(hDlg, IDC_VS1_LIST, "Menu$Said");
+        Press(hDlg, IDC_VS1_DELETE);
+        lines = Lines(hDlg, IDC_VS1_LIST);
+        return IDCANCEL;
+    }, [&](HWND hDlg, const BoxRecord& box) {
+        if (box.text == "Delete Menu$Said ?")
+            return IDOK;
+        if (box.caption != NAME_CAPTION)
+            return 0;
+        return NameAnswer("Said", IDC_SENTNAME_PARAMETER)(hDlg, box);
+    });
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(lines, Lines_t{});
+    EXPECT_EQ(BoxTexts(driver), Lines_t{"Delete Menu$Said ?"});
+    EXPECT_EQ(FindSentence("Menu$Said"), nullptr);
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, page);
+    EXPECT_EQ(CountPageParameters(&edit), 0);
+}
+
 TEST_F(SentDialogTest, SearchLooksAtCommentsOfEveryPage)
 {
     Sentence("Hello", 0, {"Say HELLO"});
