@@ -7,9 +7,18 @@
 
 namespace {
 
+// A fixture's scripted services take the registry's slots back when its test
+// ends, so each test starts with these registered again: the outcome must not
+// depend on which suites ran before (the order follows how the build grouped
+// the units).
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override
+    {
+        Register();
+        ::testing::UnitTest::GetInstance()->listeners().Append(new Reregister(*this));
+    }
+    void Register()
     {
         module.Register();
         sessionless.Register();
@@ -19,6 +28,12 @@ public:
         sessionless.Unregister();
         module.Unregister();
     }
+
+    struct Reregister : ::testing::EmptyTestEventListener {
+        explicit Reregister(Environment& rEnvironment) : environment(rEnvironment) {}
+        void OnTestStart(const ::testing::TestInfo&) override { environment.Register(); }
+        Environment& environment;
+    };
 
     qvtest::ScriptedModuleServices module;
     QvSessionlessServices sessionless;
