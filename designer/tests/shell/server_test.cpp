@@ -175,16 +175,7 @@ TEST_F(ShellServer, AnExitAnsweredNoClosesEachApplicationAndLeavesNothingToRecov
             EXPECT_EQ(::GetFileAttributesA((folder + "Saved" + ext).c_str()), INVALID_FILE_ATTRIBUTES) << ext;
 
         run.reset();
-        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
-            if (record.caption == "Open") {
-                ::SetFocus(::GetDlgItem(h, 102));
-                ::SetWindowTextA(::GetDlgItem(h, 102), typed.c_str());
-                ::SetFocus(::GetDlgItem(h, IDOK));
-                return IDOK;
-            }
-            boxes.push_back(record.text);
-            return IDNO;
-        });
+        AnswerBoxesWith(IDNO);
         run = std::make_unique<ShellRun>(LaunchLine().c_str());
         boxes.clear();
         Session().RecoverApplications();

@@ -43,18 +43,23 @@ protected:
     ShellServer()
     {
         CleanProgramFolder();
-        driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+        AnswerBoxesWith(0);
+        run = std::make_unique<ShellRun>(LaunchLine().c_str());
+    }
+    // The Open dialog gets `typed` as a user types it; every other box is
+    // recorded and answered with `answer`.
+    void AnswerBoxesWith(int answer)
+    {
+        driver.OnDialog([this, answer](HWND h, const qvtest::BoxRecord& record) -> int {
             if (record.caption == "Open") {
-                // The Open dialog: the application's name typed as a user does.
                 ::SetFocus(::GetDlgItem(h, 102));
                 ::SetWindowTextA(::GetDlgItem(h, 102), typed.c_str());
                 ::SetFocus(::GetDlgItem(h, IDOK));
                 return IDOK;
             }
             boxes.push_back(record.text);
-            return 0;
+            return answer;
         });
-        run = std::make_unique<ShellRun>(LaunchLine().c_str());
     }
     // Designer 7301 of the fixtures, whose session may hold locks.
     static std::string LaunchLine()
