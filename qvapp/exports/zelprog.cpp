@@ -114,15 +114,20 @@ try {
 }
 
 int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog)
-try {
-    return ReadProgramInto(GetCurrentProgram(), pFile, pStream, reportMode, pLog);
-} catch (...) {
-    // As any failed read: nothing half read stays behind.
+{
+    TProgram* pProgram = nullptr;
     try {
-        ClearProgram(GetCurrentProgram());
+        pProgram = GetCurrentProgram();
+        return ReadProgramInto(pProgram, pFile, pStream, reportMode, pLog);
     } catch (...) {
+        // As any failed read: nothing half read stays behind.
+        try {
+            if (pProgram != nullptr)
+                ClearProgram(pProgram);
+        } catch (...) {
+        }
+        return ExportFailed(RESULT_FILE_FAILED, pLog);
     }
-    return ExportFailed(RESULT_FILE_FAILED, pLog);
 }
 
 int __cdecl ZelWriteProgram(FILE* pFile, std::fstream* pStream, short reportMode)

@@ -457,10 +457,7 @@ TEST_F(OpenServerTest, ARecoveredCopyIsTheApplicationItsRecordNames)
 
     // Its own files are there: the copy is not taken.
     driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
-        std::string text;
-        for (char c : record.text)
-            if (c != '\r')
-                text += c;
+        const std::string text = BoxText(record);
         boxes.push_back(text);
         if (record.buttons.size() == 1)
             return record.buttons.front();
@@ -579,11 +576,7 @@ TEST_F(OpenServerTest, ACopyOfAnApplicationTheServerLacksIsALocalProgram)
         driver.OnDialog([&](HWND h, const qvtest::BoxRecord& box) -> int {
             if (GetDlgItem(h, 2009) != nullptr)
                 return TypeNew(h, row.target, row.targetId);
-            std::string text;
-            for (char c : box.text)
-                if (c != '\r')
-                    text += c;
-            boxes.push_back(text);
+            boxes.push_back(BoxText(box));
             return box.buttons.empty() ? IDOK : box.buttons.front();
         });
         boxes.clear();
@@ -872,11 +865,7 @@ TEST_F(OpenServerTest, NewRefusesANameWithLocalFilesAndCreatesTheNextOne)
             return rounds == 1 ? TypeNew(h, "Kept", "2001") : rounds == 2 ? TypeNew(h, "a/b", "2001")
                                                                           : TypeNew(h, "Fresh", "2001");
         }
-        std::string text;
-        for (char c : record.text)
-            if (c != '\r')
-                text += c;
-        seen.push_back(text);
+        seen.push_back(BoxText(record));
         return IDOK;
     });
     EXPECT_EQ(session->FileNew(), 0) << Trace();

@@ -73,16 +73,21 @@ protected:
         session->StartSession(LaunchLine().c_str());
         SetUpBoxes();
     }
+    // A box's text without its carriage returns.
+    static std::string BoxText(const qvtest::BoxRecord& record)
+    {
+        std::string text;
+        for (char c : record.text)
+            if (c != '\r')
+                text += c;
+        return text;
+    }
     // Every box recorded (without its carriage returns) and answered from
     // `answers`, its first button when none is left.
     void SetUpBoxes()
     {
         driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
-            std::string text;
-            for (char c : record.text)
-                if (c != '\r')
-                    text += c;
-            boxes.push_back(text);
+            boxes.push_back(BoxText(record));
             if (answers.empty())
                 return record.buttons.empty() ? IDOK : record.buttons.front();
             const int answer = answers.front();
