@@ -10,6 +10,7 @@
 #include "objects/uishell.h"
 #include "shell/hostsetup.h"
 #include "shell/shellids.h"
+#include "shell/unfinished.h"
 #include "zelapi.h"
 
 namespace {
@@ -23,10 +24,12 @@ std::string LoadText(UINT nId)
     return text;
 }
 
-// The warning of an incomplete program and the answer the batch gives it:
-// true when the build goes on.
-bool AnswerIncomplete(std::ostream& log)
+// The warning of an incomplete program and the answer the batch gives it,
+// after the blocks that stand in the way, named as the designer's Build
+// names them: true when the build goes on.
+bool AnswerIncomplete(std::ostream& log, const Program& rProgram, int nScope)
 {
+    log << UnfinishedBlocksText(rProgram, nScope) << "\n";
     log << "WARNING: " << LoadText(IDS_BUILD_INCOMPLETE) << "\n";
     const bool bGoOn = _UnconditionalBuild != 0;
     log << "PROGRAM RESPONSE TO WARNING: " << (bGoOn ? "Yes\n" : "No\n");
@@ -241,14 +244,14 @@ int BatchDriver::BuildProgram(Program& rProgram, const std::string& file, std::o
 {
     std::ofstream* pLog = &log;
     if (!options.library) {
-        if (!rProgram.IsComplete(0) && !AnswerIncomplete(log))
+        if (!rProgram.IsComplete(0) && !AnswerIncomplete(log, rProgram, 0))
             return -2;
         rProgram.Activate();
         const int built = ZelBuildProgram(file.c_str(), rProgram.properties.custID, rProgram.properties.appID, 0, pLog,
                                           options.logTrace ? 1 : 0, 0, options.stubs ? 1 : 0);
         return built == 0 ? 1 : -2;
     }
-    if (!rProgram.IsComplete(1) && !AnswerIncomplete(log))
+    if (!rProgram.IsComplete(1) && !AnswerIncomplete(log, rProgram, 1))
         return -2;
     if (rProgram.IsComplete(2)) {
         log << "ERROR: " << LoadText(IDS_NO_SUPERBLOCK) << "\n";

@@ -5,12 +5,11 @@
 
 #include "editor/mdiedit.h"
 #include "objects/icons.h"
-#include "objects/page.h"
-#include "objects/pblock.h"
 #include "objects/program.h"
 #include "qvmsgbox.h"
 #include "shell/shellids.h"
 #include "shell/uiframe.h"
+#include "shell/unfinished.h"
 #include "zelapi.h"
 
 namespace {
@@ -29,36 +28,6 @@ Program* ProgramToBuild(UIMDIFrame& rFrame, EditMDI* pWindow, TWindow* pOwner)
     return rFrame.SaveActiveProgram() ? pProgram : nullptr;
 }
 
-// "Page: Block" of every unfinished block, as many as the status line's
-// 127 characters hold, then how many more there are.
-std::string BuildCheckUnfinishedBlocks(const Program& rProgram)
-{
-    const size_t kRoom = 127;
-    std::string shown = "Incomplete blocks: ";
-    std::string entry;
-    int nLeft = 0;
-    bool bFirst = true;
-    for (ListIterator pages(rProgram.GetPages()); pages;) {
-        const Page& page = static_cast<const Page&>(pages++);
-        for (ListIterator blocks(page.GetBlocks()); blocks;) {
-            const PowerBlock& block = static_cast<const PowerBlock&>(blocks++);
-            if (block.IsFinished())
-                continue;
-            entry = std::string(bFirst ? "" : ", ") + page.GetName() + ": " + block.GetName();
-            // Room is kept for the count of those left out.
-            if (nLeft == 0 && shown.size() + entry.size() + 16 <= kRoom) {
-                shown += entry;
-                bFirst = false;
-            } else {
-                ++nLeft;
-            }
-        }
-    }
-    if (nLeft > 0)
-        shown += (bFirst ? "" : ", ") + std::to_string(nLeft) + " more";
-    return shown;
-}
-
 }  // namespace
 
 void UIMDIFrame::CmBuildProgram()
@@ -75,7 +44,8 @@ void UIMDIFrame::CmBuildProgram()
         SetStatusText("Program checked: every block is complete.", false);
         return;
     }
-    SetStatusText(BuildCheckUnfinishedBlocks(*pProgram).c_str(), true);
+    // The status line holds 127 characters.
+    SetStatusText(UnfinishedBlocksText(*pProgram, 0, 127).c_str(), true);
     UIMessageBox("This application contains incomplete blocks and cannot be built", nullptr,
                  MB_OK | MB_ICONEXCLAMATION);
 }

@@ -17,6 +17,7 @@
 #include "includescope.h"
 #include "objects/page.h"
 #include "objects/program.h"
+#include "pageend.h"
 #include "shell/batch.h"
 #include "shell/hostsetup.h"
 #include "zelapi.h"
@@ -172,6 +173,11 @@ TEST_F(BatchJobs, IncompleteProgramAnswersTheWarning)
     text = Log();
     EXPECT_NE(text.find("    Build Unconditionally is on.\n"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string(kWarning) + "Yes\n"), std::string::npos) << text;
+    // A build that goes on names the blocks all the same.
+    EXPECT_NE(text.find("Incomplete blocks: Main: Rotary, Main: Attendant, Main: Begin\n" + std::string(kWarning) +
+                        "Yes\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(BatchJobs, LibraryBuildsTheSuperBlocksOrWantsOne)
@@ -197,6 +203,26 @@ TEST_F(BatchJobs, LibraryBuildsTheSuperBlocksOrWantsOne)
     Run("/build " + Path("incomplete.ed") + " /targets rll unconditional");
     text = Log();
     EXPECT_NE(text.find(kNoSuperBlock + "ERROR: "), std::string::npos) << text;
+}
+
+// A library build names the unfinished blocks of the pages it builds: the
+// Main page's are left out.
+TEST_F(BatchJobs, LibraryBuildNamesTheUnfinishedBlocksOfItsPages)
+{
+    {
+        std::unique_ptr<Program> pProgram(LoadProgramFile(host.services, Path("incomplete.ed").c_str(), nullptr));
+        ASSERT_NE(pProgram, nullptr);
+        pProgram->Activate();
+        auto* pPage = new Page(pProgram.get(), "Greeting", 1, 0);
+        pProgram->AddPage(pPage);
+        ASSERT_EQ(pPage->AddBeginBlocks(1), 1);
+        AddPageEndBlock(*pProgram, pPage, "End", 200, 300);
+        ASSERT_EQ(SaveProgramFile(Path("superblock.ed").c_str(), *pProgram, nullptr), 1);
+    }
+    Run("/build " + Path("superblock.ed") + " /targets rll");
+    const std::string text = Log();
+    EXPECT_NE(text.find("off.\n\nIncomplete blocks: Greeting: Begin\nWARNING: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Main: "), std::string::npos) << text;
 }
 
 TEST_F(BatchJobs, ResaveRoundTripsTheFile)

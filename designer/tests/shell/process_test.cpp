@@ -100,6 +100,32 @@ TEST(DesignerProcess, BatchBuildEndsWithItsExitCode)
         ::DeleteFileA(TempPath(name).c_str());
 }
 
+// An incomplete design through the console host: the log names the blocks
+// that stop the build as the designer's Build names them, before the
+// warning and its answer.
+TEST(DesignerProcess, ConsoleHostNamesTheIncompleteBlocks)
+{
+    IncludeFolderScope includes;
+    const std::string design = TempPath("batchincomplete.ed");
+    const std::string log = TempPath("batchincomplete.log");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/default.ed", design.c_str(), FALSE));
+    ::DeleteFileA(log.c_str());
+    DesignerProcess batch(" /build " + design + " /output " + log, "qvbatch.exe");
+    ASSERT_TRUE(batch.Started());
+    std::vector<DesignerProcess::Box> boxes;
+    EXPECT_EQ(batch.WaitForExit(boxes), 0xFFFFFFFFu);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    const std::string text = ReadText(log);
+    EXPECT_NE(text.find("off.\n\nIncomplete blocks: Main: Rotary, Main: Attendant, Main: Begin\n"
+                        "WARNING: The program contains incomplete PowerBlocks.  Would you like to build anyway?\n"
+                        "PROGRAM RESPONSE TO WARNING: No\n\nBuild of " +
+                        design + " failed.\n"),
+              std::string::npos)
+        << text;
+    for (const char* name : {"batchincomplete.ed", "batchincomplete.log"})
+        ::DeleteFileA(TempPath(name).c_str());
+}
+
 // Damaged design files through the console host: each ends with its reason
 // in the log and the failure exit code, never with an assertion, a hang or
 // a box, and neither the file nor a resave's target is written.
