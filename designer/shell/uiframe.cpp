@@ -294,8 +294,6 @@ void UIMDIFrame::PageWindowClosed(TWindow* pWindow)
     if (pClosed == nullptr)
         return;
     m_pageWindows.erase(std::remove(m_pageWindows.begin(), m_pageWindows.end(), pClosed), m_pageWindows.end());
-    // A later window may get the closed one's handle.
-    m_hDragImagesEditor = nullptr;
     for (EditMDI* pOther : m_pageWindows)
         if (pOther->GetProgram() == pClosed->GetProgram())
             pOther->SiblingClosed(pClosed->GetNumber());
@@ -376,8 +374,8 @@ void UIMDIFrame::ActivatePageWindow(TWindow* pWindow)
         ::SendMessageA(GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hWindow), 0);
     }
     // A paste or a drop activates its window each time: a click into the
-    // window in front changes nothing of it, and images made for that
-    // window at the same zoom are kept.
+    // window in front changes nothing of it, and images made at the same
+    // zoom are kept, whichever window they were made for.
     if (EditChild* pEditor = EditorOrTell())
         if (!DragImagesFit(*pEditor))
             RebuildDragImages(*pEditor);
@@ -395,8 +393,7 @@ bool UIMDIFrame::IsInFront(HWND hWindow) const
 
 bool UIMDIFrame::DragImagesFit(EditChild& editor) const
 {
-    return m_pResizedIconIL != nullptr && m_hDragImagesEditor != nullptr &&
-           m_hDragImagesEditor == editor.GetHandle() && m_nDragImagesZoom == editor.GetZoom();
+    return m_pResizedIconIL != nullptr && m_nDragImagesZoom == editor.GetZoom();
 }
 
 void UIMDIFrame::RebuildDragImages(EditChild& editor)
@@ -405,18 +402,18 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     auto* pTabs = dynamic_cast<QvInTabWnd*>(pInner);
     if (pTabs == nullptr)
         return;
+    const bool bListed = m_nDragImagesZoom != 0;
     pTabs->DetachIconList();
     delete m_pResizedIconIL;
     m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
     pTabs->AttachIconList();
-    // A zoom step of the same window lists the same blocks: only their
-    // cells follow the icons' new size.
-    const bool bSameWindow = m_hDragImagesEditor != nullptr && m_hDragImagesEditor == editor.GetHandle();
-    m_hDragImagesEditor = editor.GetHandle();
     m_nDragImagesZoom = editor.GetZoom();
     if (m_pPaletteWindow == nullptr)
         return;
-    if (bSameWindow)
+    // The list's tabs and blocks are the active program's, listed again
+    // whenever the palette is bound to another program: a new zoom only
+    // refits their cells to the icons' new size.
+    if (bListed)
         m_pPaletteWindow->RefitPaletteManager();
     else
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());

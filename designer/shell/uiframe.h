@@ -330,8 +330,7 @@ private:
     Page* m_pActivePage = nullptr;
     SIZE m_printPage = {0, 0};
     SIZE m_clientSize = {0, 0};
-    // The editor window and zoom the palette's drag images were made for.
-    HWND m_hDragImagesEditor = nullptr;
+    // The zoom the palette's drag images were made at; 0 before the first.
     int m_nDragImagesZoom = 0;
     int m_nClosing = 0;
     bool m_bProgramFolderSet = false;

@@ -1090,3 +1090,42 @@ TEST_F(EditCommands, APasteClickIntoTheWindowInFrontKeepsTheDragImagesAndThePale
 }
 
 }  // namespace
+
+// The drag images depend on the zoom alone: a paste click into another
+// program's window, brought forward as the Window menu does, at the zoom the
+// images were made at, keeps them and leaves the palette's list as the
+// program's binding filled it.
+TEST_F(EditCommands, APasteClickIntoAnotherWindowAtTheSameZoomKeepsTheDragImagesAndThePalettesList)
+{
+    QvTextUI* note = Note(400, 300, "copied");
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    Select({note});
+    Command(CM_EDIT_COPY);
+    Frame().NewLocalProgram();
+    ASSERT_EQ(Frame().GetPageWindows().size(), 2u);
+    EditMDI* second = Frame().GetPageWindows()[1];
+    auto* other = second->FindPane<EditChild>();
+    ASSERT_NE(other, nullptr);
+    ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIACTIVATE,
+                   reinterpret_cast<WPARAM>(second->GetHandle()), 0);
+    run.Pump();
+    ASSERT_EQ(other->GetZoom(), editor->GetZoom());
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+    ASSERT_NE(pTabs, nullptr);
+    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
+    ASSERT_GT(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
+    LVITEMA chosen = {};
+    chosen.stateMask = LVIS_SELECTED;
+    chosen.state = LVIS_SELECTED;
+    ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    Command(CM_EDIT_PASTE);
+    ASSERT_EQ(other->GetMode(), MODE_PASTE);
+    ::PostMessageA(other->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60));
+    ::PostMessageA(other->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+    run.Pump();
+    EXPECT_EQ(second->GetPage()->GetTextNotes().getItemsInContainer(), 1) << "the note pasted";
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1)
+        << "the palette's list was not filled again";
+    second->GetProgram()->ClearModified();
+}
