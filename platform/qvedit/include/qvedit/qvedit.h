@@ -26,6 +26,7 @@ QVEDIT_API int __cdecl FindHelpID(const char* topic);
 // empty text for a parameter-set number n (display names) or n + 1000 (code
 // names); null when the library holds nothing under the id. The second
 // argument receives the number of entries before the end mark, when given.
+// The tables are constants; callers only read them.
 QVEDIT_API const void* __cdecl AssignPtrsInDLL1(uint16_t id, int16_t* pCount);
 
 // Editor windows. The editor window value is the HWND of the editor's
