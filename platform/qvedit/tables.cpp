@@ -34,17 +34,17 @@ constexpr fieldrow::Field Goto(const char* name, int offset, const char* label)
     return fieldrow::Field(name, 3, 2, 3, offset).Accepts(fieldrow::Type(34)).NewNameOk().Exit(label).Flags(16);
 }
 
-Leading<earlier::THRU_DIAL_506_FIELDS> s_thruDial506 =
+constexpr Leading<earlier::THRU_DIAL_506_FIELDS> s_thruDial506 =
     LeadingFields<earlier::THRU_DIAL_506_FIELDS>(earlier::kThruDial607);
-Leading<earlier::PASSWORD_CHECK_506_FIELDS> s_passwordCheck506 =
+constexpr Leading<earlier::PASSWORD_CHECK_506_FIELDS> s_passwordCheck506 =
     LeadingFields<earlier::PASSWORD_CHECK_506_FIELDS>(earlier::kPasswordCheck607);
-Leading<earlier::MENU_506_FIELDS> s_menu506 = LeadingFields<earlier::MENU_506_FIELDS>(earlier::kMenu607);
-Leading<sizeof earlier::kFaxSelect506 / sizeof(VerifyField) - 1> s_faxSelect506 =
+constexpr Leading<earlier::MENU_506_FIELDS> s_menu506 = LeadingFields<earlier::MENU_506_FIELDS>(earlier::kMenu607);
+constexpr Leading<sizeof earlier::kFaxSelect506 / sizeof(VerifyField) - 1> s_faxSelect506 =
     LeadingFields<sizeof earlier::kFaxSelect506 / sizeof(VerifyField) - 1>(earlier::kFaxSelect506);
 
-Leading<6> s_callTransfer = LeadingFields<6>(earlier::kCallTransfer607);
-Leading<11> s_thruDial = LeadingFields<11>(earlier::kThruDial607);
-Leading<27> s_passwordCheck = LeadingFields<27>(earlier::kPasswordCheck607);
+constexpr Leading<6> s_callTransfer = LeadingFields<6>(earlier::kCallTransfer607);
+constexpr Leading<11> s_thruDial = LeadingFields<11>(earlier::kThruDial607);
+constexpr Leading<27> s_passwordCheck = LeadingFields<27>(earlier::kPasswordCheck607);
 
 constexpr Leading<7> CurrentFaxSelect()
 {
@@ -53,44 +53,44 @@ constexpr Leading<7> CurrentFaxSelect()
     return t;
 }
 
-Leading<7> s_faxSelect = CurrentFaxSelect();
+constexpr Leading<7> s_faxSelect = CurrentFaxSelect();
 
 // Its call passes no argument; a new program connects "Done" to its
 // attendant block.
-VerifyField s_rotaryDial[] = {
+constexpr VerifyField s_rotaryDial[] = {
     Goto("Done", 80, "Done"),
     VerifyField{},
 };
 
 // The call passes no argument and has no property a sheet binds.
-VerifyField s_faxItemMaintenance[] = {
+constexpr VerifyField s_faxItemMaintenance[] = {
     Goto("Done", 80, "Done"),
     VerifyField{},
 };
 
 // The call passes no argument and reads the exits for a sent fax and for no
 // fax chosen as fields 0 and 1; no property sheet binds a field.
-VerifyField s_faxSend[] = {
+constexpr VerifyField s_faxSend[] = {
     Goto("Sent", 80, "Sent"),
     Goto("None Selected", 98, "None Selected"),
     VerifyField{},
 };
 
 // The call passes no argument and has no property a sheet binds.
-VerifyField s_multimediaMessaging[] = {
+constexpr VerifyField s_multimediaMessaging[] = {
     Goto("Done", 80, "Done"),
     VerifyField{},
 };
 
 // The call passes no argument and has no property a sheet binds.
-VerifyField s_voiceItemMaintenance[] = {
+constexpr VerifyField s_voiceItemMaintenance[] = {
     Goto("Done", 80, "Done"),
     VerifyField{},
 };
 
 // The call passes the check box as 0 or 1; the property sheet binds it by
 // its name.
-VerifyField s_saMessaging[] = {
+constexpr VerifyField s_saMessaging[] = {
     Goto("Done", 80, "Done"),
     fieldrow::Field("Use paced speech recognition", 1, 1, 2, 0).Base(1).Flags(1).Default("0"),
     VerifyField{},
@@ -113,14 +113,14 @@ constexpr Leading<3> ExpressMessaging()
     return t;
 }
 
-Leading<3> s_expressVoiceMessaging = ExpressMessaging();
-Leading<3> s_expressFaxMessaging = ExpressMessaging();
+constexpr Leading<3> s_expressVoiceMessaging = ExpressMessaging();
+constexpr Leading<3> s_expressFaxMessaging = ExpressMessaging();
 
 // The call reads the seven days and the holiday as exits 0-7 and passes the
 // check box of field 8, by whose name the property sheet binds it and shows
 // or hides the output "Holiday"; unticked, the holiday exit may stay
 // unconnected and then produces no goto.
-VerifyField s_dayControl[] = {
+constexpr VerifyField s_dayControl[] = {
     Goto("Monday", 80, "Monday"),
     Goto("Tuesday", 98, "Tuesday"),
     Goto("Wednesday", 116, "Wednesday"),
@@ -159,8 +159,8 @@ constexpr const char* kTimePeriods[10] = {"Time period 1 - From", "Time period 2
                                           "Time period 2 - To",   "Time period 3 - To",   "Time period 4 - To",
                                           "Time period 5 - To"};
 
-Leading<12> s_dateControl = PeriodControl(kDatePeriods);
-Leading<12> s_timeControl = PeriodControl(kTimePeriods);
+constexpr Leading<12> s_dateControl = PeriodControl(kDatePeriods);
+constexpr Leading<12> s_timeControl = PeriodControl(kTimePeriods);
 
 // Announcement: the call passes the voice item, the four key switches and
 // "Store key in buffer", the play choice, the repetitions, "Keep standard
@@ -171,7 +171,7 @@ Leading<12> s_timeControl = PeriodControl(kTimePeriods);
 // sheet's check boxes find their rows in the Outputs list. The system
 // prompt's word holds the number of the prompt the server offers (-1: none
 // chosen), so its choices are not listed here.
-VerifyField s_announcement[] = {
+constexpr VerifyField s_announcement[] = {
     fieldrow::Field("Custom voice file", 3, 2, 35, 80).Accepts(fieldrow::Type(35)).Set(1).MayBeBlank().Flags(18).Default("0"),
     fieldrow::Field("Number of repetitions", 3, 3, 3, 98).Accepts(fieldrow::Types(1, 5)).InRange(1, 10).Flags(1).Default("'1"),
     fieldrow::Field("Store key in buffer", 1, 1, 2, 0).Base(1).Flags(1).Default("0"),
@@ -195,13 +195,13 @@ VerifyField s_announcement[] = {
 };
 
 // End and Continue generate no statement and have no property: no fields.
-VerifyField s_end[] = {VerifyField{}};
-VerifyField s_continue[] = {VerifyField{}};
+constexpr VerifyField s_end[] = {VerifyField{}};
+constexpr VerifyField s_continue[] = {VerifyField{}};
 
 // Remote Activation: its code ends in a plain jump along field 1. Field 0
 // is the session's end, which the block reaches on its own; it is neither
 // drawn nor needs connecting.
-VerifyField s_remoteActivation[] = {
+constexpr VerifyField s_remoteActivation[] = {
     Goto("End", 80, "End").MayBeBlank().Flags(17).Default("End"),
     Goto("Done", 98, "Done"),
     VerifyField{},
@@ -221,11 +221,11 @@ constexpr Leading<24> CurrentMenu()
     return t;
 }
 
-Leading<24> s_menu = CurrentMenu();
+constexpr Leading<24> s_menu = CurrentMenu();
 
 // Language Select: the call passes the word of the chosen language (its
 // server id; -1 none chosen).
-VerifyField s_languageSelect[] = {
+constexpr VerifyField s_languageSelect[] = {
     Goto("Done", 80, "Done"),
     fieldrow::Field("System prompt", 2, 1, 2, 980).Choices(1).MayBeBlank().Default("-1"),
     VerifyField{},
@@ -234,7 +234,7 @@ VerifyField s_languageSelect[] = {
 // Imported Application: its statements come from its own template, which
 // jumps along field 1 when the application continues and to the session's
 // end otherwise; field 0 stands for that end, neither drawn nor connected.
-VerifyField s_importedApplication[] = {
+constexpr VerifyField s_importedApplication[] = {
     Goto("End", 80, "End").MayBeBlank().Flags(17).Default("End"),
     Goto("Continue", 98, "Continue"),
     VerifyField{},
@@ -242,7 +242,7 @@ VerifyField s_importedApplication[] = {
 
 // Custom Commands: its one completion always ends the session, so its exit
 // is neither drawn nor connected.
-VerifyField s_customCommands[] = {
+constexpr VerifyField s_customCommands[] = {
     Goto("Done", 80, "Done").MayBeBlank().Flags(17).Default("End"),
     VerifyField{},
 };
@@ -255,7 +255,7 @@ int CountFields(const VerifyField* table)
     return n;
 }
 
-VerifyField* FieldTable(uint16_t id)
+const VerifyField* FieldTable(uint16_t id)
 {
     switch (id) {
         case 10271:
@@ -319,9 +319,9 @@ VerifyField* FieldTable(uint16_t id)
 
 }  // namespace
 
-extern "C" void* __cdecl AssignPtrsInDLL1(uint16_t id, int16_t* pCount)
+extern "C" const void* __cdecl AssignPtrsInDLL1(uint16_t id, int16_t* pCount)
 {
-    VerifyField* table = FieldTable(id);
+    const VerifyField* table = FieldTable(id);
     if (pCount != nullptr)
         *pCount = static_cast<int16_t>(table != nullptr ? CountFields(table) : 0);
     return table;

@@ -116,18 +116,13 @@ constexpr ConversionRow kPostEvent302Rows[] = {Set(3, "'-1"), Set(5, ""), Set(7,
 constexpr ConversionRow kWaitEvent302Rows[] = {Set(1, "'0"), Set(6, "1"), EndOfRows()};
 constexpr ConversionRow kOpenMailbox312Rows[] = {Set(6, "0"), Set(7, "User Defined"), Set(8, "Next PowerBlock"), EndOfRows()};
 
-constexpr VerifyField* Earlier(const VerifyField* table)
-{
-    return const_cast<VerifyField*>(table);
-}
-
 // One registration as the list gives it.
 struct ChangeRow {
     int type;
     int newType;
     float version;
     int flags;
-    VerifyField* oldTable;  // UnknownOldTable, an earlier definition, or null: the type's current table
+    const VerifyField* oldTable;  // UnknownOldTable, an earlier definition, or null: the type's current table
     int fieldTableId;
     const ConversionRow* rows;
     int tableKind;
@@ -136,7 +131,7 @@ struct ChangeRow {
 };
 
 constexpr int R = CHANGE_REFUSED;
-constexpr VerifyField* U = UnknownOldTable;
+constexpr const VerifyField* U = UnknownOldTable;
 
 // clang-format off
 // Constant data: the registration runs while the library starts, before
@@ -285,10 +280,10 @@ constexpr ChangeRow kChanges[] = {
     {319, 0, 5.06f, R, U, 0, nullptr, KIND_LIBRARY, LibraryLayout, nullptr},
     {324, 0, 5.06f, R, U, 0, nullptr, KIND_LIBRARY, LibraryLayout, nullptr},
     // 6.07
-    {394, 0, 6.07f, 0, Earlier(earlier::kCallTransfer607), 0, kCallTransfer607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
-    {411, 0, 6.07f, 0, Earlier(earlier::kPasswordCheck607), 0, kPasswordCheck607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
-    {402, 0, 6.07f, 0, Earlier(earlier::kMenu607), 0, kMenu607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
-    {405, 0, 6.07f, 0, Earlier(earlier::kThruDial607), 0, kThruDial607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
+    {394, 0, 6.07f, 0, earlier::kCallTransfer607, 0, kCallTransfer607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
+    {411, 0, 6.07f, 0, earlier::kPasswordCheck607, 0, kPasswordCheck607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
+    {402, 0, 6.07f, 0, earlier::kMenu607, 0, kMenu607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
+    {405, 0, 6.07f, 0, earlier::kThruDial607, 0, kThruDial607Rows.data(), KIND_LIBRARY, LibraryLayout, nullptr},
     // 8.02
     {302, 0, 8.02f, R, U, 0, nullptr, KIND_LIBRARY, LibraryLayout, nullptr},
 };
@@ -386,7 +381,7 @@ void RegisterBlockChanges()
     for (size_t i = 0; i < 4; ++i) {
         const VariantRow& v = variants[i];
         AddBlockVariant(&s_variants[i], v.type, 5.06f, v.id,
-                        static_cast<VerifyField*>(AssignPtrsInDLL1(v.id, nullptr)), VariantExitTable(v.type),
+                        static_cast<const VerifyField*>(AssignPtrsInDLL1(v.id, nullptr)), VariantExitTable(v.type),
                         v.dialog);
     }
 }

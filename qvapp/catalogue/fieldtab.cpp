@@ -58,7 +58,7 @@ constexpr VerifyField EndOfFields()
 
 // clang-format off
 // 1 VMessage
-VerifyField s_t1[] = {
+constexpr VerifyField s_t1[] = {
     Ref("Main Voice Sentence", 4, Type(35)),
     Ref("Message Parameters", 22, Type(13)),
     Exit("Goto on End of Message", 40, "End of File", 0),
@@ -67,7 +67,7 @@ VerifyField s_t1[] = {
 };
 
 // 2 bVEntry
-VerifyField s_t2[] = {
+constexpr VerifyField s_t2[] = {
     Ref("Number Of Digits", 4, Types(1, 5)).OrConstant(2).InRange(1, 33),
     Radio("Verification", 2, 4, "None|Range|Database|User Function").Base(0).Default("1"),
     Ref("Verify Range Min Val", 22, Types(1, 5)).OrConstant(3).InRange(0, 2764472319).MayBeBlank(),
@@ -90,7 +90,7 @@ VerifyField s_t2[] = {
 };
 
 // 3 bVRecord
-VerifyField s_t3[] = {
+constexpr VerifyField s_t3[] = {
     Ref("Max Record Length (Sec)", 24, Types(1, 5)).OrConstant(2).InRange(0, 2147483647),
     Ref("Record Parameters", 42, Type(15)),
     Ref("Message Parameters", 60, Type(13)),
@@ -118,7 +118,7 @@ VerifyField s_t3[] = {
 };
 
 // 4 VFile
-VerifyField s_t4[] = {
+constexpr VerifyField s_t4[] = {
     Ref("File Parameters", 24, Type(36)),
     Ref("File Name", 42, Type(6)).OrConstant(6).Size(48),
     Ref("File Offset (In and Out)", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -128,19 +128,19 @@ VerifyField s_t4[] = {
 };
 
 // 5 TOffHook
-VerifyField s_t5[] = {
+constexpr VerifyField s_t5[] = {
     Exit("Goto", 24, "Goto", 16),
     EndOfFields(),
 };
 
 // 6 TOnHook
-VerifyField s_t6[] = {
+constexpr VerifyField s_t6[] = {
     Exit("Goto", 24, "Goto", 16),
     EndOfFields(),
 };
 
 // 8 KKbdGetString
-VerifyField s_t8[] = {
+constexpr VerifyField s_t8[] = {
     Ref("Destination String", 24, Type(6) | Type(20)),
     Ref("Screen Region (0 - 49)", 42, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 60, "Goto", 16),
@@ -148,7 +148,7 @@ VerifyField s_t8[] = {
 };
 
 // 9 KKbdGetChar
-VerifyField s_t9[] = {
+constexpr VerifyField s_t9[] = {
     Ref("Character Variable", 24, Type(1)),
     Ref("Screen Region (0 - 49)", 42, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto On Got Char", 60, "Got Char", 16),
@@ -159,7 +159,7 @@ VerifyField s_t9[] = {
 };
 
 // 10 bMMBGetNxtName
-VerifyField s_t10[] = {
+constexpr VerifyField s_t10[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto if Found", 60, "Found", 0),
     Exit("Goto if Not Found", 78, "Not Found", 0),
@@ -167,7 +167,7 @@ VerifyField s_t10[] = {
 };
 
 // 15 OLogClear
-VerifyField s_t15[] = {
+constexpr VerifyField s_t15[] = {
     Ref("Program ID", 24, Type(6)).OrConstant(6).Size(32),
     Ref("PowerBlock Name", 42, Type(6)).OrConstant(6).Size(32),
     Exit("Goto", 60, "Goto", 16),
@@ -175,14 +175,14 @@ VerifyField s_t15[] = {
 };
 
 // 16 UClearVariable
-VerifyField s_t16[] = {
+constexpr VerifyField s_t16[] = {
     Ref("Variable", 24, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure().WholeArray(),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 18 OLogGetEq
-VerifyField s_t18[] = {
+constexpr VerifyField s_t18[] = {
     Ref("Program ID", 24, Type(6)).OrConstant(6).Size(32),
     Ref("PowerBlock Name", 42, Type(6)).OrConstant(6).Size(32),
     Ref("LogFile Structure", 60, Type(38)),
@@ -192,14 +192,14 @@ VerifyField s_t18[] = {
 };
 
 // 19 WKillScrnRegion
-VerifyField s_t19[] = {
+constexpr VerifyField s_t19[] = {
     Ref("Screen Region (0 - 49)", 24, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 20 VMail
-VerifyField s_t20[] = {
+constexpr VerifyField s_t20[] = {
     Ref("Mail Parameters", 24, Type(37)),
     Ref("Database Info Variable", 42, Type(7)),
     Ref("Mail Offset (In and Out)", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -210,7 +210,7 @@ VerifyField s_t20[] = {
 };
 
 // 21 bVMultiMail
-VerifyField s_t21[] = {
+constexpr VerifyField s_t21[] = {
     Ref("Mail Queue (-1=all)", 24, Types(1, 5)).OrConstant(3).InRange(-1, 2147483647),
     Ref("Mail Owner", 42, Type(6)).OrConstant(6).Size(16),
     Ref("MultiMail Parameters", 60, Type(16)),
@@ -237,7 +237,7 @@ VerifyField s_t21[] = {
 };
 
 // 23 FUniqueFile
-VerifyField s_t23[] = {
+constexpr VerifyField s_t23[] = {
     Ref("Directory", 24, Type(6)).OrConstant(6).Size(48).MayBeBlank(),
     Ref("Returned File Variable", 42, Type(6)).Size(256),
     Exit("Goto", 78, "Goto", 16),
@@ -245,20 +245,20 @@ VerifyField s_t23[] = {
 };
 
 // 24 WClearScrnRegion
-VerifyField s_t24[] = {
+constexpr VerifyField s_t24[] = {
     Ref("Screen Region (0 - 49)", 24, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 25 WClearScreen, 155 XFaxPutBackReq
-VerifyField s_t25[] = {
+constexpr VerifyField s_t25[] = {
     Exit("Goto", 24, "Goto", 16),
     EndOfFields(),
 };
 
 // 26 PCompare
-VerifyField s_t26[] = {
+constexpr VerifyField s_t26[] = {
     Ref("Compare", 24, Types(1, 6) | Type(19) | Type(20)).Size(256),
     Ref("With", 42, Types(1, 6) | Type(19) | Type(20)).OrConstant(6).Size(256),
     Exit("Goto if Greater", 60, "1 > 2", 0),
@@ -268,7 +268,7 @@ VerifyField s_t26[] = {
 };
 
 // 27 PAssign
-VerifyField s_t27[] = {
+constexpr VerifyField s_t27[] = {
     Ref("Assign to", 24, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).Size(256),
     Ref("The Value of", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
@@ -276,7 +276,7 @@ VerifyField s_t27[] = {
 };
 
 // 28 OLogGetFirst
-VerifyField s_t28[] = {
+constexpr VerifyField s_t28[] = {
     Ref("Program ID", 24, Type(6)).OrConstant(6).Size(32),
     Ref("LogFile Structure", 42, Type(38)),
     Exit("Goto if Found", 60, "Found", 16),
@@ -285,7 +285,7 @@ VerifyField s_t28[] = {
 };
 
 // 29 OLogGetNext
-VerifyField s_t29[] = {
+constexpr VerifyField s_t29[] = {
     Ref("LogFile Structure", 24, Type(38)),
     Exit("Goto if Found", 42, "Found", 16),
     Exit("Goto if Not Found", 60, "Not Found", 6),
@@ -293,7 +293,7 @@ VerifyField s_t29[] = {
 };
 
 // 30 FFileRead
-VerifyField s_t30[] = {
+constexpr VerifyField s_t30[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("Destination for Read Info", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure().WholeArray(),
     Ref("Number of Bytes to Read", 60, Types(1, 5)).OrConstant(2),
@@ -304,7 +304,7 @@ VerifyField s_t30[] = {
 };
 
 // 31 FFileWrite
-VerifyField s_t31[] = {
+constexpr VerifyField s_t31[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("Data to Write", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure().WholeArray(),
     Ref("Number of Bytes to Write", 60, Types(1, 5)).OrConstant(2),
@@ -314,7 +314,7 @@ VerifyField s_t31[] = {
 };
 
 // 32 SStringAdd
-VerifyField s_t32[] = {
+constexpr VerifyField s_t32[] = {
     Ref("Destination String", 24, Type(6) | Type(20)),
     Ref("Source String", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
@@ -322,7 +322,7 @@ VerifyField s_t32[] = {
 };
 
 // 33 WWriteScrnRegion
-VerifyField s_t33[] = {
+constexpr VerifyField s_t33[] = {
     Ref("Screen Region (0 - 49)", 24, Types(1, 5)).OrConstant(3).InRange(0, 49).MayBeBlank(),
     Ref("Text", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
@@ -331,7 +331,7 @@ VerifyField s_t33[] = {
 };
 
 // 34 bMMailCount
-VerifyField s_t34[] = {
+constexpr VerifyField s_t34[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Mail Queue Number (-1 for all)", 60, Types(1, 5)).OrConstant(3).InRange(-1, 2147483647),
@@ -341,7 +341,7 @@ VerifyField s_t34[] = {
 };
 
 // 35 bMMailCountOwnr
-VerifyField s_t35[] = {
+constexpr VerifyField s_t35[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Returned Number of Messages", 60, Types(1, 5)),
@@ -350,7 +350,7 @@ VerifyField s_t35[] = {
 };
 
 // 36 bMMailGetFirst, 37 bMMailGetLast, 40 bMMailGetRandom
-VerifyField s_t36[] = {
+constexpr VerifyField s_t36[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Mail Queue Number (-1 for all)", 60, Types(1, 5)).OrConstant(3).InRange(-1, 2147483647),
@@ -360,7 +360,7 @@ VerifyField s_t36[] = {
 };
 
 // 38 bMMailGetNext, 39 bMMailGetPrev, 42 bMMailGetNxtAftr, 52 bMMBGetNxtRnge, 53 bMMBGetPrvRnge, 59 bMMBGetPrevTime, 60 bMMBGetNextTime, 69 bMDLGetNxt, 71 bMDLGetNxtMember, 73 bMDLGetNextWith, 78 DDBGetFirst, 79 DDBGetNext, 80 DDBGetLast, 81 DDBGetPrev, 82 DDBGetEqual, 90 DDBGetGreater, 91 DDBGetLess, 92 DDBGetGreaterEq, 93 DDBGetLessEq, 96 bMMailGetPrevBef
-VerifyField s_t38[] = {
+constexpr VerifyField s_t38[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto if Found", 42, "Found", 0),
     Exit("Goto if Not Found", 60, "Not Found", 0),
@@ -368,7 +368,7 @@ VerifyField s_t38[] = {
 };
 
 // 41 bMMailGetFstAftr, 95 bMMailGetLstBef
-VerifyField s_t41[] = {
+constexpr VerifyField s_t41[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Mail Queue Number (-1 for all)", 60, Types(1, 5)).OrConstant(3).InRange(-1, 2147483647),
@@ -379,14 +379,14 @@ VerifyField s_t41[] = {
 };
 
 // 43 bMMailDelete, 67 bMMBDelete, 76 bMDLDelete, 83 DDBUpdate, 84 DDBInsert, 85 DDBDelete, 88 DDBUnlock, 89 DDBClose
-VerifyField s_t43[] = {
+constexpr VerifyField s_t43[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto", 42, "Goto", 0),
     EndOfFields(),
 };
 
 // 44 bMMailCopy
-VerifyField s_t44[] = {
+constexpr VerifyField s_t44[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Mail Queue Number", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -395,7 +395,7 @@ VerifyField s_t44[] = {
 };
 
 // 45 bMMailForward
-VerifyField s_t45[] = {
+constexpr VerifyField s_t45[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail File Name", 42, Type(6)).OrConstant(6).Size(48),
     Ref("Mail Owner ID", 60, Type(6)).OrConstant(6).Size(16),
@@ -408,7 +408,7 @@ VerifyField s_t45[] = {
 };
 
 // 46 bMMailAdd
-VerifyField s_t46[] = {
+constexpr VerifyField s_t46[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail File Name", 42, Type(6)).OrConstant(6).Size(48),
     Ref("Mail Owner ID", 60, Type(6)).OrConstant(6).Size(16),
@@ -421,7 +421,7 @@ VerifyField s_t46[] = {
 };
 
 // 47 FFileReadLine
-VerifyField s_t47[] = {
+constexpr VerifyField s_t47[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("Dest String for Read", 42, Type(6) | Type(20)).WholeArray(),
     Exit("Goto", 60, "Goto", 24),
@@ -430,7 +430,7 @@ VerifyField s_t47[] = {
 };
 
 // 48 bMMailUpdate
-VerifyField s_t48[] = {
+constexpr VerifyField s_t48[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mail File Name (Optional)", 42, Type(6)).OrConstant(6).Size(48).MayBeBlank(),
     Ref("Mail Owner ID (Optional)", 60, Type(6)).OrConstant(6).Size(16).MayBeBlank(),
@@ -443,7 +443,7 @@ VerifyField s_t48[] = {
 };
 
 // 49 bMMBGetFstRnge, 50 bMMBGetLstRnge, 51 bMMBGetRndRnge
-VerifyField s_t49[] = {
+constexpr VerifyField s_t49[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mailbox State Minimum", 42, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
     Ref("Category1 Minimum", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -463,7 +463,7 @@ VerifyField s_t49[] = {
 };
 
 // 54 bMMBGetID
-VerifyField s_t54[] = {
+constexpr VerifyField s_t54[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
@@ -472,7 +472,7 @@ VerifyField s_t54[] = {
 };
 
 // 55 bMMBGetXten
-VerifyField s_t55[] = {
+constexpr VerifyField s_t55[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("MB Extension", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
@@ -481,7 +481,7 @@ VerifyField s_t55[] = {
 };
 
 // 56 bMMBGetFstName
-VerifyField s_t56[] = {
+constexpr VerifyField s_t56[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mailbox Name", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
@@ -490,7 +490,7 @@ VerifyField s_t56[] = {
 };
 
 // 57 bMMBGetAfter, 58 bMMBGetBefore
-VerifyField s_t57[] = {
+constexpr VerifyField s_t57[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Time", 42, Type(19)).OrConstant(19),
     Exit("Goto if Found", 60, "Found", 0),
@@ -499,7 +499,7 @@ VerifyField s_t57[] = {
 };
 
 // 61 bMMBGetFstNames
-VerifyField s_t61[] = {
+constexpr VerifyField s_t61[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Mailbox Name", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Number of Names Returned", 60, Types(1, 5)),
@@ -510,7 +510,7 @@ VerifyField s_t61[] = {
 };
 
 // 62 bMMBGetNxtNames
-VerifyField s_t62[] = {
+constexpr VerifyField s_t62[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Number of Names Returned", 42, Types(1, 5)),
     Ref("Name Buffer Returned", 60, Type(32)),
@@ -520,7 +520,7 @@ VerifyField s_t62[] = {
 };
 
 // 63 bMPINGet
-VerifyField s_t63[] = {
+constexpr VerifyField s_t63[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Returned PIN", 42, Type(6)).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
@@ -529,7 +529,7 @@ VerifyField s_t63[] = {
 };
 
 // 64 bMPINFree
-VerifyField s_t64[] = {
+constexpr VerifyField s_t64[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("PIN", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto", 60, "Goto", 0),
@@ -537,7 +537,7 @@ VerifyField s_t64[] = {
 };
 
 // 65 bMMBAdd
-VerifyField s_t65[] = {
+constexpr VerifyField s_t65[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Mailbox State", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -563,7 +563,7 @@ VerifyField s_t65[] = {
 };
 
 // 66 bMMBUpdate
-VerifyField s_t66[] = {
+constexpr VerifyField s_t66[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("MB Owner ID (Optional)", 42, Type(6)).OrConstant(6).Size(16).MayBeBlank(),
     Ref("Mailbox State (Optional)", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647).MayBeBlank(),
@@ -589,7 +589,7 @@ VerifyField s_t66[] = {
 };
 
 // 68 bMDLGetFst
-VerifyField s_t68[] = {
+constexpr VerifyField s_t68[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
@@ -598,7 +598,7 @@ VerifyField s_t68[] = {
 };
 
 // 70 bMDLGetFstMember
-VerifyField s_t70[] = {
+constexpr VerifyField s_t70[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("Distribution List Number", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -608,7 +608,7 @@ VerifyField s_t70[] = {
 };
 
 // 72 bMDLGetFstWith
-VerifyField s_t72[] = {
+constexpr VerifyField s_t72[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("DL Member", 42, Type(6)).OrConstant(6).Size(16),
     Exit("Goto if Found", 60, "Found", 0),
@@ -617,7 +617,7 @@ VerifyField s_t72[] = {
 };
 
 // 74 bMDLUpdate
-VerifyField s_t74[] = {
+constexpr VerifyField s_t74[] = {
     Ref("Database Info Var", 24, Type(7)),
     Ref("MB Owner ID (Optional)", 42, Type(6)).OrConstant(6).Size(16).MayBeBlank(),
     Ref("DL Number (Optional)", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647).MayBeBlank(),
@@ -627,7 +627,7 @@ VerifyField s_t74[] = {
 };
 
 // 75 bMDLAdd
-VerifyField s_t75[] = {
+constexpr VerifyField s_t75[] = {
     Ref("Database Info Var", 24, Type(7)),
     Ref("MB Owner ID", 42, Type(6)).OrConstant(6).Size(16),
     Ref("DL Number", 60, Types(1, 5)).OrConstant(3).InRange(0, 2147483647),
@@ -637,7 +637,7 @@ VerifyField s_t75[] = {
 };
 
 // 77 DDBOpen
-VerifyField s_t77[] = {
+constexpr VerifyField s_t77[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for DB Record", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure().WholeArray(),
     Ref("Variable for Key Info", 60, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure().WholeArray(),
@@ -648,7 +648,7 @@ VerifyField s_t77[] = {
 };
 
 // 86 DDBSwitchKeys, 94 DDBNewKey
-VerifyField s_t86[] = {
+constexpr VerifyField s_t86[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for Key", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure(),
     Ref("Key Number", 60, Types(1, 5)).OrConstant(2).InRange(0, 2147483647),
@@ -657,7 +657,7 @@ VerifyField s_t86[] = {
 };
 
 // 87 DDBLock
-VerifyField s_t87[] = {
+constexpr VerifyField s_t87[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Exit("Goto if Lock Succeeds", 42, "Lock", 0),
     Exit("Goto if Lock Fails", 60, "No Lock", 0),
@@ -666,7 +666,7 @@ VerifyField s_t87[] = {
 };
 
 // 97 bMMailOpen
-VerifyField s_t97[] = {
+constexpr VerifyField s_t97[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for Mail Record", 42, Type(8)),
     Ref("Variable for Mail Key", 60, Type(6) | Type(20)),
@@ -676,7 +676,7 @@ VerifyField s_t97[] = {
 };
 
 // 98 bMDLOpen
-VerifyField s_t98[] = {
+constexpr VerifyField s_t98[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for DL Record", 42, Type(29)),
     Ref("Variable for DL Key", 60, Type(6) | Type(20)),
@@ -687,7 +687,7 @@ VerifyField s_t98[] = {
 };
 
 // 99 bMMBOpen
-VerifyField s_t99[] = {
+constexpr VerifyField s_t99[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for Mailbox Record", 42, Type(21)),
     Ref("Variable for Mailbox Key", 60, Type(6) | Type(20)),
@@ -698,7 +698,7 @@ VerifyField s_t99[] = {
 };
 
 // 101 FFileWriteLine
-VerifyField s_t101[] = {
+constexpr VerifyField s_t101[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("String to Write", 42, Type(6) | Type(20)).OrConstant(6).Size(256).WholeArray(),
     Exit("Goto", 60, "Goto", 16),
@@ -706,20 +706,20 @@ VerifyField s_t101[] = {
 };
 
 // 103 bPCallPB
-VerifyField s_t103[] = {
+constexpr VerifyField s_t103[] = {
     Exit("PowerBlock To Call", 24, "Call", 1).NoNewNames(),
     Exit("Goto Upon Return", 42, "Goto", 0),
     EndOfFields(),
 };
 
 // 104 bPReturn
-VerifyField s_t104[] = {
+constexpr VerifyField s_t104[] = {
     Ref("Value to Return (Optional)", 24, Types(1, 5)).OrConstant(5).MayBeBlank(),
     EndOfFields(),
 };
 
 // 105 SSubString
-VerifyField s_t105[] = {
+constexpr VerifyField s_t105[] = {
     Ref("Destination String", 24, Type(6) | Type(20)),
     Ref("Source String", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("String Index", 60, Types(1, 5)).OrConstant(2).InRange(1, 2147483647),
@@ -729,7 +729,7 @@ VerifyField s_t105[] = {
 };
 
 // 106 SStringLen
-VerifyField s_t106[] = {
+constexpr VerifyField s_t106[] = {
     Ref("String", 24, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("Returned String Length", 42, Types(1, 5)),
     Exit("Goto", 60, "Goto", 16),
@@ -737,14 +737,14 @@ VerifyField s_t106[] = {
 };
 
 // 107 SStringUpper, 108 SStringLower
-VerifyField s_t107[] = {
+constexpr VerifyField s_t107[] = {
     Ref("String", 24, Type(6)).Size(256),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 109 SStringFind
-VerifyField s_t109[] = {
+constexpr VerifyField s_t109[] = {
     Ref("String to Search For", 24, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("String to Search In", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("Returned String Index", 60, Types(1, 5)),
@@ -754,7 +754,7 @@ VerifyField s_t109[] = {
 };
 
 // 110 SStringReplace
-VerifyField s_t110[] = {
+constexpr VerifyField s_t110[] = {
     Ref("String Info to Replace", 24, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("String Info to Insert", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("String to Replace In", 60, Type(6) | Type(20)).Size(256),
@@ -764,7 +764,7 @@ VerifyField s_t110[] = {
 };
 
 // 111 SStringInsert
-VerifyField s_t111[] = {
+constexpr VerifyField s_t111[] = {
     Ref("String Info to Insert", 24, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("Insert at String Index", 42, Types(1, 5)).OrConstant(2).Size(256),
     Ref("String to Insert Into", 60, Type(6) | Type(20)),
@@ -773,7 +773,7 @@ VerifyField s_t111[] = {
 };
 
 // 112 SStringNumComp
-VerifyField s_t112[] = {
+constexpr VerifyField s_t112[] = {
     Ref("First String", 24, Type(6) | Type(20)).OrConstant(6).Size(256),
     Ref("Second String", 42, Type(6) | Type(20)).OrConstant(6).Size(256),
     Exit("Goto if First > Second", 60, "1 > 2", 0),
@@ -784,21 +784,21 @@ VerifyField s_t112[] = {
 };
 
 // 113 UGetDateNum
-VerifyField s_t113[] = {
+constexpr VerifyField s_t113[] = {
     Ref("Returned DateNumber Variable", 24, Type(19)),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 114 UGetDateStr
-VerifyField s_t114[] = {
+constexpr VerifyField s_t114[] = {
     Ref("Returned DateString Variable", 24, Type(20)),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 115 UDateNumToStr
-VerifyField s_t115[] = {
+constexpr VerifyField s_t115[] = {
     Ref("Destination DateString", 24, Type(20)),
     Ref("Source DateNumber", 42, Type(3) | Type(5) | Type(19)).OrConstant(3),
     Exit("Goto", 60, "Goto", 16),
@@ -806,7 +806,7 @@ VerifyField s_t115[] = {
 };
 
 // 116 UDateStrToNum
-VerifyField s_t116[] = {
+constexpr VerifyField s_t116[] = {
     Ref("Destination DateNumber", 24, Type(3) | Type(5) | Type(19)),
     Ref("Source DateString", 42, Type(20)).OrConstant(20).Size(15),
     Exit("Goto", 60, "Goto", 16),
@@ -814,7 +814,7 @@ VerifyField s_t116[] = {
 };
 
 // 117 QVGAM_FILE_DELFILE
-VerifyField s_t117[] = {
+constexpr VerifyField s_t117[] = {
     Ref("Pathname", 24, Type(6)).OrConstant(6).Size(128),
     Exit("Successful", 42, "Completed", 16),
     Exit("File In Use", 60, "In Use", 6),
@@ -822,7 +822,7 @@ VerifyField s_t117[] = {
 };
 
 // 118 FFileCopy
-VerifyField s_t118[] = {
+constexpr VerifyField s_t118[] = {
     Ref("Dest File for Copy", 24, Type(6)).OrConstant(6).Size(256),
     Ref("Source File for Copy", 42, Type(6)).OrConstant(6).Size(256),
     Exit("Goto", 60, "Goto", 16),
@@ -830,7 +830,7 @@ VerifyField s_t118[] = {
 };
 
 // 119 QVGAM_FILE_FILEEXISTS
-VerifyField s_t119[] = {
+constexpr VerifyField s_t119[] = {
     Ref("Pathname", 24, Type(6)).OrConstant(6).Size(128),
     Exit("File Exists", 42, "Completed", 16),
     Exit("File Not Found", 60, "Failed", 6),
@@ -838,7 +838,7 @@ VerifyField s_t119[] = {
 };
 
 // 120 OStatsGetProg
-VerifyField s_t120[] = {
+constexpr VerifyField s_t120[] = {
     Ref("Program ID", 24, Type(6)).OrConstant(6).Size(32),
     Ref("First Day", 42, Types(1, 5)).OrConstant(2).InRange(1, 31),
     Ref("Last Day", 60, Types(1, 5)).OrConstant(2).InRange(1, 31),
@@ -851,14 +851,14 @@ VerifyField s_t120[] = {
 };
 
 // 122 PRunProgram
-VerifyField s_t122[] = {
+constexpr VerifyField s_t122[] = {
     Ref("Program to Run", 24, Type(6)).OrConstant(6).Size(256),
     Exit("Goto on Prog Return", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 123 VBeep
-VerifyField s_t123[] = {
+constexpr VerifyField s_t123[] = {
     Ref("Tone Frequency (Hz)", 24, Types(1, 5)).OrConstant(2).InRange(0, 5000),
     Ref("Duration (mSeconds)", 42, Types(1, 5)).OrConstant(2).InRange(1, 2147483647),
     Exit("Goto", 60, "Goto", 16),
@@ -866,20 +866,20 @@ VerifyField s_t123[] = {
 };
 
 // 124 VToneClear
-VerifyField s_t124[] = {
+constexpr VerifyField s_t124[] = {
     Exit("Goto After Cleared", 24, "Goto", 16),
     EndOfFields(),
 };
 
 // 125 VChannelStop
-VerifyField s_t125[] = {
+constexpr VerifyField s_t125[] = {
     Ref("Channel Number", 24, Types(1, 5)).OrConstant(2).InRange(1, 64),
     Exit("Goto", 42, "Goto", 16),
     EndOfFields(),
 };
 
 // 128 FFileSeek
-VerifyField s_t128[] = {
+constexpr VerifyField s_t128[] = {
     Ref("File Handle Variable", 24, Type(22)),
     Ref("Number of Bytes to Seek", 42, Types(1, 5)).OrConstant(3),
     Exit("Goto", 60, "Goto", 16),
@@ -887,7 +887,7 @@ VerifyField s_t128[] = {
 };
 
 // 129 VCallState
-VerifyField s_t129[] = {
+constexpr VerifyField s_t129[] = {
     Exit("Goto if Answer", 24, "Answer", 0),
     Exit("Goto if Busy", 42, "Busy", 0),
     Exit("Goto if No Answer", 60, "No Answer", 0),
@@ -898,7 +898,7 @@ VerifyField s_t129[] = {
 };
 
 // 130 WDefScrnRegion
-VerifyField s_t130[] = {
+constexpr VerifyField s_t130[] = {
     Ref("Returned Region Num", 24, Types(1, 5)),
     Ref("Starting Row (0-23)", 42, Types(1, 5)).OrConstant(2).InRange(0, 23),
     Ref("Starting Col (0-79)", 60, Types(1, 5)).OrConstant(2).InRange(0, 79),
@@ -918,7 +918,7 @@ VerifyField s_t130[] = {
 };
 
 // 131 WSetScrnRgnAttr
-VerifyField s_t131[] = {
+constexpr VerifyField s_t131[] = {
     Ref("Screen Region (0 - 49)", 24, Types(1, 5)).OrConstant(3).InRange(0, 49),
     Exit("Goto", 42, "Goto", 16),
     CheckBox("Text Blinking", 0),
@@ -928,7 +928,7 @@ VerifyField s_t131[] = {
 };
 
 // 132 WWriteScrnAbs
-VerifyField s_t132[] = {
+constexpr VerifyField s_t132[] = {
     Ref("Starting Row (0-23)", 24, Types(1, 5)).OrConstant(2).InRange(0, 23),
     Ref("Starting Col (0-79)", 42, Types(1, 5)).OrConstant(2).InRange(0, 79),
     Ref("String to Write", 60, Type(6) | Type(20)).OrConstant(6).Size(256),
@@ -940,7 +940,7 @@ VerifyField s_t132[] = {
 };
 
 // 135 VChannelParms
-VerifyField s_t135[] = {
+constexpr VerifyField s_t135[] = {
     Ref("DTMF Detect in 1/16 ms", 24, Types(1, 5)).OrConstant(1).MayBeBlank(),
     Ref("DTMF Delay in 1/16 ms", 42, Types(1, 5)).OrConstant(2).MayBeBlank(),
     Ref("Silence Delay in 1/16 ms", 60, Types(1, 5)).OrConstant(2).MayBeBlank(),
@@ -967,7 +967,7 @@ VerifyField s_t135[] = {
 };
 
 // 136 SStringCharIns
-VerifyField s_t136[] = {
+constexpr VerifyField s_t136[] = {
     Ref("Char to Insert", 24, Type(1)).OrConstant(1),
     Ref("Insert at String Index", 42, Types(1, 5)).OrConstant(2).Size(256),
     Ref("String to Insert Into", 60, Type(6) | Type(20)),
@@ -976,7 +976,7 @@ VerifyField s_t136[] = {
 };
 
 // 137 PAdd
-VerifyField s_t137[] = {
+constexpr VerifyField s_t137[] = {
     Ref("Add Number/Date", 24, Types(1, 5) | Type(19) | Type(20)).OrConstant(5),
     Ref("To Number/Date", 42, Types(1, 5) | Type(19) | Type(20)).OrConstant(5),
     Ref("Store Result", 60, Types(1, 5) | Type(19) | Type(20)),
@@ -985,7 +985,7 @@ VerifyField s_t137[] = {
 };
 
 // 138 PSubtract
-VerifyField s_t138[] = {
+constexpr VerifyField s_t138[] = {
     Ref("Initial Number/Date", 24, Types(1, 5) | Type(19) | Type(20)).OrConstant(5),
     Ref("Minus Number/Date", 42, Types(1, 5) | Type(19) | Type(20)).OrConstant(5),
     Ref("Store Result", 60, Types(1, 5) | Type(19) | Type(20)),
@@ -994,7 +994,7 @@ VerifyField s_t138[] = {
 };
 
 // 139 PMultiply
-VerifyField s_t139[] = {
+constexpr VerifyField s_t139[] = {
     Ref("Multiply Number", 24, Types(1, 5) | Type(19)).OrConstant(5),
     Ref("By Number", 42, Types(1, 5) | Type(19)).OrConstant(5),
     Ref("Store Resultant Number", 60, Types(1, 5) | Type(19)),
@@ -1003,7 +1003,7 @@ VerifyField s_t139[] = {
 };
 
 // 140 PDivide
-VerifyField s_t140[] = {
+constexpr VerifyField s_t140[] = {
     Ref("Divide Number", 24, Types(1, 5) | Type(19)).OrConstant(5),
     Ref("By Number", 42, Types(1, 5) | Type(19)).OrConstant(5),
     Ref("Store Resultant Number", 60, Types(1, 5) | Type(19)),
@@ -1012,7 +1012,7 @@ VerifyField s_t140[] = {
 };
 
 // 141 PIncrementAndCmp
-VerifyField s_t141[] = {
+constexpr VerifyField s_t141[] = {
     Ref("Increment Number", 24, Types(1, 5) | Type(19)),
     Ref("Compare With Number", 42, Types(1, 5) | Type(19)).OrConstant(5),
     Exit("Goto if Greater or Equal", 60, "1 >= 2", 16),
@@ -1021,13 +1021,13 @@ VerifyField s_t141[] = {
 };
 
 // 142 Start
-VerifyField s_t142[] = {
+constexpr VerifyField s_t142[] = {
     Exit("Goto", 24, "Goto", 16),
     EndOfFields(),
 };
 
 // 143 UHandleEvent
-VerifyField s_t143[] = {
+constexpr VerifyField s_t143[] = {
     Ref("Handle if From1", 24, Type(34)).MayBeBlank(),
     Ref("Handle if From2", 42, Type(34)).MayBeBlank(),
     Ref("Handle if From3", 60, Type(34)).MayBeBlank(),
@@ -1044,13 +1044,13 @@ VerifyField s_t143[] = {
 };
 
 // 144 UEndErrProcess, 246 UBeginErrProcess
-VerifyField s_t144[] = {
+constexpr VerifyField s_t144[] = {
     Exit("Goto", 60, "Goto", 16),
     EndOfFields(),
 };
 
 // 145 DXBaseOpen
-VerifyField s_t145[] = {
+constexpr VerifyField s_t145[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for DB Record", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure(),
     Ref("Variable for Key Info", 60, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure(),
@@ -1062,7 +1062,7 @@ VerifyField s_t145[] = {
 };
 
 // 146 DXBaseSwitchTag
-VerifyField s_t146[] = {
+constexpr VerifyField s_t146[] = {
     Ref("Database Info Variable", 24, Type(7)),
     Ref("Variable for Key Info", 42, AllTypesBut(Type(0) | Type(7) | Type(22) | Types(33, 35) | Type(40) | Type(41) | Type(43))).AnyStructure(),
     Ref("Tag Name", 60, Type(6)).OrConstant(6).Size(48),
@@ -1073,7 +1073,7 @@ VerifyField s_t146[] = {
 
 }  // namespace
 
-VerifyField* ModelFieldTable(int typeId)
+const VerifyField* ModelFieldTable(int typeId)
 {
     // clang-format off
     switch (typeId) {

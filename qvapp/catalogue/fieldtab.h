@@ -4,4 +4,4 @@
 #include <qvedit/verifyfield.h>
 
 // The type's own table, or null when the library holds none for it.
-VerifyField* ModelFieldTable(int typeId);
+const VerifyField* ModelFieldTable(int typeId);

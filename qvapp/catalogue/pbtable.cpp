@@ -511,7 +511,7 @@ private:
     {
         for (int id = first; id <= last; ++id) {
             const CatalogueRow& r = kCatalogue[id];
-            VerifyField* table = r.table == MODEL ? ModelFieldTable(id) : nullptr;
+            const VerifyField* table = r.table == MODEL ? ModelFieldTable(id) : nullptr;
             new (Slot(m_count++)) DefinePB(r.id, r.codeName, r.displayName, r.group, table, r.table, LayoutOf(r.layout),
                                            CurrentSetExitTable(id), r.form, r.dialog, r.bitmap, r.success, r.failure);
         }

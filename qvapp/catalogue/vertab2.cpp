@@ -121,9 +121,9 @@ void MoveData(PowerBlockData* pOld, PowerBlockData* pNew, TProgram* pProgram)
 
 }  // namespace
 
-VerifyField UnknownOldTable[1] = {};
+const VerifyField UnknownOldTable[1] = {};
 
-void AddBlockChange(BlockChange* pEntry, int type, int newType, float version, int flags, VerifyField* pOldTable,
+void AddBlockChange(BlockChange* pEntry, int type, int newType, float version, int flags, const VerifyField* pOldTable,
                     int fieldTableId, const ConversionRow* pRows, int tableKind, const LayoutRun* pOldLayout,
                     BlockConverterFn converter)
 {
@@ -133,7 +133,7 @@ void AddBlockChange(BlockChange* pEntry, int type, int newType, float version, i
     pEntry->Flags = static_cast<uint8_t>(flags);
     pEntry->FieldTableId = fieldTableId;
     if (fieldTableId != 0)
-        pOldTable = static_cast<VerifyField*>(AssignPtrsInDLL1(static_cast<uint16_t>(fieldTableId), nullptr));
+        pOldTable = static_cast<const VerifyField*>(AssignPtrsInDLL1(static_cast<uint16_t>(fieldTableId), nullptr));
     else if (pOldTable == nullptr)
         pOldTable = GetTypeVerifyTable(type);
     pEntry->OldTable = pOldTable;
@@ -170,7 +170,7 @@ void AddTypeChange(TypeChange* pEntry, int dataType, float version, int reserved
     *pp = pEntry;
 }
 
-void AddBlockVariant(BlockVariant* pEntry, int type, float version, uint16_t fieldTableId, VerifyField* pTable,
+void AddBlockVariant(BlockVariant* pEntry, int type, float version, uint16_t fieldTableId, const VerifyField* pTable,
                      const ExitTableEntry* pExitTable, const char* dialogName)
 {
     pEntry->Type = type;

@@ -65,7 +65,7 @@ struct BlockChange {
     int32_t NewType;
     float Version;         // the last file version whose blocks need this conversion
     uint8_t Flags;         // CHANGE_ASK_CONVERTER, CHANGE_REFUSED
-    VerifyField* OldTable; // the table the old block was written with; null when not known
+    const VerifyField* OldTable;  // the table the old block was written with; null when not known
     int32_t FieldTableId;
     const ConversionRow* Rows;
     int32_t TableKind;
@@ -95,18 +95,18 @@ struct TypeChange {
 
 // Given as an entry's old table when the table its blocks were written with
 // is not known: such blocks cannot be read field by field and are refused.
-extern VerifyField UnknownOldTable[1];
+extern const VerifyField UnknownOldTable[1];
 
 // Registration: fills the entry and links it into its type's list, ascending
 // by version, the last registered first among equal versions. The old table
 // is the editor library's table of the id when one is given, else the one
 // given, else the type's current table.
-void AddBlockChange(BlockChange* pEntry, int type, int newType, float version, int flags, VerifyField* pOldTable,
+void AddBlockChange(BlockChange* pEntry, int type, int newType, float version, int flags, const VerifyField* pOldTable,
                     int fieldTableId, const ConversionRow* pRows, int tableKind, const LayoutRun* pOldLayout,
                     BlockConverterFn converter);
 void AddTypeChange(TypeChange* pEntry, int dataType, float version, int reserved, const TypeRow* pRows,
                    TypeChangeHookFn hook);
-void AddBlockVariant(BlockVariant* pEntry, int type, float version, uint16_t fieldTableId, VerifyField* pTable,
+void AddBlockVariant(BlockVariant* pEntry, int type, float version, uint16_t fieldTableId, const VerifyField* pTable,
                      const ExitTableEntry* pExitTable, const char* dialogName);
 
 // The first entry of the list whose version is not below the given one.

@@ -290,7 +290,7 @@ try {
     PowerBlockData* pBlock = CurrentBlock(hBlock);
     if (pProgram == nullptr || pBlock == nullptr || !pBlock->Finished)
         return;
-    VerifyField* table = pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(pBlock->FuncType);
+    const VerifyField* table = pBlock->Tab != nullptr ? pBlock->Tab : GetTypeVerifyTable(pBlock->FuncType);
     if (table == nullptr)
         return;
     TProgram::DisableSymbolPageCheck off(pProgram);

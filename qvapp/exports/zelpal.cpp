@@ -55,7 +55,7 @@ const VerifyField* SheetField(int type, const char* name)
 VerifyField* OwnTable(int type, PowerBlockData* pBlock)
 {
     if (pBlock->Tab == nullptr) {
-        VerifyField* table = GetTypeVerifyTable(type);
+        const VerifyField* table = GetTypeVerifyTable(type);
         if (table == nullptr)
             return nullptr;
         EntryControl control;
@@ -70,7 +70,7 @@ VerifyField* OwnTable(int type, PowerBlockData* pBlock)
 // the table that governs it (the called page's, or the one of custom
 // calls), read in place: a copy of its own would no longer follow the
 // page when its End blocks change.
-VerifyField* ExitsTable(int type, PowerBlockData* pBlock, TProgram* pProgram)
+const VerifyField* ExitsTable(int type, PowerBlockData* pBlock, TProgram* pProgram)
 {
     if (type == SUPERBLOCK_TYPE || type == CUSTOM_BLOCK_TYPE)
         return GetBlockVerifyTable(type, pBlock, pProgram);
@@ -279,7 +279,7 @@ try {
     if (pProgram == nullptr)
         return 0xffff;
     PowerBlockData* pBlock = BlockOfType(hBlock, nType);
-    VerifyField* table = pBlock != nullptr ? ExitsTable(nType, pBlock, pProgram) : nullptr;
+    const VerifyField* table = pBlock != nullptr ? ExitsTable(nType, pBlock, pProgram) : nullptr;
     if (table == nullptr || pszLabel == nullptr)
         return 0;
     for (int i = 0; table[i].Name[0] != '\0'; ++i) {

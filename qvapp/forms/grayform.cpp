@@ -257,9 +257,9 @@ void TGrayForm::FillList(TComboBox* pBox, const VerifyField& row)
 
 // The block's own table when it has one (or the form's, while OK stores
 // through it), else the table the form was given for its type.
-VerifyField* TGrayForm::GoverningTable() const
+const VerifyField* TGrayForm::GoverningTable() const
 {
-    return m_pBlock->Tab != nullptr ? nullptr : const_cast<VerifyField*>(m_pTypeTable);
+    return m_pBlock->Tab != nullptr ? nullptr : m_pTypeTable;
 }
 
 void TGrayForm::LoadRadioGroups()

@@ -88,7 +88,7 @@ private:
     const RadioGroup* GroupOfRow(int row) const;
     void CreateSelectionControls();
     void FillList(TComboBox* pBox, const VerifyField& row);
-    VerifyField* GoverningTable() const;
+    const VerifyField* GoverningTable() const;
     void LoadRadioGroups();
     // An action's target row in the form's table (model/graytab.h).
     class FormTarget;

@@ -568,14 +568,14 @@ const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram)
     return s_list;
 }
 
-VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram)
+const VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram)
 {
     if (pBlock != nullptr && pBlock->Tab != nullptr)
         return pBlock->Tab;
     if (type == SUPERBLOCK_TYPE)
         return pBlock != nullptr ? FindPageParameterTable(GetBlockComment(pBlock), pProgram) : nullptr;
     if (type == CUSTOM_BLOCK_TYPE)
-        return const_cast<VerifyField*>(CustomCallVerifyTable);
+        return CustomCallVerifyTable;
     return GetTypeVerifyTable(type);
 }
 

@@ -109,7 +109,7 @@ const ExitTableEntry* GetPageExitTable(const char* pageName, TProgram* pProgram)
 // The custom PowerBlock call's one exit "Goto".
 extern const VerifyField CustomCallVerifyTable[];
 
-VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram);
+const VerifyField* GetBlockVerifyTable(int type, const PowerBlockData* pBlock, TProgram* pProgram);
 const ExitTableEntry* GetBlockExitTable(int type, const PowerBlockData* pBlock, TProgram* pProgram);
 
 // Notification 1 for every block that calls the page.

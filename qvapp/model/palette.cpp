@@ -174,7 +174,7 @@ int s_targetMode = TARGET_MODE_NONE;
 // What a variant overwrites, as the table had it before the first variant.
 struct SavedDefinition {
     uint16_t FieldTableId;
-    VerifyField* VerifyTable;
+    const VerifyField* VerifyTable;
     const ExitTableEntry* ExitTable;
     const char* DialogName;
 };

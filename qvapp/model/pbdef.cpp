@@ -40,7 +40,7 @@ std::unique_ptr<char[]> MakeUpperCodeName(const char* codeName)
 }
 
 DefinePB::DefinePB(int typeId, const char* codeName, const char* displayName, const char* groupCode,
-                   VerifyField* verifyTable, uint16_t fieldTableId, const LayoutRun* dataLayout,
+                   const VerifyField* verifyTable, uint16_t fieldTableId, const LayoutRun* dataLayout,
                    const ExitTableEntry* exitTable, int formKind, const char* dialogName, const char* bitmapName,
                    const char* successLabel, const char* failureLabel)
 {
@@ -59,7 +59,7 @@ DefinePB::DefinePB(int typeId, const char* codeName, const char* displayName, co
     entry.SuccessLabel = successLabel;
     entry.FailureLabel = failureLabel;
     if (fieldTableId != 0)
-        entry.VerifyTable = static_cast<VerifyField*>(AssignPtrsInDLL1(fieldTableId, nullptr));
+        entry.VerifyTable = static_cast<const VerifyField*>(AssignPtrsInDLL1(fieldTableId, nullptr));
     BlockTypeCodeNames[typeId] = codeName;
     BlockTypeDisplayNames[typeId] = displayName;
 
@@ -94,7 +94,7 @@ void RegisterTypeParameterSets(int number, const char* const* displayNames, cons
     set.CodeNames = static_cast<const char* const*>(AssignPtrsInDLL1(static_cast<uint16_t>(number + 1000), nullptr));
 }
 
-VerifyField* GetTypeVerifyTable(int typeId)
+const VerifyField* GetTypeVerifyTable(int typeId)
 {
     if (typeId < 0 || typeId >= BLOCK_TYPE_COUNT)
         return nullptr;
@@ -102,7 +102,7 @@ VerifyField* GetTypeVerifyTable(int typeId)
     // The editor library's table is asked again at each use, as it may differ
     // from the one given at load once a variant has changed the id.
     if (entry.FieldTableId != 0)
-        return static_cast<VerifyField*>(AssignPtrsInDLL1(entry.FieldTableId, nullptr));
+        return static_cast<const VerifyField*>(AssignPtrsInDLL1(entry.FieldTableId, nullptr));
     return entry.VerifyTable;
 }
 

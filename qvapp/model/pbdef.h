@@ -91,7 +91,7 @@ struct BlockVariant {
     float Version;  // the newest server version that needs this definition
     uint16_t FieldTableId;
     const ExitTableEntry* ExitTable;
-    VerifyField* Table;
+    const VerifyField* Table;
     const char* DialogName;
 };
 
@@ -102,7 +102,7 @@ struct PowerBlockDef {
     const char* DisplayName;          // palette, block lists, form caption
     const char* GroupCode;            // palette group code
     const char* BitmapName;           // palette bitmap; null: the group's
-    VerifyField* VerifyTable;         // the field table (for a FieldTableId: what the editor library gave at load)
+    const VerifyField* VerifyTable;   // the field table (for a FieldTableId: what the editor library gave at load)
     uint16_t FieldTableId;            // 0, or the editor library's id of the table
     const LayoutRun* DataLayout;      // how the data area is stored
     const ExitTableEntry* ExitTable;  // arguments then exits of the generated call
@@ -128,9 +128,10 @@ extern ParameterSet ParameterSets[PARAMETER_SET_COUNT];
 // owns that upper-case copy.
 class DefinePB {
 public:
-    DefinePB(int typeId, const char* codeName, const char* displayName, const char* groupCode, VerifyField* verifyTable,
-             uint16_t fieldTableId, const LayoutRun* dataLayout, const ExitTableEntry* exitTable, int formKind,
-             const char* dialogName, const char* bitmapName, const char* successLabel, const char* failureLabel);
+    DefinePB(int typeId, const char* codeName, const char* displayName, const char* groupCode,
+             const VerifyField* verifyTable, uint16_t fieldTableId, const LayoutRun* dataLayout,
+             const ExitTableEntry* exitTable, int formKind, const char* dialogName, const char* bitmapName,
+             const char* successLabel, const char* failureLabel);
     DefinePB(const DefinePB&) = delete;
     DefinePB& operator=(const DefinePB&) = delete;
 
@@ -152,7 +153,7 @@ void RegisterTypeParameterSets(int number, const char* const* displayNames, cons
 
 // The type's field table: the editor library's for a FieldTableId (asked at
 // each use), else the entry's own.
-VerifyField* GetTypeVerifyTable(int typeId);
+const VerifyField* GetTypeVerifyTable(int typeId);
 
 // Index of the field named exactly so, or -1.
 int FindEntryIndex(const VerifyField* table, const char* name);

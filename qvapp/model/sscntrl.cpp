@@ -219,7 +219,7 @@ class EntryTarget final : public GrayTarget {
 public:
     EntryTarget(EntryControl* pControl, int target) : m_pControl(pControl), m_target(target) {}
 
-    char* LabelBuffer() override { return OwnLabelBuffer(m_pControl->table[m_target], ProgramOf(m_pControl)); }
+    char* LabelBuffer() override { return OwnLabelBuffer(m_pControl->block->Tab[m_target], ProgramOf(m_pControl)); }
 
     void ExitsChanged() override
     {
@@ -246,15 +246,14 @@ int ApplyChangeAction(EntryControl* pControl, int i, const GrayTabAction& action
     }
     if (!GrayActionChangesDescriptor(action))
         return 1;
-    if (!MakeOwnVerifyTable(pControl))
+    if (!MakeOwnVerifyTable(pControl) || !ValidIndex(pControl, target))
         return 0;
     // The field that fired reads as text whatever its kind.
     char text[REF_TEXT_LIMIT + 1] = "";
     GetEntryText(pControl, i, text, sizeof text);
     EntryTarget site(pControl, target);
-    const GrayApplied applied =
-        ApplyGrayProperties(pControl->table[target], action, GrayFiring{&pControl->table[i], text},
-                            ProgramOf(pControl), site);
+    const GrayApplied applied = ApplyGrayProperties(pControl->block->Tab[target], action,
+                                                    GrayFiring{&pControl->table[i], text}, ProgramOf(pControl), site);
     return applied.noMemory ? 0 : 1;
 }
 
@@ -266,8 +265,8 @@ bool NumberMatches(const GrayTabCondition& row, int value)
 
 }  // namespace
 
-void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, VerifyField* pTable, int recheck,
-                      TProgram* pProgram)
+void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, const VerifyField* pTable,
+                      int recheck, TProgram* pProgram)
 {
     pControl->block = pBlock;
     pControl->program = pProgram;
@@ -541,8 +540,11 @@ int RunFieldChangeTable(EntryControl* pControl, int i)
 
 int MakeOwnVerifyTable(EntryControl* pControl)
 {
-    if (pControl->block->Tab != nullptr)
+    // The block's own table governs it; the shared tables are never written.
+    if (pControl->block->Tab != nullptr) {
+        pControl->table = pControl->block->Tab;
         return 1;
+    }
     if (pControl->table == nullptr)
         return 0;
     const int n = CountVerifyFields(pControl->table);

@@ -17,7 +17,7 @@ enum { EXIT_LABEL_SIZE = 140 };
 // One binding of a block to its table for one operation; owns nothing.
 struct EntryControl {
     PowerBlockData* block;
-    VerifyField* table;  // replaced by the block's own copy when an action makes one
+    const VerifyField* table;  // replaced by the block's own table when an action changes a descriptor
     int notify;          // descriptor changes notify the designer (code 8)
     int recheck;         // re-check the block after a value is set or a table ran
     int changed;         // an action changed an exit's label or icon flag
@@ -25,8 +25,8 @@ struct EntryControl {
 };
 
 // A null table binds the block's governing table.
-void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, VerifyField* pTable, int recheck,
-                      TProgram* pProgram);
+void InitEntryControl(EntryControl* pControl, PowerBlockData* pBlock, int notify, const VerifyField* pTable,
+                      int recheck, TProgram* pProgram);
 int FindEntryIndex(const EntryControl* pControl, const char* name);
 
 // The value forms: check boxes and radio groups take an int (passed as
@@ -64,6 +64,8 @@ void ShowEntryRefusal(HWND hWindow, int code, const char* fieldName, const char*
 int ApplyFieldDefaults(EntryControl* pControl);
 int ExecuteChangeTables(EntryControl* pControl);
 int RunFieldChangeTable(EntryControl* pControl, int i);
+// Binds the control to the block's own table, a copy of the control's table
+// when the block has none yet.
 int MakeOwnVerifyTable(EntryControl* pControl);
 // Frees the block's own table with the label buffers its change tables gave it.
 void FreeOwnVerifyTable(PowerBlockData* pBlock);

@@ -66,7 +66,7 @@ protected:
         return page;
     }
 
-    EntryControl Bind(PowerBlockData* b, VerifyField* table = nullptr, int recheck = 0)
+    EntryControl Bind(PowerBlockData* b, const VerifyField* table = nullptr, int recheck = 0)
     {
         EntryControl c;
         InitEntryControl(&c, b, 1, table, recheck, m_pProgram);

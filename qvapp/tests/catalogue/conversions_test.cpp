@@ -43,7 +43,7 @@ protected:
         return b;
     }
 
-    BlockChange Entry(int type, VerifyField* oldTable, const ConversionRow* rows, int flags = 0,
+    BlockChange Entry(int type, const VerifyField* oldTable, const ConversionRow* rows, int flags = 0,
                       BlockConverterFn converter = nullptr)
     {
         BlockChange e{};
@@ -183,7 +183,8 @@ TEST_F(ConversionTest, Menu607BlocksBecomeCurrentMenus)
 
 TEST_F(ConversionTest, FaxSelect506BlocksGetTheRotaryExitByDefault)
 {
-    PowerBlockData* old = MakeBlockWithTable("Fax1", 413, static_cast<VerifyField*>(AssignPtrsInDLL1(10296, nullptr)));
+    PowerBlockData* old =
+        MakeBlockWithTable("Fax1", 413, static_cast<const VerifyField*>(AssignPtrsInDLL1(10296, nullptr)));
     EntryControl oc = Bind(old);
     ASSERT_EQ(SetEntryValue(&oc, 2, {0, nullptr}), 1);
     const BlockChange* e = FindBlockChangeFrom(BlockTypeTable[413].ChangeList, 5.0f);

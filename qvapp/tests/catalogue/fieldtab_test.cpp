@@ -4,6 +4,8 @@
 #include "catalogue/fieldtab.h"
 
 #include <gtest/gtest.h>
+#include <qvedit/qvedit.h>
+#include <windows.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "model/page.h"
 #include "model/pbdef.h"
 
 namespace {
@@ -57,6 +60,29 @@ TEST(ModelFieldTableTest, SharedTables)
     for (int id : {39, 42, 52, 53, 59, 60, 69, 71, 73, 78, 79, 80, 81, 82, 90, 91, 92, 93, 96})
         EXPECT_EQ(ModelFieldTable(id), ModelFieldTable(38)) << id;
     EXPECT_NE(ModelFieldTable(36), ModelFieldTable(38));
+}
+
+// The tables every block of a type shares are constants: nothing a block or
+// a form does can change them for the other blocks.
+TEST(ModelFieldTableTest, SharedTablesLieInReadOnlyMemory)
+{
+    auto expectReadOnly = [](const VerifyField* table) {
+        MEMORY_BASIC_INFORMATION info{};
+        ASSERT_NE(VirtualQuery(table, &info, sizeof info), 0u);
+        const DWORD writable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+        EXPECT_EQ(info.Protect & writable, 0u) << "protection " << info.Protect;
+    };
+    for (int id = 0; id < BLOCK_TYPE_COUNT; ++id) {
+        SCOPED_TRACE(id);
+        const VerifyField* table = ModelFieldTable(id);
+        // The page library's empty table is a new page's until it gets its own.
+        if (table != nullptr && table != SharedEmptyPageTable())
+            expectReadOnly(table);
+    }
+    for (uint16_t id = 10271; id <= 10297; ++id) {
+        SCOPED_TRACE(id);
+        expectReadOnly(static_cast<const VerifyField*>(AssignPtrsInDLL1(id, nullptr)));
+    }
 }
 
 // Every field follows the members of its kind, and names are unique.

@@ -766,7 +766,7 @@ TEST_F(GrayFormTest, BlockWithItsOwnTableKeepsItAndItsExitLabelBuffers)
 {
     const std::vector<VerifyField> table = WithLabelSource({{ROW_VARIABLE, kLabelRules}});
     EntryControl control;
-    InitEntryControl(&control, m_block.get(), 0, const_cast<VerifyField*>(table.data()), 0, m_pProgram);
+    InitEntryControl(&control, m_block.get(), 0, table.data(), 0, m_pProgram);
     ASSERT_EQ(MakeOwnVerifyTable(&control), 1);
     VerifyField* own = m_block->Tab;
     char* label = OwnExitLabelBuffer(own[ROW_EXIT], m_pProgram);
@@ -805,7 +805,7 @@ TEST_F(GrayFormTest, RefusedOKAndCancelChangeNothing)
         ClearBlock();
         if (row.ownTable) {
             EntryControl control;
-            InitEntryControl(&control, m_block.get(), 0, const_cast<VerifyField*>(table.data()), 0, m_pProgram);
+            InitEntryControl(&control, m_block.get(), 0, table.data(), 0, m_pProgram);
             ASSERT_EQ(MakeOwnVerifyTable(&control), 1);
         }
         VerifyField* own = m_block->Tab;

@@ -334,6 +334,25 @@ TEST_F(EntryTest, ChangeTableFiresTheFirstMatchingRow)
     EXPECT_EQ(LiveHandleCount(), handles) << "label buffer, constant and block handles are given back";
 }
 
+TEST_F(EntryTest, ChangeOfABlockWithItsOwnTableGoesToItWhateverTableTheControlWasGiven)
+{
+    PowerBlockData* b = MakeBlock("B", 400);
+    EntryControl first = Bind(b, kGray);
+    ASSERT_EQ(MakeOwnVerifyTable(&first), 1);
+    VerifyField* own = b->Tab;
+
+    EntryControl c = Bind(b, kGray);
+    ASSERT_EQ(SetEntryValue(&c, 0, {1, nullptr}), 1);
+    EXPECT_EQ(b->Tab, own);
+    EXPECT_EQ(c.table, own) << "the control reads what the change wrote";
+    EXPECT_EQ(own[1].CanFieldBeBlank, 1);
+    EXPECT_STREQ(own[1].GotoStrs, "1");
+    EXPECT_EQ(kGray[1].CanFieldBeBlank, 0) << "the type's table is untouched";
+    EXPECT_STREQ(kGray[1].GotoStrs, kLabel);
+
+    ReleasePowerBlock(b, m_pProgram);
+}
+
 TEST_F(EntryTest, OwnTableCopyOfAPageKeepsItsLabels)
 {
     Symbol* page = MakePage("Sub");

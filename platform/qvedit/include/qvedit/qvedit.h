@@ -26,7 +26,8 @@ QVEDIT_API int __cdecl FindHelpID(const char* topic);
 // empty text for a parameter-set number n (display names) or n + 1000 (code
 // names); null when the library holds nothing under the id. The second
 // argument receives the number of entries before the end mark, when given.
-QVEDIT_API void* __cdecl AssignPtrsInDLL1(uint16_t id, int16_t* pCount);
+// The tables are constants; callers only read them.
+QVEDIT_API const void* __cdecl AssignPtrsInDLL1(uint16_t id, int16_t* pCount);
 
 // Editor windows. The editor window value is the HWND of the editor's
 // top-level window, handed out as void*: callers keep it only to pass it back
