@@ -174,6 +174,25 @@ void EditChild::Outline(DragContext& context, BandList& bands, int x, int y)
 
 // ---- moves ----
 
+POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
+{
+    const long unit = IsSnapOn() ? Shell().Get<OptionServices>().GetGridUnit() : 1;
+    const long stepX = std::max(unit, 1L);
+    const long stepY = std::max(unit / 2, 1L);
+    // Whole steps, so that a block on the grid stays on it.
+    auto steps = [](long units, long step) { return (units + step - 1) / step * step; };
+    POINT offset = {0, 0};
+    for (;;) {
+        const RECT r = GetBlockDisplayRect(block, ModelToCanvasX(x + offset.x), ModelToCanvasY(y + offset.y));
+        if (r.left >= 0 && r.top >= 0)
+            return offset;
+        if (r.left < 0)
+            offset.x += steps(CanvasToModelX(-r.left) + 1, stepX);
+        if (r.top < 0)
+            offset.y += steps(CanvasToModelY(-r.top) + 1, stepY);
+    }
+}
+
 int EditChild::MoveObjects(DragContext& context, POINT canvas)
 {
     if (context.dragged == nullptr || context.dragged->GetObject() == nullptr || m_pPage == nullptr)
@@ -208,6 +227,18 @@ int EditChild::MoveObjects(DragContext& context, POINT canvas)
         dx = 20 - minX;
     if (minY + dy < 1)
         dy = 20 - minY;
+    // A block's labels and outputs reach past its icon: the group goes
+    // further right and down until each block shows whole on the page.
+    POINT further = {0, 0};
+    for (UIObject* pObject : objects) {
+        if (pObject->isA() != ID_POWERBLOCK)
+            continue;
+        auto* pBlock = static_cast<PowerBlock*>(pObject);
+        const POINT offset = OntoPageOffset(*pBlock, pBlock->GetX() + dx, pBlock->GetY() + dy);
+        further = {std::max(further.x, offset.x), std::max(further.y, offset.y)};
+    }
+    dx += further.x;
+    dy += further.y;
     ShellServices& shell = Shell();
     std::vector<PowerBlock*> moved;
     for (UIObject* pObject : objects) {
@@ -339,6 +370,9 @@ int EditChild::AddNewBlock(PowerBlockIcon* pIcon, long x, long y, bool allowAuto
         delete pBlock;
         return 0;
     }
+    const POINT offset = OntoPageOffset(*pBlock, x, y);
+    if (offset.x != 0 || offset.y != 0)
+        pBlock->MoveTo(static_cast<int>(x + offset.x), static_cast<int>(y + offset.y));
     ShellServices& shell = Shell();
     m_pPage->AddPowerBlock(pBlock);
     shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_ADD, 0);
