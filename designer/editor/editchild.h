@@ -116,8 +116,8 @@ private:
     // rectangle and its connectors (canvas units).
     RECT GetBlockDisplayRect(PowerBlock& block, long x, long y);
     // How far (model units, right and down) a block standing at the model
-    // point must go for its whole display to lie on the page; on the grid
-    // when "Snap to Grid" is on.
+    // point must go for its icon, its name label and its outputs to lie on
+    // the page; on the grid when "Snap to Grid" is on.
     POINT OntoPageOffset(PowerBlock& block, long x, long y);
     bool AddBlockDisplays(PowerBlock& block, bool invalidate);
     bool AddGotoDisplays(Goto& line, bool invalidate);

@@ -183,11 +183,16 @@ POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
     auto steps = [](long units, long step) { return (units + step - 1) / step * step; };
     POINT offset = {0, 0};
     for (;;) {
-        const RECT r = GetBlockDisplayRect(block, ModelToCanvasX(x + offset.x), ModelToCanvasY(y + offset.y));
-        if (r.left >= 0 && r.top >= 0)
+        // Outputs stand right of the icon, the name label and outputs above
+        // it; left of it only the labels, centred as wide as their texts,
+        // which the move's rule of 20 lets reach the edge: the icon keeps
+        // the left edge.
+        const long left = ModelToCanvasX(x + offset.x);
+        const RECT r = GetBlockDisplayRect(block, left, ModelToCanvasY(y + offset.y));
+        if (left >= 0 && r.top >= 0)
             return offset;
-        if (r.left < 0)
-            offset.x += steps(CanvasToModelX(-r.left) + 1, stepX);
+        if (left < 0)
+            offset.x += steps(CanvasToModelX(-left) + 1, stepX);
         if (r.top < 0)
             offset.y += steps(CanvasToModelY(-r.top) + 1, stepY);
     }
@@ -227,8 +232,9 @@ int EditChild::MoveObjects(DragContext& context, POINT canvas)
         dx = 20 - minX;
     if (minY + dy < 1)
         dy = 20 - minY;
-    // A block's labels and outputs reach past its icon: the group goes
-    // further right and down until each block shows whole on the page.
+    // A block's name label and outputs reach above its icon: the group goes
+    // further down (and right, for an icon left of the page) until each
+    // block shows them on the page.
     POINT further = {0, 0};
     for (UIObject* pObject : objects) {
         if (pObject->isA() != ID_POWERBLOCK)

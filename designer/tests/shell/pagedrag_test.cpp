@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "canvas/bands.h"
+#include "canvas/displays.h"
 #include "canvas/dispobj.h"
 #include "canvas/scrollbar.h"
 #include "canvas/statline.h"
@@ -446,7 +447,8 @@ protected:
         ASSERT_LT(GripOf(*blocks, pIcon).y, client.bottom);
     }
     // The displays of the block in the editor that stand off the page (its
-    // canvas left or top below 0), and how many outputs it shows.
+    // canvas left or top below 0: outputs, branch, name label, icon), and
+    // how many outputs it shows.
     std::vector<std::string> OffThePage(PowerBlock& block, int& outputs) const
     {
         std::vector<std::string> off;
@@ -458,7 +460,12 @@ protected:
             if (display.isA() == ID_GOTOBLOCKOBJECT)
                 ++outputs;
             const RECT& r = display.GetRect();
-            if (r.left < 0 || r.top < 0)
+            // Left of the icon only the labels reach, as a move to the
+            // left edge (rule of 20) lets them.
+            const long left = display.isA() == ID_POWERBLOCKOBJECT
+                                  ? static_cast<PowerBlockObject&>(display).GetIconRect().left
+                                  : r.left;
+            if (left < 0 || r.top < 0)
                 off.push_back(std::to_string(display.isA()) + " at " + std::to_string(r.left) + "," +
                               std::to_string(r.top));
         }
