@@ -1011,6 +1011,27 @@ TEST_F(BlockSheetTest, ParametersPagesScreenshot)
     }
 }
 
+// The Outputs/Notes page of an Announcement with its menu keys ticked: the
+// Visible column reads "Yes" and "No".
+TEST_F(BlockSheetTest, OutputsListScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    TestBlock& b = Block(393, "Shown");
+    UseItems(b);
+    EXPECT_EQ(RunSheet(b, IDCANCEL,
+                       [&](int i, HWND hPage) {
+                           if (i == 0)
+                               Change(hPage, 310, Act::Click, nullptr);
+                           if (i != 1)
+                               return;
+                           HWND hSheet = GetParent(hPage);
+                           UpdateWindow(hSheet);
+                           EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_outputs_visible", hSheet).empty());
+                       }),
+              IDCANCEL);
+}
+
 }  // namespace
 
 namespace {
