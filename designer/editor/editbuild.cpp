@@ -68,6 +68,75 @@ RECT EditChild::GetBlockLayoutRect(const PowerBlock&, long x, long y) const
     return r;
 }
 
+EditChild::ConnectorLayout EditChild::LayOutConnectors(PowerBlock& block, long x, long y)
+{
+    ConnectorLayout layout;
+    Array& connectors = block.GetGotoBlocks();
+    for (int i = 0; i < connectors.getItemsInContainer(); ++i) {
+        auto& connector = static_cast<GotoBlock&>(connectors[i]);
+        if (block.IsOptionalOutputShown(connector.GetOutputName()))
+            layout.shown.push_back(&connector);
+    }
+    const int n = static_cast<int>(layout.shown.size());
+    // The icon box is W x W at the block's position; the anchor is its
+    // right edge at its centre, rounded through model units.
+    layout.ax = ModelToCanvasX(CanvasToModelX(x + m_iconWidth));
+    layout.ay = ModelToCanvasY(CanvasToModelY(y + m_iconWidth / 2));
+    layout.left = layout.ax;
+    if (n == 0)
+        return layout;
+
+    const EditFontCell cell = EditCellOf(GetFont());
+    const int C = cell.cellHeight;
+    const int D = n == 1 ? m_branch / 2 : n > 4 ? m_branch / 2 + m_branch : m_branch;
+    const int m = (n - 1) / 2;
+    const bool odd = n % 2 == 1;
+    std::vector<long>& tops = layout.tops;
+    tops.resize(n);
+    tops[m] = layout.ay - (odd ? C / 2 : C);
+    for (int i = m - 1; i >= 0; --i)
+        tops[i] = tops[i + 1] - C;
+    if (m + 1 < n)
+        tops[m + 1] = odd ? layout.ay + C / 2 : layout.ay;
+    for (int i = m + 2; i < n; ++i)
+        tops[i] = tops[i - 1] + C;
+
+    layout.height = C;
+    const bool square = block.GetInfo() == nullptr || block.GetInfo()->ExitCount < 2;
+    if (square) {
+        int s = cell.charHeight / 2;
+        if (s % 2 == 0)
+            ++s;
+        layout.width = layout.height = s;
+        tops[0] = layout.ay - s / 2;
+    } else {
+        HDC hDC = HWindow != nullptr ? GetDrawingDC() : nullptr;
+        FontObject* pFont = GetFont();
+        HGDIOBJ hOld = hDC != nullptr && pFont != nullptr ? ::SelectObject(hDC, pFont->GetFont()) : nullptr;
+        for (GotoBlock* pConnector : layout.shown)
+            layout.width = std::max<long>(layout.width, EditTextWidth(hDC, pConnector->GetOutputName()));
+        if (hOld != nullptr)
+            ::SelectObject(hDC, hOld);
+        if (hDC != nullptr)
+            ReleaseDrawingDC(hDC);
+        layout.width += 2 * m_padding;
+    }
+    layout.left = layout.ax + D;
+    return layout;
+}
+
+RECT EditChild::GetBlockDisplayRect(PowerBlock& block, long x, long y)
+{
+    RECT r = GetBlockLayoutRect(block, x, y);
+    const ConnectorLayout layout = LayOutConnectors(block, x, y);
+    if (layout.shown.empty())
+        return r;
+    r.top = std::min(r.top, layout.tops.front());
+    r.bottom = std::max(r.bottom, layout.tops.back() + layout.height);
+    r.right = std::max(r.right, layout.left + layout.width);
+    return r;
+}
+
 bool EditChild::AddBlockDisplays(PowerBlock& block, bool invalidate)
 {
     const long x = ModelToCanvasX(block.GetX());
@@ -75,68 +144,23 @@ bool EditChild::AddBlockDisplays(PowerBlock& block, bool invalidate)
     if (!Place(new (std::nothrow) PowerBlockObject(this, &block, GetBlockLayoutRect(block, x, y)), invalidate))
         return false;
 
-    std::vector<GotoBlock*> shown;
-    Array& connectors = block.GetGotoBlocks();
-    for (int i = 0; i < connectors.getItemsInContainer(); ++i) {
-        auto& connector = static_cast<GotoBlock&>(connectors[i]);
-        if (block.IsOptionalOutputShown(connector.GetOutputName()))
-            shown.push_back(&connector);
-    }
-    const int n = static_cast<int>(shown.size());
-    // The icon box is W x W at the block's position; the anchor is its
-    // right edge at its centre, rounded through model units.
-    const long ax = ModelToCanvasX(CanvasToModelX(x + m_iconWidth));
-    const long ay = ModelToCanvasY(CanvasToModelY(y + m_iconWidth / 2));
+    const ConnectorLayout layout = LayOutConnectors(block, x, y);
+    const long ax = layout.ax, ay = layout.ay;
+    const int n = static_cast<int>(layout.shown.size());
     if (n == 0)
         return Place(new (std::nothrow) BranchObject(this, &block, RECT{ax, ay, ax, ay}, POINT{ax, ay}, 0, nullptr),
                      invalidate);
-
-    const EditFontCell cell = EditCellOf(GetFont());
-    const int C = cell.cellHeight;
-    const int D = n == 1 ? m_branch / 2 : n > 4 ? m_branch / 2 + m_branch : m_branch;
-    const int m = (n - 1) / 2;
-    const bool odd = n % 2 == 1;
-    std::vector<long> tops(n);
-    tops[m] = ay - (odd ? C / 2 : C);
-    for (int i = m - 1; i >= 0; --i)
-        tops[i] = tops[i + 1] - C;
-    if (m + 1 < n)
-        tops[m + 1] = odd ? ay + C / 2 : ay;
-    for (int i = m + 2; i < n; ++i)
-        tops[i] = tops[i - 1] + C;
-
-    long width = 0;
-    long height = C;
-    const bool square = block.GetInfo() == nullptr || block.GetInfo()->ExitCount < 2;
-    if (square) {
-        int s = cell.charHeight / 2;
-        if (s % 2 == 0)
-            ++s;
-        width = height = s;
-        tops[0] = ay - s / 2;
-    } else {
-        HDC hDC = HWindow != nullptr ? GetDrawingDC() : nullptr;
-        FontObject* pFont = GetFont();
-        HGDIOBJ hOld = hDC != nullptr && pFont != nullptr ? ::SelectObject(hDC, pFont->GetFont()) : nullptr;
-        for (GotoBlock* pConnector : shown)
-            width = std::max<long>(width, EditTextWidth(hDC, pConnector->GetOutputName()));
-        if (hOld != nullptr)
-            ::SelectObject(hDC, hOld);
-        if (hDC != nullptr)
-            ReleaseDrawingDC(hDC);
-        width += 2 * m_padding;
-    }
-    const long left = ax + D;
+    const std::vector<long>& tops = layout.tops;
     std::vector<POINT> ends(n);
     for (int i = 0; i < n; ++i) {
-        const RECT r = {left, tops[i], left + width, tops[i] + height};
-        if (!Place(new (std::nothrow) GotoBlockObject(this, shown[i], r, &block), invalidate))
+        const RECT r = {layout.left, tops[i], layout.left + layout.width, tops[i] + layout.height};
+        if (!Place(new (std::nothrow) GotoBlockObject(this, layout.shown[i], r, &block), invalidate))
             return false;
-        ends[i] = {left, ModelToCanvasY(CanvasToModelY(tops[i] + height / 2))};
+        ends[i] = {layout.left, ModelToCanvasY(CanvasToModelY(tops[i] + layout.height / 2))};
     }
-    if (odd)
-        ends[m].y = ay;
-    const RECT branch = {ax, tops[0], left, tops[n - 1] + height};
+    if (n % 2 == 1)
+        ends[(n - 1) / 2].y = ay;
+    const RECT branch = {ax, tops[0], layout.left, tops[n - 1] + layout.height};
     return Place(new (std::nothrow) BranchObject(this, &block, branch, POINT{ax, ay}, n, ends.data()), invalidate);
 }
 

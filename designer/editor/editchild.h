@@ -16,6 +16,7 @@
 #include "route/router.h"
 
 class Goto;
+class GotoBlock;
 class Page;
 class PowerBlock;
 class PowerBlockIcon;
@@ -101,6 +102,23 @@ private:
     // One pass over the page: notes, blocks, then the lines (invalidated
     // unless printing); the window is painted before the lines when asked.
     int BuildDisplays(bool printing, bool paintBeforeLines);
+    // Where a block's shown connectors stand with its icon at a canvas
+    // point: one top each, beside the branch that starts at the anchor.
+    struct ConnectorLayout {
+        std::vector<GotoBlock*> shown;
+        std::vector<long> tops;
+        long ax = 0, ay = 0;  // the anchor: the icon's right edge at its centre
+        long left = 0;        // the connectors' left edge
+        long width = 0, height = 0;
+    };
+    ConnectorLayout LayOutConnectors(PowerBlock& block, long x, long y);
+    // Everything a block shows with its icon at a canvas point: its layout
+    // rectangle and its connectors (canvas units).
+    RECT GetBlockDisplayRect(PowerBlock& block, long x, long y);
+    // How far (model units, right and down) a block standing at the model
+    // point must go for its icon, its name label and its outputs to lie on
+    // the page; on the grid when "Snap to Grid" is on.
+    POINT OntoPageOffset(PowerBlock& block, long x, long y);
     bool AddBlockDisplays(PowerBlock& block, bool invalidate);
     bool AddGotoDisplays(Goto& line, bool invalidate);
     bool AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place);

@@ -174,6 +174,30 @@ void EditChild::Outline(DragContext& context, BandList& bands, int x, int y)
 
 // ---- moves ----
 
+POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
+{
+    const long unit = IsSnapOn() ? Shell().Get<OptionServices>().GetGridUnit() : 1;
+    const long stepX = std::max(unit, 1L);
+    const long stepY = std::max(unit / 2, 1L);
+    // Whole steps, so that a block on the grid stays on it.
+    auto steps = [](long units, long step) { return (units + step - 1) / step * step; };
+    POINT offset = {0, 0};
+    for (;;) {
+        // Outputs stand right of the icon, the name label and outputs above
+        // it; left of it only the labels, centred as wide as their texts,
+        // which the move's rule of 20 lets reach the edge: the icon keeps
+        // the left edge.
+        const long left = ModelToCanvasX(x + offset.x);
+        const RECT r = GetBlockDisplayRect(block, left, ModelToCanvasY(y + offset.y));
+        if (left >= 0 && r.top >= 0)
+            return offset;
+        if (left < 0)
+            offset.x += steps(CanvasToModelX(-left) + 1, stepX);
+        if (r.top < 0)
+            offset.y += steps(CanvasToModelY(-r.top) + 1, stepY);
+    }
+}
+
 int EditChild::MoveObjects(DragContext& context, POINT canvas)
 {
     if (context.dragged == nullptr || context.dragged->GetObject() == nullptr || m_pPage == nullptr)
@@ -208,6 +232,19 @@ int EditChild::MoveObjects(DragContext& context, POINT canvas)
         dx = 20 - minX;
     if (minY + dy < 1)
         dy = 20 - minY;
+    // A block's name label and outputs reach above its icon: the group goes
+    // further down (and right, for an icon left of the page) until each
+    // block shows them on the page.
+    POINT further = {0, 0};
+    for (UIObject* pObject : objects) {
+        if (pObject->isA() != ID_POWERBLOCK)
+            continue;
+        auto* pBlock = static_cast<PowerBlock*>(pObject);
+        const POINT offset = OntoPageOffset(*pBlock, pBlock->GetX() + dx, pBlock->GetY() + dy);
+        further = {std::max(further.x, offset.x), std::max(further.y, offset.y)};
+    }
+    dx += further.x;
+    dy += further.y;
     ShellServices& shell = Shell();
     std::vector<PowerBlock*> moved;
     for (UIObject* pObject : objects) {
@@ -339,6 +376,9 @@ int EditChild::AddNewBlock(PowerBlockIcon* pIcon, long x, long y, bool allowAuto
         delete pBlock;
         return 0;
     }
+    const POINT offset = OntoPageOffset(*pBlock, x, y);
+    if (offset.x != 0 || offset.y != 0)
+        pBlock->MoveTo(static_cast<int>(x + offset.x), static_cast<int>(y + offset.y));
     ShellServices& shell = Shell();
     m_pPage->AddPowerBlock(pBlock);
     shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_ADD, 0);

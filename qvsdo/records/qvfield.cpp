@@ -85,14 +85,28 @@ QvValue* QvVirtualField::Store(int nType, std::unique_ptr<QvValue> pValue)
     return m_pValueMap->Adopt(static_cast<WORD>(nType), std::move(pValue));
 }
 
+bool QvVirtualField::IsFlagInInt16Cell() const
+{
+    return m_pSoftRec->GetFieldType(m_wFieldId) == QVSOFTTYPE_BOOL &&
+           m_pSoftRec->GetMemRepresentation(m_wFieldId) == QVMEMREP_INT16;
+}
+
+int QvVirtualField::StartType(int nAssignType) const
+{
+    return IsFlagInInt16Cell() ? QVSOFTTYPE_BOOL : nAssignType;
+}
+
 QvValue* QvVirtualField::GetView(int nType)
 {
     void* pFound = nullptr;
     if (m_pValueMap->Lookup(static_cast<WORD>(nType), pFound))
         return static_cast<QvValue*>(pFound);
     QvValue* pFirst = FirstValue();
-    if (pFirst == nullptr)
-        return Store(nType, QvMakeValueFromStorage(m_pSoftRec, m_wFieldId, nType));
+    if (pFirst == nullptr) {
+        if (nType == QVSOFTTYPE_BOOL || !IsFlagInInt16Cell())
+            return Store(nType, QvMakeValueFromStorage(m_pSoftRec, m_wFieldId, nType));
+        pFirst = GetView(QVSOFTTYPE_BOOL);
+    }
     std::unique_ptr<QvValue> p = QvMakeEmptyValue(nType);
     p->AssignFrom(*pFirst);
     return Store(nType, std::move(p));
@@ -120,12 +134,15 @@ QvMonthAndDay& QvVirtualField::GetMonthAndDay()
 }
 
 // A plain assignment overwrites every view, so an empty entry starts with an
-// empty view of the assignment's type: the storage need not be read.
+// empty view of the assignment's type (a flag's own for a number given to a
+// flag): the storage need not be read.
 void QvVirtualField::AssignInt32(long nValue)
 {
     SetModified();
-    if (!HasValues())
-        Store(QVSOFTTYPE_INT32, QvMakeEmptyValue(QVSOFTTYPE_INT32));
+    if (!HasValues()) {
+        const int nType = StartType(QVSOFTTYPE_INT32);
+        Store(nType, QvMakeEmptyValue(nType));
+    }
     for (int i = 0; i < m_pValueMap->GetSize(); ++i)
         m_pValueMap->ValueAt(i)->AssignInt32(nValue);
 }
@@ -133,8 +150,10 @@ void QvVirtualField::AssignInt32(long nValue)
 void QvVirtualField::AssignInt16(short nValue)
 {
     SetModified();
-    if (!HasValues())
-        Store(QVSOFTTYPE_INT16, QvMakeEmptyValue(QVSOFTTYPE_INT16));
+    if (!HasValues()) {
+        const int nType = StartType(QVSOFTTYPE_INT16);
+        Store(nType, QvMakeEmptyValue(nType));
+    }
     for (int i = 0; i < m_pValueMap->GetSize(); ++i)
         m_pValueMap->ValueAt(i)->AssignInt16(nValue);
 }

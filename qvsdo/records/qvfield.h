@@ -54,6 +54,11 @@ private:
     QvValue* GetView(int nType);
     QvValue* FirstValue() const;
     QvValue* Store(int nType, std::unique_ptr<QvValue> pValue);
+    // A flag kept in a 16-bit cell (an output row's "Visible"): its views
+    // are made through a flag view, so its text is "Yes" or "No".
+    bool IsFlagInInt16Cell() const;
+    // The type of the first view an assignment of that type starts with.
+    int StartType(int nAssignType) const;
 
     WORD m_wFieldId;
     QvSoftRec* m_pSoftRec;

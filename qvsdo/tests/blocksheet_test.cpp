@@ -605,6 +605,40 @@ TEST_F(BlockSheetTest, TickingAcceptMenuKeysShowsTheMenuKeyOutput)
     }
 }
 
+// The Outputs/Notes page lists every output's "Visible" as a flag: "Yes" or
+// "No", for the rows the block keeps as for a row its key box just changed.
+TEST_F(BlockSheetTest, TheOutputsListShowsVisibleAsYesOrNo)
+{
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "menu keys ticked" : "as kept");
+        TestBlock& b = Block(393, tick ? "Ticked" : "Kept");
+        UseItems(b);
+        std::unique_ptr<QvSoftRecPBV> r(Record(b));
+        std::vector<std::string> shown, flags;
+        EXPECT_EQ(RunSheet(*r, IDCANCEL,
+                           [&](int i, HWND hPage) {
+                               if (i == 0 && tick)
+                                   Change(hPage, 310, Act::Click, nullptr);
+                               HWND hList = GetDlgItem(hPage, 301);
+                               if (i != 1 || hList == nullptr || ClassOf(hList) != "SysListView32")
+                                   return;
+                               QvRecArray& rows = QvFieldValue(28115, r.get()).AsRecArray();
+                               EXPECT_EQ(ListView_GetItemCount(hList), rows.GetSize());
+                               for (int n = 0; n < ListView_GetItemCount(hList); ++n) {
+                                   char text[64] = "";
+                                   ListView_GetItemText(hList, n, 2, text, sizeof text);
+                                   shown.push_back(text);
+                                   flags.push_back(QvFieldValue(28114, rows.PeekAt(n)).AsInt16() != 0 ? "Yes" : "No");
+                               }
+                           }),
+                  IDCANCEL);
+        EXPECT_EQ(shown, flags);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Yes"), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "No"), shown.end());
+        driver.Clear();
+    }
+}
+
 // The play choice: the custom item's picker or the system prompt's group.
 TEST_F(BlockSheetTest, AnnouncementRadiosEnableThePickerOrTheSystemPrompt)
 {
@@ -975,6 +1009,27 @@ TEST_F(BlockSheetTest, ParametersPagesScreenshot)
         EXPECT_EQ(Boxes(), std::vector<std::string>{});
         driver.Clear();
     }
+}
+
+// The Outputs/Notes page of an Announcement with its menu keys ticked: the
+// Visible column reads "Yes" and "No".
+TEST_F(BlockSheetTest, OutputsListScreenshot)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "no display";
+    TestBlock& b = Block(393, "Shown");
+    UseItems(b);
+    EXPECT_EQ(RunSheet(b, IDCANCEL,
+                       [&](int i, HWND hPage) {
+                           if (i == 0)
+                               Change(hPage, 310, Act::Click, nullptr);
+                           if (i != 1)
+                               return;
+                           HWND hSheet = GetParent(hPage);
+                           UpdateWindow(hSheet);
+                           EXPECT_FALSE(qvtest::SaveScreenshot("qvsdo_outputs_visible", hSheet).empty());
+                       }),
+              IDCANCEL);
 }
 
 }  // namespace

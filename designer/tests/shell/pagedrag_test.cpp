@@ -5,14 +5,18 @@
 // tool strip's divider pen from the start.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/screenshot.h>
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "canvas/bands.h"
+#include "canvas/displays.h"
 #include "canvas/dispobj.h"
+#include "canvas/scrollbar.h"
 #include "canvas/statline.h"
 #include "dialogs/namepbids.h"
 #include "editor/editchild.h"
@@ -128,6 +132,16 @@ protected:
         const RECT r = pane.CanvasToDevice(pDisplay->GetRect());
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
+    // The centre of a palette icon's image, where a user presses it.
+    static POINT GripOf(ObjectChild& pane, PowerBlockIcon* pIcon)
+    {
+        DisplayObject* pDisplay = pane.FindDisplay(pIcon, ID_POWERBLOCKICONOBJECT);
+        EXPECT_NE(pDisplay, nullptr);
+        if (pDisplay == nullptr)
+            return {0, 0};
+        const RECT r = pane.CanvasToDevice(pDisplay->outlineRect());
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
     // A point of the target pane (its pixels) in the source pane's pixels.
     static POINT Across(ObjectChild& from, ObjectChild& to, POINT p)
     {
@@ -152,6 +166,13 @@ protected:
     // is the first block of its list that is not of the type.
     int PaletteManagerDrag(int notType)
     {
+        return PaletteManagerDrag([notType](int type) { return type != notType; }, nullptr, {0, 0});
+    }
+    // A drag of the first block of the palette manager's list that matches,
+    // let go over the palette, or over the target with the icon's top-left
+    // corner at the target's point; the block's type, 0 when none matched.
+    int PaletteManagerDrag(const std::function<bool(int)>& match, ObjectChild* target, POINT at)
+    {
         auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
         EXPECT_NE(pTabs, nullptr);
         if (pTabs == nullptr)
@@ -166,12 +187,12 @@ protected:
             item.iItem = i;
             ::SendMessageA(hList, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
             auto* pIcon = reinterpret_cast<PowerBlockIcon*>(item.lParam);
-            if (pIcon != nullptr && pIcon->GetInfo()->BlockType != notType) {
+            if (pIcon != nullptr && match(pIcon->GetInfo()->BlockType)) {
                 index = i;
                 type = pIcon->GetInfo()->BlockType;
             }
         }
-        EXPECT_GE(index, 0) << "the palette manager lists another type";
+        EXPECT_GE(index, 0) << "the palette manager lists the block";
         if (index < 0)
             return 0;
         POINT pos = {0, 0};
@@ -184,17 +205,27 @@ protected:
         nm.ptAction = {pos.x + 8, pos.y + 8};
         ::SendMessageA(pTabs->m_hWnd, WM_NOTIFY, QvInTabWnd::kListId, reinterpret_cast<LPARAM>(&nm));
         EXPECT_TRUE(pTabs->IsDragging());
-        ::SendMessageA(pTabs->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pos.x + 20, pos.y + 8));
-        ::SendMessageA(pTabs->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pos.x + 20, pos.y + 8));
+        POINT end = {pos.x + 20, pos.y + 8};
+        if (target != nullptr) {
+            // The frame takes the icon's corner from the mouse less the hot spot.
+            POINT hot = {0, 0};
+            ::ImageList_GetDragImage(nullptr, &hot);
+            end = {at.x + hot.x, at.y + hot.y};
+            ::ClientToScreen(target->GetHandle(), &end);
+            ::ScreenToClient(pTabs->m_hWnd, &end);
+        }
+        ::SendMessageA(pTabs->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+        ::SendMessageA(pTabs->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
         run.Pump();
         return type;
     }
-    // The block pane's "Announcement" dragged onto the editor's point.
-    void DragFromBlockPane(EditChild& target, POINT at, bool release = true)
+    // The block pane's "Announcement" (or the type's block) dragged onto
+    // the editor's point.
+    void DragFromBlockPane(EditChild& target, POINT at, bool release = true, int type = kAnnouncement)
     {
-        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(kAnnouncement);
+        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
         ASSERT_NE(pIcon, nullptr);
-        const POINT start = CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT);
+        const POINT start = GripOf(*blocks, pIcon);
         Drag(*blocks, start, Across(*blocks, target, at), release);
     }
 
@@ -350,6 +381,133 @@ TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)
     ASSERT_NE(Named("Zoomed"), nullptr);
     EXPECT_EQ(Frame().GetActivePageWindow(), second);
     EXPECT_EQ(iconSize(), 40 * 49 / 100);
+}
+
+// A Menu block let go at the page's top edge, from the block pane, from the
+// palette manager or moved there on its page, shows its icon, its labels
+// and every output on the page: before, outputs stood above the page's top,
+// out of reach of a click and of the scroll bar.
+class TopEdgeDrop : public PageDrag {
+protected:
+    static constexpr int kMenu = 402;
+    enum How { FromPane, FromPalette, Moved };
+
+    // The block named, dropped with its icon's top at the page's top edge.
+    PowerBlock* DropAtTop(How how, const char* name, long x)
+    {
+        // The name is asked, so the block has the one given.
+        run.app->SetOption(UIOPT_AUTO_NAME, false);
+        ShowGroupOf(kMenu);
+        run.Pump();
+        names = {name};
+        switch (how) {
+            case FromPane:
+                ShowInBlockPane(kMenu);
+                DragFromBlockPane(*editor, {x, 0}, true, kMenu);
+                break;
+            case FromPalette:
+                EXPECT_EQ(PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {x, 0}), kMenu);
+                break;
+            case Moved: {
+                PowerBlock* pBlock = PlaceBlock(run, page, kMenu, name, x, 400);
+                if (pBlock == nullptr)
+                    return nullptr;
+                // Every output it has shown, as a Menu of a new
+                // application shows them.
+                Array& connectors = pBlock->GetGotoBlocks();
+                for (int i = 0; i < connectors.getItemsInContainer(); ++i)
+                    static_cast<GotoBlock&>(connectors[i]).shown = 1;
+                Frame().BroadcastUpdate(pBlock, UPDATE_REBUILD, 0);
+                run.Pump();
+                editor->ClearSelection();
+                const POINT icon = CentreOf(*editor, pBlock, ID_POWERBLOCKOBJECT);
+                Drag(*editor, icon, {icon.x, 0});
+                break;
+            }
+        }
+        return Named(name);
+    }
+    // The block pane scrolled with its bar, as a user does, until the
+    // type's icon shows whole.
+    void ShowInBlockPane(int type)
+    {
+        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
+        ScrollBar* pBar = blocks->GetScrollBarPane(false);
+        ASSERT_TRUE(pIcon != nullptr && pBar != nullptr);
+        const HWND hControl = pBar->GetControl()->GetHandle();
+        RECT client;
+        ::GetClientRect(blocks->GetHandle(), &client);
+        // An icon knows where its image stands once it is drawn.
+        run.Pump();
+        for (int i = 0; i < 20 && CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT).y > client.bottom / 2; ++i) {
+            pBar->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(hControl));
+            run.Pump();
+        }
+        ASSERT_GT(GripOf(*blocks, pIcon).y, 0);
+        ASSERT_LT(GripOf(*blocks, pIcon).y, client.bottom);
+    }
+    // The displays of the block in the editor that stand off the page (its
+    // canvas left or top below 0: outputs, branch, name label, icon), and
+    // how many outputs it shows.
+    std::vector<std::string> OffThePage(PowerBlock& block, int& outputs) const
+    {
+        std::vector<std::string> off;
+        outputs = 0;
+        for (ListIterator it(block.GetDisplays()); it;) {
+            auto& display = static_cast<DisplayObject&>(it++);
+            if (display.GetCanvas() != editor)
+                continue;
+            if (display.isA() == ID_GOTOBLOCKOBJECT)
+                ++outputs;
+            const RECT& r = display.GetRect();
+            // Left of the icon only the labels reach, as a move to the
+            // left edge (rule of 20) lets them.
+            const long left = display.isA() == ID_POWERBLOCKOBJECT
+                                  ? static_cast<PowerBlockObject&>(display).GetIconRect().left
+                                  : r.left;
+            if (left < 0 || r.top < 0)
+                off.push_back(std::to_string(display.isA()) + " at " + std::to_string(r.left) + "," +
+                              std::to_string(r.top));
+        }
+        return off;
+    }
+};
+
+TEST_F(TopEdgeDrop, EveryOutputOfABlockLetGoAtThePagesTopStaysOnThePage)
+{
+    const struct {
+        How how;
+        const char* name;
+    } rows[] = {{FromPane, "FromPane"}, {FromPalette, "FromPalette"}, {Moved, "Moved"}};
+    RECT client;
+    ::GetClientRect(editor->GetHandle(), &client);
+    long x = 20;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Side by side across the page.
+        x += client.right / 4;
+        PowerBlock* pBlock = DropAtTop(row.how, row.name, x - 60);
+        ASSERT_NE(pBlock, nullptr);
+        EXPECT_EQ(pBlock->GetType(), kMenu);
+        int outputs = 0;
+        EXPECT_EQ(OffThePage(*pBlock, outputs), std::vector<std::string>{});
+        EXPECT_GE(outputs, 3) << "a Menu block shows its outputs";
+        // Within reach: the page is not scrolled, and the block stands near
+        // its top rather than anywhere lower.
+        EXPECT_LT(CentreOf(*editor, pBlock, ID_POWERBLOCKOBJECT).y, 200);
+    }
+}
+
+TEST_F(TopEdgeDrop, ScreenshotOfAMenuBlockLetGoAtThePagesTop)
+{
+    RECT client;
+    ::GetClientRect(editor->GetHandle(), &client);
+    PowerBlock* pBlock = DropAtTop(FromPalette, "Menu1", client.right / 3);
+    ASSERT_NE(pBlock, nullptr);
+    int outputs = 0;
+    EXPECT_EQ(OffThePage(*pBlock, outputs), std::vector<std::string>{});
+    run.Pump();
+    qvtest::SaveScreenshot("shell_menu_dropped_at_top", Frame().GetHandle());
 }
 
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)
