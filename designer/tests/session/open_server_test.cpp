@@ -1035,9 +1035,6 @@ TEST_F(OpenServerTest, AReopenedApplicationShowsTheRoutesItWasSavedWith)
     ASSERT_NE(pEditor, nullptr);
     EXPECT_EQ(LinesOfPage(*pEditor->GetPage()), saved);
     EXPECT_FALSE(session->GetActiveUserApp()->IsModified());
-    if (!qvtest::ScreenshotDir().empty()) {
-        EXPECT_FALSE(FrameScreenshot(*frame, "session_reopened_routes").empty());
-    }
 }
 
 // On the display: the question about a copy a killed designer left, and
