@@ -290,15 +290,14 @@ int EditChild::BuildDisplays(bool printing, bool paintBeforeLines)
         if (!AddNoteDisplay(note, false))
             throw std::bad_alloc();
     });
-    std::vector<Goto*> deferred;
     ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
         if (!AddBlockDisplays(block, false))
             throw std::bad_alloc();
     });
-    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
-        m_pPage->MarkGotosForReroute(&block);
-        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { deferred.push_back(&line); });
-    });
+    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) { m_pPage->MarkGotosForReroute(&block); });
+    // In the page's routing order, not its list's: the routes then depend
+    // only on the page, never on the order its lines were made or read.
+    const std::vector<Goto*> deferred = m_pPage->GotosInRoutingOrder();
     if (paintBeforeLines) {
         SetScrollRange(false, kEditScrollUnit, kEditScrollCount);
         SetScrollRange(true, kEditScrollUnit, kEditScrollCount);

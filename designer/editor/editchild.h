@@ -66,7 +66,11 @@ public:
     int AddBlockFromPane(DragContext& context, POINT canvas);
     int MoveSegment(DragContext& context, POINT canvas);
     void RerouteCrossedGotos(PowerBlock* pBlock);
+    // The marked lines, in the page's routing order.
     void RouteMarkedGotos();
+    // Marks every line after the first of these in the page's routing
+    // order, so that they are routed again after it, as a page build does.
+    void MarkLinesAfter(const std::vector<Goto*>& lines);
     // 1 when the comment was changed (Done), else 0.
     int EditSuperBlockComment();
     int EditProgramComment();

@@ -4,6 +4,7 @@
 #include <qvtest/importhook.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "canvas/updcodes.h"
@@ -405,6 +406,76 @@ TEST_F(RouteTest, ALineBesideALineToTheSameBlockMergesIntoIt)
     EXPECT_EQ(upperIn.From_Y, lowerIn.From_Y) << SegmentsText();
     EXPECT_EQ(upperIn.To_X, lowerIn.To_X);
     EXPECT_EQ(upperIn.To_Y, lowerIn.To_Y);
+}
+
+// ---- the order lines are made in ----
+
+namespace {
+
+// Every line of the page as "block/output>target: segments", in the order
+// of those names.
+std::string RoutesByLine(Page& page)
+{
+    std::map<std::string, std::string> lines;
+    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+            std::string text;
+            for (int i = 0; i < line.Segments().Count(); ++i) {
+                const auto& s = static_cast<Segment&>(line.Segments()[i]);
+                char piece[64];
+                std::snprintf(piece, sizeof piece, " %ld,%ld-%ld,%ld", s.From_X, s.From_Y, s.To_X, s.To_Y);
+                text += piece;
+            }
+            lines[std::string(block.GetName()) + "/" + line.GetOutputName() + ">" + line.GetTarget()->GetName()] =
+                text;
+        });
+    });
+    std::string text;
+    for (const auto& line : lines)
+        text += line.first + ":" + line.second + "\n";
+    return text;
+}
+
+}  // namespace
+
+// Lines connected by mouse in any order get the routes that a build of the
+// page gives them, which is what the page shows when it is opened again.
+TEST_F(RouteTest, LinesConnectedInAnyOrderGetTheRoutesOfAPageBuild)
+{
+    // Three outputs of one block led back to three blocks on its left, and
+    // a line into one of those from a block below: lines that run beside
+    // and across each other.
+    const std::string blocks = SceneBlock(types.multi, "Menu", 700, 240) + SceneBlock(types.single, "Top", 100, 60) +
+                               SceneBlock(types.single, "Middle", 120, 260) +
+                               SceneBlock(types.single, "Bottom", 100, 460) +
+                               SceneBlock(types.single, "Below", 500, 520);
+    const struct {
+        const char* from;
+        std::string output;
+        const char* target;
+    } kLines[] = {{"Menu", types.multiOutputs[0], "Bottom"},
+                  {"Menu", types.multiOutputs[1], "Top"},
+                  {"Menu", types.multiOutputs[2], "Middle"},
+                  {"Below", types.singleOutput, "Top"}};
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 0, 3, 1}};
+    std::string first;
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE("connected in the order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]) + std::to_string(order[3]));
+        LoggingEditChild* pEditor = OpenScene(blocks);
+        for (int i : order) {
+            PowerBlock* pFrom = scene->FindPowerBlock(kLines[i].from);
+            pEditor->ClickSelect(pFrom->FindGotoBlock(kLines[i].output.c_str()), true, 1);
+            pEditor->ClickSelect(scene->FindPowerBlock(kLines[i].target), true, 1);
+            ASSERT_NE(pFrom->FindGoto(kLines[i].output.c_str()), nullptr);
+        }
+        const std::string connected = RoutesByLine(*scene);
+        pEditor->Rebuild();
+        EXPECT_EQ(RoutesByLine(*scene), connected);
+        if (first.empty())
+            first = connected;
+        EXPECT_EQ(connected, first);
+    }
 }
 
 // ---- Esc, lack of memory ----

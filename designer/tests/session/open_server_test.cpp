@@ -7,6 +7,10 @@
 
 #include <qvtest/importhook.h>
 
+#include <map>
+
+#include "zelapi.h"
+
 namespace {
 
 using namespace openserver;
@@ -960,6 +964,77 @@ TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
                         "the server and try again.");
     EXPECT_FALSE(Exists(Local("Nowhere")));
     EXPECT_TRUE(frame->windows.empty());
+}
+
+// Every line of the page as "block/output>target: segments", one a line in
+// the order of their names.
+std::string LinesOfPage(Page& page)
+{
+    std::map<std::string, std::string> lines;
+    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+            std::string text;
+            for (int i = 0; i < line.Segments().Count(); ++i) {
+                const auto& s = static_cast<Segment&>(line.Segments()[i]);
+                text += " " + std::to_string(s.From_X) + "," + std::to_string(s.From_Y) + "-" +
+                        std::to_string(s.To_X) + "," + std::to_string(s.To_Y);
+            }
+            lines[std::string(block.GetName()) + "/" + line.GetOutputName() + ">" +
+                  (line.GetTarget() != nullptr ? line.GetTarget()->GetName() : "")] = text;
+        });
+    });
+    std::string text;
+    for (const auto& line : lines)
+        text += line.first + ":" + line.second + "\n";
+    return text;
+}
+
+// A new application's Menu block with three outputs connected by mouse,
+// last output first, saved, closed and opened again: its lines come back
+// on the routes they were saved with.
+TEST_F(OpenServerTest, AReopenedApplicationShowsTheRoutesItWasSavedWith)
+{
+    driver.OnDialog([&](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (GetDlgItem(h, 2009) != nullptr)
+            return TypeNew(h, "Routes", "2004");
+        boxes.push_back(BoxText(record));
+        return record.buttons.empty() ? IDOK : record.buttons.front();
+    });
+    ASSERT_EQ(session->FileNew(), 0) << Trace();
+    // Opened as the designer's frame opens a page window: built at once.
+    LayOutPageWindow(*frame, *frame->windows.back());
+    EditChild* pEditor = ActiveEditor();
+    ASSERT_NE(pEditor, nullptr);
+    int menu = -1;
+    for (int type = 0; type <= ZelMaxPowerBlockType() && menu < 0; ++type) {
+        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(type);
+        if (pIcon != nullptr && pIcon->GetInfo() != nullptr && pIcon->GetInfo()->Name != nullptr &&
+            std::strcmp(pIcon->GetInfo()->Name, "Menu") == 0)
+            menu = type;
+    }
+    ASSERT_GE(menu, 0);
+    PowerBlock* pMenu = DropBlock(*pEditor, menu, "Choose", POINT{330, 140});
+    ASSERT_NE(pMenu, nullptr) << Trace();
+    Page* pPage = pEditor->GetPage();
+    const struct {
+        const char* output;
+        const char* target;
+    } kConnections[] = {{"Rotary", "Rotary"}, {"Invalid", "Attendant"}, {"No response", "End"}};
+    for (const auto& c : kConnections) {
+        ASSERT_TRUE(ClickOn(*pEditor, pMenu->FindGotoBlock(c.output), ID_GOTOBLOCKOBJECT)) << c.output;
+        ASSERT_TRUE(ClickOn(*pEditor, pPage->FindPowerBlock(c.target), ID_POWERBLOCKOBJECT)) << c.target;
+        ASSERT_NE(pMenu->FindGoto(c.output), nullptr) << c.output;
+    }
+    const std::string saved = LinesOfPage(*pPage);
+    ASSERT_TRUE(session->FileSave()) << Trace();
+    ASSERT_TRUE(CloseWindow()) << Trace();
+
+    ASSERT_EQ(session->FileOpen("Routes|2004|1"), 0) << Trace();
+    LayOutPageWindow(*frame, *frame->windows.back());
+    pEditor = ActiveEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_EQ(LinesOfPage(*pEditor->GetPage()), saved);
+    EXPECT_FALSE(session->GetActiveUserApp()->IsModified());
 }
 
 // On the display: the question about a copy a killed designer left, and

@@ -216,7 +216,12 @@ protected:
     // under the name given in the name dialog.
     PowerBlock* DropRotary(EditChild& editor, const char* pName, POINT at)
     {
-        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(PBT_ROTARY);
+        return DropBlock(editor, PBT_ROTARY, pName, at);
+    }
+    // A block of the type dropped so.
+    PowerBlock* DropBlock(EditChild& editor, int nType, const char* pName, POINT at)
+    {
+        PowerBlockIcon* pIcon = frame->GetBlockPalette().FindPowerBlockIcon(nType);
         if (pIcon == nullptr)
             return nullptr;
         std::vector<PowerBlock*> before;
