@@ -173,6 +173,12 @@ void QvInTabWnd::AttachIconList()
 void QvInTabWnd::FitCellsToLabels(int textWidth)
 {
     const HWND hList = m_pListCtrl->m_hWnd;
+    // The list sizes its scroll bar when its items or its size change, or
+    // when its drawing comes back on, never on an arrange: cells of a new
+    // width fall into other rows, so they are laid out with the drawing off
+    // and the drawing turned on after, or the bar stays as the old cells
+    // wanted it (none, with the last blocks out of reach).
+    ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
     // Back to the spacing the list takes for the current icons first: a
     // zoom changes their size.
     ::SendMessageA(hList, LVM_SETICONSPACING, 0, static_cast<LPARAM>(-1));
@@ -182,6 +188,7 @@ void QvInTabWnd::FitCellsToLabels(int textWidth)
     if (wanted > width)
         ::SendMessageA(hList, LVM_SETICONSPACING, 0, MAKELPARAM(wanted, HIWORD(spacing)));
     ::SendMessageA(hList, LVM_ARRANGE, LVA_DEFAULT, 0);
+    ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
 }
 
 int QvInTabWnd::GetCurTab() const

@@ -467,6 +467,7 @@ void UIMDIFrame::UpdateWindowTitles()
                            : nullptr;
     char frame[MAX_PATH + 300] = {};
     ::GetWindowTextA(HWindow, frame, sizeof frame);
+    bool bRetitled = false;
     for (EditMDI* pWindow : m_pageWindows) {
         Program* pProgram = pWindow->GetProgram();
         if (pProgram == nullptr || pWindow->GetHandle() == nullptr)
@@ -484,9 +485,16 @@ void UIMDIFrame::UpdateWindowTitles()
         const size_t length = std::strlen(frame);
         const bool bInCaption = length >= shown.size() && shown.compare(frame + length - shown.size()) == 0;
         const bool bFrameShowsIt = pWindow->GetHandle() != hActive || !bMaximized || bInCaption;
-        if (std::strcmp(current, title) != 0 || !bFrameShowsIt)
+        if (std::strcmp(current, title) != 0 || !bFrameShowsIt) {
             ::SetWindowTextA(pWindow->GetHandle(), title);
+            bRetitled = true;
+        }
     }
+    // The client lists its windows in the Window menu by the titles they
+    // had when the list was last made (a window's opening, closing or
+    // activation), not as a title changes.
+    if (bRetitled && hClient != nullptr)
+        ::SendMessageA(hClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 void UIMDIFrame::SetStatusText(const char* lpszText, bool bError)

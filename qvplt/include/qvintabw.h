@@ -80,7 +80,8 @@ public:
     int GetCurTab() const;
     // The cells as wide as a label line of textWidth pixels needs in the
     // list's font, never narrower than the list's own spacing for the
-    // icons shown, so that no label is cut short.
+    // icons shown, so that no label is cut short; the list's scroll bar
+    // follows the cells' new rows, and the list is drawn again.
     void FitCellsToLabels(int textWidth);
     // What the list keeps of a cell's width beside its label's text.
     static constexpr int kLabelPadding = 12;
