@@ -162,12 +162,18 @@ void QvInTabWnd::DetachIconList()
     m_pListCtrl->SetImageList(m_pPaletteIconIL->m_hImageList, LVSIL_NORMAL);
 }
 
-void QvInTabWnd::AttachIconList()
+void QvInTabWnd::UseResizedIcons()
 {
     QV_CHECK((m_pResizedIconIL != 0));
     m_pListCtrl->SetImageList(m_pResizedIconIL->m_hImageList, LVSIL_NORMAL);
+}
+
+void QvInTabWnd::AttachIconList()
+{
+    UseResizedIcons();
     SendMessage(WM_SETREDRAW, TRUE);
-    m_pListCtrl->InvalidateRect(TRUE);
+    // The scroll bar too: it may have been sized while nothing was drawn.
+    ::RedrawWindow(m_pListCtrl->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void QvInTabWnd::FitCellsToLabels(int textWidth)

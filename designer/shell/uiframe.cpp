@@ -408,17 +408,19 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     pTabs->DetachIconList();
     delete m_pResizedIconIL;
     m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
-    pTabs->AttachIconList();
     // A zoom step of the same window lists the same blocks: only their
-    // cells follow the icons' new size.
+    // cells follow the icons' new size, fitted before the palette is drawn
+    // again (the list's scroll bar, sized to the cells' new rows, is drawn
+    // once, not at every change).
     const bool bSameWindow = m_hDragImagesEditor != nullptr && m_hDragImagesEditor == editor.GetHandle();
     m_hDragImagesEditor = editor.GetHandle();
     m_nDragImagesZoom = editor.GetZoom();
-    if (m_pPaletteWindow == nullptr)
-        return;
-    if (bSameWindow)
+    if (bSameWindow && m_pPaletteWindow != nullptr) {
+        pTabs->UseResizedIcons();
         m_pPaletteWindow->RefitPaletteManager();
-    else
+    }
+    pTabs->AttachIconList();
+    if (!bSameWindow && m_pPaletteWindow != nullptr)
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
 }
 

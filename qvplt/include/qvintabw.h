@@ -74,8 +74,12 @@ public:
     void OnPaletteClearAll() override;
 
     // Around a zoom change: the list shows the loaded icons while the frame
-    // replaces the resized list, then the new one.
+    // replaces the resized list, then the new one. Nothing of the palette is
+    // drawn from the detach to the attach; UseResizedIcons gives the list
+    // the new icons in between, so that its cells can be fitted to them
+    // before it is drawn.
     void DetachIconList();
+    void UseResizedIcons();
     void AttachIconList();
     int GetCurTab() const;
     // The cells as wide as a label line of textWidth pixels needs in the
