@@ -172,8 +172,9 @@ void QvInTabWnd::AttachIconList()
 {
     UseResizedIcons();
     SendMessage(WM_SETREDRAW, TRUE);
-    // The scroll bar too: it may have been sized while nothing was drawn.
-    ::RedrawWindow(m_pListCtrl->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    // All of it: turning the drawing off dropped what the tabs had still
+    // to paint, and the list's scroll bar may have been sized since.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void QvInTabWnd::FitCellsToLabels(int textWidth)

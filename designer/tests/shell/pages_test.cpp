@@ -673,10 +673,13 @@ TEST_F(PageCommands, ThePalettesListKeepsItsScrollBarAfterANewPageATabSwitchAndA
     run.Pump();
     check("after the tabs were switched back");
 
-    // A zoom step fits the cells to icons of another size.
+    // A zoom step fits the cells to icons of another size, and draws the
+    // palette again.
     for (int i = 0; i < 10; ++i)
         Command(CM_ZOOM_OUT);
     Command(CM_ZOOM_NORMAL);
+    // The tabs are painted again with the list.
+    EXPECT_TRUE(::GetUpdateRect(pTabs->m_pTabCtrl->m_hWnd, nullptr, FALSE));
     run.Pump();
     check("after zooming out and back");
     EXPECT_TRUE(boxes.empty());
