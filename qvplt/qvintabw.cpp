@@ -162,17 +162,30 @@ void QvInTabWnd::DetachIconList()
     m_pListCtrl->SetImageList(m_pPaletteIconIL->m_hImageList, LVSIL_NORMAL);
 }
 
-void QvInTabWnd::AttachIconList()
+void QvInTabWnd::UseResizedIcons()
 {
     QV_CHECK((m_pResizedIconIL != 0));
     m_pListCtrl->SetImageList(m_pResizedIconIL->m_hImageList, LVSIL_NORMAL);
+}
+
+void QvInTabWnd::AttachIconList()
+{
+    UseResizedIcons();
     SendMessage(WM_SETREDRAW, TRUE);
-    m_pListCtrl->InvalidateRect(TRUE);
+    // All of it: turning the drawing off dropped what the tabs had still
+    // to paint, and the list's scroll bar may have been sized since.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void QvInTabWnd::FitCellsToLabels(int textWidth)
 {
     const HWND hList = m_pListCtrl->m_hWnd;
+    // The list sizes its scroll bar when its items or its size change, or
+    // when its drawing comes back on, never on an arrange: cells of a new
+    // width fall into other rows, so they are laid out with the drawing off
+    // and the drawing turned on after, or the bar stays as the old cells
+    // wanted it (none, with the last blocks out of reach).
+    ::SendMessageA(hList, WM_SETREDRAW, FALSE, 0);
     // Back to the spacing the list takes for the current icons first: a
     // zoom changes their size.
     ::SendMessageA(hList, LVM_SETICONSPACING, 0, static_cast<LPARAM>(-1));
@@ -182,6 +195,7 @@ void QvInTabWnd::FitCellsToLabels(int textWidth)
     if (wanted > width)
         ::SendMessageA(hList, LVM_SETICONSPACING, 0, MAKELPARAM(wanted, HIWORD(spacing)));
     ::SendMessageA(hList, LVM_ARRANGE, LVA_DEFAULT, 0);
+    ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
 }
 
 int QvInTabWnd::GetCurTab() const

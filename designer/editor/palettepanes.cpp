@@ -322,11 +322,13 @@ void PowerBlockPaletteChild::Rebuild()
         ::SendMessageA(pList->m_hWnd, UM_PALETTE_ADDITEM, 0, reinterpret_cast<LPARAM>(&item));
         labels.emplace_back(pName != nullptr ? pName : "");
     }
+    // Fitted before the list is drawn: the fit lays the cells out and the
+    // list's scroll bar follows their rows.
+    FitPaletteCells(*pList, labels, m_cellFit);
     if (hList != nullptr) {
         ::SendMessageA(hList, WM_SETREDRAW, TRUE, 0);
         ::InvalidateRect(hList, nullptr, TRUE);
     }
-    FitPaletteCells(*pList, labels, m_cellFit);
 }
 
 void PowerBlockPaletteChild::RefitPaletteCells()

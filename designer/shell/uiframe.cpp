@@ -406,16 +406,18 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     pTabs->DetachIconList();
     delete m_pResizedIconIL;
     m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
-    pTabs->AttachIconList();
     m_nDragImagesZoom = editor.GetZoom();
-    if (m_pPaletteWindow == nullptr)
-        return;
     // The list's tabs and blocks are the active program's, listed again
     // whenever the palette is bound to another program: a new zoom only
-    // refits their cells to the icons' new size.
-    if (bListed)
+    // refits their cells to the icons' new size, before the palette is drawn
+    // again (the list's scroll bar, sized to the cells' new rows, is drawn
+    // once, not at every change).
+    if (bListed && m_pPaletteWindow != nullptr) {
+        pTabs->UseResizedIcons();
         m_pPaletteWindow->RefitPaletteManager();
-    else
+    }
+    pTabs->AttachIconList();
+    if (!bListed && m_pPaletteWindow != nullptr)
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
 }
 
@@ -464,6 +466,7 @@ void UIMDIFrame::UpdateWindowTitles()
                            : nullptr;
     char frame[MAX_PATH + 300] = {};
     ::GetWindowTextA(HWindow, frame, sizeof frame);
+    bool bRetitled = false;
     for (EditMDI* pWindow : m_pageWindows) {
         Program* pProgram = pWindow->GetProgram();
         if (pProgram == nullptr || pWindow->GetHandle() == nullptr)
@@ -481,9 +484,16 @@ void UIMDIFrame::UpdateWindowTitles()
         const size_t length = std::strlen(frame);
         const bool bInCaption = length >= shown.size() && shown.compare(frame + length - shown.size()) == 0;
         const bool bFrameShowsIt = pWindow->GetHandle() != hActive || !bMaximized || bInCaption;
-        if (std::strcmp(current, title) != 0 || !bFrameShowsIt)
+        if (std::strcmp(current, title) != 0 || !bFrameShowsIt) {
             ::SetWindowTextA(pWindow->GetHandle(), title);
+            bRetitled = true;
+        }
     }
+    // The client lists its windows in the Window menu by the titles they
+    // had when the list was last made (a window's opening, closing or
+    // activation), not as a title changes.
+    if (bRetitled && hClient != nullptr)
+        ::SendMessageA(hClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 void UIMDIFrame::SetStatusText(const char* lpszText, bool bError)

@@ -74,13 +74,18 @@ public:
     void OnPaletteClearAll() override;
 
     // Around a zoom change: the list shows the loaded icons while the frame
-    // replaces the resized list, then the new one.
+    // replaces the resized list, then the new one. Nothing of the palette is
+    // drawn from the detach to the attach; UseResizedIcons gives the list
+    // the new icons in between, so that its cells can be fitted to them
+    // before it is drawn.
     void DetachIconList();
+    void UseResizedIcons();
     void AttachIconList();
     int GetCurTab() const;
     // The cells as wide as a label line of textWidth pixels needs in the
     // list's font, never narrower than the list's own spacing for the
-    // icons shown, so that no label is cut short.
+    // icons shown, so that no label is cut short; the list's scroll bar
+    // follows the cells' new rows, and the list is drawn again.
     void FitCellsToLabels(int textWidth);
     // What the list keeps of a cell's width beside its label's text.
     static constexpr int kLabelPadding = 12;

@@ -1,7 +1,8 @@
 // SuperBlock and Verification Block pages through the frame's commands on a
 // new local program of the real model in the offline designer: the name,
 // view and define dialogs driven as a user would, with the pages, their
-// windows, the callers' links and the modified mark checked after; and the
+// windows, the callers' links and the modified mark checked after, the
+// docked palette's scroll bar and the Window menu after a new page; and the
 // model's definition dialogs reached from the Define menu.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
@@ -29,6 +30,7 @@
 #include "objects/pblock.h"
 #include "objects/program.h"
 #include "placeblock.h"
+#include "qvintabw.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -545,6 +547,189 @@ TEST_F(PageCommands, ViewAsksForALineThenShowsThePageAndKeepsTheProgramUnmodifie
     EXPECT_FALSE(program->IsModified()) << "after View SuperBlocks";
     EXPECT_NE(Frame().FindPageWindow(pCheck), nullptr);
     EXPECT_NE(Frame().FindPageWindow(pSub), nullptr);
+}
+
+// The frame's menu item whose text starts with the words (a pop-up of the
+// menu bar named by its own text), chosen as a click on it chooses it.
+bool ChooseMenuItem(HWND hFrame, const char* popup, const char* item)
+{
+    HMENU hBar = ::GetMenu(hFrame);
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i) {
+        char name[64] = {};
+        ::GetMenuStringA(hBar, i, name, sizeof name, MF_BYPOSITION);
+        HMENU hPopup = ::GetSubMenu(hBar, i);
+        if (hPopup == nullptr || std::strcmp(name, popup) != 0)
+            continue;
+        for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k) {
+            char text[64] = {};
+            ::GetMenuStringA(hPopup, k, text, sizeof text, MF_BYPOSITION);
+            if (std::strncmp(text, item, std::strlen(item)) == 0) {
+                ::PostMessageA(hFrame, WM_COMMAND, ::GetMenuItemID(hPopup, k), 0);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The docked palette's tab of that name made current as the arrow keys on
+// the tabs move to it (a tab scrolled out of the row cannot be clicked).
+void ChoosePaletteTab(QvInTabWnd& tabs, const char* name)
+{
+    const HWND hTab = tabs.m_pTabCtrl->m_hWnd;
+    const int count = static_cast<int>(::SendMessageA(hTab, TCM_GETITEMCOUNT, 0, 0));
+    int wanted = -1;
+    for (int t = 0; t < count && wanted < 0; ++t) {
+        char text[64] = {};
+        TCITEMA tab = {};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = text;
+        tab.cchTextMax = sizeof text;
+        ::SendMessageA(hTab, TCM_GETITEMA, t, reinterpret_cast<LPARAM>(&tab));
+        if (std::strcmp(text, name) == 0)
+            wanted = t;
+    }
+    ASSERT_GE(wanted, 0) << "no palette tab " << name;
+    for (int presses = 0; tabs.GetCurTab() != wanted && presses < count; ++presses)
+        ::SendMessageA(hTab, WM_KEYDOWN, tabs.GetCurTab() < wanted ? VK_RIGHT : VK_LEFT, 0);
+    ASSERT_EQ(tabs.GetCurTab(), wanted) << name;
+}
+
+// What the palette's list shows of its last block: whether the list has a
+// vertical scroll bar, and where the last block's cell is once the wheel
+// has turned the list as far down as it goes.
+struct PaletteEnd {
+    bool taller = false;  // the blocks' cells reach below the list's window
+    bool bar = false;
+    int range = 0;       // the bar's range less its page: what it can scroll
+    RECT last = {};      // the last block's cell after the wheel
+    RECT client = {};
+};
+
+PaletteEnd PaletteListEnd(QvInTabWnd& tabs)
+{
+    const HWND hList = tabs.m_pListCtrl->m_hWnd;
+    PaletteEnd end;
+    end.bar = (::GetWindowLongA(hList, GWL_STYLE) & WS_VSCROLL) != 0;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    if (end.bar && ::GetScrollInfo(hList, SB_VERT, &info))
+        end.range = info.nMax - info.nMin + 1 - static_cast<int>(info.nPage);
+    ::GetClientRect(hList, &end.client);
+    RECT view = {};
+    ::SendMessageA(hList, LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(&view));
+    end.taller = view.bottom - view.top > end.client.bottom;
+    RECT window = {};
+    ::GetWindowRect(hList, &window);
+    for (int i = 0; i < 40; ++i)
+        ::SendMessageA(hList, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA),
+                       MAKELPARAM((window.left + window.right) / 2, (window.top + window.bottom) / 2));
+    const int count = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+    end.last.left = LVIR_BOUNDS;
+    ::SendMessageA(hList, LVM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&end.last));
+    return end;
+}
+
+// With the frame maximized, the palette's list of the Basic blocks is
+// taller than the list: after a new SuperBlock page made through the Define
+// menu, after the tabs are switched back to Basic and after a zoom, the
+// list still has its scroll bar and the wheel brings its last block into
+// view.
+TEST_F(PageCommands, ThePalettesListKeepsItsScrollBarAfterANewPageATabSwitchAndAZoom)
+{
+    // The icons at their full size (a zoom of an earlier test stays with
+    // the process's image list).
+    Command(CM_ZOOM_NORMAL);
+    ::SendMessageA(Frame().GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    run.Pump();
+    ASSERT_TRUE(::IsZoomed(Frame().GetHandle()));
+    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+    ASSERT_NE(pTabs, nullptr);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const PaletteEnd end = PaletteListEnd(*pTabs);
+        ASSERT_TRUE(end.taller) << "the list has room for every block";
+        EXPECT_TRUE(end.bar);
+        EXPECT_GT(end.range, 0);
+        EXPECT_GE(end.last.top, end.client.top);
+        EXPECT_LE(end.last.bottom, end.client.bottom);
+    };
+    ChoosePaletteTab(*pTabs, "Basic");
+    run.Pump();
+    check("at the start");
+
+    names = {"Sub"};
+    ASSERT_TRUE(ChooseMenuItem(Frame().GetHandle(), "&Define", "&New SuperBlock Page"));
+    run.Pump();
+    ASSERT_NE(program->FindPage("Sub"), nullptr);
+    ChoosePaletteTab(*pTabs, "Basic");
+    run.Pump();
+    check("after the new page");
+
+    ChoosePaletteTab(*pTabs, "SuperBlocks");
+    run.Pump();
+    ChoosePaletteTab(*pTabs, "Basic");
+    run.Pump();
+    check("after the tabs were switched back");
+
+    // A zoom step fits the cells to icons of another size, and draws the
+    // palette again.
+    for (int i = 0; i < 10; ++i)
+        Command(CM_ZOOM_OUT);
+    Command(CM_ZOOM_NORMAL);
+    // The tabs are painted again with the list.
+    EXPECT_TRUE(::GetUpdateRect(pTabs->m_pTabCtrl->m_hWnd, nullptr, FALSE));
+    run.Pump();
+    check("after zooming out and back");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The Window menu's entries of the open windows ("&1 Untitled *"), in order.
+std::vector<std::string> WindowMenuEntries(HWND hFrame)
+{
+    std::vector<std::string> entries;
+    HMENU hBar = ::GetMenu(hFrame);
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i) {
+        HMENU hPopup = ::GetSubMenu(hBar, i);
+        if (hPopup == nullptr || ::GetMenuState(hPopup, CM_WINDOW_CASCADE, MF_BYCOMMAND) == static_cast<UINT>(-1))
+            continue;
+        for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k) {
+            char text[MAX_PATH] = {};
+            ::GetMenuStringA(hPopup, k, text, sizeof text, MF_BYPOSITION);
+            if (text[0] == '&' && text[1] >= '1' && text[1] <= '9')
+                entries.push_back(text);
+        }
+    }
+    return entries;
+}
+
+// A page window opened on a modified program is listed in the Window menu
+// by its title as it shows it, with the modified mark, at once.
+TEST_F(PageCommands, TheWindowMenuListsANewPageWindowByItsCurrentTitle)
+{
+    program->ClearModified();
+    names = {"Sub"};
+    ASSERT_TRUE(ChooseMenuItem(Frame().GetHandle(), "&Define", "&New SuperBlock Page"));
+    run.Pump();
+    ASSERT_EQ(Frame().GetPageWindows().size(), 2u);
+    ASSERT_TRUE(program->IsModified());
+    EXPECT_EQ(WindowMenuEntries(Frame().GetHandle()),
+              (std::vector<std::string>{"&1 Blocks", "&2 Untitled *", "&3 Untitled *"}));
+
+    // A page shown by View SuperBlocks while the program stays modified.
+    NewPage("Other", 1);
+    onList = [](HWND hDlg) {
+        Choose(hDlg, "Other");
+        return IDOK;
+    };
+    ASSERT_TRUE(ChooseMenuItem(Frame().GetHandle(), "&View", "Super&Blocks"));
+    run.Pump();
+    onList = nullptr;
+    ASSERT_EQ(Frame().GetPageWindows().size(), 3u);
+    EXPECT_EQ(WindowMenuEntries(Frame().GetHandle()),
+              (std::vector<std::string>{"&1 Blocks", "&2 Untitled *", "&3 Untitled *", "&4 Untitled *"}));
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Each way of showing a page lays its lines out in a new window; neither
