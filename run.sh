@@ -7,15 +7,18 @@
 # It sets the machine up (scripts/setup.sh), builds what the run needs in
 # build/x86_64, and keeps in build/x86_64/run (or --dir DIR) the run's two
 # Wine prefixes (wine/x11 for the designer, wine/null for the file store),
-# the program folder UPROG with default\default.ed, the server (server/) and
-# the screenshots. Folder and server survive between runs: a later run
-# resumes the same server on its data. --fresh moves the old folder aside
-# under a time-stamped name first; --apps seeds a new server with another
-# .apps file than samples/sample.apps.
+# the program folder UPROG with default\default.ed, the server (server/),
+# the screenshots and printout.ps, which the designer's default printer (a
+# PostScript printer of the run's prefix) writes each job to, the last job
+# replacing the one before. Folder and server survive between runs: a later
+# run resumes the same server on its data. --fresh moves the old folder
+# aside under a time-stamped name first; --apps seeds a new server with
+# another .apps file than samples/sample.apps.
 # With $DISPLAY the designer opens there and the run ends when it does.
 # Without, it runs on a private Xvfb display: the run helper opens the
 # seed's first application through File > Open (keys and clicks, as a
-# person does), waits until the designer has drawn all its windows, saves
+# person does), prints its page with Ctrl+P into printout.ps, waits until
+# the designer has drawn all its windows, saves
 # a screenshot of the designer, ends it with Exit, and
 # the path is printed. The server is stopped at the end (unless another run started it
 # and still uses it). The password token and the context id go to the
@@ -82,7 +85,8 @@ if [ "$compile" = 1 ]; then
     if [ "$batch" = 1 ]; then
         cmake --build "$build" -j "$(nproc)" --target qvdesk qvcpl_includes
     else
-        cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes
+        cmake --build "$build" -j "$(nproc)" --target qvdesk qvrun filestore voxhaven qvcpl_includes \
+            qvbuf_testprinter
     fi
 fi
 build=$(cd "$build" && pwd)
@@ -134,7 +138,7 @@ if [ "$batch" = 1 ]; then
     [ "$rc" = 0 ] || { say "the build failed (designer: $rc)" >&2; exit 1; }
     exit 0
 fi
-for f in qvdesk.exe qvrun.exe filestore.exe voxhaven.dll; do
+for f in qvdesk.exe qvrun.exe filestore.exe voxhaven.dll qvbuf_testprinter.exe; do
     [ -f "$bin/$f" ] || die "$bin/$f is missing: build first (without --no-build)"
 done
 server=$run/server
@@ -246,6 +250,10 @@ REG
 wine=/usr/lib/wine/wine64
 "$wine" regedit /S "$(winpath "$run/run.reg")" >/dev/null 2>&1 || die "the registry settings were not taken"
 "$wine" regsvr32 /s "$(winpath "$bin/voxhaven.dll")" >/dev/null 2>&1 || die "the server's components were not registered"
+# The default printer: the tests' PostScript printer, on the run's file
+# instead of the port that asks for one at each job.
+printout=$run/printout.ps
+"$wine" "$bin/qvbuf_testprinter.exe" "$(winpath "$printout")" >/dev/null 2>&1 || die "the run's printer was not installed"
 
 # The run's secrets, for the helper's pipe only: a password token made for
 # this run and the session's context id.
@@ -261,14 +269,16 @@ if [ -n "$xvfb" ]; then
     shot=$run/screenshots/designer-$(date +%Y%m%d-%H%M%S).png
     # The first application of the seed's lines "CUSTOMER ID VERSION NAME".
     app=$(sed -n 's/^[0-9][0-9]* [0-9][0-9]* [0-9][0-9]* \(.*[^ ]\) *$/\1/p' "$apps" | head -n 1)
-    [ -n "$app" ] && set -- "$@" --open "$app"
-    say "the designer starts on a private display${app:+ and opens $app}"
+    [ -n "$app" ] && set -- "$@" --open "$app" --print "$(winpath "$printout")"
+    rm -f "$printout"
+    say "the designer starts on a private display${app:+, opens $app and prints its page}"
     rc=0
     "$wine" "$bin/qvrun.exe" "$@" --screenshot "$(winpath "$shot")" || rc=$?
     [ -f "$shot" ] && say "screenshot: $shot"
+    [ -s "$printout" ] && say "printout: $printout"
     [ "$rc" = 0 ] || die "the designer did not run as it should (helper: $rc)"
 else
-    say "the designer opens on $DISPLAY; the run ends when it does"
+    say "the designer opens on $DISPLAY; the run ends when it does; it prints to $printout"
     rc=0
     "$wine" "$bin/qvrun.exe" "$@" || rc=$?
     [ "$rc" = 0 ] || die "the designer ended with code $rc"

@@ -243,6 +243,8 @@ void PrintPageOnce(HWND hFrame, ShellServices& shell, Program& program, Page& pa
     }
     if (job.Status() == 0)
         pPane->PrintPages();
+    else if (job.Status() == 1)
+        TellNoPrinter();
 }
 
 }  // namespace

@@ -71,5 +71,5 @@ private:
 // Prints the page on the default printer. The page editor that shows it (or
 // null) gives up its displays while the print pane holds the page's; its
 // caller rebuilds it afterwards. A print pane that cannot be made is told in
-// a box; without a printer nothing is printed and nothing is told.
+// a box; without a printer nothing is printed and a box says so.
 void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown);

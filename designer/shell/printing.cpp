@@ -4,6 +4,7 @@
 #include <qvbuf/qvbuf.h>
 
 #include "canvas/objchild.h"
+#include "qvmsgbox.h"
 #include "uirsrc.h"
 
 bool PrintJob::Begin(const char* pTitle)
@@ -79,6 +80,14 @@ void ShowPrinterSetup(HWND hFrame)
 {
     PrintState state(hFrame);
     state.setup();
+}
+
+void TellNoPrinter()
+{
+    // Longer than a formatted box's text: shown whole.
+    UIMessageBoxWhole("Before you can perform printer-related tasks such as page setup or printing a document, you "
+                      "need to install a printer. Please install one and retry.",
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void ReleasePrinter(HWND hFrame)

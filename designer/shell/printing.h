@@ -72,5 +72,10 @@ int GetPrintPageSizeForFont(HWND hFrame, const FontObject* pPaneFont, int& nColu
 // library's.
 void ShowPrinterSetup(HWND hFrame);
 
+// Tells a print command's user in a box that no printer is installed, in
+// the words the printer set-up dialog uses for it: a print command never
+// ends without a word.
+void TellNoPrinter();
+
 // Lets go of what the printer library keeps (the frame's close).
 void ReleasePrinter(HWND hFrame);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "shell/printing.h"
 #include "shell/reports.h"
 
 namespace {
@@ -71,10 +72,14 @@ ReportJob::ReportJob(HWND hOwner, Kind kind) : m_pState(new PrintState(hOwner))
 {
     PrintState& state = *m_pState;
     // The two scaled reports print only on a printer that is there.
-    if (kind != SUPERBLOCK && (state.make_printer_dc(0) == nullptr || state.m_status == 1))
+    if (kind != SUPERBLOCK && (state.make_printer_dc(0) == nullptr || state.m_status == 1)) {
+        m_bNoPrinter = true;
         return;
-    if (state.begin_job(JobTitle(kind)) == 0)
+    }
+    if (state.begin_job(JobTitle(kind)) == 0) {
+        m_bNoPrinter = state.m_status == 1;
         return;
+    }
     // The job's context begins its first sheet.
     m_hdc = state.get_printer_dc(0);
     if (m_hdc == nullptr) {
@@ -121,6 +126,13 @@ bool ReportJob::Printing() const
 {
     // A sheet refused to the model library leaves the state cancelled.
     return m_bPrinting && m_pState->m_status != 1;
+}
+
+bool ReportJob::PrintingOrTell() const
+{
+    if (m_bNoPrinter)
+        TellNoPrinter();
+    return Printing();
 }
 
 void ReportJob::Stop()

@@ -127,7 +127,7 @@ const char* ReportProductName()
 void PrintSuperBlockReport(HWND hOwner, Program& rProgram)
 {
     ReportJob job(hOwner, ReportJob::SUPERBLOCK);
-    if (!job.Printing())
+    if (!job.PrintingOrTell())
         return;
     const int x1 = job.Top();
     const int x2 = job.Column(20);
@@ -163,7 +163,7 @@ void PrintBlockReport(HWND hOwner, Program& rProgram, const ReportApplication* p
                       const ReportLists& lists, const ReportModel& model)
 {
     ReportJob job(hOwner, ReportJob::BLOCKS);
-    if (!job.Printing())
+    if (!job.PrintingOrTell())
         return;
     const int x1 = job.Top();
     const int x2 = job.Column(35);
@@ -208,7 +208,7 @@ void PrintBlockReport(HWND hOwner, Program& rProgram, const ReportApplication* p
 void PrintVoiceFaxReport(HWND hOwner, const ReportApplication* pApplication)
 {
     ReportJob job(hOwner, ReportJob::VOICE_FAX);
-    if (!job.Printing())
+    if (!job.PrintingOrTell())
         return;
     const int x1 = job.Top();
     const int x2 = job.Column(53);

@@ -98,6 +98,9 @@ public:
     // first sheet. Also false once a later sheet was refused, here or in
     // the model library's block settings: the report ends where it is.
     bool Printing() const;
+    // Printing() at the report's start; when there is no printer a box says
+    // so first.
+    bool PrintingOrTell() const;
 
     // One text from x on at y; y moves to the text's bottom when bAdvance is
     // set. Breaks lines inside the column and sheets at the bottom margin.
@@ -135,6 +138,7 @@ private:
     HGDIOBJ m_hOldFont = nullptr;
     ReportFontSizes m_sizes = {};
     bool m_bPrinting = false;
+    bool m_bNoPrinter = false;
     bool m_bSheetOpen = false;
     int m_nChar = 0;
     int m_nLine = 0;

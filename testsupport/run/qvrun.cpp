@@ -3,7 +3,8 @@
 // places on the launch line, so that neither appears in any command line.
 //
 //   qvrun --designer PATH --secrets FILE --system NAME --address ADDR
-//         [--user ID] [--screenshot FILE [--open NAME]] [--wait-ms N]
+//         [--user ID] [--screenshot FILE [--open NAME [--print FILE]]]
+//         [--wait-ms N]
 //
 // FILE holds "<encoded password>\n<context id>\n" (the run's 0600 file).
 // Without --screenshot the helper waits for the designer to end and ends
@@ -13,8 +14,11 @@
 // where the palette and the page are on it), ends the
 // designer through its Exit command and ends with 0 when all of that went
 // as it should; with --open it first opens the application NAME through
-// File > Open, with keys and clicks as a person does; otherwise it says why on stderr, saves what the screen shows
-// all the same, and ends with 1. Bad arguments end it with 2.
+// File > Open, with keys and clicks as a person does, and with --print then
+// prints its page with Ctrl+P and waits until the printer has written the
+// file named (the printer's port; the helper only reads it); otherwise it
+// says why on stderr, saves what the screen shows all the same, and ends
+// with 1. Bad arguments end it with 2.
 #include <windows.h>
 
 #include <cstdio>
@@ -42,6 +46,7 @@ struct Options {
     std::string user = "designer";
     std::string screenshot;
     std::string open;
+    std::string print;
     DWORD waitMs = 60000;
 };
 
@@ -87,6 +92,8 @@ bool ParseArguments(int argc, char** argv, Options& o)
             o.screenshot = value;
         else if (name == "--open")
             o.open = value;
+        else if (name == "--print")
+            o.print = value;
         else if (name == "--wait-ms")
             o.waitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
         else
@@ -95,7 +102,8 @@ bool ParseArguments(int argc, char** argv, Options& o)
     for (const std::string* v : {&o.system, &o.address, &o.user})
         if (v->empty() || handoff::BreaksLaunchLine(v->c_str()))
             return false;
-    return !o.designer.empty() && !o.secrets.empty() && (o.open.empty() || !o.screenshot.empty());
+    return !o.designer.empty() && !o.secrets.empty() && (o.open.empty() || !o.screenshot.empty()) &&
+           (o.print.empty() || !o.open.empty());
 }
 
 // The run's secrets as they go into the pipe; false when the file cannot be
@@ -175,6 +183,25 @@ BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
+// The size of a file, or -1 when there is none.
+LONGLONG FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Ctrl+P on the opened page, as a person types it; true once the printer
+// has written the file.
+bool PrintFlow(qvtest::DesktopDriver& driver, HWND frame, const std::string& file)
+{
+    if (!driver.Activate(frame))
+        return false;
+    driver.Keys({VK_CONTROL, 'P'});
+    return driver.WaitUntil([&] { return FileSize(file) > 0; }, "Ctrl+P to print the page into " + file);
+}
+
 // Lets the frame draw: waits until the designer waits for input, then a few
 // rounds more for what it posted to itself at start.
 void Settle(HANDLE hProcess)
@@ -228,9 +255,20 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
     if (!o.open.empty() && !driver.OpenApplication(search.frame, o.open))
         opened = driver.Failure();
     // The picture is taken only once the designer has drawn all it shows.
+    // Keys typed before that may go to the opening's last steps.
     std::string undrawn;
     if (opened.empty() && !driver.WaitUntilDrawn())
         undrawn = driver.Failure();
+    std::string printed;
+    if (opened.empty() && undrawn.empty() && !o.print.empty()) {
+        if (PrintFlow(driver, search.frame, o.print))
+            std::printf("printout: %s\n", o.print.c_str());
+        else
+            printed = driver.Failure();
+        // Printing shows the page again.
+        if (printed.empty() && !driver.WaitUntilDrawn())
+            undrawn = driver.Failure();
+    }
     char caption[256] = "";
     GetWindowTextA(search.frame, caption, sizeof caption);
     std::printf("caption: %s\n", caption);
@@ -271,6 +309,8 @@ int ShootAndExit(const Options& o, const PROCESS_INFORMATION& process)
     }
     if (!opened.empty())
         return Fail(("File > Open of " + o.open + " did not go through: " + opened).c_str());
+    if (!printed.empty())
+        return Fail(("Print Flow printed nothing: " + printed).c_str());
     if (!undrawn.empty())
         return Fail(("the screenshot was taken before the designer had drawn all: " + undrawn).c_str());
     return 0;
@@ -284,7 +324,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: qvrun --designer PATH --secrets FILE --system NAME --address ADDR [--user ID] "
-                     "[--screenshot FILE [--open NAME]] [--wait-ms N]\n");
+                     "[--screenshot FILE [--open NAME [--print FILE]]] [--wait-ms N]\n");
         return 2;
     }
     std::string secrets;

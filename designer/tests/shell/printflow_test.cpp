@@ -1,8 +1,9 @@
 // Printing a flow, offline with new local programs, into the print recording
 // on the test prefix's printer: the tiles that hold something, their header
 // lines and frame, the notes' fonts and the program's modified mark after
-// printing, a refused sheet, no printer, the print pane's answers, Print Flow
-// and Print Setup from the frame, and a sheet rendered from the metafile.
+// printing, a refused sheet, no printer told in a box, the print pane's
+// answers, Print Flow and Print Setup from the frame, and a sheet rendered
+// from the metafile.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/screenshot.h>
@@ -407,22 +408,42 @@ TEST_F(PrintFlow, PrintFlowLeavesTheModifiedMarkAsItWasAndShowsThePageAgain)
     EXPECT_TRUE(driver.Records().empty());
 }
 
-TEST_F(PrintFlow, WithoutAPrinterNothingIsPrintedNorToldAndThePageIsShownAgain)
+// Without a printer every print command says so in a box, as the printer
+// set-up dialog does, and leaves the page and the program as they were.
+TEST_F(PrintFlow, WithoutAPrinterEveryPrintCommandSaysSoInABoxAndThePageIsShownAgain)
 {
     PowerBlock* pBlock = Block(window->GetPage(), "Shown", columns / 2, rows / 2);
     QvTextUI* pNote = Note(window->GetPage(), columns / 4, rows / 4, "Kept", "Arial", -13);
     const HFONT hFont = pNote->GetTextBase().GetFont();
     program->ClearModified();
     recording.NoPrinter();
-    recording.Restart();
-    Command(CM_PRINT_FLOW);
-    for (const std::string& line : recording.Log())
-        EXPECT_EQ(line.find("begin_job"), std::string::npos) << line;
-    EXPECT_EQ(recording.Metafile(), nullptr);
-    EXPECT_TRUE(driver.Records().empty());
-    EXPECT_EQ(pNote->GetTextBase().GetFont(), hFont);
-    EXPECT_FALSE(program->IsModified());
-    EXPECT_NE(editor->FindDisplay(pBlock, ID_POWERBLOCKOBJECT), nullptr);
+    // Ctrl+P, which needs an application open:
+    // ReportsServer.CtrlPPrintsTheOpenPageAndWithoutAPrinterSaysSoInABox.
+    const struct {
+        const char* way;
+        UINT id;
+    } ways[] = {
+        {"File > Print Flow", CM_PRINT_FLOW},
+        {"File > Print Block Details", CM_PRINT_BLOCKS},
+        {"File > Print SuperBlock Report", CM_PRINT_SUPERBLOCKS},
+        {"File > Print Voice/Fax Items", CM_PRINT_ITEMS},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        driver.Clear();
+        recording.Restart();
+        ::PostMessageA(Frame().GetHandle(), WM_COMMAND, way.id, 0);
+        run.Pump();
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, kNoPrinterBox);
+        EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONASTERISK));
+        for (const std::string& line : recording.Log())
+            EXPECT_EQ(line.find(" = 1"), std::string::npos) << line;
+        EXPECT_EQ(recording.Metafile(), nullptr);
+        EXPECT_EQ(pNote->GetTextBase().GetFont(), hFont);
+        EXPECT_FALSE(program->IsModified());
+        EXPECT_NE(editor->FindDisplay(pBlock, ID_POWERBLOCKOBJECT), nullptr);
+    }
 }
 
 TEST_F(PrintFlow, PrintSetupMeasuresThePrintedPageAgainOnThePrinterChosenAgain)

@@ -11,6 +11,12 @@
 
 #include "printpages.h"
 
+// What every print command says without a printer: the printer set-up
+// dialog's own words.
+constexpr char kNoPrinterBox[] =
+    "Before you can perform printer-related tasks such as page setup or printing a document, you need to install a "
+    "printer. Please install one and retry.";
+
 class PrintRecording {
 public:
     explicit PrintRecording(int nMode = QVBUF_RECORD_EMF, const char* pPath = nullptr)

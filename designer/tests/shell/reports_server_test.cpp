@@ -4,14 +4,17 @@
 #include <gmock/gmock.h>
 #include <qvbuf/qvbuf.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "additem.h"
 #include "printlines.h"
+#include "printrecord.h"
 #include "shell/reports.h"
 #include "shellserver.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -70,6 +73,44 @@ TEST_F(ReportsServer, AnApplicationFromTheServerPrintsItsNameItemsAndLists)
     ASSERT_EQ(lists.tables[REPORT_FAX_ITEMS].size(), 1u);
     EXPECT_EQ(lists.tables[REPORT_FAX_ITEMS][0].value, 8);
     Command(CM_FILE_CLOSE);
+}
+
+// Ctrl+P typed into the open application's page, through the frame's own
+// message pump: the page printed, and without a printer a box that says so
+// instead of nothing.
+TEST_F(ReportsServer, CtrlPPrintsTheOpenPageAndWithoutAPrinterSaysSoInABox)
+{
+    ASSERT_NE(Open("Reports"), nullptr) << (boxes.empty() ? "" : boxes[0]);
+    ASSERT_FALSE(Frame().GetPageWindows().empty());
+    auto ctrlP = [&] {
+        ::SetForegroundWindow(Frame().GetHandle());
+        run->Pump();
+        const HWND hTarget = ::GetFocus() != nullptr ? ::GetFocus() : Frame().GetHandle();
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(keys, keys + 256, held);
+        held[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(held);
+        ::PostMessageA(hTarget, WM_KEYDOWN, 'P', 0x00190001);
+        run->Pump();
+        ::SetKeyboardState(keys);
+    };
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "a printer" : "no printer");
+        qvbuf_use_printer(installed ? nullptr : "");
+        qvbuf_record_print(QVBUF_RECORD_EMF, nullptr);
+        boxes.clear();
+        ctrlP();
+        if (installed) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_THAT(qvprint::Log(), Contains("begin_job Application flow = 1"));
+        } else {
+            EXPECT_THAT(boxes, ElementsAre(kNoPrinterBox));
+            EXPECT_EQ(qvbuf_recorded_metafile(), nullptr);
+        }
+    }
+    qvbuf_use_printer(nullptr);
 }
 
 }  // namespace

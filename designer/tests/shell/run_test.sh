@@ -2,7 +2,8 @@
 # ./run.sh without a display, twice, in a folder of its own, on the build
 # tree it is in (nothing is built): each run ends with 0 and a screenshot of
 # the logged-in designer with the sample opened through File > Open, whole
-# (the palette's icons, the sample's lines), the server is stopped after each, the second run
+# (the palette's icons, the sample's lines), its page printed with Ctrl+P
+# into the run's printout file, the server is stopped after each, the second run
 # resumes the first run's server and folder, and no secret of the run is
 # on a command line, in the output or in the link's log. The batch build
 # prints its log and ends with 0, or 1 after a failure.
@@ -37,6 +38,16 @@ run() { # output file
     [ ! -s "$1.found" ] || fail "a secret of the run was on a command line: $(cat "$1.found")"
 }
 shot_of() { sed -n 's/^run: screenshot: //p' "$1"; }
+# The page printed by Ctrl+P on the run's printer: one PostScript job of
+# sheets, named as Print Flow names its job, in the file the run names.
+check_printout() { # output
+    p=$(sed -n 's/^run: printout: //p' "$1")
+    [ "$p" = "$dir/printout.ps" ] || fail "the run named no printout in $dir: $(cat "$1")"
+    [ "$(head -c 10 "$p")" = '%!PS-Adobe' ] || fail "$p is not PostScript"
+    grep -aqx '%%Title: Application flow' "$p" || fail "$p is not the flow's job"
+    grep -aq '^%%Pages: [1-9]' "$p" || fail "$p holds no sheet"
+    grep -aqx '%%EOF' "$p" || fail "$p is not whole"
+}
 check_png() { # file output
     [ -f "$1" ] || fail "no screenshot at $1"
     [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG file"
@@ -68,6 +79,7 @@ grep -q '^caption: .* - \[Sample\]' "$dir.out1" || fail "the first run's designe
 first=$(shot_of "$dir.out1")
 check_png "$first" "$dir.out1"
 cp "$first" "$shots/run_sh_first.png"
+check_printout "$dir.out1"
 stopped
 no_secrets "$dir.out1" "$dir/UPROG/FlowsmithLog.txt"
 context=$(cat "$dir/server/secrets/context.id")
@@ -86,6 +98,7 @@ second=$(shot_of "$dir.out2")
 [ "$second" != "$first" ] || fail "the second run overwrote the first run's screenshot"
 check_png "$second" "$dir.out2"
 cp "$second" "$shots/run_sh_second.png"
+check_printout "$dir.out2"
 stopped
 no_secrets "$dir.out2" "$dir/UPROG/FlowsmithLog.txt"
 

@@ -1,12 +1,17 @@
 // Installs the test printer in a Wine prefix: Wine's PostScript driver with the
-// generic PPD that winspool carries, on the port "FILE:", as the default
-// printer. Nothing changes when it is there already, so every test run may
-// call it. Exit code 0 when the printer is there afterwards.
+// generic PPD that winspool carries, as the default printer, on the port
+// "FILE:" (which asks for a file at each job) or on the port given, such as
+// the file a run prints to. Nothing changes when it is there already on that
+// port, so every test run may call it. Exit code 0 when the printer is there
+// afterwards.
+//   qvbuf_testprinter [PORT]
 #include <windows.h>
 #include <winspool.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,34 @@ bool PrinterExists()
         return false;
     ClosePrinter(h);
     return true;
+}
+
+// Puts the printer on the port when it is on another one.
+bool MoveToPort(const char* port)
+{
+    HANDLE h = nullptr;
+    char name[sizeof kPrinter];
+    std::memcpy(name, kPrinter, sizeof kPrinter);
+    PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterA(name, &h, &access))
+        return false;
+    bool ok = false;
+    DWORD needed = 0;
+    GetPrinterA(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed > 0 ? needed : 1);
+    if (needed > 0 && GetPrinterA(h, 2, info.data(), needed, &needed)) {
+        auto* pi = reinterpret_cast<PRINTER_INFO_2A*>(info.data());
+        if (pi->pPortName != nullptr && lstrcmpiA(pi->pPortName, port) == 0) {
+            ok = true;
+        } else {
+            std::string newPort(port);
+            pi->pPortName = &newPort[0];
+            pi->pSecurityDescriptor = nullptr;
+            ok = SetPrinterA(h, 2, info.data(), 0) != 0;
+        }
+    }
+    ClosePrinter(h);
+    return ok;
 }
 
 // Writes winspool's generic PPD (its resource, up to the first zero) to path.
@@ -50,7 +83,7 @@ bool WriteGenericPpd(const char* path)
     return ok;
 }
 
-int Install()
+int Install(const char* port)
 {
     char dir[MAX_PATH];
     DWORD needed = 0;
@@ -77,11 +110,12 @@ int Install()
         std::fprintf(stderr, "testprinter: AddPrinterDriverEx failed (%lu)\n", GetLastError());
         return 1;
     }
-    char printerName[sizeof kPrinter], port[] = "FILE:", processor[] = "WinPrint", datatype[] = "RAW";
+    char printerName[sizeof kPrinter], processor[] = "WinPrint", datatype[] = "RAW";
     std::memcpy(printerName, kPrinter, sizeof kPrinter);
+    std::string portName(port);
     PRINTER_INFO_2A pi = {};
     pi.pPrinterName = printerName;
-    pi.pPortName = port;
+    pi.pPortName = &portName[0];
     pi.pDriverName = driverName;
     pi.pPrintProcessor = processor;
     pi.pDatatype = datatype;
@@ -98,10 +132,15 @@ int Install()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    if (!PrinterExists() && Install() != 0)
+    const char* port = argc > 1 ? argv[1] : "FILE:";
+    if (!PrinterExists() && Install(port) != 0)
         return 1;
+    if (!MoveToPort(port)) {
+        std::fprintf(stderr, "testprinter: cannot put the printer on the port %s (%lu)\n", port, GetLastError());
+        return 1;
+    }
     char def[256];
     DWORD size = sizeof def;
     if (!GetDefaultPrinterA(def, &size) || std::strcmp(def, kPrinter) != 0) {
@@ -110,6 +149,6 @@ int main()
             return 1;
         }
     }
-    std::printf("testprinter: %s is the default printer\n", kPrinter);
+    std::printf("testprinter: %s is the default printer, on %s\n", kPrinter, port);
     return 0;
 }
