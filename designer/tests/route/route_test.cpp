@@ -4,12 +4,12 @@
 #include <qvtest/importhook.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include "canvas/updcodes.h"
 #include "qvobjblk.h"
 #include "routefixture.h"
+#include "routesbyline.h"
 
 namespace {
 
@@ -409,34 +409,6 @@ TEST_F(RouteTest, ALineBesideALineToTheSameBlockMergesIntoIt)
 }
 
 // ---- the order lines are made in ----
-
-namespace {
-
-// Every line of the page as "block/output>target: segments", in the order
-// of those names.
-std::string RoutesByLine(Page& page)
-{
-    std::map<std::string, std::string> lines;
-    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
-        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
-            std::string text;
-            for (int i = 0; i < line.Segments().Count(); ++i) {
-                const auto& s = static_cast<Segment&>(line.Segments()[i]);
-                char piece[64];
-                std::snprintf(piece, sizeof piece, " %ld,%ld-%ld,%ld", s.From_X, s.From_Y, s.To_X, s.To_Y);
-                text += piece;
-            }
-            lines[std::string(block.GetName()) + "/" + line.GetOutputName() + ">" + line.GetTarget()->GetName()] =
-                text;
-        });
-    });
-    std::string text;
-    for (const auto& line : lines)
-        text += line.first + ":" + line.second + "\n";
-    return text;
-}
-
-}  // namespace
 
 // Lines connected by mouse in any order get the routes that a build of the
 // page gives them, which is what the page shows when it is opened again.

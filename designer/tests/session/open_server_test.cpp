@@ -7,8 +7,7 @@
 
 #include <qvtest/importhook.h>
 
-#include <map>
-
+#include "routesbyline.h"
 #include "zelapi.h"
 
 namespace {
@@ -966,29 +965,6 @@ TEST_F(OpenServerTest, AnUnknownApplicationGives8041AndLeavesNothing)
     EXPECT_TRUE(frame->windows.empty());
 }
 
-// Every line of the page as "block/output>target: segments", one a line in
-// the order of their names.
-std::string LinesOfPage(Page& page)
-{
-    std::map<std::string, std::string> lines;
-    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
-        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
-            std::string text;
-            for (int i = 0; i < line.Segments().Count(); ++i) {
-                const auto& s = static_cast<Segment&>(line.Segments()[i]);
-                text += " " + std::to_string(s.From_X) + "," + std::to_string(s.From_Y) + "-" +
-                        std::to_string(s.To_X) + "," + std::to_string(s.To_Y);
-            }
-            lines[std::string(block.GetName()) + "/" + line.GetOutputName() + ">" +
-                  (line.GetTarget() != nullptr ? line.GetTarget()->GetName() : "")] = text;
-        });
-    });
-    std::string text;
-    for (const auto& line : lines)
-        text += line.first + ":" + line.second + "\n";
-    return text;
-}
-
 // A new application's Menu block with three outputs connected by mouse,
 // last output first, saved, closed and opened again: its lines come back
 // on the routes they were saved with.
@@ -1025,7 +1001,7 @@ TEST_F(OpenServerTest, AReopenedApplicationShowsTheRoutesItWasSavedWith)
         ASSERT_TRUE(ClickOn(*pEditor, pPage->FindPowerBlock(c.target), ID_POWERBLOCKOBJECT)) << c.target;
         ASSERT_NE(pMenu->FindGoto(c.output), nullptr) << c.output;
     }
-    const std::string saved = LinesOfPage(*pPage);
+    const std::string saved = RoutesByLine(*pPage);
     ASSERT_TRUE(session->FileSave()) << Trace();
     ASSERT_TRUE(CloseWindow()) << Trace();
 
@@ -1033,7 +1009,7 @@ TEST_F(OpenServerTest, AReopenedApplicationShowsTheRoutesItWasSavedWith)
     LayOutPageWindow(*frame, *frame->windows.back());
     pEditor = ActiveEditor();
     ASSERT_NE(pEditor, nullptr);
-    EXPECT_EQ(LinesOfPage(*pEditor->GetPage()), saved);
+    EXPECT_EQ(RoutesByLine(*pEditor->GetPage()), saved);
     EXPECT_FALSE(session->GetActiveUserApp()->IsModified());
 }
 

@@ -4,6 +4,7 @@
 // comments and the named fonts, each reached through its command id.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/keys.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -103,6 +104,19 @@ protected:
         pEditor->ClearSelection();
         for (UIObject* pObject : objects)
             pEditor->ClickSelect(pObject, false, 1);
+    }
+    // The palette list with its second block chosen, or null.
+    HWND ChooseSecondPaletteBlock()
+    {
+        auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+        const HWND hList = pTabs != nullptr ? pTabs->m_pListCtrl->m_hWnd : nullptr;
+        if (hList == nullptr || ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) < 2)
+            return nullptr;
+        LVITEMA chosen = {};
+        chosen.stateMask = LVIS_SELECTED;
+        chosen.state = LVIS_SELECTED;
+        ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+        return hList;
     }
     // An End block of a SuperBlock page.
     PowerBlock* End(Page* pPage, const char* name, int x, int y)
@@ -1002,17 +1016,7 @@ TEST_F(EditCommands, EveryCloseTakesTheTextTypedIntoANoteBeforeItAsks)
 {
     QvTextUI* note = Note(400, 300, "abc");
     run.Pump();
-    auto ctrlF4 = [&](HWND hFocus) {
-        BYTE keys[256] = {};
-        ::GetKeyboardState(keys);
-        BYTE held[256];
-        std::copy(keys, keys + 256, held);
-        held[VK_CONTROL] = 0x80;
-        ::SetKeyboardState(held);
-        ::PostMessageA(hFocus, WM_KEYDOWN, VK_F4, 1);
-        run.Pump();
-        ::SetKeyboardState(keys);
-    };
+    auto ctrlF4 = [&](HWND hFocus) { qvtest::PressKey(hFocus, VK_F4, true, [this] { run.Pump(); }); };
     const struct {
         const char* way;
         bool frame;  // sent to the frame, else to the page window
@@ -1066,14 +1070,8 @@ TEST_F(EditCommands, APasteClickIntoTheWindowInFrontKeepsTheDragImagesAndThePale
     QvTextUI* note = Note(400, 300, "copied");
     Frame().ActivatePageWindow(window);
     run.Pump();
-    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
-    ASSERT_NE(pTabs, nullptr);
-    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
-    ASSERT_GT(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
-    LVITEMA chosen = {};
-    chosen.stateMask = LVIS_SELECTED;
-    chosen.state = LVIS_SELECTED;
-    ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    const HWND hList = ChooseSecondPaletteBlock();
+    ASSERT_NE(hList, nullptr);
     ASSERT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
     const int size = m_pResizedIconIL->GetImageSize().cx;
     Select({note});
@@ -1111,14 +1109,8 @@ TEST_F(EditCommands, APasteClickIntoAnotherWindowAtTheSameZoomKeepsTheDragImages
                    reinterpret_cast<WPARAM>(second->GetHandle()), 0);
     run.Pump();
     ASSERT_EQ(other->GetZoom(), editor->GetZoom());
-    auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
-    ASSERT_NE(pTabs, nullptr);
-    const HWND hList = pTabs->m_pListCtrl->m_hWnd;
-    ASSERT_GT(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0), 1);
-    LVITEMA chosen = {};
-    chosen.stateMask = LVIS_SELECTED;
-    chosen.state = LVIS_SELECTED;
-    ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    const HWND hList = ChooseSecondPaletteBlock();
+    ASSERT_NE(hList, nullptr);
     Command(CM_EDIT_PASTE);
     ASSERT_EQ(other->GetMode(), MODE_PASTE);
     ::PostMessageA(other->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60));

@@ -4,6 +4,7 @@
 // over Done, and the pages beyond 250.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/keys.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
@@ -208,16 +209,7 @@ protected:
     // pump, Ctrl held or not.
     void KeyInto(HWND hWnd, WORD vk, bool control)
     {
-        BYTE keys[256] = {};
-        ::GetKeyboardState(keys);
-        BYTE held[256];
-        std::copy(keys, keys + 256, held);
-        held[VK_CONTROL] = control ? 0x80 : 0;
-        ::SetKeyboardState(held);
-        ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1);
-        ::PostMessageA(hWnd, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
-        run.Pump();
-        ::SetKeyboardState(keys);
+        qvtest::PressKey(hWnd, vk, control, [this] { run.Pump(); });
     }
     // A hidden radio button is checked as its group would check it, since
     // no click can reach it.

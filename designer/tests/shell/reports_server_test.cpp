@@ -3,6 +3,7 @@
 // lists behind the block report's lookup tables.
 #include <gmock/gmock.h>
 #include <qvbuf/qvbuf.h>
+#include <qvtest/keys.h>
 
 #include <algorithm>
 #include <string>
@@ -86,15 +87,7 @@ TEST_F(ReportsServer, CtrlPPrintsTheOpenPageAndWithoutAPrinterSaysSoInABox)
         ::SetForegroundWindow(Frame().GetHandle());
         run->Pump();
         const HWND hTarget = ::GetFocus() != nullptr ? ::GetFocus() : Frame().GetHandle();
-        BYTE keys[256] = {};
-        ::GetKeyboardState(keys);
-        BYTE held[256];
-        std::copy(keys, keys + 256, held);
-        held[VK_CONTROL] = 0x80;
-        ::SetKeyboardState(held);
-        ::PostMessageA(hTarget, WM_KEYDOWN, 'P', 0x00190001);
-        run->Pump();
-        ::SetKeyboardState(keys);
+        qvtest::PressKey(hTarget, 'P', true, [&] { run->Pump(); });
     };
     for (bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "a printer" : "no printer");
