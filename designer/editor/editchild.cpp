@@ -124,28 +124,15 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
     if (cls != ID_POWERBLOCK || m_pPage == nullptr)
         return;
     auto* pBlock = static_cast<PowerBlock*>(pObject);
-    if ((flags & 3) == 0)
-        return;
     // In the routing order of a page build: a block's new lines get the
     // routes a reopened page gives them.
-    const std::vector<Goto*> order = m_pPage->GotosInRoutingOrder();
     if (flags & 1)
-        for (Goto* pGoto : order)
+        for (Goto* pGoto : m_pPage->GotosInRoutingOrder())
             if (pGoto->GetTarget() == pBlock)
                 UpdateObject(pGoto, code, 0);
-    if (flags & 2) {
-        std::vector<Goto*> own;
-        for (Goto* pGoto : order)
-            if (pGoto->GetFrom() == pBlock)
-                own.push_back(pGoto);
-        // A block already taken off the page still has its lines updated.
-        if (static_cast<int>(own.size()) != pBlock->GetGotos().getItemsInContainer()) {
-            own.clear();
-            ForEachIn<Goto>(pBlock->GetGotos(), [&](Goto& line) { own.push_back(&line); });
-        }
-        for (Goto* pGoto : own)
+    if (flags & 2)
+        for (Goto* pGoto : Page::GotosInRoutingOrder(*pBlock))
             UpdateObject(pGoto, code, 0);
-    }
 }
 
 // ---- connecting ----

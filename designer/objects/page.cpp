@@ -205,26 +205,31 @@ std::vector<Goto*> Page::GotosInRoutingOrder()
     ForEachIn<PowerBlock>(m_blocks, [&](PowerBlock& block) { blocks.push_back(&block); });
     std::vector<Goto*> order;
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        PowerBlock& block = **it;
-        const size_t first = order.size();
-        Array& connectors = block.GetGotoBlocks();
-        const int n = connectors.getItemsInContainer();
-        // A line from an output the definition no longer has comes last.
-        auto outputIndex = [&](const Goto& line) {
-            for (int i = 0; i < n; ++i)
-                if (std::strcmp(static_cast<GotoBlock&>(connectors[i]).GetOutputName(), line.GetOutputName()) == 0)
-                    return i;
-            return n;
-        };
-        // A block's stubs come first: their labels are in place when its
-        // other lines are routed.
-        auto key = [&](const Goto& line) {
-            return std::make_pair(line.TestFlags(GF_STUB | GF_LABELLED) ? 0 : 1, outputIndex(line));
-        };
-        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { order.push_back(&line); });
-        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
-                         [&](const Goto* a, const Goto* b) { return key(*a) < key(*b); });
+        const std::vector<Goto*> own = GotosInRoutingOrder(**it);
+        order.insert(order.end(), own.begin(), own.end());
     }
+    return order;
+}
+
+std::vector<Goto*> Page::GotosInRoutingOrder(PowerBlock& block)
+{
+    Array& connectors = block.GetGotoBlocks();
+    const int n = connectors.getItemsInContainer();
+    // A line from an output the definition no longer has comes last.
+    auto outputIndex = [&](const Goto& line) {
+        for (int i = 0; i < n; ++i)
+            if (std::strcmp(static_cast<GotoBlock&>(connectors[i]).GetOutputName(), line.GetOutputName()) == 0)
+                return i;
+        return n;
+    };
+    // A block's stubs come first: their labels are in place when its other
+    // lines are routed.
+    auto key = [&](const Goto& line) {
+        return std::make_pair(line.TestFlags(GF_STUB | GF_LABELLED) ? 0 : 1, outputIndex(line));
+    };
+    std::vector<Goto*> order;
+    ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { order.push_back(&line); });
+    std::stable_sort(order.begin(), order.end(), [&](const Goto* a, const Goto* b) { return key(*a) < key(*b); });
     return order;
 }
 

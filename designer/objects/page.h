@@ -42,6 +42,8 @@ public:
     // Every line sees the routes of those before it, so one order makes the
     // routes a function of the page, whatever order the lines were made in.
     std::vector<Goto*> GotosInRoutingOrder();
+    // One block's lines in that order, on a page or already off it.
+    static std::vector<Goto*> GotosInRoutingOrder(PowerBlock& block);
     PowerBlock* FindPowerBlock(const char* pName) const;
     PowerBlock* FindPowerBlockByHandle(ZelHandleType hBlock) const;
     void ForEachPowerBlock(void (*pFunc)(PowerBlock*, void*), void* pData);

@@ -624,10 +624,10 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
     };
     const Row rows[] = {
         {"record_block_flag_after_repairs.txt", nullptr, [] {},
-         [] {
+         [this] {
              // Its values are repaired or cleared by the read: entries
              // are missing, the flag says so from the first read.
-             const PowerBlockData* b = BlockOfSymbol(FindSymbol("B0", TYPE_POWERBLOCK, GetCurrentProgram()));
+             const PowerBlockData* b = BlockOfSymbol(FindSymbol("B0", TYPE_POWERBLOCK, m_pProgram));
              ASSERT_NE(b, nullptr);
              EXPECT_EQ(b->JustGotosLeft, 0);
          }},
