@@ -396,7 +396,8 @@ TEST_F(FileStoreTest, ThreeHundredIdleConnectionsKeepNoLoginOrSaveOut) {
 // Local clients that connect again as soon as they are closed keep no other
 // client out either: beside 17 of them (one more than the room of
 // connections that have not logged in) and beside 64, sending nothing, a
-// byte or a frame's head, a client that asks at once logs in and saves, each
+// byte or a frame's head (and beside 64 that each send a whole request that
+// needs no login and then wait), a client that asks at once logs in and saves, each
 // on a connection of its own, as the launcher and the designer do. The count
 // goes on until the clients have been closed and come again twice over. An
 // answer that has not come in 20 s counts as none: the daemon hangs.
@@ -412,7 +413,8 @@ TEST_F(ReconnectingFloodTest, ClientsThatReconnectAtOnceKeepNoLoginOrSaveOut) {
                 {kNewcomerRoom + 1, "a frame's head", ReconnectingFlood::FrameHead()},
                 {64, "nothing", ReconnectingFlood::Nothing()},
                 {64, "one byte", ReconnectingFlood::OneByte()},
-                {64, "a frame's head", ReconnectingFlood::FrameHead()}};
+                {64, "a frame's head", ReconnectingFlood::FrameHead()},
+                {64, "a whole request", ReconnectingFlood::WholeRequest()}};
     constexpr int kRounds = 20, kNoAnswer = 20000;
     Own(1804);
     const std::string file = "\\apps\\c1\\a1804\\v50100\\app.ed";

@@ -22,6 +22,10 @@ std::string ReconnectingFlood::FrameHead() {
             static_cast<char>(n >> 24)};
 }
 
+std::string ReconnectingFlood::WholeRequest() {
+    return filestore::EncodeFrame({"CONNECT", "", ""});
+}
+
 ReconnectingFlood::ReconnectingFlood(int port, int clients, const std::string& sent) {
     for (int i = 0; i < clients; ++i)
         threads_.emplace_back([this, port, sent] { Run(port, sent); });

@@ -19,6 +19,9 @@ public:
     static std::string OneByte() { return std::string(1, '\x10'); }
     // A frame's head that declares the largest frame and no byte of it.
     static std::string FrameHead();
+    // A whole request that needs no login (the suffix's connect), after
+    // which the connection waits.
+    static std::string WholeRequest();
 
     // Starts clients threads, each one connection at a time.
     ReconnectingFlood(int port, int clients, const std::string& sent);
