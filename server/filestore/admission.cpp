@@ -4,8 +4,11 @@
 
 namespace filestore {
 
-Admission::Admission(int sessions, int newcomers, unsigned long long graceMs)
-    : sessionRoom_(std::max(sessions, 1)), newcomerRoom_(std::max(newcomers, 1)), graceMs_(graceMs) {}
+Admission::Admission(int sessions, int newcomers, unsigned long long graceMs, int cap)
+    : sessionRoom_(std::max(sessions, 1)),
+      newcomerRoom_(std::max(newcomers, 1)),
+      graceMs_(graceMs),
+      cap_(std::max(cap, newcomerRoom_)) {}
 
 unsigned Admission::Arrive() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -75,7 +78,9 @@ void Admission::MakeRoom(unsigned long long now) {
         for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
             if (longest == waiting_.end() || it->second < longest->second)
                 longest = it;
-        if (longest == waiting_.end() || now < longest->second + graceMs_)
+        if (longest == waiting_.end())
+            return;
+        if (now < longest->second + graceMs_ && static_cast<int>(waiting_.size()) <= cap_)
             return;
         asked_.insert(longest->first);
         waiting_.erase(longest);

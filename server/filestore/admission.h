@@ -19,8 +19,10 @@ namespace filestore {
 class Admission {
 public:
     // Room for sessions and for newcomers, each at least 1; how long a
-    // newcomer may wait for a request before it can be asked to leave.
-    Admission(int sessions, int newcomers, unsigned long long graceMs);
+    // newcomer may wait for a request before it can be asked to leave; how
+    // many newcomers may wait at once, past which the one waiting longest
+    // leaves whatever its wait (each holds a thread).
+    Admission(int sessions, int newcomers, unsigned long long graceMs, int cap);
     Admission(const Admission&) = delete;
     Admission& operator=(const Admission&) = delete;
 
@@ -48,12 +50,13 @@ public:
 
 private:
     // While the room is overfull, the newcomer waiting longest past the
-    // grace leaves. Under mutex_.
+    // grace leaves; past the cap, the one waiting longest. Under mutex_.
     void MakeRoom(unsigned long long now);
 
     const int sessionRoom_;
     const int newcomerRoom_;
     const unsigned long long graceMs_;
+    const int cap_;
     mutable std::mutex mutex_;
     unsigned next_ = 1;
     std::set<unsigned> handling_;  // newcomers with a request in hand

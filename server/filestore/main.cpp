@@ -103,8 +103,10 @@ constexpr ULONGLONG kLeaveTickMs = 100;
 constexpr int kGraceMs = 1000;
 // The most connections that wait for their first request at once, whatever
 // their age: past it the one waiting longest leaves, so that a flood of new
-// connections never stops the accepting thread.
+// connections never stops the accepting thread. Connections not logged in
+// that wait for a later request hold a thread each: fewer of them.
 constexpr int kLobbyCap = 1024;
+constexpr int kWaitingThreadCap = 256;
 // The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
 constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
 constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
@@ -113,7 +115,8 @@ constexpr const char* kNewcomerLate = "a connection that has not logged in must 
 // for each request, CONNECT or LOGIN first of all.
 struct Intake {
     Intake(int sessions, int newcomers, int connect, int grace)
-        : admission(sessions, newcomers, static_cast<unsigned long long>(grace)), connectMs(connect) {}
+        : admission(sessions, newcomers, static_cast<unsigned long long>(grace), kWaitingThreadCap),
+          connectMs(connect) {}
     Admission admission;
     const int connectMs;
 };

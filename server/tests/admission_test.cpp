@@ -15,7 +15,7 @@ using filestore::Admission;
 constexpr unsigned long long kGrace = 1000;
 
 TEST(AdmissionTest, PastTheRoomTheNewcomersWaitingLongestLeaveOnlyAfterTheGrace) {
-    Admission a(2, 3, kGrace);
+    Admission a(2, 3, kGrace, 100);
     const unsigned session = a.Arrive();
     ASSERT_TRUE(a.LogIn(session));
     std::vector<unsigned> idle;
@@ -44,7 +44,7 @@ TEST(AdmissionTest, PastTheRoomTheNewcomersWaitingLongestLeaveOnlyAfterTheGrace)
 // However many newcomers wait, one that handles its request keeps its place
 // and logs in; the one that has waited longest for its next request leaves.
 TEST(AdmissionTest, ANewcomerWithARequestInHandNeverLeavesAndLogsIn) {
-    Admission a(4, 2, kGrace);
+    Admission a(4, 2, kGrace, 100);
     const unsigned asking = a.Arrive();
     const unsigned waitedLong = a.Arrive();
     a.Wait(waitedLong, 0);
@@ -67,8 +67,25 @@ TEST(AdmissionTest, ANewcomerWithARequestInHandNeverLeavesAndLogsIn) {
     EXPECT_TRUE(a.LogIn(again));
 }
 
+// Each waiting newcomer holds a thread: past the cap, the one waiting
+// longest leaves within its grace; one with a request in hand still stays.
+TEST(AdmissionTest, PastTheCapTheNewcomerWaitingLongestLeavesWithinItsGrace) {
+    Admission a(4, 2, kGrace, 3);
+    const unsigned asking = a.Arrive();
+    std::vector<unsigned> idle;
+    for (int i = 0; i < 5; ++i) {
+        idle.push_back(a.Arrive());
+        a.Wait(idle.back(), i);
+    }
+    const bool asked[] = {true, true, false, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(asked[i], a.AskedToLeave(idle[i], 10)) << i;
+    EXPECT_FALSE(a.AskedToLeave(asking, 10));
+    EXPECT_EQ(4, a.Newcomers()) << "past the room, within the grace, only the cap is kept";
+}
+
 TEST(AdmissionTest, ASessionPastItsRoomStaysANewcomerUntilAPlaceIsGivenUp) {
-    Admission a(1, 4, kGrace);
+    Admission a(1, 4, kGrace, 100);
     const unsigned first = a.Arrive(), second = a.Arrive();
     ASSERT_TRUE(a.LogIn(first));
     EXPECT_TRUE(a.LogIn(first)) << "logging in again takes no second place";
@@ -83,7 +100,7 @@ TEST(AdmissionTest, ASessionPastItsRoomStaysANewcomerUntilAPlaceIsGivenUp) {
 // A session that logs out is a newcomer again, with its logout in hand; it
 // waits for its next request like any other.
 TEST(AdmissionTest, ALoggedOutSessionIsANewcomerAgain) {
-    Admission a(4, 1, kGrace);
+    Admission a(4, 1, kGrace, 100);
     const unsigned session = a.Arrive();
     ASSERT_TRUE(a.LogIn(session));
     const unsigned other = a.Arrive();
