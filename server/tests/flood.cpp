@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace qvserver_test {
 
 namespace {
@@ -12,6 +14,23 @@ namespace {
 Outcome Failed(const char* step, const Reply& r, std::string* why) {
     *why = std::string(step) + ": " + (r.received ? r.name + " (" + std::to_string(r.code) + ")" : "no answer");
     return r.received ? Outcome::Refused : Outcome::NoAnswer;
+}
+
+// A client's two steps on a connection of its own: a request that answers
+// with values values, then what then sends.
+Outcome TwoSteps(int port, int timeoutMs, const filestore::Fields& first, std::size_t values, const char* second,
+                 const std::function<Reply(StoreClient&)>& then, std::string* why) {
+    StoreClient c(port);
+    if (!c.Connected()) {
+        *why = "no connection";
+        return Outcome::Refused;
+    }
+    c.SetTimeout(timeoutMs);
+    const Reply r = c.Request(first);
+    if (r.code != 0 || r.values.size() != values)
+        return Failed(first[0].c_str(), r, why);
+    const Reply last = then(c);
+    return last.code == 0 ? Outcome::Done : Failed(second, last, why);
 }
 
 }  // namespace
@@ -56,32 +75,14 @@ void ReconnectingFlood::Run(int port, const std::string& sent) {
 
 Outcome LogInAndOut(int port, const std::string& mailbox, const std::string& location, const std::string& password,
                     int timeoutMs, std::string* why) {
-    StoreClient c(port);
-    if (!c.Connected()) {
-        *why = "no connection";
-        return Outcome::Refused;
-    }
-    c.SetTimeout(timeoutMs);
-    const Reply made = c.Request({"LOGIN", mailbox, location, password});
-    if (made.code != 0 || made.values.size() != 1)
-        return Failed("LOGIN", made, why);
-    const Reply gone = c.Request({"LOGOUT"});
-    return gone.code == 0 ? Outcome::Done : Failed("LOGOUT", gone, why);
+    return TwoSteps(port, timeoutMs, {"LOGIN", mailbox, location, password}, 1, "LOGOUT",
+                    [](StoreClient& c) { return c.Request({"LOGOUT"}); }, why);
 }
 
 Outcome SaveOnce(int port, const std::string& context, const std::string& serverPath, const std::string& bytes,
                  int timeoutMs, std::string* why) {
-    StoreClient c(port);
-    if (!c.Connected()) {
-        *why = "no connection";
-        return Outcome::Refused;
-    }
-    c.SetTimeout(timeoutMs);
-    const Reply connected = c.Request({"CONNECT", context, "32", "vxfilexfer", "_VXAOSFile_"});
-    if (connected.code != 0)
-        return Failed("CONNECT", connected, why);
-    const Reply sent = c.Send(serverPath, bytes);
-    return sent.code == 0 ? Outcome::Done : Failed("SEND", sent, why);
+    return TwoSteps(port, timeoutMs, {"CONNECT", context, "32", "vxfilexfer", "_VXAOSFile_"}, 0, "SEND",
+                    [&](StoreClient& c) { return c.Send(serverPath, bytes); }, why);
 }
 
 }  // namespace qvserver_test
