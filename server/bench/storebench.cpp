@@ -1,18 +1,23 @@
 // Loopback figures of the file store: 10 MB sent and received,
-// lock-commit-unlock cycles per second, and a login and a save beside 300
-// idle connections. Runs against the server CTest starts for it, only when
-// QV_BENCH=1 (QV_BENCH=1 ctest -R server_bench -V).
+// lock-commit-unlock cycles per second, a login and a save beside 300 idle
+// connections, and an honest client's logins and saves beside local clients
+// that connect again as soon as they are closed. Runs against the server
+// CTest starts for it, only when QV_BENCH=1 (QV_BENCH=1 ctest -R server_bench -V).
+#include "flood.h"
 #include "storeclient.h"
 #include "testserver.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+using qvserver_test::Outcome;
+using qvserver_test::ReconnectingFlood;
 using qvserver_test::Reply;
 using qvserver_test::StoreClient;
 using qvserver_test::TestServer;
@@ -29,6 +34,58 @@ LARGE_INTEGER Now() {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return t;
+}
+
+// One kind of step of the honest client: how many were tried, how many
+// succeeded, how many of those within the goal, and how long each took.
+struct Tally {
+    int tried = 0, ok = 0, inTime = 0;
+    std::vector<double> ms;
+
+    void Add(Outcome o, double took) {
+        ++tried;
+        ms.push_back(took);
+        if (o == Outcome::Done) {
+            ++ok;
+            inTime += took <= 2000;
+        }
+    }
+    double Median() {
+        if (ms.empty())
+            return 0;
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    }
+    double Slowest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// For seconds, beside clients local clients that send sent and connect again
+// as soon as they are closed, an honest client logs in and out and saves,
+// each on a connection of its own; one line of the table.
+void FloodRow(int port, const TestServer& server, const std::string& file, int clients, const char* what,
+              const std::string& sent, double seconds) {
+    std::unique_ptr<ReconnectingFlood> flood;
+    if (clients > 0) {
+        flood.reset(new ReconnectingFlood(port, clients, sent));
+        for (int i = 0; i < 1000 && flood->Connections() < clients; ++i)
+            Sleep(10);
+    }
+    const std::string password = server.Secret("password_admin_file"), context = server.Secret("context_id_file");
+    Tally logins, saves;
+    std::string why;
+    const LARGE_INTEGER start = Now();
+    while (Seconds(start, Now()) < seconds) {
+        LARGE_INTEGER t0 = Now();
+        Outcome o = qvserver_test::LogInAndOut(port, "7101", "2", password, 30000, &why);
+        logins.Add(o, 1000 * Seconds(t0, Now()));
+        t0 = Now();
+        o = qvserver_test::SaveOnce(port, context, file, "saved beside a flood", 30000, &why);
+        saves.Add(o, 1000 * Seconds(t0, Now()));
+    }
+    std::printf("| %d | %s | %d/%d (%d within 2 s) | %d/%d (%d within 2 s) | %.0f / %.0f ms | %.0f / %.0f ms | %d |\n",
+                clients, what, logins.ok, logins.tried, logins.inTime, saves.ok, saves.tried, saves.inTime,
+                logins.Median(), logins.Slowest(), saves.Median(), saves.Slowest(), flood ? flood->Connections() : 0);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -115,6 +172,28 @@ int main() {
     LARGE_INTEGER t2 = Now();
     std::printf("beside 300 idle connections: login %.0f ms, save %.0f ms\n", 1000 * Seconds(t0, t1),
                 1000 * Seconds(t1, t2));
+    idle.clear();
+    // Each row starts with the connections of the one before it gone.
+    Sleep(6000);
+
+    std::printf("| reconnecting clients | what they send | honest logins ok | honest saves ok | login median / slowest "
+                "| save median / slowest | their connections |\n|---|---|---|---|---|---|---|\n");
+    const std::string file = "\\apps\\c1\\a1000\\v" + std::to_string(version + 1) + "\\app.ed";
+    const struct {
+        int clients;
+        const char* what;
+        std::string sent;
+    } rows[] = {{0, "", ""},
+                {17, "nothing", ReconnectingFlood::Nothing()},
+                {64, "nothing", ReconnectingFlood::Nothing()},
+                {64, "one byte", ReconnectingFlood::OneByte()},
+                {64, "a frame's head", ReconnectingFlood::FrameHead()},
+                {64, "a whole request, then nothing", ReconnectingFlood::WholeRequest()},
+                {300, "nothing", ReconnectingFlood::Nothing()}};
+    for (const auto& row : rows) {
+        FloodRow(port, server, file, row.clients, row.what, row.sent, 8);
+        Sleep(6000);
+    }
     if (c.Request({"UNLOCK", "1", "1000", "(&(objectclass=APPLICATION)(apppreviousvernum=" + std::to_string(version) + "))"})
             .code != 0)
         return 1;

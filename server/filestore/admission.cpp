@@ -4,19 +4,34 @@
 
 namespace filestore {
 
-Admission::Admission(int sessions, int newcomers)
-    : sessionRoom_(std::max(sessions, 1)), newcomerRoom_(std::max(newcomers, 1)) {}
+Admission::Admission(int sessions, int newcomers, unsigned long long graceMs, int cap)
+    : sessionRoom_(std::max(sessions, 1)),
+      newcomerRoom_(std::max(newcomers, 1)),
+      graceMs_(graceMs),
+      cap_(std::max(cap, newcomerRoom_)) {}
 
 unsigned Admission::Arrive() {
     std::lock_guard<std::mutex> lock(mutex_);
     const unsigned place = next_++;
-    newcomers_.insert(place);
-    MakeRoom();
+    handling_.insert(place);
     return place;
 }
 
-bool Admission::AskedToLeave(unsigned place) const {
+void Admission::Wait(unsigned place, unsigned long long now) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (handling_.erase(place))
+        waiting_[place] = now;
+}
+
+void Admission::Handle(unsigned place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting_.erase(place))
+        handling_.insert(place);
+}
+
+bool Admission::AskedToLeave(unsigned place, unsigned long long now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    MakeRoom(now);
     return asked_.count(place) != 0;
 }
 
@@ -24,27 +39,25 @@ bool Admission::LogIn(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sessions_.count(place))
         return true;
-    if (!newcomers_.count(place) || static_cast<int>(sessions_.size()) >= sessionRoom_)
+    const bool newcomer = handling_.count(place) || waiting_.count(place);
+    if (!newcomer || static_cast<int>(sessions_.size()) >= sessionRoom_)
         return false;
-    newcomers_.erase(place);
+    handling_.erase(place);
+    waiting_.erase(place);
     sessions_.insert(place);
     return true;
 }
 
-unsigned Admission::LogOut(unsigned place) {
+void Admission::LogOut(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!sessions_.erase(place))
-        return place;
-    // Its first place among the newcomers is long gone: it comes last.
-    const unsigned again = next_++;
-    newcomers_.insert(again);
-    MakeRoom();
-    return again;
+    if (sessions_.erase(place))
+        handling_.insert(place);
 }
 
 void Admission::Leave(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
-    newcomers_.erase(place);
+    handling_.erase(place);
+    waiting_.erase(place);
     sessions_.erase(place);
     asked_.erase(place);
 }
@@ -56,14 +69,21 @@ int Admission::Sessions() const {
 
 int Admission::Newcomers() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(newcomers_.size());
+    return static_cast<int>(handling_.size() + waiting_.size());
 }
 
-void Admission::MakeRoom() {
-    while (static_cast<int>(newcomers_.size()) > newcomerRoom_) {
-        const unsigned oldest = *newcomers_.begin();
-        newcomers_.erase(newcomers_.begin());
-        asked_.insert(oldest);
+void Admission::MakeRoom(unsigned long long now) {
+    while (static_cast<int>(handling_.size() + waiting_.size()) > newcomerRoom_) {
+        auto longest = waiting_.end();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (longest == waiting_.end() || it->second < longest->second)
+                longest = it;
+        if (longest == waiting_.end())
+            return;
+        if (now < longest->second + graceMs_ && static_cast<int>(waiting_.size()) <= cap_)
+            return;
+        asked_.insert(longest->first);
+        waiting_.erase(longest);
     }
 }
 

@@ -2,12 +2,15 @@
 // (sessions) and connections that have not yet (newcomers) each have room of
 // their own, so that connections that never log in cannot keep a logged-in
 // user out: every client is on loopback, so no cap per address would tell
-// them apart. A newcomer that finds the newcomers' room full takes the place
-// of the oldest newcomer, which is asked to leave; a real client logs in at
-// once, so the oldest is the one that idles.
+// them apart. A newcomer gets a thread only with a whole request to handle,
+// and is never asked to leave while it handles one; past the newcomers' room,
+// the newcomer that has waited longest for its next request leaves, once it
+// has waited the grace. A real client asks at once, so no number of clients
+// that connect and wait can push it out: they can only make it wait.
 #ifndef QV_FILESTORE_ADMISSION_H
 #define QV_FILESTORE_ADMISSION_H
 
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -15,23 +18,30 @@ namespace filestore {
 
 class Admission {
 public:
-    // Room for sessions and for newcomers; each at least 1.
-    Admission(int sessions, int newcomers);
+    // Room for sessions and for newcomers, each at least 1; how long a
+    // newcomer may wait for a request before it can be asked to leave; how
+    // many newcomers may wait at once, past which the one waiting longest
+    // leaves whatever its wait (each holds a thread).
+    Admission(int sessions, int newcomers, unsigned long long graceMs, int cap);
     Admission(const Admission&) = delete;
     Admission& operator=(const Admission&) = delete;
 
-    // A new connection's place among the newcomers, named by what it returns;
-    // when the room is full, the oldest newcomer is asked to leave.
+    // A new connection with a request to handle: its place among the
+    // newcomers, named by what it returns.
     unsigned Arrive();
-    // Whether the place was taken from its newcomer to make room; its
-    // connection then ends.
-    bool AskedToLeave(unsigned place) const;
+    // The newcomer waits for its next request from the tick count now; it
+    // handles it once Handle says so.
+    void Wait(unsigned place, unsigned long long now);
+    void Handle(unsigned place);
+    // Whether the place was taken from its newcomer to make room, as at the
+    // tick count now; its connection then ends.
+    bool AskedToLeave(unsigned place, unsigned long long now);
     // The newcomer logs in: its place moves to the sessions' room. False,
     // leaving it a newcomer, when that room is full or it was asked to leave.
     bool LogIn(unsigned place);
-    // A session ends but its connection stays: it is a newcomer again, the
-    // newest, under the place this returns, and may be asked to leave.
-    unsigned LogOut(unsigned place);
+    // A session ends but its connection stays: it is a newcomer again,
+    // handling its request.
+    void LogOut(unsigned place);
     // The connection ends, whatever its place.
     void Leave(unsigned place);
 
@@ -39,14 +49,18 @@ public:
     int Newcomers() const;
 
 private:
-    // The oldest newcomers leave until the room holds the newcomers. Under mutex_.
-    void MakeRoom();
+    // While the room is overfull, the newcomer waiting longest past the
+    // grace leaves; past the cap, the one waiting longest. Under mutex_.
+    void MakeRoom(unsigned long long now);
 
     const int sessionRoom_;
     const int newcomerRoom_;
+    const unsigned long long graceMs_;
+    const int cap_;
     mutable std::mutex mutex_;
     unsigned next_ = 1;
-    std::set<unsigned> newcomers_;  // in the order they came
+    std::set<unsigned> handling_;  // newcomers with a request in hand
+    std::map<unsigned, unsigned long long> waiting_;  // newcomers and since when they wait
     std::set<unsigned> sessions_;
     std::set<unsigned> asked_;  // asked to leave, until they have
 };

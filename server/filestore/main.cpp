@@ -97,6 +97,16 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 // How often a connection that has not logged in looks whether it was asked
 // to leave while it waits.
 constexpr ULONGLONG kLeaveTickMs = 100;
+// How long a connection that has not logged in may wait for its request
+// before a newer one can take its place; a client asks at once, so only
+// connections that wait for nothing are ended for room.
+constexpr int kGraceMs = 1000;
+// The most connections that wait for their first request at once, whatever
+// their age: past it the one waiting longest leaves, so that a flood of new
+// connections never stops the accepting thread. Connections not logged in
+// that wait for a later request hold a thread each: fewer of them.
+constexpr int kLobbyCap = 1024;
+constexpr int kWaitingThreadCap = 256;
 // The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
 constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
 constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
@@ -104,7 +114,9 @@ constexpr const char* kNewcomerLate = "a connection that has not logged in must 
 // Who is let in, and how long a connection that has not logged in may take
 // for each request, CONNECT or LOGIN first of all.
 struct Intake {
-    Intake(int sessions, int newcomers, int connect) : admission(sessions, newcomers), connectMs(connect) {}
+    Intake(int sessions, int newcomers, int connect, int grace)
+        : admission(sessions, newcomers, static_cast<unsigned long long>(grace), kWaitingThreadCap),
+          connectMs(connect) {}
     Admission admission;
     const int connectMs;
 };
@@ -113,8 +125,11 @@ enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed, AskedToLeave };
 
 class Connection {
 public:
-    Connection(SOCKET s, Intake& intake, unsigned place)
-        : s_(s), id_(g_nextConnection++), intake_(intake), place_(place) {}
+    // The connection comes with what it sent while it waited for a thread,
+    // its first request at least, and the tick count by which that request
+    // had to be whole.
+    Connection(SOCKET s, Intake& intake, unsigned place, const std::string& sent, ULONGLONG firstDeadline)
+        : s_(s), id_(g_nextConnection++), intake_(intake), place_(place), in_(sent), firstDeadline_(firstDeadline) {}
     ~Connection() {
         intake_.admission.Leave(place_);
         closesocket(s_);
@@ -180,6 +195,7 @@ private:
     State state_ = State::New;
     std::string in_;  // bytes received and not yet read, from inAt_ on
     std::size_t inAt_ = 0;
+    ULONGLONG firstDeadline_;  // for the first request; 0 once it has been read
     std::string user_;  // the session's user
     std::string names_;  // the same with its mailbox number (SessionUser), for the operations
     std::string sessionHash_;  // the session's entry is named by it
@@ -191,9 +207,9 @@ private:
 ReadResult Connection::Fill(bool started, ULONGLONG deadline) {
     const bool newcomer = state_ != State::Session;
     for (;;) {
-        if (newcomer && intake_.admission.AskedToLeave(place_))
-            return ReadResult::AskedToLeave;
         const ULONGLONG now = GetTickCount64();
+        if (newcomer && intake_.admission.AskedToLeave(place_, now))
+            return ReadResult::AskedToLeave;
         if (now >= deadline)
             return ReadResult::TimedOut;
         const ULONGLONG left = newcomer ? std::min(deadline - now, kLeaveTickMs) : deadline - now;
@@ -244,8 +260,13 @@ bool Connection::ReadFrame(Fields* fields) {
     // that a client sending a byte now and then holds nothing for long. A
     // connection that has not logged in has a short deadline for all of it.
     const ULONGLONG waited = GetTickCount64();
-    const ULONGLONG newcomerDeadline = waited + static_cast<ULONGLONG>(intake_.connectMs);
+    ULONGLONG newcomerDeadline = waited + static_cast<ULONGLONG>(intake_.connectMs);
+    if (firstDeadline_ != 0)
+        newcomerDeadline = std::min(newcomerDeadline, firstDeadline_);
+    firstDeadline_ = 0;
     const bool newcomer = state_ != State::Session;
+    if (newcomer)
+        intake_.admission.Wait(place_, waited);
     ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false,
                              newcomer ? newcomerDeadline : waited + static_cast<ULONGLONG>(g_idleMs));
     if (r == ReadResult::Closed)
@@ -301,6 +322,9 @@ bool Connection::ReadFrame(Fields* fields) {
     }
     if (r != ReadResult::Ok)
         return false;
+    // A whole request in hand: it is answered before any room is made.
+    if (newcomer)
+        intake_.admission.Handle(place_);
     std::string why;
     if (!DecodeFields(body, fields, &why)) {
         LogLine("BadFrame: " + why);
@@ -402,7 +426,7 @@ bool Connection::Enter(State state) {
     if (state == State::Session && state_ != State::Session && !intake_.admission.LogIn(place_))
         return false;
     if (state != State::Session && state_ == State::Session)
-        place_ = intake_.admission.LogOut(place_);
+        intake_.admission.LogOut(place_);
     state_ = state;
     return true;
 }
@@ -643,10 +667,19 @@ bool Connection::DoLogout(const Fields& f) {
     return Reply(0, "", "");
 }
 
+// A connection that has sent its first request whole (or as much of it as a
+// connection reads at once), with what it sent and by when that request had
+// to be whole.
+struct Arrival {
+    SOCKET s = INVALID_SOCKET;
+    std::string sent;
+    ULONGLONG deadline = 0;
+};
+
 // A connection's thread, made before its connection comes: under Wine a new
 // thread takes milliseconds, which a client's first request would otherwise
 // wait for. One such thread waits at a time; it is handed a connection whose
-// first bytes have come, serves it and ends.
+// first request has come, serves it and ends.
 class StandbyThread {
 public:
     // Throws what std::thread throws when no thread can be made.
@@ -663,9 +696,9 @@ public:
     // A thread never handed a connection ends: the daemon stops.
     ~StandbyThread() { SetEvent(slot_->given); }
 
-    // The thread serves s from now on.
-    void Hand(SOCKET s) {
-        slot_->s = s;
+    // The thread serves the connection from now on.
+    void Hand(Arrival&& arrival) {
+        slot_->arrival = std::move(arrival);
         SetEvent(slot_->given);
     }
 
@@ -673,20 +706,20 @@ private:
     struct Slot {
         std::shared_ptr<Intake> intake;
         HANDLE given = nullptr;
-        SOCKET s = INVALID_SOCKET;
+        Arrival arrival;
         ~Slot() {
             if (given)
                 CloseHandle(given);
         }
         void Serve() {
             WaitForSingleObject(given, INFINITE);
-            if (s == INVALID_SOCKET)
+            if (arrival.s == INVALID_SOCKET)
                 return;
-            // A newcomer's place: past the newcomers' room the oldest one
-            // leaves, and sessions keep their room, threads and answers.
+            // A newcomer with its request in hand: sessions keep their room,
+            // threads and answers whatever newcomers do.
             const unsigned place = intake->admission.Arrive();
             try {
-                Connection(s, *intake, place).Serve();
+                Connection(arrival.s, *intake, place, arrival.sent, arrival.deadline).Serve();
             } catch (const std::exception& e) {
                 Log(std::string("connection ended by an error: ") + e.what());
             } catch (...) {
@@ -698,14 +731,17 @@ private:
 };
 
 // Where a connection waits, on the accepting thread and without a thread of
-// its own, until its first bytes come: a thread takes milliseconds under
-// Wine, and hundreds of connections that send nothing would hold a client's
-// connection behind theirs. Past the room the oldest is told it is busy and
-// closed, and one that sends nothing in time is told so and closed.
+// its own, until its first request has come whole: a thread takes
+// milliseconds under Wine, and connections that send nothing, a byte or a
+// frame's head would otherwise hold threads and places that a client's
+// request needs. What each sends is read as it comes, so a connection whose
+// request has come is never ended for room. Past the room the connection
+// that has waited longest, past the grace, is told it is busy and closed;
+// one whose request is not whole in time is told so and closed.
 class Lobby {
 public:
-    Lobby(SOCKET listener, int room, int waitMs)
-        : listener_(listener), room_(std::max(1, std::min(room, FD_SETSIZE - 1))), waitMs_(waitMs) {}
+    Lobby(SOCKET listener, int room, int waitMs, int graceMs)
+        : listener_(listener), room_(std::max(1, std::min(room, kLobbyCap))), waitMs_(waitMs), graceMs_(graceMs) {}
     Lobby(const Lobby&) = delete;
     Lobby& operator=(const Lobby&) = delete;
     ~Lobby() {
@@ -714,16 +750,17 @@ public:
     }
 
     // Waits up to ms for new connections and for bytes; gives the
-    // connections whose first bytes have come, blocking again.
-    void Turn(DWORD ms, std::vector<SOCKET>* ready) {
+    // connections whose first request has come, blocking again.
+    void Turn(DWORD ms, std::vector<Arrival>* ready) {
         ready->clear();
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(listener_, &readable);
-        for (const Waiting& w : waiting_)
-            FD_SET(w.s, &readable);
-        timeval tick = {static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
-        const int n = select(0, &readable, nullptr, nullptr, &tick);
+        std::vector<WSAPOLLFD> polled(waiting_.size() + 1);
+        polled[0].fd = listener_;
+        polled[0].events = POLLRDNORM;
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            polled[i + 1].fd = waiting_[i].s;
+            polled[i + 1].events = POLLRDNORM;
+        }
+        const int n = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), static_cast<INT>(ms));
         if (n < 0) {
             Log("the listener fails: " + std::to_string(WSAGetLastError()));
             Sleep(ms);
@@ -731,49 +768,105 @@ public:
         }
         const ULONGLONG now = GetTickCount64();
         std::deque<Waiting> still;
-        for (const Waiting& w : waiting_) {
-            if (n > 0 && FD_ISSET(w.s, &readable)) {
-                char c;
-                // A connection closed before it asked anything needs no thread.
-                if (recv(w.s, &c, 1, MSG_PEEK) > 0) {
-                    u_long blocking = 0;
-                    ioctlsocket(w.s, FIONBIO, &blocking);
-                    ready->push_back(w.s);
-                } else {
-                    closesocket(w.s);
-                }
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            Waiting& w = waiting_[i];
+            const Step step = polled[i + 1].revents != 0 ? Take(&w) : Step::Wait;
+            if (step == Step::Ready) {
+                Give(&w, ready);
+            } else if (step == Step::Gone) {
+                closesocket(w.s);
             } else if (now - w.since >= static_cast<ULONGLONG>(waitMs_)) {
-                Log("ConnectTimeout: a connection sent nothing in time");
+                Log("ConnectTimeout: a connection's first request did not come in time");
                 End(w.s, "ConnectTimeout", kNewcomerLate);
             } else {
-                still.push_back(w);
+                still.push_back(std::move(w));
             }
         }
         waiting_.swap(still);
-        if (n > 0 && FD_ISSET(listener_, &readable))
+        if (polled[0].revents != 0)
             Accept(now);
+        MakeRoom(now, ready);
     }
 
 private:
     struct Waiting {
         SOCKET s;
         ULONGLONG since;
+        std::string sent;  // what has come of the first request
     };
+    enum class Step { Wait, Ready, Gone };
 
     // Every connection that waits in the listener's queue; the listener does
     // not block, so that a connection gone before its accept costs no wait.
+    // The accepted connection does not block either, like its listener.
     void Accept(ULONGLONG now) {
         for (;;) {
             const SOCKET s = accept(listener_, nullptr, nullptr);
             if (s == INVALID_SOCKET)
                 return;
-            waiting_.push_back({s, now});
-            if (static_cast<int>(waiting_.size()) > room_) {
-                Log("Busy: a connection that sent nothing was ended to make room for a newer one");
-                End(waiting_.front().s, "Busy", kNewcomersBusy);
-                waiting_.pop_front();
-            }
+            waiting_.push_back({s, now, std::string()});
         }
+    }
+
+    // Past the room, the connections waiting longest leave once they have
+    // had the grace; past the cap, whatever their age. Each is read once
+    // more first: a request that has come meanwhile is served.
+    void MakeRoom(ULONGLONG now, std::vector<Arrival>* ready) {
+        while (static_cast<int>(waiting_.size()) > room_) {
+            Waiting& oldest = waiting_.front();
+            const bool over = static_cast<int>(waiting_.size()) > kLobbyCap;
+            if (!over && now - oldest.since < static_cast<ULONGLONG>(graceMs_))
+                return;
+            const Step step = Take(&oldest);
+            if (step == Step::Ready) {
+                Give(&oldest, ready);
+            } else if (step == Step::Gone) {
+                closesocket(oldest.s);
+            } else {
+                Log("Busy: a connection whose request had not come was ended to make room");
+                End(oldest.s, "Busy", kNewcomersBusy);
+            }
+            waiting_.pop_front();
+        }
+    }
+
+    // Reads what has come without waiting. Ready once the first frame is
+    // whole, or its head is over the cap, or a connection's read-ahead has
+    // come (the connection's thread reads the rest, or refuses it), or the
+    // client stopped sending part-way (its thread says the frame is cut).
+    static Step Take(Waiting* w) {
+        char buf[4096];
+        for (;;) {
+            const std::size_t room = kReadAhead - w->sent.size();
+            if (room == 0)
+                return Step::Ready;
+            const int r = recv(w->s, buf, static_cast<int>(std::min(room, sizeof buf)), 0);
+            if (r == 0)
+                return w->sent.empty() ? Step::Gone : Step::Ready;
+            if (r < 0)
+                return WSAGetLastError() == WSAEWOULDBLOCK ? (Whole(w->sent) ? Step::Ready : Step::Wait) : Step::Gone;
+            w->sent.append(buf, static_cast<std::size_t>(r));
+            if (Whole(w->sent))
+                return Step::Ready;
+        }
+    }
+
+    static bool Whole(const std::string& sent) {
+        if (sent.size() < 4)
+            return false;
+        const auto byte = [&sent](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sent[i])); };
+        const std::uint32_t n = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
+        return n > kFrameCap || sent.size() - 4 >= n;
+    }
+
+    void Give(Waiting* w, std::vector<Arrival>* ready) const {
+        u_long blocking = 0;
+        ioctlsocket(w->s, FIONBIO, &blocking);
+        Arrival a;
+        a.s = w->s;
+        a.sent.swap(w->sent);
+        a.deadline = w->since + static_cast<ULONGLONG>(waitMs_);
+        ready->push_back(std::move(a));
     }
 
     // The refusal fits in the socket's buffer of a connection that has read
@@ -793,7 +886,8 @@ private:
     SOCKET listener_;
     const int room_;
     const int waitMs_;
-    std::deque<Waiting> waiting_;
+    const int graceMs_;
+    std::deque<Waiting> waiting_;  // in the order they came
 };
 
 bool LdapPortOpen() {
@@ -1134,16 +1228,19 @@ int Run(int argc, char** argv) {
     const std::string stopFile = g_dir + "\\filestore.stop";
     u_long nonBlocking = 1;
     ioctlsocket(listener, FIONBIO, &nonBlocking);
+    // A request that takes longer than half its deadline to come is no
+    // client's that asks at once.
+    const int graceMs = std::min(kGraceMs, connectMs / 2);
+    const auto intake = std::make_shared<Intake>(g_connectionCap, newcomers, connectMs, graceMs);
+    Lobby lobby(listener, newcomers, connectMs, graceMs);
     // A thread waits for the next connection that asks something while the
     // others serve theirs; once it has been handed one, the next is made.
-    const auto intake = std::make_shared<Intake>(g_connectionCap, newcomers, connectMs);
-    Lobby lobby(listener, newcomers, connectMs);
     std::unique_ptr<StandbyThread> standby;
     bool noThreadLogged = false;
-    std::vector<SOCKET> ready;
+    std::vector<Arrival> ready;
     while (GetFileAttributesA(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
         lobby.Turn(200, &ready);
-        for (SOCKET s : ready) {
+        for (Arrival& a : ready) {
             if (!standby) {
                 try {
                     standby.reset(new StandbyThread(intake));
@@ -1154,12 +1251,12 @@ int Run(int argc, char** argv) {
                     noThreadLogged = true;
                     const std::string busy =
                         EncodeFrame({std::to_string(kRefused), "Busy", "no thread can serve the connection"});
-                    send(s, busy.data(), static_cast<int>(busy.size()), 0);
-                    closesocket(s);
+                    send(a.s, busy.data(), static_cast<int>(busy.size()), 0);
+                    closesocket(a.s);
                     continue;
                 }
             }
-            standby->Hand(s);
+            standby->Hand(std::move(a));
             standby.reset();
         }
         if (!standby) {

@@ -1,5 +1,6 @@
 // The file store daemon through its protocol: sessions, transfers, and what
 // it does with frames that are cut, flipped or too long.
+#include "flood.h"
 #include "ldapclient.h"
 #include "sessionhash.h"
 #include "storeclient.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -354,14 +356,11 @@ TEST_F(FileStoreTest, SessionsPastTheCapAreRefusedWhileTheServedOnesAreAnswered)
 // told why it ends: those still within their room when their deadline has
 // passed, the others, oldest first, to make room.
 TEST_F(FileStoreTest, ThreeHundredIdleConnectionsKeepNoLoginOrSaveOut) {
-    const std::uint32_t n = filestore::kFrameCap;
-    const std::string head = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
-                              static_cast<char>((n >> 16) & 0xff), static_cast<char>(n >> 24)};
     const struct {
         const char* what;
         std::string sent;
         int application;
-    } rows[] = {{"nothing", "", 1802}, {"a frame's head", head, 1803}};
+    } rows[] = {{"nothing", ReconnectingFlood::Nothing(), 1802}, {"a frame's head", ReconnectingFlood::FrameHead(), 1803}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Own(row.application);
@@ -390,6 +389,67 @@ TEST_F(FileStoreTest, ThreeHundredIdleConnectionsKeepNoLoginOrSaveOut) {
         }
         EXPECT_LE(timedOut, 2 * kNewcomerRoom);
         EXPECT_GE(busy, 300 - 2 * kNewcomerRoom);
+    }
+    ExpectStillUp();
+}
+
+// Local clients that connect again as soon as they are closed keep no other
+// client out either: beside 17 of them (one more than the room of
+// connections that have not logged in) and beside 64, sending nothing, a
+// byte or a frame's head (and beside 64 that each send a whole request that
+// needs no login and then wait), a client that asks at once logs in and saves, each
+// on a connection of its own, as the launcher and the designer do. The count
+// goes on until the clients have been closed and come again twice over. An
+// answer that has not come in 20 s counts as none: the daemon hangs.
+class ReconnectingFloodTest : public FileStoreTest {};
+
+TEST_F(ReconnectingFloodTest, ClientsThatReconnectAtOnceKeepNoLoginOrSaveOut) {
+    const struct {
+        int clients;
+        const char* what;
+        std::string sent;
+    } rows[] = {{kNewcomerRoom + 1, "nothing", ReconnectingFlood::Nothing()},
+                {kNewcomerRoom + 1, "one byte", ReconnectingFlood::OneByte()},
+                {kNewcomerRoom + 1, "a frame's head", ReconnectingFlood::FrameHead()},
+                {64, "nothing", ReconnectingFlood::Nothing()},
+                {64, "one byte", ReconnectingFlood::OneByte()},
+                {64, "a frame's head", ReconnectingFlood::FrameHead()},
+                {64, "a whole request", ReconnectingFlood::WholeRequest()}};
+    constexpr int kRounds = 20, kNoAnswer = 20000;
+    Own(1804);
+    const std::string file = "\\apps\\c1\\a1804\\v50100\\app.ed";
+    const std::string password = server_.Secret("password_admin_file");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.clients) + " clients sending " + row.what);
+        ReconnectingFlood flood(port_, row.clients, row.sent);
+        for (int i = 0; i < 1000 && flood.Connections() < row.clients; ++i)
+            Sleep(10);
+        ASSERT_GE(flood.Connections(), row.clients) << "the clients connect";
+        int rounds = 0, logins = 0, saves = 0, unanswered = 0;
+        std::string failures;
+        while ((rounds < kRounds || flood.Connections() < 3 * row.clients) && rounds < 20 * kRounds &&
+               unanswered < 3) {
+            ++rounds;
+            std::string why;
+            Outcome o = LogInAndOut(port_, "7101", "2", password, kNoAnswer, &why);
+            logins += o == Outcome::Done;
+            unanswered += o == Outcome::NoAnswer;
+            if (o != Outcome::Done)
+                failures += "\n  login " + std::to_string(rounds) + ": " + why;
+            o = SaveOnce(port_, context_, file, "saved beside reconnecting clients " + std::to_string(rounds), kNoAnswer,
+                         &why);
+            saves += o == Outcome::Done;
+            unanswered += o == Outcome::NoAnswer;
+            if (o != Outcome::Done)
+                failures += "\n  save " + std::to_string(rounds) + ": " + why;
+        }
+        std::printf("%d clients sending %s: %d of %d logins, %d of %d saves; the clients connected %d times\n",
+                    row.clients, row.what, logins, rounds, saves, rounds, flood.Connections());
+        // One of each may fall to a machine that stalls the client between
+        // its connect and its request for longer than the daemon's grace.
+        EXPECT_GE(logins, rounds - 1) << logins << " of " << rounds << " logins" << failures;
+        EXPECT_GE(saves, rounds - 1) << saves << " of " << rounds << " saves" << failures;
+        EXPECT_GE(flood.Connections(), 3 * row.clients) << "the clients were closed and came again";
     }
     ExpectStillUp();
 }

@@ -107,6 +107,22 @@ bool StoreClient::HasData() {
     return select(0, &readable, nullptr, nullptr, &now) > 0;
 }
 
+void StoreClient::SetTimeout(int ms) {
+    const DWORD wait = static_cast<DWORD>(ms);
+    setsockopt(s_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+    setsockopt(s_, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+}
+
+bool StoreClient::WaitForClose() {
+    char away[512];
+    for (;;) {
+        const int r = recv(s_, away, sizeof away, 0);
+        if (r > 0)
+            continue;
+        return r == 0 || WSAGetLastError() != WSAETIMEDOUT;
+    }
+}
+
 Reply StoreClient::Send(const std::string& serverPath, const std::string& bytes) {
     return SendWith({"SEND", serverPath, std::to_string(bytes.size())}, bytes);
 }

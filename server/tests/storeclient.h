@@ -39,6 +39,12 @@ public:
     bool ClosedByPeer();
     // True when something from the daemon waits to be read, without waiting.
     bool HasData();
+    // How long a read or a write may wait from now on; one that waits longer
+    // fails as if the connection had ended (0: for ever).
+    void SetTimeout(int ms);
+    // Reads away what the daemon sends until it closes the connection (true)
+    // or a read waits past the timeout (false).
+    bool WaitForClose();
 
     // Whole transfers through SEND and RECEIVE.
     Reply Send(const std::string& serverPath, const std::string& bytes);

@@ -1,0 +1,59 @@
+// Local clients that connect to the file store, send nothing, a byte or a
+// frame's head, and connect again as soon as the daemon closes them; and the
+// two things an honest client does beside them, each on a connection of its
+// own as the launcher and the designer do.
+#ifndef QV_SERVER_FLOOD_H
+#define QV_SERVER_FLOOD_H
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qvserver_test {
+
+class ReconnectingFlood {
+public:
+    // What each connection sends before it waits to be closed.
+    static std::string Nothing() { return std::string(); }
+    static std::string OneByte() { return std::string(1, '\x10'); }
+    // A frame's head that declares the largest frame and no byte of it.
+    static std::string FrameHead();
+    // A whole request that needs no login (the suffix's connect), after
+    // which the connection waits.
+    static std::string WholeRequest();
+
+    // Starts clients threads, each one connection at a time.
+    ReconnectingFlood(int port, int clients, const std::string& sent);
+    ReconnectingFlood(const ReconnectingFlood&) = delete;
+    ReconnectingFlood& operator=(const ReconnectingFlood&) = delete;
+    // Stops the clients and waits for them.
+    ~ReconnectingFlood();
+
+    // Connections the clients have made so far.
+    int Connections() const { return connections_.load(); }
+
+private:
+    void Run(int port, const std::string& sent);
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::vector<std::thread> threads_;
+};
+
+// How an honest client's step ended.
+enum class Outcome { Done, Refused, NoAnswer };
+
+// A login with a password and its logout on a fresh connection: Refused,
+// with the reason, when either is refused, NoAnswer when an answer does not
+// come within timeoutMs.
+Outcome LogInAndOut(int port, const std::string& mailbox, const std::string& location, const std::string& password,
+                    int timeoutMs, std::string* why);
+// A save: a fresh connection names the session by its context id and sends
+// the file.
+Outcome SaveOnce(int port, const std::string& context, const std::string& serverPath, const std::string& bytes,
+                 int timeoutMs, std::string* why);
+
+}  // namespace qvserver_test
+
+#endif
