@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "benchtime.h"
 #include "densepage.h"
@@ -36,10 +37,20 @@ int main(int argc, char** argv)
     char printer[256] = {};
     DWORD size = sizeof printer;
     if (!::GetDefaultPrinterA(printer, &size)) {
+        // The installer beside this program, by its path outside Wine: a
+        // set-up is run again in every copy of the prefix, from any folder.
+        char self[MAX_PATH] = {};
+        ::GetModuleFileNameA(nullptr, self, sizeof self);
+        std::string tool(self);
+        tool = tool.substr(0, tool.find_last_of('\\') + 1) + "qvbuf_testprinter.exe";
+        if (tool.size() > 2 && tool[1] == ':')
+            tool = tool.substr(2);
+        std::replace(tool.begin(), tool.end(), '\\', '/');
+        const char* prefix = std::getenv("WINEPREFIX");
         std::printf("designer_printbench: this Wine prefix has no default printer. Install the tests' printer "
-                    "first:\n  scripts/wine-run --prefix build/x86_64/wine --setup "
-                    "build/x86_64/bin/qvbuf_testprinter.exe\n(a CTest run installs it too, as its entry "
-                    "wine_printer)\n");
+                    "first:\n  scripts/wine-run --prefix %s --setup %s\n(a CTest run installs it too, as its "
+                    "entry wine_printer)\n",
+                    prefix != nullptr ? prefix : "build/x86_64/wine", tool.c_str());
         return 2;
     }
     DensePageRun rig;
