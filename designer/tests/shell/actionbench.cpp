@@ -12,9 +12,9 @@
 // out. Run by hand: actionbench [rounds].
 #include <windows.h>
 
-#include <qvtest/dialogdriver.h>
 #include <commctrl.h>
 #include <prsht.h>
+#include <qvtest/dialogdriver.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -171,22 +171,16 @@ enum Action {
     SHEET,
     SMALL_SHEET,
     RENAME,
+    SMALL_RENAME,
     ACTIONS
 };
 
 const char* const kActionNames[ACTIONS] = {
-    "full rebuild and repaint",
-    "connect from the oldest block",
-    "connect from a middle block",
-    "connect from the newest block",
-    "move a block (drag, let go)",
-    "delete a block (Delete)",
-    "paste three blocks (Paste, click)",
-    "  the model's paste of them alone",
-    "zoom step (Zoom Out, Zoom In)",
-    "open and close a block's sheet",
+    "full rebuild and repaint",          "connect from the oldest block",     "connect from a middle block",
+    "connect from the newest block",     "move a block (drag, let go)",       "delete a block (Delete)",
+    "paste three blocks (Paste, click)", "  the model's paste of them alone", "zoom step (Zoom Out, Zoom In)",
+    "open and close a block's sheet",    "  the same on a page of 8 blocks",  "rename a block",
     "  the same on a page of 8 blocks",
-    "rename a block",
 };
 
 struct Samples {
@@ -279,7 +273,8 @@ private:
     {
         const POINT c = m_editor->DeviceToCanvas(p);
         DisplayObject* pDisplay = m_editor->HitTest(c.x, c.y);
-        return pDisplay != nullptr ? "it meets a display of class " + std::to_string(pDisplay->isA()) : "it meets nothing";
+        return pDisplay != nullptr ? "it meets a display of class " + std::to_string(pDisplay->isA())
+                                   : "it meets nothing";
     }
     void Command(UINT id) { ::SendMessageA(m_frame.GetHandle(), WM_COMMAND, id, 0); }
     // The line from the output deleted through the frame, when there is one.
@@ -299,9 +294,11 @@ private:
     bool ModelPaste(Samples& s);
     bool Sheet(Samples& s);
     bool SmallSheet(Samples& s);
-    bool OpenSheet(PowerBlock& block, std::vector<double>& open, std::vector<double>& close,
-                   std::vector<double>& both);
+    bool OpenSheet(PowerBlock& block, std::vector<double>& open, std::vector<double>& close, std::vector<double>& both);
     bool Rename(int round, Samples& s);
+    bool SmallRename(int round, Samples& s);
+    bool RenameBlock(PowerBlock& block, const std::string& name, std::vector<double>& open, std::vector<double>& close,
+                     std::vector<double>& both);
 
     ShellRun& m_run;
     UIMDIFrame& m_frame;
@@ -314,6 +311,7 @@ private:
     Program* m_source = nullptr;  // the three blocks that are pasted
     EditMDI* m_sourceWindow = nullptr;
     EditChild* m_sourceEditor = nullptr;
+    PowerBlock* m_lone = nullptr;  // its block whose sheet is opened and which is renamed
     DialogAnswerer m_answerer;
     // Per connect action: the block, its output and the block it leads to.
     struct Link {
@@ -360,12 +358,14 @@ bool ActionPass::Prepare()
     m_run.Pump();
     pSourceEditor->ClearSelection();
     ForEachIn<PowerBlock>(pSourcePage->GetBlocks(), [&](PowerBlock& b) {
+        if (std::string(b.GetName()) == "Lone")
+            m_lone = &b;
         if (std::string(b.GetName()).rfind("Pasted", 0) == 0)
             pSourceEditor->ClickSelect(&b, false, 1);
     });
     Command(CM_EDIT_COPY);
-    if (m_frame.GetClipboardProgram()->IsEmpty()) {
-        std::printf("actionbench: Copy copied nothing\n");
+    if (m_lone == nullptr || m_frame.GetClipboardProgram()->IsEmpty()) {
+        std::printf("actionbench: the small page lacks its block, or Copy copied nothing\n");
         return false;
     }
 
@@ -400,9 +400,8 @@ bool ActionPass::Prepare()
         if (pFrom == nullptr)
             return false;
         Goto* pLine = pFrom->FindGoto(outputOf[i].c_str());
-        m_links[i] = {from[i], outputOf[i], pLine != nullptr && pLine->GetTarget() != nullptr
-                                                ? pLine->GetTarget()->GetName()
-                                                : "B279"};
+        m_links[i] = {from[i], outputOf[i],
+                      pLine != nullptr && pLine->GetTarget() != nullptr ? pLine->GetTarget()->GetName() : "B279"};
     }
     if (Block(m_links[2].to) == nullptr || Block(m_links[2].from)->FindGoto(m_links[2].output.c_str()) != nullptr) {
         std::printf("actionbench: the newest block is not as the page was made\n");
@@ -444,10 +443,11 @@ bool ActionPass::Connect(int action, Samples& s)
     });
     Goto* pLine = pFrom->FindGoto(link.output.c_str());
     if (pLine == nullptr || pLine->GetTarget() != pTo) {
-        std::printf("actionbench: %s by %s to %s was not connected (the connector at %ld,%ld: %s; the block at "
-                    "%ld,%ld: %s)\n",
-                    link.from.c_str(), link.output.c_str(), link.to.c_str(), connector.x, connector.y,
-                    Hit(connector).c_str(), target.x, target.y, Hit(target).c_str());
+        std::printf(
+            "actionbench: %s by %s to %s was not connected (the connector at %ld,%ld: %s; the block at "
+            "%ld,%ld: %s)\n",
+            link.from.c_str(), link.output.c_str(), link.to.c_str(), connector.x, connector.y, Hit(connector).c_str(),
+            target.x, target.y, Hit(target).c_str());
         return false;
     }
     s.times[action].push_back(t);
@@ -584,13 +584,8 @@ bool ActionPass::SmallSheet(Samples& s)
     m_editor = m_sourceEditor;
     m_frame.ActivatePageWindow(m_sourceWindow);
     Settle();
-    PowerBlock* pLone = nullptr;
-    ForEachIn<PowerBlock>(m_sourceEditor->GetPage()->GetBlocks(), [&](PowerBlock& b) {
-        if (std::string(b.GetName()) == "Lone")
-            pLone = &b;
-    });
     std::vector<double> open, close;
-    const bool ok = pLone != nullptr && OpenSheet(*pLone, open, close, s.times[SMALL_SHEET]);
+    const bool ok = OpenSheet(*m_lone, open, close, s.times[SMALL_SHEET]);
     m_editor = pDense;
     m_frame.ActivatePageWindow(m_window);
     Settle();
@@ -623,28 +618,52 @@ bool ActionPass::OpenSheet(PowerBlock& block, std::vector<double>& open, std::ve
 
 bool ActionPass::Rename(int round, Samples& s)
 {
-    PowerBlock* pBlock = Block(m_renamed);
     const std::string name = round % 2 == 0 ? "Renamed" : "B152";
-    m_editor->ScrollIntoView(pBlock, false);
-    m_editor->ClearSelection();
-    m_editor->ClickSelect(pBlock, false, 1);
+    if (!RenameBlock(*Block(m_renamed), name, s.renameOpen, s.renameClose, s.times[RENAME]))
+        return false;
+    m_renamed = name;
+    return true;
+}
+
+// The same on the small page of the blocks to paste.
+bool ActionPass::SmallRename(int round, Samples& s)
+{
+    EditChild* pDense = m_editor;
+    m_editor = m_sourceEditor;
+    m_frame.ActivatePageWindow(m_sourceWindow);
     Settle();
-    m_answerer.Expect([](HWND h) { return ::GetDlgItem(h, IDC_NAMEPB_NAME) != nullptr; }, [name](HWND hDlg) {
-        ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, name.c_str());
-        ::SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
-    });
+    std::vector<double> open, close;
+    const bool ok = RenameBlock(*m_lone, round % 2 == 0 ? "LoneRenamed" : "Lone", open, close, s.times[SMALL_RENAME]);
+    m_editor = pDense;
+    m_frame.ActivatePageWindow(m_window);
+    Settle();
+    return ok;
+}
+
+bool ActionPass::RenameBlock(PowerBlock& block, const std::string& name, std::vector<double>& open,
+                             std::vector<double>& close, std::vector<double>& both)
+{
+    const std::string before = block.GetName();
+    m_editor->ScrollIntoView(&block, false);
+    m_editor->ClearSelection();
+    m_editor->ClickSelect(&block, false, 1);
+    Settle();
+    m_answerer.Expect([](HWND h) { return ::GetDlgItem(h, IDC_NAMEPB_NAME) != nullptr; },
+                      [name](HWND hDlg) {
+                          ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, name.c_str());
+                          ::SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+                      });
     const double start = Now();
     Command(CM_RENAME);
     Settle();
     const double end = Now();
-    if (m_answerer.shown == 0 || name != pBlock->GetName()) {
-        std::printf("actionbench: %s was not renamed %s\n", m_renamed.c_str(), name.c_str());
+    if (m_answerer.shown == 0 || name != block.GetName()) {
+        std::printf("actionbench: %s was not renamed %s\n", before.c_str(), name.c_str());
         return false;
     }
-    m_renamed = name;
-    s.renameOpen.push_back(m_answerer.shown - start);
-    s.renameClose.push_back(end - m_answerer.answered);
-    s.times[RENAME].push_back(s.renameOpen.back() + s.renameClose.back());
+    open.push_back(m_answerer.shown - start);
+    close.push_back(end - m_answerer.answered);
+    both.push_back(open.back() + close.back());
     return true;
 }
 
@@ -674,7 +693,7 @@ bool ActionPass::Round(int round, Samples& s)
             return false;
         }
     }
-    return Sheet(s) && SmallSheet(s) && Rename(round, s);
+    return Sheet(s) && SmallSheet(s) && Rename(round, s) && SmallRename(round, s);
 }
 
 void ActionPass::Close()
@@ -691,6 +710,16 @@ void ActionPass::Close()
     m_frame.GetClipboardProgram()->Empty();
 }
 
+bool IsReference(int action)
+{
+    return action == REBUILD || action == MODEL_PASTE || action == SMALL_SHEET || action == SMALL_RENAME;
+}
+
+const char* Goal(int action)
+{
+    return IsReference(action) ? "" : action == ZOOM ? "1.1x" : action == PASTE ? "see below" : "0.1x";
+}
+
 void Report(const Samples (&passes)[2], int rounds)
 {
     std::printf("\nbest (median) of %d rounds, ms; x: the best against the best full rebuild of the pass\n", rounds);
@@ -700,13 +729,12 @@ void Report(const Samples (&passes)[2], int rounds)
         for (const Samples& s : passes) {
             const double best = benchtime::Best(s.times[a]);
             const double rebuild = benchtime::Best(s.times[REBUILD]);
-            if (a == MODEL_PASTE || a == SMALL_SHEET)
+            if (IsReference(a) && a != REBUILD)
                 std::printf(" %9.2f (%9.2f)      ", best * 1e3, Median(s.times[a]) * 1e3);
             else
                 std::printf(" %9.2f (%9.2f) %4.2fx", best * 1e3, Median(s.times[a]) * 1e3, best / rebuild);
         }
-        const char* goal = a == REBUILD ? "" : a == ZOOM ? "1.1x" : a == PASTE ? "see below" : a == MODEL_PASTE || a == SMALL_SHEET ? "" : "0.1x";
-        std::printf("   %s\n", goal);
+        std::printf("   %s\n", Goal(a));
     }
     std::printf("\nparts, best ms (on / off):\n");
     auto part = [](const char* what, const std::vector<double>& on, const std::vector<double>& off) {
