@@ -11,7 +11,6 @@
 // would swallow their keys. The time a dialog waits for a person is left
 // out. Run by hand: actionbench [rounds].
 #include <windows.h>
-
 #include <commctrl.h>
 #include <prsht.h>
 #include <qvtest/dialogdriver.h>
@@ -299,6 +298,10 @@ private:
     bool SmallRename(int round, Samples& s);
     bool RenameBlock(PowerBlock& block, const std::string& name, std::vector<double>& open, std::vector<double>& close,
                      std::vector<double>& both);
+    // The action in the window of the small page of the blocks to paste.
+    bool OnSmallPage(const std::function<bool()>& action);
+    bool TimeDialog(const std::function<void()>& action, std::vector<double>& open, std::vector<double>& close,
+                    std::vector<double>& both);
 
     ShellRun& m_run;
     UIMDIFrame& m_frame;
@@ -580,16 +583,8 @@ bool ActionPass::Sheet(Samples& s)
 // The same block type's sheet on the small page of the blocks to paste.
 bool ActionPass::SmallSheet(Samples& s)
 {
-    EditChild* pDense = m_editor;
-    m_editor = m_sourceEditor;
-    m_frame.ActivatePageWindow(m_sourceWindow);
-    Settle();
     std::vector<double> open, close;
-    const bool ok = OpenSheet(*m_lone, open, close, s.times[SMALL_SHEET]);
-    m_editor = pDense;
-    m_frame.ActivatePageWindow(m_window);
-    Settle();
-    return ok;
+    return OnSmallPage([&] { return OpenSheet(*m_lone, open, close, s.times[SMALL_SHEET]); });
 }
 
 bool ActionPass::OpenSheet(PowerBlock& block, std::vector<double>& open, std::vector<double>& close,
@@ -602,17 +597,10 @@ bool ActionPass::OpenSheet(PowerBlock& block, std::vector<double>& open, std::ve
     // A property sheet: its pages' tabs.
     m_answerer.Expect([](HWND h) { return ::FindWindowExA(h, nullptr, WC_TABCONTROLA, nullptr) != nullptr; },
                       [](HWND hDlg) { ::PostMessageA(hDlg, PSM_PRESSBUTTON, PSBTN_OK, 0); });
-    const double start = Now();
-    Click(at, true);
-    Settle();
-    const double end = Now();
-    if (m_answerer.shown == 0) {
+    if (!TimeDialog([&] { Click(at, true); }, open, close, both)) {
         std::printf("actionbench: a double click on %s opened no sheet (%s)\n", block.GetName(), Hit(at).c_str());
         return false;
     }
-    open.push_back(m_answerer.shown - start);
-    close.push_back(end - m_answerer.answered);
-    both.push_back(open.back() + close.back());
     return true;
 }
 
@@ -628,16 +616,39 @@ bool ActionPass::Rename(int round, Samples& s)
 // The same on the small page of the blocks to paste.
 bool ActionPass::SmallRename(int round, Samples& s)
 {
+    std::vector<double> open, close;
+    const char* name = round % 2 == 0 ? "LoneRenamed" : "Lone";
+    return OnSmallPage([&] { return RenameBlock(*m_lone, name, open, close, s.times[SMALL_RENAME]); });
+}
+
+bool ActionPass::OnSmallPage(const std::function<bool()>& action)
+{
     EditChild* pDense = m_editor;
     m_editor = m_sourceEditor;
     m_frame.ActivatePageWindow(m_sourceWindow);
     Settle();
-    std::vector<double> open, close;
-    const bool ok = RenameBlock(*m_lone, round % 2 == 0 ? "LoneRenamed" : "Lone", open, close, s.times[SMALL_RENAME]);
+    const bool ok = action();
     m_editor = pDense;
     m_frame.ActivatePageWindow(m_window);
     Settle();
     return ok;
+}
+
+// The opening of a dialog that the action opens and the answerer answers,
+// until it is painted, and what follows the answer; false when none came.
+bool ActionPass::TimeDialog(const std::function<void()>& action, std::vector<double>& open, std::vector<double>& close,
+                            std::vector<double>& both)
+{
+    const double start = Now();
+    action();
+    Settle();
+    const double end = Now();
+    if (m_answerer.shown == 0)
+        return false;
+    open.push_back(m_answerer.shown - start);
+    close.push_back(end - m_answerer.answered);
+    both.push_back(open.back() + close.back());
+    return true;
 }
 
 bool ActionPass::RenameBlock(PowerBlock& block, const std::string& name, std::vector<double>& open,
@@ -653,17 +664,10 @@ bool ActionPass::RenameBlock(PowerBlock& block, const std::string& name, std::ve
                           ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, name.c_str());
                           ::SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
                       });
-    const double start = Now();
-    Command(CM_RENAME);
-    Settle();
-    const double end = Now();
-    if (m_answerer.shown == 0 || name != block.GetName()) {
+    if (!TimeDialog([&] { Command(CM_RENAME); }, open, close, both) || name != block.GetName()) {
         std::printf("actionbench: %s was not renamed %s\n", before.c_str(), name.c_str());
         return false;
     }
-    open.push_back(m_answerer.shown - start);
-    close.push_back(end - m_answerer.answered);
-    both.push_back(open.back() + close.back());
     return true;
 }
 
