@@ -599,7 +599,7 @@ void UIMDIFrame::CmRename()
             return;
         int retry = 0;
         if (pBlock->Rename(name, &retry) == 1) {
-            pWindow->RebuildPanes();
+            ShowRenamedBlock(*pBlock);
             return;
         }
         // The dialog again with the typed text when the model asks for
@@ -607,4 +607,20 @@ void UIMDIFrame::CmRename()
         if (retry == 0)
             return;
     }
+}
+
+// A new name changes only the block's labels, the lead-ins of the lines
+// into it (their length follows the labels' width) and the labels of stubs
+// that name it: those are laid out again, in every window of the page, and
+// the page's other lines keep the routes the user sees.
+void UIMDIFrame::ShowRenamedBlock(PowerBlock& block)
+{
+    if (Page* pPage = block.getPage())
+        ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& from) {
+            ForEachIn<Goto>(from.GetGotos(), [&](Goto& line) {
+                if (line.GetTarget() == &block)
+                    line.MarkForReroute();
+            });
+        });
+    BroadcastUpdate(&block, UPDATE_REBUILD, 1);
 }

@@ -152,6 +152,7 @@ public:
     void CmBlockProperties();
     void CmStubLine();
     void CmRename();
+    void ShowRenamedBlock(PowerBlock& block);
 
     // ---- viewing, routing, switches, levels and help (viewcmds.cpp) ----
     // The option switches, each turning its option bit over.

@@ -643,6 +643,70 @@ TEST_F(EditCommands, RenameRefusesByTypeAndAsksAgainWithTheTypedText)
     }
 }
 
+// A new name is laid out in every window of the page: the block, the lines
+// into it and the label of a stub that names it; the page's other lines
+// keep the routes the user sees (no rebuild of the whole page).
+TEST_F(EditCommands, ARenameLaysOutTheBlockInEveryWindowAndKeepsTheOtherLines)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    PowerBlock* b = Block(kPlain, "Bravo", 700, 150);
+    PowerBlock* c = Block(kPlain, "Charlie", 300, 450);
+    PowerBlock* d = Block(kPlain, "Delta", 700, 450);
+    const char* label = a->GetInfo()->Exits[0].Label;
+    Goto* into = a->Connect(b, label, false);
+    Goto* stub = d->Connect(b, label, false);
+    Goto* elsewhere = c->Connect(d, label, false);
+    ASSERT_TRUE(into != nullptr && stub != nullptr && elsewhere != nullptr);
+    stub->SetFlags(GF_LABELLED);
+    for (Goto* line : {into, stub, elsewhere})
+        Frame().BroadcastUpdate(line, UPDATE_ADD, 0);
+    EditMDI* second = Frame().OpenPageWindow(program, page);
+    ASSERT_NE(second, nullptr);
+    EditChild* other = second->FindPane<EditChild>();
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    std::vector<const Segment*> kept;
+    for (int i = 0; i < elsewhere->Segments().Count(); ++i)
+        kept.push_back(&static_cast<Segment&>(elsewhere->Segments()[i]));
+    ASSERT_FALSE(kept.empty());
+
+    Select({b});
+    driver.Clear();
+    driver.OnDialog([](HWND hDlg, const qvtest::BoxRecord&) {
+        ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, "A_much_longer_name_for_Bravo");
+        return IDOK;
+    });
+    Command(CM_RENAME);
+    driver.OnDialog(nullptr);
+    run.Pump();
+    ASSERT_STREQ(b->GetName(), "A_much_longer_name_for_Bravo");
+    EXPECT_EQ(driver.Records().size(), 1u) << "the name dialog only";
+
+    std::vector<const Segment*> now;
+    for (int i = 0; i < elsewhere->Segments().Count(); ++i)
+        now.push_back(&static_cast<Segment&>(elsewhere->Segments()[i]));
+    EXPECT_EQ(now, kept) << "a line that neither leaves nor enters the block is not laid out again";
+    // Both windows show the block, the stub's label and the line into the
+    // block alike, as laid out for the new name.
+    for (const auto& shown : {std::make_pair(b, ID_POWERBLOCKOBJECT), std::make_pair(b, ID_BRANCHOBJECT)}) {
+        DisplayObject* mine = editor->FindDisplay(shown.first, shown.second);
+        DisplayObject* theirs = other->FindDisplay(shown.first, shown.second);
+        ASSERT_TRUE(mine != nullptr && theirs != nullptr) << shown.second;
+        EXPECT_TRUE(::EqualRect(&mine->GetRect(), &theirs->GetRect())) << shown.second;
+    }
+    DisplayObject* mineLabel = editor->FindDisplay(stub, ID_LINELABELOBJECT);
+    DisplayObject* theirLabel = other->FindDisplay(stub, ID_LINELABELOBJECT);
+    ASSERT_TRUE(mineLabel != nullptr && theirLabel != nullptr);
+    EXPECT_TRUE(::EqualRect(&mineLabel->GetRect(), &theirLabel->GetRect()));
+    auto& lead = static_cast<Segment&>(into->Segments()[0]);
+    for (EditChild* pane : {editor, other}) {
+        DisplayObject* shown = pane->FindDisplay(&lead, ID_LINESEGMENTOBJECT);
+        ASSERT_NE(shown, nullptr) << "the lead-in into the block is shown in each window";
+    }
+    ::SendMessageA(second->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    run.Pump();
+}
+
 TEST_F(EditCommands, StubRestoreTogglesEachLineAndTheLabelOptionChoosesTheKind)
 {
     PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
