@@ -439,4 +439,69 @@ TEST_F(ShellCloseAll, AnExitAsksAboutTextTypedOnlyIntoAnInactiveWindow)
     }
 }
 
+// The frame's caption, which names the maximized window in front.
+std::string FrameCaption(HWND hFrame)
+{
+    char caption[512] = {};
+    ::GetWindowTextA(hFrame, caption, sizeof caption);
+    return caption;
+}
+
+// The Window menu's entries, in order ("&1 Blocks", "&2 ExitA *", ...).
+std::vector<std::string> WindowEntries(HWND hFrame, std::vector<UINT>* pIds = nullptr)
+{
+    std::vector<std::string> entries;
+    HMENU hBar = ::GetMenu(hFrame);
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i) {
+        HMENU hPopup = ::GetSubMenu(hBar, i);
+        if (hPopup == nullptr || ::GetMenuState(hPopup, CM_WINDOW_CASCADE, MF_BYCOMMAND) == static_cast<UINT>(-1))
+            continue;
+        for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k) {
+            char text[MAX_PATH] = {};
+            ::GetMenuStringA(hPopup, k, text, sizeof text, MF_BYPOSITION);
+            if (text[0] == '&' && text[1] >= '1' && text[1] <= '9') {
+                entries.push_back(text);
+                if (pIds != nullptr)
+                    pIds->push_back(::GetMenuItemID(hPopup, k));
+            }
+        }
+    }
+    return entries;
+}
+
+// Page windows of two applications, one application with a second window
+// on a SuperBlock page whose note is being edited: after each switch
+// through the Window menu the frame's caption names the maximized window in
+// front by its title as it is then.
+TEST_F(ShellCloseAll, TheCaptionNamesTheWindowChosenInTheWindowMenu)
+{
+    OpenedApp app = {"ExitA", 5500, {}, {}};
+    ASSERT_TRUE(OpenWithTwoEditedWindows(app, "caption", true));
+    ASSERT_NE(Open("ExitB"), nullptr) << (boxes.empty() ? "" : boxes[0]);
+    boxes.clear();
+    const HWND hFrame = Frame().GetHandle();
+    const HWND hClient = Frame().GetClientWindow()->GetHandle();
+    std::vector<UINT> ids;
+    const std::vector<std::string> entries = WindowEntries(hFrame, &ids);
+    ASSERT_EQ(entries.size(), 4u);
+    // Each page window in turn, from the last one back and again.
+    for (const size_t pick : {1u, 2u, 3u, 2u, 1u, 3u}) {
+        SCOPED_TRACE(entries[pick]);
+        ::PostMessageA(hFrame, WM_COMMAND, ids[pick], 0);
+        run->Pump();
+        BOOL bMaximized = FALSE;
+        const HWND hActive =
+            reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized)));
+        char title[MAX_PATH] = {};
+        ::GetWindowTextA(hActive, title, sizeof title);
+        ASSERT_TRUE(bMaximized);
+        const std::string caption = FrameCaption(hFrame);
+        const std::string shown = std::string(" - [") + title + "]";
+        EXPECT_TRUE(caption.size() > shown.size() &&
+                    caption.compare(caption.size() - shown.size(), shown.size(), shown) == 0)
+            << caption << " in front: " << title;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
 }  // namespace
