@@ -5,6 +5,7 @@
 // answers to their questions; and a save with a note being edited in an
 // inactive window of the application.
 #include <gtest/gtest.h>
+#include <owl/mdi.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/keys.h>
 #include <windows.h>
@@ -34,17 +35,15 @@
 namespace {
 
 // Where the server keeps a file of an application (a profile's path).
-std::string ServerFile(const std::string& serverPath)
+std::string ServerFile(std::string serverPath)
 {
-    const char* dir = std::getenv("QV_SERVER_DIR");
-    std::string path = std::string("Z:") + (dir != nullptr ? dir : "") + "/store" + serverPath;
-    for (char& c : path)
+    for (char& c : serverPath)
         if (c == '/')
             c = '\\';
-    return path;
+    return sessionserver::StorePath() + serverPath;
 }
 
-std::string ReadFile(const std::string& path)
+std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -240,7 +239,14 @@ protected:
     std::vector<std::string> others;
 };
 
-enum class Way { Exit, CloseBox, SessionEnd };
+enum class CloseAllWay { Exit, CloseBox, SessionEnd };
+
+const struct {
+    CloseAllWay way;
+    const char* name;
+} kCloseAllWays[] = {{CloseAllWay::Exit, "File > Exit"},
+                     {CloseAllWay::CloseBox, "the frame's close box"},
+                     {CloseAllWay::SessionEnd, "the end of the Windows session"}};
 
 // Every sequence of answers to the two questions of one Exit, close box and
 // end of the session. Each answer acts on its own application at once: Yes
@@ -254,13 +260,8 @@ TEST_F(ShellCloseAll, EveryAnswerToEveryQuestionActsOnItsOwnApplicationAndLeaves
         {IDCANCEL}, {IDYES, IDYES}, {IDYES, IDNO}, {IDYES, IDCANCEL},
         {IDNO, IDYES}, {IDNO, IDNO}, {IDNO, IDCANCEL},
     };
-    const struct {
-        Way way;
-        const char* name;
-    } ways[] = {{Way::Exit, "File > Exit"}, {Way::CloseBox, "the frame's close box"},
-                {Way::SessionEnd, "the end of the Windows session"}};
     int round = 0;
-    for (const auto& way : ways) {
+    for (const auto& way : kCloseAllWays) {
         for (const std::vector<int>& sequence : sequences) {
             ++round;
             std::string trace = way.name;
@@ -280,15 +281,15 @@ TEST_F(ShellCloseAll, EveryAnswerToEveryQuestionActsOnItsOwnApplicationAndLeaves
             for (int answer : sequence)
                 bCancelled = bCancelled || answer == IDCANCEL;
             switch (way.way) {
-            case Way::Exit:
+            case CloseAllWay::Exit:
                 ::PostMessageA(hFrame, WM_COMMAND, CM_FILE_EXIT, 0);
                 run->Pump();
                 break;
-            case Way::CloseBox:
+            case CloseAllWay::CloseBox:
                 ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
                 run->Pump();
                 break;
-            case Way::SessionEnd: {
+            case CloseAllWay::SessionEnd: {
                 const LRESULT mayEnd = ::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0);
                 run->Pump();
                 EXPECT_EQ(mayEnd != FALSE, !bCancelled);
@@ -311,7 +312,7 @@ TEST_F(ShellCloseAll, EveryAnswerToEveryQuestionActsOnItsOwnApplicationAndLeaves
                 const OpenedApp& app = apps[i];
                 SCOPED_TRACE(app.name);
                 const int answer = i < sequence.size() ? sequence[i] : IDCANCEL;
-                const std::string server = ReadFile(app.serverFile);
+                const std::string server = ReadWhole(app.serverFile);
                 if (answer == IDCANCEL) {
                     ASSERT_TRUE(::IsWindow(hFrame));
                     EXPECT_NE(Session().FindUserAppByName(app.name), nullptr);
@@ -387,7 +388,7 @@ TEST_F(ShellCloseAll, SaveTakesTheTextOfANoteEditedInAnInactiveWindowOfTheApplic
         else
             ::PostMessageA(Frame().GetHandle(), WM_COMMAND, CM_FILE_SAVE, 0);
         run->Pump();
-        const std::string server = ReadFile(app.serverFile);
+        const std::string server = ReadWhole(app.serverFile);
         for (const EditedWindow& w : app.windows)
             EXPECT_NE(server.find(w.typed), std::string::npos) << w.typed;
         QvUserApp* pApp = Session().FindUserAppByName("NoteSave");
@@ -404,13 +405,8 @@ TEST_F(ShellCloseAll, SaveTakesTheTextOfANoteEditedInAnInactiveWindowOfTheApplic
 // about it, and Yes takes it to the server.
 TEST_F(ShellCloseAll, AnExitAsksAboutTextTypedOnlyIntoAnInactiveWindow)
 {
-    const struct {
-        Way way;
-        const char* name;
-    } ways[] = {{Way::Exit, "File > Exit"}, {Way::CloseBox, "the frame's close box"},
-                {Way::SessionEnd, "the end of the Windows session"}};
     int round = 0;
-    for (const auto& way : ways) {
+    for (const auto& way : kCloseAllWays) {
         SCOPED_TRACE(way.name);
         OpenedApp app = {"NoteSave", 5700, {}, {}};
         ASSERT_TRUE(OpenWithTwoEditedWindows(app, "typed" + std::to_string(++round), true));
@@ -424,16 +420,16 @@ TEST_F(ShellCloseAll, AnExitAsksAboutTextTypedOnlyIntoAnInactiveWindow)
         ASSERT_NE(app.windows[1].window->FindPane<EditChild>()->GetNoteEditControl(), nullptr);
         AnswerQuestions({IDYES});
         const HWND hFrame = Frame().GetHandle();
-        if (way.way == Way::Exit)
+        if (way.way == CloseAllWay::Exit)
             ::PostMessageA(hFrame, WM_COMMAND, CM_FILE_EXIT, 0);
-        else if (way.way == Way::CloseBox)
+        else if (way.way == CloseAllWay::CloseBox)
             ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
         else if (::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0) != FALSE)
             ::SendMessageA(hFrame, WM_ENDSESSION, TRUE, 0);
         run->Pump();
         EXPECT_EQ(questions, std::vector<std::string>{"Save changes to NoteSave?"});
         EXPECT_FALSE(::IsWindow(hFrame));
-        EXPECT_NE(ReadFile(app.serverFile).find(app.windows[1].typed), std::string::npos);
+        EXPECT_NE(ReadWhole(app.serverFile).find(app.windows[1].typed), std::string::npos);
         EXPECT_EQ(LockHolder(app.id), "");
         Restart();
     }
@@ -447,26 +443,18 @@ std::string FrameCaption(HWND hFrame)
     return caption;
 }
 
-// The Window menu's entries, in order ("&1 Blocks", "&2 ExitA *", ...).
-std::vector<std::string> WindowEntries(HWND hFrame, std::vector<UINT>* pIds = nullptr)
+// The ids of the Window menu's entries of the open windows, in order.
+std::vector<UINT> WindowEntryIds(HWND hFrame)
 {
-    std::vector<std::string> entries;
+    std::vector<UINT> ids;
     HMENU hBar = ::GetMenu(hFrame);
-    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i) {
-        HMENU hPopup = ::GetSubMenu(hBar, i);
-        if (hPopup == nullptr || ::GetMenuState(hPopup, CM_WINDOW_CASCADE, MF_BYCOMMAND) == static_cast<UINT>(-1))
-            continue;
-        for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k) {
-            char text[MAX_PATH] = {};
-            ::GetMenuStringA(hPopup, k, text, sizeof text, MF_BYPOSITION);
-            if (text[0] == '&' && text[1] >= '1' && text[1] <= '9') {
-                entries.push_back(text);
-                if (pIds != nullptr)
-                    pIds->push_back(::GetMenuItemID(hPopup, k));
-            }
-        }
-    }
-    return entries;
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i)
+        if (HMENU hPopup = ::GetSubMenu(hBar, i))
+            for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k)
+                if (::GetMenuItemID(hPopup, k) >= TMDIClient::FirstChildId &&
+                    ::GetMenuItemID(hPopup, k) != static_cast<UINT>(-1))
+                    ids.push_back(::GetMenuItemID(hPopup, k));
+    return ids;
 }
 
 // Page windows of two applications, one application with a second window
@@ -481,12 +469,12 @@ TEST_F(ShellCloseAll, TheCaptionNamesTheWindowChosenInTheWindowMenu)
     boxes.clear();
     const HWND hFrame = Frame().GetHandle();
     const HWND hClient = Frame().GetClientWindow()->GetHandle();
-    std::vector<UINT> ids;
-    const std::vector<std::string> entries = WindowEntries(hFrame, &ids);
-    ASSERT_EQ(entries.size(), 4u);
-    // Each page window in turn, from the last one back and again.
+    // "Blocks" and the three page windows.
+    const std::vector<UINT> ids = WindowEntryIds(hFrame);
+    ASSERT_EQ(ids.size(), 4u);
+    // Each page window in turn, from the first one on and back.
     for (const size_t pick : {1u, 2u, 3u, 2u, 1u, 3u}) {
-        SCOPED_TRACE(entries[pick]);
+        SCOPED_TRACE(pick);
         ::PostMessageA(hFrame, WM_COMMAND, ids[pick], 0);
         run->Pump();
         BOOL bMaximized = FALSE;
