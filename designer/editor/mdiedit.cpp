@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "canvas/canvasshell.h"
 #include "editor/editchild.h"
@@ -90,10 +91,14 @@ void EditMDI::UpdateObject(UIObject* pObject, int code, int flags)
 bool EditMDI::CanClose()
 {
     // Text typed into a note lives in its edit control until the edit ends:
-    // every way of closing takes it into the note before the question.
-    if (auto* pEditor = FindPane<EditChild>())
-        if (pEditor->GetMode() == MODE_NOTE_EDIT || pEditor->GetEditedTextNote() != nullptr)
-            pEditor->EndTextEdit();
+    // every way of closing takes it into the note before the question. A
+    // close that saves or closes the application takes it from each window
+    // of the program, the inactive ones too, so that nothing typed comes
+    // after the save or outlives the application.
+    if (ClosesApplication())
+        EndProgramNoteEdits();
+    else
+        EndNoteEdit();
     // The session saves and closes the active application: this window's
     // program must be it, whoever sent the close.
     if (Shell().Get<ProgramWindowServices>().IsClosingAll() ||
@@ -102,7 +107,6 @@ bool EditMDI::CanClose()
     auto* pSession = Shell().Find<SessionFileServices>();
     if (pSession == nullptr)
         return false;
-    bool bDeclined = false;
     if (m_pProgram != nullptr && m_pProgram->IsModified()) {
         char name[MAX_PATH];
         GetProgramBaseName(m_pProgram->GetFileName(), name, sizeof name);
@@ -116,14 +120,38 @@ bool EditMDI::CanClose()
         } else if (answer != IDNO) {
             return false;
         }
-        bDeclined = answer == IDNO;
     }
-    // During an Exit the program's other page windows are asked next: the
-    // changes declined here and the application closed stand for them too.
-    if (pSession->FileClose() == FileCloseResult::Closed && bDeclined && m_pProgram != nullptr &&
-        Shell().Get<ProgramWindowServices>().IsClosingAll())
-        m_pProgram->ClearModified();
+    // During an Exit the frame closes the program's other windows with the
+    // application, unasked.
+    pSession->FileClose();
     return true;
+}
+
+bool EditMDI::ClosesApplication()
+{
+    return Shell().Get<ProgramWindowServices>().IsClosingAll() || m_pProgram == nullptr ||
+           m_pProgram->openWindows <= 1;
+}
+
+void EditMDI::EndNoteEdit()
+{
+    if (auto* pEditor = FindPane<EditChild>())
+        if (pEditor->GetMode() == MODE_NOTE_EDIT || pEditor->GetEditedTextNote() != nullptr)
+            pEditor->EndTextEdit();
+}
+
+void EditMDI::EndProgramNoteEdits()
+{
+    // The program's windows are the MDI client's children that show it.
+    std::vector<EditMDI*> windows;
+    const HWND hClient = HWindow != nullptr ? ::GetParent(HWindow) : nullptr;
+    for (HWND hChild = hClient != nullptr ? ::GetWindow(hClient, GW_CHILD) : nullptr; hChild != nullptr;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if (auto* pWindow = dynamic_cast<EditMDI*>(TWindow::GetWindowPtr(hChild)))
+            if (pWindow == this || (m_pProgram != nullptr && pWindow->m_pProgram == m_pProgram))
+                windows.push_back(pWindow);
+    for (EditMDI* pWindow : windows)
+        pWindow->EndNoteEdit();
 }
 
 void EditMDI::Activated(HWND hActivated, HWND hDeactivated)

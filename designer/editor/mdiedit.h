@@ -20,8 +20,14 @@ public:
     // Code 3 on the window's own page closes the window, any other code on
     // it rebuilds the panes; the page's objects go to the panes.
     void UpdateObject(UIObject* pObject, int code, int flags) override;
-    // Asks to save a modified program, then the session closes it.
+    // Asks to save a modified program, then the session closes it. Before
+    // the application is saved or closed, every window of the program has
+    // ended its note edit.
     bool CanClose() override;
+    // The in-place note edit of this window ended into its note, and that
+    // of every page window of the same program.
+    void EndNoteEdit();
+    void EndProgramNoteEdits();
 
     // A window of the same program with that number closed.
     void SiblingClosed(int number);
@@ -38,6 +44,9 @@ protected:
 
 private:
     void Activated(HWND hActivated, HWND hDeactivated);
+    // Whether this window's close closes the application: its program's
+    // last window, or any window while the frame closes them all.
+    bool ClosesApplication();
 
     Program* m_pProgram;  // shared by the program's page windows
     Page* m_pPage;        // the program's

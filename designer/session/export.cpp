@@ -265,6 +265,10 @@ int QvWinApp::FileExport()
         SessionMessage(IDS_SELECT_TO_EXPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
     }
+    if (pApp->IsLocalOnly()) {
+        SessionMessage(IDS_EXPORT_LOCAL_ONLY, QV_SEV_EXCLAMATION, QV_BTN_OK, pApp->GetText(UA_NAME));
+        return -1;
+    }
     if (!pApp->IsComplete()) {
         SessionMessage(IDS_EXPORT_INCOMPLETE, QV_SEV_EXCLAMATION, QV_BTN_OK);
         return -1;
@@ -286,6 +290,10 @@ int QvWinApp::FileUndoExport()
     QvUserApp* pApp = GetActiveUserApp();
     if (pApp == nullptr) {
         SessionMessage(IDS_SELECT_TO_UNDO_EXPORT, QV_SEV_EXCLAMATION, QV_BTN_OK);
+        return -1;
+    }
+    if (pApp->IsLocalOnly()) {
+        SessionMessage(IDS_UNDO_EXPORT_LOCAL_ONLY, QV_SEV_EXCLAMATION, QV_BTN_OK, pApp->GetText(UA_NAME));
         return -1;
     }
     if (!pApp->IsExported()) {

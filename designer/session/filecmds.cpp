@@ -256,6 +256,7 @@ struct RecoveredCopy {
     long nId = 0;
     long nVolume = 1;
     std::string serverName;  // empty: the server has no such application
+    std::string lockedBy;    // the user of another session holding its lock
 };
 
 // The record's ID of the design file; false when it cannot be read (the
@@ -310,6 +311,11 @@ void QvWinApp::RecoverApplications()
                 if (copy.nId != 0 && pApp->GetInt(UA_ID) == copy.nId) {
                     copy.serverName = static_cast<const char*>(pApp->GetText(UA_NAME));
                     copy.nVolume = pApp->GetInt(UA_VOLUME);
+                    // A lock of our own user is a crashed session's, which
+                    // the recovery takes over.
+                    const CString holder = pApp->GetText(UA_LOCKING_USER);
+                    if (!holder.IsEmpty() && holder.Compare(m_szUserId) != 0)
+                        copy.lockedBy = static_cast<const char*>(holder);
                     break;
                 }
             }
@@ -321,11 +327,30 @@ void QvWinApp::RecoverApplications()
     if (!bListed)
         readable.clear();
     for (const RecoveredCopy& copy : readable)
-        RecoverCopy(copy.file.c_str(), copy.nId, copy.serverName.c_str(), copy.nVolume);
+        RecoverCopy(copy.file.c_str(), copy.nId, copy.serverName.c_str(), copy.nVolume, copy.lockedBy.c_str());
     UpdateCommands();
 }
 
-void QvWinApp::RecoverCopy(const char* lpszFile, long nId, const char* lpszServerName, long nVolume)
+std::string QvWinApp::OtherLockHolder(long nId)
+{
+    // The server's list as it is now: a lock taken since the open shows.
+    std::string holder;
+    QvAppListEntry* pEntries = nullptr;
+    if (!m_bOffline && QvFilesToPump(&pEntries) == 0 && pEntries != nullptr)
+        for (const QvAppListEntry* p = pEntries; p->customerId != 0 && p->applicationId != 0; ++p)
+            if (p->applicationId == nId) {
+                const std::string user(p->lockingUser, strnlen(p->lockingUser, sizeof p->lockingUser));
+                if (!user.empty() && user != m_szUserId)
+                    holder = user;
+                break;
+            }
+    if (pEntries != nullptr)
+        QvFreeAllocatedMemory(pEntries);
+    return holder;
+}
+
+void QvWinApp::RecoverCopy(const char* lpszFile, long nId, const char* lpszServerName, long nVolume,
+                           const char* lpszLockedBy)
 {
     const std::string fileName = std::string(lpszFile) + ".ed";
     if (*lpszServerName == '\0') {
@@ -341,9 +366,16 @@ void QvWinApp::RecoverCopy(const char* lpszFile, long nId, const char* lpszServe
         return;
     }
     const bool bSameName = lstrcmpiA(lpszFile, lpszServerName) == 0;
-    const int nAnswer = bSameName ? SessionMessage(IDS_RECOVERY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNO, lpszServerName)
-                                  : SessionMessage(IDS_RECOVERY_FOUND_AS, QV_SEV_QUESTION, QV_BTN_YESNO,
-                                                   fileName.c_str(), lpszServerName);
+    // Nothing is renamed before the user has agreed, knowing of the lock.
+    int nAnswer = QV_ANS_NO;
+    if (lpszLockedBy != nullptr && *lpszLockedBy != '\0')
+        nAnswer = SessionMessage(IDS_RECOVERY_FOUND_LOCKED, QV_SEV_QUESTION, QV_BTN_YESNO, fileName.c_str(),
+                                 lpszServerName, lpszLockedBy);
+    else if (bSameName)
+        nAnswer = SessionMessage(IDS_RECOVERY_FOUND, QV_SEV_QUESTION, QV_BTN_YESNO, lpszServerName);
+    else
+        nAnswer = SessionMessage(IDS_RECOVERY_FOUND_AS, QV_SEV_QUESTION, QV_BTN_YESNO, fileName.c_str(),
+                                 lpszServerName);
     if (nAnswer != QV_ANS_YES)
         return;
     // The copy takes the application's own name, so that it is saved to it

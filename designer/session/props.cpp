@@ -61,7 +61,9 @@ int QvUserApp::EditProperties(int nInteractive)
     QvAppRecord record;
     std::memset(&record, 0, sizeof record);
     ToAppRecord(record);
-    const int nResult = QvFileProperties(&record);
+    // A local program has no entry on the server to update: its properties
+    // stay with the program, whose local file and a Save As carry them.
+    const int nResult = m_bLocalOnly ? 0 : QvFileProperties(&record);
     if (nResult != 0) {
         const UINT nSpace = SpaceMessage(nResult);
         SessionMessage(nSpace != 0 ? nSpace : IDS_PROPERTIES_FAILED, QV_SEV_EXCLAMATION, QV_BTN_OK);
@@ -73,6 +75,8 @@ int QvUserApp::EditProperties(int nInteractive)
     SetText(UA_PASSWORD, kPasswordPlaceholder, 0);
     SetText(UA_PASSWORD_CONFIRM, kPasswordPlaceholder, 0);
     VerifyAndApply();
+    if (m_bLocalOnly && m_pProgram != nullptr)
+        MarkModified();
     return 0;
 }
 

@@ -124,6 +124,7 @@ void QvWinApp::StartSession(const char* lpszLaunchLine)
     CopyText(m_szSystemName, line.szSystemName);
     CopyText(m_szServerText, line.szServerText);
     CopyText(m_szServerAddress, line.szServerAddress);
+    CopyText(m_szUserId, line.szUserId);
     if (HWND hFrame = m_shell.Get<HelperShellServices>().GetFrameWindow())
         SetParent(hFrame);
 

@@ -168,8 +168,12 @@ public:
     // Yes opens it in recovery mode.
     void RecoverApplications();
     // One copy offered: the application of the ID under its server name, or
-    // (an empty server name) a local program the server does not have.
-    void RecoverCopy(const char* lpszFile, long nId, const char* lpszServerName, long nVolume);
+    // (an empty server name) a local program the server does not have; the
+    // user who holds the application's lock, when another one does, is
+    // named in the question.
+    void RecoverCopy(const char* lpszFile, long nId, const char* lpszServerName, long nVolume,
+                     const char* lpszLockedBy = "");
+    std::string OtherLockHolder(long nId) override;
 
     // ---- auto-save (autosave.cpp; StartAutoSaveTimer of QvAppSession) ----
     // After a local design file was opened: timer 7 set (again) with the
@@ -403,6 +407,7 @@ private:
     char m_szSystemName[255] = {};
     char m_szServerText[255] = {};
     char m_szServerAddress[255] = {};
+    char m_szUserId[64] = {};  // the session's user: a lock of another is named
     char m_szServerVersion[34] = {};
     bool m_bOffline = false;
     bool m_clip[5] = {};

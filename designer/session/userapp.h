@@ -75,6 +75,9 @@ public:
     virtual QvServerRec* GetCachedServerRec() = 0;
     // A local design file was opened: the auto-save timer runs.
     virtual void StartAutoSaveTimer() = 0;
+    // The user of another session who holds the application's lock on the
+    // server now, "" when none does or the server cannot say.
+    virtual std::string OtherLockHolder(long nId) = 0;
 
 protected:
     ~QvAppSession() = default;

@@ -2,6 +2,7 @@
 // design file loaded and saved, the save with its build, and the close.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/editorshell.h"
 #include "objects/program.h"
@@ -303,6 +304,13 @@ int QvUserApp::Save(int nToServer, QvAppSession& rSession)
         if (nResult != 59) {
             UINT nMessage = SpaceMessage(nResult);
             int nSeverity = QV_SEV_STOP;
+            // A lock that another user holds refuses the save whatever the
+            // step it stopped at; the connection is not at fault.
+            const std::string holder = nMessage == 0 && nResult != 68 ? rSession.OtherLockHolder(GetInt(UA_ID)) : "";
+            if (!holder.empty()) {
+                SessionMessage(IDS_SAVE_LOCKED_BY_OTHER, nSeverity, QV_BTN_OK, GetText(UA_NAME), holder.c_str());
+                return 1;
+            }
             if (nResult == 68) {
                 nMessage = IDS_SDN_ASSIGNED;
                 nSeverity = QV_SEV_EXCLAMATION;

@@ -140,6 +140,7 @@ DEFINE_RESPONSE_TABLE1(UIMDIFrame, TMDIFrame)
     EV_WM_TIMER,
     EV_MESSAGE(UM_RELAYOUT, EvRelayout),
     EV_MESSAGE(WM_QUERYENDSESSION, EvQueryEndSession),
+    EV_MESSAGE(WM_ENDSESSION, EvEndSession),
     EV_MESSAGE(UM_QUERYDC, EvQueryKind),
     EV_MESSAGE(UM_OBJECTCHANGED, EvAnswerZero),
     EV_MESSAGE(UM_WAITCURSOR, EvAnswerZero),
@@ -370,7 +371,8 @@ bool UIMDIFrame::SaveActiveProgram()
     EditMDI* pWindow = PageWindowOrTell();
     if (pWindow == nullptr || pWindow->GetProgram() == nullptr)
         return false;
-    EndNoteEditing();
+    // What is typed into a note of any of the program's windows is saved.
+    pWindow->EndProgramNoteEdits();
     Program* pProgram = pWindow->GetProgram();
     SetProgramFolderOnce();
     if (std::strcmp(pProgram->GetFileName(), "Untitled") == 0) {

@@ -110,7 +110,8 @@ bool UIMDIFrame::CanClose()
             ::WritePrivateProfileStringA("Main", "Zoom Level", text, kOptionsFileName);
         }
     m_nClosing = 1;
-    const bool answer = TMDIFrame::CanClose();
+    // The palette windows and any window left are asked after the programs.
+    const bool answer = CloseEachProgram() && TMDIFrame::CanClose();
     ReleasePrinter(HWindow);
     m_nClosing = 0;
     return answer;
@@ -129,13 +130,48 @@ void UIMDIFrame::EvClose()
     }
 }
 
+bool UIMDIFrame::CloseEachProgram()
+{
+    std::vector<Program*> programs;
+    for (EditMDI* pWindow : m_pageWindows)
+        if (std::find(programs.begin(), programs.end(), pWindow->GetProgram()) == programs.end())
+            programs.push_back(pWindow->GetProgram());
+    const EditMDI* pActive = GetActivePageWindow();
+    for (Program* pProgram : programs) {
+        std::vector<EditMDI*> windows;
+        for (EditMDI* pWindow : m_pageWindows)
+            if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
+                windows.push_back(pWindow);
+        if (windows.empty())
+            continue;
+        // The window in front is asked when it shows the program.
+        EditMDI* pAsked = windows.front();
+        for (EditMDI* pWindow : windows)
+            if (pWindow == pActive)
+                pAsked = pWindow;
+        if (!pAsked->CanClose())
+            return false;
+        for (EditMDI* pWindow : windows)
+            pWindow->Destroy();
+    }
+    return true;
+}
+
 LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
 {
-    // Each page window takes its note's edit and asks about its changes; a
-    // Cancel keeps the designer, and the session does not end.
-    const HWND hFrame = HWindow;
-    EvClose();
-    return hFrame != nullptr && ::IsWindow(hFrame) ? FALSE : TRUE;
+    // Each page window takes its notes' edits and asks about its changes; a
+    // Cancel keeps the designer, and the session does not end. Another
+    // program may still refuse the end: the frame stays until it comes.
+    return CanClose() ? TRUE : FALSE;
+}
+
+LRESULT UIMDIFrame::EvEndSession(WPARAM wParam, LPARAM)
+{
+    if (wParam != FALSE && HWindow != nullptr) {
+        m_paletteManager.OnFrameClose();
+        Destroy();
+    }
+    return 0;
 }
 
 void UIMDIFrame::EvGetMinMaxInfo(MINMAXINFO& info)

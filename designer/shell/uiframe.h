@@ -246,9 +246,13 @@ protected:
     void EvGetMinMaxInfo(MINMAXINFO& info);
     void EvNCMouseMove(UINT hitTest, const POINT& point);
     LRESULT EvRelayout(WPARAM, LPARAM);
-    // The end of the Windows session closes the designer as its close box
-    // does; TRUE when it closed.
+    // Whether the Windows session may end: the page windows are asked as
+    // the close box asks them, and the frame stays; TRUE when every one
+    // agreed.
     LRESULT EvQueryEndSession(WPARAM, LPARAM);
+    // The end confirmed (wParam TRUE): the frame goes; refused by another
+    // program: the designer goes on with what the questions left.
+    LRESULT EvEndSession(WPARAM, LPARAM);
     LRESULT EvQueryKind(WPARAM, LPARAM);
     LRESULT EvAnswerZero(WPARAM, LPARAM);
     LRESULT EvArrange(WPARAM, LPARAM);
@@ -268,6 +272,11 @@ private:
     Program* ActiveProgramOrTell();
     // A text note being edited in the active page window is taken.
     void EndNoteEditing();
+    // Each program asked once, in the order its windows opened: an answer
+    // acts on its application at once, and the windows of a program whose
+    // application went are closed before the next is asked. False at a
+    // Cancel, the programs not yet asked left as they are.
+    bool CloseEachProgram();
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
     EditChild* EditorOrTell(EditMDI** ppWindow = nullptr, UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);

@@ -6,6 +6,7 @@
 #include "session/itemrec.h"
 
 #include <qvtest/importhook.h>
+#include <commctrl.h>
 
 #include "routesbyline.h"
 #include "zelapi.h"
@@ -595,6 +596,125 @@ TEST_F(OpenServerTest, ACopyOfAnApplicationTheServerLacksIsALocalProgram)
         EXPECT_FALSE(Exists(Local(row.target)));
         SetUpBoxes();
     }
+}
+
+// A design file whose record carries the ID, as a copy of that
+// application's local file would: the default design with the ID put in.
+void WriteDesignWithId(const std::string& path, const char* id)
+{
+    std::string design = Read(std::string(QV_SAMPLES_DIR) + "/default.ed");
+    const size_t record = design.find("{Program}");
+    const size_t fields = design.find("[1,0,0,", record);
+    ASSERT_NE(fields, std::string::npos);
+    design.replace(fields, 7, std::string("[1,1,") + id + ",");
+    std::ofstream out(path, std::ios::binary);
+    out << design;
+}
+
+// Properties, Export and Undo Export on a local program (a recovered copy
+// of an application the server does not have): the properties are kept
+// with the program, which a close then asks to save, and the two server
+// commands say that the program is not on the server; nothing is asked of
+// the server and its entries stay as they were.
+TEST_F(OpenServerTest, ALocalProgramsPropertiesStayLocalAndItsExportSaysItIsNotOnTheServer)
+{
+    WriteDesignWithId(Local("Loner"), "1768");
+    answers = {IDYES};
+    session->RecoverApplications();
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    ASSERT_TRUE(pApp->IsLocalOnly());
+    pApp->GetProgram()->ClearModified();
+    const auto serverEntries = [] {
+        return sessionserver::Stored("(objectclass=APPPROFILE)", {"appprofid", "appvernum", "importable"});
+    };
+    const auto before = serverEntries();
+    ASSERT_FALSE(before.empty());
+    qvtest::CountedImport<decltype(QvFileProperties)> properties("qvlink.dll", "QvFileProperties");
+    qvtest::CountedImport<decltype(QvFileSave)> saves("qvlink.dll", "QvFileSave");
+
+    // The sheet's General page gets a description; OK.
+    driver.OnDialog([this](HWND h, const qvtest::BoxRecord& record) -> int {
+        if (PropSheet_GetTabControl(h) != nullptr) {
+            ::SendMessageA(h, PSM_SETCURSEL, 0, 0);
+            ::SetWindowTextA(::GetDlgItem(PropSheet_GetCurrentPageHwnd(h), 2003), "Kept with the program");
+            return IDOK;
+        }
+        boxes.push_back(BoxText(record));
+        return record.buttons.empty() ? IDOK : record.buttons.front();
+    });
+    boxes.clear();
+    EXPECT_EQ(session->FileProperties(), 0);
+    EXPECT_TRUE(boxes.empty()) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_DESCRIPTION), CString("Kept with the program"));
+    EXPECT_TRUE(pApp->IsModified()) << "the local file takes the properties at the next save";
+
+    const struct {
+        int (QvWinApp::*command)();
+        const char* box;
+    } rows[] = {
+        {&QvWinApp::FileExport,
+         "The application 'Loner' is not on the server and cannot be exported there.\nUse Save As to put it on the "
+         "server first."},
+        {&QvWinApp::FileUndoExport,
+         "The application 'Loner' is not on the server: there is no export to undo there.\nUse Save As to put it "
+         "on the server first."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.box);
+        boxes.clear();
+        EXPECT_EQ((session.get()->*row.command)(), -1);
+        EXPECT_EQ(boxes, std::vector<std::string>{row.box});
+        EXPECT_FALSE(pApp->IsExported());
+        EXPECT_EQ(BlocksNamed("Continue"), 0);
+    }
+    EXPECT_EQ(properties.Calls() + saves.Calls(), 0);
+    EXPECT_EQ(serverEntries(), before);
+    SetUpBoxes();
+}
+
+// A renamed copy of an application that another user holds: the recovery
+// question names the file, the application and the user who holds it, No
+// leaves the copy as it was, and after Yes the save that the lock refuses
+// says so rather than blaming the connection.
+TEST_F(OpenServerTest, ARenamedCopyOfAnApplicationAnotherUserHoldsIsRecoveredKnowingOfTheLock)
+{
+    const std::string second = Second({"open", "Held|1780|1", "wait"});
+    ASSERT_NE(second.find("open 0\nready\n"), std::string::npos) << second;
+    WriteDesignWithId(Local("HeldCopy"), "1780");
+    const std::string copy = Read(Local("HeldCopy"));
+    const char kQuestion[] =
+        "A recovery version of the application 'Held' was found in the file 'HeldCopy.ed'.\nThe application is "
+        "locked on the server by user 7302: it cannot be saved there until that user closes it.\nDo you wish to "
+        "restore the application now?";
+
+    boxes.clear();
+    answers = {IDNO};
+    session->RecoverApplications();
+    EXPECT_EQ(boxes, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(session->GetUserAppCount(), 0);
+    EXPECT_EQ(Read(Local("HeldCopy")), copy) << "nothing renamed before the user agreed";
+    EXPECT_FALSE(Exists(Local("Held")));
+
+    boxes.clear();
+    answers = {IDYES};
+    session->RecoverApplications();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], kQuestion);
+    QvUserApp* pApp = session->GetActiveUserApp();
+    ASSERT_NE(pApp, nullptr) << Trace();
+    EXPECT_EQ(pApp->GetText(UA_NAME), CString("Held"));
+    boxes.clear();
+    EXPECT_FALSE(session->FileSave());
+    ASSERT_FALSE(boxes.empty()) << Trace();
+    EXPECT_EQ(boxes.back(),
+              "The application 'Held' was not saved on the server: it is locked there by user 7302.\nIts changes "
+              "are kept in its local file.")
+        << Trace();
+    EXPECT_TRUE(pApp->IsModified());
+    EXPECT_TRUE(Exists(Local("Held")));
+    EXPECT_EQ(sessionserver::Stored("(&(objectclass=APPLICATION)(appid=1780))", {"lockinguser"}),
+              std::vector<std::vector<std::string>>{{"7302"}});
 }
 
 // No to the close's warning discards the only copy, as it said; a close

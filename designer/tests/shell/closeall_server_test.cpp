@@ -1,0 +1,495 @@
+// Closing several applications at once, logged in to a server of the
+// program's own: two modified applications of two page windows each, with
+// a note being edited in every window, through File > Exit, the frame's
+// close box and the end of the Windows session, for every sequence of
+// answers to their questions; and a save with a note being edited in an
+// inactive window of the application.
+#include <gtest/gtest.h>
+#include <owl/mdi.h>
+#include <qvtest/dialogdriver.h>
+#include <qvtest/keys.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "canvas/dispobj.h"
+#include "editor/editchild.h"
+#include "editor/mdiedit.h"
+#include "objects/page.h"
+#include "objects/program.h"
+#include "objects/textnote.h"
+#include "records/qvfield.h"
+#include "shellserver.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
+#include "shell/shellids.h"
+#include "shell/uiapp.h"
+#include "shell/uiframe.h"
+#include "shelltest.h"
+#include "uirsrc.h"
+
+namespace {
+
+// Where the server keeps a file of an application (a profile's path).
+std::string ServerFile(std::string serverPath)
+{
+    for (char& c : serverPath)
+        if (c == '/')
+            c = '\\';
+    return sessionserver::StorePath() + serverPath;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool LocalFileExists(const std::string& name)
+{
+    return ::GetFileAttributesA((sessionserver::ProgramFolder() + name + ".ed").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The user whose lock the directory shows on the application, "" when none.
+std::string LockHolder(long nId)
+{
+    const auto rows = sessionserver::Stored("(&(objectclass=APPLICATION)(appid=" + std::to_string(nId) + "))",
+                                            {"lockinguser"});
+    return rows.empty() ? std::string("?") : rows[0][0];
+}
+
+// One page window of an application under test, with the note it edits and
+// the text typed into it.
+struct EditedWindow {
+    EditMDI* window = nullptr;
+    QvTextUI* note = nullptr;
+    std::string typed;
+};
+
+struct OpenedApp {
+    const char* name;
+    long id;
+    std::string serverFile;  // the working version's design file
+    std::vector<EditedWindow> windows;
+};
+
+class ShellCloseAll : public ShellServer {
+protected:
+    // Answers the save questions from `answers` in turn and records them;
+    // every other box is answered with its first choice.
+    void AnswerQuestions(std::vector<int> given)
+    {
+        answers = given;
+        questions.clear();
+        others.clear();
+        driver.OnDialog([this](HWND, const qvtest::BoxRecord& record) -> int {
+            if (record.text.rfind("Save changes to ", 0) == 0) {
+                questions.push_back(record.text);
+                if (questions.size() > answers.size())
+                    return IDCANCEL;
+                return answers[questions.size() - 1];
+            }
+            others.push_back(record.text);
+            return record.buttons.empty() ? IDOK : record.buttons.front();
+        });
+    }
+    // A note on the page with its edit opened by a double click on it, and
+    // the text typed into the edit, all through the pump.
+    EditedWindow EditNote(EditMDI* pWindow, const std::string& typed, bool bPageNote = false)
+    {
+        EditedWindow edited;
+        edited.window = pWindow;
+        edited.typed = typed;
+        auto* pEditor = pWindow->FindPane<EditChild>();
+        EXPECT_NE(pEditor, nullptr);
+        if (pEditor == nullptr)
+            return edited;
+        Page* pPage = pWindow->GetPage();
+        // The page's newest note, or a new one.
+        edited.note = bPageNote ? static_cast<QvTextUI*>(pPage->GetTextNotes().peekHead()) : nullptr;
+        if (edited.note == nullptr) {
+            const FontObject* pDefault = run->app->GetFonts().Find("default_textnotes");
+            edited.note = new QvTextUI(pPage, 400, 520, 300, 340,
+                                       pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
+            pPage->AddTextNote(edited.note);
+            Frame().BroadcastUpdate(edited.note, 4, 0);
+        }
+        run->Pump();
+        DisplayObject* pDisplay = pEditor->FindDisplay(edited.note, ID_TEXTDOBJ);
+        EXPECT_NE(pDisplay, nullptr);
+        if (pDisplay == nullptr)
+            return edited;
+        const RECT r = pEditor->CanvasToDevice(pDisplay->GetRect());
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            ::PostMessageA(pEditor->GetHandle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        run->Pump();
+        const HWND hEdit = pEditor->GetNoteEditControl();
+        EXPECT_NE(hEdit, nullptr);
+        for (const char c : typed)
+            ::PostMessageA(hEdit, WM_CHAR, static_cast<unsigned char>(c), 1);
+        run->Pump();
+        return edited;
+    }
+    // The application opened through File > Open, a SuperBlock page of its
+    // own in a second window, and a note edited in each window.
+    bool OpenWithTwoEditedWindows(OpenedApp& rApp, const std::string& tag, bool bSavedBeforeTyping = false)
+    {
+        QvUserApp* pApp = Open(rApp.name);
+        EXPECT_NE(pApp, nullptr) << rApp.name;
+        if (pApp == nullptr)
+            return false;
+        rApp.serverFile = ServerFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+        Program* pProgram = pApp->GetProgram();
+        EditMDI* pMain = Frame().GetActivePageWindow();
+        pProgram->Activate();
+        auto* pSub = new Page(pProgram, ("S" + tag).c_str(), 1, 0);
+        pProgram->AddPage(pSub);
+        EXPECT_EQ(pSub->AddBeginBlocks(1), 1);
+        EditMDI* pSubWindow = Frame().OpenPageWindow(pProgram, pSub);
+        EXPECT_NE(pSubWindow, nullptr);
+        if (pMain == nullptr || pSubWindow == nullptr)
+            return false;
+        run->Pump();
+        // The notes and page saved first when asked: then only the typed
+        // texts are new.
+        if (bSavedBeforeTyping) {
+            const FontObject* pDefault = run->app->GetFonts().Find("default_textnotes");
+            for (EditMDI* pWindow : {pMain, pSubWindow}) {
+                auto* pNote = new QvTextUI(pWindow->GetPage(), 400, 520, 300, 340,
+                                           pDefault != nullptr ? new FontObject("", *pDefault) : nullptr);
+                pWindow->GetPage()->AddTextNote(pNote);
+                Frame().BroadcastUpdate(pNote, 4, 0);
+            }
+            Frame().ActivatePageWindow(pMain);
+            Command(CM_FILE_SAVE);
+            if (pApp->IsModified())
+                return false;
+            // The next save writes the next version's file.
+            rApp.serverFile = ServerFile(static_cast<const char*>(pApp->GetText(UA_ED_PATH)));
+        }
+        rApp.windows.clear();
+        // Saved first, the main window's edit is opened and left as it was.
+        rApp.windows.push_back(
+            EditNote(pMain, bSavedBeforeTyping ? "" : std::string(rApp.name) + "MAIN" + tag, bSavedBeforeTyping));
+        rApp.windows.push_back(EditNote(pSubWindow, std::string(rApp.name) + "SUB" + tag, bSavedBeforeTyping));
+        for (const EditedWindow& w : rApp.windows)
+            if (w.window->FindPane<EditChild>()->GetNoteEditControl() == nullptr)
+                return false;
+        return pApp->IsModified() != bSavedBeforeTyping;
+    }
+    // Whether the typed text is in the window's note or in its open edit.
+    static bool KeepsTyped(const EditedWindow& w)
+    {
+        if (std::string(static_cast<const char*>(w.note->GetTextBase().GetText())) == w.typed)
+            return true;
+        auto* pEditor = w.window->FindPane<EditChild>();
+        const HWND hEdit = pEditor != nullptr ? pEditor->GetNoteEditControl() : nullptr;
+        char text[256] = {};
+        if (hEdit != nullptr)
+            ::GetWindowTextA(hEdit, text, sizeof text);
+        return w.typed == text;
+    }
+    size_t WindowsOf(const char* name) const
+    {
+        size_t count = 0;
+        if (run->Frame() == nullptr || run->Frame()->GetHandle() == nullptr)
+            return 0;
+        for (EditMDI* pWindow : run->Frame()->GetPageWindows()) {
+            char base[MAX_PATH] = {};
+            GetProgramBaseName(pWindow->GetProgram()->GetFileName(), base, sizeof base);
+            if (std::string(base) == name && ::IsWindow(pWindow->GetHandle()))
+                ++count;
+        }
+        return count;
+    }
+    // A press and release on the page's empty lower right corner, which
+    // ends the window's own note edit.
+    void ClickAway(EditMDI* pWindow)
+    {
+        auto* pEditor = pWindow->FindPane<EditChild>();
+        RECT client = {};
+        ::GetClientRect(pEditor->GetHandle(), &client);
+        const LPARAM at = MAKELPARAM(client.right - 8, client.bottom - 8);
+        ::PostMessageA(pEditor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(pEditor->GetHandle(), WM_LBUTTONUP, 0, at);
+        run->Pump();
+    }
+    // Takes whatever the round left down without a save, and starts the
+    // designer again.
+    void Restart()
+    {
+        if (run->Frame() != nullptr && run->Frame()->GetHandle() != nullptr) {
+            AnswerQuestions({IDNO, IDNO});
+            run->Exit();
+        }
+        run.reset();
+        AnswerBoxesWith(0);
+        run = std::make_unique<ShellRun>(LaunchLine().c_str());
+    }
+
+    std::vector<int> answers;
+    std::vector<std::string> questions;
+    std::vector<std::string> others;
+};
+
+enum class CloseAllWay { Exit, CloseBox, SessionEnd };
+
+const struct {
+    CloseAllWay way;
+    const char* name;
+} kCloseAllWays[] = {{CloseAllWay::Exit, "File > Exit"},
+                     {CloseAllWay::CloseBox, "the frame's close box"},
+                     {CloseAllWay::SessionEnd, "the end of the Windows session"}};
+
+// Every sequence of answers to the two questions of one Exit, close box and
+// end of the session. Each answer acts on its own application at once: Yes
+// saves it (every window's note text on the server) and closes it, No
+// closes it unsaved; both take all its windows, its local files and its
+// lock. A Cancel leaves it and the one after it open as they were: their
+// windows, local files, locks and typed texts.
+TEST_F(ShellCloseAll, EveryAnswerToEveryQuestionActsOnItsOwnApplicationAndLeavesNoWindowBehind)
+{
+    const std::vector<std::vector<int>> sequences = {
+        {IDCANCEL}, {IDYES, IDYES}, {IDYES, IDNO}, {IDYES, IDCANCEL},
+        {IDNO, IDYES}, {IDNO, IDNO}, {IDNO, IDCANCEL},
+    };
+    int round = 0;
+    for (const auto& way : kCloseAllWays) {
+        for (const std::vector<int>& sequence : sequences) {
+            ++round;
+            std::string trace = way.name;
+            for (int answer : sequence)
+                trace += answer == IDYES ? " Yes" : answer == IDNO ? " No" : " Cancel";
+            SCOPED_TRACE(trace);
+            const std::string tag = std::to_string(round);
+            OpenedApp apps[] = {{"ExitA", 5500, {}, {}}, {"ExitB", 5600, {}, {}}};
+            AnswerBoxesWith(0);
+            ASSERT_TRUE(OpenWithTwoEditedWindows(apps[0], tag)) << (boxes.empty() ? "" : boxes[0]);
+            ASSERT_TRUE(OpenWithTwoEditedWindows(apps[1], tag)) << (boxes.empty() ? "" : boxes[0]);
+            ASSERT_EQ(Frame().GetPageWindows().size(), 4u);
+            const HWND hFrame = Frame().GetHandle();
+
+            AnswerQuestions(sequence);
+            bool bCancelled = false;
+            for (int answer : sequence)
+                bCancelled = bCancelled || answer == IDCANCEL;
+            switch (way.way) {
+            case CloseAllWay::Exit:
+                ::PostMessageA(hFrame, WM_COMMAND, CM_FILE_EXIT, 0);
+                run->Pump();
+                break;
+            case CloseAllWay::CloseBox:
+                ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
+                run->Pump();
+                break;
+            case CloseAllWay::SessionEnd: {
+                const LRESULT mayEnd = ::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0);
+                run->Pump();
+                EXPECT_EQ(mayEnd != FALSE, !bCancelled);
+                // Only asked: the frame stays until the end comes.
+                ASSERT_TRUE(::IsWindow(hFrame));
+                if (mayEnd != FALSE) {
+                    ::SendMessageA(hFrame, WM_ENDSESSION, TRUE, 0);
+                    run->Pump();
+                }
+                break;
+            }
+            }
+
+            std::vector<std::string> asked;
+            for (size_t i = 0; i < sequence.size(); ++i)
+                asked.push_back(std::string("Save changes to ") + apps[i].name + "?");
+            EXPECT_EQ(questions, asked);
+            EXPECT_EQ(::IsWindow(hFrame) != FALSE, bCancelled);
+            for (size_t i = 0; i < 2; ++i) {
+                const OpenedApp& app = apps[i];
+                SCOPED_TRACE(app.name);
+                const int answer = i < sequence.size() ? sequence[i] : IDCANCEL;
+                const std::string server = ReadWhole(app.serverFile);
+                if (answer == IDCANCEL) {
+                    ASSERT_TRUE(::IsWindow(hFrame));
+                    EXPECT_NE(Session().FindUserAppByName(app.name), nullptr);
+                    EXPECT_EQ(WindowsOf(app.name), 2u);
+                    for (const EditedWindow& w : app.windows)
+                        EXPECT_TRUE(KeepsTyped(w)) << w.typed;
+                    EXPECT_TRUE(LocalFileExists(app.name));
+                    EXPECT_EQ(LockHolder(app.id), "7301");
+                    continue;
+                }
+                if (::IsWindow(hFrame)) {
+                    EXPECT_EQ(Session().FindUserAppByName(app.name), nullptr);
+                    EXPECT_EQ(WindowsOf(app.name), 0u);
+                }
+                EXPECT_FALSE(LocalFileExists(app.name));
+                EXPECT_EQ(LockHolder(app.id), "");
+                for (const EditedWindow& w : app.windows)
+                    EXPECT_EQ(server.find(w.typed) != std::string::npos, answer == IDYES) << w.typed;
+            }
+            Restart();
+        }
+    }
+}
+
+// The end of the session refused by another program after the designer
+// agreed: the designer goes on, without the applications its answers
+// closed, and opens them again.
+TEST_F(ShellCloseAll, AnEndOfTheSessionRefusedElsewhereLeavesTheDesignerRunning)
+{
+    OpenedApp app = {"ExitA", 5500, {}, {}};
+    ASSERT_TRUE(OpenWithTwoEditedWindows(app, "refused"));
+    const HWND hFrame = Frame().GetHandle();
+    AnswerQuestions({IDNO});
+    EXPECT_NE(::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0), FALSE);
+    ::SendMessageA(hFrame, WM_ENDSESSION, FALSE, 0);
+    run->Pump();
+    ASSERT_TRUE(::IsWindow(hFrame));
+    EXPECT_EQ(questions, std::vector<std::string>{"Save changes to ExitA?"});
+    EXPECT_TRUE(Frame().GetPageWindows().empty());
+    EXPECT_EQ(Session().GetUserAppCount(), 0);
+    EXPECT_EQ(LockHolder(app.id), "");
+    AnswerBoxesWith(0);
+    ASSERT_NE(Open("ExitA"), nullptr) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    Command(CM_FILE_CLOSE);
+}
+
+// File > Save and Ctrl+S from the application's main window while a note
+// is being edited in its SuperBlock page's window: the save takes the
+// typed text to the server, the program is left unmodified, and a close
+// then asks nothing.
+TEST_F(ShellCloseAll, SaveTakesTheTextOfANoteEditedInAnInactiveWindowOfTheApplication)
+{
+    const struct {
+        const char* way;
+        bool key;
+    } rows[] = {{"File > Save", false}, {"Ctrl+S", true}};
+    int round = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        OpenedApp app = {"NoteSave", 5700, {}, {}};
+        ASSERT_TRUE(OpenWithTwoEditedWindows(app, "save" + std::to_string(++round)));
+        // The main window in front, its own edit taken; the SuperBlock
+        // window's edit stays open behind it.
+        EditMDI* pMain = app.windows[0].window;
+        Frame().ActivatePageWindow(pMain);
+        ClickAway(pMain);
+        ASSERT_EQ(Frame().GetActivePageWindow(), pMain);
+        ASSERT_NE(app.windows[1].window->FindPane<EditChild>()->GetNoteEditControl(), nullptr);
+        AnswerQuestions({});
+        if (row.key)
+            qvtest::PressKey(pMain->FindPane<EditChild>()->GetHandle(), 'S', true, [this] { run->Pump(); });
+        else
+            ::PostMessageA(Frame().GetHandle(), WM_COMMAND, CM_FILE_SAVE, 0);
+        run->Pump();
+        const std::string server = ReadWhole(app.serverFile);
+        for (const EditedWindow& w : app.windows)
+            EXPECT_NE(server.find(w.typed), std::string::npos) << w.typed;
+        QvUserApp* pApp = Session().FindUserAppByName("NoteSave");
+        ASSERT_NE(pApp, nullptr);
+        EXPECT_FALSE(pApp->IsModified());
+        Command(CM_FILE_EXIT);
+        EXPECT_TRUE(questions.empty()) << questions[0];
+        Restart();
+    }
+}
+
+// Text typed into a note of the application's inactive window is its only
+// change: File > Exit, the close box and the end of the session each ask
+// about it, and Yes takes it to the server.
+TEST_F(ShellCloseAll, AnExitAsksAboutTextTypedOnlyIntoAnInactiveWindow)
+{
+    int round = 0;
+    for (const auto& way : kCloseAllWays) {
+        SCOPED_TRACE(way.name);
+        OpenedApp app = {"NoteSave", 5700, {}, {}};
+        ASSERT_TRUE(OpenWithTwoEditedWindows(app, "typed" + std::to_string(++round), true));
+        EditMDI* pMain = app.windows[0].window;
+        Frame().ActivatePageWindow(pMain);
+        ClickAway(pMain);
+        QvUserApp* pApp = Session().FindUserAppByName("NoteSave");
+        ASSERT_NE(pApp, nullptr);
+        ASSERT_EQ(Frame().GetActivePageWindow(), pMain);
+        ASSERT_FALSE(pApp->IsModified()) << "the main window's note kept its text";
+        ASSERT_NE(app.windows[1].window->FindPane<EditChild>()->GetNoteEditControl(), nullptr);
+        AnswerQuestions({IDYES});
+        const HWND hFrame = Frame().GetHandle();
+        if (way.way == CloseAllWay::Exit)
+            ::PostMessageA(hFrame, WM_COMMAND, CM_FILE_EXIT, 0);
+        else if (way.way == CloseAllWay::CloseBox)
+            ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0) != FALSE)
+            ::SendMessageA(hFrame, WM_ENDSESSION, TRUE, 0);
+        run->Pump();
+        EXPECT_EQ(questions, std::vector<std::string>{"Save changes to NoteSave?"});
+        EXPECT_FALSE(::IsWindow(hFrame));
+        EXPECT_NE(ReadWhole(app.serverFile).find(app.windows[1].typed), std::string::npos);
+        EXPECT_EQ(LockHolder(app.id), "");
+        Restart();
+    }
+}
+
+// The frame's caption, which names the maximized window in front.
+std::string FrameCaption(HWND hFrame)
+{
+    char caption[512] = {};
+    ::GetWindowTextA(hFrame, caption, sizeof caption);
+    return caption;
+}
+
+// The ids of the Window menu's entries of the open windows, in order.
+std::vector<UINT> WindowEntryIds(HWND hFrame)
+{
+    std::vector<UINT> ids;
+    HMENU hBar = ::GetMenu(hFrame);
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i)
+        if (HMENU hPopup = ::GetSubMenu(hBar, i))
+            for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k)
+                if (::GetMenuItemID(hPopup, k) >= TMDIClient::FirstChildId &&
+                    ::GetMenuItemID(hPopup, k) != static_cast<UINT>(-1))
+                    ids.push_back(::GetMenuItemID(hPopup, k));
+    return ids;
+}
+
+// Page windows of two applications, one application with a second window
+// on a SuperBlock page whose note is being edited: after each switch
+// through the Window menu the frame's caption names the maximized window in
+// front by its title as it is then.
+TEST_F(ShellCloseAll, TheCaptionNamesTheWindowChosenInTheWindowMenu)
+{
+    OpenedApp app = {"ExitA", 5500, {}, {}};
+    ASSERT_TRUE(OpenWithTwoEditedWindows(app, "caption", true));
+    ASSERT_NE(Open("ExitB"), nullptr) << (boxes.empty() ? "" : boxes[0]);
+    boxes.clear();
+    const HWND hFrame = Frame().GetHandle();
+    const HWND hClient = Frame().GetClientWindow()->GetHandle();
+    // "Blocks" and the three page windows.
+    const std::vector<UINT> ids = WindowEntryIds(hFrame);
+    ASSERT_EQ(ids.size(), 4u);
+    // Each page window in turn, from the first one on and back.
+    for (const size_t pick : {1u, 2u, 3u, 2u, 1u, 3u}) {
+        SCOPED_TRACE(pick);
+        ::PostMessageA(hFrame, WM_COMMAND, ids[pick], 0);
+        run->Pump();
+        BOOL bMaximized = FALSE;
+        const HWND hActive =
+            reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized)));
+        char title[MAX_PATH] = {};
+        ::GetWindowTextA(hActive, title, sizeof title);
+        ASSERT_TRUE(bMaximized);
+        const std::string caption = FrameCaption(hFrame);
+        const std::string shown = std::string(" - [") + title + "]";
+        EXPECT_TRUE(caption.size() > shown.size() &&
+                    caption.compare(caption.size() - shown.size(), shown.size(), shown) == 0)
+            << caption << " in front: " << title;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
+}  // namespace
