@@ -7,7 +7,7 @@ namespace {
 // How often a waiting thread looks whether the relay ends.
 constexpr long kSlowRelayTickMs = 100;
 
-bool SendAllTo(SOCKET s, const char* data, int n)
+bool SlowRelaySendAll(SOCKET s, const char* data, int n)
 {
     while (n > 0) {
         const int sent = send(s, data, n, 0);
@@ -116,7 +116,7 @@ void SlowRelay::Serve(SOCKET client)
         const SOCKET from = FD_ISSET(client, &readable) ? client : server;
         const SOCKET to = from == client ? server : client;
         const int got = recv(from, buffer, sizeof buffer, 0);
-        if (got <= 0 || !SendAllTo(to, buffer, got))
+        if (got <= 0 || !SlowRelaySendAll(to, buffer, got))
             break;
     }
     // Either end's close reaches the other.
