@@ -1,5 +1,6 @@
-// The one reading of a folder named by the registry: the foundation's program
-// folders, the server link's ProgDir and BinDir and its log's folder.
+// The reading of a folder named by the registry for the foundation's program
+// folders and the server link's ProgDir, BinDir and log folder (the launcher
+// and the wizard read theirs through the toolkit's CRegistryKey).
 #include "qvregkey.h"
 
 #include <windows.h>

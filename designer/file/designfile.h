@@ -27,6 +27,3 @@ void GetFileVersionText(ShellServices& shell, char* buffer, size_t size);
 // The number after the first "V" of a version text; -1 without a "V" and
 // digits after it.
 double FileVersionNumber(const char* versionText);
-
-// The name of the file's backup: its extension replaced by ".BAK".
-void GetBackupName(const char* path, char* buffer, size_t size);

@@ -393,14 +393,6 @@ double FileVersionNumber(const char* versionText)
     return std::strtod(std::string(v + 1, p).c_str(), nullptr);
 }
 
-void GetBackupName(const char* path, char* buffer, size_t size)
-{
-    SaveFileNames names;
-    if (!MakeSaveFileNames(path, names))
-        names.backup = path;
-    std::snprintf(buffer, size, "%s", names.backup.c_str());
-}
-
 int SaveProgramFile(const char* path, Program& program, std::ofstream* log)
 {
     BusyScope busy(program.Shell().Get<HelperShellServices>().GetBusyCount());

@@ -132,7 +132,7 @@ private:
     // the checked secure connection to the mapping's ldaps host at sslPort.
     HRESULT ConnectReader(const std::string& server, int sslPort, const std::string& certFolder, LDAP** ld);
     // The daemon checks the password and makes the session; the reader's
-    // connection is made meanwhile.
+    // connection is made meanwhile, or with SSL first.
     HRESULT PasswordLogin(const std::string& server, int sslPort, const std::string& certFolder,
                           const std::string& user, const std::string& location, const std::string& password);
     HRESULT Resume(LDAP* ld, const std::string& user, const std::string& location, const std::string& context);
@@ -298,23 +298,34 @@ void EndUnusedSession(DaemonLink& link) {
 
 HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::string& certFolder,
                                 const std::string& user, const std::string& location, const std::string& password) {
-    std::unique_ptr<DaemonLink> kept(new (std::nothrow) DaemonLink(m_mapping.daemonPort));
-    if (!kept)
-        return E_OUTOFMEMORY;
-    DaemonLink& link = *kept;
     const std::vector<std::string> login = {"LOGIN", user, location, password};
     // Without SSL the daemon checks the password while the reader's
     // connection is made. With SSL the password goes nowhere before the
-    // server's certificate has been checked.
-    bool sent = !m_ssl && link.Ok() && link.Send(login);
+    // server's certificate has been checked, and the daemon is not even
+    // connected before then: it ends a connection that stays silent, and the
+    // directory's handshake may take longer than it waits.
+    std::unique_ptr<DaemonLink> kept;
+    const auto connectDaemon = [&] {
+        kept.reset(new (std::nothrow) DaemonLink(m_mapping.daemonPort));
+        return kept != nullptr;
+    };
+    bool sent = false;
+    if (!m_ssl) {
+        if (!connectDaemon())
+            return E_OUTOFMEMORY;
+        sent = kept->Ok() && kept->Send(login);
+    }
     LDAP* ld = nullptr;
     const HRESULT connected = ConnectReader(srv, sslPort, certFolder, &ld);
     if (FAILED(connected)) {
         if (sent)
-            EndUnusedSession(link);
+            EndUnusedSession(*kept);
         return connected;
     }
     LdapConnection reader(ld);
+    if (!kept && !connectDaemon())
+        return E_OUTOFMEMORY;
+    DaemonLink& link = *kept;
     if (!sent)
         sent = link.Ok() && link.Send(login);
     DaemonReply reply;

@@ -1,6 +1,9 @@
 // The installation's registry key under HKEY_LOCAL_MACHINE, which names its
-// folders ("ProgDir", "IncludeDir", "HelpDir", "BinDir"), and the one reading
-// of such a folder. The key is only read.
+// folders ("ProgDir", "IncludeDir", "HelpDir", "BinDir"), and the reading of
+// such a folder for the designer, the model library and the server link. The
+// launcher and the wizard read theirs ("BinDir", "HelpDir", "datadir")
+// through the toolkit's `CRegistryKey` (platform/qvtoolkit/), whose texts
+// have no size limit. The key is only read.
 #pragma once
 
 #include <cstddef>

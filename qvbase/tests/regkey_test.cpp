@@ -1,4 +1,4 @@
-// The one reading of a folder named by the installation's registry key.
+// The reading of a folder named by the installation's registry key.
 #include "qvregkey.h"
 
 #include <gtest/gtest.h>
