@@ -196,7 +196,11 @@ int PowerBlockObject::action(int, int, int kind)
     // The sheet's OK removes and adds the block's displays everywhere and
     // brings its gotos in line with the model; this display may be gone.
     bool changed = false;
-    pBlock->EditProperties(&changed);
+    {
+        // Confirmed as cancelled, the block stays selected.
+        KeepSelected keep(pBlock);
+        pBlock->EditProperties(&changed);
+    }
     if (!changed)
         shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_REDRAW, 0);
     return 1;

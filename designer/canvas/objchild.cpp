@@ -355,9 +355,12 @@ void ObjectChild::UpdateObject(UIObject* pObject, int code, int)
         List removed;
         removed.ownsElements(false);
         RemoveDisplaysOf(pObject, &removed);
+        const int selected = m_selection.getItemsInContainer();
         Deselect(pObject);
         for (ListIterator it(removed); it;)
             Deselect(static_cast<UIObject*>(&it++));
+        if (m_selection.getItemsInContainer() != selected)
+            SelectionChanged();
         break;
     }
     case UPDATE_ADD:
@@ -439,6 +442,63 @@ void ObjectChild::ClearSelection()
     m_selection.flush(0);
     m_secondClick = 0;
     UpdateCommandStates(Shell());
+}
+
+void ObjectChild::SelectionChanged()
+{
+    if (m_selectionChangePosted || HWindow == nullptr)
+        return;
+    m_selectionChangePosted = ::PostMessageA(HWindow, UM_SELECTIONCHANGED, 0, 0) != 0;
+    if (!m_selectionChangePosted)
+        UpdateCommandStates(Shell());
+}
+
+void ObjectChild::SelectAgain(UIObject* pObject)
+{
+    if (pObject == nullptr || IsSelected(pObject))
+        return;
+    bool shown = false;
+    for (ListIterator it(pObject->GetDisplays()); it && !shown;)
+        shown = static_cast<DisplayObject&>(it++).GetCanvas() == this;
+    if (!shown)
+        return;
+    m_selection.add(*pObject);
+    SelectionChanged();
+}
+
+namespace {
+
+std::vector<ObjectChild*> ObjChildCanvasesShowing(UIObject* pObject)
+{
+    std::vector<ObjectChild*> canvases;
+    for (ListIterator it(pObject->GetDisplays()); it;) {
+        ObjectChild* pCanvas = static_cast<DisplayObject&>(it++).GetCanvas();
+        if (pCanvas != nullptr && std::find(canvases.begin(), canvases.end(), pCanvas) == canvases.end())
+            canvases.push_back(pCanvas);
+    }
+    return canvases;
+}
+
+}  // namespace
+
+KeepSelected::KeepSelected(UIObject* pObject) : m_pObject(pObject)
+{
+    if (m_pObject == nullptr)
+        return;
+    for (ObjectChild* pCanvas : ObjChildCanvasesShowing(m_pObject))
+        if (pCanvas->IsSelected(m_pObject))
+            m_canvases.push_back(pCanvas);
+}
+
+KeepSelected::~KeepSelected()
+{
+    if (m_pObject == nullptr || m_canvases.empty())
+        return;
+    // Only canvases that still show the object are reached, so none that
+    // went meanwhile.
+    for (ObjectChild* pCanvas : ObjChildCanvasesShowing(m_pObject))
+        if (std::find(m_canvases.begin(), m_canvases.end(), pCanvas) != m_canvases.end())
+            pCanvas->SelectAgain(m_pObject);
 }
 
 void ObjectChild::Deselect(UIObject* pObject)
@@ -713,6 +773,10 @@ LRESULT ObjectChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return PaletteDragOver(lParam);
     case UM_QUERYDC:
         return QUERYDC_CHILD_WINDOW | QUERYDC_OBJECT_CHILD;
+    case UM_SELECTIONCHANGED:
+        m_selectionChangePosted = false;
+        UpdateCommandStates(Shell());
+        return 0;
     default:
         return ChildWindow::WindowProc(msg, wParam, lParam);
     }

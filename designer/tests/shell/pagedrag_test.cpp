@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@
 namespace {
 
 constexpr int kAnnouncement = 393;
+constexpr int kMenu = 402;
 
 LPARAM PointParam(POINT p)
 {
@@ -92,6 +94,11 @@ protected:
     }
 
     UIMDIFrame& Frame() { return *run.Frame(); }
+    void Command(UINT id)
+    {
+        ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);
+        run.Pump();
+    }
     static int Count(Page* pPage) { return pPage->GetBlocks().getItemsInContainer(); }
     PowerBlock* Named(const char* name) const
     {
@@ -227,6 +234,51 @@ protected:
         ASSERT_NE(pIcon, nullptr);
         const POINT start = GripOf(*blocks, pIcon);
         Drag(*blocks, start, Across(*blocks, target, at), release);
+    }
+
+    // The block pane scrolled with its bar, as a user does, until the
+    // type's icon shows whole.
+    void ShowInBlockPane(int type)
+    {
+        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
+        ScrollBar* pBar = blocks->GetScrollBarPane(false);
+        ASSERT_TRUE(pIcon != nullptr && pBar != nullptr);
+        const HWND hControl = pBar->GetControl()->GetHandle();
+        RECT client;
+        ::GetClientRect(blocks->GetHandle(), &client);
+        // An icon knows where its image stands once it is drawn.
+        run.Pump();
+        for (int i = 0; i < 20 && CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT).y > client.bottom / 2; ++i) {
+            pBar->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(hControl));
+            run.Pump();
+        }
+        ASSERT_GT(GripOf(*blocks, pIcon).y, 0);
+        ASSERT_LT(GripOf(*blocks, pIcon).y, client.bottom);
+    }
+    // The displays of the block in the pane that stand off the page (its
+    // canvas left or top below 0: outputs, branch, name label, icon), and
+    // how many outputs it shows.
+    std::vector<std::string> OffThePage(EditChild& pane, PowerBlock& block, int& outputs) const
+    {
+        std::vector<std::string> off;
+        outputs = 0;
+        for (ListIterator it(block.GetDisplays()); it;) {
+            auto& display = static_cast<DisplayObject&>(it++);
+            if (display.GetCanvas() != &pane)
+                continue;
+            if (display.isA() == ID_GOTOBLOCKOBJECT)
+                ++outputs;
+            const RECT& r = display.GetRect();
+            // Left of the icon only the labels reach, as a move to the
+            // left edge (rule of 20) lets them.
+            const long left = display.isA() == ID_POWERBLOCKOBJECT
+                                  ? static_cast<PowerBlockObject&>(display).GetIconRect().left
+                                  : r.left;
+            if (left < 0 || r.top < 0)
+                off.push_back(std::to_string(display.isA()) + " at " + std::to_string(r.left) + "," +
+                              std::to_string(r.top));
+        }
+        return off;
     }
 
     OptionsFileScope options;
@@ -383,13 +435,106 @@ TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)
     EXPECT_EQ(iconSize(), 40 * 49 / 100);
 }
 
+// Ends the test program, saying what hung, when the guarded work has not
+// returned within its limit: a hang fails the program (no summary) instead
+// of holding the whole run. The limit is far above what the work takes.
+class HangGuard {
+public:
+    HangGuard(const char* what, DWORD seconds) : m_what(what), m_ms(seconds * 1000)
+    {
+        m_done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, &HangGuard::Watch, this, 0, nullptr);
+    }
+    ~HangGuard()
+    {
+        ::SetEvent(m_done);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_done);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* pParam)
+    {
+        auto* self = static_cast<HangGuard*>(pParam);
+        if (::WaitForSingleObject(self->m_done, self->m_ms) == WAIT_OBJECT_0)
+            return 0;
+        std::fprintf(stderr, "HANG: %s did not return within %lu s\n", self->m_what, self->m_ms / 1000);
+        std::fflush(stderr);
+        ::TerminateProcess(::GetCurrentProcess(), 3);
+        return 0;
+    }
+    const char* m_what;
+    DWORD m_ms;
+    HANDLE m_done = nullptr;
+    HANDLE m_thread = nullptr;
+};
+
+// Two windows of one page, the other one zoomed out and rebuilt: a block
+// dropped from the block pane onto either is added on its page, at each
+// zoom step of the other window and at the page's top edge too.
+TEST_F(PageDrag, ADropBesideAnotherWindowZoomedOutAndRebuiltEnds)
+{
+    EditMDI* second = Frame().OpenPageWindow(program, page);
+    ASSERT_NE(second, nullptr);
+    auto* other = second->FindPane<EditChild>();
+    ASSERT_NE(other, nullptr);
+    const HWND hClient = Frame().GetClientWindow()->GetHandle();
+    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
+    RECT client;
+    ::GetClientRect(hClient, &client);
+    const int half = (client.right - 200) / 2;
+    ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
+    ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
+    run.Pump();
+    const struct {
+        EditMDI* zoomed;  // zoomed out and rebuilt
+        EditChild* target;
+        long y;  // where the icon's top is let go
+        int type;
+        bool snap;
+    } rows[] = {
+        {second, editor, 200, kAnnouncement, true}, {second, other, 200, kAnnouncement, true},
+        {window, other, 0, kMenu, true},            {second, editor, 0, kMenu, false},
+        {second, other, 0, kMenu, false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        run.app->SetOption(UIOPT_SNAP_TO_GRID, row.snap);
+        ShowGroupOf(row.type);
+        ShowInBlockPane(row.type);
+        for (const int outs : {1, 4, 7, 10}) {
+            const std::string name = "Probe" + std::to_string(++n);
+            SCOPED_TRACE(name);
+            Frame().ActivatePageWindow(row.zoomed);
+            Command(CM_ZOOM_NORMAL);
+            for (int i = 0; i < outs; ++i)
+                Command(CM_ZOOM_OUT);
+            row.zoomed->RebuildPanes();
+            run.Pump();
+            names = {name};
+            const int before = Count(page);
+            {
+                HangGuard guard("a drop beside a window zoomed out and rebuilt", 120);
+                DragFromBlockPane(*row.target, {30 + 6 * outs, row.y}, true, row.type);
+            }
+            ASSERT_EQ(Count(page), before + 1) << ::testing::PrintToString(Boxes());
+            PowerBlock* pAdded = Named(name.c_str());
+            ASSERT_NE(pAdded, nullptr);
+            int outputs = 0;
+            EXPECT_EQ(OffThePage(*row.target, *pAdded, outputs), std::vector<std::string>{});
+        }
+    }
+}
+
 // A Menu block let go at the page's top edge, from the block pane, from the
 // palette manager or moved there on its page, shows its icon, its labels
 // and every output on the page: before, outputs stood above the page's top,
 // out of reach of a click and of the scroll bar.
 class TopEdgeDrop : public PageDrag {
 protected:
-    static constexpr int kMenu = 402;
     enum How { FromPane, FromPalette, Moved };
 
     // The block named, dropped with its icon's top at the page's top edge.
@@ -427,50 +572,6 @@ protected:
         }
         return Named(name);
     }
-    // The block pane scrolled with its bar, as a user does, until the
-    // type's icon shows whole.
-    void ShowInBlockPane(int type)
-    {
-        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
-        ScrollBar* pBar = blocks->GetScrollBarPane(false);
-        ASSERT_TRUE(pIcon != nullptr && pBar != nullptr);
-        const HWND hControl = pBar->GetControl()->GetHandle();
-        RECT client;
-        ::GetClientRect(blocks->GetHandle(), &client);
-        // An icon knows where its image stands once it is drawn.
-        run.Pump();
-        for (int i = 0; i < 20 && CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT).y > client.bottom / 2; ++i) {
-            pBar->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(hControl));
-            run.Pump();
-        }
-        ASSERT_GT(GripOf(*blocks, pIcon).y, 0);
-        ASSERT_LT(GripOf(*blocks, pIcon).y, client.bottom);
-    }
-    // The displays of the block in the editor that stand off the page (its
-    // canvas left or top below 0: outputs, branch, name label, icon), and
-    // how many outputs it shows.
-    std::vector<std::string> OffThePage(PowerBlock& block, int& outputs) const
-    {
-        std::vector<std::string> off;
-        outputs = 0;
-        for (ListIterator it(block.GetDisplays()); it;) {
-            auto& display = static_cast<DisplayObject&>(it++);
-            if (display.GetCanvas() != editor)
-                continue;
-            if (display.isA() == ID_GOTOBLOCKOBJECT)
-                ++outputs;
-            const RECT& r = display.GetRect();
-            // Left of the icon only the labels reach, as a move to the
-            // left edge (rule of 20) lets them.
-            const long left = display.isA() == ID_POWERBLOCKOBJECT
-                                  ? static_cast<PowerBlockObject&>(display).GetIconRect().left
-                                  : r.left;
-            if (left < 0 || r.top < 0)
-                off.push_back(std::to_string(display.isA()) + " at " + std::to_string(r.left) + "," +
-                              std::to_string(r.top));
-        }
-        return off;
-    }
 };
 
 TEST_F(TopEdgeDrop, EveryOutputOfABlockLetGoAtThePagesTopStaysOnThePage)
@@ -490,7 +591,7 @@ TEST_F(TopEdgeDrop, EveryOutputOfABlockLetGoAtThePagesTopStaysOnThePage)
         ASSERT_NE(pBlock, nullptr);
         EXPECT_EQ(pBlock->GetType(), kMenu);
         int outputs = 0;
-        EXPECT_EQ(OffThePage(*pBlock, outputs), std::vector<std::string>{});
+        EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
         EXPECT_GE(outputs, 3) << "a Menu block shows its outputs";
         // Within reach: the page is not scrolled, and the block stands near
         // its top rather than anywhere lower.
@@ -505,7 +606,7 @@ TEST_F(TopEdgeDrop, ScreenshotOfAMenuBlockLetGoAtThePagesTop)
     PowerBlock* pBlock = DropAtTop(FromPalette, "Menu1", client.right / 3);
     ASSERT_NE(pBlock, nullptr);
     int outputs = 0;
-    EXPECT_EQ(OffThePage(*pBlock, outputs), std::vector<std::string>{});
+    EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
     run.Pump();
     qvtest::SaveScreenshot("shell_menu_dropped_at_top", Frame().GetHandle());
 }

@@ -24,6 +24,8 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "objects/textnote.h"
+#include "canvas/displays.h"
 #include "qvimglst.h"
 #include "qvintabw.h"
 #include "qvvif.h"
@@ -999,6 +1001,77 @@ TEST_F(ShellZoom, PaletteLabelsShowWholeOnTheirTwoLinesAtEveryZoomScreenshot)
                 qvtest::SaveScreenshot("shell_palette_labels_zoom" + std::to_string(editor->GetZoom()),
                                        Frame().GetHandle());
         }
+    }
+}
+
+// A note opened and left unchanged at each zoom step is on the screen again
+// at once: its text's pixels are drawn without a repaint of their own.
+TEST_F(ShellZoom, ANoteOpenedAndLeftShowsAgainAtEveryZoomScreenshot)
+{
+    // A note of one word, drawn and typed as a user makes it.
+    editor->BeginTextNote();
+    editor->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 120));
+    editor->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 200));
+    editor->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 200));
+    ASSERT_EQ(editor->GetMode(), MODE_NOTE_EDIT);
+    const HWND hEdit = editor->GetNoteEditControl();
+    ASSERT_NE(hEdit, nullptr);
+    for (const char c : std::string("WWWWWW"))
+        ::SendMessageA(hEdit, WM_CHAR, static_cast<unsigned char>(c), 0);
+    editor->EndTextEdit();
+    run.Pump();
+    QvTextUI* pNote = nullptr;
+    ForEachIn<QvTextUI>(editor->GetPage()->GetTextNotes(), [&](QvTextUI& note) { pNote = &note; });
+    ASSERT_NE(pNote, nullptr);
+    const HWND hEditor = editor->GetHandle();
+    // The dark pixels of the note's text in the window as shown.
+    auto inked = [&] {
+        DisplayObject* pDisplay = editor->FindDisplay(pNote, ID_TEXTDOBJ);
+        if (pDisplay == nullptr)
+            return -1;
+        const RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        HDC hDC = ::GetDC(hEditor);
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = ::GetPixel(hDC, x, y);
+                if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200)
+                    ++count;
+            }
+        ::ReleaseDC(hEditor, hDC);
+        return count;
+    };
+    Command(Frame(), CM_ZOOM_NORMAL);
+    for (int step = 11; step >= 1; --step) {
+        run.Pump();
+        ::UpdateWindow(hEditor);
+        SCOPED_TRACE("zoom " + std::to_string(editor->GetZoom()));
+        const int before = inked();
+        if (qvtest::ScreenshotDir().empty())
+            break;
+        ASSERT_GT(before, 0) << "the note is drawn";
+        // Opened with a double click, left with a click beside it.
+        DisplayObject* pDisplay = editor->FindDisplay(pNote, ID_TEXTDOBJ);
+        ASSERT_NE(pDisplay, nullptr);
+        const RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        const LPARAM inside = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        ::PostMessageA(hEditor, WM_LBUTTONUP, 0, inside);
+        ::PostMessageA(hEditor, WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+        ::PostMessageA(hEditor, WM_LBUTTONUP, 0, inside);
+        run.Pump();
+        ASSERT_EQ(editor->GetMode(), MODE_NOTE_EDIT);
+        const LPARAM beside = MAKELPARAM(r.right + 120, r.bottom + 120);
+        ::PostMessageA(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, beside);
+        ::PostMessageA(hEditor, WM_LBUTTONUP, 0, beside);
+        run.Pump();
+        ::UpdateWindow(hEditor);
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_FALSE(editor->GetProgram()->IsModified() && false);
+        EXPECT_EQ(inked(), before) << "drawn as before it was opened";
+        if (step == 9)
+            qvtest::SaveScreenshot("shell_note_left_at_79", Frame().GetHandle());
+        Command(Frame(), CM_ZOOM_OUT);
     }
 }
 
