@@ -44,11 +44,12 @@ public:
     // (an image list) exists.
     void BeginDrag(HIMAGELIST hImageList, int x, int y, LPARAM itemData, const POINT* pHotSpot, int mode);
     void DragMove(UINT keys, int x, int y, QvAutoScrollCanvas* pCanvas);
-    // The image leaves the screen first. quiet: a drop outside a page editor
-    // says on the status line that nothing was added; otherwise it is
-    // reported in a box (a block cannot leave its page), or on the status
-    // line over another pane of the page window. The drag's item and page
-    // are forgotten; without a drag begun nothing is dropped (a beep).
+    // The image leaves the screen first. quiet (a palette entry): a drop
+    // outside a page editor says on the status line that nothing was added.
+    // Otherwise (a block of a page) a drop on another pane of the page
+    // window says so likewise, and one outside the window is reported in a
+    // box: a block cannot leave its page. The drag's item and page are
+    // forgotten; without a drag begun nothing is dropped (a beep).
     void EndDrag(int x, int y, BOOL quiet);
     // Esc: the drag ends without a drop and its image leaves the screen.
     void CancelDrag();

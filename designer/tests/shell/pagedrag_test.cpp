@@ -10,6 +10,8 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,7 +180,10 @@ protected:
     // A drag of the first block of the palette manager's list that matches,
     // let go over the palette, or over the target with the icon's top-left
     // corner at the target's point; the block's type, 0 when none matched.
-    int PaletteManagerDrag(const std::function<bool(int)>& match, ObjectChild* target, POINT at)
+    // With pointerAt, the pointer (not the icon's corner) is let go at the
+    // target's point; beforeRelease runs with the mouse over it.
+    int PaletteManagerDrag(const std::function<bool(int)>& match, ObjectChild* target, POINT at,
+                           bool pointerAt = false, const std::function<void()>& beforeRelease = nullptr)
     {
         auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
         EXPECT_NE(pTabs, nullptr);
@@ -217,11 +222,13 @@ protected:
             // The frame takes the icon's corner from the mouse less the hot spot.
             POINT hot = {0, 0};
             ::ImageList_GetDragImage(nullptr, &hot);
-            end = {at.x + hot.x, at.y + hot.y};
+            end = pointerAt ? at : POINT{at.x + hot.x, at.y + hot.y};
             ::ClientToScreen(target->GetHandle(), &end);
             ::ScreenToClient(pTabs->m_hWnd, &end);
         }
         ::SendMessageA(pTabs->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+        if (beforeRelease)
+            beforeRelease();
         ::SendMessageA(pTabs->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
         run.Pump();
         return type;
@@ -236,6 +243,17 @@ protected:
         Drag(*blocks, start, Across(*blocks, target, at), release);
     }
 
+    // A point of the block's icon near its top left, where no line of the
+    // page crosses it.
+    POINT IconGrip(PowerBlock& block)
+    {
+        auto* pDisplay = static_cast<PowerBlockObject*>(editor->FindDisplay(&block, ID_POWERBLOCKOBJECT));
+        EXPECT_NE(pDisplay, nullptr);
+        if (pDisplay == nullptr)
+            return {0, 0};
+        const RECT r = editor->CanvasToDevice(pDisplay->GetIconRect());
+        return {r.left + 5, r.top + 5};
+    }
     // The block pane scrolled with its bar, as a user does, until the
     // type's icon shows whole.
     void ShowInBlockPane(int type)
@@ -609,6 +627,211 @@ TEST_F(TopEdgeDrop, ScreenshotOfAMenuBlockLetGoAtThePagesTop)
     EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
     run.Pump();
     qvtest::SaveScreenshot("shell_menu_dropped_at_top", Frame().GetHandle());
+}
+
+// Esc pressed through the frame's pump, as a user presses it during a drag.
+void PressEscape(ShellRun& run, HWND hFallback)
+{
+    HWND hFocus = ::GetFocus();
+    const HWND hTo = hFocus != nullptr ? hFocus : hFallback;
+    ::PostMessageA(hTo, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::PostMessageA(hTo, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    run.Pump();
+}
+
+// A block let go at every height of the page's top band, where the pointer
+// is on the page and the image's top above it, from the palette manager or
+// moved on its page: it is added (or moved) on the page under the pointer,
+// whole, and its image leaves the screen. Let go just above the page, the
+// drop is refused, said so on the status line, and leaves no image.
+TEST_F(TopEdgeDrop, ADropAtEveryHeightOfTheTopBandGoesWhereThePointerIs)
+{
+    run.app->SetOption(UIOPT_AUTO_NAME, false);
+    ShowGroupOf(kMenu);
+    run.Pump();
+    RECT client;
+    ::GetClientRect(editor->GetHandle(), &client);
+    // The image's hot spot: how far the pointer stands below the image's top.
+    POINT hot = {0, 0};
+    PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {client.right / 2, 200}, true, [&] {
+        ::ImageList_GetDragImage(nullptr, &hot);
+        PressEscape(run, Frame().GetHandle());
+    });
+    ASSERT_GT(hot.y, 4) << "the image reaches above the pointer";
+    const std::string refused = "The block was let go outside the page: nothing was added or moved.";
+    // A block of the page moved there, its image dragged by the frame.
+    PowerBlock* pMoved = PlaceBlock(run, page, kMenu, "Moved", 500, 600);
+    ASSERT_NE(pMoved, nullptr);
+    run.Pump();
+    for (const int y : {-3, 0, 3}) {
+        SCOPED_TRACE("moved, pointer at " + std::to_string(y));
+        editor->ClearSelection();
+        driver.Clear();
+        Frame().GetStatusLine()->SetText(3, "", false);
+        const long oldY = pMoved->GetY();
+        const POINT icon = IconGrip(*pMoved);
+        Drag(*editor, icon, {icon.x, y}, false);
+        EXPECT_EQ(editor->GetMode(), MODE_DRAGGING);
+        EXPECT_TRUE(GetCanvasProcess().drag.IsImageDrag());
+        editor->SendMessage(WM_LBUTTONUP, 0, PointParam({icon.x, y}));
+        run.Pump();
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr);
+        if (y < 0) {
+            // Off its page's editor a block of the page is told why.
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"Flowsmith | Can not move PowerBlocks between pages."});
+            EXPECT_EQ(pMoved->GetY(), oldY);
+        } else {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{});
+            int outputs = 0;
+            EXPECT_EQ(OffThePage(*editor, *pMoved, outputs), std::vector<std::string>{});
+            EXPECT_LT(CentreOf(*editor, pMoved, ID_POWERBLOCKOBJECT).y, 200);
+            Drag(*editor, IconGrip(*pMoved), {icon.x, 400});
+        }
+    }
+    int n = 0;
+    long x = 40;
+    for (int y = -3; y <= hot.y + 2; ++y) {
+        const std::string name = "Top" + std::to_string(++n);
+        SCOPED_TRACE(name + " pointer at " + std::to_string(y) + ", image top at " + std::to_string(y - hot.y));
+        x = x + 36 > client.right - 80 ? 40 : x + 36;
+        names = {name};
+        driver.Clear();
+        Frame().GetStatusLine()->SetText(3, "", false);
+        const int before = Count(page);
+        EXPECT_EQ(PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {x, y}, true), kMenu);
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the image is gone";
+        if (y < 0) {
+            EXPECT_EQ(Count(page), before);
+            EXPECT_EQ(Boxes(), std::vector<std::string>{});
+            EXPECT_EQ(std::string(Frame().GetStatusLine()->GetText()), refused);
+            names.clear();
+            continue;
+        }
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Add Menu Block | Enter block name:"});
+        ASSERT_EQ(Count(page), before + 1);
+        PowerBlock* pBlock = Named(name.c_str());
+        ASSERT_NE(pBlock, nullptr);
+        int outputs = 0;
+        EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
+        // Under the pointer's column: the icon's left edge within the image.
+        const POINT icon = CentreOf(*editor, pBlock, ID_POWERBLOCKOBJECT);
+        EXPECT_LT(std::abs(icon.x - x), 60);
+        EXPECT_LT(icon.y, 200);
+    }
+}
+
+// Esc through the frame's pump ends each kind of drag the frame runs: the
+// palette manager's, the block pane's and a block's on its page. The
+// release that follows adds and moves nothing, and no image or outline
+// stays.
+TEST_F(TopEdgeDrop, EscEndsEveryDragAndTheReleaseDropsNothing)
+{
+    run.app->SetOption(UIOPT_AUTO_NAME, false);
+    PowerBlock* pBlock = PlaceBlock(run, page, kMenu, "Stays", 300, 300);
+    ASSERT_NE(pBlock, nullptr);
+    ShowGroupOf(kMenu);
+    ShowInBlockPane(kMenu);
+    run.Pump();
+    const long x = pBlock->GetX();
+    const long y = pBlock->GetY();
+    for (const How how : {FromPalette, FromPane, Moved}) {
+        SCOPED_TRACE(how);
+        names = {"Dropped"};
+        driver.Clear();
+        const int before = Count(page);
+        switch (how) {
+        case FromPalette: {
+            auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+            ASSERT_NE(pTabs, nullptr);
+            PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {120, 120}, true, [&] {
+                ASSERT_TRUE(pTabs->IsDragging());
+                PressEscape(run, Frame().GetHandle());
+                EXPECT_FALSE(pTabs->IsDragging());
+                EXPECT_NE(::GetCapture(), pTabs->m_hWnd);
+            });
+            break;
+        }
+        case FromPane:
+            DragFromBlockPane(*editor, {120, 120}, false, kMenu);
+            ASSERT_EQ(blocks->GetMode(), MODE_DRAGGING);
+            PressEscape(run, Frame().GetHandle());
+            EXPECT_EQ(blocks->GetMode(), MODE_IDLE);
+            blocks->SendMessage(WM_LBUTTONUP, 0, PointParam(Across(*blocks, *editor, {120, 120})));
+            break;
+        case Moved: {
+            editor->ClearSelection();
+            const POINT icon = IconGrip(*pBlock);
+            Drag(*editor, icon, {icon.x + 120, icon.y + 80}, false);
+            ASSERT_EQ(editor->GetMode(), MODE_DRAGGING);
+            PressEscape(run, Frame().GetHandle());
+            EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+            editor->SendMessage(WM_LBUTTONUP, 0, PointParam({icon.x + 120, icon.y + 80}));
+            break;
+        }
+        }
+        run.Pump();
+        EXPECT_EQ(Count(page), before);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+        EXPECT_EQ(pBlock->GetX(), x);
+        EXPECT_EQ(pBlock->GetY(), y);
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr);
+        EXPECT_FALSE(Frame().GetMainFrame().IsDragging());
+        EXPECT_EQ(GetBandList().GetCount(), 0);
+    }
+}
+
+// The screen where a block was let go in the top band, and where one was
+// refused above the page: nothing of the drag image stays. The screen as
+// left by the drop equals the screen after everything is drawn again.
+TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "nothing is drawn without a display";
+    run.app->SetOption(UIOPT_AUTO_NAME, true);
+    ShowGroupOf(kMenu);
+    run.Pump();
+    RECT frame;
+    ::GetWindowRect(Frame().GetHandle(), &frame);
+    // The frame's pixels as the screen shows them.
+    auto shown = [&] {
+        const int w = frame.right - frame.left;
+        const int h = frame.bottom - frame.top;
+        std::vector<DWORD> bits(static_cast<size_t>(w) * h);
+        HDC hScreen = ::GetDC(nullptr);
+        HDC hMem = ::CreateCompatibleDC(hScreen);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::BitBlt(hMem, 0, 0, w, h, hScreen, frame.left, frame.top, SRCCOPY);
+        ::GdiFlush();
+        std::memcpy(bits.data(), pBits, bits.size() * sizeof(DWORD));
+        ::SelectObject(hMem, hOld);
+        ::DeleteObject(hBitmap);
+        ::DeleteDC(hMem);
+        ::ReleaseDC(nullptr, hScreen);
+        return bits;
+    };
+    POINT hot = {0, 0};
+    for (const int y : {-3, 4}) {
+        SCOPED_TRACE(y);
+        PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {200, y}, true,
+                           [&] { ::ImageList_GetDragImage(nullptr, &hot); });
+        run.Pump();
+        ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<DWORD> left = shown();
+        qvtest::SaveScreenshot(y < 0 ? "shell_top_band_refused" : "shell_top_band_dropped", Frame().GetHandle());
+        ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        run.Pump();
+        EXPECT_TRUE(left == shown()) << "a drawing of the drag stayed on the screen";
+    }
+    EXPECT_GT(hot.y, 0);
 }
 
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)

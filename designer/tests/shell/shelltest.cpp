@@ -266,14 +266,15 @@ namespace {
 const char kHttpCommandKey[] = "Software\\Classes\\http\\shell\\open\\command";
 }
 
-HttpRecorderScope::HttpRecorderScope()
+HttpRecorderScope::HttpRecorderScope() : HttpRecorderScope("\"" + BinPath("startrec.exe") + "\" \"%1\"") {}
+
+HttpRecorderScope::HttpRecorderScope(const std::string& command)
 {
     ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHttpCommandKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     char old[1024] = {};
     DWORD size = sizeof old;
     m_had = ::RegQueryValueExA(m_key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
     m_old = old;
-    const std::string command = "\"" + BinPath("startrec.exe") + "\" \"%1\"";
     ::RegSetValueExA(m_key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                      static_cast<DWORD>(command.size() + 1));
 }

@@ -105,6 +105,8 @@ std::string StartedWith(const std::string& log);
 class HttpRecorderScope {
 public:
     HttpRecorderScope();
+    // Another command line for "http" addresses ("%1" the address).
+    explicit HttpRecorderScope(const std::string& command);
     ~HttpRecorderScope();
 
 private:

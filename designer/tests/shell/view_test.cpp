@@ -829,6 +829,23 @@ TEST_F(ShellView, OfflineTheOnlineDocumentationIsOnTheLocalMachine)
     EXPECT_TRUE(driver.Records().empty());
 }
 
+// Where no web browser can be started for the address, the command says so
+// and what is missing, through the application's own pump; nothing starts.
+TEST_F(ShellView, TheOnlineDocumentationSaysWhenNoBrowserCanOpenIt)
+{
+    HttpRecorderScope missing("\"" + TempPath("qvview_nobrowser\\browser.exe") + "\" \"%1\"");
+    driver.Clear();
+    ::PostMessageA(Frame().GetHandle(), WM_COMMAND, CM_ONLINE_DOCS, 0);
+    run.Pump();
+    ASSERT_EQ(driver.Records().size(), 1u);
+    const std::string said = driver.Records()[0].text;
+    const std::string start =
+        "The online documentation http://localhost/vxmgr/vxaa/en-us/default.asp could not be opened: ";
+    EXPECT_EQ(said.substr(0, start.size()), start);
+    EXPECT_NE(said.find("web browser"), std::string::npos) << said;
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
 // ---- rerouting and the application's activation ----
 
 std::vector<Goto*> GotosOf(Page* pPage)
@@ -1067,7 +1084,6 @@ TEST_F(ShellZoom, ANoteOpenedAndLeftShowsAgainAtEveryZoomScreenshot)
         run.Pump();
         ::UpdateWindow(hEditor);
         EXPECT_EQ(editor->GetMode(), MODE_IDLE);
-        EXPECT_FALSE(editor->GetProgram()->IsModified() && false);
         EXPECT_EQ(inked(), before) << "drawn as before it was opened";
         if (step == 9)
             qvtest::SaveScreenshot("shell_note_left_at_79", Frame().GetHandle());
