@@ -404,8 +404,15 @@ int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
 {
     HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    RECT invalid = rect;
-    ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
+    // The context's clip box is the area to paint in canvas units already:
+    // the paint rectangle comes in canvas units from some systems and in
+    // pixels from others, and converting canvas units once more missed
+    // what was to be drawn at any zoom but 100.
+    RECT invalid;
+    if (::GetClipBox(hDC, &invalid) == ERROR) {
+        invalid = rect;
+        ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
+    }
     PaintDisplays(hDC, invalid);
     ::SetCursor(hOld != nullptr ? hOld : ::LoadCursor(nullptr, IDC_ARROW));
 }

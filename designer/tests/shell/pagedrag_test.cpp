@@ -793,30 +793,7 @@ TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
     RECT frame;
     ::GetWindowRect(Frame().GetHandle(), &frame);
     // The frame's pixels as the screen shows them.
-    auto shown = [&] {
-        const int w = frame.right - frame.left;
-        const int h = frame.bottom - frame.top;
-        std::vector<DWORD> bits(static_cast<size_t>(w) * h);
-        HDC hScreen = ::GetDC(nullptr);
-        HDC hMem = ::CreateCompatibleDC(hScreen);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pBits = nullptr;
-        HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-        ::BitBlt(hMem, 0, 0, w, h, hScreen, frame.left, frame.top, SRCCOPY);
-        ::GdiFlush();
-        std::memcpy(bits.data(), pBits, bits.size() * sizeof(DWORD));
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBitmap);
-        ::DeleteDC(hMem);
-        ::ReleaseDC(nullptr, hScreen);
-        return bits;
-    };
+    auto shown = [&] { return ScreenPixels(frame); };
     POINT hot = {0, 0};
     for (const int y : {-3, 4}) {
         SCOPED_TRACE(y);
@@ -824,7 +801,7 @@ TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
                            [&] { ::ImageList_GetDragImage(nullptr, &hot); });
         run.Pump();
         ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        const std::vector<DWORD> left = shown();
+        const std::vector<unsigned long> left = shown();
         qvtest::SaveScreenshot(y < 0 ? "shell_top_band_refused" : "shell_top_band_dropped", Frame().GetHandle());
         ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
