@@ -38,6 +38,8 @@ ObjectChild::~ObjectChild()
         GetBandList().Clear();
     m_selection.FlushQuietly(0, true);
     ClearDisplays();
+    if (m_hMeasureDC != nullptr)
+        ::DeleteDC(m_hMeasureDC);
 }
 
 void ObjectChild::GetWindowClass(WNDCLASSA& wndClass)
@@ -183,6 +185,16 @@ HDC ObjectChild::GetDrawingDC()
         if (HDC hPrinter = Shell().Get<DrawingServices>().GetDefaultPrinterDC())
             return hPrinter;
     return ::GetDC(HWindow);
+}
+
+HDC ObjectChild::GetMeasuringDC()
+{
+    if ((SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0)
+        if (HDC hPrinter = Shell().Get<DrawingServices>().GetDefaultPrinterDC())
+            return hPrinter;
+    if (m_hMeasureDC == nullptr)
+        m_hMeasureDC = ::CreateCompatibleDC(nullptr);
+    return m_hMeasureDC;
 }
 
 void ObjectChild::ReleaseDrawingDC(HDC hDC)

@@ -214,6 +214,12 @@ public:
     // answers UM_QUERYDC with the printer bit, else the window's own.
     HDC GetDrawingDC();
     void ReleaseDrawingDC(HDC hDC);
+    // The context texts are measured on, in canvas units whatever the zoom:
+    // the printer's where the pane draws on it, else the pane's own context
+    // of the screen without the zoom's mapping (kept by the pane; nothing to
+    // release). Measured on the zoomed context, a text's extent follows the
+    // font's size at that zoom, and a layout made then stays narrower.
+    HDC GetMeasuringDC();
     void SetStatus(const std::string& text);
     // Draws the displays that meet the rectangle (canvas units).
     void PaintDisplays(HDC hDC, const RECT& invalid);
@@ -281,6 +287,7 @@ private:
     POINT m_noteAnchor = {0, 0};
     HIMAGELIST m_hDragImage = nullptr;  // the block image of a drag in progress
     bool m_selectionChangePosted = false;
+    HDC m_hMeasureDC = nullptr;  // owned
 };
 
 // An object selected in some canvases is selected there again after a

@@ -7,6 +7,7 @@
 #include <winhelp/helplog.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,12 +15,14 @@
 #include <vector>
 
 #include "canvas/statline.h"
+#include "canvas/updcodes.h"
 #include "dialogs/scale.h"
 #include "dialogs/scaleids.h"
 #include "editor/editchild.h"
 #include "editor/iconbox.h"
 #include "editor/mdiedit.h"
 #include "objects/goto.h"
+#include "objects/icons.h"
 #include "objects/uihelp.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
@@ -32,6 +35,7 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "placeblock.h"
 #include "shelltest.h"
 
 namespace viewcmds_test {
@@ -1084,6 +1088,70 @@ TEST_F(ShellZoom, ANoteOpenedAndLeftShowsAgainAtEveryZoomScreenshot)
         if (pNote == notes.back())
             Command(Frame(), CM_ZOOM_OUT);
     }
+}
+
+// Zoom Out twice and Zoom In twice: every display of the page stands where
+// a fresh build puts it, and a line connected afterwards takes the route a
+// fresh build gives it.
+TEST_F(ShellZoom, AZoomRoundTripLeavesEveryDisplayWhereAFreshBuildPutsIt)
+{
+    Page* pPage = editor->GetPage();
+    PowerBlock* pMenu = PlaceBlock(run, pPage, 402, "Choice", 200, 300);
+    PowerBlock* pTarget = PlaceBlock(run, pPage, 393, "Greeting", 700, 600);
+    ASSERT_TRUE(pMenu != nullptr && pTarget != nullptr);
+    Array& connectors = pMenu->GetGotoBlocks();
+    for (int i = 0; i < connectors.getItemsInContainer(); ++i)
+        static_cast<GotoBlock&>(connectors[i]).shown = 1;
+    Frame().BroadcastUpdate(pMenu, UPDATE_REBUILD, 0);
+    run.Pump();
+    // Each display's class and rectangle, in the order of the layers.
+    auto displays = [&] {
+        std::vector<std::string> all;
+        for (int layer = 0; layer < DISPLAY_LAYERS; ++layer) {
+            InsertArray& shown = editor->GetLayers().Layer(layer);
+            for (int i = 0; i < shown.Count(); ++i) {
+                const auto& d = static_cast<DisplayObject&>(shown[i]);
+                const RECT& r = d.GetRect();
+                all.push_back(std::to_string(d.isA()) + " " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                              "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+            }
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    auto rebuilt = [&] {
+        Frame().GetPageWindows()[0]->RebuildPanes();
+        run.Pump();
+        return displays();
+    };
+    const std::vector<std::string> fresh = rebuilt();
+    for (const UINT id : {CM_ZOOM_OUT, CM_ZOOM_OUT, CM_ZOOM_IN, CM_ZOOM_IN}) {
+        Command(Frame(), id);
+        run.Pump();
+    }
+    ASSERT_EQ(editor->GetZoom(), 100);
+    EXPECT_EQ(displays(), fresh);
+    // The menu's first output connected to the other block, with the
+    // mouse, after the round trip.
+    auto* pFirst = static_cast<GotoBlock*>(&connectors[0]);
+    DisplayObject* pConnector = editor->FindDisplay(pFirst, ID_GOTOBLOCKOBJECT);
+    DisplayObject* pBlock = editor->FindDisplay(pTarget, ID_POWERBLOCKOBJECT);
+    ASSERT_TRUE(pConnector != nullptr && pBlock != nullptr);
+    auto click = [&](DisplayObject* pDisplay) {
+        const RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(editor->GetHandle(), WM_LBUTTONUP, 0, at);
+        run.Pump();
+    };
+    click(pConnector);
+    click(pBlock);
+    Goto* pLine = pMenu->FindGoto(pFirst->GetOutputName());
+    ASSERT_NE(pLine, nullptr);
+    const std::string connected = SegmentsOf(*pLine);
+    pLine->MarkForReroute();
+    EXPECT_EQ(rebuilt(), displays());
+    EXPECT_EQ(SegmentsOf(*pLine), connected) << "the route of a fresh build";
 }
 
 // ---- screenshots ----
