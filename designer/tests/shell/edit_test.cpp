@@ -33,8 +33,6 @@
 #include "objects/program.h"
 #include "objects/textnote.h"
 #include "session/qvmenu.h"
-#include "session/qvwinapp.h"
-#include "session/userapp.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -933,19 +931,8 @@ TEST_F(EditCommands, AfterTheSheetsOkTheBlockStaysSelectedAndEachEditCommandActs
     // The program is an application's, whose Edit commands the selection
     // enables; the application goes before the designer's end, which would
     // close it on the server.
-    QvWinApp* pSession = run.app->GetSession();
-    ASSERT_NE(pSession, nullptr);
-    struct Application {
-        QvWinApp& session;
-        QvUserApp* pApp;
-        ~Application()
-        {
-            pApp->SetProgram(nullptr);
-            session.RemoveUserApp(pApp);
-        }
-    } application{*pSession, new QvUserApp(&run.app->Services(), "Untitled")};
-    application.pApp->SetProgram(program);
-    pSession->AddUserApp(application.pApp);
+    LocalApplicationScope application(*run.app, program);
+    ASSERT_NE(application.Get(), nullptr);
     SetOption(UIOPT_CONFIRM_DELETES, false);
     ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window->GetHandle()),
                    0);

@@ -243,6 +243,22 @@ protected:
         Drag(*blocks, start, Across(*blocks, target, at), release);
     }
 
+    // A second window of the page, the two side by side right of the
+    // palette window; null when none opened.
+    EditMDI* OpenSecondWindowBeside()
+    {
+        EditMDI* second = Frame().OpenPageWindow(program, page);
+        if (second == nullptr)
+            return nullptr;
+        const HWND hClient = Frame().GetClientWindow()->GetHandle();
+        ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
+        RECT client;
+        ::GetClientRect(hClient, &client);
+        const int half = (client.right - 200) / 2;
+        ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
+        ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
+        return second;
+    }
     // A point of the block's icon near its top left, where no line of the
     // page crosses it.
     POINT IconGrip(PowerBlock& block)
@@ -425,17 +441,10 @@ TEST_F(PageDrag, AnImageDragsEndAfterAPaletteManagerDragDropsNothingOfIt)
 
 TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)
 {
-    EditMDI* second = Frame().OpenPageWindow(program, page);
+    EditMDI* second = OpenSecondWindowBeside();
     ASSERT_NE(second, nullptr);
     auto* other = second->FindPane<EditChild>();
     ASSERT_NE(other, nullptr);
-    const HWND hClient = Frame().GetClientWindow()->GetHandle();
-    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
-    RECT client;
-    ::GetClientRect(hClient, &client);
-    const int half = (client.right - 200) / 2;
-    ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
-    ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
     other->SetZoom(49, 5);
     Frame().ActivatePageWindow(window);
     run.Pump();
@@ -495,17 +504,10 @@ private:
 // zoom step of the other window and at the page's top edge too.
 TEST_F(PageDrag, ADropBesideAnotherWindowZoomedOutAndRebuiltEnds)
 {
-    EditMDI* second = Frame().OpenPageWindow(program, page);
+    EditMDI* second = OpenSecondWindowBeside();
     ASSERT_NE(second, nullptr);
     auto* other = second->FindPane<EditChild>();
     ASSERT_NE(other, nullptr);
-    const HWND hClient = Frame().GetClientWindow()->GetHandle();
-    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
-    RECT client;
-    ::GetClientRect(hClient, &client);
-    const int half = (client.right - 200) / 2;
-    ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
-    ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
     run.Pump();
     const struct {
         EditMDI* zoomed;  // zoomed out and rebuilt

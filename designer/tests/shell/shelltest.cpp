@@ -6,6 +6,8 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
 #include "zelapi.h"
 
 OptionsFileScope::OptionsFileScope()
@@ -264,6 +266,23 @@ std::string StartedWith(const std::string& log)
 
 namespace {
 const char kHttpCommandKey[] = "Software\\Classes\\http\\shell\\open\\command";
+}
+
+LocalApplicationScope::LocalApplicationScope(UIApp& app, Program* pProgram) : m_pSession(app.GetSession())
+{
+    if (m_pSession == nullptr)
+        return;
+    m_pApp = new QvUserApp(&app.Services(), "Untitled");
+    m_pApp->SetProgram(pProgram);
+    m_pSession->AddUserApp(m_pApp);
+}
+
+LocalApplicationScope::~LocalApplicationScope()
+{
+    if (m_pApp == nullptr)
+        return;
+    m_pApp->SetProgram(nullptr);
+    m_pSession->RemoveUserApp(m_pApp);
 }
 
 std::vector<unsigned long> ScreenPixels(const RECT& screen)
