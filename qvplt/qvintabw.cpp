@@ -207,7 +207,7 @@ void QvInTabWnd::OnBeginDrag(NMLISTVIEW* pNotify)
 {
     QV_CHECK((m_bDragging == 0));
     ::SendMessageA(MainFrameWindow(), UM_PALETTE_DRAGBEGIN, 0, 0);
-    ::ImageList_EndDrag();
+    QvEndImageDrag();
     m_bDragging = TRUE;
     POINT corner = {0, 0};
     m_hDragImage = reinterpret_cast<HIMAGELIST>(
@@ -231,7 +231,7 @@ void QvInTabWnd::OnMouseMove(UINT keys, int x, int y)
         QvServices::Get<QvFrameServices>().GetMainFrame()->DragMove(keys, pt.x, pt.y, nullptr);
         return;
     }
-    ::ImageList_EndDrag();
+    QvEndImageDrag();
     Default(WM_MOUSEMOVE, keys, MAKELPARAM(x, y));
 }
 
@@ -245,6 +245,22 @@ void QvInTabWnd::OnLButtonUp(UINT keys, int x, int y)
     POINT pt = {x, y};
     ClientToScreen(&pt);
     QvServices::Get<QvFrameServices>().GetMainFrame()->EndDrag(pt.x, pt.y, TRUE);
+    EndOwnDrag();
+}
+
+void QvInTabWnd::CancelDrag()
+{
+    if (!m_bDragging)
+        return;
+    // The release that follows is an ordinary one: nothing is dropped.
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    QvServices::Get<QvFrameServices>().GetMainFrame()->CancelDrag();
+    EndOwnDrag();
+}
+
+void QvInTabWnd::EndOwnDrag()
+{
     m_bDragging = FALSE;
     if (m_hDragImage) {
         ::ImageList_Destroy(m_hDragImage);

@@ -80,6 +80,7 @@ QvInnerWnd* QvMainFrame::GetPaletteWnd() const
 namespace {
 
 const char kPageEditorClass[] = "UIOBJECTCHILD";
+const char kDropOffPageText[] = "The block was let go outside the page: nothing was added or moved.";
 
 bool IsPageEditor(HWND hWnd)
 {
@@ -101,12 +102,21 @@ void QvMainFrame::BeginDrag(HIMAGELIST hImageList, int x, int y, LPARAM itemData
     ::ImageList_DragEnter(GetDesktopWindow()->m_hWnd, x, y);
 }
 
-void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
+void QvEndImageDrag()
 {
+    // The image is painted over the screen: it goes before the drag ends,
+    // or it stays there until something paints over it.
+    ::ImageList_DragLeave(::GetDesktopWindow());
+    ::ImageList_EndDrag();
+}
+
+POINT QvMainFrame::IconCornerAt(int x, int y) const
+{
+    // The image is drawn with its hot spot at the pointer; a palette entry's
+    // image is its label's width, with the icon centred in it.
     POINT hot = {0, 0};
     int c = 0;
-    HIMAGELIST hDrag = ::ImageList_GetDragImage(nullptr, &hot);
-    if (hDrag) {
+    if (HIMAGELIST hDrag = ::ImageList_GetDragImage(nullptr, &hot)) {
         int dragWidth = 0, dragHeight = 0;
         ::ImageList_GetIconSize(hDrag, &dragWidth, &dragHeight);
         int iconWidth = 0;
@@ -117,15 +127,28 @@ void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
         }
         c = dragWidth / 2 - iconWidth / 2;
     }
-    POINT q = {x - hot.x + c, y - hot.y};
-    HWND hTarget = ::WindowFromPoint(q);
-    if (hTarget && m_hWndDragChild && ::GetParent(hTarget) == m_hWndDragChild && IsPageEditor(hTarget)) {
+    return {x - hot.x + c, y - hot.y};
+}
+
+HWND QvMainFrame::DropPaneAt(int x, int y, HWND hDragChild) const
+{
+    // The pointer picks the page, wherever the image reaches.
+    const POINT pointer = {x, y};
+    HWND hTarget = ::WindowFromPoint(pointer);
+    return hTarget != nullptr && hDragChild != nullptr && ::GetParent(hTarget) == hDragChild ? hTarget : nullptr;
+}
+
+void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
+{
+    const POINT q = IconCornerAt(x, y);
+    HWND hTarget = DropPaneAt(x, y, m_hWndDragChild);
+    if (hTarget != nullptr && IsPageEditor(hTarget)) {
         SetArrowCursor();
         POINT client = q;
         ::ScreenToClient(hTarget, &client);
         ::SendMessageA(hTarget, 1231, 0, reinterpret_cast<LPARAM>(&client));
     } else if (pCanvas) {
-        POINT client = q;
+        POINT client = {x, y};
         ::ScreenToClient(m_hWndDragChild, &client);
         pCanvas->AutoScroll(client.x, client.y);
     } else {
@@ -137,9 +160,8 @@ void QvMainFrame::DragMove(UINT, int x, int y, QvAutoScrollCanvas* pCanvas)
 
 void QvMainFrame::EndDrag(int x, int y, BOOL quiet)
 {
-    POINT hot = {0, 0};
-    ::ImageList_GetDragImage(nullptr, &hot);
-    ::ImageList_EndDrag();
+    const POINT at = IconCornerAt(x, y);
+    QvEndImageDrag();
     // The drag's item and page belong to this drag alone: a later end
     // without a begin must not drop them again.
     const int mode = m_nDragMode;
@@ -152,20 +174,25 @@ void QvMainFrame::EndDrag(int x, int y, BOOL quiet)
         ::MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
-    POINT at = {x - hot.x, y - hot.y};
-    HWND hTarget = ::WindowFromPoint(at);
+    m_ptLastDrag = at;
     // Without an MDI child there is no page to drop on.
-    if (hTarget && hDragChild && ::GetParent(hTarget) == hDragChild) {
-        if (IsPageEditor(hTarget))
-            ::SendMessageA(hTarget, 1230, static_cast<WPARAM>(itemData), MAKELPARAM(m_ptLastDrag.x, m_ptLastDrag.y));
-        else
-            ::MessageBeep(MB_OK);
-    } else if (quiet) {
-        ::MessageBeep(MB_OK);
+    HWND hTarget = DropPaneAt(x, y, hDragChild);
+    if (hTarget != nullptr && IsPageEditor(hTarget)) {
+        ::SendMessageA(hTarget, 1230, static_cast<WPARAM>(itemData), MAKELPARAM(at.x, at.y));
+    } else if (quiet || hTarget != nullptr) {
+        QvServices::Get<QvFrameServices>().ShowDropRefusal(kDropOffPageText);
     } else {
         QvArgList message(52);
         QV_CHECK(GetFaultHandler() != 0);
         GetFaultHandler()->ReportFault(0x20000, QV_SEV_EXCLAMATION, QV_BTN_OK, QV_ANS_OK, &message, nullptr, 0,
                                        __FILE__, __LINE__);
     }
+}
+
+void QvMainFrame::CancelDrag()
+{
+    QvEndImageDrag();
+    m_nDragMode = 0;
+    m_dragItemData = 0;
+    m_hWndDragChild = nullptr;
 }

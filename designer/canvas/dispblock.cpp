@@ -39,13 +39,8 @@ const char* DefinitionNameOf(const PowerBlock& block)
 PowerBlockObject::PowerBlockObject(ObjectChild* pCanvas, PowerBlock* pBlock, const RECT& rect)
     : DisplayObject(pCanvas, pBlock, rect)
 {
-    if (pCanvas != nullptr && pCanvas->GetHandle() != nullptr) {
-        HDC hDC = pCanvas->GetDrawingDC();
-        FontObject* pFont = pCanvas->GetFont();
-        UseGdiObject font(hDC, pFont != nullptr ? pFont->GetFont() : nullptr);
-        Layout(hDC);
-        pCanvas->ReleaseDrawingDC(hDC);
-    }
+    if (pCanvas != nullptr && pCanvas->GetHandle() != nullptr)
+        LayOutMeasured();
 }
 
 int PowerBlockObject::isA() const
@@ -56,6 +51,15 @@ int PowerBlockObject::isA() const
 PowerBlock* PowerBlockObject::GetBlock() const
 {
     return static_cast<PowerBlock*>(GetObject());
+}
+
+void PowerBlockObject::LayOutMeasured()
+{
+    ObjectChild& canvas = *GetCanvas();
+    HDC hMeasure = canvas.GetMeasuringDC();
+    FontObject* pFont = canvas.GetFont();
+    UseGdiObject font(hMeasure, pFont != nullptr ? pFont->GetFont() : nullptr);
+    Layout(hMeasure);
 }
 
 void PowerBlockObject::Layout(HDC hDC)
@@ -85,7 +89,8 @@ void PowerBlockObject::draw(HDC hDC, const RECT*, const RECT*)
     ShellServices& shell = canvas.Shell();
     FontObject* pFont = canvas.GetFont();
     UseGdiObject font(hDC, pFont != nullptr ? pFont->GetFont() : nullptr);
-    Layout(hDC);
+    // A new name fits at the next drawing, measured as at every zoom.
+    LayOutMeasured();
 
     int mode = TRANSPARENT;
     COLORREF background = ::GetBkColor(hDC);
@@ -196,7 +201,11 @@ int PowerBlockObject::action(int, int, int kind)
     // The sheet's OK removes and adds the block's displays everywhere and
     // brings its gotos in line with the model; this display may be gone.
     bool changed = false;
-    pBlock->EditProperties(&changed);
+    {
+        // Confirmed as cancelled, the block stays selected.
+        KeepSelected keep(pBlock);
+        pBlock->EditProperties(&changed);
+    }
     if (!changed)
         shell.Get<UpdateServices>().BroadcastUpdate(pBlock, UPDATE_REDRAW, 0);
     return 1;

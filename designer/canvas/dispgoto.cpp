@@ -335,8 +335,13 @@ void LineLabelObject::draw(HDC hDC, const RECT*, const RECT* pClip)
     const char* text = GotoTargetName(*static_cast<Goto*>(GetObject()), false);
     const int length = static_cast<int>(std::strlen(text));
     SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(hDC, text, length, &size);
-    // The label fits its text at every drawing; the grid follows it.
+    {
+        HDC hMeasure = canvas.GetMeasuringDC();
+        UseGdiObject measured(hMeasure, pFont != nullptr ? pFont->GetFont() : nullptr);
+        ::GetTextExtentPoint32A(hMeasure, text, length, &size);
+    }
+    // The label fits its text at every drawing, as wide at every zoom; the
+    // grid follows it.
     if (m_rect.right != m_rect.left + size.cx)
         canvas.MoveDisplay(*this, RECT{m_rect.left, m_rect.top, m_rect.left + size.cx, m_rect.bottom});
     ::FillRect(hDC, &m_rect, GotoNamedBrush(canvas, "goto_label_background"));

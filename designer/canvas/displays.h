@@ -50,6 +50,8 @@ public:
 
     // Narrows the label, icon and type rectangles to what they show.
     void Layout(HDC hDC);
+    // The same, measured on the canvas's measuring context in its font.
+    void LayOutMeasured();
     PowerBlock* GetBlock() const;
     const RECT& GetNameRect() const { return m_name; }
     const RECT& GetIconRect() const { return m_icon; }

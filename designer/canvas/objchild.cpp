@@ -38,6 +38,8 @@ ObjectChild::~ObjectChild()
         GetBandList().Clear();
     m_selection.FlushQuietly(0, true);
     ClearDisplays();
+    if (m_hMeasureDC != nullptr)
+        ::DeleteDC(m_hMeasureDC);
 }
 
 void ObjectChild::GetWindowClass(WNDCLASSA& wndClass)
@@ -183,6 +185,16 @@ HDC ObjectChild::GetDrawingDC()
         if (HDC hPrinter = Shell().Get<DrawingServices>().GetDefaultPrinterDC())
             return hPrinter;
     return ::GetDC(HWindow);
+}
+
+HDC ObjectChild::GetMeasuringDC()
+{
+    if ((SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0)
+        if (HDC hPrinter = Shell().Get<DrawingServices>().GetDefaultPrinterDC())
+            return hPrinter;
+    if (m_hMeasureDC == nullptr)
+        m_hMeasureDC = ::CreateCompatibleDC(nullptr);
+    return m_hMeasureDC;
 }
 
 void ObjectChild::ReleaseDrawingDC(HDC hDC)
@@ -355,9 +367,12 @@ void ObjectChild::UpdateObject(UIObject* pObject, int code, int)
         List removed;
         removed.ownsElements(false);
         RemoveDisplaysOf(pObject, &removed);
+        const int selected = m_selection.getItemsInContainer();
         Deselect(pObject);
         for (ListIterator it(removed); it;)
             Deselect(static_cast<UIObject*>(&it++));
+        if (m_selection.getItemsInContainer() != selected)
+            SelectionChanged();
         break;
     }
     case UPDATE_ADD:
@@ -401,8 +416,15 @@ int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
 {
     HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    RECT invalid = rect;
-    ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
+    // The context's clip box is the area to paint in canvas units already:
+    // the paint rectangle comes in canvas units from some systems and in
+    // pixels from others, and converting canvas units once more missed
+    // what was to be drawn at any zoom but 100.
+    RECT invalid;
+    if (::GetClipBox(hDC, &invalid) == ERROR) {
+        invalid = rect;
+        ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
+    }
     PaintDisplays(hDC, invalid);
     ::SetCursor(hOld != nullptr ? hOld : ::LoadCursor(nullptr, IDC_ARROW));
 }
@@ -439,6 +461,63 @@ void ObjectChild::ClearSelection()
     m_selection.flush(0);
     m_secondClick = 0;
     UpdateCommandStates(Shell());
+}
+
+void ObjectChild::SelectionChanged()
+{
+    if (m_selectionChangePosted || HWindow == nullptr)
+        return;
+    m_selectionChangePosted = ::PostMessageA(HWindow, UM_SELECTIONCHANGED, 0, 0) != 0;
+    if (!m_selectionChangePosted)
+        UpdateCommandStates(Shell());
+}
+
+void ObjectChild::SelectAgain(UIObject* pObject)
+{
+    if (pObject == nullptr || IsSelected(pObject))
+        return;
+    bool shown = false;
+    for (ListIterator it(pObject->GetDisplays()); it && !shown;)
+        shown = static_cast<DisplayObject&>(it++).GetCanvas() == this;
+    if (!shown)
+        return;
+    m_selection.add(*pObject);
+    SelectionChanged();
+}
+
+namespace {
+
+std::vector<ObjectChild*> ObjChildCanvasesShowing(UIObject* pObject)
+{
+    std::vector<ObjectChild*> canvases;
+    for (ListIterator it(pObject->GetDisplays()); it;) {
+        ObjectChild* pCanvas = static_cast<DisplayObject&>(it++).GetCanvas();
+        if (pCanvas != nullptr && std::find(canvases.begin(), canvases.end(), pCanvas) == canvases.end())
+            canvases.push_back(pCanvas);
+    }
+    return canvases;
+}
+
+}  // namespace
+
+KeepSelected::KeepSelected(UIObject* pObject) : m_pObject(pObject)
+{
+    if (m_pObject == nullptr)
+        return;
+    for (ObjectChild* pCanvas : ObjChildCanvasesShowing(m_pObject))
+        if (pCanvas->IsSelected(m_pObject))
+            m_canvases.push_back(pCanvas);
+}
+
+KeepSelected::~KeepSelected()
+{
+    if (m_pObject == nullptr || m_canvases.empty())
+        return;
+    // Only canvases that still show the object are reached, so none that
+    // went meanwhile.
+    for (ObjectChild* pCanvas : ObjChildCanvasesShowing(m_pObject))
+        if (std::find(m_canvases.begin(), m_canvases.end(), pCanvas) != m_canvases.end())
+            pCanvas->SelectAgain(m_pObject);
 }
 
 void ObjectChild::Deselect(UIObject* pObject)
@@ -713,6 +792,10 @@ LRESULT ObjectChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return PaletteDragOver(lParam);
     case UM_QUERYDC:
         return QUERYDC_CHILD_WINDOW | QUERYDC_OBJECT_CHILD;
+    case UM_SELECTIONCHANGED:
+        m_selectionChangePosted = false;
+        UpdateCommandStates(Shell());
+        return 0;
     default:
         return ChildWindow::WindowProc(msg, wParam, lParam);
     }

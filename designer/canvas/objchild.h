@@ -8,6 +8,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
 #include <owl/window.h>
 
 #include "canvas/dispobj.h"
@@ -28,6 +31,8 @@ class ObjectChild;
 // Designer window messages.
 enum {
     UM_QUERYDC = 2026,  // answers the window's kind bits
+    // posted to a canvas whose selection changed: the command states follow
+    UM_SELECTIONCHANGED = 2040,
 };
 
 // The kind bits UM_QUERYDC answers.
@@ -168,6 +173,9 @@ public:
     bool OpenNoteEdit(UIObject* pNote);
     void CancelDrag();
     RECT GetExtent() const;
+    // The object joins the selection again (at its head) when this pane
+    // shows it and it is not selected.
+    void SelectAgain(UIObject* pObject);
 
     // Conversions between device pixels, canvas units and model units.
     POINT DeviceToCanvas(POINT p);
@@ -206,6 +214,12 @@ public:
     // answers UM_QUERYDC with the printer bit, else the window's own.
     HDC GetDrawingDC();
     void ReleaseDrawingDC(HDC hDC);
+    // The context texts are measured on, in canvas units whatever the zoom:
+    // the printer's where the pane draws on it, else the pane's own context
+    // of the screen without the zoom's mapping (kept by the pane; nothing to
+    // release). Measured on the zoomed context, a text's extent follows the
+    // font's size at that zoom, and a layout made then stays narrower.
+    HDC GetMeasuringDC();
     void SetStatus(const std::string& text);
     // Draws the displays that meet the rectangle (canvas units).
     void PaintDisplays(HDC hDC, const RECT& invalid);
@@ -239,6 +253,9 @@ protected:
     // Erases the outline (unless none is drawn yet) and draws it anew.
     void MoveOutline(RECT& rect, POINT anchor, POINT c);
     void EndImageDrag();
+    // The command states follow the selection once the changes in hand are
+    // done (one recomputation for many objects taken out).
+    void SelectionChanged();
     void SelectByBand();
     LRESULT PaletteDrop(WPARAM wParam, LPARAM lParam);
     LRESULT PaletteDragOver(LPARAM lParam);
@@ -269,6 +286,24 @@ private:
     RECT m_noteRect = {0, 0, 0, 0};
     POINT m_noteAnchor = {0, 0};
     HIMAGELIST m_hDragImage = nullptr;  // the block image of a drag in progress
+    bool m_selectionChangePosted = false;
+    HDC m_hMeasureDC = nullptr;  // owned
+};
+
+// An object selected in some canvases is selected there again after a
+// change that takes its displays out and puts them back (a block's sheet
+// confirmed): the canvases it is selected in are noted now and, when
+// the keeper goes, each that shows the object again selects it again.
+class KeepSelected {
+public:
+    explicit KeepSelected(UIObject* pObject);
+    ~KeepSelected();
+    KeepSelected(const KeepSelected&) = delete;
+    KeepSelected& operator=(const KeepSelected&) = delete;
+
+private:
+    UIObject* m_pObject;
+    std::vector<ObjectChild*> m_canvases;  // compared only until found shown
 };
 
 // The palette image of a block type (the generic image 24 for a type the

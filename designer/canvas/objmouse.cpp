@@ -500,10 +500,14 @@ void ObjectChild::CancelDrag()
                 EndImageDrag();
         }
     }
-    if (QvMainFrame* pFrame = FindMainFrame(Shell()))
+    if (QvMainFrame* pFrame = FindMainFrame(Shell())) {
         if (auto* pPalette = dynamic_cast<QvInTabWnd*>(pFrame->GetPaletteWnd()))
-            if (pPalette->IsDragging())
-                pPalette->SetDragging(FALSE);
+            pPalette->CancelDrag();
+        // The frame's drag of this pane's block image ends with it: a later
+        // end drops nothing.
+        if (pFrame->IsDragging())
+            pFrame->CancelDrag();
+    }
 }
 
 // ---- drags ----
@@ -539,7 +543,7 @@ bool ObjectChild::StartImageDrag(const POINT& c)
 
 void ObjectChild::EndImageDrag()
 {
-    ::ImageList_EndDrag();
+    QvEndImageDrag();
     if (m_hDragImage != nullptr) {
         ::ImageList_Destroy(m_hDragImage);
         m_hDragImage = nullptr;
@@ -589,11 +593,9 @@ int ObjectChild::DragOver(bool dropping, POINT p)
 LRESULT ObjectChild::PaletteDrop(WPARAM wParam, LPARAM lParam)
 {
     const POINT screen = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    auto* pTarget = dynamic_cast<ObjectChild*>(PaneAtScreenPoint(screen));
-    if (pTarget == nullptr) {
-        ::MessageBeep(MB_OK);
-        return 0;
-    }
+    // The frame sends the drop to the pane under the pointer; the point is
+    // where the image's icon stood, which may reach above or left of it.
+    ObjectChild* pTarget = this;
     POINT at = screen;
     ::ScreenToClient(pTarget->GetHandle(), &at);
     if (auto* pIcon = reinterpret_cast<PowerBlockIcon*>(wParam)) {

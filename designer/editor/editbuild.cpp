@@ -110,15 +110,13 @@ EditChild::ConnectorLayout EditChild::LayOutConnectors(PowerBlock& block, long x
         layout.width = layout.height = s;
         tops[0] = layout.ay - s / 2;
     } else {
-        HDC hDC = HWindow != nullptr ? GetDrawingDC() : nullptr;
+        HDC hDC = HWindow != nullptr ? GetMeasuringDC() : nullptr;
         FontObject* pFont = GetFont();
         HGDIOBJ hOld = hDC != nullptr && pFont != nullptr ? ::SelectObject(hDC, pFont->GetFont()) : nullptr;
         for (GotoBlock* pConnector : layout.shown)
             layout.width = std::max<long>(layout.width, EditTextWidth(hDC, pConnector->GetOutputName()));
         if (hOld != nullptr)
             ::SelectObject(hDC, hOld);
-        if (hDC != nullptr)
-            ReleaseDrawingDC(hDC);
         layout.width += 2 * m_padding;
     }
     layout.left = layout.ax + D;
@@ -208,14 +206,12 @@ bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayOb
     if (!line.TestFlags(GF_LABELLED) || segments.Count() == 0)
         return true;
     const char* name = line.GetTarget() != nullptr ? line.GetTarget()->GetName() : "";
-    HDC hDC = HWindow != nullptr ? GetDrawingDC() : nullptr;
+    HDC hDC = HWindow != nullptr ? GetMeasuringDC() : nullptr;
     FontObject* pFont = GetFont();
     HGDIOBJ hOld = hDC != nullptr && pFont != nullptr ? ::SelectObject(hDC, pFont->GetFont()) : nullptr;
     const int width = EditTextWidth(hDC, name);
     if (hOld != nullptr)
         ::SelectObject(hDC, hOld);
-    if (hDC != nullptr)
-        ReleaseDrawingDC(hDC);
     const int height = EditCellOf(pFont).cellHeight;
     const long middle = last.top + (last.bottom - last.top) / 2;
     const RECT label = {last.right, middle - height / 2, last.right + width, middle - height / 2 + height};

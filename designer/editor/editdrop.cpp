@@ -182,7 +182,10 @@ POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
     // Whole steps, so that a block on the grid stays on it.
     auto steps = [](long units, long step) { return (units + step - 1) / step * step; };
     POINT offset = {0, 0};
-    for (;;) {
+    RECT last = {LONG_MIN, LONG_MIN, LONG_MIN, LONG_MIN};
+    // A step covers what is missing, rounded up: one or two suffice. At a
+    // scale where a step moves nothing the block stays where it is put.
+    for (int pass = 0; pass < 8; ++pass) {
         // Outputs stand right of the icon, the name label and outputs above
         // it; left of it only the labels, centred as wide as their texts,
         // which the move's rule of 20 lets reach the edge: the icon keeps
@@ -190,12 +193,16 @@ POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
         const long left = ModelToCanvasX(x + offset.x);
         const RECT r = GetBlockDisplayRect(block, left, ModelToCanvasY(y + offset.y));
         if (left >= 0 && r.top >= 0)
-            return offset;
+            break;
+        if (left == last.left && r.top == last.top)
+            break;
+        last = {left, r.top, 0, 0};
         if (left < 0)
             offset.x += steps(CanvasToModelX(-left) + 1, stepX);
         if (r.top < 0)
             offset.y += steps(CanvasToModelY(-r.top) + 1, stepY);
     }
+    return offset;
 }
 
 int EditChild::MoveObjects(DragContext& context, POINT canvas)

@@ -5,6 +5,7 @@
 #include "session/qvmenu.h"
 
 #include "objects/pblock.h"
+#include "objects/uihelp.h"
 #include "objects/uishell.h"
 #include "qvcheck.h"
 #include "qvmnfrm.h"
@@ -224,6 +225,11 @@ void QvWinApp::UpdateCommands()
     }
     if (m_pToolBar != nullptr)
         m_pToolBar->Update();
+}
+
+void QvWinApp::ShowDropRefusal(const char* text)
+{
+    ShowStatusMessage(m_shell.Get<HelperShellServices>(), text, TRUE);
 }
 
 void QvWinApp::ShowBlockMenu(UIObject* pObject, POINT screen)

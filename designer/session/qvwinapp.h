@@ -217,6 +217,7 @@ public:
     void SetToolBar(QvToolBar* pToolBar) { m_pToolBar = pToolBar; }
     void SetMainFrame(QvMainFrame* pFrame) { m_pMainFrame = pFrame; }
     QvMainFrame* GetMainFrame() override { return m_pMainFrame; }
+    void ShowDropRefusal(const char* text) override;
     bool IsPaletteShown();
     bool IsFullScreen();
     // The right-click menus at a screen point, with the states refreshed

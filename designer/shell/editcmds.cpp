@@ -24,6 +24,7 @@
 #include "objects/program.h"
 #include "objects/textnote.h"
 #include "qvflthnd.h"
+#include "qvintabw.h"
 #include "qvmsgbox.h"
 #include "session/qvmenu.h"
 #include "session/qvwinapp.h"
@@ -334,6 +335,19 @@ void UIMDIFrame::CmPasteCancel()
     auto* pEditor = pWindow != nullptr ? pWindow->FindPane<EditChild>() : nullptr;
     if (pEditor != nullptr && pEditor->GetMode() == MODE_PASTE)
         pEditor->PasteAt({0, 0}, 0);
+    // Esc ends a drag too, wherever it began.
+    CancelDrags();
+}
+
+void UIMDIFrame::CancelDrags()
+{
+    if (ObjectChild* pSource = GetCanvasProcess().drag.source)
+        if (pSource->GetMode() == MODE_DRAGGING)
+            pSource->CancelDrag();
+    if (auto* pTabs = dynamic_cast<QvInTabWnd*>(m_paletteManager.GetInnerWnd()))
+        pTabs->CancelDrag();
+    if (GetMainFrame().IsDragging())
+        GetMainFrame().CancelDrag();
 }
 
 // ---- named fonts ----
@@ -536,7 +550,11 @@ void UIMDIFrame::CmBlockProperties()
     // The sheet has every window drop the block's displays before its gotos
     // change and make them again afterwards.
     bool bChanged = false;
-    pBlock->EditProperties(&bChanged);
+    {
+        // Confirmed as cancelled, the block stays selected.
+        KeepSelected keep(pBlock);
+        pBlock->EditProperties(&bChanged);
+    }
     if (!bChanged)
         pWindow->UpdateObject(pBlock, UPDATE_REDRAW, 0);
 }

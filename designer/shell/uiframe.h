@@ -59,6 +59,9 @@ extern const OptionSwitch kOptionSwitches[kOptionSwitchCount];
 // The online documentation's address on the host (the session's server, or
 // "localhost" offline).
 std::string OnlineDocsAddress(const char* host);
+// What is missing when the shell's open of that address failed with the
+// result (32 or below).
+std::string OnlineDocsFailure(INT_PTR result);
 
 class UIMDIFrame : public TMDIFrame, public ToolBarServices {
 public:
@@ -139,6 +142,9 @@ public:
     void CmEditCopy();
     void CmEditPaste();
     void CmPasteCancel();
+    // Every drag the frame runs ends without a drop: a page's or a palette
+    // pane's, and the palette manager's.
+    void CancelDrags();
     // 4158, 4166 and 4223: the block label, palette and new-note fonts.
     void CmLabelFont(UINT nId);
     // 4124, 4125 and 4300-4339: all outputs shown or hidden, or one toggled.

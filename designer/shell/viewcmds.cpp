@@ -460,8 +460,42 @@ void UIMDIFrame::CmOnlineDocs()
                            ? pSession->GetServerAddress()
                            : "localhost";
     const std::string address = OnlineDocsAddress(host);
-    if (address.size() < QV_PATH_SIZE)
-        ::ShellExecuteA(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (address.size() >= QV_PATH_SIZE) {
+        UIMessageBoxWhole(("The online documentation cannot be opened: its address is too long (" +
+                           std::to_string(address.size()) + " characters).")
+                              .c_str(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteA(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32)
+        return;
+    UIMessageBoxWhole(("The online documentation " + address + " could not be opened: " + OnlineDocsFailure(result) +
+                       ".")
+                          .c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string OnlineDocsFailure(INT_PTR result)
+{
+    switch (result) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        return "no web browser is set up to open web addresses";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "the web browser set up to open web addresses was not found";
+    case ERROR_BAD_FORMAT:
+        return "the web browser set up to open web addresses is not a program";
+    case 0:
+    case SE_ERR_OOM:
+        return "the system is out of memory";
+    case SE_ERR_ACCESSDENIED:
+        return "the web browser set up to open web addresses may not be started";
+    default:
+        return "the system could not start the web browser (error " + std::to_string(result) + ")";
+    }
 }
 
 // ---- rerouting ----
@@ -513,7 +547,5 @@ void UIMDIFrame::EvActivateApp(bool bActive, DWORD)
     // A drag cannot end well once another program has the mouse.
     if (bActive)
         return;
-    if (EditMDI* pWindow = GetActivePageWindow())
-        if (auto* pEditor = pWindow->FindPane<EditChild>())
-            pEditor->CancelDrag();
+    CancelDrags();
 }

@@ -12,4 +12,6 @@ public:
     virtual QvMainFrame* GetMainFrame() = 0;
     // Recomputes the command states and shows them in the menu and tool strip.
     virtual void UpdateCommands() = 0;
+    // Says on the status line, as an error, why a drag's drop was refused.
+    virtual void ShowDropRefusal(const char* text) = 0;
 };

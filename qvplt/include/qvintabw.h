@@ -90,6 +90,9 @@ public:
     // What the list keeps of a cell's width beside its label's text.
     static constexpr int kLabelPadding = 12;
     void SetDragging(BOOL dragging) { m_bDragging = dragging; }
+    // Esc during a drag of a palette entry: the drag ends, its image leaves
+    // the screen and the release drops nothing.
+    void CancelDrag();
     BOOL IsDragging() const { return m_bDragging; }
     BOOL IsPlaceholderShown() const { return m_bPlaceholder; }
 
@@ -101,6 +104,8 @@ public:
     BOOL m_bPlaceholder = FALSE;
 
 private:
+    void EndOwnDrag();
+
     HFONT m_hFont = nullptr;
     HIMAGELIST m_hDragImage = nullptr;
 };

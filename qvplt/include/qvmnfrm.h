@@ -23,6 +23,10 @@ public:
 void SetArrowCursor();
 void SetNoCursor();
 
+// Ends the image-list drag in progress and takes its image off the screen
+// (nothing when none is in progress).
+void QvEndImageDrag();
+
 class QvMainFrame : public QvWnd {
 public:
     QvMainFrame();
@@ -34,14 +38,23 @@ public:
     QvInnerWnd* GetPaletteWnd() const;
 
     // The drag of a block image, from the palette or within a page: the
-    // drop goes to the page editor ("UIOBJECTCHILD") of the MDI child that
-    // was on top when the drag began. Only mode 1 (an image list) exists.
+    // drop goes to the page editor ("UIOBJECTCHILD") under the pointer, of
+    // the MDI child that was on top when the drag began; the point it is
+    // given is the top-left corner of the image's icon (screen). Only mode 1
+    // (an image list) exists.
     void BeginDrag(HIMAGELIST hImageList, int x, int y, LPARAM itemData, const POINT* pHotSpot, int mode);
     void DragMove(UINT keys, int x, int y, QvAutoScrollCanvas* pCanvas);
-    // quiet: a drop outside a page editor only beeps; otherwise it is
-    // reported (a block cannot leave its page). The drag's item and page are
+    // The image leaves the screen first. quiet (a palette entry): a drop
+    // outside a page editor says on the status line that nothing was added.
+    // Otherwise (a block of a page) a drop on another pane of the page
+    // window says so likewise, and one outside the window is reported in a
+    // box: a block cannot leave its page. The drag's item and page are
     // forgotten; without a drag begun nothing is dropped (a beep).
     void EndDrag(int x, int y, BOOL quiet);
+    // Esc: the drag ends without a drop and its image leaves the screen.
+    void CancelDrag();
+    BOOL IsDragging() const { return m_nDragMode != 0; }
+    // The icon's corner at the last move or drop (screen).
     POINT GetLastDragPoint() const { return m_ptLastDrag; }
 
     // The MDI client's window rectangle, in screen coordinates.
@@ -60,6 +73,12 @@ public:
     QvPaletteManager* m_pPaletteManager = nullptr;
 
 private:
+    // The top-left corner of the dragged image's icon with the pointer at
+    // (x, y), and the page window's pane under the pointer (null outside the
+    // drag's MDI child), both in screen coordinates.
+    POINT IconCornerAt(int x, int y) const;
+    HWND DropPaneAt(int x, int y, HWND hDragChild) const;
+
     // The drag state of the palette's block drag.
     int m_nDragMode = 0;
     LPARAM m_dragItemData = 0;

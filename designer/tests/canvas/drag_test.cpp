@@ -117,10 +117,13 @@ TEST_F(DragTest, APaletteDropAddsTheBlockAndSelectsTheEntry)
     EXPECT_EQ(pane->log, std::vector<std::string>{std::string("add ") + icon->GetName() + " at 200,150"});
     ASSERT_EQ(pane->GetSelection().getItemsInContainer(), 1);
     EXPECT_EQ(pane->GetSelection().Head(), icon);
-    // Nowhere near a designer window: nothing is added.
+    // The frame sends the drop to the pane under the pointer; the point is
+    // the corner of the image's icon, which may stand above and left of the
+    // pane: the block is added there all the same (the page editor brings
+    // it onto the page).
     pane->log.clear();
-    pane->SendMessage(UM_PALETTE_DROP, reinterpret_cast<WPARAM>(icon), MAKELPARAM(2000, 2000));
-    EXPECT_EQ(pane->log, std::vector<std::string>{});
+    pane->SendMessage(UM_PALETTE_DROP, reinterpret_cast<WPARAM>(icon), ScreenParam(pane->GetHandle(), {-10, -20}));
+    EXPECT_EQ(pane->log, std::vector<std::string>{std::string("add ") + icon->GetName() + " at -10,-20"});
 }
 
 TEST_F(DragTest, TheEndOfAnImageDragMovesTheBlock)

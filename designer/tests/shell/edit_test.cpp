@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pageend.h"
+#include "canvas/displays.h"
 #include "canvas/dispobj.h"
 #include "canvas/statline.h"
 #include "canvas/updcodes.h"
@@ -982,6 +983,124 @@ TEST_F(EditCommands, ASheetThatRetargetsAnExitLeavesNoDisplayOfTheOldLine)
         EXPECT_EQ(displays, live);
         EXPECT_EQ(stale, 0);
     }
+}
+
+// OK on a block's sheet keeps the block selected, as Cancel does, whether
+// the sheet came from the command or from a double click on the block;
+// each Edit command enabled then does its work on it. Whenever the
+// selection changes, even by an update that takes the block away, the
+// Edit commands follow it.
+TEST_F(EditCommands, AfterTheSheetsOkTheBlockStaysSelectedAndEachEditCommandActsOnIt)
+{
+    // The program is an application's, whose Edit commands the selection
+    // enables; the application goes before the designer's end, which would
+    // close it on the server.
+    LocalApplicationScope application(*run.app, program);
+    ASSERT_NE(application.Get(), nullptr);
+    SetOption(UIOPT_CONFIRM_DELETES, false);
+    ::SendMessageA(Frame().GetClientWindow()->GetHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window->GetHandle()),
+                   0);
+    run.Pump();
+    const UINT kEditCommands[] = {CM_EDIT_CUT, CM_EDIT_COPY, CM_EDIT_DELETE, CM_RENAME, CM_BLOCK_PROPERTIES};
+    auto enabled = [&](UINT id) {
+        const UINT state = ::GetMenuState(::GetMenu(Frame().GetHandle()), id, MF_BYCOMMAND);
+        return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+    };
+    auto states = [&] {
+        std::string text;
+        for (const UINT id : kEditCommands)
+            text += enabled(id) ? '1' : '0';
+        return text;
+    };
+    // The sheet opened and left with its OK button.
+    auto pressOk = [&](HWND hDlg, const qvtest::BoxRecord& record) -> int {
+        if (record.icon != 0 || record.caption != "Announcement")
+            return 0;
+        ::PostMessageA(hDlg, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        return -1;
+    };
+    const struct {
+        const char* how;
+        bool byCommand;  // else a double click on the block
+        UINT then;
+    } rows[] = {
+        {"Delete", true, CM_EDIT_DELETE},   {"Cut", false, CM_EDIT_CUT},
+        {"Copy", true, CM_EDIT_COPY},       {"Rename", false, CM_RENAME},
+        {"Properties", true, CM_BLOCK_PROPERTIES},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        const std::string name = std::string("Sheet") + std::to_string(++n);
+        PowerBlock* a = Block(kPlain, name.c_str(), 300, 150);
+        ASSERT_NE(a, nullptr);
+        run.Pump();
+        Frame().GetClipboardProgram()->Empty();
+        DisplayObject* pShown = editor->FindDisplay(a, ID_POWERBLOCKOBJECT);
+        ASSERT_NE(pShown, nullptr);
+        const RECT r = editor->CanvasToDevice(static_cast<PowerBlockObject*>(pShown)->GetIconRect());
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        driver.Clear();
+        driver.OnDialog(pressOk);
+        if (row.byCommand) {
+            ::PostMessageA(editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageA(editor->GetHandle(), WM_LBUTTONUP, 0, at);
+            run.Pump();
+            ::PostMessageA(Frame().GetHandle(), WM_COMMAND, CM_BLOCK_PROPERTIES, 0);
+        } else {
+            for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+                ::PostMessageA(editor->GetHandle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        }
+        run.Pump();
+        driver.OnDialog(nullptr);
+        ASSERT_EQ(driver.Records().size(), 1u) << "the sheet, and nothing said";
+        EXPECT_TRUE(editor->IsSelected(a)) << "kept selected after OK";
+        EXPECT_EQ(states(), "11111");
+        // The command chosen next acts on the block.
+        driver.Clear();
+        const int before = Count(page);
+        if (row.then == CM_RENAME) {
+            driver.OnDialog([](HWND hDlg, const qvtest::BoxRecord&) {
+                ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, "Renamed");
+                return IDOK;
+            });
+        } else if (row.then == CM_BLOCK_PROPERTIES) {
+            driver.Answer(IDCANCEL);
+        }
+        ::PostMessageA(Frame().GetHandle(), WM_COMMAND, row.then, 0);
+        run.Pump();
+        driver.OnDialog(nullptr);
+        switch (row.then) {
+        case CM_EDIT_DELETE:
+        case CM_EDIT_CUT:
+            EXPECT_EQ(Count(page), before - 1);
+            EXPECT_EQ(states(), "00000") << "nothing left selected";
+            break;
+        case CM_EDIT_COPY:
+            EXPECT_FALSE(Frame().GetClipboardProgram()->IsEmpty());
+            break;
+        case CM_RENAME:
+            EXPECT_STREQ(a->GetName(), "Renamed");
+            break;
+        default:
+            ASSERT_EQ(driver.Records().size(), 1u);
+            EXPECT_EQ(driver.Records()[0].caption, "Announcement");
+            break;
+        }
+        editor->ClearSelection();
+        if (row.then == CM_EDIT_CUT)
+            Frame().GetClipboardProgram()->Empty();
+    }
+    // A selected block taken off the page by an update, not by a command:
+    // the commands that need it are off once the update is through.
+    PowerBlock* b = Block(kPlain, "Taken", 300, 400);
+    Select({b});
+    ASSERT_EQ(states(), "11111");
+    Frame().BroadcastUpdate(b, UPDATE_REMOVE, 2);
+    run.Pump();
+    EXPECT_FALSE(editor->IsSelected(b));
+    EXPECT_EQ(states(), "00000");
+    Frame().BroadcastUpdate(b, UPDATE_ADD, 2);
 }
 
 // The outputs pop-up is shot while it is open: a timer of the menu's own

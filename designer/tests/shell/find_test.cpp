@@ -581,22 +581,11 @@ TEST_F(FindDialog, DeleteTypedIntoTheSearchTextOfAnApplicationsProgramDeletesNoB
     ASSERT_NE(pBlock, nullptr);
     QvWinApp* pSession = run.app->GetSession();
     ASSERT_NE(pSession, nullptr);
-    // The application goes before the designer's end, which would close it
-    // on the server.
-    struct Application {
-        QvWinApp& session;
-        QvUserApp* pApp;
-        ~Application()
-        {
-            pApp->SetProgram(nullptr);
-            session.RemoveUserApp(pApp);
-        }
-    } application{*pSession, new QvUserApp(&run.app->Services(), "Untitled")};
-    application.pApp->SetProgram(program);
-    pSession->AddUserApp(application.pApp);
+    LocalApplicationScope application(*run.app, program);
+    ASSERT_NE(application.Get(), nullptr);
     run.app->SetOption(UIOPT_CONFIRM_DELETES, false);
     ActivateMain();
-    ASSERT_EQ(pSession->GetActiveUserApp(), application.pApp);
+    ASSERT_EQ(pSession->GetActiveUserApp(), application.Get());
     dialog = Find();
     ASSERT_NE(dialog, nullptr);
     auto* editor = window->FindPane<EditChild>();

@@ -9,6 +9,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +45,7 @@
 namespace {
 
 constexpr int kAnnouncement = 393;
+constexpr int kMenu = 402;
 
 LPARAM PointParam(POINT p)
 {
@@ -92,6 +96,11 @@ protected:
     }
 
     UIMDIFrame& Frame() { return *run.Frame(); }
+    void Command(UINT id)
+    {
+        ::SendMessageA(Frame().GetHandle(), WM_COMMAND, id, 0);
+        run.Pump();
+    }
     static int Count(Page* pPage) { return pPage->GetBlocks().getItemsInContainer(); }
     PowerBlock* Named(const char* name) const
     {
@@ -171,7 +180,10 @@ protected:
     // A drag of the first block of the palette manager's list that matches,
     // let go over the palette, or over the target with the icon's top-left
     // corner at the target's point; the block's type, 0 when none matched.
-    int PaletteManagerDrag(const std::function<bool(int)>& match, ObjectChild* target, POINT at)
+    // With pointerAt, the pointer (not the icon's corner) is let go at the
+    // target's point; beforeRelease runs with the mouse over it.
+    int PaletteManagerDrag(const std::function<bool(int)>& match, ObjectChild* target, POINT at,
+                           bool pointerAt = false, const std::function<void()>& beforeRelease = nullptr)
     {
         auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
         EXPECT_NE(pTabs, nullptr);
@@ -210,11 +222,13 @@ protected:
             // The frame takes the icon's corner from the mouse less the hot spot.
             POINT hot = {0, 0};
             ::ImageList_GetDragImage(nullptr, &hot);
-            end = {at.x + hot.x, at.y + hot.y};
+            end = pointerAt ? at : POINT{at.x + hot.x, at.y + hot.y};
             ::ClientToScreen(target->GetHandle(), &end);
             ::ScreenToClient(pTabs->m_hWnd, &end);
         }
         ::SendMessageA(pTabs->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+        if (beforeRelease)
+            beforeRelease();
         ::SendMessageA(pTabs->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
         run.Pump();
         return type;
@@ -227,6 +241,78 @@ protected:
         ASSERT_NE(pIcon, nullptr);
         const POINT start = GripOf(*blocks, pIcon);
         Drag(*blocks, start, Across(*blocks, target, at), release);
+    }
+
+    // A second window of the page, the two side by side right of the
+    // palette window; null when none opened.
+    EditMDI* OpenSecondWindowBeside()
+    {
+        EditMDI* second = Frame().OpenPageWindow(program, page);
+        if (second == nullptr)
+            return nullptr;
+        const HWND hClient = Frame().GetClientWindow()->GetHandle();
+        ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
+        RECT client;
+        ::GetClientRect(hClient, &client);
+        const int half = (client.right - 200) / 2;
+        ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
+        ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
+        return second;
+    }
+    // A point of the block's icon near its top left, where no line of the
+    // page crosses it.
+    POINT IconGrip(PowerBlock& block)
+    {
+        auto* pDisplay = static_cast<PowerBlockObject*>(editor->FindDisplay(&block, ID_POWERBLOCKOBJECT));
+        EXPECT_NE(pDisplay, nullptr);
+        if (pDisplay == nullptr)
+            return {0, 0};
+        const RECT r = editor->CanvasToDevice(pDisplay->GetIconRect());
+        return {r.left + 5, r.top + 5};
+    }
+    // The block pane scrolled with its bar, as a user does, until the
+    // type's icon shows whole.
+    void ShowInBlockPane(int type)
+    {
+        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
+        ScrollBar* pBar = blocks->GetScrollBarPane(false);
+        ASSERT_TRUE(pIcon != nullptr && pBar != nullptr);
+        const HWND hControl = pBar->GetControl()->GetHandle();
+        RECT client;
+        ::GetClientRect(blocks->GetHandle(), &client);
+        // An icon knows where its image stands once it is drawn.
+        run.Pump();
+        for (int i = 0; i < 20 && CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT).y > client.bottom / 2; ++i) {
+            pBar->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(hControl));
+            run.Pump();
+        }
+        ASSERT_GT(GripOf(*blocks, pIcon).y, 0);
+        ASSERT_LT(GripOf(*blocks, pIcon).y, client.bottom);
+    }
+    // The displays of the block in the pane that stand off the page (its
+    // canvas left or top below 0: outputs, branch, name label, icon), and
+    // how many outputs it shows.
+    std::vector<std::string> OffThePage(EditChild& pane, PowerBlock& block, int& outputs) const
+    {
+        std::vector<std::string> off;
+        outputs = 0;
+        for (ListIterator it(block.GetDisplays()); it;) {
+            auto& display = static_cast<DisplayObject&>(it++);
+            if (display.GetCanvas() != &pane)
+                continue;
+            if (display.isA() == ID_GOTOBLOCKOBJECT)
+                ++outputs;
+            const RECT& r = display.GetRect();
+            // Left of the icon only the labels reach, as a move to the
+            // left edge (rule of 20) lets them.
+            const long left = display.isA() == ID_POWERBLOCKOBJECT
+                                  ? static_cast<PowerBlockObject&>(display).GetIconRect().left
+                                  : r.left;
+            if (left < 0 || r.top < 0)
+                off.push_back(std::to_string(display.isA()) + " at " + std::to_string(r.left) + "," +
+                              std::to_string(r.top));
+        }
+        return off;
     }
 
     OptionsFileScope options;
@@ -355,17 +441,10 @@ TEST_F(PageDrag, AnImageDragsEndAfterAPaletteManagerDragDropsNothingOfIt)
 
 TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)
 {
-    EditMDI* second = Frame().OpenPageWindow(program, page);
+    EditMDI* second = OpenSecondWindowBeside();
     ASSERT_NE(second, nullptr);
     auto* other = second->FindPane<EditChild>();
     ASSERT_NE(other, nullptr);
-    const HWND hClient = Frame().GetClientWindow()->GetHandle();
-    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second->GetHandle()), 0);
-    RECT client;
-    ::GetClientRect(hClient, &client);
-    const int half = (client.right - 200) / 2;
-    ::MoveWindow(window->GetHandle(), 200, 0, half, client.bottom, TRUE);
-    ::MoveWindow(second->GetHandle(), 200 + half, 0, half, client.bottom, TRUE);
     other->SetZoom(49, 5);
     Frame().ActivatePageWindow(window);
     run.Pump();
@@ -383,13 +462,99 @@ TEST_F(PageDrag, ADropOnAnotherWindowMakesTheDragImagesAtItsZoom)
     EXPECT_EQ(iconSize(), 40 * 49 / 100);
 }
 
+// Ends the test program, saying what hung, when the guarded work has not
+// returned within its limit: a hang fails the program (no summary) instead
+// of holding the whole run. The limit is far above what the work takes.
+class HangGuard {
+public:
+    HangGuard(const char* what, DWORD seconds) : m_what(what), m_ms(seconds * 1000)
+    {
+        m_done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, &HangGuard::Watch, this, 0, nullptr);
+    }
+    ~HangGuard()
+    {
+        ::SetEvent(m_done);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_done);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* pParam)
+    {
+        auto* self = static_cast<HangGuard*>(pParam);
+        if (::WaitForSingleObject(self->m_done, self->m_ms) == WAIT_OBJECT_0)
+            return 0;
+        std::fprintf(stderr, "HANG: %s did not return within %lu s\n", self->m_what, self->m_ms / 1000);
+        std::fflush(stderr);
+        ::TerminateProcess(::GetCurrentProcess(), 3);
+        return 0;
+    }
+    const char* m_what;
+    DWORD m_ms;
+    HANDLE m_done = nullptr;
+    HANDLE m_thread = nullptr;
+};
+
+// Two windows of one page, the other one zoomed out and rebuilt: a block
+// dropped from the block pane onto either is added on its page, at each
+// zoom step of the other window and at the page's top edge too.
+TEST_F(PageDrag, ADropBesideAnotherWindowZoomedOutAndRebuiltEnds)
+{
+    EditMDI* second = OpenSecondWindowBeside();
+    ASSERT_NE(second, nullptr);
+    auto* other = second->FindPane<EditChild>();
+    ASSERT_NE(other, nullptr);
+    run.Pump();
+    const struct {
+        EditMDI* zoomed;  // zoomed out and rebuilt
+        EditChild* target;
+        long y;  // where the icon's top is let go
+        int type;
+        bool snap;
+    } rows[] = {
+        {second, editor, 200, kAnnouncement, true}, {second, other, 200, kAnnouncement, true},
+        {window, other, 0, kMenu, true},            {second, editor, 0, kMenu, false},
+        {second, other, 0, kMenu, false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        run.app->SetOption(UIOPT_SNAP_TO_GRID, row.snap);
+        ShowGroupOf(row.type);
+        ShowInBlockPane(row.type);
+        for (const int outs : {1, 4, 7, 10}) {
+            const std::string name = "Probe" + std::to_string(++n);
+            SCOPED_TRACE(name);
+            Frame().ActivatePageWindow(row.zoomed);
+            Command(CM_ZOOM_NORMAL);
+            for (int i = 0; i < outs; ++i)
+                Command(CM_ZOOM_OUT);
+            row.zoomed->RebuildPanes();
+            run.Pump();
+            names = {name};
+            const int before = Count(page);
+            {
+                HangGuard guard("a drop beside a window zoomed out and rebuilt", 120);
+                DragFromBlockPane(*row.target, {30 + 6 * outs, row.y}, true, row.type);
+            }
+            ASSERT_EQ(Count(page), before + 1) << ::testing::PrintToString(Boxes());
+            PowerBlock* pAdded = Named(name.c_str());
+            ASSERT_NE(pAdded, nullptr);
+            int outputs = 0;
+            EXPECT_EQ(OffThePage(*row.target, *pAdded, outputs), std::vector<std::string>{});
+        }
+    }
+}
+
 // A Menu block let go at the page's top edge, from the block pane, from the
 // palette manager or moved there on its page, shows its icon, its labels
 // and every output on the page: before, outputs stood above the page's top,
 // out of reach of a click and of the scroll bar.
 class TopEdgeDrop : public PageDrag {
 protected:
-    static constexpr int kMenu = 402;
     enum How { FromPane, FromPalette, Moved };
 
     // The block named, dropped with its icon's top at the page's top edge.
@@ -427,50 +592,6 @@ protected:
         }
         return Named(name);
     }
-    // The block pane scrolled with its bar, as a user does, until the
-    // type's icon shows whole.
-    void ShowInBlockPane(int type)
-    {
-        PowerBlockIcon* pIcon = run.app->GetBlockPalette().FindPowerBlockIcon(type);
-        ScrollBar* pBar = blocks->GetScrollBarPane(false);
-        ASSERT_TRUE(pIcon != nullptr && pBar != nullptr);
-        const HWND hControl = pBar->GetControl()->GetHandle();
-        RECT client;
-        ::GetClientRect(blocks->GetHandle(), &client);
-        // An icon knows where its image stands once it is drawn.
-        run.Pump();
-        for (int i = 0; i < 20 && CentreOf(*blocks, pIcon, ID_POWERBLOCKICONOBJECT).y > client.bottom / 2; ++i) {
-            pBar->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(hControl));
-            run.Pump();
-        }
-        ASSERT_GT(GripOf(*blocks, pIcon).y, 0);
-        ASSERT_LT(GripOf(*blocks, pIcon).y, client.bottom);
-    }
-    // The displays of the block in the editor that stand off the page (its
-    // canvas left or top below 0: outputs, branch, name label, icon), and
-    // how many outputs it shows.
-    std::vector<std::string> OffThePage(PowerBlock& block, int& outputs) const
-    {
-        std::vector<std::string> off;
-        outputs = 0;
-        for (ListIterator it(block.GetDisplays()); it;) {
-            auto& display = static_cast<DisplayObject&>(it++);
-            if (display.GetCanvas() != editor)
-                continue;
-            if (display.isA() == ID_GOTOBLOCKOBJECT)
-                ++outputs;
-            const RECT& r = display.GetRect();
-            // Left of the icon only the labels reach, as a move to the
-            // left edge (rule of 20) lets them.
-            const long left = display.isA() == ID_POWERBLOCKOBJECT
-                                  ? static_cast<PowerBlockObject&>(display).GetIconRect().left
-                                  : r.left;
-            if (left < 0 || r.top < 0)
-                off.push_back(std::to_string(display.isA()) + " at " + std::to_string(r.left) + "," +
-                              std::to_string(r.top));
-        }
-        return off;
-    }
 };
 
 TEST_F(TopEdgeDrop, EveryOutputOfABlockLetGoAtThePagesTopStaysOnThePage)
@@ -490,7 +611,7 @@ TEST_F(TopEdgeDrop, EveryOutputOfABlockLetGoAtThePagesTopStaysOnThePage)
         ASSERT_NE(pBlock, nullptr);
         EXPECT_EQ(pBlock->GetType(), kMenu);
         int outputs = 0;
-        EXPECT_EQ(OffThePage(*pBlock, outputs), std::vector<std::string>{});
+        EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
         EXPECT_GE(outputs, 3) << "a Menu block shows its outputs";
         // Within reach: the page is not scrolled, and the block stands near
         // its top rather than anywhere lower.
@@ -505,9 +626,191 @@ TEST_F(TopEdgeDrop, ScreenshotOfAMenuBlockLetGoAtThePagesTop)
     PowerBlock* pBlock = DropAtTop(FromPalette, "Menu1", client.right / 3);
     ASSERT_NE(pBlock, nullptr);
     int outputs = 0;
-    EXPECT_EQ(OffThePage(*pBlock, outputs), std::vector<std::string>{});
+    EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
     run.Pump();
     qvtest::SaveScreenshot("shell_menu_dropped_at_top", Frame().GetHandle());
+}
+
+// Esc pressed through the frame's pump, as a user presses it during a drag.
+void PressEscape(ShellRun& run, HWND hFallback)
+{
+    HWND hFocus = ::GetFocus();
+    const HWND hTo = hFocus != nullptr ? hFocus : hFallback;
+    ::PostMessageA(hTo, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::PostMessageA(hTo, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    run.Pump();
+}
+
+// A block let go at every height of the page's top band, where the pointer
+// is on the page and the image's top above it, from the palette manager or
+// moved on its page: it is added (or moved) on the page under the pointer,
+// whole, and its image leaves the screen. Let go just above the page, the
+// drop is refused, said so on the status line, and leaves no image.
+TEST_F(TopEdgeDrop, ADropAtEveryHeightOfTheTopBandGoesWhereThePointerIs)
+{
+    run.app->SetOption(UIOPT_AUTO_NAME, false);
+    ShowGroupOf(kMenu);
+    run.Pump();
+    RECT client;
+    ::GetClientRect(editor->GetHandle(), &client);
+    // The image's hot spot: how far the pointer stands below the image's top.
+    POINT hot = {0, 0};
+    PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {client.right / 2, 200}, true, [&] {
+        ::ImageList_GetDragImage(nullptr, &hot);
+        PressEscape(run, Frame().GetHandle());
+    });
+    ASSERT_GT(hot.y, 4) << "the image reaches above the pointer";
+    const std::string refused = "The block was let go outside the page: nothing was added or moved.";
+    // A block of the page moved there, its image dragged by the frame.
+    PowerBlock* pMoved = PlaceBlock(run, page, kMenu, "Moved", 500, 600);
+    ASSERT_NE(pMoved, nullptr);
+    run.Pump();
+    for (const int y : {-3, 0, 3}) {
+        SCOPED_TRACE("moved, pointer at " + std::to_string(y));
+        editor->ClearSelection();
+        driver.Clear();
+        Frame().GetStatusLine()->SetText(3, "", false);
+        const long oldY = pMoved->GetY();
+        const POINT icon = IconGrip(*pMoved);
+        Drag(*editor, icon, {icon.x, y}, false);
+        EXPECT_EQ(editor->GetMode(), MODE_DRAGGING);
+        EXPECT_TRUE(GetCanvasProcess().drag.IsImageDrag());
+        editor->SendMessage(WM_LBUTTONUP, 0, PointParam({icon.x, y}));
+        run.Pump();
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr);
+        if (y < 0) {
+            // Off its page's editor a block of the page is told why.
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"Flowsmith | Can not move PowerBlocks between pages."});
+            EXPECT_EQ(pMoved->GetY(), oldY);
+        } else {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{});
+            int outputs = 0;
+            EXPECT_EQ(OffThePage(*editor, *pMoved, outputs), std::vector<std::string>{});
+            EXPECT_LT(CentreOf(*editor, pMoved, ID_POWERBLOCKOBJECT).y, 200);
+            Drag(*editor, IconGrip(*pMoved), {icon.x, 400});
+        }
+    }
+    int n = 0;
+    long x = 40;
+    for (int y = -3; y <= hot.y + 2; ++y) {
+        const std::string name = "Top" + std::to_string(++n);
+        SCOPED_TRACE(name + " pointer at " + std::to_string(y) + ", image top at " + std::to_string(y - hot.y));
+        x = x + 36 > client.right - 80 ? 40 : x + 36;
+        names = {name};
+        driver.Clear();
+        Frame().GetStatusLine()->SetText(3, "", false);
+        const int before = Count(page);
+        EXPECT_EQ(PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {x, y}, true), kMenu);
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the image is gone";
+        if (y < 0) {
+            EXPECT_EQ(Count(page), before);
+            EXPECT_EQ(Boxes(), std::vector<std::string>{});
+            EXPECT_EQ(std::string(Frame().GetStatusLine()->GetText()), refused);
+            names.clear();
+            continue;
+        }
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Add Menu Block | Enter block name:"});
+        ASSERT_EQ(Count(page), before + 1);
+        PowerBlock* pBlock = Named(name.c_str());
+        ASSERT_NE(pBlock, nullptr);
+        int outputs = 0;
+        EXPECT_EQ(OffThePage(*editor, *pBlock, outputs), std::vector<std::string>{});
+        // Under the pointer's column: the icon's left edge within the image.
+        const POINT icon = CentreOf(*editor, pBlock, ID_POWERBLOCKOBJECT);
+        EXPECT_LT(std::abs(icon.x - x), 60);
+        EXPECT_LT(icon.y, 200);
+    }
+}
+
+// Esc through the frame's pump ends each kind of drag the frame runs: the
+// palette manager's, the block pane's and a block's on its page. The
+// release that follows adds and moves nothing, and no image or outline
+// stays.
+TEST_F(TopEdgeDrop, EscEndsEveryDragAndTheReleaseDropsNothing)
+{
+    run.app->SetOption(UIOPT_AUTO_NAME, false);
+    PowerBlock* pBlock = PlaceBlock(run, page, kMenu, "Stays", 300, 300);
+    ASSERT_NE(pBlock, nullptr);
+    ShowGroupOf(kMenu);
+    ShowInBlockPane(kMenu);
+    run.Pump();
+    const long x = pBlock->GetX();
+    const long y = pBlock->GetY();
+    for (const How how : {FromPalette, FromPane, Moved}) {
+        SCOPED_TRACE(how);
+        names = {"Dropped"};
+        driver.Clear();
+        const int before = Count(page);
+        switch (how) {
+        case FromPalette: {
+            auto* pTabs = dynamic_cast<QvInTabWnd*>(Frame().GetPaletteManager().GetInnerWnd());
+            ASSERT_NE(pTabs, nullptr);
+            PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {120, 120}, true, [&] {
+                ASSERT_TRUE(pTabs->IsDragging());
+                PressEscape(run, Frame().GetHandle());
+                EXPECT_FALSE(pTabs->IsDragging());
+                EXPECT_NE(::GetCapture(), pTabs->m_hWnd);
+            });
+            break;
+        }
+        case FromPane:
+            DragFromBlockPane(*editor, {120, 120}, false, kMenu);
+            ASSERT_EQ(blocks->GetMode(), MODE_DRAGGING);
+            PressEscape(run, Frame().GetHandle());
+            EXPECT_EQ(blocks->GetMode(), MODE_IDLE);
+            blocks->SendMessage(WM_LBUTTONUP, 0, PointParam(Across(*blocks, *editor, {120, 120})));
+            break;
+        case Moved: {
+            editor->ClearSelection();
+            const POINT icon = IconGrip(*pBlock);
+            Drag(*editor, icon, {icon.x + 120, icon.y + 80}, false);
+            ASSERT_EQ(editor->GetMode(), MODE_DRAGGING);
+            PressEscape(run, Frame().GetHandle());
+            EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+            editor->SendMessage(WM_LBUTTONUP, 0, PointParam({icon.x + 120, icon.y + 80}));
+            break;
+        }
+        }
+        run.Pump();
+        EXPECT_EQ(Count(page), before);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+        EXPECT_EQ(pBlock->GetX(), x);
+        EXPECT_EQ(pBlock->GetY(), y);
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr);
+        EXPECT_FALSE(Frame().GetMainFrame().IsDragging());
+        EXPECT_EQ(GetBandList().GetCount(), 0);
+    }
+}
+
+// The screen where a block was let go in the top band, and where one was
+// refused above the page: nothing of the drag image stays. The screen as
+// left by the drop equals the screen after everything is drawn again.
+TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "nothing is drawn without a display";
+    run.app->SetOption(UIOPT_AUTO_NAME, true);
+    ShowGroupOf(kMenu);
+    run.Pump();
+    RECT frame;
+    ::GetWindowRect(Frame().GetHandle(), &frame);
+    // The frame's pixels as the screen shows them.
+    auto shown = [&] { return ScreenPixels(frame); };
+    POINT hot = {0, 0};
+    for (const int y : {-3, 4}) {
+        SCOPED_TRACE(y);
+        PaletteManagerDrag([](int type) { return type == kMenu; }, editor, {200, y}, true,
+                           [&] { ::ImageList_GetDragImage(nullptr, &hot); });
+        run.Pump();
+        ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const std::vector<unsigned long> left = shown();
+        qvtest::SaveScreenshot(y < 0 ? "shell_top_band_refused" : "shell_top_band_dropped", Frame().GetHandle());
+        ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        run.Pump();
+        EXPECT_TRUE(left == shown()) << "a drawing of the drag stayed on the screen";
+    }
+    EXPECT_GT(hot.y, 0);
 }
 
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)

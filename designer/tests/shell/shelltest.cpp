@@ -6,6 +6,8 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "session/qvwinapp.h"
+#include "session/userapp.h"
 #include "zelapi.h"
 
 OptionsFileScope::OptionsFileScope()
@@ -266,14 +268,63 @@ namespace {
 const char kHttpCommandKey[] = "Software\\Classes\\http\\shell\\open\\command";
 }
 
-HttpRecorderScope::HttpRecorderScope()
+LocalApplicationScope::LocalApplicationScope(UIApp& app, Program* pProgram) : m_pSession(app.GetSession())
+{
+    if (m_pSession == nullptr)
+        return;
+    m_pApp = new QvUserApp(&app.Services(), "Untitled");
+    m_pApp->SetProgram(pProgram);
+    m_pSession->AddUserApp(m_pApp);
+}
+
+LocalApplicationScope::~LocalApplicationScope()
+{
+    if (m_pApp == nullptr)
+        return;
+    m_pApp->SetProgram(nullptr);
+    m_pSession->RemoveUserApp(m_pApp);
+}
+
+std::vector<unsigned long> ScreenPixels(const RECT& screen)
+{
+    const int w = screen.right - screen.left;
+    const int h = screen.bottom - screen.top;
+    std::vector<unsigned long> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
+    pixels.resize(static_cast<size_t>(w) * h);
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    ::BitBlt(hMem, 0, 0, w, h, hScreen, screen.left, screen.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* pRow = static_cast<const DWORD*>(pBits);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = pRow[i] & 0xFFFFFF;
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+    return pixels;
+}
+
+HttpRecorderScope::HttpRecorderScope() : HttpRecorderScope("\"" + BinPath("startrec.exe") + "\" \"%1\"") {}
+
+HttpRecorderScope::HttpRecorderScope(const std::string& command)
 {
     ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHttpCommandKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     char old[1024] = {};
     DWORD size = sizeof old;
     m_had = ::RegQueryValueExA(m_key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
     m_old = old;
-    const std::string command = "\"" + BinPath("startrec.exe") + "\" \"%1\"";
     ::RegSetValueExA(m_key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                      static_cast<DWORD>(command.size() + 1));
 }

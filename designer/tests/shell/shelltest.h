@@ -91,6 +91,30 @@ private:
 // The test program's string-table text of the id (the designer's own).
 std::string StringText(UINT id);
 
+class Program;
+class QvUserApp;
+class QvWinApp;
+
+// A program of the session's as an application's (no server behind it),
+// whose commands the session enables; the application goes before the
+// designer's end, which would close it on the server.
+class LocalApplicationScope {
+public:
+    LocalApplicationScope(UIApp& app, Program* pProgram);
+    ~LocalApplicationScope();
+    LocalApplicationScope(const LocalApplicationScope&) = delete;
+    LocalApplicationScope& operator=(const LocalApplicationScope&) = delete;
+    QvUserApp* Get() const { return m_pApp; }
+
+private:
+    QvWinApp* m_pSession = nullptr;
+    QvUserApp* m_pApp = nullptr;
+};
+
+// The screen's pixels in the rectangle (screen coordinates), row by row,
+// 0x00RRGGBB each; what the display shows, drawings beside the windows too.
+std::vector<unsigned long> ScreenPixels(const RECT& screen);
+
 // A file of the test's temp folder, and a program beside the test program.
 std::string TempPath(const char* name);
 std::string BinPath(const char* name);
@@ -105,6 +129,8 @@ std::string StartedWith(const std::string& log);
 class HttpRecorderScope {
 public:
     HttpRecorderScope();
+    // Another command line for "http" addresses ("%1" the address).
+    explicit HttpRecorderScope(const std::string& command);
     ~HttpRecorderScope();
 
 private:

@@ -7,6 +7,7 @@
 #include <winhelp/helplog.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,22 +15,27 @@
 #include <vector>
 
 #include "canvas/statline.h"
+#include "canvas/updcodes.h"
 #include "dialogs/scale.h"
 #include "dialogs/scaleids.h"
 #include "editor/editchild.h"
 #include "editor/iconbox.h"
 #include "editor/mdiedit.h"
 #include "objects/goto.h"
+#include "objects/icons.h"
 #include "objects/uihelp.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "objects/textnote.h"
+#include "canvas/displays.h"
 #include "qvimglst.h"
 #include "qvintabw.h"
 #include "qvvif.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "placeblock.h"
 #include "shelltest.h"
 
 namespace viewcmds_test {
@@ -827,6 +833,23 @@ TEST_F(ShellView, OfflineTheOnlineDocumentationIsOnTheLocalMachine)
     EXPECT_TRUE(driver.Records().empty());
 }
 
+// Where no web browser can be started for the address, the command says so
+// and what is missing, through the application's own pump; nothing starts.
+TEST_F(ShellView, TheOnlineDocumentationSaysWhenNoBrowserCanOpenIt)
+{
+    HttpRecorderScope missing("\"" + TempPath("qvview_nobrowser\\browser.exe") + "\" \"%1\"");
+    driver.Clear();
+    ::PostMessageA(Frame().GetHandle(), WM_COMMAND, CM_ONLINE_DOCS, 0);
+    run.Pump();
+    ASSERT_EQ(driver.Records().size(), 1u);
+    const std::string said = driver.Records()[0].text;
+    const std::string start =
+        "The online documentation http://localhost/vxmgr/vxaa/en-us/default.asp could not be opened: ";
+    EXPECT_EQ(said.substr(0, start.size()), start);
+    EXPECT_NE(said.find("web browser"), std::string::npos) << said;
+    EXPECT_EQ(driver.Records()[0].icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
 // ---- rerouting and the application's activation ----
 
 std::vector<Goto*> GotosOf(Page* pPage)
@@ -1000,6 +1023,135 @@ TEST_F(ShellZoom, PaletteLabelsShowWholeOnTheirTwoLinesAtEveryZoomScreenshot)
                                        Frame().GetHandle());
         }
     }
+}
+
+// A note opened and left unchanged at each zoom step is on the screen again
+// at once: its text's pixels are drawn without a repaint of their own.
+TEST_F(ShellZoom, ANoteOpenedAndLeftShowsAgainAtEveryZoomScreenshot)
+{
+    // Notes near the page's corner and further in, as a user places them.
+    Page* pPage = editor->GetPage();
+    const FontObject* pDefault = run.app->GetFonts().Find("default_textnotes");
+    std::vector<QvTextUI*> notes;
+    for (const RECT& r : {RECT{40, 30, 200, 90}, RECT{333, 251, 517, 333}}) {
+        notes.push_back(new QvTextUI(pPage, r.left, r.right, r.top, r.bottom,
+                                     pDefault != nullptr ? new FontObject("", *pDefault) : nullptr));
+        notes.back()->GetTextBase().SetText("abc WWW");
+        pPage->AddTextNote(notes.back());
+        Frame().BroadcastUpdate(notes.back(), 4, 0);
+    }
+    run.Pump();
+    const HWND hEditor = editor->GetHandle();
+    // The pixels of the note's text on the page's white, as shown.
+    auto inked = [&](QvTextUI* pNote) {
+        DisplayObject* pDisplay = editor->FindDisplay(pNote, ID_TEXTDOBJ);
+        if (pDisplay == nullptr)
+            return -1;
+        // The screen's pixels: the pane's own context maps by the zoom.
+        RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        ::MapWindowPoints(hEditor, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        int count = 0;
+        for (const unsigned long pixel : ScreenPixels(r))
+            count += pixel != 0xFFFFFF ? 1 : 0;
+        return count;
+    };
+    Command(Frame(), CM_ZOOM_NORMAL);
+    for (int step = 11; step >= 1; --step)
+      for (QvTextUI* pNote : notes) {
+        run.Pump();
+        ::UpdateWindow(hEditor);
+        SCOPED_TRACE("zoom " + std::to_string(editor->GetZoom()) + (pNote == notes.front() ? " first" : " second"));
+        const int before = inked(pNote);
+        if (qvtest::ScreenshotDir().empty())
+            break;
+        ASSERT_GT(before, 0) << "the note is drawn";
+        // Opened with a double click, left with a click beside it.
+        DisplayObject* pDisplay = editor->FindDisplay(pNote, ID_TEXTDOBJ);
+        ASSERT_NE(pDisplay, nullptr);
+        const RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        const LPARAM inside = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        ::PostMessageA(hEditor, WM_LBUTTONUP, 0, inside);
+        ::PostMessageA(hEditor, WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+        ::PostMessageA(hEditor, WM_LBUTTONUP, 0, inside);
+        run.Pump();
+        ASSERT_EQ(editor->GetMode(), MODE_NOTE_EDIT);
+        const LPARAM beside = MAKELPARAM(r.right + 120, r.bottom + 120);
+        ::PostMessageA(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, beside);
+        ::PostMessageA(hEditor, WM_LBUTTONUP, 0, beside);
+        run.Pump();
+        ::UpdateWindow(hEditor);
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_GE(inked(pNote), before * 3 / 4) << "drawn as before it was opened (" << before << ")";
+        if (step == 9 && pNote == notes.back())
+            qvtest::SaveScreenshot("shell_note_left_at_79", Frame().GetHandle());
+        if (pNote == notes.back())
+            Command(Frame(), CM_ZOOM_OUT);
+    }
+}
+
+// Zoom Out twice and Zoom In twice: every display of the page stands where
+// a fresh build puts it, and a line connected afterwards takes the route a
+// fresh build gives it.
+TEST_F(ShellZoom, AZoomRoundTripLeavesEveryDisplayWhereAFreshBuildPutsIt)
+{
+    Page* pPage = editor->GetPage();
+    PowerBlock* pMenu = PlaceBlock(run, pPage, 402, "Choice", 200, 300);
+    PowerBlock* pTarget = PlaceBlock(run, pPage, 393, "Greeting", 700, 600);
+    ASSERT_TRUE(pMenu != nullptr && pTarget != nullptr);
+    Array& connectors = pMenu->GetGotoBlocks();
+    for (int i = 0; i < connectors.getItemsInContainer(); ++i)
+        static_cast<GotoBlock&>(connectors[i]).shown = 1;
+    Frame().BroadcastUpdate(pMenu, UPDATE_REBUILD, 0);
+    run.Pump();
+    // Each display's class and rectangle, in the order of the layers.
+    auto displays = [&] {
+        std::vector<std::string> all;
+        for (int layer = 0; layer < DISPLAY_LAYERS; ++layer) {
+            InsertArray& shown = editor->GetLayers().Layer(layer);
+            for (int i = 0; i < shown.Count(); ++i) {
+                const auto& d = static_cast<DisplayObject&>(shown[i]);
+                const RECT& r = d.GetRect();
+                all.push_back(std::to_string(d.isA()) + " " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                              "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+            }
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    auto rebuilt = [&] {
+        Frame().GetPageWindows()[0]->RebuildPanes();
+        run.Pump();
+        return displays();
+    };
+    const std::vector<std::string> fresh = rebuilt();
+    for (const UINT id : {CM_ZOOM_OUT, CM_ZOOM_OUT, CM_ZOOM_IN, CM_ZOOM_IN}) {
+        Command(Frame(), id);
+        run.Pump();
+    }
+    ASSERT_EQ(editor->GetZoom(), 100);
+    EXPECT_EQ(displays(), fresh);
+    // The menu's first output connected to the other block, with the
+    // mouse, after the round trip.
+    auto* pFirst = static_cast<GotoBlock*>(&connectors[0]);
+    DisplayObject* pConnector = editor->FindDisplay(pFirst, ID_GOTOBLOCKOBJECT);
+    DisplayObject* pBlock = editor->FindDisplay(pTarget, ID_POWERBLOCKOBJECT);
+    ASSERT_TRUE(pConnector != nullptr && pBlock != nullptr);
+    auto click = [&](DisplayObject* pDisplay) {
+        const RECT r = editor->CanvasToDevice(pDisplay->GetRect());
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::PostMessageA(editor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(editor->GetHandle(), WM_LBUTTONUP, 0, at);
+        run.Pump();
+    };
+    click(pConnector);
+    click(pBlock);
+    Goto* pLine = pMenu->FindGoto(pFirst->GetOutputName());
+    ASSERT_NE(pLine, nullptr);
+    const std::string connected = SegmentsOf(*pLine);
+    pLine->MarkForReroute();
+    EXPECT_EQ(rebuilt(), displays());
+    EXPECT_EQ(SegmentsOf(*pLine), connected) << "the route of a fresh build";
 }
 
 // ---- screenshots ----

@@ -3,6 +3,9 @@
 // are counted.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "qvfrmsrv.h"
 #include "qvtest/moduleservices.h"
 
@@ -12,6 +15,7 @@ class ScriptedFrameServices : public ScriptedModuleServices, public QvFrameServi
 public:
     QvMainFrame* GetMainFrame() override { return frame; }
     void UpdateCommands() override { ++updates; }
+    void ShowDropRefusal(const char* text) override { refusals.push_back(text); }
 
     void Register()
     {
@@ -26,6 +30,7 @@ public:
 
     QvMainFrame* frame = nullptr;
     int updates = 0;  // UpdateCommands calls
+    std::vector<std::string> refusals;  // ShowDropRefusal texts
 };
 
 }  // namespace qvtest

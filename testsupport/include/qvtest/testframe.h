@@ -8,6 +8,9 @@
 
 #include <owl/mdi.h>
 
+#include <string>
+#include <vector>
+
 #include "canvas/canvasshell.h"
 #include "qvfrmsrv.h"
 #include "qvmnfrm.h"
@@ -51,6 +54,7 @@ public:
     // MainFrameServices
     QvMainFrame* GetMainFrame() override { return &mainFrame; }
     void UpdateCommands() override { ++commandUpdates; }
+    void ShowDropRefusal(const char* text) override { dropRefusals.push_back(text); }
 
     void SetupWindow() override
     {
@@ -64,6 +68,7 @@ public:
     QvMainFrame mainFrame;
     QvTabPaletteMgr paletteManager{&mainFrame};
     int commandUpdates = 0;
+    std::vector<std::string> dropRefusals;
 };
 
 }  // namespace qvtest
