@@ -4,8 +4,9 @@
 // (no search, the floor), an exhaustive search of ours on a 6-unit grid
 // with the router's cost weights (slow, the quality to aim at) and a plain
 // A* of ours on that grid without the costs of other lines. Per page and
-// method: the time of a Rebuild, pops, bends, crossings between lines to
-// different targets, total length, block contacts and fallbacks. Run by
+// method: the time of a Rebuild that routes every line, pops, bends,
+// crossings between lines to different targets, total length, block
+// contacts and fallbacks. Run by
 // hand: routebench [rounds] [--scenes DIR] (DIR receives the four scene
 // files; with --write DIR they are written with their geometry files, for
 // libavoid/route.mjs, and nothing is measured).
@@ -18,7 +19,7 @@
 // line; and whether the page reopened from its design file after the
 // connects, a move and a delete shows every line as before. --connect
 // measures only this, --routes only the four pages; --no-sweep leaves out
-// the connect from every block.
+// the connect from every block, --router-only the two grid searches.
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -618,10 +619,12 @@ int main(int argc, char** argv)
     int rounds = 3;
     const char* sceneDir = nullptr;
     bool writeOnly = false;
-    bool routes = true, connects = true, sweep = true;
+    bool routes = true, connects = true, sweep = true, routerOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--connect") == 0) {
             routes = false;
+        } else if (std::strcmp(argv[i], "--router-only") == 0) {
+            routerOnly = true;
         } else if (std::strcmp(argv[i], "--no-sweep") == 0) {
             sweep = false;
         } else if (std::strcmp(argv[i], "--routes") == 0) {
@@ -694,7 +697,7 @@ int main(int argc, char** argv)
             // The simple route, so that the outside router's figures can be
             // checked against this program's for the same lines.
             shell.options = UIOPT_LABEL_STUB_GOTOS;
-            pEditor->Rebuild();
+            FullRebuild(*pEditor, *page);
             if (!WriteText(std::string(sceneDir) + "\\" + scene.name + ".geometry", DumpGeometry(*pEditor, *page)))
                 return 1;
             continue;
@@ -702,7 +705,7 @@ int main(int argc, char** argv)
         ExhaustiveRouter exhaustive(*pEditor, false);
         ExhaustiveRouter plain(*pEditor, true);
         const char* methods[4] = {"simple", "router", "exhaustive", "plain A*"};
-        for (int m = 0; m < 4; ++m) {
+        for (int m = 0; m < (routerOnly ? 2 : 4); ++m) {
             ExhaustiveRouter* pReference = m == 2 ? &exhaustive : m == 3 ? &plain : nullptr;
             shell.options = m == 0 ? UIOPT_LABEL_STUB_GOTOS : UIOPT_LABEL_STUB_GOTOS | UIOPT_SMART_ROUTING;
             pEditor->reference = pReference;
@@ -714,9 +717,7 @@ int main(int argc, char** argv)
                 const RouteFigures before = router.GetFigures();
                 if (pReference != nullptr)
                     pReference->pops = pReference->failures = 0;
-                const double t0 = BenchNow();
-                pEditor->Rebuild();
-                best = std::min(best, BenchNow() - t0);
+                best = std::min(best, FullRebuild(*pEditor, *page));
                 pops = pReference != nullptr ? pReference->pops : router.GetFigures().totalPops - before.totalPops;
                 falls = pReference != nullptr ? pReference->failures : router.GetFigures().failures - before.failures;
             }
