@@ -268,6 +268,18 @@ RECT EditChild::GetBlockRect(const PowerBlock& block)
     return {CanvasToModelX(r.left), CanvasToModelY(r.top), CanvasToModelX(r.right), CanvasToModelY(r.bottom)};
 }
 
+bool EditChild::KeptRouteFits(Goto& line)
+{
+    if (line.NeedsRouting())
+        return false;
+    long ox = 0, oy = 0, h = 0, tx = 0, ty = 0, nameWidth = 0, typeWidth = 0;
+    if (line.GetFrom() != nullptr && line.GetTarget() != nullptr) {
+        GetConnectorPoint(*line.GetFrom(), line.GetOutputName(), ox, oy, h);
+        GetBlockEntry(*line.GetTarget(), tx, ty, nameWidth, typeWidth);
+    }
+    return line.KeptRouteFits(ox, oy, h, tx, ty);
+}
+
 // ---- rebuilding ----
 
 bool EditChild::IsOnPrinter()
@@ -290,10 +302,18 @@ int EditChild::BuildDisplays(bool printing, bool paintBeforeLines)
         if (!AddBlockDisplays(block, false))
             throw std::bad_alloc();
     });
-    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) { m_pPage->MarkGotosForReroute(&block); });
-    // In the page's routing order, not its list's: the routes then depend
-    // only on the page, never on the order its lines were made or read.
-    const std::vector<Goto*> deferred = m_pPage->GotosInRoutingOrder();
+    std::vector<Goto*> deferred;
+    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+            // A line keeps the route it was shown, saved and read with while
+            // that route still joins its blocks: the page built again, or
+            // opened from its file, shows what the user saw, and a build
+            // routes only lines that have no fitting route.
+            if (!KeptRouteFits(line))
+                line.MarkForReroute();
+            deferred.push_back(&line);
+        });
+    });
     if (paintBeforeLines) {
         SetScrollRange(false, kEditScrollUnit, kEditScrollCount);
         SetScrollRange(true, kEditScrollUnit, kEditScrollCount);

@@ -124,15 +124,23 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
     if (cls != ID_POWERBLOCK || m_pPage == nullptr)
         return;
     auto* pBlock = static_cast<PowerBlock*>(pObject);
-    // In the routing order of a page build: a block's new lines get the
-    // routes a reopened page gives them.
-    if (flags & 1)
-        for (Goto* pGoto : m_pPage->GotosInRoutingOrder())
-            if (pGoto->GetTarget() == pBlock)
-                UpdateObject(pGoto, code, 0);
-    if (flags & 2)
-        for (Goto* pGoto : Page::GotosInRoutingOrder(*pBlock))
+    if (flags & 1) {
+        std::vector<Goto*> leading;
+        ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+            ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+                if (line.GetTarget() == pBlock)
+                    leading.push_back(&line);
+            });
+        });
+        for (Goto* pGoto : leading)
             UpdateObject(pGoto, code, 0);
+    }
+    if (flags & 2) {
+        std::vector<Goto*> own;
+        ForEachIn<Goto>(pBlock->GetGotos(), [&](Goto& line) { own.push_back(&line); });
+        for (Goto* pGoto : own)
+            UpdateObject(pGoto, code, 0);
+    }
 }
 
 // ---- connecting ----
@@ -147,9 +155,6 @@ void EditChild::ConnectSelectedTo(PowerBlock& target, int how)
         if (object.isA() == ID_GOTOBLOCK)
             connectors.push_back(static_cast<GotoBlock*>(&object));
     }
-    // A line made or changed here is routed as a page build routes it: the
-    // lines after it in the routing order wait, then follow it.
-    std::vector<Goto*> changed;
     for (GotoBlock* pConnector : connectors) {
         auto* pFrom = static_cast<PowerBlock*>(pConnector->GetOwner());
         if (pFrom == nullptr)
@@ -163,8 +168,6 @@ void EditChild::ConnectSelectedTo(PowerBlock& target, int how)
                 pExisting->MarkForReroute();
                 if (how == 2)
                     pExisting->SetFlags(stub);
-                MarkLinesAfter({pExisting});
-                changed.push_back(pExisting);
                 shell.Get<UpdateServices>().BroadcastUpdate(pExisting, UPDATE_REBUILD, 0);
                 continue;
             }
@@ -174,13 +177,9 @@ void EditChild::ConnectSelectedTo(PowerBlock& target, int how)
         if (Goto* pGoto = pFrom->Connect(&target, output, false)) {
             if (how == 2)
                 pGoto->SetFlags(stub);
-            MarkLinesAfter({pGoto});
-            changed.push_back(pGoto);
             shell.Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_ADD, 0);
         }
     }
-    MarkLinesAfter(changed);
-    RouteMarkedGotos();
 }
 
 int EditChild::ClickSelect(UIObject* pObject, bool exclusive, int how)

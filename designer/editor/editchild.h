@@ -66,11 +66,11 @@ public:
     int AddBlockFromPane(DragContext& context, POINT canvas);
     int MoveSegment(DragContext& context, POINT canvas);
     void RerouteCrossedGotos(PowerBlock* pBlock);
-    // The marked lines, in the page's routing order.
+    // The marked lines, block by block, each block's stubs first.
     void RouteMarkedGotos();
-    // Marks every line after the first of these in the page's routing
-    // order, so that they are routed again after it, as a page build does.
-    void MarkLinesAfter(const std::vector<Goto*>& lines);
+    // Whether the line's segments still join its connector to its target's
+    // entry as this editor lays the two out, with no routing asked for.
+    bool KeptRouteFits(Goto& line);
     // 1 when the comment was changed (Done), else 0.
     int EditSuperBlockComment();
     int EditProgramComment();

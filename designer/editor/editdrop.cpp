@@ -290,22 +290,16 @@ void EditChild::RouteMarkedGotos()
 {
     if (m_pPage == nullptr)
         return;
-    // The order of a page build, so that a reopened page shows these routes.
-    for (Goto* pGoto : m_pPage->GotosInRoutingOrder())
-        if (pGoto->NeedsRouting())
-            Shell().Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
-}
-
-void EditChild::MarkLinesAfter(const std::vector<Goto*>& lines)
-{
-    if (m_pPage == nullptr)
-        return;
-    const std::vector<Goto*> order = m_pPage->GotosInRoutingOrder();
-    auto first = std::find_first_of(order.begin(), order.end(), lines.begin(), lines.end());
-    if (first == order.end())
-        return;
-    for (auto it = first + 1; it != order.end(); ++it)
-        (*it)->MarkForReroute();
+    std::vector<Goto*> order;
+    ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+        for (const bool stubs : {true, false})
+            ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+                if (line.NeedsRouting() && line.TestFlags(GF_STUB | GF_LABELLED) == stubs)
+                    order.push_back(&line);
+            });
+    });
+    for (Goto* pGoto : order)
+        Shell().Get<UpdateServices>().BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
 }
 
 void EditChild::RerouteCrossedGotos(PowerBlock* pBlock)

@@ -202,6 +202,30 @@ int Goto::IndexOfSegment(const Segment* pSegment) const
     return -1;
 }
 
+bool Goto::KeptRouteFits(long ox, long oy, long h, long tx, long ty) const
+{
+    const int n = m_segments.Count();
+    const PowerBlock* pFrom = GetFrom();
+    if (pFrom == nullptr || m_pTarget == nullptr || !pFrom->IsOptionalOutputShown(GetOutputName()))
+        return n == 0;
+    if (n == 0)
+        return false;
+    if (TestFlags(GF_STUB | GF_LABELLED)) {
+        const Segment& s = At(0);
+        return n == 1 && s.From_X == ox && s.From_Y == oy && s.To_X == ox + h + 18 && s.To_Y == oy;
+    }
+    if (At(n - 1).From_X != ox || At(n - 1).From_Y != oy || At(0).To_X != tx || At(0).To_Y != ty)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const Segment& s = At(i);
+        if (s.From_X != s.To_X && s.From_Y != s.To_Y)
+            return false;
+        if (i + 1 < n && (At(i + 1).To_X != s.From_X || At(i + 1).To_Y != s.From_Y))
+            return false;
+    }
+    return true;
+}
+
 void Goto::Route(GotoGeometry& geometry)
 {
     ClearFlags(GF_REROUTE);

@@ -114,6 +114,11 @@ public:
     // Whether a segment of the goto has these ends.
     bool HasSegment(long fromX, long fromY, long toX, long toY) const;
     bool NeedsRouting() const { return TestFlags(GF_REROUTE); }
+    // Whether the segments held still run, one orthogonal chain, from the
+    // output connector (ox, oy; half width h) to the target's entry (tx, ty)
+    // as the line's form lays it out: a stub its one piece, a hidden output
+    // or a line without target none.
+    bool KeptRouteFits(long ox, long oy, long h, long tx, long ty) const;
     void MarkForReroute() { SetFlags(GF_REROUTE); }
     bool TestFlags(unsigned long bits) const { return (m_flags & bits) != 0; }
     void SetFlags(unsigned long bits) { m_flags |= bits; }

@@ -2,11 +2,9 @@
 // program and of a new page.
 #include "objects/page.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "objects/goto.h"
 #include "objects/icons.h"
@@ -196,41 +194,6 @@ void Page::MarkGotosForReroute(PowerBlock* pBlock)
             if (line.GetTarget() == pBlock)
                 line.MarkForReroute();
         }
-}
-
-std::vector<Goto*> Page::GotosInRoutingOrder()
-{
-    // The block list is newest first; the file and a reader keep its order.
-    std::vector<PowerBlock*> blocks;
-    ForEachIn<PowerBlock>(m_blocks, [&](PowerBlock& block) { blocks.push_back(&block); });
-    std::vector<Goto*> order;
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        const std::vector<Goto*> own = GotosInRoutingOrder(**it);
-        order.insert(order.end(), own.begin(), own.end());
-    }
-    return order;
-}
-
-std::vector<Goto*> Page::GotosInRoutingOrder(PowerBlock& block)
-{
-    Array& connectors = block.GetGotoBlocks();
-    const int n = connectors.getItemsInContainer();
-    // A line from an output the definition no longer has comes last.
-    auto outputIndex = [&](const Goto& line) {
-        for (int i = 0; i < n; ++i)
-            if (std::strcmp(static_cast<GotoBlock&>(connectors[i]).GetOutputName(), line.GetOutputName()) == 0)
-                return i;
-        return n;
-    };
-    // A block's stubs come first: their labels are in place when its other
-    // lines are routed.
-    auto key = [&](const Goto& line) {
-        return std::make_pair(line.TestFlags(GF_STUB | GF_LABELLED) ? 0 : 1, outputIndex(line));
-    };
-    std::vector<Goto*> order;
-    ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { order.push_back(&line); });
-    std::stable_sort(order.begin(), order.end(), [&](const Goto* a, const Goto* b) { return key(*a) < key(*b); });
-    return order;
 }
 
 PowerBlock* Page::FindPowerBlock(const char* pName) const

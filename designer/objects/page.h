@@ -4,14 +4,11 @@
 
 #include <owl/list.h>
 
-#include <vector>
-
 #include "objects/inlinetext.h"
 #include "objects/uiobject.h"
 #include "qvafx.h"
 #include "zelapi.h"
 
-class Goto;
 class PowerBlock;
 class QvTextUI;
 
@@ -36,14 +33,6 @@ public:
     void DeletePowerBlock(PowerBlock* pBlock);
     void DeleteTextNote(QvTextUI* pNote);
     void MarkGotosForReroute(PowerBlock* pBlock);
-    // The page's lines in the order they are routed: blocks in the page's
-    // order (the file's), each block's stubs and then its other lines, each
-    // in the order of its outputs.
-    // Every line sees the routes of those before it, so one order makes the
-    // routes a function of the page, whatever order the lines were made in.
-    std::vector<Goto*> GotosInRoutingOrder();
-    // One block's lines in that order, on a page or already off it.
-    static std::vector<Goto*> GotosInRoutingOrder(PowerBlock& block);
     PowerBlock* FindPowerBlock(const char* pName) const;
     PowerBlock* FindPowerBlockByHandle(ZelHandleType hBlock) const;
     void ForEachPowerBlock(void (*pFunc)(PowerBlock*, void*), void* pData);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "canvas/displays.h"
@@ -363,10 +364,21 @@ PathPointer* PathPointerList::Find(long x, long y) const
 
 namespace {
 
+// The open set, first by Path::IsLessThan; its records live in the pool.
+// Two candidates never rank alike (one chain of straight steps keeps a
+// number, and only its newest step waits); the address makes sure of it.
+struct PathOrder {
+    bool operator()(const Path* a, const Path* b) const
+    {
+        return a->IsLessThan(*b) || (!b->IsLessThan(*a) && a < b);
+    }
+};
+using OpenSet = std::set<Path*, PathOrder>;
+
 // Offers a ranked candidate to the open set through the index of waiting
 // candidates: the better one at a point wins, equal ones wait together.
 // False when no index entry can be had.
-bool Offer(Btree& open, PathPointerList& index, OBJECT_BLOCK& pool, Path& candidate)
+bool Offer(OpenSet& open, PathPointerList& index, OBJECT_BLOCK& pool, Path& candidate)
 {
     long x = 0, y = 0;
     candidate.HeadPoint(x, y);
@@ -379,17 +391,18 @@ bool Offer(Btree& open, PathPointerList& index, OBJECT_BLOCK& pool, Path& candid
     }
     if (pEntry->first == nullptr) {
         pEntry->Add(candidate);
-        open.add(candidate);
+        open.insert(&candidate);
     } else if (candidate.IsLessThan(*pEntry->first)) {
         while (Path* pWaiting = pEntry->first) {
             pEntry->Remove(*pWaiting);
-            open.detach(*pWaiting, 1);
+            open.erase(pWaiting);
+            delete pWaiting;
         }
         pEntry->Add(candidate);
-        open.add(candidate);
+        open.insert(&candidate);
     } else if (!pEntry->first->IsLessThan(candidate)) {
         pEntry->Add(candidate);
-        open.add(candidate);
+        open.insert(&candidate);
     } else {
         delete &candidate;
     }
@@ -448,9 +461,9 @@ int SmartRouter::StartSearch(Goto& line, long sx, long sy, long tx, long ty, con
 
 int SmartRouter::Search(RouteContext& context, Path& initial, long limit, Path*& path)
 {
-    // Both trees own their records, whose deletion gives nothing back: the
-    // pool is emptied in one piece.
-    Btree open;
+    // The candidates and the index's entries live in the pool, which is
+    // emptied in one piece.
+    OpenSet open;
     PathPointerList index;
     OBJECT_BLOCK& pool = *m_pool;
     if (!Offer(open, index, pool, initial)) {
@@ -470,10 +483,10 @@ int SmartRouter::Search(RouteContext& context, Path& initial, long limit, Path*&
             text += '.';
             m_shell.SetStatusText(text.c_str(), false);
         }
-        if (open.isEmpty())
+        if (open.empty())
             return 0;
-        auto* pPath = static_cast<Path*>(&BtreeIterator(open).current());
-        open.detach(*pPath, 0);
+        Path* pPath = *open.begin();
+        open.erase(open.begin());
         if (pPath->entry != nullptr)
             pPath->entry->Remove(*pPath);
         ++m_figures.pops;

@@ -9,7 +9,8 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 
-inline std::string RoutesByLine(Page& page)
+// Each line's segments as text, keyed by "block/output>target".
+inline std::map<std::string, std::string> RoutesByLineMap(Page& page)
 {
     std::map<std::string, std::string> lines;
     ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) {
@@ -24,8 +25,13 @@ inline std::string RoutesByLine(Page& page)
                   (line.GetTarget() != nullptr ? line.GetTarget()->GetName() : "")] = text;
         });
     });
+    return lines;
+}
+
+inline std::string RoutesByLine(Page& page)
+{
     std::string text;
-    for (const auto& line : lines)
+    for (const auto& line : RoutesByLineMap(page))
         text += line.first + ":" + line.second + "\n";
     return text;
 }

@@ -74,10 +74,12 @@ void EditTest::TearDown()
         ::FreeLibrary(services.qvbmp);
 }
 
-LoggingEditChild* EditTest::OpenWindow(Page* pPage)
+LoggingEditChild* EditTest::OpenWindow(Page* pPage, Program* pProgram)
 {
     if (pPage == nullptr)
         pPage = page;
+    if (pProgram == nullptr)
+        pProgram = program.get();
     auto* window = new TMDIChild(*frame->GetClientWindow(), pPage->GetName());
     window->Attr.X = 0;
     window->Attr.Y = 0;
@@ -85,7 +87,7 @@ LoggingEditChild* EditTest::OpenWindow(Page* pPage)
     window->Attr.H = 620;
     if (!window->Create())
         return nullptr;
-    auto* pEditor = new LoggingEditChild(window, *FindLayoutEntry(PANE_PAGE_CANVAS), program.get(), pPage, *frame);
+    auto* pEditor = new LoggingEditChild(window, *FindLayoutEntry(PANE_PAGE_CANVAS), pProgram, pPage, *frame);
     if (!pEditor->Create())
         return nullptr;
     frame->editors.push_back(pEditor);

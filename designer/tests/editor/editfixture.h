@@ -60,8 +60,9 @@ protected:
     void TearDown() override;
 
     // A page window with an editor of the page (the program's main page
-    // when none is given); the editor is rebuilt.
-    LoggingEditChild* OpenWindow(Page* pPage = nullptr);
+    // when none is given) of the program (the test's when none is given);
+    // the editor is rebuilt.
+    LoggingEditChild* OpenWindow(Page* pPage = nullptr, Program* pProgram = nullptr);
     // A block of the palette's type on the main page.
     PowerBlock* AddBlock(int type, const char* name, int x = 100, int y = 100, Page* pPage = nullptr);
     // A palette entry whose definition has at least (or, exactly) that many

@@ -203,6 +203,8 @@ TEST_F(ConnectorTest, ALabelledStubShowsItsTargetsNameAfterItsLine)
 
 TEST_F(EditTest, ARebuildPaintsBlocksAndNotesBeforeTheFirstLineIsRouted)
 {
+    // Lines that a rebuild must route: a kept route is shown as it is.
+    ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& block) { page->MarkGotosForReroute(&block); });
     editor->log.clear();
     editor->Rebuild();
     const auto paint = std::find(editor->log.begin(), editor->log.end(), "paint");

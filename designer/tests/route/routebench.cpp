@@ -4,11 +4,22 @@
 // (no search, the floor), an exhaustive search of ours on a 6-unit grid
 // with the router's cost weights (slow, the quality to aim at) and a plain
 // A* of ours on that grid without the costs of other lines. Per page and
-// method: the time of a Rebuild, pops, bends, crossings between lines to
-// different targets, total length, block contacts and fallbacks. Run by
+// method: the time of a Rebuild that routes every line, pops, bends,
+// crossings between lines to different targets, total length, block
+// contacts and fallbacks. Run by
 // hand: routebench [rounds] [--scenes DIR] (DIR receives the four scene
 // files; with --write DIR they are written with their geometry files, for
 // libavoid/route.mjs, and nothing is measured).
+//
+// Then the connect on the dense page, with "Smart Routing" on and off, as a
+// ratio to a full rebuild of the page (every line routed): a connect from
+// the oldest, a middle and the newest block, each repeated, and one from
+// every block of the page, as the mouse makes it (a click on the output's
+// connector, one on the target block); whether a connect changed any other
+// line; and whether the page reopened from its design file after the
+// connects, a move and a delete shows every line as before. --connect
+// measures only this, --routes only the four pages; --no-sweep leaves out
+// the connect from every block, --router-only the two grid searches.
 #include <windows.h>
 
 #include <qvtest/appservices.h>
@@ -18,13 +29,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <queue>
 #include <string>
 #include <vector>
 
 #include "canvas/displays.h"
+#include "canvas/updcodes.h"
 #include "editor/editchild.h"
+#include "file/designfile.h"
 #include "objects/icons.h"
 #include "objects/layout.h"
 #include "objects/page.h"
@@ -33,6 +48,7 @@
 #include "qvflthnd.h"
 #include "route/router.h"
 #include "route/scene.h"
+#include "routesbyline.h"
 #include "scenegen.h"
 #include "uirsrc.h"
 
@@ -351,6 +367,240 @@ std::string DumpGeometry(EditChild& canvas, Page& page)
     return out;
 }
 
+// The bench's shell: a broadcast reaches every editor, as the frame's does.
+class BenchServices : public qvtest::RecordingEditorServices {
+public:
+    using RecordingEditorServices::RecordingEditorServices;
+    void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override
+    {
+        for (EditChild* pEditor : editors)
+            pEditor->UpdateObject(pObject, nCode, nFlags);
+    }
+    // The search's dots are not kept: a sweep routes thousands of lines.
+    void SetStatusText(const char*, bool) override {}
+    std::vector<EditChild*> editors;
+};
+
+// Every line of the page marked for routing, then the page built: the
+// rebuild that routes every line, which the connect is measured against.
+double FullRebuild(EditChild& editor, Page& page)
+{
+    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) { page.MarkGotosForReroute(&block); });
+    const double t0 = BenchNow();
+    editor.Rebuild();
+    return BenchNow() - t0;
+}
+
+// A connect as the mouse makes it: the output's connector clicked, then
+// the target block.
+double Connect(EditChild& editor, PowerBlock& from, const std::string& output, PowerBlock& target)
+{
+    const double t0 = BenchNow();
+    editor.ClickSelect(from.FindGotoBlock(output.c_str()), true, 1);
+    editor.ClickSelect(&target, true, 1);
+    return BenchNow() - t0;
+}
+
+// The block's line from the output back as it was: to its old target, or
+// none, as the Delete command removes a line.
+void Restore(BenchServices& shell, EditChild& editor, PowerBlock& from, const std::string& output, PowerBlock* pOld)
+{
+    if (pOld != nullptr) {
+        Connect(editor, from, output, *pOld);
+        return;
+    }
+    if (Goto* pGoto = from.FindGoto(output.c_str())) {
+        shell.BroadcastUpdate(pGoto, UPDATE_REMOVE, 0);
+        from.DeleteGoto(pGoto);
+    }
+}
+
+// The first output the block shows.
+std::string FirstOutput(PowerBlock& block)
+{
+    Array& connectors = block.GetGotoBlocks();
+    for (int i = 0; i < connectors.getItemsInContainer(); ++i) {
+        const char* output = static_cast<GotoBlock&>(connectors[i]).GetOutputName();
+        if (block.IsOptionalOutputShown(output))
+            return output;
+    }
+    return "";
+}
+
+// The lines whose routes differ between two pictures of a page, but the
+// one named.
+int ChangedLines(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
+                 const std::string& except)
+{
+    int changed = 0;
+    for (const auto& line : after)
+        if (line.first != except) {
+            const auto it = before.find(line.first);
+            changed += it == before.end() || it->second != line.second ? 1 : 0;
+        }
+    for (const auto& line : before)
+        changed += line.first != except && after.count(line.first) == 0 ? 1 : 0;
+    return changed;
+}
+
+// The connect figures of the dense page; false when something could not
+// be made.
+bool MeasureConnects(BenchServices& shell, TWindow& frame, Program& program, const SceneTypes& types, int rounds,
+                     bool sweep)
+{
+    Page* page = new Page(&program, "connect", 1, 0);
+    program.AddPage(page);
+    std::string error;
+    if (!LoadScene(DenseScene(types), *page, error)) {
+        std::printf("connect: %s\n", error.c_str());
+        return false;
+    }
+    auto editor = std::make_unique<BenchEditChild>(&frame, *FindLayoutEntry(PANE_PAGE_CANVAS), &program, page, shell);
+    editor->Create();
+    shell.editors = {editor.get()};
+    std::vector<PowerBlock*> blocks(300, nullptr);
+    ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& block) {
+        const int i = std::atoi(block.GetName() + 1);
+        if (i >= 0 && i < 300)
+            blocks[i] = &block;
+    });
+    if (std::find(blocks.begin(), blocks.end(), nullptr) != blocks.end()) {
+        std::printf("connect: the dense page lacks a block\n");
+        return false;
+    }
+    // A block two columns right and a row down (in the page's 20 columns).
+    auto targetOf = [&](int i, PowerBlock* pOld) {
+        PowerBlock* pTarget = blocks[(i + 22) % 300];
+        return pTarget == pOld ? blocks[(i + 23) % 300] : pTarget;
+    };
+    std::printf("\nconnect on the dense page, as a ratio to a full rebuild (every line routed), best of %d\n",
+                rounds);
+    std::printf("%-6s %-12s %10s %10s %8s %8s\n", "smart", "connect", "best ms", "worst ms", "ratio", "worst");
+    bool ok = true;
+    for (const bool smart : {true, false}) {
+        shell.options = smart ? UIOPT_LABEL_STUB_GOTOS | UIOPT_SMART_ROUTING : UIOPT_LABEL_STUB_GOTOS;
+        double rebuild = 1e9;
+        for (int r = 0; r < rounds; ++r)
+            rebuild = std::min(rebuild, FullRebuild(*editor, *page));
+        std::printf("%-6s %-12s %10.1f %10s\n", smart ? "on" : "off", "rebuild", rebuild * 1e3, "");
+        const struct {
+            const char* name;
+            int block;
+        } kRows[] = {{"oldest", 0}, {"middle", 150}, {"newest", 299}};
+        for (const auto& row : kRows) {
+            PowerBlock& from = *blocks[row.block];
+            const std::string output = FirstOutput(from);
+            Goto* pLine = from.FindGoto(output.c_str());
+            PowerBlock* pOld = pLine != nullptr ? pLine->GetTarget() : nullptr;
+            double best = 1e9, worst = 0;
+            for (int r = 0; r < std::max(rounds, 5); ++r) {
+                const double t = Connect(*editor, from, output, *targetOf(row.block, pOld));
+                best = std::min(best, t);
+                worst = std::max(worst, t);
+                Restore(shell, *editor, from, output, pOld);
+            }
+            std::printf("%-6s %-12s %10.2f %10.2f %8.3f %8.3f\n", smart ? "on" : "off", row.name, best * 1e3,
+                        worst * 1e3, best / rebuild, worst / rebuild);
+            std::fflush(stdout);
+        }
+        if (!sweep)
+            continue;
+        // Every block once: the worst connect of the page, and any other
+        // line a connect changed.
+        std::vector<double> times;
+        std::vector<std::pair<double, int>> slowest;
+        int changedOthers = 0;
+        for (int i = 0; i < 300; ++i) {
+            PowerBlock& from = *blocks[i];
+            const std::string output = FirstOutput(from);
+            Goto* pLine = from.FindGoto(output.c_str());
+            PowerBlock* pOld = pLine != nullptr ? pLine->GetTarget() : nullptr;
+            PowerBlock& target = *targetOf(i, pOld);
+            const auto before = RoutesByLineMap(*page);
+            times.push_back(Connect(*editor, from, output, target));
+            slowest.emplace_back(times.back(), i);
+            const std::string made = std::string(from.GetName()) + "/" + output + ">" + target.GetName();
+            const std::string replaced =
+                pOld != nullptr ? std::string(from.GetName()) + "/" + output + ">" + pOld->GetName() : made;
+            auto after = RoutesByLineMap(*page);
+            after.erase(made);
+            changedOthers += ChangedLines(before, after, replaced) > 0 ? 1 : 0;
+            Restore(shell, *editor, from, output, pOld);
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(slowest.rbegin(), slowest.rend());
+        const long over = std::count_if(times.begin(), times.end(), [&](double t) { return t > 0.1 * rebuild; });
+        std::printf("%-6s %-12s %10.2f %10.2f %8.3f %8.3f  (median %.2f ms; %ld of 300 over 0.1, the slowest from B%d, "
+                    "B%d, B%d; %d changed another line)\n",
+                    smart ? "on" : "off", "every block", times.front() * 1e3, times.back() * 1e3,
+                    times.front() / rebuild, times.back() / rebuild, times[times.size() / 2] * 1e3, over,
+                    slowest[0].second, slowest[1].second, slowest[2].second, changedOthers);
+        std::fflush(stdout);
+        ok = ok && changedOthers == 0;
+    }
+
+    // A move and a delete after the connects, then the page saved and
+    // opened again from its file.
+    shell.options = UIOPT_LABEL_STUB_GOTOS | UIOPT_SMART_ROUTING;
+    for (int i = 0; i < 20; ++i)
+        Connect(*editor, *blocks[240 + i], FirstOutput(*blocks[240 + i]), *blocks[(i * 37) % 240]);
+    PowerBlock& moved = *blocks[150];
+    DisplayObject* pPressed = editor->FindDisplay(&moved, ID_POWERBLOCKOBJECT);
+    const RECT corner = pPressed->outlineRect();
+    editor->ClickSelect(&moved, true, 1);
+    DragContext context{&editor->GetSelection(), pPressed, editor.get(), {corner.left, corner.top}};
+    editor->MoveObjects(context, POINT{corner.left + editor->ModelToCanvasX(115), corner.top + editor->ModelToCanvasY(75)});
+    editor->ClearSelection();
+    shell.BroadcastUpdate(blocks[77], UPDATE_REMOVE, 3);
+    page->DeletePowerBlock(blocks[77]);
+    const auto shown = RoutesByLineMap(*page);
+    char dir[MAX_PATH] = "";
+    ::GetTempPathA(sizeof dir, dir);
+    const std::string path = std::string(dir) + "routebench" + std::to_string(::GetCurrentProcessId()) + ".ed";
+    if (SaveProgramFile(path.c_str(), program, nullptr) != 1) {
+        std::printf("connect: the program could not be saved to %s\n", path.c_str());
+        return false;
+    }
+    const std::string logPath = path + ".log";
+    std::unique_ptr<Program> reopened;
+    {
+        std::ofstream log(logPath);
+        reopened.reset(LoadProgramFile(shell, path.c_str(), &log));
+    }
+    {
+        std::ifstream in(logPath);
+        std::string line;
+        while (std::getline(in, line))
+            std::printf("load: %s\n", line.c_str());
+    }
+    ::DeleteFileA(logPath.c_str());
+    char backup[MAX_PATH] = "";
+    GetBackupName(path.c_str(), backup, sizeof backup);
+    ::DeleteFileA(path.c_str());
+    ::DeleteFileA(backup);
+    Page* pReopened = reopened != nullptr ? reopened->FindPage("connect") : nullptr;
+    if (pReopened == nullptr) {
+        std::printf("connect: the saved program could not be read again\n");
+        return false;
+    }
+    {
+        BenchEditChild again(&frame, *FindLayoutEntry(PANE_PAGE_CANVAS), reopened.get(), pReopened, shell);
+        again.Create();
+        const double t0 = BenchNow();
+        again.Rebuild();
+        const double build = BenchNow() - t0;
+        const int differ = ChangedLines(shown, RoutesByLineMap(*pReopened), "");
+        std::printf("after the connects, a move and a delete, the page reopened from its file (built in %.1f ms): "
+                    "%d of %zu lines differ\n",
+                    build * 1e3, differ, shown.size());
+        ok = ok && differ == 0;
+    }
+    reopened.reset();
+    program.Activate();
+    shell.editors.clear();
+    return ok;
+}
+
 bool WriteText(const std::string& path, const std::string& text)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -369,8 +619,17 @@ int main(int argc, char** argv)
     int rounds = 3;
     const char* sceneDir = nullptr;
     bool writeOnly = false;
+    bool routes = true, connects = true, sweep = true, routerOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if ((std::strcmp(argv[i], "--scenes") == 0 || std::strcmp(argv[i], "--write") == 0) && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--connect") == 0) {
+            routes = false;
+        } else if (std::strcmp(argv[i], "--router-only") == 0) {
+            routerOnly = true;
+        } else if (std::strcmp(argv[i], "--no-sweep") == 0) {
+            sweep = false;
+        } else if (std::strcmp(argv[i], "--routes") == 0) {
+            connects = false;
+        } else if ((std::strcmp(argv[i], "--scenes") == 0 || std::strcmp(argv[i], "--write") == 0) && i + 1 < argc) {
             writeOnly = std::strcmp(argv[i], "--write") == 0;
             sceneDir = argv[++i];
         } else {
@@ -387,8 +646,10 @@ int main(int argc, char** argv)
     frame.Attr.W = 1200;
     frame.Attr.H = 900;
     frame.Create();
-    qvtest::RecordingEditorServices shell(frame.GetHandle());
+    BenchServices shell(frame.GetHandle());
     auto pProgram = std::make_unique<Program>(shell, "Untitled", 0);
+    // A main page, which a design file must have.
+    pProgram->AddPage(new Page(pProgram.get(), "Main", 0, 0));
     Page* scratch = new Page(pProgram.get(), "Scratch", 1, 0);
     pProgram->AddPage(scratch);
     const SceneTypes types = FindSceneTypes(shell.GetBlockPalette(), *scratch);
@@ -404,6 +665,13 @@ int main(int argc, char** argv)
                             {"chain", ChainScene(types)},
                             {"fanin", FanInScene(types)},
                             {"backward", BackwardScene(types)}};
+    if (!routes && !writeOnly) {
+        const bool ok = MeasureConnects(shell, frame, *pProgram, types, rounds, sweep);
+        pProgram.reset();
+        ::DestroyWindow(frame.GetHandle());
+        services.Unregister();
+        return ok ? 0 : 1;
+    }
     std::printf("best of %d rounds (the grid searches once)\n", rounds);
     std::fflush(stdout);
     std::printf("%-9s %-10s %10s %8s %6s %6s %8s %8s %6s\n", "page", "method", "time ms", "pops", "bends", "cross",
@@ -429,7 +697,7 @@ int main(int argc, char** argv)
             // The simple route, so that the outside router's figures can be
             // checked against this program's for the same lines.
             shell.options = UIOPT_LABEL_STUB_GOTOS;
-            pEditor->Rebuild();
+            FullRebuild(*pEditor, *page);
             if (!WriteText(std::string(sceneDir) + "\\" + scene.name + ".geometry", DumpGeometry(*pEditor, *page)))
                 return 1;
             continue;
@@ -437,7 +705,7 @@ int main(int argc, char** argv)
         ExhaustiveRouter exhaustive(*pEditor, false);
         ExhaustiveRouter plain(*pEditor, true);
         const char* methods[4] = {"simple", "router", "exhaustive", "plain A*"};
-        for (int m = 0; m < 4; ++m) {
+        for (int m = 0; m < (routerOnly ? 2 : 4); ++m) {
             ExhaustiveRouter* pReference = m == 2 ? &exhaustive : m == 3 ? &plain : nullptr;
             shell.options = m == 0 ? UIOPT_LABEL_STUB_GOTOS : UIOPT_LABEL_STUB_GOTOS | UIOPT_SMART_ROUTING;
             pEditor->reference = pReference;
@@ -449,9 +717,7 @@ int main(int argc, char** argv)
                 const RouteFigures before = router.GetFigures();
                 if (pReference != nullptr)
                     pReference->pops = pReference->failures = 0;
-                const double t0 = BenchNow();
-                pEditor->Rebuild();
-                best = std::min(best, BenchNow() - t0);
+                best = std::min(best, FullRebuild(*pEditor, *page));
                 pops = pReference != nullptr ? pReference->pops : router.GetFigures().totalPops - before.totalPops;
                 falls = pReference != nullptr ? pReference->failures : router.GetFigures().failures - before.failures;
             }
@@ -462,10 +728,13 @@ int main(int argc, char** argv)
         }
         pEditor->reference = nullptr;
     }
+    bool ok = true;
+    if (connects && !writeOnly)
+        ok = MeasureConnects(shell, frame, *pProgram, types, rounds, sweep);
     for (EditChild* pEditor : editors)
         delete pEditor;
     pProgram.reset();
     ::DestroyWindow(frame.GetHandle());
     services.Unregister();
-    return 0;
+    return ok ? 0 : 1;
 }
