@@ -44,10 +44,10 @@ protected:
         const std::string path = std::string(dir) + "keptroutes" + std::to_string(::GetCurrentProcessId()) + ".ed";
         EXPECT_EQ(SaveProgramFile(path.c_str(), *program, nullptr), 1);
         Program* pProgram = LoadProgramFile(*frame, path.c_str(), nullptr);
-        char backup[MAX_PATH] = "";
-        GetBackupName(path.c_str(), backup, sizeof backup);
+        // A save keeps the file it replaces under the same name with ".BAK".
+        const std::string backup = path.substr(0, path.rfind('.')) + ".BAK";
         ::DeleteFileA(path.c_str());
-        ::DeleteFileA(backup);
+        ::DeleteFileA(backup.c_str());
         if (pProgram == nullptr) {
             ADD_FAILURE() << "the design file was not read";
             return "";

@@ -574,10 +574,10 @@ bool MeasureConnects(BenchServices& shell, TWindow& frame, Program& program, con
             std::printf("load: %s\n", line.c_str());
     }
     ::DeleteFileA(logPath.c_str());
-    char backup[MAX_PATH] = "";
-    GetBackupName(path.c_str(), backup, sizeof backup);
+    // A save keeps the file it replaces under the same name with ".BAK".
+    const std::string backup = path.substr(0, path.rfind('.')) + ".BAK";
     ::DeleteFileA(path.c_str());
-    ::DeleteFileA(backup);
+    ::DeleteFileA(backup.c_str());
     Page* pReopened = reopened != nullptr ? reopened->FindPage("connect") : nullptr;
     if (pReopened == nullptr) {
         std::printf("connect: the saved program could not be read again\n");
