@@ -351,7 +351,8 @@ int EditChild::AddNewBlock(PowerBlockIcon* pIcon, long x, long y, bool allowAuto
     for (;;) {
         if (autoName) {
             char automatic[20] = {};
-            pIcon->MakeAutoName(automatic);
+            m_pPage->Activate();
+            pIcon->MakeAutoName(automatic, m_pPage->GetKind() != 0 ? m_pPage->GetName() : nullptr);
             std::snprintf(name, sizeof name, "%s", automatic);
         } else {
             auto* pDialog = new (std::nothrow) TNamePBDialog(this, name, caption, false);

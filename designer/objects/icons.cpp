@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "objects/objstr.h"
 #include "qvmsgbox.h"
@@ -46,7 +47,7 @@ const struct {
 
 }  // namespace
 
-int PowerBlockIcon::MakeAutoName(char* pBuffer) const
+int PowerBlockIcon::MakeAutoName(char* pBuffer, const char* pPageOffMain) const
 {
     const char* prefix = "Block";
     for (const auto& row : kAutoNames)
@@ -59,7 +60,13 @@ int PowerBlockIcon::MakeAutoName(char* pBuffer) const
         // A name never passes 15 characters: the prefix gives way to the digits.
         const int nKeep = nPrefix + nDigits >= 16 ? 15 - nDigits : nPrefix;
         std::snprintf(pBuffer, 20, "%.*s%s", nKeep, prefix, digits);
-        if (ZelFindPowerBlock(pBuffer, 0, 0) == 0)
+        if (pPageOffMain == nullptr) {
+            if (ZelFindPowerBlock(pBuffer, 0, 0) == 0)
+                return 0;
+            continue;
+        }
+        const std::string qualified = std::string(pPageOffMain) + "$" + pBuffer;
+        if (ZelFindPowerBlock(qualified.c_str(), 0, 0) == 0)
             return 0;
     }
 }

@@ -37,8 +37,10 @@ public:
     int isA() const override;
     PowerBlockInfo* GetInfo() const { return m_pInfo; }
     // The first block name of this icon's type that the current model
-    // program does not hold, into a buffer of 20 characters; 0.
-    int MakeAutoName(char* pBuffer) const;
+    // program does not hold, into a buffer of 20 characters; 0. Off the
+    // main page the model knows a block as "page$name", so a page's blocks
+    // are probed under its name.
+    int MakeAutoName(char* pBuffer, const char* pPageOffMain = nullptr) const;
 
 private:
     PowerBlockInfo* m_pInfo;  // not owned

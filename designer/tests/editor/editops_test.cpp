@@ -4,6 +4,8 @@
 #include <qvtest/importhook.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "canvas/updcodes.h"
 #include "editfixture.h"
@@ -320,6 +322,28 @@ TEST_F(OpsTest, AutoNameAddsTheBlockWithoutADialog)
     two->MakeAutoName(expected);
     EXPECT_STRNE(pNew->GetName(), expected);
     EXPECT_EQ(DisplaysOf(pNew, ID_POWERBLOCKOBJECT).size(), 1u);
+}
+
+TEST_F(OpsTest, AutoNameOnASuperBlockPageGivesEachDropANameOfItsOwn)
+{
+    frame->options |= UIOPT_AUTO_NAME;
+    program->Activate();
+    auto* sub = new Page(program.get(), "Sub", 1, 0);
+    program->AddPage(sub);
+    ASSERT_EQ(sub->AddBeginBlocks(1), 1);
+    // The main page holds the first automatic name already: a page's blocks
+    // have names of their own, so the drop on "Sub" may still take it.
+    Block("Block1", 40, 40);
+    LoggingEditChild* subWindow = OpenWindow(sub);
+    ASSERT_NE(subWindow, nullptr);
+    const int before = sub->GetBlocks().getItemsInContainer();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(subWindow->AddBlockFromPalette(two, POINT{200 + 150 * i, 300}), 1) << "drop " << i;
+    EXPECT_EQ(sub->GetBlocks().getItemsInContainer(), before + 3);
+    EXPECT_EQ(CountBoxes(), 0);
+    std::set<std::string> names;
+    ForEachIn<PowerBlock>(sub->GetBlocks(), [&](PowerBlock& block) { names.insert(block.GetName()); });
+    EXPECT_EQ(names.size(), static_cast<size_t>(before + 3));
 }
 
 TEST_F(OpsTest, AnAutomaticNameTheModelRefusesAddsNothing)
