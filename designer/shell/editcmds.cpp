@@ -615,6 +615,10 @@ void UIMDIFrame::CmRename()
         delete pDialog;
         if (answer != IDOK)
             return;
+        // OK on the name as it stands changes nothing; the model would
+        // take it for a name already in use.
+        if (std::strcmp(name, pBlock->GetName()) == 0)
+            return;
         int retry = 0;
         if (pBlock->Rename(name, &retry) == 1) {
             ShowRenamedBlock(*pBlock);

@@ -647,6 +647,26 @@ TEST_F(EditCommands, RenameRefusesByTypeAndAsksAgainWithTheTypedText)
 // A new name is laid out in every window of the page: the block, the lines
 // into it and the label of a stub that names it; the page's other lines
 // keep the routes the user sees (no rebuild of the whole page).
+TEST_F(EditCommands, OkOnTheRenameDialogWithTheNameUnchangedClosesItAndMarksNothing)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    program->ClearModified();
+    Select({a});
+    driver.Clear();
+    int shown = 0;
+    driver.OnDialog([&shown](HWND, const qvtest::BoxRecord&) {
+        // A second showing would be the dialog asked again.
+        return ++shown == 1 ? IDOK : IDCANCEL;
+    });
+    Command(CM_RENAME);
+    driver.OnDialog(nullptr);
+    run.Pump();
+    EXPECT_STREQ(a->GetName(), "Alpha");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(driver.Records().size(), 1u) << "the name dialog only, no box";
+    EXPECT_FALSE(program->IsModified());
+}
+
 TEST_F(EditCommands, ARenameLaysOutTheBlockInEveryWindowAndKeepsTheOtherLines)
 {
     PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
