@@ -1,9 +1,10 @@
 // Measures the common user actions on the router's dense page (300 blocks,
 // 400 lines, designer_routebench's page) in a page window of the running
-// designer, each made as the mouse makes it and timed until the
-// window is painted, beside a full rebuild of the same page, with "Smart
-// Routing" on and then off: a connect (a click on an output connector, a
-// click on a block) from the oldest, a middle and the newest block, a block
+// designer, each made as the mouse makes it and timed until the window is
+// painted, beside a full rebuild of the same page (every line routed: a
+// plain Rebuild keeps the routes that still fit), with "Smart Routing" on
+// and then off: a connect (a click on an output connector, a click on a
+// block) from the oldest, a middle and the newest block, a block
 // dragged and let go, a block deleted, three blocks pasted (Paste and a
 // click on the page), a zoom step, a block's sheet opened by a double click
 // and closed with OK, and a block renamed. Commands go to the frame as its
@@ -37,6 +38,7 @@
 #include "objects/program.h"
 #include "route/scene.h"
 #include "route/scenegen.h"
+#include "routeall.h"
 #include "shell/options.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -676,6 +678,7 @@ bool ActionPass::Round(int round, Samples& s)
     m_frame.ActivatePageWindow(m_window);
     Settle();
     const HWND h = m_editor->GetHandle();
+    MarkEveryLineForRouting(*m_page);
     s.times[REBUILD].push_back(Timed([&] {
         m_editor->Rebuild();
         ::InvalidateRect(h, nullptr, TRUE);
