@@ -53,11 +53,14 @@ using benchtime::Now;
 using benchtime::Timed;
 
 // The next modal dialog of the thread, answered as soon as it is shown and
-// painted: its showing posts a message to a window of ours, which the
-// dialog's own loop hands on before it paints; that paints the dialog,
-// notes the time and answers. So neither the time a dialog waits for a
-// person nor a timer's delay is counted. Any other box is left to the
-// dialog driver.
+// painted: its activation, as it is shown, posts a message to a window of
+// ours, which the dialog's own loop hands on; that paints the dialog, notes
+// the time and answers. So neither the time a dialog waits for a person nor
+// a timer's delay is counted. Any other box is left to the dialog driver.
+// The hook is a CBT one, called only as windows are made or activated: a
+// hook on sent messages would be called, through the server, for every
+// message the designer sends itself, and make each action dearer than it
+// is for a user.
 class DialogAnswerer {
 public:
     DialogAnswerer()
@@ -68,7 +71,7 @@ public:
         wc.lpszClassName = "ActionBenchAnswerer";
         ::RegisterClassA(&wc);
         m_hWnd = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, Shown, nullptr, ::GetCurrentThreadId());
+        m_hook = ::SetWindowsHookExA(WH_CBT, Shown, nullptr, ::GetCurrentThreadId());
         s_pAnswerer = this;
     }
     ~DialogAnswerer()
@@ -98,11 +101,8 @@ private:
     static LRESULT CALLBACK Shown(int code, WPARAM wParam, LPARAM lParam)
     {
         DialogAnswerer* self = s_pAnswerer;
-        const auto* pCall = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (self != nullptr && code == HC_ACTION && self->m_answer && !self->m_posted &&
-            pCall->message == WM_WINDOWPOSCHANGED &&
-            (reinterpret_cast<const WINDOWPOS*>(pCall->lParam)->flags & SWP_SHOWWINDOW) != 0) {
-            const HWND hWnd = pCall->hwnd;
+        if (self != nullptr && code == HCBT_ACTIVATE && self->m_answer && !self->m_posted) {
+            const auto hWnd = reinterpret_cast<HWND>(wParam);
             if ((::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD) == 0 && self->m_which(hWnd)) {
                 self->m_posted = true;
                 ::PostMessageA(self->m_hWnd, kAnswer, 0, reinterpret_cast<LPARAM>(hWnd));
