@@ -48,6 +48,7 @@
 #include "qvflthnd.h"
 #include "route/router.h"
 #include "route/scene.h"
+#include "routeall.h"
 #include "routesbyline.h"
 #include "scenegen.h"
 #include "uirsrc.h"
@@ -385,7 +386,7 @@ public:
 // rebuild that routes every line, which the connect is measured against.
 double FullRebuild(EditChild& editor, Page& page)
 {
-    ForEachIn<PowerBlock>(page.GetBlocks(), [&](PowerBlock& block) { page.MarkGotosForReroute(&block); });
+    MarkEveryLineForRouting(page);
     const double t0 = BenchNow();
     editor.Rebuild();
     return BenchNow() - t0;

@@ -1,9 +1,10 @@
 // Measures the common user actions on the router's dense page (300 blocks,
 // 400 lines, designer_routebench's page) in a page window of the running
-// designer, each made as the mouse makes it and timed until the
-// window is painted, beside a full rebuild of the same page, with "Smart
-// Routing" on and then off: a connect (a click on an output connector, a
-// click on a block) from the oldest, a middle and the newest block, a block
+// designer, each made as the mouse makes it and timed until the window is
+// painted, beside a full rebuild of the same page (every line routed: a
+// plain Rebuild keeps the routes that still fit), with "Smart Routing" on
+// and then off: a connect (a click on an output connector, a click on a
+// block) from the oldest, a middle and the newest block, a block
 // dragged and let go, a block deleted, three blocks pasted (Paste and a
 // click on the page), a zoom step, a block's sheet opened by a double click
 // and closed with OK, and a block renamed. Commands go to the frame as its
@@ -37,6 +38,7 @@
 #include "objects/program.h"
 #include "route/scene.h"
 #include "route/scenegen.h"
+#include "routeall.h"
 #include "shell/options.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
@@ -51,11 +53,14 @@ using benchtime::Now;
 using benchtime::Timed;
 
 // The next modal dialog of the thread, answered as soon as it is shown and
-// painted: its showing posts a message to a window of ours, which the
-// dialog's own loop hands on before it paints; that paints the dialog,
-// notes the time and answers. So neither the time a dialog waits for a
-// person nor a timer's delay is counted. Any other box is left to the
-// dialog driver.
+// painted: its activation, as it is shown, posts a message to a window of
+// ours, which the dialog's own loop hands on; that paints the dialog, notes
+// the time and answers. So neither the time a dialog waits for a person nor
+// a timer's delay is counted. Any other box is left to the dialog driver.
+// The hook is a CBT one, called only as windows are made or activated: a
+// hook on sent messages would be called, through the server, for every
+// message the designer sends itself, and make each action dearer than it
+// is for a user.
 class DialogAnswerer {
 public:
     DialogAnswerer()
@@ -66,7 +71,7 @@ public:
         wc.lpszClassName = "ActionBenchAnswerer";
         ::RegisterClassA(&wc);
         m_hWnd = ::CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, Shown, nullptr, ::GetCurrentThreadId());
+        m_hook = ::SetWindowsHookExA(WH_CBT, Shown, nullptr, ::GetCurrentThreadId());
         s_pAnswerer = this;
     }
     ~DialogAnswerer()
@@ -96,11 +101,8 @@ private:
     static LRESULT CALLBACK Shown(int code, WPARAM wParam, LPARAM lParam)
     {
         DialogAnswerer* self = s_pAnswerer;
-        const auto* pCall = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (self != nullptr && code == HC_ACTION && self->m_answer && !self->m_posted &&
-            pCall->message == WM_WINDOWPOSCHANGED &&
-            (reinterpret_cast<const WINDOWPOS*>(pCall->lParam)->flags & SWP_SHOWWINDOW) != 0) {
-            const HWND hWnd = pCall->hwnd;
+        if (self != nullptr && code == HCBT_ACTIVATE && self->m_answer && !self->m_posted) {
+            const auto hWnd = reinterpret_cast<HWND>(wParam);
             if ((::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD) == 0 && self->m_which(hWnd)) {
                 self->m_posted = true;
                 ::PostMessageA(self->m_hWnd, kAnswer, 0, reinterpret_cast<LPARAM>(hWnd));
@@ -676,6 +678,7 @@ bool ActionPass::Round(int round, Samples& s)
     m_frame.ActivatePageWindow(m_window);
     Settle();
     const HWND h = m_editor->GetHandle();
+    MarkEveryLineForRouting(*m_page);
     s.times[REBUILD].push_back(Timed([&] {
         m_editor->Rebuild();
         ::InvalidateRect(h, nullptr, TRUE);

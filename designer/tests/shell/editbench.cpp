@@ -20,6 +20,7 @@
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
+#include "routeall.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
         click.push_back(tClick);
         pasted = target.page->GetBlocks().getItemsInContainer() - before;
         // The page rebuilt with every line routed again, as after a load.
-        ForEachIn<PowerBlock>(target.page->GetBlocks(), [](PowerBlock& block) { block.MarkGotosForReroute(); });
+        MarkEveryLineForRouting(*target.page);
         routedRebuild.push_back(Timed([&] { target.editor->Rebuild(); }));
         for (Window* w : {&source, &scratch, &target})
             w->program->ClearModified();
