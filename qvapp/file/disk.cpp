@@ -4,12 +4,15 @@
 
 #include <bwcc/bwcc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "catalogue/qvvlsvar.h"
 #include "model/app.h"
+#include "model/custom.h"
 #include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
@@ -113,7 +116,8 @@ void ModelFileContext::Reset(int reportMode_)
     structures.clear();
     endBlockExits.clear();
     claimedExits.clear();
-    symbolNames.clear();
+    symbolNames.Clear();
+    otherNames.Clear();
     reason = ReadReason::None;
 }
 
@@ -126,37 +130,174 @@ bool InSharedNameSpace(int type)
     return type != TYPE_LIBRARY && type != TYPE_HEADER;
 }
 
+bool IsPlainNameCharacter(char c)
+{
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// The names no symbol may take, as the exports refuse them: the
+// structures' and custom PowerBlocks' whole, and those of the system
+// variables for what is no variable.
+bool FillOtherNames(ModelFileContext& context)
+{
+    TProgram* pProgram = context.pProgram;
+    ReadNameTable& names = context.otherNames;
+    if (pProgram->GetStructList() != nullptr) {
+        for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef)
+            if (!names.AddCopy(p->Name, strnlen(p->Name, STRUCT_NAME_SIZE), ReadNameTable::STRUCTURE))
+                return false;
+    }
+    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next)
+        if (!names.AddCopy(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE), ReadNameTable::CUSTOM_BLOCK))
+            return false;
+    for (int i = 0; SystemVariableName(i) != nullptr; ++i)
+        if (!names.Add(SystemVariableName(i), ReadNameTable::SYSTEM_VARIABLE))
+            return false;
+    return true;
+}
+
 }  // namespace
+
+ReadNameTable::~ReadNameTable()
+{
+    std::free(m_slots);
+}
+
+uint32_t ReadNameTable::Hash(const char* name, size_t n, size_t* pLength)
+{
+    // FNV-1a.
+    uint32_t h = 2166136261u;
+    size_t i = 0;
+    for (; i < n && name[i] != '\0'; ++i) {
+        h ^= static_cast<unsigned char>(name[i]);
+        h *= 16777619u;
+    }
+    *pLength = i;
+    return h ^ (h >> 15);
+}
+
+ReadNameTable::Entry* ReadNameTable::Slot(uint32_t hash, const char* name, size_t length) const
+{
+    if (m_slots == nullptr)
+        return nullptr;
+    for (uint32_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+        Entry& e = m_slots[i];
+        if (e.name == nullptr ||
+            (e.hash == hash && std::strncmp(e.name, name, length) == 0 && e.name[length] == '\0'))
+            return &e;
+    }
+}
+
+bool ReadNameTable::Grow()
+{
+    const uint32_t count = m_slots == nullptr ? 256 : (m_mask + 1) * 2;
+    if (count == 0)
+        return false;
+    Entry* slots = static_cast<Entry*>(std::calloc(count, sizeof(Entry)));
+    if (slots == nullptr)
+        return false;
+    Entry* old = m_slots;
+    const uint32_t oldCount = old != nullptr ? m_mask + 1 : 0;
+    m_slots = slots;
+    m_mask = count - 1;
+    for (uint32_t i = 0; i < oldCount; ++i) {
+        if (old[i].name == nullptr)
+            continue;
+        uint32_t k = old[i].hash & m_mask;
+        while (m_slots[k].name != nullptr)
+            k = (k + 1) & m_mask;
+        m_slots[k] = old[i];
+    }
+    std::free(old);
+    return true;
+}
+
+ReadNameTable::Holder ReadNameTable::Find(const char* name, size_t n) const
+{
+    size_t length = 0;
+    const uint32_t hash = Hash(name, n, &length);
+    const Entry* e = Slot(hash, name, length);
+    return e != nullptr && e->name != nullptr ? static_cast<Holder>(e->holder) : FREE;
+}
+
+bool ReadNameTable::Add(const char* name, Holder holder)
+{
+    size_t length = 0;
+    const uint32_t hash = Hash(name, SIZE_MAX, &length);
+    Entry* e = Slot(hash, name, length);
+    if (e != nullptr && e->name != nullptr)
+        return true;
+    if (2 * (uint64_t{m_used} + 1) > (m_slots != nullptr ? uint64_t{m_mask} + 1 : 0)) {
+        if (!Grow())
+            return false;
+        e = Slot(hash, name, length);
+    }
+    *e = Entry{name, hash, holder};
+    ++m_used;
+    return true;
+}
+
+bool ReadNameTable::AddCopy(const char* name, size_t n, Holder holder)
+{
+    try {
+        m_copies.emplace_back(name, n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return Add(m_copies.back().c_str(), holder);
+}
+
+void ReadNameTable::Clear()
+{
+    if (m_slots != nullptr && m_used != 0)
+        std::memset(m_slots, 0, (size_t{m_mask} + 1) * sizeof(Entry));
+    m_used = 0;
+    m_copies.clear();
+}
 
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
 {
     if (!InSharedNameSpace(type))
         return ReadReason::None;
-    // A page of a system variable's name keeps the variable from being made,
-    // until a rename of the page lets the next read make it: the name stays
-    // the variable's. (Older files hold some of them as variables of other
-    // types, which the run-time system takes over.)
-    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && SystemVariableType(name) >= 0)
+    if (context.otherNames.Empty() && !FillOtherNames(context))
+        return ReadReason::OutOfMemory;
+    const char* dollar = std::strchr(name, '$');
+    const char* part = dollar != nullptr ? dollar + 1 : name;
+    const ReadNameTable::Holder other = context.otherNames.Find(part);
+    if (other == ReadNameTable::STRUCTURE)
+        return ReadReason::StructureName;
+    if (other == ReadNameTable::CUSTOM_BLOCK)
+        return ReadReason::CustomPowerBlockName;
+    // A page or a block of Main of a system variable's name keeps the
+    // variable from being made, until a rename lets the next read make it:
+    // the name stays the variable's. (Older files hold some of them as
+    // variables of other types, which the run-time system takes over.)
+    if (other == ReadNameTable::SYSTEM_VARIABLE && dollar == nullptr &&
+        (type == TYPE_PAGE || type == TYPE_VERIFY_PAGE || type == TYPE_POWERBLOCK))
         return ReadReason::SystemVariableName;
-    if (context.symbolNames.count(name) != 0)
+    if (context.symbolNames.Find(name) != ReadNameTable::FREE)
         return ReadReason::DuplicateSymbol;
     // The comparison of the trees tells apart more than the bytes for a name
-    // of other characters than letters, digits, "_" and "$": the trees
-    // answer for it.
+    // of other characters than letters, digits, "_" and "$": the trees and
+    // lists answer for it.
     for (const char* c = name; *c != '\0'; ++c) {
-        if (!IsAsciiLetter(*c) && !(*c >= '0' && *c <= '9') && *c != '_' && *c != '$') {
-            TProgram::DisableSymbolPageCheck off(context.pProgram);
-            return FindSymbolOfTypes(name, AllTypesFilter(), context.pProgram) != nullptr ? ReadReason::DuplicateSymbol
-                                                                                          : ReadReason::None;
+        if (!IsPlainNameCharacter(*c)) {
+            TProgram* pProgram = context.pProgram;
+            if (FindStructTypeByName(part, pProgram) != nullptr)
+                return ReadReason::StructureName;
+            if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
+                return ReadReason::CustomPowerBlockName;
+            TProgram::DisableSymbolPageCheck off(pProgram);
+            return FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr ? ReadReason::DuplicateSymbol
+                                                                                   : ReadReason::None;
         }
     }
     return ReadReason::None;
 }
 
-void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type)
+bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol)
 {
-    if (InSharedNameSpace(type))
-        context.symbolNames.insert(name);
+    return !InSharedNameSpace(pSymbol->Type) || context.symbolNames.Add(pSymbol->Name, ReadNameTable::SYMBOL);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is
@@ -327,7 +468,9 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::EndInValues: return "The file ends inside its initial values.";
     case ReadReason::EndInBlocks: return "The file ends before or inside its PowerBlocks.";
     case ReadReason::EndInFieldValues: return "The file ends inside a PowerBlock's field values.";
-    case ReadReason::SystemVariableName: return "A page has the name of a system variable.";
+    case ReadReason::SystemVariableName: return "A page or a PowerBlock has the name of a system variable.";
+    case ReadReason::StructureName: return "A symbol has the name of a structure.";
+    case ReadReason::CustomPowerBlockName: return "A symbol has the name of a custom PowerBlock.";
     }
     return "";
 }

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "record/qvvlstyp.h"
@@ -66,7 +66,9 @@ enum class ReadReason {
     EndInValues,         // the text ends inside its initial values
     EndInBlocks,         // the text ends before or inside its PowerBlocks
     EndInFieldValues,    // the text ends inside a PowerBlock's field values
-    SystemVariableName,  // a page named as a system variable
+    SystemVariableName,  // a page or a block of Main named as a system variable
+    StructureName,       // a symbol named as a structure
+    CustomPowerBlockName,  // a symbol named as a custom PowerBlock
 };
 // The reason's text, for the log and for messages.
 const char* ReadReasonText(ReadReason reason);
@@ -98,6 +100,48 @@ struct PendingValue {
 struct ReadStructure {
     int16_t number;
     int16_t refCnt;
+};
+
+// Names by their bytes, for the checks of a read: one probe a name, and
+// nothing allocated for a name added, whose text stays where it is (a
+// symbol's node) or is kept by the table. Open addressing with linear
+// probes, at most half full.
+class ReadNameTable {
+public:
+    // What holds a name.
+    enum Holder : uint8_t { FREE, SYMBOL, STRUCTURE, CUSTOM_BLOCK, SYSTEM_VARIABLE };
+
+    ReadNameTable() = default;
+    ~ReadNameTable();
+    ReadNameTable(const ReadNameTable&) = delete;
+    ReadNameTable& operator=(const ReadNameTable&) = delete;
+
+    // What holds the name (the first n bytes of it, at most), or FREE.
+    Holder Find(const char* name, size_t n = SIZE_MAX) const;
+    // The name, whose text must stay as it is while the table lives, held
+    // as given; a name held already keeps its holder. False when memory
+    // runs out.
+    bool Add(const char* name, Holder holder);
+    // A copy of the first n bytes of the name (at most), kept by the table.
+    bool AddCopy(const char* name, size_t n, Holder holder);
+    bool Empty() const { return m_used == 0; }
+    void Clear();
+
+private:
+    struct Entry {
+        const char* name;  // null: a free slot
+        uint32_t hash;
+        uint32_t holder;
+    };
+    static uint32_t Hash(const char* name, size_t n, size_t* pLength);
+    Entry* Slot(uint32_t hash, const char* name, size_t length) const;
+    bool Grow();
+
+    Entry* m_slots = nullptr;
+    uint32_t m_mask = 0;
+    uint32_t m_used = 0;
+    // A deque: its strings, and their texts, stay where they are as it grows.
+    std::deque<std::string> m_copies;
 };
 
 // Everything one write or one read of a model part works with. Each write
@@ -140,7 +184,11 @@ struct ModelFileContext {
     std::map<Symbol*, std::vector<std::string>> claimedExits;
     // The names of the symbols read so far, of every type: a name is one
     // symbol, whatever tree it would stand in.
-    std::unordered_set<std::string> symbolNames;
+    ReadNameTable symbolNames;
+    // The names no symbol read may take, filled at the first symbol: the
+    // structures', the custom PowerBlocks' (their sections come first) and
+    // the system variables'.
+    ReadNameTable otherNames;
 
     // Kept from line to line, since a file holds thousands of lines of a few
     // kinds: the record of each kind of constant, the block-table record of
@@ -277,11 +325,13 @@ double VersionOf(const char* tag);
 
 // Why a symbol read of that name and type cannot join the program: another
 // symbol of the name was read (in whatever tree but those of libraries and
-// headers, whose names are their own), or a page would take a system
-// variable's name; None when it can.
+// headers, whose names are their own), its name (or its own part after
+// "$") is a structure's or a custom PowerBlock's, or a page or a block
+// would take a system variable's name; None when it can.
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type);
-// The symbol of the name and type joined the program.
-void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type);
+// The symbol read joined the program: its name is taken from now on.
+// False when memory runs out.
+bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol);
 
 // "{Symbols}" ... "{EndofSymbols}" (disksym.cpp).
 int WriteSymbolsSection(ModelFileContext& context);

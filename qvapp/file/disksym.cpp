@@ -425,6 +425,10 @@ public:
         // A second symbol of a name, of whatever type, is left out: kept,
         // it would be lost or take the other's place after the next edit.
         const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, type);
+        if (refusal == ReadReason::OutOfMemory) {
+            pending.Drop();
+            return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
+        }
         if (refusal != ReadReason::None) {
             pending.Drop();
             const std::string message =
@@ -432,9 +436,10 @@ public:
             return GoOn(m_context, message, AT_DUPLICATE) ? 0 : LOAD_STOPPED;
         }
         int err = 0;
-        if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr) {
+        if (const Symbol* pSymbol = AddSymbolNode(&record, type, 0, m_pProgram, &err)) {
             pending.Keep();
-            NoteSymbolNameRead(m_context, record.Name, type);
+            if (!NoteSymbolNameRead(m_context, pSymbol))
+                return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
             return 0;
         }
         pending.Drop();
