@@ -766,6 +766,57 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
     }
 }
 
+// A name that lives on no page is one name whichever page is current: each
+// kind of name, with Main, a SuperBlock page and a Verification Block page
+// current in turn, is refused to a new variable, a new page of either kind
+// and a page renamed, and nothing of the program changes; a name free on
+// every page is still given.
+TEST_F(SettleTest, ANameIsTakenWhicheverPageIsCurrent)
+{
+    const std::string golden = GoldenText();
+    const struct {
+        const char* kind;
+        const char* name;
+        bool taken;
+    } names[] = {
+        {"a SuperBlock page", "Sub", true},
+        {"a Verification Block page", "Check", true},
+        {"a global variable", "Count", true},
+        {"a system variable", "Done", true},
+        {"a block of Main", "Hello", true},
+        {"a block of a page, given whole", "Sub$Menu1", true},
+        {"a custom PowerBlock", "Billing", true},
+        {"a structure", "Caller", true},
+        {"a block of a page's own name, free elsewhere", "Menu1", false},
+    };
+    for (const char* current : {"Main", "Sub", "Check"}) {
+        for (const auto& n : names) {
+            SCOPED_TRACE(std::string(current) + " current: " + n.kind + " " + n.name);
+            DialogDriver driver;  // a refused page says why in a box
+            ASSERT_EQ(Load(golden), 0);
+            ASSERT_NE(ZelCreatePage("Check", 2, 0), 0u);
+            ASSERT_NE(ZelCreatePage("Spare", 1, 0), 0u);
+            OnPage(current);
+            ASSERT_EQ(CurrentPage(), current);
+            const std::string before = Save();
+            const int added = ZelAddVariable(n.name, 3, 1, 3, 1, 0);
+            if (!n.taken) {
+                EXPECT_EQ(added, 0);
+                continue;
+            }
+            EXPECT_NE(added, 0);
+            EXPECT_EQ(ZelCreatePage(n.name, 1, 0), 0u);
+            EXPECT_EQ(ZelCreatePage(n.name, 2, 0), 0u);
+            ZelRenamePage(ZelFindPage("Spare"), n.name, 1, 0);
+            EXPECT_NE(ZelFindPage("Spare"), 0u);
+            EXPECT_EQ(CurrentPage(), current);
+            const std::string after = Save();
+            EXPECT_TRUE(after == before) << FirstDifference(before, after);
+            ExpectSettled();
+        }
+    }
+}
+
 // A read that fails leaves nothing of what it read: nothing is found and
 // nothing a later edit meets half made.
 TEST_F(SettleTest, AFailedReadLeavesNothingToFind)
