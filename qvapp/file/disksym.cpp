@@ -409,9 +409,11 @@ public:
         }
         if (!heldNul.empty() || HoldsControlCharacter(record.Name)) {
             pending.Drop();
-            const std::string message = "A name holds a control character; its symbol is left out: " +
+            // The question says what going on does; a stop's line, which
+            // leaves the question out, says only why.
+            const std::string message = "A name holds a control character: " +
                                         ShownName(heldNul.empty() ? std::string(record.Name) : heldNul) +
-                                        "\nContinue Loading?";
+                                        ".\nContinue Loading without its symbol?";
             return GoOn(m_context, message, AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
         }
         // A string holds at least its end: a size below that leaves a value
