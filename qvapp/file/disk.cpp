@@ -4,10 +4,12 @@
 
 #include <bwcc/bwcc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <new>
 
 #include "catalogue/qvvlsvar.h"
@@ -118,6 +120,7 @@ void ModelFileContext::Reset(int reportMode_)
     claimedExits.clear();
     symbolNames.Clear();
     otherNames.Clear();
+    std::fill(std::begin(otherNameStarts), std::end(otherNameStarts), 0);
     reason = ReadReason::None;
 }
 
@@ -130,9 +133,25 @@ bool InSharedNameSpace(int type)
     return type != TYPE_LIBRARY && type != TYPE_HEADER;
 }
 
-bool IsPlainNameCharacter(char c)
+// What a character of a name is to the checks of a read: 1 a letter, a
+// digit or "_", 2 a "$", 0 anything else.
+struct NameCharacterKinds {
+    uint8_t kind[256] = {};
+    NameCharacterKinds()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            kind[c] = plain ? 1 : c == '$' ? 2 : 0;
+        }
+    }
+};
+const NameCharacterKinds s_nameCharacterKinds;
+
+// Names no symbol may take, by their length and first byte: most names
+// read are let through without a probe for them.
+bool MayBeOtherName(const ModelFileContext& context, const char* name, size_t length)
 {
-    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    return length < 64 && (context.otherNameStarts[length] >> (static_cast<unsigned char>(name[0]) & 63) & 1) != 0;
 }
 
 // The names no symbol may take, as the exports refuse them: the
@@ -142,17 +161,28 @@ bool FillOtherNames(ModelFileContext& context)
 {
     TProgram* pProgram = context.pProgram;
     ReadNameTable& names = context.otherNames;
+    const auto mark = [&context](const char* name, size_t n) {
+        const size_t length = strnlen(name, n);
+        if (length > 0 && length < 64)
+            context.otherNameStarts[length] |= uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
+    };
     if (pProgram->GetStructList() != nullptr) {
-        for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef)
-            if (!names.AddCopy(p->Name, strnlen(p->Name, STRUCT_NAME_SIZE), ReadNameTable::STRUCTURE))
+        for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef) {
+            mark(p->Name, STRUCT_NAME_SIZE);
+            if (!names.AddCopy(p->Name, STRUCT_NAME_SIZE, ReadNameTable::STRUCTURE))
                 return false;
+        }
     }
-    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next)
-        if (!names.AddCopy(p->Name, strnlen(p->Name, CUSTOM_NAME_SIZE), ReadNameTable::CUSTOM_BLOCK))
+    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next) {
+        mark(p->Name, CUSTOM_NAME_SIZE);
+        if (!names.AddCopy(p->Name, CUSTOM_NAME_SIZE, ReadNameTable::CUSTOM_BLOCK))
             return false;
-    for (int i = 0; SystemVariableName(i) != nullptr; ++i)
-        if (!names.Add(SystemVariableName(i), ReadNameTable::SYSTEM_VARIABLE))
+    }
+    for (int i = 0; SystemVariableName(i) != nullptr; ++i) {
+        mark(SystemVariableName(i), SIZE_MAX);
+        if (!names.Add(ReadNameTable::KeyOf(SystemVariableName(i)), ReadNameTable::SYSTEM_VARIABLE))
             return false;
+    }
     return true;
 }
 
@@ -163,34 +193,30 @@ ReadNameTable::~ReadNameTable()
     std::free(m_slots);
 }
 
-uint32_t ReadNameTable::Hash(const char* name, size_t n, size_t* pLength)
+ReadNameTable::Key ReadNameTable::KeyOf(const char* name, size_t n)
 {
-    // FNV-1a.
-    uint32_t h = 2166136261u;
+    uint32_t h = HashStart();
     size_t i = 0;
-    for (; i < n && name[i] != '\0'; ++i) {
-        h ^= static_cast<unsigned char>(name[i]);
-        h *= 16777619u;
-    }
-    *pLength = i;
-    return h ^ (h >> 15);
+    for (; i < n && name[i] != '\0'; ++i)
+        h = HashStep(h, name[i]);
+    return Key{name, static_cast<uint32_t>(i), HashEnd(h)};
 }
 
-ReadNameTable::Entry* ReadNameTable::Slot(uint32_t hash, const char* name, size_t length) const
+ReadNameTable::Entry* ReadNameTable::Slot(const Key& key) const
 {
     if (m_slots == nullptr)
         return nullptr;
-    for (uint32_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+    for (uint32_t i = key.hash & m_mask;; i = (i + 1) & m_mask) {
         Entry& e = m_slots[i];
-        if (e.name == nullptr ||
-            (e.hash == hash && std::strncmp(e.name, name, length) == 0 && e.name[length] == '\0'))
+        if (e.name == nullptr || (e.hash == key.hash && std::memcmp(e.name, key.name, key.length) == 0 &&
+                                  e.name[key.length] == '\0'))
             return &e;
     }
 }
 
 bool ReadNameTable::Grow()
 {
-    const uint32_t count = m_slots == nullptr ? 256 : (m_mask + 1) * 2;
+    const uint32_t count = m_slots == nullptr ? 1024 : (m_mask + 1) * 2;
     if (count == 0)
         return false;
     Entry* slots = static_cast<Entry*>(std::calloc(count, sizeof(Entry)));
@@ -212,27 +238,23 @@ bool ReadNameTable::Grow()
     return true;
 }
 
-ReadNameTable::Holder ReadNameTable::Find(const char* name, size_t n) const
+ReadNameTable::Holder ReadNameTable::Find(const Key& key) const
 {
-    size_t length = 0;
-    const uint32_t hash = Hash(name, n, &length);
-    const Entry* e = Slot(hash, name, length);
+    const Entry* e = Slot(key);
     return e != nullptr && e->name != nullptr ? static_cast<Holder>(e->holder) : FREE;
 }
 
-bool ReadNameTable::Add(const char* name, Holder holder)
+bool ReadNameTable::Add(const Key& key, Holder holder)
 {
-    size_t length = 0;
-    const uint32_t hash = Hash(name, SIZE_MAX, &length);
-    Entry* e = Slot(hash, name, length);
+    Entry* e = Slot(key);
     if (e != nullptr && e->name != nullptr)
         return true;
     if (2 * (uint64_t{m_used} + 1) > (m_slots != nullptr ? uint64_t{m_mask} + 1 : 0)) {
         if (!Grow())
             return false;
-        e = Slot(hash, name, length);
+        e = Slot(key);
     }
-    *e = Entry{name, hash, holder};
+    *e = Entry{key.name, key.hash, holder};
     ++m_used;
     return true;
 }
@@ -240,11 +262,11 @@ bool ReadNameTable::Add(const char* name, Holder holder)
 bool ReadNameTable::AddCopy(const char* name, size_t n, Holder holder)
 {
     try {
-        m_copies.emplace_back(name, n);
+        m_copies.emplace_back(name, strnlen(name, n));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return Add(m_copies.back().c_str(), holder);
+    return Add(KeyOf(m_copies.back().c_str()), holder);
 }
 
 void ReadNameTable::Clear()
@@ -257,13 +279,32 @@ void ReadNameTable::Clear()
 
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
 {
+    context.nameLetThrough = ReadNameTable::Key{};
     if (!InSharedNameSpace(type))
         return ReadReason::None;
     if (context.otherNames.Empty() && !FillOtherNames(context))
         return ReadReason::OutOfMemory;
-    const char* dollar = std::strchr(name, '$');
+    // One pass over the name, as a file gives thousands: its hash, where its
+    // own part after "$" begins, and whether its characters are all plain.
+    uint32_t whole = ReadNameTable::HashStart();
+    const char* dollar = nullptr;
+    bool plain = true;
+    const char* c = name;
+    for (; *c != '\0'; ++c) {
+        whole = ReadNameTable::HashStep(whole, *c);
+        const uint8_t kind = s_nameCharacterKinds.kind[static_cast<unsigned char>(*c)];
+        if (kind != 1) {
+            if (kind == 2 && dollar == nullptr)
+                dollar = c;
+            else if (kind != 2)
+                plain = false;
+        }
+    }
+    const ReadNameTable::Key key{name, static_cast<uint32_t>(c - name), ReadNameTable::HashEnd(whole)};
     const char* part = dollar != nullptr ? dollar + 1 : name;
-    const ReadNameTable::Holder other = context.otherNames.Find(part);
+    ReadNameTable::Holder other = ReadNameTable::FREE;
+    if (*part != '\0' && MayBeOtherName(context, part, static_cast<size_t>(c - part)))
+        other = context.otherNames.Find(dollar != nullptr ? ReadNameTable::KeyOf(part) : key);
     if (other == ReadNameTable::STRUCTURE)
         return ReadReason::StructureName;
     if (other == ReadNameTable::CUSTOM_BLOCK)
@@ -275,29 +316,35 @@ ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int ty
     if (other == ReadNameTable::SYSTEM_VARIABLE && dollar == nullptr &&
         (type == TYPE_PAGE || type == TYPE_VERIFY_PAGE || type == TYPE_POWERBLOCK))
         return ReadReason::SystemVariableName;
-    if (context.symbolNames.Find(name) != ReadNameTable::FREE)
+    if (context.symbolNames.Find(key) != ReadNameTable::FREE)
         return ReadReason::DuplicateSymbol;
     // The comparison of the trees tells apart more than the bytes for a name
     // of other characters than letters, digits, "_" and "$": the trees and
     // lists answer for it.
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (!IsPlainNameCharacter(*c)) {
-            TProgram* pProgram = context.pProgram;
-            if (FindStructTypeByName(part, pProgram) != nullptr)
-                return ReadReason::StructureName;
-            if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
-                return ReadReason::CustomPowerBlockName;
-            TProgram::DisableSymbolPageCheck off(pProgram);
-            return FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr ? ReadReason::DuplicateSymbol
-                                                                                   : ReadReason::None;
-        }
+    if (!plain) {
+        TProgram* pProgram = context.pProgram;
+        if (FindStructTypeByName(part, pProgram) != nullptr)
+            return ReadReason::StructureName;
+        if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
+            return ReadReason::CustomPowerBlockName;
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
+            return ReadReason::DuplicateSymbol;
     }
+    context.nameLetThrough = key;
     return ReadReason::None;
 }
 
 bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol)
 {
-    return !InSharedNameSpace(pSymbol->Type) || context.symbolNames.Add(pSymbol->Name, ReadNameTable::SYMBOL);
+    if (!InSharedNameSpace(pSymbol->Type))
+        return true;
+    // The node holds the name let through, whose hash is known.
+    ReadNameTable::Key key = context.nameLetThrough;
+    if (key.name == nullptr || pSymbol->Name[key.length] != '\0')
+        key = ReadNameTable::KeyOf(pSymbol->Name);
+    key.name = pSymbol->Name;
+    return context.symbolNames.Add(key, ReadNameTable::SYMBOL);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is

@@ -110,18 +110,31 @@ class ReadNameTable {
 public:
     // What holds a name.
     enum Holder : uint8_t { FREE, SYMBOL, STRUCTURE, CUSTOM_BLOCK, SYSTEM_VARIABLE };
+    // A name's bytes (not necessarily ended there) and their hash.
+    struct Key {
+        const char* name;
+        uint32_t length;
+        uint32_t hash;
+    };
+
+    // FNV-1a, a byte at a time, for a caller that reads the name anyway.
+    static uint32_t HashStart() { return 2166136261u; }
+    static uint32_t HashStep(uint32_t h, char c) { return (h ^ static_cast<unsigned char>(c)) * 16777619u; }
+    static uint32_t HashEnd(uint32_t h) { return h ^ (h >> 15); }
+    // The key of the name's first n bytes (at most; up to its end).
+    static Key KeyOf(const char* name, size_t n = SIZE_MAX);
 
     ReadNameTable() = default;
     ~ReadNameTable();
     ReadNameTable(const ReadNameTable&) = delete;
     ReadNameTable& operator=(const ReadNameTable&) = delete;
 
-    // What holds the name (the first n bytes of it, at most), or FREE.
-    Holder Find(const char* name, size_t n = SIZE_MAX) const;
+    // What holds the name, or FREE.
+    Holder Find(const Key& key) const;
     // The name, whose text must stay as it is while the table lives, held
     // as given; a name held already keeps its holder. False when memory
     // runs out.
-    bool Add(const char* name, Holder holder);
+    bool Add(const Key& key, Holder holder);
     // A copy of the first n bytes of the name (at most), kept by the table.
     bool AddCopy(const char* name, size_t n, Holder holder);
     bool Empty() const { return m_used == 0; }
@@ -133,8 +146,7 @@ private:
         uint32_t hash;
         uint32_t holder;
     };
-    static uint32_t Hash(const char* name, size_t n, size_t* pLength);
-    Entry* Slot(uint32_t hash, const char* name, size_t length) const;
+    Entry* Slot(const Key& key) const;
     bool Grow();
 
     Entry* m_slots = nullptr;
@@ -189,6 +201,10 @@ struct ModelFileContext {
     // structures', the custom PowerBlocks' (their sections come first) and
     // the system variables'.
     ReadNameTable otherNames;
+    // Of each length below 64, the first bytes (modulo 64) of those names.
+    uint64_t otherNameStarts[64] = {};
+    // The name SymbolNameRefusal last let through, for NoteSymbolNameRead.
+    ReadNameTable::Key nameLetThrough{};
 
     // Kept from line to line, since a file holds thousands of lines of a few
     // kinds: the record of each kind of constant, the block-table record of
@@ -329,8 +345,8 @@ double VersionOf(const char* tag);
 // "$") is a structure's or a custom PowerBlock's, or a page or a block
 // would take a system variable's name; None when it can.
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type);
-// The symbol read joined the program: its name is taken from now on.
-// False when memory runs out.
+// The symbol read joined the program: its name, just let through by
+// SymbolNameRefusal, is taken from now on. False when memory runs out.
 bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol);
 
 // "{Symbols}" ... "{EndofSymbols}" (disksym.cpp).
