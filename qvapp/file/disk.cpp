@@ -18,6 +18,7 @@
 #include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
+#include "model/symindex.h"
 #include "model/palette.h"
 #include "model/prompts.h"
 #include "model/sysvar.h"
@@ -216,26 +217,7 @@ ReadNameTable::Entry* ReadNameTable::Slot(const Key& key) const
 
 bool ReadNameTable::Grow()
 {
-    const uint32_t count = m_slots == nullptr ? 1024 : (m_mask + 1) * 2;
-    if (count == 0)
-        return false;
-    Entry* slots = static_cast<Entry*>(std::calloc(count, sizeof(Entry)));
-    if (slots == nullptr)
-        return false;
-    Entry* old = m_slots;
-    const uint32_t oldCount = old != nullptr ? m_mask + 1 : 0;
-    m_slots = slots;
-    m_mask = count - 1;
-    for (uint32_t i = 0; i < oldCount; ++i) {
-        if (old[i].name == nullptr)
-            continue;
-        uint32_t k = old[i].hash & m_mask;
-        while (m_slots[k].name != nullptr)
-            k = (k + 1) & m_mask;
-        m_slots[k] = old[i];
-    }
-    std::free(old);
-    return true;
+    return GrowHashSlots(m_slots, m_mask, 1024, [](const Entry& e) { return e.name == nullptr; });
 }
 
 ReadNameTable::Holder ReadNameTable::Find(const Key& key) const

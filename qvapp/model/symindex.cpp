@@ -47,26 +47,7 @@ Symbol* SymbolNameIndex::Find(int type, const char* name) const
 
 bool SymbolNameIndex::Grow()
 {
-    const uint32_t count = m_slots == nullptr ? kFirstSlots : (m_mask + 1) * 2;
-    if (count == 0)
-        return false;
-    Entry* slots = static_cast<Entry*>(std::calloc(count, sizeof(Entry)));
-    if (slots == nullptr)
-        return false;
-    Entry* old = m_slots;
-    const uint32_t oldCount = old != nullptr ? m_mask + 1 : 0;
-    m_slots = slots;
-    m_mask = count - 1;
-    for (uint32_t i = 0; i < oldCount; ++i) {
-        if (old[i].node == nullptr)
-            continue;
-        uint32_t k = old[i].hash & m_mask;
-        while (m_slots[k].node != nullptr)
-            k = (k + 1) & m_mask;
-        m_slots[k] = old[i];
-    }
-    std::free(old);
-    return true;
+    return GrowHashSlots(m_slots, m_mask, kFirstSlots, [](const Entry& e) { return e.node == nullptr; });
 }
 
 void SymbolNameIndex::Note(int type, Symbol* node)

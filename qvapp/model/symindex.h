@@ -4,8 +4,38 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "model/symbol.h"
+
+// Doubles an open-addressed table with linear probes (to `first` slots when
+// it has none) and moves its entries, each to the first free slot from its
+// hash on; `isFree` tells a free entry, all zero bytes. False, with the
+// table as it was, when memory runs out. Its memory is the C heap's.
+template <class Entry, class IsFree>
+bool GrowHashSlots(Entry*& slots, uint32_t& mask, uint32_t first, IsFree isFree)
+{
+    const uint32_t count = slots == nullptr ? first : (mask + 1) * 2;
+    if (count == 0)
+        return false;
+    Entry* grown = static_cast<Entry*>(std::calloc(count, sizeof(Entry)));
+    if (grown == nullptr)
+        return false;
+    Entry* old = slots;
+    const uint32_t oldCount = old != nullptr ? mask + 1 : 0;
+    slots = grown;
+    mask = count - 1;
+    for (uint32_t i = 0; i < oldCount; ++i) {
+        if (isFree(old[i]))
+            continue;
+        uint32_t k = old[i].hash & mask;
+        while (!isFree(slots[k]))
+            k = (k + 1) & mask;
+        slots[k] = old[i];
+    }
+    std::free(old);
+    return true;
+}
 
 class SymbolNameIndex {
 public:
