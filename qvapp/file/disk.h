@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "model/symindex.h"
 #include "record/qvvlstyp.h"
 
 #include "zelapi.h"  // LOAD_STOPPED
@@ -102,60 +102,6 @@ struct ReadStructure {
     int16_t refCnt;
 };
 
-// Names by their bytes, for the checks of a read: one probe a name, and
-// nothing allocated for a name added, whose text stays where it is (a
-// symbol's node) or is kept by the table. Open addressing with linear
-// probes, at most half full.
-class ReadNameTable {
-public:
-    // What holds a name.
-    enum Holder : uint8_t { FREE, SYMBOL, STRUCTURE, CUSTOM_BLOCK, SYSTEM_VARIABLE };
-    // A name's bytes (not necessarily ended there) and their hash.
-    struct Key {
-        const char* name;
-        uint32_t length;
-        uint32_t hash;
-    };
-
-    // FNV-1a, a byte at a time, for a caller that reads the name anyway.
-    static uint32_t HashStart() { return 2166136261u; }
-    static uint32_t HashStep(uint32_t h, char c) { return (h ^ static_cast<unsigned char>(c)) * 16777619u; }
-    static uint32_t HashEnd(uint32_t h) { return h ^ (h >> 15); }
-    // The key of the name's first n bytes (at most; up to its end).
-    static Key KeyOf(const char* name, size_t n = SIZE_MAX);
-
-    ReadNameTable() = default;
-    ~ReadNameTable();
-    ReadNameTable(const ReadNameTable&) = delete;
-    ReadNameTable& operator=(const ReadNameTable&) = delete;
-
-    // What holds the name, or FREE.
-    Holder Find(const Key& key) const;
-    // The name, whose text must stay as it is while the table lives, held
-    // as given; a name held already keeps its holder. False when memory
-    // runs out.
-    bool Add(const Key& key, Holder holder);
-    // A copy of the first n bytes of the name (at most), kept by the table.
-    bool AddCopy(const char* name, size_t n, Holder holder);
-    bool Empty() const { return m_used == 0; }
-    void Clear();
-
-private:
-    struct Entry {
-        const char* name;  // null: a free slot
-        uint32_t hash;
-        uint32_t holder;
-    };
-    Entry* Slot(const Key& key) const;
-    bool Grow();
-
-    Entry* m_slots = nullptr;
-    uint32_t m_mask = 0;
-    uint32_t m_used = 0;
-    // A deque: its strings, and their texts, stay where they are as it grows.
-    std::deque<std::string> m_copies;
-};
-
 // Everything one write or one read of a model part works with. Each write
 // and each read makes its own and hands it down to every section, so that
 // nothing of one read is left for the next.
@@ -195,8 +141,11 @@ struct ModelFileContext {
     // The exits of a page's table that an End Block read stands for.
     std::map<Symbol*, std::vector<std::string>> claimedExits;
     // The names of the symbols read so far, of every type: a name is one
-    // symbol, whatever tree it would stand in.
-    ReadNameTable symbolNames;
+    // symbol, whatever tree it would stand in. The program's table, whose
+    // memory stays from one read to the next (fresh pages are slow to
+    // touch), or the context's own without a program.
+    ReadNameTable ownSymbolNames;
+    ReadNameTable& symbolNames;
     // The names no symbol read may take, filled at the first symbol: the
     // structures', the custom PowerBlocks' (their sections come first) and
     // the system variables'.
