@@ -182,9 +182,11 @@ bool ReadTextLayout(DesignFileState& state, FileBuffer& file, std::iostream* pTe
     // A newer designer's file may hold what this one cannot read or would
     // lose on its next save: it is refused, as the model part refuses a
     // version above its own.
-    if (state.version > kNewestReadVersion + 1e-9)
+    if (state.version > kNewestReadVersion + 1e-9) {
+        state.newerFile = state.reason.empty();
         return state.Fail(std::string("the version \"") + header.Text(1) +
                           "\" is newer than this designer's, V9.01");
+    }
     state.section = -1;
 
     program.Activate();
@@ -305,7 +307,8 @@ Program* LoadProgramFile(ShellServices& shell, const char* path, std::ofstream* 
     closer.Close();
     if (!ok) {
         if (!silent) {
-            std::string text = DesignFileText(IDS_FILE_READ_ERROR);
+            std::string text = state.newerFile ? std::string("The file is of a newer designer and is not read")
+                                               : DesignFileText(IDS_FILE_READ_ERROR);
             text += ": " + (state.reason.empty() ? std::string("the file cannot be read") : state.reason) +
                     PlaceInFile(state) + ".";
             ReportLoadFailure(shell, log, text, MB_ICONERROR);

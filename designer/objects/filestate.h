@@ -92,6 +92,9 @@ struct DesignFileState {
     std::unordered_set<const ProgramObject*> unwrittenGotos;
     // Why a load failed and where: the first reason given stays.
     std::string reason;
+    // The file is sound but of a newer designer: its refusal says so, not
+    // that the file is damaged.
+    bool newerFile = false;
     SectionKind section = -1;  // of the record being read; -1 outside the sections
     int recordNumber = 0;      // 1 for a section's first line
 

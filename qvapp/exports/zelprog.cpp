@@ -210,9 +210,12 @@ try {
         return;
     }
     const std::string oldName = pPage->Name;
-    // A refused name leaves the page, its blocks and its symbols as they were.
-    if (RenameSymbol(pPage, newName, pProgram) != 0)
+    // A refused name leaves the page, its blocks and its symbols as they
+    // were, and says why.
+    if (const int code = RenameSymbol(pPage, newName, pProgram)) {
+        ShowModelMessage(code);
         return;
+    }
     ForEachSymbolNode(*pProgram->GetTypeRoot(TYPE_POWERBLOCK),
                       [&](Symbol* p) { RenamePageInBlock(p, oldName.c_str(), newName, pProgram); });
 

@@ -4,15 +4,21 @@
 
 #include <bwcc/bwcc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <new>
 
 #include "catalogue/qvvlsvar.h"
 #include "model/app.h"
+#include "model/custom.h"
 #include "model/define.h"
 #include "model/dttype.h"
 #include "model/errors.h"
+#include "model/symindex.h"
 #include "model/palette.h"
 #include "model/prompts.h"
 #include "model/sysvar.h"
@@ -96,7 +102,8 @@ int ReadVersionRecord(int* pRefused, ModelFileContext& context)
 
 ModelFileContext::ModelFileContext(TProgram* pProgram_, int reportMode_, std::iostream* pStream, bool writing)
     : pProgram(pProgram_), stream(pStream, writing), reportMode(REPORT_ASK), switches(),
-      structLayoutRevision(NEWEST_LAYOUT_REVISION)
+      structLayoutRevision(NEWEST_LAYOUT_REVISION),
+      symbolNames(pProgram_ != nullptr ? pProgram_->m_readNames : ownSymbolNames)
 {
     Reset(reportMode_);
 }
@@ -113,7 +120,9 @@ void ModelFileContext::Reset(int reportMode_)
     structures.clear();
     endBlockExits.clear();
     claimedExits.clear();
-    symbolNames.clear();
+    symbolNames.Clear();
+    otherNames.Clear();
+    std::fill(std::begin(otherNameStarts), std::end(otherNameStarts), 0);
     reason = ReadReason::None;
 }
 
@@ -126,37 +135,129 @@ bool InSharedNameSpace(int type)
     return type != TYPE_LIBRARY && type != TYPE_HEADER;
 }
 
+// What a character of a name is to the checks of a read: 1 a letter, a
+// digit or "_", 2 a "$", 0 anything else.
+struct NameCharacterKinds {
+    uint8_t kind[256] = {};
+    NameCharacterKinds()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            kind[c] = plain ? 1 : c == '$' ? 2 : 0;
+        }
+    }
+};
+const NameCharacterKinds s_nameCharacterKinds;
+
+// Names no symbol may take, by their length and first byte: most names
+// read are let through without a probe for them.
+bool MayBeOtherName(const ModelFileContext& context, const char* name, size_t length)
+{
+    return length < 64 && (context.otherNameStarts[length] >> (static_cast<unsigned char>(name[0]) & 63) & 1) != 0;
+}
+
+// The names no symbol may take, as the exports refuse them: the
+// structures' and custom PowerBlocks' whole, and those of the system
+// variables for what is no variable.
+bool FillOtherNames(ModelFileContext& context)
+{
+    TProgram* pProgram = context.pProgram;
+    ReadNameTable& names = context.otherNames;
+    const auto mark = [&context](const char* name, size_t n) {
+        const size_t length = strnlen(name, n);
+        if (length > 0 && length < 64)
+            context.otherNameStarts[length] |= uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
+    };
+    if (pProgram->GetStructList() != nullptr) {
+        for (StructType* p = pProgram->GetStructList()->First; p != nullptr; p = p->NextDef) {
+            mark(p->Name, STRUCT_NAME_SIZE);
+            if (!names.AddCopy(p->Name, STRUCT_NAME_SIZE, ReadNameTable::STRUCTURE))
+                return false;
+        }
+    }
+    for (CustomBlockName* p = pProgram->m_pCustomNames; p != nullptr; p = p->Next) {
+        mark(p->Name, CUSTOM_NAME_SIZE);
+        if (!names.AddCopy(p->Name, CUSTOM_NAME_SIZE, ReadNameTable::CUSTOM_BLOCK))
+            return false;
+    }
+    for (int i = 0; SystemVariableName(i) != nullptr; ++i) {
+        mark(SystemVariableName(i), SIZE_MAX);
+        if (!names.Add(ReadNameTable::KeyOf(SystemVariableName(i)), ReadNameTable::SYSTEM_VARIABLE))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type)
 {
+    context.nameLetThrough = ReadNameTable::Key{};
     if (!InSharedNameSpace(type))
         return ReadReason::None;
-    // A page of a system variable's name keeps the variable from being made,
-    // until a rename of the page lets the next read make it: the name stays
-    // the variable's. (Older files hold some of them as variables of other
-    // types, which the run-time system takes over.)
-    if ((type == TYPE_PAGE || type == TYPE_VERIFY_PAGE) && SystemVariableType(name) >= 0)
-        return ReadReason::SystemVariableName;
-    if (context.symbolNames.count(name) != 0)
-        return ReadReason::DuplicateSymbol;
-    // The comparison of the trees tells apart more than the bytes for a name
-    // of other characters than letters, digits, "_" and "$": the trees
-    // answer for it.
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (!IsAsciiLetter(*c) && !(*c >= '0' && *c <= '9') && *c != '_' && *c != '$') {
-            TProgram::DisableSymbolPageCheck off(context.pProgram);
-            return FindSymbolOfTypes(name, AllTypesFilter(), context.pProgram) != nullptr ? ReadReason::DuplicateSymbol
-                                                                                          : ReadReason::None;
+    if (context.otherNames.Empty() && !FillOtherNames(context))
+        return ReadReason::OutOfMemory;
+    // One pass over the name, as a file gives thousands: its hash, where its
+    // own part after "$" begins, and whether its characters are all plain.
+    uint32_t whole = ReadNameTable::HashStart();
+    const char* dollar = nullptr;
+    bool plain = true;
+    const char* c = name;
+    for (; *c != '\0'; ++c) {
+        whole = ReadNameTable::HashStep(whole, *c);
+        const uint8_t kind = s_nameCharacterKinds.kind[static_cast<unsigned char>(*c)];
+        if (kind != 1) {
+            if (kind == 2 && dollar == nullptr)
+                dollar = c;
+            else if (kind != 2)
+                plain = false;
         }
     }
+    const ReadNameTable::Key key{name, static_cast<uint32_t>(c - name), ReadNameTable::HashEnd(whole)};
+    const char* part = dollar != nullptr ? dollar + 1 : name;
+    ReadNameTable::Holder other = ReadNameTable::FREE;
+    if (*part != '\0' && MayBeOtherName(context, part, static_cast<size_t>(c - part)))
+        other = context.otherNames.Find(dollar != nullptr ? ReadNameTable::KeyOf(part) : key);
+    if (other == ReadNameTable::STRUCTURE)
+        return ReadReason::StructureName;
+    if (other == ReadNameTable::CUSTOM_BLOCK)
+        return ReadReason::CustomPowerBlockName;
+    // A page or a block of Main of a system variable's name keeps the
+    // variable from being made, until a rename lets the next read make it:
+    // the name stays the variable's. (Older files hold some of them as
+    // variables of other types, which the run-time system takes over.)
+    if (other == ReadNameTable::SYSTEM_VARIABLE && dollar == nullptr &&
+        (type == TYPE_PAGE || type == TYPE_VERIFY_PAGE || type == TYPE_POWERBLOCK))
+        return ReadReason::SystemVariableName;
+    if (context.symbolNames.Find(key) != ReadNameTable::FREE)
+        return ReadReason::DuplicateSymbol;
+    // The comparison of the trees tells apart more than the bytes for a name
+    // of other characters than letters, digits, "_" and "$": the trees and
+    // lists answer for it.
+    if (!plain) {
+        TProgram* pProgram = context.pProgram;
+        if (FindStructTypeByName(part, pProgram) != nullptr)
+            return ReadReason::StructureName;
+        if (FindCustomBlockName(pProgram->m_pCustomNames, part) != nullptr)
+            return ReadReason::CustomPowerBlockName;
+        TProgram::DisableSymbolPageCheck off(pProgram);
+        if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
+            return ReadReason::DuplicateSymbol;
+    }
+    context.nameLetThrough = key;
     return ReadReason::None;
 }
 
-void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type)
+bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol)
 {
-    if (InSharedNameSpace(type))
-        context.symbolNames.insert(name);
+    if (!InSharedNameSpace(pSymbol->Type))
+        return true;
+    // The node holds the name let through, whose hash is known.
+    ReadNameTable::Key key = context.nameLetThrough;
+    if (key.name == nullptr || pSymbol->Name[key.length] != '\0')
+        key = ReadNameTable::KeyOf(pSymbol->Name);
+    key.name = pSymbol->Name;
+    return context.symbolNames.Add(key, ReadNameTable::SYMBOL);
 }
 
 // The version text from its fifth character on, as a number; "2.0A" is
@@ -327,7 +428,9 @@ const char* ReadReasonText(ReadReason reason)
     case ReadReason::EndInValues: return "The file ends inside its initial values.";
     case ReadReason::EndInBlocks: return "The file ends before or inside its PowerBlocks.";
     case ReadReason::EndInFieldValues: return "The file ends inside a PowerBlock's field values.";
-    case ReadReason::SystemVariableName: return "A page has the name of a system variable.";
+    case ReadReason::SystemVariableName: return "A page or a PowerBlock has the name of a system variable.";
+    case ReadReason::StructureName: return "A symbol has the name of a structure.";
+    case ReadReason::CustomPowerBlockName: return "A symbol has the name of a custom PowerBlock.";
     }
     return "";
 }

@@ -8,9 +8,9 @@
 #include <iosfwd>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "model/symindex.h"
 #include "record/qvvlstyp.h"
 
 #include "zelapi.h"  // LOAD_STOPPED
@@ -66,7 +66,9 @@ enum class ReadReason {
     EndInValues,         // the text ends inside its initial values
     EndInBlocks,         // the text ends before or inside its PowerBlocks
     EndInFieldValues,    // the text ends inside a PowerBlock's field values
-    SystemVariableName,  // a page named as a system variable
+    SystemVariableName,  // a page or a block of Main named as a system variable
+    StructureName,       // a symbol named as a structure
+    CustomPowerBlockName,  // a symbol named as a custom PowerBlock
 };
 // The reason's text, for the log and for messages.
 const char* ReadReasonText(ReadReason reason);
@@ -139,8 +141,19 @@ struct ModelFileContext {
     // The exits of a page's table that an End Block read stands for.
     std::map<Symbol*, std::vector<std::string>> claimedExits;
     // The names of the symbols read so far, of every type: a name is one
-    // symbol, whatever tree it would stand in.
-    std::unordered_set<std::string> symbolNames;
+    // symbol, whatever tree it would stand in. The program's table, whose
+    // memory stays from one read to the next (fresh pages are slow to
+    // touch), or the context's own without a program.
+    ReadNameTable ownSymbolNames;
+    ReadNameTable& symbolNames;
+    // The names no symbol read may take, filled at the first symbol: the
+    // structures', the custom PowerBlocks' (their sections come first) and
+    // the system variables'.
+    ReadNameTable otherNames;
+    // Of each length below 64, the first bytes (modulo 64) of those names.
+    uint64_t otherNameStarts[64] = {};
+    // The name SymbolNameRefusal last let through, for NoteSymbolNameRead.
+    ReadNameTable::Key nameLetThrough{};
 
     // Kept from line to line, since a file holds thousands of lines of a few
     // kinds: the record of each kind of constant, the block-table record of
@@ -277,11 +290,13 @@ double VersionOf(const char* tag);
 
 // Why a symbol read of that name and type cannot join the program: another
 // symbol of the name was read (in whatever tree but those of libraries and
-// headers, whose names are their own), or a page would take a system
-// variable's name; None when it can.
+// headers, whose names are their own), its name (or its own part after
+// "$") is a structure's or a custom PowerBlock's, or a page or a block
+// would take a system variable's name; None when it can.
 ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int type);
-// The symbol of the name and type joined the program.
-void NoteSymbolNameRead(ModelFileContext& context, const char* name, int type);
+// The symbol read joined the program: its name, just let through by
+// SymbolNameRefusal, is taken from now on. False when memory runs out.
+bool NoteSymbolNameRead(ModelFileContext& context, const Symbol* pSymbol);
 
 // "{Symbols}" ... "{EndofSymbols}" (disksym.cpp).
 int WriteSymbolsSection(ModelFileContext& context);

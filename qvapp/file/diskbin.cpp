@@ -270,6 +270,10 @@ private:
         const int type = record.Type;
         // A name is one symbol, whatever its type.
         const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, type);
+        if (refusal == ReadReason::OutOfMemory) {
+            DropData(record);
+            return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
+        }
         if (refusal != ReadReason::None) {
             DropData(record);
             return Damaged(refusal);
@@ -282,7 +286,8 @@ private:
             throw;
         }
         if (pSymbol != nullptr) {
-            NoteSymbolNameRead(m_context, record.Name, type);
+            if (!NoteSymbolNameRead(m_context, pSymbol))
+                return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
             return 0;
         }
         DropData(record);
@@ -324,8 +329,10 @@ private:
             return result;
         const int type = record.Type;
         // A block symbol's block comes with the block section; what its
-        // group holds is passed over.
-        if (type == TYPE_POWERBLOCK)
+        // group holds is passed over. A library or a header has no value:
+        // the text layout carries none and an import makes none, so one
+        // kept here would be lost at the save's next read.
+        if (type == TYPE_POWERBLOCK || type == TYPE_LIBRARY || type == TYPE_HEADER)
             return 0;
         if (type == TYPE_PAGE || type == TYPE_VERIFY_PAGE)
             return ReadPageData(record, bytes, ppData);
@@ -528,13 +535,16 @@ private:
             return result;
         }
         const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, TYPE_VOICE_SENTENCE);
+        if (refusal == ReadReason::OutOfMemory)
+            return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
         if (refusal != ReadReason::None)
             return Damaged(refusal);
         int err = 0;
         Symbol* pSentence = AddSymbolNode(&record, TYPE_VOICE_SENTENCE, 0, m_pProgram, &err);
         if (pSentence == nullptr)
             return SymbolRefused(err);
-        NoteSymbolNameRead(m_context, record.Name, TYPE_VOICE_SENTENCE);
+        if (!NoteSymbolNameRead(m_context, pSentence))
+            return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
         const int result = ReadBinaryVoiceSentence(pSentence);
         if (result != 0) {
             DeleteVoiceSentence(pSentence->Name, m_pProgram);

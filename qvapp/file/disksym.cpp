@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -409,9 +410,11 @@ public:
         }
         if (!heldNul.empty() || HoldsControlCharacter(record.Name)) {
             pending.Drop();
-            const std::string message = "A name holds a control character; its symbol is left out: " +
+            // The question says what going on does; a stop's line, which
+            // leaves the question out, says only why.
+            const std::string message = "A name holds a control character: " +
                                         ShownName(heldNul.empty() ? std::string(record.Name) : heldNul) +
-                                        "\nContinue Loading?";
+                                        ".\nContinue Loading without its symbol?";
             return GoOn(m_context, message, AT_SYMBOL_LINE) ? 0 : LOAD_STOPPED;
         }
         // A string holds at least its end: a size below that leaves a value
@@ -425,6 +428,10 @@ public:
         // A second symbol of a name, of whatever type, is left out: kept,
         // it would be lost or take the other's place after the next edit.
         const ReadReason refusal = SymbolNameRefusal(m_context, record.Name, type);
+        if (refusal == ReadReason::OutOfMemory) {
+            pending.Drop();
+            return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
+        }
         if (refusal != ReadReason::None) {
             pending.Drop();
             const std::string message =
@@ -432,9 +439,10 @@ public:
             return GoOn(m_context, message, AT_DUPLICATE) ? 0 : LOAD_STOPPED;
         }
         int err = 0;
-        if (AddSymbolNode(&record, type, 0, m_pProgram, &err) != nullptr) {
+        if (const Symbol* pSymbol = AddSymbolNode(&record, type, 0, m_pProgram, &err)) {
             pending.Keep();
-            NoteSymbolNameRead(m_context, record.Name, type);
+            if (!NoteSymbolNameRead(m_context, pSymbol))
+                return m_context.Fail(ReadReason::OutOfMemory, ZEL_E_NO_MEMORY);
             return 0;
         }
         pending.Drop();
@@ -460,7 +468,7 @@ private:
         size_t size = 0;
         if (!m_context.stream.ReadLineInPlace(line, size))
             return RECORD_END_OF_STREAM;
-        if (std::memchr(line, '\0', size) != nullptr) {
+        if (HoldsNul(line, size)) {
             // The name is the second field, between the first two separators.
             const char* end = line + size;
             const char* first = static_cast<const char*>(std::memchr(line, ',', size));
@@ -469,8 +477,26 @@ private:
             if (second != nullptr && std::memchr(first + 1, '\0', second - first - 1) != nullptr)
                 pNameWithNul->assign(first + 1, second);
         }
-        const delimiter d = GetDelimiter(SECTION_SYMBOLS);
-        return m_symbol.ParseTextDelimited(line, size, d.prefix, d.separator, d.suffix, SectionTag(SECTION_SYMBOLS, 1));
+        return m_symbol.ParseTextDelimited(line, size, m_delimiter.prefix, m_delimiter.separator, m_delimiter.suffix,
+                                           m_endTag);
+    }
+
+    // Whether the bytes hold a NUL, eight at a time: every symbol's line
+    // is looked at.
+    static bool HoldsNul(const char* p, size_t n)
+    {
+        const uint64_t ones = 0x0101010101010101ull;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (((w - ones) & ~w & (ones << 7)) != 0)
+                return true;
+        }
+        for (; i < n; ++i)
+            if (p[i] == '\0')
+                return true;
+        return false;
     }
 
     // A name as the log can show it: a control character as \xNN, in quotes.
@@ -727,6 +753,9 @@ private:
     AbstrRecord m_symbol, m_component, m_item, m_resPerm, m_fieldValue;
     int m_nBlockRev;
     double m_fVersion;
+    // Of the symbol lines, looked up once.
+    const delimiter m_delimiter = GetDelimiter(SECTION_SYMBOLS);
+    const char* const m_endTag = SectionTag(SECTION_SYMBOLS, 1);
 };
 
 }  // namespace

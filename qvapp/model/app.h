@@ -161,6 +161,7 @@ public:
     CustomBlockName* m_pCustomNames;    // the program's custom PowerBlocks
     Symbol* m_Roots[SYMBOL_TREE_COUNT]; // one tree per built-in type code
     SymbolNameIndex m_names;            // names of the type trees' nodes (define.cpp keeps it)
+    ReadNameTable m_readNames{1024};    // the names a read has met (file/disk.cpp), memory kept
     StructList* m_pStructs;             // the structure types, user ones from 100
     Symbol* m_pLibraryRoot;             // imported libraries (type 65)
     Symbol* m_pHeaderRoot;              // imported headers (type 66)

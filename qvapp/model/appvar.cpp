@@ -67,6 +67,11 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
             return Refuse(ZEL_E_NAME_TOO_LONG, showMessages);
     } else if (name == nullptr || name[0] == '\0') {
         return Refuse(ZEL_E_INVALID_NAME, showMessages);
+    } else if (extra != PAGE_IMPORTED) {
+        // Two symbols of one name do not survive a read: the next open
+        // would leave one of them out.
+        if (const int err = CheckPageNameFree(name, this))
+            return Refuse(err, showMessages);
     }
 
     Symbol record;
@@ -97,7 +102,7 @@ int TProgram::DeleteSymbol(Symbol* pSymbol, bool force, bool showMessage)
 {
     if (pSymbol == nullptr || pSymbol->Deleted)
         return 0;
-    if (pSymbol->RefCnt > 0)
+    if (IsSymbolInUse(pSymbol, this))
         return Refuse(ZEL_E_IN_USE, showMessage);
     if (pSymbol->CanDelete == 0 && !force)
         return Refuse(ZEL_E_CANT_DELETE, showMessage);

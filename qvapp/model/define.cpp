@@ -334,12 +334,33 @@ Symbol* AddSymbolNode(const Symbol* pRecord, int type, int countUse, TProgram* p
     return pNode;
 }
 
+bool IsSymbolInUse(const Symbol* pSymbol, TProgram* pProgram)
+{
+    if (pSymbol->RefCnt > 0)
+        return true;
+    // A block or a page is named beyond the slots (second names, the
+    // designer's pages): its own removal lets go of what names it. A
+    // library or a header goes with its count, as its removal asks.
+    if (pProgram == nullptr || pSymbol->Type == TYPE_POWERBLOCK || pSymbol->Type == TYPE_PAGE ||
+        pSymbol->Type == TYPE_VERIFY_PAGE || pSymbol->Type == TYPE_LIBRARY || pSymbol->Type == TYPE_HEADER)
+        return false;
+    // The count a file gave may be below the uses: they are looked for
+    // themselves, so that none is left naming a deleted symbol.
+    if (AnyBlockSlotNames(*pProgram->GetTypeRoot(TYPE_POWERBLOCK), pSymbol, pProgram))
+        return true;
+    bool named = false;
+    WalkPostOrder(*pProgram->GetTypeRoot(TYPE_VOICE_SENTENCE), [&](Symbol* p) {
+        named = named || (!p->Deleted && VoiceSentenceNames(p, pSymbol));
+    });
+    return named;
+}
+
 int DeleteSymbolByName(const char* name, int type, TProgram* pProgram)
 {
     Symbol* p = FindSymbol(name, type, pProgram);
     if (p == nullptr)
         return -1;
-    if (p->RefCnt != 0)
+    if (IsSymbolInUse(p, pProgram))
         return ZEL_E_IN_USE;
     if (p->CanDelete == 0)
         return ZEL_E_CANT_DELETE;
@@ -457,8 +478,28 @@ int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pP
     int err = CheckSymbolName(name, maxLength, extra, pProgram, pLookups);
     if (err != 0)
         return err;
+    if (pProgram == nullptr)
+        return 0;
+    // A name is taken whatever page is current: a block of Main, seen from
+    // no other page, still holds its name there, and a page-local name is
+    // given whole.
+    TProgram::DisableSymbolPageCheck unchecked(pProgram);
     const std::vector<StructType*>* pWithSymbols = pLookups != nullptr ? pLookups->StructuresHolding(name) : nullptr;
     if (FindSymbolOfTypesAmong(name, AllTypesFilter(), pProgram, pWithSymbols) != nullptr)
+        return ZEL_E_NAME_IN_USE;
+    return 0;
+}
+
+int CheckPageNameFree(const char* name, TProgram* pProgram)
+{
+    if (pProgram == nullptr || name == nullptr)
+        return 0;
+    if (FindStructTypeByName(name, pProgram) != nullptr)
+        return ZEL_E_STRUCT_EXISTS;
+    if (FindCustomBlockName(pProgram->m_pCustomNames, name) != nullptr)
+        return ZEL_E_CUSTOM_EXISTS;
+    TProgram::DisableSymbolPageCheck unchecked(pProgram);
+    if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
 }

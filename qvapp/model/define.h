@@ -49,6 +49,10 @@ void FreeProgramSymbolNode(Symbol* pNode, TProgram* pProgram);
 // parent, and empties the root; the nodes' values and handles are gone.
 void FreeProgramSymbolTree(Symbol** ppRoot, TProgram* pProgram);
 
+// Whether the symbol is used: its count says so, or, for what is no block
+// or page, a block's slot or a voice sentence names it.
+bool IsSymbolInUse(const Symbol* pSymbol, TProgram* pProgram);
+
 // Puts a filled record into the tree of the type: revives a tombstone of its
 // name, else inserts a new node. Null when the type has no tree (*pError -1),
 // memory runs out (-102) or a live symbol already has the name (-168): such a
@@ -83,9 +87,14 @@ public:
 // 0 or -103, -148, -149, -167, -171.
 int CheckSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram,
                     const NameLookups* pLookups);
-// As CheckSymbolName, then -168 when any symbol already has the name.
+// As CheckSymbolName, then -168 when any symbol already has the name,
+// whatever page is current.
 int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pProgram,
                        const NameLookups* pLookups);
+// Whether a new page may take the name, which is otherwise taken as given:
+// 0, or -167 for a structure's name, -171 for a custom PowerBlock's, -168
+// when any symbol has it.
+int CheckPageNameFree(const char* name, TProgram* pProgram);
 
 // A new PowerBlock symbol (type 34, size 1, undeletable by name), or null.
 Symbol* AddBlockSymbol(const char* name, TProgram* pProgram);

@@ -220,6 +220,26 @@ int ReleasePowerBlock(PowerBlockData* pBlock, TProgram* pProgram)
 
 namespace {
 
+// Every slot of the block that may name a symbol: those its table names,
+// and a call's whole run of them, also past its table (a file gives every
+// slot of it).
+template <typename Visit>
+void ForEachNamingSlot(PowerBlockData* pBlock, TProgram* pProgram, Visit&& visit)
+{
+    const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
+    for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
+        if (IsSlotField(table[i]))
+            visit(FieldSlot(pBlock, table[i]));
+    }
+    if (pBlock->FuncType == SUPERBLOCK_TYPE) {
+        for (int k = 0; k < SUPERBLOCK_SLOT_COUNT; ++k)
+            visit(SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * k));
+    } else if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
+        for (int k = 0; k < CUSTOM_CALL_SLOT_COUNT; ++k)
+            visit(SlotAt(pBlock, FIRST_CUSTOM_CALL_SLOT + FIELD_SLOT_SIZE * k));
+    }
+}
+
 template <typename Gone>
 void UnlinkGotosWhere(Symbol* root, Gone&& gone, TProgram* pProgram)
 {
@@ -240,20 +260,8 @@ void UnlinkGotosWhere(Symbol* root, Gone&& gone, TProgram* pProgram)
         if (pBlock == nullptr)
             return;
         emptied = false;
-        const VerifyField* table = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
-        for (int i = 0; table != nullptr && table[i].Name[0] != '\0'; ++i) {
-            if (IsSlotField(table[i]))
-                unlink(FieldSlot(pBlock, table[i]));
-        }
-        // A call keeps its run of slots whole, also past its table (a file
-        // gives every slot of it): none may go on naming a block that is gone.
-        if (pBlock->FuncType == SUPERBLOCK_TYPE) {
-            for (int k = 0; k < SUPERBLOCK_SLOT_COUNT; ++k)
-                unlink(SlotAt(pBlock, FIRST_LIBRARY_SLOT + FIELD_SLOT_SIZE * k));
-        } else if (pBlock->FuncType == CUSTOM_BLOCK_TYPE) {
-            for (int k = 0; k < CUSTOM_CALL_SLOT_COUNT; ++k)
-                unlink(SlotAt(pBlock, FIRST_CUSTOM_CALL_SLOT + FIELD_SLOT_SIZE * k));
-        }
+        // None may go on naming a block that is gone.
+        ForEachNamingSlot(pBlock, pProgram, unlink);
         // An entry that lost its value leaves the block's entries incomplete,
         // as the next read of a save would find them.
         if (emptied)
@@ -283,6 +291,19 @@ void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targe
 void UnlinkReferencesTo(Symbol* root, const Symbol* pTarget, TProgram* pProgram)
 {
     UnlinkGotosWhere(root, [pTarget](const Symbol* p) { return p == pTarget; }, pProgram);
+}
+
+bool AnyBlockSlotNames(Symbol* root, const Symbol* pTarget, TProgram* pProgram)
+{
+    bool named = false;
+    ForEachSymbolNode(root, [&](Symbol* p) {
+        PowerBlockData* pBlock = named || p->Deleted ? nullptr : BlockOfSymbol(p);
+        if (pBlock != nullptr)
+            ForEachNamingSlot(pBlock, pProgram, [&](const SymbolRef* pSlot) {
+                named = named || (pSlot != nullptr && SlotSymbol(pSlot) == pTarget);
+            });
+    });
+    return named;
 }
 
 void FreeBlockValues(Symbol* root, TProgram* pProgram)

@@ -149,5 +149,7 @@ void UnlinkGotosToAny(Symbol* root, const std::set<const PowerBlockData*>& targe
 // Clears every field of every live block of the tree that names the symbol
 // (a page that goes), releasing the reference it held.
 void UnlinkReferencesTo(Symbol* root, const Symbol* pTarget, TProgram* pProgram);
+// Whether a slot of a live block of the tree names the symbol.
+bool AnyBlockSlotNames(Symbol* root, const Symbol* pTarget, TProgram* pProgram);
 // Releases the fields of every live block of the tree (children first).
 void FreeBlockValues(Symbol* root, TProgram* pProgram);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -47,26 +48,7 @@ Symbol* SymbolNameIndex::Find(int type, const char* name) const
 
 bool SymbolNameIndex::Grow()
 {
-    const uint32_t count = m_slots == nullptr ? kFirstSlots : (m_mask + 1) * 2;
-    if (count == 0)
-        return false;
-    Entry* slots = static_cast<Entry*>(std::calloc(count, sizeof(Entry)));
-    if (slots == nullptr)
-        return false;
-    Entry* old = m_slots;
-    const uint32_t oldCount = old != nullptr ? m_mask + 1 : 0;
-    m_slots = slots;
-    m_mask = count - 1;
-    for (uint32_t i = 0; i < oldCount; ++i) {
-        if (old[i].node == nullptr)
-            continue;
-        uint32_t k = old[i].hash & m_mask;
-        while (m_slots[k].node != nullptr)
-            k = (k + 1) & m_mask;
-        m_slots[k] = old[i];
-    }
-    std::free(old);
-    return true;
+    return GrowHashSlots(m_slots, m_mask, kFirstSlots, [](const Entry& e) { return e.node == nullptr; });
 }
 
 void SymbolNameIndex::Note(int type, Symbol* node)
@@ -118,4 +100,74 @@ void SymbolNameIndex::Clear()
         return;
     std::memset(m_slots, 0, (size_t{m_mask} + 1) * sizeof(Entry));
     m_used = 0;
+}
+
+ReadNameTable::~ReadNameTable()
+{
+    std::free(m_slots);
+}
+
+ReadNameTable::Key ReadNameTable::KeyOf(const char* name, size_t n)
+{
+    uint32_t h = HashStart();
+    size_t i = 0;
+    for (; i < n && name[i] != '\0'; ++i)
+        h = HashStep(h, name[i]);
+    return Key{name, static_cast<uint32_t>(i), HashEnd(h)};
+}
+
+ReadNameTable::Entry* ReadNameTable::Slot(const Key& key) const
+{
+    if (m_slots == nullptr)
+        return nullptr;
+    for (uint32_t i = key.hash & m_mask;; i = (i + 1) & m_mask) {
+        Entry& e = m_slots[i];
+        if (e.name == nullptr || (e.hash == key.hash && std::memcmp(e.name, key.name, key.length) == 0 &&
+                                  e.name[key.length] == '\0'))
+            return &e;
+    }
+}
+
+bool ReadNameTable::Grow()
+{
+    return GrowHashSlots(m_slots, m_mask, m_first, [](const Entry& e) { return e.name == nullptr; });
+}
+
+ReadNameTable::Holder ReadNameTable::Find(const Key& key) const
+{
+    const Entry* e = Slot(key);
+    return e != nullptr && e->name != nullptr ? static_cast<Holder>(e->holder) : FREE;
+}
+
+bool ReadNameTable::Add(const Key& key, Holder holder)
+{
+    Entry* e = Slot(key);
+    if (e != nullptr && e->name != nullptr)
+        return true;
+    if (2 * (uint64_t{m_used} + 1) > (m_slots != nullptr ? uint64_t{m_mask} + 1 : 0)) {
+        if (!Grow())
+            return false;
+        e = Slot(key);
+    }
+    *e = Entry{key.name, key.hash, holder};
+    ++m_used;
+    return true;
+}
+
+bool ReadNameTable::AddCopy(const char* name, size_t n, Holder holder)
+{
+    try {
+        m_copies.emplace_back(name, strnlen(name, n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return Add(KeyOf(m_copies.back().c_str()), holder);
+}
+
+void ReadNameTable::Clear()
+{
+    if (m_slots != nullptr && m_used != 0)
+        std::memset(m_slots, 0, (size_t{m_mask} + 1) * sizeof(Entry));
+    m_used = 0;
+    m_copies.clear();
 }

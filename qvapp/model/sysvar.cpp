@@ -229,6 +229,12 @@ int SystemVariableType(const char* name)
     return -1;
 }
 
+const char* SystemVariableName(int i)
+{
+    const int count = static_cast<int>(sizeof s_variables / sizeof s_variables[0]);
+    return i >= 0 && i < count ? s_variables[i].name : nullptr;
+}
+
 int GiveSystemVariableValues(TProgram* pProgram)
 {
     if (pProgram == nullptr)

@@ -14,3 +14,5 @@ int GiveSystemVariableValues(TProgram* pProgram);
 // The type of the system variable of that name, or -1 when no system
 // variable has it.
 int SystemVariableType(const char* name);
+// The name of the i-th system variable (from 0), or null past the last.
+const char* SystemVariableName(int i);

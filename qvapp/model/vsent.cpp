@@ -14,6 +14,7 @@
 #include "model/define.h"
 #include "model/errors.h"
 #include "model/handles.h"
+#include "model/pbdata.h"
 #include "model/state.h"
 
 namespace {
@@ -283,6 +284,20 @@ bool VoiceSentenceHasText(const Symbol* pSentence, const char* text)
         LowerCopy(comment, VoiceComponentComment(p));
         if (std::strstr(comment, wanted) != nullptr)
             return true;
+    }
+    return false;
+}
+
+bool VoiceSentenceNames(const Symbol* pSentence, const Symbol* pTarget)
+{
+    auto names = [pTarget](int16_t isRef, const SymbolRef& ref) { return isRef != 0 && SlotSymbol(&ref) == pTarget; };
+    for (VoiceComponent* c = FirstVoiceComponent(pSentence); c != nullptr; c = NextVoiceComponent(c)) {
+        if (names(c->PathVar, c->Path.Ref))
+            return true;
+        for (VoiceItem* i = FirstVoiceItem(c); i != nullptr; i = NextVoiceItem(i)) {
+            if (names(i->ItemVar, i->Item.Ref) || names(i->OffVar, i->Off.Ref) || names(i->LenVar, i->Len.Ref))
+                return true;
+        }
     }
     return false;
 }

@@ -125,3 +125,6 @@ int DeleteVoiceSentence(const char* name, TProgram* pProgram);
 // Whether the first 511 characters of the text, lower-cased, occur in the
 // first 511 characters, lower-cased, of a component's comment.
 bool VoiceSentenceHasText(const Symbol* pSentence, const char* text);
+// Whether the sentence's path or an item of it (its text, offset or
+// length) is a reference to the symbol.
+bool VoiceSentenceNames(const Symbol* pSentence, const Symbol* pTarget);

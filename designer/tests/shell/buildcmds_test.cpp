@@ -123,11 +123,11 @@ TEST_F(BuildCommands, BuildAnswersInTheStatusLineAndNamesTheUnfinishedBlocks)
     EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "Program checked: every block is complete.");
     Program* pProgram = Open("sample.ed", "buildnamed.ed");
     ASSERT_NE(pProgram, nullptr);
-    AddSuperBlockPage(*pProgram, "Greeting");
+    AddSuperBlockPage(*pProgram, "Extra");
     ASSERT_FALSE(pProgram->IsComplete(0));
     Choose(CM_BUILD_PROGRAM);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kIncomplete});
-    EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "Incomplete blocks: Greeting: Begin");
+    EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "Incomplete blocks: Extra: Begin");
 }
 
 TEST_F(BuildCommands, BuildLibraryWantsASuperBlock)
@@ -151,7 +151,7 @@ TEST_F(BuildCommands, BuildLibraryAsksAboutUnfinishedSuperBlocks)
 {
     Program* pProgram = Open("sample.ed", "buildlib2.ed");
     ASSERT_NE(pProgram, nullptr);
-    AddSuperBlockPage(*pProgram, "Greeting");
+    AddSuperBlockPage(*pProgram, "Extra");
     ASSERT_FALSE(pProgram->IsComplete(1));
     const std::string rll = made[made.size() - 2];
     driver.Answer(IDNO);

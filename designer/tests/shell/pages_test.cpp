@@ -444,6 +444,43 @@ TEST_F(PageCommands, RenameRefusesEmptyAndTakenNamesThenRenamesCallsAndCaptions)
     EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Renaming Sub."), dialogs.end());
 }
 
+// The sample's "Hours" window active, as the user has it when renaming its
+// page: the name of a block of Main is taken there too, and the page keeps
+// its name.
+TEST_F(PageCommands, ANameOfMainIsTakenWithAnotherPageWindowActive)
+{
+    const std::string path = TempPath("pagesmainname.ed");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", path.c_str(), FALSE));
+    ASSERT_TRUE(Frame().OpenProgramFile(path.c_str()));
+    run.Pump();
+    Program* pSample = Frame().GetActivePageWindow()->GetProgram();
+    Page* pHours = pSample->FindPage("Hours");
+    ASSERT_NE(pHours, nullptr);
+    Frame().OpenPageWindow(pSample, pHours);
+    run.Pump();
+    ASSERT_EQ(Frame().GetActivePageWindow()->GetPage(), pHours);
+
+    renames = {"Welcome", "Unused"};
+    renameCancel = true;
+    Define(1, [](HWND hDlg) {
+        Choose(hDlg, "Hours");
+        Click(hDlg, IDC_DEFINEPAGES_RENAME);
+    });
+    renameCancel = false;
+    EXPECT_EQ(boxes, std::vector<std::string>{kTaken});
+    EXPECT_STREQ(pHours->GetName(), "Hours");
+    EXPECT_STREQ(ZelGetSymbolName(pHours->GetHandle()), "Hours");
+
+    // The model refuses the name itself, whatever the dialog let through,
+    // and says why.
+    pSample->Activate();
+    boxes.clear();
+    ZelRenamePage(pHours->GetHandle(), "Welcome", 1, 0);
+    EXPECT_STREQ(ZelGetSymbolName(pHours->GetHandle()), "Hours");
+    EXPECT_EQ(boxes, std::vector<std::string>{"The specified name is either invalid or currently in use."});
+    ::DeleteFileA(path.c_str());
+}
+
 TEST_F(PageCommands, ANameTheModelDidNotTakeRenamesNothing)
 {
     Page* pSub = NewPage("Sub", 1);

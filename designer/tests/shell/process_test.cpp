@@ -166,11 +166,12 @@ TEST(DesignerProcess, ConsoleHostFailsDamagedFilesWithTheirReason)
          "ERROR: PowerBlock Opening calls the page Nowhere, which the program does not have.\n", false,
          "obsolete goto"},
         {"a header newer than this designer", replaced("File,V9.01,]", "File,V99.99,]"), "",
-         kReadError + "the version \"V99.99\" is newer than this designer's, V9.01 ({FileHeader}).\n", true},
+         "ERROR: The file is of a newer designer and is not read: the version \"V99.99\" is newer than this "
+         "designer's, V9.01 ({FileHeader}).\n",
+         true, "unexpected end of file"},
         {"a NUL inside a symbol's name", replaced("[0,LangPlayed,", std::string("[0,Lang\0Played,", 15)), "",
-         "ERROR: The program could not be read: A name holds a control character; its symbol is left out: "
-         "\"Lang\\x00Played\"\n",
-         true},
+         "ERROR: The program could not be read: A name holds a control character: \"Lang\\x00Played\".\n", true,
+         "left out"},
         {"a model-only file cut short", modelRaw.str().substr(0, 600), "",
          "ERROR: The program could not be read: The file is cut short.\n", true},
         {"a goto whose output the block lacks", replaced("[16,5,0,2,4,8,]", "[16,39,0,2,4,8,]"),

@@ -17,6 +17,8 @@
 #include "dialogs/lsmsgids.h"
 #include "file/disk.h"
 #include "model/app.h"
+#include "model/custom.h"
+#include "model/dttype.h"
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/page.h"
@@ -106,7 +108,7 @@ protected:
     }
 
     // An older release's binary file, read as the designer reads it.
-    int LoadBinary(const std::string& bytes, int mode = REPORT_GO_ON)
+    int LoadBinary(const std::string& bytes, int mode = REPORT_GO_ON, std::string* pLog = nullptr)
     {
         FILE* file = qvtest::DesignFile();
         std::rewind(file);
@@ -115,6 +117,8 @@ protected:
         std::rewind(file);
         std::ostringstream log;
         const int result = ReadProgramInto(m_pProgram, file, nullptr, mode, &log);
+        if (pLog != nullptr)
+            *pLog = log.str();
         // What the next text read leaves in the file is not looked at.
         return result;
     }
@@ -616,11 +620,21 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
             count += FindSymbol(name, type, m_pProgram) != nullptr ? 1 : 0;
         return count;
     };
+    // The exports in the designer's order: the page made current as its
+    // window is activated, then the edit.
+    auto onPageThen = [](const char* page, std::function<void()> edit) {
+        return [page, edit] {
+            ASSERT_NE(ZelFindPage(page), 0u) << page;
+            ZelActivatePage(ZelFindPage(page));
+            edit();
+        };
+    };
     struct Row {
         const char* file;
         const char* refusal;         // what the read says of the file, if anything
         std::function<void()> edit;  // through the exports, after the read
         std::function<void()> check; // after the edit, and again after a save and a read
+        std::pair<const char*, const char*> change{};  // made to the file's text first, if any
     };
     const Row rows[] = {
         {"record_block_flag_after_repairs.txt", nullptr, [] {},
@@ -641,7 +655,7 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
              EXPECT_EQ(symbolsNamed("Sub2$Done"), 1);
              EXPECT_EQ(symbolsNamed("Sub$Done"), 0);
          }},
-        {"page_and_block_of_one_name_V2.01.bin", nullptr, [] {}, [] {}},
+        {"page_and_block_of_one_name_V2.01.bin", "A symbol's name is in the file twice.", [] {}, [] {}},
         {"page_named_as_system_variable.txt", "_PR_DATABASE5.  ", [] {},
          [this] {
              EXPECT_EQ(ZelFindPage("_PR_DATABASE5"), 0u);
@@ -651,11 +665,73 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
          [this] { EXPECT_EQ(Save().find(",41,Sub,"), std::string::npos); }},
         {"custom_call_named_as_page.txt", nullptr, removePage("Sub"),
          [this] { EXPECT_EQ(Save().find("[Sub,"), std::string::npos); }},
+        {"page_named_as_main_block.mdl", nullptr, onPageThen("Sub", [] {
+             ZelRenamePage(ZelFindPage("Sub"), "Beep1", 1, 0);
+             EXPECT_EQ(ZelCreatePage("Beep1", 1, 0), 0u);
+             EXPECT_EQ(ZelCreatePage("Beep1", 2, 0), 0u);
+             EXPECT_EQ(ZelAddVariable("Beep1", 3, 1, 3, 1, 0), RESULT_NAME_TAKEN);
+         }),
+         [&] {
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+             EXPECT_EQ(ZelFindPage("Beep1"), 0u);
+             EXPECT_EQ(symbolsNamed("Beep1"), 1);
+             EXPECT_NE(Block("Beep1"), 0u);
+             EXPECT_EQ(symbolsNamed("Sub$Out1"), 1);
+         }},
+        {"main_block_named_as_system_variable.txt", "Done.  ", [] {},
+         [&] {
+             EXPECT_EQ(Block("Done"), 0u);
+             EXPECT_EQ(symbolsNamed("Done"), 1);
+             EXPECT_NE(FindSymbol("Done", TYPE_SMALLINTEGER, m_pProgram), nullptr);
+         }},
+        {"main_block_named_as_system_variable.txt", "CurAddress.  ", [] {},
+         [&] {
+             EXPECT_EQ(Block("CurAddress"), 0u);
+             EXPECT_EQ(symbolsNamed("CurAddress"), 1);
+         },
+         {"[0,Done,1,34,", "[0,CurAddress,1,34,"}},
+        {"variable_refcount_below_uses.txt", nullptr,
+         [] { EXPECT_EQ(ZelDeleteVariable("Count", 0), RESULT_REFERENCED); },
+         [&] {
+             EXPECT_EQ(symbolsNamed("Count"), 1);
+             const std::string text = Save();
+             EXPECT_EQ(text.find(BAD_SYMBOL), std::string::npos);
+             EXPECT_NE(text.find("<1,0,0,0,0,3,Count,>"), std::string::npos);
+         }},
+        {"variable_named_as_custom_block.txt", "Billing.  ", [] {},
+         [&] {
+             EXPECT_EQ(symbolsNamed("Billing"), 0);
+             EXPECT_NE(FindCustomBlockName(m_pProgram->m_pCustomNames, "Billing"), nullptr);
+         }},
+        {"variable_named_as_custom_block.txt", "Caller.  ", [] {},
+         [&] {
+             EXPECT_EQ(symbolsNamed("Caller"), 0);
+             EXPECT_NE(FindStructTypeByName("Caller", m_pProgram), nullptr);
+         },
+         {"[0,Billing,1,3,", "[0,Caller,1,3,"}},
+        // A library or a header keeps no value of an older file: the text
+        // layout carries none.
+        {"variable_typed_header_V2.02.bin", nullptr, [] {},
+         [this] {
+             const Symbol* p = FindSymbol("V0", TYPE_HEADER, m_pProgram);
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->Variable, nullptr);
+         }},
+        {"library_named_Main_V1.50.bin", nullptr, [] {},
+         [this] {
+             const Symbol* p = FindSymbol("Main", TYPE_LIBRARY, m_pProgram);
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->Variable, nullptr);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        const std::string bytes = fixture(row.file);
+        std::string bytes = fixture(row.file);
         ASSERT_FALSE(bytes.empty());
+        if (row.change.first != nullptr) {
+            bytes = Replaced(bytes, row.change.first, row.change.second);
+            ASSERT_FALSE(bytes.empty()) << row.change.first;
+        }
         std::vector<std::string> said;
         DialogDriver driver;
         driver.OnDialog([&](HWND hDlg, const qvtest::BoxRecord&) {
@@ -664,12 +740,19 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
         });
         const bool binary = std::string(row.file).find(".bin") != std::string::npos;
         if (binary) {
-            // Two symbols of one name: the older layout refuses the file.
-            EXPECT_EQ(LoadBinary(bytes, REPORT_ASK), RESULT_FILE_FAILED);
-            EXPECT_EQ(ZelFindPage("P0"), 0u);
-            continue;
+            // What the older layout refuses, it refuses whole, saying why.
+            std::string log;
+            const int read = LoadBinary(bytes, REPORT_ASK, &log);
+            if (row.refusal != nullptr) {
+                EXPECT_EQ(read, RESULT_FILE_FAILED);
+                EXPECT_EQ(ZelFindPage("P0"), 0u);
+                EXPECT_NE(log.find(row.refusal), std::string::npos) << log;
+                continue;
+            }
+            ASSERT_EQ(read, 0) << log;
+        } else {
+            ASSERT_EQ(Load(bytes, nullptr, REPORT_ASK), 0);
         }
-        ASSERT_EQ(Load(bytes, nullptr, REPORT_ASK), 0);
         if (row.refusal != nullptr) {
             bool named = false;
             for (const std::string& text : said)
@@ -680,6 +763,57 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
         row.check();
         ExpectSettled();
         row.check();
+    }
+}
+
+// A name that lives on no page is one name whichever page is current: each
+// kind of name, with Main, a SuperBlock page and a Verification Block page
+// current in turn, is refused to a new variable, a new page of either kind
+// and a page renamed, and nothing of the program changes; a name free on
+// every page is still given.
+TEST_F(SettleTest, ANameIsTakenWhicheverPageIsCurrent)
+{
+    const std::string golden = GoldenText();
+    const struct {
+        const char* kind;
+        const char* name;
+        bool taken;
+    } names[] = {
+        {"a SuperBlock page", "Sub", true},
+        {"a Verification Block page", "Check", true},
+        {"a global variable", "Count", true},
+        {"a system variable", "Done", true},
+        {"a block of Main", "Hello", true},
+        {"a block of a page, given whole", "Sub$Menu1", true},
+        {"a custom PowerBlock", "Billing", true},
+        {"a structure", "Caller", true},
+        {"a block of a page's own name, free elsewhere", "Menu1", false},
+    };
+    for (const char* current : {"Main", "Sub", "Check"}) {
+        for (const auto& n : names) {
+            SCOPED_TRACE(std::string(current) + " current: " + n.kind + " " + n.name);
+            DialogDriver driver;  // a refused page says why in a box
+            ASSERT_EQ(Load(golden), 0);
+            ASSERT_NE(ZelCreatePage("Check", 2, 0), 0u);
+            ASSERT_NE(ZelCreatePage("Spare", 1, 0), 0u);
+            OnPage(current);
+            ASSERT_EQ(CurrentPage(), current);
+            const std::string before = Save();
+            const int added = ZelAddVariable(n.name, 3, 1, 3, 1, 0);
+            if (!n.taken) {
+                EXPECT_EQ(added, 0);
+                continue;
+            }
+            EXPECT_NE(added, 0);
+            EXPECT_EQ(ZelCreatePage(n.name, 1, 0), 0u);
+            EXPECT_EQ(ZelCreatePage(n.name, 2, 0), 0u);
+            ZelRenamePage(ZelFindPage("Spare"), n.name, 1, 0);
+            EXPECT_NE(ZelFindPage("Spare"), 0u);
+            EXPECT_EQ(CurrentPage(), current);
+            const std::string after = Save();
+            EXPECT_TRUE(after == before) << FirstDifference(before, after);
+            ExpectSettled();
+        }
     }
 }
 
