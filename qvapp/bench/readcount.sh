@@ -13,18 +13,8 @@ size=${2:?usage: readcount.sh BUILD_DIR SIZE [K] [OTHER.exe]}
 k=${3:-10}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 "$here/scripts/wine-prefix" init "$build/wine"
-export WINEPREFIX="$build/wine/null" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's loader runs the program in place of its preloader, so that
-# valgrind sees it.
-export WINELOADERNOEXEC=1
-unset DISPLAY || true
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 count() {
-    FILEBENCH_REREAD=$2 valgrind --tool=callgrind --callgrind-out-file="$work/out.%p" \
-        /usr/lib/wine/wine64 "$build/bin/$1" "$size" >"$work/log" 2>&1
-    grep -h "Collected" "$work/log" | awk '{ s += $4 } END { printf "%.0f\n", s }'
-    rm -f "$work"/out.*
+    FILEBENCH_REREAD=$2 "$here/scripts/wine-callgrind" "$build" "$1" "$size"
 }
 for program in qvmodel_filebench.exe ${4:-}; do
     base=$(count "$program" 0)

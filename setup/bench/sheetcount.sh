@@ -12,18 +12,8 @@ build=$(cd "${1:?usage: sheetcount.sh BUILD_DIR [N]}" && pwd)
 n=${2:-8}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 "$here/scripts/wine-prefix" init "$build/wine"
-export WINEPREFIX="$build/wine/null" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's loader runs the program in place of its preloader, so that
-# valgrind sees it.
-export WINELOADERNOEXEC=1
-unset DISPLAY || true
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 count() {
-    valgrind --tool=callgrind --callgrind-out-file="$work/out.%p" \
-        /usr/lib/wine/wine64 "$build/bin/qvsetup_sheetbench.exe" "$2" "$1" >"$work/log" 2>&1
-    grep -h "Collected" "$work/log" | awk '{ s += $4 } END { print s }'
-    rm -f "$work"/out.*
+    "$here/scripts/wine-callgrind" "$build" qvsetup_sheetbench.exe "$2" "$1"
 }
 for sheet in wizard empty templates; do
     for try in 1 2 3; do
