@@ -10,7 +10,9 @@
 // and closed with OK, and a block renamed. Commands go to the frame as its
 // menu sends them: a program of no application has its menu grayed, which
 // would swallow their keys. The time a dialog waits for a person is left
-// out. Run by hand: actionbench [rounds].
+// out. Run by hand: actionbench [rounds] [--only connect|move|delete|paste|
+// zoom|sheet|rename], the second to time one kind of action (with the
+// rebuild) over many rounds.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -194,7 +196,10 @@ struct Samples {
 // One pass over a new copy of the page, with "Smart Routing" as given.
 class ActionPass {
 public:
-    ActionPass(ShellRun& run, bool smart) : m_run(run), m_frame(*run.Frame()), m_smart(smart) {}
+    ActionPass(ShellRun& run, bool smart, std::string only)
+        : m_run(run), m_frame(*run.Frame()), m_smart(smart), m_only(std::move(only))
+    {
+    }
 
     bool Prepare();
     bool Round(int round, Samples& s);
@@ -305,9 +310,13 @@ private:
     bool TimeDialog(const std::function<void()>& action, std::vector<double>& open, std::vector<double>& close,
                     std::vector<double>& both);
 
+    // The actions of the kind, or of every kind when none is given.
+    bool Runs(const char* kind) const { return m_only.empty() || m_only == kind; }
+
     ShellRun& m_run;
     UIMDIFrame& m_frame;
     bool m_smart;
+    std::string m_only;
     SceneTypes m_types;
     Program* m_program = nullptr;
     Page* m_page = nullptr;
@@ -684,12 +693,16 @@ bool ActionPass::Round(int round, Samples& s)
         ::InvalidateRect(h, nullptr, TRUE);
         ::UpdateWindow(h);
     }));
-    for (int a : {CONNECT_OLDEST, CONNECT_MIDDLE, CONNECT_NEWEST})
-        if (!Connect(a, s))
-            return false;
-    if (!Move(round, s) || !Delete(round, s) || !ModelPaste(s) || !Paste(s))
+    if (Runs("connect"))
+        for (int a : {CONNECT_OLDEST, CONNECT_MIDDLE, CONNECT_NEWEST})
+            if (!Connect(a, s))
+                return false;
+    if ((Runs("move") && !Move(round, s)) || (Runs("delete") && !Delete(round, s)) ||
+        (Runs("paste") && (!ModelPaste(s) || !Paste(s))))
         return false;
     for (UINT id : {CM_ZOOM_OUT, CM_ZOOM_IN}) {
+        if (!Runs("zoom"))
+            break;
         const int before = m_editor->GetZoom();
         s.times[ZOOM].push_back(Timed([&] {
             Command(id);
@@ -700,7 +713,8 @@ bool ActionPass::Round(int round, Samples& s)
             return false;
         }
     }
-    return Sheet(s) && SmallSheet(s) && Rename(round, s) && SmallRename(round, s);
+    return (!Runs("sheet") || (Sheet(s) && SmallSheet(s))) &&
+           (!Runs("rename") || (Rename(round, s) && SmallRename(round, s)));
 }
 
 void ActionPass::Close()
@@ -732,6 +746,8 @@ void Report(const Samples (&passes)[2], int rounds)
     std::printf("\nbest (median) of %d rounds, ms; x: the best against the best full rebuild of the pass\n", rounds);
     std::printf("%-36s %23s %23s   %s\n", "", "Smart Routing on", "Smart Routing off", "goal");
     for (int a = 0; a < ACTIONS; ++a) {
+        if (passes[0].times[a].empty() && passes[1].times[a].empty())
+            continue;
         std::printf("%-36s", kActionNames[a]);
         for (const Samples& s : passes) {
             const double best = benchtime::Best(s.times[a]);
@@ -745,6 +761,8 @@ void Report(const Samples (&passes)[2], int rounds)
     }
     std::printf("\nparts, best ms (on / off):\n");
     auto part = [](const char* what, const std::vector<double>& on, const std::vector<double>& off) {
+        if (on.empty() && off.empty())
+            return;
         std::printf("  %-34s %9.2f  %9.2f\n", what, benchtime::Best(on) * 1e3, benchtime::Best(off) * 1e3);
     };
     part("move: the drop alone", passes[0].drop, passes[1].drop);
@@ -752,6 +770,8 @@ void Report(const Samples (&passes)[2], int rounds)
     part("sheet: closed after OK", passes[0].sheetClose, passes[1].sheetClose);
     part("rename: the dialog opened", passes[0].renameOpen, passes[1].renameOpen);
     part("rename: done after OK", passes[0].renameClose, passes[1].renameClose);
+    if (passes[0].times[PASTE].empty())
+        return;
     std::printf("\npaste against the model's paste and the routed rebuild (goal 2x):");
     for (const Samples& s : passes) {
         const double base = benchtime::Best(s.times[MODEL_PASTE]) + benchtime::Best(s.times[REBUILD]);
@@ -765,7 +785,21 @@ void Report(const Samples (&passes)[2], int rounds)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int rounds = 3;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else
+            rounds = std::max(1, std::atoi(arg.c_str()));
+    }
+    static const std::set<std::string> kKinds = {"connect", "move", "delete", "paste", "zoom", "sheet", "rename"};
+    if (!only.empty() && kKinds.count(only) == 0) {
+        std::printf("actionbench: --only takes connect, move, delete, paste, zoom, sheet or rename, not %s\n",
+                    only.c_str());
+        return 2;
+    }
     TempFolderScope folder;
     OptionsFileScope options;
     // Any box no action expects is answered, so that nothing waits.
@@ -782,7 +816,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int p = 0; p < 2 && ok; ++p) {
         const bool smart = p == 0;
-        ActionPass pass(run, smart);
+        ActionPass pass(run, smart, only);
         ok = pass.Prepare();
         for (int r = 0; r < rounds && ok; ++r) {
             std::fprintf(stderr, "Smart Routing %s, round %d\n", smart ? "on" : "off", r + 1);
