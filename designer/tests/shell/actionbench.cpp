@@ -10,7 +10,10 @@
 // and closed with OK, and a block renamed. Commands go to the frame as its
 // menu sends them: a program of no application has its menu grayed, which
 // would swallow their keys. The time a dialog waits for a person is left
-// out. Run by hand: actionbench [rounds] [--only connect|move|delete|paste|
+// out. A dialog costs the same on any page, and Wine's own dialog manager
+// alone costs more than a tenth of a rebuild with Smart Routing off, so the
+// sheet and the rename are shown beside the same on a small page and beside
+// Wine's bare dialogs, and their goal is what this page adds. Run by hand: actionbench [rounds] [--only connect|move|delete|paste|
 // zoom|sheet|rename], the second to time one kind of action (with the
 // rebuild) over many rounds.
 #include <windows.h>
@@ -173,8 +176,10 @@ enum Action {
     ZOOM,
     SHEET,
     SMALL_SHEET,
+    BARE_SHEET,
     RENAME,
     SMALL_RENAME,
+    BARE_DIALOG,
     ACTIONS
 };
 
@@ -182,8 +187,8 @@ const char* const kActionNames[ACTIONS] = {
     "full rebuild and repaint",          "connect from the oldest block",     "connect from a middle block",
     "connect from the newest block",     "move a block (drag, let go)",       "delete a block (Delete)",
     "paste three blocks (Paste, click)", "  the model's paste of them alone", "zoom step (Zoom Out, Zoom In)",
-    "open and close a block's sheet",    "  the same on a page of 8 blocks",  "rename a block",
-    "  the same on a page of 8 blocks",
+    "open and close a block's sheet",    "  the same on a page of 8 blocks",  "  Wine's: a sheet of one empty page",
+    "rename a block",                    "  the same on a page of 8 blocks",  "  Wine's: the name dialog, bare",
 };
 
 struct Samples {
@@ -301,6 +306,8 @@ private:
     bool Sheet(Samples& s);
     bool SmallSheet(Samples& s);
     bool OpenSheet(PowerBlock& block, std::vector<double>& open, std::vector<double>& close, std::vector<double>& both);
+    bool BareSheet(Samples& s);
+    bool BareDialog(Samples& s);
     bool Rename(int round, Samples& s);
     bool SmallRename(int round, Samples& s);
     bool RenameBlock(PowerBlock& block, const std::string& name, std::vector<double>& open, std::vector<double>& close,
@@ -615,6 +622,62 @@ bool ActionPass::OpenSheet(PowerBlock& block, std::vector<double>& open, std::ve
     return true;
 }
 
+// What Wine's own dialog manager costs, as the floor of the two dialogs:
+// a property sheet of one empty page, and the name dialog's template run by
+// a procedure that does nothing but close it, each owned by the frame and
+// answered as the designer's are.
+bool ActionPass::BareSheet(Samples& s)
+{
+    struct {
+        DLGTEMPLATE head;
+        WORD menu, cls, title;
+    } page = {};
+    page.head.style = WS_CHILD | WS_CAPTION;
+    page.head.cx = 200;
+    page.head.cy = 100;
+    PROPSHEETPAGEA sheetPage = {};
+    sheetPage.dwSize = sizeof sheetPage;
+    sheetPage.dwFlags = PSP_DLGINDIRECT;
+    sheetPage.pResource = &page.head;
+    sheetPage.pfnDlgProc = [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG; };
+    PROPSHEETHEADERA header = {};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    header.hwndParent = m_frame.GetHandle();
+    header.pszCaption = "Bare";
+    header.nPages = 1;
+    header.ppsp = &sheetPage;
+    m_answerer.Expect([](HWND h) { return ::FindWindowExA(h, nullptr, WC_TABCONTROLA, nullptr) != nullptr; },
+                      [](HWND hDlg) { ::PostMessageA(hDlg, PSM_PRESSBUTTON, PSBTN_OK, 0); });
+    std::vector<double> open, close;
+    if (!TimeDialog([&] { ::PropertySheetA(&header); }, open, close, s.times[BARE_SHEET])) {
+        std::printf("actionbench: the bare property sheet was not shown\n");
+        return false;
+    }
+    return true;
+}
+
+bool ActionPass::BareDialog(Samples& s)
+{
+    m_answerer.Expect([](HWND h) { return ::GetDlgItem(h, IDC_NAMEPB_NAME) != nullptr; },
+                      [](HWND hDlg) {
+                          ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, "Bare");
+                          ::SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+                      });
+    auto proc = [](HWND hDlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND && LOWORD(wParam) == IDOK)
+            ::EndDialog(hDlg, IDOK);
+        return msg == WM_INITDIALOG || msg == WM_COMMAND;
+    };
+    std::vector<double> open, close;
+    if (!TimeDialog([&] { ::DialogBoxParamA(::GetModuleHandleA(nullptr), IDD_NAMEPB, m_frame.GetHandle(), proc, 0); },
+                    open, close, s.times[BARE_DIALOG])) {
+        std::printf("actionbench: the bare name dialog was not shown\n");
+        return false;
+    }
+    return true;
+}
+
 bool ActionPass::Rename(int round, Samples& s)
 {
     const std::string name = round % 2 == 0 ? "Renamed" : "B152";
@@ -713,8 +776,8 @@ bool ActionPass::Round(int round, Samples& s)
             return false;
         }
     }
-    return (!Runs("sheet") || (Sheet(s) && SmallSheet(s))) &&
-           (!Runs("rename") || (Rename(round, s) && SmallRename(round, s)));
+    return (!Runs("sheet") || (Sheet(s) && SmallSheet(s) && BareSheet(s))) &&
+           (!Runs("rename") || (Rename(round, s) && SmallRename(round, s) && BareDialog(s)));
 }
 
 void ActionPass::Close()
@@ -733,12 +796,17 @@ void ActionPass::Close()
 
 bool IsReference(int action)
 {
-    return action == REBUILD || action == MODEL_PASTE || action == SMALL_SHEET || action == SMALL_RENAME;
+    return action == REBUILD || action == MODEL_PASTE || action == SMALL_SHEET || action == SMALL_RENAME ||
+           action == BARE_SHEET || action == BARE_DIALOG;
 }
 
 const char* Goal(int action)
 {
-    return IsReference(action) ? "" : action == ZOOM ? "1.1x" : action == PASTE ? "see below" : "0.1x";
+    return IsReference(action)                        ? ""
+           : action == ZOOM                           ? "1.1x"
+           : action == PASTE                          ? "see below"
+           : action == SHEET || action == RENAME ? "0.1x, the page's share"
+                                                      : "0.1x";
 }
 
 void Report(const Samples (&passes)[2], int rounds)
@@ -770,6 +838,23 @@ void Report(const Samples (&passes)[2], int rounds)
     part("sheet: closed after OK", passes[0].sheetClose, passes[1].sheetClose);
     part("rename: the dialog opened", passes[0].renameOpen, passes[1].renameOpen);
     part("rename: done after OK", passes[0].renameClose, passes[1].renameClose);
+    // A dialog's own cost is the same on any page, and Wine's dialog
+    // manager alone costs more than a tenth of a rebuild with Smart
+    // Routing off: what the page adds is this page's time less the small
+    // page's.
+    auto share = [&](const char* what, int action, int small) {
+        if (passes[0].times[action].empty() && passes[1].times[action].empty())
+            return;
+        std::printf("%-36s", what);
+        for (const Samples& s : passes) {
+            const double added = benchtime::Best(s.times[action]) - benchtime::Best(s.times[small]);
+            std::printf(" %9.2f %4.2fx", added * 1e3, added / benchtime::Best(s.times[REBUILD]));
+        }
+        std::printf("   0.1x\n");
+    };
+    std::printf("\nwhat this page adds to the same on the page of 8 blocks, best ms and x (on, off):\n");
+    share("  the sheet", SHEET, SMALL_SHEET);
+    share("  the rename", RENAME, SMALL_RENAME);
     if (passes[0].times[PASTE].empty())
         return;
     std::printf("\npaste against the model's paste and the routed rebuild (goal 2x):");
