@@ -398,6 +398,6 @@ void EditChild::AddObjectDisplay(UIObject* pObject)
     }
     if (!made)
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    if (HWindow != nullptr)
+    if (HWindow != nullptr && m_heldUpdates == 0)
         ::UpdateWindow(HWindow);
 }

@@ -113,6 +113,19 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
     // A default goto's line stays on the page.
     if (code == UPDATE_REMOVE && pOwner != nullptr && !pOwner->CanDeleteGoto(static_cast<Goto*>(pObject)))
         return;
+    // A block and its lines are one change on the screen: painted once,
+    // when all of them are laid out, rather than once per object.
+    struct HeldUpdate {
+        EditChild& editor;
+        bool held;
+        ~HeldUpdate()
+        {
+            if (held && --editor.m_heldUpdates == 0 && editor.HWindow != nullptr)
+                ::UpdateWindow(editor.HWindow);
+        }
+    } hold{*this, cls == ID_POWERBLOCK && (flags & 3) != 0};
+    if (hold.held)
+        ++m_heldUpdates;
     ObjectChild::UpdateObject(pObject, code, flags);
     if (cls == ID_GOTO) {
         if (code == UPDATE_REMOVE)

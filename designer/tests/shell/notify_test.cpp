@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstring>
 #include <string>
@@ -105,10 +106,32 @@ protected:
         std::strncpy(record.PageName, name, sizeof record.PageName - 1);
         Notify(code, &record);
     }
-    // Whether the pane has something to paint since it was last validated
-    // (a pump paints it).
-    static bool NeedsPaint(EditMDI* pWindow) { return ::GetUpdateRect(Editor(pWindow)->GetHandle(), nullptr, FALSE) != 0; }
-    static void Validate(EditMDI* pWindow) { ::ValidateRect(Editor(pWindow)->GetHandle(), nullptr); }
+    // Whether the pane was painted, or has something left to paint, since
+    // it was last validated: a change may paint at once or leave it to the
+    // pump.
+    static bool NeedsPaint(EditMDI* pWindow)
+    {
+        const HWND h = Editor(pWindow)->GetHandle();
+        return ::GetUpdateRect(h, nullptr, FALSE) != 0 || ::GetPropA(h, kPaintedProp) != nullptr;
+    }
+    static void Validate(EditMDI* pWindow)
+    {
+        const HWND h = Editor(pWindow)->GetHandle();
+        ::SetWindowSubclass(h, NotePaints, 1, 0);
+        ::ValidateRect(h, nullptr);
+        ::RemovePropA(h, kPaintedProp);
+    }
+    static constexpr const char* kPaintedProp = "NotifyTestPainted";
+    static LRESULT CALLBACK NotePaints(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+    {
+        if (msg == WM_PAINT && ::GetUpdateRect(h, nullptr, FALSE))
+            ::SetPropA(h, kPaintedProp, reinterpret_cast<HANDLE>(1));
+        if (msg == WM_NCDESTROY) {
+            ::RemovePropA(h, kPaintedProp);
+            ::RemoveWindowSubclass(h, NotePaints, 1);
+        }
+        return ::DefSubclassProc(h, msg, wParam, lParam);
+    }
     const char* StatusText() { return Frame().GetStatusLine()->GetText(); }
     static std::string Text(UINT id)
     {
