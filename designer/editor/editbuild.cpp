@@ -398,6 +398,8 @@ void EditChild::AddObjectDisplay(UIObject* pObject)
     }
     if (!made)
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    if (HWindow != nullptr && m_heldUpdates == 0)
+    if (m_heldUpdates > 0)
+        m_updateHeld = true;
+    else if (HWindow != nullptr)
         ::UpdateWindow(HWindow);
 }

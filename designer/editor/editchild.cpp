@@ -120,7 +120,10 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
         bool held;
         ~HeldUpdate()
         {
-            if (held && --editor.m_heldUpdates == 0 && editor.HWindow != nullptr)
+            if (!held || --editor.m_heldUpdates > 0 || !editor.m_updateHeld)
+                return;
+            editor.m_updateHeld = false;
+            if (editor.HWindow != nullptr)
                 ::UpdateWindow(editor.HWindow);
         }
     } hold{*this, cls == ID_POWERBLOCK && (flags & 3) != 0};

@@ -148,6 +148,7 @@ private:
     // While a block and its lines are laid out again as one update, the
     // window is updated once at its end instead of after each object.
     int m_heldUpdates = 0;
+    bool m_updateHeld = false;
     // The block metrics in canvas units.
     int m_padding = 0;     // P
     int m_labelGap = 0;    // V

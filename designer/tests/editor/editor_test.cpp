@@ -215,6 +215,49 @@ TEST_F(EditTest, ARebuildPaintsBlocksAndNotesBeforeTheFirstLineIsRouted)
     EXPECT_LT(paint - editor->log.begin(), route - editor->log.begin());
 }
 
+// A block and its lines laid out again, as a rename or a block's sheet
+// does, are one change on the screen: painted once when all of them are
+// laid out, and never half done (a sheet's removal of the block is not
+// painted before the block is back).
+TEST_F(EditTest, ABlockAndItsLinesLaidOutAgainArePaintedOnceAtTheEnd)
+{
+    PowerBlock* pBlock = nullptr;
+    int into = 0;
+    ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& from) {
+        ForEachIn<Goto>(from.GetGotos(), [&](Goto& line) {
+            if (line.GetTarget() != nullptr && line.GetTarget()->GetGotos().getItemsInContainer() > 0 &&
+                (pBlock == nullptr || line.GetTarget() == pBlock)) {
+                pBlock = line.GetTarget();
+                ++into;
+            }
+        });
+    });
+    ASSERT_NE(pBlock, nullptr) << "no block with lines into it and out of it";
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> updates;  // code, flags
+        std::vector<int> paints;                   // after each update
+    } cases[] = {
+        {"renamed: the block and the lines into it", {{UPDATE_REBUILD, 1}}, {1}},
+        {"the block and its own lines", {{UPDATE_REBUILD, 2}}, {1}},
+        {"the block and every line", {{UPDATE_REBUILD, 3}}, {1}},
+        {"a sheet's OK: removed, then made again", {{UPDATE_REMOVE, 2}, {UPDATE_ADD, 2}}, {0, 1}},
+    };
+    const HWND h = editor->GetHandle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::ValidateRect(h, nullptr);
+        editor->log.clear();
+        for (size_t i = 0; i < c.updates.size(); ++i) {
+            frame->BroadcastUpdate(pBlock, c.updates[i].first, c.updates[i].second);
+            EXPECT_EQ(std::count(editor->log.begin(), editor->log.end(), "paint"), c.paints[i]) << "update " << i;
+        }
+        EXPECT_EQ(DisplaysOf(pBlock, ID_POWERBLOCKOBJECT).size(), 1u);
+        EXPECT_EQ(::GetUpdateRect(h, nullptr, FALSE), FALSE);
+    }
+    EXPECT_GE(into, 1);
+}
+
 TEST_F(EditTest, WithoutPrintGridNoPageSizeIsAskedAndNoGridDrawn)
 {
     editor->Rebuild();
