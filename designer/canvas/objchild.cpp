@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "canvas/bands.h"
 #include "canvas/canvasshell.h"
@@ -38,6 +39,8 @@ ObjectChild::~ObjectChild()
         GetBandList().Clear();
     m_selection.FlushQuietly(0, true);
     ClearDisplays();
+    if (m_hHeldRegion != nullptr)
+        ::DeleteObject(m_hHeldRegion);
     if (m_hMeasureDC != nullptr)
         ::DeleteDC(m_hMeasureDC);
 }
@@ -266,7 +269,33 @@ void ObjectChild::InvalidateDisplay(const DisplayObject& display)
         return;
     RECT r = CanvasToDevice(display.GetRect());
     ::InflateRect(&r, 2, 2);
-    ::InvalidateRect(HWindow, &r, TRUE);
+    if (m_invalidationHolds == 0) {
+        ::InvalidateRect(HWindow, &r, TRUE);
+        return;
+    }
+    // Regions are the process's own: gathering them costs no call to the
+    // window system.
+    if (m_hHeldRegion == nullptr) {
+        m_hHeldRegion = ::CreateRectRgnIndirect(&r);
+        if (m_hHeldRegion == nullptr)
+            ::InvalidateRect(HWindow, &r, TRUE);
+        return;
+    }
+    HRGN hPart = ::CreateRectRgnIndirect(&r);
+    if (hPart == nullptr || ::CombineRgn(m_hHeldRegion, m_hHeldRegion, hPart, RGN_OR) == ERROR)
+        ::InvalidateRect(HWindow, &r, TRUE);
+    if (hPart != nullptr)
+        ::DeleteObject(hPart);
+}
+
+void ObjectChild::ReleaseInvalidation()
+{
+    if (m_invalidationHolds == 0 || --m_invalidationHolds > 0 || m_hHeldRegion == nullptr)
+        return;
+    if (HWindow != nullptr)
+        ::InvalidateRgn(HWindow, m_hHeldRegion, TRUE);
+    ::DeleteObject(m_hHeldRegion);
+    m_hHeldRegion = nullptr;
 }
 
 void ObjectChild::MoveDisplay(DisplayObject& display, const RECT& rect)
@@ -389,6 +418,7 @@ void ObjectChild::UpdateObject(UIObject* pObject, int code, int)
 
 int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 {
+    InvalidationHold hold(*this);
     int count = 0;
     for (int layer = 0; layer < m_layers.GetCount(); ++layer) {
         InsertArray& displays = m_layers.Layer(layer);
@@ -431,16 +461,30 @@ void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
 
 void ObjectChild::PaintDisplays(HDC hDC, const RECT& invalid)
 {
+    // The clip box bounds every part of the area to paint: a moved block
+    // and a long line into it make one box over most of the window. A
+    // display is drawn only where its rectangle, with the two pixels every
+    // invalidation adds, reaches a part of the area itself.
+    POINT slack[2] = {{0, 0}, {3, 3}};
+    ::DPtoLP(hDC, slack, 2);
+    const long sx = std::abs(slack[1].x - slack[0].x) + 1;
+    const long sy = std::abs(slack[1].y - slack[0].y) + 1;
+    auto reached = [&](const DisplayObject& display) {
+        RECT r = display.GetRect();
+        ::InflateRect(&r, sx, sy);
+        return ::RectVisible(hDC, &r) != FALSE;
+    };
     if (m_grid.CountCells(invalid) < 5) {
         while (DisplayObject* pDisplay = m_grid.CollectInRect(invalid))
-            pDisplay->draw(hDC, nullptr, nullptr);
+            if (reached(*pDisplay))
+                pDisplay->draw(hDC, nullptr, nullptr);
         return;
     }
     for (int layer = 0; layer < m_layers.GetCount(); ++layer) {
         InsertArray& displays = m_layers.Layer(layer);
         for (int i = 0; i < displays.Count(); ++i) {
             auto& display = static_cast<DisplayObject&>(displays[i]);
-            if (DisplayRectsMeet(display.GetRect(), invalid))
+            if (DisplayRectsMeet(display.GetRect(), invalid) && reached(display))
                 display.draw(hDC, nullptr, nullptr);
         }
     }

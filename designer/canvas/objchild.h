@@ -196,6 +196,11 @@ public:
     void AddDisplay(DisplayObject* pDisplay);
     void RemoveDisplay(int layer, int index, bool invalidate);
     void InvalidateDisplay(const DisplayObject& display);
+    // While held (InvalidationHold), the displays' invalidations are
+    // gathered into one region and given to the window when the last hold
+    // ends.
+    void HoldInvalidation() { ++m_invalidationHolds; }
+    void ReleaseInvalidation();
     // A display of this pane takes a new rectangle, and the grid follows.
     void MoveDisplay(DisplayObject& display, const RECT& rect);
     void ClearDisplays();
@@ -288,6 +293,23 @@ private:
     HIMAGELIST m_hDragImage = nullptr;  // the block image of a drag in progress
     bool m_selectionChangePosted = false;
     HDC m_hMeasureDC = nullptr;  // owned
+    int m_invalidationHolds = 0;
+    HRGN m_hHeldRegion = nullptr;  // owned: what the holds gathered
+};
+
+// One change of many displays (a block and its lines, a line's segments):
+// the window is told of its area once, as the exact region of the
+// displays, rather than once a display or as one rectangle around them,
+// which can cover most of the window and be painted whole.
+class InvalidationHold {
+public:
+    explicit InvalidationHold(ObjectChild& canvas) : m_canvas(canvas) { m_canvas.HoldInvalidation(); }
+    ~InvalidationHold() { m_canvas.ReleaseInvalidation(); }
+    InvalidationHold(const InvalidationHold&) = delete;
+    InvalidationHold& operator=(const InvalidationHold&) = delete;
+
+private:
+    ObjectChild& m_canvas;
 };
 
 // An object selected in some canvases is selected there again after a

@@ -164,23 +164,9 @@ bool EditChild::AddBlockDisplays(PowerBlock& block, bool invalidate)
 
 bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
 {
-    // The line's displays are invalidated together, as one rectangle.
-    RECT changed = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
-    auto place = [&](DisplayObject* pDisplay) {
-        if (!Place(pDisplay, false))
-            return false;
-        const RECT& r = pDisplay->GetRect();
-        changed = {std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
-                   std::max(changed.bottom, r.bottom)};
-        return true;
-    };
-    const bool made = AddGotoDisplaysTo(line, place);
-    if (invalidate && HWindow != nullptr && changed.left <= changed.right) {
-        RECT pixels = CanvasToDevice(changed);
-        ::InflateRect(&pixels, 2, 2);
-        ::InvalidateRect(HWindow, &pixels, TRUE);
-    }
-    return made;
+    // The line's displays are invalidated together, as one region.
+    InvalidationHold hold(*this);
+    return AddGotoDisplaysTo(line, [&](DisplayObject* pDisplay) { return Place(pDisplay, invalidate); });
 }
 
 bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place)
@@ -383,18 +369,21 @@ void EditChild::AddObjectDisplay(UIObject* pObject)
         if (static_cast<DisplayObject&>(it++).GetCanvas() == this)
             return;
     bool made = true;
-    switch (pObject->isA()) {
-    case ID_POWERBLOCK:
-        made = AddBlockDisplays(*static_cast<PowerBlock*>(pObject), true);
-        break;
-    case ID_GOTO:
-        made = AddGotoDisplays(*static_cast<Goto*>(pObject), true);
-        break;
-    case ID_TEXTNOTE:
-        made = AddNoteDisplay(*static_cast<QvTextUI*>(pObject), true);
-        break;
-    default:
-        return;
+    {
+        InvalidationHold hold(*this);
+        switch (pObject->isA()) {
+        case ID_POWERBLOCK:
+            made = AddBlockDisplays(*static_cast<PowerBlock*>(pObject), true);
+            break;
+        case ID_GOTO:
+            made = AddGotoDisplays(*static_cast<Goto*>(pObject), true);
+            break;
+        case ID_TEXTNOTE:
+            made = AddNoteDisplay(*static_cast<QvTextUI*>(pObject), true);
+            break;
+        default:
+            return;
+        }
     }
     if (!made)
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);

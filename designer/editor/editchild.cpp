@@ -120,15 +120,20 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
         bool held;
         ~HeldUpdate()
         {
-            if (!held || --editor.m_heldUpdates > 0 || !editor.m_updateHeld)
+            if (!held)
+                return;
+            editor.ReleaseInvalidation();
+            if (--editor.m_heldUpdates > 0 || !editor.m_updateHeld)
                 return;
             editor.m_updateHeld = false;
             if (editor.HWindow != nullptr)
                 ::UpdateWindow(editor.HWindow);
         }
     } hold{*this, cls == ID_POWERBLOCK && (flags & 3) != 0};
-    if (hold.held)
+    if (hold.held) {
         ++m_heldUpdates;
+        HoldInvalidation();
+    }
     ObjectChild::UpdateObject(pObject, code, flags);
     if (cls == ID_GOTO) {
         if (code == UPDATE_REMOVE)

@@ -36,9 +36,26 @@ void LoggingEditChild::GetOutputPoint(const PowerBlock& block, const char* pOutp
     EditChild::GetOutputPoint(block, pOutputName, x, y, halfWidth);
 }
 
+LoggingEditChild::~LoggingEditChild()
+{
+    if (lastPainted != nullptr)
+        ::DeleteObject(lastPainted);
+}
+
 void LoggingEditChild::Paint(HDC hDC, bool erase, RECT& rect)
 {
     log.push_back("paint");
+    // The context's system region is the window's visible part of the
+    // update region, in screen pixels.
+    if (lastPainted == nullptr)
+        lastPainted = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetRandomRgn(hDC, lastPainted, SYSRGN) == 1) {
+        POINT origin = {0, 0};
+        ::ClientToScreen(GetHandle(), &origin);
+        ::OffsetRgn(lastPainted, -origin.x, -origin.y);
+    } else {
+        ::SetRectRgn(lastPainted, 0, 0, 0, 0);
+    }
     EditChild::Paint(hDC, erase, rect);
 }
 

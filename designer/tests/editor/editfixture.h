@@ -48,7 +48,10 @@ public:
     void GetOutputPoint(const PowerBlock& block, const char* pOutputName, long& x, long& y,
                         long& halfWidth) override;
     void PaintOn(HDC hDC, RECT rect) { Paint(hDC, true, rect); }
+    ~LoggingEditChild() override;
     std::vector<std::string> log;
+    // The area the last painting had to paint, in the pane's pixels.
+    HRGN lastPainted = nullptr;
 
 protected:
     void Paint(HDC hDC, bool erase, RECT& rect) override;

@@ -3,6 +3,7 @@
 #include "editfixture.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "canvas/updcodes.h"
 #include "objects/icons.h"
@@ -256,6 +257,58 @@ TEST_F(EditTest, ABlockAndItsLinesLaidOutAgainArePaintedOnceAtTheEnd)
         EXPECT_EQ(::GetUpdateRect(h, nullptr, FALSE), FALSE);
     }
     EXPECT_GE(into, 1);
+}
+
+// A line laid out again tells the window of its own segments' area: the
+// part of the rectangle around a bent line that no segment reaches is left
+// as it is, so a long line does not have most of the window painted.
+TEST_F(EditTest, ALineLaidOutAgainInvalidatesItsSegmentsNotTheRectangleAroundThem)
+{
+    PowerBlockIcon* pIcon = FindIcon(1, false);
+    ASSERT_NE(pIcon, nullptr);
+    PowerBlock* pFrom = AddBlock(pIcon->GetInfo()->BlockType, "Upper_Left", 100, 100);
+    PowerBlock* pTarget = AddBlock(pIcon->GetInfo()->BlockType, "Lower_Right", 500, 400);
+    editor->Rebuild();
+    std::vector<DisplayObject*> connectors = DisplaysOf(pFrom, ID_GOTOBLOCKOBJECT);
+    ASSERT_FALSE(connectors.empty());
+    Goto* pGoto = pFrom->Connect(pTarget, static_cast<GotoBlock*>(connectors[0]->GetObject())->GetOutputName(), false);
+    ASSERT_NE(pGoto, nullptr);
+    editor->Rebuild();
+    ::UpdateWindow(editor->GetHandle());
+    const std::vector<DisplayObject*> segments = DisplaysOf(pGoto, ID_LINESEGMENTOBJECT);
+    ASSERT_GE(segments.size(), 2u) << "the line is not bent";
+    RECT around = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    for (DisplayObject* pSegment : segments) {
+        const RECT r = editor->CanvasToDevice(pSegment->GetRect());
+        around = {std::min(around.left, r.left), std::min(around.top, r.top), std::max(around.right, r.right),
+                  std::max(around.bottom, r.bottom)};
+    }
+    // A point of the rectangle well away from every segment and block.
+    auto nothingNear = [&](POINT c) {
+        const RECT probe = {c.x - 12, c.y - 12, c.x + 12, c.y + 12};
+        bool none = true;
+        while (editor->FindInRect(probe) != nullptr)
+            none = false;
+        return none;
+    };
+    POINT away = {-1, -1};
+    for (long y = around.top; y < around.bottom && away.x < 0; y += 4)
+        for (long x = around.left; x < around.right && away.x < 0; x += 4)
+            if (nothingNear(editor->DeviceToCanvas(POINT{x, y})))
+                away = {x, y};
+    ASSERT_GE(away.x, 0) << "no free point around the line";
+
+    ::ValidateRect(editor->GetHandle(), nullptr);
+    editor->log.clear();
+    frame->BroadcastUpdate(pGoto, UPDATE_REBUILD, 0);
+    ::UpdateWindow(editor->GetHandle());
+    ASSERT_EQ(std::count(editor->log.begin(), editor->log.end(), "paint"), 1);
+    HRGN hUpdate = editor->lastPainted;
+    for (DisplayObject* pSegment : DisplaysOf(pGoto, ID_LINESEGMENTOBJECT)) {
+        const RECT r = editor->CanvasToDevice(pSegment->GetRect());
+        EXPECT_TRUE(::PtInRegion(hUpdate, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    EXPECT_FALSE(::PtInRegion(hUpdate, away.x, away.y)) << away.x << "," << away.y;
 }
 
 TEST_F(EditTest, WithoutPrintGridNoPageSizeIsAskedAndNoGridDrawn)

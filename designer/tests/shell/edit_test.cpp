@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "objects/program.h"
 #include "objects/textnote.h"
 #include "session/qvmenu.h"
+#include "shell/options.h"
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
@@ -665,6 +667,98 @@ TEST_F(EditCommands, OkOnTheRenameDialogWithTheNameUnchangedClosesItAndMarksNoth
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(driver.Records().size(), 1u) << "the name dialog only, no box";
     EXPECT_FALSE(program->IsModified());
+}
+
+// Each edit paints only what it changed: the screen it leaves equals the
+// screen after the whole window is drawn again, on a page where lines run
+// past and across the blocks that change.
+TEST_F(EditCommands, ScreenshotAfterEachEditEqualsTheWholeWindowDrawnAgain)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "nothing is drawn without a display";
+    SetOption(UIOPT_CONFIRM_DELETES, false);
+    ::ShowWindow(window->GetHandle(), SW_MAXIMIZE);
+    std::vector<PowerBlock*> blocks;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            blocks.push_back(Block(kPlain, ("Grid" + std::to_string(row * 4 + column)).c_str(), 150 + column * 260,
+                                   120 + row * 230));
+    const char* label = blocks[0]->GetInfo()->Exits[0].Label;
+    // Long lines across the grid, each bent.
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 11}, {3, 8}, {4, 7}, {9, 2}, {10, 1}})
+        ASSERT_NE(blocks[from]->Connect(blocks[to], label, false), nullptr);
+    editor->Rebuild();
+    run.Pump();
+    const HWND h = editor->GetHandle();
+    auto centre = [&](UIObject* pObject, int displayClass) {
+        DisplayObject* pDisplay = editor->FindDisplay(pObject, displayClass);
+        EXPECT_NE(pDisplay, nullptr);
+        const RECT r = editor->CanvasToDevice(displayClass == ID_POWERBLOCKOBJECT ? pDisplay->outlineRect()
+                                                                                  : pDisplay->GetRect());
+        return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    auto click = [&](LPARAM at) {
+        ::PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(h, WM_LBUTTONUP, 0, at);
+        run.Pump();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a connect by two clicks",
+         [&] {
+             editor->ClearSelection();
+             click(centre(blocks[5]->FindGotoBlock(label), ID_GOTOBLOCKOBJECT));
+             click(centre(blocks[3], ID_POWERBLOCKOBJECT));
+         }},
+        {"a block dragged and let go",
+         [&] {
+             editor->ClearSelection();
+             const LPARAM at = centre(blocks[6], ID_POWERBLOCKOBJECT);
+             const POINT p = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+             ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+             ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + 6, p.y + 2));
+             ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + 60, p.y + 40));
+             ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(p.x + 60, p.y + 40));
+         }},
+        {"a block renamed",
+         [&] {
+             Select({blocks[7]});
+             driver.OnDialog([](HWND hDlg, const qvtest::BoxRecord&) {
+                 ::SetDlgItemTextA(hDlg, IDC_NAMEPB_NAME, "A_much_longer_name_than_before");
+                 return IDOK;
+             });
+             Command(CM_RENAME);
+             driver.OnDialog(nullptr);
+         }},
+        {"a block's sheet confirmed",
+         [&] {
+             Frame().BroadcastUpdate(blocks[8], UPDATE_REMOVE, 2);
+             Frame().BroadcastUpdate(blocks[8], UPDATE_ADD, 2);
+         }},
+        {"a block deleted",
+         [&] {
+             Select({blocks[9]});
+             Command(CM_EDIT_DELETE);
+         }},
+    };
+    RECT screen;
+    ::GetClientRect(h, &screen);
+    ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&screen), 2);
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.edit();
+        run.Pump();
+        ::UpdateWindow(h);
+        const std::vector<unsigned long> left = ScreenPixels(screen);
+        ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        run.Pump();
+        EXPECT_TRUE(left == ScreenPixels(screen)) << "the edit left a part of the window unpainted or stale";
+    }
+    qvtest::SaveScreenshot("shell_edits_painted", Frame().GetHandle());
+    EXPECT_STREQ(blocks[7]->GetName(), "A_much_longer_name_than_before");
+    EXPECT_EQ(page->FindPowerBlock("Grid9"), nullptr);
 }
 
 TEST_F(EditCommands, ARenameLaysOutTheBlockInEveryWindowAndKeepsTheOtherLines)
