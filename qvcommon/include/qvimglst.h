@@ -81,6 +81,10 @@ public:
     COLORREF m_crMask = CLR_NONE;
     int m_cx = 0;
     int m_cy = 0;
+
+private:
+    // CreateFrom's resize alone, for every image at once.
+    void ResizeAll(QvDC* pDC, QvImageListEx* pSource, DWORD dwExStyle, SIZE destSize);
 };
 
 // The block palette's icons as loaded, and the same resized to the page's
