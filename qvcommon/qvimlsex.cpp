@@ -289,9 +289,14 @@ QvImageListEx* CreateResizedIconList(int zoom)
 {
     QV_CHECK(m_pPaletteIconIL != 0);
     QV_CHECK(zoom > 0);
-    const int side = kPaletteIconSize * zoom / 100;
+    const int side = ResizedIconSide(zoom);
     std::unique_ptr<QvImageListEx> resized(new QvImageListEx);
     resized->CreateFrom(m_pPaletteIconIL, QVIL_RESIZE_HALFTONE, SIZE{side, side}, static_cast<COLORREF>(-1),
                         static_cast<COLORREF>(-1));
     return resized.release();
+}
+
+int ResizedIconSide(int zoom)
+{
+    return kPaletteIconSize * zoom / 100;
 }

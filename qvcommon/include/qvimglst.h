@@ -95,6 +95,8 @@ extern QvImageListEx* m_pResizedIconIL;
 
 // Builds the two palette lists at start-up.
 void CreatePaletteImageLists();
-// A new list of the palette icons at 40 * zoom / 100 pixels square; the
-// caller owns it.
+// A new list of the palette icons at ResizedIconSide(zoom) pixels square;
+// the caller owns it.
 QvImageListEx* CreateResizedIconList(int zoom);
+// The side of the palette icons at the zoom: 40 * zoom / 100 pixels.
+int ResizedIconSide(int zoom);
