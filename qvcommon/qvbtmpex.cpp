@@ -3,6 +3,8 @@
 #include "qvcheck.h"
 #include "qvmemdc.h"
 
+#include <vector>
+
 QvBitmapEx::~QvBitmapEx()
 {
     delete[] m_pbBits;
@@ -25,16 +27,34 @@ void QvBitmapEx::CreateFrom(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDestR
 
 void QvBitmapEx::Stretch(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDestRect, const RECT* pSrcRect)
 {
-    BITMAP BM{};
-    GetInfo(&BM);
-    RECT destRect = {0, 0, BM.bmWidth, BM.bmHeight};
+    RECT destRect = {0, 0, GetWidth(), GetHeight()};
     RECT srcRect = {0, 0, pSrcBitmap->GetWidth(), pSrcBitmap->GetHeight()};
     if (pDestRect)
         destRect = *pDestRect;
     if (pSrcRect)
         srcRect = *pSrcRect;
-    QV_CHECK(BM.bmWidth >= destRect.right - destRect.left && BM.bmHeight >= destRect.bottom - destRect.top);
+    QV_CHECK(GetWidth() >= destRect.right - destRect.left && GetHeight() >= destRect.bottom - destRect.top);
+    StretchRects(pSrcBitmap, flags, &destRect, &srcRect, 1, false);
+}
 
+void QvBitmapEx::StretchCells(QvBitmap* pSrcBitmap, UINT flags, SIZE srcCell, SIZE destCell, int count)
+{
+    QV_CHECK(count > 0);
+    QV_CHECK(GetWidth() >= destCell.cx * count && GetHeight() >= destCell.cy);
+    QV_CHECK(pSrcBitmap->GetWidth() >= srcCell.cx * count && pSrcBitmap->GetHeight() >= srcCell.cy);
+    std::vector<RECT> dest(count), src(count);
+    for (int i = 0; i < count; ++i) {
+        dest[i] = {i * destCell.cx, 0, (i + 1) * destCell.cx, destCell.cy};
+        src[i] = {i * srcCell.cx, 0, (i + 1) * srcCell.cx, srcCell.cy};
+    }
+    StretchRects(pSrcBitmap, flags, dest.data(), src.data(), count, true);
+}
+
+void QvBitmapEx::StretchRects(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDest, const RECT* pSrc, int count,
+                              bool cellOrigins)
+{
+    BITMAP BM{};
+    GetInfo(&BM);
     QvMemDC dest(m_hObject);
     QvMemDC src(pSrcBitmap->m_hObject);
     int oldMode = ::GetStretchBltMode(dest);
@@ -69,10 +89,16 @@ void QvBitmapEx::Stretch(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDestRect
         QV_CHECK(!"one stretch mode");
     }
     ::SetStretchBltMode(dest, mode);
-    if (mode == HALFTONE)
-        ::SetBrushOrgEx(dest, 0, 0, nullptr);
-    ::StretchBlt(dest, destRect.left, destRect.top, destRect.right - destRect.left, destRect.bottom - destRect.top,
-                 src, srcRect.left, srcRect.top, srcRect.right - srcRect.left, srcRect.bottom - srcRect.top, SRCCOPY);
+    for (int i = 0; i < count; ++i) {
+        const RECT& d = pDest[i];
+        const RECT& r = pSrc[i];
+        // A cell's halftone pattern starts at its own corner, as it would in
+        // a bitmap of its own.
+        if (mode == HALFTONE)
+            ::SetBrushOrgEx(dest, cellOrigins ? d.left : 0, cellOrigins ? d.top : 0, nullptr);
+        ::StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, src, r.left, r.top, r.right - r.left,
+                     r.bottom - r.top, SRCCOPY);
+    }
     ::SetStretchBltMode(dest, oldMode);
     if (hHalftone) {
         ::SelectPalette(dest, hOldPalette, FALSE);

@@ -218,6 +218,11 @@ void QvImageListEx::CreateFrom(QvImageListEx* pSource, DWORD dwExStyle, SIZE des
     SetBkColor(pSource->GetBkColor());
     m_crMask = pSource->m_crMask;
     const SIZE srcSize = pSource->GetImageSize();
+    if ((dwExStyle & ~QVIL_RESIZE) == 0 && count > 0) {
+        ResizeAll(pDC, pSource, dwExStyle, destSize);
+        pDesktop->ReleaseDC(pDC);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         QvBitmapColor image;
         image.Create(pDC, srcSize.cx, srcSize.cy, pSource->GetBkColor());
@@ -236,6 +241,41 @@ void QvImageListEx::CreateFrom(QvImageListEx* pSource, DWORD dwExStyle, SIZE des
     pDesktop->ReleaseDC(pDC);
 }
 
+// A resize alone, as CreateFrom makes it image by image, made for all the
+// images at once: each bitmap and context made once rather than once an
+// image, which took most of the time (a zoom step remakes the palette's
+// list). Each image is stretched from and into its own cell, so nothing of
+// its neighbours reaches it.
+void QvImageListEx::ResizeAll(QvDC* pDC, QvImageListEx* pSource, DWORD dwExStyle, SIZE destSize)
+{
+    const int count = pSource->GetImageCount();
+    const SIZE srcSize = pSource->GetImageSize();
+    const COLORREF bk = GetBkColor();
+    QvBitmapColor image;
+    image.Create(pDC, srcSize.cx * count, srcSize.cy, pSource->GetBkColor());
+    QvBitmapBW mask;
+    mask.Create(srcSize.cx * count, srcSize.cy, nullptr);
+    {
+        QvMemDC imageDC(image.m_hObject);
+        QvMemDC maskDC(mask.m_hObject);
+        for (int i = 0; i < count; ++i) {
+            ::ImageList_Draw(pSource->m_hImageList, i, imageDC, i * srcSize.cx, 0, ILD_NORMAL);
+            ::ImageList_Draw(pSource->m_hImageList, i, maskDC, i * srcSize.cx, 0, ILD_MASK);
+        }
+    }
+    QvBitmapColor destImage;
+    destImage.Create(pDC, destSize.cx * count, destSize.cy, bk);
+    destImage.FillWithColour(GetRValue(bk), GetGValue(bk), GetBValue(bk));
+    QvBitmapBW destMask;
+    destMask.Create(destSize.cx * count, destSize.cy, nullptr);
+    destMask.Fill(true);
+    const UINT stretch = QvMapResizeFlag(dwExStyle);
+    QV_CHECK(stretch != 0);
+    destImage.StretchCells(&image, stretch, srcSize, destSize, count);
+    destMask.StretchCells(&mask, stretch, srcSize, destSize, count);
+    QV_CHECK(Add(&destImage, &destMask) == 0);
+}
+
 void CreatePaletteImageLists()
 {
     QV_CHECK(m_pPaletteIconIL == 0 && m_pResizedIconIL == 0);
@@ -249,9 +289,14 @@ QvImageListEx* CreateResizedIconList(int zoom)
 {
     QV_CHECK(m_pPaletteIconIL != 0);
     QV_CHECK(zoom > 0);
-    const int side = kPaletteIconSize * zoom / 100;
+    const int side = ResizedIconSide(zoom);
     std::unique_ptr<QvImageListEx> resized(new QvImageListEx);
     resized->CreateFrom(m_pPaletteIconIL, QVIL_RESIZE_HALFTONE, SIZE{side, side}, static_cast<COLORREF>(-1),
                         static_cast<COLORREF>(-1));
     return resized.release();
+}
+
+int ResizedIconSide(int zoom)
+{
+    return kPaletteIconSize * zoom / 100;
 }

@@ -157,6 +157,10 @@ void QvInTabWnd::OnPaletteClearAll()
 
 void QvInTabWnd::DetachIconList()
 {
+    // What the palette has still to paint is painted first: turning the
+    // drawing off drops it, and the tabs, which do not change with the
+    // icons, are not drawn again after.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SendMessage(WM_SETREDRAW, FALSE);
     QV_CHECK(m_pPaletteIconIL != 0);
     m_pListCtrl->SetImageList(m_pPaletteIconIL->m_hImageList, LVSIL_NORMAL);
@@ -172,9 +176,9 @@ void QvInTabWnd::AttachIconList()
 {
     UseResizedIcons();
     SendMessage(WM_SETREDRAW, TRUE);
-    // All of it: turning the drawing off dropped what the tabs had still
-    // to paint, and the list's scroll bar may have been sized since.
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    // The list alone, with its frame: its scroll bar may have been sized
+    // since.
+    ::RedrawWindow(m_pListCtrl->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void QvInTabWnd::FitCellsToLabels(int textWidth)

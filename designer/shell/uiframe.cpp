@@ -44,6 +44,11 @@ UIMDIFrame::~UIMDIFrame()
         pSession->SetMainFrame(nullptr);
     m_pageWindows.clear();
     m_mainFrame.m_hWnd = nullptr;
+    // The list in use lives on to the end of the process, as the one made
+    // at start-up does: the palette and a later frame take it up.
+    for (std::unique_ptr<QvImageListEx>& pList : m_keptIconLists)
+        if (pList.get() == m_pResizedIconIL)
+            pList.release();
 }
 
 void UIMDIFrame::SetToolBar(QvToolBar* pToolBar)
@@ -440,8 +445,13 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
         return;
     const bool bListed = m_nDragImagesZoom != 0;
     pTabs->DetachIconList();
-    delete m_pResizedIconIL;
-    m_pResizedIconIL = CreateResizedIconList(editor.GetZoom());
+    // A list the frame did not make (the start-up's) goes once replaced.
+    QvImageListEx* pOld = m_pResizedIconIL;
+    const bool bOldKept = std::any_of(m_keptIconLists.begin(), m_keptIconLists.end(),
+                                      [pOld](const std::unique_ptr<QvImageListEx>& p) { return p.get() == pOld; });
+    m_pResizedIconIL = KeptIconList(editor.GetZoom());
+    if (!bOldKept)
+        delete pOld;
     m_nDragImagesZoom = editor.GetZoom();
     // The list's tabs and blocks are the active program's, listed again
     // whenever the palette is bound to another program: a new zoom only
@@ -455,6 +465,26 @@ void UIMDIFrame::RebuildDragImages(EditChild& editor)
     pTabs->AttachIconList();
     if (!bListed && m_pPaletteWindow != nullptr)
         m_pPaletteWindow->ReloadPaletteManager(pTabs->GetCurTab());
+}
+
+QvImageListEx* UIMDIFrame::KeptIconList(int zoom)
+{
+    const int side = ResizedIconSide(zoom);
+    auto found = std::find_if(m_keptIconLists.begin(), m_keptIconLists.end(),
+                              [side](const std::unique_ptr<QvImageListEx>& p) { return p->GetImageSize().cx == side; });
+    std::unique_ptr<QvImageListEx> pList;
+    if (found != m_keptIconLists.end()) {
+        pList = std::move(*found);
+        m_keptIconLists.erase(found);
+    } else {
+        pList.reset(CreateResizedIconList(zoom));
+    }
+    m_keptIconLists.push_back(std::move(pList));
+    // Only lists out of use go: the palette shows the loaded icons while
+    // its list is replaced.
+    while (m_keptIconLists.size() > kKeptIconLists)
+        m_keptIconLists.erase(m_keptIconLists.begin());
+    return m_keptIconLists.back().get();
 }
 
 void UIMDIFrame::BroadcastUpdate(UIObject* pObject, int nCode, int nFlags)

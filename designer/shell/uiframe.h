@@ -21,6 +21,8 @@
 #include "shell/recent.h"
 #include "shell/shellids.h"
 
+class QvImageListEx;
+
 class UIApp;
 class EditMDI;
 class UIMDIChild;
@@ -307,6 +309,9 @@ private:
     void RebuildDragImages(EditChild& editor);
     // Whether the drag images were made for this editor at its zoom.
     bool DragImagesFit(EditChild& editor) const;
+    // The palette's icons at the zoom's size: one made before when it is
+    // still kept, else a new one, kept with the few used last.
+    QvImageListEx* KeptIconList(int zoom);
     // Whether the page window is the active one, not minimized, with the
     // focus in it.
     bool IsInFront(HWND hWindow) const;
@@ -348,6 +353,11 @@ private:
     SIZE m_clientSize = {0, 0};
     // The zoom the palette's drag images were made at; 0 before the first.
     int m_nDragImagesZoom = 0;
+    // The palette's icon lists made by the frame, the one used last at the
+    // back: a zoom step out and back in again, or a switch between windows
+    // of two zooms, finds its list made (up to kKeptIconLists of them).
+    std::vector<std::unique_ptr<QvImageListEx>> m_keptIconLists;
+    static constexpr size_t kKeptIconLists = 4;
     int m_nClosing = 0;
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;

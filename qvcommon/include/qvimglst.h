@@ -81,6 +81,10 @@ public:
     COLORREF m_crMask = CLR_NONE;
     int m_cx = 0;
     int m_cy = 0;
+
+private:
+    // CreateFrom's resize alone, for every image at once.
+    void ResizeAll(QvDC* pDC, QvImageListEx* pSource, DWORD dwExStyle, SIZE destSize);
 };
 
 // The block palette's icons as loaded, and the same resized to the page's
@@ -91,6 +95,8 @@ extern QvImageListEx* m_pResizedIconIL;
 
 // Builds the two palette lists at start-up.
 void CreatePaletteImageLists();
-// A new list of the palette icons at 40 * zoom / 100 pixels square; the
-// caller owns it.
+// A new list of the palette icons at ResizedIconSide(zoom) pixels square;
+// the caller owns it.
 QvImageListEx* CreateResizedIconList(int zoom);
+// The side of the palette icons at the zoom: 40 * zoom / 100 pixels.
+int ResizedIconSide(int zoom);

@@ -127,8 +127,17 @@ public:
 
     BYTE* m_pbBits = nullptr;
 
+    // Cell i of the source (srcCell wide, from x = i * srcCell.cx) stretched
+    // into cell i of this bitmap, for count cells in a row: one context and
+    // mode for all of them.
+    void StretchCells(QvBitmap* pSrcBitmap, UINT flags, SIZE srcCell, SIZE destCell, int count);
+
 protected:
     void Stretch(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDestRect, const RECT* pSrcRect);
+
+private:
+    void StretchRects(QvBitmap* pSrcBitmap, UINT flags, const RECT* pDest, const RECT* pSrc, int count,
+                      bool cellOrigins);
 };
 
 // Always 1 plane of 1 bit per pixel.

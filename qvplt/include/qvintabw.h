@@ -75,9 +75,10 @@ public:
 
     // Around a zoom change: the list shows the loaded icons while the frame
     // replaces the resized list, then the new one. Nothing of the palette is
-    // drawn from the detach to the attach; UseResizedIcons gives the list
-    // the new icons in between, so that its cells can be fitted to them
-    // before it is drawn.
+    // drawn from the detach to the attach, and only the list is drawn again
+    // (the tabs do not change); UseResizedIcons gives the list the new icons
+    // in between, so that its cells can be fitted to them before it is
+    // drawn.
     void DetachIconList();
     void UseResizedIcons();
     void AttachIconList();

@@ -643,6 +643,17 @@ struct PaletteEnd {
     RECT client = {};
 };
 
+// The paints the palette's tab strip takes while it is watched.
+int s_pagesTestTabPaints = 0;
+WNDPROC s_pagesTestTabProc = nullptr;
+
+LRESULT CALLBACK CountTabPaints(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT)
+        ++s_pagesTestTabPaints;
+    return ::CallWindowProcA(s_pagesTestTabProc, hWnd, msg, wParam, lParam);
+}
+
 PaletteEnd PaletteListEnd(QvInTabWnd& tabs)
 {
     const HWND hList = tabs.m_pListCtrl->m_hWnd;
@@ -711,12 +722,18 @@ TEST_F(PageCommands, ThePalettesListKeepsItsScrollBarAfterANewPageATabSwitchAndA
     check("after the tabs were switched back");
 
     // A zoom step fits the cells to icons of another size, and draws the
-    // palette again.
+    // palette's list again. What the tabs had still to paint as the steps
+    // came is painted, not dropped with the palette's drawing turned off.
+    const HWND hTabs = pTabs->m_pTabCtrl->m_hWnd;
+    ::InvalidateRect(hTabs, nullptr, TRUE);
+    s_pagesTestTabPaints = 0;
+    s_pagesTestTabProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hTabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountTabPaints)));
     for (int i = 0; i < 10; ++i)
         Command(CM_ZOOM_OUT);
     Command(CM_ZOOM_NORMAL);
-    // The tabs are painted again with the list.
-    EXPECT_TRUE(::GetUpdateRect(pTabs->m_pTabCtrl->m_hWnd, nullptr, FALSE));
+    ::SetWindowLongPtrA(hTabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pagesTestTabProc));
+    EXPECT_TRUE(s_pagesTestTabPaints > 0 || ::GetUpdateRect(hTabs, nullptr, FALSE));
     run.Pump();
     check("after zooming out and back");
     EXPECT_TRUE(boxes.empty());

@@ -1154,6 +1154,52 @@ TEST_F(ShellZoom, AZoomRoundTripLeavesEveryDisplayWhereAFreshBuildPutsIt)
     EXPECT_EQ(SegmentsOf(*pLine), connected) << "the route of a fresh build";
 }
 
+// After each zoom step the frame shows what it shows once all of it is
+// drawn again: the page at the new zoom and the palette's icons at their new
+// size, nothing of the step before left standing, and nothing the palette's
+// tabs had still to paint when the step came left undone.
+TEST_F(ShellZoom, EachStepShowsWhatTheWholeFrameDrawnAgainShows)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "nothing is drawn without a display";
+    Page* pPage = editor->GetPage();
+    ASSERT_NE(PlaceBlock(run, pPage, 402, "Choice", 200, 300), nullptr);
+    ASSERT_NE(PlaceBlock(run, pPage, 393, "Greeting", 700, 600), nullptr);
+    run.Pump();
+    auto* pPalette = dynamic_cast<QvInTabWnd*>(Frame().GetMainFrame().GetPaletteWnd());
+    ASSERT_TRUE(pPalette != nullptr && pPalette->m_pTabCtrl != nullptr);
+    const HWND hTabs = pPalette->m_pTabCtrl->m_hWnd;
+    const HWND hFrame = Frame().GetHandle();
+    RECT frame;
+    ::GetWindowRect(hFrame, &frame);
+    for (const UINT id : {CM_ZOOM_OUT, CM_ZOOM_OUT, CM_ZOOM_IN, CM_ZOOM_OUT, CM_ZOOM_NORMAL}) {
+        if (id == CM_ZOOM_IN) {
+            // The tabs blotted out and waiting to be painted as the step comes.
+            HDC hDC = ::GetDC(hTabs);
+            RECT tabs;
+            ::GetClientRect(hTabs, &tabs);
+            ::FillRect(hDC, &tabs, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+            ::ReleaseDC(hTabs, hDC);
+            ::InvalidateRect(hTabs, nullptr, TRUE);
+        }
+        Command(Frame(), id);
+        run.Pump();
+        ::RedrawWindow(hFrame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SCOPED_TRACE("zoom " + std::to_string(editor->GetZoom()));
+        const std::vector<unsigned long> stepped = ScreenPixels(frame);
+        if (editor->GetZoom() == 79)
+            qvtest::SaveScreenshot("shell_zoom_step_79", hFrame);
+        ::RedrawWindow(hFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        run.Pump();
+        const std::vector<unsigned long> redrawn = ScreenPixels(frame);
+        ASSERT_EQ(stepped.size(), redrawn.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < stepped.size(); ++i)
+            differing += stepped[i] != redrawn[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "pixels of the frame differ from its drawing anew";
+    }
+}
+
 // ---- screenshots ----
 
 TEST_F(ShellZoom, ScreenshotOfAPageAt35And100AndThePageGrid)
