@@ -1158,7 +1158,7 @@ TEST_F(ShellZoom, AZoomRoundTripLeavesEveryDisplayWhereAFreshBuildPutsIt)
 // drawn again: the page at the new zoom and the palette's icons at their new
 // size, nothing of the step before left standing, and nothing the palette's
 // tabs had still to paint when the step came left undone.
-TEST_F(ShellZoom, EachStepShowsWhatTheWholeFrameDrawnAgainShows)
+TEST_F(ShellZoom, ScreenshotAfterEachStepEqualsTheWholeFrameDrawnAgain)
 {
     if (qvtest::ScreenshotDir().empty())
         GTEST_SKIP() << "nothing is drawn without a display";
