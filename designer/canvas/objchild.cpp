@@ -262,11 +262,48 @@ void ObjectChild::RemoveDisplay(int layer, int index, bool invalidate)
 
 void ObjectChild::InvalidateDisplay(const DisplayObject& display)
 {
+    InvalidateCanvasRect(display.GetRect());
+}
+
+void ObjectChild::InvalidateCanvasRect(const RECT& canvas)
+{
     if (HWindow == nullptr)
         return;
-    RECT r = CanvasToDevice(display.GetRect());
+    if (m_repaintHolds > 0) {
+        m_heldRects.push_back(canvas);
+        return;
+    }
+    RECT r = CanvasToDevice(canvas);
     ::InflateRect(&r, 2, 2);
     ::InvalidateRect(HWindow, &r, TRUE);
+}
+
+void ObjectChild::ReleaseRepaint()
+{
+    if (m_repaintHolds == 0 || --m_repaintHolds > 0)
+        return;
+    std::vector<RECT> rects;
+    rects.swap(m_heldRects);
+    if (HWindow == nullptr)
+        return;
+    if (!rects.empty()) {
+        // One context for every conversion and one region for the window:
+        // each of them costs a round trip to the window system.
+        HDC hDC = GetDrawingDC();
+        HRGN hRegion = ::CreateRectRgn(0, 0, 0, 0);
+        for (RECT r : rects) {
+            ::LPtoDP(hDC, reinterpret_cast<POINT*>(&r), 2);
+            ::InflateRect(&r, 2, 2);
+            if (HRGN hPart = ::CreateRectRgnIndirect(&r)) {
+                ::CombineRgn(hRegion, hRegion, hPart, RGN_OR);
+                ::DeleteObject(hPart);
+            }
+        }
+        ReleaseDrawingDC(hDC);
+        ::InvalidateRgn(HWindow, hRegion, TRUE);
+        ::DeleteObject(hRegion);
+    }
+    ::UpdateWindow(HWindow);
 }
 
 void ObjectChild::MoveDisplay(DisplayObject& display, const RECT& rect)

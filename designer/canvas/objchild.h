@@ -196,6 +196,15 @@ public:
     void AddDisplay(DisplayObject* pDisplay);
     void RemoveDisplay(int layer, int index, bool invalidate);
     void InvalidateDisplay(const DisplayObject& display);
+    // The rectangle (canvas units) and a margin of two pixels are painted
+    // again.
+    void InvalidateCanvasRect(const RECT& canvas);
+    // While a hold lasts, what the changes invalidate is gathered; when the
+    // last hold ends it is invalidated in one call and painted at once. A
+    // change of many objects then paints once, not once an object.
+    void HoldRepaint() { ++m_repaintHolds; }
+    void ReleaseRepaint();
+    bool IsRepaintHeld() const { return m_repaintHolds > 0; }
     // A display of this pane takes a new rectangle, and the grid follows.
     void MoveDisplay(DisplayObject& display, const RECT& rect);
     void ClearDisplays();
@@ -288,6 +297,20 @@ private:
     HIMAGELIST m_hDragImage = nullptr;  // the block image of a drag in progress
     bool m_selectionChangePosted = false;
     HDC m_hMeasureDC = nullptr;  // owned
+    int m_repaintHolds = 0;
+    std::vector<RECT> m_heldRects;  // canvas units, invalidated as the holds end
+};
+
+// Holds the canvas's repaint for the keeper's life (see HoldRepaint).
+class RepaintHold {
+public:
+    explicit RepaintHold(ObjectChild& canvas) : m_canvas(canvas) { m_canvas.HoldRepaint(); }
+    ~RepaintHold() { m_canvas.ReleaseRepaint(); }
+    RepaintHold(const RepaintHold&) = delete;
+    RepaintHold& operator=(const RepaintHold&) = delete;
+
+private:
+    ObjectChild& m_canvas;
 };
 
 // An object selected in some canvases is selected there again after a

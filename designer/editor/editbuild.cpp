@@ -175,11 +175,8 @@ bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
         return true;
     };
     const bool made = AddGotoDisplaysTo(line, place);
-    if (invalidate && HWindow != nullptr && changed.left <= changed.right) {
-        RECT pixels = CanvasToDevice(changed);
-        ::InflateRect(&pixels, 2, 2);
-        ::InvalidateRect(HWindow, &pixels, TRUE);
-    }
+    if (invalidate && changed.left <= changed.right)
+        InvalidateCanvasRect(changed);
     return made;
 }
 
@@ -398,6 +395,7 @@ void EditChild::AddObjectDisplay(UIObject* pObject)
     }
     if (!made)
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    if (HWindow != nullptr)
+    // Under a hold the paint comes once, as the hold ends.
+    if (HWindow != nullptr && !IsRepaintHeld())
         ::UpdateWindow(HWindow);
 }

@@ -813,6 +813,42 @@ TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
     EXPECT_GT(hot.y, 0);
 }
 
+// A block moved with lines into and out of it, and a line running past
+// it: the page as the drop leaves it on the screen equals the page drawn
+// again from nothing, so no part of the block or of a line is left where
+// it was, and nothing where it went is missing.
+TEST_F(PageDrag, ScreenshotOfABlockMovedWithItsLinesEqualsThePageDrawnAgain)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "nothing is drawn without a display";
+    PowerBlock* from = PlaceBlock(run, page, kMenu, "From", 250, 30);
+    PowerBlock* moved = PlaceBlock(run, page, kMenu, "Moved", 260, 200);
+    PowerBlock* to = PlaceBlock(run, page, kMenu, "To", 480, 210);
+    PowerBlock* past = PlaceBlock(run, page, kMenu, "Past", 40, 230);
+    ASSERT_TRUE(from != nullptr && moved != nullptr && to != nullptr && past != nullptr);
+    const PowerBlockInfo* pInfo = moved->GetInfo();
+    ASSERT_GE(pInfo->ExitCount, 2);
+    ASSERT_NE(from->Connect(moved, pInfo->Exits[0].Label, false), nullptr);
+    ASSERT_NE(moved->Connect(to, pInfo->Exits[0].Label, false), nullptr);
+    ASSERT_NE(moved->Connect(from, pInfo->Exits[1].Label, false), nullptr);
+    ASSERT_NE(past->Connect(to, pInfo->Exits[0].Label, false), nullptr);
+    editor->Rebuild();
+    run.Pump();
+    editor->ClearSelection();
+    const long x = moved->GetX();
+    const POINT icon = CentreOf(*editor, moved, ID_POWERBLOCKOBJECT);
+    Drag(*editor, icon, {icon.x + 70, icon.y + 50});
+    ASSERT_GT(moved->GetX(), x);
+    RECT shownRect;
+    ::GetWindowRect(editor->GetHandle(), &shownRect);
+    ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::vector<unsigned long> left = ScreenPixels(shownRect);
+    qvtest::SaveScreenshot("shell_block_moved_with_lines", Frame().GetHandle());
+    ::RedrawWindow(editor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    run.Pump();
+    EXPECT_TRUE(left == ScreenPixels(shownRect)) << "the drop left the page drawn otherwise than it is";
+}
+
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)
 {
     OptionsFileScope options;
