@@ -452,7 +452,11 @@ int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 
 void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
 {
-    HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    // The system's cursors are shared and live as long as the process:
+    // each is loaded once, not at every paint (a load looks it up again).
+    static const HCURSOR kWaitCursor = ::LoadCursor(nullptr, IDC_WAIT);
+    static const HCURSOR kArrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR hOld = ::SetCursor(kWaitCursor);
     // The context's clip box is the area to paint in canvas units already:
     // the paint rectangle comes in canvas units from some systems and in
     // pixels from others, and converting canvas units once more missed
@@ -463,7 +467,7 @@ void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
         ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
     }
     PaintDisplays(hDC, invalid);
-    ::SetCursor(hOld != nullptr ? hOld : ::LoadCursor(nullptr, IDC_ARROW));
+    ::SetCursor(hOld != nullptr ? hOld : kArrowCursor);
 }
 
 void ObjectChild::PaintDisplays(HDC hDC, const RECT& invalid)
