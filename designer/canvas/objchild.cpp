@@ -466,22 +466,65 @@ void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
         invalid = rect;
         ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
     }
-    PaintDisplays(hDC, invalid);
+    // What a change invalidates is often far smaller than its bounding box
+    // (a moved block's lines where they ran and where they run): what meets
+    // none of the region's rectangles would draw nothing.
+    const std::vector<RECT> parts = PaintParts(hDC);
+    PaintDisplays(hDC, invalid, parts.empty() ? nullptr : &parts);
     ::SetCursor(hOld != nullptr ? hOld : kArrowCursor);
 }
 
-void ObjectChild::PaintDisplays(HDC hDC, const RECT& invalid)
+std::vector<RECT> ObjectChild::PaintParts(HDC hDC) const
 {
+    constexpr DWORD kMostParts = 64;
+    std::vector<RECT> parts;
+    HRGN hRegion = ::CreateRectRgn(0, 0, 0, 0);
+    // The system region is in screen pixels.
+    if (HWindow != nullptr && ::GetRandomRgn(hDC, hRegion, SYSRGN) == 1) {
+        POINT origin = {0, 0};
+        ::ClientToScreen(HWindow, &origin);
+        ::OffsetRgn(hRegion, -origin.x, -origin.y);
+        const DWORD size = ::GetRegionData(hRegion, 0, nullptr);
+        std::vector<DWORD> data((size + sizeof(DWORD) - 1) / sizeof(DWORD) + 1);
+        auto* pData = reinterpret_cast<RGNDATA*>(data.data());
+        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(hRegion, size, pData) == size &&
+            pData->rdh.iType == RDH_RECTANGLES && pData->rdh.nCount <= kMostParts) {
+            const auto* pRects = reinterpret_cast<const RECT*>(pData->Buffer);
+            for (DWORD i = 0; i < pData->rdh.nCount; ++i) {
+                // The margin an invalidated display is given, for what a
+                // display draws next to its rectangle and for the rounding.
+                RECT r = pRects[i];
+                ::InflateRect(&r, 2, 2);
+                ::DPtoLP(hDC, reinterpret_cast<POINT*>(&r), 2);
+                parts.push_back(r);
+            }
+        }
+    }
+    ::DeleteObject(hRegion);
+    return parts;
+}
+
+void ObjectChild::PaintDisplays(HDC hDC, const RECT& invalid, const std::vector<RECT>* pParts)
+{
+    auto meetsPart = [pParts](const RECT& r) {
+        if (pParts == nullptr)
+            return true;
+        for (const RECT& part : *pParts)
+            if (DisplayRectsMeet(r, part))
+                return true;
+        return false;
+    };
     if (m_grid.CountCells(invalid) < 5) {
         while (DisplayObject* pDisplay = m_grid.CollectInRect(invalid))
-            pDisplay->draw(hDC, nullptr, nullptr);
+            if (meetsPart(pDisplay->GetRect()))
+                pDisplay->draw(hDC, nullptr, nullptr);
         return;
     }
     for (int layer = 0; layer < m_layers.GetCount(); ++layer) {
         InsertArray& displays = m_layers.Layer(layer);
         for (int i = 0; i < displays.Count(); ++i) {
             auto& display = static_cast<DisplayObject&>(displays[i]);
-            if (DisplayRectsMeet(display.GetRect(), invalid))
+            if (DisplayRectsMeet(display.GetRect(), invalid) && meetsPart(display.GetRect()))
                 display.draw(hDC, nullptr, nullptr);
         }
     }

@@ -230,8 +230,9 @@ public:
     // font's size at that zoom, and a layout made then stays narrower.
     HDC GetMeasuringDC();
     void SetStatus(const std::string& text);
-    // Draws the displays that meet the rectangle (canvas units).
-    void PaintDisplays(HDC hDC, const RECT& invalid);
+    // Draws the displays that meet the rectangle (canvas units) and, when
+    // parts are given, one of the parts.
+    void PaintDisplays(HDC hDC, const RECT& invalid, const std::vector<RECT>* pParts = nullptr);
 
     // Outline feedback and drops across panes, in pixels of this pane.
     int DragOver(bool dropping, POINT p);
@@ -258,6 +259,9 @@ protected:
     void ReleaseOwnCapture();
     bool ForwardToNoteEdit(UINT msg, UINT keys, const POINT& p);
     void ApplyOrigin();
+    // The rectangles of the region a paint context may draw in, in canvas
+    // units; none when they are not known or too many to be worth it.
+    std::vector<RECT> PaintParts(HDC hDC) const;
     void DrawOutlineRect(const RECT& rect);
     // Erases the outline (unless none is drawn yet) and draws it anew.
     void MoveOutline(RECT& rect, POINT anchor, POINT c);
