@@ -626,7 +626,9 @@ int ObjectChild::ClickSelect(UIObject* pObject, bool exclusive, int how)
     if (!pObject->isSelectable())
         return 0;
     if (!IsSelected(pObject)) {
-        if (exclusive)
+        // A selection cleared just above would only have the same command
+        // states computed again.
+        if (exclusive && keep)
             ClearSelection();
         if (m_selection.getItemsInContainer() == 1) {
             m_secondClick = 0;
