@@ -62,14 +62,18 @@ void QvMainFrame::ToggleFullScreen()
     ::InvalidateRect(nullptr, nullptr, TRUE);
 }
 
+// The system's cursors are shared and live as long as the process: each is
+// loaded once, not at every move of a drag (a load looks it up again).
 void SetArrowCursor()
 {
-    ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+    static const HCURSOR kArrowCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    ::SetCursor(kArrowCursor);
 }
 
 void SetNoCursor()
 {
-    ::SetCursor(::LoadCursorA(nullptr, IDC_NO));
+    static const HCURSOR kNoCursor = ::LoadCursorA(nullptr, IDC_NO);
+    ::SetCursor(kNoCursor);
 }
 
 QvInnerWnd* QvMainFrame::GetPaletteWnd() const

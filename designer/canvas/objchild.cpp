@@ -39,8 +39,6 @@ ObjectChild::~ObjectChild()
         GetBandList().Clear();
     m_selection.FlushQuietly(0, true);
     ClearDisplays();
-    if (m_hHeldRegion != nullptr)
-        ::DeleteObject(m_hHeldRegion);
     if (m_hMeasureDC != nullptr)
         ::DeleteDC(m_hMeasureDC);
 }
@@ -265,37 +263,61 @@ void ObjectChild::RemoveDisplay(int layer, int index, bool invalidate)
 
 void ObjectChild::InvalidateDisplay(const DisplayObject& display)
 {
-    if (HWindow == nullptr)
-        return;
-    RECT r = CanvasToDevice(display.GetRect());
-    ::InflateRect(&r, 2, 2);
-    if (m_invalidationHolds == 0) {
-        ::InvalidateRect(HWindow, &r, TRUE);
-        return;
-    }
-    // Regions are the process's own: gathering them costs no call to the
-    // window system.
-    if (m_hHeldRegion == nullptr) {
-        m_hHeldRegion = ::CreateRectRgnIndirect(&r);
-        if (m_hHeldRegion == nullptr)
-            ::InvalidateRect(HWindow, &r, TRUE);
-        return;
-    }
-    HRGN hPart = ::CreateRectRgnIndirect(&r);
-    if (hPart == nullptr || ::CombineRgn(m_hHeldRegion, m_hHeldRegion, hPart, RGN_OR) == ERROR)
-        ::InvalidateRect(HWindow, &r, TRUE);
-    if (hPart != nullptr)
-        ::DeleteObject(hPart);
+    InvalidateCanvasRect(display.GetRect());
 }
 
-void ObjectChild::ReleaseInvalidation()
+void ObjectChild::InvalidateCanvasRect(const RECT& canvas)
 {
-    if (m_invalidationHolds == 0 || --m_invalidationHolds > 0 || m_hHeldRegion == nullptr)
+    if (HWindow == nullptr)
         return;
-    if (HWindow != nullptr)
-        ::InvalidateRgn(HWindow, m_hHeldRegion, TRUE);
-    ::DeleteObject(m_hHeldRegion);
-    m_hHeldRegion = nullptr;
+    if (m_repaintHolds > 0) {
+        m_heldRects.push_back(canvas);
+        return;
+    }
+    RECT r = CanvasToDevice(canvas);
+    ::InflateRect(&r, 2, 2);
+    ::InvalidateRect(HWindow, &r, TRUE);
+}
+
+void ObjectChild::UpdateNowOrHeld()
+{
+    if (m_repaintHolds > 0)
+        m_updateHeld = true;
+    else if (HWindow != nullptr)
+        ::UpdateWindow(HWindow);
+}
+
+void ObjectChild::ReleaseRepaint()
+{
+    if (m_repaintHolds == 0 || --m_repaintHolds > 0)
+        return;
+    std::vector<RECT> rects;
+    rects.swap(m_heldRects);
+    const bool update = m_updateHeld;
+    m_updateHeld = false;
+    if (HWindow == nullptr)
+        return;
+    if (!rects.empty()) {
+        // One context for every conversion and one region for the window:
+        // each of them costs a round trip to the window system. The region
+        // is the displays' own area, not a rectangle around them, which
+        // can cover most of the window and have it painted whole.
+        HDC hDC = GetDrawingDC();
+        HRGN hRegion = ::CreateRectRgn(0, 0, 0, 0);
+        for (RECT r : rects) {
+            ::LPtoDP(hDC, reinterpret_cast<POINT*>(&r), 2);
+            ::InflateRect(&r, 2, 2);
+            if (HRGN hPart = ::CreateRectRgnIndirect(&r)) {
+                ::CombineRgn(hRegion, hRegion, hPart, RGN_OR);
+                ::DeleteObject(hPart);
+            }
+        }
+        ReleaseDrawingDC(hDC);
+        ::InvalidateRgn(HWindow, hRegion, TRUE);
+        ::DeleteObject(hRegion);
+    }
+    if (update)
+        ::UpdateWindow(HWindow);
 }
 
 void ObjectChild::MoveDisplay(DisplayObject& display, const RECT& rect)
@@ -418,7 +440,7 @@ void ObjectChild::UpdateObject(UIObject* pObject, int code, int)
 
 int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 {
-    InvalidationHold hold(*this);
+    RepaintHold hold(*this);
     int count = 0;
     for (int layer = 0; layer < m_layers.GetCount(); ++layer) {
         InsertArray& displays = m_layers.Layer(layer);
@@ -445,7 +467,11 @@ int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 
 void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
 {
-    HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    // The system's cursors are shared and live as long as the process:
+    // each is loaded once, not at every paint (a load looks it up again).
+    static const HCURSOR kWaitCursor = ::LoadCursor(nullptr, IDC_WAIT);
+    static const HCURSOR kArrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR hOld = ::SetCursor(kWaitCursor);
     // The context's clip box is the area to paint in canvas units already:
     // the paint rectangle comes in canvas units from some systems and in
     // pixels from others, and converting canvas units once more missed
@@ -456,7 +482,7 @@ void ObjectChild::Paint(HDC hDC, bool, RECT& rect)
         ::DPtoLP(hDC, reinterpret_cast<POINT*>(&invalid), 2);
     }
     PaintDisplays(hDC, invalid);
-    ::SetCursor(hOld != nullptr ? hOld : ::LoadCursor(nullptr, IDC_ARROW));
+    ::SetCursor(hOld != nullptr ? hOld : kArrowCursor);
 }
 
 void ObjectChild::PaintDisplays(HDC hDC, const RECT& invalid)
@@ -586,7 +612,9 @@ int ObjectChild::ClickSelect(UIObject* pObject, bool exclusive, int how)
     if (!pObject->isSelectable())
         return 0;
     if (!IsSelected(pObject)) {
-        if (exclusive)
+        // A selection cleared just above would only have the same command
+        // states computed again.
+        if (exclusive && keep)
             ClearSelection();
         if (m_selection.getItemsInContainer() == 1) {
             m_secondClick = 0;

@@ -196,11 +196,19 @@ public:
     void AddDisplay(DisplayObject* pDisplay);
     void RemoveDisplay(int layer, int index, bool invalidate);
     void InvalidateDisplay(const DisplayObject& display);
-    // While held (InvalidationHold), the displays' invalidations are
-    // gathered into one region and given to the window when the last hold
-    // ends.
-    void HoldInvalidation() { ++m_invalidationHolds; }
-    void ReleaseInvalidation();
+    // The rectangle (canvas units) and a margin of two pixels are painted
+    // again.
+    void InvalidateCanvasRect(const RECT& canvas);
+    // While a hold lasts (RepaintHold), what the changes invalidate is
+    // gathered, and the window's update is put off; when the last hold
+    // ends the gathered area is invalidated as one region in one call, and
+    // painted then if an update was asked for meanwhile. A change of many
+    // objects then paints once, not once an object.
+    void HoldRepaint() { ++m_repaintHolds; }
+    void ReleaseRepaint();
+    bool IsRepaintHeld() const { return m_repaintHolds > 0; }
+    // The window painted now, or as the last hold ends.
+    void UpdateNowOrHeld();
     // A display of this pane takes a new rectangle, and the grid follows.
     void MoveDisplay(DisplayObject& display, const RECT& rect);
     void ClearDisplays();
@@ -226,7 +234,8 @@ public:
     // font's size at that zoom, and a layout made then stays narrower.
     HDC GetMeasuringDC();
     void SetStatus(const std::string& text);
-    // Draws the displays that meet the rectangle (canvas units).
+    // Draws the displays that meet the rectangle (canvas units) and reach
+    // the context's clipping region.
     void PaintDisplays(HDC hDC, const RECT& invalid);
 
     // Outline feedback and drops across panes, in pixels of this pane.
@@ -293,20 +302,18 @@ private:
     HIMAGELIST m_hDragImage = nullptr;  // the block image of a drag in progress
     bool m_selectionChangePosted = false;
     HDC m_hMeasureDC = nullptr;  // owned
-    int m_invalidationHolds = 0;
-    HRGN m_hHeldRegion = nullptr;  // owned: what the holds gathered
+    int m_repaintHolds = 0;
+    std::vector<RECT> m_heldRects;  // canvas units, invalidated as the holds end
+    bool m_updateHeld = false;      // an update asked for under a hold
 };
 
-// One change of many displays (a block and its lines, a line's segments):
-// the window is told of its area once, as the exact region of the
-// displays, rather than once a display or as one rectangle around them,
-// which can cover most of the window and be painted whole.
-class InvalidationHold {
+// Holds the canvas's repaint for the keeper's life (see HoldRepaint).
+class RepaintHold {
 public:
-    explicit InvalidationHold(ObjectChild& canvas) : m_canvas(canvas) { m_canvas.HoldInvalidation(); }
-    ~InvalidationHold() { m_canvas.ReleaseInvalidation(); }
-    InvalidationHold(const InvalidationHold&) = delete;
-    InvalidationHold& operator=(const InvalidationHold&) = delete;
+    explicit RepaintHold(ObjectChild& canvas) : m_canvas(canvas) { m_canvas.HoldRepaint(); }
+    ~RepaintHold() { m_canvas.ReleaseRepaint(); }
+    RepaintHold(const RepaintHold&) = delete;
+    RepaintHold& operator=(const RepaintHold&) = delete;
 
 private:
     ObjectChild& m_canvas;

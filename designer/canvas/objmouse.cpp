@@ -520,13 +520,16 @@ bool ObjectChild::StartImageDrag(const POINT& c)
     const int index = BlockImageIndex(pBlock->GetType());
     if (m_pResizedIconIL != nullptr && m_pResizedIconIL->m_hImageList != nullptr) {
         HIMAGELIST hSource = m_pResizedIconIL->m_hImageList;
-        int cx = 0;
-        int cy = 0;
-        ::ImageList_GetIconSize(hSource, &cx, &cy);
-        m_hDragImage = ::ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, 1, 0);
-        if (HICON hIcon = ::ImageList_GetIcon(hSource, index, ILD_NORMAL)) {
-            ::ImageList_AddIcon(m_hDragImage, hIcon);
-            ::DestroyIcon(hIcon);
+        // The image and its mask copied into a list of their own: the
+        // image laid over itself through its mask is the image, and the
+        // copy stays with the drawing system (an icon made and destroyed
+        // on the way costs round trips to the window server).
+        m_hDragImage = ::ImageList_Merge(hSource, index, hSource, index, 0, 0);
+        if (m_hDragImage == nullptr) {
+            int cx = 0;
+            int cy = 0;
+            ::ImageList_GetIconSize(hSource, &cx, &cy);
+            m_hDragImage = ::ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, 1, 0);
         }
     }
     POINT start = IsSnapOn() ? SnapToGrid(c) : c;

@@ -165,7 +165,7 @@ bool EditChild::AddBlockDisplays(PowerBlock& block, bool invalidate)
 bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
 {
     // The line's displays are invalidated together, as one region.
-    InvalidationHold hold(*this);
+    RepaintHold hold(*this);
     return AddGotoDisplaysTo(line, [&](DisplayObject* pDisplay) { return Place(pDisplay, invalidate); });
 }
 
@@ -370,7 +370,7 @@ void EditChild::AddObjectDisplay(UIObject* pObject)
             return;
     bool made = true;
     {
-        InvalidationHold hold(*this);
+        RepaintHold hold(*this);
         switch (pObject->isA()) {
         case ID_POWERBLOCK:
             made = AddBlockDisplays(*static_cast<PowerBlock*>(pObject), true);
@@ -387,8 +387,6 @@ void EditChild::AddObjectDisplay(UIObject* pObject)
     }
     if (!made)
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    if (m_heldUpdates > 0)
-        m_updateHeld = true;
-    else if (HWindow != nullptr)
-        ::UpdateWindow(HWindow);
+    // Under a hold the paint comes once, as the hold ends.
+    UpdateNowOrHeld();
 }

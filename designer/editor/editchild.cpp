@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,25 +116,9 @@ void EditChild::UpdateObject(UIObject* pObject, int code, int flags)
         return;
     // A block and its lines are one change on the screen: painted once,
     // when all of them are laid out, rather than once per object.
-    struct HeldUpdate {
-        EditChild& editor;
-        bool held;
-        ~HeldUpdate()
-        {
-            if (!held)
-                return;
-            editor.ReleaseInvalidation();
-            if (--editor.m_heldUpdates > 0 || !editor.m_updateHeld)
-                return;
-            editor.m_updateHeld = false;
-            if (editor.HWindow != nullptr)
-                ::UpdateWindow(editor.HWindow);
-        }
-    } hold{*this, cls == ID_POWERBLOCK && (flags & 3) != 0};
-    if (hold.held) {
-        ++m_heldUpdates;
-        HoldInvalidation();
-    }
+    std::optional<RepaintHold> hold;
+    if (cls == ID_POWERBLOCK && (flags & 3) != 0)
+        hold.emplace(*this);
     ObjectChild::UpdateObject(pObject, code, flags);
     if (cls == ID_GOTO) {
         if (code == UPDATE_REMOVE)

@@ -145,10 +145,6 @@ private:
     Program* m_pProgram;  // not owned
     Page* m_pPage;        // not owned
     int m_firstRebuild = 2;
-    // While a block and its lines are laid out again as one update, the
-    // window is updated once at its end instead of after each object.
-    int m_heldUpdates = 0;
-    bool m_updateHeld = false;
     // The block metrics in canvas units.
     int m_padding = 0;     // P
     int m_labelGap = 0;    // V

@@ -252,6 +252,9 @@ int EditChild::MoveObjects(DragContext& context, POINT canvas)
     }
     dx += further.x;
     dy += further.y;
+    // The objects, their lines and the lines they cross are painted once,
+    // when all of them are laid out again.
+    RepaintHold hold(*this);
     ShellServices& shell = Shell();
     std::vector<PowerBlock*> moved;
     for (UIObject* pObject : objects) {

@@ -418,6 +418,76 @@ TEST_F(PageDrag, ABlockDraggedOnItsPageMovesThroughTheFramesImageDrag)
     EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the image drag ended";
 }
 
+// The pixels of an image of a list drawn through its mask over a colour no
+// image has (the palette's own list would fill the mask with its
+// background); the size first.
+std::vector<unsigned long> DrawnImage(HIMAGELIST hList, int index)
+{
+    int cx = 0;
+    int cy = 0;
+    ::ImageList_GetIconSize(hList, &cx, &cy);
+    std::vector<unsigned long> pixels = {static_cast<unsigned long>(cx), static_cast<unsigned long>(cy)};
+    if (cx <= 0 || cy <= 0)
+        return pixels;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    HBRUSH hBack = ::CreateSolidBrush(RGB(1, 254, 3));
+    const RECT all = {0, 0, cx, cy};
+    ::FillRect(hDC, &all, hBack);
+    ::ImageList_Draw(hList, index, hDC, 0, 0, ILD_TRANSPARENT);
+    ::GdiFlush();
+    const auto* pPixel = static_cast<const DWORD*>(pBits);
+    pixels.insert(pixels.end(), pPixel, pPixel + static_cast<size_t>(cx) * cy);
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hBack);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hDC);
+    return pixels;
+}
+
+// A block dragged on its page shows its type's palette image at the page's
+// zoom, as the palette draws it, at every zoom.
+TEST_F(PageDrag, ABlockDraggedOnItsPageShowsItsTypesImageAtThePagesZoom)
+{
+    const struct {
+        int type;
+        int zoom;
+        int step;
+    } cases[] = {{kMenu, 100, 11}, {kAnnouncement, 100, 11}, {kMenu, 49, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " at " << c.zoom);
+        editor->SetZoom(c.zoom, c.step);
+        Frame().ActivatePageWindow(window);
+        PowerBlock* pBlock = PlaceBlock(run, page, c.type, ("Dragged" + std::to_string(c.zoom) + "_" +
+                                                            std::to_string(c.type)).c_str(), 200, 150);
+        ASSERT_NE(pBlock, nullptr);
+        run.Pump();
+        editor->ClearSelection();
+        const POINT icon = CentreOf(*editor, pBlock, ID_POWERBLOCKOBJECT);
+        const POINT end = {icon.x + 40, icon.y + 30};
+        Drag(*editor, icon, end, false);
+        HIMAGELIST hDragged = ::ImageList_GetDragImage(nullptr, nullptr);
+        ASSERT_NE(hDragged, nullptr) << "no image drag";
+        const std::vector<unsigned long> shown = DrawnImage(hDragged, 0);
+        const std::vector<unsigned long> palette =
+            DrawnImage(m_pResizedIconIL->m_hImageList, BlockImageIndex(pBlock->GetType()));
+        editor->SendMessage(WM_LBUTTONUP, 0, PointParam(end));
+        run.Pump();
+        ASSERT_GT(palette.size(), 2u);
+        EXPECT_EQ(palette[0], static_cast<unsigned long>(40 * c.zoom / 100));
+        EXPECT_TRUE(shown == palette) << "the drag shows another image than the palette's";
+        EXPECT_EQ(::ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the image drag ended";
+    }
+}
+
 // The palette manager's drag, let go over the palette, is over: an image
 // drag's move and end that reach the frame after it without a begin of
 // their own, over the page, drop nothing of it (no block of its item, no
@@ -813,6 +883,42 @@ TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
     EXPECT_GT(hot.y, 0);
 }
 
+// A block moved with lines into and out of it, and a line running past
+// it: the page as the drop leaves it on the screen equals the page drawn
+// again from nothing, so no part of the block or of a line is left where
+// it was, and nothing where it went is missing.
+TEST_F(PageDrag, ScreenshotOfABlockMovedWithItsLinesEqualsThePageDrawnAgain)
+{
+    if (qvtest::ScreenshotDir().empty())
+        GTEST_SKIP() << "nothing is drawn without a display";
+    PowerBlock* from = PlaceBlock(run, page, kMenu, "From", 250, 30);
+    PowerBlock* moved = PlaceBlock(run, page, kMenu, "Moved", 260, 200);
+    PowerBlock* to = PlaceBlock(run, page, kMenu, "To", 480, 210);
+    PowerBlock* past = PlaceBlock(run, page, kMenu, "Past", 40, 230);
+    ASSERT_TRUE(from != nullptr && moved != nullptr && to != nullptr && past != nullptr);
+    const PowerBlockInfo* pInfo = moved->GetInfo();
+    ASSERT_GE(pInfo->ExitCount, 2);
+    ASSERT_NE(from->Connect(moved, pInfo->Exits[0].Label, false), nullptr);
+    ASSERT_NE(moved->Connect(to, pInfo->Exits[0].Label, false), nullptr);
+    ASSERT_NE(moved->Connect(from, pInfo->Exits[1].Label, false), nullptr);
+    ASSERT_NE(past->Connect(to, pInfo->Exits[0].Label, false), nullptr);
+    editor->Rebuild();
+    run.Pump();
+    editor->ClearSelection();
+    const long x = moved->GetX();
+    const POINT icon = CentreOf(*editor, moved, ID_POWERBLOCKOBJECT);
+    Drag(*editor, icon, {icon.x + 70, icon.y + 50});
+    ASSERT_GT(moved->GetX(), x);
+    RECT shownRect;
+    ::GetWindowRect(editor->GetHandle(), &shownRect);
+    ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::vector<unsigned long> left = ScreenPixels(shownRect);
+    qvtest::SaveScreenshot("shell_block_moved_with_lines", Frame().GetHandle());
+    ::RedrawWindow(editor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    run.Pump();
+    EXPECT_TRUE(left == ScreenPixels(shownRect)) << "the drop left the page drawn otherwise than it is";
+}
+
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)
 {
     OptionsFileScope options;
@@ -847,3 +953,4 @@ TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)
 }
 
 }  // namespace
+
