@@ -441,24 +441,34 @@ void ObjectChild::UpdateObject(UIObject* pObject, int code, int)
 int ObjectChild::RemoveDisplaysOf(UIObject* pObject, List* pRemovedObjects)
 {
     RepaintHold hold(*this);
+    // Every display that refers to an object is on the object's own list
+    // (a connector's also on its block's, a line's also on its goto's), so
+    // the page's other displays are not looked at.
+    std::vector<DisplayObject*> mine;
+    for (ListIterator it(pObject->GetDisplays()); it;) {
+        auto& display = static_cast<DisplayObject&>(it++);
+        if (display.GetCanvas() == this && display.refersTo(pObject))
+            mine.push_back(&display);
+    }
     int count = 0;
-    for (int layer = 0; layer < m_layers.GetCount(); ++layer) {
+    for (DisplayObject* pDisplay : mine) {
+        const int layer = std::clamp(pDisplay->layer(), 0, DISPLAY_LAYERS - 1);
         InsertArray& displays = m_layers.Layer(layer);
-        for (int i = displays.Count() - 1; i >= 0; --i) {
-            auto& display = static_cast<DisplayObject&>(displays[i]);
-            if (!display.refersTo(pObject))
-                continue;
-            UIObject* pShown = display.GetObject();
-            if (pRemovedObjects != nullptr && pShown != nullptr && pShown != pObject) {
-                bool known = false;
-                for (ListIterator it(*pRemovedObjects); it && !known;)
-                    known = &it++ == pShown;
-                if (!known)
-                    pRemovedObjects->add(*pShown);
-            }
-            RemoveDisplay(layer, i, true);
-            ++count;
+        int index = displays.Count() - 1;
+        while (index >= 0 && &displays[index] != pDisplay)
+            --index;
+        if (index < 0)
+            continue;
+        UIObject* pShown = pDisplay->GetObject();
+        if (pRemovedObjects != nullptr && pShown != nullptr && pShown != pObject) {
+            bool known = false;
+            for (ListIterator it(*pRemovedObjects); it && !known;)
+                known = &it++ == pShown;
+            if (!known)
+                pRemovedObjects->add(*pShown);
         }
+        RemoveDisplay(layer, index, true);
+        ++count;
     }
     return count;
 }
