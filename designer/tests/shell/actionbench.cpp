@@ -11,14 +11,17 @@
 // menu sends them: a program of no application has its menu grayed, which
 // would swallow their keys. The time a dialog waits for a person is left
 // out. A dialog costs the same on any page, and Wine's own dialog manager
-// alone costs more than a tenth of a rebuild with Smart Routing off, so the
-// sheet and the rename are shown beside the same on a small page and beside
-// Wine's bare dialogs, and their goal is what this page adds. Run by hand: actionbench [rounds] [--only connect|move|delete|paste|
-// zoom|sheet|rename], the second to time one kind of action (with the
-// rebuild) over many rounds.
+// alone costs more than a tenth of a rebuild with Smart Routing off; so does
+// nearly the frame's image drag alone. The move, the sheet and the rename
+// are shown beside the same on a small page and beside Wine's bare drag
+// and dialogs, and their goal is what this page adds. Run by hand:
+// actionbench [rounds] [--only connect|move|delete|paste|zoom|sheet|rename],
+// the second to time one kind of action (with the rebuild) over many
+// rounds.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
+#include <qvimglst.h>
 #include <qvtest/dialogdriver.h>
 
 #include <algorithm>
@@ -170,6 +173,8 @@ enum Action {
     CONNECT_MIDDLE,
     CONNECT_NEWEST,
     MOVE,
+    SMALL_MOVE,
+    BARE_DRAG,
     DELETE_BLOCK,
     PASTE,
     MODEL_PASTE,
@@ -185,7 +190,8 @@ enum Action {
 
 const char* const kActionNames[ACTIONS] = {
     "full rebuild and repaint",          "connect from the oldest block",     "connect from a middle block",
-    "connect from the newest block",     "move a block (drag, let go)",       "delete a block (Delete)",
+    "connect from the newest block",     "move a block (drag, let go)",       "  the same on a page of 8 blocks",
+    "  the frame's drag image alone",    "delete a block (Delete)",
     "paste three blocks (Paste, click)", "  the model's paste of them alone", "zoom step (Zoom Out, Zoom In)",
     "open and close a block's sheet",    "  the same on a page of 8 blocks",  "  Wine's: a sheet of one empty page",
     "rename a block",                    "  the same on a page of 8 blocks",  "  Wine's: the name dialog, bare",
@@ -300,6 +306,9 @@ private:
     }
     bool Connect(int action, Samples& s);
     bool Move(int round, Samples& s);
+    bool SmallMove(int round, Samples& s);
+    bool DragBlock(PowerBlock& block, int round, std::vector<double>& times, std::vector<double>* pDrops);
+    bool BareDrag(Samples& s);
     bool Delete(int round, Samples& s);
     bool Paste(Samples& s);
     bool ModelPaste(Samples& s);
@@ -477,15 +486,28 @@ bool ActionPass::Connect(int action, Samples& s)
 
 bool ActionPass::Move(int round, Samples& s)
 {
-    PowerBlock* pBlock = Block(m_moved);
+    return DragBlock(*Block(m_moved), round, s.times[MOVE], &s.drop);
+}
+
+// The same block type dragged as far on the small page of the blocks to
+// paste.
+bool ActionPass::SmallMove(int round, Samples& s)
+{
+    return OnSmallPage([&] { return DragBlock(*m_lone, round, s.times[SMALL_MOVE], nullptr); });
+}
+
+bool ActionPass::DragBlock(PowerBlock& block, int round, std::vector<double>& times, std::vector<double>* pDrops)
+{
     m_editor->ClearSelection();
-    const POINT start = Grip(pBlock, ID_POWERBLOCKOBJECT);
-    if (!Reached(start, m_moved))
+    const POINT start = Grip(&block, ID_POWERBLOCKOBJECT);
+    if (!Reached(start, block.GetName()))
         return false;
-    // Right and down on even rounds, back on odd ones.
+    // The image is dragged with its corner at the pointer, where the block
+    // lands: its corner goes right and down on even rounds, back on odd ones.
     const int sign = round % 2 == 0 ? 1 : -1;
-    const POINT end = {start.x + sign * 40, start.y + sign * 20};
-    const long x = pBlock->GetX();
+    const RECT shown = m_editor->CanvasToDevice(m_editor->FindDisplay(&block, ID_POWERBLOCKOBJECT)->outlineRect());
+    const POINT end = {shown.left + sign * 40, shown.top + sign * 20};
+    const long x = block.GetX();
     const HWND h = m_editor->GetHandle();
     auto at = [](POINT p) { return MAKELPARAM(p.x, p.y); };
     double drop = 0;
@@ -499,12 +521,49 @@ bool ActionPass::Move(int round, Samples& s)
             Settle();
         });
     });
-    if (pBlock->GetX() == x) {
-        std::printf("actionbench: %s did not move\n", m_moved.c_str());
+    if (block.GetX() == x) {
+        std::printf("actionbench: %s did not move\n", block.GetName());
         return false;
     }
-    s.times[MOVE].push_back(t);
-    s.drop.push_back(drop);
+    times.push_back(t);
+    if (pDrops != nullptr)
+        pDrops->push_back(drop);
+    return true;
+}
+
+// The floor of a block's drag as the frame makes it: the capture, and an
+// image of an icon's size dragged over the desktop as far as the move's,
+// with nothing laid out or painted on a page.
+bool ActionPass::BareDrag(Samples& s)
+{
+    const HWND h = m_editor->GetHandle();
+    // The page's icons at its zoom, which the block's image is copied from.
+    int cx = 32;
+    int cy = 32;
+    if (m_pResizedIconIL != nullptr && m_pResizedIconIL->m_hImageList != nullptr)
+        ::ImageList_GetIconSize(m_pResizedIconIL->m_hImageList, &cx, &cy);
+    POINT start = {200, 200};
+    ::ClientToScreen(h, &start);
+    HIMAGELIST hImage = nullptr;
+    s.times[BARE_DRAG].push_back(Timed([&] {
+        ::SetCapture(h);
+        hImage = ::ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, 1, 0);
+        ::ImageList_SetImageCount(hImage, 1);
+        ::ImageList_BeginDrag(hImage, 0, 0, 0);
+        ::ImageList_DragEnter(::GetDesktopWindow(), start.x, start.y);
+        ::ImageList_DragMove(start.x + 6, start.y + 2);
+        ::ImageList_DragMove(start.x + 37, start.y + 20);
+        ::ImageList_DragMove(start.x + 40, start.y + 20);
+        ::ImageList_DragLeave(::GetDesktopWindow());
+        ::ImageList_EndDrag();
+        ::ImageList_Destroy(hImage);
+        ::ReleaseCapture();
+        Settle();
+    }));
+    if (hImage == nullptr) {
+        std::printf("actionbench: no image list for the bare drag\n");
+        return false;
+    }
     return true;
 }
 
@@ -760,8 +819,8 @@ bool ActionPass::Round(int round, Samples& s)
         for (int a : {CONNECT_OLDEST, CONNECT_MIDDLE, CONNECT_NEWEST})
             if (!Connect(a, s))
                 return false;
-    if ((Runs("move") && !Move(round, s)) || (Runs("delete") && !Delete(round, s)) ||
-        (Runs("paste") && (!ModelPaste(s) || !Paste(s))))
+    if ((Runs("move") && (!Move(round, s) || !SmallMove(round, s) || !BareDrag(s))) ||
+        (Runs("delete") && !Delete(round, s)) || (Runs("paste") && (!ModelPaste(s) || !Paste(s))))
         return false;
     for (UINT id : {CM_ZOOM_OUT, CM_ZOOM_IN}) {
         if (!Runs("zoom"))
@@ -796,17 +855,17 @@ void ActionPass::Close()
 
 bool IsReference(int action)
 {
-    return action == REBUILD || action == MODEL_PASTE || action == SMALL_SHEET || action == SMALL_RENAME ||
-           action == BARE_SHEET || action == BARE_DIALOG;
+    return action == REBUILD || action == MODEL_PASTE || action == SMALL_MOVE || action == BARE_DRAG ||
+           action == SMALL_SHEET || action == SMALL_RENAME || action == BARE_SHEET || action == BARE_DIALOG;
 }
 
 const char* Goal(int action)
 {
-    return IsReference(action)                        ? ""
-           : action == ZOOM                           ? "1.1x"
-           : action == PASTE                          ? "see below"
-           : action == SHEET || action == RENAME ? "0.1x, the page's share"
-                                                      : "0.1x";
+    return IsReference(action)                                   ? ""
+           : action == ZOOM                                      ? "1.1x"
+           : action == PASTE                                     ? "see below"
+           : action == MOVE || action == SHEET || action == RENAME ? "0.1x, the page's share"
+                                                                 : "0.1x";
 }
 
 void Report(const Samples (&passes)[2], int rounds)
@@ -838,10 +897,10 @@ void Report(const Samples (&passes)[2], int rounds)
     part("sheet: closed after OK", passes[0].sheetClose, passes[1].sheetClose);
     part("rename: the dialog opened", passes[0].renameOpen, passes[1].renameOpen);
     part("rename: done after OK", passes[0].renameClose, passes[1].renameClose);
-    // A dialog's own cost is the same on any page, and Wine's dialog
-    // manager alone costs more than a tenth of a rebuild with Smart
-    // Routing off: what the page adds is this page's time less the small
-    // page's.
+    // A dialog's or a drag's own cost is the same on any page, and Wine's
+    // dialog manager and image drag alone cost about a tenth of a rebuild
+    // with Smart Routing off or more: what the page adds is this page's
+    // time less the small page's.
     auto share = [&](const char* what, int action, int small) {
         if (passes[0].times[action].empty() && passes[1].times[action].empty())
             return;
@@ -853,6 +912,7 @@ void Report(const Samples (&passes)[2], int rounds)
         std::printf("   0.1x\n");
     };
     std::printf("\nwhat this page adds to the same on the page of 8 blocks, best ms and x (on, off):\n");
+    share("  the move", MOVE, SMALL_MOVE);
     share("  the sheet", SHEET, SMALL_SHEET);
     share("  the rename", RENAME, SMALL_RENAME);
     if (passes[0].times[PASTE].empty())
