@@ -259,6 +259,62 @@ TEST_F(EditTest, ABlockAndItsLinesLaidOutAgainArePaintedOnceAtTheEnd)
     EXPECT_GE(into, 1);
 }
 
+// Two windows of one page each lay out what a move or a delete changes in
+// their own displays: a block's, its connectors' and its lines', once each
+// and nothing of the other window's.
+TEST_F(EditTest, TwoWindowsOfAPageEachKeepTheirOwnDisplaysOfAMovedAndARemovedBlock)
+{
+    LoggingEditChild* pSecond = OpenWindow();
+    ASSERT_NE(pSecond, nullptr);
+    PowerBlock* pBlock = nullptr;
+    Goto* pLine = nullptr;
+    ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& from) {
+        ForEachIn<Goto>(from.GetGotos(), [&](Goto& line) {
+            if (pBlock == nullptr && line.GetTarget() != nullptr) {
+                pBlock = &from;
+                pLine = &line;
+            }
+        });
+    });
+    ASSERT_NE(pBlock, nullptr) << "no block with a line out of it";
+    const int kinds[] = {ID_POWERBLOCKOBJECT, ID_GOTOBLOCKOBJECT, ID_BRANCHOBJECT};
+    auto counts = [&](EditChild* pEditor) {
+        std::vector<size_t> n;
+        for (int kind : kinds)
+            n.push_back(DisplaysOf(pBlock, kind, pEditor).size());
+        n.push_back(DisplaysOf(pLine, ID_LINESEGMENTOBJECT, pEditor).size());
+        return n;
+    };
+    const std::vector<size_t> before = counts(editor);
+    ASSERT_EQ(before[0], 1u);
+    ASSERT_GE(before[1], 1u);
+    ASSERT_GE(before[3], 1u);
+    EXPECT_EQ(counts(pSecond), before);
+    const long left = DisplaysOf(pBlock, ID_POWERBLOCKOBJECT)[0]->GetRect().left;
+
+    pBlock->MoveTo(static_cast<int>(pBlock->GetX() + 200), static_cast<int>(pBlock->GetY()));
+    frame->BroadcastUpdate(pBlock, UPDATE_REBUILD, 0);
+    for (EditChild* pEditor : {static_cast<EditChild*>(editor), static_cast<EditChild*>(pSecond)}) {
+        EXPECT_EQ(counts(pEditor), before);
+        const std::vector<DisplayObject*> shown = DisplaysOf(pBlock, ID_POWERBLOCKOBJECT, pEditor);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->GetRect().left - left, pEditor->ModelToCanvasX(200));
+        EXPECT_EQ(shown[0]->GetCanvas(), pEditor);
+    }
+
+    frame->BroadcastUpdate(pBlock, UPDATE_REMOVE, 0);
+    for (EditChild* pEditor : {static_cast<EditChild*>(editor), static_cast<EditChild*>(pSecond)}) {
+        const std::vector<size_t> after = counts(pEditor);
+        EXPECT_EQ(after[0] + after[1] + after[2], 0u) << "the block's and its connectors' displays are gone";
+        EXPECT_EQ(after[3], before[3]) << "its line is the line's own to remove";
+        ForEachIn<PowerBlock>(page->GetBlocks(), [&](PowerBlock& other) {
+            if (&other != pBlock) {
+                EXPECT_EQ(DisplaysOf(&other, ID_POWERBLOCKOBJECT, pEditor).size(), 1u) << other.GetName();
+            }
+        });
+    }
+}
+
 // A line laid out again tells the window of its own segments' area: the
 // part of the rectangle around a bent line that no segment reaches is left
 // as it is, so a long line does not have most of the window painted.
