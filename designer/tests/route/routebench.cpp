@@ -528,13 +528,30 @@ bool MeasureConnects(BenchServices& shell, TWindow& frame, Program& program, con
             changedOthers += ChangedLines(before, after, replaced) > 0 ? 1 : 0;
             Restore(shell, *editor, from, output, pOld);
         }
+        // A block over a tenth is connected twice more: one that stays over
+        // costs that much, one that does not met a pause of the machine.
+        int stillOver = 0;
+        for (const auto& [t, i] : slowest) {
+            if (t <= 0.1 * rebuild)
+                continue;
+            PowerBlock& from = *blocks[i];
+            const std::string output = FirstOutput(from);
+            Goto* pLine = from.FindGoto(output.c_str());
+            PowerBlock* pOld = pLine != nullptr ? pLine->GetTarget() : nullptr;
+            double best = t;
+            for (int r = 0; r < 2; ++r) {
+                best = std::min(best, Connect(*editor, from, output, *targetOf(i, pOld)));
+                Restore(shell, *editor, from, output, pOld);
+            }
+            stillOver += best > 0.1 * rebuild ? 1 : 0;
+        }
         std::sort(times.begin(), times.end());
         std::sort(slowest.rbegin(), slowest.rend());
         const long over = std::count_if(times.begin(), times.end(), [&](double t) { return t > 0.1 * rebuild; });
-        std::printf("%-6s %-12s %10.2f %10.2f %8.3f %8.3f  (median %.2f ms; %ld of 300 over 0.1, the slowest from B%d, "
-                    "B%d, B%d; %d changed another line)\n",
+        std::printf("%-6s %-12s %10.2f %10.2f %8.3f %8.3f  (median %.2f ms; %ld of 300 over 0.1, %d of them in two "
+                    "more tries; the slowest from B%d, B%d, B%d; %d changed another line)\n",
                     smart ? "on" : "off", "every block", times.front() * 1e3, times.back() * 1e3,
-                    times.front() / rebuild, times.back() / rebuild, times[times.size() / 2] * 1e3, over,
+                    times.front() / rebuild, times.back() / rebuild, times[times.size() / 2] * 1e3, over, stillOver,
                     slowest[0].second, slowest[1].second, slowest[2].second, changedOthers);
         std::fflush(stdout);
         ok = ok && changedOthers == 0;
