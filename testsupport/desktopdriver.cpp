@@ -602,40 +602,20 @@ std::vector<ListViewItem> DesktopDriver::ListViewItems(HWND hList)
 bool DesktopDriver::FindColour(const RECT& area, COLORREF colour, RECT* pFound)
 {
     const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0)
-        return false;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    ::GdiFlush();
-    const DWORD wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    const std::vector<unsigned long> pixels = ScreenPixels(area);
+    const unsigned long wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
     RECT found = {area.right, area.bottom, area.left, area.top};
     bool any = false;
-    const auto* pixels = static_cast<const DWORD*>(bits);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if ((pixels[y * width + x] & 0xFFFFFF) == wanted) {
-                any = true;
-                found.left = std::min<LONG>(found.left, area.left + x);
-                found.top = std::min<LONG>(found.top, area.top + y);
-                found.right = std::max<LONG>(found.right, area.left + x + 1);
-                found.bottom = std::max<LONG>(found.bottom, area.top + y + 1);
-            }
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] == wanted) {
+            const LONG x = area.left + static_cast<LONG>(i % width);
+            const LONG y = area.top + static_cast<LONG>(i / width);
+            any = true;
+            found.left = std::min(found.left, x);
+            found.top = std::min(found.top, y);
+            found.right = std::max(found.right, x + 1);
+            found.bottom = std::max(found.bottom, y + 1);
+        }
     if (any && pFound != nullptr)
         *pFound = found;
     return any;

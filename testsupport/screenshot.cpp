@@ -93,6 +93,39 @@ std::string ScreenshotDir()
     return (n > 0 && n < sizeof dir) ? dir : "";
 }
 
+std::vector<unsigned long> ScreenPixels(const RECT& screen)
+{
+    const int w = screen.right - screen.left;
+    const int h = screen.bottom - screen.top;
+    std::vector<unsigned long> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    if (HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0)) {
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::BitBlt(hMem, 0, 0, w, h, hScreen, screen.left, screen.top, SRCCOPY);
+        ::GdiFlush();
+        const auto* pRow = static_cast<const DWORD*>(pBits);
+        pixels.resize(static_cast<size_t>(w) * h);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = pRow[i] & 0xFFFFFF;
+        ::SelectObject(hMem, hOld);
+        ::DeleteObject(hBitmap);
+    }
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+    return pixels;
+}
+
 std::string SaveScreenshot(const std::string& name, HWND hWnd)
 {
     std::string dir = ScreenshotDir();
@@ -115,34 +148,13 @@ std::string SaveScreenshotAs(const std::string& path, HWND hWnd)
     if (width <= 0 || height <= 0)
         return "";
 
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     std::vector<uint8_t> rgb;
-    if (bmp != nullptr) {
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY);
-        GdiFlush();
-        const uint8_t* px = static_cast<const uint8_t*>(bits);
-        rgb.reserve(static_cast<size_t>(width) * height * 3);
-        for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-            rgb.push_back(px[i * 4 + 2]);
-            rgb.push_back(px[i * 4 + 1]);
-            rgb.push_back(px[i * 4 + 0]);
-        }
-        SelectObject(mem, old);
-        DeleteObject(bmp);
+    rgb.reserve(static_cast<size_t>(width) * height * 3);
+    for (const unsigned long pixel : ScreenPixels(rc)) {
+        rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+        rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+        rgb.push_back(static_cast<uint8_t>(pixel));
     }
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
     if (rgb.empty())
         return "";
 

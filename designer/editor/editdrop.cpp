@@ -182,7 +182,7 @@ POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
     // Whole steps, so that a block on the grid stays on it.
     auto steps = [](long units, long step) { return (units + step - 1) / step * step; };
     POINT offset = {0, 0};
-    RECT last = {LONG_MIN, LONG_MIN, LONG_MIN, LONG_MIN};
+    POINT last = {LONG_MIN, LONG_MIN};
     // A step covers what is missing, rounded up: one or two suffice. At a
     // scale where a step moves nothing the block stays where it is put.
     for (int pass = 0; pass < 8; ++pass) {
@@ -194,9 +194,9 @@ POINT EditChild::OntoPageOffset(PowerBlock& block, long x, long y)
         const RECT r = GetBlockDisplayRect(block, left, ModelToCanvasY(y + offset.y));
         if (left >= 0 && r.top >= 0)
             break;
-        if (left == last.left && r.top == last.top)
+        if (left == last.x && r.top == last.y)
             break;
-        last = {left, r.top, 0, 0};
+        last = {left, r.top};
         if (left < 0)
             offset.x += steps(CanvasToModelX(-left) + 1, stepX);
         if (r.top < 0)

@@ -751,10 +751,10 @@ TEST_F(EditCommands, ScreenshotAfterEachEditEqualsTheWholeWindowDrawnAgain)
         e.edit();
         run.Pump();
         ::UpdateWindow(h);
-        const std::vector<unsigned long> left = ScreenPixels(screen);
+        const std::vector<unsigned long> left = qvtest::ScreenPixels(screen);
         ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         run.Pump();
-        EXPECT_TRUE(left == ScreenPixels(screen)) << "the edit left a part of the window unpainted or stale";
+        EXPECT_TRUE(left == qvtest::ScreenPixels(screen)) << "the edit left a part of the window unpainted or stale";
     }
     qvtest::SaveScreenshot("shell_edits_painted", Frame().GetHandle());
     EXPECT_STREQ(blocks[7]->GetName(), "A_much_longer_name_than_before");

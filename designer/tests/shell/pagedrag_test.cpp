@@ -865,7 +865,7 @@ TEST_F(TopEdgeDrop, ScreenshotOfTheTopBandAfterADropShowsNoImageLeft)
     RECT frame;
     ::GetWindowRect(Frame().GetHandle(), &frame);
     // The frame's pixels as the screen shows them.
-    auto shown = [&] { return ScreenPixels(frame); };
+    auto shown = [&] { return qvtest::ScreenPixels(frame); };
     POINT hot = {0, 0};
     for (const int y : {-3, 4}) {
         SCOPED_TRACE(y);
@@ -912,11 +912,11 @@ TEST_F(PageDrag, ScreenshotOfABlockMovedWithItsLinesEqualsThePageDrawnAgain)
     RECT shownRect;
     ::GetWindowRect(editor->GetHandle(), &shownRect);
     ::RedrawWindow(Frame().GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const std::vector<unsigned long> left = ScreenPixels(shownRect);
+    const std::vector<unsigned long> left = qvtest::ScreenPixels(shownRect);
     qvtest::SaveScreenshot("shell_block_moved_with_lines", Frame().GetHandle());
     ::RedrawWindow(editor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     run.Pump();
-    EXPECT_TRUE(left == ScreenPixels(shownRect)) << "the drop left the page drawn otherwise than it is";
+    EXPECT_TRUE(left == qvtest::ScreenPixels(shownRect)) << "the drop left the page drawn otherwise than it is";
 }
 
 TEST(ShellStart, TheToolStripsDividerIsTheBorderHeightAndFollowsItsPen)

@@ -285,37 +285,6 @@ LocalApplicationScope::~LocalApplicationScope()
     m_pSession->RemoveUserApp(m_pApp);
 }
 
-std::vector<unsigned long> ScreenPixels(const RECT& screen)
-{
-    const int w = screen.right - screen.left;
-    const int h = screen.bottom - screen.top;
-    std::vector<unsigned long> pixels;
-    if (w <= 0 || h <= 0)
-        return pixels;
-    pixels.resize(static_cast<size_t>(w) * h);
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-    ::BitBlt(hMem, 0, 0, w, h, hScreen, screen.left, screen.top, SRCCOPY);
-    ::GdiFlush();
-    const auto* pRow = static_cast<const DWORD*>(pBits);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = pRow[i] & 0xFFFFFF;
-    ::SelectObject(hMem, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(nullptr, hScreen);
-    return pixels;
-}
-
 HttpRecorderScope::HttpRecorderScope() : HttpRecorderScope("\"" + BinPath("startrec.exe") + "\" \"%1\"") {}
 
 HttpRecorderScope::HttpRecorderScope(const std::string& command)

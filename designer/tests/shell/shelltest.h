@@ -111,10 +111,6 @@ private:
     QvUserApp* m_pApp = nullptr;
 };
 
-// The screen's pixels in the rectangle (screen coordinates), row by row,
-// 0x00RRGGBB each; what the display shows, drawings beside the windows too.
-std::vector<unsigned long> ScreenPixels(const RECT& screen);
-
 // A file of the test's temp folder, and a program beside the test program.
 std::string TempPath(const char* name);
 std::string BinPath(const char* name);

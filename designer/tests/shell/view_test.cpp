@@ -1051,7 +1051,7 @@ TEST_F(ShellZoom, ANoteOpenedAndLeftShowsAgainAtEveryZoomScreenshot)
         RECT r = editor->CanvasToDevice(pDisplay->GetRect());
         ::MapWindowPoints(hEditor, nullptr, reinterpret_cast<POINT*>(&r), 2);
         int count = 0;
-        for (const unsigned long pixel : ScreenPixels(r))
+        for (const unsigned long pixel : qvtest::ScreenPixels(r))
             count += pixel != 0xFFFFFF ? 1 : 0;
         return count;
     };
@@ -1186,12 +1186,12 @@ TEST_F(ShellZoom, ScreenshotAfterEachStepEqualsTheWholeFrameDrawnAgain)
         run.Pump();
         ::RedrawWindow(hFrame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         SCOPED_TRACE("zoom " + std::to_string(editor->GetZoom()));
-        const std::vector<unsigned long> stepped = ScreenPixels(frame);
+        const std::vector<unsigned long> stepped = qvtest::ScreenPixels(frame);
         if (editor->GetZoom() == 79)
             qvtest::SaveScreenshot("shell_zoom_step_79", hFrame);
         ::RedrawWindow(hFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         run.Pump();
-        const std::vector<unsigned long> redrawn = ScreenPixels(frame);
+        const std::vector<unsigned long> redrawn = qvtest::ScreenPixels(frame);
         ASSERT_EQ(stepped.size(), redrawn.size());
         size_t differing = 0;
         for (size_t i = 0; i < stepped.size(); ++i)

@@ -5,8 +5,14 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace qvtest {
+
+// The screen's pixels in the rectangle (screen coordinates), row by row,
+// 0x00RRGGBB each; what the display shows, drawings beside the windows too.
+// Empty for an empty rectangle.
+std::vector<unsigned long> ScreenPixels(const RECT& screen);
 
 // The folder that receives screenshots; empty when nothing is drawn.
 std::string ScreenshotDir();
