@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ namespace {
 
 enum {
     TYPE_END_BLOCK = 181,
+    TYPE_RETURN_EVENT = 247,
     TYPE_IMPORTED_APPLICATION = 409,
+    END_BLOCKS_ON_VERIFY_PAGE = 3,
+    MAX_CALL_SLOTS = 40,
 };
 
 void CopyText(char* buffer, int size, const char* text)
@@ -1030,6 +1034,56 @@ int TZelClipboard::PasteStructureDefinitions(TProgram* pProgram)
     return 0;
 }
 
+std::string TZelClipboard::PlaceRefusal(TProgram* pProgram)
+{
+    std::map<const Symbol*, int> newExits;
+    char name[CLIP_NAME_SIZE];
+    for (TIListIteratorImp<TClipInfo> i(m_Items); i; ++i) {
+        TClipInfo* p = i.Current();
+        if (p->Kind == CLIP_KIND_PAGE || p->Kind == CLIP_KIND_STRUCTURE)
+            continue;
+        // As the passes below choose what they paste.
+        const bool pasted = p->Dependent ? !p->PageLocal || IsPageSelected(p->Name)
+                                         : !p->DontCopy && (!p->PageLocal || IsPageSelected(p->Name));
+        Symbol* pClip = pasted ? FindAny(p->Name, m_pClipProgram) : nullptr;
+        const PowerBlockData* pBlock = pClip != nullptr ? BlockOfSymbol(pClip) : nullptr;
+        if (pBlock == nullptr)
+            continue;
+        GetNewName(p->Name, name, sizeof name, pProgram);
+        if (FindAny(name, pProgram) != nullptr)
+            continue;  // the block there serves
+        if (std::strchr(name, '$') == nullptr) {
+            if (pBlock->FuncType == TYPE_END_BLOCK)
+                return GetModelMessage(ZEL_E_EXIT_ON_MAIN);
+            if (pBlock->FuncType == TYPE_RETURN_EVENT)
+                return NOT_ON_MAIN_TEXT;
+            if (const int code = CheckSystemVariableName(name, TYPE_POWERBLOCK))
+                return GetModelMessage(code);
+            continue;
+        }
+        Symbol* pPage = pBlock->FuncType == TYPE_END_BLOCK ? FindPageSymbol(PagePart(name).c_str(), pProgram) : nullptr;
+        PageParmEdit edit{};
+        InitPageParmEdit(&edit, pPage);
+        if (edit.table == nullptr)
+            continue;
+        // An exit the page has already is the one the block stands for.
+        const std::string exit = AfterDollar(name);
+        bool known = false;
+        for (const VerifyField* f = edit.table; f->Name[0] != '\0'; ++f)
+            known = known || (f->GotoStrs != nullptr && exit == f->Name);
+        if (known)
+            continue;
+        int& added = newExits[pPage];
+        const int exits = CountPageExits(&edit) + added;
+        if (pPage->Type == TYPE_VERIFY_PAGE && exits >= END_BLOCKS_ON_VERIFY_PAGE)
+            return GetModelMessage(ZEL_E_VERIFY_EXITS);
+        if (exits + CountPageParameters(&edit) >= MAX_CALL_SLOTS)
+            return GetModelMessage(ZEL_E_TOO_MANY_EXITS);
+        ++added;
+    }
+    return "";
+}
+
 int TZelClipboard::Paste(TProgram* pProgram, long applicationId)
 {
     m_Fixups.Flush(1);
@@ -1038,6 +1092,11 @@ int TZelClipboard::Paste(TProgram* pProgram, long applicationId)
     if (pProgram == nullptr || pProgram == m_pClipProgram)
         return 1;
     TProgram::DisableSymbolPageCheck off(pProgram);
+    const std::string refusal = PlaceRefusal(pProgram);
+    if (!refusal.empty()) {
+        ShowModelText(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     char name[CLIP_NAME_SIZE];
 
     // Pass 1: the structure definitions that the copies use.

@@ -6,6 +6,7 @@
 #include <owl/listimp.h>
 
 #include <cstdint>
+#include <string>
 
 #include "model/symbol.h"
 #include "zelapi.h"
@@ -154,6 +155,9 @@ private:
     // False when the slot could not be named (no handle for its block).
     bool AddFixup(TProgram* pProgram, PowerBlockData* pBlock, SymbolRef* pSlot, const char* name);
     int Fail(const char* name);
+    // What the create of a block refuses where a block would land, the
+    // paste refuses before it pastes anything: the refusal's text, or "".
+    std::string PlaceRefusal(TProgram* pProgram);
 
     TIListImp<TClipInfo> m_Items;        // one per copied symbol or definition, in copy order
     TIListImp<TSymbolPFixup> m_Fixups;   // exits waiting for a block

@@ -210,9 +210,27 @@ try {
         return;
     }
     const std::string oldName = pPage->Name;
+    std::vector<Symbol*> locals;
+    CollectSymbolsWithPrefix(locals, (oldName + "$").c_str(), pProgram);
+    // A page's own names carry its name: one that would no longer fit its
+    // symbol or block record would be cut, and lost at the next read.
+    std::string longest;
+    for (const Symbol* p : locals) {
+        std::string renamed;
+        if (!p->Deleted && Requalified(p->Name, oldName.c_str(), newName, &renamed) && renamed.size() > longest.size())
+            longest = renamed;
+    }
+    if (longest.size() >= SYMBOL_NAME_SIZE) {
+        ShowModelText(PageLocalNameTooLongText(newName, longest.c_str()).c_str(),
+                      MB_OK | ModelMessageIcon(ZEL_E_NAME_TOO_LONG));
+        return;
+    }
     // A refused name leaves the page, its blocks and its symbols as they
     // were, and says why.
-    if (const int code = RenameSymbol(pPage, newName, pProgram)) {
+    int code = CheckSystemVariableName(newName, pPage->Type);
+    if (code == 0)
+        code = RenameSymbol(pPage, newName, pProgram);
+    if (code != 0) {
         ShowModelMessage(code);
         return;
     }
@@ -221,8 +239,6 @@ try {
 
     Symbol* pWasCurrent = pProgram->m_pCurrentPage;
     pProgram->SetCurrentPage(pPage);
-    std::vector<Symbol*> locals;
-    CollectSymbolsWithPrefix(locals, (oldName + "$").c_str(), pProgram);
     for (Symbol* p : locals) {
         std::string renamed;
         if (!p->Deleted && Requalified(p->Name, oldName.c_str(), newName, &renamed))

@@ -298,22 +298,15 @@ int JoinPageTable(Symbol* pSymbol, TProgram* pProgram)
     return code;
 }
 
-// A renamed page parameter keeps its entry: renamed in its page's table, or
-// moved to the page whose name it now carries.
-void FollowRename(Symbol* pSymbol, Symbol* pWasPage, const char* oldName, Symbol* pToPage, TProgram* pProgram)
+// A renamed page parameter keeps its entry in its page's table, renamed.
+void FollowRename(Symbol* pSymbol, Symbol* pPage, const char* oldName, TProgram* pProgram)
 {
-    const char* oldOwn = pWasPage != nullptr ? std::strchr(oldName, '$') + 1 : nullptr;
-    int code = 0;
-    if (pToPage != nullptr && pToPage == pWasPage) {
-        PageParmEdit edit{};
-        InitPageParmEdit(&edit, pToPage);
-        code = RenamePageParameter(&edit, oldOwn, std::strchr(pSymbol->Name, '$') + 1, pProgram);
-    } else {
-        if (pToPage != nullptr)
-            code = AddParameterSymbol(pSymbol, pProgram);
-        if (pWasPage != nullptr)
-            RemoveParameterSymbol(pWasPage, oldOwn, pProgram);
-    }
+    if (pPage == nullptr)
+        return;
+    PageParmEdit edit{};
+    InitPageParmEdit(&edit, pPage);
+    const int code =
+        RenamePageParameter(&edit, std::strchr(oldName, '$') + 1, std::strchr(pSymbol->Name, '$') + 1, pProgram);
     if (code != 0)
         ShowModelMessage(code);
 }
@@ -591,25 +584,13 @@ try {
     if (pProgram == nullptr)
         return RESULT_NO_PROGRAM;
     Symbol* pSymbol = SymbolOf(hSymbol);
-    Symbol* pWasPage = PageOfParameter(pSymbol, pProgram);
+    Symbol* pPage = PageOfParameter(pSymbol, pProgram);
     const std::string oldName = pSymbol != nullptr ? pSymbol->Name : "";
-    // Off Main the new name is qualified by the current page; a parameter
-    // that comes to a page without room for it is refused before anything
-    // changes.
-    Symbol* pToPage = nullptr;
-    if (pSymbol != nullptr && newName != nullptr && !pProgram->m_bOnMain && pProgram->m_pszCurrentPage != nullptr) {
-        const std::string fullName = std::string(pProgram->m_pszCurrentPage) + "$" + newName;
-        pToPage = PageOfParameterNamed(pSymbol, fullName.c_str(), pProgram);
-    }
-    if (pToPage != nullptr && pToPage != pWasPage) {
-        if (const int room = CheckRoomForParameter(pToPage)) {
-            ShowModelMessage(room);
-            return RESULT_FAILED;
-        }
-    }
+    // The item stays on its page, whichever is current: a parameter keeps
+    // its entry, renamed.
     int err = pProgram->RenameVoiceFaxItem(pSymbol, newName);
     if (err == 0)
-        FollowRename(pSymbol, pWasPage, oldName.c_str(), pToPage, pProgram);
+        FollowRename(pSymbol, pPage, oldName.c_str(), pProgram);
     return err == 0 ? RESULT_OK : err == ZEL_E_NO_MEMORY ? RESULT_NO_MEMORY : RESULT_FAILED;
 } catch (...) {
     return ExportCodeFailed(RESULT_NO_MEMORY, RESULT_FAILED);

@@ -121,6 +121,46 @@ bool HasMember(const StructType* pStruct, const char* name, int type)
 
 }  // namespace
 
+namespace {
+
+// A library's name is compared without case wherever it is met: a file
+// may hold it in any case, and the user's pages are named in theirs.
+Symbol* FindLibrary(const char* name, TProgram* pProgram)
+{
+    Symbol* pFound = nullptr;
+    ForEachSymbolNode(pProgram->m_pLibraryRoot, [&](Symbol* p) {
+        if (pFound == nullptr && !p->Deleted && lstrcmpiA(p->Name, name) == 0)
+            pFound = p;
+    });
+    return pFound;
+}
+
+// The live pages of either kind whose names equal the name without case.
+Symbol* FindPageWithoutCase(const char* name, TProgram* pProgram)
+{
+    Symbol* pFound = nullptr;
+    for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
+        ForEachSymbolNode(*pProgram->GetTypeRoot(type), [&](Symbol* p) {
+            if (pFound == nullptr && !p->Deleted && lstrcmpiA(p->Name, name) == 0)
+                pFound = p;
+        });
+    }
+    return pFound;
+}
+
+// A library's own pages: its hidden page of its name, and the pages named
+// with its name and a "." before their own; never Main or a page the user
+// made of its name in another case.
+bool IsLibraryPage(const Symbol* p, const char* library)
+{
+    const size_t n = std::strlen(library);
+    if (_strnicmp(p->Name, library, n) == 0 && p->Name[n] == '.')
+        return true;
+    return p->Invisible && std::strcmp(p->Name, "Main") != 0 && lstrcmpiA(p->Name, library) == 0;
+}
+
+}  // namespace
+
 const char* TProgram::ImportRLL(const char* name)
 {
     if (name == nullptr)
@@ -129,9 +169,17 @@ const char* TProgram::ImportRLL(const char* name)
     char upper[REF_NAME_LIMIT + 1];
     lstrcpynA(upper, name, sizeof upper);
     CharUpperA(upper);
-    if (FindSymbol(upper, TYPE_LIBRARY, this) != nullptr) {
-        Symbol* pPage = FindSymbol(upper, TYPE_PAGE, this);
-        return pPage != nullptr ? pPage->Name : FindSymbol(upper, TYPE_LIBRARY, this)->Name;
+    if (Symbol* pLibrary = FindLibrary(upper, this)) {
+        Symbol* pPage = FindSymbol(pLibrary->Name, TYPE_PAGE, this);
+        return pPage != nullptr ? pPage->Name : pLibrary->Name;
+    }
+    // The library's page would stand beside the user's page of that name,
+    // and a removal of the one could not tell it from the other.
+    if (const Symbol* pPage = FindPageWithoutCase(upper, this)) {
+        const std::string text = std::string("The application ") + upper + " can not be imported: the page " +
+                                 pPage->Name + " has its name.";
+        ShowModelText(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
     }
     auto fail = [&]() -> const char* {
         QvArgList message(8066, upper);
@@ -163,17 +211,18 @@ int TProgram::ImportAllRLLs(std::ostream* log)
 
 int TProgram::RemoveRLL(const char* name)
 {
-    if (name == nullptr || DeleteSymbolByName(name, TYPE_LIBRARY, this) != 0)
+    Symbol* pLibrary = name != nullptr ? FindLibrary(name, this) : nullptr;
+    if (pLibrary == nullptr)
         return 0;
-    // The library's own page and the pages named after it, and no other
-    // library's whose name merely begins the same way.
-    const std::string page = name;
-    const std::string prefix = page + ".";
+    const std::string library = pLibrary->Name;
+    if (DeleteSymbol(pLibrary, false, false) != 0)
+        return 0;
+    // The library's own pages, and no page of the user's of its name in
+    // another case, nor another library's whose name merely begins the same.
     std::vector<Symbol*> pages;
     for (int type : {TYPE_PAGE, TYPE_VERIFY_PAGE}) {
         ForEachSymbolNode(*GetTypeRoot(type), [&](Symbol* p) {
-            if (!p->Deleted &&
-                (lstrcmpiA(p->Name, page.c_str()) == 0 || _strnicmp(p->Name, prefix.c_str(), prefix.size()) == 0))
+            if (!p->Deleted && IsLibraryPage(p, library.c_str()))
                 pages.push_back(p);
         });
     }
@@ -188,7 +237,15 @@ int TProgram::RemoveRLL(const char* name)
 
 int TProgram::RLLInUse(const char* name)
 {
-    return name != nullptr && AnySymbolReferenced(*GetTypeRoot(TYPE_PAGE), name) ? 1 : 0;
+    if (name == nullptr)
+        return 0;
+    // Tombstones count: a page of the library deleted while in use.
+    bool used = false;
+    ForEachSymbolNode(*GetTypeRoot(TYPE_PAGE), [&](Symbol* p) {
+        if (p->RefCnt > 0 && lstrcmpiA(p->Name, name) == 0 && IsLibraryPage(p, name))
+            used = true;
+    });
+    return used ? 1 : 0;
 }
 
 int TProgram::ReadHeaderFile(const char* name, std::ostream* log)

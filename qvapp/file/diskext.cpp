@@ -1199,12 +1199,28 @@ int ApplyExtensionsAfterBlocks(ModelFileContext& context)
     }
     ProgramNames names(pProgram);
     std::set<std::string> uncallable;
+    // The own parts of the page-local names: a symbol of one is left out by
+    // a read that meets the custom PowerBlock first, as a text file gives it.
+    std::set<std::string> ownParts;
+    bool gathered = false;
     for (const auto& call : calls) {
         const auto found = byName.find(call.first);
         CustomBlockName* p = found != byName.end() ? found->second : nullptr;
         if (p == nullptr) {
+            if (!gathered) {
+                std::vector<Symbol*> all;
+                CollectSymbolsWithPrefix(all, "", pProgram);
+                for (const Symbol* symbol : all) {
+                    const char* dollar = symbol->Deleted ? nullptr : std::strchr(symbol->Name, '$');
+                    if (dollar != nullptr)
+                        ownParts.insert(dollar + 1);
+                }
+                gathered = true;
+            }
             // Made for the name, at the end of the list.
-            const int error = AddCustomBlockName(&p, call.first.c_str(), pProgram, &names);
+            const int error = ownParts.count(call.first) != 0
+                                  ? ZEL_E_NAME_IN_USE
+                                  : AddCustomBlockName(&p, call.first.c_str(), pProgram, &names);
             if (error == ZEL_E_NO_MEMORY)
                 return error;
             if (error != 0 || p == nullptr) {

@@ -87,7 +87,7 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
         return nullptr;
     }
     if (type == TYPE_RETURN_EVENT && onMain) {
-        ShowModelText("This powerblock may not be added to the Main page", MB_OK | MB_ICONEXCLAMATION);
+        ShowModelText(NOT_ON_MAIN_TEXT, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     // A Continue block may carry an event's name; a duplicate is still
@@ -103,6 +103,11 @@ PowerBlockData* TProgram::CreatePowerBlock(int type, const char* name, int* pErr
             error = 1;
             return nullptr;
         }
+    }
+    if (const int code = CheckSystemVariableName(fullName, TYPE_POWERBLOCK)) {
+        Refuse(code);
+        error = 1;
+        return nullptr;
     }
 
     Symbol* pSymbol = AddBlockSymbol(fullName, this);
@@ -209,6 +214,8 @@ int TProgram::RenamePowerBlock(PowerBlockData* pBlock, const char* newName)
         code = ZEL_E_INVALID_NAME;
     if (code == 0 && std::strlen(fullName) >= SYMBOL_NAME_SIZE)
         code = ZEL_E_NAME_TOO_LONG;
+    if (code == 0)
+        code = CheckSystemVariableName(fullName, TYPE_POWERBLOCK);
     if (code == 0) {
         DisableSymbolPageCheck off(this);
         if (FindSymbolOfTypes(fullName, AllTypesFilter(), this) != nullptr)

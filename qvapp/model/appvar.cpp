@@ -15,6 +15,7 @@
 #include "model/notify.h"
 #include "model/page.h"
 #include "model/state.h"
+#include "model/sysvar.h"
 #include "model/varpick.h"
 
 VariableDialogs g_VariableDialogs = {};
@@ -56,6 +57,10 @@ int TProgram::AddSymbol(Symbol*& pSymbol, const char* name, int type, int size, 
         if (showMessages)
             ShowModelText(PAGE_NAME_TOO_LONG_TEXT, MB_OK | ModelMessageIcon(ZEL_E_NAME_TOO_LONG));
         return ZEL_E_NAME_TOO_LONG;
+    }
+    if (extra != PAGE_IMPORTED) {
+        if (const int err = CheckSystemVariableName(name, type))
+            return Refuse(err, showMessages);
     }
     if (type != TYPE_PAGE) {
         bool dotted = type == TYPE_LIBRARY || type == TYPE_HEADER || extra == 2;
@@ -126,18 +131,37 @@ int TProgram::RenameVoiceFaxItem(Symbol* pSymbol, const char* newName)
     if (pSymbol == nullptr || newName == nullptr || pSymbol->Deleted || pSymbol->Type == TYPE_POWERBLOCK ||
         pSymbol->Type == TYPE_PAGE || pSymbol->Type == TYPE_VERIFY_PAGE)
         return Refuse(ZEL_E_INVALID_NAME, true);
+    // The next read would make a system variable of its name again, beside
+    // the renamed one.
+    if (SystemVariableType(pSymbol->Name) >= 0) {
+        ShowModelText(SYSTEM_VARIABLE_RENAME_TEXT, MB_OK | MB_ICONEXCLAMATION);
+        return ZEL_E_CANT_DELETE;
+    }
     if (IsReservedEventName(newName) || IsReservedName(newName))
         return Refuse(ZEL_E_RESERVED_NAME, true);
+    // The symbol keeps its scope whichever page is current: a global name
+    // stays global, a page's own stays on its page.
+    char page[SYMBOL_NAME_SIZE];
+    const char* pageName = PagePartOfName(pSymbol->Name, page);
     char fullName[SYMBOL_NAME_SIZE * 2];
-    if (m_bOnMain || m_pszCurrentPage == nullptr)
+    if (pageName == nullptr)
         std::snprintf(fullName, sizeof fullName, "%s", newName);
     else
-        std::snprintf(fullName, sizeof fullName, "%s$%s", m_pszCurrentPage, newName);
+        std::snprintf(fullName, sizeof fullName, "%s$%s", pageName, newName);
     // An item name longer than its field is refused, never cut to another name.
     if (std::strlen(newName) > static_cast<size_t>(ITEM_NAME_LIMIT) ||
         std::strlen(fullName) > static_cast<size_t>(ITEM_NAME_LIMIT))
         return Refuse(ZEL_E_NAME_TOO_LONG, true);
-    int err = RenameSymbol(pSymbol, fullName, this);
+    int err = CheckSymbolName(newName, ITEM_NAME_LIMIT, '_', this, nullptr);
+    if (err == 0 && std::strchr(newName, '$') != nullptr)
+        err = ZEL_E_INVALID_NAME;
+    if (err == 0) {
+        DisableSymbolPageCheck off(this);
+        if (FindSymbolOfTypes(fullName, AllTypesFilter(), this) != nullptr)
+            err = ZEL_E_NAME_IN_USE;
+    }
+    if (err == 0)
+        err = RenameSymbolNode(pSymbol, fullName, this);
     return err != 0 ? Refuse(err, true) : 0;
 }
 

@@ -18,6 +18,7 @@
 #include "model/sscntrl.h"
 #include "model/state.h"
 #include "model/symtree.h"
+#include "model/sysvar.h"
 #include "model/vsent.h"
 
 namespace {
@@ -502,6 +503,14 @@ int CheckPageNameFree(const char* name, TProgram* pProgram)
     if (FindSymbolOfTypes(name, AllTypesFilter(), pProgram) != nullptr)
         return ZEL_E_NAME_IN_USE;
     return 0;
+}
+
+int CheckSystemVariableName(const char* name, int type)
+{
+    if (name == nullptr || std::strchr(name, '$') != nullptr ||
+        (type != TYPE_PAGE && type != TYPE_VERIFY_PAGE && type != TYPE_POWERBLOCK))
+        return 0;
+    return SystemVariableType(name) >= 0 ? ZEL_E_RESERVED_NAME : 0;
 }
 
 Symbol* AddBlockSymbol(const char* name, TProgram* pProgram)

@@ -95,6 +95,10 @@ int CheckNewSymbolName(const char* name, int maxLength, char extra, TProgram* pP
 // 0, or -167 for a structure's name, -171 for a custom PowerBlock's, -168
 // when any symbol has it.
 int CheckPageNameFree(const char* name, TProgram* pProgram);
+// ZEL_E_RESERVED_NAME when a page or a block of Main (a name without "$" of
+// type 41, 43 or 34) would take a system variable's name, whether or not the
+// variable is there: the next read leaves such a page or block out. Else 0.
+int CheckSystemVariableName(const char* name, int type);
 
 // A new PowerBlock symbol (type 34, size 1, undeletable by name), or null.
 Symbol* AddBlockSymbol(const char* name, TProgram* pProgram);

@@ -116,6 +116,8 @@ const char* const s_messages[ZEL_E_COUNT] = {
 
 }  // namespace
 
+const char NOT_ON_MAIN_TEXT[] = "This powerblock may not be added to the Main page";
+
 const char* GetModelMessage(int code)
 {
     if (code > ZEL_E_FIRST || code < ZEL_E_LAST)

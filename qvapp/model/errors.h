@@ -117,6 +117,8 @@ enum {
 
 // The table text of a model code; "" outside -100 .. -198.
 const char* GetModelMessage(int code);
+// The refusal of a block that may stand on any page but Main.
+extern const char NOT_ON_MAIN_TEXT[];
 
 // Stop icon for lack of memory and internal errors, warning icon for refusals.
 UINT ModelMessageIcon(int code);

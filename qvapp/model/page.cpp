@@ -222,6 +222,12 @@ bool PageNameFits(const char* name)
     return name != nullptr && std::strlen(name) <= static_cast<size_t>(PAGE_NAME_LIMIT);
 }
 
+std::string PageLocalNameTooLongText(const char* newPage, const char* longest)
+{
+    return std::string("The page can not be renamed ") + newPage + ": the name " + longest +
+           " of one of its PowerBlocks or variables would be too long; <= " + std::to_string(SYMBOL_NAME_SIZE - 1);
+}
+
 namespace {
 
 // Also the table of the block types without fields (126 PEndProgram, 181

@@ -6,6 +6,7 @@
 #include <qvedit/verifyfield.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/pbdef.h"
@@ -21,6 +22,9 @@ enum { PAGE_ORDINARY = 0, PAGE_EXPORTED = 1, PAGE_IMPORTED = 2 };
 enum { PAGE_NAME_LIMIT = 15 };
 extern const char PAGE_NAME_TOO_LONG_TEXT[];
 bool PageNameFits(const char* name);
+// The refusal of a page rename that would make one of the page's own names
+// (`longest`, as renamed) longer than a symbol's name holds.
+std::string PageLocalNameTooLongText(const char* newPage, const char* longest);
 
 // The value of a page symbol (types 41 and 43): 6 bytes, the table by handle.
 #pragma pack(push, 1)

@@ -218,6 +218,8 @@ int CreateSystemVariables(TProgram* pProgram)
     return 0;
 }
 
+const char SYSTEM_VARIABLE_RENAME_TEXT[] = "A system variable can not be renamed.";
+
 int SystemVariableType(const char* name)
 {
     if (name == nullptr)

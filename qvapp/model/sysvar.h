@@ -16,3 +16,7 @@ int GiveSystemVariableValues(TProgram* pProgram);
 int SystemVariableType(const char* name);
 // The name of the i-th system variable (from 0), or null past the last.
 const char* SystemVariableName(int i);
+// A system variable keeps its name: a read makes the variable again when no
+// symbol has it, so its symbol is not renamed, and no page or block of Main
+// is given it (the reader leaves such a page or block out).
+extern const char SYSTEM_VARIABLE_RENAME_TEXT[];

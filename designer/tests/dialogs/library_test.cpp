@@ -170,6 +170,35 @@ TEST_F(LibraryTest, ImportAndRemove)
     }
 }
 
+// A library is named as a page is, whatever the case: its import beside a
+// page of its name is refused, the model saying why over the dialog, and its
+// removal takes its own page alone, not the user's page named in another case.
+TEST_F(LibraryTest, ALibraryIsNeverTakenForAPageOfItsNameInAnotherCase)
+{
+    program->Activate();
+    ASSERT_NE(ZelCreatePage("Beta", 1, 0), 0u);
+    program->GetMainPage()->Activate();
+    program->ClearModified();
+    EXPECT_EQ(Run({SelectLibrary("beta\t"), Click(IDC_LIBRARY_IMPORT)}, IDCANCEL), IDCANCEL);
+    EXPECT_THAT(Boxes(), ElementsAre("The application BETA can not be imported: the page Beta has its name."));
+    EXPECT_THAT(Imported(), IsEmpty());
+    EXPECT_FALSE(program->IsModified());
+
+    // Imported first, a page of its name in another case made after it.
+    program->Activate();
+    ASSERT_NE(ZelImportRLL(program->GetHandle(), "ALPHA", nullptr), nullptr);
+    program->AddImportedApplication("ALPHA");
+    ASSERT_NE(ZelCreatePage("Alpha", 1, 0), 0u);
+    int error = 0;
+    ASSERT_NE(ZelCreatePowerBlock(408, "Menu", &error, nullptr), 0u);
+    program->GetMainPage()->Activate();
+    EXPECT_EQ(Run({SelectLibrary("ALPHA\tAlpha library"), Click(IDC_LIBRARY_REMOVE)}, IDCANCEL), IDCANCEL);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(Imported(), IsEmpty());
+    EXPECT_NE(ZelFindPage("Alpha"), 0u);
+    EXPECT_NE(ZelFindPowerBlock("Alpha$Menu", 1, 0), 0u);
+}
+
 // The exported library of a dotted application name is listed under that
 // whole name with its own description, and imported under it.
 TEST_F(LibraryTest, ADottedApplicationsLibraryIsListedAndImportedWhole)

@@ -481,6 +481,36 @@ TEST_F(PageCommands, ANameOfMainIsTakenWithAnotherPageWindowActive)
     ::DeleteFileA(path.c_str());
 }
 
+// A new name that would make a name of the page's own longer than a symbol
+// holds is refused by the model, which names it; the page, its block and its
+// calls keep the old name.
+TEST_F(PageCommands, ARenameThatWouldMakeABlocksNameTooLongIsRefused)
+{
+    Page* pSub = NewPage("Sub", 1);
+    PowerBlock* pCall = Caller(*program, main, "Sub", "CallA");
+    ASSERT_NE(pCall, nullptr);
+    program->Activate();
+    pSub->Activate();
+    int error = 0;
+    ASSERT_NE(ZelCreatePowerBlock(408, "Abcdefghijklmnopqrstuvwxyz1", &error, nullptr), 0u);
+    main->Activate();
+    renames = {"Subb"};
+    std::vector<std::string> lines;
+    Define(1, [&](HWND hDlg) {
+        Choose(hDlg, "Sub");
+        Click(hDlg, IDC_DEFINEPAGES_RENAME);
+        lines = Lines(hDlg);
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{"The page can not be renamed Subb: the name "
+                                              "Subb$Abcdefghijklmnopqrstuvwxyz1 of one of its PowerBlocks or "
+                                              "variables would be too long; <= 31"});
+    EXPECT_STREQ(pSub->GetName(), "Sub");
+    EXPECT_STREQ(ZelGetSymbolName(pSub->GetHandle()), "Sub");
+    EXPECT_STREQ(pCall->GetCustomName(), "Sub");
+    EXPECT_NE(ZelFindPowerBlock("Sub$Abcdefghijklmnopqrstuvwxyz1", 1, 0), 0u);
+    EXPECT_EQ(lines, std::vector<std::string>{"Sub             \tInternal"});
+}
+
 TEST_F(PageCommands, ANameTheModelDidNotTakeRenamesNothing)
 {
     Page* pSub = NewPage("Sub", 1);

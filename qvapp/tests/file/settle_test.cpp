@@ -22,6 +22,7 @@
 #include "model/errors.h"
 #include "model/handles.h"
 #include "model/page.h"
+#include "model/sysvar.h"
 #include "oldfile.h"
 #include "record/qvvlstyp.h"
 #include "zelapi.h"
@@ -766,6 +767,210 @@ TEST_F(SettleTest, EachFuzzedFileSettlesAfterItsEdit)
     }
 }
 
+// Each file the fuzzing of names left, with its edit through the exports in
+// the order the designer's dialogs make it: the edit is refused, saying why
+// before anything changes, or made whole; nothing is lost at the next read
+// and the save settles.
+TEST_F(SettleTest, ANameEditIsRefusedOrMadeWhole)
+{
+    auto fixture = [](const char* name) {
+        std::ifstream in(std::string(QV_TEST_DATA_DIR) + "/settle/" + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    const std::string longBlock = "Sub$Abcdefghijklmnopqrstuvwxyz1";
+    auto live = [this](const char* name, int type) {
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        return FindSymbol(name, type, m_pProgram) != nullptr;
+    };
+    auto library = [this] { return m_pProgram->GetHandle(); };
+    auto copyToMain = [](const char* page, const char* block) {
+        return [page, block] {
+            OnPage(page);
+            ZelEmptyClipboard();
+            ZelSetClipType(CLIP_POWERBLOCKS);
+            ASSERT_EQ(ZelCopyPowerblocks(block), 0);
+            OnPage("Main");
+            EXPECT_NE(ZelPastePowerblocks(0, 0), 0);
+            ZelEmptyClipboard();
+        };
+    };
+    auto doneDeleted = [] { ASSERT_EQ(ZelDeleteVariable("Done", 1), 0); };
+    const std::string reserved = GetModelMessage(ZEL_E_RESERVED_NAME);
+    struct Row {
+        const char* what;
+        const char* file;
+        std::function<void()> edit;
+        std::string said;  // the refusal's text, or "" for an edit made whole
+        std::function<void()> check;  // after the edit, and again after a save and a read
+        std::function<void()> prepare = [] {};  // before the edit, not part of it
+        bool settles = true;  // false: what `prepare` did is undone by the next read
+    };
+    const Row rows[] = {
+        {"a page rename that would make its block's name too long", "long_block_name_on_page.txt",
+         [] { ZelRenamePage(ZelFindPage("Sub"), "Subb", 1, 0); },
+         "The page can not be renamed Subb: the name Subb$Abcdefghijklmnopqrstuvwxyz1 of one of its PowerBlocks or "
+         "variables would be too long; <= 31",
+         [&] {
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+             EXPECT_EQ(ZelFindPage("Subb"), 0u);
+             EXPECT_NE(Block(longBlock.c_str()), 0u);
+             EXPECT_NE(Block("Sub$Done"), 0u);
+             EXPECT_EQ(Save().find("Subb"), std::string::npos);
+         }},
+        {"a page rename that keeps its names whole", "long_block_name_on_page.txt",
+         [] { ZelRenamePage(ZelFindPage("Sub"), "Sb", 1, 0); }, "",
+         [&] {
+             EXPECT_NE(ZelFindPage("Sb"), 0u);
+             EXPECT_NE(Block("Sb$Abcdefghijklmnopqrstuvwxyz1"), 0u);
+             EXPECT_NE(Block("Sb$Done"), 0u);
+         }},
+        {"a library removed beside a page of its name in another case", "library_SUB_beside_page_Sub.txt",
+         [&] {
+             EXPECT_EQ(ZelRLLInUse(library(), "SUB"), 0);
+             EXPECT_EQ(ZelRemoveRLL(library(), "SUB"), 0);
+         },
+         "",
+         [&] {
+             EXPECT_FALSE(live("SUB", TYPE_LIBRARY));
+             EXPECT_FALSE(live("SUB", TYPE_PAGE));
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+             for (const char* name : {"Sub$Done", "Sub$Failed", "Sub$Menu1", "CallSub"})
+                 EXPECT_NE(Block(name), 0u) << name;
+             EXPECT_TRUE(live("Sub$Amount", TYPE_INTEGER));
+         }},
+        {"a library imported of a page's name in another case", "golden_reordered.txt",
+         [&] { EXPECT_EQ(ZelImportRLL(library(), "sub", nullptr), nullptr); },
+         "The application SUB can not be imported: the page Sub has its name.",
+         [&] {
+             EXPECT_FALSE(live("SUB", TYPE_LIBRARY));
+             EXPECT_FALSE(live("SUB", TYPE_PAGE));
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+         }},
+        {"an item renamed with an empty page current, then the page removed", "with_empty_page_Spare.txt",
+         [] {
+             OnPage("Spare");
+             EXPECT_EQ(ZelRenameVoiceFaxItem(ZelFindSymbol("Greeting"), "G2"), 0);
+             ZelRemovePage(ZelFindPage("Spare"), 0);
+         },
+         "",
+         [&] {
+             EXPECT_TRUE(live("G2", TYPE_VOICE_SENTENCE));
+             EXPECT_FALSE(live("Spare$G2", TYPE_VOICE_SENTENCE));
+             EXPECT_NE(Save().find("<1,0,0,0,0,35,G2,>"), std::string::npos);
+         }},
+        {"an End Block pasted onto Main", "golden_reordered.txt", copyToMain("Sub", "Failed"),
+         GetModelMessage(ZEL_E_EXIT_ON_MAIN),
+         [&] {
+             EXPECT_EQ(Block("Failed"), 0u);
+             EXPECT_NE(Block("Sub$Failed"), 0u);
+         }},
+        {"a block of Main renamed as a deleted system variable", "golden_reordered.txt",
+         [&] {
+             int error = 0;
+             EXPECT_NE(ZelRenamePowerBlock(Block("Attendant"), "Done", &error), 0);
+         },
+         reserved, [&] { EXPECT_NE(Block("Attendant"), 0u); }, doneDeleted, false},
+        {"a block of Main made of a deleted system variable's name", "golden_reordered.txt",
+         [&] {
+             OnPage("Main");
+             int error = 0;
+             EXPECT_EQ(ZelCreatePowerBlock(408, "Done", &error, nullptr), 0u);
+         },
+         reserved, [&] { EXPECT_EQ(Block("Done"), 0u); }, doneDeleted, false},
+        {"a page made of a deleted system variable's name", "golden_reordered.txt",
+         [&] { EXPECT_EQ(ZelCreatePage("Done", 1, 0), 0u); }, reserved,
+         [&] { EXPECT_EQ(ZelFindPage("Done"), 0u); }, doneDeleted, false},
+        {"a page renamed as a deleted system variable", "golden_reordered.txt",
+         [&] { ZelRenamePage(ZelFindPage("Sub"), "Done", 1, 0); }, reserved,
+         [&] {
+             EXPECT_NE(ZelFindPage("Sub"), 0u);
+             EXPECT_NE(Block("Sub$Menu1"), 0u);
+         },
+         doneDeleted, false},
+        {"a system variable renamed", "golden_reordered.txt",
+         [] { EXPECT_EQ(ZelRenameVoiceFaxItem(ZelFindSymbol("_PR_USER"), "PrUser"), -1); },
+         SYSTEM_VARIABLE_RENAME_TEXT,
+         [&] {
+             EXPECT_TRUE(live("_PR_USER", TYPE_STRING));
+             EXPECT_FALSE(live("PrUser", TYPE_STRING));
+         }},
+        {"a system variable stored with another type renamed", "variable_Done_typed_int.txt",
+         [] { EXPECT_EQ(ZelRenameVoiceFaxItem(ZelFindSymbol("Done"), "Done2"), -1); }, SYSTEM_VARIABLE_RENAME_TEXT,
+         [&] {
+             EXPECT_TRUE(live("Done", TYPE_INTEGER));
+             EXPECT_FALSE(live("Done", TYPE_SMALLINTEGER));
+         }},
+        // Its only call names the custom PowerBlock B0, which the page's
+        // block P0$B0 keeps from being made: the call is left out with the
+        // gotos to it, as a text file's read of the same leaves it.
+        {"an older file's call of a custom PowerBlock named as a page's block",
+         "page_block_named_as_custom_block_V2.0A.bin", [] {}, "",
+         [&] {
+             EXPECT_NE(Block("P0$B0"), 0u);
+             EXPECT_EQ(Block("P0$B3"), 0u);
+             EXPECT_EQ(FindCustomBlockName(m_pProgram->m_pCustomNames, "B0"), nullptr);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string bytes = fixture(row.file);
+        ASSERT_FALSE(bytes.empty());
+        DialogDriver driver;
+        if (std::string(row.file).find(".bin") != std::string::npos)
+            ASSERT_EQ(LoadBinary(bytes), 0);
+        else
+            ASSERT_EQ(Load(bytes), 0);
+        row.prepare();
+        const std::string before = Save();
+        driver.Clear();
+        row.edit();
+        std::vector<std::string> boxes;
+        for (const auto& box : driver.Records())
+            boxes.push_back(box.text);
+        if (row.said.empty()) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{row.said});
+            // Refused before anything changed.
+            const std::string after = Save();
+            EXPECT_TRUE(after == before) << FirstDifference(before, after);
+        }
+        row.check();
+        if (row.settles) {
+            ExpectSettled();
+        } else {
+            // The system variable a forced delete took comes back; what the
+            // refused edit left is all there.
+            ASSERT_EQ(Load(Save()), 0);
+        }
+        row.check();
+    }
+}
+
+// Names of punctuation (an escaped separator) are one name exactly when
+// their bytes are, in any two trees: a second of one name is left out, names
+// that differ are all kept, and the save settles.
+TEST_F(SettleTest, NamesOfPunctuationAreOneNameWhenTheirBytesAre)
+{
+    const std::string golden = GoldenText();
+    const std::string symbols = "[0,A~,B,1,3,0,0,1,0,0,0,0,3,0,0,]\n[0,A;B,1,3,0,0,1,0,0,0,0,3,0,0,]\n"
+                                "[0,A-B,1,3,0,0,1,0,0,0,0,3,0,0,]\n[0,A~,B,1,2,0,0,1,0,0,0,0,3,0,0,]\n"
+                                "[0,A~,~,B,1,2,0,0,1,0,0,0,0,3,0,0,]\n";
+    const std::string text = Replaced(golden, "{EndofSymbols}", symbols + "{EndofSymbols}");
+    ASSERT_FALSE(text.empty());
+    DialogDriver driver;  // the name read twice is named in the load's report
+    ASSERT_EQ(Load(text), 0);
+    TProgram::DisableSymbolPageCheck off(m_pProgram);
+    EXPECT_NE(FindSymbol("A,B", TYPE_INTEGER, m_pProgram), nullptr);
+    EXPECT_EQ(FindSymbol("A,B", TYPE_SMALLINTEGER, m_pProgram), nullptr);
+    for (const char* kept : {"A;B", "A-B"})
+        EXPECT_NE(FindSymbol(kept, TYPE_INTEGER, m_pProgram), nullptr) << kept;
+    EXPECT_NE(FindSymbol("A,,B", TYPE_SMALLINTEGER, m_pProgram), nullptr);
+    ExpectSettled();
+}
+
 // A name that lives on no page is one name whichever page is current: each
 // kind of name, with Main, a SuperBlock page and a Verification Block page
 // current in turn, is refused to a new variable, a new page of either kind
@@ -813,6 +1018,133 @@ TEST_F(SettleTest, ANameIsTakenWhicheverPageIsCurrent)
             const std::string after = Save();
             EXPECT_TRUE(after == before) << FirstDifference(before, after);
             ExpectSettled();
+        }
+    }
+}
+
+// The same with each page current in turn: a page rename is taken exactly
+// when every name of the page's own still fits, whatever its kind and
+// length; a library of a page's name in another case is never imported and
+// its removal never takes the page; a global symbol renamed stays global.
+TEST_F(SettleTest, ANameFitsAndKeepsItsScopeWhicheverPageIsCurrent)
+{
+    const std::string golden = GoldenText();
+    auto live = [this](const std::string& name, int type) {
+        TProgram::DisableSymbolPageCheck off(m_pProgram);
+        return FindSymbol(name.c_str(), type, m_pProgram) != nullptr;
+    };
+    auto fresh = [&](const char* current) {
+        ASSERT_EQ(Load(golden), 0);
+        ASSERT_NE(ZelCreatePage("Check", 2, 0), 0u);
+        ASSERT_NE(ZelCreatePage("Pq", 1, 0), 0u);
+        OnPage(current);
+    };
+    // Each kind of a page's own name, made on the page "Pq" with its own part.
+    const struct Kind {
+        const char* what;
+        int type;
+        std::function<bool(const std::string&)> make;
+    } kinds[] = {
+        {"a block", TYPE_POWERBLOCK,
+         [](const std::string& own) {
+             int error = 0;
+             return ZelCreatePowerBlock(408, own.c_str(), &error, nullptr) != 0u;
+         }},
+        {"an End Block", TYPE_POWERBLOCK,
+         [](const std::string& own) {
+             int error = 0;
+             return ZelCreatePowerBlock(181, own.c_str(), &error, nullptr) != 0u;
+         }},
+        {"a parameter", TYPE_INTEGER,
+         [](const std::string& own) { return ZelAddVariable(("Pq$" + own).c_str(), 3, 1, 2, 1, 0) == 0; }},
+        {"a local variable", TYPE_INTEGER,
+         [](const std::string& own) { return ZelAddVariable(("Pq$" + own).c_str(), 3, 1, 1, 1, 0) == 0; }},
+    };
+    for (const char* current : {"Main", "Sub", "Check"}) {
+        for (const Kind& kind : kinds) {
+            // "Pq$" and the own part hold at most 31 characters; "Pqr$" one
+            // more than the own part and "Pq$".
+            for (size_t length = 1; length <= SYMBOL_NAME_SIZE - 4; ++length) {
+                SCOPED_TRACE(std::string(current) + " current: " + kind.what + " of " + std::to_string(length));
+                DialogDriver driver;
+                fresh("Pq");
+                const std::string own = "X" + std::string(length - 1, 'y');
+                ASSERT_TRUE(kind.make(own));
+                OnPage(current);
+                const std::string before = Save();
+                ZelRenamePage(ZelFindPage("Pq"), "Pqr", 1, 0);
+                const bool fits = length + 4 <= SYMBOL_NAME_SIZE - 1;
+                EXPECT_EQ(ZelFindPage("Pqr") != 0u, fits);
+                EXPECT_EQ(ZelFindPage("Pq") != 0u, !fits);
+                EXPECT_TRUE(live((fits ? "Pqr$" : "Pq$") + own, kind.type));
+                EXPECT_EQ(driver.Records().size(), fits ? 0u : 1u);
+                if (!fits) {
+                    const std::string after = Save();
+                    EXPECT_TRUE(after == before) << FirstDifference(before, after);
+                }
+                ExpectSettled();
+                EXPECT_TRUE(live((fits ? "Pqr$" : "Pq$") + own, kind.type));
+            }
+        }
+        {
+            SCOPED_TRACE(std::string(current) + " current: a library of a page's name in another case");
+            DialogDriver driver;
+            fresh(current);
+            const ZelHandleType me = m_pProgram->GetHandle();
+            EXPECT_EQ(ZelImportRLL(me, "pq", nullptr), nullptr);
+            EXPECT_EQ(driver.Records().size(), 1u);
+            EXPECT_FALSE(live("PQ", TYPE_LIBRARY));
+            // A page made after its library, in another case.
+            ASSERT_NE(ZelImportRLL(me, "SPARE", nullptr), nullptr);
+            ASSERT_NE(ZelCreatePage("Spare", 1, 0), 0u);
+            int error = 0;
+            ASSERT_NE(ZelCreatePowerBlock(408, "Menu", &error, nullptr), 0u);
+            OnPage(current);
+            for (const char* name : {"SPARE", "spare", "Spare"}) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(ZelRLLInUse(me, name), 0);
+            }
+            EXPECT_EQ(ZelRemoveRLL(me, "spare"), 0);
+            EXPECT_FALSE(live("SPARE", TYPE_LIBRARY));
+            EXPECT_FALSE(live("SPARE", TYPE_PAGE));
+            EXPECT_TRUE(live("Spare", TYPE_PAGE));
+            EXPECT_TRUE(live("Spare$Menu", TYPE_POWERBLOCK));
+            ExpectSettled();
+            EXPECT_TRUE(live("Spare$Menu", TYPE_POWERBLOCK));
+        }
+        // Every rename of a global symbol keeps it global.
+        const struct {
+            const char* what;
+            std::function<void()> rename;
+            const char* name;
+            int type;
+        } renames[] = {
+            {"a variable", [] { EXPECT_EQ(ZelRenameVoiceFaxItem(ZelFindSymbol("Count"), "Count2"), 0); }, "Count2",
+             TYPE_INTEGER},
+            {"a voice sentence", [] { EXPECT_EQ(ZelRenameVoiceFaxItem(ZelFindSymbol("Greeting"), "G2"), 0); }, "G2",
+             TYPE_VOICE_SENTENCE},
+            {"a block of Main",
+             [] {
+                 int error = 0;
+                 EXPECT_EQ(ZelRenamePowerBlock(Block("Hello"), "Hello2", &error), 0);
+             },
+             "Hello2", TYPE_POWERBLOCK},
+            {"a page", [] { ZelRenamePage(ZelFindPage("Pq"), "Pq2", 1, 0); }, "Pq2", TYPE_PAGE},
+        };
+        for (const auto& r : renames) {
+            SCOPED_TRACE(std::string(current) + " current: " + r.what + " renamed");
+            DialogDriver driver;
+            fresh(current);
+            r.rename();
+            EXPECT_TRUE(driver.Records().empty());
+            EXPECT_TRUE(live(r.name, r.type));
+            EXPECT_FALSE(live(std::string(current) + "$" + r.name, r.type));
+            if (std::string(current) != "Main") {
+                ZelRemovePage(ZelFindPage(current), 0);
+                EXPECT_TRUE(live(r.name, r.type));
+            }
+            ExpectSettled();
+            EXPECT_TRUE(live(r.name, r.type));
         }
     }
 }

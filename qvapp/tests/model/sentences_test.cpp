@@ -220,7 +220,9 @@ TEST_F(SentencesTest, PickVoiceSentenceGivesTheChoiceOrTheGivenOne)
     g_VariableDialogs.RunSentencePick = wasPick;
 }
 
-TEST_F(SentencesTest, RenameVoiceFaxItemTakesThePageAndKeepsTheNode)
+// A rename keeps the item's scope, whichever page is current: a global item
+// stays global, a page's own item stays on its page.
+TEST_F(SentencesTest, RenameVoiceFaxItemKeepsItsScopeAndItsNode)
 {
     ZelHandleType h = Sentence("Item1");
     Symbol* pItem = SymbolOf(h);
@@ -230,8 +232,13 @@ TEST_F(SentencesTest, RenameVoiceFaxItemTakesThePageAndKeepsTheNode)
     EXPECT_EQ(ZelFindSymbol("Item1"), 0u);
 
     GoToPage("Sub");
-    EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Local"), 0);
-    EXPECT_STREQ(pItem->Name, "Sub$Local");
+    EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Global"), 0);
+    EXPECT_STREQ(pItem->Name, "Global");
+
+    ZelHandleType hOwn = Sentence("Sub$Own", 1001);
+    GoToPage("Main");
+    EXPECT_EQ(ZelRenameVoiceFaxItem(hOwn, "Own2"), 0);
+    EXPECT_STREQ(ZelGetSymbolName(hOwn), "Sub$Own2");
 }
 
 // Refusals show the model's message and give -1; -2 is kept for lack of
@@ -260,12 +267,20 @@ TEST_F(SentencesTest, RenameVoiceFaxItemRefusalsAreShown)
         EXPECT_EQ(driver.Records()[0].text, GetModelMessage(c.code));
         EXPECT_STREQ(ZelGetSymbolName(h), "Item1");
     }
-    // A page part makes the whole name too long as well.
+    // A page part makes the whole name of a page's own item too long as
+    // well; a global item takes the name whichever page is current.
     GoToPage("APageNamedLong");
+    ZelHandleType hOwn = Sentence("APageNamedLong$Own", 1002);
     {
         DialogDriver driver;
-        EXPECT_EQ(ZelRenameVoiceFaxItem(h, "SixteenCharsName"), -1);
+        EXPECT_EQ(ZelRenameVoiceFaxItem(hOwn, "SixteenCharsName"), -1);
         EXPECT_EQ(driver.Records().size(), 1u);
+        EXPECT_STREQ(ZelGetSymbolName(hOwn), "APageNamedLong$Own");
+    }
+    {
+        DialogDriver driver;
+        EXPECT_EQ(ZelRenameVoiceFaxItem(h, "SixteenCharsName"), 0);
+        EXPECT_TRUE(driver.Records().empty());
     }
     SetCurrentProgram(nullptr);
     EXPECT_EQ(ZelRenameVoiceFaxItem(h, "Other"), -3);
