@@ -212,6 +212,11 @@ int Constructs(TProgram* program)
     int status = 0;
     auto row = [&](const char* label, const std::function<std::string(int)>& make,
                    const std::function<int(int)>& check) {
+        // FILEBENCH_ROW: only the rows whose label holds it.
+        if (const char* only = std::getenv("FILEBENCH_ROW")) {
+            if (std::strstr(label, only) == nullptr)
+                return;
+        }
         std::printf("%-30s", label);
         double times[3] = {};
         int k = 0;
@@ -340,6 +345,15 @@ int Constructs(TProgram* program)
             InitPageParmEdit(&edit, page);
             return Missing(CountPageParameters(&edit) == n);
         });
+    // Each name holds an escaped separator: a comma in the name.
+    row("variables named with a comma",
+        [&](int n) {
+            std::string lines;
+            for (int i = 0; i < n; ++i)
+                lines += Numbered("[0,Var%05d~,x,1,3,0,0,1,0,0,0,0,3,0,0,]\n", i);
+            return symbols(lines);
+        },
+        [&](int n) { return symbol(Numbered("Var%05d,x", n - 1), 3); });
     row("pages",
         [&](int n) {
             std::string lines;

@@ -3,6 +3,7 @@
 #include "file/disk.h"
 
 #include <bwcc/bwcc.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "catalogue/qvvlsvar.h"
 #include "model/app.h"
@@ -135,8 +137,12 @@ bool InSharedNameSpace(int type)
     return type != TYPE_LIBRARY && type != TYPE_HEADER;
 }
 
-// What a character of a name is to the checks of a read: 1 a letter, a
-// digit or "_", 2 a "$", 0 anything else.
+// What a character of a name is to the checks of a read: 1 a character
+// lstrcmpA tells apart from every other and never passes over, so that two
+// names of such characters are one name only when their bytes are (letters,
+// digits and "_"; and each other printable character that the platform's
+// comparison is found, once, to treat so); 2 a "$"; 0 anything else, whose
+// names the trees and lists answer for.
 struct NameCharacterKinds {
     uint8_t kind[256] = {};
     NameCharacterKinds()
@@ -145,9 +151,32 @@ struct NameCharacterKinds {
             const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
             kind[c] = plain ? 1 : c == '$' ? 2 : 0;
         }
+        // A name of punctuation (an escaped separator, say) would otherwise
+        // be looked for in every tree as it is read.
+        std::string printable;
+        for (int c = 0x20; c < 0x7F; ++c)
+            printable += static_cast<char>(c);
+        for (const char c : printable) {
+            if (kind[static_cast<unsigned char>(c)] != 0)
+                continue;
+            const std::string one(1, c);
+            bool apart = lstrcmpA(one.c_str(), "") != 0 && lstrcmpA(("a" + one).c_str(), "a") != 0 &&
+                         lstrcmpA((one + "a").c_str(), "a") != 0 && lstrcmpA(("a" + one + "b").c_str(), "ab") != 0;
+            for (size_t i = 0; apart && i < printable.size(); ++i) {
+                if (printable[i] != c)
+                    apart = lstrcmpA(("x" + one).c_str(), (std::string("x") + printable[i]).c_str()) != 0;
+            }
+            if (apart)
+                kind[static_cast<unsigned char>(c)] = 1;
+        }
     }
 };
-const NameCharacterKinds s_nameCharacterKinds;
+
+const NameCharacterKinds& TheNameCharacterKinds()
+{
+    static const NameCharacterKinds s_kinds;
+    return s_kinds;
+}
 
 // Names no symbol may take, by their length and first byte: most names
 // read are let through without a probe for them.
@@ -202,10 +231,11 @@ ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int ty
     uint32_t whole = ReadNameTable::HashStart();
     const char* dollar = nullptr;
     bool plain = true;
+    const NameCharacterKinds& kinds = TheNameCharacterKinds();
     const char* c = name;
     for (; *c != '\0'; ++c) {
         whole = ReadNameTable::HashStep(whole, *c);
-        const uint8_t kind = s_nameCharacterKinds.kind[static_cast<unsigned char>(*c)];
+        const uint8_t kind = kinds.kind[static_cast<unsigned char>(*c)];
         if (kind != 1) {
             if (kind == 2 && dollar == nullptr)
                 dollar = c;
@@ -231,9 +261,9 @@ ReadReason SymbolNameRefusal(ModelFileContext& context, const char* name, int ty
         return ReadReason::SystemVariableName;
     if (context.symbolNames.Find(key) != ReadNameTable::FREE)
         return ReadReason::DuplicateSymbol;
-    // The comparison of the trees tells apart more than the bytes for a name
-    // of other characters than letters, digits, "_" and "$": the trees and
-    // lists answer for it.
+    // The comparison of the trees may tell apart less than the bytes for a
+    // name of other characters (see NameCharacterKinds): the trees and lists
+    // answer for it.
     if (!plain) {
         TProgram* pProgram = context.pProgram;
         if (FindStructTypeByName(part, pProgram) != nullptr)
