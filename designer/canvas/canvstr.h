@@ -16,3 +16,7 @@
 #define IDS_HINT_REROUTING 5338
 #define IDS_HINT_JOIN_DBLCLK 5339
 #define IDS_HINT_SEGMENTS_CLICK 5340
+// What the status line says when a paste ends with nothing placed.
+#define IDS_PASTE_CANCELLED 5341
+#define IDS_PASTE_NOT_ON_PAGE 5342
+#define IDS_PASTE_NOTHING 5343

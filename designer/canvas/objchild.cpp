@@ -888,6 +888,11 @@ void ObjectChild::SetStatus(const std::string& text)
     Shell().Get<HelperShellServices>().SetStatusText(text.c_str(), false);
 }
 
+void ObjectChild::SayNothingPasted(UINT nText)
+{
+    Shell().Get<HelperShellServices>().SetStatusText(CanvasString(nText).c_str(), true);
+}
+
 int BlockImageIndex(int nType)
 {
     static const struct {

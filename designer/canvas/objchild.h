@@ -234,6 +234,9 @@ public:
     // font's size at that zoom, and a layout made then stays narrower.
     HDC GetMeasuringDC();
     void SetStatus(const std::string& text);
+    // The end of a paste that placed nothing, said on the status line
+    // (kept there over the hover hints for a while).
+    void SayNothingPasted(UINT nText);
     // Draws the displays that meet the rectangle (canvas units) and reach
     // the context's clipping region.
     void PaintDisplays(HDC hDC, const RECT& invalid);

@@ -89,6 +89,8 @@ int ObjectChild::PasteAt(POINT, int kind)
     m_mode = MODE_IDLE;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     // The page editor pastes; a pane without one has nothing to paste into.
+    if (kind == 1)
+        SayNothingPasted(IDS_PASTE_NOTHING);
     return kind == 1 ? 1 : 0;
 }
 
@@ -201,6 +203,7 @@ void ObjectChild::EvLButtonDown(UINT keys, const POINT& p)
             pTarget->PasteAt(pTarget->DeviceToCanvas(at), 1);
         } else {
             PasteAt(c, 2);
+            SayNothingPasted(IDS_PASTE_NOT_ON_PAGE);
         }
         return;
     }
@@ -418,6 +421,7 @@ void ObjectChild::EvRButtonDown(UINT keys, const POINT& p)
         return;
     if (m_mode == MODE_PASTE) {
         PasteAt(c, 2);
+        SayNothingPasted(IDS_PASTE_CANCELLED);
         return;
     }
     if (IsPageEditor() && m_mode != MODE_NOTE_EDIT)

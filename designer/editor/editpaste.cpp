@@ -47,11 +47,13 @@ int EditChild::PasteAt(POINT canvas, int kind)
     if (pClip == nullptr || pClip->IsEmpty()) {
         ArrowCursor();
         ::MessageBeep(MB_ICONEXCLAMATION);
+        SayNothingPasted(IDS_PASTE_NOTHING);
         return 0;
     }
     if (const UINT nRefusal = EndBlockRefusal(*pClip, *m_pPage)) {
         ArrowCursor();
         UIMessageBoxRes(nRefusal, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        SayNothingPasted(IDS_PASTE_NOTHING);
         return 0;
     }
     if (IsSnapOn())
@@ -70,12 +72,14 @@ int EditChild::PasteAt(POINT canvas, int kind)
     std::unique_ptr<QvConflictResolver> pResolver(session.MakeConflictResolver());
     if (pResolver == nullptr || (nConflicts > 0 && pResolver->Resolve() != 1)) {
         ArrowCursor();
+        SayNothingPasted(IDS_PASTE_CANCELLED);
         return 1;
     }
     // An item paste stopped by the server leaves the blocks out: they would
     // name items the application lacks.
     if (session.PasteVoiceItems(pResolver.get()) == 1 || session.PasteFaxItems(pResolver.get()) == 1) {
         ArrowCursor();
+        SayNothingPasted(IDS_PASTE_NOTHING);
         return 1;
     }
     session.PasteImportedApps();
@@ -87,6 +91,9 @@ int EditChild::PasteAt(POINT canvas, int kind)
     const int nResult = pClip->Paste(m_pPage, this, 0);
     if (nResult == 0)
         pClip->PasteTextNotes(m_pPage, this);
+    // What arrived is selected: nothing selected, nothing placed.
+    if (nResult != 0 || GetSelection().getItemsInContainer() == 0)
+        SayNothingPasted(IDS_PASTE_NOTHING);
     UpdateCommandStates(Shell());
     ArrowCursor();
 

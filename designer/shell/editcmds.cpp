@@ -333,8 +333,10 @@ void UIMDIFrame::CmPasteCancel()
 {
     EditMDI* pWindow = GetActivePageWindow();
     auto* pEditor = pWindow != nullptr ? pWindow->FindPane<EditChild>() : nullptr;
-    if (pEditor != nullptr && pEditor->GetMode() == MODE_PASTE)
+    if (pEditor != nullptr && pEditor->GetMode() == MODE_PASTE) {
         pEditor->PasteAt({0, 0}, 0);
+        pEditor->SayNothingPasted(IDS_PASTE_CANCELLED);
+    }
     // Esc ends a drag too, wherever it began.
     CancelDrags();
 }

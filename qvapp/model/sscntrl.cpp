@@ -151,9 +151,13 @@ void SlotText(const VerifyField& d, SymbolRef* pSlot, char* text, int size, TPro
         lstrcpynA(text, static_cast<const char*>(value), size);
         return;
     }
-    if (d.FieldRepresentation == REPR_REFERENCE_OR_TEXT)
+    if (FormatConstant(text, size, value, pSlot->ConstType) == 0 || d.FieldRepresentation != REPR_REFERENCE_OR_TEXT)
         return;
-    FormatConstant(text, size, value, pSlot->ConstType);
+    // A sheet keeps a reference-or-text field's value in the field's own
+    // type, a voice item's number as its text: read no further than that
+    // type holds.
+    const int held = GetDataTypeSize(pSlot->ConstType, pProgram);
+    lstrcpynA(text, static_cast<const char*>(value), held > 0 && held < size ? held + 1 : size);
 }
 
 bool SlotHasValue(const SymbolRef* pSlot)

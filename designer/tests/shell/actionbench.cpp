@@ -899,22 +899,35 @@ void Report(const Samples (&passes)[2], int rounds)
     part("rename: done after OK", passes[0].renameClose, passes[1].renameClose);
     // A dialog's or a drag's own cost is the same on any page, and Wine's
     // dialog manager and image drag alone cost about a tenth of a rebuild
-    // with Smart Routing off or more: what the page adds is this page's
-    // time less the small page's.
-    auto share = [&](const char* what, int action, int small) {
+    // with Smart Routing off or more: the goal applies to what this page
+    // adds, the median here less the median on the small page, against the
+    // median rebuild. Medians, since a best of either page may be a lucky
+    // one; a share below zero is noise between two equal costs, shown as 0.
+    // The floor is Wine's own drag or dialog alone, beside it.
+    auto share = [&](const char* what, int action, int small, int floor) {
         if (passes[0].times[action].empty() && passes[1].times[action].empty())
             return;
-        std::printf("%-36s", what);
+        std::printf("%-14s", what);
+        std::string verdict;
         for (const Samples& s : passes) {
-            const double added = benchtime::Best(s.times[action]) - benchtime::Best(s.times[small]);
-            std::printf(" %9.2f %4.2fx", added * 1e3, added / benchtime::Best(s.times[REBUILD]));
+            const double rebuild = Median(s.times[REBUILD]);
+            const double added = Median(s.times[action]) - Median(s.times[small]);
+            const double shown = added > 0 ? added : 0;
+            std::printf(" %8.2f %4.2fx %-11s floor %6.2f %4.2fx |", shown * 1e3, shown / rebuild,
+                        added < 0 ? "(<0: noise)" : "", Median(s.times[floor]) * 1e3,
+                        Median(s.times[floor]) / rebuild);
+            verdict += verdict.empty() ? " (on " : ", off ";
+            verdict += shown / rebuild <= 0.1 ? "met" : "missed";
         }
-        std::printf("   0.1x\n");
+        std::printf("   0.1x%s)\n", verdict.c_str());
     };
-    std::printf("\nwhat this page adds to the same on the page of 8 blocks, best ms and x (on, off):\n");
-    share("  the move", MOVE, SMALL_MOVE);
-    share("  the sheet", SHEET, SMALL_SHEET);
-    share("  the rename", RENAME, SMALL_RENAME);
+    std::printf("\nwhat this page adds to the same on the page of 8 blocks, median less median of %d rounds,"
+                "\nms and x of the median full rebuild, the floor (Wine's drag or dialog alone) beside it:\n"
+                "%-14s %-47s %-47s goal\n",
+                rounds, "", "Smart Routing on", "Smart Routing off");
+    share("  the move", MOVE, SMALL_MOVE, BARE_DRAG);
+    share("  the sheet", SHEET, SMALL_SHEET, BARE_SHEET);
+    share("  the rename", RENAME, SMALL_RENAME, BARE_DIALOG);
     if (passes[0].times[PASTE].empty())
         return;
     std::printf("\npaste against the model's paste and the routed rebuild (goal 2x):");

@@ -1359,6 +1359,63 @@ TEST_F(EditCommands, EveryCloseTakesTheTextTypedIntoANoteBeforeItAsks)
     EXPECT_STREQ(Frame().GetStatusLine()->GetText(), "") << "no hint of a window that is gone";
 }
 
+// Every end of a paste that places nothing says so on the status line, and
+// the words stay there while the mouse moves on over the page: a click
+// outside any page window (here on the status line, which the captured
+// click reaches through the page's editor), a right click, Esc, and a
+// click on the page after the clipboard was emptied.
+TEST_F(EditCommands, APasteThatPlacesNothingSaysSoOnTheStatusLine)
+{
+    PowerBlock* a = Block(kPlain, "Alpha", 300, 150);
+    Select({a});
+    Command(CM_EDIT_COPY);
+    const int before = Count(page);
+    auto click = [&](UINT down, UINT up, POINT at) {
+        ::PostMessageA(editor->GetHandle(), down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON,
+                       MAKELPARAM(at.x, at.y));
+        ::PostMessageA(editor->GetHandle(), up, 0, MAKELPARAM(at.x, at.y));
+        run.Pump();
+    };
+    RECT status = {};
+    ::GetWindowRect(Frame().GetStatusLine()->GetHandle(), &status);
+    POINT outside = {(status.left + status.right) / 2, (status.top + status.bottom) / 2};
+    ::ScreenToClient(editor->GetHandle(), &outside);
+    const POINT onPage = {60, 400};
+    const struct {
+        const char* way;
+        std::function<void()> end;
+        const char* said;
+    } rows[] = {
+        {"a click outside a page window", [&] { click(WM_LBUTTONDOWN, WM_LBUTTONUP, outside); },
+         "Nothing was pasted: click inside a page window to place the paste."},
+        {"a right click on the page", [&] { click(WM_RBUTTONDOWN, WM_RBUTTONUP, onPage); },
+         "Paste cancelled: nothing was pasted."},
+        {"Esc", [&] { qvtest::PressKey(editor->GetHandle(), VK_ESCAPE, false, [&] { run.Pump(); }); },
+         "Paste cancelled: nothing was pasted."},
+        {"a click on the page with the clipboard emptied",
+         [&] {
+             Frame().GetClipboardProgram()->Empty();
+             click(WM_LBUTTONDOWN, WM_LBUTTONUP, onPage);
+         },
+         "Nothing was pasted."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        Frame().SetStatusText("", true);
+        driver.Clear();
+        Command(CM_EDIT_PASTE);
+        ASSERT_EQ(editor->GetMode(), MODE_PASTE);
+        row.end();
+        EXPECT_EQ(editor->GetMode(), MODE_IDLE);
+        EXPECT_EQ(Count(page), before);
+        EXPECT_TRUE(driver.Records().empty());
+        EXPECT_STREQ(Frame().GetStatusLine()->GetText(), row.said);
+        ::PostMessageA(editor->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(onPage.x + 5, onPage.y + 5));
+        run.Pump();
+        EXPECT_STREQ(Frame().GetStatusLine()->GetText(), row.said) << "the words outlast a hover";
+    }
+}
+
 // A paste click into the page window in front, at the zoom its drag images
 // were made for, keeps the images and the palette's list as they are: the
 // block chosen in the list stays chosen.

@@ -511,6 +511,72 @@ TEST_F(PageCommands, ARenameThatWouldMakeABlocksNameTooLongIsRefused)
     EXPECT_EQ(lines, std::vector<std::string>{"Sub             \tInternal"});
 }
 
+// The only way to give a new SuperBlock page an exit, as a designer of
+// applications does it: the sample's End block copied from "Hours", a new
+// SuperBlock page, Paste and a click on the page. The End block arrives,
+// is an exit of the page and an output of the block that calls it.
+TEST_F(PageCommands, AnEndBlockPastedOntoANewSuperBlockPageIsItsExitAndItsCallersOutput)
+{
+    const std::string path = TempPath("pagesendpaste.ed");
+    ASSERT_TRUE(::CopyFileA(QV_SAMPLES_DIR "/sample.ed", path.c_str(), FALSE));
+    ASSERT_TRUE(Frame().OpenProgramFile(path.c_str()));
+    run.Pump();
+    EditMDI* pSampleWindow = Frame().GetActivePageWindow();
+    Program* pSample = pSampleWindow->GetProgram();
+    Page* pSampleMain = pSampleWindow->GetPage();
+    Page* pHours = pSample->FindPage("Hours");
+    ASSERT_NE(pHours, nullptr);
+    EditMDI* pHoursWindow = Frame().OpenPageWindow(pSample, pHours);
+    ASSERT_NE(pHoursWindow, nullptr);
+    run.Pump();
+    PowerBlock* pDone = pHours->FindPowerBlock("Done");
+    ASSERT_NE(pDone, nullptr);
+    auto* pHoursEditor = pHoursWindow->FindPane<EditChild>();
+    pHoursEditor->ClearSelection();
+    pHoursEditor->ClickSelect(pDone, true, 1);
+    Command(CM_EDIT_COPY);
+    ASSERT_TRUE(Frame().GetClipboardProgram()->HoldsEndBlock());
+
+    names = {"Transfer"};
+    Command(CM_NEW_SUPERBLOCK_PAGE);
+    run.Pump();
+    Page* pNew = pSample->FindPage("Transfer");
+    ASSERT_NE(pNew, nullptr);
+    EditMDI* pNewWindow = Frame().GetActivePageWindow();
+    ASSERT_NE(pNewWindow, nullptr);
+    ASSERT_EQ(pNewWindow->GetPage(), pNew);
+    PowerBlock* pCall = Caller(*pSample, pSampleMain, "Transfer", "CallTransfer");
+    ASSERT_NE(pCall, nullptr);
+    auto outputs = [&] {
+        std::vector<std::string> labels;
+        for (int i = 0; i < pCall->GetInfo()->ExitCount; ++i)
+            labels.push_back(pCall->GetInfo()->Exits[i].Label);
+        return labels;
+    };
+    auto hasDone = [&] {
+        const std::vector<std::string> labels = outputs();
+        return std::find(labels.begin(), labels.end(), "Done") != labels.end();
+    };
+    EXPECT_FALSE(hasDone());
+
+    pNew->Activate();
+    Frame().ActivatePageWindow(pNewWindow);
+    run.Pump();
+    auto* pEditor = pNewWindow->FindPane<EditChild>();
+    Command(CM_EDIT_PASTE);
+    ASSERT_EQ(pEditor->GetMode(), MODE_PASTE);
+    ::PostMessageA(pEditor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+    ::PostMessageA(pEditor->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
+    run.Pump();
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    PowerBlock* pExit = pNew->FindPowerBlock("Done");
+    ASSERT_NE(pExit, nullptr) << "the End block arrived";
+    EXPECT_EQ(pExit->GetType(), pDone->GetType());
+    EXPECT_TRUE(hasDone()) << "an output of the block that calls the page: " << ::testing::PrintToString(outputs());
+    pSample->ClearModified();
+    ::DeleteFileA(path.c_str());
+}
+
 TEST_F(PageCommands, ANameTheModelDidNotTakeRenamesNothing)
 {
     Page* pSub = NewPage("Sub", 1);

@@ -76,6 +76,38 @@ TEST_F(ReportsServer, AnApplicationFromTheServerPrintsItsNameItemsAndLists)
     Command(CM_FILE_CLOSE);
 }
 
+// The sample from the server, as a designer checks an application against
+// its block report: every Announcement prints the voice item its sheet
+// shows, on Main and on the SuperBlock page alike.
+TEST_F(ReportsServer, BlockDetailsOfTheSamplePrintEveryAnnouncementsVoiceItem)
+{
+    ASSERT_NE(Open("Sample"), nullptr) << (boxes.empty() ? "" : boxes[0]);
+    Command(CM_PRINT_BLOCKS);
+    const qvprint::Job job = qvprint::ReadJob(qvbuf_recorded_metafile());
+    std::vector<std::string> lines;
+    for (const qvprint::Sheet& sheet : job.sheets)
+        for (const std::string& line : SheetLines(sheet))
+            lines.push_back(line);
+    const struct {
+        const char* block;
+        const char* item;
+    } announcements[] = {
+        {"Welcome", "Greeting"}, {"Options", "MenuPrompt"},  {"Thanks", "ThankYou"},
+        {"Goodbye", "OpeningHours"}, {"OpenHours", "OpeningHours"},
+    };
+    for (const auto& a : announcements) {
+        SCOPED_TRACE(a.block);
+        auto at = std::find(lines.begin(), lines.end(), a.block);
+        ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+        at = std::find_if(at, lines.end(), [](const std::string& line) {
+            return line.rfind("Custom voice file | ", 0) == 0 || line == "Custom voice file";
+        });
+        ASSERT_NE(at, lines.end());
+        EXPECT_EQ(*at, std::string("Custom voice file | ") + a.item);
+    }
+    Command(CM_FILE_CLOSE);
+}
+
 // Ctrl+P typed into the open application's page, through the frame's own
 // message pump: the page printed, and without a printer a box that says so
 // instead of nothing.

@@ -5,8 +5,10 @@
 #include <qvtest/dialogdriver.h>
 
 #include <cstring>
+#include <vector>
 
 #include "blocktest.h"
+#include "model/alloc.h"
 #include "model/handles.h"
 
 namespace {
@@ -113,6 +115,41 @@ TEST_F(EntryTest, EntryValueForms)
     EXPECT_EQ(SetEntryValue(&c, 3, {0, nullptr}), 0) << "an entry needs a text";
 
     ReleasePowerBlock(b, m_pProgram);
+}
+
+// A sheet keeps a reference-or-text field's value in the field's own type:
+// a voice item's number as the text it holds, a number as a number. Each
+// reads back as what it holds, as the printed block settings show it.
+TEST_F(EntryTest, AReferenceOrTextFieldReadsTheConstantASheetKeptInItsType)
+{
+    const VerifyField table[] = {
+        Field("Voice", 3, 2, 35, 0).Accepts(Type(35)),
+        Field("Ref", 3, 2, 3, 18).Accepts(Types(1, 5)),
+        VerifyField{},
+    };
+    const struct {
+        const char* what;
+        int row;
+        int type;
+        std::vector<char> bytes;
+        const char* text;
+    } cases[] = {
+        {"a voice item's number", 0, 35, {'1', 0, 0, 0, 0}, "1"},
+        {"the widest voice item", 0, 35, {'3', '0', '0', '0', 0}, "3000"},
+        {"a text filling its type's whole buffer", 0, 35, {'1', '2', '3', '4', '5'}, "12345"},
+        {"a number", 1, 3, {12, 0, 0, 0}, "'12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PowerBlockData* b = MakeBlock("B", 400);
+        EntryControl control = Bind(b, table);
+        QvCPtr<void> buffer(ModelCalloc(c.bytes.size(), 1));
+        ASSERT_NE(buffer, nullptr);
+        std::memcpy(buffer.get(), c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(SetSlotConstant(FieldSlot(b, table[c.row]), std::move(buffer), c.type, m_pProgram));
+        EXPECT_EQ(Text(control, c.row), c.text);
+        ReleasePowerBlock(b, m_pProgram);
+    }
 }
 
 TEST_F(EntryTest, VerificationRules)
