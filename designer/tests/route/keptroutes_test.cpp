@@ -238,3 +238,66 @@ TEST_F(KeptRoutesTest, EditsInRandomOrdersKeepEveryOtherLineAndAReopenShowsEvery
         EXPECT_EQ(ReopenedRoutes(), RoutesByLine(*scene)) << "after the delete";
     }
 }
+
+namespace {
+
+// A route read from a design file that stands left of the page is made
+// again where the page is opened; the routes read as they were saved are
+// kept, one through a block too.
+class ReadRoutesTest : public KeptRoutesTest {
+protected:
+    void CheckReadRoutes(bool smart)
+    {
+        if (smart)
+            frame->options |= UIOPT_SMART_ROUTING;
+        else
+            frame->options &= ~static_cast<unsigned>(UIOPT_SMART_ROUTING);
+        const std::string text = SceneBlock(types.single, "D", 300, 450) + SceneBlock(types.single, "E", 900, 560) +
+                                 SceneBlock(types.single, "F", 40, 900) + SceneBlock(types.single, "G", 900, 900) +
+                                 SceneGoto("D", types.singleOutput, "E") + SceneGoto("F", types.singleOutput, "G");
+        LoggingEditChild* pEditor = OpenScene(text);
+        ASSERT_NE(pEditor, nullptr);
+        frame->editors = {pEditor};
+        Goto* left = scene->FindPowerBlock("D")->FindGoto(types.singleOutput.c_str());
+        Goto* kept = scene->FindPowerBlock("F")->FindGoto(types.singleOutput.c_str());
+        ASSERT_TRUE(left != nullptr && kept != nullptr);
+        auto at = [](Goto* pLine, int i) -> Segment& { return static_cast<Segment&>(pLine->Segments()[i]); };
+        // D's line with its middle vertical segment left of the page, as a
+        // file may hold it; it still joins its blocks.
+        int vertical = -1;
+        for (int i = 1; i + 1 < left->Segments().Count() && vertical < 0; ++i)
+            if (at(left, i).From_X == at(left, i).To_X && at(left, i).From_Y != at(left, i).To_Y)
+                vertical = i;
+        ASSERT_GT(vertical, 0);
+        at(left, vertical).From_X = at(left, vertical).To_X = -30;
+        at(left, vertical - 1).From_X = -30;
+        at(left, vertical + 1).To_X = -30;
+        const std::map<std::string, std::string> saved = RoutesByLineMap(*scene);
+
+        ReopenedRoutes();
+        ASSERT_FALSE(reopened.empty());
+        Page* pPage = reopened.back()->FindPage(scene->GetName());
+        ASSERT_NE(pPage, nullptr);
+        const std::map<std::string, std::string> shown = RoutesByLineMap(*pPage);
+        EXPECT_EQ(shown.at(KeyOf(*kept)), saved.at(KeyOf(*kept)));
+        EXPECT_NE(shown.at(KeyOf(*left)), saved.at(KeyOf(*left)));
+        Goto* read = pPage->FindPowerBlock("D")->FindGoto(types.singleOutput.c_str());
+        ASSERT_GT(read->Segments().Count(), 0);
+        for (int i = 0; i < read->Segments().Count(); ++i) {
+            EXPECT_GE(at(read, i).From_X, 0);
+            EXPECT_GE(at(read, i).To_X, 0);
+        }
+    }
+};
+
+TEST_F(ReadRoutesTest, ARouteLeftOfThePageIsRoutedAgainOnOpenSmart)
+{
+    CheckReadRoutes(true);
+}
+
+TEST_F(ReadRoutesTest, ARouteLeftOfThePageIsRoutedAgainOnOpenSimple)
+{
+    CheckReadRoutes(false);
+}
+
+}  // namespace
