@@ -268,8 +268,6 @@ RECT EditChild::GetBlockRect(const PowerBlock& block)
 
 bool EditChild::KeptRouteFits(Goto& line)
 {
-    const bool read = line.IsReadUnjudged();
-    line.SetJudged();
     if (line.NeedsRouting())
         return false;
     long ox = 0, oy = 0, h = 0, tx = 0, ty = 0, nameWidth = 0, typeWidth = 0;
@@ -277,22 +275,7 @@ bool EditChild::KeptRouteFits(Goto& line)
         GetConnectorPoint(*line.GetFrom(), line.GetOutputName(), ox, oy, h);
         GetBlockEntry(*line.GetTarget(), tx, ty, nameWidth, typeWidth);
     }
-    if (!line.KeptRouteFits(ox, oy, h, tx, ty))
-        return false;
-    return !read || !ReadRouteMisplaced(line);
-}
-
-bool EditChild::ReadRouteMisplaced(Goto& line)
-{
-    // A file may hold a line left of or above the page, where no one sees
-    // or reaches it: such a route is made again where it is opened.
-    InsertArray& segments = line.Segments();
-    for (int i = 0; i < segments.Count(); ++i) {
-        const auto& s = static_cast<Segment&>(segments[i]);
-        if (s.From_X < 0 || s.From_Y < 0 || s.To_X < 0 || s.To_Y < 0)
-            return true;
-    }
-    return false;
+    return line.KeptRouteFits(ox, oy, h, tx, ty);
 }
 
 // ---- rebuilding ----

@@ -71,9 +71,6 @@ public:
     // Whether the line's segments still join its connector to its target's
     // entry as this editor lays the two out, with no routing asked for.
     bool KeptRouteFits(Goto& line);
-    // Whether a route read from a design file stands at negative
-    // coordinates.
-    bool ReadRouteMisplaced(Goto& line);
     // 1 when the comment was changed (Done), else 0.
     int EditSuperBlockComment();
     int EditProgramComment();

@@ -114,10 +114,6 @@ public:
     // Whether a segment of the goto has these ends.
     bool HasSegment(long fromX, long fromY, long toX, long toY) const;
     bool NeedsRouting() const { return TestFlags(GF_REROUTE); }
-    // Whether the route came from a design file and no page has judged it
-    // yet; judging it ends that.
-    bool IsReadUnjudged() const { return m_bReadUnjudged; }
-    void SetJudged() { m_bReadUnjudged = false; }
     // Whether the segments held still run, one orthogonal chain, from the
     // output connector (ox, oy; half width h) to the target's entry (tx, ty)
     // as the line's form lays it out: a stub its one piece, a hidden output
@@ -169,7 +165,4 @@ private:
     // The bit number an obsolete goto was read with (its output gone from
     // the definition), written back as it was; -1 for none.
     int m_obsoleteBit = -1;
-    // Read from a design file and not yet judged on a page: such a route is
-    // also checked for negative places.
-    bool m_bReadUnjudged = false;
 };
