@@ -135,6 +135,7 @@ void PowerBlockObject::draw(HDC hDC, const RECT*, const RECT*)
     // The finished state is decided now and only stored by the model,
     // which tells nobody: no repaint can follow from here.
     const bool finished = block.UpdateFinished() != 0;
+    m_bDrewFinished = finished;
     const PenObject* pPen = shell.Get<DrawingServices>().GetPens().Find(finished ? "gray_frame" : "pink_frame");
     UseGdiObject pen(hDC, pPen != nullptr ? pPen->GetPen() : nullptr);
     const POINT frame[5] = {{m_icon.right, m_icon.top},

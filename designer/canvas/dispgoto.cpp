@@ -11,6 +11,7 @@
 #include "canvas/updcodes.h"
 #include "objects/goto.h"
 #include "objects/pblock.h"
+#include "objects/program.h"
 #include "objects/uishell.h"
 #include "uirsrc.h"
 
@@ -76,7 +77,11 @@ void GotoBlockObject::draw(HDC hDC, const RECT*, const RECT* pClip)
         return;
     }
     const char* output = pConnector->GetOutputName();
-    const int state = ZelSDOIsOutputOptionalApplicable(m_pBlock->GetType(), m_pBlock->GetHandle(), output);
+    int state = 0;
+    {
+        ModelProgramScope asked(m_pBlock->getProgram());
+        state = ZelSDOIsOutputOptionalApplicable(m_pBlock->GetType(), m_pBlock->GetHandle(), output);
+    }
     if (state & (ZEL_SDO_EXIT_MAY_BE_BLANK | ZEL_SDO_EXIT_CONNECTED)) {
         ::FillRect(hDC, &r, ::GetSysColorBrush(COLOR_BTNFACE));
     } else {

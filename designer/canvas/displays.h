@@ -56,11 +56,15 @@ public:
     const RECT& GetNameRect() const { return m_name; }
     const RECT& GetIconRect() const { return m_icon; }
     const RECT& GetTypeRect() const { return m_type; }
+    // The finished state the last drawing showed (grey frame), or false
+    // before any drawing.
+    bool DrewFinished() const { return m_bDrewFinished; }
 
 private:
     RECT m_name = {0, 0, 0, 0};
     RECT m_icon = {0, 0, 0, 0};
     RECT m_type = {0, 0, 0, 0};
+    bool m_bDrewFinished = false;
 };
 
 class BranchObject : public DisplayObject {

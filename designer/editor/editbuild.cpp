@@ -171,7 +171,19 @@ bool EditChild::AddGotoDisplays(Goto& line, bool invalidate)
 
 bool EditChild::AddGotoDisplaysTo(Goto& line, const std::function<bool(DisplayObject*)>& place)
 {
+    // A route made now replaces the segments that other windows of the page
+    // may still show: they let go of the line before its segments go, and
+    // show it again once it has its new ones.
+    const bool routes = line.NeedsRouting() || line.Segments().Count() == 0;
+    bool shownElsewhere = false;
+    for (ListIterator it(line.GetDisplays()); it && routes && !shownElsewhere;)
+        shownElsewhere = static_cast<DisplayObject&>(it++).GetCanvas() != this;
+    UpdateServices* pUpdates = shownElsewhere ? Shell().Find<UpdateServices>() : nullptr;
+    if (pUpdates != nullptr)
+        pUpdates->BroadcastUpdate(&line, UPDATE_REMOVE_QUIETLY, 0);
     InsertArray& segments = line.GetSegments(*this);
+    if (pUpdates != nullptr)
+        pUpdates->BroadcastUpdate(&line, UPDATE_ADD_AGAIN, 0);
     const int charHeight = EditCellOf(GetFont()).charHeight;
     const long t = charHeight > 7 ? charHeight / 4 : 2;
     RECT last = {0, 0, 0, 0};
@@ -273,7 +285,29 @@ bool EditChild::IsOnPrinter()
     return HWindow != nullptr && (SendMessage(UM_QUERYDC) & QUERYDC_PRINTER) != 0;
 }
 
-int EditChild::BuildDisplays(bool printing, bool paintBeforeLines)
+void EditChild::MarkRoutesThatNoLongerFit()
+{
+    if (m_pPage == nullptr)
+        return;
+    ClearDisplays();
+    try {
+        ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+            if (!AddBlockDisplays(block, false))
+                throw std::bad_alloc();
+        });
+        ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
+            ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+                if (!KeptRouteFits(line))
+                    line.MarkForReroute();
+            });
+        });
+    } catch (const std::bad_alloc&) {
+        UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+    ClearDisplays();
+}
+
+int EditChild::BuildDisplays(bool printing, bool paintBeforeLines, bool judgeRoutes)
 {
     ForEachIn<QvTextUI>(m_pPage->GetTextNotes(), [&](QvTextUI& note) {
         if (printing) {
@@ -295,7 +329,7 @@ int EditChild::BuildDisplays(bool printing, bool paintBeforeLines)
             // that route still joins its blocks: the page built again, or
             // opened from its file, shows what the user saw, and a build
             // routes only lines that have no fitting route.
-            if (!KeptRouteFits(line))
+            if (judgeRoutes && !KeptRouteFits(line))
                 line.MarkForReroute();
             deferred.push_back(&line);
         });
@@ -323,6 +357,19 @@ void EditChild::Rebuild()
         UIMessageBoxRes(IDS_EDIT_UNDEFINED, nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    MeasurePrintCell();
+    ClearDisplays();
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    try {
+        BuildDisplays(false, true, true);
+    } catch (const std::bad_alloc&) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void EditChild::MeasurePrintCell()
+{
     ShellServices& shell = Shell();
     if (shell.Get<OptionServices>().IsOptionSet(UIOPT_PRINT_GRID)) {
         int width = 0;
@@ -335,17 +382,9 @@ void EditChild::Rebuild()
         m_printCell = {ModelToCanvasX(width), ModelToCanvasY(height)};
     }
     m_firstRebuild = 0;
-    ClearDisplays();
-    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    try {
-        BuildDisplays(false, true);
-    } catch (const std::bad_alloc&) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-        UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    }
 }
 
-void EditChild::BuildDisplayInto()
+void EditChild::BuildDisplayInto(bool judgeRoutes)
 {
     if (m_pPage == nullptr) {
         UIMessageBoxRes(IDS_EDIT_UNDEFINED, nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -353,7 +392,7 @@ void EditChild::BuildDisplayInto()
     }
     ClearDisplays();
     try {
-        BuildDisplays(true, false);
+        BuildDisplays(true, false, judgeRoutes);
     } catch (const std::bad_alloc&) {
         UIMessageBoxRes(IDS_CANVAS_NOMEM_DISPLAY, nullptr, MB_OK | MB_ICONEXCLAMATION);
     }

@@ -76,7 +76,14 @@ public:
     int EditProgramComment();
     // The page's displays for printing, built into this editor's layers and
     // grid: no cursor, scroll bars, extent or painting; blank notes skipped.
-    void BuildDisplayInto();
+    // Without judging, every line not marked for routing keeps its route.
+    void BuildDisplayInto(bool judgeRoutes = true);
+    // Marks for routing each line whose kept route no longer fits as this
+    // editor lays the page out now; it holds no displays afterwards.
+    void MarkRoutesThatNoLongerFit();
+    // With "Print Grid" on, the printed page's cell, measured when the
+    // frame has none; the first-rebuild flag is used up either way.
+    void MeasurePrintCell();
 
     // The goto router's geometry, in model units (canvas units for the
     // layout rectangle at a canvas point).
@@ -105,7 +112,8 @@ protected:
 private:
     // One pass over the page: notes, blocks, then the lines (invalidated
     // unless printing); the window is painted before the lines when asked.
-    int BuildDisplays(bool printing, bool paintBeforeLines);
+    // Judging marks the lines whose kept route no longer fits.
+    int BuildDisplays(bool printing, bool paintBeforeLines, bool judgeRoutes);
     // Where a block's shown connectors stand with its icon at a canvas
     // point: one top each, beside the branch that starts at the anchor.
     struct ConnectorLayout {

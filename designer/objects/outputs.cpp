@@ -145,7 +145,12 @@ GotoBlock* PowerBlock::FindGotoBlock(const char* pOutputName) const
 bool PowerBlock::IsOptionalOutputShown(const char* pOutputName) const
 {
     QV_CHECK(m_pInfo != nullptr);
-    if ((ZelSDOIsOutputOptionalApplicable(m_nType, m_hBlock, pOutputName) & 0x1000) == 0)
+    int applicable = 0;
+    {
+        ModelProgramScope asked(getProgram());
+        applicable = ZelSDOIsOutputOptionalApplicable(m_nType, m_hBlock, pOutputName);
+    }
+    if ((applicable & 0x1000) == 0)
         return false;
     GotoBlock* pConnector = FindGotoBlock(pOutputName);
     return pConnector != nullptr && pConnector->shown != 0;

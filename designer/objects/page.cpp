@@ -56,6 +56,7 @@ void Page::Activate()
 
 bool Page::IsComplete() const
 {
+    ModelProgramScope asked(getProgram());
     for (ListIterator it(m_blocks); it;)
         if (!ZelIsPowerBlockFinished(static_cast<PowerBlock&>(it++).GetHandle()))
             return false;

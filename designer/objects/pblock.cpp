@@ -211,6 +211,7 @@ WORD PowerBlock::RecordID() const
 
 int PowerBlock::UpdateFinished()
 {
+    ModelProgramScope asked(getProgram());
     QvSoftRecPBV record(RecordID(), this, m_hBlock, m_nType);
     return record.UpdateFinished();
 }
@@ -290,6 +291,7 @@ void PowerBlock::RemoveGoto(Goto* pGoto)
 
 bool PowerBlock::IsFinished() const
 {
+    ModelProgramScope asked(getProgram());
     return ZelIsPowerBlockFinished(m_hBlock) != 0;
 }
 

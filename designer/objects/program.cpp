@@ -83,6 +83,23 @@ void Program::Activate()
     ZelActivateProgram(m_hProgram);
 }
 
+ModelProgramScope::ModelProgramScope(const Program* pProgram)
+{
+    if (pProgram == nullptr || pProgram->GetHandle() == 0)
+        return;
+    m_hBefore = ZelGetActiveProgram();
+    if (m_hBefore == pProgram->GetHandle())
+        return;
+    ZelActivateProgram(pProgram->GetHandle());
+    m_bSwitched = true;
+}
+
+ModelProgramScope::~ModelProgramScope()
+{
+    if (m_bSwitched)
+        ZelActivateProgram(m_hBefore);
+}
+
 bool Program::IsComplete(int nScope) const
 {
     for (ListIterator it(m_pages); it;) {

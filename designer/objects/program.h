@@ -170,3 +170,20 @@ private:
     std::vector<std::unique_ptr<char[]>> m_keptTexts;
     std::vector<std::unique_ptr<PowerBlockInfo>> m_keptInfos;
 };
+
+// The program made the model's current one while the scope lives, and the
+// one current before made current again as it ends: a window asks the model
+// about its own program's blocks whichever program the user works in, and
+// the work of the current one (a paste, a route that pumps messages) goes on
+// with its own program.
+class ModelProgramScope {
+public:
+    explicit ModelProgramScope(const Program* pProgram);
+    ~ModelProgramScope();
+    ModelProgramScope(const ModelProgramScope&) = delete;
+    ModelProgramScope& operator=(const ModelProgramScope&) = delete;
+
+private:
+    ZelHandleType m_hBefore = 0;
+    bool m_bSwitched = false;
+};

@@ -51,7 +51,7 @@ FontObject* PrintEdit::GetFont()
 LRESULT PrintEdit::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == UM_QUERYDC)
-        return QueryWindowKind();
+        return m_bScreenScale ? QueryWindowKind() & ~QUERYDC_PRINTER : QueryWindowKind();
     return EditChild::WindowProc(msg, wParam, lParam);
 }
 
@@ -122,6 +122,12 @@ void PrintEdit::PrintPages()
     const FontObject* pPaneFont = EditChild::GetFont();
     if (pPaneFont == nullptr)
         return;
+    // A kept route is judged where the user saw it, at the screen's scale:
+    // at the printer's, its rounding puts every connector and entry a model
+    // unit off, and no route would fit.
+    m_bScreenScale = true;
+    MarkRoutesThatNoLongerFit();
+    m_bScreenScale = false;
     m_pPrinterFont = MakePrinterFont(*pPaneFont, m_hPrinter);
     SetUnitsFromFont();
     m_nRow = GetBlockMetrics().labelHeight;
@@ -130,7 +136,7 @@ void PrintEdit::PrintPages()
 
     // The page is laid out before the job begins: the displays measure on
     // the printer, and asking for the job's context would start a sheet.
-    BuildDisplayInto();
+    BuildDisplayInto(false);
     GiveNotesPrinterFonts();
     if (m_nWidth > 0 && m_nHeight > 0 && m_job.Begin("Application flow")) {
         RECT extent = GetExtent();
@@ -227,13 +233,12 @@ void TellNoMemory()
     UIMessageBox("Error allocating memory for print job.", nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void PrintPageOnce(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown)
+// The windows of the page keep their displays: the print pane has its own,
+// and a line it routes is shown anew in every window.
+void PrintPageOnce(HWND hFrame, ShellServices& shell, Program& program, Page& page)
 {
     PrintJob job(hFrame);
     const PaneLayout* pEntry = FindLayoutEntry(PANE_PAGE_CANVAS);
-    // The page's objects have their displays in the print pane meanwhile.
-    if (pShown != nullptr)
-        pShown->ClearDisplays();
     std::unique_ptr<PrintEdit> pPane;
     if (pEntry != nullptr)
         pPane.reset(new (std::nothrow) PrintEdit(*pEntry, &program, &page, shell, job));
@@ -249,10 +254,10 @@ void PrintPageOnce(HWND hFrame, ShellServices& shell, Program& program, Page& pa
 
 }  // namespace
 
-void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown)
+void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page)
 {
     try {
-        PrintPageOnce(hFrame, shell, program, page, pShown);
+        PrintPageOnce(hFrame, shell, program, page);
     } catch (const std::bad_alloc&) {
         // The pane, the job and the notes' fonts have been put back as the
         // scopes ended.

@@ -66,10 +66,14 @@ private:
     int m_nWidth = 0;   // W
     int m_nHeight = 0;  // H
     int m_nRow = 0;     // R, the text row
+    // Set while the kept routes are judged at the screen's scale, where the
+    // pane measures as a screen pane does.
+    bool m_bScreenScale = false;
 };
 
-// Prints the page on the default printer. The page editor that shows it (or
-// null) gives up its displays while the print pane holds the page's; its
-// caller rebuilds it afterwards. A print pane that cannot be made is told in
-// a box; without a printer nothing is printed and a box says so.
-void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page, EditChild* pShown);
+// Prints the page on the default printer from the routes the model holds:
+// only lines marked for routing or whose route no longer joins its blocks
+// are routed, and every window of the page keeps its displays. A print pane that cannot
+// be made is told in a box; without a printer nothing is printed and a box
+// says so.
+void PrintPage(HWND hFrame, ShellServices& shell, Program& program, Page& page);

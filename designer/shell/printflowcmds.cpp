@@ -25,8 +25,12 @@ void UIMDIFrame::CmPrintFlow()
         return;
     Program& program = *pEditor->GetProgram();
     pEditor->SetFirstRebuild(kReChoosePrinter);
-    PrintPage(HWindow, m_app.Services(), program, *pEditor->GetPage(), pEditor);
-    pEditor->Rebuild();
+    PrintPage(HWindow, m_app.Services(), program, *pEditor->GetPage());
+    // The page keeps what it shows; only the page grid is measured again.
+    if (m_app.IsOptionSet(UIOPT_PRINT_GRID)) {
+        pEditor->MeasurePrintCell();
+        pEditor->Invalidate(true);
+    }
 }
 
 void UIMDIFrame::CmPrintSetup()

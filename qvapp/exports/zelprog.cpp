@@ -113,6 +113,14 @@ try {
     return ExportFailed(0);
 }
 
+ZelHandleType __cdecl ZelGetActiveProgram(void)
+try {
+    TProgram* pProgram = GetCurrentProgram();
+    return pProgram != nullptr ? pProgram->GetHandle() : 0;
+} catch (...) {
+    return ExportFailed(0);
+}
+
 int __cdecl ZelReadProgram(FILE* pFile, std::fstream* pStream, short reportMode, std::ofstream* pLog)
 {
     TProgram* pProgram = nullptr;

@@ -131,6 +131,8 @@ ZEL_IMPORT ZelHandleType __cdecl ZelAddProgram(HWND hWindow, int clipboard);
 ZEL_IMPORT int __cdecl ZelRemoveProgram(ZelHandleType hProgram);
 // 0: no program is current.
 ZEL_IMPORT int __cdecl ZelActivateProgram(ZelHandleType hProgram);
+// The current program; 0 when none is.
+ZEL_IMPORT ZelHandleType __cdecl ZelGetActiveProgram(void);
 // Reads the model part of a program file into the current program (cleared
 // first). 0; -3 no program; -10 the reader's code shown or logged; -2 an old
 // file's voice sentences could not be converted; 9754 the user stopped.

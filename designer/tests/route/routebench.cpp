@@ -548,8 +548,9 @@ bool MeasureConnects(BenchServices& shell, TWindow& frame, Program& program, con
         std::sort(times.begin(), times.end());
         std::sort(slowest.rbegin(), slowest.rend());
         const long over = std::count_if(times.begin(), times.end(), [&](double t) { return t > 0.1 * rebuild; });
-        std::printf("%-6s %-12s %10.2f %10.2f %8.3f %8.3f  (median %.2f ms; %ld of 300 over 0.1, %d of them in two "
-                    "more tries; the slowest from B%d, B%d, B%d; %d changed another line)\n",
+        std::printf("%-6s %-12s %10.2f %10.2f %8.3f %8.3f  (median %.2f ms; %ld of 300 over 0.1 at the first try, "
+                    "%d of them still over after two more tries; the slowest from B%d, B%d, B%d; %d changed another "
+                    "line)\n",
                     smart ? "on" : "off", "every block", times.front() * 1e3, times.back() * 1e3,
                     times.front() / rebuild, times.back() / rebuild, times[times.size() / 2] * 1e3, over, stillOver,
                     slowest[0].second, slowest[1].second, slowest[2].second, changedOthers);

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         }));
         recording.Restart();
         print = std::min(print, Timed([&] {
-            PrintPage(frame.GetHandle(), run.app->Services(), *editor.GetProgram(), page, &editor);
+            PrintPage(frame.GetHandle(), run.app->Services(), *editor.GetProgram(), page);
         }));
         sheets = recording.Job().sheets.size();
         editor.Rebuild();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/displays.h"
 #include "canvas/statline.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
@@ -29,7 +30,9 @@
 #include "shell/shellids.h"
 #include "shell/uiapp.h"
 #include "shell/uiframe.h"
+#include "densepage.h"
 #include "placeblock.h"
+#include "routesbyline.h"
 #include "shelltest.h"
 #include "uirsrc.h"
 
@@ -151,7 +154,7 @@ protected:
         Frame().BroadcastUpdate(pNote, 4, 0);
         return pNote;
     }
-    void Print(Page* pPage) { PrintPage(Frame().GetHandle(), run.app->Services(), *program, *pPage, nullptr); }
+    void Print(Page* pPage) { PrintPage(Frame().GetHandle(), run.app->Services(), *program, *pPage); }
     std::vector<std::string> Headers()
     {
         std::vector<std::string> headers;
@@ -406,6 +409,149 @@ TEST_F(PrintFlow, PrintFlowLeavesTheModifiedMarkAsItWasAndShowsThePageAgain)
         EXPECT_EQ(editor->GetFirstRebuild(), 0);
     }
     EXPECT_TRUE(driver.Records().empty());
+}
+
+// A page of six blocks whose lines bend round each other.
+void BuildSixBlockPage(ShellRun& run, Page* pPage)
+{
+    PowerBlock* blocks[6];
+    const long at[6][2] = {{300, 150}, {700, 120}, {1100, 180}, {320, 460}, {720, 430}, {1080, 500}};
+    for (int i = 0; i < 6; ++i)
+        blocks[i] = PlaceBlock(run, pPage, kPlain, ("Six" + std::to_string(i)).c_str(), at[i][0], at[i][1]);
+    const int links[][3] = {{0, 0, 1}, {1, 0, 2}, {0, 1, 4}, {3, 0, 1}, {4, 0, 2}, {2, 0, 3}, {5, 0, 0}, {4, 1, 5}};
+    for (const auto& link : links) {
+        PowerBlock* pFrom = blocks[link[0]];
+        Goto* pLine = pFrom->Connect(blocks[link[2]], pFrom->GetInfo()->Exits[link[1]].Label, false);
+        ASSERT_NE(pLine, nullptr);
+        run.Frame()->BroadcastUpdate(pLine, UPDATE_ADD, 0);
+    }
+}
+
+// Clicks each line of the page in the window where a segment of it is the
+// first thing found; the lines that show no such point (under others) are
+// counted. Each click must select its line.
+int ClickEveryLine(ShellRun& run, EditMDI* pWindow, Page* pPage)
+{
+    EditChild* pEditor = pWindow->FindPane<EditChild>();
+    run.Frame()->ActivatePageWindow(pWindow);
+    run.Pump();
+    int hidden = 0;
+    ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& block) {
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
+            // A line from an output not shown has no segments.
+            if (line.Segments().Count() == 0)
+                return;
+            POINT at = {-1, -1};
+            for (ListIterator it(line.GetDisplays()); it && at.x < 0;) {
+                auto& display = static_cast<DisplayObject&>(it++);
+                if (display.GetCanvas() != pEditor || display.isA() != ID_LINESEGMENTOBJECT)
+                    continue;
+                // Along the segment's middle, a point where nothing lies over it.
+                const RECT& r = display.GetRect();
+                const bool across = r.right - r.left >= r.bottom - r.top;
+                const long length = across ? r.right - r.left : r.bottom - r.top;
+                for (long d = 1; d < length && at.x < 0; d += 2) {
+                    const POINT p = across ? POINT{r.left + d, r.top + (r.bottom - r.top) / 2}
+                                           : POINT{r.left + (r.right - r.left) / 2, r.top + d};
+                    DisplayObject* pHit = pEditor->HitTest(p.x, p.y);
+                    if (pHit != nullptr && pHit->refersTo(&line))
+                        at = p;
+                }
+            }
+            if (at.x < 0) {
+                ++hidden;
+                return;
+            }
+            pEditor->SetScrollPosition(std::max(0L, (at.x - 100) / pEditor->GetScrollUnit(true)), true);
+            pEditor->SetScrollPosition(std::max(0L, (at.y - 100) / pEditor->GetScrollUnit(false)), false);
+            const POINT device = pEditor->CanvasToDevice(at);
+            const LPARAM where = MAKELPARAM(device.x, device.y);
+            ::PostMessageA(pEditor->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+            ::PostMessageA(pEditor->GetHandle(), WM_LBUTTONUP, 0, where);
+            run.Pump();
+            EXPECT_TRUE(pEditor->IsSelected(&line)) << block.GetName() << "/" << line.GetOutputName();
+        });
+    });
+    pEditor->SetScrollPosition(0, true);
+    pEditor->SetScrollPosition(0, false);
+    return hidden;
+}
+
+// Print Flow prints the routes the model holds, as the page windows show
+// them: on the six-block page and the 300-block page, with Smart Routing on
+// and off, every line keeps its segments, the modified mark stays as it
+// was, and every line of the page's other window can still be clicked.
+TEST_F(PrintFlow, PrintFlowKeepsEveryRouteAndEveryWindowsLines)
+{
+    int n = 0;
+    for (const bool dense : {false, true})
+        for (const bool smart : {true, false}) {
+            SCOPED_TRACE(std::string(dense ? "300 blocks" : "six blocks") + (smart ? ", smart" : ", simple"));
+            run.app->SetOption(UIOPT_SMART_ROUTING, smart);
+            Page* pPage = EmptyPage(("Kept" + std::to_string(n++)).c_str());
+            EditMDI* first = Frame().OpenPageWindow(program, pPage);
+            EditMDI* second = Frame().OpenPageWindow(program, pPage);
+            ASSERT_TRUE(first != nullptr && second != nullptr);
+            if (dense)
+                ASSERT_EQ(BuildDensePage(*run.app, *pPage), 400);
+            else
+                BuildSixBlockPage(run, pPage);
+            if (dense)
+                for (EditMDI* pWindow : {first, second})
+                    pWindow->FindPane<EditChild>()->Rebuild();
+            run.Pump();
+            const std::string before = RoutesByLine(*pPage);
+            for (const bool modified : {false, true}) {
+                if (modified)
+                    program->SetModified();
+                else
+                    program->ClearModified();
+                Frame().ActivatePageWindow(first);
+                run.Pump();
+                recording.Restart();
+                Command(CM_PRINT_FLOW);
+                run.Pump();
+                ASSERT_FALSE(recording.Job().sheets.empty());
+                EXPECT_EQ(RoutesByLine(*pPage), before);
+                EXPECT_EQ(program->IsModified(), modified);
+            }
+            EXPECT_LE(ClickEveryLine(run, second, pPage), dense ? 8 : 0);
+            program->ClearModified();
+            for (EditMDI* pWindow : {first, second})
+                ::SendMessageA(pWindow->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            run.Pump();
+        }
+}
+
+// A line marked for routing is routed by the print, and every window of the
+// page shows its new segments: a click on it in the other window selects it.
+TEST_F(PrintFlow, ALineThePrintRoutesIsShownAnewInEveryWindow)
+{
+    Page* pPage = window->GetPage();
+    BuildSixBlockPage(run, pPage);
+    EditMDI* second = Frame().OpenPageWindow(program, pPage);
+    ASSERT_NE(second, nullptr);
+    run.Pump();
+    std::vector<Goto*> lines;
+    ForEachIn<PowerBlock>(pPage->GetBlocks(), [&](PowerBlock& block) {
+        ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) { lines.push_back(&line); });
+    });
+    ASSERT_FALSE(lines.empty());
+    for (Goto* pLine : lines)
+        pLine->MarkForReroute();
+    Frame().ActivatePageWindow(window);
+    run.Pump();
+    Command(CM_PRINT_FLOW);
+    run.Pump();
+    for (Goto* pLine : lines) {
+        EXPECT_FALSE(pLine->NeedsRouting());
+        for (EditChild* pEditor : {editor, second->FindPane<EditChild>()})
+            for (int i = 0; i < pLine->Segments().Count(); ++i)
+                EXPECT_NE(pEditor->FindDisplay(static_cast<Segment*>(&pLine->Segments()[i]), ID_LINESEGMENTOBJECT), nullptr);
+    }
+    EXPECT_EQ(ClickEveryLine(run, second, pPage), 0);
+    ::SendMessageA(second->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    run.Pump();
 }
 
 // Without a printer every print command says so in a box, as the printer
