@@ -543,7 +543,7 @@ TEST_F(FileStoreTest, ThreeHundredConnectionsThatNeverReadHoldBoundedThreads) {
     int most = before;
     long mostMemory = memoryBefore;
     {
-        NeverReadingFlood flood(port_, 300, 200);
+        NeverReadingFlood flood(port_, 300, NeverReadingFlood::CertificateRequests(200));
         ASSERT_EQ(300, flood.Connections());
         std::string why;
         EXPECT_EQ(Outcome::Done, LogInAndOut(port_, "7101", "2", server_.Secret("password_admin_file"), 20000, &why))

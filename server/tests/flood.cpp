@@ -92,8 +92,7 @@ std::string NeverReadingFlood::CertificateRequests(int requests) {
     return bytes;
 }
 
-NeverReadingFlood::NeverReadingFlood(int port, int clients, int requests) {
-    const std::string bytes = CertificateRequests(requests);
+NeverReadingFlood::NeverReadingFlood(int port, int clients, const std::string& bytes) {
     for (int i = 0; i < clients; ++i) {
         auto c = std::make_unique<StoreClient>(port, 4096);
         if (!c->Connected())
@@ -109,7 +108,7 @@ NeverReadingFlood::NeverReadingFlood(int port, int clients, int requests) {
 NeverReadingFlood::~NeverReadingFlood() = default;
 
 DaemonFigures::DaemonFigures(const std::string& serverDir) {
-    const std::string wanted = std::string("filestore.exe") + '\0' + "--dir" + '\0' + serverDir + '\0';
+    const std::string wanted = std::string(1, '\0') + "--dir" + '\0' + serverDir + '\0';
     WIN32_FIND_DATAA d;
     HANDLE h = FindFirstFileA("Z:\\proc\\*", &d);
     if (h == INVALID_HANDLE_VALUE)
@@ -120,7 +119,7 @@ DaemonFigures::DaemonFigures(const std::string& serverDir) {
             continue;
         std::ifstream in("Z:\\proc\\" + name + "\\cmdline", std::ios::binary);
         const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (line.find(wanted) != std::string::npos) {
+        if (line.find("filestore") != std::string::npos && line.find(wanted) != std::string::npos) {
             status_ = "Z:\\proc\\" + name + "\\status";
             break;
         }

@@ -45,9 +45,9 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Local clients that each connect once, ask for the certificate without a
-// login as many times as requests says, all at once, and never read a reply;
-// the connections are held until the flood ends.
+// Local clients that each connect once, send many requests that need no
+// login all at once, and never read a reply; the connections are held until
+// the flood ends.
 class NeverReadingFlood {
 public:
     // The suffix's connect, then requests requests for the suffix.
@@ -55,7 +55,8 @@ public:
     // The certificate service's connect, then requests requests for the
     // certificate: replies that fill the sockets' buffers soon.
     static std::string CertificateRequests(int requests);
-    NeverReadingFlood(int port, int clients, int requests);
+    // Each client sends bytes (Requests or CertificateRequests).
+    NeverReadingFlood(int port, int clients, const std::string& bytes);
     NeverReadingFlood(const NeverReadingFlood&) = delete;
     NeverReadingFlood& operator=(const NeverReadingFlood&) = delete;
     ~NeverReadingFlood();
