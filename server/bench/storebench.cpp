@@ -1,7 +1,8 @@
 // Loopback figures of the file store: 10 MB sent and received,
 // lock-commit-unlock cycles per second, a login and a save beside 300 idle
-// connections, and an honest client's logins and saves beside local clients
-// that connect again as soon as they are closed. Runs against the server
+// connections, the daemon's threads and memory and an honest client's logins
+// and saves beside 300 connections that send requests and never read, and
+// beside local clients that connect again as soon as they are closed. Runs against the server
 // CTest starts for it, only when QV_BENCH=1 (QV_BENCH=1 ctest -R server_bench -V).
 #include "flood.h"
 #include "storeclient.h"
@@ -86,6 +87,45 @@ void FloodRow(int port, const TestServer& server, const std::string& file, int c
                 clients, what, logins.ok, logins.tried, logins.inTime, saves.ok, saves.tried, saves.inTime,
                 logins.Median(), logins.Slowest(), saves.Median(), saves.Slowest(), flood ? flood->Connections() : 0);
     std::fflush(stdout);
+}
+
+// 300 local clients connect, each sends CONNECT without a context and 4,000
+// GETSUFFIX at once and never reads; meanwhile an honest client logs in and
+// saves for 8 s, and the daemon's threads and memory are read from the host.
+void NeverReadingRow(int port, const TestServer& server, const std::string& file) {
+    const qvserver_test::DaemonFigures daemon(TestServer::WindowsPath(server.Setting("dir")));
+    const int threadsBefore = daemon.Threads();
+    const long memoryBefore = daemon.ResidentKiB();
+    int threads = threadsBefore;
+    long memory = memoryBefore;
+    const std::string password = server.Secret("password_admin_file"), context = server.Secret("context_id_file");
+    Tally logins, saves;
+    std::string why;
+    {
+        const LARGE_INTEGER t0 = Now();
+        qvserver_test::NeverReadingFlood flood(port, 300, qvserver_test::NeverReadingFlood::Requests(4000));
+        const double made = Seconds(t0, Now());
+        const LARGE_INTEGER start = Now();
+        while (Seconds(start, Now()) < 8) {
+            LARGE_INTEGER t = Now();
+            Outcome o = qvserver_test::LogInAndOut(port, "7101", "2", password, 30000, &why);
+            logins.Add(o, 1000 * Seconds(t, Now()));
+            threads = std::max(threads, daemon.Threads());
+            memory = std::max(memory, daemon.ResidentKiB());
+            t = Now();
+            o = qvserver_test::SaveOnce(port, context, file, "saved beside readers of nothing", 30000, &why);
+            saves.Add(o, 1000 * Seconds(t, Now()));
+            threads = std::max(threads, daemon.Threads());
+            memory = std::max(memory, daemon.ResidentKiB());
+        }
+        std::printf("beside 300 connections that send CONNECT and 4,000 GETSUFFIX and never read (%d made in %.1f s): "
+                    "the daemon's threads %d before, at most %d; its memory %.0f MB before, at most %.0f MB; "
+                    "logins %d/%d, median %.0f ms, slowest %.0f ms; saves %d/%d, median %.0f ms, slowest %.0f ms\n",
+                    flood.Connections(), made, threadsBefore, threads, memoryBefore / 1024.0, memory / 1024.0, logins.ok,
+                    logins.tried, logins.Median(), logins.Slowest(), saves.ok, saves.tried, saves.Median(),
+                    saves.Slowest());
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -176,6 +216,9 @@ int main() {
     // Each row starts with the connections of the one before it gone.
     Sleep(6000);
 
+    NeverReadingRow(port, server, "\\apps\\c1\\a1000\\v" + std::to_string(version + 1) + "\\app.ed");
+    Sleep(6000);
+
     std::printf("| reconnecting clients | what they send | honest logins ok | honest saves ok | login median / slowest "
                 "| save median / slowest | their connections |\n|---|---|---|---|---|---|---|\n");
     const std::string file = "\\apps\\c1\\a1000\\v" + std::to_string(version + 1) + "\\app.ed";
@@ -189,13 +232,20 @@ int main() {
                 {64, "one byte", ReconnectingFlood::OneByte()},
                 {64, "a frame's head", ReconnectingFlood::FrameHead()},
                 {64, "a whole request, then nothing", ReconnectingFlood::WholeRequest()},
-                {300, "nothing", ReconnectingFlood::Nothing()}};
+                {300, "nothing", ReconnectingFlood::Nothing()},
+                {300, "a whole request, then nothing", ReconnectingFlood::WholeRequest()}};
     for (const auto& row : rows) {
         FloodRow(port, server, file, row.clients, row.what, row.sent, 8);
         Sleep(6000);
     }
-    if (c.Request({"UNLOCK", "1", "1000", "(&(objectclass=APPLICATION)(apppreviousvernum=" + std::to_string(version) + "))"})
-            .code != 0)
+    // The first connection has been idle past the daemon's idle timeout:
+    // the lock is given back on a connection of its own.
+    StoreClient last(port);
+    if (last.Request({"CONNECT", server.Secret("context_id_file"), "32"}).code != 0 ||
+        last.Request({"UNLOCK", "1", "1000", "(&(objectclass=APPLICATION)(apppreviousvernum=" + std::to_string(version) + "))"})
+                .code != 0) {
+        std::fprintf(stderr, "storebench: the lock was not given back\n");
         return 1;
-    return c.Request({"CLEANUP"}).code == 0 ? 0 : 1;
+    }
+    return last.Request({"CLEANUP"}).code == 0 ? 0 : 1;
 }

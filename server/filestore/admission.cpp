@@ -4,34 +4,41 @@
 
 namespace filestore {
 
-Admission::Admission(int sessions, int newcomers, unsigned long long graceMs, int cap)
-    : sessionRoom_(std::max(sessions, 1)),
-      newcomerRoom_(std::max(newcomers, 1)),
-      graceMs_(graceMs),
-      cap_(std::max(cap, newcomerRoom_)) {}
+Admission::Admission(int sessions, int stuckCap) : sessionRoom_(std::max(sessions, 1)), stuckCap_(std::max(stuckCap, 1)) {}
 
-unsigned Admission::Arrive() {
+unsigned Admission::Arrive(std::function<void()> ask) {
     std::lock_guard<std::mutex> lock(mutex_);
     const unsigned place = next_++;
-    handling_.insert(place);
+    newcomers_.insert(place);
+    asks_[place] = std::move(ask);
     return place;
 }
 
-void Admission::Wait(unsigned place, unsigned long long now) {
+void Admission::Stuck(unsigned place, unsigned long long now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (handling_.erase(place))
-        waiting_[place] = now;
+    if (!newcomers_.count(place) || asked_.count(place))
+        return;
+    stuck_[place] = now;
+    while (static_cast<int>(stuck_.size()) > stuckCap_) {
+        auto longest = stuck_.begin();
+        for (auto it = stuck_.begin(); it != stuck_.end(); ++it)
+            if (it->second < longest->second)
+                longest = it;
+        asked_.insert(longest->first);
+        const auto ask = asks_.find(longest->first);
+        if (ask != asks_.end() && ask->second)
+            ask->second();
+        stuck_.erase(longest);
+    }
 }
 
-void Admission::Handle(unsigned place) {
+void Admission::Sent(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (waiting_.erase(place))
-        handling_.insert(place);
+    stuck_.erase(place);
 }
 
-bool Admission::AskedToLeave(unsigned place, unsigned long long now) {
+bool Admission::AskedToLeave(unsigned place) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    MakeRoom(now);
     return asked_.count(place) != 0;
 }
 
@@ -39,11 +46,10 @@ bool Admission::LogIn(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sessions_.count(place))
         return true;
-    const bool newcomer = handling_.count(place) || waiting_.count(place);
-    if (!newcomer || static_cast<int>(sessions_.size()) >= sessionRoom_)
+    if (!newcomers_.count(place) || asked_.count(place) || static_cast<int>(sessions_.size()) >= sessionRoom_)
         return false;
-    handling_.erase(place);
-    waiting_.erase(place);
+    newcomers_.erase(place);
+    stuck_.erase(place);
     sessions_.insert(place);
     return true;
 }
@@ -51,13 +57,14 @@ bool Admission::LogIn(unsigned place) {
 void Admission::LogOut(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sessions_.erase(place))
-        handling_.insert(place);
+        newcomers_.insert(place);
 }
 
 void Admission::Leave(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
-    handling_.erase(place);
-    waiting_.erase(place);
+    newcomers_.erase(place);
+    asks_.erase(place);
+    stuck_.erase(place);
     sessions_.erase(place);
     asked_.erase(place);
 }
@@ -69,22 +76,24 @@ int Admission::Sessions() const {
 
 int Admission::Newcomers() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(handling_.size() + waiting_.size());
+    return static_cast<int>(newcomers_.size());
 }
 
-void Admission::MakeRoom(unsigned long long now) {
-    while (static_cast<int>(handling_.size() + waiting_.size()) > newcomerRoom_) {
-        auto longest = waiting_.end();
-        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
-            if (longest == waiting_.end() || it->second < longest->second)
-                longest = it;
-        if (longest == waiting_.end())
-            return;
-        if (now < longest->second + graceMs_ && static_cast<int>(waiting_.size()) <= cap_)
-            return;
-        asked_.insert(longest->first);
-        waiting_.erase(longest);
+bool LogBudget::Take(unsigned long long now, unsigned long long* leftOut) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const unsigned long long second = now / 1000;
+    if (second != second_) {
+        second_ = second;
+        used_ = 0;
     }
+    if (used_ >= perSecond_) {
+        ++leftOut_;
+        return false;
+    }
+    ++used_;
+    *leftOut = leftOut_;
+    leftOut_ = 0;
+    return true;
 }
 
 }  // namespace filestore

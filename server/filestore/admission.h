@@ -1,15 +1,17 @@
 // Who the file store serves at once. Connections that have logged in
-// (sessions) and connections that have not yet (newcomers) each have room of
-// their own, so that connections that never log in cannot keep a logged-in
-// user out: every client is on loopback, so no cap per address would tell
-// them apart. A newcomer gets a thread only with a whole request to handle,
-// and is never asked to leave while it handles one; past the newcomers' room,
-// the newcomer that has waited longest for its next request leaves, once it
-// has waited the grace. A real client asks at once, so no number of clients
-// that connect and wait can push it out: they can only make it wait.
+// (sessions) have a room of their own, so that connections that never log in
+// cannot keep a logged-in user out: every client is on loopback, so no cap
+// per address would tell them apart. A connection that has not logged in
+// (a newcomer) holds a thread only while a whole request of its own is
+// answered; between requests it waits in the lobby without one (main.cpp).
+// A newcomer whose client does not take its reply holds its thread until the
+// reply's limit; past the cap of such newcomers the one that has been stuck
+// longest leaves at once. A real client takes its replies, so no number of
+// clients that never read can push it out: its thread is never stuck.
 #ifndef QV_FILESTORE_ADMISSION_H
 #define QV_FILESTORE_ADMISSION_H
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -18,51 +20,64 @@ namespace filestore {
 
 class Admission {
 public:
-    // Room for sessions and for newcomers, each at least 1; how long a
-    // newcomer may wait for a request before it can be asked to leave; how
-    // many newcomers may wait at once, past which the one waiting longest
-    // leaves whatever its wait (each holds a thread).
-    Admission(int sessions, int newcomers, unsigned long long graceMs, int cap);
+    // Room for sessions, at least 1; how many newcomers with a thread may be
+    // stuck on a reply at once, at least 1.
+    Admission(int sessions, int stuckCap);
     Admission(const Admission&) = delete;
     Admission& operator=(const Admission&) = delete;
 
-    // A new connection with a request to handle: its place among the
-    // newcomers, named by what it returns.
-    unsigned Arrive();
-    // The newcomer waits for its next request from the tick count now; it
-    // handles it once Handle says so.
-    void Wait(unsigned place, unsigned long long now);
-    void Handle(unsigned place);
-    // Whether the place was taken from its newcomer to make room, as at the
-    // tick count now; its connection then ends.
-    bool AskedToLeave(unsigned place, unsigned long long now);
+    // A newcomer with a request to answer: its place, named by what it
+    // returns. ask is called (under the admission's lock, so it only signals)
+    // when the place is taken from it to make room.
+    unsigned Arrive(std::function<void()> ask);
+    // The newcomer's client has not taken its reply since the tick count
+    // now; Sent once it has.
+    void Stuck(unsigned place, unsigned long long now);
+    void Sent(unsigned place);
+    // Whether the place was taken from its newcomer; its connection then ends.
+    bool AskedToLeave(unsigned place) const;
     // The newcomer logs in: its place moves to the sessions' room. False,
     // leaving it a newcomer, when that room is full or it was asked to leave.
     bool LogIn(unsigned place);
     // A session ends but its connection stays: it is a newcomer again,
-    // handling its request.
+    // answering its request.
     void LogOut(unsigned place);
-    // The connection ends, whatever its place.
+    // The connection ends or leaves its thread, whatever its place.
     void Leave(unsigned place);
 
     int Sessions() const;
+    // Newcomers that hold a thread, stuck or not.
     int Newcomers() const;
 
 private:
-    // While the room is overfull, the newcomer waiting longest past the
-    // grace leaves; past the cap, the one waiting longest. Under mutex_.
-    void MakeRoom(unsigned long long now);
-
     const int sessionRoom_;
-    const int newcomerRoom_;
-    const unsigned long long graceMs_;
-    const int cap_;
+    const int stuckCap_;
     mutable std::mutex mutex_;
     unsigned next_ = 1;
-    std::set<unsigned> handling_;  // newcomers with a request in hand
-    std::map<unsigned, unsigned long long> waiting_;  // newcomers and since when they wait
+    std::map<unsigned, std::function<void()>> asks_;  // every place's, until it leaves
+    std::set<unsigned> newcomers_;
+    std::map<unsigned, unsigned long long> stuck_;  // newcomers whose reply waits, since when
     std::set<unsigned> sessions_;
     std::set<unsigned> asked_;  // asked to leave, until they have
+};
+
+// How many log lines a kind of client may cost per second: connections that
+// have not logged in, however many and however greedy, write at most rate
+// lines a second, and what was left out is counted in the next line.
+class LogBudget {
+public:
+    explicit LogBudget(int perSecond) : perSecond_(perSecond < 1 ? 1 : perSecond) {}
+    // Whether a line may be written at the tick count now (milliseconds);
+    // when it may, *leftOut is how many lines were left out before it (and
+    // is counted afresh).
+    bool Take(unsigned long long now, unsigned long long* leftOut);
+
+private:
+    const int perSecond_;
+    std::mutex mutex_;
+    unsigned long long second_ = 0;
+    int used_ = 0;
+    unsigned long long leftOut_ = 0;
 };
 
 }  // namespace filestore

@@ -1,12 +1,12 @@
 // The file store of the stand-in server: a console program on 127.0.0.1 that
 // owns the store folder and, as the directory's one writer, the directory.
 //   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
-//             [--frame-ms N] [--send-cap BYTES] [--quota BYTES]
+//             [--frame-ms N] [--send-cap BYTES] [--quota BYTES] [--newcomer-requests N]
 // DIR is the folder serverctl made (server.conf). The program binds port 0,
 // writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
-// secrets never. With --control 1 the test control operations (ARM,
-// RELEASE, STOPDIR, STARTDIR) are served.
+// secrets never. With --control 1 the test control operations (ARM, RELEASE, STOPDIR,
+// STARTDIR) are served.
 #include "admission.h"
 #include "directory.h"
 #include "faults.h"
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,9 @@ int g_idleMs = 30000;
 // send may declare and what an application's files may hold.
 int g_connectionCap = 64;
 int g_frameMs = 30000;
+// How many requests a connection that has not logged in may make: a client
+// asks for the suffix or the certificate in two or three.
+int g_newcomerRequests = 64;
 unsigned long long g_sendCap = 64ull * 1024 * 1024;
 unsigned long long g_quota = 256ull * 1024 * 1024;
 std::unique_ptr<Directory> g_directory;
@@ -64,6 +68,9 @@ std::string g_unixDir;
 int g_ldapPort = 0;
 std::mutex g_logMutex;
 std::atomic<unsigned> g_nextConnection{1};
+// Connections that have not logged in cost at most this many log lines a
+// second, however many they are and however much they ask.
+LogBudget g_newcomerLog(100);
 
 HANDLE g_log = INVALID_HANDLE_VALUE;
 
@@ -82,6 +89,17 @@ void Log(const std::string& line) {
     WriteFile(g_log, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// A line of a connection that has not logged in, or of the lobby, within
+// their budget; what the budget left out is counted in the next one.
+void LogNewcomer(const std::string& line) {
+    unsigned long long leftOut = 0;
+    if (!g_newcomerLog.Take(GetTickCount64(), &leftOut))
+        return;
+    if (leftOut != 0)
+        Log("(" + std::to_string(leftOut) + " lines of connections that had not logged in were left out)");
+    Log(line);
+}
+
 std::string FirstLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
@@ -94,50 +112,146 @@ std::string FirstLine(const std::string& path) {
 constexpr int kRefused = 1;
 // The most a connection reads at once.
 constexpr std::size_t kReadAhead = 64 * 1024;
-// How often a connection that has not logged in looks whether it was asked
-// to leave while it waits.
-constexpr ULONGLONG kLeaveTickMs = 100;
+// The largest frame a connection that has not logged in may send: its
+// requests are a few short fields, and a larger one would hold a thread
+// while it came.
+constexpr std::uint32_t kNewcomerFrameCap = 16 * 1024;
 // How long a connection that has not logged in may wait for its request
 // before a newer one can take its place; a client asks at once, so only
 // connections that wait for nothing are ended for room.
 constexpr int kGraceMs = 1000;
-// The most connections that wait for their first request at once, whatever
-// their age: past it the one waiting longest leaves, so that a flood of new
-// connections never stops the accepting thread. Connections not logged in
-// that wait for a later request hold a thread each: fewer of them.
+// The most connections that wait for a request at once, whatever their age:
+// past it the one waiting longest leaves, so that a flood of new connections
+// never stops the accepting thread. Connections not logged in whose client
+// does not take their reply hold a thread each: fewer of them.
 constexpr int kLobbyCap = 1024;
-constexpr int kWaitingThreadCap = 256;
+constexpr int kStuckCap = 64;
+// What the system holds of the replies of a connection that has not logged
+// in and of a session: a client that does not read holds little, and a
+// session's transfers keep their pace. Left to itself the system lets a
+// socket's buffer grow to megabytes, so that thousands of replies that no
+// client takes are made before one waits.
+constexpr int kNewcomerSendBuffer = 64 * 1024;
+constexpr int kSessionSendBuffer = 1024 * 1024;
+// Threads kept ready beyond those serving, so that a request never waits for
+// one to be made (a thread takes milliseconds under Wine).
+constexpr int kSpareThreads = 4;
 // The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
 constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
 constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
 
 // Who is let in, and how long a connection that has not logged in may take
-// for each request, CONNECT or LOGIN first of all.
+// for each request, CONNECT or LOGIN first of all, and its client to take
+// each reply.
 struct Intake {
-    Intake(int sessions, int newcomers, int connect, int grace)
-        : admission(sessions, newcomers, static_cast<unsigned long long>(grace), kWaitingThreadCap),
-          connectMs(connect) {}
+    Intake(int sessions, int connect) : admission(sessions, kStuckCap), connectMs(connect) {}
     Admission admission;
     const int connectMs;
 };
 
 enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed, AskedToLeave };
 
+// Whether what a connection sent holds a request to hand to a thread: a
+// whole frame, a head over the cap, or as much as a connection reads at once
+// (the thread refuses a frame too large for a connection not logged in).
+bool RequestInHand(const std::string& sent) {
+    if (sent.size() >= kReadAhead)
+        return true;
+    if (sent.size() < 4)
+        return false;
+    const auto byte = [&sent](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sent[i])); };
+    const std::uint32_t n = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
+    return n > kFrameCap || sent.size() - 4 >= n;
+}
+
 class Connection {
 public:
     // The connection comes with what it sent while it waited for a thread,
     // its first request at least, and the tick count by which that request
-    // had to be whole.
-    Connection(SOCKET s, Intake& intake, unsigned place, const std::string& sent, ULONGLONG firstDeadline)
-        : s_(s), id_(g_nextConnection++), intake_(intake), place_(place), in_(sent), firstDeadline_(firstDeadline) {}
+    // had to be whole. Throws when it has no events to wait on.
+    Connection(SOCKET s, Intake& intake, const std::string& sent, ULONGLONG firstDeadline)
+        : s_(s), id_(g_nextConnection++), intake_(intake), in_(sent), firstDeadline_(firstDeadline) {
+        net_ = WSACreateEvent();
+        asked_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (net_ == WSA_INVALID_EVENT || !asked_) {
+            CloseEvents();
+            throw std::runtime_error("no events for a connection");
+        }
+        // Replies are single small frames: no waiting for more to send.
+        const BOOL noDelay = TRUE;
+        setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+        SendBuffer(kNewcomerSendBuffer);
+        Arrive();
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     ~Connection() {
-        intake_.admission.Leave(place_);
-        closesocket(s_);
+        if (place_ != 0)
+            intake_.admission.Leave(place_);
+        if (s_ != INVALID_SOCKET)
+            closesocket(s_);
+        CloseEvents();
     }
 
-    void Serve();
+    // What becomes of a connection that has not logged in once its request
+    // is answered: with no whole request in hand it waits in the lobby
+    // without a thread (Park); with one it waits its turn among the others
+    // (Again), so that a connection that asks without end holds a thread for
+    // one request at a time. What came of its next request is kept by
+    // TakeRest; it goes on with Resume.
+    enum class Next { End, Park, Again };
+    // Serves requests on the caller's thread.
+    Next Serve();
+    SOCKET Socket() const { return s_; }
+    std::string TakeRest() {
+        std::string rest = in_.substr(inAt_);
+        std::string().swap(in_);
+        inAt_ = 0;
+        return rest;
+    }
+    void Resume(const std::string& sent, ULONGLONG deadline) {
+        in_ = sent;
+        inAt_ = 0;
+        firstDeadline_ = deadline;
+        Arrive();
+    }
+    // The lobby closed the socket.
+    void Forget() { s_ = INVALID_SOCKET; }
+    // Requests made since it last logged in or out.
+    int Requests() const { return requests_; }
 
 private:
+    enum class Woken { Socket, TimedOut, Asked };
+    void Arrive() {
+        ResetEvent(asked_);
+        // A read or a write that would wait waits in Await instead (the
+        // lobby's WSAEventSelect of nothing may have made it block again).
+        u_long nonBlocking = 1;
+        ioctlsocket(s_, FIONBIO, &nonBlocking);
+        const HANDLE asked = asked_;
+        place_ = intake_.admission.Arrive([asked] { SetEvent(asked); });
+        selected_ = 0;
+    }
+    // The news of the socket that wakes Await: what a read or a write waits
+    // for, never what it does not take (bytes that come while a reply waits
+    // would wake it for nothing, again and again).
+    void Select(long events) {
+        if (events != selected_ && WSAEventSelect(s_, net_, events) == 0)
+            selected_ = events;
+    }
+    void SendBuffer(int bytes) {
+        setsockopt(s_, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    }
+    void CloseEvents() {
+        if (net_ != WSA_INVALID_EVENT)
+            WSACloseEvent(net_);
+        if (asked_)
+            CloseHandle(asked_);
+    }
+    // Waits until the socket has news, the tick count reaches deadline or
+    // the connection is asked to leave to make room.
+    Woken Await(ULONGLONG deadline);
+
     // Until the tick count reaches deadline, waits for bytes that have not
     // been read yet; takes what has come, at most kReadAhead.
     ReadResult Fill(bool started, ULONGLONG deadline);
@@ -148,7 +262,13 @@ private:
     bool Write(const std::string& bytes);
     bool Reply(int code, const std::string& name, const std::string& text, const Fields& values = Fields());
     bool Refuse(const std::string& name, const std::string& text) { return Reply(kRefused, name, text); }
-    void LogLine(const std::string& text) { Log("[" + std::to_string(id_) + "] " + text); }
+    void LogLine(const std::string& text) {
+        const std::string line = "[" + std::to_string(id_) + "] " + text;
+        if (state_ == State::Session)
+            Log(line);
+        else
+            LogNewcomer(line);
+    }
     // " by USER": every change names who made it.
     std::string By() const { return " by " + Printable(user_); }
 
@@ -191,8 +311,13 @@ private:
     SOCKET s_;
     unsigned id_;
     Intake& intake_;
-    unsigned place_;
+    unsigned place_ = 0;
+    WSAEVENT net_ = WSA_INVALID_EVENT;
+    HANDLE asked_ = nullptr;
     State state_ = State::New;
+    int requests_ = 0;  // made since the connection last logged in or out
+    long selected_ = 0;  // the socket's news that wake Await
+    bool broken_ = false;  // a reply was not taken: the connection ends
     std::string in_;  // bytes received and not yet read, from inAt_ on
     std::size_t inAt_ = 0;
     ULONGLONG firstDeadline_;  // for the first request; 0 once it has been read
@@ -204,37 +329,44 @@ private:
     bool dropped_ = false;  // an armed drop cut an answer: the connection ends
 };
 
+Connection::Woken Connection::Await(ULONGLONG deadline) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline)
+        return Woken::TimedOut;
+    const HANDLE events[2] = {asked_, net_};
+    const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 0x7fffffff));
+    const DWORD r = WaitForMultipleObjects(2, events, FALSE, wait);
+    if (r == WAIT_OBJECT_0)
+        return Woken::Asked;
+    if (r == WAIT_TIMEOUT)
+        return Woken::TimedOut;
+    WSANETWORKEVENTS news;
+    WSAEnumNetworkEvents(s_, net_, &news);
+    return Woken::Socket;
+}
+
 ReadResult Connection::Fill(bool started, ULONGLONG deadline) {
-    const bool newcomer = state_ != State::Session;
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        if (newcomer && intake_.admission.AskedToLeave(place_, now))
-            return ReadResult::AskedToLeave;
-        if (now >= deadline)
-            return ReadResult::TimedOut;
-        const ULONGLONG left = newcomer ? std::min(deadline - now, kLeaveTickMs) : deadline - now;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(s_, &readable);
-        timeval wait = {static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
-        const int ready = select(0, &readable, nullptr, nullptr, &wait);
-        if (ready < 0)
-            return ReadResult::Failed;
-        if (ready > 0)
-            break;
-    }
     // What has come is taken whole, so that a frame's head and body need not
     // be asked for one by one. Only a connection that has sent something
     // holds this buffer.
-    in_.resize(kReadAhead);
-    inAt_ = 0;
-    const int r = recv(s_, &in_[0], static_cast<int>(in_.size()), 0);
-    in_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
-    if (r == 0)
-        return started ? ReadResult::Cut : ReadResult::Closed;
-    if (r < 0)
-        return WSAGetLastError() == WSAETIMEDOUT ? ReadResult::TimedOut : ReadResult::Failed;
-    return ReadResult::Ok;
+    for (;;) {
+        in_.resize(kReadAhead);
+        inAt_ = 0;
+        const int r = recv(s_, &in_[0], static_cast<int>(in_.size()), 0);
+        in_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
+        if (r > 0)
+            return ReadResult::Ok;
+        if (r == 0)
+            return started ? ReadResult::Cut : ReadResult::Closed;
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            return ReadResult::Failed;
+        Select(FD_READ | FD_CLOSE);
+        const Woken w = Await(deadline);
+        if (w == Woken::Asked)
+            return ReadResult::AskedToLeave;
+        if (w == Woken::TimedOut)
+            return ReadResult::TimedOut;
+    }
 }
 
 ReadResult Connection::ReadExact(char* buf, std::size_t n, bool started, ULONGLONG deadline) {
@@ -265,8 +397,6 @@ bool Connection::ReadFrame(Fields* fields) {
         newcomerDeadline = std::min(newcomerDeadline, firstDeadline_);
     firstDeadline_ = 0;
     const bool newcomer = state_ != State::Session;
-    if (newcomer)
-        intake_.admission.Wait(place_, waited);
     ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false,
                              newcomer ? newcomerDeadline : waited + static_cast<ULONGLONG>(g_idleMs));
     if (r == ReadResult::Closed)
@@ -287,6 +417,11 @@ bool Connection::ReadFrame(Fields* fields) {
         if (n > kFrameCap) {
             LogLine("BadFrame: over the size cap");
             Refuse("BadFrame", "the frame is over the size cap");
+            return false;
+        }
+        if (newcomer && n > kNewcomerFrameCap) {
+            LogLine("BadFrame: over the size cap of a connection that has not logged in");
+            Refuse("BadFrame", "the frame is over the size cap of a connection that has not logged in");
             return false;
         }
         // The body grows with what arrives, never with what is declared.
@@ -322,9 +457,6 @@ bool Connection::ReadFrame(Fields* fields) {
     }
     if (r != ReadResult::Ok)
         return false;
-    // A whole request in hand: it is answered before any room is made.
-    if (newcomer)
-        intake_.admission.Handle(place_);
     std::string why;
     if (!DecodeFields(body, fields, &why)) {
         LogLine("BadFrame: " + why);
@@ -349,14 +481,38 @@ bool Connection::Write(const std::string& bytes) {
     }
     if (dropAfter_ >= 0)
         dropAfter_ -= static_cast<long>(size);
+    // A reply that its client does not take is ended at its limit; one of a
+    // connection that has not logged in may be ended sooner to make room.
+    const bool newcomer = state_ != State::Session;
+    const ULONGLONG deadline =
+        GetTickCount64() + static_cast<ULONGLONG>(newcomer ? intake_.connectMs : g_frameMs);
+    bool stuck = false;
     std::size_t sent = 0;
-    while (sent < size) {
+    while (sent < size && !broken_) {
         const int r = send(s_, bytes.data() + sent, static_cast<int>(size - sent), 0);
-        if (r <= 0)
-            return false;
-        sent += static_cast<std::size_t>(r);
+        if (r > 0) {
+            sent += static_cast<std::size_t>(r);
+            continue;
+        }
+        if (r == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
+            broken_ = true;
+            break;
+        }
+        if (newcomer && !stuck) {
+            intake_.admission.Stuck(place_, GetTickCount64());
+            stuck = true;
+        }
+        Select(FD_WRITE | FD_CLOSE);
+        const Woken w = Await(deadline);
+        if (w == Woken::Socket)
+            continue;
+        LogLine(w == Woken::Asked ? "Busy: a reply its client did not take was ended to make room"
+                                  : "ReplyTimeout: the client did not take its reply in time");
+        broken_ = true;
     }
-    return true;
+    if (stuck)
+        intake_.admission.Sent(place_);
+    return !broken_;
 }
 
 bool Connection::Reply(int code, const std::string& name, const std::string& text, const Fields& values) {
@@ -374,12 +530,29 @@ bool Connection::Path(const std::string& serverPath, std::string* local) {
     return false;
 }
 
-void Connection::Serve() {
-    // Replies are single small frames: no waiting for more to send.
-    const BOOL noDelay = TRUE;
-    setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+Connection::Next Connection::Serve() {
     Fields f;
-    while (ReadFrame(&f)) {
+    // The lobby hands a connection over with a request in hand (or one that
+    // it found cut): that one is read whatever it holds.
+    for (bool handed = true;; handed = false) {
+        if (!handed && state_ != State::Session) {
+            const bool inHand = RequestInHand(in_.substr(inAt_));
+            if (!inHand) {
+                WSAEventSelect(s_, nullptr, 0);
+                selected_ = 0;
+            }
+            intake_.admission.Leave(place_);
+            place_ = 0;
+            return inHand ? Next::Again : Next::Park;
+        }
+        if (!ReadFrame(&f))
+            break;
+        if (state_ != State::Session && ++requests_ > g_newcomerRequests) {
+            LogLine("TooManyRequests: " + std::to_string(g_newcomerRequests) + " requests without a login");
+            Refuse("TooManyRequests", "a connection that has not logged in may make only " +
+                                          std::to_string(g_newcomerRequests) + " requests");
+            break;
+        }
         const std::string& op = f[0];
         Faults::Begin(op);
         if (g_control)
@@ -417,9 +590,10 @@ void Connection::Serve() {
             Refuse("UnknownOperation", "no such operation");
             go = false;
         }
-        if (!go || dropped_)
+        if (!go || dropped_ || broken_)
             break;
     }
+    return Next::End;
 }
 
 bool Connection::Enter(State state) {
@@ -427,6 +601,8 @@ bool Connection::Enter(State state) {
         return false;
     if (state != State::Session && state_ == State::Session)
         intake_.admission.LogOut(place_);
+    if ((state == State::Session) != (state_ == State::Session))
+        SendBuffer(state == State::Session ? kSessionSendBuffer : kNewcomerSendBuffer);
     state_ = state;
     return true;
 }
@@ -664,74 +840,25 @@ bool Connection::DoLogout(const Fields& f) {
     if (answer.code != 0)
         return Reply(answer.code, answer.name, answer.text);
     Enter(State::New);
+    requests_ = 0;
     return Reply(0, "", "");
 }
 
-// A connection that has sent its first request whole (or as much of it as a
+// A connection that has sent a request whole (or as much of it as a
 // connection reads at once), with what it sent and by when that request had
-// to be whole.
+// to be whole; a connection that waited in the lobby between requests comes
+// with its own state.
 struct Arrival {
     SOCKET s = INVALID_SOCKET;
     std::string sent;
     ULONGLONG deadline = 0;
-};
-
-// A connection's thread, made before its connection comes: under Wine a new
-// thread takes milliseconds, which a client's first request would otherwise
-// wait for. One such thread waits at a time; it is handed a connection whose
-// first request has come, serves it and ends.
-class StandbyThread {
-public:
-    // Throws what std::thread throws when no thread can be made.
-    explicit StandbyThread(const std::shared_ptr<Intake>& intake) : slot_(std::make_shared<Slot>()) {
-        slot_->intake = intake;
-        slot_->given = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (!slot_->given)
-            throw std::runtime_error("no event for a connection's thread");
-        std::shared_ptr<Slot> slot = slot_;
-        std::thread([slot] { slot->Serve(); }).detach();
-    }
-    StandbyThread(const StandbyThread&) = delete;
-    StandbyThread& operator=(const StandbyThread&) = delete;
-    // A thread never handed a connection ends: the daemon stops.
-    ~StandbyThread() { SetEvent(slot_->given); }
-
-    // The thread serves the connection from now on.
-    void Hand(Arrival&& arrival) {
-        slot_->arrival = std::move(arrival);
-        SetEvent(slot_->given);
-    }
-
-private:
-    struct Slot {
-        std::shared_ptr<Intake> intake;
-        HANDLE given = nullptr;
-        Arrival arrival;
-        ~Slot() {
-            if (given)
-                CloseHandle(given);
-        }
-        void Serve() {
-            WaitForSingleObject(given, INFINITE);
-            if (arrival.s == INVALID_SOCKET)
-                return;
-            // A newcomer with its request in hand: sessions keep their room,
-            // threads and answers whatever newcomers do.
-            const unsigned place = intake->admission.Arrive();
-            try {
-                Connection(arrival.s, *intake, place, arrival.sent, arrival.deadline).Serve();
-            } catch (const std::exception& e) {
-                Log(std::string("connection ended by an error: ") + e.what());
-            } catch (...) {
-                Log("connection ended by an error of no known kind");
-            }
-        }
-    };
-    std::shared_ptr<Slot> slot_;
+    std::unique_ptr<Connection> connection;
+    int requests = 0;  // the connection's so far: the fewer, the sooner it is served
 };
 
 // Where a connection waits, on the accepting thread and without a thread of
-// its own, until its first request has come whole: a thread takes
+// its own, until its first request has come whole, and where a connection
+// that has not logged in waits again between its requests: a thread takes
 // milliseconds under Wine, and connections that send nothing, a byte or a
 // frame's head would otherwise hold threads and places that a client's
 // request needs. What each sends is read as it comes, so a connection whose
@@ -741,24 +868,56 @@ private:
 class Lobby {
 public:
     Lobby(SOCKET listener, int room, int waitMs, int graceMs)
-        : listener_(listener), room_(std::max(1, std::min(room, kLobbyCap))), waitMs_(waitMs), graceMs_(graceMs) {}
+        : listener_(listener), room_(std::max(1, std::min(room, kLobbyCap))), waitMs_(waitMs), graceMs_(graceMs) {
+        // A connection's thread that gives its connection back wakes the
+        // lobby with a datagram on a socket of its own.
+        wake_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int len = sizeof addr;
+        if (wake_ == INVALID_SOCKET || bind(wake_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            getsockname(wake_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("no socket to wake the lobby");
+        wakeAddr_ = addr;
+        u_long nonBlocking = 1;
+        ioctlsocket(wake_, FIONBIO, &nonBlocking);
+        waker_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (waker_ == INVALID_SOCKET)
+            throw std::runtime_error("no socket to wake the lobby");
+    }
     Lobby(const Lobby&) = delete;
     Lobby& operator=(const Lobby&) = delete;
     ~Lobby() {
-        for (const Waiting& w : waiting_)
-            closesocket(w.s);
+        for (Waiting& w : waiting_)
+            Close(&w);
+        closesocket(wake_);
+        closesocket(waker_);
+    }
+
+    // From a connection's thread: the connection waits here for its next
+    // request.
+    void Park(std::unique_ptr<Connection> connection) {
+        {
+            std::lock_guard<std::mutex> lock(parkedMutex_);
+            parked_.push_back(std::move(connection));
+        }
+        const char one = 1;
+        sendto(waker_, &one, 1, 0, reinterpret_cast<const sockaddr*>(&wakeAddr_), sizeof wakeAddr_);
     }
 
     // Waits up to ms for new connections and for bytes; gives the
-    // connections whose first request has come, blocking again.
+    // connections whose request has come.
     void Turn(DWORD ms, std::vector<Arrival>* ready) {
         ready->clear();
-        std::vector<WSAPOLLFD> polled(waiting_.size() + 1);
+        std::vector<WSAPOLLFD> polled(waiting_.size() + 2);
         polled[0].fd = listener_;
         polled[0].events = POLLRDNORM;
+        polled[1].fd = wake_;
+        polled[1].events = POLLRDNORM;
         for (std::size_t i = 0; i < waiting_.size(); ++i) {
-            polled[i + 1].fd = waiting_[i].s;
-            polled[i + 1].events = POLLRDNORM;
+            polled[i + 2].fd = waiting_[i].s;
+            polled[i + 2].events = POLLRDNORM;
         }
         const int n = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), static_cast<INT>(ms));
         if (n < 0) {
@@ -770,19 +929,21 @@ public:
         std::deque<Waiting> still;
         for (std::size_t i = 0; i < waiting_.size(); ++i) {
             Waiting& w = waiting_[i];
-            const Step step = polled[i + 1].revents != 0 ? Take(&w) : Step::Wait;
+            const Step step = polled[i + 2].revents != 0 ? Take(&w) : Step::Wait;
             if (step == Step::Ready) {
                 Give(&w, ready);
             } else if (step == Step::Gone) {
-                closesocket(w.s);
+                Close(&w);
             } else if (now - w.since >= static_cast<ULONGLONG>(waitMs_)) {
-                Log("ConnectTimeout: a connection's first request did not come in time");
-                End(w.s, "ConnectTimeout", kNewcomerLate);
+                LogNewcomer("ConnectTimeout: a connection's request did not come in time");
+                End(&w, "ConnectTimeout", kNewcomerLate);
             } else {
                 still.push_back(std::move(w));
             }
         }
         waiting_.swap(still);
+        if (polled[1].revents != 0)
+            TakeParked(now, ready);
         if (polled[0].revents != 0)
             Accept(now);
         MakeRoom(now, ready);
@@ -792,7 +953,8 @@ private:
     struct Waiting {
         SOCKET s;
         ULONGLONG since;
-        std::string sent;  // what has come of the first request
+        std::string sent;  // what has come of the request
+        std::unique_ptr<Connection> connection;  // of one that was served before
     };
     enum class Step { Wait, Ready, Gone };
 
@@ -804,7 +966,30 @@ private:
             const SOCKET s = accept(listener_, nullptr, nullptr);
             if (s == INVALID_SOCKET)
                 return;
-            waiting_.push_back({s, now, std::string()});
+            waiting_.push_back({s, now, std::string(), nullptr});
+        }
+    }
+
+    // The connections given back; each is read at once, since its next
+    // request may have come while it was answered.
+    void TakeParked(ULONGLONG now, std::vector<Arrival>* ready) {
+        char away[64];
+        while (recv(wake_, away, sizeof away, 0) > 0) {
+        }
+        std::vector<std::unique_ptr<Connection>> parked;
+        {
+            std::lock_guard<std::mutex> lock(parkedMutex_);
+            parked.swap(parked_);
+        }
+        for (std::unique_ptr<Connection>& c : parked) {
+            Waiting w{c->Socket(), now, c->TakeRest(), std::move(c)};
+            const Step step = Take(&w);
+            if (step == Step::Ready)
+                Give(&w, ready);
+            else if (step == Step::Gone)
+                Close(&w);
+            else
+                waiting_.push_back(std::move(w));
         }
     }
 
@@ -821,19 +1006,19 @@ private:
             if (step == Step::Ready) {
                 Give(&oldest, ready);
             } else if (step == Step::Gone) {
-                closesocket(oldest.s);
+                Close(&oldest);
             } else {
-                Log("Busy: a connection whose request had not come was ended to make room");
-                End(oldest.s, "Busy", kNewcomersBusy);
+                LogNewcomer("Busy: a connection whose request had not come was ended to make room");
+                End(&oldest, "Busy", kNewcomersBusy);
             }
             waiting_.pop_front();
         }
     }
 
-    // Reads what has come without waiting. Ready once the first frame is
-    // whole, or its head is over the cap, or a connection's read-ahead has
-    // come (the connection's thread reads the rest, or refuses it), or the
-    // client stopped sending part-way (its thread says the frame is cut).
+    // Reads what has come without waiting. Ready once a frame is whole, or
+    // its head is over the cap, or a connection's read-ahead has come (the
+    // connection's thread reads the rest, or refuses it), or the client
+    // stopped sending part-way (its thread says the frame is cut).
     static Step Take(Waiting* w) {
         char buf[4096];
         for (;;) {
@@ -844,43 +1029,43 @@ private:
             if (r == 0)
                 return w->sent.empty() ? Step::Gone : Step::Ready;
             if (r < 0)
-                return WSAGetLastError() == WSAEWOULDBLOCK ? (Whole(w->sent) ? Step::Ready : Step::Wait) : Step::Gone;
+                return WSAGetLastError() == WSAEWOULDBLOCK ? (RequestInHand(w->sent) ? Step::Ready : Step::Wait)
+                                                           : Step::Gone;
             w->sent.append(buf, static_cast<std::size_t>(r));
-            if (Whole(w->sent))
+            if (RequestInHand(w->sent))
                 return Step::Ready;
         }
     }
 
-    static bool Whole(const std::string& sent) {
-        if (sent.size() < 4)
-            return false;
-        const auto byte = [&sent](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sent[i])); };
-        const std::uint32_t n = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
-        return n > kFrameCap || sent.size() - 4 >= n;
-    }
-
     void Give(Waiting* w, std::vector<Arrival>* ready) const {
-        u_long blocking = 0;
-        ioctlsocket(w->s, FIONBIO, &blocking);
         Arrival a;
         a.s = w->s;
         a.sent.swap(w->sent);
         a.deadline = w->since + static_cast<ULONGLONG>(waitMs_);
+        a.connection = std::move(w->connection);
+        a.requests = a.connection ? a.connection->Requests() : 0;
         ready->push_back(std::move(a));
+    }
+
+    static void Close(Waiting* w) {
+        closesocket(w->s);
+        if (w->connection)
+            w->connection->Forget();
+        w->connection.reset();
     }
 
     // The refusal fits in the socket's buffer of a connection that has read
     // nothing: sending it does not block. What came meanwhile is read away
     // (a little: the accepting thread does not wait for a sender), since
     // closing over unread bytes resets the connection.
-    static void End(SOCKET s, const std::string& name, const std::string& text) {
+    static void End(Waiting* w, const std::string& name, const std::string& text) {
         const std::string refusal = EncodeFrame({std::to_string(kRefused), name, text});
-        send(s, refusal.data(), static_cast<int>(refusal.size()), 0);
-        shutdown(s, SD_SEND);
+        send(w->s, refusal.data(), static_cast<int>(refusal.size()), 0);
+        shutdown(w->s, SD_SEND);
         char away[512];
-        for (int i = 0; i < 64 && recv(s, away, sizeof away, 0) > 0; ++i) {
+        for (int i = 0; i < 64 && recv(w->s, away, sizeof away, 0) > 0; ++i) {
         }
-        closesocket(s);
+        Close(w);
     }
 
     SOCKET listener_;
@@ -888,6 +1073,155 @@ private:
     const int waitMs_;
     const int graceMs_;
     std::deque<Waiting> waiting_;  // in the order they came
+    SOCKET wake_ = INVALID_SOCKET;
+    SOCKET waker_ = INVALID_SOCKET;
+    sockaddr_in wakeAddr_ = {};
+    std::mutex parkedMutex_;
+    std::vector<std::unique_ptr<Connection>> parked_;
+};
+
+// The threads that serve connections with a request in hand, kept for the
+// next ones: under Wine a new thread takes milliseconds, which every request
+// of a connection that has not logged in would otherwise wait for. Threads
+// are made on a thread of their own, a few ahead of need, so that neither
+// the accepting thread nor a request waits for one; the most at once is
+// bounded, past which requests wait their turn. A connection that has asked
+// less goes first: a client's login or connect is its first request, and no
+// number of connections that ask without end can make it wait behind them.
+class Workers : public std::enable_shared_from_this<Workers> {
+public:
+    Workers(const std::shared_ptr<Intake>& intake, const std::shared_ptr<Lobby>& lobby, int most)
+        : intake_(intake), lobby_(lobby), most_(std::max(most, kSpareThreads + 1)) {}
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Starts the thread that makes the others.
+    void Start() {
+        std::shared_ptr<Workers> self = shared_from_this();
+        std::thread([self] { self->Make(); }).detach();
+    }
+    // Threads that wait end; those that serve end with their connection.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        work_.notify_all();
+        need_.notify_all();
+    }
+    // A thread serves the connection as soon as one is free.
+    void Hand(Arrival&& arrival) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int turn = arrival.requests;
+        jobs_[turn].push_back(std::move(arrival));
+        ++waiting_;
+        work_.notify_one();
+        need_.notify_one();
+    }
+
+private:
+    bool Short() const {
+        return !stopping_ && idle_ + starting_ < waiting_ + kSpareThreads && total_ < most_;
+    }
+
+    void Make() {
+        bool failureLogged = false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            need_.wait(lock, [this] { return stopping_ || Short(); });
+            if (stopping_)
+                return;
+            ++starting_;
+            ++total_;
+            lock.unlock();
+            bool made = true;
+            try {
+                std::shared_ptr<Workers> self = shared_from_this();
+                std::thread([self] { self->Work(); }).detach();
+            } catch (const std::exception& e) {
+                made = false;
+                if (!failureLogged)
+                    Log(std::string("no thread for a connection: ") + e.what());
+                failureLogged = true;
+                Sleep(100);
+            }
+            lock.lock();
+            if (!made) {
+                --starting_;
+                --total_;
+            } else {
+                failureLogged = false;
+            }
+        }
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        --starting_;
+        ++idle_;
+        for (;;) {
+            // A thread that has waited long with others to spare ends.
+            const bool woken =
+                work_.wait_for(lock, std::chrono::seconds(30), [this] { return stopping_ || waiting_ > 0; });
+            if (stopping_ || (!woken && idle_ > kSpareThreads)) {
+                --idle_;
+                --total_;
+                return;
+            }
+            if (waiting_ == 0)
+                continue;
+            const auto first = jobs_.begin();
+            Arrival a = std::move(first->second.front());
+            first->second.pop_front();
+            if (first->second.empty())
+                jobs_.erase(first);
+            --waiting_;
+            --idle_;
+            need_.notify_one();
+            lock.unlock();
+            Serve(std::move(a));
+            lock.lock();
+            ++idle_;
+        }
+    }
+
+    void Serve(Arrival&& a) {
+        try {
+            std::unique_ptr<Connection> c = std::move(a.connection);
+            if (c)
+                c->Resume(a.sent, a.deadline);
+            else
+                c.reset(new Connection(a.s, *intake_, a.sent, a.deadline));
+            a.s = INVALID_SOCKET;
+            const Connection::Next next = c->Serve();
+            if (next == Connection::Next::Park) {
+                lobby_->Park(std::move(c));
+            } else if (next == Connection::Next::Again) {
+                Arrival again;
+                again.s = c->Socket();
+                again.sent = c->TakeRest();
+                again.deadline = GetTickCount64() + static_cast<ULONGLONG>(intake_->connectMs);
+                again.requests = c->Requests();
+                again.connection = std::move(c);
+                Hand(std::move(again));
+            }
+        } catch (const std::exception& e) {
+            Log(std::string("connection ended by an error: ") + e.what());
+        } catch (...) {
+            Log("connection ended by an error of no known kind");
+        }
+        if (a.s != INVALID_SOCKET)
+            closesocket(a.s);
+    }
+
+    const std::shared_ptr<Intake> intake_;
+    const std::shared_ptr<Lobby> lobby_;
+    const int most_;
+    std::mutex mutex_;
+    std::condition_variable work_;  // a job came
+    std::condition_variable need_;  // a thread may be missing
+    std::map<int, std::deque<Arrival>> jobs_;  // by the connections' requests so far
+    int waiting_ = 0;
+    int idle_ = 0, starting_ = 0, total_ = 0;
+    bool stopping_ = false;
 };
 
 bool LdapPortOpen() {
@@ -1150,11 +1484,14 @@ int Run(int argc, char** argv) {
             g_sendCap = std::strtoull(argv[i + 1], nullptr, 10);
         else if (a == "--quota")
             g_quota = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--newcomer-requests")
+            g_newcomerRequests = std::atoi(argv[i + 1]);
     }
     if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
-        g_sendCap == 0 || g_quota == 0) {
+        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
-                             "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES]\n");
+                             "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES] "
+                             "[--newcomer-requests N]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -1231,43 +1568,25 @@ int Run(int argc, char** argv) {
     // A request that takes longer than half its deadline to come is no
     // client's that asks at once.
     const int graceMs = std::min(kGraceMs, connectMs / 2);
-    const auto intake = std::make_shared<Intake>(g_connectionCap, newcomers, connectMs, graceMs);
-    Lobby lobby(listener, newcomers, connectMs, graceMs);
-    // A thread waits for the next connection that asks something while the
-    // others serve theirs; once it has been handed one, the next is made.
-    std::unique_ptr<StandbyThread> standby;
-    bool noThreadLogged = false;
+    const auto intake = std::make_shared<Intake>(g_connectionCap, connectMs);
+    std::shared_ptr<Lobby> lobby;
+    try {
+        lobby = std::make_shared<Lobby>(listener, newcomers, connectMs, graceMs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "filestore: %s\n", e.what());
+        return 1;
+    }
+    // Sessions and stuck replies hold threads; connections that are answered
+    // hold one each for a moment.
+    const auto workers = std::make_shared<Workers>(intake, lobby, g_connectionCap + kStuckCap + 16);
+    workers->Start();
     std::vector<Arrival> ready;
     while (GetFileAttributesA(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        lobby.Turn(200, &ready);
-        for (Arrival& a : ready) {
-            if (!standby) {
-                try {
-                    standby.reset(new StandbyThread(intake));
-                    noThreadLogged = false;
-                } catch (const std::exception& e) {
-                    if (!noThreadLogged)
-                        Log(std::string("no thread for a connection: ") + e.what());
-                    noThreadLogged = true;
-                    const std::string busy =
-                        EncodeFrame({std::to_string(kRefused), "Busy", "no thread can serve the connection"});
-                    send(a.s, busy.data(), static_cast<int>(busy.size()), 0);
-                    closesocket(a.s);
-                    continue;
-                }
-            }
-            standby->Hand(std::move(a));
-            standby.reset();
-        }
-        if (!standby) {
-            try {
-                standby.reset(new StandbyThread(intake));
-            } catch (const std::exception&) {
-                // Made when a connection needs it, where a failure is told.
-            }
-        }
+        lobby->Turn(200, &ready);
+        for (Arrival& a : ready)
+            workers->Hand(std::move(a));
     }
-    standby.reset();
+    workers->Stop();
     Log("stopping");
     closesocket(listener);
     sweeper.join();

@@ -1,6 +1,7 @@
-// The rooms of the file store's connections: past their room, newcomers
-// that have waited longest for a request leave once they have had the
-// grace; a newcomer with a request in hand never does; sessions keep theirs.
+// The rooms of the file store's connections: past the cap of connections not
+// logged in whose client does not take its reply, the one stuck longest is
+// asked to leave at once; one being answered never is; sessions keep theirs.
+// And the log lines that connections not logged in may cost.
 #include "admission.h"
 
 #include <gtest/gtest.h>
@@ -11,82 +12,65 @@ namespace qvserver_test {
 namespace {
 
 using filestore::Admission;
+using filestore::LogBudget;
 
-constexpr unsigned long long kGrace = 1000;
-
-TEST(AdmissionTest, PastTheRoomTheNewcomersWaitingLongestLeaveOnlyAfterTheGrace) {
-    Admission a(2, 3, kGrace, 100);
-    const unsigned session = a.Arrive();
-    ASSERT_TRUE(a.LogIn(session));
-    std::vector<unsigned> idle;
-    for (int i = 0; i < 5; ++i) {
-        idle.push_back(a.Arrive());
-        a.Wait(idle.back(), 100 * i);
+// Newcomers that count how often they were asked to leave.
+struct Asked {
+    std::vector<int> times;
+    unsigned Arrive(Admission& a) {
+        times.push_back(0);
+        const std::size_t i = times.size() - 1;
+        return a.Arrive([this, i] { ++times[i]; });
     }
-    // Within the grace nobody leaves, however full the room.
-    for (unsigned place : idle)
-        EXPECT_FALSE(a.AskedToLeave(place, kGrace - 1));
+};
+
+TEST(AdmissionTest, PastTheCapTheNewcomerStuckLongestLeavesAtOnce) {
+    Admission a(2, 3);
+    Asked asked;
+    const unsigned session = asked.Arrive(a);
+    ASSERT_TRUE(a.LogIn(session));
+    const unsigned answered = asked.Arrive(a);
+    std::vector<unsigned> stuck;
+    for (int i = 0; i < 5; ++i) {
+        stuck.push_back(asked.Arrive(a));
+        a.Stuck(stuck.back(), 100 + i);
+    }
+    const bool left[] = {true, true, false, false, false};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(left[i], a.AskedToLeave(stuck[i])) << i;
+        EXPECT_EQ(left[i] ? 1 : 0, asked.times[2 + i]) << "asked once, at once: " << i;
+    }
+    EXPECT_FALSE(a.AskedToLeave(answered)) << "a newcomer being answered is never asked";
+    EXPECT_FALSE(a.AskedToLeave(session));
+    EXPECT_EQ(0, asked.times[0] + asked.times[1]);
+    EXPECT_FALSE(a.LogIn(stuck[0])) << "a newcomer asked to leave does not log in";
+    EXPECT_TRUE(a.LogIn(answered));
+    EXPECT_EQ(2, a.Sessions());
     EXPECT_EQ(5, a.Newcomers());
-    // Then the two that have waited longest make room.
-    const bool asked[] = {true, true, false, false, false};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(asked[i], a.AskedToLeave(idle[i], 10 * kGrace)) << i;
-    EXPECT_FALSE(a.AskedToLeave(session, 10 * kGrace));
-    EXPECT_EQ(3, a.Newcomers());
-    EXPECT_EQ(1, a.Sessions());
-    EXPECT_FALSE(a.LogIn(idle[0])) << "a newcomer asked to leave does not log in";
-    for (unsigned place : idle)
+    for (unsigned place : stuck)
         a.Leave(place);
     EXPECT_EQ(0, a.Newcomers());
-    EXPECT_FALSE(a.AskedToLeave(idle[0], 10 * kGrace)) << "a place left is forgotten";
+    EXPECT_FALSE(a.AskedToLeave(stuck[0])) << "a place left is forgotten";
 }
 
-// However many newcomers wait, one that handles its request keeps its place
-// and logs in; the one that has waited longest for its next request leaves.
-TEST(AdmissionTest, ANewcomerWithARequestInHandNeverLeavesAndLogsIn) {
-    Admission a(4, 2, kGrace, 100);
-    const unsigned asking = a.Arrive();
-    const unsigned waitedLong = a.Arrive();
-    a.Wait(waitedLong, 0);
-    std::vector<unsigned> idle;
-    for (int i = 0; i < 30; ++i) {
-        idle.push_back(a.Arrive());
-        a.Wait(idle.back(), 500);
+// A reply taken frees its place among the stuck: newcomers whose clients
+// read never make one another leave, however many they are.
+TEST(AdmissionTest, NewcomersWhoseRepliesAreTakenNeverLeave) {
+    Admission a(4, 2);
+    Asked asked;
+    for (int i = 0; i < 50; ++i) {
+        const unsigned place = asked.Arrive(a);
+        a.Stuck(place, i);
+        a.Sent(place);
     }
-    EXPECT_FALSE(a.AskedToLeave(asking, 100 * kGrace));
-    EXPECT_TRUE(a.AskedToLeave(waitedLong, 100 * kGrace));
-    EXPECT_EQ(2, a.Newcomers()) << "the room is kept once the grace has passed";
-    EXPECT_TRUE(a.LogIn(asking));
-    // A request that came is in hand until it is answered.
-    const unsigned again = a.Arrive();
-    a.Wait(again, 100 * kGrace);
-    a.Handle(again);
-    for (int i = 0; i < 5; ++i)
-        a.Wait(a.Arrive(), 100 * kGrace);
-    EXPECT_FALSE(a.AskedToLeave(again, 1000 * kGrace));
-    EXPECT_TRUE(a.LogIn(again));
-}
-
-// Each waiting newcomer holds a thread: past the cap, the one waiting
-// longest leaves within its grace; one with a request in hand still stays.
-TEST(AdmissionTest, PastTheCapTheNewcomerWaitingLongestLeavesWithinItsGrace) {
-    Admission a(4, 2, kGrace, 3);
-    const unsigned asking = a.Arrive();
-    std::vector<unsigned> idle;
-    for (int i = 0; i < 5; ++i) {
-        idle.push_back(a.Arrive());
-        a.Wait(idle.back(), i);
-    }
-    const bool asked[] = {true, true, false, false, false};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(asked[i], a.AskedToLeave(idle[i], 10)) << i;
-    EXPECT_FALSE(a.AskedToLeave(asking, 10));
-    EXPECT_EQ(4, a.Newcomers()) << "past the room, within the grace, only the cap is kept";
+    for (int times : asked.times)
+        EXPECT_EQ(0, times);
+    EXPECT_EQ(50, a.Newcomers());
 }
 
 TEST(AdmissionTest, ASessionPastItsRoomStaysANewcomerUntilAPlaceIsGivenUp) {
-    Admission a(1, 4, kGrace, 100);
-    const unsigned first = a.Arrive(), second = a.Arrive();
+    Admission a(1, 4);
+    const unsigned first = a.Arrive(nullptr), second = a.Arrive(nullptr);
     ASSERT_TRUE(a.LogIn(first));
     EXPECT_TRUE(a.LogIn(first)) << "logging in again takes no second place";
     EXPECT_FALSE(a.LogIn(second));
@@ -97,21 +81,44 @@ TEST(AdmissionTest, ASessionPastItsRoomStaysANewcomerUntilAPlaceIsGivenUp) {
     EXPECT_EQ(1, a.Sessions());
 }
 
-// A session that logs out is a newcomer again, with its logout in hand; it
-// waits for its next request like any other.
+// A session is never stuck among the newcomers; once it logs out it is a
+// newcomer again and can be asked to leave like any other.
 TEST(AdmissionTest, ALoggedOutSessionIsANewcomerAgain) {
-    Admission a(4, 1, kGrace, 100);
-    const unsigned session = a.Arrive();
+    Admission a(4, 1);
+    Asked asked;
+    const unsigned session = asked.Arrive(a);
     ASSERT_TRUE(a.LogIn(session));
-    const unsigned other = a.Arrive();
-    a.Wait(other, 0);
+    a.Stuck(session, 0);
+    const unsigned other = asked.Arrive(a);
+    a.Stuck(other, 1);
+    EXPECT_FALSE(a.AskedToLeave(other));
     a.LogOut(session);
     EXPECT_EQ(0, a.Sessions());
     EXPECT_EQ(2, a.Newcomers());
-    EXPECT_TRUE(a.AskedToLeave(other, kGrace));
-    a.Wait(session, kGrace);
-    a.Wait(a.Arrive(), 2 * kGrace);
-    EXPECT_TRUE(a.AskedToLeave(session, 3 * kGrace));
+    a.Stuck(session, 2);
+    EXPECT_TRUE(a.AskedToLeave(other));
+    a.Stuck(asked.Arrive(a), 3);
+    EXPECT_TRUE(a.AskedToLeave(session));
+    EXPECT_EQ(1, asked.times[0]);
+}
+
+TEST(LogBudgetTest, ASecondsLinesPastTheBudgetAreLeftOutAndCountedInTheNextLine) {
+    LogBudget budget(3);
+    unsigned long long leftOut = 99;
+    const struct {
+        unsigned long long now;
+        bool written;
+        unsigned long long leftOut;
+    } rows[] = {{5000, true, 0},  {5100, true, 0},  {5999, true, 0}, {5999, false, 0}, {5999, false, 0},
+                {6000, true, 2},  {6001, true, 0},  {6002, true, 0}, {6003, false, 0}, {9000, true, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.now);
+        leftOut = 99;
+        EXPECT_EQ(row.written, budget.Take(row.now, &leftOut));
+        if (row.written) {
+            EXPECT_EQ(row.leftOut, leftOut);
+        }
+    }
 }
 
 }  // namespace

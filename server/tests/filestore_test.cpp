@@ -91,6 +91,26 @@ protected:
         }
     }
 
+    // How many lines of the request log hold text.
+    int LogLines(const std::string& text) const {
+        std::ifstream in(TestServer::WindowsPath(server_.Setting("dir")) + "\\filestore.log");
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line))
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    // Waits up to ms for more than lines lines of the log to hold text.
+    bool LogLinesComeAbove(const std::string& text, int lines, int ms) const {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (LogLines(text) > lines)
+                return true;
+            Sleep(50);
+        }
+        return LogLines(text) > lines;
+    }
+
     TestServer server_;
     int port_ = 0;
     std::string context_;
@@ -451,6 +471,100 @@ TEST_F(ReconnectingFloodTest, ClientsThatReconnectAtOnceKeepNoLoginOrSaveOut) {
         EXPECT_GE(saves, rounds - 1) << saves << " of " << rounds << " saves" << failures;
         EXPECT_GE(flood.Connections(), 3 * row.clients) << "the clients were closed and came again";
     }
+    ExpectStillUp();
+}
+
+// The daemon of these tests lets a connection that has not logged in make
+// 1000 requests, and holds at most 64 of them stuck on a reply at once.
+constexpr int kNewcomerRequests = 1000;
+constexpr int kStuckCap = 64;
+
+// A connection that has not logged in, sends its requests at once and never
+// reads a reply holds its thread only until the reply's limit (the 3 s of a
+// request here): the reply is ended and the connection with it, and others
+// are answered meanwhile.
+TEST_F(FileStoreTest, AConnectionNotLoggedInThatNeverReadsItsRepliesIsEndedAtTheirLimit) {
+    const int ended = LogLines("ReplyTimeout");
+    ASSERT_FALSE(server_.Setting("certificate").empty()) << "the server has a certificate to serve";
+    StoreClient greedy(port_, 4096);
+    ASSERT_TRUE(greedy.Connected());
+    greedy.SetTimeout(10000);
+    ASSERT_TRUE(greedy.SendRaw(NeverReadingFlood::CertificateRequests(kNewcomerRequests - 1)));
+    ExpectStillUp();
+    EXPECT_TRUE(LogLinesComeAbove("ReplyTimeout", ended, 30000)) << "the reply that was not taken is ended";
+    // The replies sent before it are all that comes.
+    greedy.SetTimeout(20000);
+    filestore::Fields f;
+    int replies = 0;
+    while (greedy.ReadFrame(&f))
+        ++replies;
+    EXPECT_LT(replies, kNewcomerRequests);
+    EXPECT_TRUE(greedy.ClosedByPeer());
+    ExpectStillUp();
+}
+
+// A connection that has not logged in makes only so many requests, each
+// answered; the next is refused and the connection ended. However much it
+// asks, its lines in the log are bounded: past a budget a second they are
+// left out, and the next line says how many were.
+TEST_F(FileStoreTest, RequestsWithoutALoginAreBoundedAndSoAreTheirLogLines) {
+    const int logged = LogLines("] GETSUFFIX"), leftOut = LogLines("were left out");
+    StoreClient greedy(port_);
+    ASSERT_TRUE(greedy.Connected());
+    greedy.SetTimeout(20000);
+    ASSERT_TRUE(greedy.SendRaw(NeverReadingFlood::Requests(kNewcomerRequests)));
+    int answered = 0;
+    Reply r;
+    for (r = greedy.ReadReply(); r.received && r.code == 0; r = greedy.ReadReply())
+        ++answered;
+    EXPECT_EQ(kNewcomerRequests, answered) << "the connect and all but the last request are answered";
+    EXPECT_EQ("TooManyRequests", r.name);
+    EXPECT_TRUE(greedy.ClosedByPeer());
+    EXPECT_LT(LogLines("] GETSUFFIX") - logged, kNewcomerRequests / 2);
+    // The next line of a connection not logged in, in a later second, says
+    // how many were left out.
+    Sleep(1100);
+    ExpectStillUp();
+    EXPECT_TRUE(LogLinesComeAbove("were left out", leftOut, 10000));
+}
+
+// However many connections that have not logged in send requests and never
+// read a reply, the daemon's threads stay bounded: past the cap the one stuck
+// longest on its reply leaves at once. A client that asks at once logs in and
+// saves meanwhile.
+TEST_F(FileStoreTest, ThreeHundredConnectionsThatNeverReadHoldBoundedThreads) {
+    ASSERT_FALSE(server_.Setting("certificate").empty()) << "the server has a certificate to serve";
+    const DaemonFigures daemon(TestServer::WindowsPath(server_.Setting("dir")));
+    ASSERT_TRUE(daemon.Found()) << "the daemon is found among the host's processes";
+    const int before = daemon.Threads();
+    const long memoryBefore = daemon.ResidentKiB();
+    ASSERT_GT(before, 0) << "the daemon's threads can be read";
+    Own(1805);
+    int most = before;
+    long mostMemory = memoryBefore;
+    {
+        NeverReadingFlood flood(port_, 300, NeverReadingFlood::CertificateRequests(200));
+        ASSERT_EQ(300, flood.Connections());
+        std::string why;
+        EXPECT_EQ(Outcome::Done, LogInAndOut(port_, "7101", "2", server_.Secret("password_admin_file"), 20000, &why))
+            << why;
+        most = std::max(most, daemon.Threads());
+        EXPECT_EQ(Outcome::Done,
+                  SaveOnce(port_, context_, "\\apps\\c1\\a1805\\v50100\\app.ed", "saved beside readers of nothing", 20000, &why))
+            << why;
+        // Until every stuck reply has met its limit.
+        for (int i = 0; i < 40; ++i) {
+            most = std::max(most, daemon.Threads());
+            mostMemory = std::max(mostMemory, daemon.ResidentKiB());
+            Sleep(100);
+        }
+    }
+    std::printf("the daemon's threads: %d before, at most %d beside 300 connections that never read; "
+                "memory %ld KiB before, at most %ld KiB\n",
+                before, most, memoryBefore, mostMemory);
+    // The sessions, the stuck ones, a few being answered, the spare threads
+    // and Wine's own.
+    EXPECT_LE(most, kConnectionCap + kStuckCap + 32);
     ExpectStillUp();
 }
 

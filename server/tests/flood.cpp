@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace qvserver_test {
 
@@ -71,6 +74,75 @@ void ReconnectingFlood::Run(int port, const std::string& sent) {
         while (!stop_ && !c.WaitForClose()) {
         }
     }
+}
+
+std::string NeverReadingFlood::Requests(int requests) {
+    std::string bytes = filestore::EncodeFrame({"CONNECT", "", ""});
+    const std::string ask = filestore::EncodeFrame({"GETSUFFIX"});
+    for (int i = 0; i < requests; ++i)
+        bytes += ask;
+    return bytes;
+}
+
+std::string NeverReadingFlood::CertificateRequests(int requests) {
+    std::string bytes = filestore::EncodeFrame({"CONNECT", "", "", "vxfilexfer", "_VXAOSFile_"});
+    const std::string ask = filestore::EncodeFrame({"RECEIVE", "d:\\quorvane\\ssl\\Voxhaven.cer"});
+    for (int i = 0; i < requests; ++i)
+        bytes += ask;
+    return bytes;
+}
+
+NeverReadingFlood::NeverReadingFlood(int port, int clients, const std::string& bytes) {
+    for (int i = 0; i < clients; ++i) {
+        auto c = std::make_unique<StoreClient>(port, 4096);
+        if (!c->Connected())
+            continue;
+        // A daemon that stops reading stops this client's sending too: it
+        // gives up rather than wait.
+        c->SetTimeout(2000);
+        c->SendRaw(bytes);
+        clients_.push_back(std::move(c));
+    }
+}
+
+NeverReadingFlood::~NeverReadingFlood() = default;
+
+DaemonFigures::DaemonFigures(const std::string& serverDir) {
+    const std::string wanted = std::string(1, '\0') + "--dir" + '\0' + serverDir + '\0';
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA("Z:\\proc\\*", &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = d.cFileName;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in("Z:\\proc\\" + name + "\\cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find("filestore") != std::string::npos && line.find(wanted) != std::string::npos) {
+            status_ = "Z:\\proc\\" + name + "\\status";
+            break;
+        }
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+}
+
+long DaemonFigures::Field(const char* name) const {
+    std::ifstream in(status_);
+    std::string line;
+    const std::string key = std::string(name) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+int DaemonFigures::Threads() const {
+    return static_cast<int>(Field("Threads"));
+}
+
+long DaemonFigures::ResidentKiB() const {
+    return Field("VmRSS");
 }
 
 Outcome LogInAndOut(int port, const std::string& mailbox, const std::string& location, const std::string& password,

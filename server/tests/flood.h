@@ -1,16 +1,20 @@
 // Local clients that connect to the file store, send nothing, a byte or a
-// frame's head, and connect again as soon as the daemon closes them; and the
-// two things an honest client does beside them, each on a connection of its
-// own as the launcher and the designer do.
+// frame's head, and connect again as soon as the daemon closes them; clients
+// that send many requests and never read; the daemon's threads and memory;
+// and the two things an honest client does beside them, each on a
+// connection of its own as the launcher and the designer do.
 #ifndef QV_SERVER_FLOOD_H
 #define QV_SERVER_FLOOD_H
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace qvserver_test {
+
+class StoreClient;
 
 class ReconnectingFlood {
 public:
@@ -39,6 +43,46 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
     std::vector<std::thread> threads_;
+};
+
+// Local clients that each connect once, send many requests that need no
+// login all at once, and never read a reply; the connections are held until
+// the flood ends.
+class NeverReadingFlood {
+public:
+    // The suffix's connect, then requests requests for the suffix.
+    static std::string Requests(int requests);
+    // The certificate service's connect, then requests requests for the
+    // certificate: replies that fill the sockets' buffers soon.
+    static std::string CertificateRequests(int requests);
+    // Each client sends bytes (Requests or CertificateRequests).
+    NeverReadingFlood(int port, int clients, const std::string& bytes);
+    NeverReadingFlood(const NeverReadingFlood&) = delete;
+    NeverReadingFlood& operator=(const NeverReadingFlood&) = delete;
+    ~NeverReadingFlood();
+
+    // Connections made.
+    int Connections() const { return static_cast<int>(clients_.size()); }
+
+private:
+    std::vector<std::unique_ptr<StoreClient>> clients_;
+};
+
+// The daemon of a server folder as the host sees it: its threads and its
+// resident memory, read from the host's process table (0 when they cannot be
+// read). Under Wine a file is opened by the Wine server, so the daemon cannot
+// name its own entry: it is found by its command line.
+class DaemonFigures {
+public:
+    // serverDir: the folder's Windows path, as the daemon's --dir names it.
+    explicit DaemonFigures(const std::string& serverDir);
+    bool Found() const { return !status_.empty(); }
+    int Threads() const;
+    long ResidentKiB() const;
+
+private:
+    long Field(const char* name) const;
+    std::string status_;  // the path of its status file
 };
 
 // How an honest client's step ended.

@@ -3,7 +3,8 @@
 # starts again with its content, stop ends what start recorded, and the
 # secrets are the owner's only; a folder that is not a server's is never
 # wiped, and fixtures that do not load leave no context id behind; a
-# stopped server resumes on its data.
+# stopped server resumes on its data; the directory ends an unfinished TLS
+# handshake once it has been idle.
 #   serverctl_test.sh SERVERCTL DIR
 set -eu
 ctl=$1
@@ -13,8 +14,9 @@ b=$base/b
 foreign=$base/foreign
 bad=$base/bad
 c=$base/c
+t=$base/t
 unset QV_FILESTORE
-trap '"$ctl" stop "$a" 2>/dev/null || true; "$ctl" stop "$b" 2>/dev/null || true; "$ctl" stop "$bad" 2>/dev/null || true; "$ctl" stop "$c" 2>/dev/null || true' EXIT
+trap '"$ctl" stop "$a" 2>/dev/null || true; "$ctl" stop "$b" 2>/dev/null || true; "$ctl" stop "$bad" 2>/dev/null || true; "$ctl" stop "$c" 2>/dev/null || true; "$ctl" stop "$t" 2>/dev/null || true' EXIT
 fail() { echo "serverctl_test: $*" >&2; exit 1; }
 answers() { # dir
     ldapsearch -x -LLL -o nettimeout=2 -H "ldap://127.0.0.1:$(cat "$1/ldap.port")/" -D cn=bean,o=vxtest \
@@ -115,4 +117,16 @@ grep -qx "QV_WINE_RUN='$fake/wine-run'" "$c/filestore.env" || fail "filestore.en
 (cd / && "$ctl" restart-daemon "$c" 2>/dev/null) || fail "restart-daemon from another folder failed"
 "$ctl" stop "$c" 2>/dev/null || fail "stop after restart-daemon failed"
 rm -rf "$fake" "$base/pfx"
+
+# The directory closes a connection that never finishes its TLS handshake
+# once it has been idle for the time it is given.
+if command -v openssl >/dev/null && command -v bash >/dev/null; then
+    QV_SERVER_TLS=1 QV_SLAPD_IDLE_SECONDS=2 "$ctl" start "$t" 2>/dev/null || fail "start with TLS failed"
+    [ -s "$t/ldaps.port" ] || fail "no ldaps port"
+    # cat ends at the connection's end; timeout ends it with 124 after 60 s.
+    rc=0
+    bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1" && timeout 60 cat <&3 >/dev/null' sh "$(cat "$t/ldaps.port")" || rc=$?
+    [ $rc = 0 ] || fail "an unfinished TLS handshake was held past the directory's idle timeout ($rc)"
+    "$ctl" stop "$t" 2>/dev/null || fail "stop of the TLS server failed"
+fi
 exit 0

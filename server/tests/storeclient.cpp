@@ -15,11 +15,16 @@ struct WinSock {
 
 }  // namespace
 
-StoreClient::StoreClient(int port) {
+StoreClient::StoreClient(int port) : StoreClient(port, 0) {}
+
+StoreClient::StoreClient(int port, int receiveBuffer) {
     static WinSock winsock;
     s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s_ == INVALID_SOCKET)
         return;
+    // Before the connect, so that the window it offers is small from the start.
+    if (receiveBuffer > 0)
+        setsockopt(s_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer), sizeof receiveBuffer);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

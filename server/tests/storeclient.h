@@ -23,6 +23,9 @@ struct Reply {
 class StoreClient {
 public:
     explicit StoreClient(int port);
+    // With a receive buffer of that many bytes, so that what the client does
+    // not read soon stops the daemon's sending.
+    StoreClient(int port, int receiveBuffer);
     ~StoreClient();
     StoreClient(const StoreClient&) = delete;
     StoreClient& operator=(const StoreClient&) = delete;
