@@ -43,7 +43,7 @@ public:
         std::string why;
         if (!ReadMapping(server, &m_mapping, &why))
             return Fail(why);
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         DaemonReply reply;
         if (!link.Ok() || !link.Request(connect, &reply))
             return Fail(link.Error());
@@ -72,7 +72,7 @@ public:
 
     // One request in the call's session.
     HRESULT Call(const std::string& context, const std::vector<std::string>& fields, DaemonReply* reply) {
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         const HRESULT hr = Open(link, context);
         if (FAILED(hr))
             return hr;
@@ -91,7 +91,7 @@ public:
             return Fail("the local file " + localPath + " cannot be read");
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         head.push_back(std::to_string(bytes.size()));
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         HRESULT hr = Open(link, context);
         if (FAILED(hr))
             return hr;
@@ -229,7 +229,7 @@ HRESULT FileTransfer::ReceiveFile(BSTR contextId, BSTR, BSTR serverPath, BSTR lo
           " context=" + Shown(Ansi(contextId)));
     if (local.empty())
         return Done("ReceiveFile", Fail("no local path"));
-    DaemonLink link(m_mapping.daemonPort);
+    DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
     HRESULT hr = Open(link, Ansi(contextId));
     if (FAILED(hr))
         return Done("ReceiveFile", hr);
