@@ -12,6 +12,7 @@
 #include <string>
 
 #include "connection/comtext.h"
+#include "connection/pumpedcall.h"
 #include "connection/pwdchgdlg.h"
 #include "connection/resource.h"
 
@@ -23,6 +24,7 @@ const long kClientCode = 32;
 const long kCodeWrongCredentials = 49;
 const long kCodeDisabled = 54732;
 const long kCodePasswordExpired = 54734;
+const long kCodeTimedOut = 85;  // a server that did not answer within the component's limit
 const size_t kLocationIdLimit = 31;  // the login's wide buffer holds 32 with its terminator
 
 // The secure connection's refusals and what the user is told of each.
@@ -234,7 +236,7 @@ int CServerConnection::GetLdapSuffix()
         m_bstrClientCode = conn::Bstr(code).Detach();
     }
     conn::Bstr empty(""), address(m_system.m_strServerAddress);
-    hr = client->Connect(empty, m_bstrClientCode, address);
+    hr = conn::Pumped([&] { return client->Connect(empty, m_bstrClientCode, address); });
     if (FAILED(hr)) {
         LogAosError("CAOS::GetLdapSuffix");
         m_strErrorText = "Could not connect to AOS server.";
@@ -243,7 +245,7 @@ int CServerConnection::GetLdapSuffix()
     }
     SysFreeString(m_bstrSuffix);
     m_bstrSuffix = nullptr;
-    hr = client->GetLdapSuffix(&m_bstrSuffix);
+    hr = conn::Pumped([&] { return client->GetLdapSuffix(&m_bstrSuffix); });
     if (FAILED(hr) || !m_bstrSuffix) {
         LogAosError("CAOS::GetLdapSuffix");
         SetError("Failed to retrieve LDAP suffix.  Check log file.");
@@ -255,7 +257,7 @@ int CServerConnection::GetLdapSuffix()
 int CServerConnection::Search(const CString& filter, LPCSTR attributes, BSTR context)
 {
     conn::Bstr f(filter), a(attributes);
-    return SUCCEEDED(m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context));
+    return SUCCEEDED(conn::Pumped([&] { return m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context); }));
 }
 
 int CServerConnection::NextLine(CString* line)
@@ -345,7 +347,7 @@ int CServerConnection::CheckUser(int* isAdministrator, CString* mailboxId)
     attributes.Format("%s,%s", "isadministrator", "mailboxid");
     if (!Search(filter, attributes, nullptr)) {
         LogLdapError(nullptr);
-        SetError("Could not check user's administration priviledges.");
+        SetError(WithWait("Could not check user's administration priviledges."));
         return 0;
     }
     CString line;
@@ -382,8 +384,10 @@ int CServerConnection::RealLogin(const CString& certPath)
     for (;;) {
         conn::Bstr address(m_system.m_strServerAddress), cert(certPath), user(m_login.m_strUserId),
             location(m_strLocationID), password(m_login.m_strPassword);
-        const HRESULT hr = m_pBean->Login(1, address, kDirectoryPlainPort, m_system.m_nSSLPort, cert, m_bstrSuffix,
-                                          user, location, password, nullptr);
+        const HRESULT hr = conn::Pumped([&] {
+            return m_pBean->Login(1, address, kDirectoryPlainPort, m_system.m_nSSLPort, cert, m_bstrSuffix, user,
+                                  location, password, nullptr);
+        });
         if (SUCCEEDED(hr))
             return 1;
         LogLdapError(nullptr);
@@ -395,7 +399,7 @@ int CServerConnection::RealLogin(const CString& certPath)
                 // The session of the refused login serves only a password
                 // change: it ends with the change.
                 if (m_bstrContextID)
-                    m_pBean->Logout(m_bstrContextID);
+                    conn::Pumped([&] { return m_pBean->Logout(m_bstrContextID); });
                 SysFreeString(m_bstrContextID);
                 m_bstrContextID = nullptr;
                 return 0;
@@ -418,6 +422,13 @@ int CServerConnection::RealLogin(const CString& certPath)
             SetError("Login Failed.  The user ID, password or location is not correct.");
             return 0;
         }
+        // A server that did not answer in time refused no certificate: its
+        // limit is not waited for a second time.
+        if (IsLastError(kCodeTimedOut)) {
+            SetError(WithWait(m_system.m_nSSLLevel > 0 ? "SSL connection could not be established."
+                                                        : "Login Failed."));
+            return 0;
+        }
         if (m_system.m_nSSLLevel > 0 && firstAttempt) {
             firstAttempt = false;
             if (!CheckSSLCertificate(m_system.m_strName, TRUE) && m_bCertificateVerdict)
@@ -428,6 +439,20 @@ int CServerConnection::RealLogin(const CString& certPath)
             SetError("Login Failed.  Please check log file and try again.");
         return 0;
     }
+}
+
+CString CServerConnection::WithWait(LPCSTR text) const
+{
+    for (int i = 0; i < m_nErrors; ++i) {
+        if (m_errors[i].code != kCodeTimedOut)
+            continue;
+        std::string full = text;
+        if (!full.empty() && full.back() == '.')
+            full.pop_back();
+        full += std::string(": ") + m_errors[i].text2 + ".";
+        return CString(full.c_str());
+    }
+    return CString(text);
 }
 
 int CServerConnection::SetSslRefusal()
@@ -468,11 +493,15 @@ int CServerConnection::Login()
     m_launcher.LogText("Start anonymous login.");
     {
         conn::Bstr address(m_system.m_strServerAddress), empty(""), two("2");
-        if (FAILED(m_pBean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, m_bstrSuffix, empty, two,
-                                  empty, nullptr))) {
+        if (FAILED(conn::Pumped([&] {
+                return m_pBean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, m_bstrSuffix, empty,
+                                      two, empty, nullptr);
+            }))) {
             LogLdapError(nullptr);
-            SetErrorF("Could not connect to  LDAP server %s at %s", static_cast<LPCSTR>(m_system.m_strName),
-                      static_cast<LPCSTR>(m_system.m_strServerAddress));
+            CString text;
+            text.Format("Could not connect to  LDAP server %s at %s", static_cast<LPCSTR>(m_system.m_strName),
+                        static_cast<LPCSTR>(m_system.m_strServerAddress));
+            SetError(WithWait(text));
             return 0;
         }
     }
@@ -482,8 +511,10 @@ int CServerConnection::Login()
     } else {
         m_launcher.LogText("Retrieve location ID.");
         if (!QueryLocationID()) {
-            SetErrorF("Could not determine a location ID from Location: %s.",
-                      static_cast<LPCSTR>(m_login.m_strLocation));
+            CString text;
+            text.Format("Could not determine a location ID from Location: %s.",
+                        static_cast<LPCSTR>(m_login.m_strLocation));
+            SetError(WithWait(text));
             return 0;
         }
     }
@@ -540,7 +571,7 @@ int CServerConnection::Login()
 
     if (isAdministrator == 0 && !IsSpecialAdministrator(mailboxId)) {
         SetErrorF("Access Denied for User: %s", static_cast<LPCSTR>(m_login.m_strUserId));
-        m_pBean->Logout(m_bstrContextID);
+        conn::Pumped([&] { return m_pBean->Logout(m_bstrContextID); });
         SysFreeString(m_bstrContextID);
         m_bstrContextID = nullptr;
         return 0;
@@ -569,7 +600,7 @@ int CServerConnection::EndSession()
 {
     if (!m_bLoggedIn || !m_bstrContextID)
         return 1;
-    const HRESULT hr = m_pBean->Logout(m_bstrContextID);
+    const HRESULT hr = conn::Pumped([&] { return m_pBean->Logout(m_bstrContextID); });
     SysFreeString(m_bstrContextID);
     m_bstrContextID = nullptr;
     m_bLoggedIn = 0;
@@ -633,7 +664,7 @@ int CServerConnection::ChangePassword()
             m_pBean->SetSSL(1);
         attempted = true;
         conn::Bstr dn(entry), list(values);
-        if (SUCCEEDED(m_pBean->Modify(dn, list, m_bstrContextID))) {
+        if (SUCCEEDED(conn::Pumped([&] { return m_pBean->Modify(dn, list, m_bstrContextID); }))) {
             if (m_system.m_nSSLLevel != 1)
                 m_pBean->SetSSL(0);
             m_login.m_strPassword = fresh;

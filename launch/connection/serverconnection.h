@@ -82,6 +82,9 @@ private:
     // text "SSL connection could not be established: ..."; 0 when none is
     // kept.
     int SetSslRefusal();
+    // The text with the reason of a kept wait that ran out (which server did
+    // not answer in how long) after it; the text alone when none is kept.
+    CString WithWait(LPCSTR text) const;
     // Whether the secure connection to the system's address would take the
     // fetched certificate by its dates and its name; a refusal is the
     // certificate's verdict.

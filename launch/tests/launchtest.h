@@ -28,6 +28,10 @@ int LdapsPort();
 // A user's password of the run (the fixture's user name).
 std::string PasswordOf(const char* user);
 
+// Shortens each wait of the components on the mapped server's directory to
+// seconds (its mapping's "DirectoryWait"); false when it is not mapped.
+bool ShortenDirectoryWait(const char* server, DWORD seconds);
+
 // The components' trace of this program.
 std::string TraceFile();
 
