@@ -239,7 +239,7 @@ int CServerConnection::GetLdapSuffix()
     hr = conn::Pumped([&] { return client->Connect(empty, m_bstrClientCode, address); });
     if (FAILED(hr)) {
         LogAosError("CAOS::GetLdapSuffix");
-        m_strErrorText = "Could not connect to AOS server.";
+        m_strErrorText = WithAosWait("Could not connect to AOS server.");
         m_launcher.LogText("CAOS::GetLdapSuffix - config wiz client failed to connect to server");
         return 0;
     }
@@ -248,7 +248,7 @@ int CServerConnection::GetLdapSuffix()
     hr = conn::Pumped([&] { return client->GetLdapSuffix(&m_bstrSuffix); });
     if (FAILED(hr) || !m_bstrSuffix) {
         LogAosError("CAOS::GetLdapSuffix");
-        SetError("Failed to retrieve LDAP suffix.  Check log file.");
+        SetError(WithAosWait("Failed to retrieve LDAP suffix.  Check log file."));
         return 0;
     }
     return 1;
@@ -727,8 +727,19 @@ void CServerConnection::LogLdapError(LPCSTR lpszModule)
     }
 }
 
+CString CServerConnection::WithAosWait(LPCSTR text) const
+{
+    if (m_strAosTimeout.IsEmpty())
+        return CString(text);
+    std::string full = text;
+    if (!full.empty() && full.back() == '.')
+        full.pop_back();
+    return CString((full + ": " + static_cast<LPCSTR>(m_strAosTimeout) + ".").c_str());
+}
+
 void CServerConnection::LogAosError(LPCSTR lpszModule)
 {
+    m_strAosTimeout.Empty();
     conn::ComRef<IErrorInfo> info;
     if (GetErrorInfo(0, reinterpret_cast<IErrorInfo**>(info.Out())) != S_OK || !info.Get())
         return;
@@ -742,6 +753,9 @@ void CServerConnection::LogAosError(LPCSTR lpszModule)
     CString line;
     line.Format("Module: %s Code: %s, Text:%s\n", lpszModule, code.c_str(), rest.c_str());
     m_launcher.LogText(line);
+    const std::string timeout = "Timeout: ";
+    if (code == std::to_string(kCodeTimedOut) && rest.compare(0, timeout.size(), timeout) == 0)
+        m_strAosTimeout = rest.substr(timeout.size()).c_str();
 }
 
 int CServerConnection::IsLastError(long code) const

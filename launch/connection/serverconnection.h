@@ -85,6 +85,8 @@ private:
     // The text with the reason of a kept wait that ran out (which server did
     // not answer in how long) after it; the text alone when none is kept.
     CString WithWait(LPCSTR text) const;
+    // The same for the server's file store, after LogAosError.
+    CString WithAosWait(LPCSTR text) const;
     // Whether the secure connection to the system's address would take the
     // fetched certificate by its dates and its name; a refusal is the
     // certificate's verdict.
@@ -123,4 +125,7 @@ private:
     bool m_bCertificateVerdict;
     CString m_strPendingCert;  // fetched files waiting for the user's answer
     CString m_strPendingStamp;
+    // Which file-store server did not answer in how long, as the last
+    // LogAosError read it; empty for any other failure.
+    CString m_strAosTimeout;
 };

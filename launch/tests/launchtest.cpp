@@ -115,13 +115,13 @@ const qvserver_test::TestServer& Server()
     return *g_server;
 }
 
-bool ShortenDirectoryWait(const char* server, DWORD seconds)
+bool ShortenWait(const char* server, const char* which, DWORD seconds)
 {
     HKEY key;
     const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
         return false;
-    const bool ok = RegSetValueExA(key, "DirectoryWait", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds),
+    const bool ok = RegSetValueExA(key, which, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds),
                                    sizeof seconds) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;

@@ -581,7 +581,7 @@ TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnsw
     ASSERT_TRUE(qvserver_test::WriteServerMapping(Server(), silentServer, silent.Port(),
                                                   std::atoi(Server().Setting("filestore_port").c_str()),
                                                   "ldaps://127.0.0.1:" + std::to_string(LdapsPort())));
-    ASSERT_TRUE(ShortenDirectoryWait(silentServer, 2));
+    ASSERT_TRUE(ShortenWait(silentServer, "DirectoryWait", 2));
     StoreSystem(Stored("Silent", silentServer, 0, LdapsPort()));
     HANDLE clicked = CreateEventA(nullptr, TRUE, FALSE, nullptr), ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HWND dialog = nullptr;

@@ -44,8 +44,9 @@ DaemonLink::DaemonLink(int port, int waitSeconds) : m_waitSeconds(waitSeconds) {
     // A daemon that stops answering fails the call instead of holding it.
     const int refused = ConnectWithin(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr, m_waitSeconds);
     if (refused != 0) {
-        m_error = refused == WSAETIMEDOUT ? NoAnswer(where, "the connection", m_waitSeconds)
-                                          : where + " does not answer (" + std::to_string(refused) + ")";
+        m_timedOut = refused == WSAETIMEDOUT;
+        m_error = m_timedOut ? NoAnswer(where, "the connection", m_waitSeconds)
+                             : where + " does not answer (" + std::to_string(refused) + ")";
         closesocket(m_socket);
         m_socket = INVALID_SOCKET;
         return;
@@ -70,9 +71,10 @@ bool DaemonLink::Fail(const std::string& why) {
     return false;
 }
 
-std::string DaemonLink::Broke(int r, bool sending, const std::string& broken) const {
+std::string DaemonLink::Broke(int r, bool sending, const std::string& broken) {
     if (r >= 0 || WSAGetLastError() != WSAETIMEDOUT)
         return broken;
+    m_timedOut = true;
     if (sending)
         return m_where + " took nothing sent to it within " + std::to_string(m_waitSeconds) + " s";
     return NoAnswer(m_where, "", m_waitSeconds);

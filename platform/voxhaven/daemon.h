@@ -34,6 +34,8 @@ public:
     // False when the connection failed; Error() says why (without a code).
     bool Ok() const { return m_socket != INVALID_SOCKET; }
     const std::string& Error() const { return m_error; }
+    // Whether the failure was a wait that ran out (the daemon did not answer).
+    bool TimedOut() const { return m_timedOut; }
 
     // Sends a request and reads its reply; false when the connection failed.
     bool Request(const std::vector<std::string>& fields, DaemonReply* reply);
@@ -51,7 +53,7 @@ private:
     bool ReadExact(char* buffer, size_t n);
     bool Fail(const std::string& why);
     // Why a send or receive that returned r failed: the limit or a break.
-    std::string Broke(int r, bool sending, const std::string& broken) const;
+    std::string Broke(int r, bool sending, const std::string& broken);
     SOCKET m_socket = INVALID_SOCKET;
     bool m_winsock = false;
     std::string m_in;  // bytes received and not yet read, from m_inAt on
@@ -60,6 +62,7 @@ private:
     std::string m_where;  // "the server's daemon at 127.0.0.1:port"
     int m_waitSeconds;
     int m_lastRecv = 0;  // what the last receive returned
+    bool m_timedOut = false;
 };
 
 }  // namespace vx

@@ -116,8 +116,8 @@ TEST_F(SilentPeers, ADaemonThatNeverAnswersFailsTheCallWithinItsLimit) {
     const DWORD start = GetTickCount();
     EXPECT_LT(wizard->Connect(empty, code, server), 0);
     EXPECT_LT(GetTickCount() - start, kLimitSeconds * 1000 + kSlackMs);
-    EXPECT_EQ(ComErrorText(),
-              "the server's daemon at 127.0.0.1:" + std::to_string(m_peer.Port()) + " did not answer within 1 s");
+    EXPECT_EQ(ComErrorText(), "85#Timeout: the server's daemon at 127.0.0.1:" + std::to_string(m_peer.Port()) +
+                                  " did not answer within 1 s");
     wizard->Release();
 }
 

@@ -29,16 +29,49 @@ void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
     ++g_ticks;
 }
 
+// Logs in with a silent peer in the way: the login fails within the limit
+// with the error text expected, while this thread dispatches its messages.
+// A login still waiting after kGiveUpMs would wait for good: the relay then
+// gives up.
+void ExpectEndsWithinTheLimit(CServerConnection& connection, SlowRelay& silent, const std::string& error)
+{
+    ASSERT_TRUE(connection.Initialize() && connection.DialUp()) << connection.GetErrorText();
+    HANDLE loginEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    bool gaveUp = false;
+    std::thread watchdog([&] {
+        if (WaitForSingleObject(loginEnded, kGiveUpMs) == WAIT_TIMEOUT) {
+            gaveUp = true;
+            silent.Drop();
+        }
+    });
+    g_ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kTickMs, CountTick);
+    const DWORD start = GetTickCount();
+    const int ok = connection.Login();
+    const DWORD took = GetTickCount() - start;
+    KillTimer(nullptr, timer);
+    SetEvent(loginEnded);
+    watchdog.join();
+    CloseHandle(loginEnded);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(gaveUp) << "the login waited for the silent peer until it gave up";
+    EXPECT_LT(took, kLimitSeconds * 1000 + kSlackMs);
+    EXPECT_EQ(connection.GetErrorText(), error);
+    // The thread that waits for the login dispatches its messages (a timer
+    // of 50 ms ticks about 40 times in 2 s).
+    EXPECT_GE(g_ticks, 5) << "the calling thread's messages waited for the login";
+}
+
 struct SilentRow {
     const char* what;
     const char* server;
     int level;
-    std::string error;  // with "<relay>" for the silent relay's port
+    std::string error;  // the login's error text
 };
 
-class SilentDirectory : public LauncherTest {};
+class SilentServer : public LauncherTest {};
 
-TEST_F(SilentDirectory, EachLoginEndsWithinTheLimitAndSaysWhoDidNotAnswer)
+TEST_F(SilentServer, EachLoginEndsWithinTheLimitAndSaysWhoDidNotAnswer)
 {
     SlowRelay silent(0, INFINITE);
     ASSERT_GT(silent.Port(), 0) << "no loopback listener for the relay";
@@ -47,8 +80,8 @@ TEST_F(SilentDirectory, EachLoginEndsWithinTheLimitAndSaysWhoDidNotAnswer)
     ASSERT_TRUE(qvserver_test::WriteServerMapping(Server(), kSilentServer, silent.Port(), daemon, silentLdaps));
     ASSERT_TRUE(
         qvserver_test::WriteServerMapping(Server(), kSilentSecureServer, Server().LdapPort(), daemon, silentLdaps));
-    ASSERT_TRUE(ShortenDirectoryWait(kSilentServer, kLimitSeconds));
-    ASSERT_TRUE(ShortenDirectoryWait(kSilentSecureServer, kLimitSeconds));
+    ASSERT_TRUE(ShortenWait(kSilentServer, "DirectoryWait", kLimitSeconds));
+    ASSERT_TRUE(ShortenWait(kSilentSecureServer, "DirectoryWait", kLimitSeconds));
     {
         // The secure port's certificate comes from the file store, which answers.
         CServerConnection connection(System(kSilentSecureServer, 1), CLoginData(), *m_state);
@@ -77,33 +110,24 @@ TEST_F(SilentDirectory, EachLoginEndsWithinTheLimitAndSaysWhoDidNotAnswer)
         CSystemInfo system = System(row.server, row.level);
         system.m_nSSLPort = silent.Port();
         CServerConnection connection(system, CLoginData("7101", password.c_str(), ""), *m_state);
-        ASSERT_TRUE(connection.Initialize() && connection.DialUp()) << connection.GetErrorText();
-        HANDLE loginEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        bool gaveUp = false;
-        std::thread watchdog([&] {
-            if (WaitForSingleObject(loginEnded, kGiveUpMs) == WAIT_TIMEOUT) {
-                gaveUp = true;
-                silent.Drop();
-            }
-        });
-        g_ticks = 0;
-        const UINT_PTR timer = SetTimer(nullptr, 0, kTickMs, CountTick);
-        const DWORD start = GetTickCount();
-        const int ok = connection.Login();
-        const DWORD took = GetTickCount() - start;
-        KillTimer(nullptr, timer);
-        SetEvent(loginEnded);
-        watchdog.join();
-        CloseHandle(loginEnded);
-        EXPECT_FALSE(ok);
-        EXPECT_FALSE(gaveUp) << "the login waited for the silent directory until it gave up";
-        EXPECT_LT(took, kLimitSeconds * 1000 + kSlackMs);
-        EXPECT_EQ(connection.GetErrorText(), row.error);
-        // The thread that waits for the login dispatches its messages (a
-        // timer of 50 ms ticks about 40 times in 2 s).
-        EXPECT_GE(g_ticks, 5) << "the calling thread's messages waited for the login";
+        ExpectEndsWithinTheLimit(connection, silent, row.error);
         EXPECT_EQ(connection.GetContextID(), nullptr);
     }
+}
+
+// A file store that takes the connection and never answers: the login ends
+// at its first request (the directory's suffix) within the store's limit.
+TEST_F(SilentServer, ASilentFileStoreEndsTheLoginWithinItsLimit)
+{
+    const char server[] = "vxlaunch-silentstore";
+    SlowRelay silent(0, INFINITE);
+    ASSERT_GT(silent.Port(), 0) << "no loopback listener for the relay";
+    ASSERT_TRUE(qvserver_test::WriteServerMapping(Server(), server, Server().LdapPort(), silent.Port()));
+    ASSERT_TRUE(ShortenWait(server, "DaemonWait", kLimitSeconds));
+    CServerConnection connection(System(server, 0), CLoginData("7101", PasswordOf("admin").c_str(), ""), *m_state);
+    ExpectEndsWithinTheLimit(connection, silent,
+                             "Could not connect to AOS server: the server's daemon at 127.0.0.1:" +
+                                 std::to_string(silent.Port()) + " did not answer within 2 s.");
 }
 
 }  // namespace
