@@ -12,7 +12,6 @@
 #include <string>
 
 #include "connection/comtext.h"
-#include "connection/pumpedcall.h"
 #include "connection/pwdchgdlg.h"
 #include "connection/resource.h"
 
@@ -79,6 +78,7 @@ CServerConnection::CServerConnection(const CSystemInfo& system, const CLoginData
 
 CServerConnection::~CServerConnection()
 {
+    m_pumped.End();
     if (!m_strPendingCert.IsEmpty())
         DeleteFileA(m_strPendingCert);
     if (!m_strPendingStamp.IsEmpty())
@@ -236,7 +236,7 @@ int CServerConnection::GetLdapSuffix()
         m_bstrClientCode = conn::Bstr(code).Detach();
     }
     conn::Bstr empty(""), address(m_system.m_strServerAddress);
-    hr = conn::Pumped([&] { return client->Connect(empty, m_bstrClientCode, address); });
+    hr = m_pumped([&] { return client->Connect(empty, m_bstrClientCode, address); });
     if (FAILED(hr)) {
         LogAosError("CAOS::GetLdapSuffix");
         m_strErrorText = WithAosWait("Could not connect to AOS server.");
@@ -245,7 +245,7 @@ int CServerConnection::GetLdapSuffix()
     }
     SysFreeString(m_bstrSuffix);
     m_bstrSuffix = nullptr;
-    hr = conn::Pumped([&] { return client->GetLdapSuffix(&m_bstrSuffix); });
+    hr = m_pumped([&] { return client->GetLdapSuffix(&m_bstrSuffix); });
     if (FAILED(hr) || !m_bstrSuffix) {
         LogAosError("CAOS::GetLdapSuffix");
         SetError(WithAosWait("Failed to retrieve LDAP suffix.  Check log file."));
@@ -257,7 +257,7 @@ int CServerConnection::GetLdapSuffix()
 int CServerConnection::Search(const CString& filter, LPCSTR attributes, BSTR context)
 {
     conn::Bstr f(filter), a(attributes);
-    return SUCCEEDED(conn::Pumped([&] { return m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context); }));
+    return SUCCEEDED(m_pumped([&] { return m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context); }));
 }
 
 int CServerConnection::NextLine(CString* line)
@@ -384,7 +384,7 @@ int CServerConnection::RealLogin(const CString& certPath)
     for (;;) {
         conn::Bstr address(m_system.m_strServerAddress), cert(certPath), user(m_login.m_strUserId),
             location(m_strLocationID), password(m_login.m_strPassword);
-        const HRESULT hr = conn::Pumped([&] {
+        const HRESULT hr = m_pumped([&] {
             return m_pBean->Login(1, address, kDirectoryPlainPort, m_system.m_nSSLPort, cert, m_bstrSuffix, user,
                                   location, password, nullptr);
         });
@@ -399,7 +399,7 @@ int CServerConnection::RealLogin(const CString& certPath)
                 // The session of the refused login serves only a password
                 // change: it ends with the change.
                 if (m_bstrContextID)
-                    conn::Pumped([&] { return m_pBean->Logout(m_bstrContextID); });
+                    m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
                 SysFreeString(m_bstrContextID);
                 m_bstrContextID = nullptr;
                 return 0;
@@ -493,7 +493,7 @@ int CServerConnection::Login()
     m_launcher.LogText("Start anonymous login.");
     {
         conn::Bstr address(m_system.m_strServerAddress), empty(""), two("2");
-        if (FAILED(conn::Pumped([&] {
+        if (FAILED(m_pumped([&] {
                 return m_pBean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, m_bstrSuffix, empty,
                                       two, empty, nullptr);
             }))) {
@@ -571,7 +571,7 @@ int CServerConnection::Login()
 
     if (isAdministrator == 0 && !IsSpecialAdministrator(mailboxId)) {
         SetErrorF("Access Denied for User: %s", static_cast<LPCSTR>(m_login.m_strUserId));
-        conn::Pumped([&] { return m_pBean->Logout(m_bstrContextID); });
+        m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
         SysFreeString(m_bstrContextID);
         m_bstrContextID = nullptr;
         return 0;
@@ -600,7 +600,7 @@ int CServerConnection::EndSession()
 {
     if (!m_bLoggedIn || !m_bstrContextID)
         return 1;
-    const HRESULT hr = conn::Pumped([&] { return m_pBean->Logout(m_bstrContextID); });
+    const HRESULT hr = m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
     SysFreeString(m_bstrContextID);
     m_bstrContextID = nullptr;
     m_bLoggedIn = 0;
@@ -664,7 +664,7 @@ int CServerConnection::ChangePassword()
             m_pBean->SetSSL(1);
         attempted = true;
         conn::Bstr dn(entry), list(values);
-        if (SUCCEEDED(conn::Pumped([&] { return m_pBean->Modify(dn, list, m_bstrContextID); }))) {
+        if (SUCCEEDED(m_pumped([&] { return m_pBean->Modify(dn, list, m_bstrContextID); }))) {
             if (m_system.m_nSSLLevel != 1)
                 m_pBean->SetSSL(0);
             m_login.m_strPassword = fresh;

@@ -12,6 +12,7 @@
 #include <winsock2.h>
 
 #include "connection/launcherstate.h"
+#include "connection/pumpedcall.h"
 
 // One entry of the directory component's last error list, texts cut to
 // their widths.
@@ -128,4 +129,7 @@ private:
     // Which file-store server did not answer in how long, as the last
     // LogAosError read it; empty for any other failure.
     CString m_strAosTimeout;
+    // Runs the components' calls that wait on the network while this
+    // thread dispatches its messages.
+    conn::PumpedCaller m_pumped;
 };
