@@ -164,14 +164,14 @@ int CServerConnection::IsNewerCertificate(LPCSTR lpszServer)
                   static_cast<unsigned long>(hr));
     } else {
         conn::Bstr empty(""), service1("vxfilexfer"), service2("_VXAOSFile_"), address(m_system.m_strServerAddress);
-        hr = client->Connect(empty, empty, service1, service2, address);
+        hr = m_pumped([&] { return client->Connect(empty, empty, service1, service2, address); });
         if (FAILED(hr)) {
             LogAosError("IsNewerCertificate");
             SetErrorF("IsNewerCertificate - file transfer client failed to connect to %s, hr=%lx\n",
                       static_cast<LPCSTR>(m_system.m_strServerAddress), static_cast<unsigned long>(hr));
         } else {
             conn::Bstr local(stampPath), server(kServerCertificatePath);
-            hr = client->CompareTimeStamps(empty, empty, local, server, &same);
+            hr = m_pumped([&] { return client->CompareTimeStamps(empty, empty, local, server, &same); });
             if (FAILED(hr)) {
                 LogAosError("CServerConnection::IsNewerCertificate");
             } else {
@@ -202,7 +202,7 @@ int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer)
         return 0;
     }
     conn::Bstr empty(""), service1("vxfilexfer"), service2("_VXAOSFile_"), address(m_system.m_strServerAddress);
-    hr = client->Connect(empty, empty, service1, service2, address);
+    hr = m_pumped([&] { return client->Connect(empty, empty, service1, service2, address); });
     if (FAILED(hr)) {
         LogAosError("RetrieveSSLCertificate");
         SetErrorF("RetrieveSSLCertificate - file transfer client failed to connect to %s, hr=%lx\n",
@@ -218,14 +218,14 @@ int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer)
     m_strPendingCert = certTemp;
     m_strPendingStamp = stampTemp;
     conn::Bstr server(kServerCertificatePath), localCert(certTemp), localStamp(stampTemp);
-    hr = client->ReceiveFile(empty, empty, server, localCert);
+    hr = m_pumped([&] { return client->ReceiveFile(empty, empty, server, localCert); });
     if (FAILED(hr)) {
         LogAosError("CServerConnection::RetrieveSSLCertificate");
         return 0;
     }
     SetErrorF("RetrieveSSLCertificate, \n\t>> Sent: %s \n\t>> To: %s", kServerCertificatePath,
               static_cast<LPCSTR>(certTemp));
-    hr = client->ReceiveTimeStamp(empty, empty, localStamp, server);
+    hr = m_pumped([&] { return client->ReceiveTimeStamp(empty, empty, localStamp, server); });
     if (FAILED(hr)) {
         LogAosError("CServerConnection::RetrieveSSLCertificate");
         return 0;

@@ -23,6 +23,7 @@ const long kClientCode = 32;
 const long kCodeWrongCredentials = 49;
 const long kCodeDisabled = 54732;
 const long kCodePasswordExpired = 54734;
+const long kCodeTimedOut = 85;  // a server that did not answer within the component's limit
 const size_t kLocationIdLimit = 31;  // the login's wide buffer holds 32 with its terminator
 
 // The secure connection's refusals and what the user is told of each.
@@ -77,6 +78,7 @@ CServerConnection::CServerConnection(const CSystemInfo& system, const CLoginData
 
 CServerConnection::~CServerConnection()
 {
+    m_pumped.End();
     if (!m_strPendingCert.IsEmpty())
         DeleteFileA(m_strPendingCert);
     if (!m_strPendingStamp.IsEmpty())
@@ -234,19 +236,19 @@ int CServerConnection::GetLdapSuffix()
         m_bstrClientCode = conn::Bstr(code).Detach();
     }
     conn::Bstr empty(""), address(m_system.m_strServerAddress);
-    hr = client->Connect(empty, m_bstrClientCode, address);
+    hr = m_pumped([&] { return client->Connect(empty, m_bstrClientCode, address); });
     if (FAILED(hr)) {
         LogAosError("CAOS::GetLdapSuffix");
-        m_strErrorText = "Could not connect to AOS server.";
+        m_strErrorText = WithAosWait("Could not connect to AOS server.");
         m_launcher.LogText("CAOS::GetLdapSuffix - config wiz client failed to connect to server");
         return 0;
     }
     SysFreeString(m_bstrSuffix);
     m_bstrSuffix = nullptr;
-    hr = client->GetLdapSuffix(&m_bstrSuffix);
+    hr = m_pumped([&] { return client->GetLdapSuffix(&m_bstrSuffix); });
     if (FAILED(hr) || !m_bstrSuffix) {
         LogAosError("CAOS::GetLdapSuffix");
-        SetError("Failed to retrieve LDAP suffix.  Check log file.");
+        SetError(WithAosWait("Failed to retrieve LDAP suffix.  Check log file."));
         return 0;
     }
     return 1;
@@ -255,7 +257,7 @@ int CServerConnection::GetLdapSuffix()
 int CServerConnection::Search(const CString& filter, LPCSTR attributes, BSTR context)
 {
     conn::Bstr f(filter), a(attributes);
-    return SUCCEEDED(m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context));
+    return SUCCEEDED(m_pumped([&] { return m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context); }));
 }
 
 int CServerConnection::NextLine(CString* line)
@@ -345,7 +347,7 @@ int CServerConnection::CheckUser(int* isAdministrator, CString* mailboxId)
     attributes.Format("%s,%s", "isadministrator", "mailboxid");
     if (!Search(filter, attributes, nullptr)) {
         LogLdapError(nullptr);
-        SetError("Could not check user's administration priviledges.");
+        SetError(WithWait("Could not check user's administration priviledges."));
         return 0;
     }
     CString line;
@@ -382,8 +384,10 @@ int CServerConnection::RealLogin(const CString& certPath)
     for (;;) {
         conn::Bstr address(m_system.m_strServerAddress), cert(certPath), user(m_login.m_strUserId),
             location(m_strLocationID), password(m_login.m_strPassword);
-        const HRESULT hr = m_pBean->Login(1, address, kDirectoryPlainPort, m_system.m_nSSLPort, cert, m_bstrSuffix,
-                                          user, location, password, nullptr);
+        const HRESULT hr = m_pumped([&] {
+            return m_pBean->Login(1, address, kDirectoryPlainPort, m_system.m_nSSLPort, cert, m_bstrSuffix, user,
+                                  location, password, nullptr);
+        });
         if (SUCCEEDED(hr))
             return 1;
         LogLdapError(nullptr);
@@ -395,7 +399,7 @@ int CServerConnection::RealLogin(const CString& certPath)
                 // The session of the refused login serves only a password
                 // change: it ends with the change.
                 if (m_bstrContextID)
-                    m_pBean->Logout(m_bstrContextID);
+                    m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
                 SysFreeString(m_bstrContextID);
                 m_bstrContextID = nullptr;
                 return 0;
@@ -418,6 +422,13 @@ int CServerConnection::RealLogin(const CString& certPath)
             SetError("Login Failed.  The user ID, password or location is not correct.");
             return 0;
         }
+        // A server that did not answer in time refused no certificate: its
+        // limit is not waited for a second time.
+        if (IsLastError(kCodeTimedOut)) {
+            SetError(WithWait(m_system.m_nSSLLevel > 0 ? "SSL connection could not be established."
+                                                        : "Login Failed."));
+            return 0;
+        }
         if (m_system.m_nSSLLevel > 0 && firstAttempt) {
             firstAttempt = false;
             if (!CheckSSLCertificate(m_system.m_strName, TRUE) && m_bCertificateVerdict)
@@ -428,6 +439,20 @@ int CServerConnection::RealLogin(const CString& certPath)
             SetError("Login Failed.  Please check log file and try again.");
         return 0;
     }
+}
+
+CString CServerConnection::WithWait(LPCSTR text) const
+{
+    for (int i = 0; i < m_nErrors; ++i) {
+        if (m_errors[i].code != kCodeTimedOut)
+            continue;
+        std::string full = text;
+        if (!full.empty() && full.back() == '.')
+            full.pop_back();
+        full += std::string(": ") + m_errors[i].text2 + ".";
+        return CString(full.c_str());
+    }
+    return CString(text);
 }
 
 int CServerConnection::SetSslRefusal()
@@ -468,11 +493,15 @@ int CServerConnection::Login()
     m_launcher.LogText("Start anonymous login.");
     {
         conn::Bstr address(m_system.m_strServerAddress), empty(""), two("2");
-        if (FAILED(m_pBean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, m_bstrSuffix, empty, two,
-                                  empty, nullptr))) {
+        if (FAILED(m_pumped([&] {
+                return m_pBean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, m_bstrSuffix, empty,
+                                      two, empty, nullptr);
+            }))) {
             LogLdapError(nullptr);
-            SetErrorF("Could not connect to  LDAP server %s at %s", static_cast<LPCSTR>(m_system.m_strName),
-                      static_cast<LPCSTR>(m_system.m_strServerAddress));
+            CString text;
+            text.Format("Could not connect to  LDAP server %s at %s", static_cast<LPCSTR>(m_system.m_strName),
+                        static_cast<LPCSTR>(m_system.m_strServerAddress));
+            SetError(WithWait(text));
             return 0;
         }
     }
@@ -482,8 +511,10 @@ int CServerConnection::Login()
     } else {
         m_launcher.LogText("Retrieve location ID.");
         if (!QueryLocationID()) {
-            SetErrorF("Could not determine a location ID from Location: %s.",
-                      static_cast<LPCSTR>(m_login.m_strLocation));
+            CString text;
+            text.Format("Could not determine a location ID from Location: %s.",
+                        static_cast<LPCSTR>(m_login.m_strLocation));
+            SetError(WithWait(text));
             return 0;
         }
     }
@@ -540,7 +571,7 @@ int CServerConnection::Login()
 
     if (isAdministrator == 0 && !IsSpecialAdministrator(mailboxId)) {
         SetErrorF("Access Denied for User: %s", static_cast<LPCSTR>(m_login.m_strUserId));
-        m_pBean->Logout(m_bstrContextID);
+        m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
         SysFreeString(m_bstrContextID);
         m_bstrContextID = nullptr;
         return 0;
@@ -569,7 +600,7 @@ int CServerConnection::EndSession()
 {
     if (!m_bLoggedIn || !m_bstrContextID)
         return 1;
-    const HRESULT hr = m_pBean->Logout(m_bstrContextID);
+    const HRESULT hr = m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
     SysFreeString(m_bstrContextID);
     m_bstrContextID = nullptr;
     m_bLoggedIn = 0;
@@ -633,7 +664,7 @@ int CServerConnection::ChangePassword()
             m_pBean->SetSSL(1);
         attempted = true;
         conn::Bstr dn(entry), list(values);
-        if (SUCCEEDED(m_pBean->Modify(dn, list, m_bstrContextID))) {
+        if (SUCCEEDED(m_pumped([&] { return m_pBean->Modify(dn, list, m_bstrContextID); }))) {
             if (m_system.m_nSSLLevel != 1)
                 m_pBean->SetSSL(0);
             m_login.m_strPassword = fresh;
@@ -696,8 +727,19 @@ void CServerConnection::LogLdapError(LPCSTR lpszModule)
     }
 }
 
+CString CServerConnection::WithAosWait(LPCSTR text) const
+{
+    if (m_strAosTimeout.IsEmpty())
+        return CString(text);
+    std::string full = text;
+    if (!full.empty() && full.back() == '.')
+        full.pop_back();
+    return CString((full + ": " + static_cast<LPCSTR>(m_strAosTimeout) + ".").c_str());
+}
+
 void CServerConnection::LogAosError(LPCSTR lpszModule)
 {
+    m_strAosTimeout.Empty();
     conn::ComRef<IErrorInfo> info;
     if (GetErrorInfo(0, reinterpret_cast<IErrorInfo**>(info.Out())) != S_OK || !info.Get())
         return;
@@ -711,6 +753,9 @@ void CServerConnection::LogAosError(LPCSTR lpszModule)
     CString line;
     line.Format("Module: %s Code: %s, Text:%s\n", lpszModule, code.c_str(), rest.c_str());
     m_launcher.LogText(line);
+    const std::string timeout = "Timeout: ";
+    if (code == std::to_string(kCodeTimedOut) && rest.compare(0, timeout.size(), timeout) == 0)
+        m_strAosTimeout = rest.substr(timeout.size()).c_str();
 }
 
 int CServerConnection::IsLastError(long code) const

@@ -12,6 +12,7 @@
 #include <winsock2.h>
 
 #include "connection/launcherstate.h"
+#include "connection/pumpedcall.h"
 
 // One entry of the directory component's last error list, texts cut to
 // their widths.
@@ -82,6 +83,11 @@ private:
     // text "SSL connection could not be established: ..."; 0 when none is
     // kept.
     int SetSslRefusal();
+    // The text with the reason of a kept wait that ran out (which server did
+    // not answer in how long) after it; the text alone when none is kept.
+    CString WithWait(LPCSTR text) const;
+    // The same for the server's file store, after LogAosError.
+    CString WithAosWait(LPCSTR text) const;
     // Whether the secure connection to the system's address would take the
     // fetched certificate by its dates and its name; a refusal is the
     // certificate's verdict.
@@ -120,4 +126,10 @@ private:
     bool m_bCertificateVerdict;
     CString m_strPendingCert;  // fetched files waiting for the user's answer
     CString m_strPendingStamp;
+    // Which file-store server did not answer in how long, as the last
+    // LogAosError read it; empty for any other failure.
+    CString m_strAosTimeout;
+    // Runs the components' calls that wait on the network while this
+    // thread dispatches its messages.
+    conn::PumpedCaller m_pumped;
 };

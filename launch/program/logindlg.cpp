@@ -260,6 +260,54 @@ void CLoginDlg::OnLoginCancel()
     OnCancel();
 }
 
+INT_PTR CLoginDlg::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // While the login waits on the server the dialog repaints and moves, but
+    // starts nothing: each wait ends within its limit.
+    if (m_bLoggingIn && message == WM_COMMAND)
+        return TRUE;
+    if (m_bLoggingIn && message == WM_SETCURSOR) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    }
+    return CDialog::HandleDialogMessage(message, wParam, lParam);
+}
+
+// The login's part that waits on the server: the controls that start
+// something are disabled meanwhile and come back as they were.
+class CLoginDlg::Busy {
+public:
+    explicit Busy(CLoginDlg& dialog) : m_dialog(dialog)
+    {
+        for (size_t i = 0; i < kControls; ++i) {
+            const HWND control = m_dialog.GetDlgItemHwnd(kIds[i]);
+            m_enabled[i] = control && ::IsWindowEnabled(control);
+            if (control)
+                ::EnableWindow(control, FALSE);
+        }
+        m_dialog.m_bLoggingIn = true;
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    }
+    ~Busy()
+    {
+        m_dialog.m_bLoggingIn = false;
+        for (size_t i = 0; i < kControls; ++i)
+            if (const HWND control = m_dialog.GetDlgItemHwnd(kIds[i]))
+                ::EnableWindow(control, m_enabled[i]);
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    static constexpr size_t kControls = 5;
+    static constexpr int kIds[kControls] = {IDC_LOGIN_OK, IDC_SYSTEM, IDC_ADD_SYSTEM, IDC_DELETE_SYSTEM,
+                                            IDC_LOGIN_CANCEL};
+    CLoginDlg& m_dialog;
+    bool m_enabled[kControls] = {};
+};
+
 void CLoginDlg::OnLogin()
 {
     CString name;
@@ -272,30 +320,32 @@ void CLoginDlg::OnLogin()
         return;
     {
         CServerConnection connection(system, CLoginData(m_strUserId, m_strPassword, m_strLocation), m_launcher);
-        if (!connection.Initialize()) {
-            ClearFields();
+        // Which step failed; its text is shown once the wait is over.
+        enum { kNone, kInitialize, kEncode, kDialUp, kLogin } failed = kNone;
+        {
+            Busy busy(*this);
+            if (!connection.Initialize()) {
+                failed = kInitialize;
+            } else {
+                m_launcher.m_strPassword = m_strPassword;
+                if (!connection.EncodePassword(m_launcher.m_strPassword)) {
+                    m_launcher.m_strPassword.Empty();
+                    failed = kEncode;
+                } else if (!connection.DialUp()) {
+                    failed = kDialUp;
+                } else if (!connection.Login()) {
+                    failed = kLogin;
+                }
+            }
+        }
+        if (failed != kNone) {
+            if (failed == kInitialize || failed == kDialUp)
+                ClearFields();
             ShowError(connection.GetErrorText());
+            if (failed == kLogin)
+                ClearFields();
             return;
         }
-        m_launcher.m_strPassword = m_strPassword;
-        if (!connection.EncodePassword(m_launcher.m_strPassword)) {
-            m_launcher.m_strPassword.Empty();
-            ShowError(connection.GetErrorText());
-            return;
-        }
-        if (!connection.DialUp()) {
-            ClearFields();
-            ShowError(connection.GetErrorText());
-            return;
-        }
-        const HCURSOR arrow = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-        if (!connection.Login()) {
-            ShowError(connection.GetErrorText());
-            ClearFields();
-            SetCursor(arrow ? arrow : LoadCursorA(nullptr, IDC_ARROW));
-            return;
-        }
-        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         const CString contextId = conn::Narrow(connection.GetContextID());
         const CString locationId = connection.GetLocationID();
         // The typed password is of no further use; the encoded one goes to

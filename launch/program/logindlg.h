@@ -36,10 +36,12 @@ protected:
     void OnDeleteSystem();
     void OnSelChangeSystem();
     void OnFieldChange();
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    class Busy;
     void FillSystemList();
     void UpdateOkButton();
     void ClearFields();
@@ -57,4 +59,5 @@ private:
     bool m_bSelectedRead = false;
     CString m_strSelectedName;
     CSystemInfo m_selected;
+    bool m_bLoggingIn = false;  // the login waits on the server: no command is taken
 };

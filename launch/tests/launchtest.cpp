@@ -1,6 +1,7 @@
 #include "launchtest.h"
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 namespace launchtest {
@@ -55,7 +56,12 @@ public:
     }
     void TearDown() override
     {
-        DeleteFileA(g_trace.c_str());
+        // A failed run keeps its trace (its last test's; each failed test
+        // printed its own) for whoever looks into it.
+        if (!::testing::UnitTest::GetInstance()->Failed())
+            DeleteFileA(g_trace.c_str());
+        else
+            std::cout << "The components' trace of the last test: " << g_trace << "\n";
         WSACleanup();
     }
 };
@@ -107,6 +113,18 @@ std::vector<std::string> FileLines(const std::string& path)
 const qvserver_test::TestServer& Server()
 {
     return *g_server;
+}
+
+bool ShortenWait(const char* server, const char* which, DWORD seconds)
+{
+    HKEY key;
+    const std::string path = std::string("SOFTWARE\\Quorvane\\Voxhaven\\StandIn\\Servers\\") + server;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return false;
+    const bool ok = RegSetValueExA(key, which, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds),
+                                   sizeof seconds) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
 }
 
 std::string TraceFile()
@@ -162,6 +180,14 @@ void LauncherTest::SetUp()
 
 void LauncherTest::TearDown()
 {
+    // A failure says why: the launcher's log and the components' trace of
+    // the failed test go to its output before the next test starts afresh.
+    if (HasFailure()) {
+        std::cout << "---- the launcher's log of " << ::testing::UnitTest::GetInstance()->current_test_info()->name()
+                  << "\n"
+                  << ReadFileBytes(m_log->GetPath()) << "---- the components' trace\n"
+                  << ReadFileBytes(g_trace) << "----\n";
+    }
     delete m_state;
     DeleteFileA(m_log->GetPath());
     delete m_log;

@@ -28,6 +28,11 @@ int LdapsPort();
 // A user's password of the run (the fixture's user name).
 std::string PasswordOf(const char* user);
 
+// Shortens each wait of the components on the mapped server's directory
+// ("DirectoryWait") or file store ("DaemonWait") to seconds; false when the
+// server is not mapped.
+bool ShortenWait(const char* server, const char* which, DWORD seconds);
+
 // The components' trace of this program.
 std::string TraceFile();
 

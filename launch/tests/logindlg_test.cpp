@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "connection/comtext.h"
 #include "ldapclient.h"
@@ -19,6 +20,7 @@
 #include "program/launchline.h"
 #include "program/resource.h"
 #include "programtest.h"
+#include "slowrelay.h"
 
 namespace launchtest {
 namespace {
@@ -564,6 +566,67 @@ TEST_F(LoginDialog, AFailedLoginShowsWhyAndEmptiesTheFields)
     EXPECT_EQ(run.boxes[0].text, "Login Failed.  The user ID, password or location is not correct.");
     EXPECT_EQ(run.boxes[0].icon, static_cast<UINT>(MB_ICONHAND));
     EXPECT_FALSE(FileExists(m_record));
+}
+
+// A directory that takes the connection and never answers: the login ends
+// within the directory's limit (2 s here) with a box that names it, and the
+// dialog answers its messages all the while (a message sent from another
+// thread is answered within 1 s; the login takes the OK and Cancel buttons
+// meanwhile).
+TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnswers)
+{
+    const char silentServer[] = "vxlaunch-dialogsilent";
+    SlowRelay silent(0, INFINITE);
+    ASSERT_GT(silent.Port(), 0);
+    ASSERT_TRUE(qvserver_test::WriteServerMapping(Server(), silentServer, silent.Port(),
+                                                  std::atoi(Server().Setting("filestore_port").c_str()),
+                                                  "ldaps://127.0.0.1:" + std::to_string(LdapsPort())));
+    ASSERT_TRUE(ShortenWait(silentServer, "DirectoryWait", 2));
+    StoreSystem(Stored("Silent", silentServer, 0, LdapsPort()));
+    HANDLE clicked = CreateEventA(nullptr, TRUE, FALSE, nullptr), ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND dialog = nullptr;
+    int answered = 0, unanswered = 0;
+    bool buttonsOffDuringLogin = false;
+    std::thread prober([&] {
+        if (WaitForSingleObject(clicked, 60000) != WAIT_OBJECT_0)
+            return;
+        while (WaitForSingleObject(ended, 100) == WAIT_TIMEOUT) {
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &result))
+                ++answered;
+            else if (WaitForSingleObject(ended, 0) == WAIT_TIMEOUT)
+                ++unanswered;
+            if (!Enabled(dialog, IDC_LOGIN_OK) && !Enabled(dialog, IDC_LOGIN_CANCEL))
+                buttonsOffDuringLogin = true;
+        }
+    });
+    LoginRun run;
+    run.cancelAfterBox = true;
+    run.script = [&](HWND hDlg) {
+        dialog = hDlg;
+        Select(hDlg, "Silent");
+        Type(hDlg, IDC_USER_ID, "7101");
+        Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+        SetEvent(clicked);
+        return IDC_LOGIN_OK;
+    };
+    const DWORD start = GetTickCount();
+    const INT_PTR result = run.Run(*m_state);
+    const DWORD took = GetTickCount() - start;
+    SetEvent(ended);
+    prober.join();
+    CloseHandle(clicked);
+    CloseHandle(ended);
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "Error");
+    EXPECT_EQ(run.boxes[0].text, std::string("Could not connect to  LDAP server Silent at ") + silentServer +
+                                     ": the directory at 127.0.0.1:" + std::to_string(silent.Port()) +
+                                     " did not answer the reader's bind within 2 s.");
+    EXPECT_LT(took, 2000u + 15000u);
+    EXPECT_EQ(unanswered, 0) << "the dialog did not answer while the login waited";
+    EXPECT_GT(answered, 0);
+    EXPECT_TRUE(buttonsOffDuringLogin);
 }
 
 // A server whose certificate names another server: the login says so and

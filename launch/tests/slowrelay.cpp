@@ -57,6 +57,13 @@ SlowRelay::~SlowRelay()
         CloseHandle(m_stop);
 }
 
+void SlowRelay::Drop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SOCKET s : m_sockets)
+        shutdown(s, SD_BOTH);
+}
+
 bool SlowRelay::Track(SOCKET s)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

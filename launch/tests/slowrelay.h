@@ -1,6 +1,8 @@
 // A directory that is slow to answer: a loopback relay that holds each
 // connection for a while before it connects it to the real port, then
 // passes the bytes both ways unchanged (a TLS connection stays end to end).
+// With the delay INFINITE it is a silent peer: it takes each connection and
+// never answers.
 #pragma once
 
 #include <winsock2.h>
@@ -24,6 +26,8 @@ public:
     int Port() const { return m_port; }
     // The connections taken so far.
     int Connections() const { return m_accepted; }
+    // Closes every connection taken so far, as a peer that gives up would.
+    void Drop();
 
 private:
     void Accept();

@@ -3,7 +3,8 @@
 // checks the context there; every later call opens a connection of its own,
 // opens the session with its context id and makes its one request. A failure
 // leaves the daemon's "code#text" as the thread's error information, or a
-// plain text when the daemon was not reached.
+// plain text when the daemon was not reached ("85#Timeout: ..." when it did
+// not answer within its limit).
 #include "comobject.h"
 #include "daemon.h"
 #include "errors.h"
@@ -20,6 +21,13 @@
 namespace vx {
 
 namespace {
+
+// How a failure of the connection itself reads in the error information:
+// a wait that ran out as the directory's timeout, "85#Timeout: ...", since it
+// names the server and the limit; any other as its plain text.
+std::string LinkFailure(const DaemonLink& link) {
+    return link.TimedOut() ? std::to_string(kTimedOut) + "#Timeout: " + link.Error() : link.Error();
+}
 
 // What both clients share: the server found at Connect and the error
 // information of a failure.
@@ -43,10 +51,10 @@ public:
         std::string why;
         if (!ReadMapping(server, &m_mapping, &why))
             return Fail(why);
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         DaemonReply reply;
         if (!link.Ok() || !link.Request(connect, &reply))
-            return Fail(link.Error());
+            return Fail(LinkFailure(link));
         if (reply.code != 0)
             return Fail(reply.Description());
         m_connected = true;
@@ -64,7 +72,7 @@ public:
         std::vector<std::string> connect = m_connect;
         connect[1] = context;
         if (!link.Ok() || !link.Request(connect, &reply))
-            return Fail(link.Error());
+            return Fail(LinkFailure(link));
         if (reply.code != 0)
             return Fail(reply.Description());
         return S_OK;
@@ -72,12 +80,12 @@ public:
 
     // One request in the call's session.
     HRESULT Call(const std::string& context, const std::vector<std::string>& fields, DaemonReply* reply) {
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         const HRESULT hr = Open(link, context);
         if (FAILED(hr))
             return hr;
         if (!link.Request(fields, reply))
-            return Fail(link.Error());
+            return Fail(LinkFailure(link));
         if (reply->code != 0)
             return Fail(reply->Description());
         return S_OK;
@@ -91,18 +99,18 @@ public:
             return Fail("the local file " + localPath + " cannot be read");
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         head.push_back(std::to_string(bytes.size()));
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         HRESULT hr = Open(link, context);
         if (FAILED(hr))
             return hr;
         DaemonReply reply;
         if (!link.Request(head, &reply))
-            return Fail(link.Error());
+            return Fail(LinkFailure(link));
         if (reply.code != 0)
             return Fail(reply.Description());
         std::vector<std::string> f;
         if (!link.SendData(bytes) || !link.ReadFields(&f))
-            return Fail(link.Error());
+            return Fail(LinkFailure(link));
         if (f.empty() || f[0] != "0")
             return Fail((f.empty() ? std::string("?") : f[0]) + "#" + (f.size() > 1 ? f[1] : "") +
                         (f.size() > 2 && !f[2].empty() ? ": " + f[2] : ""));
@@ -229,13 +237,13 @@ HRESULT FileTransfer::ReceiveFile(BSTR contextId, BSTR, BSTR serverPath, BSTR lo
           " context=" + Shown(Ansi(contextId)));
     if (local.empty())
         return Done("ReceiveFile", Fail("no local path"));
-    DaemonLink link(m_mapping.daemonPort);
+    DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
     HRESULT hr = Open(link, Ansi(contextId));
     if (FAILED(hr))
         return Done("ReceiveFile", hr);
     DaemonReply reply;
     if (!link.Request({"RECEIVE", Ansi(serverPath)}, &reply))
-        return Done("ReceiveFile", Fail(link.Error()));
+        return Done("ReceiveFile", Fail(LinkFailure(link)));
     if (reply.code != 0)
         return Done("ReceiveFile", Fail(reply.Description()));
     if (reply.values.empty())

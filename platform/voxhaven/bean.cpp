@@ -6,6 +6,7 @@
 #include "comobject.h"
 #include "daemon.h"
 #include "errors.h"
+#include "netwait.h"
 #include "qvhandle.h"
 #include "sessionhash.h"
 #include "settings.h"
@@ -37,9 +38,6 @@ struct LdapConnectionTraits {
 };
 using LdapConnection = QvScopedHandle<LDAP*, LdapConnectionTraits>;
 
-// How long the directory may take to accept a connection and to answer a search.
-constexpr LONG kConnectSeconds = 30;
-constexpr LONG kSearchSeconds = 120;
 const wchar_t kMultiSeparator[] = L"~{mv}~";
 
 // A context id is letters, digits, ".", "_" and "-", at most 64: it travels
@@ -92,6 +90,30 @@ const wchar_t* AliasOf(const std::wstring& name) {
     return _wcsicmp(name.c_str(), L"userid") == 0 ? L"uid" : nullptr;
 }
 
+// Wine's synchronous bind waits for its answer without a limit: the bind is
+// sent, its answer waited for within the limit, and abandoned after it.
+ULONG BindWithin(LDAP* ld, PWCHAR dn, PWCHAR secret, int seconds) {
+    const ULONG id = ldap_simple_bindW(ld, dn, secret);
+    if (id == static_cast<ULONG>(-1)) {
+        // What is left is a system error (no connection) or the directory's
+        // code; a bind that cannot be sent has no server to go to.
+        const ULONG rc = LdapGetLastError();
+        return rc != LDAP_SUCCESS && rc < 0x100 ? rc : static_cast<ULONG>(LDAP_SERVER_DOWN);
+    }
+    l_timeval limit = {seconds, 0};
+    LDAPMessage* answer = nullptr;
+    const ULONG got = ldap_result(ld, id, LDAP_MSG_ALL, &limit, &answer);
+    if (got == 0) {
+        ldap_abandon(ld, id);
+        return LDAP_TIMEOUT;
+    }
+    if (got == static_cast<ULONG>(-1) || !answer) {
+        const ULONG rc = LdapGetLastError();
+        return rc != LDAP_SUCCESS && rc < 0x100 ? rc : static_cast<ULONG>(LDAP_SERVER_DOWN);
+    }
+    return ldap_result2error(ld, answer, TRUE);
+}
+
 class LDAPBean : public ComObject<IVxLDAPBean> {
 public:
     LDAPBean() : ComObject(IID_IVxLDAPBean) {}
@@ -121,6 +143,10 @@ public:
 private:
     HRESULT Fail(const std::string& name, const std::string& text, long code = kRefused);
     HRESULT DirectoryFail(ULONG rc, const std::string& what);
+    // A directory call that ended with rc: a limit that ran out says that the
+    // directory did not answer waitedFor within seconds; anything else is
+    // DirectoryFail with otherwise.
+    HRESULT DirectoryWaitFail(ULONG rc, const std::string& waitedFor, int seconds, const std::string& otherwise);
     HRESULT Done(const std::string& call, HRESULT hr) {
         Trace("LDAPBean::" + call + " -> " + Hr(hr));
         return hr;
@@ -155,6 +181,7 @@ private:
     // session it made: the logout goes over it while it lasts.
     std::unique_ptr<DaemonLink> m_link;
     ServerMapping m_mapping;
+    std::string m_directory;  // "the directory at host:port", for the texts of its limits
     // What the reader's connection was made with, to make it again.
     std::string m_server;
     int m_sslPort = 0;
@@ -184,6 +211,13 @@ HRESULT LDAPBean::Fail(const std::string& name, const std::string& text, long co
 HRESULT LDAPBean::DirectoryFail(ULONG rc, const std::string& what) {
     const PWCHAR text = ldap_err2stringW(rc);
     return Fail(text ? AnsiOf(text) : "directory error", what, static_cast<long>(rc));
+}
+
+HRESULT LDAPBean::DirectoryWaitFail(ULONG rc, const std::string& waitedFor, int seconds,
+                                    const std::string& otherwise) {
+    if (rc == LDAP_TIMEOUT)
+        return Fail("Timeout", NoAnswer(m_directory, waitedFor, seconds), kTimedOut);
+    return DirectoryFail(rc, otherwise);
 }
 
 void LDAPBean::EndSearch() {
@@ -253,14 +287,18 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
         return Fail("NoLdapsUri", "the server " + srv + " has no ldaps URI; no plain login is made instead");
     if (!ReadFirstLine(m_mapping.readerPasswordFile, &readerPassword))
         return Fail("NoCredentials", "the reader's credential file cannot be read");
+    const int limit = m_mapping.directoryConnectSeconds;
+    m_directory = "the directory at " + (m_ssl ? m_mapping.ldapsHost + ":" + std::to_string(sslPort)
+                                               : host + ":" + std::to_string(ldapPort));
     std::unique_ptr<TlsRelay> relay;
     if (m_ssl) {
         // Never a plain connection instead: a refusal ends the login.
         relay.reset(new TlsRelay);
         long code = 0;
         std::string why;
-        if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, m_certName, &code, &why))
-            return Fail(code == 81 ? "ServerDown" : "SecureConnectionRefused", why, code);
+        if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, m_certName, limit, &code, &why))
+            return Fail(code == 81 ? "ServerDown" : code == kTimedOut ? "Timeout" : "SecureConnectionRefused", why,
+                        code);
         host = "127.0.0.1";
         ldapPort = relay->LocalPort();
     }
@@ -272,14 +310,15 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
     ULONG version = LDAP_VERSION3;
     ldap_set_optionW(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
     // A directory that does not answer fails the call instead of holding it.
-    l_timeval connectTimeout = {kConnectSeconds, 0};
+    l_timeval connectTimeout = {limit, 0};
     const ULONG connected = ldap_connect(ld.get(), &connectTimeout);
     if (connected != LDAP_SUCCESS)
-        return DirectoryFail(connected, "the directory cannot be reached");
+        return DirectoryWaitFail(connected, "the connection", limit, "the directory cannot be reached");
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
-    const ULONG rc = ldap_simple_bind_sW(ld.get(), const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()));
+    const ULONG rc =
+        BindWithin(ld.get(), const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()), limit);
     if (rc != LDAP_SUCCESS)
-        return DirectoryFail(rc, "the reader's bind");
+        return DirectoryWaitFail(rc, "the reader's bind", limit, "the reader's bind");
     *out = ld.release();
     m_relay = std::move(relay);
     return S_OK;
@@ -306,7 +345,7 @@ HRESULT LDAPBean::PasswordLogin(const std::string& srv, int sslPort, const std::
     // directory's handshake may take longer than it waits.
     std::unique_ptr<DaemonLink> kept;
     const auto connectDaemon = [&] {
-        kept.reset(new (std::nothrow) DaemonLink(m_mapping.daemonPort));
+        kept.reset(new (std::nothrow) DaemonLink(m_mapping.daemonPort, m_mapping.daemonSeconds));
         return kept != nullptr;
     };
     bool sent = false;
@@ -362,7 +401,7 @@ HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& l
     PWCHAR attrs[] = {const_cast<PWCHAR>(L"usermailboxnum"), const_cast<PWCHAR>(L"locationid"),
                       const_cast<PWCHAR>(L"sessionkind"), nullptr};
     LDAPMessage* res = nullptr;
-    l_timeval searchTimeout = {kSearchSeconds, 0};
+    l_timeval searchTimeout = {m_mapping.directorySearchSeconds, 0};
     const ULONG rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
                                         const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr,
                                         &searchTimeout, 2, &res);
@@ -381,7 +420,7 @@ HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& l
         ldap_msgfree(res);
     HRESULT hr = S_OK;
     if (rc != LDAP_SUCCESS)
-        hr = DirectoryFail(rc, "the session's look-up");
+        hr = DirectoryWaitFail(rc, "the session's look-up", m_mapping.directorySearchSeconds, "the session's look-up");
     else if (!one)
         hr = Fail("UnknownContext", "the context id is not known");
     else if (values[0] != user || values[1] != location)
@@ -396,7 +435,7 @@ HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& l
 }
 
 HRESULT LDAPBean::Forward(const std::vector<std::string>& fields, bool valuesAreSuccess) {
-    DaemonLink link(m_mapping.daemonPort);
+    DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
     DaemonReply reply;
     if (!link.Ok() || !link.Connect(m_context, "32", &reply))
         return Fail("ServerUnreachable", link.Error());
@@ -517,7 +556,7 @@ HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, shor
     PLDAPControlW controls[] = {sort, nullptr};
     const std::wstring b = Wide(base);
     LDAPMessage* res = nullptr;
-    l_timeval timeout = {kSearchSeconds, 0};
+    l_timeval timeout = {m_mapping.directorySearchSeconds, 0};
     const ULONG rc = ldap_search_ext_sW(m_ld, const_cast<PWCHAR>(b.c_str()), static_cast<ULONG>(scope),
                                        const_cast<PWCHAR>(f.c_str()), names.data(), 0, sort ? controls : nullptr,
                                        nullptr, &timeout, sizeLimit, &res);
@@ -527,7 +566,8 @@ HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, shor
     m_next = res ? ldap_first_entry(m_ld, res) : nullptr;
     m_searching = true;
     if (rc != LDAP_SUCCESS)
-        return Done("Search", DirectoryFail(rc, rc == LDAP_SIZELIMIT_EXCEEDED ? "the page is full" : "the search"));
+        return Done("Search", DirectoryWaitFail(rc, "the search", m_mapping.directorySearchSeconds,
+                                                rc == LDAP_SIZELIMIT_EXCEEDED ? "the page is full" : "the search"));
     return Done("Search", S_OK);
 }
 
@@ -616,7 +656,7 @@ HRESULT LDAPBean::Logout(BSTR contextId) {
     const bool own = ctx == m_context;
     DaemonReply reply;
     if (!(own && KeptLogout(&reply))) {
-        DaemonLink link(m_mapping.daemonPort);
+        DaemonLink link(m_mapping.daemonPort, m_mapping.daemonSeconds);
         if (!link.Ok() || !link.Connect(ctx, "32", &reply) || (reply.code == 0 && !link.Request({"LOGOUT"}, &reply))) {
             if (own)
                 ReopenReader();

@@ -10,8 +10,6 @@ namespace vx {
 
 namespace {
 
-// A daemon that stops answering fails the call instead of holding it.
-constexpr DWORD kTimeoutMs = 60000;
 // The most one read takes from the connection.
 constexpr size_t kLinkReadAhead = 64 * 1024;
 
@@ -21,14 +19,15 @@ std::string DaemonReply::Description() const {
     return std::to_string(code) + "#" + name + (text.empty() ? "" : ": " + text);
 }
 
-DaemonLink::DaemonLink(int port) {
+DaemonLink::DaemonLink(int port, int waitSeconds) : m_waitSeconds(waitSeconds) {
     WSADATA wsa;
     m_winsock = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
     if (!m_winsock) {
         m_error = "WinSock does not start";
         return;
     }
-    const std::string where = "the server's daemon at 127.0.0.1:" + std::to_string(port);
+    m_where = "the server's daemon at 127.0.0.1:" + std::to_string(port);
+    const std::string& where = m_where;
     if (port <= 0 || port > 65535) {
         m_error = "no port for the server's daemon";
         return;
@@ -42,14 +41,17 @@ DaemonLink::DaemonLink(int port) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<u_short>(port));
-    if (connect(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        m_error = where + " does not answer (" + std::to_string(WSAGetLastError()) + ")";
+    // A daemon that stops answering fails the call instead of holding it.
+    const int refused = ConnectWithin(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr, m_waitSeconds);
+    if (refused != 0) {
+        m_timedOut = refused == WSAETIMEDOUT;
+        m_error = m_timedOut ? NoAnswer(where, "the connection", m_waitSeconds)
+                             : where + " does not answer (" + std::to_string(refused) + ")";
         closesocket(m_socket);
         m_socket = INVALID_SOCKET;
         return;
     }
-    const DWORD timeout = kTimeoutMs;
-    setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    LimitSocketWaits(m_socket, m_waitSeconds);
     const BOOL noDelay = TRUE;
     setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
 }
@@ -69,6 +71,15 @@ bool DaemonLink::Fail(const std::string& why) {
     return false;
 }
 
+std::string DaemonLink::Broke(int r, bool sending, const std::string& broken) {
+    if (r >= 0 || WSAGetLastError() != WSAETIMEDOUT)
+        return broken;
+    m_timedOut = true;
+    if (sending)
+        return m_where + " took nothing sent to it within " + std::to_string(m_waitSeconds) + " s";
+    return NoAnswer(m_where, "", m_waitSeconds);
+}
+
 bool DaemonLink::SendData(const std::string& bytes) {
     for (size_t at = 0; at < bytes.size(); at += filestore::kChunk) {
         const std::string frame = filestore::EncodeFrame({bytes.substr(at, filestore::kChunk)});
@@ -76,7 +87,7 @@ bool DaemonLink::SendData(const std::string& bytes) {
         while (sent < frame.size()) {
             const int r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
             if (r <= 0)
-                return Fail("the connection to the server's daemon broke while sending");
+                return Fail(Broke(r, true, "the connection to the server's daemon broke while sending"));
             sent += static_cast<size_t>(r);
         }
     }
@@ -98,6 +109,7 @@ bool DaemonLink::ReadExact(char* buffer, size_t n) {
         m_in.resize(kLinkReadAhead);
         m_inAt = 0;
         const int r = recv(m_socket, &m_in[0], static_cast<int>(m_in.size()), 0);
+        m_lastRecv = r;
         m_in.resize(r > 0 ? static_cast<size_t>(r) : 0);
         if (r <= 0)
             return false;
@@ -110,13 +122,13 @@ bool DaemonLink::ReadFields(std::vector<std::string>* fields) {
         return false;
     unsigned char head[4];
     if (!ReadExact(reinterpret_cast<char*>(head), 4))
-        return Fail("the server's daemon ended the connection");
+        return Fail(Broke(m_lastRecv, false, "the server's daemon ended the connection"));
     const uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
     if (n > filestore::kFrameCap)
         return Fail("the server's daemon sent a frame over the size cap");
     std::string body(n, '\0');
     if (n && !ReadExact(&body[0], n))
-        return Fail("the server's daemon ended the connection part-way");
+        return Fail(Broke(m_lastRecv, false, "the server's daemon ended the connection part-way"));
     std::string why;
     if (!filestore::DecodeFields(body, fields, &why))
         return Fail("the server's daemon sent a bad frame: " + why);
@@ -135,7 +147,7 @@ bool DaemonLink::Send(const std::vector<std::string>& fields) {
     while (sent < frame.size()) {
         const int r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
         if (r <= 0)
-            return Fail("the connection to the server's daemon broke while sending");
+            return Fail(Broke(r, true, "the connection to the server's daemon broke while sending"));
         sent += static_cast<size_t>(r);
     }
     return true;

@@ -9,6 +9,8 @@
 
 #include <winsock2.h>
 
+#include "netwait.h"
+
 namespace vx {
 
 struct DaemonReply {
@@ -22,7 +24,9 @@ struct DaemonReply {
 
 class DaemonLink {
 public:
-    explicit DaemonLink(int port);
+    // Each wait on the daemon (the connect, each frame sent or received)
+    // lasts at most waitSeconds.
+    explicit DaemonLink(int port, int waitSeconds = kDaemonSeconds);
     ~DaemonLink();
     DaemonLink(const DaemonLink&) = delete;
     DaemonLink& operator=(const DaemonLink&) = delete;
@@ -30,6 +34,8 @@ public:
     // False when the connection failed; Error() says why (without a code).
     bool Ok() const { return m_socket != INVALID_SOCKET; }
     const std::string& Error() const { return m_error; }
+    // Whether the failure was a wait that ran out (the daemon did not answer).
+    bool TimedOut() const { return m_timedOut; }
 
     // Sends a request and reads its reply; false when the connection failed.
     bool Request(const std::vector<std::string>& fields, DaemonReply* reply);
@@ -46,11 +52,17 @@ public:
 private:
     bool ReadExact(char* buffer, size_t n);
     bool Fail(const std::string& why);
+    // Why a send or receive that returned r failed: the limit or a break.
+    std::string Broke(int r, bool sending, const std::string& broken);
     SOCKET m_socket = INVALID_SOCKET;
     bool m_winsock = false;
     std::string m_in;  // bytes received and not yet read, from m_inAt on
     size_t m_inAt = 0;
     std::string m_error;
+    std::string m_where;  // "the server's daemon at 127.0.0.1:port"
+    int m_waitSeconds;
+    int m_lastRecv = 0;  // what the last receive returned
+    bool m_timedOut = false;
 };
 
 }  // namespace vx

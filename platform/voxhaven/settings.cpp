@@ -83,6 +83,14 @@ bool ReadMapping(const std::string& server, ServerMapping* m, std::string* why) 
     }
     if (!ReadNumber(key, "PageSize", &m->pageSize) || m->pageSize < 0)
         m->pageSize = 0;
+    int directoryWait = 0, daemonWait = 0;
+    const bool shortDirectory = ReadNumber(key, "DirectoryWait", &directoryWait) && directoryWait >= 1 &&
+                                directoryWait <= 600;
+    m->directoryConnectSeconds = shortDirectory ? directoryWait : kDirectoryConnectSeconds;
+    m->directorySearchSeconds = shortDirectory ? directoryWait : kDirectorySearchSeconds;
+    m->daemonSeconds = ReadNumber(key, "DaemonWait", &daemonWait) && daemonWait >= 1 && daemonWait <= 600
+                           ? daemonWait
+                           : kDaemonSeconds;
     RegCloseKey(key);
     if (!ok)
         *why = "the mapping of the server " + server + " is incomplete";

@@ -4,7 +4,11 @@
 // one key per server address: LdapUri ("ldap://host:port"), LdapsUri (optional),
 // DaemonPort (DWORD), Suffix, ReaderDn, ReaderPasswordFile (the file whose
 // first line is the reader's password), PageSize (DWORD, the size limit of
-// an ordered search).
+// an ordered search), and optionally DirectoryWait and DaemonWait (DWORD
+// seconds, 1-600): the limit of each wait on that server's directory
+// (connect, handshake, bind, search) and on its daemon (connect, a frame),
+// in place of the built-in ones of netwait.h, for a server that tests stand
+// in front of a silent peer.
 //
 // Environment of the calling process (parallel test programs share the
 // prefix's registry, never their environment):
@@ -17,6 +21,8 @@
 #pragma once
 
 #include <string>
+
+#include "netwait.h"
 
 namespace vx {
 
@@ -32,6 +38,9 @@ struct ServerMapping {
     std::string readerDn;
     std::string readerPasswordFile;
     int pageSize = 0;
+    int directoryConnectSeconds = kDirectoryConnectSeconds;  // connect, handshake, bind
+    int directorySearchSeconds = kDirectorySearchSeconds;
+    int daemonSeconds = kDaemonSeconds;
 };
 
 // False, with the reason, when the address has no usable mapping.

@@ -1,5 +1,7 @@
 #include "tlsrelay.h"
 
+#include "netwait.h"
+
 #include <wincrypt.h>
 #include <ws2tcpip.h>
 
@@ -10,8 +12,6 @@ namespace vx {
 
 namespace {
 
-// How long the server may take to connect and to finish the handshake.
-constexpr long kRelayConnectSeconds = 30;
 constexpr long kServerDown = 81;
 
 std::string ReadAll(const std::string& path) {
@@ -143,7 +143,9 @@ bool TlsRelay::SendAll(SOCKET s, const char* data, size_t n) {
 }
 
 bool TlsRelay::Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
-                    long* code, std::string* why) {
+                    int waitSeconds, long* code, std::string* why) {
+    m_where = "the server's secure port " + host + ":" + std::to_string(port);
+    m_waitSeconds = waitSeconds;
     // A port where nothing answers is an unreachable server, as for a plain
     // connection.
     *code = kServerDown;
@@ -156,10 +158,17 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
         return false;
     }
     m_remote = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    const bool connected = m_remote != INVALID_SOCKET && connect(m_remote, found->ai_addr, static_cast<int>(found->ai_addrlen)) == 0;
+    const int unconnected = m_remote == INVALID_SOCKET ? WSAGetLastError()
+                                                       : ConnectWithin(m_remote, found->ai_addr,
+                                                                       static_cast<int>(found->ai_addrlen), waitSeconds);
     freeaddrinfo(found);
-    if (!connected) {
-        *why = "the server's secure port does not answer (" + std::to_string(WSAGetLastError()) + ")";
+    if (unconnected == WSAETIMEDOUT) {
+        *code = kTimedOut;
+        *why = NoAnswer(m_where, "the connection", waitSeconds);
+        return false;
+    }
+    if (unconnected != 0) {
+        *why = "the server's secure port does not answer (" + std::to_string(unconnected) + ")";
         return false;
     }
     if (certFolder.empty()) {
@@ -177,10 +186,13 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
     // Requests and answers are small records: none waits for more to send.
     const BOOL noDelay = TRUE;
     setsockopt(m_remote, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    const DWORD timeout = kRelayConnectSeconds * 1000;
-    setsockopt(m_remote, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    if (!Handshake(host, why))
+    LimitSocketWaits(m_remote, waitSeconds);
+    bool timedOut = false;
+    if (!Handshake(host, &timedOut, why)) {
+        if (timedOut)
+            *code = kTimedOut;
         return false;
+    }
     const long refused = CheckCertificate(host, certFolder, certName, why);
     if (refused != 0) {
         *code = refused;
@@ -205,7 +217,7 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
     return true;
 }
 
-bool TlsRelay::Handshake(const std::string& host, std::string* why) {
+bool TlsRelay::Handshake(const std::string& host, bool* timedOut, std::string* why) {
     SCHANNEL_CRED cred = {};
     cred.dwVersion = SCHANNEL_CRED_VERSION;
     // The certificate is checked below, against the installed one.
@@ -237,9 +249,12 @@ bool TlsRelay::Handshake(const std::string& host, std::string* why) {
         first = false;
         if (outBuffer.pvBuffer) {
             const bool sent = SendAll(m_remote, static_cast<const char*>(outBuffer.pvBuffer), outBuffer.cbBuffer);
+            const int sendError = sent ? 0 : WSAGetLastError();
             FreeContextBuffer(outBuffer.pvBuffer);
             if (!sent) {
-                *why = "the handshake could not be sent";
+                *timedOut = sendError == WSAETIMEDOUT;
+                *why = *timedOut ? m_where + " took no handshake within " + std::to_string(m_waitSeconds) + " s"
+                                 : "the handshake could not be sent";
                 return false;
             }
         }
@@ -261,6 +276,12 @@ bool TlsRelay::Handshake(const std::string& host, std::string* why) {
         }
         char chunk[16384];
         const int r = recv(m_remote, chunk, sizeof chunk, 0);
+        // A limit that ran out is not a close: the user is told which.
+        if (r < 0 && WSAGetLastError() == WSAETIMEDOUT) {
+            *timedOut = true;
+            *why = NoAnswer(m_where, "the handshake", m_waitSeconds);
+            return false;
+        }
         if (r <= 0) {
             *why = "the server ended the connection during the handshake";
             return false;

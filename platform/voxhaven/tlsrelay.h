@@ -40,16 +40,18 @@ public:
     // Connects to host:port, makes the TLS handshake and checks the
     // certificate: equal to the one installed as certFolder\certdb\<certName>.cer
     // (refused without a name), within its dates, naming host (81 when
-    // nothing answers there). Then listens on 127.0.0.1
-    // for the one connection of the LDAP client. False with the refusal's
-    // code and why.
+    // nothing answers there). The connect and each wait of the handshake
+    // last at most waitSeconds (85 when one ran out). Then listens on
+    // 127.0.0.1 for the one connection of the LDAP client. False with the
+    // refusal's code and why.
     bool Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
-              long* code, std::string* why);
+              int waitSeconds, long* code, std::string* why);
     // Where the LDAP client connects.
     int LocalPort() const { return m_localPort; }
 
 private:
-    bool Handshake(const std::string& host, std::string* why);
+    // False with why; *timedOut when the server did not answer in time.
+    bool Handshake(const std::string& host, bool* timedOut, std::string* why);
     long CheckCertificate(const std::string& host, const std::string& certFolder, const std::string& certName,
                           std::string* why);
     void Relay();
@@ -58,6 +60,8 @@ private:
     SOCKET m_remote = INVALID_SOCKET;
     SOCKET m_listener = INVALID_SOCKET;
     int m_localPort = 0;
+    std::string m_where;  // "the server's secure port host:port"
+    int m_waitSeconds = 0;
     CredHandle m_cred = {};
     CtxtHandle m_context = {};
     bool m_haveCred = false;
