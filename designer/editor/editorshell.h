@@ -20,6 +20,10 @@ public:
     virtual void SetActiveProgram(Program* pProgram) = 0;
     // Whether the frame is asking all its windows to close.
     virtual bool IsClosingAll() = 0;
+    // Whether the frame closes the applications its questions answer later
+    // (while a modal window's caller still runs): a page window's close then
+    // only asks and saves.
+    virtual bool ClosesApplicationsLater() { return false; }
     // A page window is gone: off the frame's list, its program's other
     // windows renumbered (EditMDI::SiblingClosed), the titles refreshed.
     virtual void PageWindowClosed(TWindow* pWindow) = 0;

@@ -91,14 +91,17 @@ void EditMDI::UpdateObject(UIObject* pObject, int code, int flags)
 bool EditMDI::CanClose()
 {
     // Text typed into a note lives in its edit control until the edit ends:
-    // every way of closing takes it into the note before the question. A
-    // close that saves or closes the application takes it from each window
-    // of the program, the inactive ones too, so that nothing typed comes
-    // after the save or outlives the application.
-    if (ClosesApplication())
-        EndProgramNoteEdits();
-    else
+    // every way of closing takes it into the note. A window that closes
+    // while another window of its program stays open closes nothing else:
+    // it asks nothing.
+    if (!ClosesApplication()) {
         EndNoteEdit();
+        return true;
+    }
+    // A close that saves or closes the application takes the text from each
+    // window of the program, the inactive ones too, so that nothing typed
+    // comes after the save or outlives the application.
+    EndProgramNoteEdits();
     // The session saves and closes the active application: this window's
     // program must be it, whoever sent the close.
     if (Shell().Get<ProgramWindowServices>().IsClosingAll() ||
@@ -122,8 +125,10 @@ bool EditMDI::CanClose()
         }
     }
     // During an Exit the frame closes the program's other windows with the
-    // application, unasked.
-    pSession->FileClose();
+    // application, unasked; under a running modal window's caller, it
+    // closes the application itself once that caller has returned.
+    if (!Shell().Get<ProgramWindowServices>().ClosesApplicationsLater())
+        pSession->FileClose();
     return true;
 }
 

@@ -117,6 +117,6 @@ void TAddPB::CmSetup()
 
 int RunCustomBlockListDialog(TProgram* pProgram)
 {
-    TAddPB dialog(pProgram->m_pWindow, pProgram, g_Model.pModelModule);
+    TAddPB dialog(pProgram->DialogParent(), pProgram, g_Model.pModelModule);
     return dialog.Execute();
 }

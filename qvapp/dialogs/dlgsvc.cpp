@@ -37,8 +37,8 @@ int RunModelDialog(TProgram* pProgram, const char* templateName)
         }
     }
     if (lstrcmpiA(templateName, "DIALOG_STRUCTEDIT") == 0)
-        return RunStructureEditor(pProgram, pProgram != nullptr ? pProgram->m_pWindow : nullptr);
-    TBaseDialog dialog(pProgram, pProgram != nullptr ? pProgram->m_pWindow : nullptr, templateName, g_Model.pModelModule);
+        return RunStructureEditor(pProgram, pProgram != nullptr ? pProgram->DialogParent() : nullptr);
+    TBaseDialog dialog(pProgram, pProgram != nullptr ? pProgram->DialogParent() : nullptr, templateName, g_Model.pModelModule);
     return dialog.Execute();
 }
 

@@ -1,6 +1,7 @@
 // The clipboard exports: how the designer drives the model clipboard, step by
 // step, for copying and pasting blocks and pages.
 #include <owl/listimp.h>
+#include <owl/window.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -209,7 +210,7 @@ try {
     // The caller's text may be the buffer itself: the name is kept apart.
     const std::string given = name;
     lstrcpynA(buffer, given.c_str(), size);
-    RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 1, buffer, size);
+    RunNameConflictsDialog(pProgram->DialogParent(), pProgram, 1, buffer, size);
     // The name was kept (no new one came back): nothing to rename.
     if (given == buffer)
         buffer[0] = '\0';
@@ -253,7 +254,7 @@ try {
     }
     TProgram::DisableSymbolPageCheck off(pProgram);
     pClip->GetClipProgram()->m_bPageCheck = 0;
-    return RunNameConflictsDialog(pProgram->m_pWindow, pProgram, 0, nullptr, 0) != IDOK ? 1 : 0;
+    return RunNameConflictsDialog(pProgram->DialogParent(), pProgram, 0, nullptr, 0) != IDOK ? 1 : 0;
 } catch (...) {
     return ExportFailed(RESULT_NOT_DONE);
 }
@@ -319,7 +320,8 @@ try {
 int __cdecl ZelDisplayClipboard(void)
 try {
     TProgram* pProgram = GetCurrentProgram();
-    return RunClipContentsDialog(pProgram != nullptr ? pProgram->m_pWindow : g_Model.pDesignerWindow);
+    return RunClipContentsDialog(pProgram != nullptr ? pProgram->DialogParent()
+                                                     : TWindow::GetWindowPtr(g_Model.hDesignerWindow));
 } catch (...) {
     return ExportFailed(0);
 }

@@ -36,23 +36,12 @@ Symbol* PageOf(ZelHandleType hPage)
     return p != nullptr && (p->Type == TYPE_PAGE || p->Type == TYPE_VERIFY_PAGE) ? p : nullptr;
 }
 
-// For a window that is none of this process's window objects (a plain
-// Win32 window) ZelAddProgram is given a new alias object, which is its
-// program's alone: it goes with the program.
-void DeleteAliasWindow(TWindow* pWindow)
-{
-    if (pWindow == nullptr || !pWindow->IsAlias())
-        return;
-    if (g_Model.pDesignerWindow == pWindow)
-        g_Model.pDesignerWindow = nullptr;
-    delete pWindow;
-}
-
 void DeleteProgram(TProgram* pProgram)
 {
-    TWindow* pWindow = pProgram->m_pWindow;
+    // A window object the program was given for a plain window is its own
+    // and goes with it; the designer's own window objects are never read
+    // here, since they may be gone already.
     delete pProgram;
-    DeleteAliasWindow(pWindow);
 }
 
 // "Old$rest" becomes "New$rest"; false when the name is not on the old page.
@@ -75,12 +64,17 @@ try {
         TProgram* pClip = ExportTarget(1);
         return pClip != nullptr ? pClip->GetHandle() : 0;
     }
+    // For a window that is none of this process's window objects (a plain
+    // Win32 window) a new alias object is made, which is the program's alone:
+    // whose it is is settled here, while the window is known to be alive.
     TWindow* pWindow = g_Model.pModelModule != nullptr ? g_Model.pModelModule->GetParentObject(hWindow) : nullptr;
-    g_Model.pDesignerWindow = pWindow;
-    TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule);
+    const bool bAlias = pWindow != nullptr && pWindow->IsAlias();
+    g_Model.hDesignerWindow = hWindow;
+    TProgram* pProgram = new (std::nothrow) TProgram(pWindow, hWindow, g_Model.pModelModule, true, bAlias);
     // A program without its structure list or handle could not get its memory.
     if (pProgram == nullptr) {
-        DeleteAliasWindow(pWindow);
+        if (bAlias)
+            delete pWindow;
         ShowModelMessage(ZEL_E_NO_MEMORY);
         return 0;
     }

@@ -630,7 +630,7 @@ try {
     VarPickCarrier carrier = {};
     carrier.pProgram = pProgram;
     if (g_VariableDialogs.RunItemList != nullptr)
-        g_VariableDialogs.RunItemList(pProgram->m_pWindow, "OSTRA_VOICE_FILE", &carrier);
+        g_VariableDialogs.RunItemList(pProgram->DialogParent(), "OSTRA_VOICE_FILE", &carrier);
     else
         ReportNotAvailable("The voice file list");
     return 0;

@@ -97,7 +97,7 @@ TDialog* CreateEndPageDialog(TProgram* pProgram, PowerBlockData* pBlock, PowerBl
 {
     if (pBlock == nullptr)
         return nullptr;
-    return new (std::nothrow) TEndPageDialog(pProgram, pProgram != nullptr ? pProgram->m_pWindow : nullptr, pBlock);
+    return new (std::nothrow) TEndPageDialog(pProgram, pProgram != nullptr ? pProgram->DialogParent() : nullptr, pBlock);
 }
 
 namespace {

@@ -153,7 +153,7 @@ bool TEntryForm::CanClose()
 
 TDialog* CreateEntryForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef* pEntry)
 {
-    TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
+    TWindow* pParent = pProgram != nullptr ? pProgram->DialogParent() : nullptr;
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_ENTRY";
     return ReadyForm(pParent, new (std::nothrow) TEntryForm(pProgram, pParent, name, pBlock));
 }

@@ -22,7 +22,7 @@ TDialog* CreateTableForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockD
     const VerifyField* pTable = GetBlockVerifyTable(pBlock->FuncType, pBlock, pProgram);
     int size = 0, entries = 0, checks = 0;
     CountFieldKinds(pTable, &size, &entries, &checks, nullptr);
-    TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
+    TWindow* pParent = pProgram != nullptr ? pProgram->DialogParent() : nullptr;
     return new (std::nothrow) Form(pProgram, pParent, pEntry->DialogName, pBlock, pTable, size, entries, checks);
 }
 

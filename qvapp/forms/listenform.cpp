@@ -67,7 +67,7 @@ TDialog* CreateListenForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlock
         ReportNotAvailable("The Listen PowerBlock form for this field table");
         return nullptr;
     }
-    TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
+    TWindow* pParent = pProgram != nullptr ? pProgram->DialogParent() : nullptr;
     return ReadyForm(pParent, new (std::nothrow) TListenForm(pProgram, pParent, pBlock, pTable, size));
 }
 

@@ -95,7 +95,7 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
         if (pEntry->FormFactory != nullptr) {
             form.reset(pEntry->FormFactory(this, pBlock, pEntry));
         } else if (pEntry->ActionRoutine != nullptr) {
-            pEntry->ActionRoutine(this, pBlock, pBlock, m_pWindow);
+            pEntry->ActionRoutine(this, pBlock, pBlock, DialogParent());
             return false;
         }
         if (form == nullptr)
@@ -130,19 +130,19 @@ bool TProgram::ModifyPowerBlock(PowerBlockData* pBlock)
         switch (kind) {
             case FORM_GEN:
                 form.reset(pEngineForm =
-                               new (std::nothrow) TGenForm(this, m_pWindow, dialog, pBlock, pTable, size, entries,
+                               new (std::nothrow) TGenForm(this, DialogParent(), dialog, pBlock, pTable, size, entries,
                                                            checks, caption, superCall ? SUPERBLOCK_FIRST_EXIT : 0));
                 break;
             case FORM_GEN_PLUS:
-                form.reset(pEngineForm = new (std::nothrow) TGenFormPlus(this, m_pWindow, dialog, pBlock, pTable, size,
+                form.reset(pEngineForm = new (std::nothrow) TGenFormPlus(this, DialogParent(), dialog, pBlock, pTable, size,
                                                                          entries, checks, lists, caption));
                 break;
             case FORM_WHOLE_TAB:
                 form.reset(pEngineForm = new (std::nothrow)
-                               TWholeTab(this, m_pWindow, dialog, pBlock, pTable, size, entries, checks, caption, 0));
+                               TWholeTab(this, DialogParent(), dialog, pBlock, pTable, size, entries, checks, caption, 0));
                 break;
             case FORM_GRAY:
-                form.reset(pEngineForm = new (std::nothrow) TGrayForm(this, m_pWindow, dialog, pBlock, pTable, size,
+                form.reset(pEngineForm = new (std::nothrow) TGrayForm(this, DialogParent(), dialog, pBlock, pTable, size,
                                                                       entries, checks, lists, caption));
                 break;
             default:

@@ -235,7 +235,7 @@ bool TMenuForm::CanClose()
 
 TDialog* CreateMsgForm(TProgram* pProgram, PowerBlockData* pBlock, PowerBlockDef* pEntry)
 {
-    TWindow* pParent = pProgram != nullptr ? pProgram->m_pWindow : nullptr;
+    TWindow* pParent = pProgram != nullptr ? pProgram->DialogParent() : nullptr;
     const char* name = pEntry != nullptr && pEntry->DialogName != nullptr ? pEntry->DialogName : "DIALOG_MSG";
     return ReadyForm(pParent, new (std::nothrow) TMsgForm(pProgram, pParent, name, pBlock));
 }

@@ -5,6 +5,7 @@
 
 #include <bwcc/bwcc.h>
 #include <owl/module.h>
+#include <owl/window.h>
 #include <qvedit/qvedit.h>
 
 #include <cstdio>
@@ -93,9 +94,10 @@ TModule* OpenDialogModule(HWND hOwner)
 
 }  // namespace
 
-TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool bSystemVariables)
+TProgram::TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool bSystemVariables, bool bOwnsWindow)
     : m_hWnd(hWindow),
-      m_pWindow(pWindow),
+      m_hParent(pWindow != nullptr && pWindow->GetHandle() != nullptr ? pWindow->GetHandle() : hWindow),
+      m_pOwnedWindow(bOwnsWindow ? pWindow : nullptr),
       m_pModelModule(pModelModule),
       m_pDialogModule(nullptr),
       m_pCustomNames(nullptr),
@@ -174,6 +176,7 @@ TProgram::~TProgram()
     ForgetWaitingGotos(this);
     delete m_pStructs;
     delete m_pDialogModule;
+    delete m_pOwnedWindow;
     // The program's stores go with it: no address of theirs may stay
     // registered.
     if (const size_t stale = ReleaseHandlesOf(this)) {
@@ -184,6 +187,13 @@ TProgram::~TProgram()
     }
     RecycleReleasedHandles(this);
     ReleaseHandle(this);
+}
+
+TWindow* TProgram::DialogParent() const
+{
+    if (m_pOwnedWindow != nullptr)
+        return m_pOwnedWindow;
+    return m_hParent != nullptr ? TWindow::GetWindowPtr(m_hParent) : nullptr;
 }
 
 TProgram::DisableSymbolPageCheck::DisableSymbolPageCheck(TProgram* pProgram)

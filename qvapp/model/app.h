@@ -31,11 +31,16 @@ enum { VOICE_PATH_PROMPT = 0, VOICE_PATH_USER_VOICE = 1, VOICE_PATH_SYSTEM_INDEX
 
 class TProgram {
 public:
-    // Keeps the designer window object and its handle (tests and the clipboard
-    // pass none), loads the dialog module, becomes the current program and
-    // creates the system variables unless told not to (the clipboard's hidden
-    // program holds only what is copied into it).
-    TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool bSystemVariables = true);
+    // Keeps the designer's window handle (tests and the clipboard pass none),
+    // loads the dialog module, becomes the current program and creates the
+    // system variables unless told not to (the clipboard's hidden program
+    // holds only what is copied into it). The window object is the program's
+    // own only when the caller made it for this program (an alias of a plain
+    // window): it is deleted with the program. Any other window object
+    // belongs to the designer and may go first, so it is never kept: the
+    // dialogs' parent is looked up by its handle when needed.
+    TProgram(TWindow* pWindow, HWND hWindow, TModule* pModelModule, bool bSystemVariables = true,
+             bool bOwnsWindow = false);
     ~TProgram();
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
@@ -147,6 +152,10 @@ public:
                                  int16_t wholeArray = 0, int16_t minNumber = 0);
 
     HWND GetWindowHandle() const { return m_hWnd; }
+    // The parent of the model dialogs opened for this program: the window
+    // object of the designer's window while it lives, or the program's own
+    // alias; null when there is neither.
+    TWindow* DialogParent() const;
     StructList* GetStructList() const { return m_pStructs; }
     // The root link of a built-in type's tree (0..63).
     Symbol** GetTypeRoot(int type) { return &m_Roots[type]; }
@@ -155,7 +164,8 @@ public:
     bool IsValid() const { return m_pStructs != nullptr && m_hSelf != 0; }
 
     HWND m_hWnd;                        // receives notifications, owns message boxes
-    TWindow* m_pWindow;                 // parent of the model dialogs opened for this program
+    HWND m_hParent;                     // the window the model dialogs are opened over
+    TWindow* m_pOwnedWindow;            // the alias made for a plain window, or null: deleted with the program
     TModule* m_pModelModule;            // the library's module
     TModule* m_pDialogModule;           // qvdlg; null when it could not be loaded
     CustomBlockName* m_pCustomNames;    // the program's custom PowerBlocks

@@ -185,7 +185,7 @@ ZelHandleType TProgram::SelectVariable(const SymbolTypeFilter* pFilter, const ch
 
     if (pWindow == nullptr) {
         if (g_VariableDialogs.RunItemList != nullptr)
-            g_VariableDialogs.RunItemList(m_pWindow, "OSTRA_FAX_FILE", &carrier);
+            g_VariableDialogs.RunItemList(DialogParent(), "OSTRA_FAX_FILE", &carrier);
         else
             ReportNotAvailable("The fax item list");
         ReleaseSymbolRefParts(&s_selected);

@@ -16,7 +16,7 @@ struct ZelModuleState {
     int nDisplayNames = 1;                // block types are shown by display name; never changed
     unsigned nProgramSerial = 1;          // serial of the next TProgram
     TModule* pModelModule = nullptr;      // "zelDLL", owner of the model's dialog resources
-    TWindow* pDesignerWindow = nullptr;   // parent object of the window last passed to ZelAddProgram
+    HWND hDesignerWindow = nullptr;       // the window last passed to ZelAddProgram (the designer's, not ours)
     UINT nNotifyMessage = 0;              // notification message number; 0: not set, nothing is sent
     TZelClipboard* pClipboard = nullptr;  // the one model clipboard with its hidden program
     TProgram* pClipProgram = nullptr;     // that hidden program

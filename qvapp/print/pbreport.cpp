@@ -298,7 +298,8 @@ void PrintPowerBlockReport(TProgram* pProgram)
 {
     if (pProgram == nullptr)
         return;
-    PrintState job(g_Model.pDesignerWindow != nullptr ? g_Model.pDesignerWindow->GetHandle() : nullptr);
+    PrintState job(g_Model.hDesignerWindow != nullptr && ::IsWindow(g_Model.hDesignerWindow) ? g_Model.hDesignerWindow
+                                                                                          : nullptr);
     if (!job.begin_job("ZEL Printing PB Info"))
         return;
     HDC dc = job.get_printer_dc(0);

@@ -90,7 +90,8 @@ TEST_F(WindowsTest, TheLastWindowDeletesTheProgramOnce)
     EXPECT_EQ(removes.Calls(), 1);
     EXPECT_EQ(frame->activeProgram, nullptr) << "the frame forgets the program";
     EXPECT_TRUE(frame->windows.empty());
-    EXPECT_EQ(frame->session, (std::vector<std::string>{"FileClose", "FileClose"}));
+    // Only the last window closes the application.
+    EXPECT_EQ(frame->session, (std::vector<std::string>{"FileClose"}));
 }
 
 TEST_F(WindowsTest, AModifiedProgramAsksWhetherToSave)
@@ -137,6 +138,32 @@ TEST_F(WindowsTest, AModifiedProgramAsksWhetherToSave)
             program->ClearModified();
             EXPECT_TRUE(Close(window));
         }
+    }
+}
+
+// A window of a modified program closed while another of its windows stays
+// open closes nothing else: no question, nothing of the session, the
+// program still modified; the last window then asks, and No closes it.
+TEST_F(WindowsTest, ClosingOneOfTwoWindowsOfAModifiedProgramAsksNothing)
+{
+    for (const int closedFirst : {0, 1}) {
+        SCOPED_TRACE(closedFirst == 0 ? "the first window" : "the second window");
+        Program* program = NewProgram("C:\\apps\\Reception.ed");
+        EditMDI* windows[] = {frame->OpenPage(program, MainPage(program)), frame->OpenPage(program, MainPage(program))};
+        program->SetModified();
+        frame->session.clear();
+        driver.Clear();
+        EXPECT_TRUE(Close(windows[closedFirst]));
+        EXPECT_TRUE(driver.Records().empty()) << driver.Records()[0].text;
+        EXPECT_TRUE(frame->session.empty());
+        EXPECT_TRUE(program->IsModified());
+        EXPECT_EQ(program->openWindows, 1);
+        driver.Answer(IDNO);
+        EXPECT_TRUE(Close(windows[1 - closedFirst]));
+        ASSERT_EQ(driver.Records().size(), 1u);
+        EXPECT_EQ(driver.Records()[0].text, "Save changes to Reception?");
+        EXPECT_EQ(frame->session, (std::vector<std::string>{"FileClose"}));
+        EXPECT_TRUE(frame->windows.empty());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -298,8 +299,8 @@ TEST(ProgramExportTest, AProgramOfAPlainWindowLeavesNothingBehind)
         ZelHandleType h = ZelAddProgram(sink.Handle(), 0);
         ASSERT_NE(h, 0u);
         TProgram* p = ProgramOfHandle(h);
-        ASSERT_NE(p->m_pWindow, nullptr);
-        EXPECT_EQ(p->m_pWindow->GetHandle(), sink.Handle());
+        ASSERT_NE(p->DialogParent(), nullptr);
+        EXPECT_EQ(p->DialogParent()->GetHandle(), sink.Handle());
         EXPECT_EQ(ZelRemoveProgram(h), 0);
     };
     for (int i = 0; i < 20; ++i)
@@ -317,6 +318,41 @@ TEST(ProgramExportTest, AProgramOfAPlainWindowLeavesNothingBehind)
     const long long grown = static_cast<long long>(modeltest::HeapBytesInUse(below)) - static_cast<long long>(bytes);
     EXPECT_LT(grown, 8LL * rounds) << "bytes left behind by " << rounds << " programs";
     EXPECT_TRUE(IsWindow(sink.Handle())) << "the window itself stays";
+    g_Model.pszDialogModule = wasModule;
+    SetCurrentProgram(was);
+}
+
+// The designer's window object may go before the programs it was given to
+// (a frame deleted with its page windows still open): removing a program
+// then reads nothing of that object. The object lives on a page of its own
+// that is made unreadable once it is destroyed, so that any read of it
+// stops the program here rather than passing on memory that still holds
+// its old contents.
+TEST(ProgramExportTest, RemovingAProgramReadsNoWindowObjectOfTheDesignersThatIsGone)
+{
+    TProgram* was = GetCurrentProgram();
+    const char* wasModule = g_Model.pszDialogModule;
+    g_Model.pszDialogModule = "bwcc.dll";
+    const SIZE_T size = (sizeof(TWindow) + 4095) / 4096 * 4096;
+    void* pPage = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_NE(pPage, nullptr);
+    auto* pWindow = new (pPage) TWindow(static_cast<TWindow*>(nullptr), "designer");
+    ASSERT_TRUE(pWindow->Create());
+    const HWND hWindow = pWindow->GetHandle();
+    ASSERT_EQ(TWindow::GetWindowPtr(hWindow), pWindow);
+    const ZelHandleType h = ZelAddProgram(hWindow, 0);
+    ASSERT_NE(h, 0u);
+    TProgram* pProgram = ProgramOfHandle(h);
+    ASSERT_NE(pProgram, nullptr);
+    EXPECT_EQ(pProgram->DialogParent(), pWindow) << "the dialogs open over the designer's window";
+    pWindow->~TWindow();
+    EXPECT_FALSE(IsWindow(hWindow));
+    DWORD oldProtection = 0;
+    ASSERT_TRUE(::VirtualProtect(pPage, size, PAGE_NOACCESS, &oldProtection));
+    EXPECT_EQ(pProgram->DialogParent(), nullptr) << "no parent once the window is gone";
+    EXPECT_EQ(ZelRemoveProgram(h), 0);
+    EXPECT_EQ(ProgramOfHandle(h), nullptr);
+    ::VirtualFree(pPage, 0, MEM_RELEASE);
     g_Model.pszDialogModule = wasModule;
     SetCurrentProgram(was);
 }
