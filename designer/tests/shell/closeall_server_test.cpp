@@ -8,6 +8,7 @@
 #include <owl/mdi.h>
 #include <qvtest/dialogdriver.h>
 #include <qvtest/keys.h>
+#include <qvtest/slice.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -253,17 +254,21 @@ const struct {
 // saves it (every window's note text on the server) and closes it, No
 // closes it unsaved; both take all its windows, its local files and its
 // lock. A Cancel leaves it and the one after it open as they were: their
-// windows, local files, locks and typed texts.
+// windows, local files, locks and typed texts. CTest runs the rounds in
+// slices, each process on a server of its own.
 TEST_F(ShellCloseAll, EveryAnswerToEveryQuestionActsOnItsOwnApplicationAndLeavesNoWindowBehind)
 {
     const std::vector<std::vector<int>> sequences = {
         {IDCANCEL}, {IDYES, IDYES}, {IDYES, IDNO}, {IDYES, IDCANCEL},
         {IDNO, IDYES}, {IDNO, IDNO}, {IDNO, IDCANCEL},
     };
+    const qvtest::TestSlice slice = qvtest::TestSlice::OfProcess();
+    const size_t rounds = std::size(kCloseAllWays) * sequences.size();
     int round = 0;
     for (const auto& way : kCloseAllWays) {
         for (const std::vector<int>& sequence : sequences) {
-            ++round;
+            if (!slice.Holds(round++, rounds))
+                continue;
             std::string trace = way.name;
             for (int answer : sequence)
                 trace += answer == IDYES ? " Yes" : answer == IDNO ? " No" : " Cancel";
