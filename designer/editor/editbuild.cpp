@@ -285,7 +285,8 @@ void EditChild::AddMovedEnds(Goto& line, std::set<const PowerBlock*>& moved)
     PowerBlock* pFrom = line.GetFrom();
     PowerBlock* pTarget = line.GetTarget();
     const std::vector<Goto::SegmentEnds> route = line.RouteEnds();
-    if (line.NeedsRouting() || route.empty() || pFrom == nullptr || pTarget == nullptr)
+    if (line.NeedsRouting() || route.empty() || pFrom == nullptr || pTarget == nullptr ||
+        !pFrom->IsOptionalOutputShown(line.GetOutputName()))
         return;
     long ox = 0, oy = 0, h = 0, tx = 0, ty = 0, nameWidth = 0, typeWidth = 0;
     GetConnectorPoint(*pFrom, line.GetOutputName(), ox, oy, h);
