@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "canvas/displays.h"
@@ -278,6 +280,54 @@ bool EditChild::KeptRouteFits(Goto& line)
     return line.KeptRouteFits(ox, oy, h, tx, ty);
 }
 
+void EditChild::AddMovedEnds(Goto& line, std::set<const PowerBlock*>& moved)
+{
+    PowerBlock* pFrom = line.GetFrom();
+    PowerBlock* pTarget = line.GetTarget();
+    const std::vector<Goto::SegmentEnds> route = line.RouteEnds();
+    if (line.NeedsRouting() || route.empty() || pFrom == nullptr || pTarget == nullptr ||
+        !pFrom->IsOptionalOutputShown(line.GetOutputName()))
+        return;
+    long ox = 0, oy = 0, h = 0, tx = 0, ty = 0, nameWidth = 0, typeWidth = 0;
+    GetConnectorPoint(*pFrom, line.GetOutputName(), ox, oy, h);
+    GetBlockEntry(*pTarget, tx, ty, nameWidth, typeWidth);
+    if (route.back().fromX != ox || route.back().fromY != oy)
+        moved.insert(pFrom);
+    if (!line.TestFlags(GF_STUB | GF_LABELLED) && (route.front().toX != tx || route.front().toY != ty))
+        moved.insert(pTarget);
+}
+
+bool EditChild::RouteLooksBroken(Goto& line, const std::set<const PowerBlock*>& moved)
+{
+    const std::vector<Goto::SegmentEnds> route = line.RouteEnds();
+    for (const Goto::SegmentEnds& s : route)
+        if (s.fromX < 0 || s.fromY < 0 || s.toX < 0 || s.toY < 0)
+            return true;
+    if (moved.empty())
+        return false;
+    for (const Goto::SegmentEnds& s : route) {
+        const long left = ModelToCanvasX(std::min(s.fromX, s.toX)), right = ModelToCanvasX(std::max(s.fromX, s.toX));
+        const long top = ModelToCanvasY(std::min(s.fromY, s.toY)), bottom = ModelToCanvasY(std::max(s.fromY, s.toY));
+        bool met = false;
+        // The scan is drained to its end, so that the grid's one scan is
+        // free again.
+        while (DisplayObject* pDisplay = FindInRect(RECT{left, top, right + 1, bottom + 1})) {
+            if (met || pDisplay->isA() != ID_POWERBLOCKOBJECT)
+                continue;
+            auto* pBlockDisplay = static_cast<PowerBlockObject*>(pDisplay);
+            const PowerBlock* pBlock = pBlockDisplay->GetBlock();
+            if (pBlock == line.GetFrom() || pBlock == line.GetTarget() || moved.count(pBlock) == 0)
+                continue;
+            // Through the icon's inside: along its edge is clear of it.
+            const RECT& icon = pBlockDisplay->GetIconRect();
+            met = left < icon.right && right > icon.left && top < icon.bottom && bottom > icon.top;
+        }
+        if (met)
+            return true;
+    }
+    return false;
+}
+
 // ---- rebuilding ----
 
 bool EditChild::IsOnPrinter()
@@ -323,17 +373,39 @@ int EditChild::BuildDisplays(bool printing, bool paintBeforeLines, bool judgeRou
             throw std::bad_alloc();
     });
     std::vector<Goto*> deferred;
+    // The lines read from a design file, and the blocks their saved routes
+    // no longer meet: blocks moved in the file (or whose outputs changed).
+    std::vector<Goto*> read;
+    std::set<const PowerBlock*> moved;
     ForEachIn<PowerBlock>(m_pPage->GetBlocks(), [&](PowerBlock& block) {
         ForEachIn<Goto>(block.GetGotos(), [&](Goto& line) {
             // A line keeps the route it was shown, saved and read with while
             // that route still joins its blocks: the page built again, or
             // opened from its file, shows what the user saw, and a build
             // routes only lines that have no fitting route.
-            if (judgeRoutes && !KeptRouteFits(line))
-                line.MarkForReroute();
+            if (judgeRoutes) {
+                const bool fromFile = !printing && line.TakeReadUnjudged();
+                if (!KeptRouteFits(line)) {
+                    if (fromFile)
+                        AddMovedEnds(line, moved);
+                    line.MarkForReroute();
+                } else if (fromFile && !line.TestFlags(GF_STUB | GF_LABELLED | GF_MANUAL)) {
+                    read.push_back(&line);
+                }
+            }
             deferred.push_back(&line);
         });
     });
+    // A fitting route read that stands off the page, or runs through the
+    // icon of a block moved in the file, as an edit by hand leaves it (a
+    // move on the page routes the lines a block lands on), with the route
+    // it was read with.
+    std::map<Goto*, std::vector<Goto::SegmentEnds>> suspects;
+    for (Goto* pLine : read)
+        if (RouteLooksBroken(*pLine, moved)) {
+            suspects.emplace(pLine, pLine->RouteEnds());
+            pLine->MarkForReroute();
+        }
     if (paintBeforeLines) {
         SetScrollRange(false, kEditScrollUnit, kEditScrollCount);
         SetScrollRange(true, kEditScrollUnit, kEditScrollCount);
@@ -345,9 +417,19 @@ int EditChild::BuildDisplays(bool printing, bool paintBeforeLines, bool judgeRou
             ::UpdateWindow(HWindow);
         }
     }
-    for (Goto* pGoto : deferred)
+    for (Goto* pGoto : deferred) {
+        const auto suspect = suspects.find(pGoto);
+        if (suspect != suspects.end()) {
+            // The new route is taken only where it mends the read one: a
+            // route the router laid through a block, finding nothing better,
+            // is shown again as it was saved.
+            pGoto->GetSegments(*this);
+            if (!KeptRouteFits(*pGoto) || RouteLooksBroken(*pGoto, moved))
+                pGoto->PutRoute(suspect->second);
+        }
         if (!AddGotoDisplays(*pGoto, !printing))
             throw std::bad_alloc();
+    }
     return 1;
 }
 

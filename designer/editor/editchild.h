@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "canvas/objchild.h"
@@ -71,6 +72,11 @@ public:
     // Whether the line's segments still join its connector to its target's
     // entry as this editor lays the two out, with no routing asked for.
     bool KeptRouteFits(Goto& line);
+    // Adds the ends of the line that its segments no longer meet.
+    void AddMovedEnds(Goto& line, std::set<const PowerBlock*>& moved);
+    // Whether the line's segments stand left of or above the page, or run
+    // through the icon of one of the moved blocks other than its two ends.
+    bool RouteLooksBroken(Goto& line, const std::set<const PowerBlock*>& moved);
     // 1 when the comment was changed (Done), else 0.
     int EditSuperBlockComment();
     int EditProgramComment();

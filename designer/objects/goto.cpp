@@ -184,6 +184,23 @@ void Goto::RemoveSegment(Segment* pSegment)
     SetModified();
 }
 
+std::vector<Goto::SegmentEnds> Goto::RouteEnds() const
+{
+    std::vector<SegmentEnds> route;
+    for (int i = 0; i < m_segments.Count(); ++i) {
+        const Segment& s = At(i);
+        route.push_back({s.From_X, s.From_Y, s.To_X, s.To_Y});
+    }
+    return route;
+}
+
+void Goto::PutRoute(const std::vector<SegmentEnds>& route)
+{
+    DestroySegments();
+    for (const SegmentEnds& s : route)
+        PlaceSegment(s.fromX, s.fromY, s.toX, s.toY);
+}
+
 bool Goto::HasSegment(long fromX, long fromY, long toX, long toY) const
 {
     for (int i = 0; i < m_segments.Count(); ++i) {

@@ -120,6 +120,25 @@ public:
     // or a line without target none.
     bool KeptRouteFits(long ox, long oy, long h, long tx, long ty) const;
     void MarkForReroute() { SetFlags(GF_REROUTE); }
+    // Whether the route was read from a design file and no page has judged
+    // it yet; taking the question ends that.
+    bool TakeReadUnjudged()
+    {
+        const bool read = m_bReadUnjudged;
+        m_bReadUnjudged = false;
+        return read;
+    }
+    // The segments' ends, in the order held, and a route put back from them
+    // (laid out, not edited: nothing is marked).
+    struct SegmentEnds {
+        long fromX, fromY, toX, toY;
+        bool operator==(const SegmentEnds& o) const
+        {
+            return fromX == o.fromX && fromY == o.fromY && toX == o.toX && toY == o.toY;
+        }
+    };
+    std::vector<SegmentEnds> RouteEnds() const;
+    void PutRoute(const std::vector<SegmentEnds>& route);
     bool TestFlags(unsigned long bits) const { return (m_flags & bits) != 0; }
     void SetFlags(unsigned long bits) { m_flags |= bits; }
     void ClearFlags(unsigned long bits) { m_flags &= ~bits; }
@@ -165,4 +184,6 @@ private:
     // The bit number an obsolete goto was read with (its output gone from
     // the definition), written back as it was; -1 for none.
     int m_obsoleteBit = -1;
+    // Read from a design file and not yet judged on a page.
+    bool m_bReadUnjudged = false;
 };

@@ -720,6 +720,7 @@ int Goto::readRecord(DesignFileState& state)
 
 int Goto::BindRead(DesignFileState& state, int nBit, long nStart, long nEnd, bool bBinary)
 {
+    m_bReadUnjudged = true;
     auto* pFrom = static_cast<PowerBlock*>(state.ids.FindOf(nStart, ID_POWERBLOCK));
     if (pFrom == nullptr) {
         const std::string why = "the goto's block " + std::to_string(nStart) + " is not in the file";

@@ -69,6 +69,8 @@ Path::Path(RouteContext& context, ObjectChild* pCanvas, Goto* pGoto, long sx, lo
     context.ty = ty;
     context.target = {target.left - 4, target.top - 4, target.right + 4, target.bottom + 4};
     context.counter = 1;
+    context.minX = std::min({0L, sx, tx});
+    context.minY = std::min({0L, sy, ty});
 }
 
 Path::Path(const Path& parent, bool straightOn)
@@ -260,7 +262,12 @@ int Path::Expand(long& x, long& y, int headDirection)
         y = hy;
         switch (d) {
         case Segment::UP:
-            y = hy - yStep;
+            // The page's scroll starts at 0: a line above or left of it
+            // could be neither seen nor reached. A step goes as far as the
+            // edge, or as the line's own end where that lies beyond it.
+            if (hy <= m_context.minY)
+                continue;
+            y = std::max(hy - yStep, m_context.minY);
             break;
         case Segment::DOWN:
             y = hy + yStep;
@@ -269,7 +276,9 @@ int Path::Expand(long& x, long& y, int headDirection)
             x = hx + xStep;
             break;
         default:
-            x = hx - xStep;
+            if (hx <= m_context.minX)
+                continue;
+            x = std::max(hx - xStep, m_context.minX);
             break;
         }
         // Within a step of the target's row or column: onto it.

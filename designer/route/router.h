@@ -46,6 +46,9 @@ struct RouteContext {
     long sx = 0, sy = 0;
     long tx = 0, ty = 0;
     RECT target = {0, 0, 0, 0};
+    // How far left and up a step may go: the page's edge, or the line's own
+    // end beyond it.
+    long minX = 0, minY = 0;
     long counter = 0;
     OBJECT_BLOCK* pool = nullptr;
     // The displays met by one step, each once.

@@ -59,6 +59,7 @@ protected:
             return "";
         }
         LoggingEditChild* pEditor = OpenWindow(pPage, pProgram);
+        reopenedEditor = pEditor;
         if (pEditor == nullptr) {
             ADD_FAILURE() << "no window for the reopened page";
             return "";
@@ -104,6 +105,8 @@ protected:
     }
 
     std::vector<std::unique_ptr<Program>> reopened;
+    // The window of the last reopened page.
+    LoggingEditChild* reopenedEditor = nullptr;
 };
 
 // Every line of the block and every line that leads to it, by its key.
@@ -238,3 +241,193 @@ TEST_F(KeptRoutesTest, EditsInRandomOrdersKeepEveryOtherLineAndAReopenShowsEvery
         EXPECT_EQ(ReopenedRoutes(), RoutesByLine(*scene)) << "after the delete";
     }
 }
+
+namespace {
+
+// Routes read from a design file that still join their blocks: one edited
+// off the page, or with a block moved onto it in the file, is routed again
+// as the page opens; one that routing again cannot better is shown as it
+// was read, and every other line as it was saved.
+class ReadRoutesTest : public KeptRoutesTest {
+protected:
+    void SetUp() override
+    {
+        KeptRoutesTest::SetUp();
+        frame->options |= UIOPT_SMART_ROUTING;
+    }
+
+    void SetSmart(bool smart)
+    {
+        if (smart)
+            frame->options |= UIOPT_SMART_ROUTING;
+        else
+            frame->options &= ~static_cast<unsigned>(UIOPT_SMART_ROUTING);
+    }
+
+    // D's line to E runs down and right; F's line to G straight on, far from
+    // both; H's line goes up to G.
+    LoggingEditChild* OpenPage()
+    {
+        const std::string text = SceneBlock(types.single, "D", 300, 450) + SceneBlock(types.single, "E", 900, 560) +
+                                 SceneBlock(types.single, "F", 40, 900) + SceneBlock(types.single, "G", 900, 900) +
+                                 SceneBlock(types.single, "H", 500, 1200) + SceneGoto("D", types.singleOutput, "E") +
+                                 SceneGoto("F", types.singleOutput, "G") + SceneGoto("H", types.singleOutput, "G");
+        LoggingEditChild* pEditor = OpenScene(text);
+        if (pEditor != nullptr)
+            frame->editors = {pEditor};
+        return pEditor;
+    }
+
+    Goto* Line(Page& page, const char* from) const
+    {
+        PowerBlock* pFrom = page.FindPowerBlock(from);
+        return pFrom != nullptr ? pFrom->FindGoto(types.singleOutput.c_str()) : nullptr;
+    }
+
+    static Segment& At(Goto& line, int i) { return static_cast<Segment&>(line.Segments()[i]); }
+
+    // The line's first vertical segment between its lead-in and lead-out;
+    // -1 for none.
+    static int MiddleVertical(Goto& line)
+    {
+        for (int i = 1; i + 1 < line.Segments().Count(); ++i)
+            if (At(line, i).From_X == At(line, i).To_X && At(line, i).From_Y != At(line, i).To_Y)
+                return i;
+        return -1;
+    }
+
+    // The vertical segment moved to x, the two beside it following, as a
+    // file edited by hand may hold the line: it still joins its blocks.
+    static void ShiftVertical(Goto& line, int i, long x)
+    {
+        At(line, i).From_X = At(line, i).To_X = x;
+        At(line, i - 1).From_X = x;
+        At(line, i + 1).To_X = x;
+    }
+
+    // H moved in the model only, as an edit of the file moves it, with its
+    // icon's centre onto the middle of D's vertical segment; its own line
+    // keeps the route it had. H's icon where it now stands, in model units.
+    RECT PutHOnD(EditChild& editor, Goto& line, int vertical)
+    {
+        PowerBlock& block = *scene->FindPowerBlock("H");
+        auto* pDisplay = static_cast<PowerBlockObject*>(DisplaysOf(&block, ID_POWERBLOCKOBJECT, &editor).at(0));
+        const RECT& icon = pDisplay->GetIconRect();
+        const RECT was = {editor.CanvasToModelX(icon.left), editor.CanvasToModelY(icon.top),
+                          editor.CanvasToModelX(icon.right), editor.CanvasToModelY(icon.bottom)};
+        const Segment& v = At(line, vertical);
+        const long dx = v.From_X - (was.left + was.right) / 2;
+        const long dy = (v.From_Y + v.To_Y) / 2 - (was.top + was.bottom) / 2;
+        block.MoveTo(static_cast<int>(block.GetX() + dx), static_cast<int>(block.GetY() + dy));
+        Line(*scene, "H")->ClearFlags(GF_REROUTE);
+        return {was.left + dx, was.top + dy, was.right + dx, was.bottom + dy};
+    }
+
+    // Whether the vertical segment runs through the rectangle's inside.
+    static bool Crosses(const Segment& v, const RECT& r)
+    {
+        return r.left < v.From_X && v.From_X < r.right && std::min(v.From_Y, v.To_Y) < r.bottom &&
+               std::max(v.From_Y, v.To_Y) > r.top;
+    }
+
+    // The reopened page's line from the block; the routes of its lines by
+    // key in shown.
+    Goto* Reopen(const char* from, std::map<std::string, std::string>& shown)
+    {
+        ReopenedRoutes();
+        Page* pPage = reopened.empty() ? nullptr : reopened.back()->FindPage(scene->GetName());
+        if (pPage == nullptr || reopenedEditor == nullptr)
+            return nullptr;
+        shown = RoutesByLineMap(*pPage);
+        return Line(*pPage, from);
+    }
+
+    void CheckRouteLeftOfThePage(bool smart)
+    {
+        SetSmart(smart);
+        ASSERT_NE(OpenPage(), nullptr);
+        Goto* pLeft = Line(*scene, "D");
+        Goto* pKept = Line(*scene, "F");
+        ASSERT_TRUE(pLeft != nullptr && pKept != nullptr);
+        const int vertical = MiddleVertical(*pLeft);
+        ASSERT_GT(vertical, 0);
+        ShiftVertical(*pLeft, vertical, -30);
+        const std::map<std::string, std::string> saved = RoutesByLineMap(*scene);
+
+        std::map<std::string, std::string> shown;
+        Goto* pRead = Reopen("D", shown);
+        ASSERT_NE(pRead, nullptr);
+        EXPECT_EQ(shown.at(KeyOf(*pKept)), saved.at(KeyOf(*pKept)));
+        EXPECT_NE(shown.at(KeyOf(*pLeft)), saved.at(KeyOf(*pLeft)));
+        ASSERT_GT(pRead->Segments().Count(), 0);
+        for (int i = 0; i < pRead->Segments().Count(); ++i) {
+            EXPECT_GE(std::min(At(*pRead, i).From_X, At(*pRead, i).To_X), 0) << "segment " << i;
+            EXPECT_GE(std::min(At(*pRead, i).From_Y, At(*pRead, i).To_Y), 0) << "segment " << i;
+        }
+        ExpectRouteInvariants(*reopenedEditor, *pRead, false);
+        EXPECT_FALSE(reopenedEditor->RouteLooksBroken(*pRead, {}));
+    }
+};
+
+TEST_F(ReadRoutesTest, ARouteLeftOfThePageIsRoutedAgainOnOpenSmart)
+{
+    CheckRouteLeftOfThePage(true);
+}
+
+TEST_F(ReadRoutesTest, ARouteLeftOfThePageIsRoutedAgainOnOpenSimple)
+{
+    CheckRouteLeftOfThePage(false);
+}
+
+TEST_F(ReadRoutesTest, ARouteABlockWasMovedOntoInTheFileIsRoutedAgainOnOpen)
+{
+    LoggingEditChild* pEditor = OpenPage();
+    ASSERT_NE(pEditor, nullptr);
+    Goto* pCrossed = Line(*scene, "D");
+    Goto* pKept = Line(*scene, "F");
+    ASSERT_TRUE(pCrossed != nullptr && pKept != nullptr);
+    const int vertical = MiddleVertical(*pCrossed);
+    ASSERT_GT(vertical, 0);
+    const std::map<std::string, std::string> saved = RoutesByLineMap(*scene);
+    ASSERT_TRUE(Crosses(At(*pCrossed, vertical), PutHOnD(*pEditor, *pCrossed, vertical)));
+    ASSERT_EQ(RoutesByLineMap(*scene), saved);
+
+    std::map<std::string, std::string> shown;
+    Goto* pRead = Reopen("D", shown);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(shown.at(KeyOf(*pKept)), saved.at(KeyOf(*pKept)));
+    EXPECT_NE(shown.at(KeyOf(*pCrossed)), saved.at(KeyOf(*pCrossed)));
+    ExpectRouteInvariants(*reopenedEditor, *pRead, true);
+    const PowerBlock* pMoved = pRead->getPage()->FindPowerBlock("H");
+    EXPECT_FALSE(reopenedEditor->RouteLooksBroken(*pRead, {pMoved}));
+    // H's own line is routed again from where H now stands.
+    EXPECT_NE(shown.at("H/" + types.singleOutput + ">G"), saved.at("H/" + types.singleOutput + ">G"));
+}
+
+// With Smart Routing off the route made again runs through the block too:
+// the route read is kept, though another one would have been as bad.
+TEST_F(ReadRoutesTest, ARouteThatRoutingAgainCannotBetterIsKeptOnOpen)
+{
+    SetSmart(false);
+    LoggingEditChild* pEditor = OpenPage();
+    ASSERT_NE(pEditor, nullptr);
+    Goto* pCrossed = Line(*scene, "D");
+    ASSERT_NE(pCrossed, nullptr);
+    const int vertical = MiddleVertical(*pCrossed);
+    ASSERT_GT(vertical, 0);
+    const RECT icon = PutHOnD(*pEditor, *pCrossed, vertical);
+    ShiftVertical(*pCrossed, vertical, At(*pCrossed, vertical).From_X + 4);
+    ASSERT_TRUE(Crosses(At(*pCrossed, vertical), icon));
+    std::map<std::string, std::string> saved = RoutesByLineMap(*scene);
+
+    std::map<std::string, std::string> shown;
+    ASSERT_NE(Reopen("D", shown), nullptr);
+    // All but H's own line, which no longer meets H, as read.
+    const std::string moved = "H/" + types.singleOutput + ">G";
+    EXPECT_NE(shown.at(moved), saved.at(moved));
+    shown.erase(moved);
+    saved.erase(moved);
+    EXPECT_EQ(shown, saved);
+}
+
+}  // namespace

@@ -244,12 +244,42 @@ TEST_F(RouteTest, SuccessorsLandOnTheTargetsAxisWithinOneStep)
     }
     // The reverse of the head's direction is never tried.
     RouteContext context;
-    Path path(context, editor, nullptr, 0, 0, 500, 500, RECT{0, 0, 0, 0});
+    Path path(context, editor, nullptr, 100, 100, 500, 500, RECT{0, 0, 0, 0});
     std::vector<int> tried;
     long x = 0, y = 0;
     while (const int d = path.Expand(x, y, Segment::RIGHT))
         tried.push_back(d);
     EXPECT_EQ(tried, (std::vector<int>{Segment::UP, Segment::DOWN, Segment::RIGHT}));
+
+    // No step leaves the page left or up, where no one could see or reach
+    // the line, but to the line's own end beyond the edge: a step stops at
+    // the edge, and at the edge none is tried.
+    const struct {
+        long hx, hy, tx, ty;
+        std::vector<std::pair<int, POINT>> steps;
+    } edges[] = {
+        {0, 0, 500, 500, {{Segment::DOWN, {0, 20}}, {Segment::RIGHT, {40, 0}}}},
+        {10, 100, 500, 500, {{Segment::UP, {10, 80}}, {Segment::DOWN, {10, 120}}, {Segment::RIGHT, {50, 100}},
+                             {Segment::LEFT, {0, 100}}}},
+        {100, 5, 500, 500, {{Segment::UP, {100, 0}}, {Segment::DOWN, {100, 25}}, {Segment::RIGHT, {140, 5}},
+                            {Segment::LEFT, {60, 5}}}},
+        {4, 300, -8, 300, {{Segment::UP, {4, 294}}, {Segment::DOWN, {4, 306}}, {Segment::RIGHT, {16, 300}},
+                           {Segment::LEFT, {-8, 300}}}},
+    };
+    for (const auto& row : edges) {
+        SCOPED_TRACE("from " + std::to_string(row.hx) + "," + std::to_string(row.hy));
+        RouteContext at;
+        Path from(at, editor, nullptr, row.hx, row.hy, row.tx, row.ty, RECT{0, 0, 0, 0});
+        std::vector<std::pair<int, POINT>> steps;
+        while (const int d = from.Expand(x, y, 0))
+            steps.push_back({d, POINT{x, y}});
+        ASSERT_EQ(steps.size(), row.steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].first, row.steps[i].first) << i;
+            EXPECT_EQ(steps[i].second.x, row.steps[i].second.x) << i;
+            EXPECT_EQ(steps[i].second.y, row.steps[i].second.y) << i;
+        }
+    }
 }
 
 TEST_F(RouteTest, AFreeStraightLineIsFoundAtOnce)
