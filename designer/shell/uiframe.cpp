@@ -122,6 +122,25 @@ bool UIMDIFrame::CanClose()
     return answer;
 }
 
+LRESULT UIMDIFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // Windows keeps the input from a modal window's disabled owner, not a
+    // close or a command sent or posted to it (the window manager's close
+    // box, Alt+F4, a menu's command): under a running dialog, sheet or box
+    // they would destroy what its caller is working on.
+    const bool bClose = msg == WM_CLOSE || (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+    const bool bCommand = msg == WM_COMMAND && lParam == 0;
+    if ((bClose || bCommand) && HWindow != nullptr && !::IsWindowEnabled(HWindow)) {
+        // As Windows answers a click on a modal window's owner.
+        const HWND hModal = ::GetLastActivePopup(HWindow);
+        if (hModal != nullptr && hModal != HWindow)
+            ::FlashWindow(hModal, TRUE);
+        ::MessageBeep(MB_OK);
+        return 0;
+    }
+    return TMDIFrame::WindowProc(msg, wParam, lParam);
+}
+
 void UIMDIFrame::EvClose()
 {
     const HWND hFrame = HWindow;

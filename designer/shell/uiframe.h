@@ -247,6 +247,9 @@ protected:
     void GetWindowClass(WNDCLASSA& wndClass) override;
     const char* GetClassName() override { return "UIFRAME"; }
     bool CanClose() override;
+    // While a modal window runs, the frame is disabled as its owner: a close
+    // or a menu command sent to it anyway does nothing.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     void EvClose();
     void EvSize(UINT sizeType, const SIZE& size);
