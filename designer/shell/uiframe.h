@@ -47,6 +47,10 @@ enum {
     UM_OBJECTCHANGED = 2029,
     UM_WAITCURSOR = 2030,
     UM_ANSWER_2126 = 2126,
+    // Posted: the applications the end of the Windows session closed while
+    // a modal window's caller still ran are closed now (and the frame with
+    // them when the session ends).
+    UM_CLOSE_ANSWERED = 2127,
 };
 
 // The option switches: each command and its option bit, which is the
@@ -107,6 +111,9 @@ public:
     // the program's groups, lets go of them first and takes the new ones.
     void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake);
     bool IsClosingAll() const { return m_nClosing != 0; }
+    // Whether the applications that the questions close are closed later,
+    // by the frame: while a modal window's caller still runs.
+    bool ClosesApplicationsLater() const { return m_bCloseLater; }
     ClipboardProgram* GetClipboardProgram() const { return m_pClipboard.get(); }
     const std::vector<EditMDI*>& GetPageWindows() const { return m_pageWindows; }
     QvMainFrame& GetMainFrame() { return m_mainFrame; }
@@ -288,6 +295,17 @@ private:
     // application went are closed before the next is asked. False at a
     // Cancel, the programs not yet asked left as they are.
     bool CloseEachProgram();
+    // Whether a modal window's caller is still running below the handler of
+    // a message sent from outside (the end of the session): the frame is
+    // disabled, or the application's pump is in the middle of a dispatch.
+    bool ModalCallerRunning() const;
+    // Every modal window of the designer ended as its Cancel would end it,
+    // the innermost first, and hidden; a menu or a drag in progress ends.
+    void EndModalWindows();
+    // The applications answered while a modal window's caller ran, closed
+    // with their windows; then the frame, when the session ends.
+    LRESULT EvCloseAnswered(WPARAM, LPARAM);
+    void CloseAnsweredPrograms();
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
     EditChild* EditorOrTell(EditMDI** ppWindow = nullptr, UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
@@ -362,6 +380,9 @@ private:
     std::vector<std::unique_ptr<QvImageListEx>> m_keptIconLists;
     static constexpr size_t kKeptIconLists = 4;
     int m_nClosing = 0;
+    bool m_bCloseLater = false;
+    std::vector<Program*> m_answeredPrograms;  // closed by the questions, their windows not yet
+    bool m_bEndSessionLater = false;
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
     std::string (*m_pfnDefaultPrinter)() = nullptr;

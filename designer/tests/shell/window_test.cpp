@@ -5,9 +5,11 @@
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -562,6 +564,110 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
     pProgram->ClearModified();
     run.Exit();
     EXPECT_FALSE(::IsWindow(hFrame));
+}
+
+// The end of the Windows session as it comes: from another thread, the
+// question, then the end (or that it does not come), each sent.
+class SessionEnder {
+public:
+    explicit SessionEnder(HWND hFrame)
+        : m_thread([this, hFrame] {
+              m_mayEnd = ::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0);
+              ::SendMessageA(hFrame, WM_ENDSESSION, m_mayEnd != FALSE, 0);
+              m_done = true;
+          })
+    {
+    }
+    ~SessionEnder() { m_thread.join(); }
+    // The frame's answer, once the end has been sent and handled.
+    LRESULT Wait(ShellRun& run)
+    {
+        while (!m_done) {
+            run.Pump();
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        run.Pump();
+        return m_mayEnd;
+    }
+
+private:
+    LRESULT m_mayEnd = FALSE;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// The end of the Windows session while a sheet, a dialog or a box runs ends
+// it as its Cancel would, then asks the usual question: No lets the session
+// end and the frame goes once the dialog's caller has returned; Cancel
+// keeps the designer, its window and the modified application.
+TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
+{
+    Watchdog watchdog(240);
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    const struct {
+        const char* name;
+        UINT command;
+    } kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
+                 {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
+                 {"a message box", CM_STUB_LINE}};
+    for (const auto& kind : kinds) {
+        for (const int answer : {IDNO, IDCANCEL}) {
+            SCOPED_TRACE(std::string(kind.name) + (answer == IDNO ? ", No" : ", Cancel"));
+            ShellRun run;
+            UIMDIFrame& frame = *run.Frame();
+            const HWND hFrame = frame.GetHandle();
+            frame.NewLocalProgram();
+            run.Pump();
+            EditMDI* pWindow = frame.GetPageWindows().at(0);
+            Program* pProgram = pWindow->GetProgram();
+            PowerBlock* pBlock = PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150);
+            ASSERT_NE(pBlock, nullptr);
+            EditChild* pEditor = pWindow->FindPane<EditChild>();
+            pEditor->ClearSelection();
+            pEditor->ClickSelect(pBlock, false, 1);
+            pProgram->SetModified();
+            std::vector<std::string> questions;
+            std::vector<std::string> others;
+            std::unique_ptr<SessionEnder> ender;
+            driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
+                if (record.text.rfind("Save changes to ", 0) == 0) {
+                    questions.push_back(record.text);
+                    return answer;
+                }
+                others.push_back(record.caption);
+                if (ender != nullptr)
+                    return 0;
+                // The end comes while the dialog runs; it is left to end it.
+                ender = std::make_unique<SessionEnder>(hFrame);
+                return -1;
+            });
+            ::PostMessageA(hFrame, WM_COMMAND, kind.command, 0);
+            run.Pump();
+            ASSERT_NE(ender, nullptr) << "no dialog came";
+            const LRESULT mayEnd = ender->Wait(run);
+            for (int pass = 0; pass < 5; ++pass) {
+                run.Pump();
+                ::Sleep(10);
+            }
+            driver.OnDialog(nullptr);
+            EXPECT_EQ(questions, std::vector<std::string>{"Save changes to Untitled?"});
+            if (answer == IDNO) {
+                EXPECT_NE(mayEnd, FALSE);
+                EXPECT_FALSE(::IsWindow(hFrame));
+                continue;
+            }
+            EXPECT_EQ(mayEnd, FALSE);
+            ASSERT_TRUE(::IsWindow(hFrame));
+            EXPECT_TRUE(::IsWindowEnabled(hFrame));
+            ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+            EXPECT_EQ(frame.GetPageWindows()[0], pWindow);
+            EXPECT_TRUE(pProgram->IsModified());
+            pProgram->ClearModified();
+            run.Exit();
+            EXPECT_FALSE(::IsWindow(hFrame));
+        }
+    }
 }
 
 }  // namespace
