@@ -277,7 +277,7 @@ LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
     const bool bAnswer = CanClose();
     m_bCloseLater = false;
     if (!m_answeredPrograms.empty())
-        PostMessage(UM_CLOSE_ANSWERED);
+        CloseAnsweredLater();
     return bAnswer ? TRUE : FALSE;
 }
 
@@ -288,7 +288,7 @@ LRESULT UIMDIFrame::EvEndSession(WPARAM wParam, LPARAM)
     if (ModalCallerRunning()) {
         EndModalWindows();
         m_bEndSessionLater = true;
-        PostMessage(UM_CLOSE_ANSWERED);
+        CloseAnsweredLater();
         return 0;
     }
     CloseAnsweredPrograms();
@@ -297,24 +297,30 @@ LRESULT UIMDIFrame::EvEndSession(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT UIMDIFrame::EvCloseAnswered(WPARAM, LPARAM)
+void UIMDIFrame::CloseAnsweredLater()
+{
+    // A timer, not a posted message: a modal loop that ends takes a message
+    // it has removed with it, a timer comes again.
+    ::SetTimer(HWindow, kCloseAnsweredTimer, 10, nullptr);
+}
+
+void UIMDIFrame::CloseAnsweredOnReturn()
 {
     // Dispatched by a loop that runs under another dispatch (a box shown by
     // the returning caller), the caller is still there: later again.
     const MSG* pDispatched = m_app.GetDispatchedMessage();
-    if (pDispatched == nullptr || pDispatched->hwnd != HWindow || pDispatched->message != UM_CLOSE_ANSWERED ||
+    if (pDispatched == nullptr || pDispatched->hwnd != HWindow || pDispatched->message != WM_TIMER ||
         !::IsWindowEnabled(HWindow)) {
         EndModalWindows();
-        PostMessage(UM_CLOSE_ANSWERED);
-        return 0;
+        return;
     }
+    ::KillTimer(HWindow, kCloseAnsweredTimer);
     CloseAnsweredPrograms();
     if (m_bEndSessionLater && HWindow != nullptr) {
         m_bEndSessionLater = false;
         m_paletteManager.OnFrameClose();
         Destroy();
     }
-    return 0;
 }
 
 void UIMDIFrame::CloseAnsweredPrograms()
@@ -393,6 +399,8 @@ void UIMDIFrame::EvTimer(UINT timerId)
     if (timerId == QV_AUTOSAVE_TIMER)
         if (QvWinApp* pSession = m_app.GetSession())
             pSession->AutoSave();
+    if (timerId == kCloseAnsweredTimer)
+        CloseAnsweredOnReturn();
 }
 
 void UIMDIFrame::EvNCMouseMove(UINT, const POINT&)

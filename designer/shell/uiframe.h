@@ -47,10 +47,6 @@ enum {
     UM_OBJECTCHANGED = 2029,
     UM_WAITCURSOR = 2030,
     UM_ANSWER_2126 = 2126,
-    // Posted: the applications the end of the Windows session closed while
-    // a modal window's caller still ran are closed now (and the frame with
-    // them when the session ends).
-    UM_CLOSE_ANSWERED = 2127,
 };
 
 // The option switches: each command and its option bit, which is the
@@ -303,9 +299,12 @@ private:
     // the innermost first, and hidden; a menu or a drag in progress ends.
     void EndModalWindows();
     // The applications answered while a modal window's caller ran, closed
-    // with their windows; then the frame, when the session ends.
-    LRESULT EvCloseAnswered(WPARAM, LPARAM);
+    // with their windows once the frame's own pump runs again (a timer);
+    // then the frame, when the session ends.
+    void CloseAnsweredLater();
+    void CloseAnsweredOnReturn();
     void CloseAnsweredPrograms();
+    static constexpr UINT kCloseAnsweredTimer = 0x5112;
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
     EditChild* EditorOrTell(EditMDI** ppWindow = nullptr, UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);

@@ -597,12 +597,14 @@ private:
 };
 
 // The end of the Windows session while a sheet, a dialog or a box runs ends
-// it as its Cancel would, then asks the usual question: No lets the session
+// it as its Cancel would, then asks the usual questions: No lets the session
 // end and the frame goes once the dialog's caller has returned; Cancel
-// keeps the designer, its window and the modified application.
+// keeps the designer, its window and the modified application; No to the
+// application under the dialog and Cancel at the next closes the first,
+// once the caller has returned, and keeps the second.
 TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
 {
-    Watchdog watchdog(240);
+    Watchdog watchdog(300);
     OptionsFileScope options;
     qvtest::DialogDriver driver;
     const struct {
@@ -611,31 +613,42 @@ TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
     } kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
                  {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
                  {"a message box", CM_STUB_LINE}};
+    const struct {
+        const char* name;
+        std::vector<int> answers;  // one application each
+        bool bEnds;
+    } rows[] = {{"No", {IDNO}, true}, {"Cancel", {IDCANCEL}, false}, {"No, then Cancel", {IDNO, IDCANCEL}, false}};
     for (const auto& kind : kinds) {
-        for (const int answer : {IDNO, IDCANCEL}) {
-            SCOPED_TRACE(std::string(kind.name) + (answer == IDNO ? ", No" : ", Cancel"));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + row.name);
             ShellRun run;
             UIMDIFrame& frame = *run.Frame();
             const HWND hFrame = frame.GetHandle();
-            frame.NewLocalProgram();
+            std::vector<EditMDI*> windows;
+            for (size_t i = 0; i < row.answers.size(); ++i) {
+                frame.NewLocalProgram();
+                run.Pump();
+                windows.push_back(frame.GetPageWindows().back());
+                windows.back()->GetProgram()->SetModified();
+            }
+            // The dialog works on the first application, the first asked.
+            EditMDI* pWindow = windows.front();
+            frame.ActivatePageWindow(pWindow);
             run.Pump();
-            EditMDI* pWindow = frame.GetPageWindows().at(0);
-            Program* pProgram = pWindow->GetProgram();
             PowerBlock* pBlock = PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150);
             ASSERT_NE(pBlock, nullptr);
             EditChild* pEditor = pWindow->FindPane<EditChild>();
             pEditor->ClearSelection();
             pEditor->ClickSelect(pBlock, false, 1);
-            pProgram->SetModified();
             std::vector<std::string> questions;
             std::vector<std::string> others;
             std::unique_ptr<SessionEnder> ender;
             driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
                 if (record.text.rfind("Save changes to ", 0) == 0) {
                     questions.push_back(record.text);
-                    return answer;
+                    return questions.size() <= row.answers.size() ? row.answers[questions.size() - 1] : IDCANCEL;
                 }
-                others.push_back(record.caption);
+                others.push_back(record.caption + ": " + record.text);
                 if (ender != nullptr)
                     return 0;
                 // The end comes while the dialog runs; it is left to end it.
@@ -651,8 +664,9 @@ TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
                 ::Sleep(10);
             }
             driver.OnDialog(nullptr);
-            EXPECT_EQ(questions, std::vector<std::string>{"Save changes to Untitled?"});
-            if (answer == IDNO) {
+            EXPECT_EQ(questions, std::vector<std::string>(row.answers.size(), "Save changes to Untitled?"));
+            EXPECT_EQ(others.size(), 1u) << others.back();
+            if (row.bEnds) {
                 EXPECT_NE(mayEnd, FALSE);
                 EXPECT_FALSE(::IsWindow(hFrame));
                 continue;
@@ -660,10 +674,12 @@ TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
             EXPECT_EQ(mayEnd, FALSE);
             ASSERT_TRUE(::IsWindow(hFrame));
             EXPECT_TRUE(::IsWindowEnabled(hFrame));
+            // The windows of the applications answered Cancel, each still modified.
             ASSERT_EQ(frame.GetPageWindows().size(), 1u);
-            EXPECT_EQ(frame.GetPageWindows()[0], pWindow);
-            EXPECT_TRUE(pProgram->IsModified());
-            pProgram->ClearModified();
+            EditMDI* pKept = windows.back();
+            EXPECT_EQ(frame.GetPageWindows()[0], pKept);
+            EXPECT_TRUE(pKept->GetProgram()->IsModified());
+            pKept->GetProgram()->ClearModified();
             run.Exit();
             EXPECT_FALSE(::IsWindow(hFrame));
         }
