@@ -290,6 +290,12 @@ bool UIApp::IsClosingAll()
     return pFrame != nullptr && pFrame->IsClosingAll();
 }
 
+bool UIApp::ClosesApplicationsLater()
+{
+    UIMDIFrame* pFrame = GetMDIFrame();
+    return pFrame != nullptr && pFrame->ClosesApplicationsLater();
+}
+
 void UIApp::PageWindowClosed(TWindow* pWindow)
 {
     if (UIMDIFrame* pFrame = GetMDIFrame())

@@ -103,6 +103,7 @@ public:
     Program* GetActiveProgram() override;
     void SetActiveProgram(Program* pProgram) override;
     bool IsClosingAll() override;
+    bool ClosesApplicationsLater() override;
     void PageWindowClosed(TWindow* pWindow) override;
     void PaletteClosed(TWindow* pWindow) override;
     TWindow* GetPaletteWindow() override;

@@ -116,10 +116,31 @@ bool UIMDIFrame::CanClose()
         }
     m_nClosing = 1;
     // The palette windows and any window left are asked after the programs.
-    const bool answer = CloseEachProgram() && TMDIFrame::CanClose();
+    // Under a modal window's caller the programs' windows stay until it has
+    // returned: they are not asked again.
+    const bool answer = CloseEachProgram() && (m_bCloseLater || TMDIFrame::CanClose());
     ReleasePrinter(HWindow);
     m_nClosing = 0;
     return answer;
+}
+
+LRESULT UIMDIFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // Windows keeps the input from a modal window's disabled owner, not a
+    // close or a command sent or posted to it (the window manager's close
+    // box, Alt+F4, a menu's command): under a running dialog, sheet or box
+    // they would destroy what its caller is working on.
+    const bool bClose = msg == WM_CLOSE || (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+    const bool bCommand = msg == WM_COMMAND && lParam == 0;
+    if ((bClose || bCommand) && HWindow != nullptr && !::IsWindowEnabled(HWindow)) {
+        // As Windows answers a click on a modal window's owner.
+        const HWND hModal = ::GetLastActivePopup(HWindow);
+        if (hModal != nullptr && hModal != HWindow)
+            ::FlashWindow(hModal, TRUE);
+        ::MessageBeep(MB_OK);
+        return 0;
+    }
+    return TMDIFrame::WindowProc(msg, wParam, lParam);
 }
 
 void UIMDIFrame::EvClose()
@@ -143,6 +164,8 @@ bool UIMDIFrame::CloseEachProgram()
             programs.push_back(pWindow->GetProgram());
     const EditMDI* pActive = GetActivePageWindow();
     for (Program* pProgram : programs) {
+        if (std::find(m_answeredPrograms.begin(), m_answeredPrograms.end(), pProgram) != m_answeredPrograms.end())
+            continue;
         std::vector<EditMDI*> windows;
         for (EditMDI* pWindow : m_pageWindows)
             if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
@@ -156,10 +179,87 @@ bool UIMDIFrame::CloseEachProgram()
                 pAsked = pWindow;
         if (!pAsked->CanClose())
             return false;
+        // Under a modal window's caller, the program and its windows stay
+        // until that caller has returned; the frame's pump closes them.
+        if (m_bCloseLater) {
+            m_answeredPrograms.push_back(pProgram);
+            continue;
+        }
         for (EditMDI* pWindow : windows)
             pWindow->Destroy();
     }
     return true;
+}
+
+bool UIMDIFrame::ModalCallerRunning() const
+{
+    return HWindow != nullptr && (!::IsWindowEnabled(HWindow) || m_app.GetDispatchedMessage() != nullptr);
+}
+
+namespace {
+
+struct ModalSearch {
+    HWND hFrame;
+    const std::vector<HWND>* pEnded;
+    HWND hFound;
+    int depth;
+};
+
+// How many owners lead from the window to the frame; 0 when none does.
+int OwnerDepth(HWND hWnd, HWND hFrame)
+{
+    int depth = 0;
+    for (HWND hOwner = ::GetWindow(hWnd, GW_OWNER); hOwner != nullptr; hOwner = ::GetWindow(hOwner, GW_OWNER)) {
+        ++depth;
+        if (hOwner == hFrame)
+            return depth;
+    }
+    return 0;
+}
+
+// A modal window of the designer: shown, enabled, and owned through its
+// owners by the frame, with a disabled owner; the innermost is kept.
+BOOL CALLBACK FindModalWindow(HWND hWnd, LPARAM lParam)
+{
+    auto& search = *reinterpret_cast<ModalSearch*>(lParam);
+    const HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
+    if (hWnd == search.hFrame || hOwner == nullptr || !::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd) ||
+        ::IsWindowEnabled(hOwner) ||
+        std::find(search.pEnded->begin(), search.pEnded->end(), hWnd) != search.pEnded->end())
+        return TRUE;
+    const int depth = OwnerDepth(hWnd, search.hFrame);
+    if (depth > search.depth) {
+        search.hFound = hWnd;
+        search.depth = depth;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void UIMDIFrame::EndModalWindows()
+{
+    ::EndMenu();
+    if (const HWND hCapture = ::GetCapture())
+        ::SendMessageA(hCapture, WM_CANCELMODE, 0, 0);
+    std::vector<HWND> ended;
+    for (int i = 0; i < 32; ++i) {
+        ModalSearch search = {HWindow, &ended, nullptr, 0};
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindModalWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.hFound == nullptr)
+            return;
+        const HWND hModal = search.hFound;
+        ended.push_back(hModal);
+        // Its Cancel button as a click sends it (a sheet, a dialog, a box
+        // without a Cancel button ends with IDCANCEL all the same), then the
+        // loop is woken to see that it has ended.
+        ::SendMessageA(hModal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hModal, IDCANCEL)));
+        if (::IsWindow(hModal)) {
+            ::ShowWindow(hModal, SW_HIDE);
+            ::PostMessageA(hModal, WM_NULL, 0, 0);
+        }
+    }
 }
 
 LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
@@ -167,16 +267,83 @@ LRESULT UIMDIFrame::EvQueryEndSession(WPARAM, LPARAM)
     // Each page window takes its notes' edits and asks about its changes; a
     // Cancel keeps the designer, and the session does not end. Another
     // program may still refuse the end: the frame stays until it comes.
-    return CanClose() ? TRUE : FALSE;
+    if (!ModalCallerRunning())
+        return CanClose() ? TRUE : FALSE;
+    // A dialog, sheet or box is running: it ends as its Cancel would, and
+    // the questions follow at once; what they close goes once the dialog's
+    // caller has returned to the frame's pump.
+    EndModalWindows();
+    m_bCloseLater = true;
+    const bool bAnswer = CanClose();
+    m_bCloseLater = false;
+    if (!m_answeredPrograms.empty())
+        CloseAnsweredLater();
+    return bAnswer ? TRUE : FALSE;
 }
 
 LRESULT UIMDIFrame::EvEndSession(WPARAM wParam, LPARAM)
 {
-    if (wParam != FALSE && HWindow != nullptr) {
+    if (wParam == FALSE || HWindow == nullptr)
+        return 0;
+    if (ModalCallerRunning()) {
+        EndModalWindows();
+        m_bEndSessionLater = true;
+        CloseAnsweredLater();
+        return 0;
+    }
+    CloseAnsweredPrograms();
+    m_paletteManager.OnFrameClose();
+    Destroy();
+    return 0;
+}
+
+void UIMDIFrame::CloseAnsweredLater()
+{
+    // A timer, not a posted message: a modal loop that ends takes a message
+    // it has removed with it, a timer comes again.
+    ::SetTimer(HWindow, kCloseAnsweredTimer, 10, nullptr);
+}
+
+void UIMDIFrame::CloseAnsweredOnReturn()
+{
+    // Dispatched by a loop that runs under another dispatch (a box shown by
+    // the returning caller), the caller is still there: later again.
+    const MSG* pDispatched = m_app.GetDispatchedMessage();
+    if (pDispatched == nullptr || pDispatched->hwnd != HWindow || pDispatched->message != WM_TIMER ||
+        !::IsWindowEnabled(HWindow)) {
+        EndModalWindows();
+        return;
+    }
+    ::KillTimer(HWindow, kCloseAnsweredTimer);
+    CloseAnsweredPrograms();
+    if (m_bEndSessionLater && HWindow != nullptr) {
+        m_bEndSessionLater = false;
         m_paletteManager.OnFrameClose();
         Destroy();
     }
-    return 0;
+}
+
+void UIMDIFrame::CloseAnsweredPrograms()
+{
+    std::vector<Program*> programs;
+    programs.swap(m_answeredPrograms);
+    QvWinApp* pSession = m_app.GetSession();
+    m_nClosing = 1;
+    for (Program* pProgram : programs) {
+        std::vector<EditMDI*> windows;
+        for (EditMDI* pWindow : m_pageWindows)
+            if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
+                windows.push_back(pWindow);
+        if (windows.empty())
+            continue;
+        // The session closes the active application.
+        ActivatePageWindow(windows.front());
+        if (pSession != nullptr)
+            pSession->FileClose();
+        for (EditMDI* pWindow : windows)
+            pWindow->Destroy();
+    }
+    m_nClosing = 0;
 }
 
 void UIMDIFrame::EvGetMinMaxInfo(MINMAXINFO& info)
@@ -232,6 +399,8 @@ void UIMDIFrame::EvTimer(UINT timerId)
     if (timerId == QV_AUTOSAVE_TIMER)
         if (QvWinApp* pSession = m_app.GetSession())
             pSession->AutoSave();
+    if (timerId == kCloseAnsweredTimer)
+        CloseAnsweredOnReturn();
 }
 
 void UIMDIFrame::EvNCMouseMove(UINT, const POINT&)

@@ -107,6 +107,9 @@ public:
     // the program's groups, lets go of them first and takes the new ones.
     void RemakePaletteGroups(Program* pProgram, const std::function<void()>& remake);
     bool IsClosingAll() const { return m_nClosing != 0; }
+    // Whether the applications that the questions close are closed later,
+    // by the frame: while a modal window's caller still runs.
+    bool ClosesApplicationsLater() const { return m_bCloseLater; }
     ClipboardProgram* GetClipboardProgram() const { return m_pClipboard.get(); }
     const std::vector<EditMDI*>& GetPageWindows() const { return m_pageWindows; }
     QvMainFrame& GetMainFrame() { return m_mainFrame; }
@@ -247,6 +250,9 @@ protected:
     void GetWindowClass(WNDCLASSA& wndClass) override;
     const char* GetClassName() override { return "UIFRAME"; }
     bool CanClose() override;
+    // While a modal window runs, the frame is disabled as its owner: a close
+    // or a menu command sent to it anyway does nothing.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     void EvClose();
     void EvSize(UINT sizeType, const SIZE& size);
@@ -285,6 +291,20 @@ private:
     // application went are closed before the next is asked. False at a
     // Cancel, the programs not yet asked left as they are.
     bool CloseEachProgram();
+    // Whether a modal window's caller is still running below the handler of
+    // a message sent from outside (the end of the session): the frame is
+    // disabled, or the application's pump is in the middle of a dispatch.
+    bool ModalCallerRunning() const;
+    // Every modal window of the designer ended as its Cancel would end it,
+    // the innermost first, and hidden; a menu or a drag in progress ends.
+    void EndModalWindows();
+    // The applications answered while a modal window's caller ran, closed
+    // with their windows once the frame's own pump runs again (a timer);
+    // then the frame, when the session ends.
+    void CloseAnsweredLater();
+    void CloseAnsweredOnReturn();
+    void CloseAnsweredPrograms();
+    static constexpr UINT kCloseAnsweredTimer = 0x5112;
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.
     EditChild* EditorOrTell(EditMDI** ppWindow = nullptr, UINT nNoWindowText = IDS_SELECT_PROGRAM_WINDOW);
@@ -359,6 +379,9 @@ private:
     std::vector<std::unique_ptr<QvImageListEx>> m_keptIconLists;
     static constexpr size_t kKeptIconLists = 4;
     int m_nClosing = 0;
+    bool m_bCloseLater = false;
+    std::vector<Program*> m_answeredPrograms;  // closed by the questions, their windows not yet
+    bool m_bEndSessionLater = false;
     bool m_bProgramFolderSet = false;
     std::unique_ptr<ClipboardProgram> m_pClipboard;
     std::string (*m_pfnDefaultPrinter)() = nullptr;

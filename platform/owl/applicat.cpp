@@ -96,10 +96,13 @@ bool TApplication::PumpWaitingMessages()
             Status = static_cast<int>(msg.wParam);
             return false;
         }
+        const MSG* pOuter = m_pDispatched;
+        m_pDispatched = &msg;
         if (!ProcessAppMsg(msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
+        m_pDispatched = pOuter;
     }
     return true;
 }

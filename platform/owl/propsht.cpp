@@ -64,7 +64,12 @@ int TPropertySheet::Execute()
     PROPSHEETHEADERA psh = {};
     psh.dwSize = sizeof psh;
     psh.dwFlags = m_flags | PSH_USECALLBACK | (m_wizard ? PSH_WIZARD : 0);
-    psh.hwndParent = Parent ? Parent->HWindow : nullptr;
+    // A modal window disables its owner, a top-level window: COMCTL32
+    // disables the window it is given, so a sheet over a child window (the
+    // frame's MDI client) would leave the frame's close box and commands
+    // working under it. The top-level window that holds it owns the sheet,
+    // as it owns a dialog box made over that child.
+    psh.hwndParent = Parent && Parent->HWindow ? ::GetAncestor(Parent->HWindow, GA_ROOT) : nullptr;
     psh.hInstance = InstanceOf(Module);
     psh.pszCaption = Title ? Title : "";
     psh.nPages = static_cast<UINT>(handles.size());

@@ -5,7 +5,14 @@
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/statline.h"
@@ -427,6 +434,256 @@ TEST(ShellWindows, TheFocusComesBackAfterADialogOrABoxCloses)
     }
     frame.GetPageWindows()[0]->GetProgram()->ClearModified();
     run.Exit();
+}
+
+// Ends the test program when a test has not finished in time: a modal loop
+// waiting on a window that no one answers must not hang the run.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : m_thread([this, seconds] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
+                  std::fprintf(stderr, "watchdog: the test did not finish within %d s\n", seconds);
+                  std::fflush(stderr);
+                  ::TerminateProcess(::GetCurrentProcess(), 3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// While a sheet, a dialog or a box of the designer runs, the frame is
+// disabled as its owner, and the frame's close box as the window manager
+// sends it, Alt+F4, File > Exit and File > Close from the menu and a close
+// sent by another program, each dispatched while it runs, do nothing: no
+// question, the frame and the modified application's window stay, and the
+// frame is enabled again once it has ended.
+TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
+{
+    Watchdog watchdog(240);
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    const HWND hFrame = frame.GetHandle();
+    frame.NewLocalProgram();
+    run.Pump();
+    EditMDI* pWindow = frame.GetPageWindows().at(0);
+    Program* pProgram = pWindow->GetProgram();
+    PowerBlock* pBlock = PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150);
+    ASSERT_NE(pBlock, nullptr);
+    EditChild* pEditor = pWindow->FindPane<EditChild>();
+    ASSERT_NE(pEditor, nullptr);
+    const struct {
+        const char* name;
+        UINT command;
+    } kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
+                 {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
+                 {"a message box", CM_STUB_LINE}};
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    } ways[] = {{"the close box", WM_SYSCOMMAND, SC_CLOSE, 0},
+                {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x20000001 | (0x3E << 16)},
+                {"File > Exit", WM_COMMAND, CM_FILE_EXIT, 0},
+                {"File > Close", WM_COMMAND, CM_FILE_CLOSE, 0},
+                {"a close sent by another program", WM_CLOSE, 0, 0}};
+    for (const auto& kind : kinds) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            pEditor->ClearSelection();
+            pEditor->ClickSelect(pBlock, false, 1);
+            pProgram->SetModified();
+            driver.Clear();
+            std::vector<std::string> questions;
+            bool bSeen = false;
+            bool bDisabled = false;
+            bool bFrameKept = false;
+            size_t windowsKept = 0;
+            driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
+                if (record.text.rfind("Save changes to ", 0) == 0) {
+                    // The answer that destroys the windows under the dialog.
+                    questions.push_back(record.text);
+                    return IDNO;
+                }
+                if (bSeen)
+                    return 0;  // what follows the dialog (a local program's import box)
+                bSeen = true;
+                bDisabled = !::IsWindowEnabled(hFrame);
+                // The way out, dispatched by a loop running while the
+                // dialog runs, as the dialog's own loop would.
+                ::PostMessageA(hFrame, way.msg, way.wParam, way.lParam);
+                for (int pass = 0; pass < 4; ++pass) {
+                    MSG msg;
+                    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                        ::TranslateMessage(&msg);
+                        ::DispatchMessageA(&msg);
+                    }
+                    ::Sleep(10);
+                }
+                bFrameKept = ::IsWindow(hFrame) != FALSE;
+                windowsKept = frame.GetPageWindows().size();
+                for (int button : record.buttons)
+                    if (button == IDCANCEL)
+                        return IDCANCEL;
+                return 0;
+            });
+            ::PostMessageA(hFrame, WM_COMMAND, kind.command, 0);
+            run.Pump();
+            ASSERT_TRUE(bSeen) << "no dialog came";
+            EXPECT_TRUE(bDisabled);
+            EXPECT_TRUE(bFrameKept);
+            EXPECT_EQ(windowsKept, 1u);
+            EXPECT_TRUE(questions.empty()) << questions.front();
+            ASSERT_TRUE(::IsWindow(hFrame));
+            EXPECT_TRUE(::IsWindowEnabled(hFrame));
+            ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+            EXPECT_EQ(frame.GetPageWindows()[0], pWindow);
+            EXPECT_TRUE(pProgram->IsModified());
+        }
+    }
+    driver.OnDialog(nullptr);
+    pProgram->ClearModified();
+    run.Exit();
+    EXPECT_FALSE(::IsWindow(hFrame));
+}
+
+// The end of the Windows session as it comes: from another thread, the
+// question, then the end (or that it does not come), each sent.
+class SessionEnder {
+public:
+    explicit SessionEnder(HWND hFrame)
+        : m_thread([this, hFrame] {
+              m_mayEnd = ::SendMessageA(hFrame, WM_QUERYENDSESSION, 0, 0);
+              ::SendMessageA(hFrame, WM_ENDSESSION, m_mayEnd != FALSE, 0);
+              m_done = true;
+          })
+    {
+    }
+    ~SessionEnder() { m_thread.join(); }
+    // The frame's answer, once the end has been sent and handled.
+    LRESULT Wait(ShellRun& run)
+    {
+        while (!m_done) {
+            run.Pump();
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        run.Pump();
+        return m_mayEnd;
+    }
+
+private:
+    LRESULT m_mayEnd = FALSE;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// The end of the Windows session while a sheet, a dialog or a box runs ends
+// it as its Cancel would, then asks the usual questions: No lets the session
+// end and the frame goes once the dialog's caller has returned; Cancel
+// keeps the designer, its window and the modified application; No to the
+// application under the dialog and Cancel at the next closes the first,
+// once the caller has returned, and keeps the second.
+TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
+{
+    Watchdog watchdog(300);
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    const struct {
+        const char* name;
+        UINT command;
+    } kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
+                 {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
+                 {"a message box", CM_STUB_LINE}};
+    const struct {
+        const char* name;
+        std::vector<int> answers;  // one application each
+        bool bEnds;
+    } rows[] = {{"No", {IDNO}, true}, {"Cancel", {IDCANCEL}, false}, {"No, then Cancel", {IDNO, IDCANCEL}, false}};
+    for (const auto& kind : kinds) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + row.name);
+            ShellRun run;
+            UIMDIFrame& frame = *run.Frame();
+            const HWND hFrame = frame.GetHandle();
+            std::vector<EditMDI*> windows;
+            for (size_t i = 0; i < row.answers.size(); ++i) {
+                frame.NewLocalProgram();
+                run.Pump();
+                windows.push_back(frame.GetPageWindows().back());
+                windows.back()->GetProgram()->SetModified();
+            }
+            // The dialog works on the first application, the first asked.
+            EditMDI* pWindow = windows.front();
+            frame.ActivatePageWindow(pWindow);
+            run.Pump();
+            PowerBlock* pBlock = PlaceBlock(run, pWindow->GetPage(), kContinueType, "Alpha", 300, 150);
+            ASSERT_NE(pBlock, nullptr);
+            EditChild* pEditor = pWindow->FindPane<EditChild>();
+            pEditor->ClearSelection();
+            pEditor->ClickSelect(pBlock, false, 1);
+            std::vector<std::string> questions;
+            std::vector<std::string> others;
+            std::unique_ptr<SessionEnder> ender;
+            driver.OnDialog([&](HWND, const qvtest::BoxRecord& record) -> int {
+                if (record.text.rfind("Save changes to ", 0) == 0) {
+                    questions.push_back(record.text);
+                    return questions.size() <= row.answers.size() ? row.answers[questions.size() - 1] : IDCANCEL;
+                }
+                others.push_back(record.caption + ": " + record.text);
+                if (ender != nullptr)
+                    return 0;
+                // The end comes while the dialog runs; it is left to end it.
+                ender = std::make_unique<SessionEnder>(hFrame);
+                return -1;
+            });
+            ::PostMessageA(hFrame, WM_COMMAND, kind.command, 0);
+            run.Pump();
+            ASSERT_NE(ender, nullptr) << "no dialog came";
+            const LRESULT mayEnd = ender->Wait(run);
+            for (int pass = 0; pass < 5; ++pass) {
+                run.Pump();
+                ::Sleep(10);
+            }
+            driver.OnDialog(nullptr);
+            EXPECT_EQ(questions, std::vector<std::string>(row.answers.size(), "Save changes to Untitled?"));
+            EXPECT_EQ(others.size(), 1u) << others.back();
+            if (row.bEnds) {
+                EXPECT_NE(mayEnd, FALSE);
+                EXPECT_FALSE(::IsWindow(hFrame));
+                continue;
+            }
+            EXPECT_EQ(mayEnd, FALSE);
+            ASSERT_TRUE(::IsWindow(hFrame));
+            EXPECT_TRUE(::IsWindowEnabled(hFrame));
+            // The windows of the applications answered Cancel, each still modified.
+            ASSERT_EQ(frame.GetPageWindows().size(), 1u);
+            EditMDI* pKept = windows.back();
+            EXPECT_EQ(frame.GetPageWindows()[0], pKept);
+            EXPECT_TRUE(pKept->GetProgram()->IsModified());
+            pKept->GetProgram()->ClearModified();
+            run.Exit();
+            EXPECT_FALSE(::IsWindow(hFrame));
+        }
+    }
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ public:
     virtual int MessageLoop();
     // Handles what is waiting, without idle work; false once WM_QUIT is seen.
     bool PumpWaitingMessages();
+    // The message this application's own pump is dispatching, or null when
+    // it dispatches none. A handler that finds another message there was
+    // reached from a loop nested in that dispatch (a modal dialog, a box, a
+    // menu), whose caller is still running.
+    const MSG* GetDispatchedMessage() const { return m_pDispatched; }
 
     TWindow* GetMainWindow() const { return MainWindow; }
     TWindow* SetMainWindow(TWindow* window);
@@ -47,6 +52,7 @@ private:
     char* m_cmdLine;
     int m_cmdShow;
     bool m_quit = false;
+    const MSG* m_pDispatched = nullptr;
 };
 
 OWL_API TApplication* GetApplicationObject();
