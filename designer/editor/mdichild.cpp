@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "canvas/scrollbar.h"
 #include "editor/divider.h"
 #include "editor/editorshell.h"
+#include "editor/mdipalette.h"
 #include "editor/mdistr.h"
 #include "objects/uishell.h"
 #include "qvmsgbox.h"
@@ -161,14 +163,30 @@ void UIMDIChild::LayoutPanes()
     }
 }
 
+void UIMDIChild::UpdateFrameCaption()
+{
+    if (auto* pUpdates = m_shell.Find<UpdateServices>())
+        pUpdates->UpdateFrameCaption();
+}
+
 LRESULT UIMDIChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_SIZE:
+    case WM_SIZE: {
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)
             m_size = {LOWORD(lParam), HIWORD(lParam)};
         LayoutPanes();
-        return DefWindowProc(msg, wParam, lParam);
+        const LRESULT result = DefWindowProc(msg, wParam, lParam);
+        UpdateFrameCaption();
+        return result;
+    }
+    case WM_MDIACTIVATE: {
+        // Every way to the front (Ctrl+F6, the Window menu, a click, a
+        // close that activates the next window) ends here.
+        const LRESULT result = TMDIChild::WindowProc(msg, wParam, lParam);
+        UpdateFrameCaption();
+        return result;
+    }
     case WM_SETCURSOR:
     case WM_NCMOUSEMOVE:
         return DefWindowProc(msg, wParam, lParam);
@@ -223,9 +241,93 @@ void UIMDIClient::CmReposition()
     Arrange(ARRANGE_REPOSITIONED);
 }
 
+namespace {
+
+// A palette window comes to the front but leaves the page window active.
+bool TakesActivation(HWND hChild)
+{
+    return dynamic_cast<PaletteMDI*>(TWindow::GetWindowPtr(hChild)) == nullptr;
+}
+
+}  // namespace
+
+HWND UIMDIClient::NextActivatable(HWND hFrom, bool bNext) const
+{
+    // The client's windows in their order from the top, the one to start
+    // from first, as the system walks them: the next window is the first
+    // after it, the previous one the last.
+    std::vector<HWND> after;
+    std::vector<HWND> before;
+    bool bPassed = false;
+    for (HWND hChild = ::GetWindow(HWindow, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (hChild == hFrom) {
+            bPassed = true;
+            continue;
+        }
+        // Icon titles are owned; hidden and disabled windows are skipped.
+        if (::GetWindow(hChild, GW_OWNER) != nullptr || !::IsWindowVisible(hChild) || !::IsWindowEnabled(hChild) ||
+            !TakesActivation(hChild))
+            continue;
+        (bPassed ? after : before).push_back(hChild);
+    }
+    after.insert(after.end(), before.begin(), before.end());
+    if (after.empty())
+        return nullptr;
+    return bNext ? after.front() : after.back();
+}
+
 LRESULT UIMDIClient::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_MOUSEMOVE)
+    switch (msg) {
+    case WM_MOUSEMOVE:
         m_shell.Get<HelperShellServices>().SetStatusText(nullptr, false);
+        break;
+    case WM_MDIACTIVATE: {
+        // The Window menu's entry of a palette window: the system would
+        // maximize it in place of a maximized page window that stays the
+        // active one; it only comes to the front.
+        const HWND hChild = reinterpret_cast<HWND>(wParam);
+        if (hChild != nullptr && ::IsWindow(hChild) && ::GetParent(hChild) == HWindow && !TakesActivation(hChild)) {
+            if (::IsIconic(hChild))
+                ::ShowWindow(hChild, SW_SHOWNOACTIVATE);
+            ::SetWindowPos(hChild, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return 0;
+        }
+        break;
+    }
+    case WM_MDINEXT: {
+        // Ctrl+F6 and the next-window command go from page window to page
+        // window: the system's walk stopped at a palette window, which it
+        // maximized and could not activate, and went no further.
+        const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(HWindow, WM_MDIGETACTIVE, 0, 0));
+        const HWND hFrom = wParam != 0 ? reinterpret_cast<HWND>(wParam) : hActive;
+        const HWND hNext = hFrom != nullptr ? NextActivatable(hFrom, lParam == 0) : nullptr;
+        if (hNext == nullptr || hNext == hFrom)
+            return 0;
+        ::SendMessageA(HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hNext), 0);
+        if (lParam == 0)
+            ::SetWindowPos(hFrom, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_MDIDESTROY: {
+        // The active window going: the next page window comes to the front
+        // first. The system would take the next window of any kind, and a
+        // palette window that followed a maximized page window was
+        // maximized in its place, with no window active.
+        const HWND hChild = reinterpret_cast<HWND>(wParam);
+        const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(HWindow, WM_MDIGETACTIVE, 0, 0));
+        if (hChild == nullptr || hChild != hActive)
+            break;
+        if (const HWND hNext = NextActivatable(hChild, true)) {
+            ::SendMessageA(HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hNext), 0);
+        } else if (::IsZoomed(hChild)) {
+            ::SendMessageA(hChild, WM_SETREDRAW, FALSE, 0);
+            ::ShowWindow(hChild, SW_RESTORE);
+        }
+        break;
+    }
+    default:
+        break;
+    }
     return TMDIClient::WindowProc(msg, wParam, lParam);
 }

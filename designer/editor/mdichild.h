@@ -69,6 +69,8 @@ protected:
     void DestroyPanes();
     // Places every pane by its entry against the stored client size.
     void LayoutPanes();
+    // The frame names the window in front, as it is now, in its caption.
+    void UpdateFrameCaption();
 
 private:
     const WindowLayout& m_layout;
@@ -92,6 +94,10 @@ protected:
 
 private:
     void Arrange(int code);
+    // The window that Ctrl+F6 (previous) or the next-window command brings
+    // to the front from the given one: a window that takes activation,
+    // never a palette window; null when there is none.
+    HWND NextActivatable(HWND hFrom, bool bNext) const;
 
     ShellServices& m_shell;
 

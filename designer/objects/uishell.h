@@ -85,6 +85,9 @@ public:
     virtual void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) = 0;
     // The page windows' captions from their programs' file names.
     virtual void UpdateWindowTitles() = 0;
+    // The frame's caption after another window came to the front or the one
+    // in front was maximized or restored.
+    virtual void UpdateFrameCaption() = 0;
 
 protected:
     ~UpdateServices() = default;

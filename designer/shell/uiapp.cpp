@@ -241,6 +241,12 @@ void UIApp::UpdateWindowTitles()
         pFrame->UpdateWindowTitles();
 }
 
+void UIApp::UpdateFrameCaption()
+{
+    if (UIMDIFrame* pFrame = GetMDIFrame())
+        pFrame->UpdateCaption();
+}
+
 TWindow* UIApp::FindPageWindow(Page* pPage)
 {
     UIMDIFrame* pFrame = GetMDIFrame();

@@ -94,6 +94,7 @@ public:
     BusyCount& GetBusyCount() override { return m_busy; }
     void BroadcastUpdate(UIObject* pObject, int nCode, int nFlags) override;
     void UpdateWindowTitles() override;
+    void UpdateFrameCaption() override;
     void SetBatchError() override { m_bBatchError = true; }
     TWindow* FindPageWindow(Page* pPage) override;
     void SetActivePage(Page* pPage) override;

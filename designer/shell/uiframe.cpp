@@ -729,6 +729,32 @@ void UIMDIFrame::UpdateWindowTitles()
     // activation), not as a title changes.
     if (bRetitled && hClient != nullptr)
         ::SendMessageA(hClient, WM_MDIREFRESHMENU, 0, 0);
+    UpdateCaption();
+}
+
+void UIMDIFrame::UpdateCaption()
+{
+    if (HWindow == nullptr || !::IsWindow(HWindow) || GetCaption() == nullptr)
+        return;
+    const HWND hClient = GetClientWindow() != nullptr ? GetClientWindow()->GetHandle() : nullptr;
+    const HWND hActive =
+        hClient != nullptr ? reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    std::string caption = GetCaption();
+    if (hActive != nullptr && ::IsZoomed(hActive)) {
+        char title[MAX_PATH + 4] = {};
+        ::GetWindowTextA(hActive, title, sizeof title);
+        caption += std::string(" - [") + title + "]";
+    }
+    char current[MAX_PATH + 300] = {};
+    ::GetWindowTextA(HWindow, current, sizeof current);
+    // The system's MDI frame composes its caption only when a window is
+    // maximized or restored or a maximized window is retitled, from the
+    // window it last maximized: another window brought to the front while
+    // none is maximized, or a maximized window left behind it, kept the
+    // name of the one before. The text goes to the window itself, so that
+    // the frame's own title, which the system keeps, stays as it was.
+    if (caption != current)
+        ::DefWindowProcA(HWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
 }
 
 void UIMDIFrame::SetStatusText(const char* lpszText, bool bError)

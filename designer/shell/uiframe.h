@@ -83,6 +83,9 @@ public:
     void RefreshChildren();
     void RemeasureChildren();
     void UpdateWindowTitles();
+    // The frame's own title, followed by " - [title]" of the window in front
+    // while that window is maximized.
+    void UpdateCaption();
     void SetStatusText(const char* lpszText, bool bError);
     void SetStatusTextId(UINT nId, bool bError);
     void CheckCommand(UINT nId, bool bCheck);

@@ -2,6 +2,7 @@
 // offline with new local programs.
 #include <gtest/gtest.h>
 #include <qvtest/dialogdriver.h>
+#include <qvtest/keys.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include "canvas/statline.h"
 #include "editor/editchild.h"
 #include "editor/mdiedit.h"
+#include "editor/mdipalette.h"
 #include "objects/page.h"
 #include "objects/pblock.h"
 #include "objects/program.h"
@@ -763,3 +765,144 @@ TEST_F(ShellFileNew, TakesTheNameTypedAndEnter)
     run.Exit();
 }
 }  // namespace
+
+// The Window menu's entries of the open windows, in order: "Blocks" first.
+std::vector<UINT> WindowEntryIds(HWND hFrame)
+{
+    std::vector<UINT> ids;
+    HMENU hBar = ::GetMenu(hFrame);
+    for (int i = 0; i < ::GetMenuItemCount(hBar); ++i)
+        if (HMENU hPopup = ::GetSubMenu(hBar, i))
+            for (int k = 0; k < ::GetMenuItemCount(hPopup); ++k) {
+                const UINT id = ::GetMenuItemID(hPopup, k);
+                if (id >= TMDIClient::FirstChildId && id != static_cast<UINT>(-1))
+                    ids.push_back(id);
+            }
+    return ids;
+}
+
+// Two applications' page windows and the Blocks window, maximized and not:
+// after Ctrl+F6, a Window menu entry (a page window's or "Blocks") and the
+// close of the window in front, through the frame's own message pump, the
+// page window expected is active, the Blocks window is never maximized, and
+// the frame's caption is its own title with " - [title]" of the window in
+// front while that one is maximized, never the name of the one before.
+TEST(ShellWindows, TheCaptionFollowsTheWindowInFront)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    ASSERT_NE(frame.GetPaletteWindow(), nullptr);
+    const HWND hFrame = frame.GetHandle();
+    const HWND hClient = frame.GetClientWindow()->GetHandle();
+    const HWND hBlocks = frame.GetPaletteWindow()->GetHandle();
+    const std::string own = frame.GetCaption();
+    auto active = [&] { return reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0)); };
+    auto caption = [&] {
+        char text[512] = {};
+        ::GetWindowTextA(hFrame, text, sizeof text);
+        return std::string(text);
+    };
+    enum Way { kCtrlF6, kMenuOther, kMenuBlocks, kClose };
+    const char* const kWays[] = {"Ctrl+F6", "the Window menu's other page window", "the Window menu's Blocks",
+                                 "closing the window in front"};
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "not maximized");
+        std::vector<EditMDI*> windows;
+        for (const char* name : {"C:\\apps\\Alpha.ed", "C:\\apps\\Beta.ed", "C:\\apps\\Gamma.ed"}) {
+            frame.NewLocalProgram();
+            windows.push_back(frame.GetActivePageWindow());
+            ASSERT_NE(windows.back(), nullptr);
+            windows.back()->GetProgram()->SetFileName(name);
+        }
+        frame.UpdateWindowTitles();
+        if (!maximized)
+            ::SendMessageA(hFrame, WM_COMMAND, CM_WINDOW_CASCADE, 0);
+        run.Pump();
+        ASSERT_EQ(::IsZoomed(windows[2]->GetHandle()) != FALSE, maximized);
+        for (const Way way : {kCtrlF6, kMenuBlocks, kCtrlF6, kMenuBlocks, kMenuOther, kClose, kClose}) {
+            SCOPED_TRACE(kWays[way]);
+            const HWND hBefore = active();
+            HWND hExpected = nullptr;
+            // The page windows other than the one in front, from the top.
+            std::vector<HWND> others;
+            for (HWND h = ::GetWindow(hClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h != hBefore && h != hBlocks && ::GetWindow(h, GW_OWNER) == nullptr)
+                    others.push_back(h);
+            ASSERT_FALSE(others.empty());
+            switch (way) {
+            case kCtrlF6: {
+                // The previous window: the last one from the top.
+                hExpected = others.back();
+                const HWND hFocus = ::GetFocus();
+                qvtest::PressKey(hFocus != nullptr ? hFocus : hBefore, VK_F6, true, [&] { run.Pump(); });
+                break;
+            }
+            case kMenuOther: {
+                hExpected = others.front();
+                char title[MAX_PATH] = {};
+                ::GetWindowTextA(hExpected, title, sizeof title);
+                for (const UINT id : WindowEntryIds(hFrame)) {
+                    char entry[MAX_PATH] = {};
+                    ::GetMenuStringA(::GetMenu(hFrame), id, entry, sizeof entry, MF_BYCOMMAND);
+                    if (std::string(entry).find(title) != std::string::npos)
+                        ::PostMessageA(hFrame, WM_COMMAND, id, 0);
+                }
+                run.Pump();
+                break;
+            }
+            case kMenuBlocks:
+                hExpected = hBefore;
+                ::PostMessageA(hFrame, WM_COMMAND, WindowEntryIds(hFrame).front(), 0);
+                run.Pump();
+                EXPECT_EQ(::GetWindow(hClient, GW_CHILD), hBlocks);
+                break;
+            case kClose:
+                // The next page window, past the Blocks window brought
+                // to the front before.
+                hExpected = others.front();
+                ::PostMessageA(hBefore, WM_SYSCOMMAND, SC_CLOSE, 0);
+                run.Pump();
+                ASSERT_FALSE(::IsWindow(hBefore));
+                break;
+            }
+            EXPECT_EQ(active(), hExpected);
+            EXPECT_FALSE(::IsZoomed(hBlocks));
+            EXPECT_EQ(::IsZoomed(active()) != FALSE, maximized);
+            char title[MAX_PATH] = {};
+            ::GetWindowTextA(active(), title, sizeof title);
+            EXPECT_EQ(caption(), maximized ? own + " - [" + title + "]" : own) << "in front: " << title;
+        }
+        // The last window, and with it the caption's name, goes.
+        ::SendMessageA(hFrame, WM_COMMAND, CM_FILE_CLOSE, 0);
+        run.Pump();
+        ASSERT_TRUE(frame.GetPageWindows().empty());
+        EXPECT_EQ(caption(), own);
+    }
+    run.Exit();
+}
+
+// Ctrl+F6 from a maximized window of one application to the other's: the
+// frame's caption names the window now in front.
+TEST(ShellWindows, ScreenshotOfTheCaptionAfterCtrlF6)
+{
+    OptionsFileScope options;
+    qvtest::DialogDriver driver;
+    ShellRun run;
+    UIMDIFrame& frame = *run.Frame();
+    for (const char* name : {"C:\\apps\\Alpha.ed", "C:\\apps\\Beta.ed"}) {
+        frame.NewLocalProgram();
+        ASSERT_NE(frame.GetActivePageWindow(), nullptr);
+        frame.GetActivePageWindow()->GetProgram()->SetFileName(name);
+    }
+    frame.UpdateWindowTitles();
+    run.Pump();
+    const HWND hFocus = ::GetFocus();
+    qvtest::PressKey(hFocus != nullptr ? hFocus : frame.GetActivePageWindow()->GetHandle(), VK_F6, true,
+                     [&] { run.Pump(); });
+    ASSERT_NE(frame.GetActivePageWindow(), nullptr);
+    EXPECT_EQ(TitleOf(frame.GetActivePageWindow()), "Alpha");
+    qvtest::SaveScreenshot("shell_caption_after_ctrl_f6", frame.GetHandle());
+    run.Exit();
+}

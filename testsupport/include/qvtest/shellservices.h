@@ -56,6 +56,7 @@ public:
         statusErrors.push_back(bError);
     }
     void UpdateWindowTitles() override { ++titleUpdates; }
+    void UpdateFrameCaption() override {}
     void SetBatchError() override { ++batchErrors; }
     HWND GetFrameWindow() override { return frame; }
     // The groups made anew at once: no palette window shows them.
