@@ -166,10 +166,7 @@ bool UIMDIFrame::CloseEachProgram()
     for (Program* pProgram : programs) {
         if (std::find(m_answeredPrograms.begin(), m_answeredPrograms.end(), pProgram) != m_answeredPrograms.end())
             continue;
-        std::vector<EditMDI*> windows;
-        for (EditMDI* pWindow : m_pageWindows)
-            if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
-                windows.push_back(pWindow);
+        const std::vector<EditMDI*> windows = OpenWindowsOf(pProgram);
         if (windows.empty())
             continue;
         // The window in front is asked when it shows the program.
@@ -323,6 +320,15 @@ void UIMDIFrame::CloseAnsweredOnReturn()
     }
 }
 
+std::vector<EditMDI*> UIMDIFrame::OpenWindowsOf(const Program* pProgram) const
+{
+    std::vector<EditMDI*> windows;
+    for (EditMDI* pWindow : m_pageWindows)
+        if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
+            windows.push_back(pWindow);
+    return windows;
+}
+
 void UIMDIFrame::CloseAnsweredPrograms()
 {
     std::vector<Program*> programs;
@@ -330,10 +336,7 @@ void UIMDIFrame::CloseAnsweredPrograms()
     QvWinApp* pSession = m_app.GetSession();
     m_nClosing = 1;
     for (Program* pProgram : programs) {
-        std::vector<EditMDI*> windows;
-        for (EditMDI* pWindow : m_pageWindows)
-            if (pWindow->GetProgram() == pProgram && pWindow->GetHandle() != nullptr)
-                windows.push_back(pWindow);
+        const std::vector<EditMDI*> windows = OpenWindowsOf(pProgram);
         if (windows.empty())
             continue;
         // The session closes the active application.

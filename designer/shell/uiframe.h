@@ -307,6 +307,8 @@ private:
     void CloseAnsweredLater();
     void CloseAnsweredOnReturn();
     void CloseAnsweredPrograms();
+    // The page windows of a program that still have a window.
+    std::vector<EditMDI*> OpenWindowsOf(const Program* pProgram) const;
     static constexpr UINT kCloseAnsweredTimer = 0x5112;
     // The page-window rule, then the pane rule (string 19): the active page
     // window's editor, or null after telling why.

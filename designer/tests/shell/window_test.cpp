@@ -470,6 +470,14 @@ private:
     std::thread m_thread;
 };
 
+// The modal windows of the designer, each opened by the command that runs it.
+const struct ModalKind {
+    const char* name;
+    UINT command;
+} kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
+             {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
+             {"a message box", CM_STUB_LINE}};
+
 // While a sheet, a dialog or a box of the designer runs, the frame is
 // disabled as its owner, and the frame's close box as the window manager
 // sends it, Alt+F4, File > Exit and File > Close from the menu and a close
@@ -492,12 +500,6 @@ TEST(ShellWindows, AModalWindowOwnsTheFrameWhileItRuns)
     ASSERT_NE(pBlock, nullptr);
     EditChild* pEditor = pWindow->FindPane<EditChild>();
     ASSERT_NE(pEditor, nullptr);
-    const struct {
-        const char* name;
-        UINT command;
-    } kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
-                 {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
-                 {"a message box", CM_STUB_LINE}};
     const struct {
         const char* name;
         UINT msg;
@@ -609,12 +611,6 @@ TEST(ShellWindows, TheEndOfTheSessionEndsAModalWindowThenAsks)
     Watchdog watchdog(300);
     OptionsFileScope options;
     qvtest::DialogDriver driver;
-    const struct {
-        const char* name;
-        UINT command;
-    } kinds[] = {{"a block's property sheet", CM_BLOCK_PROPERTIES},
-                 {"Define > SuperBlocks", CM_DEFINE_SUPERBLOCKS},
-                 {"a message box", CM_STUB_LINE}};
     const struct {
         const char* name;
         std::vector<int> answers;  // one application each
