@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace launchtest {
@@ -145,7 +146,20 @@ int ProgramTest::RunLauncher(const std::string& arguments, std::vector<ChildBox>
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    // Wine now and then fails to start a process on a busy machine before
+    // anything of the program ran: that is no fault of the launcher's, so
+    // the start is tried again, and each failure says so.
+    bool started = false;
+    for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
+        started = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process) != FALSE;
+        if (!started) {
+            std::fprintf(stderr, "RunLauncher: starting %s failed with error %lu (attempt %d of 3)\n", path.c_str(),
+                         GetLastError(), attempt);
+            Sleep(500);
+        }
+    }
+    if (!started)
         return -2;
     CloseHandle(process.hThread);
     if (processId)
