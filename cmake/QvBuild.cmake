@@ -141,7 +141,27 @@ function(qv_add_googletest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The headers that nearly every test program's units include, compiled
+  # once for all of them. GCC takes the compiled header only where the
+  # options match, and else parses the headers as usual.
+  set(source ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The test programs' precompiled headers are made with this unit's options.\n")
+  endif()
+  add_library(qv_test_pch OBJECT ${source})
+  qv_module(qv_test_pch)
+  target_compile_options(qv_test_pch PRIVATE ${QV_TEST_OPTIMIZE})
+  target_link_libraries(qv_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(qv_test_pch PRIVATE <windows.h> <gtest/gtest.h> <algorithm> <cstdio> <cstring>
+                            <fstream> <functional> <map> <memory> <set> <sstream> <string> <vector>)
 endfunction()
+
+# The test programs' own units (not the product's libraries they call, which
+# keep the build type's optimization) compile with QV_TEST_OPTIMIZE and the
+# compiled headers above: together they took a quarter off the whole build,
+# most of whose time is the test programs, for a code that runs once per test.
+# The benchmarks keep the build type's optimization throughout.
+set(QV_TEST_OPTIMIZE "-Og" CACHE STRING "Optimization of the test programs' own units")
 
 # One test program per module, one CTest entry each:
 #   qv_add_test(NAME name SOURCES ... [LIBS ...] [LOCKS ...])
@@ -168,6 +188,10 @@ function(qv_add_test)
   cmake_parse_arguments(T "" "NAME;SHARDS" "SOURCES;LIBS;LOCKS;SWEEPS;LOCKED;EXCLUDE" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_module(${T_NAME})
+  if(NOT T_NAME MATCHES "bench$")
+    target_compile_options(${T_NAME} PRIVATE ${QV_TEST_OPTIMIZE})
+    target_precompile_headers(${T_NAME} REUSE_FROM qv_test_pch)
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qvtest GTest::gmock GTest::gtest_main)
   set(filter "*Screenshot*")
   foreach(excluded IN LISTS T_EXCLUDE)
