@@ -1238,27 +1238,11 @@ bool LdapPortOpen() {
 // Runs "serverctl COMMAND DIR"; the directory's port says whether it did its
 // work.
 bool Serverctl(const std::string& command, bool wantOpen) {
-    const std::string done = g_dir + "\\serverctl." + command + ".done";
-    DeleteFileA(done.c_str());
-    std::string line = "\"" + ZPath(g_serverctl) + "\" " + command + " " + g_unixDir;
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        Log("serverctl " + command + " does not start: " + std::to_string(GetLastError()));
+    std::string why;
+    if (!RunServerctl(g_serverctl, g_unixDir, command, &why)) {
+        Log(why);
         return false;
     }
-    // For a program that is not a Windows one Wine makes no process object:
-    // the process handle is null and the thread's is left unset, and
-    // closing it closed whatever handle it happened to name (the daemon's
-    // listener, seen under load).
-    if (pi.hProcess) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    for (int i = 0; i < 1200 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(50);
     for (int i = 0; i < 600; ++i) {
         if (LdapPortOpen() == wantOpen)
             return true;

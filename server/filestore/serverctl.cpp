@@ -23,9 +23,15 @@ bool RunServerctl(const std::string& serverctl, const std::string& dir, const st
         *why = "serverctl " + command + " does not start: " + std::to_string(GetLastError());
         return false;
     }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    // For a program that is not a Windows one, the script, Wine makes no
+    // process object: the process handle is null and the thread's is left
+    // as the stack held it, so closing it closed whatever handle of the
+    // caller's its value named (a client's socket, the daemon's listener).
+    if (pi.hProcess) {
+        WaitForSingleObject(pi.hProcess, 60000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
     for (int i = 0; i < 1200; ++i) {
         if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES)
             return true;

@@ -140,7 +140,8 @@ protected:
         port_ = std::atoi(server_.Setting("filestore_port").c_str());
         client_ = std::make_unique<StoreClient>(port_);
         ASSERT_EQ(0, client_->Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code)
-            << "the daemon answers again";
+            << "the daemon answers again on port " << port_
+            << (client_->Connected() ? "" : ", which took no connection");
     }
 
     // The application as every prefix of an operation leaves it once the
