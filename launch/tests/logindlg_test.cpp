@@ -592,9 +592,11 @@ TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnsw
             return;
         while (WaitForSingleObject(ended, 100) == WAIT_TIMEOUT) {
             DWORD_PTR result = 0;
+            // A dialog already closed (the login over, its end not yet
+            // signalled) answers nothing and was not kept waiting.
             if (SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &result))
                 ++answered;
-            else if (WaitForSingleObject(ended, 0) == WAIT_TIMEOUT)
+            else if (IsWindow(dialog) && WaitForSingleObject(ended, 0) == WAIT_TIMEOUT)
                 ++unanswered;
             if (!Enabled(dialog, IDC_LOGIN_OK) && !Enabled(dialog, IDC_LOGIN_CANCEL))
                 buttonsOffDuringLogin = true;
