@@ -9,6 +9,7 @@
 #include <qvtest/desktopdriver.h>
 #include <qvtest/screenshot.h>
 #include <windows.h>
+// After <windows.h>, which they need.
 #include <commctrl.h>
 #include <prsht.h>
 
@@ -68,7 +69,8 @@ std::vector<std::string> LocalFiles()
     if (h == INVALID_HANDLE_VALUE)
         return names;
     do {
-        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::string(fd.cFileName).find(".log") == std::string::npos &&
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            std::string(fd.cFileName).find(".log") == std::string::npos &&
             std::string(fd.cFileName) != "FlowsmithLog.txt")
             names.push_back(fd.cFileName);
     } while (::FindNextFileA(h, &fd));
@@ -95,7 +97,8 @@ long CurrentVersion()
 std::string BoxText(HWND box)
 {
     HWND text = qvtest::DesktopDriver::FindChild(box, "Static", 0xFFFF);
-    return "\"" + qvtest::DesktopDriver::Text(box) + "\": " + (text != nullptr ? qvtest::DesktopDriver::Text(text) : "");
+    return "\"" + qvtest::DesktopDriver::Text(box) +
+           "\": " + (text != nullptr ? qvtest::DesktopDriver::Text(text) : "");
 }
 
 // The page editor's scale: model units to pixels at zoom 100 follow the
@@ -294,13 +297,29 @@ protected:
         if (!OpenParameters(icon, name, sheet, page))
             return false;
         // "Play system prompt", and a prompt below the list's first taken
-        // with the keys.
-        d.Click(qvtest::DesktopDriver::Centre(::GetDlgItem(page, kSystemPromptChoice)));
+        // with the keys. A click that a busy display did not carry to its
+        // control is made again, as a person would.
+        HWND choice = ::GetDlgItem(page, kSystemPromptChoice);
+        const auto chosen = [&] { return ::SendMessageA(choice, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+        for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
+            d.Click(qvtest::DesktopDriver::Centre(choice));
+            d.Poll(chosen, 5000);
+        }
         HWND prompts = ::GetDlgItem(page, kSystemPromptList);
-        if (!d.WaitUntil([&] { return ::IsWindowEnabled(prompts) && ::SendMessageA(prompts, CB_GETCOUNT, 0, 0) >= 2; },
-                         "the system prompts in the sheet of " + name))
-            return false;
-        d.Click(qvtest::DesktopDriver::Centre(prompts));
+        if (!d.Poll([&] { return ::IsWindowEnabled(prompts) && ::SendMessageA(prompts, CB_GETCOUNT, 0, 0) >= 2; },
+                    qvtest::kDesktopDeadlineMs))
+            return d.Fail("no system prompts to choose in the sheet of " + name + ": \"Play system prompt\" is " +
+                          (chosen() ? "" : "not ") + "chosen; the prompt list is " +
+                          (::IsWindowEnabled(prompts) ? "enabled" : "disabled") + " with " +
+                          std::to_string(::SendMessageA(prompts, CB_GETCOUNT, 0, 0)) + " entries");
+        // The keys go to the list only once it has dropped down.
+        const auto dropped = [&] { return ::SendMessageA(prompts, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        for (int attempt = 0; attempt < 3 && !dropped(); ++attempt) {
+            d.Click(qvtest::DesktopDriver::Centre(prompts));
+            d.Poll(dropped, 5000);
+        }
+        if (!dropped())
+            return d.Fail("the system prompts of " + name + " did not drop down after three clicks");
         d.Keys({VK_HOME});
         d.Keys({VK_DOWN});
         d.Keys({VK_RETURN});
@@ -332,8 +351,8 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
     ASSERT_EQ(before, kFirstVersion);
     {
         SecretsFile secrets;
-        ASSERT_TRUE(d.Start({BinPath("qvrun.exe"), BinPath("qvdesk.exe"), secrets.path, kSystem,
-                             sessionserver::kServer, "7001"}))
+        ASSERT_TRUE(d.Start(
+            {BinPath("qvrun.exe"), BinPath("qvdesk.exe"), secrets.path, kSystem, sessionserver::kServer, "7001"}))
             << d.Failure();
         // Logged in: the caption names the server and its version.
         frame = d.WaitForWindow("UIFRAME", std::string("Flowsmith - ") + kSystem + " (Voxhaven Server Version ");
@@ -400,9 +419,10 @@ TEST_F(DesignSession, OpenDrawSaveAndCloseReachTheServerScreenshot)
               (std::vector<std::vector<std::string>>{{"", ""}}));
     EXPECT_EQ(LocalFiles(), std::vector<std::string>{});
     EXPECT_TRUE(FileExists(OptionsFileScope::Path()));
-    const auto paths = sessionserver::Stored(std::string("(&(objectclass=APPPROFILE)(customerid=1)(appprofid=2100)(appvernum=") +
-                                                 std::to_string(before + 1) + "))",
-                                             {"runfilepath", "compiledok"});
+    const auto paths =
+        sessionserver::Stored(std::string("(&(objectclass=APPPROFILE)(customerid=1)(appprofid=2100)(appvernum=") +
+                                  std::to_string(before + 1) + "))",
+                              {"runfilepath", "compiledok"});
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0][1], "1");
     ASSERT_FALSE(paths[0][0].empty());
