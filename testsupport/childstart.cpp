@@ -75,11 +75,11 @@ void ChildStarts::Say(const char* format, ...) const
     char line[512];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
+    if (std::vsnprintf(line, sizeof line, format, args) < 0)
+        line[0] = '\0';
     va_end(args);
     DWORD written = 0;
-    if (n > 0)
-        ::WriteFile(m_stderr, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+    ::WriteFile(m_stderr, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
 }
 
 BOOL WINAPI ChildStarts::Start(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES process,

@@ -297,29 +297,20 @@ protected:
         if (!OpenParameters(icon, name, sheet, page))
             return false;
         // "Play system prompt", and a prompt below the list's first taken
-        // with the keys. A click that a busy display did not carry to its
-        // control is made again, as a person would.
+        // with the keys once the list has dropped down (Press clicks again
+        // when a busy display did not carry a click to its control).
         HWND choice = ::GetDlgItem(page, kSystemPromptChoice);
-        const auto chosen = [&] { return ::SendMessageA(choice, BM_GETCHECK, 0, 0) == BST_CHECKED; };
-        for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
-            d.Click(qvtest::DesktopDriver::Centre(choice));
-            d.Poll(chosen, 5000);
-        }
         HWND prompts = ::GetDlgItem(page, kSystemPromptList);
+        if (!d.Press(page, kSystemPromptChoice,
+                     [&] { return ::SendMessageA(choice, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
+            return false;
         if (!d.Poll([&] { return ::IsWindowEnabled(prompts) && ::SendMessageA(prompts, CB_GETCOUNT, 0, 0) >= 2; },
                     qvtest::kDesktopDeadlineMs))
-            return d.Fail("no system prompts to choose in the sheet of " + name + ": \"Play system prompt\" is " +
-                          (chosen() ? "" : "not ") + "chosen; the prompt list is " +
+            return d.Fail("no system prompts to choose in the sheet of " + name + ": its list is " +
                           (::IsWindowEnabled(prompts) ? "enabled" : "disabled") + " with " +
                           std::to_string(::SendMessageA(prompts, CB_GETCOUNT, 0, 0)) + " entries");
-        // The keys go to the list only once it has dropped down.
-        const auto dropped = [&] { return ::SendMessageA(prompts, CB_GETDROPPEDSTATE, 0, 0) != 0; };
-        for (int attempt = 0; attempt < 3 && !dropped(); ++attempt) {
-            d.Click(qvtest::DesktopDriver::Centre(prompts));
-            d.Poll(dropped, 5000);
-        }
-        if (!dropped())
-            return d.Fail("the system prompts of " + name + " did not drop down after three clicks");
+        if (!d.Press(page, kSystemPromptList, [&] { return ::SendMessageA(prompts, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
+            return false;
         d.Keys({VK_HOME});
         d.Keys({VK_DOWN});
         d.Keys({VK_RETURN});
