@@ -91,8 +91,15 @@ const wchar_t* AliasOf(const std::wstring& name) {
 }
 
 // Wine's synchronous bind waits for its answer without a limit: the bind is
-// sent, its answer waited for within the limit, and abandoned after it.
-ULONG BindWithin(LDAP* ld, PWCHAR dn, PWCHAR secret, int seconds) {
+// sent, its answer waited for within the limit, and abandoned after it. The
+// LDAP client's limit ends only the wait for the answer's first bytes, so
+// the relay holds it for the whole answer.
+ULONG BindWithin(LDAP* ld, TlsRelay& relay, PWCHAR dn, PWCHAR secret, int seconds) {
+    relay.Arm(seconds);
+    struct Disarm {
+        TlsRelay& relay;
+        ~Disarm() { relay.Disarm(); }
+    } disarm{relay};
     const ULONG id = ldap_simple_bindW(ld, dn, secret);
     if (id == static_cast<ULONG>(-1)) {
         // What is left is a system error (no connection) or the directory's
@@ -105,6 +112,11 @@ ULONG BindWithin(LDAP* ld, PWCHAR dn, PWCHAR secret, int seconds) {
     const ULONG got = ldap_result(ld, id, LDAP_MSG_ALL, &limit, &answer);
     if (got == 0) {
         ldap_abandon(ld, id);
+        return LDAP_TIMEOUT;
+    }
+    if (relay.Expired()) {
+        if (answer)
+            ldap_msgfree(answer);
         return LDAP_TIMEOUT;
     }
     if (got == static_cast<ULONG>(-1) || !answer) {
@@ -176,7 +188,7 @@ private:
     void Disconnect();
 
     LDAP* m_ld = nullptr;
-    std::unique_ptr<TlsRelay> m_relay;  // carries m_ld's bytes when SSL is on
+    std::unique_ptr<TlsRelay> m_relay;  // carries m_ld's bytes and holds the limit of each answer
     // The password login's connection to the daemon, which serves the
     // session it made: the logout goes over it while it lasts.
     std::unique_ptr<DaemonLink> m_link;
@@ -290,18 +302,27 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
     const int limit = m_mapping.directoryConnectSeconds;
     m_directory = "the directory at " + (m_ssl ? m_mapping.ldapsHost + ":" + std::to_string(sslPort)
                                                : host + ":" + std::to_string(ldapPort));
-    std::unique_ptr<TlsRelay> relay;
+    // Both kinds of connection go through a relay of the bean's, which
+    // holds the limit of each answer whole.
+    std::unique_ptr<TlsRelay> relay(new TlsRelay);
     if (m_ssl) {
         // Never a plain connection instead: a refusal ends the login.
-        relay.reset(new TlsRelay);
         long code = 0;
         std::string why;
         if (!relay->Open(m_mapping.ldapsHost, sslPort, certFolder, m_certName, limit, &code, &why))
             return Fail(code == 81 ? "ServerDown" : code == kTimedOut ? "Timeout" : "SecureConnectionRefused", why,
                         code);
-        host = "127.0.0.1";
-        ldapPort = relay->LocalPort();
+    } else {
+        long code = 0;
+        std::string why;
+        if (!relay->OpenPlain(host, ldapPort, limit, &code, &why)) {
+            if (code == kTimedOut)
+                return Fail("Timeout", NoAnswer(m_directory, "the connection", limit), kTimedOut);
+            return DirectoryFail(LDAP_SERVER_DOWN, "the directory cannot be reached");
+        }
     }
+    host = "127.0.0.1";
+    ldapPort = relay->LocalPort();
 
     const std::wstring wideHost = WideOf(host);
     LdapConnection ld(ldap_initW(const_cast<PWCHAR>(wideHost.c_str()), static_cast<ULONG>(ldapPort)));
@@ -316,7 +337,7 @@ HRESULT LDAPBean::ConnectReader(const std::string& srv, int sslPort, const std::
         return DirectoryWaitFail(connected, "the connection", limit, "the directory cannot be reached");
     const std::wstring dn = WideOf(m_mapping.readerDn), secret = WideOf(readerPassword);
     const ULONG rc =
-        BindWithin(ld.get(), const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()), limit);
+        BindWithin(ld.get(), *relay, const_cast<PWCHAR>(dn.c_str()), const_cast<PWCHAR>(secret.c_str()), limit);
     if (rc != LDAP_SUCCESS)
         return DirectoryWaitFail(rc, "the reader's bind", limit, "the reader's bind");
     *out = ld.release();
@@ -402,9 +423,16 @@ HRESULT LDAPBean::Resume(LDAP* ld, const std::string& user, const std::string& l
                       const_cast<PWCHAR>(L"sessionkind"), nullptr};
     LDAPMessage* res = nullptr;
     l_timeval searchTimeout = {m_mapping.directorySearchSeconds, 0};
-    const ULONG rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
-                                        const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr,
-                                        &searchTimeout, 2, &res);
+    if (m_relay)
+        m_relay->Arm(m_mapping.directorySearchSeconds);
+    ULONG rc = ldap_search_ext_sW(ld, const_cast<PWCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
+                                  const_cast<PWCHAR>(filter.c_str()), attrs, 0, nullptr, nullptr, &searchTimeout, 2,
+                                  &res);
+    if (m_relay) {
+        m_relay->Disarm();
+        if (m_relay->Expired())
+            rc = LDAP_TIMEOUT;
+    }
     LDAPMessage* entry = res ? ldap_first_entry(ld, res) : nullptr;
     std::string values[3];
     if (entry) {
@@ -557,9 +585,21 @@ HRESULT LDAPBean::Search(BSTR base, long scope, BSTR filter, BSTR attrList, shor
     const std::wstring b = Wide(base);
     LDAPMessage* res = nullptr;
     l_timeval timeout = {m_mapping.directorySearchSeconds, 0};
-    const ULONG rc = ldap_search_ext_sW(m_ld, const_cast<PWCHAR>(b.c_str()), static_cast<ULONG>(scope),
-                                       const_cast<PWCHAR>(f.c_str()), names.data(), 0, sort ? controls : nullptr,
-                                       nullptr, &timeout, sizeLimit, &res);
+    if (m_relay)
+        m_relay->Arm(m_mapping.directorySearchSeconds);
+    ULONG rc = ldap_search_ext_sW(m_ld, const_cast<PWCHAR>(b.c_str()), static_cast<ULONG>(scope),
+                                 const_cast<PWCHAR>(f.c_str()), names.data(), 0, sort ? controls : nullptr, nullptr,
+                                 &timeout, sizeLimit, &res);
+    if (m_relay) {
+        m_relay->Disarm();
+        // What came of an answer the relay ended is not an answer.
+        if (m_relay->Expired()) {
+            rc = LDAP_TIMEOUT;
+            if (res)
+                ldap_msgfree(res);
+            res = nullptr;
+        }
+    }
     if (sort)
         ldap_control_freeW(sort);
     m_result = res;

@@ -13,7 +13,46 @@ namespace {
 // The most one read takes from the connection.
 constexpr size_t kLinkReadAhead = 64 * 1024;
 
+// Waits until s can be read (or written) or the deadline passes: 1 ready, 0
+// the deadline passed (WSAETIMEDOUT is then the last error), -1 failed.
+int WaitUntil(SOCKET s, bool writing, DWORD deadline) {
+    const LONG left = static_cast<LONG>(deadline - GetTickCount());
+    if (left <= 0) {
+        WSASetLastError(WSAETIMEDOUT);
+        return 0;
+    }
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    timeval wait = {left / 1000, (left % 1000) * 1000};
+    const int ready = writing ? select(0, nullptr, &set, nullptr, &wait) : select(0, &set, nullptr, nullptr, &wait);
+    if (ready == 0)
+        WSASetLastError(WSAETIMEDOUT);
+    return ready > 0 ? 1 : ready;
+}
+
 }  // namespace
+
+DWORD DaemonLink::Deadline() const {
+    return GetTickCount() + static_cast<DWORD>(m_waitSeconds) * 1000;
+}
+
+bool DaemonLink::SendWhole(const std::string& frame) {
+    // The limit covers the whole frame, however slowly the daemon takes it.
+    const DWORD deadline = Deadline();
+    size_t sent = 0;
+    while (sent < frame.size()) {
+        int r = WaitUntil(m_socket, true, deadline);
+        if (r > 0)
+            r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
+        else
+            r = -1;
+        if (r <= 0)
+            return Fail(Broke(r, true, "the connection to the server's daemon broke while sending"));
+        sent += static_cast<size_t>(r);
+    }
+    return true;
+}
 
 std::string DaemonReply::Description() const {
     return std::to_string(code) + "#" + name + (text.empty() ? "" : ": " + text);
@@ -82,21 +121,15 @@ std::string DaemonLink::Broke(int r, bool sending, const std::string& broken) {
 
 bool DaemonLink::SendData(const std::string& bytes) {
     for (size_t at = 0; at < bytes.size(); at += filestore::kChunk) {
-        const std::string frame = filestore::EncodeFrame({bytes.substr(at, filestore::kChunk)});
-        size_t sent = 0;
-        while (sent < frame.size()) {
-            const int r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
-            if (r <= 0)
-                return Fail(Broke(r, true, "the connection to the server's daemon broke while sending"));
-            sent += static_cast<size_t>(r);
-        }
+        if (!SendWhole(filestore::EncodeFrame({bytes.substr(at, filestore::kChunk)})))
+            return false;
     }
     return true;
 }
 
 // What has come is taken whole, so that a reply's head and body are one
-// read, not two.
-bool DaemonLink::ReadExact(char* buffer, size_t n) {
+// read, not two. Nothing is read after the deadline.
+bool DaemonLink::ReadExact(char* buffer, size_t n, DWORD deadline) {
     size_t got = 0;
     while (got < n) {
         if (m_inAt < m_in.size()) {
@@ -108,7 +141,11 @@ bool DaemonLink::ReadExact(char* buffer, size_t n) {
         }
         m_in.resize(kLinkReadAhead);
         m_inAt = 0;
-        const int r = recv(m_socket, &m_in[0], static_cast<int>(m_in.size()), 0);
+        int r = WaitUntil(m_socket, false, deadline);
+        if (r > 0)
+            r = recv(m_socket, &m_in[0], static_cast<int>(m_in.size()), 0);
+        else
+            r = -1;
         m_lastRecv = r;
         m_in.resize(r > 0 ? static_cast<size_t>(r) : 0);
         if (r <= 0)
@@ -120,14 +157,16 @@ bool DaemonLink::ReadExact(char* buffer, size_t n) {
 bool DaemonLink::ReadFields(std::vector<std::string>* fields) {
     if (m_socket == INVALID_SOCKET)
         return false;
+    // The limit covers the whole frame, however its bytes arrive.
+    const DWORD deadline = Deadline();
     unsigned char head[4];
-    if (!ReadExact(reinterpret_cast<char*>(head), 4))
+    if (!ReadExact(reinterpret_cast<char*>(head), 4, deadline))
         return Fail(Broke(m_lastRecv, false, "the server's daemon ended the connection"));
     const uint32_t n = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
     if (n > filestore::kFrameCap)
         return Fail("the server's daemon sent a frame over the size cap");
     std::string body(n, '\0');
-    if (n && !ReadExact(&body[0], n))
+    if (n && !ReadExact(&body[0], n, deadline))
         return Fail(Broke(m_lastRecv, false, "the server's daemon ended the connection part-way"));
     std::string why;
     if (!filestore::DecodeFields(body, fields, &why))
@@ -142,15 +181,7 @@ bool DaemonLink::Request(const std::vector<std::string>& fields, DaemonReply* re
 bool DaemonLink::Send(const std::vector<std::string>& fields) {
     if (m_socket == INVALID_SOCKET)
         return false;
-    const std::string frame = filestore::EncodeFrame(fields);
-    size_t sent = 0;
-    while (sent < frame.size()) {
-        const int r = send(m_socket, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
-        if (r <= 0)
-            return Fail(Broke(r, true, "the connection to the server's daemon broke while sending"));
-        sent += static_cast<size_t>(r);
-    }
-    return true;
+    return SendWhole(filestore::EncodeFrame(fields));
 }
 
 bool DaemonLink::ReadReply(DaemonReply* reply) {

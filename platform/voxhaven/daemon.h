@@ -24,8 +24,8 @@ struct DaemonReply {
 
 class DaemonLink {
 public:
-    // Each wait on the daemon (the connect, each frame sent or received)
-    // lasts at most waitSeconds.
+    // Each wait on the daemon (the connect, each frame sent or received
+    // whole, however its bytes go) lasts at most waitSeconds.
     explicit DaemonLink(int port, int waitSeconds = kDaemonSeconds);
     ~DaemonLink();
     DaemonLink(const DaemonLink&) = delete;
@@ -50,7 +50,11 @@ public:
     bool ReadFields(std::vector<std::string>* fields);
 
 private:
-    bool ReadExact(char* buffer, size_t n);
+    bool ReadExact(char* buffer, size_t n, DWORD deadline);
+    // Sends one frame whole within the limit.
+    bool SendWhole(const std::string& frame);
+    // When a frame begun now must have gone or come whole.
+    DWORD Deadline() const;
     bool Fail(const std::string& why);
     // Why a send or receive that returned r failed: the limit or a break.
     std::string Broke(int r, bool sending, const std::string& broken);

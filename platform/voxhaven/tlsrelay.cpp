@@ -142,9 +142,7 @@ bool TlsRelay::SendAll(SOCKET s, const char* data, size_t n) {
     return true;
 }
 
-bool TlsRelay::Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
-                    int waitSeconds, long* code, std::string* why) {
-    m_where = "the server's secure port " + host + ":" + std::to_string(port);
+bool TlsRelay::ConnectRemote(const std::string& host, int port, int waitSeconds, long* code, std::string* why) {
     m_waitSeconds = waitSeconds;
     // A port where nothing answers is an unreachable server, as for a plain
     // connection.
@@ -168,9 +166,46 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
         return false;
     }
     if (unconnected != 0) {
-        *why = "the server's secure port does not answer (" + std::to_string(unconnected) + ")";
+        *why = "the server's " + std::string(m_plain ? "port" : "secure port") + " does not answer (" +
+               std::to_string(unconnected) + ")";
         return false;
     }
+    // Requests and answers are small records: none waits for more to send.
+    const BOOL noDelay = TRUE;
+    setsockopt(m_remote, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    LimitSocketWaits(m_remote, waitSeconds);
+    return true;
+}
+
+bool TlsRelay::Listen(std::string* why) {
+    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof addr;
+    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        *why = "no loopback listener can be made";
+        return false;
+    }
+    m_localPort = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { Relay(); });
+    return true;
+}
+
+bool TlsRelay::OpenPlain(const std::string& host, int port, int waitSeconds, long* code, std::string* why) {
+    m_plain = true;
+    m_where = "the directory at " + host + ":" + std::to_string(port);
+    if (!ConnectRemote(host, port, waitSeconds, code, why))
+        return false;
+    return Listen(why);
+}
+
+bool TlsRelay::Open(const std::string& host, int port, const std::string& certFolder, const std::string& certName,
+                    int waitSeconds, long* code, std::string* why) {
+    m_where = "the server's secure port " + host + ":" + std::to_string(port);
+    if (!ConnectRemote(host, port, waitSeconds, code, why))
+        return false;
     if (certFolder.empty()) {
         *code = kNoCertificateFolder;
         *why = "no certificate folder is given";
@@ -183,10 +218,6 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
         return false;
     }
     *code = kSecureConnectionFailed;
-    // Requests and answers are small records: none waits for more to send.
-    const BOOL noDelay = TRUE;
-    setsockopt(m_remote, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    LimitSocketWaits(m_remote, waitSeconds);
     bool timedOut = false;
     if (!Handshake(host, &timedOut, why)) {
         if (timedOut)
@@ -202,19 +233,18 @@ bool TlsRelay::Open(const std::string& host, int port, const std::string& certFo
         *why = "the secure connection's sizes cannot be read";
         return false;
     }
-    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof addr;
-    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        *why = "no loopback listener can be made";
-        return false;
-    }
-    m_localPort = ntohs(addr.sin_port);
-    m_thread = std::thread([this] { Relay(); });
-    return true;
+    return Listen(why);
+}
+
+void TlsRelay::Arm(int seconds) {
+    m_deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    m_armed = true;
+}
+
+bool TlsRelay::RanOut() {
+    if (m_armed && static_cast<LONG>(GetTickCount() - m_deadline.load()) >= 0)
+        m_expired = true;
+    return m_expired;
 }
 
 bool TlsRelay::Handshake(const std::string& host, bool* timedOut, std::string* why) {
@@ -233,6 +263,8 @@ bool TlsRelay::Handshake(const std::string& host, bool* timedOut, std::string* w
                         ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM | ISC_REQ_MANUAL_CRED_VALIDATION;
     std::string in;
     bool first = true;
+    // The limit covers the whole handshake, however its bytes arrive.
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(m_waitSeconds) * 1000;
     for (;;) {
         SecBuffer inBuffers[2] = {{static_cast<ULONG>(in.size()), SECBUFFER_TOKEN, in.empty() ? nullptr : &in[0]},
                                   {0, SECBUFFER_EMPTY, nullptr}};
@@ -274,8 +306,18 @@ bool TlsRelay::Handshake(const std::string& host, bool* timedOut, std::string* w
             *why = text;
             return false;
         }
+        const LONG left = static_cast<LONG>(deadline - GetTickCount());
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(m_remote, &readable);
+        timeval wait = {left > 0 ? left / 1000 : 0, left > 0 ? (left % 1000) * 1000 : 0};
+        const int ready = left > 0 ? select(0, &readable, nullptr, nullptr, &wait) : 0;
         char chunk[16384];
-        const int r = recv(m_remote, chunk, sizeof chunk, 0);
+        int r = -1;
+        if (ready > 0)
+            r = recv(m_remote, chunk, sizeof chunk, 0);
+        else if (ready == 0)
+            WSASetLastError(WSAETIMEDOUT);
         // A limit that ran out is not a close: the user is told which.
         if (r < 0 && WSAGetLastError() == WSAETIMEDOUT) {
             *timedOut = true;
@@ -312,7 +354,7 @@ long TlsRelay::CheckCertificate(const std::string& host, const std::string& cert
 // comes back decrypted. Either side closing ends both.
 void TlsRelay::Relay() {
     SOCKET local = INVALID_SOCKET;
-    while (!m_stop && local == INVALID_SOCKET) {
+    while (!m_stop && !RanOut() && local == INVALID_SOCKET) {
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(m_listener, &readable);
@@ -327,13 +369,17 @@ void TlsRelay::Relay() {
     const BOOL noDelay = TRUE;
     setsockopt(local, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     std::string received = m_extra;
-    std::vector<char> buffer(m_sizes.cbHeader + m_sizes.cbMaximumMessage + m_sizes.cbTrailer);
+    std::vector<char> buffer(m_plain ? 0 : m_sizes.cbHeader + m_sizes.cbMaximumMessage + m_sizes.cbTrailer);
     bool open = true;
     // Every record that has come whole is decrypted, and what they hold goes
     // to the LDAP client in one send (an answer is often two records).
     std::string plain;
     auto decrypt = [&]() -> bool {
         plain.clear();
+        if (m_plain) {
+            plain.swap(received);
+            return plain.empty() || SendAll(local, plain.data(), plain.size());
+        }
         while (!received.empty()) {
             SecBuffer b[4] = {{static_cast<ULONG>(received.size()), SECBUFFER_DATA, &received[0]},
                               {0, SECBUFFER_EMPTY, nullptr},
@@ -357,7 +403,7 @@ void TlsRelay::Relay() {
         return plain.empty() || SendAll(local, plain.data(), plain.size());
     };
     open = decrypt();
-    while (open && !m_stop) {
+    while (open && !m_stop && !RanOut()) {
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(local, &readable);
@@ -370,9 +416,14 @@ void TlsRelay::Relay() {
             continue;
         char chunk[16384];
         if (FD_ISSET(local, &readable)) {
-            const int n = recv(local, chunk, static_cast<int>(std::min<size_t>(sizeof chunk, m_sizes.cbMaximumMessage)), 0);
+            const size_t most = m_plain ? sizeof chunk : std::min<size_t>(sizeof chunk, m_sizes.cbMaximumMessage);
+            const int n = recv(local, chunk, static_cast<int>(most), 0);
             if (n <= 0)
                 break;
+            if (m_plain) {
+                if (!SendAll(m_remote, chunk, static_cast<size_t>(n)))
+                    break;
+            } else {
             memcpy(buffer.data() + m_sizes.cbHeader, chunk, static_cast<size_t>(n));
             SecBuffer b[4] = {{m_sizes.cbHeader, SECBUFFER_STREAM_HEADER, buffer.data()},
                               {static_cast<ULONG>(n), SECBUFFER_DATA, buffer.data() + m_sizes.cbHeader},
@@ -382,6 +433,7 @@ void TlsRelay::Relay() {
             if (EncryptMessage(&m_context, 0, &desc, 0) != SEC_E_OK ||
                 !SendAll(m_remote, buffer.data(), b[0].cbBuffer + b[1].cbBuffer + b[2].cbBuffer))
                 break;
+            }
         }
         if (FD_ISSET(m_remote, &readable)) {
             const int n = recv(m_remote, chunk, sizeof chunk, 0);
