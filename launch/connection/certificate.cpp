@@ -6,6 +6,7 @@
 // takes their place only for the script and keeps it only when the script
 // succeeded, so a failed install can be retried by logging in again.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "certfile/certfile.h"
@@ -164,14 +165,21 @@ int CServerConnection::IsNewerCertificate(LPCSTR lpszServer)
                   static_cast<unsigned long>(hr));
     } else {
         conn::Bstr empty(""), service1("vxfilexfer"), service2("_VXAOSFile_"), address(m_system.m_strServerAddress);
-        hr = m_pumped([&] { return client->Connect(empty, empty, service1, service2, address); });
+        conn::ComRef<IVxFileTransfer> c(client.Get());
+        hr = m_pumped([c, empty, service1, service2, address] {
+            return c->Connect(empty, empty, service1, service2, address);
+        });
         if (FAILED(hr)) {
             LogAosError("IsNewerCertificate");
             SetErrorF("IsNewerCertificate - file transfer client failed to connect to %s, hr=%lx\n",
                       static_cast<LPCSTR>(m_system.m_strServerAddress), static_cast<unsigned long>(hr));
         } else {
             conn::Bstr local(stampPath), server(kServerCertificatePath);
-            hr = m_pumped([&] { return client->CompareTimeStamps(empty, empty, local, server, &same); });
+            auto answer = std::make_shared<long>(0);
+            hr = m_pumped([c, empty, local, server, answer] {
+                return c->CompareTimeStamps(empty, empty, local, server, answer.get());
+            });
+            same = *answer;
             if (FAILED(hr)) {
                 LogAosError("CServerConnection::IsNewerCertificate");
             } else {
@@ -202,7 +210,10 @@ int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer)
         return 0;
     }
     conn::Bstr empty(""), service1("vxfilexfer"), service2("_VXAOSFile_"), address(m_system.m_strServerAddress);
-    hr = m_pumped([&] { return client->Connect(empty, empty, service1, service2, address); });
+    conn::ComRef<IVxFileTransfer> c(client.Get());
+    hr = m_pumped([c, empty, service1, service2, address] {
+        return c->Connect(empty, empty, service1, service2, address);
+    });
     if (FAILED(hr)) {
         LogAosError("RetrieveSSLCertificate");
         SetErrorF("RetrieveSSLCertificate - file transfer client failed to connect to %s, hr=%lx\n",
@@ -218,14 +229,14 @@ int CServerConnection::RetrieveSSLCertificate(LPCSTR lpszServer)
     m_strPendingCert = certTemp;
     m_strPendingStamp = stampTemp;
     conn::Bstr server(kServerCertificatePath), localCert(certTemp), localStamp(stampTemp);
-    hr = m_pumped([&] { return client->ReceiveFile(empty, empty, server, localCert); });
+    hr = m_pumped([c, empty, server, localCert] { return c->ReceiveFile(empty, empty, server, localCert); });
     if (FAILED(hr)) {
         LogAosError("CServerConnection::RetrieveSSLCertificate");
         return 0;
     }
     SetErrorF("RetrieveSSLCertificate, \n\t>> Sent: %s \n\t>> To: %s", kServerCertificatePath,
               static_cast<LPCSTR>(certTemp));
-    hr = m_pumped([&] { return client->ReceiveTimeStamp(empty, empty, localStamp, server); });
+    hr = m_pumped([c, empty, localStamp, server] { return c->ReceiveTimeStamp(empty, empty, localStamp, server); });
     if (FAILED(hr)) {
         LogAosError("CServerConnection::RetrieveSSLCertificate");
         return 0;

@@ -13,8 +13,16 @@ class Bstr {
 public:
     Bstr() = default;
     explicit Bstr(LPCSTR text);
+    // A copy of the text (a pumped call owns the texts it passes).
+    static Bstr Copy(BSTR text)
+    {
+        Bstr b;
+        b.m_b = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+        return b;
+    }
     ~Bstr() { SysFreeString(m_b); }
-    Bstr(const Bstr&) = delete;
+    Bstr(const Bstr& other) : m_b(other.m_b ? SysAllocStringLen(other.m_b, SysStringLen(other.m_b)) : nullptr) {}
+    Bstr(Bstr&& other) noexcept : m_b(other.Detach()) {}
     Bstr& operator=(const Bstr&) = delete;
     operator BSTR() const { return m_b; }
     BSTR* Out()
@@ -43,12 +51,18 @@ template <class I>
 class ComRef {
 public:
     ComRef() = default;
+    // A reference of its own to p.
+    explicit ComRef(I* p) : m_p(p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
     ~ComRef()
     {
         if (m_p)
             m_p->Release();
     }
-    ComRef(const ComRef&) = delete;
+    ComRef(const ComRef& other) : ComRef(other.m_p) {}
     ComRef& operator=(const ComRef&) = delete;
     I* operator->() const { return m_p; }
     I* Get() const { return m_p; }

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "connection/comtext.h"
@@ -235,8 +236,9 @@ int CServerConnection::GetLdapSuffix()
         code.Format("%d", static_cast<int>(kClientCode));
         m_bstrClientCode = conn::Bstr(code).Detach();
     }
-    conn::Bstr empty(""), address(m_system.m_strServerAddress);
-    hr = m_pumped([&] { return client->Connect(empty, m_bstrClientCode, address); });
+    conn::Bstr empty(""), address(m_system.m_strServerAddress), clientCode = conn::Bstr::Copy(m_bstrClientCode);
+    conn::ComRef<IVxConfigWizard> c(client.Get());
+    hr = m_pumped([c, empty, clientCode, address] { return c->Connect(empty, clientCode, address); });
     if (FAILED(hr)) {
         LogAosError("CAOS::GetLdapSuffix");
         m_strErrorText = WithAosWait("Could not connect to AOS server.");
@@ -245,7 +247,9 @@ int CServerConnection::GetLdapSuffix()
     }
     SysFreeString(m_bstrSuffix);
     m_bstrSuffix = nullptr;
-    hr = m_pumped([&] { return client->GetLdapSuffix(&m_bstrSuffix); });
+    auto suffix = std::make_shared<conn::Bstr>();
+    hr = m_pumped([c, suffix] { return c->GetLdapSuffix(suffix->Out()); });
+    m_bstrSuffix = suffix->Detach();
     if (FAILED(hr) || !m_bstrSuffix) {
         LogAosError("CAOS::GetLdapSuffix");
         SetError(WithAosWait("Failed to retrieve LDAP suffix.  Check log file."));
@@ -256,8 +260,10 @@ int CServerConnection::GetLdapSuffix()
 
 int CServerConnection::Search(const CString& filter, LPCSTR attributes, BSTR context)
 {
-    conn::Bstr f(filter), a(attributes);
-    return SUCCEEDED(m_pumped([&] { return m_pBean->Search(m_bstrSuffix, 2, f, a, 0, nullptr, 0, context); }));
+    conn::Bstr f(filter), a(attributes), suffix = conn::Bstr::Copy(m_bstrSuffix), ctx = conn::Bstr::Copy(context);
+    conn::ComRef<IVxLDAPBean> bean(m_pBean);
+    return SUCCEEDED(
+        m_pumped([bean, suffix, f, a, ctx] { return bean->Search(suffix, 2, f, a, 0, nullptr, 0, ctx); }));
 }
 
 int CServerConnection::NextLine(CString* line)
@@ -384,9 +390,12 @@ int CServerConnection::RealLogin(const CString& certPath)
     for (;;) {
         conn::Bstr address(m_system.m_strServerAddress), cert(certPath), user(m_login.m_strUserId),
             location(m_strLocationID), password(m_login.m_strPassword);
-        const HRESULT hr = m_pumped([&] {
-            return m_pBean->Login(1, address, kDirectoryPlainPort, m_system.m_nSSLPort, cert, m_bstrSuffix, user,
-                                  location, password, nullptr);
+        conn::ComRef<IVxLDAPBean> bean(m_pBean);
+        const conn::Bstr suffix = conn::Bstr::Copy(m_bstrSuffix);
+        const long sslPort = m_system.m_nSSLPort;
+        const HRESULT hr = m_pumped([bean, address, sslPort, cert, suffix, user, location, password] {
+            return bean->Login(1, address, kDirectoryPlainPort, sslPort, cert, suffix, user, location, password,
+                               nullptr);
         });
         if (SUCCEEDED(hr))
             return 1;
@@ -399,7 +408,7 @@ int CServerConnection::RealLogin(const CString& certPath)
                 // The session of the refused login serves only a password
                 // change: it ends with the change.
                 if (m_bstrContextID)
-                    m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
+                    PumpedLogout();
                 SysFreeString(m_bstrContextID);
                 m_bstrContextID = nullptr;
                 return 0;
@@ -493,9 +502,11 @@ int CServerConnection::Login()
     m_launcher.LogText("Start anonymous login.");
     {
         conn::Bstr address(m_system.m_strServerAddress), empty(""), two("2");
-        if (FAILED(m_pumped([&] {
-                return m_pBean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, m_bstrSuffix, empty,
-                                      two, empty, nullptr);
+        conn::ComRef<IVxLDAPBean> bean(m_pBean);
+        const conn::Bstr suffix = conn::Bstr::Copy(m_bstrSuffix);
+        if (FAILED(m_pumped([bean, address, empty, suffix, two] {
+                return bean->Login(1, address, kDirectoryPlainPort, kAnonymousSslPort, empty, suffix, empty, two,
+                                   empty, nullptr);
             }))) {
             LogLdapError(nullptr);
             CString text;
@@ -571,7 +582,7 @@ int CServerConnection::Login()
 
     if (isAdministrator == 0 && !IsSpecialAdministrator(mailboxId)) {
         SetErrorF("Access Denied for User: %s", static_cast<LPCSTR>(m_login.m_strUserId));
-        m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
+        PumpedLogout();
         SysFreeString(m_bstrContextID);
         m_bstrContextID = nullptr;
         return 0;
@@ -596,11 +607,26 @@ int CServerConnection::Logout()
     return 1;
 }
 
+HRESULT CServerConnection::PumpedLogout()
+{
+    conn::ComRef<IVxLDAPBean> bean(m_pBean);
+    const conn::Bstr ctx = conn::Bstr::Copy(m_bstrContextID);
+    return m_pumped([bean, ctx] { return bean->Logout(ctx); });
+}
+
+void CServerConnection::Abandon()
+{
+    if (m_pumped.Abandoned())
+        return;
+    m_launcher.LogText("The login was abandoned by the user.");
+    m_pumped.Abandon();
+}
+
 int CServerConnection::EndSession()
 {
     if (!m_bLoggedIn || !m_bstrContextID)
         return 1;
-    const HRESULT hr = m_pumped([&] { return m_pBean->Logout(m_bstrContextID); });
+    const HRESULT hr = PumpedLogout();
     SysFreeString(m_bstrContextID);
     m_bstrContextID = nullptr;
     m_bLoggedIn = 0;
@@ -664,7 +690,9 @@ int CServerConnection::ChangePassword()
             m_pBean->SetSSL(1);
         attempted = true;
         conn::Bstr dn(entry), list(values);
-        if (SUCCEEDED(m_pumped([&] { return m_pBean->Modify(dn, list, m_bstrContextID); }))) {
+        conn::ComRef<IVxLDAPBean> bean(m_pBean);
+        const conn::Bstr ctx = conn::Bstr::Copy(m_bstrContextID);
+        if (SUCCEEDED(m_pumped([bean, dn, list, ctx] { return bean->Modify(dn, list, ctx); }))) {
             if (m_system.m_nSSLLevel != 1)
                 m_pBean->SetSSL(0);
             m_login.m_strPassword = fresh;

@@ -41,6 +41,11 @@ public:
     // session nobody takes over.
     int EndSession();
     int ChangePassword();
+    // The user gives the login up: the wait in progress and every later one
+    // end at once with conn::CallAbandoned, and what the server answers
+    // afterwards is discarded. From the thread that runs the login, while it
+    // waits (a message it dispatches).
+    void Abandon();
 
     LPCSTR GetErrorText() const { return m_strErrorText; }
     HRESULT GetErrorCode() const { return m_hrError; }
@@ -67,6 +72,8 @@ private:
     int IsSpecialAdministrator(const CString& mailboxId);
     int CheckUser(int* isAdministrator, CString* mailboxId);
     int RealLogin(const CString& certPath);
+    // The logout of the session's context id, pumped.
+    HRESULT PumpedLogout();
     // Sets the error text and logs it.
     void SetError(LPCSTR text);
     void SetErrorF(LPCSTR format, ...) __attribute__((format(gnu_printf, 2, 3)));

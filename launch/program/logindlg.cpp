@@ -262,8 +262,15 @@ void CLoginDlg::OnLoginCancel()
 
 INT_PTR CLoginDlg::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // While the login waits on the server the dialog repaints and moves, but
-    // starts nothing: each wait ends within its limit.
+    // While the login waits on the server the dialog repaints and moves, and
+    // starts nothing; Cancel, Esc, Alt+F4 and the close box give the login
+    // up at once, which ends the dialog.
+    if (m_bLoggingIn && (message == WM_CLOSE || (message == WM_COMMAND && (LOWORD(wParam) == IDCANCEL ||
+                                                                            LOWORD(wParam) == IDC_LOGIN_CANCEL)))) {
+        if (m_pLogin)
+            m_pLogin->Abandon();
+        return TRUE;
+    }
     if (m_bLoggingIn && message == WM_COMMAND)
         return TRUE;
     if (m_bLoggingIn && message == WM_SETCURSOR) {
@@ -275,7 +282,8 @@ INT_PTR CLoginDlg::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The login's part that waits on the server: the controls that start
-// something are disabled meanwhile and come back as they were.
+// something are disabled meanwhile and come back as they were; Cancel
+// stays, to give the login up.
 class CLoginDlg::Busy {
 public:
     explicit Busy(CLoginDlg& dialog) : m_dialog(dialog)
@@ -301,9 +309,8 @@ public:
     Busy& operator=(const Busy&) = delete;
 
 private:
-    static constexpr size_t kControls = 5;
-    static constexpr int kIds[kControls] = {IDC_LOGIN_OK, IDC_SYSTEM, IDC_ADD_SYSTEM, IDC_DELETE_SYSTEM,
-                                            IDC_LOGIN_CANCEL};
+    static constexpr size_t kControls = 4;
+    static constexpr int kIds[kControls] = {IDC_LOGIN_OK, IDC_SYSTEM, IDC_ADD_SYSTEM, IDC_DELETE_SYSTEM};
     CLoginDlg& m_dialog;
     bool m_enabled[kControls] = {};
 };
@@ -318,48 +325,60 @@ void CLoginDlg::OnLogin()
         return;
     if (!UpdateData(TRUE))
         return;
+    bool abandoned = false;
     {
         CServerConnection connection(system, CLoginData(m_strUserId, m_strPassword, m_strLocation), m_launcher);
         // Which step failed; its text is shown once the wait is over.
         enum { kNone, kInitialize, kEncode, kDialUp, kLogin } failed = kNone;
         {
             Busy busy(*this);
-            if (!connection.Initialize()) {
-                failed = kInitialize;
-            } else {
-                m_launcher.m_strPassword = m_strPassword;
-                if (!connection.EncodePassword(m_launcher.m_strPassword)) {
-                    m_launcher.m_strPassword.Empty();
-                    failed = kEncode;
-                } else if (!connection.DialUp()) {
-                    failed = kDialUp;
-                } else if (!connection.Login()) {
-                    failed = kLogin;
+            m_pLogin = &connection;
+            try {
+                if (!connection.Initialize()) {
+                    failed = kInitialize;
+                } else {
+                    m_launcher.m_strPassword = m_strPassword;
+                    if (!connection.EncodePassword(m_launcher.m_strPassword)) {
+                        m_launcher.m_strPassword.Empty();
+                        failed = kEncode;
+                    } else if (!connection.DialUp()) {
+                        failed = kDialUp;
+                    } else if (!connection.Login()) {
+                        failed = kLogin;
+                    }
                 }
+            } catch (const conn::CallAbandoned&) {
+                // Given up by the user: what the server answers later is
+                // nobody's, and nothing is started.
+                abandoned = true;
+                m_launcher.m_strPassword.Empty();
             }
+            m_pLogin = nullptr;
         }
-        if (failed != kNone) {
-            if (failed == kInitialize || failed == kDialUp)
-                ClearFields();
-            ShowError(connection.GetErrorText());
-            if (failed == kLogin)
-                ClearFields();
-            return;
+        if (!abandoned) {
+            if (failed != kNone) {
+                if (failed == kInitialize || failed == kDialUp)
+                    ClearFields();
+                ShowError(connection.GetErrorText());
+                if (failed == kLogin)
+                    ClearFields();
+                return;
+            }
+            const CString contextId = conn::Narrow(connection.GetContextID());
+            const CString locationId = connection.GetLocationID();
+            // The typed password is of no further use; the encoded one goes to
+            // the designer through the hand-off. The designer starts before the
+            // dialog is hidden and the connection's components are unloaded,
+            // neither of which it waits for (the session outlives both).
+            m_strPassword.Empty();
+            // A session no designer takes must not stay open on the server.
+            if (!LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress,
+                                m_strUserId, "1", contextId, locationId, m_launcher.m_strPassword,
+                                system.m_nSSLLevel, system.m_nSSLPort))
+                connection.EndSession();
         }
-        const CString contextId = conn::Narrow(connection.GetContextID());
-        const CString locationId = connection.GetLocationID();
-        // The typed password is of no further use; the encoded one goes to
-        // the designer through the hand-off. The designer starts before the
-        // dialog is hidden and the connection's components are unloaded,
-        // neither of which it waits for (the session outlives both).
-        m_strPassword.Empty();
-        // A session no designer takes must not stay open on the server.
-        if (!LaunchDesigner(m_launcher, true, system.m_strLocation, system.m_strName, system.m_strServerAddress,
-                            m_strUserId, "1", contextId, locationId, m_launcher.m_strPassword, system.m_nSSLLevel,
-                            system.m_nSSLPort))
-            connection.EndSession();
     }
-    EndDialog(IDOK);
+    EndDialog(abandoned ? IDCANCEL : IDOK);
 }
 
 void CLoginDlg::OnHelp()

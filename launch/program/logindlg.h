@@ -9,6 +9,8 @@
 
 #include "connection/launcherstate.h"
 
+class CServerConnection;
+
 class CLoginDlg : public CDialog {
 public:
     explicit CLoginDlg(CLauncherState& launcher, CWnd* pParent = nullptr);
@@ -59,5 +61,6 @@ private:
     bool m_bSelectedRead = false;
     CString m_strSelectedName;
     CSystemInfo m_selected;
-    bool m_bLoggingIn = false;  // the login waits on the server: no command is taken
+    bool m_bLoggingIn = false;  // the login waits on the server: no command but Cancel is taken
+    CServerConnection* m_pLogin = nullptr;  // the login in progress, which Cancel abandons
 };

@@ -21,6 +21,7 @@
 #include "program/resource.h"
 #include "programtest.h"
 #include "slowrelay.h"
+#include "stallingpeer.h"
 
 namespace launchtest {
 namespace {
@@ -598,7 +599,8 @@ TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnsw
                 ++answered;
             else if (IsWindow(dialog) && WaitForSingleObject(ended, 0) == WAIT_TIMEOUT)
                 ++unanswered;
-            if (!Enabled(dialog, IDC_LOGIN_OK) && !Enabled(dialog, IDC_LOGIN_CANCEL))
+            // Cancel stays, to give the login up.
+            if (!Enabled(dialog, IDC_LOGIN_OK) && Enabled(dialog, IDC_LOGIN_CANCEL))
                 buttonsOffDuringLogin = true;
         }
     });
@@ -629,6 +631,103 @@ TEST_F(LoginDialog, ASilentDirectoryEndsTheLoginWithinItsLimitWhileTheDialogAnsw
     EXPECT_EQ(unanswered, 0) << "the dialog did not answer while the login waited";
     EXPECT_GT(answered, 0);
     EXPECT_TRUE(buttonsOffDuringLogin);
+}
+
+// The user gives a login up while a server stalls, in each way a user has:
+// the Cancel button, Esc, Alt+F4 and the close box. The dialog ends at once
+// (the limits stay the built-in 30 s and more), shows nothing, starts no
+// designer, and what the server answers later is discarded.
+TEST_F(LoginDialog, ALoginGivenUpEndsAtOnceWhateverTheServerDoes)
+{
+    enum class Way { kCancel, kEscape, kAltF4, kCloseBox };
+    enum class Place { kDirectory, kSecurePort, kDaemon };
+    struct Row {
+        const char* what;
+        vxtest::Stall how;
+        Place place;
+        Way way;
+    };
+    const Row rows[] = {
+        {"a silent directory, Cancel", vxtest::Stall::kSilent, Place::kDirectory, Way::kCancel},
+        {"a silent directory, Esc", vxtest::Stall::kSilent, Place::kDirectory, Way::kEscape},
+        {"a silent directory, Alt+F4", vxtest::Stall::kSilent, Place::kDirectory, Way::kAltF4},
+        {"a silent directory, the close box", vxtest::Stall::kSilent, Place::kDirectory, Way::kCloseBox},
+        {"half of the bind's answer", vxtest::Stall::kHalfBind, Place::kDirectory, Way::kCancel},
+        {"the bind's answer a byte at a time", vxtest::Stall::kTrickleBind, Place::kDirectory, Way::kCancel},
+        {"half of a search's answer", vxtest::Stall::kHalfSearch, Place::kDirectory, Way::kCancel},
+        {"a handshake stopped half-way", vxtest::Stall::kHalfHandshake, Place::kSecurePort, Way::kCancel},
+        {"a file store's reply a byte at a time", vxtest::Stall::kTrickleFrame, Place::kDaemon, Way::kCancel},
+    };
+    // What "at once" allows on a loaded machine; far below any limit.
+    constexpr DWORD kAtOnceMs = 8000;
+    const int daemon = std::atoi(Server().Setting("filestore_port").c_str());
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        vxtest::StallingPeer peer(row.how);
+        ASSERT_GT(peer.Port(), 0);
+        const std::string server = "vxlaunch-givenup-" + std::to_string(++n);
+        const int port = peer.Port();
+        ASSERT_TRUE(qvserver_test::WriteServerMapping(
+            Server(), server.c_str(), row.place == Place::kDirectory ? port : Server().LdapPort(),
+            row.place == Place::kDaemon ? port : daemon,
+            "ldaps://127.0.0.1:" + std::to_string(row.place == Place::kSecurePort ? port : LdapsPort())));
+        const std::string name = "GivenUp" + std::to_string(n);
+        StoreSystem(Stored(name.c_str(), server.c_str(), row.place == Place::kSecurePort ? 1 : 0,
+                           row.place == Place::kSecurePort ? port : LdapsPort()));
+        DeleteFileA(m_record.c_str());
+        HANDLE clicked = CreateEventA(nullptr, TRUE, FALSE, nullptr), ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HWND dialog = nullptr;
+        DWORD givenUpAt = 0;
+        bool stalled = false;
+        std::thread user([&] {
+            if (WaitForSingleObject(clicked, 60000) != WAIT_OBJECT_0)
+                return;
+            // The login waits on the stalled peer: the user gives it up.
+            stalled = peer.WaitUntilStalled(60000);
+            givenUpAt = GetTickCount();
+            switch (row.way) {
+            case Way::kCancel:
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CANCEL, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_LOGIN_CANCEL)));
+                break;
+            case Way::kEscape:
+                PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 1);
+                break;
+            case Way::kAltF4:
+                PostMessageA(dialog, WM_SYSKEYDOWN, VK_F4, (1 << 29) | 1);
+                break;
+            case Way::kCloseBox:
+                PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            }
+            WaitForSingleObject(ended, 60000);
+        });
+        LoginRun run;
+        run.cancelAfterBox = true;
+        run.script = [&](HWND hDlg) {
+            dialog = hDlg;
+            Select(hDlg, name);
+            Type(hDlg, IDC_USER_ID, "7101");
+            Type(hDlg, IDC_PASSWORD, PasswordOf("admin"));
+            SetEvent(clicked);
+            return IDC_LOGIN_OK;
+        };
+        const INT_PTR result = run.Run(*m_state);
+        const DWORD endedAt = GetTickCount();
+        SetEvent(ended);
+        user.join();
+        CloseHandle(clicked);
+        CloseHandle(ended);
+        ASSERT_TRUE(stalled) << "the login never reached the stalling peer";
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_LT(endedAt - givenUpAt, kAtOnceMs) << "the login was not given up at once";
+        // The secure row's question about the certificate comes before the
+        // stall; no error is shown.
+        for (const qvtest::BoxRecord& box : run.boxes)
+            EXPECT_NE(box.caption, "Error") << box.text;
+        EXPECT_FALSE(FileExists(m_record));
+    }
 }
 
 // A server whose certificate names another server: the login says so and

@@ -86,6 +86,7 @@ bool SendAll(SOCKET s, const std::string& bytes) {
 
 StallingPeer::StallingPeer(Stall how, DWORD intervalMs) : m_how(how), m_intervalMs(intervalMs) {
     m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_stalled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
@@ -107,6 +108,8 @@ StallingPeer::~StallingPeer() {
             t.join();
     if (m_stop)
         CloseHandle(m_stop);
+    if (m_stalled)
+        CloseHandle(m_stalled);
 }
 
 void StallingPeer::Close() {
@@ -213,9 +216,12 @@ void StallingPeer::Serve(SOCKET s) {
         break;
     }
     }
-    for (size_t i = 0; i < trickle.size() && Pause(i == 0 ? 0 : m_intervalMs); ++i)
+    for (size_t i = 0; i < trickle.size() && Pause(i == 0 ? 0 : m_intervalMs); ++i) {
         if (send(s, &trickle[i], 1, 0) != 1)
             return;
+        SetEvent(m_stalled);
+    }
+    SetEvent(m_stalled);
     // Then nothing, until the peer closes.
     WaitForSingleObject(m_stop, INFINITE);
 }

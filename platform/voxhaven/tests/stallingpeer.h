@@ -36,6 +36,10 @@ public:
     int Port() const { return m_port; }
     // Ends every connection, as a peer that gives up would.
     void Close();
+    // Waits until a connection has been served up to where it stalls (for
+    // a trickle: its first byte sent); false when that did not happen
+    // within ms.
+    bool WaitUntilStalled(DWORD ms) const { return WaitForSingleObject(m_stalled, ms) == WAIT_OBJECT_0; }
 
 private:
     void Accept();
@@ -49,6 +53,7 @@ private:
     SOCKET m_listener = INVALID_SOCKET;
     int m_port = 0;
     HANDLE m_stop = nullptr;
+    HANDLE m_stalled = nullptr;
     std::mutex m_mutex;
     std::vector<SOCKET> m_sockets;
     std::vector<std::thread> m_served;
