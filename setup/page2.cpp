@@ -2,9 +2,32 @@
 // WinSock on request, and the contact's name and location.
 #include <winsock2.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "wizardsheet.h"
 
+// One look-up of a name or dotted address, made on a thread of its own: the
+// name server may take long or never answer, and the page answers its user
+// meanwhile. The thread and the page share it; the thread fills it in and
+// then sets done.
+struct CPage2::Lookup {
+    ~Lookup() {
+        if (done)
+            CloseHandle(done);
+    }
+    std::string name;
+    bool dotted = false;
+    HANDLE done = nullptr;
+    bool started = false;  // WinSock started
+    bool found = false;
+    std::string resolved;
+};
+
 namespace {
+
+// Posted to the page when a look-up of "Verify address" has its answer.
+constexpr UINT kLookupAnswered = WM_APP + 20;
 
 // A dotted address is what WinSock's inet_addr accepts (255.255.255.255 is
 // not: it is inet_addr's failure value).
@@ -30,6 +53,58 @@ public:
 private:
     bool m_bStarted;
 };
+
+// A test switch: QV_SETUP_LOOKUP_DELAY_MS holds each look-up back that long,
+// as a slow name server would.
+void HoldBackForTests() {
+    char text[16] = "";
+    if (GetEnvironmentVariableA("QV_SETUP_LOOKUP_DELAY_MS", text, sizeof text) > 0) {
+        const long ms = std::atol(text);
+        if (ms > 0 && ms <= 600000)
+            Sleep(static_cast<DWORD>(ms));
+    }
+}
+
+void Resolve(CPage2::Lookup& lookup) {
+    AddressLookupSockets sockets;
+    lookup.started = sockets.Started();
+    if (!lookup.started)
+        return;
+    HoldBackForTests();
+    const hostent* host = nullptr;
+    if (lookup.dotted) {
+        const unsigned long address = ::inet_addr(lookup.name.c_str());
+        host = ::gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
+    } else {
+        host = ::gethostbyname(lookup.name.c_str());
+    }
+    if (host && lookup.dotted && host->h_name) {
+        lookup.resolved = host->h_name;
+        lookup.found = true;
+    } else if (host && !lookup.dotted && host->h_addr_list && host->h_addr_list[0] && host->h_length >= 4) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(host->h_addr_list[0]);
+        char text[32];
+        wsprintfA(text, "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+        lookup.resolved = text;
+        lookup.found = true;
+    }
+}
+
+struct LookupStart {
+    std::shared_ptr<CPage2::Lookup> lookup;
+    HWND page;
+    HMODULE module;  // held while the thread runs this library's code
+};
+
+DWORD WINAPI LookupThread(void* parameter) {
+    LookupStart* start = static_cast<LookupStart*>(parameter);
+    Resolve(*start->lookup);
+    SetEvent(start->lookup->done);
+    PostMessageA(start->page, kLookupAnswered, 0, 0);
+    const HMODULE module = start->module;
+    delete start;
+    FreeLibraryAndExitThread(module, 0);
+}
 
 }  // namespace
 
@@ -91,7 +166,8 @@ void CPage2::UpdateVerify() {
     CString address;
     GetDlgItemText(IDC_ADDRESS, address);
     const BOOL bEnable = !address.IsEmpty() && !m_page1.IsDialup();
-    ::EnableWindow(GetDlgItemHwnd(IDC_VERIFY_ADDRESS), bEnable);
+    // One look-up at a time: the button comes back with its answer.
+    ::EnableWindow(GetDlgItemHwnd(IDC_VERIFY_ADDRESS), bEnable && !m_pLookup);
     ::EnableWindow(GetDlgItemHwnd(IDC_RESOLVED), bEnable);
 }
 
@@ -99,51 +175,133 @@ void CPage2::UpdateVerify() {
 void CPage2::OnAddressChange() {
     if (m_bWriting)
         return;
+    m_pLookup.reset();  // its answer is for another address
     m_strResolved.Empty();
     SetDlgItemText(IDC_RESOLVED, "");
     UpdateVerify();
 }
 
+std::shared_ptr<CPage2::Lookup> CPage2::StartLookup(const CString& address) {
+    std::shared_ptr<Lookup> lookup = std::make_shared<Lookup>();
+    lookup->name = static_cast<LPCSTR>(address);
+    lookup->dotted = IsDottedAddress(address);
+    lookup->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HMODULE module = nullptr;
+    if (!lookup->done || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                             reinterpret_cast<LPCSTR>(&LookupThread), &module))
+        return nullptr;
+    LookupStart* start = new LookupStart{lookup, m_hWnd, module};
+    const HANDLE thread = CreateThread(nullptr, 0, LookupThread, start, 0, nullptr);
+    if (!thread) {
+        delete start;
+        FreeLibrary(module);
+        return nullptr;
+    }
+    CloseHandle(thread);
+    return lookup;
+}
+
+BOOL CPage2::ShowLookup(const Lookup& lookup, bool writeAll) {
+    if (!lookup.started) {
+        AfxMessageBox(IDS_NO_SOCKETS, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (lookup.found)
+        m_strResolved = lookup.resolved.c_str();
+    else
+        m_strResolved.Empty();
+    if (writeAll) {
+        WriteControls();
+    } else {
+        // What the user typed meanwhile in the other fields stays.
+        m_bWriting = TRUE;
+        SetDlgItemText(IDC_RESOLVED, m_strResolved);
+        m_bWriting = FALSE;
+    }
+    if (!lookup.found)
+        AfxMessageBox(lookup.dotted ? IDS_ADDRESS_UNRESOLVED : IDS_NAME_UNRESOLVED, MB_OK | MB_ICONEXCLAMATION);
+    FocusAddress();
+    return lookup.found ? TRUE : FALSE;
+}
+
+// The button starts the look-up and returns: the page goes on taking input,
+// and the answer shows when it comes, if the address is still the one looked
+// up.
 void CPage2::OnVerifyAddress() {
-    VerifyAddress();
+    CString address;
+    GetDlgItemText(IDC_ADDRESS, address);
+    m_pLookup = StartLookup(address);
+    if (!m_pLookup) {
+        AfxMessageBox(IDS_NO_SOCKETS, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // Typing goes on in the address field while the button waits.
+    FocusAddress();
+    UpdateVerify();
+}
+
+INT_PTR CPage2::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kLookupAnswered)
+        return CPropertyPage::HandleDialogMessage(message, wParam, lParam);
+    if (m_pLookup && WaitForSingleObject(m_pLookup->done, 0) == WAIT_OBJECT_0) {
+        std::shared_ptr<Lookup> lookup;
+        lookup.swap(m_pLookup);
+        CString address;
+        GetDlgItemText(IDC_ADDRESS, address);
+        UpdateVerify();
+        if (address == lookup->name.c_str()) {
+            m_strAddress = address;
+            ShowLookup(*lookup, false);
+        }
+    }
+    return TRUE;
 }
 
 BOOL CPage2::VerifyAddress() {
     CWaitCursor wait;
     UpdateData(TRUE);
-    AddressLookupSockets sockets;
-    if (!sockets.Started()) {
+    m_pLookup.reset();
+    UpdateVerify();
+    std::shared_ptr<Lookup> lookup = StartLookup(m_strAddress);
+    if (!lookup) {
         wait.Restore();
         AfxMessageBox(IDS_NO_SOCKETS, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    const bool dotted = IsDottedAddress(m_strAddress);
-    const hostent* host = nullptr;
-    if (dotted) {
-        const unsigned long address = ::inet_addr(m_strAddress);
-        host = ::gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
-    } else {
-        host = ::gethostbyname(m_strAddress);
+    // The sheet repaints and moves while the name server is waited for, and
+    // takes no input, as its owner does under a modal box: Next or Finish
+    // waits for this answer.
+    const HWND sheet = ::GetParent(m_hWnd);
+    const bool disabled = sheet && ::IsWindowEnabled(sheet);
+    if (disabled)
+        ::EnableWindow(sheet, FALSE);
+    bool quit = false;
+    WPARAM quitCode = 0;
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &lookup->done, FALSE, INFINITE, QS_ALLINPUT);
+        if (woke != WAIT_OBJECT_0 + 1) {
+            if (woke != WAIT_OBJECT_0)
+                WaitForSingleObject(lookup->done, INFINITE);
+            break;
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = msg.wParam;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
     }
-    if (host && dotted && host->h_name) {
-        m_strResolved = host->h_name;
-    } else if (host && !dotted && host->h_addr_list && host->h_addr_list[0] && host->h_length >= 4) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(host->h_addr_list[0]);
-        m_strResolved.Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-    } else {
-        host = nullptr;
-    }
-    if (host) {
-        WriteControls();
-        FocusAddress();
-        return TRUE;
-    }
-    wait.Restore();
-    m_strResolved.Empty();
-    WriteControls();
-    AfxMessageBox(dotted ? IDS_ADDRESS_UNRESOLVED : IDS_NAME_UNRESOLVED, MB_OK | MB_ICONEXCLAMATION);
-    FocusAddress();
-    return FALSE;
+    if (disabled)
+        ::EnableWindow(sheet, TRUE);
+    if (quit)
+        PostQuitMessage(static_cast<int>(quitCode));
+    if (!lookup->found)
+        wait.Restore();
+    return ShowLookup(*lookup, true);
 }
 
 BOOL CPage2::Validate() {

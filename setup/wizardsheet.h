@@ -9,6 +9,8 @@
 
 #include "resource.h"
 
+#include <memory>
+
 // The wizard's part of every page.
 class CWizardPage {
 public:
@@ -73,13 +75,18 @@ public:
     int Save(CSystemInfo& system) override;
     // The address as last read from the page's controls.
     const CString& Address() const { return m_strAddress; }
+    // Looks the address up and waits for the answer: the sheet repaints
+    // and moves meanwhile but takes no input, as under a modal box.
     BOOL VerifyAddress();
+
+    struct Lookup;
 
 protected:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardNext() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void OnAddressChange();
     void OnVerifyAddress();
@@ -92,7 +99,17 @@ private:
     BOOL Validate();
     void WriteControls();
     void FocusAddress();
+    // Starts a look-up of the address on a thread of its own, which posts
+    // its answer to the page.
+    std::shared_ptr<Lookup> StartLookup(const CString& address);
+    // The answer of a look-up: the resolved field, or the box that says it
+    // failed. FALSE when it failed.
+    BOOL ShowLookup(const Lookup& lookup, bool writeAll);
 
+    // The look-up that "Verify address" started, answered while the page
+    // goes on taking input; its answer counts only for the address it was
+    // made for.
+    std::shared_ptr<Lookup> m_pLookup;
     const CPage1& m_page1;
     CString m_strAddress;
     CString m_strResolved;

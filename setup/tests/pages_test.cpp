@@ -6,6 +6,8 @@
 
 #include "wizardtest.h"
 
+#include <string>
+
 namespace {
 
 using wizardtest::Box;
@@ -115,6 +117,7 @@ TEST(AddressPage, ConnectionAndAddressDecideWhatIsStored) {
             EXPECT_EQ(sheet.Enabled(IDC_VERIFY_ADDRESS), !row.dialup && *row.address);
             if (row.verify) {
                 sheet.Click(IDC_VERIFY_ADDRESS);
+                EXPECT_TRUE(sheet.AwaitEnabled(IDC_VERIFY_ADDRESS)) << "the look-up never answered";
                 const std::string resolved = sheet.Text(IDC_RESOLVED);
                 EXPECT_FALSE(resolved.empty());
                 EXPECT_FALSE(IsDotted(resolved)) << resolved;
@@ -159,11 +162,59 @@ TEST(AddressPage, SocketFailuresShowTheirMessages) {
             sheet.Show(1);
             sheet.Type(IDC_ADDRESS, "127.0.0.1");
             sheet.Click(IDC_VERIFY_ADDRESS);
+            EXPECT_TRUE(sheet.AwaitEnabled(IDC_VERIFY_ADDRESS)) << "the look-up never answered";
             EXPECT_EQ(sheet.Text(IDC_RESOLVED), "");
             sheet.Press(IDCANCEL);
         });
         EXPECT_EQ(run.boxes, std::vector<Box>{wizardtest::Warning(row.message)});
     }
+}
+
+// A name server that is slow to answer (held back 3 s here): "Verify
+// address" returns at once, the page answers and takes what the user types
+// meanwhile, and the answer shows when it comes; a look-up whose address was
+// changed meanwhile shows nothing.
+TEST(AddressPage, VerifyAddressDoesNotHoldThePageWhileTheNameServerIsWaitedFor) {
+    constexpr DWORD kDelayMs = 3000;
+    SetEnvironmentVariableA("QV_SETUP_LOOKUP_DELAY_MS", std::to_string(kDelayMs).c_str());
+    CSystemInfo system = wizardtest::StoredSystem();
+    WizardRun run;
+    DWORD clickTook = 0;
+    bool answered = false, typedKept = false;
+    std::string resolved, stale;
+    run.Edit(system, [&](Sheet& sheet) {
+        sheet.Click(IDC_LAN);
+        sheet.Show(1);
+        sheet.Type(IDC_ADDRESS, "localhost");
+        const DWORD start = GetTickCount();
+        sheet.Click(IDC_VERIFY_ADDRESS);
+        clickTook = GetTickCount() - start;
+        // Typing is taken while the name server is waited for.
+        answered = sheet.Text(IDC_RESOLVED).empty() && !sheet.Enabled(IDC_VERIFY_ADDRESS);
+        sheet.Type(IDC_CONTACT, "Typed meanwhile");
+        EXPECT_TRUE(sheet.AwaitEnabled(IDC_VERIFY_ADDRESS)) << "the look-up never answered";
+        resolved = sheet.Text(IDC_RESOLVED);
+        typedKept = sheet.Text(IDC_CONTACT) == "Typed meanwhile";
+        // A changed address drops the answer of the look-up made before.
+        sheet.Click(IDC_VERIFY_ADDRESS);
+        sheet.Type(IDC_ADDRESS, "127.0.0.1");
+        EXPECT_TRUE(sheet.AwaitEnabled(IDC_VERIFY_ADDRESS));
+        Sleep(kDelayMs + 500);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        stale = sheet.Text(IDC_RESOLVED);
+        sheet.Press(IDCANCEL);
+    });
+    SetEnvironmentVariableA("QV_SETUP_LOOKUP_DELAY_MS", nullptr);
+    EXPECT_LT(clickTook, kDelayMs) << "the click waited for the name server";
+    EXPECT_TRUE(answered) << "the look-up was over when the click returned";
+    EXPECT_TRUE(IsDotted(resolved) && resolved.rfind("127.", 0) == 0) << resolved;
+    EXPECT_TRUE(typedKept);
+    EXPECT_EQ(stale, "");
+    EXPECT_TRUE(run.boxes.empty());
 }
 
 TEST(ConnectionPage, EntryDeletedAfterItWasChosenIsRefusedAtSave) {

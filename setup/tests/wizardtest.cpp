@@ -66,6 +66,21 @@ void Sheet::Click(int id) const {
     SendMessageA(GetDlgItem(Page(), id), BM_CLICK, 0, 0);
 }
 
+bool Sheet::AwaitEnabled(int id) const {
+    const DWORD start = GetTickCount();
+    while (!Enabled(id)) {
+        if (GetTickCount() - start > 60000)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return true;
+}
+
 void Sheet::Type(int id, const char* text) const {
     SetDlgItemTextA(Page(), id, text);
 }

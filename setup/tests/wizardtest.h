@@ -53,6 +53,9 @@ public:
     std::string Text(int id) const;
     bool Enabled(int id) const;
     bool Checked(int id) const;
+    // Dispatches this thread's messages until the control is enabled; false
+    // when it was not within a minute (only a hang takes that long).
+    bool AwaitEnabled(int id) const;
     bool Closed() const { return m_bClosed; }
 
 private:
