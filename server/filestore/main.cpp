@@ -1513,6 +1513,10 @@ int Run(int argc, char** argv) {
     if (repair.code != 0)
         Log("start-up repair failed: " + std::to_string(repair.code) + " " + repair.name +
             "; each application is set right at its next operation");
+    std::vector<std::string> leftovers;
+    g_semantics->RemoveTemporaryFiles(&leftovers);
+    for (const std::string& line : leftovers)
+        Log("start-up: a file cut part-way by an earlier end removed: " + line);
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {

@@ -1406,6 +1406,32 @@ Answer Semantics::CleanUp() {
     return Answer();
 }
 
+namespace {
+
+void RemoveTemporaryFilesBelow(const std::string& dir, std::vector<std::string>* removed) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = d.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = dir + "\\" + name;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            RemoveTemporaryFilesBelow(path, removed);
+        else if (IsTemporaryName(name))
+            removed->push_back(DeleteFileA(path.c_str()) ? path : path + " (cannot be removed)");
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+}
+
+}  // namespace
+
+void Semantics::RemoveTemporaryFiles(std::vector<std::string>* removed) const {
+    RemoveTemporaryFilesBelow(store_, removed);
+}
+
 Answer Semantics::SweepAll() {
     std::vector<DirEntry> apps, profiles;
     unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"appid", "customerid"}, &apps);
