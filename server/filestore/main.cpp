@@ -2,6 +2,7 @@
 // owns the store folder and, as the directory's one writer, the directory.
 //   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
 //             [--frame-ms N] [--send-cap BYTES] [--quota BYTES] [--newcomer-requests N]
+//             [--session-send-buffer BYTES]
 // DIR is the folder serverctl made (server.conf). The program binds port 0,
 // writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
@@ -133,6 +134,10 @@ constexpr int kStuckCap = 64;
 // client takes are made before one waits.
 constexpr int kNewcomerSendBuffer = 64 * 1024;
 constexpr int kSessionSendBuffer = 1024 * 1024;
+// A session's client may take its reply slowly, and the system says there is
+// room to send only once much of what it holds has gone: the send is tried
+// again this often, so that whatever the client has taken counts.
+constexpr int kRetrySendMs = 200;
 // Threads kept ready beyond those serving, so that a request never waits for
 // one to be made (a thread takes milliseconds under Wine).
 constexpr int kSpareThreads = 4;
@@ -144,9 +149,13 @@ constexpr const char* kNewcomerLate = "a connection that has not logged in must 
 // for each request, CONNECT or LOGIN first of all, and its client to take
 // each reply.
 struct Intake {
-    Intake(int sessions, int connect) : admission(sessions, kStuckCap), connectMs(connect) {}
+    Intake(int sessions, int connect, int sendBuffer)
+        : admission(sessions, kStuckCap), connectMs(connect), sessionSendBuffer(sendBuffer) {}
     Admission admission;
     const int connectMs;
+    // What the system holds of a session's replies (kSessionSendBuffer
+    // unless a test makes it small).
+    const int sessionSendBuffer;
 };
 
 enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed, AskedToLeave };
@@ -481,17 +490,20 @@ bool Connection::Write(const std::string& bytes) {
     }
     if (dropAfter_ >= 0)
         dropAfter_ -= static_cast<long>(size);
-    // A reply that its client does not take is ended at its limit; one of a
-    // connection that has not logged in may be ended sooner to make room.
+    // A reply of a connection that has not logged in is ended at its limit,
+    // or sooner to make room. A session's reply is ended only once its
+    // client has taken nothing of it for the limit: a slow reader gets all.
     const bool newcomer = state_ != State::Session;
-    const ULONGLONG deadline =
-        GetTickCount64() + static_cast<ULONGLONG>(newcomer ? intake_.connectMs : g_frameMs);
+    const ULONGLONG limit = static_cast<ULONGLONG>(newcomer ? intake_.connectMs : g_frameMs);
+    ULONGLONG deadline = GetTickCount64() + limit;
     bool stuck = false;
     std::size_t sent = 0;
     while (sent < size && !broken_) {
         const int r = send(s_, bytes.data() + sent, static_cast<int>(size - sent), 0);
         if (r > 0) {
             sent += static_cast<std::size_t>(r);
+            if (!newcomer)
+                deadline = GetTickCount64() + limit;
             continue;
         }
         if (r == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
@@ -503,10 +515,12 @@ bool Connection::Write(const std::string& bytes) {
             stuck = true;
         }
         Select(FD_WRITE | FD_CLOSE);
-        const Woken w = Await(deadline);
-        if (w == Woken::Socket)
+        const Woken w =
+            Await(newcomer ? deadline : std::min(deadline, GetTickCount64() + static_cast<ULONGLONG>(kRetrySendMs)));
+        if (w == Woken::Socket || (w == Woken::TimedOut && GetTickCount64() < deadline))
             continue;
-        LogLine(w == Woken::Asked ? "Busy: a reply its client did not take was ended to make room"
+        LogLine(w == Woken::Asked ? (newcomer ? "Busy: a reply its client did not take was ended to make room"
+                                              : "Busy: ended to give its room to another session")
                                   : "ReplyTimeout: the client did not take its reply in time");
         broken_ = true;
     }
@@ -602,7 +616,7 @@ bool Connection::Enter(State state) {
     if (state != State::Session && state_ == State::Session)
         intake_.admission.LogOut(place_);
     if ((state == State::Session) != (state_ == State::Session))
-        SendBuffer(state == State::Session ? kSessionSendBuffer : kNewcomerSendBuffer);
+        SendBuffer(state == State::Session ? intake_.sessionSendBuffer : kNewcomerSendBuffer);
     state_ = state;
     return true;
 }
@@ -1447,7 +1461,7 @@ int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
     std::set_terminate(ReportTerminate);
-    int newcomers = 16, connectMs = 5000;
+    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -1470,12 +1484,14 @@ int Run(int argc, char** argv) {
             g_quota = std::strtoull(argv[i + 1], nullptr, 10);
         else if (a == "--newcomer-requests")
             g_newcomerRequests = std::atoi(argv[i + 1]);
+        else if (a == "--session-send-buffer")
+            sessionSendBuffer = std::atoi(argv[i + 1]);
     }
     if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
-        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0) {
+        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
                              "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES] "
-                             "[--newcomer-requests N]\n");
+                             "[--newcomer-requests N] [--session-send-buffer BYTES]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -1556,7 +1572,7 @@ int Run(int argc, char** argv) {
     // A request that takes longer than half its deadline to come is no
     // client's that asks at once.
     const int graceMs = std::min(kGraceMs, connectMs / 2);
-    const auto intake = std::make_shared<Intake>(g_connectionCap, connectMs);
+    const auto intake = std::make_shared<Intake>(g_connectionCap, connectMs, sessionSendBuffer);
     std::shared_ptr<Lobby> lobby;
     try {
         lobby = std::make_shared<Lobby>(listener, newcomers, connectMs, graceMs);

@@ -590,6 +590,51 @@ TEST_F(FileStoreTest, AFrameSentAByteAtATimeIsEndedAtItsDeadlineWhileOthersAreAn
     ExpectStillUp();
 }
 
+// A session's client that reads slowly, as one on a dial-up link does, gets
+// a large file whole, however long each of its frames takes to be taken
+// (here 4 s, at 16 KiB a second, of a limit of 1.5 s); one that stops
+// reading for good is ended once it has taken nothing for the limit, and
+// others are answered meanwhile. The daemon of these tests holds 64 KiB of a
+// session's replies, so that a few frames are more than it and the client
+// hold.
+TEST_F(FileStoreTest, ASlowReaderGetsALargeFileWholeAndOneThatStopsIsEnded) {
+    Own(1806);
+    const std::string path = "\\apps\\c1\\a1806\\v50100\\slow.run";
+    std::string bytes(5 * filestore::kChunk, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 5);
+    ASSERT_EQ(0, Session()->Send(path, bytes).code);
+    const std::size_t frames = bytes.size() + (bytes.size() / filestore::kChunk) * 8;
+    {
+        StoreClient slow(port_, 8192);
+        ASSERT_EQ(0, slow.Request({"CONNECT", context_, "32"}).code);
+        const Reply r = slow.Request({"RECEIVE", path});
+        ASSERT_EQ(0, r.code);
+        const std::string got = slow.ReadPaced(frames, 4096, 250);
+        ASSERT_EQ(frames, got.size()) << "the reply was ended part-way";
+        std::string back;
+        for (std::size_t at = 0; at < got.size();) {
+            std::string body = got.substr(at + 4, std::min<std::size_t>(filestore::kChunk + 4, got.size() - at - 4));
+            filestore::Fields f;
+            std::string why;
+            ASSERT_TRUE(filestore::DecodeFields(body, &f, &why)) << why;
+            back += f[0];
+            at += 4 + body.size();
+        }
+        EXPECT_TRUE(back == bytes);
+    }
+    const int ended = LogLines("ReplyTimeout");
+    StoreClient stopped(port_, 8192);
+    ASSERT_EQ(0, stopped.Request({"CONNECT", context_, "32"}).code);
+    ASSERT_EQ(0, stopped.Request({"RECEIVE", path}).code);
+    EXPECT_EQ(4096u, stopped.ReadPaced(4096, 4096, 0).size());
+    EXPECT_TRUE(LogLinesComeAbove("ReplyTimeout", ended, 60000)) << "the reply that is no longer taken is ended";
+    EXPECT_EQ(0, Session()->Request({"GETSUFFIX"}).code);
+    stopped.SetTimeout(20000);
+    EXPECT_LT(stopped.ReadPaced(frames, 65536, 0).size(), frames - 4096) << "the rest did not come";
+    EXPECT_TRUE(stopped.ClosedByPeer());
+}
+
 // A send declares its size first: one over the cap, or one that would take
 // the application's files past its quota, is refused before any byte, and
 // the connection goes on. A file replaced counts once.
