@@ -42,16 +42,83 @@ bool Admission::AskedToLeave(unsigned place) const {
     return asked_.count(place) != 0;
 }
 
-bool Admission::LogIn(unsigned place) {
+unsigned Admission::Greediest(const std::string& session) const {
+    std::map<std::string, int> held;
+    for (const auto& p : sessions_)
+        ++held[p.second.session];
+    const auto own = held.find(session);
+    const int mine = own == held.end() ? 0 : own->second;
+    std::string most;
+    int mostHeld = 0;
+    for (const auto& h : held)
+        if (h.first != session && h.second > mostHeld) {
+            most = h.first;
+            mostHeld = h.second;
+        }
+    if (mostHeld <= mine + 1)
+        return 0;
+    unsigned idlest = 0, last = 0;
+    unsigned long long since = 0;
+    for (const auto& p : sessions_) {
+        if (p.second.session != most)
+            continue;
+        last = p.first;  // places are numbered as they come
+        if (p.second.idle && (idlest == 0 || p.second.idleSince < since)) {
+            idlest = p.first;
+            since = p.second.idleSince;
+        }
+    }
+    return idlest != 0 ? idlest : last;
+}
+
+bool Admission::LogIn(unsigned place, const std::string& session) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sessions_.count(place))
         return true;
-    if (!newcomers_.count(place) || asked_.count(place) || static_cast<int>(sessions_.size()) >= sessionRoom_)
+    if (!newcomers_.count(place) || asked_.count(place))
         return false;
+    if (static_cast<int>(sessions_.size()) >= sessionRoom_) {
+        const unsigned given = Greediest(session);
+        if (given == 0)
+            return false;
+        sessions_.erase(given);
+        asked_.insert(given);
+        const auto ask = asks_.find(given);
+        if (ask != asks_.end() && ask->second)
+            ask->second();
+    }
     newcomers_.erase(place);
     stuck_.erase(place);
-    sessions_.insert(place);
+    sessions_[place].session = session;
     return true;
+}
+
+bool Admission::Room(const std::string& session) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(sessions_.size()) < sessionRoom_ || Greediest(session) != 0;
+}
+
+void Admission::Name(unsigned place, const std::string& session) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = sessions_.find(place);
+    if (it != sessions_.end())
+        it->second.session = session;
+}
+
+void Admission::Idle(unsigned place, unsigned long long now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = sessions_.find(place);
+    if (it != sessions_.end()) {
+        it->second.idle = true;
+        it->second.idleSince = now;
+    }
+}
+
+void Admission::Working(unsigned place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = sessions_.find(place);
+    if (it != sessions_.end())
+        it->second.idle = false;
 }
 
 void Admission::LogOut(unsigned place) {

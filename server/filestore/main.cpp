@@ -144,6 +144,8 @@ constexpr int kSpareThreads = 4;
 // The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
 constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
 constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
+constexpr const char* kSessionsBusy = "too many sessions; try again later";
+constexpr const char* kRoomGiven = "another session needs this connection's room; try again later";
 
 // Who is let in, and how long a connection that has not logged in may take
 // for each request, CONNECT or LOGIN first of all, and its client to take
@@ -309,13 +311,16 @@ private:
 
     enum class State { New, SuffixOnly, CertificateOnly, Session };
     // Moves the connection to state, and its place between the newcomers'
-    // and the sessions' room: false, with nothing changed, when a session
+    // and the sessions' room (as a connection of session, by which each
+    // session has its share): false, with nothing changed, when a session
     // finds no room.
-    bool Enter(State state);
+    bool Enter(State state, const std::string& session = std::string());
     bool RefuseBusy() {
         LogLine("Busy: " + std::to_string(g_connectionCap) + " sessions are served already");
-        return Refuse("Busy", "too many sessions; try again later");
+        return Refuse("Busy", kSessionsBusy);
     }
+    // A session's connection whose room another session took ends.
+    bool RoomGiven() const { return state_ == State::Session && WaitForSingleObject(asked_, 0) == WAIT_OBJECT_0; }
 
     SOCKET s_;
     unsigned id_;
@@ -406,8 +411,12 @@ bool Connection::ReadFrame(Fields* fields) {
         newcomerDeadline = std::min(newcomerDeadline, firstDeadline_);
     firstDeadline_ = 0;
     const bool newcomer = state_ != State::Session;
+    if (!newcomer)
+        intake_.admission.Idle(place_, waited);
     ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false,
                              newcomer ? newcomerDeadline : waited + static_cast<ULONGLONG>(g_idleMs));
+    if (!newcomer)
+        intake_.admission.Working(place_);
     if (r == ReadResult::Closed)
         return false;
     if (r == ReadResult::TimedOut && !newcomer) {
@@ -443,6 +452,11 @@ bool Connection::ReadFrame(Fields* fields) {
                 r = Fill(true, deadline);
             }
         }
+    }
+    if (r == ReadResult::AskedToLeave && !newcomer) {
+        LogLine("Busy: ended to give its room to another session");
+        Refuse("Busy", kRoomGiven);
+        return false;
     }
     if (r == ReadResult::AskedToLeave) {
         LogLine("Busy: ended to make room for a newer connection that has not logged in");
@@ -559,6 +573,13 @@ Connection::Next Connection::Serve() {
             place_ = 0;
             return inHand ? Next::Again : Next::Park;
         }
+        // Requests sent without waiting for their answers are not served
+        // once another session has taken the room.
+        if (RoomGiven()) {
+            LogLine("Busy: ended to give its room to another session");
+            Refuse("Busy", kRoomGiven);
+            break;
+        }
         if (!ReadFrame(&f))
             break;
         if (state_ != State::Session && ++requests_ > g_newcomerRequests) {
@@ -610,9 +631,11 @@ Connection::Next Connection::Serve() {
     return Next::End;
 }
 
-bool Connection::Enter(State state) {
-    if (state == State::Session && state_ != State::Session && !intake_.admission.LogIn(place_))
+bool Connection::Enter(State state, const std::string& session) {
+    if (state == State::Session && state_ != State::Session && !intake_.admission.LogIn(place_, session))
         return false;
+    if (state == State::Session && state_ == State::Session && !session.empty())
+        intake_.admission.Name(place_, session);
     if (state != State::Session && state_ == State::Session)
         intake_.admission.LogOut(place_);
     if ((state == State::Session) != (state_ == State::Session))
@@ -650,6 +673,12 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): the id cannot be hashed");
         return Refuse("NoHash", "the context id cannot be hashed");
     }
+    // A session that would find no room is told so before the directory is
+    // asked: its connections cost the others nothing.
+    if (state_ != State::Session && !intake_.admission.Room(hash)) {
+        RefuseBusy();
+        return false;
+    }
     std::vector<DirEntry> sessions;
     const unsigned long code = g_directory->Search(
         g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "usermailboxnum", "sessionkind"},
@@ -662,7 +691,7 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): unknown");
         return Refuse("UnknownContext", "the context id is not known");
     }
-    if (!Enter(State::Session)) {
+    if (!Enter(State::Session, hash)) {
         RefuseBusy();
         return false;
     }
@@ -820,8 +849,10 @@ bool Connection::DoLogin(const Fields& f) {
     }
     // The session's room is taken before the directory makes a session that
     // could not be served.
+    // Until the login has made its session, the connection is a session of
+    // its own.
     const State before = state_;
-    if (!Enter(State::Session)) {
+    if (!Enter(State::Session, "login " + std::to_string(id_))) {
         RefuseBusy();
         return false;
     }
@@ -832,12 +863,13 @@ bool Connection::DoLogin(const Fields& f) {
     if (!made.problem.empty())
         LogLine("LOGIN: " + made.problem);
     if (made.contextId.empty()) {
-        Enter(before);
+        Enter(before, sessionHash_);
         return Reply(answer.code, answer.name, answer.text);
     }
     user_ = made.user;
     names_ = filestore::SessionUser(user_, f[1]);
     sessionHash_ = made.hash;
+    Enter(State::Session, made.hash);
     kind_ = made.kind;
     return Reply(answer.code, answer.name, answer.text, {made.contextId});
 }

@@ -28,7 +28,7 @@ TEST(AdmissionTest, PastTheCapTheNewcomerStuckLongestLeavesAtOnce) {
     Admission a(2, 3);
     Asked asked;
     const unsigned session = asked.Arrive(a);
-    ASSERT_TRUE(a.LogIn(session));
+    ASSERT_TRUE(a.LogIn(session, "s"));
     const unsigned answered = asked.Arrive(a);
     std::vector<unsigned> stuck;
     for (int i = 0; i < 5; ++i) {
@@ -43,8 +43,8 @@ TEST(AdmissionTest, PastTheCapTheNewcomerStuckLongestLeavesAtOnce) {
     EXPECT_FALSE(a.AskedToLeave(answered)) << "a newcomer being answered is never asked";
     EXPECT_FALSE(a.AskedToLeave(session));
     EXPECT_EQ(0, asked.times[0] + asked.times[1]);
-    EXPECT_FALSE(a.LogIn(stuck[0])) << "a newcomer asked to leave does not log in";
-    EXPECT_TRUE(a.LogIn(answered));
+    EXPECT_FALSE(a.LogIn(stuck[0], "s")) << "a newcomer asked to leave does not log in";
+    EXPECT_TRUE(a.LogIn(answered, "s"));
     EXPECT_EQ(2, a.Sessions());
     EXPECT_EQ(5, a.Newcomers());
     for (unsigned place : stuck)
@@ -71,12 +71,12 @@ TEST(AdmissionTest, NewcomersWhoseRepliesAreTakenNeverLeave) {
 TEST(AdmissionTest, ASessionPastItsRoomStaysANewcomerUntilAPlaceIsGivenUp) {
     Admission a(1, 4);
     const unsigned first = a.Arrive(nullptr), second = a.Arrive(nullptr);
-    ASSERT_TRUE(a.LogIn(first));
-    EXPECT_TRUE(a.LogIn(first)) << "logging in again takes no second place";
-    EXPECT_FALSE(a.LogIn(second));
+    ASSERT_TRUE(a.LogIn(first, "s"));
+    EXPECT_TRUE(a.LogIn(first, "s")) << "logging in again takes no second place";
+    EXPECT_FALSE(a.LogIn(second, "s"));
     EXPECT_EQ(1, a.Newcomers());
     a.Leave(first);
-    EXPECT_TRUE(a.LogIn(second));
+    EXPECT_TRUE(a.LogIn(second, "s"));
     EXPECT_EQ(0, a.Newcomers());
     EXPECT_EQ(1, a.Sessions());
 }
@@ -87,7 +87,7 @@ TEST(AdmissionTest, ALoggedOutSessionIsANewcomerAgain) {
     Admission a(4, 1);
     Asked asked;
     const unsigned session = asked.Arrive(a);
-    ASSERT_TRUE(a.LogIn(session));
+    ASSERT_TRUE(a.LogIn(session, "s"));
     a.Stuck(session, 0);
     const unsigned other = asked.Arrive(a);
     a.Stuck(other, 1);
@@ -100,6 +100,48 @@ TEST(AdmissionTest, ALoggedOutSessionIsANewcomerAgain) {
     a.Stuck(asked.Arrive(a), 3);
     EXPECT_TRUE(a.AskedToLeave(session));
     EXPECT_EQ(1, asked.times[0]);
+}
+
+// When the sessions' room is full, a session that holds fewer places takes
+// one from the session that holds most: its connection idle longest, else
+// the one that came last. Sessions that hold as many, or one more, keep
+// theirs, and a session never takes from itself.
+TEST(AdmissionTest, EachSessionHasAShareOfTheRoom) {
+    Admission a(4, 4);
+    Asked asked;
+    std::vector<unsigned> greedy;
+    for (int i = 0; i < 4; ++i) {
+        greedy.push_back(asked.Arrive(a));
+        ASSERT_TRUE(a.LogIn(greedy.back(), "greedy"));
+        a.Working(greedy.back());
+    }
+    const unsigned more = asked.Arrive(a);
+    EXPECT_FALSE(a.Room("greedy"));
+    EXPECT_FALSE(a.LogIn(more, "greedy")) << "a session takes no place from itself";
+    EXPECT_TRUE(a.Room("other"));
+    a.Idle(greedy[1], 50);
+    a.Idle(greedy[2], 40);
+    const unsigned other = asked.Arrive(a);
+    ASSERT_TRUE(a.LogIn(other, "other"));
+    EXPECT_TRUE(a.AskedToLeave(greedy[2])) << "the one idle longest gives its place up";
+    EXPECT_EQ(1, asked.times[2]);
+    EXPECT_EQ(4, a.Sessions());
+    const unsigned third = asked.Arrive(a);
+    ASSERT_TRUE(a.LogIn(third, "third"));
+    EXPECT_TRUE(a.AskedToLeave(greedy[1]));
+    // greedy holds 2, other and third 1 each: nobody gives a place to them.
+    const unsigned second = asked.Arrive(a);
+    EXPECT_FALSE(a.LogIn(second, "other"));
+    EXPECT_FALSE(a.LogIn(more, "greedy"));
+    const unsigned fourth = asked.Arrive(a);
+    ASSERT_TRUE(a.LogIn(fourth, "fourth"));
+    EXPECT_TRUE(a.AskedToLeave(greedy[3])) << "with none idle, the one that came last";
+    EXPECT_FALSE(a.AskedToLeave(greedy[0]));
+    EXPECT_FALSE(a.LogIn(asked.Arrive(a), "fifth")) << "every session holds one";
+    // A login's place is named by the session it makes.
+    a.Name(fourth, "other");
+    EXPECT_TRUE(a.LogIn(second, "greedy2")) << "other holds two now";
+    EXPECT_TRUE(a.AskedToLeave(other) != a.AskedToLeave(fourth));
 }
 
 TEST(LogBudgetTest, ASecondsLinesPastTheBudgetAreLeftOutAndCountedInTheNextLine) {

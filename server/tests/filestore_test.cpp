@@ -474,6 +474,69 @@ TEST_F(ReconnectingFloodTest, ClientsThatReconnectAtOnceKeepNoLoginOrSaveOut) {
     ExpectStillUp();
 }
 
+// One session's connections keep no other user out: beside 300 connections
+// of one session that each send requests without end and never read a reply,
+// or that each stay idle, and that connect again when they are ended, every
+// login of another user and every save of another session is served (not
+// refused as busy), each on a connection of its own as the launcher and the
+// designer make them. The greedy session gives up a place to each of them.
+TEST_F(FileStoreTest, OneSessionsConnectionsKeepNoOtherLoginOrSaveOut) {
+    const std::string password = server_.Secret("password_admin_file");
+    const struct {
+        const char* what;
+        bool pipelining;
+        int application;
+    } rows[] = {{"pipelining", true, 1807}, {"idle", false, 1808}};
+    constexpr int kRounds = 8, kNoAnswer = 20000;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Own(row.application);
+        const std::string file = "\\apps\\c1\\a" + std::to_string(row.application) + "\\v50100\\app.ed";
+        // The greedy session: a login of its own.
+        StoreClient greedyLogin(port_);
+        const Reply greedyMade = greedyLogin.Request({"LOGIN", "7101", "2", password});
+        ASSERT_EQ(0, greedyMade.code) << greedyMade.name;
+        ASSERT_EQ(1u, greedyMade.values.size());
+        const int refused = LogLines("sessions are served already");
+        {
+            GreedySession greedy(port_, greedyMade.values[0], 300, row.pipelining);
+            ASSERT_TRUE(LogLinesComeAbove("sessions are served already", refused + 100, 60000))
+                << "the greedy session's connections fill the room";
+            int logins = 0, saves = 0;
+            std::vector<ULONGLONG> took;
+            std::string failures;
+            for (int round = 1; round <= kRounds; ++round) {
+                std::string why;
+                ULONGLONG start = GetTickCount64();
+                Outcome o = LogInAndOut(port_, "7101", "2", password, kNoAnswer, &why);
+                took.push_back(GetTickCount64() - start);
+                logins += o == Outcome::Done;
+                if (o != Outcome::Done)
+                    failures += "\n  login " + std::to_string(round) + ": " + why;
+                start = GetTickCount64();
+                o = SaveOnce(port_, context_, file, "saved beside a greedy session " + std::to_string(round), kNoAnswer,
+                             &why);
+                took.push_back(GetTickCount64() - start);
+                saves += o == Outcome::Done;
+                if (o != Outcome::Done)
+                    failures += "\n  save " + std::to_string(round) + ": " + why;
+            }
+            std::sort(took.begin(), took.end());
+            std::printf("beside 300 %s connections of one session: %d of %d logins, %d of %d saves; "
+                        "median %llu ms, longest %llu ms; the greedy session connected %d times\n",
+                        row.what, logins, kRounds, saves, kRounds, static_cast<unsigned long long>(took[took.size() / 2]),
+                        static_cast<unsigned long long>(took.back()), greedy.Connections());
+            EXPECT_EQ(kRounds, logins) << failures;
+            EXPECT_EQ(kRounds, saves) << failures;
+        }
+        EXPECT_EQ("saved beside a greedy session " + std::to_string(kRounds), StoreFile(file));
+        StoreClient end(port_);
+        EXPECT_EQ(0, end.Request({"CONNECT", greedyMade.values[0], "32"}).code);
+        EXPECT_EQ(0, end.Request({"LOGOUT"}).code);
+    }
+    ExpectStillUp();
+}
+
 // The daemon of these tests lets a connection that has not logged in make
 // 1000 requests, and holds at most 64 of them stuck on a reply at once.
 constexpr int kNewcomerRequests = 1000;
