@@ -2,7 +2,7 @@
 // owns the store folder and, as the directory's one writer, the directory.
 //   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
 //             [--frame-ms N] [--send-cap BYTES] [--quota BYTES] [--newcomer-requests N]
-//             [--session-send-buffer BYTES]
+//             [--session-send-buffer BYTES] [--directory-ms N]
 // DIR is the folder serverctl made (server.conf). The program binds port 0,
 // writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
@@ -685,7 +685,8 @@ bool Connection::DoConnect(const Fields& f) {
         &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
-        return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
+        return Reply(static_cast<int>(code), Directory::FailureName(code),
+                     g_directory->FailureText(code, "the session cannot be looked up"));
     }
     if (sessions.empty()) {
         LogLine("CONNECT context (set): unknown");
@@ -1493,7 +1494,7 @@ int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
     std::set_terminate(ReportTerminate);
-    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer;
+    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer, directoryMs = 10000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -1518,12 +1519,14 @@ int Run(int argc, char** argv) {
             g_newcomerRequests = std::atoi(argv[i + 1]);
         else if (a == "--session-send-buffer")
             sessionSendBuffer = std::atoi(argv[i + 1]);
+        else if (a == "--directory-ms")
+            directoryMs = std::atoi(argv[i + 1]);
     }
     if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
-        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0) {
+        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0 || directoryMs <= 0) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
                              "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES] "
-                             "[--newcomer-requests N] [--session-send-buffer BYTES]\n");
+                             "[--newcomer-requests N] [--session-send-buffer BYTES] [--directory-ms N]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -1536,7 +1539,7 @@ int Run(int argc, char** argv) {
     if (!s["certificate"].empty())
         g_certificate = ZPath(s["certificate"]);
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
-                                    FirstLine(ZPath(s["writer_password_file"]))));
+                                    FirstLine(ZPath(s["writer_password_file"])), directoryMs));
 
     g_serverctl = s["serverctl"];
     g_unixDir = s["dir"];

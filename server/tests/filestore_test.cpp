@@ -2,6 +2,7 @@
 // it does with frames that are cut, flipped or too long.
 #include "flood.h"
 #include "ldapclient.h"
+#include "serverctl.h"
 #include "sessionhash.h"
 #include "storeclient.h"
 #include "testserver.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -535,6 +537,48 @@ TEST_F(FileStoreTest, OneSessionsConnectionsKeepNoOtherLoginOrSaveOut) {
         EXPECT_EQ(0, end.Request({"LOGOUT"}).code);
     }
     ExpectStillUp();
+}
+
+// The daemon's own directory operations have a limit (5 s here): while the
+// directory's process is stopped where it is, taking connections and
+// answering nothing, a login and a save (whose connect looks its session up)
+// each fail within it with a reason that says so, and once the directory
+// goes on both succeed again.
+TEST_F(FileStoreTest, ALoginAndASaveFailAtTheLimitWhileTheDirectoryDoesNotAnswer) {
+    Own(1809);
+    const std::string file = "\\apps\\c1\\a1809\\v50100\\app.ed";
+    const std::string password = server_.Secret("password_admin_file");
+    const auto serverctl = [this](const char* command) {
+        std::string why;
+        const bool done = filestore::RunServerctl(server_.Setting("serverctl"), server_.Setting("dir"), command, &why);
+        EXPECT_TRUE(done) << why;
+        return done;
+    };
+    // The directory goes on whatever the test meets.
+    struct Resume {
+        std::function<bool(const char*)> run;
+        ~Resume() { run("resume-directory"); }
+    };
+    {
+        ASSERT_TRUE(serverctl("pause-directory"));
+        const Resume resume{serverctl};
+        StoreClient login(port_);
+        login.SetTimeout(60000);
+        const Reply refused = login.Request({"LOGIN", "7101", "2", password});
+        EXPECT_TRUE(refused.received) << "the login is answered";
+        EXPECT_EQ("DirectoryTimeout", refused.name);
+        EXPECT_NE(std::string::npos, refused.text.find("did not answer within 5 s")) << refused.text;
+        StoreClient save(port_);
+        save.SetTimeout(60000);
+        const Reply busy = save.Request({"CONNECT", context_, "32", "vxfilexfer", "_VXAOSFile_"});
+        EXPECT_TRUE(busy.received) << "the save's connect is answered";
+        EXPECT_EQ("DirectoryTimeout", busy.name);
+        EXPECT_NE(std::string::npos, busy.text.find("did not answer within 5 s")) << busy.text;
+    }
+    std::string why;
+    EXPECT_EQ(Outcome::Done, LogInAndOut(port_, "7101", "2", password, 60000, &why)) << why;
+    EXPECT_EQ(Outcome::Done, SaveOnce(port_, context_, file, "saved once the directory went on", 60000, &why)) << why;
+    EXPECT_EQ("saved once the directory went on", StoreFile(file));
 }
 
 // The daemon of these tests lets a connection that has not logged in make
