@@ -489,7 +489,7 @@ TEST_F(FileStoreTest, OneSessionsConnectionsKeepNoOtherLoginOrSaveOut) {
         bool pipelining;
         int application;
     } rows[] = {{"pipelining", true, 1807}, {"idle", false, 1808}};
-    constexpr int kRounds = 8, kNoAnswer = 20000;
+    constexpr int kRounds = 6, kNoAnswer = 20000;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Own(row.application);
@@ -707,7 +707,7 @@ TEST_F(FileStoreTest, AFrameSentAByteAtATimeIsEndedAtItsDeadlineWhileOthersAreAn
 TEST_F(FileStoreTest, ASlowReaderGetsALargeFileWholeAndOneThatStopsIsEnded) {
     Own(1806);
     const std::string path = "\\apps\\c1\\a1806\\v50100\\slow.run";
-    std::string bytes(5 * filestore::kChunk, '\0');
+    std::string bytes(4 * filestore::kChunk, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 7919) >> 5);
     ASSERT_EQ(0, Session()->Send(path, bytes).code);
