@@ -4,7 +4,10 @@
 
 namespace filestore {
 
-Admission::Admission(int sessions, int stuckCap) : sessionRoom_(std::max(sessions, 1)), stuckCap_(std::max(stuckCap, 1)) {}
+Admission::Admission(int sessions, int stuckCap, int servedPerSession)
+    : sessionRoom_(std::max(sessions, 1)),
+      stuckCap_(std::max(stuckCap, 1)),
+      servedPerSession_(std::max(servedPerSession, 1)) {}
 
 unsigned Admission::Arrive(std::function<void()> ask) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -86,6 +89,7 @@ bool Admission::LogIn(unsigned place, const std::string& session) {
         const auto ask = asks_.find(given);
         if (ask != asks_.end() && ask->second)
             ask->second();
+        servedChanged_.notify_all();
     }
     newcomers_.erase(place);
     stuck_.erase(place);
@@ -127,8 +131,36 @@ void Admission::LogOut(unsigned place) {
         newcomers_.insert(place);
 }
 
+bool Admission::Serve(unsigned place) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        const auto it = sessions_.find(place);
+        if (asked_.count(place) || it == sessions_.end())
+            return false;
+        int serving = 0;
+        for (const auto& s : served_)
+            serving += s.second == it->second.session;
+        if (serving < servedPerSession_) {
+            served_[place] = it->second.session;
+            return true;
+        }
+        servedChanged_.wait(lock);
+    }
+}
+
+void Admission::ServedLocked(unsigned place) {
+    if (served_.erase(place))
+        servedChanged_.notify_all();
+}
+
+void Admission::Served(unsigned place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ServedLocked(place);
+}
+
 void Admission::Leave(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ServedLocked(place);
     newcomers_.erase(place);
     asks_.erase(place);
     stuck_.erase(place);

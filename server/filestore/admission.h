@@ -11,10 +11,13 @@
 // Each session has a share of the sessions' room: when the room is full, a
 // connection of a session that holds fewer places takes one from the
 // session that holds most, so no one session's connections, however many
-// and whatever they do, keep another session or a login out.
+// and whatever they do, keep another session or a login out. A session's
+// connections are served a few requests at a time, so that one that asks
+// without end on many connections takes no more of the daemon than that.
 #ifndef QV_FILESTORE_ADMISSION_H
 #define QV_FILESTORE_ADMISSION_H
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -26,8 +29,9 @@ namespace filestore {
 class Admission {
 public:
     // Room for sessions, at least 1; how many newcomers with a thread may be
-    // stuck on a reply at once, at least 1.
-    Admission(int sessions, int stuckCap);
+    // stuck on a reply at once, at least 1; how many requests of one session
+    // are served at once, at least 1.
+    Admission(int sessions, int stuckCap, int servedPerSession = 4);
     Admission(const Admission&) = delete;
     Admission& operator=(const Admission&) = delete;
 
@@ -59,6 +63,12 @@ public:
     // being served again.
     void Idle(unsigned place, unsigned long long now);
     void Working(unsigned place);
+    // A session's connection waits until its session has fewer requests
+    // served than its share, and is served: false, at once, when it was
+    // asked to leave meanwhile. Served when its request is answered (also
+    // when it leaves).
+    bool Serve(unsigned place);
+    void Served(unsigned place);
     // A session ends but its connection stays: it is a newcomer again,
     // answering its request.
     void LogOut(unsigned place);
@@ -75,13 +85,17 @@ private:
         bool idle = false;
         unsigned long long idleSince = 0;
     };
+    void ServedLocked(unsigned place);
     // The place a newcomer of session would take from the session that holds
     // most, or 0 when none gives one up.
     unsigned Greediest(const std::string& session) const;
 
     const int sessionRoom_;
     const int stuckCap_;
+    const int servedPerSession_;
     mutable std::mutex mutex_;
+    std::condition_variable servedChanged_;
+    std::map<unsigned, std::string> served_;  // places being served, and their sessions
     unsigned next_ = 1;
     std::map<unsigned, std::function<void()>> asks_;  // every place's, until it leaves
     std::set<unsigned> newcomers_;

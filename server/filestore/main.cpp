@@ -588,6 +588,14 @@ Connection::Next Connection::Serve() {
                                           std::to_string(g_newcomerRequests) + " requests");
             break;
         }
+        // A session's connections take turns past its share of requests
+        // served at once.
+        const bool served = state_ == State::Session;
+        if (served && !intake_.admission.Serve(place_)) {
+            LogLine("Busy: ended to give its room to another session");
+            Refuse("Busy", kRoomGiven);
+            break;
+        }
         const std::string& op = f[0];
         Faults::Begin(op);
         if (g_control)
@@ -625,6 +633,8 @@ Connection::Next Connection::Serve() {
             Refuse("UnknownOperation", "no such operation");
             go = false;
         }
+        if (served)
+            intake_.admission.Served(place_);
         if (!go || dropped_ || broken_)
             break;
     }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace qvserver_test {
@@ -142,6 +146,53 @@ TEST(AdmissionTest, EachSessionHasAShareOfTheRoom) {
     a.Name(fourth, "other");
     EXPECT_TRUE(a.LogIn(second, "greedy2")) << "other holds two now";
     EXPECT_TRUE(a.AskedToLeave(other) != a.AskedToLeave(fourth));
+}
+
+// A session's requests are served a few at a time: past its share one waits
+// until another is answered, while other sessions are served; a waiting one
+// whose place another session takes leaves at once.
+TEST(AdmissionTest, ASessionsRequestsAreServedAFewAtATime) {
+    Admission a(3, 4, 2);
+    std::vector<unsigned> s;
+    for (int i = 0; i < 3; ++i) {
+        s.push_back(a.Arrive(nullptr));
+        ASSERT_TRUE(a.LogIn(s.back(), i < 2 ? "busy" : "other"));
+    }
+    const unsigned third = a.Arrive(nullptr);
+    ASSERT_FALSE(a.LogIn(third, "busy"));
+    ASSERT_TRUE(a.Serve(s[0]));
+    a.Served(s[0]);
+    ASSERT_TRUE(a.Serve(s[0]));
+    ASSERT_TRUE(a.Serve(s[1]));
+    EXPECT_TRUE(a.Serve(s[2])) << "another session is served beside them";
+    a.Served(s[2]);
+    a.Served(s[1]);
+
+    // A share of 1: the second waits until the first is answered.
+    Admission one(4, 4, 1);
+    std::vector<unsigned> p;
+    for (int i = 0; i < 3; ++i) {
+        p.push_back(one.Arrive(nullptr));
+        ASSERT_TRUE(one.LogIn(p.back(), "busy"));
+    }
+    ASSERT_TRUE(one.Serve(p[0]));
+    std::atomic<int> second{-1};
+    std::thread waiting([&] { second = one.Serve(p[1]) ? 1 : 0; });
+    Sleep(100);
+    EXPECT_EQ(-1, second.load()) << "it waits while the session's share is served";
+    one.Served(p[0]);
+    waiting.join();
+    EXPECT_EQ(1, second.load());
+    // One that waits and gives its place up leaves at once.
+    std::atomic<int> last{-1};
+    one.Idle(p[2], 1);
+    std::thread leaving([&] { last = one.Serve(p[2]) ? 1 : 0; });
+    const unsigned a1 = one.Arrive(nullptr), a2 = one.Arrive(nullptr);
+    ASSERT_TRUE(one.LogIn(a1, "x"));
+    ASSERT_TRUE(one.LogIn(a2, "y")) << "busy holds 3 of 4";
+    leaving.join();
+    EXPECT_EQ(0, last.load());
+    EXPECT_TRUE(one.AskedToLeave(p[2]));
 }
 
 TEST(LogBudgetTest, ASecondsLinesPastTheBudgetAreLeftOutAndCountedInTheNextLine) {
