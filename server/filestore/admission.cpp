@@ -4,7 +4,10 @@
 
 namespace filestore {
 
-Admission::Admission(int sessions, int stuckCap) : sessionRoom_(std::max(sessions, 1)), stuckCap_(std::max(stuckCap, 1)) {}
+Admission::Admission(int sessions, int stuckCap, int servedPerSession)
+    : sessionRoom_(std::max(sessions, 1)),
+      stuckCap_(std::max(stuckCap, 1)),
+      servedPerSession_(std::max(servedPerSession, 1)) {}
 
 unsigned Admission::Arrive(std::function<void()> ask) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -42,16 +45,84 @@ bool Admission::AskedToLeave(unsigned place) const {
     return asked_.count(place) != 0;
 }
 
-bool Admission::LogIn(unsigned place) {
+unsigned Admission::Greediest(const std::string& session) const {
+    std::map<std::string, int> held;
+    for (const auto& p : sessions_)
+        ++held[p.second.session];
+    const auto own = held.find(session);
+    const int mine = own == held.end() ? 0 : own->second;
+    std::string most;
+    int mostHeld = 0;
+    for (const auto& h : held)
+        if (h.first != session && h.second > mostHeld) {
+            most = h.first;
+            mostHeld = h.second;
+        }
+    if (mostHeld <= mine + 1)
+        return 0;
+    unsigned idlest = 0, last = 0;
+    unsigned long long since = 0;
+    for (const auto& p : sessions_) {
+        if (p.second.session != most)
+            continue;
+        last = p.first;  // places are numbered as they come
+        if (p.second.idle && (idlest == 0 || p.second.idleSince < since)) {
+            idlest = p.first;
+            since = p.second.idleSince;
+        }
+    }
+    return idlest != 0 ? idlest : last;
+}
+
+bool Admission::LogIn(unsigned place, const std::string& session) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sessions_.count(place))
         return true;
-    if (!newcomers_.count(place) || asked_.count(place) || static_cast<int>(sessions_.size()) >= sessionRoom_)
+    if (!newcomers_.count(place) || asked_.count(place))
         return false;
+    if (static_cast<int>(sessions_.size()) >= sessionRoom_) {
+        const unsigned given = Greediest(session);
+        if (given == 0)
+            return false;
+        sessions_.erase(given);
+        asked_.insert(given);
+        const auto ask = asks_.find(given);
+        if (ask != asks_.end() && ask->second)
+            ask->second();
+        servedChanged_.notify_all();
+    }
     newcomers_.erase(place);
     stuck_.erase(place);
-    sessions_.insert(place);
+    sessions_[place].session = session;
     return true;
+}
+
+bool Admission::Room(const std::string& session) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(sessions_.size()) < sessionRoom_ || Greediest(session) != 0;
+}
+
+void Admission::Name(unsigned place, const std::string& session) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = sessions_.find(place);
+    if (it != sessions_.end())
+        it->second.session = session;
+}
+
+void Admission::Idle(unsigned place, unsigned long long now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = sessions_.find(place);
+    if (it != sessions_.end()) {
+        it->second.idle = true;
+        it->second.idleSince = now;
+    }
+}
+
+void Admission::Working(unsigned place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = sessions_.find(place);
+    if (it != sessions_.end())
+        it->second.idle = false;
 }
 
 void Admission::LogOut(unsigned place) {
@@ -60,8 +131,36 @@ void Admission::LogOut(unsigned place) {
         newcomers_.insert(place);
 }
 
+bool Admission::Serve(unsigned place) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        const auto it = sessions_.find(place);
+        if (asked_.count(place) || it == sessions_.end())
+            return false;
+        int serving = 0;
+        for (const auto& s : served_)
+            serving += s.second == it->second.session;
+        if (serving < servedPerSession_) {
+            served_[place] = it->second.session;
+            return true;
+        }
+        servedChanged_.wait(lock);
+    }
+}
+
+void Admission::ServedLocked(unsigned place) {
+    if (served_.erase(place))
+        servedChanged_.notify_all();
+}
+
+void Admission::Served(unsigned place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ServedLocked(place);
+}
+
 void Admission::Leave(unsigned place) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ServedLocked(place);
     newcomers_.erase(place);
     asks_.erase(place);
     stuck_.erase(place);

@@ -9,13 +9,41 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 namespace filestore {
 
 namespace {
 
+// A connection that broke is made again once; one that timed out is made
+// again by the next operation, since the limit of this one has passed.
 bool Broken(ULONG rc) {
-    return rc == LDAP_SERVER_DOWN || rc == LDAP_UNAVAILABLE || rc == LDAP_CONNECT_ERROR || rc == LDAP_TIMEOUT;
+    return rc == LDAP_SERVER_DOWN || rc == LDAP_UNAVAILABLE || rc == LDAP_CONNECT_ERROR;
+}
+
+// Waits until the tick count reaches deadline for the whole answer to
+// request id; gives its result code, and the answer in *res (to be freed)
+// when one came. An answer that does not come in time is abandoned.
+ULONG AwaitAnswer(LDAP* ld, ULONG id, unsigned long long deadline, LDAPMessage** res) {
+    *res = nullptr;
+    const unsigned long long now = GetTickCount64();
+    const unsigned long long left = deadline > now ? deadline - now : 0;
+    l_timeval wait;
+    wait.tv_sec = static_cast<LONG>(left / 1000);
+    wait.tv_usec = static_cast<LONG>((left % 1000) * 1000);
+    const ULONG type = ldap_result(ld, id, LDAP_MSG_ALL, &wait, res);
+    if (type == 0) {
+        if (*res)
+            ldap_msgfree(*res);
+        *res = nullptr;
+        ldap_abandon(ld, id);
+        return kDirectoryTimeout;
+    }
+    if (type == static_cast<ULONG>(-1) || !*res) {
+        const ULONG rc = LdapGetLastError();
+        return rc == LDAP_SUCCESS ? static_cast<ULONG>(LDAP_SERVER_DOWN) : rc;
+    }
+    return ldap_result2error(ld, *res, 0);
 }
 
 std::string Lower(std::string s) {
@@ -36,11 +64,13 @@ struct Values {
 
 }  // namespace
 
-Directory::Directory(const std::string& host, int port, const std::string& dn, const std::string& password)
+Directory::Directory(const std::string& host, int port, const std::string& dn, const std::string& password,
+                     int limitMs)
     : host_(host),
       port_(port),
       dn_(dn),
       password_(password),
+      limitMs_(limitMs > 0 ? limitMs : 1),
       wire_(new LdapWire(host, port, dn, password)),
       checker_(new LdapWire(host, port, std::string(), std::string())) {}
 
@@ -54,7 +84,21 @@ void Directory::Drop() {
     ld_ = nullptr;
 }
 
-bool Directory::Bound(unsigned long* code) {
+unsigned long long Directory::Deadline() const {
+    return GetTickCount64() + static_cast<unsigned long long>(limitMs_);
+}
+
+const char* Directory::FailureName(unsigned long rc) {
+    return rc == kDirectoryTimeout ? "DirectoryTimeout" : "DirectoryFailed";
+}
+
+std::string Directory::FailureText(unsigned long rc, const std::string& what) const {
+    if (rc != kDirectoryTimeout)
+        return what;
+    return what + ": the directory did not answer within " + std::to_string((limitMs_ + 999) / 1000) + " s";
+}
+
+bool Directory::Bound(unsigned long long deadline, unsigned long* code) {
     if (ld_)
         return true;
     LDAP* ld = ldap_initA(const_cast<PCHAR>(host_.c_str()), static_cast<ULONG>(port_));
@@ -64,7 +108,16 @@ bool Directory::Bound(unsigned long* code) {
     }
     ULONG version = LDAP_VERSION3;
     ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
-    const ULONG rc = ldap_simple_bind_sA(ld, const_cast<PCHAR>(dn_.c_str()), const_cast<PCHAR>(password_.c_str()));
+    const ULONG id = ldap_simple_bindA(ld, const_cast<PCHAR>(dn_.c_str()), const_cast<PCHAR>(password_.c_str()));
+    ULONG rc = LdapGetLastError();
+    if (id != static_cast<ULONG>(-1)) {
+        LDAPMessage* res = nullptr;
+        rc = AwaitAnswer(ld, id, deadline, &res);
+        if (res)
+            ldap_msgfree(res);
+    } else if (rc == LDAP_SUCCESS) {
+        rc = LDAP_SERVER_DOWN;
+    }
     if (rc != LDAP_SUCCESS) {
         ldap_unbind(ld);
         *code = rc;
@@ -82,19 +135,24 @@ unsigned long Directory::CheckPassword(const std::string& dn, const std::string&
                                        const std::function<void()>& meanwhile) {
     if (password.empty())
         return LDAP_INVALID_CREDENTIALS;
-    std::lock_guard<std::mutex> lock(checkerMutex_);
+    std::unique_lock<std::timed_mutex> lock(checkerMutex_, std::chrono::milliseconds(limitMs_));
+    if (!lock.owns_lock())
+        return kDirectoryTimeout;
     bool ran = false;
     unsigned long rc = LDAP_SERVER_DOWN;
     // A connection that broke (the directory was stopped and started
     // again) has closed itself: the second attempt makes a new one.
     for (int attempt = 0; attempt < 2; ++attempt) {
         int id = 0;
+        checker_->SetDeadline(Deadline());
         rc = checker_->SendBind(dn, password, &id);
         if (rc == 0) {
             if (meanwhile && !ran) {
                 ran = true;
                 meanwhile();
             }
+            // The answer has its own limit from here: meanwhile had its own.
+            checker_->SetDeadline(Deadline());
             rc = checker_->Result(id);
         }
         if (!Broken(rc))
@@ -114,12 +172,20 @@ std::string DirEntry::Get(const std::string& name) const {
 // (the directory was stopped and started again).
 template <class Op>
 unsigned long Directory::Run(Op op) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const unsigned long long deadline = Deadline();
+    std::unique_lock<std::timed_mutex> lock(mutex_, std::chrono::milliseconds(limitMs_));
+    if (!lock.owns_lock())
+        return kDirectoryTimeout;
     unsigned long rc = LDAP_SERVER_DOWN;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!Bound(&rc))
+        if (!Bound(deadline, &rc)) {
+            if (rc == kDirectoryTimeout)
+                Drop();
             return rc;
-        rc = op(static_cast<LDAP*>(ld_));
+        }
+        rc = op(static_cast<LDAP*>(ld_), deadline);
+        if (rc == kDirectoryTimeout)
+            Drop();
         if (!Broken(rc))
             return rc;
         Drop();
@@ -129,13 +195,16 @@ unsigned long Directory::Run(Op op) {
 
 unsigned long Directory::Search(const std::string& base, const std::string& filter,
                                 const std::vector<std::string>& attributes, std::vector<DirEntry>* entries) {
-    return Run([&](LDAP* ld) -> ULONG {
+    return Run([&](LDAP* ld, unsigned long long deadline) -> ULONG {
         entries->clear();
         Values names(attributes);
         LDAPMessage* res = nullptr;
-        const ULONG rc = ldap_search_ext_sA(ld, const_cast<PCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
-                                            const_cast<PCHAR>(filter.c_str()), names.ptrs.data(), 0, nullptr,
-                                            nullptr, nullptr, 0, &res);
+        ULONG id = 0;
+        ULONG rc = ldap_search_extA(ld, const_cast<PCHAR>(base.c_str()), LDAP_SCOPE_SUBTREE,
+                                    const_cast<PCHAR>(filter.c_str()), names.ptrs.data(), 0, nullptr, nullptr, 0, 0,
+                                    &id);
+        if (rc == LDAP_SUCCESS)
+            rc = AwaitAnswer(ld, id, deadline, &res);
         if (rc == LDAP_SUCCESS) {
             for (LDAPMessage* e = ldap_first_entry(ld, res); e; e = ldap_next_entry(ld, e)) {
                 DirEntry entry;
@@ -165,8 +234,12 @@ unsigned long Directory::Search(const std::string& base, const std::string& filt
 
 template <class Op>
 unsigned long Directory::RunWire(Op op) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const unsigned long long deadline = Deadline();
+    std::unique_lock<std::timed_mutex> lock(mutex_, std::chrono::milliseconds(limitMs_));
+    if (!lock.owns_lock())
+        return kDirectoryTimeout;
     unsigned long rc = LDAP_SERVER_DOWN;
+    wire_->SetDeadline(deadline);
     for (int attempt = 0; attempt < 2; ++attempt) {
         rc = op(*wire_);
         if (!Broken(rc))
@@ -208,8 +281,8 @@ unsigned long Directory::Hooked(Op op) {
     return rc;
 }
 
-unsigned long Directory::Write(const std::function<unsigned long(void*)>& op) {
-    return Hooked([&] { return Run([&](LDAP* ld) -> ULONG { return op(ld); }); });
+unsigned long Directory::Write(const std::function<unsigned long(void*, unsigned long long)>& op) {
+    return Hooked([&] { return Run([&](LDAP* ld, unsigned long long deadline) -> ULONG { return op(ld, deadline); }); });
 }
 
 unsigned long Directory::Add(const std::string& dn, const Attributes& attributes) {
@@ -217,7 +290,7 @@ unsigned long Directory::Add(const std::string& dn, const Attributes& attributes
 }
 
 unsigned long Directory::Modify(const std::string& dn, const std::vector<Modification>& changes) {
-    return Write([&](void* handle) -> unsigned long {
+    return Write([&](void* handle, unsigned long long deadline) -> unsigned long {
         LDAP* ld = static_cast<LDAP*>(handle);
         std::vector<Values> values;
         values.reserve(changes.size());
@@ -233,7 +306,14 @@ unsigned long Directory::Modify(const std::string& dn, const std::vector<Modific
             list.push_back(&mods[i]);
         }
         list.push_back(nullptr);
-        return ldap_modify_ext_sA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr);
+        ULONG id = 0;
+        ULONG rc = ldap_modify_extA(ld, const_cast<PCHAR>(dn.c_str()), list.data(), nullptr, nullptr, &id);
+        LDAPMessage* res = nullptr;
+        if (rc == LDAP_SUCCESS)
+            rc = AwaitAnswer(ld, id, deadline, &res);
+        if (res)
+            ldap_msgfree(res);
+        return rc;
     });
 }
 

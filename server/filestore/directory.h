@@ -1,6 +1,9 @@
 // The daemon's connection to the directory, bound as the writer. It is made
 // again when an operation finds it broken, so a directory that was stopped
-// and started again is used again.
+// and started again is used again. Every operation has a limit, its wait
+// for the connection included: a directory that does not answer within it
+// fails the operation with kDirectoryTimeout, and the connection is made
+// again at the next one.
 #ifndef QV_FILESTORE_DIRECTORY_H
 #define QV_FILESTORE_DIRECTORY_H
 
@@ -20,6 +23,10 @@ using Equalities = std::vector<std::pair<std::string, std::string>>;
 
 class LdapWire;
 
+// The result code of an operation the directory did not answer within the
+// limit (LDAP's own for a client's timeout).
+constexpr unsigned long kDirectoryTimeout = 0x55;
+
 struct DirEntry {
     std::string dn;
     Attributes attributes;
@@ -35,7 +42,8 @@ struct Modification {
 
 class Directory {
 public:
-    Directory(const std::string& host, int port, const std::string& dn, const std::string& password);
+    // limitMs: how long each operation may wait for the directory.
+    Directory(const std::string& host, int port, const std::string& dn, const std::string& password, int limitMs);
     ~Directory();
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
@@ -65,6 +73,12 @@ public:
     unsigned long CheckPassword(const std::string& dn, const std::string& password,
                                 const std::function<void()>& meanwhile = nullptr);
 
+    // The name and the text of a refusal for an operation that failed with
+    // rc: "DirectoryTimeout", naming the limit, when the directory did not
+    // answer in time, else "DirectoryFailed" and what.
+    static const char* FailureName(unsigned long rc);
+    std::string FailureText(unsigned long rc, const std::string& what) const;
+
     // Test faults: before each write (a non-zero answer replaces the write)
     // and after each write that was made.
     void SetWriteHooks(std::function<unsigned long()> before, std::function<void()> after);
@@ -74,12 +88,14 @@ public:
     void AfterStoreWrite();
 
 private:
-    unsigned long Write(const std::function<unsigned long(void*)>& op);
+    unsigned long Write(const std::function<unsigned long(void*, unsigned long long)>& op);
     std::function<unsigned long()> before_;
     std::function<void()> after_;
 
     template <class Op>
     unsigned long Run(Op op);
+    // The tick count by which an operation that starts now must end.
+    unsigned long long Deadline() const;
     // An operation on the connection that speaks LDAP itself, made again
     // once on a new connection when the old one broke.
     template <class Op>
@@ -87,20 +103,21 @@ private:
     // A write between the test hooks.
     template <class Op>
     unsigned long Hooked(Op op);
-    bool Bound(unsigned long* code);
+    bool Bound(unsigned long long deadline, unsigned long* code);
     void Drop();
 
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     std::string host_;
     int port_;
     std::string dn_;
     std::string password_;
+    const int limitMs_;
     void* ld_ = nullptr;
     // The writer's second connection, for the searches by value, the adds
     // and the deletes: a login's operations, which this makes in a few
     // requests to Wine's server instead of dozens.
     std::unique_ptr<LdapWire> wire_;
-    std::mutex checkerMutex_;
+    std::timed_mutex checkerMutex_;
     std::unique_ptr<LdapWire> checker_;  // the password checks' connection
 };
 

@@ -128,6 +128,36 @@ LdapWire::~LdapWire() {
     WSACleanup();
 }
 
+void LdapWire::SetDeadline(unsigned long long deadline) {
+    deadline_ = deadline;
+    late_ = false;
+}
+
+bool LdapWire::Ready(bool write) {
+    if (deadline_ == 0)
+        return true;
+    const unsigned long long now = GetTickCount64();
+    if (now < deadline_) {
+        const unsigned long long left = deadline_ - now;
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s_, &set);
+        timeval wait;
+        wait.tv_sec = static_cast<long>(left / 1000);
+        wait.tv_usec = static_cast<long>((left % 1000) * 1000);
+        const int r = select(0, write ? nullptr : &set, write ? &set : nullptr, nullptr, &wait);
+        if (r != 0)
+            return true;  // ready, or failed: the call itself says which
+    }
+    late_ = true;
+    return false;
+}
+
+unsigned long LdapWire::Down() {
+    Close();
+    return late_ ? kDirectoryTimeout : kWireDown;
+}
+
 void LdapWire::Close() {
     if (s_ != INVALID_SOCKET)
         closesocket(s_);
@@ -168,17 +198,17 @@ bool LdapWire::Connected() {
 
 unsigned long LdapWire::Send(unsigned char tag, const std::string& content, int* id) {
     if (!Connected())
-        return kWireDown;
+        return late_ ? kDirectoryTimeout : kWireDown;
     *id = nextId_;
     nextId_ = nextId_ == 0x7fffffff ? 1 : nextId_ + 1;
     const std::string message = Tlv(kSequence, Number(kInteger, static_cast<unsigned long>(*id)) + Tlv(tag, content));
     std::size_t sent = 0;
     while (sent < message.size()) {
+        if (!Ready(true))
+            return Down();
         const int r = send(s_, message.data() + sent, static_cast<int>(message.size() - sent), 0);
-        if (r <= 0) {
-            Close();
-            return kWireDown;
-        }
+        if (r <= 0)
+            return Down();
         sent += static_cast<std::size_t>(r);
     }
     return 0;
@@ -227,6 +257,8 @@ bool LdapWire::Read(int* id, unsigned char* tag, std::string* content) {
             return true;
         if (got < 0)
             return false;
+        if (!Ready(false))
+            return false;
         char chunk[kReadChunk];
         const int r = recv(s_, chunk, sizeof chunk, 0);
         if (r <= 0)
@@ -242,10 +274,8 @@ unsigned long LdapWire::ReadResult(int id, unsigned char want) {
     // An answer to another request cannot come (one is asked at a time); a
     // notice of disconnection (id 0) or anything unreadable ends the
     // connection.
-    if (!Read(&got, &tag, &content) || got != id || tag != want) {
-        Close();
-        return kWireDown;
-    }
+    if (!Read(&got, &tag, &content) || got != id || tag != want)
+        return Down();
     return ResultCode(content);
 }
 
@@ -326,10 +356,8 @@ unsigned long LdapWire::Search(const std::string& base, const Equalities& equal,
         int got = 0;
         unsigned char tag = 0;
         std::string content;
-        if (!Read(&got, &tag, &content) || got != id) {
-            Close();
-            return kWireDown;
-        }
+        if (!Read(&got, &tag, &content) || got != id)
+            return Down();
         if (tag == kSearchEntry) {
             DirEntry entry;
             if (!ParseEntry(content, &entry)) {

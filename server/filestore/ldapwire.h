@@ -43,6 +43,10 @@ public:
     unsigned long Delete(const std::string& dn);
     // Closes the connection; the next call makes a new one.
     void Close();
+    // The tick count by which the next calls must have their answers (0:
+    // no limit). A call that waits past it closes the connection and gives
+    // kDirectoryTimeout.
+    void SetDeadline(unsigned long long deadline);
 
     // Exposed for the tests: one message of a stream, whole or not yet.
     // Gives 1 with the message's id, its operation's tag and content taken
@@ -54,6 +58,12 @@ public:
 
 private:
     bool Connected();
+    // Waits until the socket can be written (or read), within the deadline;
+    // false, noting that the deadline passed, when it cannot.
+    bool Ready(bool write);
+    // Closes the connection: kDirectoryTimeout when the deadline passed,
+    // else kWireDown.
+    unsigned long Down();
     unsigned long Send(unsigned char tag, const std::string& content, int* id);
     // Reads the next message; false when the connection failed.
     bool Read(int* id, unsigned char* tag, std::string* content);
@@ -69,6 +79,8 @@ private:
     SOCKET s_ = INVALID_SOCKET;
     int nextId_ = 1;
     std::string in_;
+    unsigned long long deadline_ = 0;
+    bool late_ = false;  // the deadline passed
 };
 
 }  // namespace filestore

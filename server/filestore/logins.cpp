@@ -148,7 +148,8 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
         suffix_, {{"objectclass", "VOXHAVENUSER"}, {"usermailboxnum", mailbox}, {"locationid", location}},
         {"uid", "usermailboxnum", "locationid", "accountdisabled", "pwdexpired"}, &users);
     if (rc != 0)
-        return Refusal(static_cast<int>(rc), "DirectoryFailed", "the directory does not answer");
+        return Refusal(static_cast<int>(rc), Directory::FailureName(rc),
+                       directory_.FailureText(rc, "the user cannot be looked up"));
     if (users.size() != 1)
         return refused;
     const DirEntry& user = users[0];
@@ -194,13 +195,15 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
     if (bound == kInvalidCredentials)
         return refused;
     if (bound != 0)
-        return Refusal(static_cast<int>(bound), "DirectoryFailed", "the password cannot be checked");
+        return Refusal(static_cast<int>(bound), Directory::FailureName(bound),
+                       directory_.FailureText(bound, "the password cannot be checked"));
     if (disabled)
         return Refusal(kAccountDisabled, "AccountDisabled", "the account is disabled");
     if (!written)
         write();
     if (added != 0)
-        return Refusal(static_cast<int>(added), "DirectoryFailed", "the session cannot be written");
+        return Refusal(static_cast<int>(added), Directory::FailureName(added),
+                       directory_.FailureText(added, "the session cannot be written"));
     made->contextId = id;
     made->hash = hash;
     made->user = user.Get("uid");
@@ -213,7 +216,8 @@ Answer Logins::Login(const std::string& mailbox, const std::string& location, co
 Answer Logins::Logout(const std::string& sessionHash) {
     const unsigned long rc = directory_.Delete("contextidhash=" + sessionHash + "," + suffix_);
     if (rc != 0)
-        return Refusal(static_cast<int>(rc), "DirectoryFailed", "the session cannot be ended");
+        return Refusal(static_cast<int>(rc), Directory::FailureName(rc),
+                       directory_.FailureText(rc, "the session cannot be ended"));
     return Answer();
 }
 
@@ -254,7 +258,8 @@ Answer Logins::ChangePassword(const std::string& dnText, const std::string& list
     if (bound == kInvalidCredentials)
         return Refusal(kInvalidCredentials, "InvalidCredentials", "the old password is not correct");
     if (bound != 0)
-        return Refusal(static_cast<int>(bound), "DirectoryFailed", "the password cannot be checked");
+        return Refusal(static_cast<int>(bound), Directory::FailureName(bound),
+                       directory_.FailureText(bound, "the password cannot be checked"));
     const int rule = PasswordRule(fresh, entry.Get("usermailboxnum"), MinimumLength());
     if (rule != 0)
         return Refusal(rule, "PasswordRefused", "the new password breaks a password rule");
@@ -277,7 +282,8 @@ Answer Logins::ChangePassword(const std::string& dnText, const std::string& list
                                                                {Modification::Replace, "pwdhistory", history},
                                                                {Modification::Replace, "pwdexpired", {}}});
     if (changed != 0)
-        return Refusal(static_cast<int>(changed), "DirectoryFailed", "the password cannot be stored");
+        return Refusal(static_cast<int>(changed), Directory::FailureName(changed),
+                       directory_.FailureText(changed, "the password cannot be stored"));
     if (kind == kPasswordChangeSession)
         return Logout(sessionHash);
     return Answer();

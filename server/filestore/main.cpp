@@ -2,6 +2,7 @@
 // owns the store folder and, as the directory's one writer, the directory.
 //   filestore --dir DIR [--idle-ms N] [--control 1] [--connections N] [--newcomers N] [--connect-ms N]
 //             [--frame-ms N] [--send-cap BYTES] [--quota BYTES] [--newcomer-requests N]
+//             [--session-send-buffer BYTES] [--directory-ms N]
 // DIR is the folder serverctl made (server.conf). The program binds port 0,
 // writes the port it got to DIR\filestore.port, and ends when
 // DIR\filestore.stop appears. What it was asked goes to DIR\filestore.log,
@@ -133,20 +134,30 @@ constexpr int kStuckCap = 64;
 // client takes are made before one waits.
 constexpr int kNewcomerSendBuffer = 64 * 1024;
 constexpr int kSessionSendBuffer = 1024 * 1024;
+// A session's client may take its reply slowly, and the system says there is
+// room to send only once much of what it holds has gone: the send is tried
+// again this often, so that whatever the client has taken counts.
+constexpr int kRetrySendMs = 200;
 // Threads kept ready beyond those serving, so that a request never waits for
 // one to be made (a thread takes milliseconds under Wine).
 constexpr int kSpareThreads = 4;
 // The texts of "Busy" and "ConnectTimeout" for a connection not logged in.
 constexpr const char* kNewcomersBusy = "too many connections that have not logged in; try again later";
 constexpr const char* kNewcomerLate = "a connection that has not logged in must ask at once";
+constexpr const char* kSessionsBusy = "too many sessions; try again later";
+constexpr const char* kRoomGiven = "another session needs this connection's room; try again later";
 
 // Who is let in, and how long a connection that has not logged in may take
 // for each request, CONNECT or LOGIN first of all, and its client to take
 // each reply.
 struct Intake {
-    Intake(int sessions, int connect) : admission(sessions, kStuckCap), connectMs(connect) {}
+    Intake(int sessions, int connect, int sendBuffer)
+        : admission(sessions, kStuckCap), connectMs(connect), sessionSendBuffer(sendBuffer) {}
     Admission admission;
     const int connectMs;
+    // What the system holds of a session's replies (kSessionSendBuffer
+    // unless a test makes it small).
+    const int sessionSendBuffer;
 };
 
 enum class ReadResult { Ok, Closed, Cut, TimedOut, Failed, AskedToLeave };
@@ -300,13 +311,16 @@ private:
 
     enum class State { New, SuffixOnly, CertificateOnly, Session };
     // Moves the connection to state, and its place between the newcomers'
-    // and the sessions' room: false, with nothing changed, when a session
+    // and the sessions' room (as a connection of session, by which each
+    // session has its share): false, with nothing changed, when a session
     // finds no room.
-    bool Enter(State state);
+    bool Enter(State state, const std::string& session = std::string());
     bool RefuseBusy() {
         LogLine("Busy: " + std::to_string(g_connectionCap) + " sessions are served already");
-        return Refuse("Busy", "too many sessions; try again later");
+        return Refuse("Busy", kSessionsBusy);
     }
+    // A session's connection whose room another session took ends.
+    bool RoomGiven() const { return state_ == State::Session && WaitForSingleObject(asked_, 0) == WAIT_OBJECT_0; }
 
     SOCKET s_;
     unsigned id_;
@@ -397,8 +411,12 @@ bool Connection::ReadFrame(Fields* fields) {
         newcomerDeadline = std::min(newcomerDeadline, firstDeadline_);
     firstDeadline_ = 0;
     const bool newcomer = state_ != State::Session;
+    if (!newcomer)
+        intake_.admission.Idle(place_, waited);
     ReadResult r = ReadExact(reinterpret_cast<char*>(head), 1, false,
                              newcomer ? newcomerDeadline : waited + static_cast<ULONGLONG>(g_idleMs));
+    if (!newcomer)
+        intake_.admission.Working(place_);
     if (r == ReadResult::Closed)
         return false;
     if (r == ReadResult::TimedOut && !newcomer) {
@@ -434,6 +452,11 @@ bool Connection::ReadFrame(Fields* fields) {
                 r = Fill(true, deadline);
             }
         }
+    }
+    if (r == ReadResult::AskedToLeave && !newcomer) {
+        LogLine("Busy: ended to give its room to another session");
+        Refuse("Busy", kRoomGiven);
+        return false;
     }
     if (r == ReadResult::AskedToLeave) {
         LogLine("Busy: ended to make room for a newer connection that has not logged in");
@@ -481,17 +504,20 @@ bool Connection::Write(const std::string& bytes) {
     }
     if (dropAfter_ >= 0)
         dropAfter_ -= static_cast<long>(size);
-    // A reply that its client does not take is ended at its limit; one of a
-    // connection that has not logged in may be ended sooner to make room.
+    // A reply of a connection that has not logged in is ended at its limit,
+    // or sooner to make room. A session's reply is ended only once its
+    // client has taken nothing of it for the limit: a slow reader gets all.
     const bool newcomer = state_ != State::Session;
-    const ULONGLONG deadline =
-        GetTickCount64() + static_cast<ULONGLONG>(newcomer ? intake_.connectMs : g_frameMs);
+    const ULONGLONG limit = static_cast<ULONGLONG>(newcomer ? intake_.connectMs : g_frameMs);
+    ULONGLONG deadline = GetTickCount64() + limit;
     bool stuck = false;
     std::size_t sent = 0;
     while (sent < size && !broken_) {
         const int r = send(s_, bytes.data() + sent, static_cast<int>(size - sent), 0);
         if (r > 0) {
             sent += static_cast<std::size_t>(r);
+            if (!newcomer)
+                deadline = GetTickCount64() + limit;
             continue;
         }
         if (r == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
@@ -503,10 +529,12 @@ bool Connection::Write(const std::string& bytes) {
             stuck = true;
         }
         Select(FD_WRITE | FD_CLOSE);
-        const Woken w = Await(deadline);
-        if (w == Woken::Socket)
+        const Woken w =
+            Await(newcomer ? deadline : std::min(deadline, GetTickCount64() + static_cast<ULONGLONG>(kRetrySendMs)));
+        if (w == Woken::Socket || (w == Woken::TimedOut && GetTickCount64() < deadline))
             continue;
-        LogLine(w == Woken::Asked ? "Busy: a reply its client did not take was ended to make room"
+        LogLine(w == Woken::Asked ? (newcomer ? "Busy: a reply its client did not take was ended to make room"
+                                              : "Busy: ended to give its room to another session")
                                   : "ReplyTimeout: the client did not take its reply in time");
         broken_ = true;
     }
@@ -545,12 +573,27 @@ Connection::Next Connection::Serve() {
             place_ = 0;
             return inHand ? Next::Again : Next::Park;
         }
+        // Requests sent without waiting for their answers are not served
+        // once another session has taken the room.
+        if (RoomGiven()) {
+            LogLine("Busy: ended to give its room to another session");
+            Refuse("Busy", kRoomGiven);
+            break;
+        }
         if (!ReadFrame(&f))
             break;
         if (state_ != State::Session && ++requests_ > g_newcomerRequests) {
             LogLine("TooManyRequests: " + std::to_string(g_newcomerRequests) + " requests without a login");
             Refuse("TooManyRequests", "a connection that has not logged in may make only " +
                                           std::to_string(g_newcomerRequests) + " requests");
+            break;
+        }
+        // A session's connections take turns past its share of requests
+        // served at once.
+        const bool served = state_ == State::Session;
+        if (served && !intake_.admission.Serve(place_)) {
+            LogLine("Busy: ended to give its room to another session");
+            Refuse("Busy", kRoomGiven);
             break;
         }
         const std::string& op = f[0];
@@ -590,19 +633,23 @@ Connection::Next Connection::Serve() {
             Refuse("UnknownOperation", "no such operation");
             go = false;
         }
+        if (served)
+            intake_.admission.Served(place_);
         if (!go || dropped_ || broken_)
             break;
     }
     return Next::End;
 }
 
-bool Connection::Enter(State state) {
-    if (state == State::Session && state_ != State::Session && !intake_.admission.LogIn(place_))
+bool Connection::Enter(State state, const std::string& session) {
+    if (state == State::Session && state_ != State::Session && !intake_.admission.LogIn(place_, session))
         return false;
+    if (state == State::Session && state_ == State::Session && !session.empty())
+        intake_.admission.Name(place_, session);
     if (state != State::Session && state_ == State::Session)
         intake_.admission.LogOut(place_);
     if ((state == State::Session) != (state_ == State::Session))
-        SendBuffer(state == State::Session ? kSessionSendBuffer : kNewcomerSendBuffer);
+        SendBuffer(state == State::Session ? intake_.sessionSendBuffer : kNewcomerSendBuffer);
     state_ = state;
     return true;
 }
@@ -636,19 +683,26 @@ bool Connection::DoConnect(const Fields& f) {
         LogLine("CONNECT context (set): the id cannot be hashed");
         return Refuse("NoHash", "the context id cannot be hashed");
     }
+    // A session that would find no room is told so before the directory is
+    // asked: its connections cost the others nothing.
+    if (state_ != State::Session && !intake_.admission.Room(hash)) {
+        RefuseBusy();
+        return false;
+    }
     std::vector<DirEntry> sessions;
     const unsigned long code = g_directory->Search(
         g_suffix, "(&(objectclass=VXSESSION)(contextidhash=" + hash + "))", {"uid", "usermailboxnum", "sessionkind"},
         &sessions);
     if (code != 0) {
         LogLine("CONNECT context (set): directory answers " + std::to_string(code));
-        return Reply(static_cast<int>(code), "DirectoryFailed", "the directory does not answer");
+        return Reply(static_cast<int>(code), Directory::FailureName(code),
+                     g_directory->FailureText(code, "the session cannot be looked up"));
     }
     if (sessions.empty()) {
         LogLine("CONNECT context (set): unknown");
         return Refuse("UnknownContext", "the context id is not known");
     }
-    if (!Enter(State::Session)) {
+    if (!Enter(State::Session, hash)) {
         RefuseBusy();
         return false;
     }
@@ -806,8 +860,10 @@ bool Connection::DoLogin(const Fields& f) {
     }
     // The session's room is taken before the directory makes a session that
     // could not be served.
+    // Until the login has made its session, the connection is a session of
+    // its own.
     const State before = state_;
-    if (!Enter(State::Session)) {
+    if (!Enter(State::Session, "login " + std::to_string(id_))) {
         RefuseBusy();
         return false;
     }
@@ -818,12 +874,13 @@ bool Connection::DoLogin(const Fields& f) {
     if (!made.problem.empty())
         LogLine("LOGIN: " + made.problem);
     if (made.contextId.empty()) {
-        Enter(before);
+        Enter(before, sessionHash_);
         return Reply(answer.code, answer.name, answer.text);
     }
     user_ = made.user;
     names_ = filestore::SessionUser(user_, f[1]);
     sessionHash_ = made.hash;
+    Enter(State::Session, made.hash);
     kind_ = made.kind;
     return Reply(answer.code, answer.name, answer.text, {made.contextId});
 }
@@ -1447,7 +1504,7 @@ int Run(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(ReportCrash);
     std::set_terminate(ReportTerminate);
-    int newcomers = 16, connectMs = 5000;
+    int newcomers = 16, connectMs = 5000, sessionSendBuffer = kSessionSendBuffer, directoryMs = 10000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--dir")
@@ -1470,12 +1527,16 @@ int Run(int argc, char** argv) {
             g_quota = std::strtoull(argv[i + 1], nullptr, 10);
         else if (a == "--newcomer-requests")
             g_newcomerRequests = std::atoi(argv[i + 1]);
+        else if (a == "--session-send-buffer")
+            sessionSendBuffer = std::atoi(argv[i + 1]);
+        else if (a == "--directory-ms")
+            directoryMs = std::atoi(argv[i + 1]);
     }
     if (g_dir.empty() || g_idleMs <= 0 || g_connectionCap <= 0 || newcomers <= 0 || connectMs <= 0 || g_frameMs <= 0 ||
-        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0) {
+        g_sendCap == 0 || g_quota == 0 || g_newcomerRequests <= 0 || sessionSendBuffer <= 0 || directoryMs <= 0) {
         std::fprintf(stderr, "usage: filestore --dir DIR [--idle-ms N] [--control 0|1] [--connections N] [--newcomers N] "
                              "[--connect-ms N] [--frame-ms N] [--send-cap BYTES] [--quota BYTES] "
-                             "[--newcomer-requests N]\n");
+                             "[--newcomer-requests N] [--session-send-buffer BYTES] [--directory-ms N]\n");
         return 2;
     }
     std::map<std::string, std::string> s;
@@ -1488,7 +1549,7 @@ int Run(int argc, char** argv) {
     if (!s["certificate"].empty())
         g_certificate = ZPath(s["certificate"]);
     g_directory.reset(new Directory(s["ldap_host"], std::atoi(s["ldap_port"].c_str()), s["writer_dn"],
-                                    FirstLine(ZPath(s["writer_password_file"]))));
+                                    FirstLine(ZPath(s["writer_password_file"])), directoryMs));
 
     g_serverctl = s["serverctl"];
     g_unixDir = s["dir"];
@@ -1513,6 +1574,10 @@ int Run(int argc, char** argv) {
     if (repair.code != 0)
         Log("start-up repair failed: " + std::to_string(repair.code) + " " + repair.name +
             "; each application is set right at its next operation");
+    std::vector<std::string> leftovers;
+    g_semantics->RemoveTemporaryFiles(&leftovers);
+    for (const std::string& line : leftovers)
+        Log("start-up: a file cut part-way by an earlier end removed: " + line);
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
@@ -1552,7 +1617,7 @@ int Run(int argc, char** argv) {
     // A request that takes longer than half its deadline to come is no
     // client's that asks at once.
     const int graceMs = std::min(kGraceMs, connectMs / 2);
-    const auto intake = std::make_shared<Intake>(g_connectionCap, connectMs);
+    const auto intake = std::make_shared<Intake>(g_connectionCap, connectMs, sessionSendBuffer);
     std::shared_ptr<Lobby> lobby;
     try {
         lobby = std::make_shared<Lobby>(listener, newcomers, connectMs, graceMs);

@@ -36,8 +36,8 @@ Answer NotSessionUser() {
     return Fail(kRefused, "NotSessionUser", "the locking user is not the session's user");
 }
 
-Answer DirectoryFailed(unsigned long rc, const std::string& what) {
-    return Fail(static_cast<int>(rc), "DirectoryFailed", what);
+Answer DirectoryFailed(const Directory& directory, unsigned long rc, const std::string& what) {
+    return Fail(static_cast<int>(rc), Directory::FailureName(rc), directory.FailureText(rc, what));
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -248,7 +248,7 @@ bool Semantics::FindApplication(int c, int a, DirEntry* entry, Answer* failure) 
         suffix_, "(&(objectclass=APPLICATION)(appid=" + std::to_string(a) + ")(customerid=" + std::to_string(c) + "))",
         {"*"}, &found);
     if (rc != 0) {
-        *failure = DirectoryFailed(rc, "the application cannot be read");
+        *failure = DirectoryFailed(directory_, rc, "the application cannot be read");
         return false;
     }
     if (found.empty()) {
@@ -266,7 +266,7 @@ bool Semantics::FindProfile(int c, int a, const std::string& extra, DirEntry* en
                                                    ")(customerid=" + std::to_string(c) + ")" + extra + ")",
                                                {"*"}, &found);
     if (rc != 0) {
-        *failure = DirectoryFailed(rc, "the profiles cannot be read");
+        *failure = DirectoryFailed(directory_, rc, "the profiles cannot be read");
         return false;
     }
     if (found.empty()) {
@@ -305,7 +305,7 @@ Answer Semantics::MakeWorkingCopy(int c, int a, const DirEntry& from, int versio
         attrs["lockingdatetime"] = {"-1"};
     const unsigned long rc = directory_.Add(ProfileDn(c, a, version), attrs);
     if (rc != 0 && rc != kLdapAlreadyExists)
-        return DirectoryFailed(rc, "the working copy cannot be made");
+        return DirectoryFailed(directory_, rc, "the working copy cannot be made");
     return Answer();
 }
 
@@ -322,13 +322,13 @@ bool Semantics::RemoveVersion(int c, int a, int v, Answer* failure) {
             if (rc == 0)
                 rc = directory_.Delete(e.dn);
         if (rc != 0 && rc != kLdapNoSuchObject) {
-            *failure = DirectoryFailed(rc, "the version's lists cannot be removed");
+            *failure = DirectoryFailed(directory_, rc, "the version's lists cannot be removed");
             return false;
         }
     }
     const unsigned long rc = directory_.Delete(ProfileDn(c, a, v));
     if (rc != 0 && rc != kLdapNoSuchObject) {
-        *failure = DirectoryFailed(rc, "the version cannot be removed");
+        *failure = DirectoryFailed(directory_, rc, "the version cannot be removed");
         return false;
     }
     const std::string folder = "\\apps\\c" + std::to_string(c) + "\\a" + std::to_string(a) + "\\v" + std::to_string(v);
@@ -443,7 +443,7 @@ Answer Semantics::WriteEntry(const std::string& kind, const std::string& cls, co
     } else {
         return Fail(kRefused, "BadWrite", "add, modify or delete");
     }
-    return rc == 0 ? Answer() : DirectoryFailed(rc, "the directory refuses the write");
+    return rc == 0 ? Answer() : DirectoryFailed(directory_, rc, "the directory refuses the write");
 }
 
 Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std::string>>& values,
@@ -519,11 +519,11 @@ Answer Semantics::New(int c, int a, const std::vector<std::pair<std::string, std
         return JournalFailed();
     unsigned long rc = directory_.Add(ProfileDn(c, a, kFirstVersion), profile);
     if (rc != 0)
-        return Finish(c, a, DirectoryFailed(rc, "the first version cannot be made"));
+        return Finish(c, a, DirectoryFailed(directory_, rc, "the first version cannot be made"));
     rc = directory_.Add(AppDn(c, a), application);
     if (rc != 0) {
         CountApplications(c, 0);
-        return Finish(c, a, DirectoryFailed(rc, "the application cannot be made"));
+        return Finish(c, a, DirectoryFailed(directory_, rc, "the application cannot be made"));
     }
     CountApplications(c, 1);
     return Finish(c, a, Values({{"currentedfilepath", ed}, {"newedfilepath", ed}}));
@@ -562,7 +562,7 @@ Answer Semantics::Lock(int c, int a, const std::string& lockText, const std::str
         journal_.End(c, a);
         if (rc == kLdapNoSuchAttribute || rc == kLdapConstraint)
             return Fail(static_cast<int>(rc), "LockedByAnother", "another user holds the lock");
-        return DirectoryFailed(rc, "the lock cannot be set");
+        return DirectoryFailed(directory_, rc, "the lock cannot be set");
     }
     // The lock is set: the rest shows it and makes the working copy, or is
     // done by the repair when it stops.
@@ -589,7 +589,7 @@ Answer Semantics::ShowLock(int c, int a, const DirEntry& app, const std::string&
         mirror.push_back({Modification::Replace, "lockingpc", {pc}});
     const unsigned long rc = directory_.Modify(cur.dn, mirror);
     if (rc != 0)
-        return DirectoryFailed(rc, "the lock cannot be shown on the current version");
+        return DirectoryFailed(directory_, rc, "the lock cannot be shown on the current version");
     const int working = current + 1;
     DirEntry existing;
     if (!FindProfile(c, a, "(appvernum=" + std::to_string(working) + ")", &existing, &failure)) {
@@ -650,12 +650,12 @@ Answer Semantics::Commit(int c, int a, const std::string& lockingUser, const std
             shown.push_back({Modification::Replace, name, {app.Get(name)}});
     unsigned long rc = directory_.Modify(ProfileDn(c, a, w), shown);
     if (rc != 0)
-        return Finish(c, a, DirectoryFailed(rc, "the new version cannot be shown"));
+        return Finish(c, a, DirectoryFailed(directory_, rc, "the new version cannot be shown"));
     rc = directory_.Modify(AppDn(c, a), {{Modification::Replace, "appvernum", {std::to_string(w)}},
                                          {Modification::Replace, "currentedfilepath", {EdPath(c, a, w)}},
                                          {Modification::Replace, "newedfilepath", {EdPath(c, a, w + 1)}}});
     if (rc != 0)
-        return Finish(c, a, DirectoryFailed(rc, "the application cannot name its new version"));
+        return Finish(c, a, DirectoryFailed(directory_, rc, "the application cannot name its new version"));
     if (!HideOthers(c, a, w, &failure))
         return Finish(c, a, failure);
     // The version this commit hid stays until the unlock or the next commit:
@@ -672,7 +672,7 @@ bool Semantics::HideOthers(int c, int a, int current, Answer* failure) {
                                                       ")(customerid=" + std::to_string(c) + ")(visible=1))",
                                          {"appvernum"}, &shown);
     if (rc != 0) {
-        *failure = DirectoryFailed(rc, "the profiles cannot be read");
+        *failure = DirectoryFailed(directory_, rc, "the profiles cannot be read");
         return false;
     }
     for (const DirEntry& e : shown)
@@ -687,7 +687,7 @@ bool Semantics::Hide(const DirEntry& profile, Answer* failure) {
                                                             {Modification::Replace, "lockingpc", {}},
                                                             {Modification::Replace, "lockingdatetime", {"-1"}}});
     if (rc != 0 && rc != kLdapNoSuchObject) {
-        *failure = DirectoryFailed(rc, "the previous version cannot be hidden");
+        *failure = DirectoryFailed(directory_, rc, "the previous version cannot be hidden");
         return false;
     }
     return true;
@@ -727,13 +727,13 @@ Answer Semantics::EndLock(int c, int a, const DirEntry& app, int previous) {
                                                                 ")(customerid=" + std::to_string(c) + "))",
                                                    {"appvernum"}, &versions);
         if (rc != 0)
-            return DirectoryFailed(rc, "the profiles cannot be read");
+            return DirectoryFailed(directory_, rc, "the profiles cannot be read");
         for (const DirEntry& e : versions)
             if (!RemoveVersion(c, a, std::atoi(e.Get("appvernum").c_str()), &failure))
                 return failure;
         const unsigned long drc = directory_.Delete(AppDn(c, a));
         CountApplications(c, drc == 0 ? -1 : 0);
-        return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
+        return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(directory_, drc, "the application cannot be removed");
     }
     const int current = std::atoi(app.Get("appvernum").c_str());
     if (previous != kNoVersion) {
@@ -744,7 +744,7 @@ Answer Semantics::EndLock(int c, int a, const DirEntry& app, int previous) {
                                                                  ")(customerid=" + std::to_string(c) + "))",
                                                     {"appvernum"}, &versions);
         if (src != 0)
-            return DirectoryFailed(src, "the profiles cannot be read");
+            return DirectoryFailed(directory_, src, "the profiles cannot be read");
         for (const DirEntry& e : versions) {
             const int v = std::atoi(e.Get("appvernum").c_str());
             if (v > current && !RemoveVersion(c, a, v, &failure))
@@ -758,10 +758,10 @@ Answer Semantics::EndLock(int c, int a, const DirEntry& app, int previous) {
                                              {Modification::Replace, "lockingdatetime", {"-1"}}};
     unsigned long rc = directory_.Modify(ProfileDn(c, a, current), clear);
     if (rc != 0 && rc != kLdapNoSuchObject)
-        return DirectoryFailed(rc, "the lock cannot be cleared on the current version");
+        return DirectoryFailed(directory_, rc, "the lock cannot be cleared on the current version");
     rc = directory_.Modify(AppDn(c, a), clear);
     if (rc != 0)
-        return DirectoryFailed(rc, "the lock cannot be cleared");
+        return DirectoryFailed(directory_, rc, "the lock cannot be cleared");
     SweepOrQueue(c, a);  // versions an earlier commit hid
     return Answer();
 }
@@ -877,7 +877,7 @@ bool Semantics::ApplicationCount(int c, int* count, Answer* failure) {
     unsigned long rc = 0;
     *count = directory_.Count(suffix_, "(&(objectclass=APPLICATION)(customerid=" + std::to_string(c) + "))", &rc);
     if (*count < 0) {
-        *failure = DirectoryFailed(rc, "the applications cannot be counted");
+        *failure = DirectoryFailed(directory_, rc, "the applications cannot be counted");
         return false;
     }
     counts_[c] = *count;
@@ -1017,7 +1017,7 @@ bool Semantics::OwnerOfEntry(const std::string& cls, const Rdn& rdn, const std::
                                                        ")(sysserviceid=" + std::to_string(service) + "))",
                                                    {"customerid"}, &stored);
         if (rc != 0) {
-            *failure = DirectoryFailed(rc, "the service entry cannot be read");
+            *failure = DirectoryFailed(directory_, rc, "the service entry cannot be read");
             return false;
         }
         customer = !stored.empty() && !stored[0].Get("customerid").empty() ? stored[0].Get("customerid")
@@ -1049,7 +1049,7 @@ Answer Semantics::Record(const std::string& kind, const Rdn& rdn, const std::vec
     }
     // A record command counts as a directory write for the test faults.
     if (const unsigned long forced = directory_.BeforeStoreWrite())
-        return DirectoryFailed(forced, "the record command is refused");
+        return DirectoryFailed(directory_, forced, "the record command is refused");
     Answer answer = RecordCommand(kind, rdn, items, data, kindFile, user);
     if (answer.code == 0)
         directory_.AfterStoreWrite();
@@ -1159,7 +1159,7 @@ Answer Semantics::DeleteApplication(int c, int a, const std::string& user) {
     const unsigned long rc = directory_.Delete(AppDn(c, a));
     if (rc != 0) {
         journal_.End(c, a);
-        return DirectoryFailed(rc, "the application cannot be deleted");
+        return DirectoryFailed(directory_, rc, "the application cannot be deleted");
     }
     CountApplications(c, -1);
     // What it leaves goes at the next clean-up, or at the next start: the
@@ -1180,7 +1180,7 @@ Answer Semantics::UnusedId() {
                                                                 ")(appid<=" + std::to_string(to) + "))",
                                                    {"appid"}, &apps);
         if (rc != 0)
-            return DirectoryFailed(rc, "the applications cannot be read");
+            return DirectoryFailed(directory_, rc, "the applications cannot be read");
         std::set<int> used;
         for (const DirEntry& e : apps)
             used.insert(std::atoi(e.Get("appid").c_str()));
@@ -1242,7 +1242,7 @@ Answer Semantics::SweepApplication(int c, int a, int keep) {
         suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=" + std::to_string(c) + "))",
         kSweptProfile, &profiles);
     if (rc != 0)
-        return DirectoryFailed(rc, "the profiles cannot be read");
+        return DirectoryFailed(directory_, rc, "the profiles cannot be read");
     for (const DirEntry& p : profiles) {
         const int v = std::atoi(p.Get("appvernum").c_str());
         if (v != keep && Superseded(exists ? &app : nullptr, p) && !RemoveVersion(c, a, v, &failure))
@@ -1261,7 +1261,7 @@ Answer Semantics::SweepApplication(int c, int a, int keep) {
             if (rc == 0)
                 rc = directory_.Delete(e.dn);
         if (rc != 0 && rc != kLdapNoSuchObject)
-            return DirectoryFailed(rc, "a deleted application's entries cannot be removed");
+            return DirectoryFailed(directory_, rc, "a deleted application's entries cannot be removed");
     }
     if (!RemoveTree(Local("\\apps\\c" + cs + "\\a" + as)) || !RemoveTree(Local("\\mmfs\\c" + cs + "\\a" + as)))
         return Fail(60, "StoreFailed", "a deleted application's files cannot be removed");
@@ -1286,7 +1286,7 @@ Answer Semantics::Repair(int c, int a) {
         suffix_, "(&(objectclass=APPPROFILE)(appprofid=" + std::to_string(a) + ")(customerid=" + std::to_string(c) + "))",
         {"*"}, &profiles);
     if (rc != 0)
-        return DirectoryFailed(rc, "the profiles cannot be read");
+        return DirectoryFailed(directory_, rc, "the profiles cannot be read");
     const auto version = [](const DirEntry& p) { return std::atoi(p.Get("appvernum").c_str()); };
 
     if (app.Get("appvernum").empty()) {
@@ -1298,7 +1298,7 @@ Answer Semantics::Repair(int c, int a) {
                 return failure;
         const unsigned long drc = directory_.Delete(AppDn(c, a));
         CountApplications(c, drc == 0 ? -1 : 0);
-        return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(drc, "the application cannot be removed");
+        return drc == 0 || drc == kLdapNoSuchObject ? Answer() : DirectoryFailed(directory_, drc, "the application cannot be removed");
     }
 
     const int current = std::atoi(app.Get("appvernum").c_str());
@@ -1344,7 +1344,7 @@ Answer Semantics::Repair(int c, int a) {
     if (!shown.empty()) {
         const unsigned long mrc = directory_.Modify(cur->dn, shown);
         if (mrc != 0)
-            return DirectoryFailed(mrc, "the current version cannot be set right");
+            return DirectoryFailed(directory_, mrc, "the current version cannot be set right");
     }
     if (holder.empty() || working)
         return Answer();
@@ -1406,13 +1406,39 @@ Answer Semantics::CleanUp() {
     return Answer();
 }
 
+namespace {
+
+void RemoveTemporaryFilesBelow(const std::string& dir, std::vector<std::string>* removed) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = d.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = dir + "\\" + name;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            RemoveTemporaryFilesBelow(path, removed);
+        else if (IsTemporaryName(name))
+            removed->push_back(DeleteFileA(path.c_str()) ? path : path + " (cannot be removed)");
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+}
+
+}  // namespace
+
+void Semantics::RemoveTemporaryFiles(std::vector<std::string>* removed) const {
+    RemoveTemporaryFilesBelow(store_, removed);
+}
+
 Answer Semantics::SweepAll() {
     std::vector<DirEntry> apps, profiles;
     unsigned long rc = directory_.Search(suffix_, "(objectclass=APPLICATION)", {"appid", "customerid"}, &apps);
     if (rc == 0)
         rc = directory_.Search(suffix_, "(objectclass=APPPROFILE)", kSweptProfile, &profiles);
     if (rc != 0)
-        return DirectoryFailed(rc, "the applications cannot be read");
+        return DirectoryFailed(directory_, rc, "the applications cannot be read");
     std::set<std::pair<int, int>> byId, swept;
     for (const DirEntry& e : apps)
         byId.insert({std::atoi(e.Get("customerid").c_str()), std::atoi(e.Get("appid").c_str())});

@@ -66,6 +66,10 @@ public:
     // killed part-way left. Run at start-up, before any request; repaired
     // names each application set right and the operation that left it.
     Answer RepairPending(std::vector<std::string>* repaired);
+    // Removes the files that writes cut by a kill left under their
+    // temporary names; removed names each file removed, and each that could
+    // not be. Run at start-up, before any request, when no write is under way.
+    void RemoveTemporaryFiles(std::vector<std::string>* removed) const;
 
     static std::string EdPath(int c, int a, int v);
     static std::string MisaPath(int c, int a, int v);

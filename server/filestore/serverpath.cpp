@@ -17,6 +17,7 @@ const char* PathErrorName(PathError e) {
     case PathError::DeviceName: return "PathDeviceName";
     case PathError::BadCharacter: return "PathBadCharacter";
     case PathError::TooLong: return "PathTooLong";
+    case PathError::TemporaryName: return "PathTemporaryName";
     }
     return "PathRefused";
 }
@@ -45,6 +46,18 @@ bool IsDeviceName(const std::string& part) {
 }
 
 }  // namespace
+
+bool IsTemporaryName(const std::string& name) {
+    // Names are found without regard to case.
+    const std::string upper = Upper(name);
+    const std::size_t at = upper.rfind(".PART");
+    if (at == std::string::npos)
+        return false;
+    for (std::size_t i = at + 5; i < upper.size(); ++i)
+        if (upper[i] < '0' || upper[i] > '9')
+            return false;
+    return true;
+}
 
 PathError MapServerPath(const std::string& root, const std::string& serverPath, std::string* local) {
     local->clear();
@@ -89,6 +102,8 @@ PathError MapServerPath(const std::string& root, const std::string& serverPath, 
             return PathError::BadCharacter;
         if (IsDeviceName(p))
             return PathError::DeviceName;
+        if (IsTemporaryName(p))
+            return PathError::TemporaryName;
     }
     *local = root;
     for (const std::string& p : parts)

@@ -18,12 +18,18 @@ enum class PathError {
     DeviceName,     // CON, NUL, COM1 ... with or without an extension
     BadCharacter,   // control characters, / < > " | ? *, a part ending in a dot or blank
     TooLong,        // over kMaxServerPath characters
+    TemporaryName,  // a name the daemon gives a file while it is written
 };
 
 // The longest server path: it must fit the narrowest field that holds one.
 constexpr std::size_t kMaxServerPath = 100;
 
 const char* PathErrorName(PathError e);
+
+// Whether a file name is one the daemon writes a file under until it is
+// whole ("app.ed.part", "app.ed.part12"): such a file is never served, and
+// none outlives a start of the daemon.
+bool IsTemporaryName(const std::string& name);
 
 // Collapses doubled backslashes, checks the path and gives the Windows path
 // below root (root without a trailing backslash).

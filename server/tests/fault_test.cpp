@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace qvserver_test {
 namespace {
@@ -287,6 +288,76 @@ TEST_F(KillTest, ADaemonKilledBeforeAnyWriteOfOpenCommitUnlockOrDeleteStartsWith
         EXPECT_EQ(0, client_->Request({"CLEANUP"}).code);
         ExpectGone(a);
     }
+}
+
+// A save cut by a kill leaves its bytes under a temporary name in the
+// version's folder. The next start removes them, and no request serves a
+// file by such a name, or writes one.
+TEST_F(KillTest, ASaveCutByAKillLeavesNoTemporaryFileThatIsServedOrKept) {
+    const int a = 1790;
+    const std::string folder = Folder(a, 50100);
+    ASSERT_EQ(60775, New(a).code);
+    ASSERT_EQ(0, client_->Send(folder + "\\app.ed", "the old design").code);
+    const auto temporaryFiles = [&] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA d;
+        HANDLE h = FindFirstFileA((store_ + folder + "\\*").c_str(), &d);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (std::string(d.cFileName).find(".part") != std::string::npos)
+                names.push_back(d.cFileName);
+        } while (FindNextFileA(h, &d));
+        FindClose(h);
+        return names;
+    };
+    {
+        StoreClient doomed(port_);
+        ASSERT_EQ(0, doomed.Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+        ASSERT_EQ(0, doomed.Request({"SEND", folder + "\\app.ed", std::to_string(3 * filestore::kChunk)}).code);
+        ASSERT_TRUE(doomed.SendRaw(filestore::EncodeFrame({std::string(filestore::kChunk, 'n')})));
+        // Until the daemon has written the first part.
+        for (;;) {
+            const std::vector<std::string> names = temporaryFiles();
+            if (!names.empty()) {
+                WIN32_FILE_ATTRIBUTE_DATA data;
+                if (GetFileAttributesExA((store_ + folder + "\\" + names[0]).c_str(), GetFileExInfoStandard, &data) &&
+                    data.nFileSizeLow >= filestore::kChunk)
+                    break;
+            }
+            Sleep(20);
+        }
+        const std::string left = temporaryFiles()[0];
+        std::string why;
+        ASSERT_TRUE(server_.RestartDaemon(&why)) << why;
+        port_ = std::atoi(server_.Setting("filestore_port").c_str());
+        client_ = std::make_unique<StoreClient>(port_);
+        ASSERT_EQ(0, client_->Request({"CONNECT", server_.Secret("context_id_file"), "32"}).code);
+        EXPECT_TRUE(temporaryFiles().empty()) << "the start removed " << left;
+        EXPECT_EQ("the old design", Read(folder + "\\app.ed"));
+        // One that appears later (as if the start had not seen it) is not
+        // served by its name, in any case of it.
+        const std::string named = folder + "\\" + left;
+        {
+            std::ofstream out(store_ + named, std::ios::binary);
+            out << "half a design";
+        }
+        for (const std::string& path : {named, folder + "\\APP.ED.PART", folder + "\\app.ed.Part7"}) {
+            SCOPED_TRACE(path);
+            std::string bytes;
+            const Reply r = client_->Receive(path, &bytes);
+            EXPECT_NE(0, r.code);
+            EXPECT_EQ("PathTemporaryName", r.name);
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ("PathTemporaryName", client_->Request({"STAMP", path}).name);
+            EXPECT_EQ("PathTemporaryName", client_->Send(path, "x").name);
+        }
+        EXPECT_EQ("half a design", Read(named)) << "a refused send writes nothing";
+        DeleteFileA((store_ + named).c_str());
+    }
+    // Never saved: the unlock removes it.
+    EXPECT_EQ(0, Unlock(a, 65535).code);
+    EXPECT_EQ(0, client_->Request({"CLEANUP"}).code);
 }
 
 TEST_F(FaultTest, EachArmedCodeIsAnsweredOnce) {

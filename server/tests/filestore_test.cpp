@@ -2,6 +2,7 @@
 // it does with frames that are cut, flipped or too long.
 #include "flood.h"
 #include "ldapclient.h"
+#include "serverctl.h"
 #include "sessionhash.h"
 #include "storeclient.h"
 #include "testserver.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -474,6 +476,111 @@ TEST_F(ReconnectingFloodTest, ClientsThatReconnectAtOnceKeepNoLoginOrSaveOut) {
     ExpectStillUp();
 }
 
+// One session's connections keep no other user out: beside 300 connections
+// of one session that each send requests without end and never read a reply,
+// or that each stay idle, and that connect again when they are ended, every
+// login of another user and every save of another session is served (not
+// refused as busy), each on a connection of its own as the launcher and the
+// designer make them. The greedy session gives up a place to each of them.
+TEST_F(FileStoreTest, OneSessionsConnectionsKeepNoOtherLoginOrSaveOut) {
+    const std::string password = server_.Secret("password_admin_file");
+    const struct {
+        const char* what;
+        bool pipelining;
+        int application;
+    } rows[] = {{"pipelining", true, 1807}, {"idle", false, 1808}};
+    constexpr int kRounds = 6, kNoAnswer = 20000;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Own(row.application);
+        const std::string file = "\\apps\\c1\\a" + std::to_string(row.application) + "\\v50100\\app.ed";
+        // The greedy session: a login of its own.
+        StoreClient greedyLogin(port_);
+        const Reply greedyMade = greedyLogin.Request({"LOGIN", "7101", "2", password});
+        ASSERT_EQ(0, greedyMade.code) << greedyMade.name;
+        ASSERT_EQ(1u, greedyMade.values.size());
+        const int refused = LogLines("sessions are served already");
+        {
+            GreedySession greedy(port_, greedyMade.values[0], 300, row.pipelining);
+            ASSERT_TRUE(LogLinesComeAbove("sessions are served already", refused + 100, 60000))
+                << "the greedy session's connections fill the room";
+            int logins = 0, saves = 0;
+            std::vector<ULONGLONG> took;
+            std::string failures;
+            for (int round = 1; round <= kRounds; ++round) {
+                std::string why;
+                ULONGLONG start = GetTickCount64();
+                Outcome o = LogInAndOut(port_, "7101", "2", password, kNoAnswer, &why);
+                took.push_back(GetTickCount64() - start);
+                logins += o == Outcome::Done;
+                if (o != Outcome::Done)
+                    failures += "\n  login " + std::to_string(round) + ": " + why;
+                start = GetTickCount64();
+                o = SaveOnce(port_, context_, file, "saved beside a greedy session " + std::to_string(round), kNoAnswer,
+                             &why);
+                took.push_back(GetTickCount64() - start);
+                saves += o == Outcome::Done;
+                if (o != Outcome::Done)
+                    failures += "\n  save " + std::to_string(round) + ": " + why;
+            }
+            std::sort(took.begin(), took.end());
+            std::printf("beside 300 %s connections of one session: %d of %d logins, %d of %d saves; "
+                        "median %llu ms, longest %llu ms; the greedy session connected %d times\n",
+                        row.what, logins, kRounds, saves, kRounds, static_cast<unsigned long long>(took[took.size() / 2]),
+                        static_cast<unsigned long long>(took.back()), greedy.Connections());
+            EXPECT_EQ(kRounds, logins) << failures;
+            EXPECT_EQ(kRounds, saves) << failures;
+        }
+        EXPECT_EQ("saved beside a greedy session " + std::to_string(kRounds), StoreFile(file));
+        StoreClient end(port_);
+        EXPECT_EQ(0, end.Request({"CONNECT", greedyMade.values[0], "32"}).code);
+        EXPECT_EQ(0, end.Request({"LOGOUT"}).code);
+    }
+    ExpectStillUp();
+}
+
+// The daemon's own directory operations have a limit (5 s here): while the
+// directory's process is stopped where it is, taking connections and
+// answering nothing, a login and a save (whose connect looks its session up)
+// each fail within it with a reason that says so, and once the directory
+// goes on both succeed again.
+TEST_F(FileStoreTest, ALoginAndASaveFailAtTheLimitWhileTheDirectoryDoesNotAnswer) {
+    Own(1809);
+    const std::string file = "\\apps\\c1\\a1809\\v50100\\app.ed";
+    const std::string password = server_.Secret("password_admin_file");
+    const auto serverctl = [this](const char* command) {
+        std::string why;
+        const bool done = filestore::RunServerctl(server_.Setting("serverctl"), server_.Setting("dir"), command, &why);
+        EXPECT_TRUE(done) << why;
+        return done;
+    };
+    // The directory goes on whatever the test meets.
+    struct Resume {
+        std::function<bool(const char*)> run;
+        ~Resume() { run("resume-directory"); }
+    };
+    {
+        ASSERT_TRUE(serverctl("pause-directory"));
+        const Resume resume{serverctl};
+        StoreClient login(port_);
+        login.SetTimeout(60000);
+        const Reply refused = login.Request({"LOGIN", "7101", "2", password});
+        EXPECT_TRUE(refused.received) << "the login is answered";
+        EXPECT_EQ("DirectoryTimeout", refused.name);
+        EXPECT_NE(std::string::npos, refused.text.find("did not answer within 5 s")) << refused.text;
+        StoreClient save(port_);
+        save.SetTimeout(60000);
+        const Reply busy = save.Request({"CONNECT", context_, "32", "vxfilexfer", "_VXAOSFile_"});
+        EXPECT_TRUE(busy.received) << "the save's connect is answered";
+        EXPECT_EQ("DirectoryTimeout", busy.name);
+        EXPECT_NE(std::string::npos, busy.text.find("did not answer within 5 s")) << busy.text;
+    }
+    std::string why;
+    EXPECT_EQ(Outcome::Done, LogInAndOut(port_, "7101", "2", password, 60000, &why)) << why;
+    EXPECT_EQ(Outcome::Done, SaveOnce(port_, context_, file, "saved once the directory went on", 60000, &why)) << why;
+    EXPECT_EQ("saved once the directory went on", StoreFile(file));
+}
+
 // The daemon of these tests lets a connection that has not logged in make
 // 1000 requests, and holds at most 64 of them stuck on a reply at once.
 constexpr int kNewcomerRequests = 1000;
@@ -588,6 +695,51 @@ TEST_F(FileStoreTest, AFrameSentAByteAtATimeIsEndedAtItsDeadlineWhileOthersAreAn
     EXPECT_TRUE(slow->ClosedByPeer());
     EXPECT_EQ(static_cast<int>(sent), answered);
     ExpectStillUp();
+}
+
+// A session's client that reads slowly, as one on a dial-up link does, gets
+// a large file whole, however long each of its frames takes to be taken
+// (here 4 s, at 16 KiB a second, of a limit of 1.5 s); one that stops
+// reading for good is ended once it has taken nothing for the limit, and
+// others are answered meanwhile. The daemon of these tests holds 64 KiB of a
+// session's replies, so that a few frames are more than it and the client
+// hold.
+TEST_F(FileStoreTest, ASlowReaderGetsALargeFileWholeAndOneThatStopsIsEnded) {
+    Own(1806);
+    const std::string path = "\\apps\\c1\\a1806\\v50100\\slow.run";
+    std::string bytes(4 * filestore::kChunk, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 5);
+    ASSERT_EQ(0, Session()->Send(path, bytes).code);
+    const std::size_t frames = bytes.size() + (bytes.size() / filestore::kChunk) * 8;
+    {
+        StoreClient slow(port_, 8192);
+        ASSERT_EQ(0, slow.Request({"CONNECT", context_, "32"}).code);
+        const Reply r = slow.Request({"RECEIVE", path});
+        ASSERT_EQ(0, r.code);
+        const std::string got = slow.ReadPaced(frames, 4096, 250);
+        ASSERT_EQ(frames, got.size()) << "the reply was ended part-way";
+        std::string back;
+        for (std::size_t at = 0; at < got.size();) {
+            std::string body = got.substr(at + 4, std::min<std::size_t>(filestore::kChunk + 4, got.size() - at - 4));
+            filestore::Fields f;
+            std::string why;
+            ASSERT_TRUE(filestore::DecodeFields(body, &f, &why)) << why;
+            back += f[0];
+            at += 4 + body.size();
+        }
+        EXPECT_TRUE(back == bytes);
+    }
+    const int ended = LogLines("ReplyTimeout");
+    StoreClient stopped(port_, 8192);
+    ASSERT_EQ(0, stopped.Request({"CONNECT", context_, "32"}).code);
+    ASSERT_EQ(0, stopped.Request({"RECEIVE", path}).code);
+    EXPECT_EQ(4096u, stopped.ReadPaced(4096, 4096, 0).size());
+    EXPECT_TRUE(LogLinesComeAbove("ReplyTimeout", ended, 60000)) << "the reply that is no longer taken is ended";
+    EXPECT_EQ(0, Session()->Request({"GETSUFFIX"}).code);
+    stopped.SetTimeout(20000);
+    EXPECT_LT(stopped.ReadPaced(frames, 65536, 0).size(), frames - 4096) << "the rest did not come";
+    EXPECT_TRUE(stopped.ClosedByPeer());
 }
 
 // A send declares its size first: one over the cap, or one that would take

@@ -107,6 +107,47 @@ NeverReadingFlood::NeverReadingFlood(int port, int clients, const std::string& b
 
 NeverReadingFlood::~NeverReadingFlood() = default;
 
+GreedySession::GreedySession(int port, const std::string& context, int connections, bool pipelining) {
+    for (int i = 0; i < connections; ++i)
+        threads_.emplace_back([this, port, context, pipelining] { Run(port, context, pipelining); });
+}
+
+GreedySession::~GreedySession() {
+    stop_ = true;
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void GreedySession::Run(int port, const std::string& context, bool pipelining) {
+    const std::string connect = filestore::EncodeFrame({"CONNECT", context, "32", "vxfilexfer", "_VXAOSFile_"});
+    std::string stamps;
+    for (int i = 0; i < 20; ++i)
+        stamps += filestore::EncodeFrame({"STAMP", "\\apps\\c1\\a1000\\v50100\\app.ed"});
+    while (!stop_) {
+        {
+            StoreClient c(port, 4096);
+            if (!c.Connected()) {
+                Sleep(10);
+                continue;
+            }
+            ++connections_;
+            // A daemon that no longer reads makes a send give up soon.
+            c.SetTimeout(500);
+            bool held = c.SendRaw(connect);
+            while (held && !stop_) {
+                if (pipelining) {
+                    held = c.SendRaw(stamps);
+                    Sleep(20);
+                } else {
+                    held = !c.WaitForClose();
+                }
+            }
+        }
+        for (int i = 0; i < 10 && !stop_; ++i)
+            Sleep(100);
+    }
+}
+
 DaemonFigures::DaemonFigures(const std::string& serverDir) {
     const std::string wanted = std::string(1, '\0') + "--dir" + '\0' + serverDir + '\0';
     WIN32_FIND_DATAA d;

@@ -1,6 +1,7 @@
 // Local clients that connect to the file store, send nothing, a byte or a
 // frame's head, and connect again as soon as the daemon closes them; clients
-// that send many requests and never read; the daemon's threads and memory;
+// that send many requests and never read; one session's many connections;
+// the daemon's threads and memory;
 // and the two things an honest client does beside them, each on a
 // connection of its own as the launcher and the designer do.
 #ifndef QV_SERVER_FLOOD_H
@@ -66,6 +67,29 @@ public:
 
 private:
     std::vector<std::unique_ptr<StoreClient>> clients_;
+};
+
+// Connections of one session, each of which names the session and then
+// either sends cheap requests without end and never reads a reply
+// (pipelining), or sends nothing more (idle); each connects again a second
+// after the daemon has ended it, so that the session holds all it can.
+class GreedySession {
+public:
+    GreedySession(int port, const std::string& context, int connections, bool pipelining);
+    GreedySession(const GreedySession&) = delete;
+    GreedySession& operator=(const GreedySession&) = delete;
+    // Stops the connections and waits for them.
+    ~GreedySession();
+
+    // Connections made so far.
+    int Connections() const { return connections_.load(); }
+
+private:
+    void Run(int port, const std::string& context, bool pipelining);
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::vector<std::thread> threads_;
 };
 
 // The daemon of a server folder as the host sees it: its threads and its

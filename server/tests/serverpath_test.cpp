@@ -39,6 +39,11 @@ TEST(ServerPathTest, PathsMapBelowTheRootOrAreRefusedByName) {
         {"\\apps\\a\tb", PathError::BadCharacter, ""},
         {"\\apps\\app.ed.", PathError::BadCharacter, ""},
         {"\\apps\\app.ed ", PathError::BadCharacter, ""},
+        {"\\apps\\c1\\a2\\v3\\app.ed.part", PathError::TemporaryName, ""},
+        {"\\apps\\c1\\a2\\v3\\app.ed.part12", PathError::TemporaryName, ""},
+        {"\\mmfs\\c1\\a2\\v3\\R5.PART", PathError::TemporaryName, ""},
+        {"\\apps\\c1\\a2\\v3\\app.part1x", PathError::None, "R:\\store\\apps\\c1\\a2\\v3\\app.part1x"},
+        {"\\apps\\c1\\a2\\v3\\apart", PathError::None, "R:\\store\\apps\\c1\\a2\\v3\\apart"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,5 +1,6 @@
 #include "storeclient.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qvserver_test {
@@ -126,6 +127,19 @@ bool StoreClient::WaitForClose() {
             continue;
         return r == 0 || WSAGetLastError() != WSAETIMEDOUT;
     }
+}
+
+std::string StoreClient::ReadPaced(std::size_t n, std::size_t step, int pauseMs) {
+    std::string got;
+    std::string buf(step, '\0');
+    while (got.size() < n) {
+        const int r = recv(s_, &buf[0], static_cast<int>(std::min(step, n - got.size())), 0);
+        if (r <= 0)
+            break;
+        got.append(buf, 0, static_cast<std::size_t>(r));
+        Sleep(static_cast<DWORD>(pauseMs));
+    }
+    return got;
 }
 
 Reply StoreClient::Send(const std::string& serverPath, const std::string& bytes) {

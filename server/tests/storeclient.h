@@ -49,6 +49,11 @@ public:
     // or a read waits past the timeout (false).
     bool WaitForClose();
 
+    // Reads up to n bytes as they come, at most step at a time with a pause
+    // of pauseMs after each: a client on a slow link. Shorter when the
+    // connection ends first.
+    std::string ReadPaced(std::size_t n, std::size_t step, int pauseMs);
+
     // Whole transfers through SEND and RECEIVE.
     Reply Send(const std::string& serverPath, const std::string& bytes);
     Reply SendRecord(const std::string& misa, int id, int kind, const std::string& bytes);
