@@ -107,6 +107,10 @@ public:
     // refusal (its message shown).
     virtual int PasteVoiceItems(QvConflictResolver* pResolver) = 0;
     virtual int PasteFaxItems(QvConflictResolver* pResolver) = 0;
+    // A paste happens whole or not at all: the items pasted since the last
+    // KeepPastedItems are taken out of the application again, or kept.
+    virtual void DropPastedItems() {}
+    virtual void KeepPastedItems() {}
 
 protected:
     ~ClipServices() = default;

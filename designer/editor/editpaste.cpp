@@ -75,9 +75,11 @@ int EditChild::PasteAt(POINT canvas, int kind)
         SayNothingPasted(IDS_PASTE_CANCELLED);
         return 1;
     }
-    // An item paste stopped by the server leaves the blocks out: they would
-    // name items the application lacks.
+    // An item paste stopped by the server leaves the blocks out, and the
+    // items already pasted with them: the paste happens whole or not at all.
+    session.KeepPastedItems();
     if (session.PasteVoiceItems(pResolver.get()) == 1 || session.PasteFaxItems(pResolver.get()) == 1) {
+        session.DropPastedItems();
         ArrowCursor();
         SayNothingPasted(IDS_PASTE_NOTHING);
         return 1;
@@ -91,6 +93,10 @@ int EditChild::PasteAt(POINT canvas, int kind)
     const int nResult = pClip->Paste(m_pPage, this, 0);
     if (nResult == 0)
         pClip->PasteTextNotes(m_pPage, this);
+    // Items without their blocks are not kept.
+    if (nResult != 0)
+        session.DropPastedItems();
+    session.KeepPastedItems();
     // What arrived is selected: nothing selected, nothing placed.
     if (nResult != 0 || GetSelection().getItemsInContainer() == 0)
         SayNothingPasted(IDS_PASTE_NOTHING);

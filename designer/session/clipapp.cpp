@@ -4,7 +4,9 @@
 // and the paste of the imports and lists into the active application.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "blockrecord/qvsoftpbv.h"
 #include "editor/clipprog.h"
@@ -16,6 +18,7 @@
 #include "qvcheck.h"
 #include "qvflthnd.h"
 #include "records/qvfield.h"
+#include "reader/qvsdoid.h"
 #include "records/qvrecarr.h"
 #include "session/conflict.h"
 #include "session/itemrec.h"
@@ -203,6 +206,9 @@ int QvWinApp::CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bRes
     QvUserApp& rClip = ClipAppFor(m_pClipUserApp, m_shell, pActive);
     TakeActiveId(rClip, pActive);
     const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
+    // An item that two fields or two copied blocks name is clipped once.
+    if (ListHolds(rClip, bFax, QvFieldValue(f.wId, pItem).AsInt32(), nullptr))
+        return 0;
     QvServerItem* pCopy = bFax ? static_cast<QvServerItem*>(new QvFaxItem(*this)) : new QvVoiceItem(*this);
     pCopy->Assign(*pItem);
     // The copy is "Connected": it never makes a symbol or a server item.
@@ -298,6 +304,14 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
     const QvItemFields& f = bFax ? kFaxItemFields : kVoiceItemFields;
     const int nMedia = bFax ? ITEM_MEDIA_FAX : ITEM_MEDIA_VOICE;
     const int nServerMedia = bFax ? MEDIA_FAX_RECORD : MEDIA_VOICE_RECORD;
+
+    // The user's decisions first, for every clipped item.
+    struct Planned {
+        QvServerItem* pClipped;
+        std::unique_ptr<QvServerItem> pNew;
+        bool bReplace;
+    };
+    std::vector<Planned> plan;
     QvObArray& clipped = m_pClipUserApp->ItemList(bFax);
     for (int i = 0; i < clipped.GetSize(); ++i) {
         QvServerItem* pClipped = RecordAt<QvServerItem>(clipped, i);
@@ -336,67 +350,140 @@ int QvWinApp::PasteItems(QvConflictResolver* pResolver, bool bFax)
         if (bSkip)
             continue;
         pNew->VerifyAndApply();
-        const UINT nAddFailed = bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED;
-        // The commit that follows the server's copy refuses a name or an ID
-        // the target has already: asked first, the server is never given a
-        // record the program would not take, nor one written over.
-        if (!bReplace) {
-            BOOL bNameFree = FALSE, bIdFree = FALSE;
-            if (bFax)
-                IsFaxItemRecordFree(pNew.get(), bNameFree, bIdFree);
-            else
-                IsVoiceItemRecordFree(pNew.get(), bNameFree, bIdFree);
-            if (!bNameFree || !bIdFree) {
-                SessionMessage(nAddFailed, QV_SEV_EXCLAMATION, QV_BTN_OK);
-                return 1;
+        plan.push_back({pClipped, std::move(pNew), bReplace});
+    }
+
+    // The items added first, as an add can be taken back whole; the
+    // replaced ones then, each remembered as it was.
+    const size_t nFirst = m_pastedItems.size();
+    const UINT nAddFailed = bFax ? IDS_ITEM_FAX_ADD_FAILED : IDS_ITEM_VOICE_ADD_FAILED;
+    const auto stop = [&](UINT nMessage) {
+        if (nMessage != 0)
+            SessionMessage(nMessage, QV_SEV_EXCLAMATION, QV_BTN_OK);
+        DropPastedItemsFrom(nFirst);
+        return 1;
+    };
+    for (const bool bReplacing : {false, true}) {
+        for (Planned& planned : plan) {
+            if (planned.bReplace != bReplacing)
+                continue;
+            QvServerItem* pNew = planned.pNew.get();
+            const QvItemRecordFields to = ItemRecordFieldsOf(*pNew);
+            QvServerItem* pExisting = pActive->FindItem(bFax, to.nId);
+            if (!bReplacing) {
+                // An item the application holds under the same name and ID
+                // is used as it is (a block may name it twice).
+                if (pExisting != nullptr && pExisting->GetItemName().Compare(to.name) == 0)
+                    continue;
+                // The commit that follows the server's copy refuses a name
+                // or an ID the target has already: asked first, the server
+                // is never given a record the program would not take, nor
+                // one written over.
+                BOOL bNameFree = FALSE, bIdFree = FALSE;
+                if (bFax)
+                    IsFaxItemRecordFree(pNew, bNameFree, bIdFree);
+                else
+                    IsVoiceItemRecordFree(pNew, bNameFree, bIdFree);
+                if (!bNameFree)
+                    return stop(bFax ? IDS_SDO_FAXNAMETAKEN : IDS_SDO_VOICENAMETAKEN);
+                if (!bIdFree)
+                    return stop(bFax ? IDS_SDO_FAXIDTAKEN : IDS_SDO_VOICEIDTAKEN);
             }
-        }
-        const QvItemRecordFields from = ItemRecordFieldsOf(*pClipped);
-        const QvItemRecordFields to = ItemRecordFieldsOf(*pNew);
-        const qvl::QvItemRecord source = MakeItemRecord(from.nId, nServerMedia, from.name, from.description);
-        const qvl::QvItemRecord target = MakeItemRecord(to.nId, nServerMedia, to.name, to.description);
-        const int nResult = qvl::QvCutCopyPasteItem(0, 1, m_pClipUserApp->GetInt(UA_ID), &source, 1,
-                                                   pActive->GetInt(UA_ID), &target);
-        if (nResult != 0) {
-            // A transfer cut after the server wrote the record leaves it
-            // there without an item: it goes, unless the record is one of
-            // the target's own items (a Replace writing over it).
-            if (pActive->FindItem(bFax, to.nId) == nullptr)
-                qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
-            // What was pasted before stays; the rest is not pasted.
-            const UINT nSpace = SpaceMessage(nResult);
-            SessionMessage(nSpace != 0 ? nSpace : nAddFailed, QV_SEV_EXCLAMATION, QV_BTN_OK);
-            return 1;
-        }
-        QvServerItem* pExisting = bReplace ? pActive->FindItem(bFax, to.nId) : nullptr;
-        if (pExisting != nullptr) {
-            pExisting->Assign(*pNew);
-            // Refused, the record has told why; the server's record is the
-            // pasted one, which the next paste or edit can set right.
-            if (pExisting->VerifyAndApply() != 1) {
-                pExisting->DiscardChanges();
-                return 1;
+            const QvItemRecordFields from = ItemRecordFieldsOf(*planned.pClipped);
+            const qvl::QvItemRecord source = MakeItemRecord(from.nId, nServerMedia, from.name, from.description);
+            const qvl::QvItemRecord target = MakeItemRecord(to.nId, nServerMedia, to.name, to.description);
+            const int nResult = qvl::QvCutCopyPasteItem(0, 1, m_pClipUserApp->GetInt(UA_ID), &source, 1,
+                                                       pActive->GetInt(UA_ID), &target);
+            if (nResult != 0) {
+                // A transfer cut after the server wrote the record leaves it
+                // there without an item: it goes, unless the record is one
+                // of the target's own items (a Replace writing over it).
+                if (pExisting == nullptr)
+                    qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
+                const UINT nSpace = SpaceMessage(nResult);
+                return stop(nSpace != 0 ? nSpace : nAddFailed);
             }
-        } else {
-            // Applied, the application commits the record: its symbol is
-            // made, and in paste mode nothing more is sent.
-            QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, pActive);
-            QvRecArray work(&items.AsRecArray());
-            work.Add(pNew.release());
-            items.AssignRecArray(work);
-        }
-        pActive->VerifyAndApply();
-        // A commit refused (its message shown) leaves the program without
-        // the item: the server's new record goes too, and the rest is not
-        // pasted.
-        QvServerItem* pPasted = pActive->FindItem(bFax, to.nId);
-        if (pPasted == nullptr || pPasted->GetItemName().Compare(to.name) != 0) {
+            if (bReplacing && pExisting != nullptr) {
+                std::shared_ptr<QvServerItem> pBefore(bFax ? static_cast<QvServerItem*>(new QvFaxItem(*this))
+                                                           : new QvVoiceItem(*this));
+                pBefore->Assign(*pExisting);
+                pExisting->Assign(*pNew);
+                // Refused, the record has told why.
+                if (pExisting->VerifyAndApply() != 1) {
+                    pExisting->DiscardChanges();
+                    return stop(0);
+                }
+                m_pastedItems.push_back({bFax, to.nId, pBefore});
+            } else {
+                // Applied, the application commits the record: its symbol is
+                // made, and in paste mode nothing more is sent.
+                QvFieldValue items(bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, pActive);
+                QvRecArray work(&items.AsRecArray());
+                work.Add(planned.pNew.release());
+                items.AssignRecArray(work);
+            }
+            pActive->VerifyAndApply();
+            // A commit refused (its message shown) leaves the program
+            // without the item: the server's new record goes too.
+            QvServerItem* pPasted = pActive->FindItem(bFax, to.nId);
+            if (pPasted == nullptr || pPasted->GetItemName().Compare(to.name) != 0) {
+                if (pExisting == nullptr)
+                    qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
+                return stop(0);
+            }
             if (pExisting == nullptr)
-                qvl::QvManipulateItem(1, pActive->GetInt(UA_ID), ITEM_DELETE, &target);
-            return 1;
+                m_pastedItems.push_back({bFax, to.nId, nullptr});
         }
     }
     return 0;
+}
+
+void QvWinApp::DropPastedItemsFrom(size_t nFirst)
+{
+    QvUserApp* pActive = GetActiveUserApp();
+    if (pActive == nullptr || pActive->GetProgram() == nullptr) {
+        m_pastedItems.resize(std::min(nFirst, m_pastedItems.size()));
+        return;
+    }
+    pActive->GetProgram()->Activate();
+    while (m_pastedItems.size() > nFirst) {
+        const PastedItem pasted = m_pastedItems.back();
+        m_pastedItems.pop_back();
+        QvServerItem* pItem = pActive->FindItem(pasted.bFax, pasted.nId);
+        if (pItem == nullptr)
+            continue;
+        if (pasted.pBefore != nullptr) {
+            // The record is the application's as before; the server keeps
+            // the copied sound, which it cannot give back.
+            pItem->Assign(*pasted.pBefore);
+            if (pItem->VerifyAndApply() != 1)
+                pItem->DiscardChanges();
+            continue;
+        }
+        // Taken out of the list, the record deletes its symbol and the
+        // server's item.
+        QvFieldValue items(pasted.bFax ? UA_FAX_ITEMS : UA_VOICE_ITEMS, pActive);
+        QvRecArray work(&items.AsRecArray());
+        for (int i = 0; i < work.GetSize(); ++i) {
+            if (QvFieldValue(pasted.bFax ? kFaxItemFields.wId : kVoiceItemFields.wId, work.PeekAt(i)).AsInt32() ==
+                pasted.nId) {
+                work.RemoveAt(i);
+                break;
+            }
+        }
+        items.AssignRecArray(work);
+        pActive->VerifyAndApply();
+    }
+}
+
+void QvWinApp::DropPastedItems()
+{
+    DropPastedItemsFrom(0);
+}
+
+void QvWinApp::KeepPastedItems()
+{
+    m_pastedItems.clear();
 }
 
 int QvWinApp::PasteVoiceItems(QvConflictResolver* pResolver)

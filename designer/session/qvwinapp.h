@@ -37,6 +37,7 @@
 class QvMainFrame;
 class QvMainMenu;
 class QvSoftRec;
+class QvServerItem;
 class QvToolBar;
 class ShellServices;
 
@@ -303,6 +304,8 @@ public:
     // before stay).
     int PasteVoiceItems(QvConflictResolver* pResolver) override;
     int PasteFaxItems(QvConflictResolver* pResolver) override;
+    void DropPastedItems() override;
+    void KeepPastedItems() override;
     bool IsBlockClipEmpty() override { return !m_clip[0]; }
     bool IsVoiceClipEmpty() override { return !m_clip[1]; }
     bool IsFaxClipEmpty() override { return !m_clip[2]; }
@@ -371,6 +374,8 @@ private:
     int CopyItemToClip(QvSoftRec* pItem, bool bFax, BOOL bFirst, BOOL bResetInUse);
     int PasteItems(QvConflictResolver* pResolver, bool bFax);
     void RestoreClipBlocks(bool bFax);
+    // Takes the items pasted since the n-th entry of the record out again.
+    void DropPastedItemsFrom(size_t nFirst);
     int ChangeImports(bool bRemove);
     template <class Work>
     void OnActiveApp(Work work);
@@ -423,6 +428,14 @@ private:
         int nNew;
     };
     std::vector<ClipRenumbering> m_clipRenumberings;
+    // What the paste under way did to the active application's items, in
+    // order: an item added, or one replaced with a copy of what it was.
+    struct PastedItem {
+        bool bFax;
+        int nId;
+        std::shared_ptr<QvServerItem> pBefore;  // null for an item added
+    };
+    std::vector<PastedItem> m_pastedItems;
     QvServerRec* m_pServerRec = nullptr;         // owned
     QvMainMenu* m_pMainMenu = nullptr;           // owned; holds the frame's menu bar without owning it
     std::unique_ptr<QvCommandHandler> m_pCommandHandler;

@@ -289,10 +289,10 @@ void QvSoftGroupVoiceFaxPicker::Transfer(int nDirection)
         } else if (v == 5000 && IndexOf(Default) >= 0) {
             nSel = IndexOf(Default);
         } else if (v == 0 || v == 5000) {
-            // Without its own entry a value shows the first special entry,
-            // which stands for none; the new-item entry never does, as OK
-            // refuses it: such a picker shows no entry.
-            nSel = m_nSpecial > 0 && EntryAt(0) != NewItem ? 0 : -1;
+            // Without its own entry a value shows the first special entry.
+            // Alone, that is the new-item entry: shown, so that OK can say
+            // why the sheet is not taken while the picker is enabled.
+            nSel = m_nSpecial > 0 ? 0 : -1;
         }
         ::SendMessageA(hCombo, CB_SETCURSEL, static_cast<WPARAM>(nSel), 0);
         ::SetWindowTextA(GetSubCtrlHWND(IdDisplay), "");

@@ -286,12 +286,13 @@ TEST_F(ItemGroupTest, ThePickerShowsTheFieldWithEachSetOfSpecialEntries)
         // as the new-item entry that stands second.
         {ITM_PICK_NONENEW, 5000, "<none>", "", "&Edit...", false},
         {ITM_PICK_NONENEW, 3, "Welcome", "3", "&Edit...", true},
-        // The new-item entry is never shown for a value, as OK refuses it.
-        {ITM_PICK_NEW, 5000, "", "", "&Edit...", false},
-        {ITM_PICK_NEW, 0, "", "", "&Edit...", false},
+        // Alone, the new-item entry shows for none, so that OK can say why
+        // it refuses the empty item.
+        {ITM_PICK_NEW, 5000, "<new voice item>", "", "&New...", true},
+        {ITM_PICK_NEW, 0, "<new voice item>", "", "&New...", true},
         {ITM_PICK_NEW, 1, "Goodbye", "1", "&Edit...", true},
         {ITM_PICK_FAX, 1, "Fax one", "1", "&Edit...", true},
-        {ITM_PICK_FAX, 0, "", "", "&Edit...", false},
+        {ITM_PICK_FAX, 0, "<new fax item>", "", "&New...", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.def) + " value " + std::to_string(c.value));
@@ -463,23 +464,32 @@ TEST_F(ItemGroupTest, EditingAnItemRefusesANameTakenByAnother)
     EXPECT_EQ(StoredNames(true), (std::vector<std::string>{"Welcome", "Goodbye", "Held"}));
 }
 
-// A picker with only the new-item entry does not choose it for none: OK
-// takes the none it shows.
-TEST_F(ItemGroupTest, APickerShowsNoEntryForNoneWhereOkWouldRefuseTheNewItemEntry)
+// A picker with only the new-item entry shows it for none, and OK on it
+// says why the dialog stays: the item is to be picked or made first.
+TEST_F(ItemGroupTest, APickerLeftOnItsNewItemEntryForNoneSaysWhyOkIsRefused)
 {
-    for (const WORD def : {ITM_PICK_NEW, ITM_PICK_FAX}) {
-        SCOPED_TRACE(def);
+    const struct {
+        WORD def;
+        const char* entry;
+        const char* message;
+    } cases[] = {
+        {ITM_PICK_NEW, "<new voice item>", "A voice item cannot be left as '<new voice item>'"},
+        {ITM_PICK_FAX, "<new fax item>", "A fax item cannot be left as '<new fax item>'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.def);
         SetStored(0);
-        QvSoftDlg dlg(def, rec.get(), 0);
+        QvSoftDlg dlg(c.def, rec.get(), 0);
         EXPECT_EQ(RunScript(dlg, {[&](HWND h) {
-                                EXPECT_EQ(Chosen(h), "");
+                                EXPECT_EQ(Chosen(h), c.entry);
                                 Click(h, IDOK);
                                 // A refusal leaves the dialog open.
+                                EXPECT_TRUE(IsWindowVisible(h));
                                 return IsWindowVisible(h) ? IDCANCEL : -1;
                             }}),
-                  IDOK);
-        EXPECT_EQ(*static_cast<short*>(rec->GetFieldData(ITM_F_ITEM)), 0);
-        EXPECT_TRUE(Messages().empty());
+                  IDCANCEL);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        driver.Clear();
     }
 }
 

@@ -111,14 +111,13 @@ TEST_F(ClipItemsServerTest, ItemsArePastedUnderTheResolversNamesAndIds)
     EXPECT_EQ(ZelFindSymbol("Greeting2"), 0u);
 
     // A name the target has under another ID, which the program would
-    // refuse: the paste stops with the message, and the server is given
-    // no record without an item.
+    // refuse: the paste stops with the message that says so, and the server
+    // is given no record without an item.
     DecidedResolver taken;
     taken.Rename("Greeting", 0, 12, "Menu", 18);
     boxes.clear();
     EXPECT_EQ(session->PasteVoiceItems(&taken), 1);
-    EXPECT_EQ(boxes, std::vector<std::string>{"The system could not add the voice item on the server.\nPlease check "
-                                              "the connection to the server and try again."});
+    EXPECT_EQ(boxes, std::vector<std::string>{"The specified voice item name is either invalid or currently in use."});
     EXPECT_EQ(Listed(*pTarget, false), "12 Greeting (Hello);13 Menu ();15 Greeting1 (Hello);");
     EXPECT_FALSE(Stored(*pTarget, 18));
 }

@@ -300,9 +300,9 @@ TEST_F(ClipPasteServerTest, IdenticalItemsAreSkippedReplacedOrChangedThroughThei
 
 // Each voice item copy is one record modify, one directory write of its
 // own: the second such operation of the paste is the second item's
-// transfer, dropped with no answer after the record was written. The item
-// before it stays pasted in model and server, the record without an item
-// goes, and the blocks stay out.
+// transfer, dropped with no answer after the record was written. The paste
+// happens whole or not at all: the item before it goes from model and
+// server again, the record without an item goes, and the blocks stay out.
 TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste)
 {
     QvUserApp* pSource = Open("Drop Source|2014|1");
@@ -327,11 +327,138 @@ TEST_F(ClipPasteServerTest, ATransferDroppedOnTheSecondOfThreeItemsStopsThePaste
     EXPECT_EQ(pEditor->PasteAt({300, 300}, 1), 1);
     EXPECT_EQ(boxes, std::vector<std::string>{"The system could not add the voice item on the server.\nPlease check the "
                                               "connection to the server and try again."});
-    EXPECT_EQ(Listed(*pTarget, false), "12 Greeting (Hello);");
-    EXPECT_TRUE(Stored(*pTarget, 12));
+    EXPECT_EQ(Listed(*pTarget, false), "");
+    EXPECT_FALSE(Stored(*pTarget, 12)) << "pasted before the failure, then taken out";
+    pTarget->GetProgram()->Activate();
+    EXPECT_EQ(ZelFindSymbol("Greeting"), 0u);
     EXPECT_FALSE(Stored(*pTarget, 13)) << "written before the answer was cut, then removed";
     EXPECT_FALSE(Stored(*pTarget, 14));
     EXPECT_EQ(pTarget->GetProgram()->GetMainPage()->FindPowerBlock("SayHi"), nullptr);
+}
+
+
+// The paste of a Menu block from one application into another, whose voice
+// item Prompt the target holds in three ways: under the same name and ID,
+// under the same name and another ID, or with another item at its ID; each
+// with the conflict dialog's choices. The block plays Prompt as its
+// greeting and as its no-response prompt, and Extra, which the target
+// lacks, after an invalid response. First the server drops the last item
+// the paste adds: the paste says so and leaves the target as it was, in its
+// items, on the server and on its page. Pasted again, the target's blocks
+// and items agree.
+TEST_F(ClipPasteServerTest, AMenuBlocksItemsPasteWholeOrNotAtAllWhateverTheConflict)
+{
+    const int kMenu = 402;
+    QvUserApp* pSource = Open("Table Source|2022|1");
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_EQ(AddItem(*pSource, false, "Prompt", 2, "Source's"), 0);
+    ASSERT_EQ(AddItem(*pSource, false, "Extra", 20, "Source's"), 0);
+    Page& sourceMain = *pSource->GetProgram()->GetMainPage();
+    PowerBlock* pMenu = PlaceBlock(frame->GetBlockPalette().FindPowerBlockIcon(kMenu), sourceMain, "Ask", 100);
+    ASSERT_NE(pMenu, nullptr);
+    {
+        QvSoftRecPBV record(pMenu->RecordID(), pMenu, pMenu->GetHandle(), pMenu->GetType());
+        QvFieldValue(28001, &record).AssignInt16(2);
+        QvFieldValue(28004, &record).AssignInt16(2);
+        QvFieldValue(28007, &record).AssignInt16(20);
+        record.SetModified();
+        ASSERT_EQ(record.VerifyAndApply(), 1);
+        record.AddItemRefs();
+    }
+    ASSERT_EQ(CopyBlocks(*clip, *session, sourceMain, {pMenu}), 0);
+
+    enum Choice { Skip, Replace, Change, Typed };
+    const struct {
+        const char* target;
+        const char* holds;  // the target's own Prompt-like item: name and ID
+        int id;
+        Choice choice;
+        const char* asked;   // the conflict dialog's proposal: name and ID
+        const char* listed;  // the target's voice items after the paste
+        int played;          // the ID the pasted block plays as greeting and no-response prompt
+        int adds;            // the items the paste adds (the last one dropped)
+    } kRows[] = {
+        {"Table Same Skip|2030|1", "Prompt", 2, Skip, "Prompt1 1",
+         "2 Prompt (Own);20 Extra (Source's);", 2, 1},
+        {"Table Same Replace|2031|1", "Prompt", 2, Replace, "Prompt1 1",
+         "2 Prompt (Source's);20 Extra (Source's);", 2, 1},
+        {"Table Same Change|2032|1", "Prompt", 2, Change, "Prompt1 1",
+         "1 Prompt1 (Source's);2 Prompt (Own);20 Extra (Source's);", 1, 2},
+        {"Table Name Change|2033|1", "Prompt", 7, Change, "Prompt1 2",
+         "2 Prompt1 (Source's);7 Prompt (Own);20 Extra (Source's);", 2, 2},
+        {"Table Name Typed|2034|1", "Prompt", 7, Typed, "Prompt1 2",
+         "7 Prompt (Own);9 Mine (Source's);20 Extra (Source's);", 9, 2},
+        {"Table Id Change|2035|1", "Other", 2, Change, "Prompt 1",
+         "1 Prompt (Source's);2 Other (Own);20 Extra (Source's);", 1, 2},
+        {"Table Id Typed|2036|1", "Other", 2, Typed, "Prompt 1",
+         "2 Other (Own);9 Mine (Source's);20 Extra (Source's);", 9, 2},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.target);
+        QvUserApp* pTarget = Open(row.target);
+        ASSERT_NE(pTarget, nullptr);
+        ASSERT_EQ(AddItem(*pTarget, false, row.holds, row.id, "Own"), 0);
+        Page& main = *pTarget->GetProgram()->GetMainPage();
+        EditChild* pEditor = frame->windows.back()->FindPane<EditChild>();
+        ASSERT_NE(pEditor, nullptr);
+        const std::string own = std::to_string(row.id) + " " + row.holds + " (Own);";
+        const int nBlocks = main.GetBlocks().getItemsInContainer();
+        std::vector<std::string> shown;
+        onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
+            if (record.caption.find("conflict (") == std::string::npos)
+                return 0;
+            if (record.caption.find("Voice item") == std::string::npos)
+                return IDOK;
+            shown.push_back(record.caption + " " +
+                            qvtest::DialogDriver::WindowText(GetDlgItem(h, IDC_CONFLICT_PROPOSED_NAME)) + " " +
+                            qvtest::DialogDriver::WindowText(GetDlgItem(h, IDC_CONFLICT_PROPOSED_ID)));
+            const int choice = row.choice == Skip      ? IDC_CONFLICT_SKIP
+                               : row.choice == Replace ? IDC_CONFLICT_REPLACE
+                                                       : IDC_CONFLICT_CHANGE;
+            if (GetDlgItem(h, choice) != nullptr)
+                SendMessageA(GetDlgItem(h, choice), BM_CLICK, 0, 0);
+            if (row.choice == Typed) {
+                SendMessageA(GetDlgItem(h, IDC_CONFLICT_NEW), BM_CLICK, 0, 0);
+                SetDlgItemTextA(h, IDC_CONFLICT_NEW_NAME, "Mine");
+                SetDlgItemTextA(h, IDC_CONFLICT_NEW_ID, "9");
+            }
+            return IDOK;
+        };
+
+        // The server drops the last item the paste adds.
+        ASSERT_TRUE(sessionserver::Control({"ARM", "WRITE", std::to_string(row.adds), "drop", "0"}));
+        boxes.clear();
+        EXPECT_EQ(pEditor->PasteAt({300, 300}, 1), 1);
+        sessionserver::Control({"RELEASE"});
+        EXPECT_EQ(boxes, std::vector<std::string>{"The system could not add the voice item on the server.\nPlease "
+                                                  "check the connection to the server and try again."});
+        EXPECT_EQ(Listed(*pTarget, false), own) << "nothing pasted stays";
+        for (int nRecord : {1, 9, 20})
+            EXPECT_FALSE(Stored(*pTarget, nRecord)) << nRecord;
+        EXPECT_TRUE(Stored(*pTarget, row.id));
+        EXPECT_EQ(main.GetBlocks().getItemsInContainer(), nBlocks);
+        EXPECT_EQ(main.FindPowerBlock("Ask"), nullptr);
+        pTarget->GetProgram()->Activate();
+        EXPECT_EQ(ZelFindSymbol("Extra"), 0u);
+        EXPECT_EQ(QvFieldValue(VI_IN_USE, pTarget->FindItem(false, row.id)).AsText(), CString("No"));
+
+        // Pasted again, whole.
+        shown.clear();
+        boxes.clear();
+        EXPECT_EQ(pEditor->PasteAt({300, 300}, 1), 0);
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        // One dialog for Prompt, which the block names twice.
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].substr(shown[0].find(") ") + 2), row.asked);
+        EXPECT_EQ(Listed(*pTarget, false), row.listed);
+        EXPECT_EQ(FieldOf(main, "Ask", 28001), row.played);
+        EXPECT_EQ(FieldOf(main, "Ask", 28004), row.played);
+        EXPECT_EQ(FieldOf(main, "Ask", 28007), 20);
+        EXPECT_TRUE(Stored(*pTarget, row.played));
+        EXPECT_TRUE(Stored(*pTarget, 20));
+        EXPECT_EQ(QvFieldValue(VI_IN_USE, pTarget->FindItem(false, row.played)).AsText(), CString("Yes"));
+        pTarget->GetProgram()->ClearModified();
+    }
 }
 
 }  // namespace

@@ -755,30 +755,40 @@ TEST_F(ItemServerTest, TheNewEntryOfABlockSheetsPickerMakesTheItemAndTheBlockTak
     EXPECT_EQ(QvFieldValue(VI_IN_USE, pApp->FindItem(false, 3)).AsText(), CString("Yes"));
 }
 
-// A new block's sheet chooses no entry for its empty item; a picker the
-// user left on its new entry while it is enabled keeps the sheet open with
-// 8086 (voice) or 8087 (fax); Cancel then leaves the block without an item.
+// A new block's sheet shows the new-item entry for its empty item where
+// that is its picker's only special entry. OK on the sheet as it opened (the
+// picker enabled) keeps it open with 8086 (voice) or 8087 (fax); the item
+// then picked, OK closes it and the block plays the item. A new Menu asks
+// for its no-response prompt, as its retries after no response are on.
 TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
 {
     QvUserApp* pApp = Open("Left|2021|1");
     ASSERT_NE(pApp, nullptr);
+    ASSERT_EQ(AddItem(*pApp, false, "Prompt", 4), 0);
+    ASSERT_EQ(AddItem(*pApp, true, "Form", 2), 0);
     const struct {
         const char* name;
+        const char* block;
         int type;
         int combo, custom;  // custom: the radio button that enables the picker, 0 without
+        WORD field;
+        const char* item;
+        int id;
         std::string message;
     } kCases[] = {
-        {"announcement", 393, 305, 301, "A voice item cannot be left as '<new voice item>'"},
-        {"fax select", 413, 301, 0, "A fax item cannot be left as '<new fax item>'"},
+        {"announcement", "Speak", 393, 305, 301, 28011, "Prompt", 4, "A voice item cannot be left as '<new voice item>'"},
+        {"fax select", "Send", 413, 301, 0, 28031, "Form", 2, "A fax item cannot be left as '<new fax item>'"},
+        {"menu", "Ask", 402, 310, 0, 28004, "Prompt", 4, "A voice item cannot be left as '<new voice item>'"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PowerBlock* pBlock = NewBlock(*pApp, *frame, c.type, c.name[0] == 'a' ? "Speak" : "Send");
+        PowerBlock* pBlock = NewBlock(*pApp, *frame, c.type, c.block);
         ASSERT_NE(pBlock, nullptr);
         boxes.clear();
-        std::string shown = "(no sheet)";
-        bool openAfterBox = false;
         std::string initial = "(no sheet)";
+        bool openAfterBox = false;
+        bool closedByOk = false;
+        std::string picked;
         onWindow = [&](HWND h, const qvtest::BoxRecord& record) -> int {
             if (!record.text.empty())
                 return 0;
@@ -789,31 +799,35 @@ TEST_F(ItemServerTest, ASheetLeftOnTheNewEntryStaysOpenWithItsMessage)
             }
             if (c.custom != 0)
                 Click(SheetControl(h, c.custom, "Button"), false);
-            // A new block's sheet chooses no entry for its empty item.
             initial = Selected(hCombo);
-            ChooseEntry(hCombo, c.type == 413 ? "<new fax item>" : "<new voice item>");
-            shown = Selected(hCombo);
+            if (c.type == 402)
+                qvtest::SaveScreenshot("session_menu_sheet_new", h);
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            // After the message the sheet is still there; it is cancelled.
+            // After the message the sheet is still there: the item is
+            // picked and OK pressed again.
             WhenIdle(
                 h, [&, h] { return !boxes.empty() && IsWindowEnabled(h) && GetActiveWindow() == h; },
-                [&, h] {
+                [&, h, hCombo] {
                     openAfterBox = IsWindowVisible(h) != FALSE;
-                    PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    ChooseEntry(hCombo, c.item);
+                    picked = Selected(hCombo);
+                    closedByOk = true;
+                    PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 });
             return -1;
         };
         bool changed = false;
         pBlock->EditProperties(&changed);
-        EXPECT_EQ(initial, "");
-        EXPECT_EQ(shown, c.type == 413 ? "<new fax item>" : "<new voice item>");
+        EXPECT_EQ(initial, c.type == 413 ? "<new fax item>" : "<new voice item>");
         EXPECT_EQ(boxes, std::vector<std::string>{c.message});
         EXPECT_TRUE(openAfterBox) << "the sheet stays open";
+        EXPECT_TRUE(closedByOk);
+        EXPECT_EQ(picked, c.item);
         QvSoftRecPBV record(pBlock->RecordID(), pBlock, pBlock->GetHandle(), static_cast<WORD>(c.type));
-        EXPECT_EQ(QvFieldValue(c.type == 413 ? 28031 : 28011, &record).AsInt32(), 0);
+        EXPECT_EQ(QvFieldValue(c.field, &record).AsInt32(), c.id);
     }
-    EXPECT_EQ(Listed(*pApp, false), "");
-    EXPECT_EQ(Listed(*pApp, true), "");
+    EXPECT_EQ(Listed(*pApp, false), "4 Prompt ();");
+    EXPECT_EQ(Listed(*pApp, true), "2 Form () [];");
 }
 
 TEST_F(ItemServerTest, ItemDialogsScreenshot)
