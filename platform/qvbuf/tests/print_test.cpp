@@ -398,46 +398,6 @@ TEST_F(PrintStateTest, EveryJobAndMeasureTakesThePaperAndOrientationChosenInSetu
     DeleteFileA(path.c_str());
 }
 
-// A second printer of the test printer's driver on a port that names a file,
-// as a run puts its printer on its printout; removed with the scope.
-class FilePortPrinter {
-public:
-    explicit FilePortPrinter(const std::string& port)
-        : m_name("Flowsmith Test Port " + std::to_string(GetCurrentProcessId())), m_port(port)
-    {
-        char processor[] = "WinPrint", datatype[] = "RAW", driver[] = "Flowsmith Test PostScript Driver";
-        PRINTER_INFO_2A info = {};
-        info.pPrinterName = &m_name[0];
-        info.pPortName = &m_port[0];
-        info.pDriverName = driver;
-        info.pPrintProcessor = processor;
-        info.pDatatype = datatype;
-        info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-        HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-        m_added = printer != nullptr;
-        if (printer != nullptr)
-            ClosePrinter(printer);
-    }
-    ~FilePortPrinter()
-    {
-        PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE printer = nullptr;
-        if (m_added && OpenPrinterA(&m_name[0], &printer, &access)) {
-            DeletePrinter(printer);
-            ClosePrinter(printer);
-        }
-    }
-    FilePortPrinter(const FilePortPrinter&) = delete;
-    FilePortPrinter& operator=(const FilePortPrinter&) = delete;
-    bool Added() const { return m_added; }
-    const char* Name() const { return m_name.c_str(); }
-
-private:
-    std::string m_name;
-    std::string m_port;
-    bool m_added = false;
-};
-
 // A long job and then a short one leave the short job alone in the file,
 // wherever the file comes from: the recording's, a printer's port that names
 // a file, or the file asked for at the port "FILE:" (its replacement
@@ -450,7 +410,7 @@ TEST_F(PrintStateTest, EachJobReplacesItsOutputFileWhole)
         DeleteFileA(path.c_str());
         const std::string w(way);
         qvbuf_record_print(w == "the recording's file" ? QVBUF_RECORD_PS : QVBUF_RECORD_OFF, path.c_str());
-        FilePortPrinter portPrinter(path);
+        qvprint::FilePortPrinter portPrinter(path);
         if (w == "a port that names a file") {
             ASSERT_TRUE(portPrinter.Added()) << GetLastError();
             qvbuf_use_printer(portPrinter.Name());

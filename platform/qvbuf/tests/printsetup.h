@@ -1,11 +1,13 @@
 // The printer set-up dialog answered as a user answers it (a paper picked
-// from its list, an orientation clicked, OK), and a job's PostScript output
-// read back: its paper, orientation, sheets and ends.
+// from its list, an orientation clicked, OK), a job's PostScript output read
+// back (its paper, orientation, sheets and ends), and a printer on a port
+// that names a file.
 #pragma once
 
 #include <dlgs.h>
 #include <qvtest/dialogdriver.h>
 #include <windows.h>
+#include <winspool.h>
 
 #include <fstream>
 #include <sstream>
@@ -82,5 +84,45 @@ inline PostScript ReadPostScript(const std::string& path)
     }
     return ps;
 }
+
+// A second printer of the test printer's driver on a port that names a file,
+// as a run puts its printer on its printout; removed with the scope.
+class FilePortPrinter {
+public:
+    explicit FilePortPrinter(const std::string& port)
+        : m_name("Flowsmith Test Port " + std::to_string(GetCurrentProcessId())), m_port(port)
+    {
+        char processor[] = "WinPrint", datatype[] = "RAW", driver[] = "Flowsmith Test PostScript Driver";
+        PRINTER_INFO_2A info = {};
+        info.pPrinterName = &m_name[0];
+        info.pPortName = &m_port[0];
+        info.pDriverName = driver;
+        info.pPrintProcessor = processor;
+        info.pDatatype = datatype;
+        info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+        HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+        m_added = printer != nullptr;
+        if (printer != nullptr)
+            ClosePrinter(printer);
+    }
+    ~FilePortPrinter()
+    {
+        PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE printer = nullptr;
+        if (m_added && OpenPrinterA(&m_name[0], &printer, &access)) {
+            DeletePrinter(printer);
+            ClosePrinter(printer);
+        }
+    }
+    FilePortPrinter(const FilePortPrinter&) = delete;
+    FilePortPrinter& operator=(const FilePortPrinter&) = delete;
+    bool Added() const { return m_added; }
+    const char* Name() const { return m_name.c_str(); }
+
+private:
+    std::string m_name;
+    std::string m_port;
+    bool m_added = false;
+};
 
 }  // namespace qvprint
