@@ -9,8 +9,9 @@
 # Wine prefixes (wine/x11 for the designer, wine/null for the file store),
 # the program folder UPROG with default\default.ed, the server (server/),
 # the screenshots and printout.ps, which the designer's default printer (a
-# PostScript printer of the run's prefix) writes each job to, the last job
-# replacing the one before. Folder and server survive between runs: a later
+# PostScript printer of the run's prefix) writes each job to, on the paper
+# and orientation chosen in Print Setup, the last job replacing the one
+# before whole. Folder and server survive between runs: a later
 # run resumes the same server on its data. --fresh moves the old folder
 # aside under a time-stamped name first; --apps seeds a new server with
 # another .apps file than samples/sample.apps.
